@@ -1,0 +1,73 @@
+# Shared build rules for every subsystem folder.
+#
+# A subsystem keeps its logic at the top of its folder, window code in forms/
+# and tests in tests/. Sources are collected by glob so that adding a file
+# needs no edit here or in the subsystem's CMakeLists.txt.
+
+set(SORLA_SOURCE_ROOT ${CMAKE_SOURCE_DIR})
+set(SORLA_TEST_ARTIFACTS ${CMAKE_BINARY_DIR}/test-artifacts)
+file(MAKE_DIRECTORY ${SORLA_TEST_ARTIFACTS})
+
+# The one precompiled header every library and test binary reuses.
+add_library(sorla_pch INTERFACE)
+set(SORLA_PCH_HEADERS <QByteArray> <QString> <QStringList> <QList> <QHash> <QMap>
+    <QFile> <QDir> <QFileInfo> <QDateTime> <QTimeZone> <QObject> <functional>
+    <memory> <optional> <vector> <string>)
+
+# sorla_subsystem(NAME <name> [QT <components>] [LIBS <targets>] [FORMS_LIBS <targets>])
+# Builds sorla_<name> from *.cpp, sorla_<name>_forms from forms/*.cpp when present,
+# and one test binary sorla_<name>_tests from tests/*.cpp (and tests/forms/*.cpp).
+function(sorla_subsystem)
+    cmake_parse_arguments(ARG "" "NAME" "QT;LIBS;FORMS_QT;FORMS_LIBS;TEST_LIBS" ${ARGN})
+    set(lib sorla_${ARG_NAME})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${lib} STATIC ${sources})
+    target_include_directories(${lib} PUBLIC ${SORLA_SOURCE_ROOT})
+    set(qt_libs Qt6::Core)
+    foreach(c ${ARG_QT})
+        find_package(Qt6 REQUIRED COMPONENTS ${c})
+        list(APPEND qt_libs Qt6::${c})
+    endforeach()
+    target_link_libraries(${lib} PUBLIC ${qt_libs} ${ARG_LIBS})
+    target_compile_definitions(${lib} PUBLIC QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+    if(NOT ${ARG_NAME} STREQUAL "platform")
+        target_precompile_headers(${lib} REUSE_FROM sorla_platform)
+    else()
+        target_precompile_headers(${lib} PRIVATE ${SORLA_PCH_HEADERS})
+    endif()
+
+    set(test_libs ${lib} ${ARG_TEST_LIBS})
+    file(GLOB form_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.h)
+    if(form_sources)
+        set(forms sorla_${ARG_NAME}_forms)
+        add_library(${forms} STATIC ${form_sources})
+        find_package(Qt6 REQUIRED COMPONENTS Gui Widgets ${ARG_FORMS_QT})
+        set(form_qt Qt6::Gui Qt6::Widgets)
+        foreach(c ${ARG_FORMS_QT})
+            list(APPEND form_qt Qt6::${c})
+        endforeach()
+        target_link_libraries(${forms} PUBLIC ${lib} ${form_qt} ${ARG_FORMS_LIBS})
+        list(APPEND test_libs ${forms})
+    endif()
+
+    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h ${CMAKE_CURRENT_SOURCE_DIR}/tests/forms/*.cpp)
+    if(test_sources)
+        set(tests ${lib}_tests)
+        add_executable(${tests} ${test_sources})
+        if(form_sources)
+            target_link_libraries(${tests} PRIVATE ${test_libs} sorla_testmain_gui GTest::gtest)
+        else()
+            target_link_libraries(${tests} PRIVATE ${test_libs} sorla_testmain_core GTest::gtest)
+        endif()
+        target_precompile_headers(${tests} REUSE_FROM sorla_platform)
+        target_compile_definitions(${tests} PRIVATE
+            SORLA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+            SORLA_SOURCE_DIR="${SORLA_SOURCE_ROOT}")
+        # One CTest entry per binary keeps the run fast; gtest prints its own detail.
+        add_test(NAME ${tests} COMMAND ${tests})
+        set_tests_properties(${tests} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SORLA_TEST_ARTIFACTS=${SORLA_TEST_ARTIFACTS}"
+            TIMEOUT 900)
+    endif()
+endfunction()

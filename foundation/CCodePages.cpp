@@ -1,0 +1,209 @@
+#include "foundation/CCodePages.h"
+
+#include <QStringDecoder>
+
+#include <atomic>
+#include <cerrno>
+#include <iconv.h>
+
+namespace CodePages {
+namespace {
+
+struct TNamedValue {
+    const char* Name;
+    int Value;
+};
+
+constexpr TNamedValue kCharSets[] = {
+    {"US-ASCII", 1}, {"UTF-8", 65535}, {"ISO-8859-1", 0}, {"ISO-8859-2", 238}, {"ISO-8859-3", 204},
+    {"ISO-8859-4", 186}, {"ISO-8859-5", 204}, {"ISO-8859-6", 178}, {"ISO-8859-7", 161},
+    {"ISO-8859-8", 177}, {"ISO-8859-9", 162}, {"ISO-8859-10", 186}, {"ISO-8859-11", 222},
+    {"ISO-8859-13", 186}, {"ISO-8859-15", 1252}, {"ISO-IR-111", 204}, {"ISO-2022", 204},
+    {"KOI-8", 204}, {"KOI8-R", 204}, {"KOI8-RU", 204}, {"KOI8-UNIFIED", 204}, {"CP1251", 204},
+    {"GB2312", 134}, {"WINDOWS-1250", 238}, {"WINDOWS-1251", 204}, {"WINDOWS-1252", 1252},
+    {"WINDOWS-1253", 161}, {"WINDOWS-1254", 162}, {"WINDOWS-1257", 186}, {"APPLE", 77},
+    {"SHIFT-JIS", 128}, {"ISO-2022-JP", 128},
+};
+
+constexpr TNamedValue kCodepages[] = {
+    {"US-ASCII", 1}, {"UTF-8", 65535}, {"DIN_66003", 20106}, {"NS_4551-1", 20108},
+    {"SEN_850200_B", 20107}, {"_autodetect", 50932}, {"_autodetect_kr", 50949}, {"big5", 950},
+    {"csISO2022JP", 50221}, {"euc-kr", 51949}, {"gb2312", 936}, {"hz-gb-2312", 52936},
+    {"ibm852", 852}, {"ibm866", 866}, {"irv", 20105}, {"iso-2022-jp", 50220}, {"iso-2022-jp", 50222},
+    {"iso-2022-kr", 50225}, {"iso-8859-1", 1252}, {"iso-8859-1", 28591}, {"iso-8859-2", 28592},
+    {"iso-8859-3", 28593}, {"iso-8859-4", 28594}, {"iso-8859-5", 28595}, {"iso-8859-6", 28596},
+    {"iso-8859-7", 28597}, {"iso-8859-8", 28598}, {"iso-8859-13", 1257}, {"koi8-r", 20866},
+    {"ks_c_5601", 949}, {"shift-jis", 932}, {"unicode", 1200}, {"unicodeFEFF", 1201},
+    {"utf-7", 65000}, {"utf-8", 65001}, {"windows-1250", 1250}, {"windows-1251", 1251},
+    {"windows-1252", 1252}, {"windows-1253", 1253}, {"windows-1254", 1254}, {"windows-1255", 1255},
+    {"windows-1256", 1256}, {"windows-1257", 1257}, {"windows-1258", 1258}, {"windows-874", 874},
+    {"x-euc", 51932}, {"x-user-defined", 50000},
+};
+
+constexpr TNamedValue kDisplayCharSets[] = {{"134", 936}, {"136", 936}, {"50220", 932}, {"186", 1257}};
+
+// Windows code page numbers and their glibc iconv names.
+constexpr TNamedValue kIconvNames[] = {
+    {"CP437", 1}, {"UTF-8", 65535}, {"UTF-8", 65001}, {"UTF-7", 65000}, {"UTF-16LE", 1200},
+    {"UTF-16BE", 1201}, {"CP437", 437}, {"CP852", 852}, {"CP866", 866}, {"CP874", 874},
+    {"CP932", 932}, {"CP936", 936}, {"CP949", 949}, {"CP950", 950}, {"CP1250", 1250},
+    {"CP1251", 1251}, {"CP1252", 1252}, {"CP1253", 1253}, {"CP1254", 1254}, {"CP1255", 1255},
+    {"CP1256", 1256}, {"CP1257", 1257}, {"CP1258", 1258}, {"MACINTOSH", 10000},
+    {"ISO_646.IRV:1991", 20105}, {"ISO646-DE", 20106}, {"ISO646-SE", 20107}, {"ISO646-NO", 20108},
+    {"US-ASCII", 20127}, {"KOI8-R", 20866}, {"KOI8-U", 21866}, {"ISO-8859-1", 28591},
+    {"ISO-8859-2", 28592}, {"ISO-8859-3", 28593}, {"ISO-8859-4", 28594}, {"ISO-8859-5", 28595},
+    {"ISO-8859-6", 28596}, {"ISO-8859-7", 28597}, {"ISO-8859-8", 28598}, {"ISO-8859-9", 28599},
+    {"ISO-8859-13", 28603}, {"ISO-8859-15", 28605}, {"ISO-2022-JP", 50220}, {"ISO-2022-JP", 50221},
+    {"ISO-2022-JP", 50222}, {"ISO-2022-KR", 50225}, {"EUC-JP", 50932}, {"EUC-KR", 50949},
+    {"EUC-JP", 51932}, {"EUC-KR", 51949}, {"GB2312", 20936}, {"GBK", 52936},
+};
+
+std::atomic<int> gSystemCodePage {1252};
+
+template <size_t N>
+QStringList ToList(const TNamedValue (&table)[N])
+{
+    QStringList list;
+    for (const auto& row : table)
+        list << QString::fromLatin1(row.Name) + QLatin1Char('=') + QString::number(row.Value);
+    return list;
+}
+
+template <size_t N>
+int Lookup(const TNamedValue (&table)[N], const QString& name, int fallback)
+{
+    for (const auto& row : table)
+        if (name.compare(QLatin1String(row.Name), Qt::CaseInsensitive) == 0)
+            return row.Value;
+    return fallback;
+}
+
+// Converts with iconv; undecodable input bytes become U+FFFD, unmappable
+// output characters become "?". Returns false when iconv lacks either name.
+bool Convert(const QByteArray& input, const char* from, const char* to, QByteArray& output, bool toUnicode)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    output.clear();
+    char* in = const_cast<char*>(input.constData());
+    size_t inLeft = static_cast<size_t>(input.size());
+    QByteArray buffer(4096, Qt::Uninitialized);
+    auto flush = [&](char* out) { output.append(buffer.constData(), out - buffer.data()); };
+    for (;;) {
+        char* out = buffer.data();
+        size_t outLeft = static_cast<size_t>(buffer.size());
+        size_t done = iconv(cd, &in, &inLeft, &out, &outLeft);
+        flush(out);
+        if (done != static_cast<size_t>(-1)) {
+            if (inLeft == 0)
+                break;
+            continue;
+        }
+        if (errno == E2BIG)
+            continue;
+        if (errno == EILSEQ || errno == EINVAL) {
+            // Skip one unit of bad input and mark the spot.
+            output.append(toUnicode ? QByteArray("\xEF\xBF\xBD") : QByteArray("?"));
+            size_t unit = (!toUnicode && qstrcmp(from, "UTF-16LE") == 0) ? 2 : 1;
+            unit = std::min(unit, inLeft);
+            in += unit;
+            inLeft -= unit;
+            if (inLeft == 0)
+                break;
+            continue;
+        }
+        break;
+    }
+    // Return a stateful encoding (ISO-2022-JP, UTF-7) to its initial state.
+    char* out = buffer.data();
+    size_t outLeft = static_cast<size_t>(buffer.size());
+    iconv(cd, nullptr, nullptr, &out, &outLeft);
+    flush(out);
+    iconv_close(cd);
+    return true;
+}
+
+} // namespace
+
+QStringList DefaultCharSets() { return ToList(kCharSets); }
+QStringList DefaultCodepages() { return ToList(kCodepages); }
+QStringList DefaultDisplayCharSets() { return ToList(kDisplayCharSets); }
+
+int CharsetIdOf(const QString& name) { return Lookup(kCharSets, name, 0); }
+
+int CodePageOf(const QString& name) { return Lookup(kCodepages, name, 0); }
+
+int CharsetOfCodePage(int codePage)
+{
+    QString key = QString::number(static_cast<quint16>(codePage));
+    return Lookup(kDisplayCharSets, key, codePage);
+}
+
+QByteArray IconvName(int codePage)
+{
+    for (const auto& row : kIconvNames)
+        if (row.Value == codePage)
+            return QByteArray(row.Name);
+    return {};
+}
+
+int SystemCodePage() { return gSystemCodePage.load(); }
+
+void SetSystemCodePage(int codePage)
+{
+    gSystemCodePage.store(IconvName(codePage).isEmpty() ? 1252 : codePage);
+}
+
+QString CodePageToWide(const QByteArray& text, int codePage)
+{
+    if (text.isEmpty())
+        return {};
+    QByteArray name = IconvName(codePage);
+    QByteArray utf8;
+    if (name.isEmpty() || !Convert(text, name.constData(), "UTF-8", utf8, true) || utf8.isEmpty()) {
+        QByteArray fallback = IconvName(SystemCodePage());
+        if (fallback.isEmpty() || !Convert(text, fallback.constData(), "UTF-8", utf8, true))
+            return QString::fromLatin1(text);
+    }
+    return QString::fromUtf8(utf8);
+}
+
+QString DecodeCodePageText(const QByteArray& text, int codePage)
+{
+    if (codePage != -1)
+        return CodePageToWide(text, codePage);
+    QString result = QString::fromUtf8(text);
+    if (result.isEmpty() && !text.isEmpty())
+        return CodePageToWide(text, SystemCodePage());
+    return result;
+}
+
+QByteArray CodePageToUtf8(const QByteArray& text, int codePage)
+{
+    return CodePageToWide(text, codePage).toUtf8();
+}
+
+QByteArray WideToCodePage(const QString& text, int codePage)
+{
+    if (text.isEmpty())
+        return {};
+    QByteArray name = IconvName(codePage);
+    if (name.isEmpty())
+        name = IconvName(SystemCodePage());
+    QByteArray output;
+    if (!Convert(text.toUtf8(), "UTF-8", name.constData(), output, false))
+        return text.toLatin1();
+    return output;
+}
+
+QString DecodeUtf8OrSystem(const QByteArray& text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString result = decoder.decode(text);
+    if (!decoder.hasError())
+        return result;
+    return CodePageToWide(text, SystemCodePage());
+}
+
+} // namespace CodePages

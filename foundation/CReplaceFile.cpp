@@ -1,0 +1,68 @@
+#include "foundation/CReplaceFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void SyncFolder(const QString& folder)
+{
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+bool ReplaceFileWith(const QString& path, const std::function<bool(QFileDevice&)>& writer, QString* error)
+{
+    // QSaveFile writes a temporary file beside the target, fsyncs and renames it.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        SetError(error, file.errorString());
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!writer(file)) {
+        file.cancelWriting();
+        SetError(error, file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("Write abandoned"));
+        return false;
+    }
+    if (!file.commit()) {
+        SetError(error, file.errorString());
+        return false;
+    }
+    SyncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+bool ReplaceFile(const QString& path, const QByteArray& data, QString* error)
+{
+    return ReplaceFileWith(path, [&](QFileDevice& file) { return file.write(data) == data.size(); }, error);
+}
+
+void SetPrivateFilePermissions(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool MakePrivateFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}

@@ -1,0 +1,19 @@
+// The one way a file is rewritten: a temporary copy in the same folder, flushed
+// and synced, renamed over the original, then the folder synced.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QFileDevice>
+#include <functional>
+
+// Writes data as the new content of path. On failure the old file is untouched
+// and error (when given) says why.
+bool ReplaceFile(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Same, with the content produced by a writer into an open temporary file;
+// the writer returns false to abandon the replacement.
+bool ReplaceFileWith(const QString& path, const std::function<bool(QFileDevice&)>& writer, QString* error = nullptr);
+
+// Files are private to the user: data files 0600, folders 0700.
+void SetPrivateFilePermissions(const QString& path);
+bool MakePrivateFolder(const QString& path);

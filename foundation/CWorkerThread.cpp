@@ -1,0 +1,154 @@
+#include "foundation/CWorkerThread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <condition_variable>
+#include <exception>
+
+namespace {
+
+std::atomic<bool> gShuttingDown {false};
+
+// One pending Synchronize call, shared by the worker and the queued functor so
+// that whichever side finishes last frees it.
+struct TSyncCall {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Finished = false;
+    bool Abandoned = false;
+    bool Running = false;
+    std::exception_ptr Error;
+};
+
+// Waiters wake on completion, on their token's cancel and on shutdown.
+std::mutex gWaitersLock;
+std::vector<std::weak_ptr<TSyncCall>> gWaiters;
+
+void WakeAllWaiters()
+{
+    std::lock_guard guard(gWaitersLock);
+    for (auto& weak : gWaiters)
+        if (auto call = weak.lock()) {
+            std::lock_guard callGuard(call->Lock);
+            call->Done.notify_all();
+        }
+}
+
+void Register(const std::shared_ptr<TSyncCall>& call)
+{
+    std::lock_guard guard(gWaitersLock);
+    std::erase_if(gWaiters, [](const auto& w) { return w.expired(); });
+    gWaiters.push_back(call);
+}
+
+} // namespace
+
+void TCancelToken::Cancel()
+{
+    std::vector<std::function<void()>> toRun;
+    {
+        std::lock_guard guard(Lock);
+        if (Canceled.exchange(true))
+            return;
+        for (auto& [id, fn] : Callbacks)
+            toRun.push_back(fn);
+    }
+    for (auto& fn : toRun)
+        fn();
+    WakeAllWaiters();
+}
+
+int TCancelToken::OnCancel(std::function<void()> fn)
+{
+    std::unique_lock guard(Lock);
+    if (Canceled.load()) {
+        guard.unlock();
+        fn();
+        return 0;
+    }
+    int id = NextId++;
+    Callbacks.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void TCancelToken::RemoveOnCancel(int id)
+{
+    std::lock_guard guard(Lock);
+    std::erase_if(Callbacks, [id](const auto& entry) { return entry.first == id; });
+}
+
+TWorkerThread::TWorkerThread() : Token(std::make_shared<TCancelToken>()) {}
+
+TWorkerThread::~TWorkerThread()
+{
+    if (isRunning())
+        CancelAndJoin();
+}
+
+void TWorkerThread::Cancel() { Token->Cancel(); }
+
+void TWorkerThread::CancelAndJoin()
+{
+    Cancel();
+    while (!wait(QDeadlineTimer(20)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool TWorkerThread::Synchronize(const std::function<void()>& fn)
+{
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        fn();
+        return true;
+    }
+    if (Token->IsCanceled() || gShuttingDown.load())
+        return false;
+
+    auto call = std::make_shared<TSyncCall>();
+    Register(call);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [call, fn] {
+        {
+            std::lock_guard guard(call->Lock);
+            if (call->Abandoned)
+                return;
+            call->Running = true;
+        }
+        std::exception_ptr error;
+        try {
+            fn();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard guard(call->Lock);
+        call->Finished = true;
+        call->Error = error;
+        call->Done.notify_all();
+    }, Qt::QueuedConnection);
+
+    std::unique_lock guard(call->Lock);
+    // Once fn has started it may use the caller's stack, so wait for it to end.
+    call->Done.wait(guard, [&] {
+        return call->Finished || (!call->Running && (Token->IsCanceled() || gShuttingDown.load()));
+    });
+    if (!call->Finished) {
+        // The functor may still sit in the queue: it must not run after we return.
+        call->Abandoned = true;
+        return false;
+    }
+    if (call->Error)
+        std::rethrow_exception(call->Error);
+    return true;
+}
+
+void TWorkerThread::Queue(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+}
+
+void TWorkerThread::BeginShutdown()
+{
+    gShuttingDown.store(true);
+    WakeAllWaiters();
+}
+
+bool TWorkerThread::ShuttingDown() { return gShuttingDown.load(); }

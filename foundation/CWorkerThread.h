@@ -1,0 +1,62 @@
+// Base of every background worker: a thread with a cancel token and a
+// Synchronize that runs a function on the main thread and waits for it.
+#pragma once
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Shared between a worker and whoever may stop it. Cancel callbacks let a
+// blocked socket be shut down from another thread.
+class TCancelToken {
+public:
+    bool IsCanceled() const { return Canceled.load(); }
+    void Cancel();
+
+    // Runs fn on Cancel (at once when already canceled); returns an id for Remove.
+    int OnCancel(std::function<void()> fn);
+    void RemoveOnCancel(int id);
+
+private:
+    std::atomic<bool> Canceled {false};
+    std::mutex Lock;
+    std::vector<std::pair<int, std::function<void()>>> Callbacks;
+    int NextId = 1;
+};
+
+class TWorkerThread : public QThread {
+public:
+    TWorkerThread();
+    ~TWorkerThread() override;
+
+    std::shared_ptr<TCancelToken> CancelToken() const { return Token; }
+    bool Terminated() const { return Token->IsCanceled(); }
+
+    // Asks the worker to stop; pending and future Synchronize calls return false.
+    void Cancel();
+
+    // Cancels and waits for the thread to end, serving the main thread's queue
+    // meanwhile so that nothing it posted is left waiting.
+    void CancelAndJoin();
+
+    // Runs fn on the main thread and waits. Returns false, without running fn,
+    // when the worker was canceled or the program is shutting down. An exception
+    // thrown by fn is rethrown here. Called on the main thread, runs fn at once.
+    bool Synchronize(const std::function<void()>& fn);
+
+    // Fire-and-forget call on the main thread (progress, log lines).
+    void Queue(std::function<void()> fn);
+
+    // Ends every pending and future Synchronize of every worker with false.
+    static void BeginShutdown();
+    static bool ShuttingDown();
+
+protected:
+    void run() override = 0;
+
+private:
+    std::shared_ptr<TCancelToken> Token;
+};

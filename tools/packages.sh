@@ -1,0 +1,26 @@
+# Debian packages the build and the tests need; sourced by sorla.sh and test.sh.
+SORLA_BUILD_PACKAGES=(
+    g++ cmake ninja-build ccache pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libssl-dev zlib1g-dev libjpeg-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+)
+SORLA_TEST_PACKAGES=(
+    dovecot-imapd dovecot-pop3d
+)
+
+# Installs only the packages that are not installed yet, so a second run
+# touches nothing.
+sorla_install_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
