@@ -1,0 +1,93 @@
+#include "foundation/CCodePages.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace CodePages;
+
+namespace {
+
+// Bytes that the iconv command line produces (or reads) for the code page.
+QByteArray RunIconv(const QByteArray& input, const QByteArray& from, const QByteArray& to)
+{
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-c"), QStringLiteral("-f"), QString::fromLatin1(from),
+                                          QStringLiteral("-t"), QString::fromLatin1(to)});
+    iconv.write(input);
+    iconv.closeWriteChannel();
+    iconv.waitForFinished(10000);
+    return iconv.readAllStandardOutput();
+}
+
+const char* const kSample =
+    "Plain ASCII line 0123456789 !?#\n"
+    "Latin: café naïve Zürich Ærø ĀČĘĞĮŁŃŐŘŚŠŤŮŽ ß €\n"
+    "Greek: Καλημέρα κόσμε; Cyrillic: Привет мир ЁЖЩ; Hebrew: שלום; Arabic: مرحبا\n"
+    "Thai: สวัสดี; Vietnamese: Tiếng Việt\n"
+    "CJK: 日本語のテキスト 漢字 カタカナ; 中文简体 繁體中文; 한국어 텍스트\n";
+
+} // namespace
+
+TEST(CodePages, EveryTableCodePageConvertsLikeIconv)
+{
+    const QStringList rows = DefaultCodepages() + QStringList {QStringLiteral("x=20866"), QStringLiteral("x=28605")};
+    QList<int> seen;
+    for (const QString& row : rows) {
+        int codePage = row.section(QLatin1Char('='), 1).toInt();
+        QByteArray name = IconvName(codePage);
+        if (name.isEmpty() || seen.contains(codePage))
+            continue; // no iconv equivalent (x-user-defined, hz-gb-2312): falls back, tested below
+        seen << codePage;
+        SCOPED_TRACE(row.toStdString());
+        QByteArray bytes = RunIconv(kSample, "UTF-8", name);
+        ASSERT_FALSE(bytes.isEmpty());
+        QByteArray expectedUtf8 = RunIconv(bytes, name, "UTF-8");
+        EXPECT_EQ(CodePageToUtf8(bytes, codePage), expectedUtf8);
+        EXPECT_EQ(WideToCodePage(QString::fromUtf8(expectedUtf8), codePage), bytes);
+    }
+    EXPECT_GT(seen.size(), 30);
+}
+
+TEST(CodePages, TableLookups)
+{
+    struct Case { int got; int want; const char* why; };
+    const Case cases[] = {
+        {CodePageOf(QStringLiteral("WiNdOwS-1251")), 1251, "case does not count"},
+        {CodePageOf(QStringLiteral("no-such-charset")), 0, "unknown name"},
+        {CodePageOf(QStringLiteral("utf-8")), 65535, "first matching row wins"},
+        {CodePageOf(QStringLiteral("iso-8859-1")), 1252, "later duplicate never reached"},
+        {CodePageOf(QStringLiteral("ISO-2022-JP")), 50220, "first of the two rows"},
+        {CharsetOfCodePage(50220), 932, "display code page of ISO-2022-JP"},
+        {CharsetOfCodePage(1251), 1251, "no row: the code page itself"},
+        {CharsetOfCodePage(186), 1257, "Baltic charset"},
+        {CharsetIdOf(QStringLiteral("utf-8")), 65535, "UTF-8 mark"},
+        {CharsetIdOf(QStringLiteral("koi8-r")), 204, "Cyrillic"},
+        {CharsetIdOf(QStringLiteral("EBCDIC")), 0, "unknown charset"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.why;
+    EXPECT_EQ(DefaultCharSets().size(), 32);
+    EXPECT_EQ(DefaultCodepages().size(), 47);
+    EXPECT_EQ(DefaultDisplayCharSets().size(), 4);
+}
+
+TEST(CodePages, FallbacksAndUtf8)
+{
+    const QByteArray latin1Cafe("caf\xE9");
+    EXPECT_EQ(DecodeCodePageText("caf\xC3\xA9", -1), QStringLiteral("café"));
+    EXPECT_EQ(DecodeCodePageText(latin1Cafe, 4711), QStringLiteral("café")) << "unknown code page: system default";
+    EXPECT_EQ(CodePageToWide(latin1Cafe, 0), QStringLiteral("café")) << "0 means the system code page";
+    EXPECT_EQ(CodePageToWide(QByteArray(), 1252), QString());
+    EXPECT_EQ(CodePageToWide("\x80", 1252), QStringLiteral("€"));
+    EXPECT_EQ(DecodeUtf8OrSystem("caf\xC3\xA9"), QStringLiteral("café"));
+    EXPECT_EQ(DecodeUtf8OrSystem(latin1Cafe), QStringLiteral("café")) << "invalid UTF-8 read in the code page";
+
+    // Broken multi-byte input is marked, never dropped silently or crashing.
+    QString broken = CodePageToWide("ab\x82", 932);
+    EXPECT_TRUE(broken.startsWith(QStringLiteral("ab")));
+
+    SetSystemCodePage(1251);
+    EXPECT_EQ(CodePageToWide("\xC0", 4711), QStringLiteral("А"));
+    SetSystemCodePage(99999);
+    EXPECT_EQ(SystemCodePage(), 1252) << "an unusable setting falls back to 1252";
+}

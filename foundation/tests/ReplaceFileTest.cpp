@@ -1,0 +1,60 @@
+#include "foundation/CReplaceFile.h"
+#include "foundation/CRecordingPrompts.h"
+#include "foundation/IUiPrompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+TEST(ReplaceFile, ReplacesWholeAndLeavesNoTemporary)
+{
+    QTemporaryDir dir;
+    QString path = dir.path() + "/settings.ini";
+    ASSERT_TRUE(ReplaceFile(path, "first version, quite long\r\n"));
+    ASSERT_TRUE(ReplaceFile(path, "second\r\n"));
+    EXPECT_EQ(ReadAll(path), QByteArray("second\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("settings.ini")});
+    QFileDevice::Permissions perms = QFile::permissions(path);
+    EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(perms & 0x0077, 0) << "private to the user";
+}
+
+TEST(ReplaceFile, FailureKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    QString path = dir.path() + "/accounts.ini";
+    ASSERT_TRUE(ReplaceFile(path, "original"));
+    QString error;
+    EXPECT_FALSE(ReplaceFileWith(path, [](QFileDevice& f) { f.write("half"); return false; }, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadAll(path), QByteArray("original"));
+    EXPECT_FALSE(ReplaceFile(dir.path() + "/no/such/folder/x.ini", "data", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(UiPrompts, RecordingFakeTakesOverAndAnswersInOrder)
+{
+    TRecordingPrompts fake;
+    fake.Answers = {pbNo};
+    fake.Passwords = {QStringLiteral("secret")};
+    SetUiPrompts(&fake);
+    UiPrompts().ShowMessage(QStringLiteral("Saved"), TMessageKind::Information);
+    EXPECT_EQ(UiPrompts().Ask(QStringLiteral("Delete?"), TMessageKind::Confirmation, pbYes | pbNo, pbYes), pbNo);
+    EXPECT_EQ(UiPrompts().Ask(QStringLiteral("Again?"), TMessageKind::Confirmation, pbYes | pbNo, pbYes), pbYes);
+    QString password;
+    EXPECT_TRUE(UiPrompts().AskPassword(QStringLiteral("Login"), QStringLiteral("Password"), password));
+    EXPECT_EQ(password, QStringLiteral("secret"));
+    EXPECT_FALSE(UiPrompts().AskPassword(QStringLiteral("Login"), QStringLiteral("Password"), password));
+    SetUiPrompts(nullptr);
+    EXPECT_EQ(fake.TextsOf(QStringLiteral("ask")), (QStringList {QStringLiteral("Delete?"), QStringLiteral("Again?")}));
+    EXPECT_NE(&UiPrompts(), static_cast<IUiPrompts*>(&fake)) << "console prompts are back";
+}

@@ -1,0 +1,102 @@
+#include "foundation/CWorkerThread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// Each Synchronize bumps a counter on the main thread; a call that reports
+// true must have run exactly once, one that reports false not at all.
+class CountingWorker : public TWorkerThread {
+public:
+    std::atomic<int> Reported {0};
+    int MainThreadCount = 0; // touched only on the main thread
+    int Calls = 0;
+
+protected:
+    void run() override
+    {
+        for (Calls = 0; Calls < 100000 && !Terminated(); ++Calls) {
+            int local = 0;
+            if (Synchronize([&] { ++MainThreadCount; local = 1; })) {
+                EXPECT_EQ(local, 1);
+                ++Reported;
+            }
+        }
+    }
+};
+
+void ServeUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+TEST(WorkerThread, SynchronizeUnderCancelLosesNothing)
+{
+    std::vector<std::unique_ptr<CountingWorker>> workers;
+    for (int i = 0; i < 8; ++i) {
+        workers.push_back(std::make_unique<CountingWorker>());
+        workers.back()->start();
+    }
+    ServeUntil([&] {
+        for (auto& w : workers)
+            if (w->Reported < 50)
+                return false;
+        return true;
+    });
+    for (auto& w : workers)
+        w->Cancel(); // the main thread stops serving here: waiters must be released
+    for (auto& w : workers) {
+        ASSERT_TRUE(w->wait(QDeadlineTimer(10000))) << "worker stuck in Synchronize";
+        QCoreApplication::processEvents(); // abandoned calls in the queue must not run
+        EXPECT_EQ(w->MainThreadCount, w->Reported.load());
+        EXPECT_GE(w->Reported.load(), 50);
+    }
+}
+
+TEST(WorkerThread, ExceptionsAndDirectCalls)
+{
+    class Thrower : public TWorkerThread {
+    public:
+        bool Caught = false;
+    protected:
+        void run() override
+        {
+            try {
+                Synchronize([] { throw std::runtime_error("main thread failed"); });
+            } catch (const std::runtime_error&) {
+                Caught = true;
+            }
+        }
+    } thrower;
+    thrower.start();
+    ServeUntil([&] { return thrower.isFinished(); });
+    EXPECT_TRUE(thrower.Caught);
+
+    bool ran = false;
+    EXPECT_TRUE(thrower.Synchronize([&] { ran = true; })) << "on the main thread it runs at once";
+    EXPECT_TRUE(ran);
+}
+
+TEST(WorkerThread, CancelCallbacksRunOnceAndAtOnceWhenLate)
+{
+    TCancelToken token;
+    int runs = 0;
+    int id = token.OnCancel([&] { ++runs; });
+    int removed = token.OnCancel([&] { runs += 100; });
+    token.RemoveOnCancel(removed);
+    token.Cancel();
+    token.Cancel();
+    EXPECT_EQ(runs, 1);
+    token.OnCancel([&] { ++runs; });
+    EXPECT_EQ(runs, 2) << "registering after cancel runs at once";
+    (void)id;
+}
