@@ -36,7 +36,9 @@ bool ReplaceFileWith(const QString& path, const std::function<bool(QFileDevice&)
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!writer(file)) {
+    // QSaveFile buffers small writes and its commit ignores a failed flush
+    // (a full disk or a file size limit): flush here so a short write fails.
+    if (!writer(file) || !file.flush()) {
         file.cancelWriting();
         SetError(error, file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("Write abandoned"));
         return false;

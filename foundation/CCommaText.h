@@ -1,0 +1,13 @@
+// The class library's comma text, the form of lists kept in one settings value
+// ("position.ini" histories, the main settings file, instance commands).
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Splits at commas or characters of code 32 and below outside double quotes;
+// a doubled quote inside quotes stands for one; a final comma adds an empty item.
+QStringList CommaTextToList(const QString& text);
+
+// Joins with commas; an item holding a blank, control character, comma or
+// quote is written quoted with its quotes doubled; one empty item gives "".
+QString ListToCommaText(const QStringList& list);
