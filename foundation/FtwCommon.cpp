@@ -1,0 +1,443 @@
+#include "foundation/FtwCommon.h"
+
+#include "foundation/CRandom.h"
+#include "foundation/IAddressBooks.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+bool IsBlankOrControl(QChar c) { return c.unicode() <= 32; }
+
+// Trims blanks and control characters, as the stored texts were trimmed.
+QString Trimmed(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlankOrControl(text[begin]))
+        ++begin;
+    while (end > begin && IsBlankOrControl(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Shared scanner of the two CSV splitters; they differ on a trailing comma.
+void SplitCsv(QStringList& list, const QString& line, bool emptyFieldAfterLastComma)
+{
+    list.clear();
+    // Text ends at a NUL, as it always did.
+    const qsizetype nul = line.indexOf(QChar(0));
+    const QString text = nul < 0 ? line : line.left(nul);
+    const qsizetype n = text.size();
+    qsizetype p = 0;
+    auto skipBlanks = [&] {
+        while (p < n && IsBlankOrControl(text[p]))
+            ++p;
+    };
+    skipBlanks();
+    while (p < n) {
+        QString field;
+        if (text[p] == u'"') {
+            ++p;
+            while (p < n) {
+                if (text[p] == u'"') {
+                    if (p + 1 < n && text[p + 1] == u'"') {
+                        field += u'"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                field += text[p++];
+            }
+        } else {
+            const qsizetype start = p;
+            while (p < n && text[p] != u',' && text[p].unicode() >= 32)
+                ++p;
+            field = text.mid(start, p - start);
+        }
+        list.append(field);
+        skipBlanks();
+        if (p < n && text[p] == u',') {
+            ++p;
+            skipBlanks();
+            if (p >= n && emptyFieldAfterLastComma)
+                list.append(QString());
+        }
+    }
+}
+
+qsizetype FirstIndexOf(const QString& text, QChar c, qsizetype from = 0) { return text.indexOf(c, from); }
+
+} // namespace
+
+// --- Lists and comma-separated text ---
+
+void CsvLineToList(QStringList& list, const QString& line) { SplitCsv(list, line, false); }
+
+void CsvLineToStrings(QStringList& strings, const QString& line) { SplitCsv(strings, line, true); }
+
+void SplitQuotedCommaList(const QString& text, QStringList& list)
+{
+    QString piece;
+    bool quoted = false;
+    for (QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u',' && !quoted) {
+            list.append(Trimmed(piece));
+            piece.clear();
+            continue;
+        }
+        piece += c;
+    }
+    if (!Trimmed(piece).isEmpty())
+        list.append(Trimmed(piece));
+}
+
+QString RemoveCommas(const QString& text)
+{
+    QString result = text;
+    result.remove(u',');
+    return result;
+}
+
+// --- Mail addresses and names ---
+
+void StripToEmailAddress(QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const qsizetype open = FirstIndexOf(text, u'(');
+    const qsizetype close = FirstIndexOf(text, u')');
+    if (open >= 0 && close > open)
+        text.remove(open, close - open + 1);
+    const qsizetype quote = FirstIndexOf(text, u'"');
+    if (quote >= 0) {
+        const qsizetype endQuote = FirstIndexOf(text, u'"', quote + 1);
+        text.remove(quote, endQuote < 0 ? 1 : endQuote - quote + 1);
+    }
+    const qsizetype lt = FirstIndexOf(text, u'<');
+    if (lt >= 0) {
+        const qsizetype gt = FirstIndexOf(text, u'>');
+        text = gt > lt ? text.mid(lt + 1, gt - lt - 1) : text.mid(lt + 1);
+    }
+    text = Trimmed(text);
+}
+
+QString GetEmailAddress(const QString& text)
+{
+    QString result = text;
+    StripToEmailAddress(result);
+    return result;
+}
+
+QString ExtractEmailAddress(const QString& text) { return GetEmailAddress(text); }
+
+void StripToDisplayName(QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (text.contains(u'@') && !text.contains(u'<')) {
+        text.clear();
+        return;
+    }
+    if (!text.contains(u'"')) {
+        const qsizetype lt = FirstIndexOf(text, u'<');
+        if (lt >= 0) {
+            const qsizetype gt = text.lastIndexOf(u'>');
+            text.remove(lt, gt > lt ? gt - lt + 1 : 1);
+        }
+    } else {
+        ExtractQuotedText(text);
+    }
+    const QString trimmed = Trimmed(text);
+    if (!trimmed.isEmpty())
+        text = trimmed;
+}
+
+QString GetDisplayName(const QString& text)
+{
+    QString result = text.left(1024);
+    StripToDisplayName(result);
+    return result;
+}
+
+QString ExtractDisplayName(const QString& text)
+{
+    QString result = text;
+    StripToDisplayName(result);
+    return result;
+}
+
+void DeleteParenthesized(QString& text)
+{
+    const qsizetype open = FirstIndexOf(text, u'(');
+    if (open < 0)
+        return;
+    const qsizetype close = text.lastIndexOf(u')');
+    text.remove(open, close > open ? close - open + 1 : 1);
+}
+
+void ExtractQuotedText(QString& text)
+{
+    const qsizetype first = FirstIndexOf(text, u'"');
+    const qsizetype last = text.lastIndexOf(u'"');
+    text = first >= 0 && last > first ? text.mid(first + 1, last - first - 1) : QString();
+}
+
+QString FormatMailAddress(const QString& name, const QString& address)
+{
+    if (name.isEmpty())
+        return u'<' + address + u'>';
+    QString shown = name;
+    shown.replace(u'"', u'\'');
+    if (shown.contains(u',') || shown.contains(u'<') || shown.contains(u'>'))
+        shown = u'"' + shown + u'"';
+    return shown + u" <" + address + u'>';
+}
+
+QString NormalizeAddressLine(const QString& line)
+{
+    QString text = line.left(1024);
+    const qsizetype cr = FirstIndexOf(text, u'\r');
+    if (cr > 0)
+        text.truncate(cr);
+    const QString name = GetDisplayName(text);
+    const QString address = GetEmailAddress(text);
+    if (!name.isEmpty() && !address.isEmpty())
+        return name + u" <" + address + u'>';
+    return address.isEmpty() ? name : address;
+}
+
+QString GetFirstName(const QString& fullName)
+{
+    const QString name = Trimmed(fullName);
+    const qsizetype blank = FirstIndexOf(name, u' ');
+    if (blank >= 0)
+        return name.left(blank);
+    const qsizetype at = FirstIndexOf(name, u'@');
+    return at > 0 ? name.left(at) : name;
+}
+
+QString GetLastName(const QString& fullName)
+{
+    const QString name = Trimmed(fullName);
+    const qsizetype blank = name.lastIndexOf(u' ');
+    return blank < 0 ? QString() : Trimmed(name.mid(blank + 1));
+}
+
+QString GetMiddleName(const QString& fullName)
+{
+    const QString name = Trimmed(fullName);
+    const qsizetype first = FirstIndexOf(name, u' ');
+    const qsizetype last = name.lastIndexOf(u' ');
+    if (first < 0 || last == first)
+        return QString();
+    return Trimmed(name.mid(first + 1, last - first - 1));
+}
+
+QString StripReplyPrefix(const QString& subject)
+{
+    const qsizetype colon = FirstIndexOf(subject, u':');
+    if (colon < 1)
+        return subject;
+    if (subject.startsWith(u"re:", Qt::CaseInsensitive) || subject.startsWith(u"fwd:", Qt::CaseInsensitive)
+        || subject.startsWith(u"re[", Qt::CaseInsensitive))
+        return Trimmed(subject.mid(colon + 1));
+    return subject;
+}
+
+TAddressItem* CompleteAddressText(QString& text, bool withAddress)
+{
+    IAddressBooks* books = AddressBooks();
+    if (!books || Trimmed(text).isEmpty())
+        return nullptr;
+    const int options = books->AutoCompleteOptions();
+    const struct {
+        int bit;
+        TCompletionField field;
+    } steps[] = {
+        {acMainName, TCompletionField::MainName},
+        {acOtherNames, TCompletionField::SecondName},
+        {acOtherNames, TCompletionField::ThirdName},
+        {acEmail, TCompletionField::Email},
+    };
+    for (const auto& step : steps) {
+        if (!(options & step.bit))
+            continue;
+        if (TAddressItem* contact = books->Complete(step.field, text, true, withAddress))
+            return contact;
+    }
+    return nullptr;
+}
+
+// --- Booleans and digits ---
+
+bool IsTrueText(const QString& text)
+{
+    for (const char* no : {"0", "false", "off", "no"})
+        if (text.compare(QLatin1StringView(no), Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
+QString BoolToDigitStr(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QString BoolToFlagStr(bool value) { return BoolToDigitStr(value); }
+
+QString FlagToDigitStr(int value) { return BoolToDigitStr((value & 0xFF) != 0); }
+
+QChar BoolToDigitChar(bool value) { return value ? u'1' : u'0'; }
+
+QChar DigitToChar(int n) { return n >= 0 && n <= 9 ? QChar(u'0' + n) : QChar(u'0'); }
+
+// --- Encodings ---
+
+namespace {
+
+bool IsBase64Char(char16_t u)
+{
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
+        || u == '=';
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+void KeepBase64Chars(QByteArray& text)
+{
+    qsizetype out = 0;
+    for (char c : text)
+        if (IsBase64Char(static_cast<unsigned char>(c)))
+            text[out++] = c;
+    text.truncate(out);
+}
+
+void KeepBase64Chars(QString& text)
+{
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (IsBase64Char(text[i].unicode()))
+            text[out++] = text[i];
+    text.truncate(out);
+}
+
+QByteArray EncodeQuotedPrintableText(const QByteArray& text, int maxLine, bool fold)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    QByteArray result;
+    result.reserve(text.size() * 3 / 2);
+    int lineLength = 0;
+    for (char c : text) {
+        if (maxLine > 0 && lineLength > maxLine - 3) {
+            result += "\r\n";
+            lineLength = 0;
+            if (fold) {
+                result += ' ';
+                lineLength = 1;
+            }
+        }
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u == '=' || u >= 128) {
+            result += '=';
+            result += kHex[u >> 4];
+            result += kHex[u & 15];
+            lineLength += 3;
+        } else {
+            result += c;
+            ++lineLength;
+        }
+    }
+    return result;
+}
+
+QByteArray DecodeQuotedPrintableText(const QByteArray& text)
+{
+    QByteArray result;
+    result.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != '=' || i == n - 1) {
+            result += text[i];
+            continue;
+        }
+        const int high = i + 1 < n ? HexValue(text[i + 1]) : -1;
+        const int low = i + 2 < n ? HexValue(text[i + 2]) : -1;
+        result += high >= 0 && low >= 0 ? static_cast<char>(high * 16 + low) : ' ';
+        i += 2;
+    }
+    return result;
+}
+
+QByteArray DecodeQuotedPrintableLines(const QByteArrayList& lines)
+{
+    QByteArray result;
+    for (const QByteArray& line : lines) {
+        if (line.endsWith('=')) {
+            result += DecodeQuotedPrintableText(line.left(line.size() - 1));
+        } else {
+            result += DecodeQuotedPrintableText(line);
+            result += "\r\n";
+        }
+    }
+    return result;
+}
+
+// --- Text ---
+
+QString RandomAlnumString(int count)
+{
+    QString result;
+    result.reserve(qMax(count, 0));
+    for (int i = 0; i < count; ++i) {
+        const int r = static_cast<int>(SorlaRandom::Random(36));
+        result += r < 10 ? QChar(u'0' + r) : QChar(u'A' + r - 10);
+    }
+    return result;
+}
+
+QString RandomDigits(int count)
+{
+    QString result;
+    for (int i = 0; i < count; ++i)
+        result += QChar(u'0' + static_cast<int>(SorlaRandom::Random(10)));
+    return result;
+}
+
+QString EllipsizeText(const QString& text, int max)
+{
+    if (text.size() <= max)
+        return text;
+    return text.left(qMax(max - 3, 0)) + u"...";
+}
+
+QString EllipsizeWideText(const QString& text, int max) { return EllipsizeText(text, max); }
+
+bool LoadTextResource(const QString& name, QStringList* list)
+{
+    if (list)
+        list->clear();
+    QFile file(u":/text/" + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (list) {
+        const QString text = QString::fromUtf8(file.readAll());
+        *list = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        if (!list->isEmpty() && list->last().isEmpty())
+            list->removeLast();
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+// What the foundation's address helpers ask of the address books. The contacts
+// subsystem implements it and the program binds it at start-up; without a
+// binding every lookup finds nothing.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TAddressItem;
+
+// The contact fields a completion can match, in the order they are tried.
+enum class TCompletionField {
+    MainName,   // the contact's main name field
+    SecondName, // the two further name fields
+    ThirdName,
+    Email,      // any of the contact's e-mail addresses
+};
+
+// Auto-complete option bits: which fields a completion may use.
+enum TAutoCompleteBits : int {
+    acMainName = 1,
+    acOtherNames = 2,
+    acEmail = 4,
+};
+
+class IAddressBooks {
+public:
+    virtual ~IAddressBooks() = default;
+
+    // The auto-complete option bits in force.
+    virtual int AutoCompleteOptions() const = 0;
+
+    // Goes through the books in order; on the first contact whose field (with
+    // prefix: begins with) matches text, replaces text by the full field value
+    // (a name followed by " <address>" when withAddress) and returns the
+    // contact. Nothing found: null, text unchanged.
+    virtual TAddressItem* Complete(TCompletionField field, QString& text, bool prefix, bool withAddress) = 0;
+
+    // The address texts a nick name stands for (a group gives its members one
+    // per line in a single result); empty when the nick is unknown.
+    virtual QStringList ResolveNick(const QString& nick) = 0;
+};
+
+// The bound address books, or null.
+IAddressBooks* AddressBooks();
+void SetAddressBooks(IAddressBooks* books);
