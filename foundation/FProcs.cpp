@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -77,7 +78,7 @@ qsizetype Utf8Length(const QString& text) { return text.toUtf8().size(); }
 // Deletes one whole character at index 127 (or the middle of a shorter name).
 void DeleteMiddleCharacter(QString& name)
 {
-    qsizetype at = qMin<qsizetype>(127, name.size() / 2);
+    qsizetype at = name.size() > 128 ? 127 : name.size() / 2;
     if (at > 0 && name[at].isLowSurrogate())
         --at;
     name.remove(at, name[at].isHighSurrogate() && at + 1 < name.size() ? 2 : 1);
@@ -209,7 +210,15 @@ QString MakeUniqueFileName(const QString& name, const QString& folder, bool addD
 {
     const QString cleaned = CleanedFileName(name);
     const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists() || !QFileInfo::exists(dir.filePath(cleaned)))
+    if (folder.isEmpty() || !dir.exists())
+        return cleaned;
+    // Names that differ only in case count as taken: the data folder may move
+    // to a file system that does not tell them apart.
+    QSet<QString> taken;
+    for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        taken.insert(entry.toLower());
+    auto exists = [&](const QString& candidate) { return taken.contains(candidate.toLower()); };
+    if (!exists(cleaned))
         return cleaned;
     const qsizetype dot = cleaned.lastIndexOf(u'.');
     QString base = dot < 0 ? cleaned : cleaned.left(dot);
@@ -220,7 +229,7 @@ QString MakeUniqueFileName(const QString& name, const QString& folder, bool addD
         base += QLocale().monthName(today.month(), QLocale::ShortFormat) + TwoDigits(today.day()) + u"-1";
     }
     auto candidate = [&] { return CleanedFileName(base + extension); };
-    while (QFileInfo::exists(dir.filePath(candidate())))
+    while (exists(candidate()))
         IncrementTrailingNumber(base);
     return candidate();
 }

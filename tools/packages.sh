@@ -7,6 +7,7 @@ SORLA_BUILD_PACKAGES=(
 )
 SORLA_TEST_PACKAGES=(
     dovecot-imapd dovecot-pop3d
+    python3-icalendar procmail
 )
 
 # Installs only the packages that are not installed yet, so a second run
