@@ -8,6 +8,7 @@ SORLA_BUILD_PACKAGES=(
 SORLA_TEST_PACKAGES=(
     dovecot-imapd dovecot-pop3d
     python3-icalendar procmail
+    html2text
 )
 
 # Installs only the packages that are not installed yet, so a second run
