@@ -1,6 +1,8 @@
 #include "foundation/CCodePages.h"
 #include "foundation/CHtmlText.h"
 
+#include "foundation/tests/TestPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
