@@ -9,6 +9,7 @@ SORLA_TEST_PACKAGES=(
     dovecot-imapd dovecot-pop3d
     python3-icalendar procmail
     html2text
+    qprint sharutils
 )
 
 # Installs only the packages that are not installed yet, so a second run

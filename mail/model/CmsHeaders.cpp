@@ -1,0 +1,303 @@
+#include "mail/model/CmsHeaders.h"
+
+#include "foundation/CCodePages.h"
+#include "foundation/CRandom.h"
+#include "mail/model/CmsAddress.h"
+#include "mail/model/CmsHeaderWords.h"
+
+#include <QMimeDatabase>
+
+namespace {
+
+QByteArray FieldKey(const QString& name)
+{
+    QByteArray key = name.trimmed().toLatin1();
+    if (!key.endsWith(':'))
+        key.append(':');
+    return key;
+}
+
+bool Matches(const QByteArray& line, const QByteArray& key)
+{
+    return line.size() >= key.size() && qstrnicmp(line.constData(), key.constData(), key.size()) == 0;
+}
+
+bool IsContinuation(const QByteArray& line)
+{
+    return !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
+}
+
+qsizetype FindField(const QByteArrayList& lines, const QByteArray& key, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < lines.size(); ++i)
+        if (Matches(lines[i], key))
+            return i;
+    return -1;
+}
+
+QByteArray ValueOfLine(const QByteArray& line)
+{
+    qsizetype colon = line.indexOf(':');
+    return line.mid(colon + 1).trimmed();
+}
+
+// The field's value with its continuation lines joined by one blank; index is
+// left on the field's last line.
+QByteArray JoinedValue(const QByteArrayList& lines, qsizetype& index)
+{
+    QByteArray value = ValueOfLine(lines[index]);
+    while (index + 1 < lines.size() && IsContinuation(lines[index + 1])) {
+        ++index;
+        value += ' ' + lines[index].trimmed();
+    }
+    return value;
+}
+
+bool KeptUndecoded(const QByteArray& key)
+{
+    return qstricmp(key.constData(), "CONTENT-TYPE:") == 0 || qstricmp(key.constData(), "X-UIDL:") == 0
+        || qstricmp(key.constData(), "CONTENT-DISPOSITION:") == 0;
+}
+
+// Pieces between commas that stand outside double quotes, trimmed; an empty
+// last piece is dropped.
+void SplitAtCommas(const QString& text, QStringList& list)
+{
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(',') && !quoted) {
+            list.append(text.mid(start, i - start).trimmed());
+            start = i + 1;
+        }
+    }
+    QString last = text.mid(start).trimmed();
+    if (!last.isEmpty())
+        list.append(last);
+}
+
+// Header text may not carry line breaks of its own: they would start new fields.
+QByteArray HeaderBytes(const QString& value)
+{
+    QByteArray bytes = value.toUtf8();
+    bytes.replace('\r', ' ');
+    bytes.replace('\n', ' ');
+    return bytes;
+}
+
+} // namespace
+
+QString GetHeaderField(const QByteArrayList& lines, const QString& name)
+{
+    if (name.isEmpty() || lines.isEmpty())
+        return {};
+    QByteArray key = FieldKey(name);
+    qsizetype index = FindField(lines, key);
+    if (index < 0)
+        return {};
+    QByteArray value = JoinedValue(lines, index);
+    if (KeptUndecoded(key))
+        return CodePages::DecodeUtf8OrSystem(value);
+    return DecodeHeaderWords(value);
+}
+
+void GetHeaderFieldValues(const QByteArrayList& lines, const QString& name, QStringList& list, bool split)
+{
+    list.clear();
+    if (name.isEmpty())
+        return;
+    QByteArray key = FieldKey(name);
+    for (qsizetype i = FindField(lines, key); i >= 0; i = FindField(lines, key, i + 1)) {
+        if (split) {
+            QByteArray value = JoinedValue(lines, i).trimmed();
+            if (!value.isEmpty())
+                SplitAtCommas(DecodeHeaderWords(value), list);
+            continue;
+        }
+        QByteArray value = ValueOfLine(lines[i]);
+        if (!value.isEmpty())
+            list.append(DecodeHeaderWords(value));
+        while (i + 1 < lines.size() && IsContinuation(lines[i + 1])) {
+            QByteArray more = lines[++i].trimmed();
+            if (!more.isEmpty())
+                list.append(DecodeHeaderWords(more));
+        }
+    }
+}
+
+void SetHeaderField(QByteArrayList& lines, const QString& name, const QString& value)
+{
+    if (lines.isEmpty())
+        return;
+    QByteArray key = FieldKey(name);
+    qsizetype index = FindField(lines, key);
+    if (index >= 0) {
+        QByteArray& line = lines[index];
+        line = line.left(line.indexOf(':') + 1) + HeaderBytes(value);
+        return;
+    }
+    lines.append(key.chopped(1) + ": " + HeaderBytes(value));
+}
+
+void DeleteHeaderField(QByteArrayList& lines, const QString& name)
+{
+    qsizetype index = FindField(lines, FieldKey(name));
+    if (index < 0)
+        return;
+    qsizetype end = index + 1;
+    while (end < lines.size() && IsContinuation(lines[end]))
+        ++end;
+    lines.remove(index, end - index);
+}
+
+QString GetHeaderParam(const QString& param, const QString& value)
+{
+    if (param.isEmpty())
+        return {};
+    qsizetype at = value.indexOf(param, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    QString rest = value.mid(at + param.size()).trimmed();
+    if (rest.startsWith(QLatin1Char('=')))
+        rest = rest.mid(1).trimmed();
+    QString result;
+    if (rest.startsWith(QLatin1Char('"'))) {
+        qsizetype close = rest.indexOf(QLatin1Char('"'), 1);
+        result = close < 0 ? rest.mid(1) : rest.mid(1, close - 1);
+    } else {
+        qsizetype semicolon = rest.indexOf(QLatin1Char(';'));
+        result = semicolon < 0 ? rest : rest.left(semicolon);
+    }
+    if (result.endsWith(QLatin1Char(';')))
+        result.chop(1);
+    return result.trimmed();
+}
+
+QString GetFirstToken(const QString& text)
+{
+    QString value = text.trimmed();
+    qsizetype end = 0;
+    while (end < value.size() && value[end] != QLatin1Char(' ') && value[end] != QLatin1Char(';'))
+        ++end;
+    return value.left(end).trimmed();
+}
+
+QString UnquoteText(const QString& text)
+{
+    QString s = text.trimmed();
+    qsizetype first = 0;
+    while (first < s.size() && s[first] == QLatin1Char('"'))
+        ++first;
+    qsizetype last = s.size();
+    while (last > first && s[last - 1] == QLatin1Char('"'))
+        --last;
+    return s.mid(first, last - first);
+}
+
+void ParseMailAddress(const QString& text, TmsMailAddress& address)
+{
+    QString s = text;
+    QString quotedName;
+    bool hasQuotedName = false;
+    qsizetype open = s.indexOf(QLatin1Char('"'));
+    if (open >= 0) {
+        qsizetype close = s.indexOf(QLatin1Char('"'), open + 1);
+        if (close >= 0) {
+            quotedName = s.mid(open + 1, close - open - 1);
+            hasQuotedName = true;
+            // The quoted part goes; its closing quote turns into an apostrophe below.
+            s.remove(open, close - open);
+        } else {
+            s[open] = QLatin1Char('\'');
+        }
+    }
+    s.replace(QLatin1Char('"'), QLatin1Char('\''));
+
+    qsizetype lt = s.indexOf(QLatin1Char('<'));
+    qsizetype paren = s.indexOf(QLatin1Char('('));
+    if (lt >= 0) {
+        qsizetype gt = s.indexOf(QLatin1Char('>'), lt + 1);
+        qsizetype end = gt < 0 ? s.size() : gt + 1;
+        address.Address = UnquoteText(s.mid(lt + 1, (gt < 0 ? s.size() : gt) - lt - 1));
+        s.remove(lt, end - lt);
+        address.Name = hasQuotedName ? quotedName : UnquoteText(s);
+    } else if (paren >= 0) {
+        address.Address = UnquoteText(s.left(paren));
+        QString comment = s.mid(paren + 1);
+        comment.chop(1);
+        address.Name = UnquoteText(comment);
+    } else {
+        address.Address = s;
+        address.Name.clear();
+    }
+}
+
+QString GetNthWord(const QString& text, int n, bool firstOnly)
+{
+    QString s = text.trimmed();
+    for (int i = 0; i < n; ++i) {
+        qsizetype blank = s.indexOf(QLatin1Char(' '));
+        if (blank < 0)
+            return {};
+        s = s.mid(blank + 1).trimmed();
+    }
+    if (firstOnly) {
+        qsizetype blank = s.indexOf(QLatin1Char(' '));
+        if (blank >= 0)
+            s.truncate(blank);
+    }
+    return s.trimmed();
+}
+
+int GetNthWordAsInt(const QString& text, int n)
+{
+    bool ok = false;
+    int value = GetNthWord(text, n, true).toInt(&ok);
+    return ok ? value : -1;
+}
+
+QString AppendBackslash(const QString& path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
+        return path;
+    return path + QLatin1Char('/');
+}
+
+QString MakeBoundary()
+{
+    auto digits = [] {
+        QString text;
+        for (int i = 0; i < 8; ++i)
+            text += QChar(u'0' + static_cast<char16_t>(SorlaRandom::Random(9)));
+        return text;
+    };
+    QString first = digits();
+    return first + QStringLiteral("-TAVO-") + digits();
+}
+
+QString GetMimeTypeForFile(const QString& fileName)
+{
+    static const QString kDefault = QStringLiteral("application/octet-stream");
+    if (fileName.isEmpty())
+        return kDefault;
+    static const QMimeDatabase db;
+    QMimeType type = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    return type.isValid() && !type.isDefault() ? type.name() : kDefault;
+}
+
+QString DefaultExtensionForType(const QString& mimeType)
+{
+    static const std::pair<const char*, const char*> kTable[] = {
+        {"text/html", ".htm"},         {"message/rfc822", ".eml"},     {"image/jpeg", ".jpg"},
+        {"image/gif", ".gif"},         {"image/png", ".png"},          {"image/mng", ".mng"},
+        {"image/tiff", ".tif"},        {"video/mpeg", ".mpg"},         {"audio/x-wav", ".wav"},
+        {"audio/wav", ".wav"},         {"application/msword", ".doc"}, {"application/x-zip-compressed", ".zip"},
+    };
+    for (const auto& [type, extension] : kTable)
+        if (mimeType.compare(QLatin1String(type), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(extension);
+    return QStringLiteral(".txt");
+}

@@ -1,0 +1,59 @@
+// Header lines of a message and the routines every subsystem reads and changes
+// them with, plus the small readers of structured header values.
+#pragma once
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+
+class TmsMailAddress;
+
+// A message's header block, one physical line per entry, exactly as read:
+// "Name: value" lines and their continuation lines (starting with a blank or tab).
+class TmsHeaders : public QByteArrayList {
+public:
+    using QByteArrayList::QByteArrayList;
+    TmsHeaders() = default;
+    TmsHeaders(const QByteArrayList& lines) : QByteArrayList(lines) {}
+};
+
+// A field name matches a line that starts with the name and its colon, in any
+// case ("Subject : x" does not match "Subject"). The name may be given with or
+// without the colon.
+
+// The value of the first matching field, continuation lines joined by one blank,
+// encoded words decoded (Content-Type, Content-Disposition and X-UIDL come back
+// as written). Empty when there is no such field.
+QString GetHeaderField(const QByteArrayList& lines, const QString& name);
+// Values of every matching field. With split each value is joined, decoded and
+// cut at commas outside double quotes; without, each physical line is one entry.
+void GetHeaderFieldValues(const QByteArrayList& lines, const QString& name, QStringList& list, bool split);
+// Replaces the first matching line by its text up to the colon followed directly
+// by value, or appends "Name: value". An empty list stays empty.
+void SetHeaderField(QByteArrayList& lines, const QString& name, const QString& value);
+// Removes the first matching field with its continuation lines.
+void DeleteHeaderField(QByteArrayList& lines, const QString& name);
+
+// A parameter ("boundary", "charset", "name", "filename") of a structured value.
+// The first occurrence anywhere in the value counts, so "name" can find "filename".
+QString GetHeaderParam(const QString& param, const QString& value);
+// The text before the first blank or semicolon, trimmed: the type of a Content-Type.
+QString GetFirstToken(const QString& value);
+// Trimmed, with every leading and trailing double quote removed.
+QString UnquoteText(const QString& text);
+// "Name <address>", "\"Name\" <address>", "address (Name)" or a bare address.
+void ParseMailAddress(const QString& text, TmsMailAddress& address);
+// The text after the n-th blank (blanks around each step trimmed); with
+// firstOnly only up to the next blank. Empty when there are fewer blanks.
+QString GetNthWord(const QString& text, int n, bool firstOnly);
+// GetNthWord(text, n, true) as a number; -1 when absent or not a number.
+int GetNthWordAsInt(const QString& text, int n);
+// The folder path with a separator at its end (unless empty or already there).
+QString AppendBackslash(const QString& path);
+
+// Eight digits, "-TAVO-", eight digits; each digit from 0 to 8.
+QString MakeBoundary();
+// The MIME type of a file by its extension; "application/octet-stream" when unknown.
+QString GetMimeTypeForFile(const QString& fileName);
+// The file extension (with its dot) the program uses for a MIME type; ".txt" by default.
+QString DefaultExtensionForType(const QString& mimeType);

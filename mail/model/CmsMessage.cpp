@@ -1,0 +1,314 @@
+#include "mail/model/CmsMessage.h"
+
+#include "foundation/CCodePages.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The name part of a path in either separator style, lower-cased.
+QString BareLowerName(const QString& path)
+{
+    qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1).toLower();
+}
+
+QString BareName(const QString& path)
+{
+    qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+bool AllAlternative(const TmsAttList& items)
+{
+    if (items.Count() == 0)
+        return false;
+    for (int i = 0; i < items.Count(); ++i)
+        if (!BareLowerName(items.Items(i)->FileName).startsWith(QLatin1String("_alt.")))
+            return false;
+    return true;
+}
+
+bool AnyContentId(const TmsAttList& items)
+{
+    for (int i = 0; i < items.Count(); ++i)
+        if (!items.Items(i)->ContentID.isEmpty())
+            return true;
+    return false;
+}
+
+bool HasAddress(const TmsAddressList& list)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (!list.Items(i)->Address.isEmpty())
+            return true;
+    return false;
+}
+
+// To, CC and BCC pieces: a piece without "@" is a display name cut at its
+// comma and is joined to the next piece.
+void ParseAddressField(const QByteArrayList& lines, const QString& name, TmsAddressList& list)
+{
+    QStringList pieces;
+    GetHeaderFieldValues(lines, name, pieces, true);
+    QString pending;
+    for (const QString& raw : pieces) {
+        QString piece = raw.trimmed();
+        if (piece.isEmpty())
+            continue;
+        if (!pending.isEmpty())
+            piece = pending + QLatin1Char(' ') + piece;
+        if (!piece.contains(QLatin1Char('@'))) {
+            pending = piece;
+            continue;
+        }
+        pending.clear();
+        auto address = std::make_unique<TmsMailAddress>();
+        ParseMailAddress(piece, *address);
+        list.Add(address.release());
+    }
+}
+
+TmsPriority PriorityOf(const QString& value)
+{
+    QString v = value.trimmed();
+    if (v.isEmpty())
+        return ptNormal;
+    switch (v[0].toLatin1()) {
+    case '1':
+    case '2':
+        return ptHigh;
+    case '4':
+    case '5':
+        return ptLow;
+    default:
+        return ptNormal;
+    }
+}
+
+} // namespace
+
+TmsCustomMessage::TmsCustomMessage() { SetRealCharSet(QStringLiteral("iso-8859-1")); }
+
+TmsCustomMessage::~TmsCustomMessage() { DeleteTempFiles(); }
+
+void TmsCustomMessage::DeleteTempFiles()
+{
+    for (const QString& path : TempFiles)
+        QFile::remove(path);
+}
+
+void TmsCustomMessage::SetAttachments(const TmsAttList& items)
+{
+    FAttachments.Assign(items);
+    FContentType = FAttachments.Count() > 0 ? QStringLiteral("multipart/mixed") : QStringLiteral("text/plain");
+}
+
+QString TmsCustomMessage::ContentType()
+{
+    if (Encoding == meUU) {
+        FContentType.clear();
+        return FContentType;
+    }
+    const int count = FAttachments.Count();
+    if (count == 0 && FContentType.isEmpty())
+        FContentType = BodyContentType;
+    if (AllAlternative(FAttachments)) {
+        FContentType = QStringLiteral("multipart/alternative");
+    } else if (Body.isEmpty()) {
+        QString only = count == 1 ? BareLowerName(FAttachments.Items(0)->FileName) : QString();
+        if (only == QLatin1String("_rtfbody.rtf"))
+            FContentType = QStringLiteral("text/rtf");
+        else if (only == QLatin1String("_htmbody.htm"))
+            FContentType = QStringLiteral("text/html");
+        else if (count == 1)
+            FContentType = FAttachments.Items(0)->ContentType;
+        else if (count == 0)
+            FContentType = QStringLiteral("text/plain");
+        else
+            FContentType = QStringLiteral("multipart/mixed");
+    } else if (count > 0) {
+        FContentType = AnyContentId(FAttachments) ? QStringLiteral("multipart/related") : QStringLiteral("multipart/mixed");
+    } else if (FContentType.isEmpty()) {
+        FContentType = QStringLiteral("text/plain");
+    }
+    return FContentType;
+}
+
+void TmsCustomMessage::SetRealCharSet(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    FRealCharSet = name;
+    if (name.toUpper() == QLatin1String("UTF-8")) {
+        WinCharset = -1;
+        CodePage = 65535;
+        Utf8 = true;
+        return;
+    }
+    CodePage = static_cast<quint16>(CodePages::CodePageOf(name));
+    WinCharset = static_cast<qint16>(CodePages::CharsetIdOf(name));
+}
+
+QString TmsCustomMessage::GetBodyContentType()
+{
+    return BodyContentType.isEmpty() ? ContentType() : BodyContentType;
+}
+
+void TmsCustomMessage::Assign(const TmsCustomMessage& source)
+{
+    if (&source == this)
+        return;
+    auto& from = const_cast<TmsCustomMessage&>(source);
+    Sender.Assign(source.Sender);
+    Subject = source.Subject;
+    Encoding = source.Encoding;
+    CharSet = source.CharSet;
+    Headers = source.Headers;
+    Body = source.Body;
+    FAttachments.Assign(source.FAttachments);
+    FContentType = from.ContentType();
+    BodyContentType = from.GetBodyContentType();
+    SetRealCharSet(source.FRealCharSet);
+    DoQP = source.GetDoQP();
+    QPHeaders = source.QPHeaders;
+    Utf8 = source.Utf8;
+    Tag = source.Tag;
+}
+
+void TmsCustomMessage::CheckValid() const
+{
+    if (Sender.Address.isEmpty())
+        throw EMessageError(57100, QStringLiteral("The address of sender is required"));
+}
+
+void TmsCustomMessage::Clear()
+{
+    Body.clear();
+    FAttachments.Clear();
+    Sender.Clear();
+    Headers.clear();
+    Subject.clear();
+    Encoding = meMIME;
+    CharSet = csISO8859;
+    FContentType.clear();
+}
+
+void TmsCustomMessage::ParseCommonHeaders(const QByteArrayList& lines)
+{
+    ParseMailAddress(GetHeaderField(lines, QStringLiteral("FROM")), Sender);
+    QString subject = GetHeaderField(lines, QStringLiteral("Subject"));
+    if (!subject.isEmpty())
+        Subject = subject;
+}
+
+void TmsCustomMessage::SaveToFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    SaveToStream(file);
+    if (!file.flush())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+void TmsCustomMessage::LoadFromFile(const QString& fileName)
+{
+    Clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    LoadFromStream(file);
+}
+
+void TmsCustomMessage::SaveAttachment(int index, const QString& folder)
+{
+    const TmsAttItem* item = FAttachments.Items(index);
+    if (!item)
+        throw EListError(index);
+    QString path = AppendBackslash(folder) + BareName(item->FileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(item->Data) != item->Data.size())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}
+
+// --- TmsMessage ---
+
+TmsMessage::TmsMessage() = default;
+
+void TmsMessage::Assign(const TmsCustomMessage& source)
+{
+    if (auto* mail = dynamic_cast<const TmsMessage*>(&source); mail && mail != this) {
+        Recipients.Assign(mail->Recipients);
+        CC.Assign(mail->CC);
+        BCC.Assign(mail->BCC);
+        Priority = mail->Priority;
+        ReturnReceipt = mail->ReturnReceipt;
+    }
+    TmsCustomMessage::Assign(source);
+}
+
+void TmsMessage::CheckValid() const
+{
+    TmsCustomMessage::CheckValid();
+    if (!HasAddress(Recipients) && !HasAddress(CC) && !HasAddress(BCC))
+        throw EMessageError(57101, QStringLiteral("At least one Recipient, CC or BCC must be entered"));
+}
+
+void TmsMessage::Clear()
+{
+    CC.Clear();
+    BCC.Clear();
+    Recipients.Clear();
+    BodyContentType = QStringLiteral("text/plain");
+    ReturnReceipt = false;
+    TmsCustomMessage::Clear();
+}
+
+void TmsMessage::ParseHeaders(const QByteArrayList& lines)
+{
+    ParseCommonHeaders(lines);
+    ParseAddressField(lines, QStringLiteral("TO"), Recipients);
+    ParseAddressField(lines, QStringLiteral("CC"), CC);
+    ParseAddressField(lines, QStringLiteral("BCC"), BCC);
+    Priority = PriorityOf(GetHeaderField(lines, QStringLiteral("X-Priority")));
+    if (!GetHeaderField(lines, QStringLiteral("Return-receipt-to")).isEmpty()
+        || !GetHeaderField(lines, QStringLiteral("Disposition-Notification-To")).isEmpty())
+        ReturnReceipt = true;
+    Headers = lines;
+}
+
+// --- TmsArticle ---
+
+void TmsArticle::Assign(const TmsCustomMessage& source)
+{
+    if (auto* article = dynamic_cast<const TmsArticle*>(&source))
+        NewsGroups = article->NewsGroups;
+    TmsCustomMessage::Assign(source);
+}
+
+void TmsArticle::CheckValid() const
+{
+    TmsCustomMessage::CheckValid();
+    if (NewsGroups.isEmpty())
+        throw EMessageError(57115, QStringLiteral("Newsgroup header is required"));
+    if (Subject.isEmpty())
+        throw EMessageError(57116, QStringLiteral("Subject header is required"));
+}
+
+void TmsArticle::Clear()
+{
+    NewsGroups.clear();
+    BodyContentType = QStringLiteral("text/plain");
+    TmsCustomMessage::Clear();
+}
+
+void TmsArticle::ParseHeaders(const QByteArrayList& lines)
+{
+    ParseCommonHeaders(lines);
+    NewsPath = GetHeaderField(lines, QStringLiteral("PATH"));
+    NewsGroups = GetHeaderField(lines, QStringLiteral("NEWSGROUPS"));
+    MessageId = GetHeaderField(lines, QStringLiteral("MESSAGE-ID"));
+    Headers = lines;
+}

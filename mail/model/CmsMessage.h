@@ -1,0 +1,134 @@
+// One mail or news message in memory: parsed header fields, the raw header
+// lines, the body lines and the attachment parts, with the MIME type of the
+// whole computed from its parts and the charset state parser and composer share.
+#pragma once
+#include "mail/model/CmsAddress.h"
+#include "mail/model/CmsAttachments.h"
+#include "mail/model/CmsErrors.h"
+#include "mail/model/CmsHeaders.h"
+
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+enum TmsMsgEncoding { meMIME, meUU };
+enum TmsCharSet { csUSASCII, csISO8859, csISO2022jp };
+enum TmsPriority { ptLow, ptNormal, ptHigh };
+
+// A message that cannot be sent or posted; Id is the text's resource number.
+class EMessageError : public EmsLibraryError {
+public:
+    EMessageError(int id, const QString& text) : EmsLibraryError(text), Id(id) {}
+    int Id;
+};
+
+class TmsCustomMessage {
+public:
+    TmsCustomMessage();
+    virtual ~TmsCustomMessage();
+    TmsCustomMessage(const TmsCustomMessage&) = delete;
+    TmsCustomMessage& operator=(const TmsCustomMessage&) = delete;
+
+    TmsAttList& Attachments() { return FAttachments; }
+    const TmsAttList& Attachments() const { return FAttachments; }
+    // Copies of the items; the stored type becomes multipart/mixed or text/plain.
+    void SetAttachments(const TmsAttList& items);
+
+    // The MIME type of the whole message, computed from the parts and stored.
+    QString ContentType();
+    void SetContentType(const QString& type) { FContentType = type; }
+
+    const QString& RealCharSet() const { return FRealCharSet; }
+    // Also sets the code-page fields; "UTF-8" sets Utf8 for good.
+    void SetRealCharSet(const QString& name);
+
+    QString Version() const { return QStringLiteral("2.02"); }
+    void SetVersion(const QString&) {}
+
+    // Quoted-printable for text bodies: never for UTF-8.
+    bool GetDoQP() const { return !Utf8 && DoQP; }
+    QString GetBodyContentType();
+    void SetBodyContentType(const QString& type) { BodyContentType = type; }
+
+    virtual void Assign(const TmsCustomMessage& source);
+    // Raises EMessageError when the message cannot be sent or posted.
+    virtual void CheckValid() const;
+    // Composes the message into stream from position 0.
+    virtual void SaveToStream(QIODevice& stream) = 0;
+    // Parses the stream into this message without clearing it first.
+    virtual void LoadFromStream(QIODevice& stream) = 0;
+    virtual void Clear();
+    // Fills the parsed fields from raw header lines, then keeps them as Headers.
+    virtual void ParseHeaders(const QByteArrayList& lines) = 0;
+
+    // File errors raise EInOutError.
+    void SaveToFile(const QString& fileName);
+    void LoadFromFile(const QString& fileName);
+    void SaveAttachment(int index, const QString& folder);
+
+    TmsMsgEncoding Encoding = meMIME;
+    TmsMailAddress Sender;
+    QString Subject;
+    TmsCharSet CharSet = csISO8859;
+    TmsHeaders Headers;
+    QByteArrayList Body;
+    bool DoQP = true; // as stored; read through GetDoQP
+
+    QString BodyContentType = QStringLiteral("text/plain"); // empty: same as ContentType
+    QStringList TempFiles; // deleted with the message
+    bool QPHeaders = false;
+    bool Utf8 = false;
+    qint16 WinCharset = 0;
+    quint16 CodePage = 0;
+    int Tag = 0;
+
+protected:
+    // The parsed fields common to mail and news.
+    void ParseCommonHeaders(const QByteArrayList& lines);
+
+private:
+    void DeleteTempFiles();
+
+    TmsAttList FAttachments;
+    QString FContentType = QStringLiteral("text/plain");
+    QString FRealCharSet;
+};
+
+class TmsMessage : public TmsCustomMessage {
+public:
+    TmsMessage();
+
+    void Assign(const TmsCustomMessage& source) override;
+    void CheckValid() const override;
+    void SaveToStream(QIODevice& stream) override;
+    void LoadFromStream(QIODevice& stream) override;
+    void Clear() override;
+    void ParseHeaders(const QByteArrayList& lines) override;
+
+    bool IsUtf8() const { return WinCharset == -1; }
+
+    TmsAddressList Recipients;
+    TmsAddressList CC;
+    TmsAddressList BCC;
+    bool ReturnReceipt = false;
+    TmsPriority Priority = ptNormal;
+};
+
+class TmsArticle : public TmsCustomMessage {
+public:
+    void Assign(const TmsCustomMessage& source) override;
+    void CheckValid() const override;
+    void SaveToStream(QIODevice& stream) override;
+    void LoadFromStream(QIODevice& stream) override;
+    void Clear() override;
+    void ParseHeaders(const QByteArrayList& lines) override;
+
+    QString NewsGroups;
+    QString MessageId;
+    QString NewsPath;
+};
+
+// Composes only the header block of a mail message (what the index reads).
+void EncodeMessageHeaders(TmsMessage& message, QIODevice& stream);
