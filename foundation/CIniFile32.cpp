@@ -1,6 +1,7 @@
 #include "foundation/CIniFile32.h"
 
 #include "foundation/CCodePages.h"
+#include "foundation/CCryptLib.h"
 #include "foundation/CReplaceFile.h"
 
 #include <QFile>
@@ -104,8 +105,8 @@ QStringList SplitLines(const QString& text)
 
 } // namespace
 
-TIniFile32::TIniFile32(const QString& FileName)
-    : FFileName(FileName)
+TIniFile32::TIniFile32(const QString& FileName, const QString& Password)
+    : FFileName(FileName), FPassword(Password)
 {
     if (QFile::exists(FFileName))
         LoadFromFile();
@@ -313,6 +314,17 @@ void TIniFile32::LoadFromFile()
         FLoadError = file.errorString();
         return;
     }
+    if (!FPassword.isEmpty()) {
+        try {
+            TCryptLib crypt;
+            crypt.SetPassword(FPassword);
+            crypt.DecryptStream(data);
+        } catch (const ECryptLibError& e) {
+            FLoadFailed = true;
+            FLoadError = e.Message;
+            return;
+        }
+    }
     data.replace('\0', QByteArray());
     FLines = SplitLines(CodePages::DecodeUtf8OrSystem(data));
 }
@@ -330,5 +342,17 @@ bool TIniFile32::SaveToFile(QString* error)
         text += nul < 0 ? line : QString(line).remove(nul, 1);
         text += QLatin1String("\r\n");
     }
-    return ReplaceFile(FFileName, text.toUtf8(), error);
+    QByteArray data = text.toUtf8();
+    if (!FPassword.isEmpty()) {
+        try {
+            TCryptLib crypt;
+            crypt.SetPassword(FPassword);
+            crypt.EncryptStream(data);
+        } catch (const ECryptLibError& e) {
+            if (error)
+                *error = e.Message;
+            return false;
+        }
+    }
+    return ReplaceFile(FFileName, data, error);
 }

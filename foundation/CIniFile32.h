@@ -9,7 +9,9 @@
 class TIniFile32 {
 public:
     // Loads FileName when it exists; a missing file gives an empty object.
-    explicit TIniFile32(const QString& FileName);
+    // With a Password the file is kept in the cipher's stream form, and a file
+    // that does not decipher is a load failure.
+    explicit TIniFile32(const QString& FileName, const QString& Password = QString());
     ~TIniFile32();
     TIniFile32(const TIniFile32&) = delete;
     TIniFile32& operator=(const TIniFile32&) = delete;
@@ -60,6 +62,7 @@ private:
     QStringList FLines;
     bool FModified = false;
     bool FDeferredWrites = true;
+    QString FPassword;
     bool FLoadFailed = false;
     QString FLoadError;
 };

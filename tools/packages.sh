@@ -10,6 +10,7 @@ SORLA_TEST_PACKAGES=(
     python3-icalendar procmail
     html2text
     qprint sharutils
+    python3-cryptography dbus-daemon gnome-keyring libsecret-tools
 )
 
 # Installs only the packages that are not installed yet, so a second run
