@@ -81,3 +81,11 @@ QString ListToCommaText(const QStringList& list)
     }
     return parts.join(u',');
 }
+
+QString ListToIniCommaText(const QStringList& list)
+{
+    const QString text = ListToCommaText(list);
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+        return u'"' + text + u'"';
+    return text;
+}
