@@ -19,20 +19,15 @@ struct TSegment {
     bool IsWord = false;
 };
 
-bool IsQBLetter(char c) { return c == 'B' || c == 'b' || c == 'Q' || c == 'q'; }
-
-// Index of the "?" that closes the word whose text starts at from; -1 when none.
-// A "?=" right after "?Q" or "?B" opens an encoded text that begins with "=".
+// Index of the "?" that closes the word whose charset starts at from; -1 when
+// none. The search starts after "charset?letter?", so an encoded text that
+// begins with "=" or is a lone "b" or "q" does not end the word early.
 qsizetype FindWordEnd(const QByteArray& text, qsizetype from)
 {
-    for (qsizetype j = from; j + 1 < text.size(); ++j) {
-        if (text[j] != '?' || text[j + 1] != '=')
-            continue;
-        if (j - 2 >= from && text[j - 2] == '?' && IsQBLetter(text[j - 1]))
-            continue;
-        return j;
-    }
-    return -1;
+    qsizetype mark = text.indexOf('?', from);
+    if (mark < 0 || mark + 2 >= text.size() || text[mark + 2] != '?')
+        return text.indexOf("?=", from);
+    return text.indexOf("?=", mark + 3);
 }
 
 QByteArray DecodeWordText(char letter, QByteArray encoded)
@@ -196,7 +191,7 @@ QByteArray EncodeHeaderWord(const QString& charset, const QString& text, int fir
     if (target.isEmpty() || !EncodeCharsetText(text, target, probe))
         target = QStringLiteral("UTF-8");
     const QByteArray prefix = "=?" + target.toUpper().toLatin1() + "?Q?";
-    return LayOutWords(text, firstLineUsed, [&](const QString& piece) {
+    return LayOutWords(text, firstLineUsed, [&](const QString& piece) -> QByteArray {
         QByteArray bytes;
         EncodeCharsetText(piece, target, bytes);
         return prefix + QEncode(bytes) + "?=";
@@ -210,7 +205,11 @@ QByteArray EncodeIso2022JpHeader(const QString& text, int firstLineUsed)
         wide = CodePages::CodePageToWide(text.toLatin1(), kIso2022Jp);
     if (IsAscii(wide) && !wide.contains(QChar(27)))
         return text.toLatin1();
-    return LayOutWords(wide, firstLineUsed, [](const QString& piece) {
+    // Text that JIS cannot hold (accented Latin letters) goes as UTF-8 words.
+    QByteArray probe;
+    if (!EncodeCharsetText(wide, QStringLiteral("iso-2022-jp"), probe))
+        return EncodeHeaderWord(QStringLiteral("utf-8"), wide, firstLineUsed);
+    return LayOutWords(wide, firstLineUsed, [](const QString& piece) -> QByteArray {
         QByteArray base64;
         EncodeBase64String(CodePages::WideToCodePage(piece, kIso2022Jp), base64);
         return "=?ISO-2022-JP?B?" + base64 + "?=";

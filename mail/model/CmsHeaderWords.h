@@ -18,6 +18,6 @@ QString DecodeHeaderWords(const QString& text);
 QByteArray EncodeHeaderWord(const QString& charset, const QString& text, int firstLineUsed = 0);
 
 // Text with characters outside ASCII (or ISO-2022-JP text that begins with
-// ESC) as B-encoded ISO-2022-JP words, laid out as EncodeHeaderWord does;
-// other text as it is.
+// ESC) as B-encoded ISO-2022-JP words, laid out as EncodeHeaderWord does
+// (UTF-8 words when JIS cannot hold a character); other text as it is.
 QByteArray EncodeIso2022JpHeader(const QString& text, int firstLineUsed = 0);

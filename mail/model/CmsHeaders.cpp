@@ -2,6 +2,7 @@
 
 #include "foundation/CCodePages.h"
 #include "foundation/CRandom.h"
+#include "foundation/FtwCommon.h"
 #include "mail/model/CmsAddress.h"
 #include "mail/model/CmsHeaderWords.h"
 
@@ -59,26 +60,6 @@ bool KeptUndecoded(const QByteArray& key)
         || qstricmp(key.constData(), "CONTENT-DISPOSITION:") == 0;
 }
 
-// Pieces between commas that stand outside double quotes, trimmed; an empty
-// last piece is dropped.
-void SplitAtCommas(const QString& text, QStringList& list)
-{
-    bool quoted = false;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QChar c = text[i];
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (c == QLatin1Char(',') && !quoted) {
-            list.append(text.mid(start, i - start).trimmed());
-            start = i + 1;
-        }
-    }
-    QString last = text.mid(start).trimmed();
-    if (!last.isEmpty())
-        list.append(last);
-}
-
 // Header text may not carry line breaks of its own: they would start new fields.
 QByteArray HeaderBytes(const QString& value)
 {
@@ -114,7 +95,7 @@ void GetHeaderFieldValues(const QByteArrayList& lines, const QString& name, QStr
         if (split) {
             QByteArray value = JoinedValue(lines, i).trimmed();
             if (!value.isEmpty())
-                SplitAtCommas(DecodeHeaderWords(value), list);
+                SplitQuotedCommaList(DecodeHeaderWords(value), list);
             continue;
         }
         QByteArray value = ValueOfLine(lines[i]);
