@@ -130,7 +130,16 @@ QByteArray Iso2022JpToShiftJis(const QByteArray& text)
 
 QByteArray ShiftJisToIso2022Jp(const QByteArray& text)
 {
-    return CodePages::WideToCodePage(CodePages::CodePageToWide(text, kShiftJis), kIso2022Jp);
+    // Windows' Shift_JIS table reads a few JIS symbols as other code points
+    // (the wave dash as a fullwidth tilde); JIS itself knows only the originals.
+    static const std::pair<char16_t, char16_t> kWindowsToJis[] = {
+        {u'\uFF5E', u'\u301C'}, {u'\u2225', u'\u2016'}, {u'\uFF0D', u'\u2212'},
+        {u'\uFFE0', u'\u00A2'}, {u'\uFFE1', u'\u00A3'}, {u'\uFFE2', u'\u00AC'},
+    };
+    QString wide = CodePages::CodePageToWide(text, kShiftJis);
+    for (auto [windows, jis] : kWindowsToJis)
+        wide.replace(QChar(windows), QChar(jis));
+    return CodePages::WideToCodePage(wide, kIso2022Jp);
 }
 
 void TranslateCharset(TmsCustomMessage& message)

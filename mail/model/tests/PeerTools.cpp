@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 QByteArray RunPeer(const QString& program, const QStringList& arguments, const QByteArray& input)
 {
     QProcess process;
@@ -45,4 +47,19 @@ void PrintTo(const QByteArray& bytes, std::ostream* os)
             *os << "\\x" << "0123456789abcdef"[u >> 4] << "0123456789abcdef"[u & 15];
     }
     *os << '"';
+}
+
+std::string FirstDifference(const QByteArray& ours, const QByteArray& theirs)
+{
+    if (ours == theirs)
+        return {};
+    qsizetype i = 0;
+    while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i])
+        ++i;
+    std::ostringstream os;
+    os << "sizes " << ours.size() << " and " << theirs.size() << ", first difference at " << i << ": ours ";
+    PrintTo(ours.mid(std::max<qsizetype>(0, i - 20), 60), &os);
+    os << " theirs ";
+    PrintTo(theirs.mid(std::max<qsizetype>(0, i - 20), 60), &os);
+    return os.str();
 }

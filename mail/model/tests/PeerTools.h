@@ -17,3 +17,6 @@ bool PeerAvailable(const QString& program);
 // Readable QString and QByteArray values in test failures.
 void PrintTo(const QString& text, std::ostream* os);
 void PrintTo(const QByteArray& bytes, std::ostream* os);
+
+// Empty when equal, else where and how two byte texts first differ.
+std::string FirstDifference(const QByteArray& ours, const QByteArray& theirs);
