@@ -92,26 +92,24 @@ QList<QStringList> PythonMessages(const QStringList& paths)
     return result;
 }
 
-// Messages formail finds in each file (formail runs on all files at once);
-// empty when formail is not installed.
+// Messages formail finds in each file: split without a command it writes the
+// messages one after the other, each beginning with its "From " line. Empty
+// when formail is not installed.
 QList<int> FormailCounts(const QStringList& paths)
 {
     QProcess sh;
     sh.start(QStringLiteral("/bin/sh"),
-             QStringList {U("-c"), U("command -v formail >/dev/null || exit 99; i=0; for f; do "
-                                     "(echo $i $(formail -ds sh -c 'cat >/dev/null; echo x' < \"$f\" | wc -l)) & "
-                                     "i=$((i+1)); done; wait"),
+             QStringList {U("-c"), U("command -v formail >/dev/null || exit 99; for f; do "
+                                     "formail -ds < \"$f\" | grep -c '^From '; done"),
                           U("sh")}
                  + paths);
     sh.waitForFinished(60000);
     if (sh.exitCode() == 99)
         return {};
-    QList<int> counts(paths.size(), -1);
-    for (const QByteArray& line : sh.readAllStandardOutput().split('\n')) {
-        const QByteArrayList fields = line.simplified().split(' ');
-        if (fields.size() == 2 && fields[0].toInt() < counts.size())
-            counts[fields[0].toInt()] = fields[1].toInt();
-    }
+    QList<int> counts;
+    for (const QByteArray& line : sh.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            counts << line.trimmed().toInt();
     return counts;
 }
 
