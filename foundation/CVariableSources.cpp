@@ -1,0 +1,47 @@
+#include "foundation/CVariableSources.h"
+
+#include "foundation/CMessageVariables.h"
+
+namespace {
+
+QString ContactKey(const QString& email, const QString& key) {
+    return email.toLower() + u'\n' + key;
+}
+
+} // namespace
+
+std::shared_ptr<const TVariableSnapshot> TVariableSnapshot::Capture(const TVariableSources& live,
+                                                                   const QStringList& texts,
+                                                                   const QString& accountName,
+                                                                   const QStringList& emails) {
+    auto snapshot = std::make_shared<TVariableSnapshot>();
+    snapshot->m_accountName = accountName;
+    snapshot->m_account = live.AccountFor(accountName);
+    snapshot->m_folders = live.Folders();
+    snapshot->m_quote = live.QuoteSettings();
+    snapshot->m_now = live.Now();
+    for (const auto& [name, argument] : ParameterisedVariables(texts)) {
+        if (name.startsWith(QLatin1StringView("count")))
+            snapshot->m_counts.insert(argument, live.MailboxCounts(argument));
+        else if (name.endsWith(QLatin1StringView("_field")))
+            for (const auto& email : emails)
+                snapshot->m_contactFields.insert(ContactKey(email, argument), live.ContactField(email, argument));
+        else if (name == QLatin1StringView("nextappointments"))
+            snapshot->m_appointments.insert(NextItemsCount(argument), live.NextAppointmentsHtml(NextItemsCount(argument)));
+        else if (name == QLatin1StringView("nexttasks"))
+            snapshot->m_tasks.insert(NextItemsCount(argument), live.NextTasksHtml(NextItemsCount(argument)));
+    }
+    return snapshot;
+}
+
+std::optional<TVariableAccount> TVariableSnapshot::AccountFor(const QString& name) const {
+    return name == m_accountName ? m_account : std::nullopt;
+}
+
+std::optional<TMailboxCounts> TVariableSnapshot::MailboxCounts(const QString& mailbox) const {
+    return m_counts.value(mailbox);
+}
+
+QString TVariableSnapshot::ContactField(const QString& email, const QString& key) const {
+    return m_contactFields.value(ContactKey(email, key));
+}
