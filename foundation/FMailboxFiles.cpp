@@ -21,7 +21,8 @@ QMutex& LogLock()
 }
 
 // Appends data in one write; on failure the file is cut back to its old size.
-bool AppendWhole(const QString& fileName, const QByteArray& data, QString* error)
+// A durable append waits until the data is on the disk.
+bool AppendWhole(const QString& fileName, const QByteArray& data, QString* error, bool durable = false)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kPrivateFile)) {
@@ -30,7 +31,7 @@ bool AppendWhole(const QString& fileName, const QByteArray& data, QString* error
         return false;
     }
     const qint64 oldSize = file.size();
-    if (file.write(data) == data.size() && file.flush())
+    if (file.write(data) == data.size() && (durable ? FlushToDisk(file) : file.flush()))
         return true;
     if (error)
         *error = file.errorString();
@@ -143,7 +144,7 @@ bool AppendMessageToMailboxFile(const QByteArrayList& lines, const QString& file
     QByteArray data;
     for (const QByteArray& line : lines)
         data += (escape && !line.isEmpty() ? EscapeMailboxLine(line) : line) + "\r\n";
-    if (AppendWhole(fileName, data, nullptr))
+    if (AppendWhole(fileName, data, nullptr, true))
         return true;
     if (error)
         *error = SorlaTr("Could not add the message to the mailbox,") + u'\n'

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -47,6 +49,8 @@ void SplitLines(const QByteArray& text, qsizetype end, qint64 base, QByteArrayLi
 bool OpenForAppend(QFile& file) { return file.open(QIODevice::WriteOnly | QIODevice::Append, kPrivateFile); }
 
 } // namespace
+
+bool FlushToDisk(QFile& file) { return file.flush() && ::fsync(file.handle()) == 0; }
 
 QByteArray CrLfLines(const QByteArray& text)
 {
@@ -138,7 +142,7 @@ bool AppendStreamToFile(QIODevice& stream, const QString& fileName, qint64& oldS
         if (piece.size() < TFileLineStream::BlockSize)
             break;
     }
-    ok = file.flush() && ok;
+    ok = FlushToDisk(file) && ok;
     if (!ok) {
         // A half-written message at the end would read as a broken one.
         file.resize(oldSize);
@@ -206,7 +210,7 @@ bool CopyFileRange(const QString& sourceName, const QString& targetName, qint64 
             break;
         copied += piece.size();
     }
-    if (!target.flush())
+    if (!FlushToDisk(target))
         return false;
     newLength = prefix.size() + copied;
     return copied == length;

@@ -46,8 +46,9 @@ private:
 };
 
 // Appends the whole stream (from its start) to the file, created when missing
-// (mode 600). oldSize is the size before, added the bytes appended. On a
-// failure false comes back and the file is cut back to its old size.
+// (mode 600), and waits until the data is on the disk. oldSize is the size
+// before, added the bytes appended. On a failure false comes back and the
+// file is cut back to its old size.
 bool AppendStreamToFile(QIODevice& stream, const QString& fileName, qint64& oldSize, qint64& added);
 bool AppendStreamToFile(const QByteArray& data, const QString& fileName, qint64& oldSize, qint64& added);
 
@@ -61,6 +62,10 @@ bool ReadFileRange(QByteArray& data, const QString& fileName, qint64 offset, qin
 // cannot be opened (error says why) or fewer bytes were copied.
 bool CopyFileRange(const QString& sourceName, const QString& targetName, qint64 offset, const QByteArray& text,
                    qint64& newOffset, qint64& newLength, qint64 length, QString* error = nullptr);
+
+// Writes the file's buffers and waits until the data is on the disk, so an
+// appended message survives a crash that follows.
+bool FlushToDisk(QFile& file);
 
 // The lines of text (ended by CR, LF or CR LF) each followed by CR LF.
 QByteArray CrLfLines(const QByteArray& text);
