@@ -4,6 +4,7 @@ SORLA_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libssl-dev zlib1g-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    qtkeychain-qt6-dev
 )
 SORLA_TEST_PACKAGES=(
     dovecot-imapd dovecot-pop3d
