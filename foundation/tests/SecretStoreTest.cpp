@@ -31,7 +31,8 @@ struct ChildRun {
     QString output;
 };
 
-ChildRun RunChild(const QString& mode, bool withSecretService)
+// mode: "keyring" (unlocked), "locked" or "nobus".
+ChildRun RunChild(const QString& mode)
 {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,8 +46,9 @@ ChildRun RunChild(const QString& mode, bool withSecretService)
     child.setProcessChannelMode(QProcess::MergedChannels);
     const QString self = QCoreApplication::applicationFilePath();
     const QStringList command{self, "--gtest_filter=SecretStoreChild.*"};
-    if (withSecretService) {
-        child.start("sh", QStringList{SORLA_TEST_DATA "/keyring_session.sh"} + command);
+    if (mode != "nobus") {
+        const QString state = mode == "keyring" ? "unlocked" : "locked";
+        child.start("sh", QStringList{SORLA_TEST_DATA "/keyring_session.sh", state} + command);
     } else {
         env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
         child.setProcessEnvironment(env);
@@ -60,14 +62,21 @@ ChildRun RunChild(const QString& mode, bool withSecretService)
 
 TEST(SecretStore, WithASecretService)
 {
-    const ChildRun run = RunChild("keyring", true);
+    const ChildRun run = RunChild("keyring");
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
     EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << qPrintable(run.output);
 }
 
 TEST(SecretStore, WithoutASessionBus)
 {
-    const ChildRun run = RunChild("nobus", false);
+    const ChildRun run = RunChild("nobus");
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << qPrintable(run.output);
+}
+
+TEST(SecretStore, WithALockedStoreWhoseUnlockIsRefused)
+{
+    const ChildRun run = RunChild("locked");
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
     EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << qPrintable(run.output);
 }
@@ -100,6 +109,12 @@ TEST(SecretStoreChild, Run)
         EXPECT_EQ(Lookup(StoredPasswordKey(ini, "Mail", "Old", "folder-id")), longPassword);
     } else {
         EXPECT_EQ(ini.ReadString("Mail", "Old", ""), ScrambleText(longPassword, 7));
+    }
+
+    if (ChildMode() == "locked") {
+        // A secret kept in the store earlier leaves an empty key: it counts as missing.
+        ini.WriteString("Mail", "InStore", "");
+        EXPECT_EQ(ReadStoredPassword(ini, "Mail", "InStore", 1, "folder-id"), "");
     }
 
     WriteStoredPassword(ini, "Mail", "Password", "", 0x1234, "folder-id");
