@@ -58,14 +58,22 @@ void TLzhCoder::Flush()
     FOutPos = 0;
 }
 
-void TLzhCoder::LzhUnpack(const ReadCallback& read, const WriteCallback& write)
+// Resets the buffers and the ring for a run; false before LzhInit.
+bool TLzhCoder::Begin(const ReadCallback& read, const WriteCallback& write)
 {
     if (FIn.empty())
-        return;
+        return false;
     FRead = &read;
     FWrite = &write;
     FInPos = FInCount = FOutPos = 0;
     std::fill(FText.begin(), FText.end(), 0);
+    return true;
+}
+
+void TLzhCoder::LzhUnpack(const ReadCallback& read, const WriteCallback& write)
+{
+    if (!Begin(read, write))
+        return;
     int r = N - F;
     unsigned flags = 0;
     for (;;) {
@@ -103,12 +111,8 @@ void TLzhCoder::LzhUnpack(const ReadCallback& read, const WriteCallback& write)
 
 void TLzhCoder::LzhPack(const ReadCallback& read, const WriteCallback& write)
 {
-    if (FIn.empty())
+    if (!Begin(read, write))
         return;
-    FRead = &read;
-    FWrite = &write;
-    FInPos = FInCount = FOutPos = 0;
-    std::fill(FText.begin(), FText.end(), 0);
     std::fill(FLeft.begin(), FLeft.end(), 0);
     std::fill(FRight.begin(), FRight.end(), 0);
     std::fill(FDad.begin(), FDad.end(), NIL);

@@ -28,6 +28,7 @@ private:
     static constexpr int F = 18;     // longest match
     static constexpr int NIL = N;
 
+    bool Begin(const ReadCallback& read, const WriteCallback& write);
     int GetByte();
     void PutByte(uint8_t c);
     void Flush();

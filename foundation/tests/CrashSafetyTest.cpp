@@ -1,6 +1,8 @@
 #include "foundation/CCryptLib.h"
 #include "foundation/CIniFile32.h"
 
+#include "TestFileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -44,12 +46,6 @@ QByteArray SettingsBytes(int variant)
     return "\r\n[S]\r\nk=" + Value(variant).toLatin1() + "\r\n";
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The file and stream forms are one envelope, so a copy opens in memory.
 bool OpensToPlain(QByteArray content)
 {
@@ -72,7 +68,7 @@ bool OpensToPlain(QByteArray content)
     TCryptLib crypt;
     crypt.SetPassword(kPassword);
     crypt.Infile = crypt.Outfile = dir + "/data";
-    bool enciphered = ReadAll(crypt.Infile).startsWith("SRLC");
+    bool enciphered = ReadFileBytes(crypt.Infile).startsWith("SRLC");
     QElapsedTimer alive;
     alive.start();
     if (::write(fd, "r", 1) != 1)
@@ -134,8 +130,8 @@ TEST(CrashSafety, KilledWritersLeaveOldOrNewContent)
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         ASSERT_TRUE(ready) << "the child never got going";
-        const QByteArray now = ReadAll(settings);
+        const QByteArray now = ReadFileBytes(settings);
         ASSERT_TRUE(now == SettingsBytes(0) || now == SettingsBytes(1)) << "kill " << kill;
-        ASSERT_TRUE(OpensToPlain(ReadAll(dir.filePath("data")))) << "kill " << kill;
+        ASSERT_TRUE(OpensToPlain(ReadFileBytes(dir.filePath("data")))) << "kill " << kill;
     }
 }

@@ -1,6 +1,8 @@
 #include "foundation/CCryptLib.h"
 #include "foundation/CIniFile32.h"
 
+#include "TestFileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,19 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(data), data.size());
-}
 
 QByteArray SomeData(qsizetype size, quint32 seed)
 {
@@ -154,7 +143,7 @@ TEST(CryptLib, FileRoundTrips)
                 const QByteArray data = SomeData(size, static_cast<quint32>(size));
                 const QString plain = dir.filePath("plain");
                 const QString sealed = same ? plain : dir.filePath("sealed");
-                WriteAll(plain, data);
+                ASSERT_TRUE(WriteFileBytes(plain, data));
                 TCryptLib crypt = MakeCrypt();
                 crypt.Compression = mode;
                 crypt.IncludeHash = hash;
@@ -163,11 +152,11 @@ TEST(CryptLib, FileRoundTrips)
                 int blocks = 0;
                 crypt.OnFileCrypt = [&] { ++blocks; };
                 crypt.EncryptFile();
-                ASSERT_NE(ReadAll(sealed), data);
+                ASSERT_NE(ReadFileBytes(sealed), data);
                 crypt.Infile = sealed;
                 crypt.Outfile = same ? sealed : dir.filePath("opened");
                 crypt.DecryptFile();
-                ASSERT_TRUE(ReadAll(crypt.Outfile) == data)
+                ASSERT_TRUE(ReadFileBytes(crypt.Outfile) == data)
                     << ModeName(mode) << " hash " << hash << " same " << same << " size " << size;
                 EXPECT_GE(blocks, 2);
                 EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), same ? 1 : 3)
@@ -182,13 +171,13 @@ TEST(CryptLib, LargeFileInEveryMode)
     QTemporaryDir dir;
     const QByteArray data = SomeData(3 * 1024 * 1024, 3);
     for (CompressType mode : {CompressType::none, CompressType::Z, CompressType::LZ}) {
-        WriteAll(dir.filePath("big"), data);
+        ASSERT_TRUE(WriteFileBytes(dir.filePath("big"), data));
         TCryptLib crypt = MakeCrypt();
         crypt.Compression = mode;
         crypt.Infile = crypt.Outfile = dir.filePath("big");
         crypt.EncryptFile();
         crypt.DecryptFile();
-        EXPECT_TRUE(ReadAll(dir.filePath("big")) == data) << ModeName(mode);
+        EXPECT_TRUE(ReadFileBytes(dir.filePath("big")) == data) << ModeName(mode);
     }
 }
 
@@ -197,18 +186,18 @@ TEST(CryptLib, FailuresKeepTheOriginal)
     QTemporaryDir dir;
     const QString path = dir.filePath("accounts.enc");
     const QByteArray data = SomeData(100000, 1);
-    WriteAll(path, data);
+    ASSERT_TRUE(WriteFileBytes(path, data));
     TCryptLib crypt = MakeCrypt("good");
     crypt.Infile = crypt.Outfile = path;
     crypt.EncryptFile();
-    const QByteArray sealed = ReadAll(path);
+    const QByteArray sealed = ReadFileBytes(path);
 
     int bad = 0;
     crypt.OnBadPassword = [&] { ++bad; };
     crypt.SetPassword("bad");
     crypt.DecryptFile();
     EXPECT_EQ(bad, 1);
-    EXPECT_EQ(ReadAll(path), sealed) << "a wrong password leaves the file";
+    EXPECT_EQ(ReadFileBytes(path), sealed) << "a wrong password leaves the file";
     crypt.Outfile = dir.filePath("out");
     crypt.DecryptFile();
     EXPECT_FALSE(QFile::exists(dir.filePath("out"))) << "nor creates an output";
@@ -222,13 +211,13 @@ TEST(CryptLib, FailuresKeepTheOriginal)
         {"plain text, no envelope", "no envelope"},
     };
     for (const auto& d : damaged) {
-        WriteAll(path, d.content);
+        ASSERT_TRUE(WriteFileBytes(path, d.content));
         crypt.Infile = crypt.Outfile = path;
         EXPECT_TRUE(ErrorOf([&] { crypt.DecryptFile(); }).startsWith("TCryptLib: ")) << d.why;
-        EXPECT_EQ(ReadAll(path), d.content) << d.why;
+        EXPECT_EQ(ReadFileBytes(path), d.content) << d.why;
     }
     EXPECT_EQ(bad, 2) << "damage is no bad password";
-    WriteAll(path, QByteArray(sealed).replace(200, 1, QByteArray(1, sealed.at(200) ^ 1)));
+    ASSERT_TRUE(WriteFileBytes(path, QByteArray(sealed).replace(200, 1, QByteArray(1, sealed.at(200) ^ 1))));
     EXPECT_EQ(ErrorOf([&] { crypt.DecryptFile(); }), "TCryptLib: wrong password or damaged data");
 
     crypt.Infile = dir.filePath("missing");
@@ -241,7 +230,7 @@ TEST(CryptLib, ShortWriteRaisesAndKeepsOriginal)
     QTemporaryDir dir;
     const QString path = dir.filePath("data");
     const QByteArray data = SomeData(200000, 2);
-    WriteAll(path, data);
+    ASSERT_TRUE(WriteFileBytes(path, data));
     TCryptLib crypt = MakeCrypt();
     crypt.Infile = crypt.Outfile = path;
     crypt.EncryptString("warm the key cache");
@@ -255,7 +244,7 @@ TEST(CryptLib, ShortWriteRaisesAndKeepsOriginal)
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(error.startsWith("TCryptLib: cannot write")) << qPrintable(error);
-    EXPECT_TRUE(ReadAll(path) == data);
+    EXPECT_TRUE(ReadFileBytes(path) == data);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"data"}));
 }
 
@@ -264,16 +253,16 @@ TEST(CryptLib, WipingOverwritesTheOldContent)
     QTemporaryDir dir;
     const QString path = dir.filePath("secret");
     const QByteArray data = SomeData(40000, 5);
-    WriteAll(path, data);
+    ASSERT_TRUE(WriteFileBytes(path, data));
     // A second name of the same file shows what happens to the old content.
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("old")).constData()), 0);
     TCryptLib crypt = MakeCrypt();
     crypt.TerminateFiles = true;
     crypt.Infile = crypt.Outfile = path;
     crypt.EncryptFile();
-    EXPECT_EQ(ReadAll(dir.filePath("old")), QByteArray(65536, '\0')) << "overwritten to the next full record";
+    EXPECT_EQ(ReadFileBytes(dir.filePath("old")), QByteArray(65536, '\0')) << "overwritten to the next full record";
     crypt.DecryptFile();
-    EXPECT_TRUE(ReadAll(path) == data);
+    EXPECT_TRUE(ReadFileBytes(path) == data);
 
     int records = 0;
     crypt.OnFileCrypt = [&] { ++records; };
@@ -353,14 +342,14 @@ TEST(CryptLib, EnvelopeOpensInPython)
     QTemporaryDir dir;
     const QByteArray data = SomeData(100000, 9);
     const QString path = dir.filePath("f");
-    WriteAll(path, data);
+    ASSERT_TRUE(WriteFileBytes(path, data));
     TCryptLib crypt = MakeCrypt("py-check");
     crypt.SetMultKey(-123456);
     crypt.SetAddKey(2147483646);
     const QStringList keys{"py-check", "-123456", "2147483646"};
     crypt.Infile = crypt.Outfile = path;
     crypt.EncryptFile();
-    PythonResult file = RunPython("crypt_envelope.py", keys, ReadAll(path));
+    PythonResult file = RunPython("crypt_envelope.py", keys, ReadFileBytes(path));
     ASSERT_EQ(file.exitCode, 0) << file.err.constData();
     EXPECT_TRUE(file.out == data);
 
@@ -386,9 +375,9 @@ TEST(CryptLib, EncipheredSettingsFile)
         TIniFile32 ini(path, "pw");
         ini.WriteString("Account", "Name", "home");
     }
-    EXPECT_TRUE(ReadAll(path).startsWith("SRLC"));
+    EXPECT_TRUE(ReadFileBytes(path).startsWith("SRLC"));
     EXPECT_EQ(TIniFile32(path, "pw").ReadString("Account", "Name", ""), "home");
-    const QByteArray before = ReadAll(path);
+    const QByteArray before = ReadFileBytes(path);
     {
         TIniFile32 wrong(path, "nope");
         EXPECT_TRUE(wrong.LoadFailed());
@@ -397,5 +386,5 @@ TEST(CryptLib, EncipheredSettingsFile)
         QString error;
         EXPECT_FALSE(wrong.UpdateFile(&error));
     }
-    EXPECT_EQ(ReadAll(path), before) << "a file that does not decipher is never saved over";
+    EXPECT_EQ(ReadFileBytes(path), before) << "a file that does not decipher is never saved over";
 }

@@ -1,6 +1,8 @@
 #include "foundation/CIniFile32.h"
 #include "foundation/CCodePages.h"
 
+#include "TestFileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,19 +16,6 @@
 using namespace std::literals;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 struct EditCase {
     const char* before; // nullptr: no file
@@ -71,12 +60,12 @@ TEST(IniFile32, EditsGiveExactBytes)
         QTemporaryDir dir;
         const QString path = dir.filePath("test.ini");
         if (c.before)
-            WriteAll(path, c.before);
+            ASSERT_TRUE(WriteFileBytes(path, c.before));
         {
             TIniFile32 ini(path);
             c.calls(ini);
         }
-        EXPECT_EQ(ReadAll(path), QByteArray(c.after)) << c.why;
+        EXPECT_EQ(ReadFileBytes(path), QByteArray(c.after)) << c.why;
     }
 }
 
@@ -109,7 +98,7 @@ TEST(IniFile32, ReadsFollowLookupRules)
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath("test.ini");
-        WriteAll(path, QByteArray(c.content.data(), static_cast<qsizetype>(c.content.size())));
+        ASSERT_TRUE(WriteFileBytes(path, QByteArray(c.content.data(), static_cast<qsizetype>(c.content.size()))));
         TIniFile32 ini(path);
         EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident), "<default>"),
                   QString::fromUtf8(c.expected))
@@ -121,8 +110,8 @@ TEST(IniFile32, IntegersAndBooleans)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("n.ini");
-    WriteAll(path, "[N]\r\nhex=0x1F\r\nHEX=0X1f\r\ndollar=$10\r\nneg=-7\r\nword=true\r\nempty=\r\nbig=99999999999\r\n"
-                   "short=0x\r\nwrap=0xFFFFFFFF\r\none=1\r\nzero=0\r\nplus=+5\r\n");
+    ASSERT_TRUE(WriteFileBytes(path, "[N]\r\nhex=0x1F\r\nHEX=0X1f\r\ndollar=$10\r\nneg=-7\r\nword=true\r\nempty=\r\nbig=99999999999\r\n"
+                   "short=0x\r\nwrap=0xFFFFFFFF\r\none=1\r\nzero=0\r\nplus=+5\r\n"));
     TIniFile32 ini(path);
     struct { const char* key; int expected; } cases[] = {
         {"hex", 31}, {"dollar", 16}, {"neg", -7}, {"word", 99}, {"empty", 99}, {"big", 99},
@@ -140,7 +129,7 @@ TEST(IniFile32, SectionListings)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("s.ini");
-    WriteAll(path, "[ One ]\r\na=1\r\nnoeq\r\n\r\n a =2\r\n[Two]\r\n");
+    ASSERT_TRUE(WriteFileBytes(path, "[ One ]\r\na=1\r\nnoeq\r\n\r\n a =2\r\n[Two]\r\n"));
     TIniFile32 ini(path);
     QStringList list{"stale"};
     ini.ReadSections(list);
@@ -152,7 +141,7 @@ TEST(IniFile32, SectionListings)
     // "[ One ]" is not found by "One": the stored line must equal "[One]".
     ini.ReadSection("One", list);
     EXPECT_TRUE(list.isEmpty());
-    WriteAll(path, "[One]\r\na=1\r\nnoeq\r\n\r\n a =2\r\n[Two]\r\n");
+    ASSERT_TRUE(WriteFileBytes(path, "[One]\r\na=1\r\nnoeq\r\n\r\n a =2\r\n[Two]\r\n"));
     TIniFile32 again(path);
     again.ReadSection("ONE", list);
     EXPECT_EQ(list, QStringList({"a", "a"})) << "keys in file order, duplicates kept";
@@ -170,10 +159,10 @@ TEST(IniFile32, DeferredAndImmediateWrites)
         QString error;
         EXPECT_TRUE(ini.UpdateFile(&error)) << qPrintable(error);
         EXPECT_FALSE(ini.Modified());
-        EXPECT_EQ(ReadAll(path), QByteArray("\r\n[A]\r\nk=v\r\n"));
+        EXPECT_EQ(ReadFileBytes(path), QByteArray("\r\n[A]\r\nk=v\r\n"));
         ini.SetDeferredWrites(false);
         ini.WriteString("A", "k", "now");
-        EXPECT_EQ(ReadAll(path), QByteArray("\r\n[A]\r\nk=now\r\n"));
+        EXPECT_EQ(ReadFileBytes(path), QByteArray("\r\n[A]\r\nk=now\r\n"));
     }
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
@@ -202,7 +191,7 @@ TEST(IniFile32, BlockedSaveReportsAndKeepsFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("blocked.ini");
     const QByteArray before = "[A]\r\nk=old\r\n";
-    WriteAll(path, before);
+    ASSERT_TRUE(WriteFileBytes(path, before));
     struct rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
     auto oldHandler = signal(SIGXFSZ, SIG_IGN);
@@ -224,7 +213,7 @@ TEST(IniFile32, BlockedSaveReportsAndKeepsFile)
     EXPECT_FALSE(saved);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(reported.isEmpty()) << "the save on destruction reports too";
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"blocked.ini"}));
 }
 
