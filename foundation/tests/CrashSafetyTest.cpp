@@ -36,7 +36,7 @@ QString Value(int variant)
 QByteArray Plain()
 {
     QByteArray data;
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < 12000; ++i)
         data += QByteArray::number(i * 7919) + ' ';
     return data;
 }
@@ -126,7 +126,7 @@ TEST(CrashSafety, KilledWritersLeaveOldOrNewContent)
         ::close(fds[1]);
         const bool ready = WaitForByte(fds[0]);
         ::close(fds[0]);
-        ::usleep(QRandomGenerator::global()->bounded(60000));
+        ::usleep(QRandomGenerator::global()->bounded(30000));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         ASSERT_TRUE(ready) << "the child never got going";

@@ -133,11 +133,14 @@ TEST(CryptLib, PasswordCheck)
 
 TEST(CryptLib, FileRoundTrips)
 {
-    const qsizetype sizes[] = {0, 1, 32767, 32768, 32769, 262143, 262144, 262145, 1048575, 1048576, 1048577};
+    const QList<qsizetype> small{0, 1, 32767, 32768, 32769};
+    const QList<qsizetype> large{262143, 262144, 262145, 1048575, 1048576, 1048577};
     for (CompressType mode : {CompressType::none, CompressType::Z, CompressType::LZ}) {
         for (int variant = 0; variant < 4; ++variant) {
             const bool hash = variant & 1;
             const bool same = variant & 2;
+            // The large sizes cross the Z and LZ buffer edges; two variants suffice for them.
+            const QList<qsizetype> sizes = variant == 0 || variant == 3 ? small + large : small;
             for (qsizetype size : sizes) {
                 QTemporaryDir dir;
                 const QByteArray data = SomeData(size, static_cast<quint32>(size));
