@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 #include <unistd.h>
 
 namespace {
