@@ -52,7 +52,7 @@ void CompressZ(const Source& source, const Sink& sink, bool atLeastOneBlock, con
     }
 }
 
-void ExpandZ(const Source& source, const Sink& sink, const BlockDone& blockDone)
+void ExpandZ(const Source& source, const Sink& sink, const BlockDone& blockDone, const Remaining& remaining)
 {
     // The largest compressed form a valid block can have.
     const quint32 maxPacked = static_cast<quint32>(compressBound(kZBlockSize));
@@ -67,7 +67,8 @@ void ExpandZ(const Source& source, const Sink& sink, const BlockDone& blockDone)
             throw ECryptLibError(kZError);
         const quint32 length = qFromLittleEndian<quint32>(header);
         const quint32 packedLength = qFromLittleEndian<quint32>(header + 4);
-        if (length > static_cast<quint32>(kZBlockSize) || packedLength > maxPacked)
+        if (length > static_cast<quint32>(kZBlockSize) || packedLength > maxPacked
+            || (remaining && packedLength > remaining()))
             throw ECryptLibError(kZError);
         packed.resize(packedLength);
         if (ReadFull(source, packed.data(), packedLength) != static_cast<qsizetype>(packedLength))
@@ -121,11 +122,12 @@ void Compress(CompressType mode, const Source& source, const Sink& sink, bool at
     }
 }
 
-void Expand(CompressType mode, const Source& source, const Sink& sink, const BlockDone& blockDone)
+void Expand(CompressType mode, const Source& source, const Sink& sink, const BlockDone& blockDone,
+            const Remaining& remaining)
 {
     switch (mode) {
     case CompressType::none: Copy(source, sink); break;
-    case CompressType::Z: ExpandZ(source, sink, blockDone); break;
+    case CompressType::Z: ExpandZ(source, sink, blockDone, remaining); break;
     case CompressType::LZ: RunLz(false, source, sink); break;
     }
 }

@@ -46,15 +46,24 @@ Sink DeviceSink(QFileDevice& out)
     };
 }
 
+// Reads a byte array from its start; Left tells how much is still unread.
+struct TMemorySource {
+    const QByteArray& Data;
+    qsizetype Pos = 0;
+    qsizetype Read(char* buffer, qsizetype max)
+    {
+        const qsizetype n = std::min(max, Data.size() - Pos);
+        std::memcpy(buffer, Data.constData() + Pos, n);
+        Pos += n;
+        return n;
+    }
+    qint64 Left() const { return Data.size() - Pos; }
+};
+
 Source MemorySource(const QByteArray& data)
 {
-    auto pos = std::make_shared<qsizetype>(0);
-    return [&data, pos](char* buffer, qsizetype max) -> qsizetype {
-        const qsizetype n = std::min(max, data.size() - *pos);
-        std::memcpy(buffer, data.constData() + *pos, n);
-        *pos += n;
-        return n;
-    };
+    auto source = std::make_shared<TMemorySource>(TMemorySource{data});
+    return [source](char* buffer, qsizetype max) { return source->Read(buffer, max); };
 }
 
 Sink MemorySink(QByteArray& out)
@@ -187,8 +196,10 @@ void TCryptLib::DecryptFile()
                 badPassword = true;
                 return false;
             }
+            // The file's unread bytes plus one opened block bound what is left.
             CryptCompression::Expand(
-                Compression, [&](char* b, qsizetype m) { return opener.Read(b, m); }, DeviceSink(out), OnFileCrypt);
+                Compression, [&](char* b, qsizetype m) { return opener.Read(b, m); }, DeviceSink(out), OnFileCrypt,
+                [&] { return in.size() - in.pos() + kBlockSize; });
             return true;
         },
         &error);
@@ -271,7 +282,10 @@ void TCryptLib::DecryptStream(QByteArray& Stream)
     }
     if (Compression != CompressType::none) {
         QByteArray expanded;
-        CryptCompression::Expand(Compression, MemorySource(data), MemorySink(expanded), OnMemCrypt);
+        TMemorySource source{data};
+        CryptCompression::Expand(
+            Compression, [&](char* b, qsizetype m) { return source.Read(b, m); }, MemorySink(expanded), OnMemCrypt,
+            [&] { return source.Left(); });
         data = expanded;
     }
     Stream = data;
