@@ -38,6 +38,14 @@ public:
     // The address texts a nick name stands for (a group gives its members one
     // per line in a single result); empty when the nick is unknown.
     virtual QStringList ResolveNick(const QString& nick) = 0;
+
+    // Whether a contact of the open books has this e-mail address (any case).
+    // The default holds no contacts.
+    virtual bool HasContactAddress(const QString& address)
+    {
+        Q_UNUSED(address);
+        return false;
+    }
 };
 
 // The bound address books, or null.

@@ -60,6 +60,13 @@ bool KeptUndecoded(const QByteArray& key)
         || qstricmp(key.constData(), "CONTENT-DISPOSITION:") == 0;
 }
 
+QString DecodedValue(const QByteArray& key, const QByteArray& value)
+{
+    if (KeptUndecoded(key))
+        return CodePages::DecodeUtf8OrSystem(value);
+    return DecodeHeaderWords(value);
+}
+
 // Header text may not carry line breaks of its own: they would start new fields.
 QByteArray HeaderBytes(const QString& value)
 {
@@ -79,10 +86,18 @@ QString GetHeaderField(const QByteArrayList& lines, const QString& name)
     qsizetype index = FindField(lines, key);
     if (index < 0)
         return {};
-    QByteArray value = JoinedValue(lines, index);
-    if (KeptUndecoded(key))
-        return CodePages::DecodeUtf8OrSystem(value);
-    return DecodeHeaderWords(value);
+    return DecodedValue(key, JoinedValue(lines, index));
+}
+
+QStringList GetHeaderFields(const QByteArrayList& lines, const QString& name)
+{
+    QStringList values;
+    if (name.isEmpty())
+        return values;
+    QByteArray key = FieldKey(name);
+    for (qsizetype i = FindField(lines, key); i >= 0; i = FindField(lines, key, i + 1))
+        values.append(DecodedValue(key, JoinedValue(lines, i)));
+    return values;
 }
 
 void GetHeaderFieldValues(const QByteArrayList& lines, const QString& name, QStringList& list, bool split)

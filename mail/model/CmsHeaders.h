@@ -28,6 +28,8 @@ QString GetHeaderField(const QByteArrayList& lines, const QString& name);
 // Values of every matching field. With split each value is joined, decoded and
 // cut at commas outside double quotes; without, each physical line is one entry.
 void GetHeaderFieldValues(const QByteArrayList& lines, const QString& name, QStringList& list, bool split);
+// The value of every matching field as GetHeaderField reads the first one.
+QStringList GetHeaderFields(const QByteArrayList& lines, const QString& name);
 // Replaces the first matching line by its text up to the colon followed directly
 // by value, or appends "Name: value". An empty list stays empty.
 void SetHeaderField(QByteArrayList& lines, const QString& name, const QString& value);
