@@ -116,9 +116,11 @@ QString RefusalOfTarget(const QString& target)
         return SorlaTr("The address \"%1\" was not opened.").arg(target.left(200));
     }
     const QFileInfo info(target);
+    if (!info.exists())
+        return SorlaTr("The file \"%1\" does not exist.").arg(target);
     if (info.isDir())
         return QString();
-    if ((info.exists() && HasProgramContent(target)) || HasProgramName(target))
+    if (HasProgramContent(target) || HasProgramName(target))
         return ProgramRefusal(target);
     return QString();
 }

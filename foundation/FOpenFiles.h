@@ -28,7 +28,7 @@ int RunAndWait(const QString& program, const QStringList& arguments);
 // Whether the message window shows such a part itself.
 bool IsDisplayableAttachment(const QString& fileName, const QString& contentType);
 
-// Why a target may not be opened (empty when it may): a program, script,
-// shared library or launcher by content or name, or an address whose scheme
-// is not allowed.
+// Why a target may not be opened (empty when it may): a missing file, a
+// program, script, shared library or launcher by content or name, or an
+// address whose scheme is not allowed.
 QString RefusalOfTarget(const QString& target);

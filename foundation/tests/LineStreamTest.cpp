@@ -101,8 +101,9 @@ TEST_F(StreamTest, LineReaderKeepsEveryByte)
         const QString path = Path(U("lines.txt"));
         WriteFile(path, c.content);
         const ReadResult read = ReadLines(path);
-        if (!c.lines.isEmpty() || c.content.isEmpty())
+        if (!c.lines.isEmpty() || c.content.isEmpty()) {
             EXPECT_EQ(read.Lines, c.lines) << c.why;
+        }
         EXPECT_EQ(WithoutBreaks(read.Lines.join()), WithoutBreaks(c.content)) << c.why;
         for (qsizetype i = 0; i < read.Lines.size(); ++i)
             EXPECT_EQ(c.content.mid(read.Offsets[i], read.Lines[i].size()), read.Lines[i]) << c.why << " line " << i;

@@ -142,8 +142,14 @@ TEST_F(OpenFilesTest, OpenFileWithShellCreatesTheFile)
     const QString notes = Path("notes.ini");
     EXPECT_TRUE(OpenFileWithShell(notes));
     EXPECT_TRUE(QFile::exists(notes));
-    EXPECT_EQ(Opened(1), QStringList({notes}));
     EXPECT_FALSE(OpenFileWithShell(Path("no/such/folder/x.ini")));
+    EXPECT_FALSE(ShellOpenFile(Path("missing.pdf")));
+    EXPECT_FALSE(ShellOpenInThread(Path("missing.pdf"), 0));
+    EXPECT_FALSE(ShellOpenFile(U("/bin/true"))) << "a program by its content";
+    EXPECT_TRUE(ShellOpenFile(Temp.path())) << "a folder opens in the file manager";
+    QStringList opened = Opened(2);
+    opened.sort();
+    EXPECT_EQ(opened.join(u'|').toStdString(), QString(Temp.path() + u'|' + notes).toStdString());
 }
 
 TEST(RunAndWait, ExitCodes)
