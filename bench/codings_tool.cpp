@@ -36,12 +36,8 @@ int main(int argc, char** argv)
     }
     if (mode == "b64-encode")
         return Base64EncodeStream(in, out) ? 0 : 1;
-    if (mode == "b64-decode") {
-        QByteArray decoded;
-        bool ok = Base64DecodeBulk(in.readAll(), decoded);
-        out.write(decoded);
-        return ok ? 0 : 1;
-    }
+    if (mode == "b64-decode")
+        return Base64DecodeStream(in, out) ? 0 : 1;
     if (mode == "qp-encode") {
         QByteArrayList lines;
         TQuotedPrintable(&in, &lines).Encode();

@@ -359,41 +359,78 @@ bool Base64EncodeStream(QIODevice& input, QIODevice& output)
     }
 }
 
-bool Base64DecodeBulk(const QByteArray& text, QByteArray& out)
+void TBase64Decoder::Feed(const char* data, qsizetype size, QByteArray& out)
 {
+    if (FEnded)
+        return;
     const auto& table = Base64Table();
     const qsizetype start = out.size();
-    out.resize(start + text.size() / 4 * 3 + 3);
+    out.resize(start + (size + FCount) / 4 * 3);
     char* w = out.data() + start;
-    bool ok = true;
-    uint bits = 0;
-    int count = 0;
-    for (char c : text) {
-        int v = table[static_cast<uchar>(c)];
+    for (qsizetype i = 0; i < size; ++i) {
+        int v = table[static_cast<uchar>(data[i])];
         if (v < 0) {
-            if (v == kPad)
+            if (v == kPad) {
+                FEnded = true;
                 break;
+            }
             if (v == kBad)
-                ok = false;
+                FOk = false;
             continue;
         }
-        bits = (bits << 6) | uint(v);
-        if (++count == 4) {
-            *w++ = static_cast<char>(bits >> 16);
-            *w++ = static_cast<char>(bits >> 8);
-            *w++ = static_cast<char>(bits);
-            bits = 0;
-            count = 0;
+        FBits = (FBits << 6) | uint(v);
+        if (++FCount == 4) {
+            *w++ = static_cast<char>(FBits >> 16);
+            *w++ = static_cast<char>(FBits >> 8);
+            *w++ = static_cast<char>(FBits);
+            FBits = 0;
+            FCount = 0;
         }
     }
-    if (count >= 2) {
-        bits <<= 6 * (4 - count);
-        *w++ = static_cast<char>(bits >> 16);
-        if (count == 3)
-            *w++ = static_cast<char>(bits >> 8);
-    }
     out.truncate(w - out.constData());
-    return ok;
+}
+
+void TBase64Decoder::Finish(QByteArray& out)
+{
+    if (FCount >= 2) {
+        uint bits = FBits << (6 * (4 - FCount));
+        out.append(static_cast<char>(bits >> 16));
+        if (FCount == 3)
+            out.append(static_cast<char>(bits >> 8));
+    }
+    FBits = 0;
+    FCount = 0;
+}
+
+bool Base64DecodeBulk(const QByteArray& text, QByteArray& out)
+{
+    TBase64Decoder decoder;
+    decoder.Feed(text, out);
+    decoder.Finish(out);
+    return decoder.Ok();
+}
+
+bool Base64DecodeStream(QIODevice& input, QIODevice& output)
+{
+    constexpr qint64 kBlock = 1 << 20;
+    TBase64Decoder decoder;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    QByteArray bytes;
+    bytes.reserve(kBlock);
+    for (;;) {
+        qint64 got = input.read(block.data(), kBlock);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        bytes.clear();
+        decoder.Feed(block.constData(), got, bytes);
+        if (output.write(bytes) != bytes.size())
+            return false;
+    }
+    bytes.clear();
+    decoder.Finish(bytes);
+    return output.write(bytes) == bytes.size() && decoder.Ok();
 }
 
 // --- uuencode ---

@@ -64,9 +64,29 @@ void EncodeBase64String(const QByteArray& text, QByteArray& out, int maxLength =
 // when reading or writing fails.
 bool Base64EncodeStream(QIODevice& input, QIODevice& output);
 QByteArray Base64EncodeLines(const QByteArray& data);
-// The bulk decoder: skips line ends and blanks, stops at the first "=".
-// False when a character outside the alphabet was met (the rest is still decoded).
+// The bulk decoder of attachment parts, fed in pieces of any size (a line, a
+// block): line ends and blanks are skipped, the first "=" ends the data, a
+// character outside the alphabet is skipped and remembered.
+class TBase64Decoder {
+public:
+    // Appends the bytes of every whole group of four to out.
+    void Feed(const char* data, qsizetype size, QByteArray& out);
+    void Feed(const QByteArray& text, QByteArray& out) { Feed(text.constData(), text.size(), out); }
+    // Appends what a short last group holds.
+    void Finish(QByteArray& out);
+    bool Ok() const { return FOk; }
+
+private:
+    uint FBits = 0;
+    int FCount = 0;
+    bool FEnded = false;
+    bool FOk = true;
+};
+
+// The whole text at once; false when a character outside the alphabet was met.
 bool Base64DecodeBulk(const QByteArray& text, QByteArray& out);
+// Input to output in blocks; false on a bad character or a failed read or write.
+bool Base64DecodeStream(QIODevice& input, QIODevice& output);
 
 // --- uuencode ---
 

@@ -1,9 +1,10 @@
 #include "mail/model/CmsMessage.h"
 
 #include "foundation/CCodePages.h"
+#include "foundation/CReplaceFile.h"
+#include "foundation/FProcs.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -203,14 +204,20 @@ void TmsCustomMessage::ParseCommonHeaders(const QByteArrayList& lines)
         Subject = subject;
 }
 
+// A message file is replaced whole, never truncated in place: a failed save
+// leaves the old file as it was.
 void TmsCustomMessage::SaveToFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    SaveToStream(file);
-    if (!file.flush())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    QString error;
+    bool saved = ReplaceFileWith(
+        fileName,
+        [this](QFileDevice& file) {
+            SaveToStream(file);
+            return file.error() == QFileDevice::NoError;
+        },
+        &error);
+    if (!saved)
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, error));
 }
 
 void TmsCustomMessage::LoadFromFile(const QString& fileName)
@@ -227,10 +234,11 @@ void TmsCustomMessage::SaveAttachment(int index, const QString& folder)
     const TmsAttItem* item = FAttachments.Items(index);
     if (!item)
         throw EListError(index);
-    QString path = AppendBackslash(folder) + BareName(item->FileName);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(item->Data) != item->Data.size())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    // A part's name comes from outside: only a plain name inside the folder.
+    QString path = AppendBackslash(folder) + CleanedFileName(BareName(item->FileName));
+    QString error;
+    if (!ReplaceFile(path, item->Data, &error))
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, error));
 }
 
 // --- TmsMessage ---

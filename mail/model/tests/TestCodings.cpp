@@ -197,6 +197,23 @@ TEST(Base64, StreamCoderAgainstCoreutils)
         EXPECT_TRUE(Base64DecodeBulk(peer, decoded));
         EXPECT_EQ(FirstDifference(decoded, data), "") << size << " bytes";
 
+        // Fed line by line, as a parser reads a part.
+        TBase64Decoder decoder;
+        QByteArray byLines;
+        for (const QByteArray& line : peer.split('\n'))
+            decoder.Feed(line, byLines);
+        decoder.Finish(byLines);
+        EXPECT_TRUE(decoder.Ok());
+        EXPECT_EQ(FirstDifference(byLines, data), "") << size << " bytes, by lines";
+
+        QBuffer encodedIn(&peer);
+        encodedIn.open(QIODevice::ReadOnly);
+        QByteArray streamed;
+        QBuffer streamOut(&streamed);
+        streamOut.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(Base64DecodeStream(encodedIn, streamOut));
+        EXPECT_EQ(FirstDifference(streamed, data), "") << size << " bytes, streamed";
+
         if (size <= 4096) {
             QByteArray shortForm;
             EncodeBase64String(data, shortForm);

@@ -254,6 +254,9 @@ TEST(MessageModel, SetAttachmentsAndFiles)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("report"));
     EXPECT_THROW(m.SaveAttachment(3, dir.path()), EListError);
+    m.Attachments().Add(NewItem("..", "text/plain"));
+    m.SaveAttachment(1, dir.path());
+    EXPECT_TRUE(QFile::exists(dir.filePath("_"))) << "a name from outside stays inside the folder";
 
     QString temp = dir.filePath("temp.bin");
     {
@@ -281,6 +284,7 @@ TEST(MessageModel, FileRoundTrip)
     EXPECT_EQ(back.Body, m.Body);
     EXPECT_EQ(back.Recipients.Count(), 1);
     EXPECT_THROW(back.LoadFromFile(dir.filePath("none.eml")), EInOutError);
+    EXPECT_THROW(m.SaveToFile(dir.filePath("no/folder/m.eml")), EInOutError);
 }
 
 TEST(Attachments, SetFileName)
