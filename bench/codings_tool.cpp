@@ -41,10 +41,16 @@ int main(int argc, char** argv)
     if (mode == "qp-encode") {
         QByteArrayList lines;
         TQuotedPrintable(&in, &lines).Encode();
+        QByteArray text;
         for (const QByteArray& line : lines) {
-            out.write(line);
-            out.write("\r\n", 2);
+            text += line;
+            text += "\r\n";
+            if (text.size() >= (1 << 20)) {
+                out.write(text);
+                text.clear();
+            }
         }
+        out.write(text);
         return 0;
     }
     if (mode == "qp-decode") {

@@ -32,7 +32,7 @@ best() {
     for _ in 1 2 3; do
         local start end t
         start=$(date +%s.%N)
-        "$@"
+        "$@" || { echo "failed: $*" >&2; return 1; }
         end=$(date +%s.%N)
         t=$(echo "$end - $start" | bc -l)
         if [ -z "$best_time" ] || [ "$(echo "$t < $best_time" | bc -l)" = 1 ]; then best_time=$t; fi
@@ -47,11 +47,16 @@ report() {
         "$(echo "$mb / $ours" | bc -l)" "$peername" "$(echo "$mb / $peer" | bc -l)" "$(echo "$peer / $ours" | bc -l)"
 }
 
-report "b64 encode" "$(best "$tool" b64-encode "$work/binary" "$work/out")" \
-    "$(best sh -c "base64 -w 76 '$work/binary' > '$work/out'")" "base64"
-report "b64 decode" "$(best "$tool" b64-decode "$work/binary.b64" "$work/out")" \
-    "$(best sh -c "base64 -d '$work/binary.b64' > '$work/out'")" "base64 -d"
-report "qp encode" "$(best "$tool" qp-encode "$work/text" "$work/out")" \
-    "$(best sh -c "qprint -e '$work/text' > '$work/out'")" "qprint -e"
-report "qp decode" "$(best "$tool" qp-decode "$work/text.qp" "$work/out")" \
-    "$(best sh -c "qprint -d '$work/text.qp' > '$work/out'")" "qprint -d"
+# Assignments stop the script (set -e) when a run fails.
+ours=$(best "$tool" b64-encode "$work/binary" "$work/out")
+peer=$(best sh -c "base64 -w 76 '$work/binary' > '$work/out'")
+report "b64 encode" "$ours" "$peer" "base64"
+ours=$(best "$tool" b64-decode "$work/binary.b64" "$work/out")
+peer=$(best sh -c "base64 -d '$work/binary.b64' > '$work/out'")
+report "b64 decode" "$ours" "$peer" "base64 -d"
+ours=$(best "$tool" qp-encode "$work/text" "$work/out")
+peer=$(best sh -c "qprint -e '$work/text' > '$work/out'")
+report "qp encode" "$ours" "$peer" "qprint -e"
+ours=$(best "$tool" qp-decode "$work/text.qp" "$work/out")
+peer=$(best sh -c "qprint -d '$work/text.qp' > '$work/out'")
+report "qp decode" "$ours" "$peer" "qprint -d"

@@ -46,6 +46,26 @@ int HexValue(char c)
     return -1;
 }
 
+// "=XX" to its byte, left to right; returns the new length. The last byte
+// never starts an escape.
+qsizetype DecodeQPEscapesInPlace(char* p, qsizetype n)
+{
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n; ++r) {
+        if (p[r] == '=' && r + 2 < n) {
+            int hi = HexValue(p[r + 1]);
+            int lo = HexValue(p[r + 2]);
+            if (hi >= 0 && lo >= 0) {
+                p[w++] = static_cast<char>(hi * 16 + lo);
+                r += 2;
+                continue;
+            }
+        }
+        p[w++] = p[r];
+    }
+    return w;
+}
+
 bool IsUnsafe(uchar c) { return c < 32 || c == '=' || c >= 128; }
 
 void AppendEscape(QByteArray& out, uchar c)
@@ -93,52 +113,58 @@ qsizetype Base64Length(qsizetype bytes) { return (bytes + 2) / 3 * 4; }
 void TQuotedPrintable::SplitLine(const char* data, int length, QByteArrayList& pieces, int max, bool softEnd)
 {
     pieces.clear();
-    if (length == 0) {
-        pieces.append(softEnd ? QByteArray("=") : QByteArray());
-        return;
-    }
     // Coded width of each byte; a blank that ends a hard line must be escaped.
     auto width = [&](int k) {
         uchar c = static_cast<uchar>(data[k]);
         bool lineEnd = k == length - 1 && !softEnd;
         return IsUnsafe(c) || (lineEnd && c == ' ') ? 3 : 1;
     };
-    std::vector<int> sum(length + 1, 0);
-    for (int k = 0; k < length; ++k)
-        sum[k + 1] = sum[k] + width(k);
-
+    const int lastLimit = softEnd ? max - 1 : max;
     int start = 0;
-    while (start < length) {
+    do {
+        // One pass over at most max characters: where a soft-broken piece
+        // would end, and whether the rest fits as the last piece.
+        int used = 0;
+        int softEndAt = start;
+        int k = start;
+        while (k < length && used + width(k) <= max) {
+            used += width(k);
+            ++k;
+            if (used <= max - 1)
+                softEndAt = k;
+        }
         int end;
-        bool last = !softEnd && sum[length] - sum[start] <= max;
-        if (last || (softEnd && sum[length] - sum[start] <= max - 1)) {
+        bool last = k == length && used <= lastLimit;
+        if (last) {
             end = length;
         } else {
-            end = start;
-            while (end < length && sum[end + 1] - sum[start] <= max - 1)
-                ++end;
+            end = softEndAt;
             // Break before a blank when the piece holds one, so words stay whole.
-            for (int k = end; k > start; --k) {
-                if (k < length && data[k] == ' ') {
-                    end = k;
+            for (int b = end; b > start; --b) {
+                if (b < length && data[b] == ' ') {
+                    end = b;
                     break;
                 }
             }
         }
-        QByteArray piece;
-        piece.reserve(sum[end] - sum[start] + 1);
-        for (int k = start; k < end; ++k) {
-            uchar c = static_cast<uchar>(data[k]);
-            if (width(k) == 3)
-                AppendEscape(piece, c);
-            else
-                piece.append(static_cast<char>(c));
+        QByteArray piece(3 * (end - start) + 1, Qt::Uninitialized);
+        char* w = piece.data();
+        for (int i = start; i < end; ++i) {
+            uchar c = static_cast<uchar>(data[i]);
+            if (width(i) == 3) {
+                *w++ = '=';
+                *w++ = kHexDigits[c >> 4];
+                *w++ = kHexDigits[c & 15];
+            } else {
+                *w++ = static_cast<char>(c);
+            }
         }
-        if (end < length || softEnd)
-            piece.append('=');
+        if (!last || softEnd)
+            *w++ = '=';
+        piece.truncate(w - piece.constData());
         pieces.append(piece);
         start = end;
-    }
+    } while (start < length);
 }
 
 void TQuotedPrintable::Encode()
@@ -192,35 +218,32 @@ void TQuotedPrintable::Encode()
 void TQuotedPrintable::Decode()
 {
     QByteArray out;
-    out.reserve(kBufferSize);
+    out.reserve(2 * kBufferSize);
+    auto flush = [&] {
+        Stream->write(out);
+        out.clear();
+    };
     for (const QByteArray& entry : *Lines) {
         if (Stop.load())
             break;
         if (entry.isEmpty()) {
             out.append("\r\n");
-            Stream->write(out);
-            out.clear();
-            continue;
+        } else {
+            bool soft = entry.endsWith('=');
+            qsizetype start = out.size();
+            out.append(entry);
+            qsizetype length = DecodeQPEscapesInPlace(out.data() + start, out.size() - start);
+            out.truncate(start + length);
+            if (soft)
+                out.chop(1);
+            else if (!out.endsWith('\x1a'))
+                out.append("\r\n");
         }
-        bool soft = entry.endsWith('=');
-        QByteArray bytes = entry;
-        DecodeQPEscapes(bytes);
-        if (soft)
-            bytes.chop(1);
-        if (out.size() + bytes.size() > kBufferSize - 1) {
-            Stream->write(out);
-            out.clear();
-        }
-        out.append(bytes);
-        if (soft)
-            continue;
-        if (!bytes.endsWith('\x1a'))
-            out.append("\r\n");
-        Stream->write(out);
-        out.clear();
+        if (out.size() >= kBufferSize)
+            flush();
     }
     if (!out.isEmpty())
-        Stream->write(out);
+        flush();
 }
 
 QByteArray QuoteUnsafeChars(const QByteArray& text, int maxLength, bool keepLast)
@@ -241,22 +264,7 @@ QByteArray QuoteUnsafeChars(const QByteArray& text, int maxLength, bool keepLast
 
 void DecodeQPEscapes(QByteArray& line)
 {
-    qsizetype n = line.size();
-    char* p = line.data();
-    qsizetype w = 0;
-    for (qsizetype r = 0; r < n; ++r) {
-        if (p[r] == '=' && r + 2 < n) {
-            int hi = HexValue(p[r + 1]);
-            int lo = HexValue(p[r + 2]);
-            if (hi >= 0 && lo >= 0) {
-                p[w++] = static_cast<char>(hi * 16 + lo);
-                r += 2;
-                continue;
-            }
-        }
-        p[w++] = p[r];
-    }
-    line.truncate(w);
+    line.truncate(DecodeQPEscapesInPlace(line.data(), line.size()));
 }
 
 QByteArray DecodeQuotedPrintableString(const QByteArray& text, int maxLength)
