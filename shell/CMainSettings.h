@@ -1,0 +1,101 @@
+// The main settings file "sorla.ini" and the two key-store Booleans as one
+// model: every key with its default, read and write rules, and nothing that
+// needs a window.
+#pragma once
+#include "shell/CPaneLayout.h"
+#include "shell/CSettingsSections.h"
+#include "shell/CSkin.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class TIniFile32;
+class TSettingsKeyIo;
+
+class TMainSettings {
+public:
+    TMailSettings Mail;
+    TMessageSettings Message;
+    TDefaultsSettings Defaults;
+    TCalendarSettings Calendar;
+    TMarksSettings Marks;
+    TDragAndDropSettings DragAndDrop;
+    TScriptsSettings Scripts;
+    TSyncSettings Sync;
+    TProgramSettings Program;
+    TPositionSettings Position;
+    TRegistrySettings Registry;
+    TSkin Skin;
+    // [MiniTavoConsoleWindow] Width was -1: the console has never been placed.
+    bool ConsoleNeverPlaced = true;
+
+    // The frame's panels, for the [Position] defaults; set before LoadIni.
+    TFrameGeometry Geometry;
+    // What the windows report for SaveIni; set before each save.
+    TSaveState SaveState;
+
+    // Debug-log lines of the load ("   INI section 1 done" ...).
+    std::function<void(const QString&)> OnDebug;
+    // The mail folder was missing and has been created: the caller sets up
+    // the default junk-mail files in it.
+    std::function<void()> OnMailFolderCreated;
+    // The junk-scoring filter's enabled flag follows JunkFilterEnabled.
+    std::function<void(bool)> OnJunkFilterEnabled;
+    // TFrmMain.VerifyDefaultAccount: true when a default account is confirmed.
+    std::function<bool()> VerifyDefaultAccount;
+    // Today, for the default of CheckForUpdateLast; tests fix it.
+    std::function<QDate()> Today;
+
+    TMainSettings();
+
+    // The settings file: "sorla.ini" in the data folder.
+    static QString FileName();
+
+    // Reads the file and the key store. Sets the settings-loaded flag last.
+    void LoadIni();
+    // Writes every key back; does nothing before LoadIni has finished. On a
+    // failed write the file keeps its old content and error tells why.
+    bool SaveIni(QString* error = nullptr);
+    bool Loaded() const { return FLoaded; }
+
+    void SetJunkFilterEnabled(bool enabled);
+    // The read-mark timer's interval in milliseconds.
+    int ReadMarkInterval() const { return Program.MarkReadTime * 1000 + 1; }
+
+    // The program password: stored only as a salted hash.
+    void SetPrivacyPassword(const QString& password);
+    bool MatchesPrivacyPassword(const QString& text) const;
+    bool HasPrivacyPassword() const { return !Mail.PrivacyPassHash.isEmpty(); }
+
+private:
+    void VisitKeys(TSettingsKeyIo& io);
+    void VisitPreamble(TSettingsKeyIo& io);
+    void VisitMail(TSettingsKeyIo& io);
+    void VisitMessage(TSettingsKeyIo& io);
+    void VisitDefaults(TSettingsKeyIo& io);
+    void VisitCalendar(TSettingsKeyIo& io);
+    void VisitMarks(TSettingsKeyIo& io);
+    void VisitDragAndDrop(TSettingsKeyIo& io);
+    void VisitScripts(TSettingsKeyIo& io);
+    void VisitSync(TSettingsKeyIo& io);
+    void VisitProgram(TSettingsKeyIo& io);
+    void VisitProgramLists(TSettingsKeyIo& io);
+    void VisitProgramDisplay(TSettingsKeyIo& io);
+    void VisitProgramContacts(TSettingsKeyIo& io);
+    void VisitProgramNetwork(TSettingsKeyIo& io);
+    void VisitProgramFolders(TSettingsKeyIo& io);
+    void VisitPosition(TSettingsKeyIo& io);
+    void VisitSkin(TSettingsKeyIo& io);
+
+    void Debug(const QString& line) const;
+    void LoadRegistry();
+    void SaveRegistry() const;
+    QString ResolveFolder(const QString& value, const QString& defaultName) const;
+    QString ResolveMailFolder(const QString& value) const;
+    QString OpenedToWrite() const;
+
+    bool FLoaded = false;
+    // An old reversible program password was met and must be blanked.
+    bool FPrivacyPassMigrated = false;
+};
