@@ -8,7 +8,6 @@
 #include "foundation/CDataPaths.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CScramble.h"
-#include "foundation/CSecretStore.h"
 #include "platform/CRegistry.h"
 #include "platform/CVersion.h"
 
@@ -76,6 +75,18 @@ QString NewStoreId()
     return QString::fromLatin1(bytes.toHex());
 }
 
+// TEMPORARY until the secret store lands: the scrambled fallback form only.
+QString ReadStoredPassword(TIniFile32& ini, const QString& section, const QString& key, quint16 scrambleKey,
+                           const QString&)
+{
+    return UnscrambleText(ini.ReadString(section, key, QString()), scrambleKey);
+}
+void WriteStoredPassword(TIniFile32& ini, const QString& section, const QString& key, const QString& value,
+                         quint16 scrambleKey, const QString&)
+{
+    ini.WriteString(section, key, ScrambleText(value, scrambleKey));
+}
+
 // Scope guard for the closing debug line of the load.
 template <class F>
 struct TOnExit {
@@ -109,6 +120,12 @@ void TMainSettings::LoadIni()
     Debug(QStringLiteral("   Creating INI and REG"));
     TIniFile32 ini(FileName());
     Debug(QStringLiteral("    Created INI and REG"));
+    if (ini.LoadFailed()) {
+        // Leave the flag clear: a later save must not replace the unread file.
+        FLoadError = ini.LoadError();
+        Debug(QStringLiteral("   ") + FLoadError);
+        return;
+    }
 
     const TLayoutDefaults layout = LayoutDefaultsFor(Geometry);
     Position.IdxWidth = layout.IdxWidth;
@@ -145,10 +162,7 @@ bool TMainSettings::SaveIni(QString* error)
     TSettingsKeyIo io(ini, TSettingsKeyIo::TMode::Save);
     VisitKeys(io);
     SaveRegistry();
-    if (!ini.UpdateFile(error))
-        return false;
-    FPrivacyPassMigrated = false;
-    return true;
+    return ini.UpdateFile(error);
 }
 
 void TMainSettings::SetJunkFilterEnabled(bool enabled)
@@ -294,14 +308,11 @@ void TMainSettings::VisitMail(TSettingsKeyIo& io)
     io.Custom(
         [&] {
             // The old reversible program password becomes a hash once.
-            QString plain;
-            UnscrambleText(io.File().ReadString(kMail, QStringLiteral("PrivacyPass"), QString()), kPrivacyKey, plain);
+            const QString plain =
+                UnscrambleText(io.File().ReadString(kMail, QStringLiteral("PrivacyPass"), QString()), kPrivacyKey);
             m.PrivacyPassHash = io.File().ReadString(kMail, QStringLiteral("PrivacyPassHash"), m.PrivacyPassHash);
-            if (!plain.isEmpty()) {
-                FPrivacyPassMigrated = true;
-                if (m.PrivacyPassHash.isEmpty())
-                    SetPrivacyPassword(plain);
-            }
+            if (!plain.isEmpty() && m.PrivacyPassHash.isEmpty())
+                SetPrivacyPassword(plain);
         },
         [&] {
             io.File().WriteString(kMail, QStringLiteral("PrivacyPass"), QString());

@@ -52,8 +52,10 @@ public:
     // The settings file: "sorla.ini" in the data folder.
     static QString FileName();
 
-    // Reads the file and the key store. Sets the settings-loaded flag last.
+    // Reads the file and the key store. Sets the settings-loaded flag last;
+    // an existing file that cannot be read leaves it clear (see LoadError).
     void LoadIni();
+    QString LoadError() const { return FLoadError; }
     // Writes every key back; does nothing before LoadIni has finished. On a
     // failed write the file keeps its old content and error tells why.
     bool SaveIni(QString* error = nullptr);
@@ -96,6 +98,5 @@ private:
     QString OpenedToWrite() const;
 
     bool FLoaded = false;
-    // An old reversible program password was met and must be blanked.
-    bool FPrivacyPassMigrated = false;
+    QString FLoadError;
 };

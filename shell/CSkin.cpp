@@ -1,6 +1,6 @@
 #include "shell/CSkin.h"
 
-#include "foundation/FtwColors.h"
+#include "shell/TempDeps.h"
 #include "foundation/FtwCommon.h"
 #include "platform/CVersion.h"
 
