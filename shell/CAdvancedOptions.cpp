@@ -2,7 +2,7 @@
 
 #include "shell/CMainSettings.h"
 
-#include <QCoreApplication>
+#include "foundation/CTranslate.h"
 
 namespace {
 
@@ -108,20 +108,15 @@ const TAdvancedRow* FindRow(const QList<TAdvancedRow>& rows, int id)
     return nullptr;
 }
 
-QString Translated(const char* text)
-{
-    return QCoreApplication::translate("Sorla", text);
-}
-
 } // namespace
 
 QList<TAdvancedRow> LoadAdvanced(const TMainSettings& settings)
 {
     QList<TAdvancedRow> rows;
     for (const TGroup& group : Groups()) {
-        rows.append({0, TAdvancedKind::Group, Translated(group.Name), false, {}, 0});
+        rows.append({0, TAdvancedKind::Group, SorlaTr(group.Name), false, {}, 0});
         for (const TOption& option : group.Options) {
-            TAdvancedRow row{option.Id, TAdvancedKind::Switch, Translated(option.Caption), false, {}, 1};
+            TAdvancedRow row{option.Id, TAdvancedKind::Switch, SorlaTr(option.Caption), false, {}, 1};
             if (IsLookupRow(option.Id))
                 row.Checked = settings.Program.ContactLookupFields & LookupBit(option.Id);
             else if (option.Setting.GetBool)
@@ -166,6 +161,6 @@ QString AdvancedGroupCaption(const QString& name, bool collapsed, int count)
 {
     QString caption = QStringLiteral("<html><b>") + name + QStringLiteral("</b>");
     if (collapsed)
-        caption += QStringLiteral(" (%1 %2)").arg(count).arg(Translated("options"));
+        caption += QStringLiteral(" (%1 %2)").arg(count).arg(SorlaTr("options"));
     return caption;
 }
