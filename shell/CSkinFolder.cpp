@@ -5,6 +5,7 @@
 
 #include "foundation/CCodePages.h"
 #include "foundation/CDataPaths.h"
+#include "foundation/CHtmlText.h"
 #include "shell/TempDeps.h"
 #include "foundation/CIniFile32.h"
 

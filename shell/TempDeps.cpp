@@ -10,5 +10,4 @@ int MixColors(int a, int b) { int r1, g1, b1, r2, g2, b2; SplitColor(a, r1, g1, 
 int AddColors(int a, int b) { int r1, g1, b1, r2, g2, b2; SplitColor(a, r1, g1, b1); SplitColor(b, r2, g2, b2); return MakeColor(std::min(r1 + r2, 255), std::min(g1 + g2, 255), std::min(b1 + b2, 255)); }
 int BlendColor(int a, int b) { int r1, g1, b1, r2, g2, b2; SplitColor(a, r1, g1, b1); SplitColor(b, r2, g2, b2); auto f = [](int x) { return std::clamp(x, 0, 255); }; return MakeColor(f(r1 - (255 - r2)), f(g1 - (255 - g2)), f(b1 - (255 - b2))); }
 int HtmlColorToColor(const QString& t) { bool ok; int v = t.toInt(&ok, 16); if (t.size() == 6 && ok) return ((v >> 16) & 255) + (v & 0xFF00) + ((v & 255) << 16); return 0; }
-QString DefuseHtmlDocumentTags(const QString& t) { return t; }
 void ReplaceVariable(const QString& var, const QString& value, QString& text, bool) { text.replace(var, value, Qt::CaseInsensitive); }

@@ -11,5 +11,4 @@ int MixColors(int c1, int c2);
 int AddColors(int c1, int c2);
 int BlendColor(int c1, int c2);
 int HtmlColorToColor(const QString& text);
-QString DefuseHtmlDocumentTags(const QString& text);
 void ReplaceVariable(const QString& variable, const QString& value, QString& text, bool asHtml);
