@@ -1,4 +1,5 @@
-// TEMPORARY: stand-ins for foundation routines not landed yet. Never land.
+// Stand-ins for foundation routines that other work is still building (colour
+// arithmetic, HtmlColorToColor, ReplaceVariable); each goes when the real one lands.
 #pragma once
 #include <QString>
 class TIniFile32;
