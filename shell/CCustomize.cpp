@@ -1,9 +1,10 @@
 #include "shell/CCustomize.h"
 
 #include "shell/CMainSettings.h"
-#include "shell/TempDeps.h"
+#include "foundation/FtwColors.h"
 
 #include "foundation/CRandom.h"
+#include "foundation/FListFillers.h"
 #include "foundation/CTranslate.h"
 
 namespace {
@@ -221,6 +222,13 @@ QStringList SkinListEntries(const QStringList& skinFolderNames)
     QStringList folders = skinFolderNames;
     folders.sort(Qt::CaseInsensitive);
     return entries + folders;
+}
+
+QStringList PopulateSkins(const QString& skinPath)
+{
+    QStringList folders;
+    FillSkinNames(folders, skinPath);
+    return SkinListEntries(folders);
 }
 
 QString PresetSkinText(int entry)

@@ -45,6 +45,8 @@ public:
 constexpr int kBuiltInSkinEntries = 13;
 // "<" + name + ">" for each built-in entry, then the skin folder names.
 QStringList SkinListEntries(const QStringList& skinFolderNames);
+// PopulateSkins: the entries with the skin folders found in the skin folder.
+QStringList PopulateSkins(const QString& skinPath);
 // The built-in entry's colours into the skin: entry 0 the default scheme,
 // 1 the system-look scheme, 2 to 12 a preset through its skin text.
 void LoadBuiltInSkin(int entry, TSkin& skin);

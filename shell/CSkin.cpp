@@ -1,6 +1,5 @@
 #include "shell/CSkin.h"
 
-#include "shell/TempDeps.h"
 #include "foundation/FtwCommon.h"
 #include "platform/CVersion.h"
 

@@ -1,10 +1,10 @@
 // The skin: the named colour scheme of the interface with its toolbar
 // placements and pictures, and the text form users paste into mail to share it.
 #pragma once
+#include "foundation/FtwColors.h"
+
 #include <QString>
 #include <array>
-
-using TColor = int; // 0x00BBGGRR, or a negative system-colour reference
 
 // Windows system-colour references kept in skins.
 namespace SystemColour {
