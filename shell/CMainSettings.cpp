@@ -8,6 +8,7 @@
 #include "foundation/CDataPaths.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CScramble.h"
+#include "foundation/CSecretStore.h"
 #include "platform/CRegistry.h"
 #include "platform/CVersion.h"
 
@@ -73,18 +74,6 @@ QString NewStoreId()
     QByteArray bytes(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
     return QString::fromLatin1(bytes.toHex());
-}
-
-// TEMPORARY until the secret store lands: the scrambled fallback form only.
-QString ReadStoredPassword(TIniFile32& ini, const QString& section, const QString& key, quint16 scrambleKey,
-                           const QString&)
-{
-    return UnscrambleText(ini.ReadString(section, key, QString()), scrambleKey);
-}
-void WriteStoredPassword(TIniFile32& ini, const QString& section, const QString& key, const QString& value,
-                         quint16 scrambleKey, const QString&)
-{
-    ini.WriteString(section, key, ScrambleText(value, scrambleKey));
 }
 
 // Scope guard for the closing debug line of the load.
@@ -234,6 +223,28 @@ QString TMainSettings::OpenedToWrite() const
     return Program.Opened;
 }
 
+void TMainSettings::SecretKey(TSettingsKeyIo& io, const QString& section, const QString& key, QString& value,
+                              quint16 scrambleKey)
+{
+    // The keyring finds a secret by the data folder's id, made before the
+    // first secret can go there.
+    const auto ensureStoreId = [this] {
+        if (Program.SecretStoreId.isEmpty())
+            Program.SecretStoreId = NewStoreId();
+    };
+    io.Custom(
+        [&, section, key, scrambleKey] {
+            if (!io.File().ReadString(section, key, QString()).isEmpty())
+                ensureStoreId();
+            value = ReadStoredPassword(io.File(), section, key, scrambleKey, Program.SecretStoreId);
+        },
+        [&, section, key, scrambleKey] {
+            if (!value.isEmpty())
+                ensureStoreId();
+            WriteStoredPassword(io.File(), section, key, value, scrambleKey, Program.SecretStoreId);
+        });
+}
+
 void TMainSettings::VisitKeys(TSettingsKeyIo& io)
 {
     VisitPreamble(io);
@@ -257,12 +268,7 @@ void TMainSettings::VisitMail(TSettingsKeyIo& io)
 {
     TMailSettings& m = Mail;
     const auto secret = [&](const QString& key, QString& value, quint16 scrambleKey) {
-        io.Custom([&, key, scrambleKey] { value = ReadStoredPassword(io.File(), kMail, key, scrambleKey, Program.SecretStoreId); },
-                  [&, key, scrambleKey] {
-                      if (!value.isEmpty() && Program.SecretStoreId.isEmpty())
-                          Program.SecretStoreId = NewStoreId();
-                      WriteStoredPassword(io.File(), kMail, key, value, scrambleKey, Program.SecretStoreId);
-                  });
+        SecretKey(io, kMail, key, value, scrambleKey);
     };
     io.Group(1);
     io.Text(kMail, QStringLiteral("SMTP"), m.SMTP);
@@ -773,14 +779,7 @@ void TMainSettings::VisitProgramNetwork(TSettingsKeyIo& io)
     io.Text(kProgram, QStringLiteral("ProxyHost"), p.ProxyHost);
     io.Int(kProgram, QStringLiteral("ProxyPort"), p.ProxyPort);
     io.Text(kProgram, QStringLiteral("ProxyUsername"), p.ProxyUsername);
-    io.Custom(
-        [&] { p.ProxyPassword = ReadStoredPassword(io.File(), kProgram, QStringLiteral("ProxyPassword"), kProxyKey, p.SecretStoreId); },
-        [&] {
-            if (!p.ProxyPassword.isEmpty() && p.SecretStoreId.isEmpty())
-                p.SecretStoreId = NewStoreId();
-            WriteStoredPassword(io.File(), kProgram, QStringLiteral("ProxyPassword"), p.ProxyPassword, kProxyKey,
-                                p.SecretStoreId);
-        });
+    SecretKey(io, kProgram, QStringLiteral("ProxyPassword"), p.ProxyPassword, kProxyKey);
     io.Text(kProgram, QStringLiteral("RemoteDefault"), p.RemoteDefault);
     io.Int(kProgram, QStringLiteral("CacheSize"), p.CacheSize);
 

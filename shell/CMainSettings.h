@@ -90,6 +90,9 @@ private:
     void VisitPosition(TSettingsKeyIo& io);
     void VisitSkin(TSettingsKeyIo& io);
 
+    // A password kept in the keyring, or scrambled in the file without one.
+    void SecretKey(TSettingsKeyIo& io, const QString& section, const QString& key, QString& value,
+                   quint16 scrambleKey);
     void Debug(const QString& line) const;
     void LoadRegistry();
     void SaveRegistry() const;

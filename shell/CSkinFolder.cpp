@@ -6,8 +6,8 @@
 #include "foundation/CCodePages.h"
 #include "foundation/CDataPaths.h"
 #include "foundation/CHtmlText.h"
-#include "shell/TempDeps.h"
 #include "foundation/CIniFile32.h"
+#include "foundation/CMessageVariables.h"
 
 #include <QFile>
 #include <QFileInfo>

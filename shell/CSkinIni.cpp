@@ -1,6 +1,6 @@
 #include "shell/CSkinIni.h"
 
-#include "shell/TempDeps.h"
+#include "foundation/CHtmlBody.h"
 #include "foundation/CIniFile32.h"
 
 namespace {
