@@ -113,6 +113,11 @@ qsizetype Base64Length(qsizetype bytes) { return (bytes + 2) / 3 * 4; }
 void TQuotedPrintable::SplitLine(const char* data, int length, QByteArrayList& pieces, int max, bool softEnd)
 {
     pieces.clear();
+    AppendPieces(data, length, pieces, max, softEnd);
+}
+
+void TQuotedPrintable::AppendPieces(const char* data, int length, QByteArrayList& pieces, int max, bool softEnd)
+{
     // Coded width of each byte; a blank that ends a hard line must be escaped.
     auto width = [&](int k) {
         uchar c = static_cast<uchar>(data[k]);
@@ -147,7 +152,11 @@ void TQuotedPrintable::SplitLine(const char* data, int length, QByteArrayList& p
                 }
             }
         }
-        QByteArray piece(3 * (end - start) + 1, Qt::Uninitialized);
+        int size = !last || softEnd ? 1 : 0;
+        for (int i = start; i < end; ++i)
+            size += width(i);
+        // Sized exactly: the coded lines of a whole part stay in memory.
+        QByteArray piece(size, Qt::Uninitialized);
         char* w = piece.data();
         for (int i = start; i < end; ++i) {
             uchar c = static_cast<uchar>(data[i]);
@@ -161,7 +170,6 @@ void TQuotedPrintable::SplitLine(const char* data, int length, QByteArrayList& p
         }
         if (!last || softEnd)
             *w++ = '=';
-        piece.truncate(w - piece.constData());
         pieces.append(piece);
         start = end;
     } while (start < length);
@@ -172,11 +180,9 @@ void TQuotedPrintable::Encode()
     Stream->seek(0);
     QByteArray line;
     line.reserve(kBufferSize);
-    QByteArrayList pieces;
     auto flush = [&](bool soft) {
-        SplitLine(line.constData(), static_cast<int>(line.size()), pieces, kMaxLine, soft);
-        *Lines += pieces;
-        line.clear();
+        AppendPieces(line.constData(), static_cast<int>(line.size()), *Lines, kMaxLine, soft);
+        line.truncate(0); // keeps the buffer
     };
     auto add = [&](char c) {
         line.append(c);

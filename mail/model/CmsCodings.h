@@ -37,6 +37,8 @@ public:
     std::atomic<bool> Stop {false};
 
 private:
+    static void AppendPieces(const char* data, int length, QByteArrayList& pieces, int max, bool softEnd);
+
     QIODevice* Stream;
     QByteArrayList* Lines;
 };
