@@ -1,9 +1,13 @@
 #include "shell/CCustomize.h"
 
 #include "shell/CMainSettings.h"
+#include "shell/CSkinIni.h"
 #include "foundation/FtwColors.h"
 
+#include "foundation/CFolderTree.h"
+#include "foundation/CIniFile32.h"
 #include "foundation/CRandom.h"
+#include "foundation/CReplaceFile.h"
 #include "foundation/FListFillers.h"
 #include "foundation/CTranslate.h"
 
@@ -263,6 +267,36 @@ QString CheckSkinName(const QString& name)
 QString SkinDeleteRefusal(int entry)
 {
     return entry >= 0 && entry < kBuiltInSkinEntries ? SorlaTr("Cannot delete a system skin.") : QString();
+}
+
+bool SaveSkinIni(const QString& skinPath, const QString& name, const TSkin& skin, QString* error)
+{
+    // An empty answer does nothing and says nothing.
+    const QString trimmed = name.trimmed();
+    const QString refusal = CheckSkinName(trimmed);
+    if (trimmed.isEmpty() || !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    const QString folder = skinPath + trimmed + QLatin1Char('/');
+    if (!QFileInfo(folder).isDir() && !MakePrivateFolder(folder)) {
+        if (error)
+            *error = SorlaTr("Could not create the folder %1").arg(folder);
+        return false;
+    }
+    TIniFile32 ini(folder + QStringLiteral("default.ini"));
+    SaveSkinToINI(skin, ini);
+    return ini.UpdateFile(error);
+}
+
+bool DeleteSkinFolder(const QString& skinPath, int entry, const QString& name)
+{
+    if (!SkinDeleteRefusal(entry).isEmpty() || name.isEmpty() || !CheckSkinName(name).isEmpty())
+        return false;
+    // The tree routine empties the folder; the folder itself goes here.
+    const QString folder = skinPath + name;
+    return FolderTree::DeleteFolderTree(folder, {skinPath}) && QDir().rmdir(folder);
 }
 
 TRandomSource ProgramRandom()

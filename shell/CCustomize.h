@@ -57,6 +57,12 @@ QString PresetSkinText(int entry);
 QString CheckSkinName(const QString& name);
 // "&Delete": the message for a built-in entry, else empty.
 QString SkinDeleteRefusal(int entry);
+// SaveSkinIni: [Skin] of the working skin into "default.ini" of the skin
+// folder of that name, the folder created when missing. An empty name or one
+// CheckSkinName refuses creates nothing; error tells why (empty for no name).
+bool SaveSkinIni(const QString& skinPath, const QString& name, const TSkin& skin, QString* error);
+// Deletes the skin folder of a list entry that is no built-in one.
+bool DeleteSkinFolder(const QString& skinPath, int entry, const QString& name);
 
 // Random numbers 0 to n-1; the program-wide generator unless a test fixes it.
 using TRandomSource = std::function<int(int)>;

@@ -121,4 +121,28 @@ TEST_F(SkinFolderTest, SkinListHoldsFoldersWithSettings)
     EXPECT_EQ(entries.mid(kBuiltInSkinEntries), QStringList({QStringLiteral("alpha"), QStringLiteral("Zulu")}));
 }
 
+TEST_F(SkinFolderTest, SaveAndDeleteASkinFolder)
+{
+    TSkin skin;
+    skin.WndBack = 0x2468AC;
+    QString error;
+    EXPECT_FALSE(SaveSkinIni(Folders.SkinPath, QStringLiteral("Sea/Sky"), skin, &error));
+    EXPECT_EQ(error, QStringLiteral("Invalid filename! Cannot use \\/:*?\"<>|"));
+    EXPECT_FALSE(QFileInfo::exists(Folders.SkinPath + QStringLiteral("Sea")));
+    error.clear();
+    EXPECT_FALSE(SaveSkinIni(Folders.SkinPath, QStringLiteral("   "), skin, &error));
+    EXPECT_TRUE(error.isEmpty());
+
+    ASSERT_TRUE(SaveSkinIni(Folders.SkinPath, QStringLiteral(" Sea "), skin, &error)) << error.toStdString();
+    TSkin loaded;
+    LoadSkinFolder(loaded, QStringLiteral("Sea"), false, Folders);
+    EXPECT_EQ(loaded.WndBack, 0x2468AC);
+    const QStringList entries = PopulateSkins(Folders.SkinPath);
+    ASSERT_EQ(entries.size(), kBuiltInSkinEntries + 1);
+
+    EXPECT_FALSE(DeleteSkinFolder(Folders.SkinPath, 3, QStringLiteral("Sea")));
+    EXPECT_TRUE(DeleteSkinFolder(Folders.SkinPath, kBuiltInSkinEntries, QStringLiteral("Sea")));
+    EXPECT_FALSE(QFileInfo::exists(Folders.SkinPath + QStringLiteral("Sea")));
+}
+
 } // namespace
