@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
+        // No desktop keyring: passwords take the scrambled form in the file.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/sorla-test-bus");
         DataPaths::SetDataRoot(Dir.path());
         TRegistry::SetStoreFile(Dir.filePath(QStringLiteral("registry.ini")));
     }
@@ -322,6 +324,8 @@ TEST_F(MainSettingsTest, StoredPasswordsRoundTrip)
     settings->Program.ProxyPassword = QStringLiteral("proxy pw");
     ASSERT_TRUE(settings->SaveIni());
     EXPECT_FALSE(ReadIni().contains("smtp pw"));
+    EXPECT_FALSE(SavedValue(QStringLiteral("Mail"), QStringLiteral("SMTPPass")).isEmpty());
+    EXPECT_EQ(SavedValue(QStringLiteral("Program"), QStringLiteral("SecretStoreId")).size(), 32);
     auto again = MakeSettings();
     again->LoadIni();
     EXPECT_EQ(again->Mail.SMTPPass, QStringLiteral("smtp pw"));
