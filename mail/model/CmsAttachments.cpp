@@ -56,6 +56,7 @@ void TmsAttItem::Assign(const TmsAttItem& source)
     ContentType = source.ContentType;
     Encoding = source.Encoding;
     ContentID = source.ContentID;
+    ContentParams = source.ContentParams;
     FileName = source.FileName;
 }
 

@@ -28,6 +28,9 @@ public:
     QString ContentType; // without parameters
     quint8 Encoding = aeSevenBit;
     QString ContentID;   // of an embedded part, without angle brackets
+    // Further Content-Type parameters as read ("charset=koi8-r; format=flowed"),
+    // written back after the type; the name is always written from FileName.
+    QString ContentParams;
 
     // Sets the name, the type by its extension (a message/rfc822 part keeps its
     // type) and the encoding by the type.

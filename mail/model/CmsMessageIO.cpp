@@ -1,53 +1,34 @@
-// The raw form of a message: its header lines, a blank line and its body
-// lines, each ended by CR LF. The MIME composer and parser build on this.
+// Loading and saving a message goes through the MIME parser and composer.
+#include "mail/model/CmsDecoder.h"
+#include "mail/model/CmsEncoder.h"
 #include "mail/model/CmsMessage.h"
 
 #include <QIODevice>
 
 namespace {
 
-void WriteLines(const QByteArrayList& lines, QIODevice& stream)
+template <typename Decoder>
+void Load(TmsCustomMessage& message, QIODevice& stream)
 {
-    for (const QByteArray& line : lines) {
-        stream.write(line);
-        stream.write("\r\n", 2);
-    }
+    Decoder decoder(stream);
+    decoder.SetMessage(&message);
+    decoder.DecodeMessage();
 }
 
-QByteArrayList SplitLines(const QByteArray& data)
+template <typename Encoder>
+void Save(TmsCustomMessage& message, QIODevice& stream, bool headersOnly)
 {
-    QByteArrayList lines = data.split('\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    for (QByteArray& line : lines)
-        if (line.endsWith('\r'))
-            line.chop(1);
-    return lines;
-}
-
-void SaveRaw(TmsCustomMessage& message, QIODevice& stream)
-{
-    stream.seek(0);
-    WriteLines(message.Headers, stream);
-    stream.write("\r\n", 2);
-    WriteLines(message.Body, stream);
-}
-
-void LoadRaw(TmsCustomMessage& message, QIODevice& stream)
-{
-    QByteArrayList lines = SplitLines(stream.readAll());
-    qsizetype blank = lines.indexOf(QByteArray());
-    QByteArrayList headers = blank < 0 ? lines : lines.mid(0, blank);
-    message.ParseHeaders(headers);
-    if (blank >= 0)
-        message.Body += lines.mid(blank + 1);
+    Encoder encoder(message);
+    encoder.SetStream(&stream);
+    encoder.HeadersOnly = headersOnly;
+    encoder.EncodeMessage();
 }
 
 } // namespace
 
-void TmsMessage::SaveToStream(QIODevice& stream) { SaveRaw(*this, stream); }
-void TmsMessage::LoadFromStream(QIODevice& stream) { LoadRaw(*this, stream); }
-void TmsArticle::SaveToStream(QIODevice& stream) { SaveRaw(*this, stream); }
-void TmsArticle::LoadFromStream(QIODevice& stream) { LoadRaw(*this, stream); }
+void TmsMessage::SaveToStream(QIODevice& stream) { Save<TmsMessageEncoder>(*this, stream, false); }
+void TmsMessage::LoadFromStream(QIODevice& stream) { Load<TmsMessageDecoder>(*this, stream); }
+void TmsArticle::SaveToStream(QIODevice& stream) { Save<TmsArticleEncoder>(*this, stream, false); }
+void TmsArticle::LoadFromStream(QIODevice& stream) { Load<TmsArticleDecoder>(*this, stream); }
 
-void EncodeMessageHeaders(TmsMessage& message, QIODevice& stream) { WriteLines(message.Headers, stream); }
+void EncodeMessageHeaders(TmsMessage& message, QIODevice& stream) { Save<TmsMessageEncoder>(message, stream, true); }

@@ -1,6 +1,7 @@
 #include "mail/model/CmsStreams.h"
 
 #include <QDir>
+#include <QIODevice>
 #include <QDebug>
 
 #include <exception>
@@ -83,4 +84,61 @@ void TmsTimeCounter::Restart()
     FRemaining = TimeOut;
     FTimedOut = false;
     Timer.SetEnabled(true);
+}
+
+// --- TLineStream ---
+
+void TLineStream::LoadFrom(QIODevice& source)
+{
+    source.seek(0);
+    Data = source.readAll();
+    Reset();
+}
+
+void TLineStream::Reset()
+{
+    Pos = 0;
+    FEnd = false;
+    FLastEnded = false;
+}
+
+void TLineStream::SetPosition(qsizetype offset)
+{
+    Pos = std::clamp<qsizetype>(offset, 0, Data.size());
+    FEnd = false;
+}
+
+bool TLineStream::ReadLine(QByteArray& line)
+{
+    QByteArrayView view;
+    bool got = ReadLine(view);
+    line = view.toByteArray();
+    return got;
+}
+
+bool TLineStream::ReadLine(QByteArrayView& line)
+{
+    const qsizetype size = Data.size();
+    if (Pos >= size) {
+        line = {};
+        FEnd = true;
+        FLastEnded = false;
+        return false;
+    }
+    const char* start = Data.constData() + Pos;
+    const qsizetype window = std::min<qsizetype>(BlockSize, size - Pos);
+    qsizetype length = 0;
+    while (length < window && start[length] != '\r' && start[length] != '\n')
+        ++length;
+    line = QByteArrayView(start, length);
+    Pos += length;
+    // A piece of exactly one block that a break follows is a whole line.
+    FLastEnded = Pos < size && (Data[Pos] == '\r' || Data[Pos] == '\n');
+    if (FLastEnded) {
+        // CR LF counts once.
+        if (Data[Pos] == '\r' && Pos + 1 < size && Data[Pos + 1] == '\n')
+            ++Pos;
+        ++Pos;
+    }
+    return true;
 }

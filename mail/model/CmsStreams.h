@@ -1,6 +1,8 @@
 // Small support classes of the message library: a self-deleting temporary file,
-// a timer with a plain callback and a seconds countdown for time-outs.
+// the line reader of the parser, a timer with a plain callback and a seconds
+// countdown for time-outs.
 #pragma once
+#include <QByteArray>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -13,6 +15,43 @@ class TmsTempFileStream : public QTemporaryFile {
 public:
     TmsTempFileStream();
     QString FileName() const { return fileName(); }
+};
+
+// A message held in memory and read line by line. A line ends at CR LF, CR or
+// LF; the break is not returned. Every other byte, NUL included, is text. A
+// line longer than a block comes back in pieces of BlockSize bytes.
+class TLineStream {
+public:
+    static constexpr int BlockSize = 32768;
+
+    TLineStream() = default;
+    explicit TLineStream(QByteArray data) : Data(std::move(data)) {}
+
+    // Copies the whole device from its start and rewinds.
+    void LoadFrom(QIODevice& source);
+    const QByteArray& Bytes() const { return Data; }
+
+    // The next line; false (line empty, End set) when the data has run out.
+    bool ReadLine(QByteArray& line);
+    // The same without a copy; the view lives as long as the stream's data.
+    bool ReadLine(QByteArrayView& line);
+    // Back to the first line.
+    void Reset();
+    // Reads on from offset (a line start met before).
+    void SetPosition(qsizetype offset);
+
+    bool End() const { return FEnd; }
+    // Offset of the first byte not read yet.
+    qsizetype Position() const { return Pos; }
+    qsizetype Remaining() const { return Data.size() - Pos; }
+    // The line last read was ended by a line break (not by the end of the data).
+    bool LastLineEnded() const { return FLastEnded; }
+
+private:
+    QByteArray Data;
+    qsizetype Pos = 0;
+    bool FEnd = false;
+    bool FLastEnded = false;
 };
 
 // Calls OnTimer every Interval milliseconds while enabled and a handler is set.

@@ -1,0 +1,613 @@
+#include "mail/model/CmsDecoder.h"
+
+#include "foundation/FProcs.h"
+#include "mail/model/CmsAttachments.h"
+#include "mail/model/CmsCharsets.h"
+#include "mail/model/CmsCodings.h"
+#include "mail/model/CmsHeaderWords.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/model/CmsMimeParams.h"
+#include "mail/model/CmsTextLines.h"
+
+#include <QIODevice>
+
+#include <memory>
+
+namespace {
+
+const QString kNoHeadersText = QStringLiteral("Unable to retrieve headers");
+const QString kBadAttachmentText = QStringLiteral("Error decoding the attachment");
+
+bool IsBlank(QByteArrayView text)
+{
+    for (char c : text)
+        if (c != ' ' && c != '\t')
+            return false;
+    return true;
+}
+
+// Quoted-printable lines to bytes: hard breaks become CR LF, none after the last line.
+QByteArray DecodeQPText(QByteArrayView text)
+{
+    const QByteArrayList lines = SplitTextLines(text);
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        out += DecodeQuotedPrintableString(line);
+        if (!line.endsWith('=') && i + 1 < lines.size())
+            out.append("\r\n", 2);
+    }
+    return out;
+}
+
+QByteArray DecodeBase64Text(QByteArrayView text)
+{
+    QByteArray out;
+    // Characters outside the alphabet are skipped, as RFC 2045 asks.
+    Base64DecodeBulk(QByteArray::fromRawData(text.data(), text.size()), out);
+    return out;
+}
+
+// A "begin" line counts only when the next line is a uuencoded line, so that
+// a text line such as "Begin 100 meters later" stays text.
+bool IsUULine(QByteArrayView line)
+{
+    if (line.isEmpty())
+        return false;
+    for (char c : line)
+        if (static_cast<uchar>(c) < 32 || static_cast<uchar>(c) > 96)
+            return false;
+    int count = line[0] == '`' ? 0 : line[0] - 32;
+    return count >= 0 && count <= 45 && line.size() - 1 >= (count * 4 + 2) / 3;
+}
+
+bool IsUUStart(QByteArrayView line, const TLineStream& stream)
+{
+    if (!line.startsWith("begin ") || !IsUUBeginLine(line.toByteArray()))
+        return false;
+    TLineStream peek(QByteArray::fromRawData(stream.Bytes().constData(), stream.Bytes().size()));
+    peek.SetPosition(stream.Position());
+    QByteArrayView next;
+    return peek.ReadLine(next) && IsUULine(next);
+}
+
+bool IsUUEndLine(QByteArrayView line)
+{
+    return line == "`" || QByteArray(line.data(), line.size()).compare("end", Qt::CaseInsensitive) == 0;
+}
+
+QString ContentTypeOf(const QByteArrayList& headers) { return GetHeaderField(headers, QStringLiteral("Content-Type")).trimmed(); }
+
+QString LowerHeader(const QByteArrayList& headers, const char* name)
+{
+    return GetHeaderField(headers, QLatin1String(name)).trimmed().toLower();
+}
+
+// The attachment's name from a parameter value: encoded words decoded, made safe.
+QString NameFromParam(const QString& raw, const QString& type)
+{
+    if (raw.isEmpty())
+        return {};
+    return MakeAttachmentName(DecodeHeaderWords(raw), type);
+}
+
+quint8 EncodingOf(const QString& transfer, bool& uuencoded)
+{
+    uuencoded = transfer.startsWith(QLatin1String("x-uue"));
+    if (transfer == QLatin1String("base64") || uuencoded)
+        return aeBase64;
+    if (transfer == QLatin1String("quoted-printable"))
+        return aeQuotedPrintable;
+    return aeSevenBit;
+}
+
+// The bytes of uuencoded lines; "begin", "`" and "end" lines give none and
+// the lines after "end" are ignored. Raises EInOutError on a bad character.
+QByteArray DecodeUUText(QByteArrayView text)
+{
+    QByteArray out;
+    QByteArray bytes;
+    for (const QByteArray& line : SplitTextLines(text)) {
+        if (line.isEmpty() || line == "`" || IsUUBeginLine(line))
+            continue;
+        if (line.compare("end", Qt::CaseInsensitive) == 0)
+            break;
+        UUDecodeLine(line, bytes);
+        out += bytes;
+    }
+    return out;
+}
+
+} // namespace
+
+EMessageParserError EMessageParserError::NoHeaders() { return EMessageParserError(57107, kNoHeadersText); }
+EMessageParserError EMessageParserError::BadAttachment() { return EMessageParserError(57111, kBadAttachmentText); }
+
+QString MakeAttachmentName(const QString& name, const QString& mimeType)
+{
+    if (name.isEmpty())
+        return {};
+    QString result = name;
+    for (QChar c : QStringLiteral("/\\:*?\"<>|"))
+        result.replace(c, QLatin1Char('_'));
+    qsizetype dot = result.lastIndexOf(QLatin1Char('.'));
+    QString extension = dot < 0 ? QString() : result.mid(dot);
+    if (result.size() > 249)
+        result = result.left(245) + extension;
+    if (!mimeType.isEmpty() && extension.isEmpty())
+        result += DefaultExtensionForType(mimeType);
+    return CleanedFileName(result);
+}
+
+// --- TmsCustomDecoder ---
+
+TmsCustomDecoder::TmsCustomDecoder(QIODevice& source) { LineStream.LoadFrom(source); }
+
+TmsCustomDecoder::TmsCustomDecoder(QByteArray source) : LineStream(std::move(source)) {}
+
+void TmsCustomDecoder::DecodeMessage()
+{
+    try {
+        ReadHeaders(MessageHeaders, true);
+        ParseHeaders();
+        if (GetHeaderField(MessageHeaders, QStringLiteral("MIME-VERSION")).contains(QLatin1String("1.0"))
+            || !GetHeaderField(MessageHeaders, QStringLiteral("Content-Transfer-Encoding")).isEmpty()
+            || !ContentTypeOf(MessageHeaders).isEmpty())
+            DecodeMime();
+        else
+            DecodePlain();
+    } catch (const EMessageParserError& error) {
+        FallbackToText(error.Message());
+    }
+}
+
+void TmsCustomDecoder::ReadHeaders(TmsHeaders& list, bool required)
+{
+    list.clear();
+    QByteArrayView line;
+    if (!LineStream.ReadLine(line)) {
+        if (required)
+            throw EMessageParserError::NoHeaders();
+        return;
+    }
+    do {
+        if (line.isEmpty())
+            return;
+        list.append(line.toByteArray());
+    } while (LineStream.ReadLine(line));
+}
+
+// Up to the empty line; a boundary line ends a part without content.
+void TmsCustomDecoder::ReadPartHeaders()
+{
+    PartHeaders.clear();
+    QByteArrayView line;
+    for (;;) {
+        const qsizetype start = LineStream.Position();
+        if (!LineStream.ReadLine(line) || line.isEmpty())
+            return;
+        if (MatchDelimiter(line).Level >= 0) {
+            LineStream.SetPosition(start);
+            return;
+        }
+        PartHeaders.append(line.toByteArray());
+    }
+}
+
+void TmsCustomDecoder::DecodeMime()
+{
+    // This mailer's first Content-Type line is wrong; the message keeps it.
+    if (GetHeaderField(MessageHeaders, QStringLiteral("X-Mailer")) == QLatin1String("V Mailsystem R #0001"))
+        DeleteHeaderField(MessageHeaders, QStringLiteral("Content-Type"));
+    Message->DoQP = LowerHeader(MessageHeaders, "Content-Transfer-Encoding").contains(QLatin1String("quoted-printable"));
+    const QString full = ContentTypeOf(MessageHeaders);
+    const QString type = full.toLower();
+    const QString name = MimeParam(ParseMimeParams(full), QStringLiteral("name"));
+    if (type.contains(QLatin1String("multipart/alternative"))) {
+        Levels = {{QByteArray(), true}};
+        DecodeMultipart();
+    } else if (type.contains(QLatin1String("multipart"))) {
+        Levels = {{QByteArray(), false}};
+        DecodeMultipart();
+    } else if (!type.isEmpty() && !type.contains(QLatin1String("text/"))) {
+        DecodeSingleAttachment();
+    } else if (!name.isEmpty() && name != QLatin1String("cc:Mail")) {
+        DecodeSingleAttachment();
+    } else {
+        DecodeTextBody();
+    }
+    if (Message->CodePage == 50220)
+        Message->Body = SplitTextLines(Iso2022JpToShiftJis(Message->Body.join("\r\n")));
+}
+
+void TmsCustomDecoder::DecodeMultipart()
+{
+    Message->BodyContentType.clear();
+    const QString boundary = MimeParam(ParseMimeParams(ContentTypeOf(MessageHeaders)), QStringLiteral("boundary"));
+    const qsizetype bodyStart = LineStream.Position();
+    if (!boundary.isEmpty()) {
+        Levels.front().Boundary = "--" + boundary.toUtf8();
+        Delimiter first = SkipToDelimiter();
+        if (first.Level == 0 && !first.Closing) {
+            DecodeParts();
+            return;
+        }
+    }
+    // No usable boundary: keep the whole body as text rather than lose it.
+    LineStream.SetPosition(bodyStart);
+    Message->SetContentType(QStringLiteral("text/plain"));
+    Message->BodyContentType = QStringLiteral("text/plain");
+    ReadTextBodyToEnd(false, nullptr);
+}
+
+TmsCustomDecoder::Delimiter TmsCustomDecoder::MatchDelimiter(QByteArrayView line) const
+{
+    if (!line.startsWith("--"))
+        return {};
+    for (int i = static_cast<int>(Levels.size()) - 1; i >= 0; --i) {
+        const QByteArray& boundary = Levels[static_cast<size_t>(i)].Boundary;
+        if (!line.startsWith(boundary))
+            continue;
+        QByteArrayView rest = line.sliced(boundary.size());
+        bool closing = rest.startsWith("--");
+        if (closing)
+            rest = rest.sliced(2);
+        if (IsBlank(rest))
+            return {i, closing};
+    }
+    return {};
+}
+
+TmsCustomDecoder::Delimiter TmsCustomDecoder::SkipToDelimiter()
+{
+    QByteArrayView line;
+    while (LineStream.ReadLine(line)) {
+        Delimiter d = MatchDelimiter(line);
+        if (d.Level >= 0)
+            return d;
+    }
+    return {};
+}
+
+// The content up to the line break in front of the next boundary line of any
+// level (or to the end of the data); returns that boundary.
+TmsCustomDecoder::Delimiter TmsCustomDecoder::ReadPartContent(QByteArrayView& content)
+{
+    const QByteArray& data = LineStream.Bytes();
+    const qsizetype start = LineStream.Position();
+    QByteArrayView line;
+    for (;;) {
+        const qsizetype lineStart = LineStream.Position();
+        if (!LineStream.ReadLine(line)) {
+            content = QByteArrayView(data).sliced(start);
+            return {};
+        }
+        Delimiter d = MatchDelimiter(line);
+        if (d.Level < 0)
+            continue;
+        // The line break in front of the boundary line is the boundary's.
+        qsizetype end = lineStart;
+        if (end > start) {
+            const bool crLf = data[end - 1] == '\n' && end - 2 >= start && data[end - 2] == '\r';
+            end -= crLf ? 2 : 1;
+        }
+        content = QByteArrayView(data).sliced(start, end - start);
+        return d;
+    }
+}
+
+// After a part: on to the next part of the level the boundary names, climbing
+// out of closed levels and skipping what stands between. False when done.
+bool TmsCustomDecoder::Advance(Delimiter next)
+{
+    for (;;) {
+        if (next.Level < 0)
+            return false;
+        Levels.resize(static_cast<size_t>(next.Level) + 1);
+        if (!next.Closing)
+            return true;
+        if (next.Level == 0)
+            return false;
+        Levels.pop_back();
+        next = SkipToDelimiter();
+    }
+}
+
+void TmsCustomDecoder::DecodeParts()
+{
+    bool firstPart = true;
+    bool htmlWanted = false;
+    for (;;) {
+        ReadPartHeaders();
+        const QString full = ContentTypeOf(PartHeaders);
+        const QString type = GetFirstToken(full).toLower();
+        if (Levels.back().Alternative
+            && (type.contains(QLatin1String("text/html")) || type.contains(QLatin1String("multipart/related"))))
+            htmlWanted = true;
+        if (type.startsWith(QLatin1String("multipart"))) {
+            const QString boundary = MimeParam(ParseMimeParams(full), QStringLiteral("boundary"));
+            if (!boundary.isEmpty()) {
+                Levels.push_back({"--" + boundary.toUtf8(), type.startsWith(QLatin1String("multipart/alternative"))});
+                if (!Advance(SkipToDelimiter()))
+                    return;
+                continue;
+            }
+        }
+        Delimiter end;
+        if (!DecodeLeaf(firstPart, htmlWanted, end) || !Advance(end))
+            return;
+    }
+}
+
+void TmsCustomDecoder::PlaceAttachmentName(TmsAttItem& item, const QString& name, const QString& type,
+                                           quint8 encoding) const
+{
+    item.SetFileName(name);
+    item.ContentType = type;
+    item.Encoding = encoding;
+}
+
+// One leaf part: read, decode and placed as body or attachment. False when
+// no further part may be read.
+bool TmsCustomDecoder::DecodeLeaf(bool& firstPart, bool& htmlWanted, Delimiter& end)
+{
+    const QString full = ContentTypeOf(PartHeaders);
+    const QString type = full.isEmpty() ? QStringLiteral("text/plain") : GetFirstToken(full);
+    const QList<TmsMimeParam> params = ParseMimeParams(full);
+    auto item = std::make_unique<TmsAttItem>();
+    item->ContentType = type;
+    item->ContentParams = MimeParamsWithout(params, {QStringLiteral("name")});
+
+    QString id = GetHeaderField(PartHeaders, QStringLiteral("Content-ID")).trimmed();
+    if (id.isEmpty())
+        id = GetHeaderField(PartHeaders, QStringLiteral("Content-Location")).trimmed();
+    if (id.startsWith(QLatin1Char('<')))
+        id.remove(0, 1);
+    if (id.endsWith(QLatin1Char('>')))
+        id.chop(1);
+    item->ContentID = id;
+
+    bool uuencoded = false;
+    const quint8 encoding = EncodingOf(LowerHeader(PartHeaders, "Content-Transfer-Encoding"), uuencoded);
+    item->Encoding = encoding;
+    QString name = NameFromParam(MimeParam(params, QStringLiteral("name")), type);
+    if (name.isEmpty()) {
+        const QString disposition = GetHeaderField(PartHeaders, QStringLiteral("Content-Disposition"));
+        name = NameFromParam(MimeParam(ParseMimeParams(disposition), QStringLiteral("filename")), type);
+    }
+    if (name.isEmpty()) {
+        name = (Levels.back().Alternative ? QStringLiteral("_alt")
+                                          : QStringLiteral("att__") + QString::number(Message->Attachments().Count()))
+               + DefaultExtensionForType(type);
+    }
+    if (!name.contains(QLatin1Char('.')) && !type.startsWith(QLatin1String("application/"), Qt::CaseInsensitive))
+        name = MakeAttachmentName(name + DefaultExtensionForType(type), type);
+    PlaceAttachmentName(*item, name, type, encoding);
+
+    QByteArrayView content;
+    end = ReadPartContent(content);
+    try {
+        if (encoding == aeBase64)
+            item->Data = uuencoded ? DecodeUUText(content) : DecodeBase64Text(content);
+        else if (encoding == aeQuotedPrintable)
+            item->Data = DecodeQPText(content);
+        else
+            item->Data = WithCrLfBreaks(content);
+    } catch (const EMessageParserError&) {
+        firstPart = htmlWanted = false;
+        return true;
+    } catch (const EmsLibraryError&) {
+        auto notice = std::make_unique<TmsAttItem>();
+        notice->FileName = QStringLiteral("attachment.txt");
+        notice->ContentType = QStringLiteral("text/plain");
+        notice->Encoding = aeSevenBit;
+        notice->Data = "Attachment was not correctly encoded and cannot be retrieved.\r\nAttachment filename: "
+                       + item->FileName.toUtf8() + "\r\nAttachment content-type: " + item->ContentType.toUtf8();
+        Message->Attachments().Add(notice.release());
+        return false;
+    }
+
+    if ((firstPart || htmlWanted) && type.startsWith(QLatin1String("text"), Qt::CaseInsensitive)) {
+        Message->Body = SplitTextLines(item->Data);
+        Message->SetContentType(type);
+        Message->BodyContentType = type;
+        Message->SetRealCharSet(MimeParam(params, QStringLiteral("charset")));
+    } else {
+        Message->Attachments().Add(item.release());
+    }
+    firstPart = htmlWanted = false;
+    return true;
+}
+
+void TmsCustomDecoder::DecodeSingleAttachment()
+{
+    QString full = ContentTypeOf(MessageHeaders);
+    if (full.isEmpty())
+        full = QStringLiteral("text/plain");
+    const QString type = GetFirstToken(full);
+    const QList<TmsMimeParam> params = ParseMimeParams(full);
+    auto item = std::make_unique<TmsAttItem>();
+    item->ContentParams = MimeParamsWithout(params, {QStringLiteral("name")});
+    bool uuencoded = false;
+    const quint8 encoding = EncodingOf(LowerHeader(MessageHeaders, "Content-Transfer-Encoding"), uuencoded);
+    QString name = NameFromParam(MimeParam(params, QStringLiteral("name")), type);
+    if (name.isEmpty()) {
+        const QString disposition = GetHeaderField(MessageHeaders, QStringLiteral("Content-Disposition"));
+        name = NameFromParam(MimeParam(ParseMimeParams(disposition), QStringLiteral("filename")), type);
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("att") + QString::number(Message->Attachments().Count()) + DefaultExtensionForType(type);
+    PlaceAttachmentName(*item, name, type, encoding);
+
+    const QByteArrayView rest = QByteArrayView(LineStream.Bytes()).sliced(LineStream.Position());
+    try {
+        if (encoding == aeBase64)
+            item->Data = uuencoded ? DecodeUUText(rest) : DecodeBase64Text(rest);
+        else if (encoding == aeQuotedPrintable)
+            item->Data = DecodeQPText(rest);
+        else
+            item->Data = WithCrLfBreaks(rest);
+    } catch (const EMessageParserError&) {
+        throw;
+    } catch (const EmsLibraryError&) {
+        throw EMessageParserError::BadAttachment();
+    }
+    Message->Attachments().Add(item.release());
+}
+
+// The rest of the data as Body; with stopAtUU only up to a uuencoded block,
+// whose "begin" line is handed back (Body then ends before its separator line).
+void TmsCustomDecoder::ReadTextBodyToEnd(bool stopAtUU, QByteArray* beginLine)
+{
+    const QByteArray& data = LineStream.Bytes();
+    const qsizetype start = LineStream.Position();
+    if (stopAtUU) {
+        QByteArrayView line;
+        for (;;) {
+            const qsizetype lineStart = LineStream.Position();
+            if (!LineStream.ReadLine(line))
+                break;
+            if (!IsUUStart(line, LineStream))
+                continue;
+            *beginLine = line.toByteArray();
+            QByteArrayList body = SplitTextLines(QByteArrayView(data).sliced(start, lineStart - start));
+            // The line break before "begin" and one empty line in front of it go with the block.
+            if (!body.isEmpty() && body.back().isEmpty())
+                body.removeLast();
+            if (!body.isEmpty() && body.back().isEmpty())
+                body.removeLast();
+            Message->Body = body;
+            return;
+        }
+    }
+    Message->Body = SplitTextLines(QByteArrayView(data).sliced(start));
+    LineStream.SetPosition(data.size());
+}
+
+void TmsCustomDecoder::DecodeTextBody()
+{
+    Message->BodyContentType.clear();
+    const QString full = ContentTypeOf(MessageHeaders);
+    const QString type = GetFirstToken(full);
+    const QString lower = type.toLower();
+    Message->SetContentType(lower == QLatin1String("text/html") || lower == QLatin1String("text/rtf") ? lower : type);
+    const QString charset = MimeParam(ParseMimeParams(full), QStringLiteral("charset"));
+    Message->SetRealCharSet(charset);
+
+    Message->Body.clear();
+    const QString transfer = LowerHeader(MessageHeaders, "Content-Transfer-Encoding");
+    const bool quoted = transfer == QLatin1String("quoted-printable");
+    const bool base64 = transfer == QLatin1String("base64");
+    if (charset.compare(QLatin1String("iso-2022-jp"), Qt::CaseInsensitive) == 0)
+        Message->CharSet = csISO2022jp;
+    if (quoted)
+        Message->CharSet = csISO8859;
+
+    const QByteArrayView rest = QByteArrayView(LineStream.Bytes()).sliced(LineStream.Position());
+    if (base64) {
+        Message->Body = SplitTextLines(DecodeBase64Text(rest));
+        return;
+    }
+    QByteArray beginLine;
+    ReadTextBodyToEnd(true, &beginLine);
+    if (!beginLine.isEmpty()) {
+        RestartAsUUencoded();
+        return;
+    }
+    if (quoted)
+        Message->Body = SplitTextLines(DecodeQPText(rest));
+}
+
+void TmsCustomDecoder::RestartAsUUencoded()
+{
+    LineStream.Reset();
+    Message->Body.clear();
+    if (auto* mail = dynamic_cast<TmsMessage*>(Message)) {
+        mail->Recipients.Clear();
+        mail->CC.Clear();
+        mail->BCC.Clear();
+    }
+    ReadHeaders(MessageHeaders, true);
+    for (const char* name : {"MIME-VERSION", "CONTENT-TYPE", "CONTENT-TRANSFER-ENCODING"})
+        DeleteHeaderField(MessageHeaders, QLatin1String(name));
+    ParseHeaders();
+    DecodePlain();
+}
+
+void TmsCustomDecoder::DecodePlain()
+{
+    const QString full = ContentTypeOf(MessageHeaders);
+    if (full.contains(QLatin1String("text/html"), Qt::CaseInsensitive)) {
+        Message->SetContentType(QStringLiteral("text/html"));
+        Message->BodyContentType = QStringLiteral("text/html");
+    }
+    Message->SetRealCharSet(MimeParam(ParseMimeParams(full), QStringLiteral("charset")));
+    QByteArray beginLine;
+    ReadTextBodyToEnd(true, &beginLine);
+    if (beginLine.isEmpty())
+        return;
+    Message->Encoding = meUU;
+    DecodePlainUU(beginLine);
+}
+
+void TmsCustomDecoder::DecodePlainUU(QByteArray beginLine)
+{
+    QByteArrayView line;
+    while (!beginLine.isEmpty()) {
+        auto item = std::make_unique<TmsAttItem>();
+        QString name = MakeAttachmentName(GetUUFileName(beginLine), QString());
+        if (name.isEmpty())
+            name = QStringLiteral("att") + QString::number(Message->Attachments().Count()) + QStringLiteral(".txt");
+        item->SetFileName(name);
+        try {
+            QByteArray bytes;
+            while (LineStream.ReadLine(line) && !IsUUEndLine(line)) {
+                if (line.isEmpty())
+                    continue;
+                UUDecodeLine(line.toByteArray(), bytes);
+                item->Data += bytes;
+            }
+        } catch (const EmsLibraryError&) {
+            throw EMessageParserError::BadAttachment();
+        }
+        Message->Attachments().Add(item.release());
+        beginLine.clear();
+        while (LineStream.ReadLine(line)) {
+            if (IsUUStart(line, LineStream)) {
+                beginLine = line.toByteArray();
+                break;
+            }
+        }
+    }
+}
+
+void TmsCustomDecoder::FallbackToText(const QString& reason)
+{
+    LineStream.Reset();
+    Message->Encoding = meMIME;
+    Message->SetContentType(QStringLiteral("text/plain"));
+    Message->BodyContentType = QStringLiteral("text/plain");
+    Message->Headers.append("X-Tavo-Decode-Error: " + reason.toUtf8());
+    Message->Body = SplitTextLines(LineStream.Bytes());
+    if (Message->Headers.size() > 5) {
+        for (qsizetype n = Message->Headers.size(); n > 0 && !Message->Body.isEmpty() && !Message->Body.front().isEmpty(); --n)
+            Message->Body.removeFirst();
+    }
+}
+
+// --- the two decoders ---
+
+void TmsMessageDecoder::ParseHeaders()
+{
+    if (!dynamic_cast<TmsMessage*>(Message))
+        throw EmsLibraryError(QStringLiteral("The decoder needs a mail message"));
+    Message->ParseHeaders(MessageHeaders);
+}
+
+void TmsArticleDecoder::ParseHeaders()
+{
+    if (!dynamic_cast<TmsArticle*>(Message))
+        throw EmsLibraryError(QStringLiteral("The decoder needs a news article"));
+    Message->ParseHeaders(MessageHeaders);
+}

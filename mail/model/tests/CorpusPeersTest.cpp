@@ -1,0 +1,202 @@
+// The parser and composer against real MIME software on a corpus written by
+// Python's email package: reformime and munpack must extract what we decode,
+// a store cycle must keep every byte, and Python must read what we compose.
+#include "MessageTools.h"
+#include "PeerTools.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Corpus : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Dir = new QTemporaryDir;
+        RunPeer(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(SORLA_SOURCE_DIR "/mail/model/tests/corpus/make_corpus.py"), Dir->path()});
+    }
+    static void TearDownTestSuite()
+    {
+        delete Dir;
+        Dir = nullptr;
+    }
+
+    static QStringList Files()
+    {
+        QStringList files;
+        for (const QFileInfo& info : QDir(Dir->path()).entryInfoList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name))
+            files.append(info.filePath());
+        return files;
+    }
+
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
+
+    static QTemporaryDir* Dir;
+};
+
+QTemporaryDir* Corpus::Dir = nullptr;
+
+// Every leaf section reformime lists, extracted one by one.
+QByteArrayList ReformimeLeaves(const QByteArray& raw)
+{
+    const QString info = QString::fromLatin1(RunPeer(QStringLiteral("reformime"), {QStringLiteral("-i")}, raw));
+    QByteArrayList leaves;
+    static const QRegularExpression kSection(QStringLiteral("section: (\\S+)\\ncontent-type: (\\S+)"));
+    for (auto it = kSection.globalMatch(info); it.hasNext();) {
+        auto match = it.next();
+        if (match.captured(2).startsWith(QLatin1String("multipart/")))
+            continue;
+        leaves.append(RunPeer(QStringLiteral("reformime"), {QStringLiteral("-e"), QStringLiteral("-s"), match.captured(1)}, raw));
+    }
+    return leaves;
+}
+
+QByteArray WithLfBreaks(QByteArray text) { return text.replace("\r\n", "\n"); }
+
+QByteArrayList MunpackFiles(const QByteArray& raw)
+{
+    QTemporaryDir dir;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("munpack"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("-C"), dir.path()});
+    process.waitForStarted();
+    process.write(raw);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    QByteArrayList files;
+    for (const QFileInfo& info : QDir(dir.path()).entryInfoList(QDir::Files)) {
+        QFile file(info.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            files.append(file.readAll());
+    }
+    return files;
+}
+
+// Python's policy.default reading a composed message: "DEFECT" lines for any
+// defect on the message or a part, then one "LEAF" line per leaf payload.
+const QByteArray kPythonReader = R"(
+import sys, base64, email
+from email import policy
+msg = email.message_from_binary_file(sys.stdin.buffer, policy=policy.default)
+for part in msg.walk():
+    if not part.is_multipart():
+        data = part.get_payload(decode=True) or b''
+        print('LEAF', base64.b64encode(data).decode())
+    for d in part.defects:
+        print('DEFECT', part.get_content_type(), type(d).__name__)
+)";
+
+TEST_F(Corpus, EveryLeafEqualsWhatReformimeExtracts)
+{
+    ASSERT_TRUE(PeerAvailable(QStringLiteral("reformime")));
+    const QStringList files = Files();
+    ASSERT_GE(files.size(), 20);
+    for (const QString& path : files) {
+        const QByteArray raw = Read(path);
+        auto message = ParseMessage(raw);
+        // reformime reads neither uuencoding nor CR-only line ends; Python does (below).
+        if (message->Encoding == meUU || raw.contains("x-uuencode") || !raw.contains('\n'))
+            continue;
+        const QByteArrayList theirs = ReformimeLeaves(raw);
+        for (const QByteArray& leaf : LeafBytes(*message))
+            EXPECT_TRUE(theirs.contains(leaf)) << path.toStdString() << ": " << ::testing::PrintToString(leaf.left(200));
+    }
+}
+
+TEST_F(Corpus, Base64AttachmentsEqualWhatMunpackWrites)
+{
+    ASSERT_TRUE(PeerAvailable(QStringLiteral("munpack")));
+    int compared = 0;
+    for (const QString& path : Files()) {
+        const QByteArray raw = Read(path);
+        auto message = ParseMessage(raw);
+        if (message->Encoding == meUU || !raw.contains("Content-Transfer-Encoding: base64\r\n"))
+            continue;
+        const QByteArrayList files = MunpackFiles(raw);
+        for (int i = 0; i < message->Attachments().Count(); ++i) {
+            const TmsAttItem& item = *message->Attachments().Items(i);
+            if (item.Encoding != aeBase64 || item.ContentType.startsWith(QLatin1String("text/")))
+                continue;
+            EXPECT_TRUE(files.contains(item.Data)) << path.toStdString() << ": " << item.FileName.toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 8);
+}
+
+TEST_F(Corpus, PythonDecodesTheOriginalsAsWeDo)
+{
+    for (const QString& path : Files()) {
+        const QByteArray raw = Read(path);
+        auto message = ParseMessage(raw);
+        if (message->Encoding == meUU)
+            continue;
+        QByteArrayList theirs;
+        for (const QByteArray& line : RunPython(kPythonReader, raw).split('\n'))
+            if (line.startsWith("LEAF "))
+                theirs.append(QByteArray::fromBase64(line.mid(5)));
+        for (const QByteArray& leaf : LeafBytes(*message))
+            EXPECT_TRUE(theirs.contains(leaf) || theirs.contains(WithLfBreaks(leaf)))
+                << path.toStdString() << ": " << ::testing::PrintToString(leaf.left(200));
+    }
+}
+
+TEST_F(Corpus, StoreCycleKeepsEveryByteAndSecondComposeIsIdentical)
+{
+    // Boundaries are new each time; everything else must be identical.
+    static const QRegularExpression kBoundary(QStringLiteral("\\d{8}-TAVO-\\d{8}"));
+    auto sameText = [](const QByteArray& composed) {
+        return QString::fromLatin1(composed).replace(kBoundary, QStringLiteral("B"));
+    };
+    for (const QString& path : Files()) {
+        auto first = ParseMessage(Read(path));
+        // Fingerprints are taken before composing: the composer moves KOI8-R
+        // bodies to Windows-1251 in memory after writing them.
+        const QByteArray firstPrint = Fingerprint(*first);
+        auto second = ParseMessage(ComposeMessage(*first));
+        EXPECT_EQ(Fingerprint(*second), firstPrint) << path.toStdString();
+        const QByteArray secondPrint = Fingerprint(*second);
+        const QByteArray again = ComposeMessage(*second);
+        auto third = ParseMessage(again);
+        EXPECT_EQ(Fingerprint(*third), secondPrint) << path.toStdString();
+        EXPECT_EQ(sameText(ComposeMessage(*third)), sameText(again)) << path.toStdString();
+    }
+}
+
+TEST_F(Corpus, PythonReadsComposedMessagesWithoutDefects)
+{
+    for (const QString& path : Files()) {
+        auto message = ParseMessage(Read(path));
+        const QByteArrayList ours = LeafBytes(*message);
+        const QByteArray composed = ComposeMessage(*message);
+        const QByteArray report = RunPython(kPythonReader, composed);
+        QByteArrayList leaves;
+        for (const QByteArray& line : report.split('\n')) {
+            EXPECT_FALSE(line.startsWith("DEFECT")) << path.toStdString() << ": " << line.toStdString();
+            if (line.startsWith("LEAF "))
+                leaves.append(QByteArray::fromBase64(line.mid(5)));
+        }
+        if (message->Encoding == meUU)
+            continue;
+        if (message->Body.isEmpty() && leaves.size() == ours.size() + 1 && leaves.front().isEmpty())
+            leaves.removeFirst();
+        // Python hands unencoded text back with LF line ends.
+        ASSERT_EQ(leaves.size(), ours.size()) << path.toStdString();
+        for (qsizetype i = 0; i < ours.size(); ++i)
+            EXPECT_TRUE(leaves[i] == ours[i] || leaves[i] == WithLfBreaks(ours[i]))
+                << path.toStdString() << ": " << ::testing::PrintToString(ours[i].left(200));
+    }
+}
+
+} // namespace
