@@ -273,7 +273,8 @@ TEST(MessageModel, FileRoundTrip)
 {
     QTemporaryDir dir;
     TmsMessage m;
-    m.Headers = {"From: a@x", "To: b@x", "Subject: Hello"};
+    // The composer writes From, To and Subject from the parsed fields.
+    m.ParseHeaders({"From: a@x", "To: b@x", "Subject: Hello"});
     m.Body = {"line one", "", "line three"};
     QString path = dir.filePath("m.eml");
     m.SaveToFile(path);
