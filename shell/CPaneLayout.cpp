@@ -36,6 +36,15 @@ void ApplyAppBarSizesText(QList<TAppSection>& sections, const QString& text, int
     }
 }
 
+bool IsSidebarSectionVisible(const QString& sectionAlign, const QList<TAppSection>& left,
+                             const QList<TAppSection>& right, int section)
+{
+    const QList<TAppSection>& bar = GetSidebarForSection(sectionAlign, section) == TSidebarSide::Right ? right : left;
+    if (bar.isEmpty())
+        return false;
+    return section >= 0 && section < bar.size() ? bar[section].Visible : bar.first().Visible;
+}
+
 TLayoutDefaults LayoutDefaultsFor(const TFrameGeometry& frame)
 {
     TLayoutDefaults d;

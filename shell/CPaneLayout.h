@@ -38,6 +38,12 @@ QString AppBarSizesText(const QList<TAppSection>& sections);
 // their section as it was.
 void ApplyAppBarSizesText(QList<TAppSection>& sections, const QString& text, int minHeight);
 
+// TFrmMain.IsSidebarSectionVisible over the two side bars' sections: the flag
+// in the side bar that holds the section; a bar without that section answers
+// with its first section's flag (false for a bar without sections).
+bool IsSidebarSectionVisible(const QString& sectionAlign, const QList<TAppSection>& left,
+                             const QList<TAppSection>& right, int section);
+
 // What the frame tells the settings about its panels before they are read.
 struct TFrameGeometry {
     int MsgDockOwnerHeight = 0; // PnlMsgDockOwner

@@ -215,6 +215,19 @@ TEST(PaneLayout, SidebarOfEachSection)
         EXPECT_EQ(GetSidebarForSection(QLatin1StringView(c.align), c.section), c.side) << c.align << " " << c.section;
 }
 
+TEST(PaneLayout, SectionVisibleInItsSidebar)
+{
+    QList<TAppSection> left(7), right(7);
+    left[4].Visible = false;
+    right[4].Visible = true;
+    right[0].Visible = false;
+    EXPECT_FALSE(IsSidebarSectionVisible(QStringLiteral("LLLLLL"), left, right, 4));
+    EXPECT_TRUE(IsSidebarSectionVisible(QStringLiteral("LLLLRL"), left, right, 4));
+    left[0].Visible = false;
+    EXPECT_FALSE(IsSidebarSectionVisible(QStringLiteral("RRRRRR"), left, right, 9)); // no such section: the first
+    EXPECT_FALSE(IsSidebarSectionVisible(QStringLiteral("RRRRRR"), {}, {}, 0));
+}
+
 TEST(PaneLayout, SectionSizesText)
 {
     QList<TAppSection> sections(7);
