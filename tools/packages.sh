@@ -7,11 +7,15 @@ SORLA_BUILD_PACKAGES=(
     qtkeychain-qt6-dev
 )
 SORLA_TEST_PACKAGES=(
+    openssl
     dovecot-imapd dovecot-pop3d
     python3-icalendar procmail
     html2text
     qprint sharutils
     python3-cryptography dbus-daemon gnome-keyring libsecret-tools
+    python3-aiosmtpd
+    inn2
+    python3-pyftpdlib python3-openssl
 )
 
 # Installs only the packages that are not installed yet, so a second run
@@ -27,5 +31,17 @@ sorla_install_packages() {
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo=sudo
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null \
+        || sorla_repair_inn2
+}
+
+# inn2's configure step refuses a host name without a domain ("the FQDN of the
+# server contains invalid characters"); give it one and configure again.
+sorla_repair_inn2() {
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    [ -f /etc/news/inn.conf ] || return 1
+    grep -q '^domain:' /etc/news/inn.conf \
+        || echo 'domain:                      localdomain' | $sudo tee -a /etc/news/inn.conf >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo dpkg --configure -a >/dev/null
 }
