@@ -430,7 +430,13 @@ void TmsConnection::StartTLS(const QString& hostName)
         SSL_set1_host(FSsl, host.constData());
         SSL_set_tlsext_host_name(FSsl, host.constData());
     }
-    Handshake();
+    try {
+        Handshake();
+    } catch (...) {
+        // No plain connection is left behind a failed handshake.
+        Close();
+        throw;
+    }
     CheckCertificate(hostName);
 }
 
