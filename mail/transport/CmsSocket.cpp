@@ -1,5 +1,6 @@
 #include "mail/transport/CmsSocket.h"
 
+#include "foundation/CRedact.h"
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsWinsock.h"
@@ -46,19 +47,6 @@ void AppendToLogFile(const QString& path, const QByteArray& line)
     const QByteArray text = line + "\r\n";
     [[maybe_unused]] auto written = ::write(fd, text.constData(), size_t(text.size()));
     ::close(fd);
-}
-
-// A secret line keeps its command word (two for "AUTH PLAIN", "AUTHINFO PASS"
-// and tagged IMAP commands) so the log still shows what was sent.
-QByteArray RedactSecret(const QByteArray& line)
-{
-    const QList<QByteArray> words = line.split(' ');
-    if (words.size() < 2)
-        return "****";
-    const QByteArray first = words[0].toUpper();
-    const bool twoWords = first == "AUTH" || first == "AUTHINFO"
-        || (words.size() > 2 && first != "PASS" && first != "APOP");
-    return (twoWords ? words[0] + ' ' + words[1] : words[0]) + " ****";
 }
 
 } // namespace
@@ -125,9 +113,17 @@ void TmsSocket::BindCancelToken(const std::shared_ptr<TCancelToken>& token)
     Conn->BindCancelToken(token);
 }
 
+TmsSocket::TmsSocket()
+    : FRedactState(std::make_unique<TRedactState>())
+{
+}
+
+TmsSocket::~TmsSocket() = default;
+
 void TmsSocket::ResetState()
 {
     LastResult = 0;
+    *FRedactState = TRedactState();
 }
 
 void TmsSocket::StartTLS(const QString& hostName)
@@ -342,10 +338,14 @@ void TmsSocket::LogLine(const QByteArray& line, bool sent, bool secret)
 {
     if (ProtocolLog.isEmpty())
         return;
-    const QByteArray shown = secret ? RedactSecret(line) : line;
-    FProtocolLog << QString::fromUtf8(shown);
+    QString shown = RedactTraceLine(*FRedactState, QString::fromUtf8(line),
+                                    sent ? TTraceSide::Client : TTraceSide::Server, secret);
+    // A secret of one word (a Base64 answer) has no command word to keep.
+    if (secret && !line.contains(' '))
+        shown = QStringLiteral("****");
+    FProtocolLog << shown;
     if (QDir::isAbsolutePath(ProtocolLog))
-        AppendToLogFile(ProtocolLog, (sent ? "> " : "< ") + shown);
+        AppendToLogFile(ProtocolLog, (sent ? "> " : "< ") + shown.toUtf8());
 }
 
 void TmsSocket::GetProtocolLog(QStringList& list) const
@@ -381,7 +381,8 @@ void TmsClientSocket::SetProxy(const QString& value)
     if (value.isEmpty()) {
         FProxy.clear();
         ProxyPort = 0;
-        SetHost(FHost);
+        const QString host = FHost; // SetHost writes FHost while reading its argument
+        SetHost(host);
     } else if (colon < 0) {
         FProxy = value;
         ProxyPort = 0;

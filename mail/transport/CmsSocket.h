@@ -12,6 +12,7 @@
 class QIODevice;
 class TCancelToken;
 class TmsConnection;
+struct TRedactState;
 struct TmsTlsOptions;
 
 class TmsSocketBase {
@@ -38,14 +39,17 @@ class TmsSocket : public TmsSocketBase {
 public:
     using TmsProgressEvent = std::function<void(TmsSocket* sender, int perc, int byteCount, int lineCount)>;
 
+    TmsSocket();
+    ~TmsSocket() override;
+
     std::function<void()> OnConnected;
     std::function<void()> OnDisconnected;
     TmsProgressEvent OnTransferProgress;
     std::function<void(const QByteArray& line)> OnLineSent;
     std::function<void(const QByteArray& line)> OnLineReceived;
 
-    // Not empty: every line sent and received is kept in the protocol log;
-    // an absolute path also appends them to that file (created 0600).
+    // Not empty: every line sent and received is kept in the protocol log,
+    // secrets redacted; an absolute path also appends them to that file (0600).
     QString ProtocolLog;
 
     TmsTlsOptions& Tls();
@@ -84,6 +88,7 @@ private:
     QByteArray ReadLineUpTo(bool headerMode);
 
     QStringList FProtocolLog;
+    std::unique_ptr<TRedactState> FRedactState;
 };
 
 class TmsClientSocket : public TmsSocket {

@@ -49,6 +49,9 @@ TDateTime ParseEnvelopeDate(const QByteArray& raw, const QDateTime& now)
     text = text.trimmed();
 
     const QDateTime local = now.toLocalTime();
+    // Nothing to read: the current time, not its wall clock taken as UTC.
+    if (text.isEmpty())
+        return DateTimeUtil::FromQDateTime(local);
     int day = local.date().day(), month = local.date().month(), year = local.date().year();
     int hour = local.time().hour(), minute = local.time().minute(), second = local.time().second();
 

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,8 +88,12 @@ void TPeer::Stop()
             ::kill(-group, SIGKILL);
             Process->waitForFinished(5000);
         }
-        // Whatever the script left in its group (a server slow to stop) goes too.
+        // Whatever the script left in its group (a server slow to stop) goes
+        // too; wait (bounded) until the last of them has been reaped.
         ::kill(-group, SIGKILL);
+        QDeadlineTimer gone(10000);
+        while (::kill(-group, 0) == 0 && !gone.hasExpired())
+            QThread::msleep(20);
     }
     Process.reset();
 }
@@ -122,30 +127,52 @@ QString TPeers::CaFile()
     return CertDir() + QStringLiteral("/ca.pem");
 }
 
-TPeer& TPeers::Shared(const QString& name, const QString& script, const QStringList& args)
+QStringList TPeers::PeerArgs()
+{
+    const QString users = QString::fromLatin1(kPeerUser) + QLatin1Char(':') + QString::fromLatin1(kPeerPassword);
+    return {QStringLiteral("--certs"), CertDir(), QStringLiteral("--users"), users};
+}
+
+TPeer TPeers::StartPeer(const QString& script)
+{
+    TPeer peer;
+    QString error;
+    if (!peer.Start(script, PeerArgs(), &error))
+        ADD_FAILURE() << error.toStdString();
+    return peer;
+}
+
+TPeer& TPeers::Shared(const QString& name, const QString& script)
 {
     auto& slot = Started[name];
-    if (!slot || !slot->Running()) {
-        slot = std::make_shared<TPeer>();
-        QString error;
-        if (!slot->Start(script, args, &error))
-            ADD_FAILURE() << error.toStdString();
-    }
+    if (!slot || !slot->Running())
+        slot = std::make_shared<TPeer>(StartPeer(script));
     return *slot;
 }
 
 TPeer& TPeers::Dovecot()
 {
-    const QString users = QString::fromLatin1(kPeerUser) + QLatin1Char(':') + QString::fromLatin1(kPeerPassword);
-    return Shared(QStringLiteral("dovecot"), QStringLiteral("dovecot_peer.py"),
-                  {QStringLiteral("--certs"), CertDir(), QStringLiteral("--users"), users});
+    return Shared(QStringLiteral("dovecot"), QStringLiteral("dovecot_peer.py"));
 }
 
 TPeer& TPeers::Smtp()
 {
-    const QString users = QString::fromLatin1(kPeerUser) + QLatin1Char(':') + QString::fromLatin1(kPeerPassword);
-    return Shared(QStringLiteral("smtp"), QStringLiteral("smtp_peer.py"),
-                  {QStringLiteral("--certs"), CertDir(), QStringLiteral("--users"), users});
+    return Shared(QStringLiteral("smtp"), QStringLiteral("smtp_peer.py"));
+}
+
+TPeer& TPeers::Http()
+{
+    return Shared(QStringLiteral("http"), QStringLiteral("http_peer.py"));
+}
+
+TPeer& TPeers::Ftp()
+{
+    return Shared(QStringLiteral("ftp"), QStringLiteral("ftp_peer.py"));
+}
+
+TPeer& TPeers::Nntp()
+{
+    return Shared(QStringLiteral("nntp"), QStringLiteral("nntp_peer.py"));
 }
 
 TPeer TPeers::Responder(const QJsonArray& script, const QStringList& extraArgs)

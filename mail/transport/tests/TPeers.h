@@ -43,6 +43,11 @@ public:
     // Started on first use; a failed start fails the calling test.
     TPeer& Dovecot();
     TPeer& Smtp();
+    TPeer& Http();
+    TPeer& Ftp();
+    TPeer& Nntp();
+    // A peer of its own, for tests that stop it themselves.
+    TPeer StartPeer(const QString& script);
 
     // A scripted responder for one test; see tests/peers/responder.py.
     TPeer Responder(const QJsonArray& script, const QStringList& extraArgs = {});
@@ -51,7 +56,8 @@ public:
     void StopAll();
 
 private:
-    TPeer& Shared(const QString& name, const QString& script, const QStringList& args);
+    TPeer& Shared(const QString& name, const QString& script);
+    QStringList PeerArgs();
 
     std::unique_ptr<QTemporaryDir> Certs;
     QHash<QString, std::shared_ptr<TPeer>> Started;
