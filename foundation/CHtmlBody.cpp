@@ -77,11 +77,11 @@ const TNamedColor kHtmlColors[] = {
     {"silver", 0xC0C0C0}, {"teal", 0x008080},  {"white", 0xFFFFFF}, {"yellow", 0xFFFF00},
 };
 
-THtmlColor FromRgb(int rgb) {
+TColor FromRgb(int rgb) {
     return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
-THtmlColor NamedColor(const char* name) {
+TColor NamedColor(const char* name) {
     for (const auto& c : kHtmlColors)
         if (qstrcmp(c.name, name) == 0)
             return FromRgb(c.rgb);
@@ -95,7 +95,7 @@ bool IsAllHex(const QString& text) {
     return true;
 }
 
-QString FontColorTag(THtmlColor color) {
+QString FontColorTag(TColor color) {
     return QStringLiteral("<font color=\"#") + ColorToHtmlHex(color) + QStringLiteral("\">");
 }
 
@@ -109,7 +109,7 @@ bool IsTempPath(const QString& path) {
 
 // ================================================================ body tag
 
-void SetHtmlBodyColor(QStringList& lines, THtmlColor color) {
+void SetHtmlBodyColor(QStringList& lines, TColor color) {
     for (auto& line : lines) {
         const qsizetype body = FindNoCase(line, QLatin1StringView("<body"));
         if (body < 0)
@@ -262,19 +262,19 @@ int PointsToHtmlSize(int points, int fontSizeBias) {
 
 // ================================================================ colours
 
-QString ColorToHtmlHex(THtmlColor color) {
-    const int bgr = color & 0xFFFFFF;
-    const int rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-    return QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
+QString ColorToHtmlHex(TColor color) {
+    int r = 0, g = 0, b = 0;
+    SplitColor(color, r, g, b);
+    return QStringLiteral("%1").arg((r << 16) | (g << 8) | b, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-THtmlColor HtmlColorToColor(const QString& text) {
+TColor HtmlColorToColor(const QString& text) {
     if (text.size() == 6 && IsAllHex(text))
         return FromRgb(text.toInt(nullptr, 16));
     return NamedColor(text.trimmed().toLower().toLatin1().constData());
 }
 
-TQuoteColors DefaultQuoteColors(THtmlColor textColor) {
+TQuoteColors DefaultQuoteColors(TColor textColor) {
     return {textColor, NamedColor("navy"), NamedColor("maroon"), NamedColor("purple"),
             NamedColor("blue"), NamedColor("red")};
 }

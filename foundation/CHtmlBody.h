@@ -9,12 +9,12 @@
 #include <array>
 #include <functional>
 
-// Colours are Windows colour values: 0x00BBGGRR, system colours negative.
-using THtmlColor = int;
+#include "foundation/FtwColors.h"
+
 
 // --- Head and body tag ---
 
-void SetHtmlBodyColor(QStringList& lines, THtmlColor color);
+void SetHtmlBodyColor(QStringList& lines, TColor color);
 // " background=..." of the body tag, or empty.
 QString GetBodyBackground(const QStringList& lines);
 // " bgcolor=..." of the body tag, or empty.
@@ -41,16 +41,16 @@ QString ExtractStyleBlock(QStringList& lines, bool commentOut);
 int HtmlSizeToPoints(int step, int fontSizeBias = 2);
 int PointsToHtmlSize(int points, int fontSizeBias = 2);
 
-// Six upper-case hexadecimal digits RRGGBB.
-QString ColorToHtmlHex(THtmlColor color);
+// Six upper-case hexadecimal digits RRGGBB; system colours are resolved first.
+QString ColorToHtmlHex(TColor color);
 // "RRGGBB" or one of the 16 HTML colour names; anything else is black.
-THtmlColor HtmlColorToColor(const QString& text);
+TColor HtmlColorToColor(const QString& text);
 
 // Colours of quote levels 0 to 5: the viewer's text colour, then the settings
 // ColQuote1 to ColQuote5.
-using TQuoteColors = std::array<THtmlColor, 6>;
+using TQuoteColors = std::array<TColor, 6>;
 // The quote colours' defaults: navy, maroon, purple, blue, red.
-TQuoteColors DefaultQuoteColors(THtmlColor textColor);
+TQuoteColors DefaultQuoteColors(TColor textColor);
 
 // Plain quoted lines as HTML, each level in its colour.
 void ColorQuotedHtml(const QStringList& plainLines, QStringList& htmlLines, const QString& prefix,

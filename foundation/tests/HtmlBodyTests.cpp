@@ -96,6 +96,9 @@ TEST(HtmlBody, FontSizes) {
 TEST(HtmlBody, Colors) {
     EXPECT_EQ(S(ColorToHtmlHex(0x0000FF)), "FF0000");
     EXPECT_EQ(S(ColorToHtmlHex(0x123456)), "563412");
+    SetSystemColorResolver([](int index) { return index == 8 ? TColor(0x332211) : TColor(0); });
+    EXPECT_EQ(S(ColorToHtmlHex(TColor(0x80000008))), "112233") << "system colour resolved";
+    SetSystemColorResolver(nullptr);
     EXPECT_EQ(HtmlColorToColor(QStringLiteral("FF0000")), 0x0000FF);
     EXPECT_EQ(HtmlColorToColor(QStringLiteral("SiLvEr")), 0xC0C0C0);
     EXPECT_EQ(HtmlColorToColor(QStringLiteral(" navy ")), 0x800000);
