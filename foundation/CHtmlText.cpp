@@ -4,6 +4,7 @@
 #include "foundation/CTextLines.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -242,51 +243,95 @@ void CutBeforeBody(QByteArray& text) {
 
 // The tail that an unterminated comment or style block leaves: its last
 // `keep` characters, unless the first of them is `drop`.
-void AppendUnterminatedTail(const QByteArray& text, qsizetype from, qsizetype keep, char drop,
-                            QByteArray& out) {
+QByteArrayView UnterminatedTail(const QByteArray& text, qsizetype from, qsizetype keep, char drop) {
     const qsizetype tail = text.size() - keep;
     if (tail <= from || text[tail] == drop)
-        return;
-    out += QByteArrayView(text).sliced(tail);
+        return QByteArrayView();
+    return QByteArrayView(text).sliced(tail);
 }
+
+// Elements that stand on lines of their own. The text of neighbouring blocks
+// must not run together once their tags are gone ("</h1><h2>", "</p>x").
+bool IsBlockElement(const QByteArray& lower, qsizetype lt) {
+    static const QSet<QByteArray> kBlocks = {
+        "p", "div", "br", "li", "ul", "ol", "dl", "dt", "dd", "h1", "h2", "h3", "h4", "h5", "h6",
+        "table", "thead", "tbody", "tfoot", "tr", "td", "th", "caption", "blockquote", "pre", "hr",
+        "address", "center", "form", "fieldset", "section", "article", "header", "footer", "nav",
+        "aside", "main", "figure", "figcaption", "title", "select", "option", "textarea", "script",
+    };
+    qsizetype p = lt + 1;
+    if (p < lower.size() && lower[p] == '/')
+        ++p;
+    const qsizetype start = p;
+    while (p < lower.size() && IsAsciiAlnum(lower[p]))
+        ++p;
+    return p > start && kBlocks.contains(lower.mid(start, p - start));
+}
+
+// Copies text to the output; a block removed before it leaves blockBreak
+// between, unless a line break already stands there.
+class TMarkupOutput {
+public:
+    TMarkupOutput(qsizetype size, char blockBreak) : m_blockBreak(blockBreak) { m_out.reserve(size); }
+
+    void Append(QByteArrayView text) {
+        if (text.isEmpty())
+            return;
+        if (m_pending && !IsBreak(text.front()) && !m_out.isEmpty() && !IsBreak(m_out.back()))
+            m_out += m_blockBreak;
+        m_pending = false;
+        m_out += text;
+    }
+    void BlockRemoved() { m_pending = true; }
+    QByteArray Take() { return std::move(m_out); }
+
+private:
+    bool IsBreak(char c) const { return c == '\n' || c == '\r' || c == m_blockBreak; }
+
+    QByteArray m_out;
+    char m_blockBreak;
+    bool m_pending = false;
+};
 
 // Removes comments, style blocks (with styleBlocks) and tags. Text outside
 // them is copied; the scan never goes back, so it ends on any input.
-QByteArray RemoveMarkup(const QByteArray& text, bool styleBlocks) {
+QByteArray RemoveMarkup(const QByteArray& text, bool styleBlocks, char blockBreak) {
     const QByteArray lower = text.toLower();
-    QByteArray out;
-    out.reserve(text.size());
+    TMarkupOutput out(text.size(), blockBreak);
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
         const qsizetype lt = text.indexOf('<', i);
         if (lt < 0) {
-            out += QByteArrayView(text).sliced(i);
+            out.Append(QByteArrayView(text).sliced(i));
             break;
         }
-        out += QByteArrayView(text).sliced(i, lt - i);
+        out.Append(QByteArrayView(text).sliced(i, lt - i));
         if (At(lower, lt + 1, "!--")) {
             const qsizetype end = lower.indexOf("-->", lt + 2);
             if (end < 0) {
-                AppendUnterminatedTail(text, lt, 3, '-', out);
+                out.Append(UnterminatedTail(text, lt, 3, '-'));
                 break;
             }
             i = end + 3;
         } else if (styleBlocks && At(lower, lt + 1, "style")) {
             const qsizetype end = lower.indexOf("</style>", lt + 6);
             if (end < 0) {
-                AppendUnterminatedTail(text, lt, 8, '<', out);
+                out.Append(UnterminatedTail(text, lt, 8, '<'));
                 break;
             }
             i = end + 8;
+            out.BlockRemoved();
         } else {
             const qsizetype end = text.indexOf('>', lt + 1);
             if (end < 0)
                 break;
+            if (IsBlockElement(lower, lt))
+                out.BlockRemoved();
             i = end + 1;
         }
     }
-    return out;
+    return out.Take();
 }
 
 struct LineBreakRule {
@@ -580,7 +625,7 @@ void HtmlToPlainLines(QByteArrayList& lines, bool utf8, const QByteArray& quoteP
         return;
     QByteArray text = MarkBlocks(TextLines::JoinLines(lines));
     CutBeforeBody(text);
-    text = RemoveMarkup(text, true);
+    text = RemoveMarkup(text, true, '\n');
     qsizetype lead = 0;
     while (lead < text.size() && text[lead] == ' ')
         ++lead;
@@ -653,7 +698,7 @@ QByteArray HtmlToPreviewText(const QByteArray& source) {
         RewritePreviewTag(text, upperTag, upperWith.constData());
     }
     CutBeforeBody(text);
-    text = RemoveMarkup(text, false);
+    text = RemoveMarkup(text, false, ' ');
     DecodeHtmlEntities(text, false);
     return text;
 }
@@ -712,7 +757,7 @@ void SanitizeHtml(QByteArrayList& lines, bool blockRemoteContent, bool blockScri
         if (At(lower, lt + 1, "!--")) {
             const qsizetype end = lower.indexOf("-->", lt + 2);
             if (end < 0) {
-                AppendUnterminatedTail(text, lt, 3, '-', out);
+                out += UnterminatedTail(text, lt, 3, '-');
                 break;
             }
             i = end + 3;

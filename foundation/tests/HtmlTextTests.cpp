@@ -105,12 +105,13 @@ TEST(HtmlToPlain, Table) {
         {Lines({"<blockquote>x<br>y</blockquote>"}), "> x|> y|", "quoted block ends with a line break"},
         {Lines({"<html><head><title>T</title><style>p{}</style></head>", "<body>text</body></html>"}),
          "text", "head never reaches the text"},
-        {Lines({"<body>a<style>", "p {color:red}", "</style>b</body>"}), "ab", "style in body removed whole"},
+        {Lines({"<body>a<style>", "p {color:red}", "</style>b</body>"}), "a|b", "style in body removed whole, the words kept apart"},
         {Lines({"<body>a<!-- hidden -->b</body>"}), "ab", "comment"},
         {Lines({"<body>a<!-- never closed"}), "aed", "unterminated comment keeps the last three"},
         {Lines({"<body>a<!-- never closed --"}), "a", "unterminated comment ending in hyphens"},
         {Lines({"<body>caf&eacute; &amp; &lt;b&gt;"}), "caf\xC3\xA9 & <b>", "entities after markup"},
         {Lines({"<table><tr><td>a</td><td>b</td></tr></table>"}), "a|b", "cells"},
+        {Lines({"<h1>Head</h1><h2>Sub</h2>text</p>more"}), "Head|Sub|text|more", "other blocks keep words apart"},
         {Lines({"</blockquote>x<blockquote>y"}), "x|y", "block end before start: markers become line breaks"},
         {Lines({"", "   ", "<p>", "x"}), "x", "leading empty lines"},
         {Lines({"a < b"}), "a ", "a lone less-than removes to the end"},
@@ -152,7 +153,7 @@ TEST(HtmlToPreview, Table) {
     const char* const cases[][2] = {
         {"<html><body><p>Hello</p><br>World &amp; more</body>", " \r\rHello\rWorld & more"},
         {"a\r\nb", "a b"},
-        {"<P>x<Br>y", " \r\rxy"},
+        {"<P>x<Br>y", " \r\rx y"},
         {"<p p p x", "\r\r\r\r\r\r"},
         {"<!-- c -->t", "t"},
     };
