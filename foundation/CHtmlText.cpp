@@ -526,6 +526,19 @@ void HtmlEscapeLines(QStringList& lines) {
         HtmlEscapeText(line);
 }
 
+QString HtmlAttributeEscaped(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        const char16_t ch = c.unicode();
+        if (ch < 32 || ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'')
+            out += QStringLiteral("&#") + QString::number(int(ch)) + u';';
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString HtmlEscapeToWide(const QByteArray& text, int codePage, bool /*utf8*/) {
     const QString wide = CodePages::DecodeCodePageText(text, codePage);
     if (wide.isEmpty())

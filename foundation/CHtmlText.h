@@ -36,6 +36,10 @@ void HtmlEscapeText(QString& text);
 QString HtmlEscaped(const QString& text);
 void HtmlEscapeLines(QStringList& lines);
 
+// Text for a double- or single-quoted attribute value: "&", "<", ">", quotes
+// and control characters as numeric references, nothing else changed.
+QString HtmlAttributeEscaped(const QString& text);
+
 // Escapes code-page text (codePage -1: UTF-8) and gives it as Unicode text.
 // In UTF-8 text the non-breaking space is left as it is. The text is Unicode
 // whatever utf8 says; the flag is kept for callers that pass it.

@@ -2,13 +2,38 @@
 
 #include "foundation/CMessageVariables.h"
 
+#include <atomic>
+
 namespace {
 
 QString ContactKey(const QString& email, const QString& key) {
     return email.toLower() + u'\n' + key;
 }
 
+class TNoVariableSources final : public TVariableSources {
+public:
+    std::optional<TVariableAccount> AccountFor(const QString&) const override { return std::nullopt; }
+    TVariableFolders Folders() const override { return TVariableFolders(); }
+    TQuoteSettings QuoteSettings() const override { return TQuoteSettings(); }
+    std::optional<TMailboxCounts> MailboxCounts(const QString&) const override { return std::nullopt; }
+    QString ContactField(const QString&, const QString&) const override { return QString(); }
+    QString NextAppointmentsHtml(int) const override { return QString(); }
+    QString NextTasksHtml(int) const override { return QString(); }
+};
+
+std::atomic<const TVariableSources*> g_bound{nullptr};
+
 } // namespace
+
+const TVariableSources& VariableSources() {
+    static const TNoVariableSources none;
+    const TVariableSources* bound = g_bound.load();
+    return bound ? *bound : none;
+}
+
+void SetVariableSources(const TVariableSources* sources) {
+    g_bound.store(sources);
+}
 
 std::shared_ptr<const TVariableSnapshot> TVariableSnapshot::Capture(const TVariableSources& live,
                                                                    const QStringList& texts,

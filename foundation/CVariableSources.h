@@ -20,6 +20,7 @@ struct TVariableAccount {
     QString email;       // "Email"
     QString tag;         // "Tag"
     QString url;         // "URL"
+    QString replyTo;     // "ReplyTo"
     QString inMailbox = QStringLiteral("In");      // "Mailbox"
     QString sentMailbox = QStringLiteral("Sent");  // "SentMailbox"
 };
@@ -73,6 +74,11 @@ public:
     virtual QString NextTasksHtml(int count) const = 0;
     virtual QDateTime Now() const { return QDateTime::currentDateTime(); }
 };
+
+// The sources the program binds at start-up (the controller); without a
+// binding every lookup gives nothing.
+const TVariableSources& VariableSources();
+void SetVariableSources(const TVariableSources* sources);
 
 // A copy of what one expansion needs, taken on the main thread. The lookups
 // that take an argument answer for the arguments the captured texts name.

@@ -7,9 +7,15 @@
 
 class TFakeVariableSources : public TVariableSources {
 public:
-    TVariableAccount account{QStringLiteral("Work"), QStringLiteral("Ann Lee"), QStringLiteral("ann@example.org"),
-                             QStringLiteral("tag"), QStringLiteral("http://x"), QStringLiteral("In"),
-                             QStringLiteral("Sent")};
+    TVariableAccount account = [] {
+        TVariableAccount a;
+        a.name = QStringLiteral("Work");
+        a.fullName = QStringLiteral("Ann Lee");
+        a.email = QStringLiteral("ann@example.org");
+        a.tag = QStringLiteral("tag");
+        a.url = QStringLiteral("http://x");
+        return a;
+    }();
     TVariableFolders folders;
     TQuoteSettings quote;
     bool hasAccount = true;

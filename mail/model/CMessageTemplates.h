@@ -1,0 +1,24 @@
+// Filling messages and pages from templates: the reply template of the filter
+// actions, the sender of an account and the page a message is printed from.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TmsMessage;
+class TVariableSources;
+
+// Fills newMessage from the template name (in the template folder) against
+// source: body, subject, attachments and Date. False when there is no such
+// template or a file it names could not be read.
+bool ApplyMessageTemplate(TmsMessage& newMessage, TmsMessage& source, const QString& name,
+                          const TVariableSources& sources);
+
+// Sets sender and Reply-To from the account (empty name: the message's
+// "X-Account"; unknown: the default account) and appends recipient to To.
+// Without any account the message stays as it is.
+void ApplyAccountSender(TmsMessage& message, const QString& accountName, const QString& recipient,
+                        const TVariableSources& sources);
+
+// The HTML page a message is printed from: "PrintTemplate.htm" of the template
+// folder, else the built-in template, expanded against a copy of the message.
+bool BuildPrintPage(TmsMessage& message, QStringList& lines, const TVariableSources& sources);

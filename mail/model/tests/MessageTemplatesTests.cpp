@@ -1,0 +1,110 @@
+#include "mail/model/CMessageTemplates.h"
+
+#include "foundation/tests/FakeVariableSources.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Write(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+void Fill(TmsMessage& m) {
+    m.Subject = QStringLiteral("RE: Lunch");
+    m.Sender.Name = QStringLiteral("Bob Smith");
+    m.Sender.Address = QStringLiteral("bob@example.org");
+    m.Recipients.AddAddress(QStringLiteral("ann@example.org"), QStringLiteral("Ann Lee"));
+    m.Recipients.AddAddress(QStringLiteral("cy@example.org"), QStringLiteral("Cy <Boss>"));
+    m.Headers = TmsHeaders(QByteArrayList{"Date: Tue, 5 Mar 2024 10:00:00 +0100", "X-Account: Work",
+                                          "Subject: RE: Lunch"});
+    m.Body = {"Are we on?"};
+}
+
+struct TemplateFixture : ::testing::Test {
+    QTemporaryDir dir;
+    TFakeVariableSources sources;
+    void SetUp() override {
+        sources.folders.appPath = dir.path() + u'/';
+        sources.folders.templatePath = dir.path() + QStringLiteral("/Templates/");
+        QDir().mkpath(sources.folders.templatePath);
+    }
+};
+
+} // namespace
+
+TEST_F(TemplateFixture, HtmlTemplateWithSubject) {
+    Write(sources.folders.templatePath + "reply.txt",
+          "%html%\r\n%subject%:Thanks, %sender%\r\n%body%\r\nHello %senderfirst%,\r\n<b>%subject%</b>\r\nAnn\r\n");
+    TmsMessage source, reply;
+    Fill(source);
+    ASSERT_TRUE(ApplyMessageTemplate(reply, source, QStringLiteral("reply"), sources));
+    EXPECT_EQ(reply.Subject, QStringLiteral("Thanks, %sender%")) << "the subject line is taken as written";
+    EXPECT_EQ(reply.Body, (QByteArrayList{"Hello Bob,", "<b>RE: Lunch</b>", "Ann"}));
+    EXPECT_EQ(reply.GetBodyContentType(), QStringLiteral("text/html"));
+    EXPECT_TRUE(reply.Headers.last().startsWith("Date: "));
+}
+
+TEST_F(TemplateFixture, PlainTemplateKeepsReSubject) {
+    Write(sources.folders.templatePath + "plain.txt", "%body%\r\n%qbody%\r\n");
+    TmsMessage source, reply;
+    Fill(source);
+    ASSERT_TRUE(ApplyMessageTemplate(reply, source, QStringLiteral("plain"), sources));
+    EXPECT_EQ(reply.Subject, QStringLiteral("RE: Lunch"));
+    EXPECT_EQ(reply.Body, (QByteArrayList{"", "> Are we on?", ""}));
+
+    source.Subject = QStringLiteral("Lunch");
+    TmsMessage second;
+    ASSERT_TRUE(ApplyMessageTemplate(second, source, QStringLiteral("plain"), sources));
+    EXPECT_EQ(second.Subject, QStringLiteral("Re: Lunch"));
+    TmsMessage none;
+    EXPECT_FALSE(ApplyMessageTemplate(none, source, QStringLiteral("missing"), sources));
+}
+
+TEST_F(TemplateFixture, AccountSender) {
+    TmsMessage m;
+    Fill(m);
+    sources.account.replyTo = QStringLiteral("replies@example.org");
+    m.Headers.append("Reply-To: old@example.org");
+    ApplyAccountSender(m, QString(), QStringLiteral("\"Dee\" <dee@example.org>"), sources);
+    EXPECT_EQ(m.Sender.Address, QStringLiteral("ann@example.org"));
+    EXPECT_EQ(m.Sender.Name, QStringLiteral("Ann Lee"));
+    EXPECT_EQ(GetHeaderField(m.Headers, QStringLiteral("Reply-To")), QStringLiteral("replies@example.org"));
+    ASSERT_EQ(m.Recipients.Count(), 3);
+    EXPECT_EQ(m.Recipients[2]->Name, QStringLiteral("Dee"));
+
+    TFakeVariableSources nobody;
+    nobody.hasAccount = false;
+    TmsMessage untouched;
+    Fill(untouched);
+    ApplyAccountSender(untouched, QStringLiteral("Nowhere"), QStringLiteral("x@example.org"), nobody);
+    EXPECT_EQ(untouched.Sender.Address, QStringLiteral("bob@example.org"));
+    EXPECT_EQ(untouched.Recipients.Count(), 2);
+}
+
+TEST_F(TemplateFixture, PrintPageBuiltInAndCustom) {
+    TmsMessage m;
+    Fill(m);
+    m.SetRealCharSet(QStringLiteral("iso-8859-1\"><script>"));
+    QStringList page;
+    ASSERT_TRUE(BuildPrintPage(m, page, sources));
+    const QString html = page.join(u'\n');
+    EXPECT_TRUE(page.first().startsWith(QStringLiteral("<meta content=\"text/html;charset=iso-8859-1&#34;&#62;&#60;script&#62;\"")))
+        << page.first().toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Bob Smith &lt;bob@example.org&gt;"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Cy &#60;Boss&#62;&nbsp;&#60;cy@example.org&#62;"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Are we on?<br>")));
+    EXPECT_FALSE(html.contains(QStringLiteral("%sender%")));
+
+    Write(sources.folders.templatePath + "PrintTemplate.htm", "<p>%subject%</p>\r\n");
+    ASSERT_TRUE(BuildPrintPage(m, page, sources));
+    EXPECT_EQ(page.size(), 2);
+    EXPECT_EQ(page[1], QStringLiteral("<p>RE: Lunch</p>"));
+}
