@@ -78,6 +78,19 @@ int Lookup(const TNamedValue (&table)[N], const QString& name, int fallback)
     return fallback;
 }
 
+// Length of the UTF-8 sequence a lead byte starts, so an unmappable character
+// becomes one "?" rather than one per byte.
+size_t Utf8SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
 // Converts with iconv; undecodable input bytes become U+FFFD, unmappable
 // output characters become "?". Returns false when iconv lacks either name.
 bool Convert(const QByteArray& input, const char* from, const char* to, QByteArray& output, bool toUnicode)
@@ -105,7 +118,7 @@ bool Convert(const QByteArray& input, const char* from, const char* to, QByteArr
         if (errno == EILSEQ || errno == EINVAL) {
             // Skip one unit of bad input and mark the spot.
             output.append(toUnicode ? QByteArray("\xEF\xBF\xBD") : QByteArray("?"));
-            size_t unit = (!toUnicode && qstrcmp(from, "UTF-16LE") == 0) ? 2 : 1;
+            size_t unit = toUnicode ? 1 : Utf8SequenceLength(static_cast<unsigned char>(*in));
             unit = std::min(unit, inLeft);
             in += unit;
             inLeft -= unit;

@@ -99,7 +99,9 @@ QString RedactTraceLine(TRedactState& state, const QString& line, TTraceSide sid
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
         if (state.SecretLinesAhead > 0)
             --state.SecretLinesAhead;
-        return words.isEmpty() ? kHidden : KeepWords(words, CommandWordCount(words));
+        // A line of a single word is the secret itself (a SASL answer).
+        const int command = CommandWordCount(words);
+        return words.size() <= command ? kHidden : KeepWords(words, command);
     }
     return RedactClientLine(state, line);
 }

@@ -86,6 +86,8 @@ TEST(CodePages, FallbacksAndUtf8)
     QString broken = CodePageToWide("ab\x82", 932);
     EXPECT_TRUE(broken.startsWith(QStringLiteral("ab")));
 
+    EXPECT_EQ(WideToCodePage(QStringLiteral("aü€😀b"), 20127), QByteArray("a???b")) << "one mark per character";
+
     SetSystemCodePage(1251);
     EXPECT_EQ(CodePageToWide("\xC0", 4711), QStringLiteral("А"));
     SetSystemCodePage(99999);

@@ -42,6 +42,7 @@ TEST(Redact, Exchanges)
         {{"C:A AUTHENTICATE PLAIN AGpvZQBwdw==", "S:A OK"}, {"C:A AUTHENTICATE PLAIN ****", "S:A OK"}, "SASL-IR"},
         {{"C!APOP joe c4c9334bac560ecc979e58001b3e22fb"}, {"C!APOP ****"}, "a line marked secret keeps its command word"},
         {{"C!a5 LOGIN {3}"}, {"C!a5 LOGIN ****"}, "marked secret with a tag"},
+        {{"C!dXNlcm5hbWU="}, {"C!****"}, "a marked line of one word is the secret itself"},
         {{"C:RETR 1", "S:+OK PASS word in a message"}, {"C:RETR 1", "S:+OK PASS word in a message"}, "server lines stay"},
     };
     for (const auto& c : cases)
