@@ -1,0 +1,58 @@
+// The POP3 client: USER/PASS or APOP, STAT, LIST, UIDL, TOP, RETR, DELE and
+// QUIT, with STLS or implicit TLS. Messages come back as their raw bytes.
+#pragma once
+#include "mail/transport/CmsSocket.h"
+#include "mail/transport/CmsTlsMode.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+// The bytes of a multi-line reply as ReceiveMultiLine stores them, without
+// the closing "." line and with the leading dots undone.
+QByteArray UnstuffMultiLine(const QByteArray& reply);
+
+class TmsPOPClient : public TmsClientSocket {
+public:
+    TmsPOPClient();
+
+    QString UserName;
+    QString Password;
+    bool UseAPOP = false;
+    TmsTlsMode TlsMode = TmsTlsMode::None;
+    int TopLines = 5;
+    std::function<void()> OnRetrievingMessage;
+    std::function<void()> OnMessageRetrieved;
+
+    int TotalMessages = 0;
+    qint64 TotalSize = 0;
+    int CurrentMessage() const { return FCurrentMessage; }
+    // Raises EmsError for an index outside 0 ... TotalMessages - 1.
+    void SetCurrentMessage(int index);
+
+    // +1 for "+", -1 for "-", 0 otherwise.
+    int GetReplyCode(const QByteArray& line) override;
+    void Login();
+    void Stat();
+    QByteArray RetrieveHeaders();
+    QByteArray Retrieve();
+    // -1 when the reply carries no size.
+    qint64 GetMessageSize();
+    void DeleteMessage();
+    void Logout();
+
+    // Message number → size, and message number → unique id, matched by the
+    // number written on each line.
+    QMap<int, qint64> List();
+    QMap<int, QString> Uidl();
+    QString Uidl(int number);
+
+private:
+    void Command(const QByteArray& line, bool secret = false);
+    QByteArray MultiLine(qint64 expectedSize);
+    QByteArray Number() const;
+
+    int FCurrentMessage = -1;
+};
