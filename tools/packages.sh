@@ -12,6 +12,7 @@ SORLA_TEST_PACKAGES=(
     python3-icalendar procmail
     html2text
     qprint sharutils
+    maildrop mpack
     python3-cryptography dbus-daemon gnome-keyring libsecret-tools
     python3-aiosmtpd
     inn2
