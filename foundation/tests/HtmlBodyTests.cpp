@@ -138,17 +138,20 @@ TEST(HtmlBody, Splitters) {
 }
 
 TEST(HtmlBody, DeleteListedTempFilesOnlyInsideTemp) {
-    QTemporaryDir temp;
-    const QString inside = temp.filePath("a.tmp");
+    // A temporary folder of our own, so the test holds wherever the build runs.
+    QTemporaryDir base;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    QDir().mkpath(base.filePath("tmp"));
+    QDir().mkpath(base.filePath("other"));
+    qputenv("TMPDIR", base.filePath("tmp").toLocal8Bit());
+    const QString inside = base.filePath("tmp/a.tmp");
+    const QString outside = base.filePath("other/b.tmp");
     QFile(inside).open(QIODevice::WriteOnly);
-    const QString outsideDir = QDir::currentPath() + "/f4-outside-temp";
-    QDir().mkpath(outsideDir);
-    const QString outside = outsideDir + "/b.tmp";
     QFile(outside).open(QIODevice::WriteOnly);
-    QStringList list{inside, outside, temp.path() + "/../../" + outside};
+    QStringList list{inside, outside, base.filePath("tmp/../other/b.tmp")};
     DeleteListedTempFiles(list);
+    qputenv("TMPDIR", savedTmp);
     EXPECT_TRUE(list.isEmpty());
     EXPECT_FALSE(QFile::exists(inside));
     EXPECT_TRUE(QFile::exists(outside));
-    QDir(outsideDir).removeRecursively();
 }
