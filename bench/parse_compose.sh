@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Parse and compose speed of the message library against GMime and python3's
 # email package on one corpus: about 100 small messages, ten with 1 to 5 MB
 # attachments and one with a 25 MB attachment, all written by python3 email.
