@@ -3,6 +3,7 @@
  * a new message from the decoded leaves (Base64 parts) and writes it.
  * Prints "parse MB/s" and "compose MB/s", best of three runs, over the sum
  * of the input sizes. */
+#include <fcntl.h>
 #include <gmime/gmime.h>
 #include <stdio.h>
 #include <time.h>
