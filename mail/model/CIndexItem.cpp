@@ -1,0 +1,668 @@
+#include "mail/model/CIndexItem.h"
+
+#include "foundation/CCodePages.h"
+#include "foundation/CCommaText.h"
+#include "foundation/CHtmlText.h"
+#include "foundation/CRandom.h"
+#include "foundation/FTavoCommon.h"
+#include "foundation/FtwCommon.h"
+#include "mail/model/CIndexValues.h"
+#include "mail/model/CMessageHelpers.h"
+#include "mail/model/CPrivateHeaders.h"
+#include "mail/model/CmsHeaderWords.h"
+#include "mail/model/CmsMailDate.h"
+#include "mail/model/CmsMessage.h"
+
+#include <QBuffer>
+#include <QLocale>
+#include <cmath>
+
+using namespace PrivateHeaders;
+
+namespace {
+
+const char kFlagLetters[] = "WFBSQPX";
+
+QString H(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// Replaces the first field of that name by a line at the end of the list.
+void ReplaceHeader(TmsHeaders& headers, const char* name, const QString& value)
+{
+    DeleteHeaderField(headers, H(name));
+    headers.append((H(name) + u": " + value).toUtf8());
+}
+
+qint64 StoredDays(TDateTime days)
+{
+    return qint64(std::trunc(days * 100000.0));
+}
+
+TDateTime DaysFromStored(const QString& text)
+{
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok ? double(v) / 100000.0 : 0.0;
+}
+
+int IntOr(const QString& text, int fallback)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : fallback;
+}
+
+bool IsDigitChar(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+TIndexItem::TIndexItem() = default;
+
+// --- copying ---
+
+void TIndexItem::Assign(const TIndexItem& o)
+{
+    MsgNo = o.MsgNo; Icon = o.Icon; Subject = o.Subject; From = o.From; Date = o.Date;
+    SizeText = o.SizeText; To = o.To; Priority = o.Priority; Unread = o.Unread;
+    HasAttachment = o.HasAttachment; Tagged = o.Tagged; Mark = o.Mark; Offset = o.Offset;
+    ServerNumber = o.ServerNumber; Length = o.Length; UserColumn1 = o.UserColumn1;
+    UserColumn2 = o.UserColumn2; UserColumn3 = o.UserColumn3; MessageId = o.MessageId;
+    InReplyTo = o.InReplyTo; References = o.References; Annotation = o.Annotation;
+    LegacyStatus = o.LegacyStatus; Deleted = o.Deleted; Preview = o.Preview; Account = o.Account;
+    SourceMailbox = o.SourceMailbox; DeliveryDate = o.DeliveryDate; UID = o.UID; FileId = o.FileId;
+    ServerUID = o.ServerUID; ZoneOffset = o.ZoneOffset; ThreadParentKey = o.ThreadParentKey;
+    CodePage = o.CodePage; Charset = o.Charset; Flags = o.Flags; ServerState = o.ServerState;
+    Kind = o.Kind; BodyLocal = o.BodyLocal; FromServer = o.FromServer; Node = o.Node;
+    OnChange = o.OnChange; IsNew = o.IsNew; DisplayFlag1 = o.DisplayFlag1;
+    DisplayFlag2 = o.DisplayFlag2; DisplayFlag3 = o.DisplayFlag3; DisplayValue = o.DisplayValue;
+}
+
+void TIndexItem::CopyState(const TIndexItem& o)
+{
+    Unread = o.Unread; Tagged = o.Tagged; Mark = o.Mark; Annotation = o.Annotation; Flags = o.Flags;
+    ServerState = o.ServerState; Icon = o.Icon; DeliveryDate = o.DeliveryDate; Date = o.Date;
+    ZoneOffset = o.ZoneOffset; InReplyTo = o.InReplyTo; References = o.References;
+    LegacyStatus = o.LegacyStatus; IsNew = o.IsNew; BodyLocal = o.BodyLocal;
+    ServerNumber = o.ServerNumber; ServerUID = o.ServerUID; CodePage = o.CodePage; Charset = o.Charset;
+    Kind = o.Kind; FromServer = o.FromServer; DisplayFlag1 = o.DisplayFlag1;
+    DisplayFlag2 = o.DisplayFlag2; DisplayValue = o.DisplayValue;
+}
+
+// --- setters ---
+
+void TIndexItem::Changed() const
+{
+    if (Mailbox)
+        Mailbox->MarkIndexModified();
+}
+
+TIndexItem* TIndexItem::LinkedSource() const
+{
+    if (!SourceMailbox || SourceMailbox == Mailbox)
+        return nullptr;
+    TIndexItem* source = SourceMailbox->FindMatchingItem(GetThreadKey());
+    return source == this ? nullptr : source;
+}
+
+template <typename Setter> void TIndexItem::Forward(Setter setter) const
+{
+    Changed();
+    if (TIndexItem* source = LinkedSource())
+        setter(*source);
+}
+
+void TIndexItem::SetSubject(const QString& v) { Subject = v; Forward([&](TIndexItem& s) { s.SetSubject(v); }); }
+void TIndexItem::SetSizeText(const QString& v) { SizeText = v; Forward([&](TIndexItem& s) { s.SetSizeText(v); }); }
+void TIndexItem::SetPriority(int v) { Priority = qint8(v); Forward([&](TIndexItem& s) { s.SetPriority(v); }); }
+void TIndexItem::SetHasAttachment(bool v) { HasAttachment = v; Forward([&](TIndexItem& s) { s.SetHasAttachment(v); }); }
+void TIndexItem::SetTagged(bool v) { Tagged = v; Forward([&](TIndexItem& s) { s.SetTagged(v); }); }
+void TIndexItem::SetMark(int v) { Mark = qint8(v); Forward([&](TIndexItem& s) { s.SetMark(v); }); }
+void TIndexItem::SetAnnotation(const QString& v) { Annotation = v; Forward([&](TIndexItem& s) { s.SetAnnotation(v); }); }
+void TIndexItem::SetFlags(quint8 v) { Flags = v; Forward([&](TIndexItem& s) { s.SetFlags(v); }); }
+void TIndexItem::SetServerFlags(quint8 v) { ServerFlags = v; Forward([&](TIndexItem& s) { s.SetServerFlags(v); }); }
+void TIndexItem::SetServerState(int v) { ServerState = v; Forward([&](TIndexItem& s) { s.SetServerState(v); }); }
+void TIndexItem::SetDeliveryDate(TDateTime v) { DeliveryDate = v; Forward([&](TIndexItem& s) { s.SetDeliveryDate(v); }); }
+
+void TIndexItem::SetUnread(bool v)
+{
+    Unread = v;
+    if (Mailbox) {
+        Mailbox->MarkSettingsDirty();
+        Mailbox->RefreshCaption();
+    }
+    Forward([&](TIndexItem& s) { s.SetUnread(v); });
+}
+
+void TIndexItem::SetPreview(const QString& text)
+{
+    QString p;
+    if (!text.toUpper().contains(QLatin1String("BEGIN:VCALENDAR"))) {
+        p = QString::fromUtf8(HtmlToPreviewText(text.toUtf8()));
+        p.remove(QChar(0));
+        p.replace(u'\r', u' ');
+        p.remove(u'\n');
+        p.replace(QLatin1String("=A0"), QLatin1String(" "));
+        p.replace(QChar(160), u' ');
+        p.remove(u'=');
+        p.replace(u'\t', u' ');
+        while (p.contains(QLatin1String("  ")))
+            p.replace(QLatin1String("  "), QLatin1String(" "));
+        if (p.size() >= 512)
+            p = p.left(508) + QLatin1String("...");
+    }
+    Preview = p.trimmed();
+    Forward([&](TIndexItem& s) { s.SetPreview(text); });
+}
+
+// --- identity and dates ---
+
+void TIndexItem::NewUID(QString& text)
+{
+    for (int i = 0; i < 8; ++i)
+        text += QChar(u'0' + int(SorlaRandom::Random(10)));
+}
+
+void TIndexItem::EnsureUID()
+{
+    if (UID.isEmpty())
+        NewUID(UID);
+}
+
+void TIndexItem::EnsureFileId()
+{
+    if (!FileId.isEmpty())
+        return;
+    EnsureUID();
+    FileId = UID;
+}
+
+void TIndexItem::EnsureDeliveryDate()
+{
+    if (DeliveryDate == 0)
+        DeliveryDate = DateTimeUtil::Now();
+}
+
+QString TIndexItem::GetThreadKey() const
+{
+    if (MessageId.size() < 3)
+        return UID;
+    return MessageId.left(1) + UID + u'.' + MessageId.mid(1);
+}
+
+TDateTime TIndexItem::GetLocalDate() const
+{
+    if (ZoneOffset == -1)
+        return Date;
+    // The local offset of that instant, so either daylight-saving period is right.
+    return DateTimeUtil::UtcToLocal(Date - ZoneOffset / 1440.0);
+}
+
+// --- status letters and digits ---
+
+void TIndexItem::GetStatusLetters(QString& text) const
+{
+    text += Unread ? u'U' : u'R';
+    for (int bit = 0; bit < 7; ++bit)
+        if (Flags & (1 << bit))
+            text += QLatin1Char(kFlagLetters[bit]);
+}
+
+void TIndexItem::SetStatusLetters(const QString& value)
+{
+    Flags = 0;
+    Unread = value.isEmpty() || value.contains(u'U');
+    for (int bit = 0; bit < 7; ++bit)
+        if (value.contains(QLatin1Char(kFlagLetters[bit])))
+            Flags |= quint8(1 << bit);
+}
+
+QString TIndexItem::GetStatusDigits() const
+{
+    QString d;
+    for (int bit = 0; bit < 7; ++bit)
+        d += (Flags & (1 << bit)) ? u'1' : u'0';
+    d += (ServerState >= 0 && ServerState <= 9) ? QChar(u'0' + ServerState) : QChar(u'0');
+    for (int bit = 0; bit < 3; ++bit)
+        d += (ServerFlags & (1 << bit)) ? u'1' : u'0';
+    d += (Kind >= 0 && Kind <= 9) ? QChar(u'0' + Kind) : QChar(u'0');
+    d += BodyLocal ? u'1' : u'0';
+    d += FromServer ? u'1' : u'0';
+    return d;
+}
+
+void TIndexItem::SetStatusDigits(const QString& digits)
+{
+    QString d = digits;
+    if (d.isEmpty()) {
+        // Records of older versions: rebuilt from the icon and the legacy letters.
+        for (bool on : {Icon >= 4 && Icon <= 7, Icon >= 8 && Icon <= 11, Icon >= 12 && Icon <= 15,
+                        LegacyStatus.contains(u'S'), LegacyStatus.contains(u'Q'), LegacyStatus.contains(u'P'),
+                        Icon == 16})
+            d += on ? u'1' : u'0';
+    }
+    Flags = 0;
+    for (int bit = 0; bit < 7 && bit < d.size(); ++bit)
+        if (d.at(bit) == u'1')
+            Flags |= quint8(1 << bit);
+    if (d.size() > 7)
+        ServerState = d.at(7) == u'0' ? 0 : (d.at(7) == u'2' ? 2 : 1);
+    if (d.size() > 8) {
+        ServerFlags &= quint8(~7);
+        for (int bit = 0; bit < 3 && 8 + bit < d.size(); ++bit)
+            if (d.at(8 + bit) == u'1')
+                ServerFlags |= quint8(1 << bit);
+    }
+    if (d.size() > 11)
+        Kind = IsDigitChar(d.at(11)) ? d.at(11).unicode() - u'0' : 0;
+    if (d.size() > 12)
+        BodyLocal = d.at(12) != u'0';
+    if (d.size() > 13)
+        FromServer = d.at(13) != u'0';
+}
+
+QString TIndexItem::GetLegacyStatusDigits() const
+{
+    QString d = GetStatusDigits().left(11);
+    d.replace(7, 1, QString::number(ServerState));
+    return d;
+}
+
+void TIndexItem::SetLegacyStatusDigits(const QString& digits)
+{
+    const int keepState = ServerState;
+    SetStatusDigits(digits.left(11));
+    if (digits.size() > 7)
+        ServerState = digits.at(7) == u'0' ? 0 : (digits.at(7) == u'1' ? 1 : (digits.at(7) == u'2' ? 2 : keepState));
+}
+
+// --- headers ---
+
+void TIndexItem::ApplyToHeaders(TmsHeaders& headers) const
+{
+    DeleteHeaderField(headers, H(kPriority));
+    if (Priority == 5 || Priority == 1)
+        headers.append((H(kPriority) + u": " + QString::number(Priority)).toUtf8());
+    ReplaceHeader(headers, kTavoUID, UID);
+    if (GetHeaderField(headers, H(kDeliveryDate)).isEmpty() && DeliveryDate > 0)
+        headers.append((H(kDeliveryDate) + u": " + FormatMailDate(QStringLiteral("-0000"), DeliveryDate)).toUtf8());
+    DeleteHeaderField(headers, H(kMark));
+    if (Mark > 0)
+        headers.append((H(kMark) + u": " + QString::number(Mark)).toUtf8());
+    if (GetHeaderField(headers, QStringLiteral("Subject")).trimmed() != Subject.trimmed())
+        SetHeaderField(headers, QStringLiteral("Subject"), u' ' + Subject);
+    QString letters;
+    GetStatusLetters(letters);
+    ReplaceHeader(headers, kTavoStatus, letters);
+    ReplaceHeader(headers, kAccount, Account);
+    DeleteHeaderField(headers, H(kTavoAnnotation));
+    if (!Annotation.isEmpty())
+        headers.append((H(kTavoAnnotation) + u": " + Annotation).toUtf8());
+}
+
+void TIndexItem::ApplyToMessage(TmsMessage& message) const
+{
+    TmsHeaders& headers = message.Headers;
+    message.Priority = Priority == 5 ? ptLow : (Priority == 1 ? ptHigh : ptNormal);
+    ReplaceHeader(headers, kTavoUID, UID);
+    if (GetHeaderField(headers, H(kDeliveryDate)).isEmpty() && DeliveryDate > 0)
+        headers.append((H(kDeliveryDate) + u": " + FormatMailDate(QStringLiteral("-0000"), DeliveryDate)).toUtf8());
+    DeleteHeaderField(headers, H(kMark));
+    if (Mark > 0)
+        headers.append((H(kMark) + u": " + QString::number(Mark)).toUtf8());
+    if (message.Subject.trimmed() != Subject.trimmed())
+        message.Subject = Subject;
+    QString letters;
+    GetStatusLetters(letters);
+    ReplaceHeader(headers, kTavoStatus, letters);
+    ReplaceHeader(headers, kAccount, Account);
+    DeleteHeaderField(headers, H(kTavoAnnotation));
+    if (!Annotation.isEmpty())
+        headers.append((H(kTavoAnnotation) + u": " + Annotation).toUtf8());
+    message.Sender.Name = GetDisplayName(From).left(255);
+    message.Sender.Address = GetEmailAddress(From).left(255);
+}
+
+QString TIndexItem::FormatIndexAddress(const QString& headerValue)
+{
+    const QString name = GetDisplayName(headerValue);
+    const QString address = GetEmailAddress(headerValue);
+    if (!name.isEmpty())
+        return u'"' + name + QLatin1String("\" <") + address + u'>';
+    return u'<' + address + u'>';
+}
+
+QString& TIndexItem::UserColumn(int i)
+{
+    return i == 0 ? UserColumn1 : (i == 1 ? UserColumn2 : UserColumn3);
+}
+
+void TIndexItem::FillUserColumns(IIndexOwner* mailbox, const TmsHeaders& headers)
+{
+    for (int i = 0; i < 3; ++i) {
+        QString name = mailbox ? mailbox->UserColumnName(i + 1).trimmed() : QString();
+        if (name.isEmpty() && mailbox)
+            name = mailbox->DefaultUserColumnName(i + 1).trimmed();
+        QString& column = UserColumn(i);
+        if (name.compare(H(kFound), Qt::CaseInsensitive) == 0) {
+            IIndexOwner* holder = SourceMailbox ? SourceMailbox : Mailbox;
+            column = holder ? holder->Caption() : QString();
+        } else if (name.compare(QLatin1String("%who%"), Qt::CaseInsensitive) == 0) {
+            column = GetHeaderField(headers, IsOutgoing() ? QStringLiteral("To") : QStringLiteral("From"));
+        } else {
+            column = name.isEmpty() ? QString() : GetHeaderField(headers, name);
+        }
+    }
+}
+
+void TIndexItem::FillDates(const TmsHeaders& headers, const QString& fallbackLine)
+{
+    QString text = GetHeaderField(headers, QStringLiteral("Date"));
+    if (text.isEmpty())
+        text = GetReceivedDateText(headers, fallbackLine, false);
+    try {
+        TDateTime date = 0;
+        QString zone;
+        ParseMailDate(text, date, zone);
+        ZoneOffset = zone.isEmpty() ? -1 : qint16(ZoneToMinutes(zone));
+        Date = date;
+    } catch (const std::exception&) {
+    }
+    TDateTime delivery = 0;
+    const QString deliveryText = GetHeaderField(headers, H(kDeliveryDate));
+    if (!deliveryText.isEmpty()) {
+        try {
+            QString zone;
+            ParseMailDate(deliveryText, delivery, zone);
+        } catch (const std::exception&) {
+            delivery = 0;
+        }
+    }
+    SetDeliveryDate(delivery);
+}
+
+void TIndexItem::FillFromHeaders(IIndexOwner* mailbox, const TmsHeaders& headers)
+{
+    const auto field = [&](const char* name) { return GetHeaderField(headers, H(name)); };
+    FillUserColumns(mailbox, headers);
+    FillDates(headers, QString());
+    From = FormatIndexAddress(field("From"));
+    Subject = field("Subject");
+    const QString to = field("To");
+    To = FormatIndexAddress(to.isEmpty() ? field(kRealTo) : to);
+    Mark = qint8(IntOr(field(kMark), 0));
+    Annotation = field(kTavoAnnotation);
+    MessageId = CleanMessageId(field("Message-Id"));
+    UID = field(kTavoUID);
+    InReplyTo = field("In-Reply-To");
+    References = field("References");
+    HasAttachment = !field(kTavoAttachment).isEmpty();
+    Account = field(kAccount);
+    if (Mark > 8 || Mark < 0)
+        Mark = 0;
+    const QString tavoStatus = field(kTavoStatus);
+    SetStatusLetters(tavoStatus.isEmpty() ? field(kStatus) : tavoStatus);
+    if (!field(kEncryptedBy).isEmpty())
+        Flags |= ifEncrypted;
+    const QString priority = field(kPriority);
+    const QChar first = priority.isEmpty() ? QChar() : priority.at(0);
+    Priority = (first == u'1' || first == u'2') ? 1 : ((first == u'4' || first == u'5') ? 5 : 3);
+    SizeText = QString::number(Length / 1024 + 1);
+}
+
+void TIndexItem::FillFromMessage(IIndexOwner* mailbox, TmsMessage& message)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    EncodeMessageHeaders(message, buffer);
+    TmsHeaders headers;
+    for (const QByteArray& line : buffer.data().split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        if (l.isEmpty())
+            break;
+        headers.append(l);
+    }
+    FillFromHeaders(mailbox, headers);
+    Subject = message.Subject;
+    CodePage = message.CodePage;
+    Charset = quint16(message.WinCharset);
+    Priority = message.Priority == ptLow ? 5 : (message.Priority == ptHigh ? 1 : 3);
+    if (!GetHeaderField(message.Headers, H(kEncryptedBy)).isEmpty())
+        Flags |= ifEncrypted;
+}
+
+void TIndexItem::FillFromIdMessage(IIndexOwner* mailbox, const QByteArray& headerText, const QString& from,
+                                   const QString& subject, const QString& firstRecipient)
+{
+    TmsHeaders headers;
+    for (const QByteArray& line : headerText.split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!l.isEmpty())
+            headers.append(l);
+    }
+    FillFromHeaders(mailbox, headers);
+    From = DecodeHeaderWords(from);
+    Subject = DecodeHeaderWords(subject);
+    To = DecodeHeaderWords(firstRecipient);
+}
+
+// --- records ---
+
+bool TIndexItem::WriteIndexRecord(TIndexValueWriter& w) const
+{
+    const bool encrypted = Flags & ifEncrypted;
+    const bool hidden = Icon == 16;
+    const auto text = [&](bool empty, const QString& v) { w.WriteText(empty ? QString() : v); };
+    w.WriteInteger(MsgNo);
+    w.WriteInteger(Icon);
+    w.WriteText(Subject);
+    text(encrypted, From);
+    w.WriteDate(encrypted ? 0 : Date);
+    text(encrypted, SizeText);
+    text(encrypted, To);
+    w.WriteInteger(encrypted ? 3 : Priority);
+    w.WriteBoolean(Unread);
+    w.WriteBoolean(HasAttachment);
+    w.WriteBoolean(Tagged);
+    w.WriteInteger(Mark);
+    w.WriteInteger(BodyLocal ? Offset : ServerNumber);
+    w.WriteInteger(Length);
+    for (const QString* v : {&UserColumn1, &UserColumn2, &UserColumn3, &MessageId, &InReplyTo, &References,
+                             &Annotation, &LegacyStatus})
+        text(hidden, *v);
+    w.WriteBoolean(Deleted);
+    w.WriteText(Preview);
+    w.WriteText(GetStatusDigits());
+    w.WriteText(Account);
+    w.WriteText(SourceMailbox ? SourceMailbox->RelativePath() : QString());
+    w.WriteDate(DeliveryDate);
+    w.WriteText(UID);
+    w.WriteText(FileId);
+    w.WriteText(ServerUID);
+    w.WriteInteger(ZoneOffset);
+    w.WriteText(ThreadParentKey);
+    w.WriteInteger(CodePage);
+    w.WriteInteger(Charset);
+    return w.Ok();
+}
+
+bool TIndexItem::ReadIndexRecord(TIndexValueReader& r, int recordVersion, const IMailboxLookup* lookup)
+{
+    try {
+        MsgNo = r.ReadInteger();
+        Icon = qint8(r.ReadInteger());
+        Subject = r.ReadText();
+        From = r.ReadText();
+        Date = r.ReadDate();
+        SizeText = r.ReadText();
+        To = r.ReadText();
+        Priority = qint8(r.ReadInteger());
+        Unread = r.ReadBoolean();
+        HasAttachment = r.ReadBoolean();
+        Tagged = r.ReadBoolean();
+        Mark = qint8(r.ReadInteger());
+        Offset = r.ReadInteger();
+        Length = r.ReadInteger();
+        for (QString* v : {&UserColumn1, &UserColumn2, &UserColumn3, &MessageId, &InReplyTo, &References,
+                           &Annotation, &LegacyStatus})
+            *v = r.ReadText();
+        Deleted = r.ReadBoolean();
+        Preview = r.ReadText();
+        const QString digits = r.ReadText();
+        Account = r.ReadText();
+        const QString source = r.ReadText();
+        DeliveryDate = r.ReadDate();
+        UID = r.ReadText();
+        FileId = r.ReadText();
+        ServerUID = r.ReadText();
+        ZoneOffset = qint16(r.ReadInteger());
+        ThreadParentKey = r.ReadText();
+        if (recordVersion > 1) {
+            CodePage = quint16(r.ReadInteger());
+            Charset = quint16(r.ReadInteger());
+        }
+        SetStatusDigits(digits);
+        SourceMailbox = lookup && !source.isEmpty() ? lookup->FindMailboxByPath(source) : nullptr;
+    } catch (const EIndexFormatError&) {
+        return false;
+    }
+    if (!BodyLocal) {
+        ServerNumber = Offset;
+        Offset = 0;
+    }
+    DisplayFlag1 = 0;
+    if (Mark > 8 || Mark < 0)
+        SetMark(0);
+    return true;
+}
+
+void TIndexItem::ReadLegacyIndexLine(const QString& line, const IMailboxLookup* lookup)
+{
+    QStringList c = CommaTextToList(line);
+    while (c.size() < 37)
+        c.append(QString());
+    const auto flag = [&](int i) { return IsTrueText(c.at(i)); };
+    MsgNo = IntOr(c[0], 1);
+    Icon = qint8(IntOr(c[1], 2));
+    Subject = c[2];
+    From = c[3];
+    SizeText = c[5];
+    To = c[6];
+    Priority = qint8(IntOr(c[7], 0));
+    if (Priority == 0)
+        Priority = c[7] == QLatin1String("Low") ? 5 : (c[7] == QLatin1String("High") ? 1 : 3);
+    Unread = flag(8);
+    HasAttachment = flag(9);
+    Tagged = flag(10);
+    Mark = qint8(IntOr(c[11], 0));
+    Offset = IntOr(c[12], -1);
+    Length = IntOr(c[13], -1);
+    UserColumn1 = c[14];
+    UserColumn2 = c[15];
+    UserColumn3 = c[16];
+    MessageId = c[17];
+    InReplyTo = c[18];
+    References = c[19];
+    Annotation = c[20];
+    LegacyStatus = c[21];
+    Deleted = IsTrueText(c[22].isEmpty() ? QStringLiteral("0") : c[22]);
+    Preview = c[23];
+    SetLegacyStatusDigits(c[24]);
+    Account = c[25];
+    SourceMailbox = lookup && !c[26].isEmpty() ? lookup->FindMailboxByPath(c[26]) : nullptr;
+    DeliveryDate = DaysFromStored(c[27]);
+    UID = c[28];
+    Date = DaysFromStored(c[29]);
+    if (Date == 0) {
+        const QDateTime parsed = QLocale::system().toDateTime(c[4], QLocale::ShortFormat);
+        Date = parsed.isValid() ? DateTimeUtil::FromQDateTime(parsed) : 0;
+    }
+    FileId = c[30];
+    ServerUID = c[31];
+    ZoneOffset = qint16(IntOr(c[32], 0));
+    ThreadParentKey = c[33];
+    Kind = IntOr(c[34], 0);
+    CodePage = quint16(IntOr(c[35], 0));
+    Charset = quint16(IntOr(c[36], 0));
+    BodyLocal = Length > 0;
+    if (!BodyLocal) {
+        ServerNumber = Offset;
+        Offset = 0;
+    }
+    if (Mark > 8 || Mark < 0)
+        Mark = 0;
+}
+
+QString TIndexItem::WriteLegacyIndexLine() const
+{
+    const bool encrypted = Flags & ifEncrypted;
+    const bool hidden = Icon == 16;
+    const auto b = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
+    const auto t = [](bool empty, const QString& v) { return empty ? QString() : v; };
+    QStringList c{QString::number(MsgNo), QString::number(Icon), Subject, t(encrypted, From),
+                  QString(), t(encrypted, SizeText), t(encrypted, To),
+                  encrypted ? QString() : QString::number(Priority), b(Unread), b(HasAttachment), b(Tagged),
+                  QString::number(Mark), QString::number(BodyLocal ? Offset : ServerNumber),
+                  QString::number(Length)};
+    for (const QString* v : {&UserColumn1, &UserColumn2, &UserColumn3, &MessageId, &InReplyTo, &References,
+                             &Annotation, &LegacyStatus})
+        c << t(hidden, *v);
+    c << b(Deleted) << Preview << GetLegacyStatusDigits() << Account
+      << (SourceMailbox ? SourceMailbox->RelativePath() : QString()) << QString::number(StoredDays(DeliveryDate))
+      << UID << QString::number(encrypted ? 0 : StoredDays(Date)) << FileId << ServerUID
+      << QString::number(ZoneOffset) << ThreadParentKey << QString::number(Kind) << QString::number(CodePage)
+      << QString::number(Charset);
+    QString line = ListToCommaText(c);
+    line.replace(u'\r', u' ');
+    line.remove(u'\n');
+    return line;
+}
+
+// --- list helpers ---
+
+int TIndexItems::CountLive() const
+{
+    return int(std::count_if(begin(), end(), [](const TIndexItem* i) { return !i->Deleted; }));
+}
+
+TIndexItem* TIndexItems::FirstLive() const
+{
+    for (TIndexItem* i : *this)
+        if (!i->Deleted)
+            return i;
+    return nullptr;
+}
+
+TIndexItem* TIndexItems::NextLive(const TIndexItem* item) const
+{
+    for (qsizetype i = indexOf(const_cast<TIndexItem*>(item)) + 1; i > 0 && i < size(); ++i)
+        if (!at(i)->Deleted)
+            return at(i);
+    return nullptr;
+}
+
+TIndexItem* TIndexItems::NextUnread(const TIndexItem* item) const
+{
+    for (qsizetype i = indexOf(const_cast<TIndexItem*>(item)) + 1; i > 0 && i < size(); ++i)
+        if (at(i)->Unread)
+            return at(i);
+    return nullptr;
+}
+
+TIndexItem* TIndexItems::FindByThreadKey(const QString& key, const TIndexItem* hint) const
+{
+    const auto matches = [&](const TIndexItem* i) { return !i->Deleted && i->GetThreadKey() == key; };
+    const qsizetype h = hint ? indexOf(const_cast<TIndexItem*>(hint)) : -1;
+    if (h >= 0)
+        for (qsizetype i = std::max<qsizetype>(0, h - 50); i <= std::min(size() - 1, h + 50); ++i)
+            if (matches(at(i)))
+                return at(i);
+    for (TIndexItem* i : *this)
+        if (matches(i))
+            return i;
+    return nullptr;
+}

@@ -1,0 +1,177 @@
+// One index entry of a stored message: what the message list shows and sorts
+// without opening the message. Entries of search and virtual folders are
+// linked: every state change is applied to the entry of the holding mailbox.
+#pragma once
+#include "foundation/CDateTime.h"
+#include "mail/model/CmsHeaders.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class TIndexItem;
+class TIndexValueReader;
+class TIndexValueWriter;
+class TmsMessage;
+
+// What an entry needs of its mailbox; the mailbox object provides it.
+class IIndexOwner {
+public:
+    virtual ~IIndexOwner() = default;
+    virtual void MarkIndexModified() = 0;
+    virtual void MarkSettingsDirty() = 0;
+    virtual void RefreshCaption() = 0;
+    virtual TIndexItem* FindMatchingItem(const QString& threadKey) = 0;
+    // Path relative to the root of its folder tree, and the caption shown.
+    virtual QString RelativePath() const = 0;
+    virtual QString Caption() const = 0;
+    // The mailbox's own header name of user column 1-3, and the program default.
+    virtual QString UserColumnName(int column) const = 0;
+    virtual QString DefaultUserColumnName(int column) const = 0;
+};
+
+// The controller's lookup of a mailbox by its relative path; none when unknown.
+class IMailboxLookup {
+public:
+    virtual ~IMailboxLookup() = default;
+    virtual IIndexOwner* FindMailboxByPath(const QString& relativePath) const = 0;
+};
+
+enum TIndexFlag : quint8 {
+    ifReplied = 1, ifForwarded = 2, ifRedirected = 4, ifSent = 8, ifQueued = 16, ifDraft = 32, ifEncrypted = 64,
+};
+
+enum TServerFlag : quint8 {
+    sfFromCheck = 1, sfDelete = 2, sfDownload = 4, sfUpload = 16, sfMove = 32,
+};
+
+class TIndexItem {
+public:
+    TIndexItem();
+    TIndexItem(const TIndexItem&) = delete;
+    TIndexItem& operator=(const TIndexItem&) = delete;
+
+    void Assign(const TIndexItem& other);
+    void CopyState(const TIndexItem& other);
+
+    void SetSubject(const QString& value);
+    void SetSizeText(const QString& value);
+    void SetPriority(int value);
+    void SetHasAttachment(bool value);
+    void SetTagged(bool value);
+    void SetMark(int value);
+    void SetAnnotation(const QString& value);
+    void SetFlags(quint8 value);
+    void SetServerFlags(quint8 value);
+    void SetServerState(int value);
+    void SetPreview(const QString& text);
+    void SetDeliveryDate(TDateTime value);
+    void SetUnread(bool value);
+    TDateTime GetDeliveryDate() const { return DeliveryDate; }
+
+    static void NewUID(QString& text);
+    void EnsureUID();
+    void EnsureFileId();
+    void EnsureDeliveryDate();
+    QString GetThreadKey() const;
+    TDateTime GetLocalDate() const;
+    bool IsOutgoing() const { return Flags & (ifSent | ifQueued | ifDraft); }
+
+    // Status letters of "X-Tavo-Status"; setting is case-sensitive.
+    void GetStatusLetters(QString& text) const;
+    void SetStatusLetters(const QString& value);
+    // The 14 status digits of the index record, and the 11-digit form of ".idx" files.
+    QString GetStatusDigits() const;
+    void SetStatusDigits(const QString& digits);
+    QString GetLegacyStatusDigits() const;
+    void SetLegacyStatusDigits(const QString& digits);
+
+    void ApplyToHeaders(TmsHeaders& headers) const;
+    void ApplyToMessage(TmsMessage& message) const;
+
+    void FillFromHeaders(IIndexOwner* mailbox, const TmsHeaders& headers);
+    void FillFromMessage(IIndexOwner* mailbox, TmsMessage& message);
+    // The raw header text of a message read by the online threads, with its
+    // From text, Subject and first recipient as they came.
+    void FillFromIdMessage(IIndexOwner* mailbox, const QByteArray& headerText, const QString& from,
+                           const QString& subject, const QString& firstRecipient);
+    void FillUserColumns(IIndexOwner* mailbox, const TmsHeaders& headers);
+    void FillDates(const TmsHeaders& headers, const QString& fallbackLine);
+    static QString FormatIndexAddress(const QString& headerValue);
+
+    bool WriteIndexRecord(TIndexValueWriter& writer) const;
+    bool ReadIndexRecord(TIndexValueReader& reader, int recordVersion, const IMailboxLookup* lookup);
+    void ReadLegacyIndexLine(const QString& line, const IMailboxLookup* lookup = nullptr);
+    QString WriteLegacyIndexLine() const;
+
+    // Persisted.
+    qint32 MsgNo = 0;
+    qint8 Icon = 0;
+    QString Subject;
+    QString From;
+    TDateTime Date = 0;
+    QString SizeText;
+    QString To;
+    qint8 Priority = 0;
+    bool Unread = true;
+    bool HasAttachment = false;
+    bool Tagged = false;
+    qint8 Mark = 0;
+    qint32 Offset = 0;
+    qint32 ServerNumber = 0;
+    qint32 Length = 0;
+    QString UserColumn1, UserColumn2, UserColumn3;
+    QString MessageId;
+    QString InReplyTo;
+    QString References;
+    QString Annotation;
+    QString LegacyStatus;
+    bool Deleted = false;
+    QString Preview;
+    QString Account;
+    IIndexOwner* SourceMailbox = nullptr;
+    TDateTime DeliveryDate = 0;
+    QString UID;
+    QString FileId;
+    QString ServerUID;
+    qint16 ZoneOffset = 0;
+    QString ThreadParentKey;
+    quint16 CodePage = 0;
+    quint16 Charset = 0;
+    // Carried in the status digits.
+    quint8 Flags = 0;
+    int ServerState = 0;
+    quint8 ServerFlags = 0;
+    int Kind = 0;
+    bool BodyLocal = true;
+    bool FromServer = false;
+
+    // In memory only.
+    IIndexOwner* Mailbox = nullptr;
+    void* Node = nullptr;
+    std::function<void(TIndexItem&)> OnChange;
+    bool IsNew = false;
+    bool Selected = false;
+    bool Matched = false;
+    bool ScriptSelected = false;
+    int ThreadLevel = 0;
+    quint8 DisplayFlag1 = 0, DisplayFlag2 = 0, DisplayFlag3 = 0;
+    qint32 DisplayValue = 0;
+
+private:
+    void Changed() const;
+    TIndexItem* LinkedSource() const;
+    template <typename Setter> void Forward(Setter setter) const;
+    QString& UserColumn(int i);
+};
+
+// The entries of one mailbox in list order; the mailbox owns and frees them.
+class TIndexItems : public QList<TIndexItem*> {
+public:
+    int CountLive() const;
+    TIndexItem* FirstLive() const;
+    TIndexItem* NextLive(const TIndexItem* item) const;
+    TIndexItem* NextUnread(const TIndexItem* item) const;
+    // Looks near the hint first (50 entries either side), then everywhere.
+    TIndexItem* FindByThreadKey(const QString& key, const TIndexItem* hint = nullptr) const;
+};

@@ -1,0 +1,78 @@
+// The typed-value stream of ".idb" index files: one tag byte, then its payload,
+// integers little-endian. Reading and writing go through 64 KB buffers.
+#pragma once
+#include "foundation/CDateTime.h"
+
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+
+class QIODevice;
+
+enum TIndexTag : quint8 {
+    itEndOfList = 0, itBeginList = 1, itInt8 = 2, itInt16 = 3, itInt32 = 4, itExtended = 5,
+    itShortText = 6, itIdent = 7, itFalse = 8, itTrue = 9, itBinary = 10, itSet = 11,
+    itLongText = 12, itNil = 13, itCollection = 14, itSingle = 15, itCurrency = 16,
+    itDate = 17, itWideText = 18, itInt64 = 19, itUtf8Text = 20,
+};
+
+// A value that is missing, cut short or of the wrong kind.
+class EIndexFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TIndexValueWriter {
+public:
+    explicit TIndexValueWriter(QIODevice& device);
+    ~TIndexValueWriter();
+
+    void WriteListBegin() { WriteTag(itBeginList); }
+    void WriteListEnd() { WriteTag(itEndOfList); }
+    void WriteInteger(qint32 value);
+    void WriteBoolean(bool value) { WriteTag(value ? itTrue : itFalse); }
+    void WriteDate(TDateTime value);
+    void WriteText(const QString& value);
+    // Sends the buffer to the device; false once any write failed.
+    bool Flush();
+    bool Ok() const { return FOk; }
+
+private:
+    void WriteTag(TIndexTag tag) { FBuffer.append(char(tag)); FlushIfFull(); }
+    void WriteRaw(const void* data, qsizetype size);
+    void FlushIfFull();
+
+    QIODevice& FDevice;
+    QByteArray FBuffer;
+    bool FOk = true;
+};
+
+class TIndexValueReader {
+public:
+    explicit TIndexValueReader(QIODevice& device);
+
+    // The next tag without taking it; -1 at the end of the stream.
+    int NextTag();
+    bool AtEnd() { return NextTag() < 0; }
+    void ReadListBegin() { Expect(itBeginList); }
+    void ReadListEnd() { Expect(itEndOfList); }
+    qint32 ReadInteger();
+    bool ReadBoolean();
+    TDateTime ReadDate();
+    QString ReadText();
+    // Takes one value of any kind, lists with their content.
+    void SkipValue() { SkipValue(0); }
+
+private:
+    void SkipValue(int depth);
+    void Expect(TIndexTag tag);
+    quint8 ReadByte();
+    QByteArray ReadBytes(qint64 count);
+    template <typename T> T ReadLE();
+    qint64 Remaining() const;
+    bool Fill();
+
+    QIODevice& FDevice;
+    QByteArray FBuffer;
+    qsizetype FPos = 0;
+};

@@ -1,0 +1,477 @@
+// Index entries: status encodings, header sync, records and both index files.
+#include "mail/model/CIndexFile.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CIndexValues.h"
+#include "mail/model/CmsMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtEndian>
+
+namespace {
+
+class TFakeMailbox : public IIndexOwner {
+public:
+    explicit TFakeMailbox(QString path) : Path(std::move(path)) {}
+    void MarkIndexModified() override { ++IndexChanges; }
+    void MarkSettingsDirty() override { ++SettingsChanges; }
+    void RefreshCaption() override {}
+    TIndexItem* FindMatchingItem(const QString& key) override { return Items.FindByThreadKey(key); }
+    QString RelativePath() const override { return Path; }
+    QString Caption() const override { return "Caption of " + Path; }
+    QString UserColumnName(int column) const override { return Columns.value(column - 1); }
+    QString DefaultUserColumnName(int column) const override { return QString("X-Default-%1").arg(column); }
+    QString Path;
+    QStringList Columns;
+    TIndexItems Items;
+    int IndexChanges = 0;
+    int SettingsChanges = 0;
+};
+
+class TFakeLookup : public IMailboxLookup {
+public:
+    IIndexOwner* FindMailboxByPath(const QString& path) const override
+    {
+        for (TFakeMailbox* m : Boxes)
+            if (m->Path == path)
+                return m;
+        return nullptr;
+    }
+    QList<TFakeMailbox*> Boxes;
+};
+
+struct OwnedItems : TIndexItems {
+    ~OwnedItems() { qDeleteAll(*this); }
+};
+
+TIndexItem* SampleItem(int n)
+{
+    auto* i = new TIndexItem;
+    i->MsgNo = n;
+    i->Icon = 5;
+    i->Subject = n % 2 ? QString("Caf\u00e9 %1").arg(n) : QString("Plain %1").arg(n);
+    i->From = "\"Anna\" <anna@example.org>";
+    i->Date = 46000.5 + n;
+    i->SizeText = "3";
+    i->To = "<bob@example.org>";
+    i->Priority = 3;
+    i->Unread = n % 3 == 0;
+    i->Mark = qint8(n % 9);
+    i->Offset = n * 4096;
+    i->Length = 4000;
+    i->MessageId = QString("<id%1@example.org>").arg(n);
+    i->Preview = QString(300, u'p');
+    i->Account = "Home";
+    i->UID = QString("%1").arg(10000000 + n);
+    i->ZoneOffset = 60;
+    i->CodePage = 65001;
+    i->Charset = 1;
+    i->Flags = ifReplied | ifSent;
+    i->ServerState = 2;
+    return i;
+}
+
+QByteArray WriteAll(const TIndexItems& items)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(WriteIndexFile(buffer, items));
+    return buffer.data();
+}
+
+bool ReadAll(QByteArray data, TIndexItems& out, QString* error = nullptr, const IMailboxLookup* lookup = nullptr)
+{
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadIndexFile(buffer, nullptr, lookup, out, error);
+}
+
+// A hand-made stream of typed values.
+struct Bytes {
+    QByteArray d;
+    Bytes& tag(int t) { d.append(char(t)); return *this; }
+    Bytes& i8(int v) { return tag(2).raw(char(v)); }
+    Bytes& raw(char c) { d.append(c); return *this; }
+    Bytes& raw(const QByteArray& b) { d.append(b); return *this; }
+    Bytes& le32(qint32 v) { char b[4]; qToLittleEndian(v, b); d.append(b, 4); return *this; }
+    Bytes& text(const QByteArray& t) { return tag(6).raw(char(t.size())).raw(t); }
+};
+
+// One record of version 1 (no code page and charset) as an older writer made it.
+Bytes AppendV1Record(Bytes b, bool extras)
+{
+    b.tag(1).i8(7).i8(0).text("Old subject").text("<a@b>").i8(3).text("1").text("<c@d>").i8(3);
+    b.tag(9).tag(8).tag(8).i8(9).tag(4).le32(123456).tag(4).le32(2048);
+    for (int k = 0; k < 8; ++k)
+        b.text(k == 3 ? "<m@x>" : "");
+    b.tag(8).text("preview").text("").text("Acc").text("").i8(0).text("12345678").text("").text("");
+    b.i8(-1).text("");
+    if (extras) {
+        b.tag(5).raw(QByteArray(10, 'e')).tag(7).raw(char(2)).raw("id").tag(10).le32(3).raw("bin");
+        b.tag(11).raw(char(1)).raw("a").raw(char(0)).tag(13).tag(14).tag(15).raw(QByteArray(4, 'f'));
+        b.tag(16).raw(QByteArray(8, 'c')).tag(19).raw(QByteArray(8, 'i'));
+        b.tag(18).le32(2).raw(QByteArray("h\0i\0", 4)).tag(1).i8(1).tag(0);
+    }
+    return b.tag(0);
+}
+
+} // namespace
+
+TEST(IndexStatus, LettersAndDigits)
+{
+    TIndexItem i;
+    i.Unread = false;
+    i.Flags = ifReplied | ifSent;
+    QString letters;
+    i.GetStatusLetters(letters);
+    EXPECT_EQ(letters, "RWS");
+    struct Case { const char* letters; bool unread; quint8 flags; };
+    const Case cases[] = {{"UQ", true, ifQueued}, {"", true, 0}, {"RO", false, 0}, {"uwX", false, ifEncrypted},
+                          {"RWFBSQPX", false, 127}};
+    for (const Case& c : cases) {
+        i.SetStatusLetters(c.letters);
+        EXPECT_EQ(i.Unread, c.unread) << c.letters;
+        EXPECT_EQ(i.Flags, c.flags) << c.letters;
+    }
+
+    TIndexItem d;
+    d.ServerState = 2;
+    d.ServerFlags = sfFromCheck | sfDownload | sfUpload;
+    d.Kind = 3;
+    d.BodyLocal = false;
+    d.FromServer = true;
+    d.Flags = ifForwarded | ifEncrypted;
+    EXPECT_EQ(d.GetStatusDigits(), "01000012101301");
+    TIndexItem back;
+    back.SetStatusDigits(d.GetStatusDigits());
+    EXPECT_EQ(back.ServerState, 2) << "a pending server deletion survives a reload";
+    EXPECT_EQ(back.ServerFlags, sfFromCheck | sfDownload);
+    EXPECT_EQ(back.Kind, 3);
+    EXPECT_FALSE(back.BodyLocal);
+    EXPECT_TRUE(back.FromServer);
+    EXPECT_EQ(back.Flags, d.Flags);
+
+    back.SetStatusDigits("0000000");
+    EXPECT_EQ(back.Flags, 0);
+    EXPECT_EQ(back.ServerState, 2) << "short form leaves the rest";
+    EXPECT_FALSE(back.BodyLocal);
+    back.SetStatusDigits("00000007");
+    EXPECT_EQ(back.ServerState, 1);
+
+    TIndexItem old;
+    old.Icon = 9;
+    old.LegacyStatus = "S";
+    old.SetStatusDigits("");
+    EXPECT_EQ(old.Flags, ifForwarded | ifSent);
+    old.Icon = 16;
+    old.LegacyStatus = "s";
+    old.SetStatusDigits("");
+    EXPECT_EQ(old.Flags, ifEncrypted) << "legacy letters are case-sensitive";
+
+    TIndexItem legacy;
+    legacy.ServerState = 2;
+    legacy.SetLegacyStatusDigits("00000009111");
+    EXPECT_EQ(legacy.ServerState, 2) << "other digits leave the state";
+    legacy.SetLegacyStatusDigits("00000001");
+    EXPECT_EQ(legacy.ServerState, 1);
+    EXPECT_EQ(legacy.GetLegacyStatusDigits().size(), 11);
+}
+
+TEST(IndexHeaders, ApplyAndFill)
+{
+    TIndexItem i;
+    i.Priority = 3;
+    i.UID = "12345678";
+    i.Mark = 0;
+    i.Subject = "New subject";
+    i.Unread = false;
+    i.Account = "";
+    i.DeliveryDate = DateTimeUtil::EncodeDateTime(2024, 1, 2, 3, 4, 5);
+    TmsHeaders h{"Subject: Old", "X-Priority: 3", "X-Mark: 4", "X-Tavo-Annotation: note", "X-Tavo-UID: 1"};
+    i.ApplyToHeaders(h);
+    const TmsHeaders expected{"Subject: New subject", "X-Tavo-UID: 12345678",
+                              "Delivery-Date: Tue, 2 Jan 2024 03:04:05 -0000", "X-Tavo-Status: R",
+                              "X-Account: "};
+    EXPECT_EQ(h, expected);
+
+    TFakeMailbox box("In");
+    box.Columns = {"X-Found", "%who%", ""};
+    TIndexItem f;
+    f.Mailbox = &box;
+    f.Length = 5000;
+    const TmsHeaders in{"From: =?utf-8?q?J=C3=B6rg?= <jorg@example.org>", "X-Real-To: real@example.org",
+                        "Date: Mon, 15 Jan 2024 12:00:00 +0100", "Subject: =?utf-8?q?Gr=C3=BC=C3=9Fe?=",
+                        "Message-Id: <abc@example.org>", "X-Tavo-Status: R", "Status: U", "X-Mark: 9",
+                        "X-Priority: 2 (High)", "X-Tavo-Attachment: /a/b.txt", "X-Default-3: third",
+                        "X-Encrypted-By: me", "X-Account: Home"};
+    f.FillFromHeaders(&box, in);
+    EXPECT_EQ(f.From, "\"J\u00f6rg\" <jorg@example.org>");
+    EXPECT_EQ(f.To, "<real@example.org>");
+    EXPECT_EQ(f.Subject, "Gr\u00fc\u00dfe");
+    EXPECT_FALSE(f.Unread) << "X-Tavo-Status wins over Status";
+    EXPECT_EQ(f.Mark, 0);
+    EXPECT_EQ(f.Priority, 1);
+    EXPECT_TRUE(f.HasAttachment);
+    EXPECT_TRUE(f.Flags & ifEncrypted);
+    EXPECT_EQ(f.ZoneOffset, 60);
+    EXPECT_EQ(f.SizeText, "5");
+    EXPECT_EQ(f.Account, "Home");
+    EXPECT_EQ(f.UserColumn1, "Caption of In");
+    EXPECT_EQ(f.UserColumn2, "J\u00f6rg <jorg@example.org>");
+    EXPECT_EQ(f.UserColumn3, "third");
+    EXPECT_DOUBLE_EQ(f.Date, DateTimeUtil::EncodeDateTime(2024, 1, 15, 12, 0, 0));
+}
+
+TEST(IndexItem, IdentityPreviewAndLinks)
+{
+    TIndexItem i;
+    i.UID = "12345678";
+    i.MessageId = "<x>";
+    EXPECT_EQ(i.GetThreadKey(), "<12345678.x>");
+    i.MessageId = "";
+    EXPECT_EQ(i.GetThreadKey(), "12345678");
+    TIndexItem fresh;
+    fresh.EnsureFileId();
+    EXPECT_EQ(fresh.UID.size(), 8);
+    EXPECT_EQ(fresh.FileId, fresh.UID);
+
+    i.SetPreview(QString(600, u'a'));
+    EXPECT_EQ(i.Preview.size(), 511);
+    EXPECT_TRUE(i.Preview.endsWith("a..."));
+    i.SetPreview("BEGIN:VCALENDAR\r\nEND:VCALENDAR");
+    EXPECT_EQ(i.Preview, "");
+    i.SetPreview("a=A0b\tc\r\n\r\nd   e=");
+    EXPECT_EQ(i.Preview, "a b c d e");
+
+    // A linked entry forwards its changes to the entry of the holding mailbox.
+    TFakeMailbox source("In"), search("Search");
+    auto* held = new TIndexItem;
+    held->UID = "11112222";
+    held->MessageId = "<m@x>";
+    held->Mailbox = &source;
+    source.Items.append(held);
+    TIndexItem link;
+    link.Assign(*held);
+    link.Mailbox = &search;
+    link.SourceMailbox = &source;
+    link.SetUnread(false);
+    link.SetMark(4);
+    EXPECT_FALSE(held->Unread);
+    EXPECT_EQ(held->Mark, 4);
+    EXPECT_GT(search.IndexChanges, 0);
+    EXPECT_GT(source.IndexChanges, 0);
+    EXPECT_GT(source.SettingsChanges, 0);
+    delete held;
+}
+
+TEST(IndexFile, RoundTripWithSubstitutions)
+{
+    TFakeMailbox other("Archive/2024");
+    TFakeLookup lookup;
+    lookup.Boxes = {&other};
+    OwnedItems items;
+    for (int n = 0; n < 5; ++n)
+        items.append(SampleItem(n));
+    items[1]->Flags |= ifEncrypted;
+    items[2]->Icon = 16;
+    items[2]->Annotation = "kept out";
+    items[3]->BodyLocal = false;
+    items[3]->ServerNumber = 77;
+    items[3]->Offset = 0;
+    items[4]->SourceMailbox = &other;
+    items[4]->Subject = QString(300, u'x');
+
+    OwnedItems back;
+    QString error;
+    ASSERT_TRUE(ReadAll(WriteAll(items), back, &error, &lookup)) << qPrintable(error);
+    ASSERT_EQ(back.size(), 5);
+    EXPECT_EQ(back[0]->Subject, items[0]->Subject);
+    EXPECT_EQ(back[1]->Subject, items[1]->Subject) << "encrypted entry keeps its subject";
+    EXPECT_EQ(back[1]->From, "");
+    EXPECT_EQ(back[1]->To, "");
+    EXPECT_EQ(back[1]->SizeText, "");
+    EXPECT_EQ(back[1]->Date, 0);
+    EXPECT_EQ(back[1]->Priority, 3);
+    EXPECT_EQ(back[2]->MessageId, "");
+    EXPECT_EQ(back[2]->Annotation, "");
+    EXPECT_EQ(back[3]->Offset, 0);
+    EXPECT_EQ(back[3]->ServerNumber, 77);
+    EXPECT_FALSE(back[3]->BodyLocal);
+    EXPECT_EQ(back[4]->SourceMailbox, &other);
+    EXPECT_EQ(back[4]->Subject, items[4]->Subject);
+    for (int n : {0, 4}) {
+        const TIndexItem& a = *items[n];
+        const TIndexItem& b = *back[n];
+        EXPECT_EQ(b.MsgNo, a.MsgNo);
+        EXPECT_EQ(b.Icon, a.Icon);
+        EXPECT_EQ(b.From, a.From);
+        EXPECT_EQ(b.Date, a.Date);
+        EXPECT_EQ(b.Unread, a.Unread);
+        EXPECT_EQ(b.Mark, a.Mark);
+        EXPECT_EQ(b.Offset, a.Offset);
+        EXPECT_EQ(b.Length, a.Length);
+        EXPECT_EQ(b.Preview, a.Preview);
+        EXPECT_EQ(b.UID, a.UID);
+        EXPECT_EQ(b.ZoneOffset, a.ZoneOffset);
+        EXPECT_EQ(b.CodePage, a.CodePage);
+        EXPECT_EQ(b.Charset, a.Charset);
+        EXPECT_EQ(b.Flags, a.Flags);
+        EXPECT_EQ(b.ServerState, 2);
+    }
+}
+
+TEST(IndexFile, HandMadeFiles)
+{
+    struct Case { QByteArray data; int entries; const char* why; };
+    const Case cases[] = {
+        {AppendV1Record(Bytes().text("TWI_MBOX_INDEX").i8(1).tag(1).i8(1), false).tag(0).d, 1, "version 1"},
+        {AppendV1Record(Bytes().i8(1).tag(1).i8(1), false).tag(0).d, 1, "no magic text"},
+        {AppendV1Record(Bytes().text("TWI_MBOX_INDEX").tag(1).i8(1), false).tag(0).d, 1, "no file version"},
+        {AppendV1Record(Bytes().text("X").i8(1).tag(1).i8(1), true).tag(0).d, 1, "extra values of every kind"},
+        {QByteArray(), 0, "empty file"},
+    };
+    for (const Case& c : cases) {
+        OwnedItems out;
+        QString error;
+        ASSERT_TRUE(ReadAll(c.data, out, &error)) << c.why << ": " << qPrintable(error);
+        ASSERT_EQ(out.size(), c.entries) << c.why;
+        if (!c.entries)
+            continue;
+        const TIndexItem& i = *out[0];
+        EXPECT_EQ(i.Subject, "Old subject") << c.why;
+        EXPECT_EQ(i.Mark, 0) << c.why << ": mark 9 becomes 0";
+        EXPECT_EQ(i.Offset, 123456) << c.why;
+        EXPECT_EQ(i.Date, 3) << c.why << ": whole days as an integer";
+        EXPECT_EQ(i.CodePage, 0) << c.why;
+        EXPECT_EQ(i.MessageId, "<m@x>") << c.why;
+        EXPECT_TRUE(i.BodyLocal) << c.why;
+    }
+    Bytes wide;
+    wide.i8(1).tag(1).i8(2).tag(1);
+    wide.d += AppendV1Record(Bytes(), false).d.mid(1);
+    wide.d.replace(QByteArray("\x06\x0bOld subject"), QByteArray("\x12\x02\0\0\0\xe9\0\x20\x26", 13));
+    OwnedItems out;
+    EXPECT_FALSE(ReadAll(wide.d + QByteArray(1, 0), out)) << "version 2 record without its last two values";
+}
+
+TEST(IndexFile, CutAndHostileFilesFailCleanly)
+{
+    OwnedItems items;
+    for (int n = 0; n < 3; ++n)
+        items.append(SampleItem(n));
+    const QByteArray full = WriteAll(items);
+    for (qsizetype cut = 1; cut < full.size(); ++cut) {
+        OwnedItems out;
+        QString error;
+        const bool ok = ReadAll(full.left(cut), out, &error);
+        if (!ok) {
+            EXPECT_TRUE(out.isEmpty()) << cut;
+            EXPECT_FALSE(error.isEmpty()) << cut;
+        }
+    }
+    // A text claiming two gigabytes, and lists nested without end.
+    QByteArray hostile = full;
+    const qsizetype at = hostile.indexOf("\x06\x07Plain 0");
+    ASSERT_GT(at, 0);
+    hostile.replace(at, 2, QByteArray("\x0c\xff\xff\xff\x7f", 5));
+    OwnedItems out;
+    QString error;
+    EXPECT_FALSE(ReadAll(hostile, out, &error));
+    EXPECT_FALSE(error.isEmpty());
+    QByteArray nested = full.left(full.indexOf(char(1), 16) + 3);
+    nested += QByteArray(100000, char(1));
+    EXPECT_FALSE(ReadAll(nested, out, &error));
+}
+
+TEST(IndexFile, LegacyLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("In.mbx.idx");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("123,2,0\r\n");
+    f.write("3,5,\"Hello, world\",\"\"\"Ann\"\" <a@b>\",,4,<c@d>,0,0,false,off,12,100,200,,,,<id@x>,,,,,0,pre,"
+            "00000002111,Home,,4600050000,12345678,4600000000,,,60,,0,1252,0\r\n");
+    f.write("4,1,Short,,,,,Low,no\r\n");
+    f.write("5,1,\"High one\",,,,,High,,,,,7,0\r\n");
+    f.close();
+    OwnedItems items;
+    ASSERT_TRUE(LoadLegacyIndexFile(path, nullptr, nullptr, items));
+    ASSERT_EQ(items.size(), 3);
+    const TIndexItem& a = *items[0];
+    EXPECT_EQ(a.Subject, "Hello, world");
+    EXPECT_EQ(a.From, "\"Ann\" <a@b>");
+    EXPECT_EQ(a.Priority, 3);
+    EXPECT_FALSE(a.Unread);
+    EXPECT_FALSE(a.HasAttachment);
+    EXPECT_FALSE(a.Tagged);
+    EXPECT_EQ(a.Mark, 0);
+    EXPECT_EQ(a.Offset, 100);
+    EXPECT_EQ(a.ServerState, 2);
+    EXPECT_EQ(a.ServerFlags, 7);
+    EXPECT_DOUBLE_EQ(a.DeliveryDate, 46000.5);
+    EXPECT_DOUBLE_EQ(a.Date, 46000.0);
+    EXPECT_EQ(a.CodePage, 1252);
+    const TIndexItem& b = *items[1];
+    EXPECT_EQ(b.Priority, 5);
+    EXPECT_FALSE(b.Unread);
+    EXPECT_TRUE(b.HasAttachment) << "empty boolean text reads true";
+    EXPECT_FALSE(b.Deleted) << "empty Deleted reads false";
+    EXPECT_FALSE(b.BodyLocal) << "no length: header only";
+    const TIndexItem& c = *items[2];
+    EXPECT_EQ(c.Priority, 1);
+    EXPECT_EQ(c.ServerNumber, 7);
+    EXPECT_EQ(c.Offset, 0);
+
+    TIndexItem again;
+    again.ReadLegacyIndexLine(a.WriteLegacyIndexLine());
+    EXPECT_EQ(again.Subject, a.Subject);
+    EXPECT_EQ(again.From, a.From);
+    EXPECT_EQ(again.ServerState, 2);
+    EXPECT_DOUBLE_EQ(again.Date, a.Date);
+}
+
+TEST(IndexFile, ReadByAnIndependentReader)
+{
+    OwnedItems items;
+    for (int n = 0; n < 4; ++n)
+        items.append(SampleItem(n));
+    items[1]->Flags |= ifEncrypted;
+    items[2]->Icon = 16;
+    items[3]->BodyLocal = false;
+    items[3]->ServerNumber = 9;
+    TFakeMailbox other("Lists/a");
+    items[0]->SourceMailbox = &other;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("In.mbx.idb");
+    ASSERT_TRUE(SaveIndexFile(path, items));
+    QProcess py;
+    py.start("/usr/bin/python3", {SORLA_TEST_DATA "/../idb_read.py", path});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    const QJsonArray rows = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    ASSERT_EQ(rows.size(), items.size()) << qPrintable(QString::fromUtf8(py.readAllStandardError()));
+    for (int n = 0; n < items.size(); ++n) {
+        const TIndexItem& i = *items[n];
+        const QJsonArray r = rows[n].toArray();
+        ASSERT_EQ(r.size(), 35);
+        EXPECT_EQ(r[0].toInt(), i.MsgNo);
+        EXPECT_EQ(r[2].toString(), i.Subject);
+        EXPECT_EQ(r[3].toString(), (i.Flags & ifEncrypted) ? QString() : i.From);
+        EXPECT_DOUBLE_EQ(r[4].toDouble(), (i.Flags & ifEncrypted) ? 0 : i.Date);
+        EXPECT_EQ(r[7].toInt(), (i.Flags & ifEncrypted) ? 3 : i.Priority);
+        EXPECT_EQ(r[8].toBool(), i.Unread);
+        EXPECT_EQ(r[12].toInt(), i.BodyLocal ? i.Offset : i.ServerNumber);
+        EXPECT_EQ(r[17].toString(), i.Icon == 16 ? QString() : i.MessageId);
+        EXPECT_EQ(r[23].toString(), i.Preview);
+        EXPECT_EQ(r[24].toString(), i.GetStatusDigits());
+        EXPECT_EQ(r[26].toString(), i.SourceMailbox ? i.SourceMailbox->RelativePath() : QString());
+        EXPECT_EQ(r[28].toString(), i.UID);
+        EXPECT_EQ(r[31].toInt(), i.ZoneOffset);
+        EXPECT_EQ(r[33].toInt(), i.CodePage);
+    }
+}
