@@ -475,3 +475,27 @@ TEST(IndexFile, ReadByAnIndependentReader)
         EXPECT_EQ(r[33].toInt(), i.CodePage);
     }
 }
+
+TEST(IndexItem, LocalDateFollowsDaylightSaving)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    TIndexItem winter, summer, unknown;
+    for (TIndexItem* i : {&winter, &summer}) {
+        i->ZoneOffset = 0;
+        i->Date = DateTimeUtil::EncodeDateTime(2024, i == &winter ? 1 : 7, 15, 12, 0, 0);
+    }
+    unknown.ZoneOffset = -1;
+    unknown.Date = winter.Date;
+    const TDateTime w = winter.GetLocalDate(), s = summer.GetLocalDate(), u = unknown.GetLocalDate();
+    if (hadZone)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+    EXPECT_NEAR(w, DateTimeUtil::EncodeDateTime(2024, 1, 15, 13, 0, 0), 1e-7);
+    EXPECT_NEAR(s, DateTimeUtil::EncodeDateTime(2024, 7, 15, 14, 0, 0), 1e-7);
+    EXPECT_EQ(u, unknown.Date);
+}
