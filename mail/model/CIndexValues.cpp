@@ -130,7 +130,7 @@ quint8 TIndexValueReader::ReadByte()
 QByteArray TIndexValueReader::ReadBytes(qint64 count)
 {
     // A hostile length never makes us allocate more than the file still holds.
-    if (count < 0 || count > Remaining())
+    if (count < 0 || (count > FBuffer.size() - FPos && count > Remaining()))
         throw EIndexFormatError("index value longer than the file");
     while (FBuffer.size() - FPos < count)
         if (!Fill())
