@@ -1,0 +1,143 @@
+#include "IMAPModel.h"
+#include "IMAPTokens.h"
+
+TIMAPModel::TIMAPModel()
+{
+    FInbox = FRoot.FindOrAddChild("INBOX", 0);
+}
+
+bool TIMAPModel::HasCapability(const QByteArray& name) const
+{
+    for (const QByteArray& c : Capabilities)
+        if (qstricmp(c.constData(), name.constData()) == 0)
+            return true;
+    return false;
+}
+
+bool TIMAPModel::HasAuthMechanism(const QByteArray& name) const
+{
+    return AuthMechanisms.contains(name.trimmed().toUpper());
+}
+
+void TIMAPModel::ClearCapabilities()
+{
+    Capabilities.clear();
+    AuthMechanisms.clear();
+    HasImap4 = HasImap4rev1 = false;
+}
+
+TIMAPMailbox* TIMAPModel::FindMailbox(const QByteArray& name) const
+{
+    if (qstricmp(name.constData(), "INBOX") == 0)
+        return FInbox;
+    QMutexLocker lock(&MailboxLock);
+    return FRoot.FindPath(name);
+}
+
+TIMAPMailbox* TIMAPModel::AddListedMailbox(const QByteArray& name, const QByteArray& attributes, char delimiter,
+                                           bool lsub)
+{
+    QMutexLocker lock(&MailboxLock);
+    TIMAPMailbox* node = qstricmp(name.constData(), "INBOX") == 0 ? FInbox : FRoot.FindOrCreatePath(name, delimiter);
+    if (!node)
+        return nullptr;
+    if (node == FInbox && delimiter)
+        node->Delimiter = delimiter;
+    QByteArray upper = attributes.toUpper();
+    if (!lsub) {
+        node->Attributes = '\x01' + upper;
+    } else {
+        node->Subscribed = true;
+        if (!upper.isEmpty()) {
+            if (!node->Attributes.endsWith('\x01'))
+                node->Attributes.append('\x01');
+            node->Attributes.append(upper);
+        }
+    }
+    node->Selectable = !node->Attributes.contains("\x01\\NOSELECT\x01");
+    return node;
+}
+
+int TIMAPModel::MessageCount() const
+{
+    QMutexLocker lock(&MessageLock);
+    return int(FMessages.size());
+}
+
+std::optional<TIMAPMessage> TIMAPModel::MessageCopy(int position) const
+{
+    QMutexLocker lock(&MessageLock);
+    if (TIMAPMessage* m = MessageAt(position))
+        return *m;
+    return std::nullopt;
+}
+
+std::vector<TIMAPMessage> TIMAPModel::MessagesCopy() const
+{
+    QMutexLocker lock(&MessageLock);
+    std::vector<TIMAPMessage> copies;
+    copies.reserve(FMessages.size());
+    for (const auto& m : FMessages)
+        copies.push_back(*m);
+    return copies;
+}
+
+TIMAPMessage* TIMAPModel::MessageAt(int position) const
+{
+    return position >= 0 && position < int(FMessages.size()) ? FMessages[size_t(position)].get() : nullptr;
+}
+
+bool TIMAPModel::GrowMessages(qint64 count)
+{
+    if (count <= qint64(FMessages.size()))
+        return false;
+    FMessages.reserve(size_t(count));
+    while (qint64(FMessages.size()) < count)
+        FMessages.push_back(std::make_unique<TIMAPMessage>(int(FMessages.size())));
+    return true;
+}
+
+void TIMAPModel::ClearMessages()
+{
+    FMessages.clear();
+}
+
+std::optional<quint32> TIMAPModel::RemoveMessage(qint64 number)
+{
+    if (number < 1 || number > qint64(FMessages.size()))
+        return std::nullopt;
+    auto at = FMessages.begin() + (number - 1);
+    quint32 uid = (*at)->UID;
+    at = FMessages.erase(at);
+    for (; at != FMessages.end(); ++at)
+        --(*at)->Position;
+    return uid;
+}
+
+void TIMAPModel::SelectCompleted()
+{
+    QMutexLocker lock(&MessageLock);
+    State = imsSelected;
+    ClearMessages();
+    GrowMessages(LastExists);
+}
+
+void TIMAPModel::CloseCompleted()
+{
+    QMutexLocker lock(&MessageLock);
+    ClearMessages();
+    State = imsAuthenticated;
+    LastExists = 0;
+}
+
+QByteArray FlagListText(const TAnswerToken& list)
+{
+    QByteArray text;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (text.isEmpty())
+            text.append('\x01');
+        text.append(list.ItemText(i));
+        text.append('\x01');
+    }
+    return text;
+}
