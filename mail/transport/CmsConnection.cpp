@@ -79,6 +79,7 @@ QString OpenSslErrorText()
 TmsConnection::TmsConnection()
 {
     FWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    FInterruptFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 TmsConnection::~TmsConnection()
@@ -87,6 +88,8 @@ TmsConnection::~TmsConnection()
     Close();
     if (FWakeFd >= 0)
         ::close(FWakeFd);
+    if (FInterruptFd >= 0)
+        ::close(FInterruptFd);
 }
 
 void TmsConnection::SetExtraCaFile(const QString& path)
@@ -199,6 +202,40 @@ void TmsConnection::Wait(short events)
         if (errno != EINTR)
             RaiseSystemError(errno);
     }
+}
+
+TmsWaitResult TmsConnection::WaitReadable(int milliseconds)
+{
+    CheckCanceled();
+    if (Available() > 0 || (FSsl && SSL_pending(FSsl) > 0))
+        return TmsWaitResult::Readable;
+    if (FFd < 0)
+        TmsWinsock::RaiseError(10057);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        pollfd fds[3] = {{FFd, POLLIN, 0}, {FWakeFd, POLLIN, 0}, {FInterruptFd, POLLIN, 0}};
+        int wait = milliseconds < 0 ? -1 : int(std::max<qint64>(0, milliseconds - clock.elapsed()));
+        int rc = ::poll(fds, 3, wait);
+        CheckCanceled();
+        if (rc > 0 && (fds[2].revents & POLLIN)) {
+            uint64_t drained;
+            [[maybe_unused]] auto got = ::read(FInterruptFd, &drained, sizeof drained);
+            return TmsWaitResult::Interrupted;
+        }
+        if (rc > 0 && fds[0].revents)
+            return TmsWaitResult::Readable;
+        if (rc == 0)
+            return TmsWaitResult::TimedOut;
+        if (rc < 0 && errno != EINTR)
+            RaiseSystemError(errno);
+    }
+}
+
+void TmsConnection::Interrupt()
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(FInterruptFd, &one, sizeof one);
 }
 
 void TmsConnection::Cancel()

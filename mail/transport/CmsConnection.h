@@ -21,6 +21,8 @@ struct TmsTlsOptions {
     QString TrustedFingerprint;
 };
 
+enum class TmsWaitResult { Readable, Interrupted, TimedOut };
+
 class TmsConnection {
 public:
     TmsConnection();
@@ -53,6 +55,14 @@ public:
     // Stops a blocked or later wait with EmsCanceledError; safe from any thread.
     // Stays in force until the next Connect.
     void Cancel();
+    // Waits up to milliseconds (below 0: for ever; TimeOut does not apply) until
+    // bytes can be read (or the peer closed), or Interrupt was called. Raises
+    // on cancel like Fill. For waits that another thread must be able to end
+    // without ending the connection (IMAP IDLE).
+    TmsWaitResult WaitReadable(int milliseconds);
+    // Ends one WaitReadable, a running one or the next; any thread.
+    void Interrupt();
+
     // Cancels this connection whenever the token is canceled.
     void BindCancelToken(const std::shared_ptr<TCancelToken>& token);
 
@@ -83,6 +93,7 @@ private:
 
     int FFd = -1;
     int FWakeFd = -1;
+    int FInterruptFd = -1;
     mutable std::mutex FFdLock;
     std::atomic<bool> FCanceled {false};
     bool FPeerClosed = false;
