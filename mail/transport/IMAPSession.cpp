@@ -6,6 +6,7 @@
 #include "IMAPReader.h"
 #include "XCoder.h"
 
+#include "foundation/CRedact.h"
 #include "foundation/CWorkerThread.h"
 
 #include <QElapsedTimer>
@@ -18,15 +19,6 @@ namespace {
 constexpr qint64 kIdleLimitMs = 25 * 60 * 1000;
 constexpr qint64 kStreamBlock = 65536;
 constexpr qint64 kLongestTraceLine = 65536;
-
-QByteArray RedactedLine(const QByteArray& line)
-{
-    // Keep the tag and the command word, so the trace still shows the step.
-    QList<QByteArray> words = line.split(' ');
-    if (words.size() >= 2 && words[0].startsWith('C'))
-        return words[0] + ' ' + words[1] + " ****";
-    return "****";
-}
 
 bool IsAtomText(const QByteArray& text)
 {
@@ -511,12 +503,14 @@ int TIMAPSession::Execute(const TIMAPCommand& command, const std::function<void(
     for (size_t i = 0; i < segments.size(); ++i) {
         const TIMAPCommand::TSegment& s = segments[i];
         QByteArray line = (i == 0 ? tag + ' ' : QByteArray()) + s.Text;
+        // After a literal of a secret command nothing on the line may show.
+        bool secret = command.Secret && i > 0;
         if (!s.HasLiteral) {
-            WriteLine(line, command.Secret);
+            WriteLine(line, secret);
             break;
         }
         qint64 size = s.Stream ? s.StreamSize : s.Literal.size();
-        WriteLine(line + " {" + QByteArray::number(size) + '}', command.Secret);
+        WriteLine(line + " {" + QByteArray::number(size) + '}', secret);
         int refused = ReadUntil(tagNumber, true, {});
         if (refused >= 0)
             return refused;
@@ -531,7 +525,7 @@ int TIMAPSession::Execute(const TIMAPCommand& command, const std::function<void(
 void TIMAPSession::WriteLine(const QByteArray& line, bool secret)
 {
     if (OnTrace)
-        OnTrace(true, secret ? RedactedLine(line) : line);
+        OnTrace(true, secret ? QByteArray("****") : RedactTraceLine(FRedact, QString::fromUtf8(line)).toUtf8());
     QByteArray data = line + "\r\n";
     FConnection->WriteAll(data.constData(), data.size());
 }

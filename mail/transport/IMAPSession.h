@@ -8,6 +8,8 @@
 #include "IMAPModel.h"
 #include "IMAPResponses.h"
 
+#include "foundation/CRedact.h"
+
 #include <QByteArrayList>
 #include <QStringList>
 
@@ -133,6 +135,7 @@ private:
     int Execute(const TIMAPCommand& command, const std::function<void(const QByteArray&)>& onContinuation = {});
     void Require(const TIMAPCommand& command, const std::function<void(const QByteArray&)>& onContinuation = {});
     QByteArray NextTag();
+    // A secret line shows as "****"; others pass the trace redaction.
     void WriteLine(const QByteArray& line, bool secret);
     void WriteLiteral(const QByteArray& data);
     void WriteStream(QIODevice& stream, qint64 size);
@@ -185,4 +188,5 @@ private:
     TIMAPIdleResult* FIdle = nullptr;
     std::atomic<bool> FLeaveIdle {false};
     QByteArray FServerTrace;
+    TRedactState FRedact;
 };

@@ -94,7 +94,7 @@ TEST_F(IMAPSessionDovecot, LoginAndAuthenticateKeepThePasswordOutOfTheTrace)
         const char* mechanism;
         const char* sent;
     } cases[] = {
-        {"login", "", "LOGIN ****"},
+        {"login", "", "LOGIN \"login\" ****"},
         {"plain", "LOGIN", "AUTHENTICATE LOGIN"},
         {"cram", "CRAM-MD5", "AUTHENTICATE CRAM-MD5"},
     };
@@ -392,7 +392,7 @@ TEST(IMAPSessionScripted, ControlCharactersTravelAsALiteral)
     session->Disconnect();
     EXPECT_EQ(Recorded(peer), QByteArray("C1 CAPABILITY\r\nC2 LOGIN {4}\r\nA\r\nB \"pw\"\r\nC3 CAPABILITY\r\n"
                                          "C4 LIST \"\" \"*\"\r\n"));
-    EXPECT_EQ(trace.mid(0, 2), (QByteArrayList{"C2 LOGIN ****", "****"}));
+    EXPECT_EQ(trace.mid(0, 2), (QByteArrayList{"C2 LOGIN {4}", "****"}));
     TIMAPCommand nul("LIST");
     EXPECT_THROW(nul.String(QByteArray("a\0b", 3)), EmsError);
 }
