@@ -1,7 +1,7 @@
 // The synchronous session against a real Dovecot, and against the scripted
 // responder for what Dovecot will not do.
 #include "IMAPTestSupport.h"
-#include "TPeers.h"
+#include "IMAPPeers.h"
 
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/IMAPCommand.h"
@@ -18,51 +18,6 @@
 #include <thread>
 
 namespace {
-
-const char* const kUsers = "login:secret,cram:secret,plain:secret,tls:secret,list:secret,parts:secret,"
-                           "expunge:secret,move:secret,missing:secret,big:secret,idle:secret,quiet:secret";
-
-// Two Dovecots of our own, so that the mail of these tests stays apart.
-TPeer& SlashPeer()
-{
-    static TPeer peer = [] {
-        TPeer p;
-        QString error;
-        if (!p.Start(QStringLiteral("dovecot_peer.py"),
-                     {QStringLiteral("--certs"), TPeers::Instance().CertDir(), QStringLiteral("--users"),
-                      QString::fromLatin1(kUsers), QStringLiteral("--idle-interval"), QStringLiteral("5 secs")},
-                     &error))
-            ADD_FAILURE() << error.toStdString();
-        return p;
-    }();
-    return peer;
-}
-
-TPeer& DotPeer()
-{
-    static TPeer peer = [] {
-        TPeer p;
-        QString error;
-        if (!p.Start(QStringLiteral("dovecot_peer.py"),
-                     {QStringLiteral("--certs"), TPeers::Instance().CertDir(), QStringLiteral("--users"),
-                      QStringLiteral("dot:secret"), QStringLiteral("--separator"), QStringLiteral(".")},
-                     &error))
-            ADD_FAILURE() << error.toStdString();
-        return p;
-    }();
-    return peer;
-}
-
-void Doveadm(TPeer& peer, const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/doveadm"), QStringList{QStringLiteral("-c"), peer.Value(QStringLiteral("conf"))} + args);
-    ASSERT_TRUE(p.waitForStarted());
-    p.write(input);
-    p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-}
 
 class IMAPSessionDovecot : public ::testing::Test {
 protected:
