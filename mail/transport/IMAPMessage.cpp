@@ -16,6 +16,7 @@ void ParseAddresses(TAddressList& list, const TAnswerToken* field)
     list.Clear();
     if (!field)
         return;
+    list.Reserve(field->Count());
     for (int i = 0; i < field->Count(); ++i) {
         const TAnswerToken* a = field->Item(i);
         if (a->IsList())
@@ -76,31 +77,26 @@ int MimeEncodingCode(const QByteArray& text)
 void TAddressList::AddAddress(const QByteArray& name, const QByteArray& route, const QByteArray& mailbox,
                               const QByteArray& host)
 {
-    FNames.append(name);
-    FRoutes.append(route);
-    FMailboxes.append(mailbox);
-    FHosts.append(host);
+    FAddresses.append({name, route, mailbox, host});
 }
 
 void TAddressList::Clear()
 {
-    FNames.clear();
-    FRoutes.clear();
-    FMailboxes.clear();
-    FHosts.clear();
+    FAddresses.clear();
 }
 
 QByteArray TAddressList::NameAt(int i) const
 {
-    return i >= 0 && i < Count() ? FNames[i] : QByteArray();
+    return i >= 0 && i < Count() ? FAddresses[i].Name : QByteArray();
 }
 
 QByteArray TAddressList::AddressAt(int i) const
 {
     if (i < 0 || i >= Count())
         return {};
-    QByteArray host = FHosts[i].trimmed();
-    return host.isEmpty() ? FMailboxes[i].trimmed() : FMailboxes[i] + '@' + host;
+    const TAddress& a = FAddresses[i];
+    QByteArray host = a.Host.trimmed();
+    return host.isEmpty() ? a.Mailbox.trimmed() : a.Mailbox + '@' + host;
 }
 
 QByteArray TAddressList::FullAddressAt(int i) const

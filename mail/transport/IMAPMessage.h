@@ -15,19 +15,22 @@ class TIMAPMessage;
 // One address field of an envelope.
 class TAddressList {
 public:
+    struct TAddress {
+        QByteArray Name, Route, Mailbox, Host;
+    };
+
     void AddAddress(const QByteArray& name, const QByteArray& route, const QByteArray& mailbox, const QByteArray& host);
     void Clear();
     void AssignFrom(const TAddressList& other) { *this = other; }
-    int Count() const { return int(FHosts.size()); }
+    int Count() const { return int(FAddresses.size()); }
+    void Reserve(int count) { FAddresses.reserve(count); }
     QByteArray NameAt(int i) const;
     QByteArray AddressAt(int i) const;
     QByteArray FullAddressAt(int i) const;
 
 private:
-    QByteArrayList FNames;
-    QByteArrayList FRoutes;
-    QByteArrayList FMailboxes;
-    QByteArrayList FHosts;
+    // One record per address, in place of four parallel lists: one allocation.
+    QList<TAddress> FAddresses;
 };
 
 // One body part. Parts form a tree (multiparts hold their sub-parts); each is
