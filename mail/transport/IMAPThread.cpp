@@ -210,6 +210,17 @@ void TIMAPThread::LiteralDone(const TIMAPLiteralInfo& info, QIODevice& stream, c
 
 void TIMAPThread::Greeting(int result, const QByteArray& text)
 {
+    if (result != 0 && StartTls) {
+        // Tag number 0 is never one of the component's own commands.
+        FAwaitingTls = true;
+        FGreetingResult = result;
+        FGreetingText = text;
+        const QByteArray command = "A00000 STARTTLS\r\n";
+        if (FTrace)
+            FTrace->Add(true, command);
+        FConnection.WriteAll(command.constData(), command.size());
+        return;
+    }
     Post([result, text = QString::fromUtf8(text)](TnimIMAP& o) { o.ConnectResult(result, text); });
     if (result == 0)
         FStop = true;
@@ -305,6 +316,24 @@ void TIMAPThread::Bye(const QByteArray& text)
 
 void TIMAPThread::Completed(char tagLetter, qint64 tag, int result, const QByteArray& text)
 {
+    if (FAwaitingTls && tagLetter == 'A' && tag == 0) {
+        FAwaitingTls = false;
+        bool secured = false;
+        // Bytes before the handshake could only come from a third party.
+        if (result == 0 && FReader->Buffered() == 0 && FConnection.Available() == 0) {
+            try {
+                FConnection.StartTLS(Host);
+                secured = true;
+            } catch (const std::exception&) {
+                // A refused certificate fails the connect like a refused greeting.
+            }
+        }
+        int outcome = secured ? FGreetingResult : 0;
+        Post([outcome, text = QString::fromUtf8(secured ? FGreetingText : text)](TnimIMAP& o) { o.ConnectResult(outcome, text); });
+        if (!secured)
+            FStop = true;
+        return;
+    }
     int code = std::toupper(uchar(tagLetter)) - 'A';
     if (code < 0 || code > 25)
         return;

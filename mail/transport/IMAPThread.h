@@ -28,6 +28,8 @@ public:
     QString Host;
     quint16 Port = 143;
     bool Tls = false;
+    // STARTTLS right after the greeting, before the connection is reported.
+    bool StartTls = false;
     TmsTlsOptions TlsOptions;
     // Whether the owner has handlers for the literal kinds (read once at start).
     bool WantsProgress = false;
@@ -79,4 +81,7 @@ private:
     QMutex FOutLock;
     std::deque<TOutgoing> FOut;
     bool FStop = false;
+    bool FAwaitingTls = false;
+    int FGreetingResult = 0;
+    QByteArray FGreetingText;
 };

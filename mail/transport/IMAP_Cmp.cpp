@@ -115,6 +115,7 @@ bool TnimIMAP::Connect()
     FThread->Host = Server;
     FThread->Port = quint16(UseSSL && FPort == 143 ? 993 : FPort);
     FThread->Tls = UseSSL;
+    FThread->StartTls = UseStartTLS && !UseSSL;
     FThread->TlsOptions = TlsOptions;
     FThread->start();
     return true;

@@ -70,8 +70,10 @@ public:
     QString DefaultFolder = QStringLiteral("INBOX");
     bool Trace = false;
     QString TraceFile;
-    // TLS: implicit from the connect (port 993 when Port was left at 143).
+    // TLS: implicit from the connect (port 993 when Port was left at 143), or
+    // STARTTLS before anything else is said. Certificates are always checked.
     bool UseSSL = false;
+    bool UseStartTLS = false;
     TmsTlsOptions TlsOptions;
 
     // Published events, all on the main thread.

@@ -171,6 +171,25 @@ TEST(IMAPComponent, DestroyedWhileTheReaderWaitsInTheHandshake)
     EXPECT_EQ(handled, 0);
 }
 
+TEST(IMAPComponent, StartTlsAndImplicitTls)
+{
+    TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile());
+    for (bool implicit : {false, true}) {
+        QStringList log;
+        auto imap = NewComponent(QStringLiteral("comp4"), log);
+        imap->Server = QStringLiteral("localhost");
+        imap->SetPort(SlashPeer().Port(implicit ? QStringLiteral("imaps") : QStringLiteral("imap")));
+        imap->UseSSL = implicit;
+        imap->UseStartTLS = !implicit;
+        imap->OnConnectFail = [&log] { log << QStringLiteral("connect failed"); };
+        ASSERT_TRUE(imap->Connect());
+        ASSERT_TRUE(WaitFor([&] { return log.contains(QStringLiteral("selected INBOX")); }))
+            << implicit << ": " << log.join('|').toStdString();
+        EXPECT_FALSE(imap->Model().HasCapability("STARTTLS")) << "capabilities asked over TLS";
+    }
+    TmsConnection::SetExtraCaFile(QString());
+}
+
 QJsonObject Send(const char* text)
 {
     return QJsonObject{{QStringLiteral("send"), QString::fromLatin1(text)}};

@@ -190,6 +190,7 @@ TEST(IMAPModel, HandWrittenAnswers)
          {"greeting 1 hi", "capability"}, "frozen capabilities ignore a later answer"},
         {"* OK hi\r\n* LIST () \"/\" inbox\r\n", {"greeting 1 hi", "list INBOX"}, "inbox in lower case is the INBOX node"},
         {"* OK hi\r\n* LIST () \"/\" {6}\r\nA\r\nB/C\r\n", {"greeting 1 hi", "list A\r\nB/C"}, "literal name"},
+        {"* OK hi\r\n* LIST () NIL a/b.c\r\n", {"greeting 1 hi", "list a/b.c"}, "NIL delimiter: one level"},
         {"* OK hi\r\n* BYE [ALERT] shutting down now\r\n", {"greeting 1 hi", "alert shutting down now", "bye shutting down now"}, "BYE keeps its text"},
         {"* OK hi\r\nE00004 NO [ALERT] no such\r\n", {"greeting 1 hi", "alert no such", "E4 1 no such"}, "tagged NO"},
         {"* OK hi\r\n* 1 FETCH (FLAGS (\\Seen))\r\n", {"greeting 1 hi"}, "FETCH while not selected changes nothing"},
