@@ -223,8 +223,21 @@ TmsWaitResult TmsConnection::WaitReadable(int milliseconds)
             [[maybe_unused]] auto got = ::read(FInterruptFd, &drained, sizeof drained);
             return TmsWaitResult::Interrupted;
         }
-        if (rc > 0 && fds[0].revents)
-            return TmsWaitResult::Readable;
+        if (rc > 0 && fds[0].revents) {
+            if (!FSsl)
+                return TmsWaitResult::Readable;
+            // A TLS record without application data (a session ticket) is no
+            // data: a read now would block while the caller has lines to send.
+            char byte;
+            size_t got = 0;
+            ERR_clear_error();
+            if (SSL_peek_ex(FSsl, &byte, 1, &got) == 1)
+                return TmsWaitResult::Readable;
+            int reason = SSL_get_error(FSsl, 0);
+            if (reason != SSL_ERROR_WANT_READ && reason != SSL_ERROR_WANT_WRITE)
+                return TmsWaitResult::Readable; // closed or failed: the read reports it
+            continue;
+        }
         if (rc == 0)
             return TmsWaitResult::TimedOut;
         if (rc < 0 && errno != EINTR)
