@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include "foundation/tests/TestPrinters.h"
 
+#include "TestFileBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,11 +21,6 @@ void WriteFile(const QString& path, const QByteArray& data)
     file.write(data);
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 class FileHelpersTest : public ::testing::Test {
 protected:
@@ -141,11 +138,11 @@ TEST_F(FileHelpersTest, RenameToBackup)
     WriteFile(Path(U("box.~mbx")), "old");
     EXPECT_TRUE(RenameToBackup(Path(U("box.mbx"))));
     EXPECT_FALSE(QFile::exists(Path(U("box.mbx"))));
-    EXPECT_EQ(ReadAll(Path(U("box.~mbx"))), QByteArray("new"));
+    EXPECT_EQ(ReadFileBytes(Path(U("box.~mbx"))), QByteArray("new"));
 
     WriteFile(Path(U("notes")), "n");
     EXPECT_TRUE(RenameToBackup(Path(U("notes"))));
-    EXPECT_EQ(ReadAll(Path(U("notes.~"))), QByteArray("n"));
+    EXPECT_EQ(ReadFileBytes(Path(U("notes.~"))), QByteArray("n"));
 
     WriteFile(Path(U("long.abcdefghijkl")), "l");
     EXPECT_TRUE(RenameToBackup(Path(U("long.abcdefghijkl"))));
@@ -158,7 +155,7 @@ TEST_F(FileHelpersTest, RenameToBackupReportsAFailedRename)
     WriteFile(Path(U("box.mbx")), "x");
     QDir().mkpath(Path(U("box.~mbx/inner")));
     EXPECT_FALSE(RenameToBackup(Path(U("box.mbx"))));
-    EXPECT_EQ(ReadAll(Path(U("box.mbx"))), QByteArray("x"));
+    EXPECT_EQ(ReadFileBytes(Path(U("box.mbx"))), QByteArray("x"));
 }
 
 TEST_F(FileHelpersTest, SizesSkipDotEntriesAndLinks)
@@ -210,9 +207,9 @@ TEST_F(FileHelpersTest, FileDateHasTwoSecondPrecision)
 TEST_F(FileHelpersTest, SaveTextToFileWritesCrLfLines)
 {
     EXPECT_TRUE(SaveTextToFile(U("a\nb\r\ncé\r"), Path(U("t.txt"))));
-    EXPECT_EQ(ReadAll(Path(U("t.txt"))), QByteArray("a\r\nb\r\nc\xc3\xa9\r\n"));
+    EXPECT_EQ(ReadFileBytes(Path(U("t.txt"))), QByteArray("a\r\nb\r\nc\xc3\xa9\r\n"));
     EXPECT_TRUE(SaveTextToFile(QString(), Path(U("t.txt"))));
-    EXPECT_EQ(ReadAll(Path(U("t.txt"))), QByteArray());
+    EXPECT_EQ(ReadFileBytes(Path(U("t.txt"))), QByteArray());
     EXPECT_FALSE(SaveTextToFile(U("x"), Path(U("no/such/folder/t.txt"))));
     EXPECT_EQ(GetDriveLetters(), QString());
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include "TestFileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,11 +16,6 @@ namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void WriteFile(const QString& path, const QByteArray& data)
 {
@@ -27,11 +24,6 @@ void WriteFile(const QString& path, const QByteArray& data)
     ASSERT_EQ(file.write(data), data.size());
 }
 
-int ModeOf(const QString& path)
-{
-    struct stat info {};
-    return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
 
 QByteArray WithoutBreaks(QByteArray data)
 {
@@ -162,8 +154,8 @@ TEST_F(StreamTest, WriteLine)
         EXPECT_TRUE(stream.WriteLine(QByteArray("b\0c", 3)));
         EXPECT_TRUE(stream.WriteLine(QByteArray()));
     }
-    EXPECT_EQ(ReadAll(path), QByteArray("a\r\nb\0c\r\n\r\n", 10));
-    EXPECT_EQ(ModeOf(path), 0600);
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("a\r\nb\0c\r\n\r\n", 10));
+    EXPECT_EQ(FileModeOf(path), 0600);
 
     TFileLineStream readOnly(path, QIODevice::ReadOnly);
     EXPECT_FALSE(readOnly.WriteLine("x"));
@@ -185,7 +177,7 @@ TEST_F(StreamTest, AppendStreamToFile)
     EXPECT_TRUE(AppendStreamToFile(big, path, oldSize, added));
     EXPECT_EQ(oldSize, 0);
     EXPECT_EQ(added, big.size());
-    EXPECT_EQ(ModeOf(path), 0600);
+    EXPECT_EQ(FileModeOf(path), 0600);
 
     QBuffer buffer;
     buffer.setData("tail");
@@ -194,7 +186,7 @@ TEST_F(StreamTest, AppendStreamToFile)
     EXPECT_TRUE(AppendStreamToFile(buffer, path, oldSize, added));
     EXPECT_EQ(oldSize, big.size());
     EXPECT_EQ(added, 4);
-    EXPECT_EQ(ReadAll(path), big + "tail");
+    EXPECT_EQ(ReadFileBytes(path), big + "tail");
 
     EXPECT_TRUE(AppendStreamToFile(QByteArray(TFileLineStream::BlockSize, 'p'), path, oldSize, added));
     EXPECT_EQ(added, TFileLineStream::BlockSize);
@@ -204,7 +196,7 @@ TEST_F(StreamTest, AppendStreamToFile)
 
     WriteFile(Path(U("kept.txt")), "keep");
     TouchFile(Path(U("kept.txt")));
-    EXPECT_EQ(ReadAll(Path(U("kept.txt"))), QByteArray("keep"));
+    EXPECT_EQ(ReadFileBytes(Path(U("kept.txt"))), QByteArray("keep"));
     TouchFile(Path(U("new.txt")));
     EXPECT_TRUE(QFile::exists(Path(U("new.txt"))));
     EXPECT_EQ(QFileInfo(Path(U("new.txt"))).size(), 0);
@@ -237,19 +229,19 @@ TEST_F(StreamTest, CopyFileRange)
     EXPECT_TRUE(CopyFileRange(source, target, 2, "X-Line: 1\r\n", newOffset, newLength, 5));
     EXPECT_EQ(newOffset, 3);
     EXPECT_EQ(newLength, 11 + 5);
-    EXPECT_EQ(ReadAll(target), QByteArray("oldX-Line: 1\r\n23456"));
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("oldX-Line: 1\r\n23456"));
 
     EXPECT_TRUE(CopyFileRange(source, target, 7, QByteArray(), newOffset, newLength, 100));
     EXPECT_EQ(newOffset, 19);
     EXPECT_EQ(newLength, 3) << "the length written, not the one asked for";
-    EXPECT_EQ(ReadAll(target).right(3), QByteArray("789"));
+    EXPECT_EQ(ReadFileBytes(target).right(3), QByteArray("789"));
 
     // The same file under another letter case or through a link.
     EXPECT_FALSE(CopyFileRange(source, Path(U("SOURCE.MBX")), 0, "x", newOffset, newLength, 10));
     EXPECT_FALSE(QFile::exists(Path(U("SOURCE.MBX"))));
     ASSERT_TRUE(QFile::link(source, Path(U("alias.mbx"))));
     EXPECT_FALSE(CopyFileRange(source, Path(U("alias.mbx")), 0, QByteArray(), newOffset, newLength, 10));
-    EXPECT_EQ(ReadAll(source), QByteArray("0123456789"));
+    EXPECT_EQ(ReadFileBytes(source), QByteArray("0123456789"));
 
     QString error;
     EXPECT_FALSE(CopyFileRange(Path(U("missing")), target, 0, QByteArray(), newOffset, newLength, 1, &error));

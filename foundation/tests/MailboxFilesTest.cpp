@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include "TestFileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -17,11 +19,6 @@ namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void WriteFile(const QString& path, const QByteArray& data)
 {
@@ -30,11 +27,6 @@ void WriteFile(const QString& path, const QByteArray& data)
     ASSERT_EQ(file.write(data), data.size());
 }
 
-int ModeOf(const QString& path)
-{
-    struct stat info {};
-    return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
 
 // An mbox whose messages after the first begin exactly at the given offsets,
 // each "From " line preceded by a blank line. Returns the messages' bytes.
@@ -220,8 +212,8 @@ TEST_F(MailboxFilesTest, AppendLinesFromManyThreadsKeepsLinesWhole)
     for (std::thread& thread : threads)
         thread.join();
 
-    EXPECT_EQ(ModeOf(log), 0600);
-    const QByteArray content = ReadAll(log);
+    EXPECT_EQ(FileModeOf(log), 0600);
+    const QByteArray content = ReadFileBytes(log);
     ASSERT_TRUE(content.endsWith("\r\n"));
     const QByteArrayList lines = content.chopped(1).split('\n');
     ASSERT_EQ(lines.size(), kThreads * kCalls * 2);
@@ -243,10 +235,10 @@ TEST_F(MailboxFilesTest, AppendMessageToMailboxFile)
     const QString box = Path(U("Inbox.mbx"));
     const QByteArrayList lines {"From x", QByteArray("a\x1a" "b\x05" "c\x06"), "", QByteArray("\0=", 2)};
     EXPECT_TRUE(AppendMessageToMailboxFile(lines, box, true));
-    EXPECT_EQ(ReadAll(box), QByteArray("From x\r\na=1ab=05c\x06\r\n\r\n=00=\r\n"));
-    EXPECT_EQ(ModeOf(box), 0600);
+    EXPECT_EQ(ReadFileBytes(box), QByteArray("From x\r\na=1ab=05c\x06\r\n\r\n=00=\r\n"));
+    EXPECT_EQ(FileModeOf(box), 0600);
     EXPECT_TRUE(AppendMessageToMailboxFile({QByteArray("raw\x1a")}, box, false));
-    EXPECT_TRUE(ReadAll(box).endsWith("raw\x1a\r\n"));
+    EXPECT_TRUE(ReadFileBytes(box).endsWith("raw\x1a\r\n"));
 
     QString error;
     EXPECT_FALSE(AppendMessageToMailboxFile(lines, U("/dev/full"), true, &error));
@@ -278,6 +270,6 @@ TEST_F(MailboxFilesTest, AppendsAndBlocks)
     WriteFile(Path(U("part.txt")), "one\ntwo");
     EXPECT_TRUE(AppendTextFile(Path(U("part.txt")), target));
     EXPECT_TRUE(AppendTextFile(Path(U("part.txt")), target));
-    EXPECT_EQ(ReadAll(target), QByteArray("one\r\ntwo\r\none\r\ntwo\r\n"));
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("one\r\ntwo\r\none\r\ntwo\r\n"));
     EXPECT_FALSE(AppendTextFile(Path(U("part.txt")), Temp.path()));
 }

@@ -5,14 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "TestFileBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 } // namespace
 
 TEST(ReplaceFile, ReplacesWholeAndLeavesNoTemporary)
@@ -21,7 +18,7 @@ TEST(ReplaceFile, ReplacesWholeAndLeavesNoTemporary)
     QString path = dir.path() + "/settings.ini";
     ASSERT_TRUE(ReplaceFile(path, "first version, quite long\r\n"));
     ASSERT_TRUE(ReplaceFile(path, "second\r\n"));
-    EXPECT_EQ(ReadAll(path), QByteArray("second\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("second\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("settings.ini")});
     QFileDevice::Permissions perms = QFile::permissions(path);
     EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -36,7 +33,7 @@ TEST(ReplaceFile, FailureKeepsTheOldFile)
     QString error;
     EXPECT_FALSE(ReplaceFileWith(path, [](QFileDevice& f) { f.write("half"); return false; }, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(ReadAll(path), QByteArray("original"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("original"));
     EXPECT_FALSE(ReplaceFile(dir.path() + "/no/such/folder/x.ini", "data", &error));
     EXPECT_FALSE(error.isEmpty());
 }
