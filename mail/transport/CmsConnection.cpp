@@ -473,6 +473,8 @@ void TmsConnection::StartTLS(const QString& hostName)
     SSL_CTX_set_verify(FContext, SSL_VERIFY_NONE, nullptr);
     FSsl = SSL_new(FContext);
     SSL_set_fd(FSsl, FFd);
+    if (FResumeSession)
+        SSL_set_session(FSsl, FResumeSession.get());
     const QByteArray host = BareHost(hostName);
     if (IsIpAddress(host)) {
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(FSsl), host.constData());
@@ -488,6 +490,59 @@ void TmsConnection::StartTLS(const QString& hostName)
         throw;
     }
     CheckCertificate(hostName);
+}
+
+std::shared_ptr<SSL_SESSION> TmsConnection::TlsSession() const
+{
+    std::lock_guard guard(FFdLock);
+    if (!FSsl)
+        return {};
+    SSL_SESSION* session = SSL_get1_session(FSsl);
+    if (!session)
+        return {};
+    return std::shared_ptr<SSL_SESSION>(session, &SSL_SESSION_free);
+}
+
+bool TmsConnection::TlsSessionReused() const
+{
+    std::lock_guard guard(FFdLock);
+    return FSsl && SSL_session_reused(FSsl) == 1;
+}
+
+QString TmsConnection::PeerAddress() const
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof address;
+    if (FFd < 0 || getpeername(FFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* raw = address.ss_family == AF_INET6
+        ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&address)->sin6_addr)
+        : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&address)->sin_addr);
+    if (!inet_ntop(address.ss_family, raw, text, sizeof text))
+        return {};
+    return QString::fromLatin1(text);
+}
+
+void TmsConnection::CloseGracefully()
+{
+    try {
+        CheckCanceled();
+        if (FFd < 0)
+            TmsWinsock::RaiseError(10057);
+        if (FSsl) {
+            ERR_clear_error();
+            SSL_shutdown(FSsl);
+        }
+        ::shutdown(FFd, SHUT_WR);
+        char sink[4096];
+        while (ReceiveInto(sink, sizeof sink) > 0) {
+        }
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
 }
 
 void TmsConnection::Handshake()

@@ -12,6 +12,7 @@
 class TCancelToken;
 typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
+typedef struct ssl_session_st SSL_SESSION;
 
 struct TmsTlsOptions {
     // A certificate authority trusted beside the system store.
@@ -44,6 +45,19 @@ public:
     // certificate for hostName.
     void StartTLS(const QString& hostName);
     void Close();
+
+    // The TLS session in use, for a second connection to the same server to
+    // resume (FTP data connections); null without TLS.
+    std::shared_ptr<SSL_SESSION> TlsSession() const;
+    // Offered to the server in the next StartTLS handshake.
+    void ResumeTlsSession(std::shared_ptr<SSL_SESSION> session) { FResumeSession = std::move(session); }
+    bool TlsSessionReused() const;
+    // The address at the other end ("127.0.0.1", "::1"); empty when not connected.
+    QString PeerAddress() const;
+    // Sends the end of the data (TLS close_notify, then FIN), waits for the
+    // peer to close and closes: no byte sent is lost to a reset caused by
+    // unread bytes (a TLS session ticket) at the close.
+    void CloseGracefully();
 
     bool IsConnected() const { return FFd >= 0 && !FCanceled.load(); }
     bool IsTls() const { return FSsl != nullptr; }
@@ -101,6 +115,7 @@ private:
     SSL_CTX* FContext = nullptr;
     SSL* FSsl = nullptr;
     QString FPeerFingerprint;
+    std::shared_ptr<SSL_SESSION> FResumeSession;
     QByteArray FBuffer;
     qint64 FStart = 0;
     std::weak_ptr<TCancelToken> FToken;

@@ -57,9 +57,9 @@ public:
     bool IsTls() const;
     // Ends a blocked transfer from any thread; every transfer then raises
     // EmsCanceledError until the next Connect.
-    void Cancel();
+    virtual void Cancel();
     bool Canceled() const;
-    void BindCancelToken(const std::shared_ptr<TCancelToken>& token);
+    virtual void BindCancelToken(const std::shared_ptr<TCancelToken>& token);
     virtual void ResetState();
     void StartTLS(const QString& hostName);
 

@@ -1,0 +1,192 @@
+// The FTP client against pyftpdlib, plain and with AUTH TLS.
+#include "TPeers.h"
+
+#include "mail/transport/CmsConnection.h"
+#include "mail/transport/CmsErrors.h"
+#include "mail/transport/CmsFTPClient.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Calendar(int seed)
+{
+    QByteArray data = "BEGIN:VCALENDAR\r\n.\r\n..dot line\r\nlone LF\n";
+    for (int i = 0; i < 256; ++i)
+        data += char(i);
+    for (int i = 0; i < 40000; ++i)
+        data += char((i * seed) & 0xff);
+    return data;
+}
+
+QString Home()
+{
+    return TPeers::Instance().Ftp().Value(QStringLiteral("dir")) + QStringLiteral("/home");
+}
+
+class FtpClient : public ::testing::Test {
+protected:
+    void SetUp() override { TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile()); }
+    void TearDown() override { TmsConnection::SetExtraCaFile(QString()); }
+
+    static void Prepare(TmsFTPClient& ftp, bool ssl, bool epsv)
+    {
+        const char* key = ssl ? "ftps" : "ftp";
+        ftp.SetHost(QStringLiteral("localhost:%1").arg(TPeers::Instance().Ftp().Port(QString::fromLatin1(key))));
+        ftp.UserName = QString::fromLatin1(kPeerUser);
+        ftp.Password = QString::fromLatin1(kPeerPassword);
+        ftp.UseSSL = ssl;
+        ftp.UseEPSV = epsv;
+        ftp.SetTimeOut(20);
+    }
+};
+
+struct Mode {
+    bool Ssl;
+    bool Epsv;
+    const char* Name;
+};
+
+const Mode kModes[] = {
+    {false, true, "plain, EPSV"},
+    {false, false, "plain, PASV"},
+    {true, true, "TLS, EPSV"},
+    {true, false, "TLS, PASV"},
+};
+
+TEST_F(FtpClient, PublishAndReadBack)
+{
+    int seed = 3;
+    for (const Mode& mode : kModes) {
+        const QString base = QStringLiteral("calendar-%1").arg(seed);
+        const QByteArray dat = Calendar(seed++);
+        const QByteArray ics = Calendar(seed++);
+        TmsFTPClient ftp;
+        Prepare(ftp, mode.Ssl, mode.Epsv);
+        QList<int> percents;
+        ftp.OnTransferProgress = [&](TmsSocket*, int perc, int, int) { percents << perc; };
+        ftp.Login();
+        EXPECT_EQ(ftp.IsTls(), mode.Ssl) << mode.Name;
+        for (const auto& [extension, data] : {std::pair {".dat", dat}, std::pair {".ics", ics}}) {
+            QBuffer source;
+            source.setData(data);
+            source.open(QIODevice::ReadOnly);
+            ftp.Put(source, base + QLatin1String(extension));
+            if (mode.Ssl) {
+                EXPECT_TRUE(ftp.DataSessionReused()) << mode.Name;
+            }
+        }
+        EXPECT_EQ(percents.last(), 100) << mode.Name;
+        QBuffer datBack;
+        datBack.open(QIODevice::ReadWrite);
+        ftp.Get(base + QStringLiteral(".dat"), datBack);
+        QBuffer icsBack;
+        icsBack.open(QIODevice::ReadWrite);
+        ftp.Get(base + QStringLiteral(".ics"), icsBack);
+        if (mode.Ssl) {
+            EXPECT_TRUE(ftp.DataSessionReused()) << mode.Name;
+        }
+        ftp.Quit();
+        EXPECT_EQ(datBack.data(), dat) << mode.Name;
+        EXPECT_EQ(icsBack.data(), ics) << mode.Name;
+        QFile stored(Home() + QLatin1Char('/') + base + QStringLiteral(".ics"));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << mode.Name;
+        EXPECT_EQ(stored.readAll(), ics) << mode.Name << ": the server holds the bytes sent";
+    }
+}
+
+TEST_F(FtpClient, MissingRemoteFileRaisesTheReply)
+{
+    for (const Mode& mode : kModes) {
+        TmsFTPClient ftp;
+        Prepare(ftp, mode.Ssl, mode.Epsv);
+        ftp.Login();
+        QBuffer target;
+        target.open(QIODevice::ReadWrite);
+        try {
+            ftp.Get(QStringLiteral("no-such-calendar.ics"), target);
+            ADD_FAILURE() << mode.Name << ": a missing file was read";
+        } catch (const EmsServerError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QLatin1String("550 "))) << e.what();
+        }
+        // The control connection is still usable after the refusal.
+        QBuffer source;
+        source.setData("after");
+        source.open(QIODevice::ReadOnly);
+        ftp.Put(source, QStringLiteral("after-refusal.dat"));
+        ftp.Quit();
+    }
+}
+
+TEST_F(FtpClient, WrongPasswordRaisesTheReply)
+{
+    TmsFTPClient ftp;
+    Prepare(ftp, true, true);
+    ftp.Password = QStringLiteral("wrong");
+    try {
+        ftp.Login();
+        ADD_FAILURE() << "a wrong password logged in";
+    } catch (const EmsServerError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QLatin1String("530 "))) << e.what();
+    }
+}
+
+TEST_F(FtpClient, PasswordNeverReachesTheLog)
+{
+    TmsFTPClient ftp;
+    Prepare(ftp, false, true);
+    ftp.ProtocolLog = QStringLiteral("kept");
+    ftp.Login();
+    ftp.Quit();
+    QStringList log;
+    ftp.GetProtocolLog(log);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QLatin1String(kPeerPassword)));
+    EXPECT_TRUE(log.contains(QStringLiteral("TYPE I")));
+}
+
+TEST_F(FtpClient, DownloadCanceledFromAnotherThread)
+{
+    QFile big(Home() + QStringLiteral("/big.dat"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    const QByteArray block(1024 * 1024, 'b');
+    for (int i = 0; i < 20; ++i)
+        big.write(block);
+    big.close();
+    for (bool ssl : {false, true}) {
+        TmsFTPClient ftp;
+        Prepare(ftp, ssl, true);
+        ftp.Login();
+        std::atomic<bool> started {false};
+        ftp.OnTransferProgress = [&](TmsSocket*, int, int bytes, int) {
+            if (bytes > 1024 * 1024)
+                started = true;
+        };
+        std::thread canceler([&] {
+            while (!started)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ftp.Cancel();
+        });
+        QBuffer target;
+        target.open(QIODevice::ReadWrite);
+        try {
+            ftp.Get(QStringLiteral("big.dat"), target);
+            ADD_FAILURE() << "the canceled download completed";
+        } catch (const EmsCanceledError& e) {
+            EXPECT_STREQ(e.what(), "Operation has been canceled");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        started = true;
+        canceler.join();
+        EXPECT_LT(target.size(), 20 * 1024 * 1024);
+    }
+}
+
+} // namespace
