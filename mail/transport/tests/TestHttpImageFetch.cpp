@@ -152,7 +152,7 @@ TEST_F(HttpImageFetch, ProxyFromTheSettings)
     const QByteArray log = RequestLog();
     EXPECT_TRUE(log.contains("GET http://images.invalid/redirect/1 HTTP/1.1\r\n"));
     EXPECT_TRUE(log.contains("GET http://images.invalid/redirect/0 HTTP/1.1\r\n")) << "relative Location resolved";
-    EXPECT_TRUE(log.contains(QByteArray("Proxy-Authorization: Basic ") + QByteArray("proxy:secret").toBase64()));
+    EXPECT_TRUE(log.contains(QByteArray(QByteArray("Proxy-Authorization: Basic ") + QByteArray("proxy:secret").toBase64())));
 }
 
 TEST_F(HttpImageFetch, RefusingViewerGetsElevenOffers)
