@@ -107,7 +107,10 @@ void TmsHTTPClient::OpenConnection()
 
 void TmsHTTPClient::OpenTunnel()
 {
-    const QByteArray authority = HostField();
+    // CONNECT names the port always, the scheme's own included.
+    QByteArray authority = HostField();
+    if (HostWithoutPort(Host()).toUtf8() == authority)
+        authority += ':' + QByteArray::number(Port);
     QByteArray request = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n";
     if (ProxyAuthorization)
         request += "Proxy-Authorization: " + BasicCredentials(ProxyUserName, ProxyPassword) + "\r\n";

@@ -4,11 +4,15 @@ Paths: /files/<name> (from <dir>/files), /redirect/<n> (302 chains down to
 /chunked (chunks with an extension and a trailer), /close (a body that ends at
 the close), /auth (Basic, user and password from --users), /head8bit (a head
 byte of 0xE9); anything else 404. A request line with a whole URL is served as
-a proxy request ("X-Proxied: yes"). Every request head goes to <dir>/requests.log.
+a proxy request ("X-Proxied: yes"); CONNECT host:port opens a tunnel to that
+port on 127.0.0.1 (407 without Proxy-Authorization when the host is
+"auth.invalid"). Every request head goes to <dir>/requests.log.
 Options: --certs <folder> --users "name:password"
 Prints: READY name=http http= https= dir="""
 import base64
 import os
+import select
+import socket
 import ssl
 import sys
 import threading
@@ -94,6 +98,36 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(404, b"not found\n")
 
     do_HEAD = do_GET
+
+    def do_CONNECT(self):
+        self.record()
+        self.proxied = False
+        host, _, port = self.path.rpartition(":")
+        if host == "auth.invalid" and not self.headers.get("Proxy-Authorization"):
+            return self.reply(407, b"proxy credentials needed\n")
+        try:
+            upstream = socket.create_connection(("127.0.0.1", int(port)), timeout=10)
+        except (OSError, ValueError):
+            return self.reply(502, b"no tunnel\n")
+        self.send_response(200, "Connection established")
+        self.end_headers()
+        self.wfile.flush()
+        tunnel(self.connection, upstream)
+        upstream.close()
+        self.close_connection = True
+
+
+def tunnel(a, b):
+    ends = {a: b, b: a}
+    while True:
+        readable, _, _ = select.select(list(ends), [], [], 30)
+        if not readable:
+            return
+        for side in readable:
+            data = side.recv(65536)
+            if not data:
+                return
+            ends[side].sendall(data)
 
 
 def main():

@@ -145,6 +145,41 @@ TEST_F(HttpClient, ProxyGetsTheWholeAddress)
     }
 }
 
+TEST_F(HttpClient, HttpsThroughAProxyTunnel)
+{
+    TPeer& peer = TPeers::Instance().Http();
+    TmsHTTPClient http;
+    http.SetProxy(QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("http"))));
+    http.SetURL(QStringLiteral("https://localhost:%1/chunked").arg(peer.Port(QStringLiteral("https"))));
+    http.ProxyAuthorization = true;
+    http.ProxyUserName = QStringLiteral("proxy");
+    http.ProxyPassword = QStringLiteral("secret");
+    ASSERT_EQ(http.Get(), 200);
+    EXPECT_EQ(http.ResponseBody.data(), "abcdefghijklmnopqrstuvwxyz01234");
+    EXPECT_TRUE(GetHeaderField(http.Headers, QStringLiteral("X-Proxied")).isEmpty()) << "the proxy saw no GET";
+    const QList<QByteArray> request = LastRequest();
+    EXPECT_EQ(request.first(), "GET /chunked HTTP/1.1");
+    for (const QByteArray& line : request)
+        EXPECT_FALSE(line.startsWith("Proxy-Authorization")) << "proxy credentials stay outside the tunnel";
+    QFile log(peer.Value(QStringLiteral("dir")) + QStringLiteral("/requests.log"));
+    log.open(QIODevice::ReadOnly);
+    const QByteArray all = log.readAll();
+    const QByteArray connect = "CONNECT localhost:" + QByteArray::number(peer.Port(QStringLiteral("https"))) + " HTTP/1.1";
+    EXPECT_TRUE(all.contains(connect));
+    EXPECT_TRUE(all.contains(QByteArray("Proxy-Authorization: Basic " + QByteArray("proxy:secret").toBase64())));
+
+    TmsHTTPClient refused;
+    refused.SetProxy(QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("http"))));
+    refused.SetURL(QStringLiteral("https://auth.invalid/x"));
+    try {
+        refused.Get();
+        ADD_FAILURE() << "a refused tunnel was used";
+    } catch (const EmsServerError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QLatin1String("HTTP/1.0 407")) || e.Message().startsWith(QLatin1String("HTTP/1.1 407"))) << e.what();
+    }
+    EXPECT_FALSE(refused.IsConnected());
+}
+
 TEST_F(HttpClient, AddressOf512CharactersIsNotRequested)
 {
     const int before = RequestCount();
