@@ -46,7 +46,12 @@ void SplitLines(const QByteArray& text, qsizetype end, qint64 base, QByteArrayLi
     }
 }
 
-bool OpenForAppend(QFile& file) { return file.open(QIODevice::WriteOnly | QIODevice::Append, kPrivateFile); }
+// Unbuffered: a write that fails (full disk, file size limit) fails at once
+// and leaves nothing in a buffer that closing would write after a cut back.
+bool OpenForAppend(QFile& file)
+{
+    return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, kPrivateFile);
+}
 
 } // namespace
 

@@ -1,0 +1,223 @@
+// One mail folder of the local store: its files (".mbx" messages, ".idb"
+// index, ".dat" settings and their companions), its index entries in memory,
+// its view settings, counters and server binding. Main thread only.
+#pragma once
+#include "foundation/CDateTime.h"
+#include "mail/model/CIndexItem.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+class IMailboxLevel;
+class TmsHeaders;
+class TmsMessage;
+class TtwAccount;
+class TtwMailboxes;
+class TtwNetThread;
+
+// The role of a mailbox (MailboxType).
+enum TMailboxType : quint8 {
+    mtUser = 0, mtIn = 1, mtOut = 2, mtSent = 3, mtDraft = 4, mtTrash = 5, mtJunk = 6, mtSearch = 7,
+    mtNewMail = 8, mtOnlineFolders = 9, mtQuickGuide = 10, mtSpecialFolders = 11, mtToday = 12,
+    mtCalendar = 13, mtContacts = 14, mtNotes = 15, mtDiary = 16, mtTasks = 17, mtYear = 18, mtPlanner = 19,
+    mtLocalFolders = 20, mtNoItemProcessing = 25,
+};
+
+// Where the messages come from (StoreType).
+enum TMailboxStoreType : quint8 {
+    stLocal = 0, stPOP3 = 1, stAPOP = 2, stIMAP = 3, stNews = 4, stFeed = 5,
+};
+
+class TtwMailbox : public IIndexOwner {
+public:
+    static constexpr int ColumnCount = 21;
+    // Offset and Length are 32-bit in the index: no message may reach past this.
+    static constexpr qint64 MaxMailboxFileSize = 0x7FFFFFFF;
+
+    using ItemEvent = std::function<void(TtwMailbox*, TIndexItem*)>;
+    using MailboxEvent = std::function<void(TtwMailbox*)>;
+
+    TtwMailbox(IMailboxLevel* level, quint8 storeType, quint8 mailboxType, const QString& name);
+    ~TtwMailbox() override;
+    TtwMailbox(const TtwMailbox&) = delete;
+    TtwMailbox& operator=(const TtwMailbox&) = delete;
+
+    // Identity.
+    QString GetPath(bool full = true, bool decodeSystem = false) const;
+    QString GetDisplayName() const;
+    QString GetFolderCaption() const;
+
+    // Reading stored messages: the raw stored text, separator line included.
+    bool GetMessageStream(TIndexItem* entry, QByteArray& stream);
+    bool ReadMessage(TIndexItem* entry, QByteArray& stream);
+    bool ReadStoredMessage(TIndexItem* entry, QByteArray& stream);
+    bool GetMessageHead(TIndexItem* entry, QByteArray& stream);
+    bool ReadMessageHead(TIndexItem* entry, QByteArray& stream);
+    void LoadMessage(TIndexItem* entry, TmsMessage* message, bool decrypt);
+    void LoadMessageLines(TIndexItem* entry, QByteArrayList& lines);
+    void LoadMessageHead(TIndexItem* entry, TmsMessage* message);
+
+    // Adding messages. AddMessage makes the entry; AppendMessage fills the
+    // caller's entry and takes it into Items on success (none on failure, and
+    // the entry stays the caller's). LastError says why an append failed.
+    TIndexItem* AddMessage(TmsMessage* message, bool runEvents, bool isNewMail);
+    TIndexItem* AppendMessage(TmsMessage* message, TIndexItem* entry, bool runEvents, bool isNewMail);
+    int GetNextIndex();
+
+    // Counters; an unloaded index answers from the ".dat" cache.
+    int CountTotal() const;
+    int CountDeleted() const;
+    int CountIndexed() const;
+    int CountUnread();
+    int CountSelected() const;
+    void SetNewMail(bool value);
+    bool HasNewMail() const { return NewMailCount > 0; }
+
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Settings file (".dat").
+    bool LoadSettings();
+    bool SaveSettings();
+    void SetSortCol(int value);
+    void SetSortCol2(int value);
+    void SetFavourite(bool value);
+    void SetNotify(bool value);
+    void SetIndexNarrowCustom(bool value);
+    void SetIndexNarrow(bool value);
+    void SetIndexSize(int value);
+    void SetPreviewCustom(bool value);
+    void SetPreviewShow(bool value);
+    TtwMailbox* GetSettingsOwner();
+    bool GetNotify();
+    bool GetPreviewCustom();
+    bool GetPreviewShow();
+    bool GetCustomThreading();
+    bool GetCustomThreadingOn();
+    bool GetCustomColumns();
+    QString GetColOrder();
+    int GetColWidth(int n);
+    void SetColWidth(int n, int width);
+
+    // Index loading, saving and compaction.
+    bool EnsureIndexLoaded();
+    bool LoadIndexOrCompress(bool wasteTest);
+    bool LoadIndex(bool wasteTest);
+    bool SaveIndex();
+    bool UnloadIndex();
+    bool PurgeDeleted();
+    bool RunCompress();
+    bool Compress();
+    // The entry of the n-th message (from 1) of the file being compacted.
+    TIndexItem* MatchCompressItem(const TmsHeaders& headers, int n);
+
+    // Message files and the cipher step (".eml" store, enciphered messages).
+    TIndexItem* StoreAsEml(TmsMessage* message, TIndexItem* entry, bool runEvents, bool isNewMail);
+    // False when enciphering or deciphering failed; the message is then unchanged.
+    bool CryptMessage(TmsMessage* message, bool encrypt);
+
+    // IIndexOwner
+    void MarkIndexModified() override;
+    void MarkSettingsDirty() override;
+    void RefreshCaption() override;
+    TIndexItem* FindMatchingItem(const QString& threadKey) override;
+    QString RelativePath() const override;
+    QString Caption() const override;
+    QString UserColumnName(int column) const override;
+    QString DefaultUserColumnName(int column) const override;
+
+    // Fields, in the order of the design.
+    TtwAccount* Account = nullptr;
+    bool Movable = true;
+    bool AcceptsSubfolders = true;
+    bool EmlStore = false;
+    bool AcceptsMessages = true;
+    bool ListsMessages = true;
+    bool NoFiles = false;
+    bool OwnSettingsFile = false;
+    bool IndexLoaded = false;
+    bool IndexSaved = true;
+    void* ListTree = nullptr;
+    bool SettingsChanged = false;
+    bool Expanded = false;
+    bool Virtual = false;
+    TIndexItems Items;
+    quint8 StoreType = stLocal;
+    TDateTime LastAccess = 0;
+    TtwMailboxes* Children = nullptr;
+    TtwNetThread* Thread = nullptr;
+    bool Highlighted = false;
+    IMailboxLevel* Level = nullptr;
+    bool Protected = false;
+    QString ProtectionPassword;
+    QString EncryptionPassword;
+    bool Moving = false;
+    bool Sticky = false;
+    quint8 StorageFormat = 0;
+    QString PromptedPassword, ServerPassword, Server, Username, ServerMailbox;
+    bool FolderListDone = false;
+    qint32 ServerSize = 0;
+    qint32 ServerTotal = 0;
+    TDateTime LastChecked = 0;
+    bool AccountRoot = false;
+    bool Special = false;
+    void* FolderNode = nullptr;
+    void* TabNode = nullptr;
+    TIndexItem* LastAdded = nullptr;
+    quint8 MailboxType = mtUser;
+    std::unique_ptr<QStringList> DebugLog;
+    qint32 FilterMode = 0;
+    QString FilterText;
+    bool Favourite = false;
+    QString Name;
+    qint32 NextIndex = -1;
+    bool Notify = true;
+    ItemEvent OnItemAdded, OnItemProcess, OnItemDeleted;
+    MailboxEvent OnLockUpdates, OnUnlockUpdates;
+    ItemEvent OnItemFree;
+    // View settings.
+    int SortCol = -1;
+    int SortCol2 = -1;
+    bool SortAscend = true;
+    bool IndexNarrowCustom = false;
+    bool IndexNarrow = false;
+    int IndexSize = 150;
+    bool CustomParent = false;
+    bool PreviewCustom = false;
+    bool PreviewShow = true;
+    bool CustomThreadingOn = false;
+    bool CustomThreading = false;
+    QString ColOrder;
+    bool Custom = false;
+    std::array<int, ColumnCount> ColWidths{};
+    qint32 NewMailCount = 0;
+    qint32 CachedTotal = 0;
+    qint32 CachedTotalIndexed = -1;
+    qint32 CachedUnread = 0;
+    bool Compressing = false;
+    qint32 UpdateLock = 0;
+
+    // Why the last append, index save or compaction failed.
+    QString LastError;
+
+private:
+    QString FilePath(const char* extension) const;
+    void SetColumnDefaults(quint8 storeType);
+    void RecoverFiles();
+    void Trace(const QString& text);
+    void FreeItem(TIndexItem* item);
+    void FreeAllItems();
+    bool IndexTail(QString* error);
+    bool CompressFile(TIndexItems& fresh, QString& error);
+    bool ReplaceMailboxFile(QString& error);
+
+    // While a compaction runs: the entries by Message-Id, in list order.
+    QHash<QString, QList<TIndexItem*>>* CompressIds = nullptr;
+};

@@ -1,0 +1,642 @@
+// Compaction: the mailbox file rewritten without deleted messages, re-indexed
+// from its headers, with the entries' state written into the headers; and the
+// recovery of a mailbox whose last compaction or index save was cut short.
+//
+// Crash safety: ".tmp" is written and synced, then the ".compress" marker is
+// made, then one rename puts ".tmp" over ".mbx", then the index is saved and
+// the marker deleted. There is always an ".mbx"; a marker left over makes the
+// next load compact again, which re-matches the entries of the old index.
+#include "mail/model/CMailbox.h"
+
+#include "foundation/CCodePages.h"
+#include "foundation/CReplaceFile.h"
+#include "foundation/CTranslate.h"
+#include "foundation/FTavoCommon.h"
+#include "foundation/FTavoStream.h"
+#include "mail/model/CMailboxFormat.h"
+#include "mail/model/CPrivateHeaders.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/IMailStoreHost.h"
+#include "mail/model/IMailboxLevel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPreviewBytes = 1024;
+constexpr qint64 kWriteBuffer = 1 << 20;
+// A longer unindexed tail is re-indexed by compaction rather than in memory.
+constexpr qint64 kMaxTailInMemory = 64 << 20;
+
+void SyncFolderOf(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool StartsWithNoCase(const QByteArray& line, const char* prefix)
+{
+    const qsizetype n = qsizetype(qstrlen(prefix));
+    return line.size() >= n && qstrnicmp(line.constData(), prefix, n) == 0;
+}
+
+// Lines with the offset of their first byte.
+class ILineSource {
+public:
+    virtual ~ILineSource() = default;
+    virtual bool Next(QByteArray& line, qint64& offset) = 0;
+};
+
+// Whole lines of a file; a line longer than the line stream's block comes in
+// pieces, which are joined again here.
+class TWholeLineReader : public ILineSource {
+public:
+    explicit TWholeLineReader(const QString& path) : Stream(path, QIODevice::ReadOnly) {}
+    bool IsOpen() const { return Stream.IsOpen(); }
+
+    bool Next(QByteArray& line, qint64& offset) override
+    {
+        if (!Pending && !Fetch())
+            return false;
+        Pending = false;
+        line = Piece;
+        offset = PieceOffset;
+        while (Fetch()) {
+            if (PieceOffset != offset + line.size()) {
+                Pending = true;
+                return true;
+            }
+            line += Piece;
+        }
+        return true;
+    }
+
+private:
+    bool Fetch()
+    {
+        if (!Stream.ReadLine(Piece))
+            return false;
+        PieceOffset = Stream.LineOffset();
+        return true;
+    }
+
+    TFileLineStream Stream;
+    QByteArray Piece;
+    qint64 PieceOffset = 0;
+    bool Pending = false;
+};
+
+// Lines of bytes in memory that began at base in their file.
+class TMemoryLines : public ILineSource {
+public:
+    TMemoryLines(const QByteArray& data, qint64 base) : Data(data), Base(base) {}
+    bool Next(QByteArray& line, qint64& offset) override
+    {
+        const qsizetype size = Data.size();
+        if (Pos >= size)
+            return false;
+        const char* d = Data.constData();
+        qsizetype end = Pos;
+        while (end < size && d[end] != '\r' && d[end] != '\n')
+            ++end;
+        line = Data.mid(Pos, end - Pos);
+        offset = Base + Pos;
+        if (end < size && d[end++] == '\r' && end < size && d[end] == '\n')
+            ++end;
+        Pos = end;
+        return true;
+    }
+
+private:
+    const QByteArray& Data;
+    qint64 Base;
+    qsizetype Pos = 0;
+};
+
+// The boundary of a multipart message from one of its header lines, as the
+// preview cleaner needs it (the last such line wins).
+void TakeBoundary(const QByteArray& line, QByteArray& boundary)
+{
+    const int at = int(line.toLower().indexOf("boundary="));
+    if (at < 0)
+        return;
+    QByteArray b = line.mid(at + 9).trimmed();
+    if (b.startsWith('"'))
+        b.remove(0, 1);
+    const int blank = int(b.indexOf(' ', 1));
+    if (blank > 0)
+        b.truncate(blank);
+    const int quote = int(b.indexOf('"', 1));
+    if (quote > 0)
+        b.truncate(quote);
+    boundary = b;
+}
+
+// The text a stored message shows as its preview: the body start, without the
+// preamble and part headers of a multipart body.
+QString CleanPreview(QByteArray text, const QByteArray& boundary)
+{
+    if (!boundary.isEmpty()) {
+        const int first = int(text.indexOf(boundary));
+        if (first >= 0) {
+            text.remove(0, first + boundary.size() + 1);
+            const int blank = int(text.indexOf("\r\r"));
+            if (blank >= 0)
+                text.remove(0, blank + 2);
+            const int next = int(text.indexOf(boundary));
+            if (next >= 0)
+                text.truncate(next);
+        }
+    }
+    return CodePages::DecodeUtf8OrSystem(text);
+}
+
+bool MarksAttachment(const TmsHeaders& headers)
+{
+    for (const QByteArray& h : headers) {
+        if (StartsWithNoCase(h, "X-Tavo-Attachment:"))
+            return true;
+        if (StartsWithNoCase(h, "Content-Type:") && h.toLower().indexOf("multipart/mixed") > 0)
+            return true;
+    }
+    return false;
+}
+
+// Reads mailbox text message by message: the separator and header lines,
+// then the body lines, noting what the index takes from them.
+class TMboxScanner {
+public:
+    explicit TMboxScanner(ILineSource& source) : Source(source)
+    {
+        Advance();
+        while (More && !IsSeparatorLine(Line))
+            Advance();
+    }
+    bool AtMessage() const { return More; }
+
+    void ReadHead()
+    {
+        Start = LineOffset;
+        Separator = Line;
+        Headers.clear();
+        Boundary.clear();
+        Preview.clear();
+        Converted = false;
+        Advance();
+        while (More && !Line.isEmpty() && !IsSeparatorLine(Line)) {
+            if (!Headers.isEmpty())
+                TakeBoundary(Line, Boundary);
+            Headers.append(Line);
+            Advance();
+        }
+    }
+
+    // Body lines up to the next separator; kept ones go to write.
+    template <typename Write> void ReadBody(bool keep, Write&& write)
+    {
+        while (More && !IsSeparatorLine(Line)) {
+            if (keep) {
+                if (Preview.size() < kPreviewBytes)
+                    Preview += Line + '\r';
+                write(Line);
+            }
+            Converted = Converted || StartsWithNoCase(Line, "attachment converted: \"");
+            Advance();
+        }
+    }
+
+    // Where the message just read ends: the next separator or the input's end.
+    qint64 End(qint64 inputEnd) const { return More ? LineOffset : inputEnd; }
+    bool HasAttachment() const { return Converted || MarksAttachment(Headers); }
+    QString PreviewText() const { return CleanPreview(Preview, Boundary); }
+
+    qint64 Start = 0;
+    QByteArray Separator;
+    TmsHeaders Headers;
+
+private:
+    void Advance() { More = Source.Next(Line, LineOffset); }
+
+    ILineSource& Source;
+    QByteArray Line;
+    qint64 LineOffset = 0;
+    bool More = false;
+    QByteArray Boundary;
+    QByteArray Preview;
+    bool Converted = false;
+};
+
+// Output of the compaction, buffered; remembers the first write error.
+class TCompressWriter {
+public:
+    explicit TCompressWriter(const QString& path) : File(path)
+    {
+        Ok = File.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        SetPrivateFilePermissions(path);
+        Buffer.reserve(kWriteBuffer + 65536);
+    }
+    bool IsOk() const { return Ok; }
+    qint64 Written() const { return Total; }
+    void Line(const QByteArray& line)
+    {
+        Buffer += line;
+        Buffer += "\r\n";
+        Total += line.size() + 2;
+        if (Buffer.size() >= kWriteBuffer)
+            Flush();
+    }
+    bool Finish()
+    {
+        Flush();
+        Ok = Ok && FlushToDisk(File);
+        File.close();
+        return Ok;
+    }
+
+private:
+    void Flush()
+    {
+        if (Ok && !Buffer.isEmpty())
+            Ok = File.write(Buffer) == Buffer.size();
+        Buffer.clear();
+    }
+    QFile File;
+    QByteArray Buffer;
+    qint64 Total = 0;
+    bool Ok = false;
+};
+
+} // namespace
+
+// --- opening ---
+
+void TtwMailbox::RecoverFiles()
+{
+    const QString mbx = FilePath(".mbx");
+    const QString tmp = FilePath(".tmp");
+    const QString marker = FilePath(".compress");
+    if (!QFileInfo::exists(mbx)) {
+        // An older program deleted ".mbx" before renaming ".tmp" over it.
+        const QString backup = FilePath(".~mbx");
+        const QString source = QFileInfo::exists(tmp) ? tmp : (QFileInfo::exists(backup) ? backup : QString());
+        if (source.isEmpty())
+            return;
+        if (QFile::rename(source, mbx)) {
+            TouchFile(marker);
+            SyncFolderOf(mbx);
+        }
+        return;
+    }
+    // Compaction output of a run that never reached its marker.
+    if (QFileInfo::exists(tmp) && !QFileInfo::exists(marker))
+        QFile::remove(tmp);
+}
+
+// Messages appended after the last index save have no entry yet: they get
+// one from their headers, as compaction would make it.
+bool TtwMailbox::IndexTail(QString* error)
+{
+    // Left to the compaction that the marker asks for: the index may describe
+    // the file from before a rename that the crash did not follow with a save.
+    if (StorageFormat != 0 || Virtual || QFileInfo::exists(FilePath(".compress")))
+        return true;
+    qint64 end = 0;
+    int numbered = 0;
+    for (const TIndexItem* item : Items)
+        if (item->MsgNo > 0 && item->FileId.isEmpty()) {
+            end = qMax(end, qint64(item->Offset) + item->Length);
+            ++numbered;
+        }
+    const QString mbx = FilePath(".mbx");
+    const qint64 size = QFileInfo(mbx).size();
+    if (size <= end)
+        return true;
+    if (size - end > kMaxTailInMemory) {
+        if (error)
+            *error = QStringLiteral("The index does not cover the end of the mailbox file.");
+        return false;
+    }
+    QByteArray tail;
+    if (!ReadFileRange(tail, mbx, end, size - end))
+        return true;
+    Trace(QStringLiteral(":  Indexing messages after the saved index"));
+    TMemoryLines lines(tail, end);
+    TMboxScanner scan(lines);
+    while (scan.AtMessage()) {
+        scan.ReadHead();
+        scan.ReadBody(true, [](const QByteArray&) {});
+        auto* entry = new TIndexItem;
+        entry->FillFromHeaders(this, scan.Headers);
+        entry->Mailbox = this;
+        entry->EnsureUID();
+        entry->MsgNo = ++numbered;
+        entry->Offset = qint32(scan.Start);
+        entry->Length = qint32(scan.End(size) - scan.Start);
+        entry->SetSizeText(QString::number(entry->Length / 1024 + 1));
+        entry->SetHasAttachment(scan.HasAttachment());
+        entry->SetPreview(scan.PreviewText());
+        Items.append(entry);
+    }
+    MarkIndexModified();
+    SettingsChanged = true;
+    return true;
+}
+
+// --- compaction ---
+
+bool TtwMailbox::RunCompress()
+{
+    LastAccess = DateTimeUtil::Now();
+    if (Compressing)
+        return false;
+    Compressing = true;
+    RefreshCaption();
+    const bool result = StorageFormat == 0 && Compress();
+    Compressing = false;
+    RefreshCaption();
+    return result;
+}
+
+bool TtwMailbox::Compress()
+{
+    if (Name.isEmpty() || NoFiles)
+        return true;
+    const QString mbx = FilePath(".mbx");
+    if (!QFileInfo::exists(mbx))
+        return false;
+    IMailStoreHost& host = MailStoreHost();
+    const QString savedStatus = host.StatusMessage();
+    host.UpdateStatusMessage(6, SorlaTr("Compressing %s folder...").replace(QLatin1String("%s"), GetFolderCaption()));
+    const bool wasOnline = host.OnLine();
+    host.SetOnLine(false);
+    Trace(QStringLiteral(": Compressing ") + Name + QStringLiteral(" ---"));
+
+    if (!IndexLoaded) {
+        Trace(QStringLiteral(":  Load index"));
+        LoadIndexOrCompress(false);
+    }
+    Trace(QStringLiteral(":  Index loaded"));
+    for (TIndexItem* item : Items)
+        item->Matched = false;
+    Trace(QStringLiteral(":  Index deselected"));
+
+    // Entries whose message is not in the file are carried over as copies.
+    Trace(QStringLiteral(":  Deleting file and server messages"));
+    TIndexItems fresh;
+    QList<QPair<TIndexItem*, TIndexItem*>> expired;
+    const auto carryOver = [&](TIndexItem* old) {
+        auto* copy = new TIndexItem;
+        copy->Assign(*old);
+        copy->Mailbox = this;
+        copy->Node = old->Node;
+        old->UID.clear();
+        old->EnsureUID();
+        old->ThreadParentKey.clear();
+        old->ThreadLevel = 0;
+        old->Matched = true;
+        fresh.append(copy);
+        return copy;
+    };
+    for (TIndexItem* item : Items) {
+        if (!item->FileId.isEmpty()) {
+            if (item->Deleted) {
+                Trace(QStringLiteral(":   Deleting file message"));
+                QFile::remove(GetPath(true) + u'/' + item->FileId + QLatin1String(".eml"));
+                item->Matched = true;
+            } else {
+                TIndexItem* copy = carryOver(item);
+                expired.append(qMakePair(item, copy));
+                host.MailboxItemExpired(item, copy);
+            }
+        } else if (item->MsgNo < 0) {
+            carryOver(item);
+        }
+    }
+    Trace(QStringLiteral(":   Done"));
+
+    QString error;
+    bool ok = CompressFile(fresh, error);
+    Trace(QStringLiteral(":   Done"));
+    RefreshCaption();
+    host.UpdateStatusMessage(6, savedStatus);
+    host.SetOnLine(wasOnline);
+    host.SetProgress(100);
+
+    const QString tmp = FilePath(".tmp");
+    const QString marker = FilePath(".compress");
+    if (ok)
+        ok = ReplaceMailboxFile(error);
+    if (!ok) {
+        QFile::remove(tmp);
+        LastError = error;
+        for (const auto& pair : expired)
+            host.MailboxItemExpired(pair.second, pair.first);
+        qDeleteAll(fresh);
+    } else {
+        BeginUpdate();
+        Trace(QStringLiteral(":  Empty old index"));
+        for (TIndexItem* item : Items)
+            item->Node = nullptr;
+        FreeAllItems();
+        EndUpdate();
+        Trace(QStringLiteral(":   Done; Move indexed items"));
+        Items = fresh;
+        Trace(QStringLiteral(":   Done; Save index"));
+        IndexLoaded = true;
+        // Without a saved index the marker stays: the next load compacts again.
+        if (SaveIndex())
+            QFile::remove(marker);
+        QFile::remove(FilePath(".d"));
+        Trace(QStringLiteral(":   Done"));
+    }
+    LastAdded = nullptr;
+    for (TIndexItem* item : Items)
+        item->Node = nullptr;
+    Trace(QStringLiteral(":  Items: ") + QString::number(Items.size()));
+    Trace(QStringLiteral(":  Done ---"));
+    RefreshCaption();
+    return ok;
+}
+
+// ".tmp" is complete and synced: mark, keep a backup when asked, rename.
+bool TtwMailbox::ReplaceMailboxFile(QString& error)
+{
+    const QString mbx = FilePath(".mbx");
+    const QString tmp = FilePath(".tmp");
+    const QString marker = FilePath(".compress");
+    const bool hadMarker = QFileInfo::exists(marker);
+    TouchFile(marker);
+    SyncFolderOf(mbx);
+    if (MailStoreHost().BackupOnCompress()) {
+        const QString backup = FilePath(".~mbx");
+        QFile::remove(backup);
+        if (::link(QFile::encodeName(mbx).constData(), QFile::encodeName(backup).constData()) != 0)
+            QFile::copy(mbx, backup);
+    }
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(mbx).constData()) != 0) {
+        error = QStringLiteral("The compacted folder file cannot replace %1: %2").arg(mbx, qt_error_string(errno));
+        if (!hadMarker)
+            QFile::remove(marker);
+        return false;
+    }
+    SyncFolderOf(mbx);
+    return true;
+}
+
+// The main pass: every message of ".mbx" that is not deleted goes to ".tmp"
+// with its entry's state in its headers; fresh receives the entries.
+bool TtwMailbox::CompressFile(TIndexItems& fresh, QString& error)
+{
+    const QString mbx = FilePath(".mbx");
+    const QString tmp = FilePath(".tmp");
+    IMailStoreHost& host = MailStoreHost();
+    Trace(QStringLiteral(":  Start compressing mailbox"));
+    TWholeLineReader input(mbx);
+    TCompressWriter output(tmp);
+    if (!input.IsOpen() || !output.IsOk()) {
+        error = SorlaTr("Error writing file! Check disk space!");
+        return false;
+    }
+    const qint64 inputSize = qMax<qint64>(1, QFileInfo(mbx).size());
+    QHash<QString, QList<TIndexItem*>> ids;
+    for (TIndexItem* e : Items)
+        ids[e->MessageId].append(e);
+    CompressIds = &ids;
+    const auto forgetIds = qScopeGuard([this] { CompressIds = nullptr; });
+
+    TMboxScanner scan(input);
+    int n = 0;
+    int count = 0;
+    int lastPercent = 0;
+    bool aborted = false;
+    while (scan.AtMessage()) {
+        ++n;
+        scan.ReadHead();
+        TmsHeaders& headers = scan.Headers;
+        TIndexItem* keep = new TIndexItem;
+        bool deleted = false;
+        if (TIndexItem* match = MatchCompressItem(headers, n)) {
+            const TDateTime delivery = match->DeliveryDate;
+            try {
+                match->FillUserColumns(this, headers);
+                match->FillDates(headers, QString::fromLatin1(scan.Separator));
+            } catch (const std::exception&) {
+            }
+            // The arrival stamp of an entry outlives a message without the header.
+            if (match->DeliveryDate == 0 && delivery > 0)
+                match->DeliveryDate = delivery;
+            if (!GetHeaderField(headers, QLatin1String(PrivateHeaders::kEncryptedBy)).isEmpty())
+                match->Flags |= ifEncrypted;
+            match->ApplyToHeaders(headers);
+            keep->Assign(*match);
+            match->Matched = true;
+            deleted = match->Deleted;
+        } else {
+            keep->FillFromHeaders(this, headers);
+        }
+        std::unique_ptr<TIndexItem> owned(keep);
+        keep->Mailbox = this;
+        keep->EnsureUID();
+        keep->ThreadParentKey.clear();
+        keep->ThreadLevel = 0;
+
+        const qint64 start = output.Written();
+        if (!deleted) {
+            ++count;
+            output.Line(scan.Separator);
+            for (const QByteArray& h : headers)
+                output.Line(h);
+        }
+        scan.ReadBody(!deleted, [&](const QByteArray& line) { output.Line(line); });
+        if (!output.IsOk()) {
+            error = SorlaTr("Error writing file! Check disk space!");
+            return false;
+        }
+        if (!deleted) {
+            if (output.Written() > MaxMailboxFileSize) {
+                error = SorlaTr("The folder file would grow past 2 GB; compact the folder or file the message elsewhere.");
+                return false;
+            }
+            keep->SetPreview(scan.PreviewText());
+            keep->MsgNo = count;
+            keep->Offset = qint32(start);
+            keep->Length = qint32(output.Written() - start);
+            keep->SetSizeText(QString::number(keep->Length / 1024 + 1));
+            keep->SetHasAttachment(scan.HasAttachment());
+            fresh.append(owned.release());
+        }
+        const int percent = int(output.Written() * 100 / inputSize);
+        if (percent > lastPercent) {
+            lastPercent = percent;
+            host.SetProgress(percent);
+        }
+        if (host.CancelRequested()) {
+            aborted = true;
+            break;
+        }
+    }
+    if (!output.Finish()) {
+        error = SorlaTr("Error writing file! Check disk space!");
+        return false;
+    }
+    if (aborted) {
+        error = SorlaTr("Compacting was cancelled.");
+        return false;
+    }
+    return true;
+}
+
+TIndexItem* TtwMailbox::MatchCompressItem(const TmsHeaders& headers, int n)
+{
+    const QString id = CleanMessageId(GetHeaderField(headers, QStringLiteral("Message-Id")));
+    const QString uid = GetHeaderField(headers, QLatin1String(PrivateHeaders::kTavoUID));
+    const auto fits = [&](const TIndexItem* e) {
+        return e->MsgNo == n && e->MessageId == id && (uid.isEmpty() || e->UID == uid);
+    };
+    if (n - 1 < Items.size()) {
+        TIndexItem* e = Items.at(n - 1);
+        if (!e->Matched && fits(e))
+            return e;
+    }
+    // Entries out of file order: the first exact fit in list order, else the
+    // last entry with the id whose UID is empty or equal, else the last with
+    // the id. During compaction only the entries with the id are looked at.
+    TIndexItem* fallback1 = nullptr;
+    TIndexItem* fallback2 = nullptr;
+    const auto examine = [&](TIndexItem* e) {
+        if (e->Matched)
+            return false;
+        if (fits(e))
+            return true;
+        if (e->MessageId == id) {
+            if (e->UID.isEmpty() || e->UID == uid)
+                fallback1 = e;
+            fallback2 = e;
+        }
+        return false;
+    };
+    if (CompressIds) {
+        const auto it = CompressIds->constFind(id);
+        if (it == CompressIds->constEnd())
+            return nullptr;
+        for (TIndexItem* e : *it)
+            if (examine(e))
+                return e;
+    } else {
+        for (TIndexItem* e : Items)
+            if (examine(e))
+                return e;
+    }
+    return fallback1 ? fallback1 : fallback2;
+}

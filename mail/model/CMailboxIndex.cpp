@@ -1,0 +1,183 @@
+// Loading, saving and dropping a mailbox's index.
+#include "mail/model/CMailbox.h"
+
+#include "foundation/CCommaText.h"
+#include "mail/model/CIndexFile.h"
+#include "mail/model/IMailStoreHost.h"
+#include "mail/model/IMailboxLevel.h"
+
+#include <QDir>
+#include <QFile>
+
+bool TtwMailbox::EnsureIndexLoaded() { return LoadIndexOrCompress(false); }
+
+bool TtwMailbox::LoadIndexOrCompress(bool wasteTest)
+{
+    if (NoFiles)
+        return true;
+    bool result = false;
+    try {
+        result = LoadIndex(wasteTest);
+    } catch (const std::exception&) {
+        result = false;
+    }
+    bool compress = false;
+    if (result && wasteTest) {
+        const int indexed = CountIndexed();
+        const int waste = indexed == 0 ? 0 : 100 - int(qint64(CountTotal()) * 100 / indexed);
+        compress = waste > 50 && !Compressing;
+    }
+    if (QFile::exists(FilePath(".compress")))
+        compress = true;
+    if (!result)
+        compress = true;
+    if (Virtual)
+        compress = false;
+    if (compress && RunCompress() && !result)
+        result = true;
+    if (!result)
+        IndexLoaded = false;
+    return result;
+}
+
+bool TtwMailbox::LoadIndex(bool wasteTest)
+{
+    LastAccess = DateTimeUtil::Now();
+    Trace(QStringLiteral(": Load index for ") + Name + QStringLiteral(" ---"));
+    if (IndexLoaded) {
+        Trace(QStringLiteral(":  Index already loaded, done ---"));
+        return true;
+    }
+    const QString idb = FilePath(".idb");
+    const QString idx = FilePath(".idx");
+    const IMailboxLookup* lookup = MailStoreHost().MailboxLookup();
+    if (QFile::exists(idb)) {
+        CachedTotalIndexed = -1;
+        const int totalBefore = CountTotal();
+        TIndexItems read;
+        QString error;
+        if (!LoadIndexFile(idb, this, lookup, read, &error)) {
+            LastError = error;
+            Trace(QStringLiteral(":  ") + error);
+            IndexLoaded = false;
+            return false;
+        }
+        if (!read.isEmpty() || !QFile::exists(idx)) {
+            Items.append(read);
+            IndexLoaded = true;
+            IndexSaved = true;
+            const int unreadBefore = CachedUnread;
+            if (CountUnread() != unreadBefore || CountTotal() != totalBefore)
+                SettingsChanged = true;
+            return IndexTail(&LastError);
+        }
+    }
+    if (!QFile::exists(idx)) {
+        IndexLoaded = false;
+        IndexSaved = false;
+        return false;
+    }
+    Trace(QStringLiteral(":  Empty items"));
+    FreeAllItems();
+    Trace(QStringLiteral(":   Done"));
+    QFile file(idx);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LastError = file.errorString();
+        return false;
+    }
+    Trace(QStringLiteral(":  Start loading"));
+    const QStringList head = CommaTextToList(QString::fromLatin1(file.readLine().trimmed()));
+    file.close();
+    CachedTotalIndexed = -1;
+    const int totalBefore = CountTotal();
+    bool numeric = false;
+    CachedTotalIndexed = head.size() > 1 ? head.at(1).trimmed().toInt(&numeric) : -1;
+    if (!numeric)
+        CachedTotalIndexed = -1;
+    bool result = true;
+    if (CachedTotalIndexed <= 0) {
+        Trace(QStringLiteral(":   FAIL: Totals: ") + QString::number(CachedTotalIndexed));
+        IndexLoaded = true;
+        CachedUnread = 0;
+        SettingsChanged = true;
+        if (!Virtual && wasteTest)
+            result = false;
+    } else {
+        TIndexItems read;
+        if (!LoadLegacyIndexFile(idx, this, lookup, read, &LastError))
+            return false;
+        Items.append(read);
+        IndexLoaded = true;
+        const int unreadBefore = CachedUnread;
+        if (CountUnread() != unreadBefore || CountTotal() != totalBefore)
+            SettingsChanged = true;
+        Trace(QStringLiteral(":   Done"));
+    }
+    Trace(QStringLiteral(":  Items: ") + QString::number(Items.size()));
+    Trace(QStringLiteral(":  Done ---"));
+    IndexSaved = true;
+    if (DebugLog)
+        RefreshCaption();
+    return result && IndexTail(&LastError);
+}
+
+bool TtwMailbox::SaveIndex()
+{
+    if (NoFiles || !IndexLoaded)
+        return true;
+    if (GetPath(false).isEmpty() || !QDir(Level->GetDirectory()).exists())
+        return false;
+    QString error;
+    if (!SaveIndexFile(FilePath(".idb"), Items, &error)) {
+        LastError = error;
+        return false;
+    }
+    IndexSaved = true;
+    QFile::remove(FilePath(".idx"));
+    QFile::remove(FilePath(".~idx"));
+    return true;
+}
+
+bool TtwMailbox::UnloadIndex()
+{
+    LastAccess = 0;
+    if (!IndexLoaded)
+        return false;
+    // Entries whose changes could not be saved stay in memory.
+    if (!IndexSaved && !SaveIndex())
+        return false;
+    // The counters shown while the index is away.
+    if (CachedTotal != CountTotal() || CachedTotalIndexed != CountIndexed()) {
+        CachedTotal = CountTotal();
+        CachedTotalIndexed = CountIndexed();
+        SettingsChanged = true;
+    }
+    CountUnread();
+    if (SettingsChanged)
+        SaveSettings();
+    FreeAllItems();
+    IndexLoaded = false;
+    if (DebugLog)
+        RefreshCaption();
+    return true;
+}
+
+bool TtwMailbox::PurgeDeleted()
+{
+    TIndexItems kept;
+    TIndexItems dropped;
+    // A deleted message still stored here keeps its entry until compaction:
+    // without it compaction would index the message again as a new one, or
+    // leave its message file behind.
+    for (TIndexItem* item : Items) {
+        const bool stored = item->MsgNo > 0 || !item->FileId.isEmpty();
+        (item->Deleted && !stored ? dropped : kept).append(item);
+    }
+    if (dropped.isEmpty())
+        return true;
+    Items = kept;
+    MarkIndexModified();
+    for (TIndexItem* item : dropped)
+        FreeItem(item);
+    return true;
+}

@@ -1,0 +1,85 @@
+// A mail-store host for tests: records what the store asked, answers with
+// settings the test sets, and can ask a long operation to stop.
+#pragma once
+#include "mail/model/IMailStoreHost.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+class TRecordingStoreHost : public IMailStoreHost {
+public:
+    // "events", "newmail", "online", "expired", "status", "newmailshown", "added",
+    // "process", "free", "lock", "unlock", "caption", "expand".
+    QStringList Log;
+    QList<int> Progress;
+    // Asked at every progress step; true stops the operation.
+    std::function<bool(int percent)> CancelAt;
+
+    bool Backup = true;
+    bool KeepAttachments = false;
+    QString Attachments = QStringLiteral("Attach\\");
+    QStringList UserColumns;
+    bool Debug = false;
+    bool Online = true;
+    QString Status;
+    TtwAccounts* AccountList = nullptr;
+    const IMailboxLookup* Lookup = nullptr;
+    QString StoreId = QStringLiteral("test");
+
+    void DoEvents(int kind, TmsMessage*, TIndexItem*, TtwMailbox*) override { Log << QStringLiteral("events %1").arg(kind); }
+    void AccountReceivedNewMail(TtwAccount*) override { Log << QStringLiteral("newmail"); }
+    bool GetOnlineMessage(TtwMailbox*, TIndexItem*) override
+    {
+        Log << QStringLiteral("online");
+        return true;
+    }
+    void MailboxItemExpired(TIndexItem*, TIndexItem*) override { Log << QStringLiteral("expired"); }
+    void UpdateStatusMessage(int, const QString& text) override
+    {
+        Status = text;
+        Log << QStringLiteral("status ") + text;
+    }
+    QString StatusMessage() const override { return Status; }
+    void SetProgress(int percent) override
+    {
+        Progress << percent;
+        LastPercent = percent;
+    }
+    bool CancelRequested() override { return CancelAt && CancelAt(LastPercent); }
+    void MarkNewMailShown() override { Log << QStringLiteral("newmailshown"); }
+    bool OnLine() const override { return Online; }
+    void SetOnLine(bool value) override
+    {
+        Online = value;
+        Log << QStringLiteral("online %1").arg(value);
+    }
+    void ItemAdded(TtwMailbox*, TIndexItem* entry) override { Log << (entry ? QStringLiteral("added") : QStringLiteral("added none")); }
+    void VirtualMailboxProcessor(TtwMailbox*, TIndexItem*) override { Log << QStringLiteral("process"); }
+    void OnItemFree(TtwMailbox*, TIndexItem*) override { ++Freed; }
+    void OnLockMailboxUpdates(TtwMailbox*) override { Log << QStringLiteral("lock"); }
+    void OnUnlockMailboxUpdates(TtwMailbox*) override { Log << QStringLiteral("unlock"); }
+    void RefreshMailboxCaption(TtwMailbox*) override { ++Captions; }
+    void ExpandParentRows(TtwMailbox*) override { Log << QStringLiteral("expand"); }
+    bool BackupOnCompress() const override { return Backup; }
+    bool EncodeAttIn() const override { return KeepAttachments; }
+    QString AttachPath() const override { return Attachments; }
+    QString DefaultUserColumnName(int column) const override { return UserColumns.value(column - 1); }
+    bool DebugLog() const override { return Debug; }
+    TtwAccounts* Accounts() const override { return AccountList; }
+    const IMailboxLookup* MailboxLookup() const override { return Lookup; }
+    QString SecretStoreId() const override { return StoreId; }
+
+    int Freed = 0;
+    int Captions = 0;
+    int LastPercent = 0;
+};
+
+// Binds a host for the life of a scope.
+class TScopedStoreHost {
+public:
+    explicit TScopedStoreHost(IMailStoreHost* host) { SetMailStoreHost(host); }
+    ~TScopedStoreHost() { SetMailStoreHost(nullptr); }
+    TScopedStoreHost(const TScopedStoreHost&) = delete;
+    TScopedStoreHost& operator=(const TScopedStoreHost&) = delete;
+};

@@ -1,0 +1,75 @@
+// What the mail store asks of the rest of the program: the controller's
+// events, notices, online state and the program settings the store reads.
+// The program binds its controller; until then a host that does nothing and
+// answers with the settings' defaults stands in. Main thread only.
+#pragma once
+#include <QString>
+
+class IMailboxLookup;
+class TIndexItem;
+class TmsMessage;
+class TtwAccount;
+class TtwAccounts;
+class TtwMailbox;
+
+class IMailStoreHost {
+public:
+    virtual ~IMailStoreHost() = default;
+
+    // Scheduled events of a trigger kind (3: a message arrived in a mailbox).
+    virtual void DoEvents(int kind, TmsMessage* message, TIndexItem* entry, TtwMailbox* mailbox);
+    // The account got new mail; none or an unknown account does nothing.
+    virtual void AccountReceivedNewMail(TtwAccount* account);
+    // Starts the online fetch of an entry whose body is on the server; false
+    // when the mailbox's account has no online folder.
+    virtual bool GetOnlineMessage(TtwMailbox* mailbox, TIndexItem* entry);
+    // Compaction replaced an entry object by a copy: windows that refer to the
+    // old one must follow.
+    virtual void MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEntry);
+
+    // Status bar text of a kind (6: progress); empty clears it. The text of the
+    // first panel is read back so a long operation can restore it.
+    virtual void UpdateStatusMessage(int kind, const QString& text);
+    virtual QString StatusMessage() const;
+    // Progress of a long store operation (compaction) in percent; 100 ends it.
+    virtual void SetProgress(int percent);
+    // The user asked to stop a long store operation (progress Cancel or Escape).
+    virtual bool CancelRequested();
+
+    // New mail arrived where it is not announced (Trash, Junk Mail): the
+    // new-mail indicator counts as shown.
+    virtual void MarkNewMailShown();
+
+    // The controller's online state, switched off while a mailbox is compacted.
+    virtual bool OnLine() const;
+    virtual void SetOnLine(bool value);
+
+    // The message list and the folder tree.
+    virtual void ItemAdded(TtwMailbox* mailbox, TIndexItem* entry);
+    virtual void VirtualMailboxProcessor(TtwMailbox* mailbox, TIndexItem* entry);
+    virtual void OnItemFree(TtwMailbox* mailbox, TIndexItem* entry);
+    virtual void OnLockMailboxUpdates(TtwMailbox* mailbox);
+    virtual void OnUnlockMailboxUpdates(TtwMailbox* mailbox);
+    virtual void RefreshMailboxCaption(TtwMailbox* mailbox);
+    // Expands every collapsed folder-tree row above the mailbox's row.
+    virtual void ExpandParentRows(TtwMailbox* mailbox);
+
+    // Program settings ([Program] BackupOnCompress, EncodeAttIn, UserCol1-3;
+    // [Mail] AttachPath, stored form, relative to the data folder).
+    virtual bool BackupOnCompress() const;
+    virtual bool EncodeAttIn() const;
+    virtual QString AttachPath() const;
+    virtual QString DefaultUserColumnName(int column) const;
+    // The program runs with /debug: mailboxes keep trace lines.
+    virtual bool DebugLog() const;
+
+    // The controller's accounts and mailbox lookup; none when not bound.
+    virtual TtwAccounts* Accounts() const;
+    virtual const IMailboxLookup* MailboxLookup() const;
+    // The data folder's id under which the secret store keeps passwords.
+    virtual QString SecretStoreId() const;
+};
+
+// The host in force; never null (the do-nothing host until one is set).
+IMailStoreHost& MailStoreHost();
+void SetMailStoreHost(IMailStoreHost* host);

@@ -1,0 +1,17 @@
+// What a mailbox needs of the folder level that holds it. The folder tree's
+// level class provides it; tests use a plain folder.
+#pragma once
+#include <QString>
+
+class TtwMailbox;
+
+class IMailboxLevel {
+public:
+    virtual ~IMailboxLevel() = default;
+    // The level's folder, native, with a trailing "/"; empty when it has none.
+    virtual QString GetDirectory() const = 0;
+    // The folder of the top level of its tree, native, with a trailing "/".
+    virtual QString GetRootDirectory() const = 0;
+    // The mailbox whose sub-folders this level holds; none for a top level.
+    virtual TtwMailbox* OwnerMailbox() const = 0;
+};

@@ -1,0 +1,276 @@
+// A mailbox survives being killed at any moment and a full disk: child
+// processes (this binary run again with a child filter) append, save and
+// compact; the test kills them or limits their file size and then checks
+// every message that was reported stored.
+#include "MailboxTools.h"
+#include "foundation/CRandom.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/CmsMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kChildDir[] = "SORLA_MAILBOX_CHILD_DIR";
+constexpr char kChildFirst[] = "SORLA_MAILBOX_CHILD_FIRST";
+
+// The stored text without the header lines compaction writes from the entry.
+QByteArray Fingerprint(const QByteArray& stored)
+{
+    const int split = int(stored.indexOf("\r\n\r\n"));
+    QByteArrayList kept;
+    for (QByteArray line : stored.left(split).split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray l = line.toLower();
+        if (!l.startsWith("x-tavo-uid:") && !l.startsWith("x-tavo-status:") && !l.startsWith("x-account:") &&
+            !l.startsWith("delivery-date:") && !l.startsWith("x-mark:") && !l.startsWith("x-priority:") &&
+            !l.startsWith("subject:") && !l.startsWith("x-tavo-annotation:"))
+            kept << line;
+    }
+    const QByteArray text = kept.join("\r\n") + stored.mid(split);
+    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+}
+
+void Report(const QByteArray& line)
+{
+    const QByteArray out = "@@ " + line + "\n";
+    ::write(STDOUT_FILENO, out.constData(), size_t(out.size()));
+}
+
+QString RunChild(const QString& filter, const QProcessEnvironment& env, int* code)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+    child.waitForFinished(120000);
+    *code = child.exitCode();
+    return QString::fromUtf8(child.readAll());
+}
+
+struct Reported {
+    QHash<int, QByteArray> Stored; // number -> fingerprint of a finished append
+    QSet<int> Deleted;             // marked deleted before a compaction began
+    int Compactions = 0;
+};
+
+void ParseReports(const QByteArray& out, Reported& r)
+{
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.startsWith("@@ "))
+            continue;
+        const QByteArrayList f = line.mid(3).split(' ');
+        if (f.at(0) == "A" && f.size() == 3)
+            r.Stored[f.at(1).toInt()] = f.at(2);
+        else if (f.at(0) == "D" && f.size() == 2)
+            r.Deleted.insert(f.at(1).toInt());
+        else if (f.at(0) == "C")
+            ++r.Compactions;
+    }
+}
+
+// Every reported message once and unchanged; the entries cut the file
+// into its messages exactly.
+void CheckMailbox(const QString& dir, const Reported& r, int round)
+{
+    TRecordingStoreHost host;
+    TScopedStoreHost bind(&host);
+    TTestLevel level(dir);
+    TtwMailbox box(&level, stLocal, mtUser, "Crash");
+    ASSERT_TRUE(box.EnsureIndexLoaded()) << "round " << round << ": " << qPrintable(box.LastError);
+    const QByteArray file = ReadAll(dir + "/Crash.mbx");
+    QMap<qint64, TIndexItem*> byOffset;
+    QHash<int, int> seen;
+    for (TIndexItem* e : box.Items) {
+        ASSERT_GE(e->MsgNo, 1);
+        ASSERT_FALSE(byOffset.contains(e->Offset)) << "round " << round << ": two entries at one offset";
+        byOffset.insert(e->Offset, e);
+        const QByteArray text = file.mid(e->Offset, e->Length);
+        ASSERT_TRUE(text.startsWith("From ")) << "round " << round;
+        const int number = GetHeaderField(TmsHeaders(text.split('\n').mid(1, 8)), "Message-ID").mid(2).section('@', 0, 0).toInt();
+        ++seen[number];
+        if (r.Stored.contains(number))
+            EXPECT_EQ(Fingerprint(text), r.Stored.value(number)) << "round " << round << " message " << number;
+    }
+    qint64 next = 0;
+    for (auto it = byOffset.cbegin(); it != byOffset.cend(); ++it) {
+        ASSERT_EQ(it.key(), next) << "round " << round << ": the entries leave a gap or overlap";
+        next = it.key() + it.value()->Length;
+    }
+    EXPECT_EQ(next, file.size()) << "round " << round;
+    for (auto it = r.Stored.cbegin(); it != r.Stored.cend(); ++it) {
+        const int count = seen.value(it.key());
+        if (r.Deleted.contains(it.key()))
+            EXPECT_LE(count, 1) << "round " << round << " deleted message " << it.key();
+        else
+            EXPECT_EQ(count, 1) << "round " << round << " message " << it.key();
+    }
+}
+
+} // namespace
+
+// The child: appends, saves the index now and then, and compacts after
+// marking some messages deleted, reporting each finished step.
+TEST(MailboxChild, AppendSaveCompactForever)
+{
+    const QString dir = qEnvironmentVariable(kChildDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs as a child only";
+    SorlaRandom::Randomize();
+    TRecordingStoreHost host;
+    host.Backup = QRandomGenerator::global()->bounded(2) == 0;
+    TScopedStoreHost bind(&host);
+    TTestLevel level(dir);
+    TtwMailbox box(&level, stLocal, mtUser, "Crash");
+    ASSERT_TRUE(box.EnsureIndexLoaded());
+    int number = qEnvironmentVariableIntValue(kChildFirst);
+    QRandomGenerator random(uint(number) * 7919u + 1u);
+    for (int step = 0; step < 100000; ++step) {
+        const int action = int(random.bounded(10));
+        if (action < 7) {
+            const QByteArray body = QByteArray(int(random.bounded(3000)), 'x') + "\r\nFrom inside\r\n" +
+                                    QByteArray("nul\0\xff\xff\xff\xff\r\n", 11);
+            auto message = SampleMessage(number, {}, body);
+            TIndexItem* entry = box.AddMessage(message.get(), false, false);
+            ASSERT_NE(entry, nullptr) << qPrintable(box.LastError);
+            QByteArray text;
+            box.ReadMessage(entry, text);
+            Report("A " + QByteArray::number(number) + ' ' + Fingerprint(text));
+            ++number;
+        } else if (action < 9) {
+            ASSERT_TRUE(box.SaveIndex());
+            Report("S");
+        } else {
+            for (TIndexItem* e : box.Items)
+                if (!e->Deleted && random.bounded(3) == 0) {
+                    e->Deleted = true;
+                    Report("D " + e->MessageId.mid(2).section('@', 0, 0).toLatin1());
+                }
+            ASSERT_TRUE(box.RunCompress()) << qPrintable(box.LastError);
+            Report("C");
+        }
+    }
+}
+
+TEST(MailboxCrash, KilledAtRandomMomentsLosesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QRandomGenerator random(4242);
+    Reported reported;
+    QElapsedTimer clock;
+    clock.start();
+    int round = 0;
+    int first = 1;
+    while (clock.elapsed() < 12000 && round < 60) {
+        ++round;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kChildDir, dir.path());
+        env.insert(kChildFirst, QString::number(first));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MailboxChild.*"});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray out;
+        const int delay = 20 + int(random.bounded(400));
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < delay && child.state() == QProcess::Running) {
+            child.waitForReadyRead(5);
+            out += child.readAllStandardOutput();
+        }
+        child.kill();
+        child.waitForFinished(10000);
+        out += child.readAllStandardOutput();
+        ParseReports(out, reported);
+        first += 10000;
+        CheckMailbox(dir.path(), reported, round);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GE(round, 5);
+    EXPECT_GT(reported.Stored.size(), 20);
+    std::cout << "crash rounds: " << round << ", messages: " << reported.Stored.size()
+              << ", compactions: " << reported.Compactions << std::endl;
+}
+
+// The child: file size limited, SIGXFSZ ignored; a failed append and a
+// failed compaction leave file and index as they were.
+TEST(MailboxChild, FullDisk)
+{
+    const QString dir = qEnvironmentVariable(kChildDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs as a child only";
+    TRecordingStoreHost host;
+    TScopedStoreHost bind(&host);
+    TTestLevel level(dir);
+    TtwMailbox box(&level, stLocal, mtUser, "Full");
+    ASSERT_TRUE(box.EnsureIndexLoaded());
+    ASSERT_EQ(box.Items.size(), 20);
+    const QByteArray mbx = ReadAll(dir + "/Full.mbx");
+    const QByteArray idb = ReadAll(dir + "/Full.idb");
+
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{rlim_t(mbx.size() + 100), rlim_t(mbx.size() + 100)};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    auto message = SampleMessage(99, {}, QByteArray(5000, 'y') + "\r\n");
+    EXPECT_EQ(box.AddMessage(message.get(), false, false), nullptr);
+    EXPECT_FALSE(box.LastError.isEmpty());
+    EXPECT_EQ(ReadAll(dir + "/Full.mbx"), mbx) << "the failed append is cut back";
+    EXPECT_EQ(box.Items.size(), 20);
+
+    for (int i = 0; i < 20; i += 10)
+        box.Items.at(i)->Deleted = true;
+    limit = {rlim_t(mbx.size() / 2), rlim_t(mbx.size() / 2)};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_FALSE(box.RunCompress());
+    EXPECT_EQ(ReadAll(dir + "/Full.mbx"), mbx);
+    EXPECT_EQ(ReadAll(dir + "/Full.idb"), idb);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/Full.tmp"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/Full.compress"));
+    EXPECT_EQ(box.Items.size(), 20);
+
+    limit = {rlim_t(idb.size() / 2), rlim_t(idb.size() / 2)};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    box.Items.at(3)->SetMark(2);
+    EXPECT_FALSE(box.SaveIndex());
+    EXPECT_EQ(ReadAll(dir + "/Full.idb"), idb) << "a failed index save keeps the old index";
+    box.IndexSaved = true;
+}
+
+TEST(MailboxCrash, FullDiskLeavesFileAndIndex)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        TRecordingStoreHost host;
+        TScopedStoreHost bind(&host);
+        TTestLevel level(dir.path());
+        TtwMailbox box(&level, stLocal, mtUser, "Full");
+        for (int n = 1; n <= 20; ++n)
+            ASSERT_NE(box.AddMessage(SampleMessage(n, {}, QByteArray(2000, 'z') + "\r\n").get(), false, false), nullptr);
+        ASSERT_TRUE(box.SaveIndex());
+        ASSERT_TRUE(box.SaveSettings());
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildDir, dir.path());
+    int code = -1;
+    const QString out = RunChild("MailboxChild.FullDisk", env, &code);
+    EXPECT_EQ(code, 0) << qPrintable(out);
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << qPrintable(out);
+}

@@ -1,0 +1,476 @@
+// Loading, saving and compacting a mailbox's index, and taking back a mailbox
+// whose last compaction or index save was cut short.
+#include "MailboxTools.h"
+#include "MessageTools.h"
+#include "foundation/CRandom.h"
+#include "mail/model/CIndexFile.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+
+// Header lines compaction writes from the entry's state.
+const QByteArrayList kStateHeaders = {"x-priority:", "x-tavo-uid:", "delivery-date:", "x-mark:", "subject:",
+                                      "x-tavo-status:", "x-account:", "x-tavo-annotation:"};
+
+QByteArray WithoutStateHeaders(const QByteArray& message)
+{
+    const int split = int(message.indexOf("\r\n\r\n"));
+    const QByteArray head = split < 0 ? message : message.left(split);
+    QByteArrayList kept;
+    for (QByteArray line : head.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray lower = line.toLower();
+        bool state = false;
+        for (const QByteArray& name : kStateHeaders)
+            state = state || lower.startsWith(name);
+        if (!state)
+            kept << line;
+    }
+    return kept.join("\r\n") + (split < 0 ? QByteArray() : message.mid(split));
+}
+
+// Cuts an mbox text into its messages at "From " lines.
+QByteArrayList CutMessages(const QByteArray& text)
+{
+    QByteArrayList messages;
+    qsizetype start = text.startsWith("From ") ? 0 : text.indexOf("\r\nFrom ") + 2;
+    while (start >= 0 && start < text.size()) {
+        const qsizetype next = text.indexOf("\r\nFrom ", start);
+        messages << text.mid(start, next < 0 ? -1 : next + 2 - start);
+        start = next < 0 ? -1 : next + 2;
+    }
+    return messages;
+}
+
+class MailboxIndexTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Level = std::make_unique<TTestLevel>(Dir.path());
+    }
+    QString File(const QString& name) const { return Dir.filePath(name); }
+    std::unique_ptr<TtwMailbox> Open(const QString& name = "Box", quint8 type = mtUser)
+    {
+        return std::make_unique<TtwMailbox>(Level.get(), stLocal, type, name);
+    }
+    void AddMessages(TtwMailbox& box, int count, int first = 1)
+    {
+        for (int n = first; n < first + count; ++n)
+            ASSERT_NE(box.AddMessage(SampleMessage(n).get(), false, false), nullptr) << qPrintable(box.LastError);
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TTestLevel> Level;
+    TRecordingStoreHost Host;
+    TScopedStoreHost Bind{&Host};
+};
+
+} // namespace
+
+TEST_F(MailboxIndexTest, SaveLoadAndUnload)
+{
+    auto box = Open();
+    AddMessages(*box, 3);
+    box->Items.at(1)->SetTagged(true);
+    ASSERT_TRUE(box->SaveIndex());
+    EXPECT_TRUE(box->IndexSaved);
+    WriteAll(File("Box.idx"), "old");
+    WriteAll(File("Box.~idx"), "old");
+    box->Items.at(0)->SetMark(4);
+    ASSERT_TRUE(box->UnloadIndex()) << "an unsaved index is saved first";
+    EXPECT_FALSE(box->IndexLoaded);
+    EXPECT_TRUE(box->Items.isEmpty());
+    EXPECT_EQ(box->LastAccess, 0);
+    EXPECT_EQ(box->CountTotal(), 3) << "counters come from the settings cache";
+    EXPECT_EQ(box->CountUnread(), 3);
+    EXPECT_FALSE(box->UnloadIndex());
+
+    auto again = Open();
+    ASSERT_TRUE(again->EnsureIndexLoaded());
+    ASSERT_EQ(again->Items.size(), 3);
+    EXPECT_TRUE(again->Items.at(1)->Tagged);
+    EXPECT_EQ(again->Items.at(0)->Mark, 4);
+    EXPECT_EQ(again->Items.at(2)->Mailbox, again.get());
+    EXPECT_TRUE(again->IndexSaved);
+    EXPECT_FALSE(QFileInfo::exists(File("Box.~idx"))) << "saving the index drops the old backups";
+}
+
+TEST_F(MailboxIndexTest, EmptyIndexIsTheFramingAlone)
+{
+    auto box = Open();
+    ASSERT_TRUE(box->EnsureIndexLoaded()) << "a missing index is rebuilt from the (empty) file";
+    EXPECT_TRUE(box->Items.isEmpty());
+    ASSERT_TRUE(box->SaveIndex());
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WriteIndexFile(expected, TIndexItems()));
+    EXPECT_EQ(ReadAll(File("Box.idb")), expected.data());
+}
+
+TEST_F(MailboxIndexTest, EmptyIdbFallsBackToIdx)
+{
+    {
+        auto box = Open();
+        AddMessages(*box, 2);
+        QByteArray idx = "46000.5,2,0\r\n";
+        for (TIndexItem* e : box->Items)
+            idx += e->WriteLegacyIndexLine().toUtf8() + "\r\n";
+        WriteAll(File("Box.idx"), idx);
+        box->Items.clear(); // forget without saving
+        box->IndexLoaded = false;
+        box->IndexSaved = true;
+    }
+    ASSERT_TRUE(SaveIndexFile(File("Box.idb"), TIndexItems()));
+    auto box = Open();
+    ASSERT_TRUE(box->EnsureIndexLoaded());
+    ASSERT_EQ(box->Items.size(), 2);
+    EXPECT_EQ(box->Items.at(1)->Subject, "Message 2");
+    QByteArray text;
+    ASSERT_TRUE(box->ReadMessage(box->Items.at(1), text));
+    EXPECT_TRUE(text.contains("Subject: Message 2"));
+}
+
+TEST_F(MailboxIndexTest, WasteAboveHalfCompactsOnAppend)
+{
+    struct Case {
+        int deleted;
+        bool compacts;
+    };
+    for (const Case c : {Case{6, true}, Case{5, false}}) {
+        const QString name = QString("Waste%1").arg(c.deleted);
+        {
+            auto box = Open(name);
+            AddMessages(*box, 10);
+            for (int i = 0; i < c.deleted; ++i)
+                box->Items.at(i)->Deleted = true;
+            ASSERT_TRUE(box->UnloadIndex());
+        }
+        const qint64 before = QFileInfo(File(name + ".mbx")).size();
+        auto box = Open(name);
+        ASSERT_NE(box->AddMessage(SampleMessage(11).get(), false, false), nullptr);
+        const qint64 after = QFileInfo(File(name + ".mbx")).size();
+        EXPECT_EQ(after < before, c.compacts) << c.deleted << " deleted of 10";
+        EXPECT_EQ(box->Items.size(), c.compacts ? 10 - c.deleted + 1 : 11);
+        EXPECT_EQ(box->Items.last()->MsgNo, c.compacts ? 10 - c.deleted + 1 : 11);
+    }
+}
+
+TEST_F(MailboxIndexTest, DamagedIndexIsRebuiltWithFlagsFromHeaders)
+{
+    {
+        auto box = Open();
+        AddMessages(*box, 4);
+        box->Items.at(2)->SetUnread(false);
+        box->Items.at(2)->SetMark(3);
+        ASSERT_TRUE(box->RunCompress()) << "writes the state into the headers";
+        ASSERT_TRUE(box->UnloadIndex());
+    }
+    QByteArray idb = ReadAll(File("Box.idb"));
+    WriteAll(File("Box.idb"), idb.left(idb.size() / 2));
+    auto box = Open();
+    ASSERT_TRUE(box->EnsureIndexLoaded()) << qPrintable(box->LastError);
+    ASSERT_EQ(box->Items.size(), 4);
+    EXPECT_FALSE(box->Items.at(2)->Unread);
+    EXPECT_EQ(box->Items.at(2)->Mark, 3);
+    EXPECT_TRUE(box->Items.at(0)->Unread);
+    EXPECT_GT(ReadAll(File("Box.idb")).size(), idb.size() / 2) << "the rebuilt index is saved";
+}
+
+TEST_F(MailboxIndexTest, MessagesAppendedAfterTheLastSaveAreIndexed)
+{
+    QByteArrayList stored;
+    {
+        auto box = Open();
+        AddMessages(*box, 3);
+        ASSERT_TRUE(box->SaveIndex());
+        AddMessages(*box, 2, 4);
+        for (TIndexItem* e : box->Items) {
+            QByteArray text;
+            box->ReadMessage(e, text);
+            stored << text;
+        }
+        // Gone without saving, as in a crash.
+        box->IndexSaved = true;
+    }
+    auto box = Open();
+    ASSERT_TRUE(box->EnsureIndexLoaded());
+    ASSERT_EQ(box->Items.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QByteArray text;
+        ASSERT_TRUE(box->ReadMessage(box->Items.at(i), text));
+        EXPECT_EQ(text, stored.at(i)) << i;
+        EXPECT_EQ(box->Items.at(i)->MsgNo, i + 1);
+    }
+    EXPECT_EQ(box->Items.at(3)->Subject, "Message 4");
+    EXPECT_EQ(box->Items.at(4)->DeliveryDate, 0) << "no Delivery-Date header: unknown, never made up";
+    EXPECT_FALSE(box->IndexSaved);
+}
+
+TEST_F(MailboxIndexTest, CompactionKeepsStateAndLeavesOldContentWhenCancelled)
+{
+    auto box = Open();
+    AddMessages(*box, 6);
+    box->Items.at(0)->Deleted = true;
+    box->Items.at(3)->Deleted = true;
+    box->Items.at(4)->SetTagged(true);
+    box->Items.at(4)->SetAnnotation("keep me");
+    const QByteArray before = ReadAll(File("Box.mbx"));
+
+    Host.CancelAt = [](int percent) { return percent >= 30; };
+    EXPECT_FALSE(box->RunCompress());
+    EXPECT_EQ(ReadAll(File("Box.mbx")), before);
+    EXPECT_FALSE(QFileInfo::exists(File("Box.tmp")));
+    EXPECT_FALSE(QFileInfo::exists(File("Box.compress")));
+    EXPECT_EQ(box->Items.size(), 6);
+    EXPECT_FALSE(box->Compressing);
+
+    Host.CancelAt = nullptr;
+    WriteAll(File("Box.~mbx"), "older backup");
+    ASSERT_TRUE(box->RunCompress()) << qPrintable(box->LastError);
+    EXPECT_EQ(ReadAll(File("Box.~mbx")), before) << "the previous file is the backup";
+    ASSERT_EQ(box->Items.size(), 4);
+    EXPECT_EQ(box->Items.at(2)->Subject, "Message 5");
+    EXPECT_TRUE(box->Items.at(2)->Tagged);
+    EXPECT_EQ(box->Items.at(2)->Annotation, "keep me");
+    EXPECT_TRUE(box->IndexSaved);
+    QByteArray text;
+    ASSERT_TRUE(box->ReadMessage(box->Items.at(2), text));
+    EXPECT_TRUE(text.contains("X-Tavo-Annotation: keep me\r\n"));
+    EXPECT_TRUE(text.contains(QByteArray(QByteArray("X-Tavo-UID: ") + box->Items.at(2)->UID.toLatin1())));
+    const QStringList status = Host.Log.filter("status");
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.first(), "status Compressing Box folder...");
+    EXPECT_TRUE(Host.Online) << "the online state comes back";
+    EXPECT_TRUE(Host.Log.contains("online 0"));
+    EXPECT_EQ(Host.Progress.last(), 100);
+
+    Host.Backup = false;
+    QFile::remove(File("Box.~mbx"));
+    ASSERT_TRUE(box->RunCompress());
+    EXPECT_FALSE(QFileInfo::exists(File("Box.~mbx")));
+}
+
+TEST_F(MailboxIndexTest, MatchingByPositionAndOutOfOrder)
+{
+    // Two copies of one message (same Message-Id, no UID header).
+    QByteArray file;
+    for (int n = 0; n < 3; ++n)
+        file += "From a@x d\r\nMessage-ID: <same@x>\r\nSubject: copy " + QByteArray::number(n) + "\r\n\r\nbody\r\n";
+    WriteAll(File("Same.mbx"), file);
+    auto box = Open("Same");
+    box->Items.clear();
+    box->IndexLoaded = true;
+    QList<TIndexItem*> entries;
+    for (int n = 0; n < 3; ++n) {
+        auto* e = new TIndexItem;
+        e->MsgNo = n + 1;
+        e->MessageId = "<same@x>";
+        e->Subject = QString("copy %1").arg(n);
+        e->Mark = qint8(n + 1);
+        e->Mailbox = box.get();
+        entries << e;
+    }
+    // Out of file order in the list; each still matches its own message.
+    box->Items << entries.at(2) << entries.at(0) << entries.at(1);
+    ASSERT_TRUE(box->RunCompress()) << qPrintable(box->LastError);
+    ASSERT_EQ(box->Items.size(), 3);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(box->Items.at(n)->Subject, QString("copy %1").arg(n));
+        EXPECT_EQ(box->Items.at(n)->Mark, n + 1) << "each copy keeps its own flags";
+    }
+
+    TmsHeaders headers{"Message-ID: <same@x>", "X-Tavo-UID: 12345678"};
+    for (TIndexItem* e : box->Items)
+        e->Matched = false;
+    box->Items.at(0)->UID = "12345678";
+    box->Items.at(1)->UID.clear();
+    EXPECT_EQ(box->MatchCompressItem(headers, 3), box->Items.at(1)) << "the last id match with an empty UID";
+    box->Items.at(1)->Matched = true;
+    EXPECT_EQ(box->MatchCompressItem(headers, 3), box->Items.at(0));
+    box->Items.at(0)->Matched = true;
+    EXPECT_EQ(box->MatchCompressItem(headers, 3), box->Items.at(2)) << "at last any entry with the id";
+    box->Items.at(2)->Matched = true;
+    EXPECT_EQ(box->MatchCompressItem(headers, 3), nullptr) << "a matched entry is never returned";
+}
+
+TEST_F(MailboxIndexTest, CompactionOddities)
+{
+    // Junk before the first message; a message no entry knows; a deleted
+    // header-only entry of a server mailbox.
+    QByteArray file = "junk line\r\nmore junk\r\n";
+    file += "From a@x d\r\nMessage-ID: <one@x>\r\nSubject: one\r\n\r\nbody one\r\n";
+    file += "From a@x d\r\nMessage-ID: <two@x>\r\nSubject: two\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+            "preamble\r\n--b1\r\nContent-Type: text/plain\r\n\r\nthe text\r\n--b1--\r\n";
+    WriteAll(File("Odd.mbx"), file);
+    auto box = Open("Odd");
+    box->Items.clear();
+    box->IndexLoaded = true;
+    auto* known = new TIndexItem;
+    known->MsgNo = 1;
+    known->MessageId = "<one@x>";
+    known->Mailbox = box.get();
+    auto* remote = new TIndexItem;
+    remote->MsgNo = -1;
+    remote->Deleted = true;
+    remote->Subject = "on the server";
+    remote->Mailbox = box.get();
+    box->Items << known << remote;
+    ASSERT_TRUE(box->RunCompress());
+    ASSERT_EQ(box->Items.size(), 3);
+    EXPECT_EQ(box->Items.at(0)->Subject, "on the server") << "carried over first, deleted or not";
+    EXPECT_EQ(box->Items.at(1)->MsgNo, 1);
+    EXPECT_EQ(box->Items.at(2)->MsgNo, 2) << "the unknown message is numbered by its place";
+    EXPECT_EQ(box->Items.at(2)->Subject, "two");
+    EXPECT_TRUE(box->Items.at(2)->HasAttachment);
+    EXPECT_EQ(box->Items.at(2)->Preview, "the text --") << "cut at the boundary text itself, as it always was";
+    EXPECT_FALSE(ReadAll(File("Odd.mbx")).contains("junk")) << "lines before the first message are dropped";
+}
+
+TEST_F(MailboxIndexTest, IngestorFileIsIndexedAndCompacted)
+{
+    QByteArray file;
+    file += "From ???@??? Thu Mar  5 10:00:00 2026 +0100\r\nFrom: a@x\r\nSubject: first\r\nMessage-ID: <i1@x>\r\n\r\n"
+            ">From the start\r\nline\r\n";
+    file += "From ???@??? Thu Mar  5 10:00:01 2026 GMT\r\nFrom: b@x\r\nSubject: second\r\n\r\nno id, no date\r\n";
+    file += "From ???@??? Thu Mar  5 10:00:02 2026 -0500\r\nFrom: c@x\r\nSubject: third\r\nDate: Thu, 5 Mar 2026 "
+            "10:00:00 +0000\r\nMessage-ID: <i3@x>\r\nStatus: RO\r\n\r\nlast\r\n";
+    WriteAll(File("Import.mbx"), file);
+    WriteAll(File("Import.compress"), "");
+    auto box = Open("Import");
+    ASSERT_TRUE(box->EnsureIndexLoaded());
+    EXPECT_FALSE(QFileInfo::exists(File("Import.compress")));
+    ASSERT_EQ(box->Items.size(), 3);
+    EXPECT_EQ(ReadAll(File("Import.mbx")), file) << "new entries write nothing into the messages";
+    EXPECT_EQ(box->Items.at(1)->Subject, "second");
+    EXPECT_EQ(box->Items.at(1)->DeliveryDate, 0);
+    EXPECT_FALSE(box->Items.at(2)->Unread);
+    QByteArray text;
+    ASSERT_TRUE(box->ReadMessage(box->Items.at(0), text));
+    EXPECT_TRUE(text.contains("\r\n>From the start\r\n")) << "escapes stay";
+    EXPECT_TRUE(text.startsWith("From ???@??? Thu Mar  5"));
+}
+
+TEST_F(MailboxIndexTest, TenThousandMessagesSixtyPercentDeleted)
+{
+    const int total = 10000;
+    const QByteArray original = GeneratedMailbox(total);
+    WriteAll(File("Big.mbx"), original);
+    auto box = Open("Big");
+    ASSERT_TRUE(box->EnsureIndexLoaded()) << "no index: built by compaction";
+    ASSERT_EQ(box->Items.size(), total);
+    const QByteArrayList originals = CutMessages(ReadAll(File("Big.mbx")));
+    ASSERT_EQ(originals.size(), total);
+
+    QRandomGenerator random(20260302);
+    QList<int> survivors;
+    QHash<QString, int> marks;
+    for (int i = 0; i < total; ++i) {
+        TIndexItem* e = box->Items.at(i);
+        if (random.bounded(100) < 60) {
+            e->Deleted = true;
+            continue;
+        }
+        survivors << i;
+        if (i % 7 == 0) {
+            e->SetMark(i % 8 + 1);
+            marks[e->MessageId] = i % 8 + 1;
+        }
+    }
+    ASSERT_TRUE(box->RunCompress()) << qPrintable(box->LastError);
+    ASSERT_EQ(box->Items.size(), survivors.size());
+    const QByteArray compacted = ReadAll(File("Big.mbx"));
+    for (int k = 0; k < survivors.size(); ++k) {
+        const TIndexItem* e = box->Items.at(k);
+        const QByteArray text = compacted.mid(e->Offset, e->Length);
+        ASSERT_EQ(WithoutStateHeaders(text), WithoutStateHeaders(originals.at(survivors.at(k)))) << k;
+        EXPECT_EQ(e->MsgNo, k + 1);
+        EXPECT_EQ(e->Mark, marks.value(e->MessageId, 0));
+    }
+
+    bool ok = false;
+    const QByteArray json = RunPython("import mailbox, json, sys\n"
+                                      "print(json.dumps([m['Message-ID'] for m in mailbox.mbox(sys.argv[1])]))\n",
+                                      {File("Big.mbx")}, &ok);
+    ASSERT_TRUE(ok) << json.constData();
+    const QJsonArray ids = QJsonDocument::fromJson(json).array();
+    ASSERT_EQ(ids.size(), survivors.size());
+    for (int k = 0; k < survivors.size(); ++k)
+        ASSERT_EQ(ids.at(k).toString(), QString("<g%1@example.org>").arg(survivors.at(k) + 1)) << k;
+
+    auto reopened = Open("Big");
+    ASSERT_TRUE(reopened->EnsureIndexLoaded());
+    ASSERT_EQ(reopened->Items.size(), survivors.size());
+    EXPECT_EQ(reopened->Items.last()->Mark, marks.value(reopened->Items.last()->MessageId, 0));
+}
+
+TEST_F(MailboxIndexTest, OpeningTakesBackInterruptedCompactions)
+{
+    const QByteArray content = GeneratedMailbox(3);
+    // An older program deleted ".mbx" before renaming ".tmp".
+    WriteAll(File("Lost.tmp"), content);
+    {
+        auto box = Open("Lost");
+        EXPECT_EQ(ReadAll(File("Lost.mbx")), content);
+        ASSERT_TRUE(box->EnsureIndexLoaded());
+        EXPECT_EQ(box->Items.size(), 3);
+        EXPECT_FALSE(QFileInfo::exists(File("Lost.compress")));
+    }
+    WriteAll(File("Backup.~mbx"), content);
+    {
+        auto box = Open("Backup");
+        ASSERT_TRUE(box->EnsureIndexLoaded());
+        EXPECT_EQ(box->Items.size(), 3);
+    }
+    // A ".tmp" that never reached its marker is a half-written one.
+    WriteAll(File("Half.mbx"), content);
+    WriteAll(File("Half.tmp"), content.left(50));
+    {
+        auto box = Open("Half");
+        EXPECT_FALSE(QFileInfo::exists(File("Half.tmp")));
+        EXPECT_EQ(ReadAll(File("Half.mbx")), content);
+    }
+    // With the marker the load compacts again, re-matching the old entries.
+    {
+        auto box = Open("Marked");
+        AddMessages(*box, 3);
+        box->Items.at(1)->SetMark(6);
+        ASSERT_TRUE(box->SaveIndex());
+    }
+    WriteAll(File("Marked.compress"), "");
+    {
+        auto box = Open("Marked");
+        ASSERT_TRUE(box->EnsureIndexLoaded());
+        ASSERT_EQ(box->Items.size(), 3);
+        EXPECT_EQ(box->Items.at(1)->Mark, 6);
+        EXPECT_FALSE(QFileInfo::exists(File("Marked.compress")));
+    }
+}
+
+TEST_F(MailboxIndexTest, PurgeKeepsEntriesOfStoredMessages)
+{
+    auto box = Open();
+    AddMessages(*box, 2);
+    box->Items.at(0)->Deleted = true;
+    auto* remote = new TIndexItem;
+    remote->MsgNo = -1;
+    remote->Deleted = true;
+    remote->Mailbox = box.get();
+    box->Items << remote;
+    EXPECT_TRUE(box->PurgeDeleted());
+    EXPECT_EQ(box->Items.size(), 2) << "the deleted message in the file keeps its entry until compaction";
+    EXPECT_EQ(Host.Freed, 1);
+}
