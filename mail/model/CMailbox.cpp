@@ -182,8 +182,8 @@ bool TtwMailbox::GetMessageStream(TIndexItem* entry, QByteArray& stream)
     if (!entry)
         return false;
     if (entry->SourceMailbox && entry->SourceMailbox != this) {
-        auto* source = static_cast<TtwMailbox*>(entry->SourceMailbox);
-        TIndexItem* found = source->FindMatchingItem(entry->GetThreadKey());
+        auto* source = dynamic_cast<TtwMailbox*>(entry->SourceMailbox);
+        TIndexItem* found = source ? source->FindMatchingItem(entry->GetThreadKey()) : nullptr;
         return found && source->GetMessageStream(found, stream);
     }
     if (!entry->BodyLocal && StoreType != stLocal) {
@@ -211,8 +211,8 @@ bool TtwMailbox::GetMessageHead(TIndexItem* entry, QByteArray& stream)
     if (!entry)
         return false;
     if (entry->SourceMailbox && entry->SourceMailbox != this) {
-        auto* source = static_cast<TtwMailbox*>(entry->SourceMailbox);
-        TIndexItem* found = source->FindMatchingItem(entry->GetThreadKey());
+        auto* source = dynamic_cast<TtwMailbox*>(entry->SourceMailbox);
+        TIndexItem* found = source ? source->FindMatchingItem(entry->GetThreadKey()) : nullptr;
         return found && source->GetMessageHead(found, stream);
     }
     if (StorageFormat != 0 || entry->Length < 0)

@@ -7,8 +7,6 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QHash>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -218,6 +216,7 @@ private:
     bool CompressFile(TIndexItems& fresh, QString& error);
     bool ReplaceMailboxFile(QString& error);
 
-    // While a compaction runs: the entries by Message-Id, in list order.
-    QHash<QString, QList<TIndexItem*>>* CompressIds = nullptr;
+    // While a compaction runs: the entries looked up by Message-Id.
+    class TCompressLookup;
+    TCompressLookup* CompressIndex = nullptr;
 };

@@ -279,6 +279,63 @@ private:
 
 } // namespace
 
+// The winners of the matcher's scan in list order, found without scanning:
+// the first unmatched exact fit, else the later of the last unmatched entry
+// with the id and an empty UID and the last with the id and the message's
+// UID, else the last unmatched entry with the id. Entries only ever become
+// matched during a compaction, so matched ones are dropped from the backs.
+class TtwMailbox::TCompressLookup {
+public:
+    explicit TCompressLookup(const TIndexItems& items)
+    {
+        for (int i = 0; i < items.size(); ++i) {
+            TIndexItem* e = items.at(i);
+            ByNumber[{e->MessageId, e->MsgNo}].append(e);
+            ById[e->MessageId].append({e, i});
+            if (e->UID.isEmpty())
+                ByIdWithoutUid[e->MessageId].append({e, i});
+            else
+                ByUid[{e->MessageId, e->UID}].append({e, i});
+        }
+    }
+
+    TIndexItem* Find(const QString& id, const QString& uid, int n)
+    {
+        const auto exact = ByNumber.constFind({id, n});
+        if (exact != ByNumber.constEnd())
+            for (TIndexItem* e : *exact)
+                if (!e->Matched && (uid.isEmpty() || e->UID == uid))
+                    return e;
+        Ref first = LastUnmatched(ByIdWithoutUid, id);
+        if (!uid.isEmpty()) {
+            const Ref same = LastUnmatched(ByUid, qMakePair(id, uid));
+            if (same.Entry && (!first.Entry || same.Position > first.Position))
+                first = same;
+        }
+        return first.Entry ? first.Entry : LastUnmatched(ById, id).Entry;
+    }
+
+private:
+    struct Ref {
+        TIndexItem* Entry = nullptr;
+        int Position = -1;
+    };
+    template <typename Key> static Ref LastUnmatched(QHash<Key, QList<Ref>>& hash, const Key& key)
+    {
+        const auto it = hash.find(key);
+        if (it == hash.end())
+            return {};
+        while (!it->isEmpty() && it->last().Entry->Matched)
+            it->removeLast();
+        return it->isEmpty() ? Ref() : it->last();
+    }
+
+    QHash<QPair<QString, int>, QList<TIndexItem*>> ByNumber;
+    QHash<QString, QList<Ref>> ById;
+    QHash<QString, QList<Ref>> ByIdWithoutUid;
+    QHash<QPair<QString, QString>, QList<Ref>> ByUid;
+};
+
 // --- opening ---
 
 void TtwMailbox::RecoverFiles()
@@ -509,11 +566,9 @@ bool TtwMailbox::CompressFile(TIndexItems& fresh, QString& error)
         return false;
     }
     const qint64 inputSize = qMax<qint64>(1, QFileInfo(mbx).size());
-    QHash<QString, QList<TIndexItem*>> ids;
-    for (TIndexItem* e : Items)
-        ids[e->MessageId].append(e);
-    CompressIds = &ids;
-    const auto forgetIds = qScopeGuard([this] { CompressIds = nullptr; });
+    TCompressLookup lookup(Items);
+    CompressIndex = &lookup;
+    const auto forgetLookup = qScopeGuard([this] { CompressIndex = nullptr; });
 
     TMboxScanner scan(input);
     int n = 0;
@@ -609,34 +664,23 @@ TIndexItem* TtwMailbox::MatchCompressItem(const TmsHeaders& headers, int n)
         if (!e->Matched && fits(e))
             return e;
     }
+    if (CompressIndex)
+        return CompressIndex->Find(id, uid, n);
     // Entries out of file order: the first exact fit in list order, else the
     // last entry with the id whose UID is empty or equal, else the last with
-    // the id. During compaction only the entries with the id are looked at.
+    // the id.
     TIndexItem* fallback1 = nullptr;
     TIndexItem* fallback2 = nullptr;
-    const auto examine = [&](TIndexItem* e) {
+    for (TIndexItem* e : Items) {
         if (e->Matched)
-            return false;
+            continue;
         if (fits(e))
-            return true;
+            return e;
         if (e->MessageId == id) {
             if (e->UID.isEmpty() || e->UID == uid)
                 fallback1 = e;
             fallback2 = e;
         }
-        return false;
-    };
-    if (CompressIds) {
-        const auto it = CompressIds->constFind(id);
-        if (it == CompressIds->constEnd())
-            return nullptr;
-        for (TIndexItem* e : *it)
-            if (examine(e))
-                return e;
-    } else {
-        for (TIndexItem* e : Items)
-            if (examine(e))
-                return e;
     }
     return fallback1 ? fallback1 : fallback2;
 }

@@ -474,3 +474,29 @@ TEST_F(MailboxIndexTest, PurgeKeepsEntriesOfStoredMessages)
     EXPECT_EQ(box->Items.size(), 2) << "the deleted message in the file keeps its entry until compaction";
     EXPECT_EQ(Host.Freed, 1);
 }
+
+TEST_F(MailboxIndexTest, ManyMessagesSharingIdsOutOfOrder)
+{
+    // 300 messages, ids shared by groups of 30, the last group without an id;
+    // the entries listed backwards.
+    QByteArray file;
+    for (int n = 0; n < 300; ++n) {
+        file += "From a@x d\r\n";
+        if (n < 270)
+            file += "Message-ID: <group" + QByteArray::number(n / 30) + "@x>\r\n";
+        file += "Subject: m" + QByteArray::number(n) + "\r\n\r\nbody\r\n";
+    }
+    WriteAll(File("Shared.mbx"), file);
+    auto box = Open("Shared");
+    ASSERT_TRUE(box->EnsureIndexLoaded());
+    ASSERT_EQ(box->Items.size(), 300);
+    for (int n = 0; n < 300; ++n)
+        box->Items.at(n)->Mark = qint8(n % 8 + 1);
+    std::reverse(box->Items.begin(), box->Items.end());
+    ASSERT_TRUE(box->RunCompress());
+    ASSERT_EQ(box->Items.size(), 300);
+    for (int n = 0; n < 300; ++n) {
+        ASSERT_EQ(box->Items.at(n)->Subject, QString("m%1").arg(n));
+        EXPECT_EQ(box->Items.at(n)->Mark, n % 8 + 1) << n;
+    }
+}
