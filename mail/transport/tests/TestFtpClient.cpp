@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonObject>
 
 #include <atomic>
 #include <thread>
@@ -186,6 +187,61 @@ TEST_F(FtpClient, DownloadCanceledFromAnotherThread)
         started = true;
         canceler.join();
         EXPECT_LT(target.size(), 20 * 1024 * 1024);
+    }
+}
+
+QJsonObject Send(const QByteArray& text)
+{
+    return QJsonObject {{QStringLiteral("send"), QString::fromLatin1(text)}};
+}
+
+QJsonObject Expect()
+{
+    return QJsonObject {{QStringLiteral("expect"), 1}};
+}
+
+// Faults no real server shows on demand: EPSV refused, a PASV reply naming a
+// foreign host, and a final reply that is no success.
+TEST(FtpClientScripted, PasvFallbackAndFinalReply)
+{
+    TPeer data = TPeers::Instance().Responder({Send("0123456789")});
+    const int port = data.Port(QStringLiteral("port"));
+    const QByteArray pasv = "227 Entering Passive Mode (10,9,8,7," + QByteArray::number(port / 256) + ','
+                            + QByteArray::number(port % 256) + ")\r\n";
+    struct FinalCase {
+        QByteArray Reply;
+        bool Completes;
+    } const cases[] = {{"226 Transfer complete.\r\n", true}, {"426 Connection closed; transfer aborted.\r\n", false}};
+    for (const auto& c : cases) {
+        TPeer control = TPeers::Instance().Responder(
+            {Send("220-Welcome\r\n220 ready\r\n"), Expect(), Send("331 Password required\r\n"), Expect(),
+             Send("230 Logged in\r\n"), Expect(), Send("200 Type set to I\r\n"), Expect(),
+             Send("500 EPSV not understood\r\n"), Expect(), Send(pasv), Expect(),
+             Send("150 Opening BINARY mode data connection (10 bytes)\r\n"), QJsonObject {{QStringLiteral("pause"), 0.3}},
+             Send(c.Reply), Expect(), Send("221 Bye\r\n")});
+        TmsFTPClient ftp;
+        ftp.SetHost(QStringLiteral("127.0.0.1:%1").arg(control.Port(QStringLiteral("port"))));
+        ftp.UserName = QStringLiteral("user");
+        ftp.Password = QStringLiteral("pass");
+        ftp.SetTimeOut(10);
+        ftp.Login();
+        QBuffer target;
+        target.open(QIODevice::ReadWrite);
+        if (c.Completes) {
+            ftp.Get(QStringLiteral("cal.ics"), target);
+            EXPECT_EQ(target.data(), "0123456789") << "data from the control connection's address, not 10.9.8.7";
+        } else {
+            try {
+                ftp.Get(QStringLiteral("cal.ics"), target);
+                ADD_FAILURE() << "a transfer without 226 or 250 completed";
+            } catch (const EmsServerError& e) {
+                EXPECT_STREQ(e.what(), "426 Connection closed; transfer aborted.");
+            }
+        }
+        ftp.Quit();
+        QFile sent(control.Value(QStringLiteral("dir")) + QStringLiteral("/client-1.bin"));
+        ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(sent.readAll().startsWith("USER user\r\nPASS pass\r\nTYPE I\r\nEPSV\r\nPASV\r\nRETR cal.ics\r\n"));
     }
 }
 
