@@ -17,6 +17,7 @@ SORLA_TEST_PACKAGES=(
     python3-aiosmtpd
     inn2
     python3-pyftpdlib python3-openssl
+    desktop-file-utils xdg-utils
 )
 
 # Installs only the packages that are not installed yet, so a second run

@@ -1,0 +1,246 @@
+#include "platform/CInstanceChannel.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kAck = '\x06';
+// Far above any command line; a bound so a stray writer cannot fill memory.
+constexpr quint32 kMaxCommandBytes = 1024 * 1024;
+// A connection that does not finish its command in this time is dropped.
+constexpr int kReadTimeoutMs = 5000;
+
+// A folder only we can enter: ours, a real folder, mode 0700.
+bool IsPrivateFolder(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0077) == 0;
+}
+
+QString FallbackRuntimeFolder()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/sorla-runtime-") + QString::number(::geteuid());
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    return IsPrivateFolder(path) ? path : QString();
+}
+
+// The uid of the process at the other end of a local socket; -1 when unknown.
+qint64 PeerUid(const QLocalSocket* socket)
+{
+    struct ucred credentials {};
+    socklen_t size = sizeof(credentials);
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return -1;
+    return credentials.uid;
+}
+
+QByteArray Frame(const QString& text)
+{
+    const QByteArray body = text.toUtf8();
+    QByteArray frame(4, '\0');
+    qToBigEndian(quint32(body.size()), frame.data());
+    return frame + body;
+}
+
+bool ConnectBefore(QLocalSocket& socket, const QString& path, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        socket.connectToServer(path);
+        if (socket.waitForConnected(int(deadline.remainingTime())))
+            return true;
+        // The first instance may be between taking its lock and listening.
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(std::min<qint64>(50, deadline.remainingTime()));
+    }
+}
+
+} // namespace
+
+namespace InstanceChannel {
+
+QString RuntimeFolder()
+{
+    const QString configured = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (!configured.isEmpty() && configured.startsWith(u'/') && IsPrivateFolder(configured))
+        return configured;
+    return FallbackRuntimeFolder();
+}
+
+QString InstanceName(const QString& executablePath)
+{
+    const QFileInfo file(executablePath);
+    const QString canonical = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    const QByteArray digest
+        = QCryptographicHash::hash(("SORLA:" + canonical).toUtf8(), QCryptographicHash::Sha256);
+    return QStringLiteral("sorla-") + QString::fromLatin1(digest.left(8).toHex());
+}
+
+QString DefaultInstanceName()
+{
+    return InstanceName(QCoreApplication::applicationFilePath());
+}
+
+QString SocketPath(const QString& name)
+{
+    const QString folder = RuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + name;
+}
+
+QString WaitingMarkerPath()
+{
+    const QString folder = RuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/SorlaWaiting");
+}
+
+bool SendInstanceCommand(const QString& name, const QString& text, int timeoutMs)
+{
+    const QString path = SocketPath(name);
+    return !path.isEmpty() && SendToSocket(path, text, timeoutMs);
+}
+
+bool SendToSocket(const QString& path, const QString& text, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    if (!ConnectBefore(socket, path, deadline))
+        return false;
+    socket.write(Frame(text));
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+            return false;
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+    char answer = 0;
+    return socket.read(&answer, 1) == 1 && answer == kAck;
+}
+
+} // namespace InstanceChannel
+
+TInstanceServer::TInstanceServer() = default;
+
+TInstanceServer::~TInstanceServer()
+{
+    Release();
+}
+
+bool TInstanceServer::Claim(const QString& name)
+{
+    Release();
+    const QString path = InstanceChannel::SocketPath(name);
+    if (path.isEmpty())
+        return true;
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    // Only a dead holder makes the lock stale; its age never does.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return lock->error() != QLockFile::LockFailedError;
+    Lock = std::move(lock);
+    HeldName = name;
+
+    QLocalServer::removeServer(path);
+    Server = std::make_unique<QLocalServer>();
+    Server->setSocketOptions(QLocalServer::UserAccessOption);
+    QObject::connect(Server.get(), &QLocalServer::newConnection, this, [this] { AcceptConnections(); });
+    if (!Server->listen(path))
+        Server.reset();
+    return true;
+}
+
+bool TInstanceServer::Release()
+{
+    if (!Lock)
+        return false;
+    if (Server) {
+        Server->close();
+        Server.reset();
+    }
+    Lock->unlock();
+    Lock.reset();
+    HeldName.clear();
+    return true;
+}
+
+bool TInstanceServer::Holds() const
+{
+    return bool(Lock);
+}
+
+void TInstanceServer::AcceptConnections()
+{
+    while (Server && Server->hasPendingConnections()) {
+        QLocalSocket* socket = Server->nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (PeerUid(socket) != qint64(::geteuid())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        QTimer::singleShot(kReadTimeoutMs, socket, [socket] { socket->abort(); });
+        QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
+        ReadFrom(socket);
+    }
+}
+
+void TInstanceServer::ReadFrom(QLocalSocket* socket)
+{
+    if (socket->bytesAvailable() < 4)
+        return;
+    char head[4];
+    socket->peek(head, 4);
+    const quint32 size = qFromBigEndian<quint32>(head);
+    if (size > kMaxCommandBytes) {
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < qint64(4 + size))
+        return;
+    socket->skip(4);
+    const QString text = QString::fromUtf8(socket->read(size));
+    QObject::disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    socket->write(&kAck, 1);
+    socket->disconnectFromServer();
+    // Run after the sender has its answer: a command may open a modal window.
+    QMetaObject::invokeMethod(
+        this, [this, text] {
+            if (OnCommand)
+                OnCommand(text);
+        },
+        Qt::QueuedConnection);
+}
+
+TInstanceServer& InstanceServer()
+{
+    static TInstanceServer server;
+    return server;
+}
+
+bool IsFirstInstance(const QString& name)
+{
+    return InstanceServer().Claim(name.isEmpty() ? InstanceChannel::DefaultInstanceName() : name);
+}
+
+bool ReleaseInstanceMutex(const QString& name)
+{
+    TInstanceServer& server = InstanceServer();
+    if (!name.isEmpty() && name != server.Name())
+        return false;
+    return server.Release();
+}

@@ -1,0 +1,72 @@
+// One running Sorla per user and executable. The first start claims a lock
+// file and a local socket in the user's runtime folder; later starts find the
+// socket and hand their command text to it, whole, as length-prefixed UTF-8.
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace InstanceChannel {
+
+// $XDG_RUNTIME_DIR, or a private folder of our own in the temporary folder
+// when that is unset or missing; created with mode 0700. Ends without "/".
+QString RuntimeFolder();
+
+// "sorla-" + 16 hex digits of SHA-256 of "SORLA:" + the canonical path of the
+// executable, so a copy of the program in another folder runs beside.
+QString InstanceName(const QString& executablePath);
+QString DefaultInstanceName();
+
+QString SocketPath(const QString& name);
+
+// The marker that says the running instance saved its data and waits
+// ("/saveallandwait"); another program watches for it.
+QString WaitingMarkerPath();
+
+// Sends text to the instance called name and waits for its acknowledgement;
+// false when nothing answered within timeoutMs (the caller ends silently).
+bool SendInstanceCommand(const QString& name, const QString& text, int timeoutMs = 2000);
+bool SendToSocket(const QString& socketPath, const QString& text, int timeoutMs = 2000);
+
+} // namespace InstanceChannel
+
+// The receiving side: holds the lock and the socket while this process is the
+// first instance, and hands every command of the same user to OnCommand.
+class TInstanceServer : public QObject {
+public:
+    TInstanceServer();
+    ~TInstanceServer() override;
+
+    // Takes the lock and listens; false when a live instance holds the lock.
+    // A lock or socket left by a killed instance is taken over. When the lock
+    // is ours but listening fails, this still counts as the first instance.
+    bool Claim(const QString& name);
+    // Stops listening and frees the lock; false when nothing was held.
+    bool Release();
+    bool Holds() const;
+    QString Name() const { return HeldName; }
+
+    // Runs on the main thread after the command was acknowledged.
+    std::function<void(const QString&)> OnCommand;
+
+private:
+    void AcceptConnections();
+    void ReadFrom(QLocalSocket* socket);
+
+    std::unique_ptr<QLockFile> Lock;
+    std::unique_ptr<QLocalServer> Server;
+    QString HeldName;
+};
+
+// The process's own server, which the free functions below use.
+TInstanceServer& InstanceServer();
+
+// Empty name: the default instance name of this executable.
+bool IsFirstInstance(const QString& name = QString());
+bool ReleaseInstanceMutex(const QString& name = QString());

@@ -1,0 +1,156 @@
+// The instance channel in one process: the sender runs on a thread while the
+// main thread serves the socket. Two-process runs are in the shell's tests.
+#include "platform/CInstanceChannel.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class InstanceChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Saved = qgetenv("XDG_RUNTIME_DIR");
+        ASSERT_TRUE(Runtime.isValid());
+        ::chmod(QFile::encodeName(Runtime.path()).constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", Runtime.path().toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", Saved); }
+
+    // Sends on a thread and serves the main thread's events until it is done.
+    bool Send(const QString& name, const QString& text, int timeoutMs = 2000)
+    {
+        auto sent = std::async(std::launch::async,
+                               [=] { return InstanceChannel::SendInstanceCommand(name, text, timeoutMs); });
+        while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents(); // the queued hand-over to OnCommand
+        return sent.get();
+    }
+
+    QTemporaryDir Runtime;
+    QByteArray Saved;
+};
+
+TEST_F(InstanceChannelTest, NameFollowsTheCanonicalExecutablePath)
+{
+    QTemporaryDir dir;
+    QFile::copy(QCoreApplication::applicationFilePath(), dir.filePath("Sorla"));
+    QFile::link(dir.filePath("Sorla"), dir.filePath("link"));
+    const QString name = InstanceChannel::InstanceName(dir.filePath("Sorla"));
+    EXPECT_TRUE(QRegularExpression("^sorla-[0-9a-f]{16}$").match(name).hasMatch()) << qPrintable(name);
+    EXPECT_EQ(InstanceChannel::InstanceName(dir.filePath("link")), name) << "a link names the same program";
+    EXPECT_NE(InstanceChannel::InstanceName(dir.filePath("sorla")), name) << "case counts on Linux";
+    EXPECT_NE(InstanceChannel::DefaultInstanceName(), name) << "a copy elsewhere runs beside";
+}
+
+TEST_F(InstanceChannelTest, FirstClaimsSecondSendsWholeText)
+{
+    TInstanceServer first;
+    QStringList received;
+    first.OnCommand = [&](const QString& text) { received << text; };
+    ASSERT_TRUE(first.Claim("sorla-test"));
+    TInstanceServer second;
+    EXPECT_FALSE(second.Claim("sorla-test")) << "the lock is held";
+    EXPECT_FALSE(second.Holds());
+
+    const QString longText = "/m " + QString(297, u'x');
+    const QString unicode = QString::fromUtf8("\"/home/jürgen/Grüße, 2024.txt\", \"/tmp/日本.eml\"");
+    EXPECT_TRUE(Send("sorla-test", "/m a@example.org"));
+    EXPECT_TRUE(Send("sorla-test", longText));
+    EXPECT_TRUE(Send("sorla-test", unicode));
+    EXPECT_EQ(received, QStringList({"/m a@example.org", longText, unicode}));
+
+    EXPECT_TRUE(first.Release());
+    EXPECT_FALSE(first.Release());
+    EXPECT_FALSE(Send("sorla-test", "/show", 300)) << "nobody listens any more";
+    EXPECT_TRUE(second.Claim("sorla-test")) << "a released instance can be followed";
+}
+
+TEST_F(InstanceChannelTest, SilenceEndsTheSenderInTime)
+{
+    // A listener that never answers, as a hung instance would.
+    QLocalServer mute;
+    ASSERT_TRUE(mute.listen(InstanceChannel::SocketPath("sorla-mute")));
+    QDeadlineTimer timer(5000);
+    EXPECT_FALSE(Send("sorla-mute", "/show", 400));
+    EXPECT_GT(timer.remainingTime(), 4000) << "gave up after its time-out";
+    EXPECT_FALSE(Send("sorla-nobody", "/show", 300)) << "no socket at all";
+}
+
+TEST_F(InstanceChannelTest, LeftoversOfAKilledInstanceAreTakenOver)
+{
+    const QString socket = InstanceChannel::SocketPath("sorla-dead");
+    // A socket file nobody serves and a lock of a process that is gone.
+    QFile::remove(socket);
+    {
+        QLocalServer dead;
+        ASSERT_TRUE(dead.listen(socket));
+        dead.setSocketOptions(QLocalServer::UserAccessOption);
+        ::link(QFile::encodeName(socket).constData(), QFile::encodeName(socket + ".keep").constData());
+    }
+    QFile::rename(socket + ".keep", socket);
+    QFile lock(socket + ".lock");
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("999999\nsorla_platform_tests\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+
+    TInstanceServer server;
+    QStringList received;
+    server.OnCommand = [&](const QString& text) { received << text; };
+    ASSERT_TRUE(server.Claim("sorla-dead"));
+    EXPECT_TRUE(Send("sorla-dead", "/show"));
+    EXPECT_EQ(received, QStringList({"/show"}));
+}
+
+TEST_F(InstanceChannelTest, OversizedFrameIsDropped)
+{
+    TInstanceServer server;
+    int commands = 0;
+    server.OnCommand = [&](const QString&) { ++commands; };
+    ASSERT_TRUE(server.Claim("sorla-big"));
+    auto sent = std::async(std::launch::async, [] {
+        QLocalSocket socket;
+        socket.connectToServer(InstanceChannel::SocketPath("sorla-big"));
+        if (!socket.waitForConnected(2000))
+            return false;
+        socket.write(QByteArray("\xff\xff\xff\xff", 4) + QByteArray(1000, 'x'));
+        socket.waitForBytesWritten(2000);
+        return socket.waitForReadyRead(2000) && socket.bytesAvailable() > 0;
+    });
+    while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(sent.get()) << "no acknowledgement";
+    EXPECT_EQ(commands, 0);
+}
+
+TEST_F(InstanceChannelTest, MissingRuntimeFolderFallsBackToAPrivateOne)
+{
+    qputenv("XDG_RUNTIME_DIR", Runtime.filePath("missing").toUtf8());
+    const QString folder = InstanceChannel::RuntimeFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_NE(folder, Runtime.filePath("missing"));
+    EXPECT_EQ(QFileInfo(folder).ownerId(), ::geteuid());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_EQ(InstanceChannel::WaitingMarkerPath(), folder + "/SorlaWaiting");
+
+    TInstanceServer server;
+    ASSERT_TRUE(server.Claim("sorla-fallback"));
+    EXPECT_TRUE(Send("sorla-fallback", "/show"));
+}
+
+} // namespace

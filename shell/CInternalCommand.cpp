@@ -1,0 +1,540 @@
+#include "shell/CInternalCommand.h"
+
+#include "foundation/CCommandLink.h"
+#include "foundation/CDataPaths.h"
+#include "foundation/CDateTime.h"
+#include "foundation/FtwCommon.h"
+#include "foundation/IUiPrompts.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QUrl>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcLinks, "sorla.links")
+
+struct TCommandCall {
+    QString Text;  // as given, with its case
+    QString Lower; // what names are recognised on
+    TCommandTargets& Targets;
+    const TCommandSender& Sender;
+
+    QString Segment(int n) const
+    {
+        QString result;
+        bool quoted = false;
+        DataPaths::GetPathElement(Text, n, result, quoted);
+        return result;
+    }
+    QString Rest(qsizetype nameLength) const { return Text.mid(nameLength); }
+};
+
+using TRunner = void (*)(const TCommandCall&);
+
+struct TMenuRow {
+    const char* Name;
+    TMenuCommand Command;
+};
+
+const TMenuRow kMenuRows[] = {
+    {"menu/sendqueued", TMenuCommand::Sendqueuedmessages1Click},
+    {"menu/viewserver", TMenuCommand::ViewMessagesonServer1Click},
+    {"menu/print", TMenuCommand::PrintwithPreview1Click},
+    {"menu/exit", TMenuCommand::Exit1Click},
+    {"menu/newmessage", TMenuCommand::NewMessage},
+    {"menu/reply", TMenuCommand::ReplyToMessage},
+    {"menu/replytoall", TMenuCommand::ReplyToAll},
+    {"menu/forward", TMenuCommand::ForwardMessage},
+    {"menu/bounce", TMenuCommand::BounceMessage},
+    {"menu/edit", TMenuCommand::EditMessage1Click},
+    {"menu/delete", TMenuCommand::DeleteMessage1Click},
+    {"menu/find", TMenuCommand::SearchMessages},
+    {"menu/encrypt", TMenuCommand::EncryptMenuClick},
+    {"menu/decrypt", TMenuCommand::DecryptPermMenuClick},
+    {"menu/mailboxes", TMenuCommand::ToggleMailboxesPane},
+    {"menu/newmailbox", TMenuCommand::NewMailbox1Click},
+    {"menu/newfolder", TMenuCommand::NewFolder1Click},
+    {"menu/compress", TMenuCommand::CompressMailbox1Click},
+    {"menu/refreshmailboxes", TMenuCommand::RefreshListofMailboxes1Click},
+    {"menu/mailboxproperties", TMenuCommand::Properties1Click},
+    {"menu/fastread", TMenuCommand::EnableFastReading1Click},
+    {"menu/previous", TMenuCommand::DisplayPreviousMessage},
+    {"menu/next", TMenuCommand::DisplayNextMessage},
+    {"menu/progress", TMenuCommand::ViewprogressmessagesClick},
+    {"menu/zoom", TMenuCommand::ZoomMessageWindow1Click},
+    {"menu/privacy", TMenuCommand::PnlPrivacyTitleClick},
+    {"menu/openattachments", TMenuCommand::PnlAttachTitleClick},
+    {"menu/toolbar", TMenuCommand::ShowToolbar1Click},
+    {"menu/addressbook", TMenuCommand::OpenContacts},
+    {"menu/addresslist", TMenuCommand::Miniaddresslist1Click},
+    {"menu/scripts", TMenuCommand::Scripts1Click},
+    {"menu/help", TMenuCommand::Contents1Click},
+    {"menu/quickguide", TMenuCommand::ShowQuickGuide},
+    {"menu/update", TMenuCommand::CheckforUpdate1Click},
+    {"menu/website", TMenuCommand::WebSite1Click},
+    {"menu/emailsupport", TMenuCommand::WebSite1Click},
+    {"menu/about", TMenuCommand::BtnAlphaClick},
+    {"menu/junkmail", TMenuCommand::MenuJunkMailClick},
+    {"menu/options", TMenuCommand::Programpreferences1Click},
+    {"menu/accounts", TMenuCommand::Accounts1Click},
+    {"accounts", TMenuCommand::Accounts1Click},
+};
+
+const char* const kOptionsPages[][2] = {
+    {"options/settings", "General Options"},
+    {"options/general", "General Options"},
+    {"options/program", "General Options"},
+    {"options/startup", "Startup Options"},
+    {"options/network", "Network Settings"},
+    {"options/directories", "Directories"},
+    {"options/draganddrop", "Drag & Drop Settings"},
+    {"options/encoding", "Encoding Options"},
+    {"options/checking", "Checking Mail"},
+    {"options/sending", "Sending Mail"},
+    {"options/defaults", "Default Body Format"},
+    {"options/reading", "Reading Mail"},
+    {"options/marking", "Message Marking"},
+    {"options/fonts", "Fonts"},
+    {"options/quoting", "Message Text Quoting"},
+    {"options/style", "Style Quoted Text"},
+    {"options/index", "Index"},
+    {"options/addressbooks", "Address Books"},
+    {"options/addresslookup", "Address Lookup"},
+    {"options/mailboxes", "Mailboxes Menus"},
+    {"options/privacy", "Privacy And Security"},
+    {"options/calendar", "Calendar Options"},
+};
+
+// --- argument forms shared by several commands ---
+
+// After the name and one "/": "template/address"; neither without a "/".
+void TemplateAndAddress(const TCommandCall& call, qsizetype nameLength, QString& templateName, QString& address)
+{
+    QString rest = call.Rest(nameLength);
+    if (rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    const qsizetype slash = rest.indexOf(u'/');
+    if (slash < 0)
+        return;
+    templateName = rest.left(slash);
+    address = rest.mid(slash + 1);
+}
+
+QString Unquoted(const QString& text)
+{
+    if (text.size() >= 2 && (text.front() == u'"' || text.front() == u'\'') && text.back() == text.front())
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+void ShowNotice(const TCommandCall& call, const QString& text)
+{
+    if (call.Sender.IsForm())
+        UiPrompts().ShowNotice(text);
+}
+
+// --- the commands ---
+
+void RunHeaders(const TCommandCall& call, int state)
+{
+    if (call.Sender.IsMessageWindow())
+        call.Targets.SetHeadersState(call.Sender, state);
+}
+
+void RunOnline(const TCommandCall& call, bool refresh)
+{
+    if (!call.Segment(4).isEmpty())
+        return;
+    const QString account = call.Segment(3).toLower();
+    if (refresh)
+        call.Targets.RefreshOnlineFolder(account);
+    else
+        call.Targets.StopOnlineFolder(account);
+}
+
+void RunFocus(const TCommandCall& call)
+{
+    const QString where = call.Segment(3).toLower();
+    if (where == u"next")
+        call.Targets.NextWindow(call.Sender);
+    else if (where == u"previous")
+        call.Targets.PrevWindow(call.Sender);
+    else
+        call.Targets.BringMainToFront();
+}
+
+void RunOpenCalendar(const TCommandCall& call)
+{
+    QString rest = call.Rest(20);
+    if (!rest.startsWith(u'/')) {
+        call.Targets.DisplayCalendarOnDate(0);
+        return;
+    }
+    rest.remove(0, 1);
+    if (rest.startsWith(u'#')) {
+        const QString id = rest.mid(1);
+        if (id.isEmpty())
+            call.Targets.DisplayCalendarOnDate(0);
+        else
+            call.Targets.OpenEventByUID(id);
+        return;
+    }
+    const QLocale locale = QLocale::system();
+    QDateTime when = locale.toDateTime(rest, QLocale::ShortFormat);
+    if (!when.isValid())
+        when = locale.toDate(rest, QLocale::ShortFormat).startOfDay();
+    call.Targets.DisplayCalendarOnDate(when.isValid() ? DateTimeUtil::FromQDateTime(when) : 0);
+}
+
+void RunNewMessage(const TCommandCall& call)
+{
+    QString templateName, address;
+    TemplateAndAddress(call, 18, templateName, address);
+    call.Targets.btnSendClick(templateName, address);
+    if (call.Sender.IsMessageWindow())
+        call.Targets.DoCloseOnReply(call.Sender);
+}
+
+// reply, reply to all, forward and redirect of the message a window shows.
+void RunResend(const TCommandCall& call, qsizetype nameLength, int kind, bool toAll)
+{
+    QString templateName, address;
+    TemplateAndAddress(call, nameLength, templateName, address);
+    if (!call.Sender.IsMessageWindow()) {
+        // Only a plain reply also serves other senders: the list's selection.
+        if (kind == rkReply && !toAll)
+            call.Targets.ResendWithTemplate(kind, templateName, address);
+        return;
+    }
+    if (kind == rkReply)
+        call.Targets.MarkReadBeforeReply(call.Sender);
+    call.Targets.Resend(call.Sender, kind, toAll, templateName, address);
+    call.Targets.DoCloseOnReply(call.Sender);
+}
+
+void RunAnnotate(const TCommandCall& call)
+{
+    if (!call.Sender.IsMessageWindow())
+        return;
+    const QString rest = call.Rest(16);
+    if (rest.isEmpty() || rest == u"/current")
+        call.Targets.AnnotateCurrentMessage(call.Sender);
+    else if (rest == u"/selected")
+        call.Targets.AnnotateSelectedMessages();
+}
+
+void RunExternalHelp(const TCommandCall& call)
+{
+    call.Targets.ShellOpen(QCoreApplication::applicationDirPath() + QStringLiteral("/Help/index.html"));
+}
+
+// The whole rest is the file: Linux paths hold "/", and their case matters.
+void RunFileOpen(const TCommandCall& call)
+{
+    const QString name = Unquoted(call.Rest(10));
+    if (call.Lower.size() > 9 && call.Lower.at(9) != u'/')
+        return;
+    if (!name.isEmpty())
+        call.Targets.OpenFileWithShell(name);
+}
+
+void RunServerMark(const TCommandCall& call)
+{
+    if (!call.Sender.IsMessageWindow())
+        return;
+    const QString action = call.Segment(3).toLower();
+    const int mark = (action == u"get" || action == u"save") ? smDownload : action == u"delete" ? smDelete : smLeave;
+    if (!call.Targets.MarkServerMessage(call.Segment(4), call.Segment(5), mark))
+        return;
+    call.Targets.WriteMessage(call.Sender);
+    static const char* const kWhat[] = {"left on server", "deleted", "downloaded"};
+    ShowNotice(call, QStringLiteral("%1 will be %2\r\nnext time you check mail")
+                         .arg(QStringLiteral("message"), QString::fromLatin1(kWhat[mark])));
+}
+
+void RunFilterAdd(const TCommandCall& call)
+{
+    QString rest = call.Rest(10);
+    if (rest.contains(u'/'))
+        rest.remove(0, 1);
+    const qsizetype slash = rest.indexOf(u'/');
+    const QString header = slash < 0 ? rest : rest.left(slash);
+    const QString search = slash < 0 ? rest : rest.mid(slash + 1);
+    const int type = call.Targets.CurrentFolderType();
+    const bool outgoing = type >= 2 && type <= 4;
+    if (call.Targets.NewFilter(header, search, outgoing))
+        call.Targets.SaveFilters();
+}
+
+// book/group/address, where a missing address takes the group's place and
+// then the book's, so "address/add/x@y" and "address/add/Home/x@y" work.
+void RunAddressChange(const TCommandCall& call, bool add)
+{
+    QString book = call.Segment(3), group = call.Segment(4), address = call.Segment(5);
+    if (address.isEmpty()) {
+        address = group;
+        group.clear();
+    }
+    if (address.isEmpty()) {
+        address = book;
+        book.clear();
+    }
+    const bool bookFound = !book.isEmpty() && call.Targets.FindAddressBook(book);
+    const bool groupFound = !group.isEmpty() && call.Targets.FindAddressGroup(book, group);
+    const QString email = u'"' + GetEmailAddress(address) + u'"';
+    if (add && !groupFound) {
+        call.Targets.AddContactFromAddress(bookFound ? book : QString(), address);
+    } else if (add) {
+        call.Targets.AddAddressToGroup(book, group, address);
+        ShowNotice(call, QStringLiteral("Added ") + email + QStringLiteral("\r\nto ") + group);
+    } else if (!groupFound) {
+        call.Targets.RemoveAddressFromBook(bookFound ? book : QString(), address);
+        ShowNotice(call, QStringLiteral("Deleted ") + email + QStringLiteral("\r\nfrom ") + book);
+    } else {
+        call.Targets.RemoveAddressFromGroup(book, group, address);
+        ShowNotice(call, QStringLiteral("Deleted ") + email + QStringLiteral("\r\nfrom ") + group);
+    }
+}
+
+void RunAddressReport(const TCommandCall& call)
+{
+    QString rest = call.Rest(14);
+    if (rest.contains(u'/'))
+        rest.remove(0, 1);
+    call.Targets.ShowAddressReport(rest);
+}
+
+void RunAddressEdit(const TCommandCall& call, bool readOnly)
+{
+    QString rest = call.Rest(12);
+    if (rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    if (rest.startsWith(u'#'))
+        rest.remove(0, 1);
+    call.Targets.EditContact(rest, readOnly);
+}
+
+void RunOptions(const TCommandCall& call)
+{
+    if (call.Lower == u"options/colours" || call.Lower == u"options/appearance") {
+        call.Targets.CustomizeClick(1);
+        return;
+    }
+    if (call.Lower == u"options/layout") {
+        call.Targets.CustomizeClick(2);
+        return;
+    }
+    QString caption;
+    for (const auto& page : kOptionsPages)
+        if (call.Lower == QLatin1String(page[0]))
+            caption = QString::fromLatin1(page[1]);
+    call.Targets.ShowSettings(caption);
+}
+
+void RunEditAccount(const TCommandCall& call)
+{
+    const QString name = call.Segment(3).toLower();
+    if (name.isEmpty())
+        call.Targets.RunMenuCommand(TMenuCommand::Accounts1Click, call.Sender);
+    else
+        call.Targets.EditAccountName(name);
+}
+
+void RunInvitation(const TCommandCall& call)
+{
+    if (!call.Sender.IsMessageWindow())
+        return;
+    const QString action = call.Segment(2).toLower();
+    bool isNumber = false;
+    int part = call.Segment(3).toLower().toInt(&isNumber);
+    if (!isNumber)
+        part = 0;
+    const QStringList lines = part >= 0 ? call.Targets.CalendarPart(call.Sender, part) : QStringList();
+    const QString address = call.Targets.MessageAccountEmail(call.Sender);
+    TCommandTargets& t = call.Targets;
+    const QString rsvp = QStringLiteral("You are asked to RSVP, do you want to send it now?");
+    if (action == u"accept" || action == u"tentative") {
+        QString eventCode;
+        if (lines.isEmpty() || !t.ImportCalendarText(lines, &eventCode))
+            return;
+        if (eventCode.toLower() == u"rsvp"
+            && UiPrompts().Ask(QStringLiteral("The entry has been added to your calendar.") + u'\r' + rsvp,
+                               TMessageKind::Confirmation, pbYes | pbNo, pbYes)
+                   == pbYes) {
+            if (action == u"accept")
+                t.AcceptInvitation(lines, address);
+            else
+                t.TentativeInvitation(lines, address);
+        }
+        t.BtnDelClick(call.Sender);
+    } else if (action == u"decline") {
+        if (t.InvitationAsksReply(lines, address)
+            && UiPrompts().Ask(rsvp, TMessageKind::Confirmation, pbYes | pbNo, pbYes) == pbYes)
+            t.DeclineInvitation(lines, address);
+        t.BtnDelClick(call.Sender);
+    }
+}
+
+// Names with their runners; the longest name the text begins with wins.
+struct TCommandRow {
+    const char* Name;
+    TRunner Run;
+};
+
+const TCommandRow kCommandRows[] = {
+    {"menu/shortheaders", [](const TCommandCall& c) { RunHeaders(c, 1); }},
+    {"menu/fullheaders", [](const TCommandCall& c) { RunHeaders(c, 2); }},
+    {"menu/toggleheaders",
+     [](const TCommandCall& c) {
+         if (c.Sender.IsMessageWindow())
+             c.Targets.ToggleHeaders(c.Sender);
+     }},
+    {"online/refresh", [](const TCommandCall& c) { RunOnline(c, true); }},
+    {"online/stop", [](const TCommandCall& c) { RunOnline(c, false); }},
+    {"perform/focus", RunFocus},
+    {"perform/showguideonstartup", [](const TCommandCall& c) { c.Targets.ToggleGuideOnStartUp(true); }},
+    {"perform/hideguideonstartup", [](const TCommandCall& c) { c.Targets.ToggleGuideOnStartUp(false); }},
+    {"perform/openmailbox/",
+     [](const TCommandCall& c) { c.Targets.OpenMailboxByName(c.Rest(20).replace(u'/', u'\\')); }},
+    {"perform/opentoday", [](const TCommandCall& c) { c.Targets.OpenViewFolder(TViewFolder::Today); }},
+    {"perform/opencalendar", RunOpenCalendar},
+    {"perform/opentasks", [](const TCommandCall& c) { c.Targets.OpenViewFolder(TViewFolder::Tasks); }},
+    {"perform/openplanner", [](const TCommandCall& c) { c.Targets.OpenViewFolder(TViewFolder::Planner); }},
+    {"perform/newnote", [](const TCommandCall& c) { c.Targets.NewNote(); }},
+    {"perform/newmessage", RunNewMessage},
+    {"perform/editmessage", [](const TCommandCall& c) { c.Targets.EditMessageByKey(c.Segment(3), c.Segment(4)); }},
+    {"edit/note", [](const TCommandCall& c) { c.Targets.EditNote(c.Segment(3)); }},
+    {"edit/diary", [](const TCommandCall& c) { c.Targets.EditDiary(c.Segment(3)); }},
+    {"perform/openmessage",
+     [](const TCommandCall& c) { c.Targets.DisplayMessageByKey(c.Segment(3), c.Segment(4)); }},
+    {"perform/replyall", [](const TCommandCall& c) { RunResend(c, 16, rkReply, true); }},
+    {"perform/reply", [](const TCommandCall& c) { RunResend(c, 13, rkReply, false); }},
+    {"perform/forward", [](const TCommandCall& c) { RunResend(c, 15, rkForward, false); }},
+    {"perform/bounce", [](const TCommandCall& c) { RunResend(c, 14, rkRedirect, false); }},
+    {"perform/annotate", RunAnnotate},
+    {"perform/print",
+     [](const TCommandCall& c) {
+         if (c.Sender.IsMessageWindow())
+             c.Targets.PrintPreviewMsg(c.Sender);
+     }},
+    {"perform/externalhelp", RunExternalHelp},
+    {"file/open", RunFileOpen},
+    {"server/mark", RunServerMark},
+    {"filter/add", RunFilterAdd},
+    {"address/add", [](const TCommandCall& c) { RunAddressChange(c, true); }},
+    {"address/remove", [](const TCommandCall& c) { RunAddressChange(c, false); }},
+    {"address/report", RunAddressReport},
+    {"address/edit", [](const TCommandCall& c) { RunAddressEdit(c, false); }},
+    {"address/view", [](const TCommandCall& c) { RunAddressEdit(c, true); }},
+    {"helpon", [](const TCommandCall& c) { c.Targets.HelpOnPath(c.Segment(2)); }},
+    {"options", RunOptions},
+    {"edit/account", RunEditAccount},
+    {"vcal", RunInvitation},
+};
+
+void RunCheckMail(const TCommandCall& call)
+{
+    const QString rest = call.Lower.mid(14);
+    if (rest.isEmpty() || rest == u"/")
+        call.Targets.CheckMail(QString());
+    else if (rest.startsWith(u'/'))
+        call.Targets.CheckMail(rest.mid(1));
+}
+
+// The row of the longest name the text begins with, from either table.
+struct TMatch {
+    const TCommandRow* Command = nullptr;
+    const TMenuRow* Menu = nullptr;
+    qsizetype Length = 0;
+};
+
+TMatch FindCommand(const QString& lower)
+{
+    TMatch match;
+    for (const TCommandRow& row : kCommandRows) {
+        const QLatin1String name(row.Name);
+        if (name.size() > match.Length && lower.startsWith(name))
+            match = {&row, nullptr, name.size()};
+    }
+    for (const TMenuRow& row : kMenuRows) {
+        const QLatin1String name(row.Name);
+        if (name.size() > match.Length && lower.startsWith(name))
+            match = {nullptr, &row, name.size()};
+    }
+    return match;
+}
+
+} // namespace
+
+void ExecuteInternalCommand(const QString& text, TCommandTargets& targets, const TCommandSender& sender)
+{
+    QString command = text;
+    const QString lower = command.toLower();
+    if (lower.startsWith(u"checkmail"))
+        command.prepend(QStringLiteral("menu/"));
+    else if (lower.startsWith(u"/checkmail"))
+        command.prepend(QStringLiteral("menu"));
+    const TCommandCall call {command, command.toLower(), targets, sender};
+    if (call.Lower.startsWith(u"menu/checkmail")) {
+        RunCheckMail(call);
+        return;
+    }
+    const TMatch match = FindCommand(call.Lower);
+    if (match.Menu)
+        targets.RunMenuCommand(match.Menu->Command, sender);
+    else if (match.Command)
+        match.Command->Run(call);
+}
+
+void ExecuteInternalCommand(const QString& text, const TCommandSender& sender)
+{
+    if (TCommandTargets* targets = CommandTargets())
+        ExecuteInternalCommand(text, *targets, sender);
+}
+
+bool HandleInternalLink(const QString& url, TCommandTargets& targets, const TCommandSender& sender)
+{
+    using THandler = void (*)(TCommandTargets&, const QString&, const TCommandSender&);
+    static const std::pair<const char*, THandler> kSchemes[] = {
+        {"tavocommand:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
+             ExecuteInternalCommand(s, t, f);
+         }},
+        {"tavoaddress:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
+             t.HandleAddressLink(s, f);
+         }},
+        {"tavodecrypt:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
+             t.HandleDecryptLink(s, f);
+         }},
+        {"tavomessagepart:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
+             t.HandleMessagePartLink(s, f);
+         }},
+    };
+    for (const auto& [name, handle] : kSchemes) {
+        const QString scheme = QString::fromLatin1(name);
+        if (!url.startsWith(scheme, Qt::CaseInsensitive))
+            continue;
+        QString text;
+        if (!ParseCommandLink(url, scheme, &text)) {
+            // Written by a page we did not make (a received message): refused.
+            qCDebug(lcLinks) << "refused a link without this run's token:" << url.left(200);
+            return true;
+        }
+        handle(targets, QUrl::fromPercentEncoding(text.toUtf8()), sender);
+        return true;
+    }
+    static const char* const kShellSchemes[] = {"http:", "https:", "ftp:", "news:"};
+    for (const char* scheme : kShellSchemes)
+        if (url.startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) {
+            targets.ShellOpen(url);
+            return true;
+        }
+    return false;
+}
+
+bool HandleInternalLink(const QString& url, const TCommandSender& sender)
+{
+    TCommandTargets* targets = CommandTargets();
+    return targets && HandleInternalLink(url, *targets, sender);
+}

@@ -1,0 +1,20 @@
+// The one dispatcher of the program's command texts ("menu/reply",
+// "perform/openmailbox/Archive/2007", "address/add/Home/Friends/x@y", ...)
+// and the one entry for links clicked in any of the program's viewers.
+#pragma once
+#include "shell/ICommandTargets.h"
+
+#include <QString>
+
+// Runs the command text (a link without "tavocommand:") on the bound targets.
+// Menus, toolbar buttons and scripts call this directly. A text that matches
+// no command, or a sender the command does not serve, does nothing.
+void ExecuteInternalCommand(const QString& text, const TCommandSender& sender = {});
+void ExecuteInternalCommand(const QString& text, TCommandTargets& targets, const TCommandSender& sender);
+
+// A link or form action clicked in a viewer. The program's own schemes run
+// only when the link carries this run's token (see MakeCommandLink); the rest
+// after the token is percent-decoded once and passed on. http, https, ftp and
+// news links go to the desktop. False when the link was not taken.
+bool HandleInternalLink(const QString& url, const TCommandSender& sender = {});
+bool HandleInternalLink(const QString& url, TCommandTargets& targets, const TCommandSender& sender);

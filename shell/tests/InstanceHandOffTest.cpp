@@ -1,0 +1,243 @@
+// One running instance per user and executable, with real processes: this
+// binary runs again as a small program (SORLA_INSTANCE_CHILD) that makes the
+// program block's first step and then records the commands it receives.
+#include "shell/CInstanceCommand.h"
+
+#include "platform/CInstanceChannel.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char kChildFilter[] = "--gtest_filter=InstanceChild.Program";
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The child: hands off and ends, or records every command (one per line)
+// until a "stop" file appears in the log's folder.
+TEST(InstanceChild, Program)
+{
+    const QString log = qEnvironmentVariable("SORLA_INSTANCE_CHILD");
+    if (log.isEmpty())
+        GTEST_SKIP() << "runs only as a child of the hand-off tests";
+    if (HandOffToRunningInstance(QCoreApplication::arguments())) {
+        printf("HANDED OFF\n");
+        fflush(stdout);
+        return;
+    }
+    InstanceServer().OnCommand = [log](const QString& text) {
+        QFile file(log);
+        if (file.open(QIODevice::Append))
+            file.write(text.toUtf8() + '\n');
+    };
+    printf("FIRST\n");
+    fflush(stdout);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [log] {
+        if (QFile::exists(QFileInfo(log).dir().filePath("stop")))
+            QCoreApplication::quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(60000, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+}
+
+class InstanceHandOffTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Runtime.isValid() && Data.isValid());
+        ::chmod(QFile::encodeName(Runtime.path()).constData(), 0700);
+    }
+    void TearDown() override
+    {
+        QFile(Data.filePath("stop")).open(QIODevice::WriteOnly);
+        for (auto& child : Children)
+            if (!child->waitForFinished(5000))
+                child->kill();
+    }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", Runtime.path());
+        env.insert("SORLA_INSTANCE_CHILD", Data.filePath("commands.log"));
+        return env;
+    }
+
+    // Starts program (this binary by default) with the arguments.
+    QProcess* Start(const QStringList& arguments, const QString& program = QCoreApplication::applicationFilePath())
+    {
+        auto child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(Environment());
+        child->setProcessChannelMode(QProcess::SeparateChannels);
+        child->start(program, QStringList {kChildFilter} + arguments);
+        Children.push_back(std::move(child));
+        return Children.back().get();
+    }
+
+    // Waits for the child's first verdict line: "FIRST" or "HANDED OFF".
+    static QString Verdict(QProcess* child)
+    {
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            while (child->canReadLine()) {
+                const QString line = QString::fromUtf8(child->readLine()).trimmed();
+                if (line == u"FIRST" || line == u"HANDED OFF")
+                    return line;
+            }
+            if (child->state() == QProcess::NotRunning && !child->canReadLine())
+                return QStringLiteral("ended without a verdict: ") + QString::fromUtf8(child->readAllStandardError());
+            child->waitForReadyRead(100);
+        }
+        return QStringLiteral("no verdict in time");
+    }
+
+    // Runs a later start to its end; its verdict, with the exit code.
+    QString RunLater(const QStringList& arguments)
+    {
+        QProcess* child = Start(arguments);
+        const QString verdict = Verdict(child);
+        child->waitForFinished(10000);
+        return verdict + QStringLiteral(" status ") + QString::number(child->exitCode());
+    }
+
+    QStringList Recorded(int atLeast)
+    {
+        QDeadlineTimer deadline(5000);
+        QStringList lines;
+        do {
+            lines = QString::fromUtf8(ReadAll(Data.filePath("commands.log"))).split(u'\n', Qt::SkipEmptyParts);
+            if (lines.size() >= atLeast)
+                break;
+            QThread::msleep(20);
+        } while (!deadline.hasExpired());
+        return lines;
+    }
+
+    QTemporaryDir Runtime;
+    QTemporaryDir Data;
+    std::vector<std::unique_ptr<QProcess>> Children;
+};
+
+TEST_F(InstanceHandOffTest, LaterStartsHandTheirCommandOver)
+{
+    QProcess* first = Start({});
+    ASSERT_EQ(Verdict(first), "FIRST");
+
+    EXPECT_EQ(RunLater({"/m", "a@example.org"}), "HANDED OFF status 0");
+    EXPECT_EQ(Recorded(1), QStringList({"/m a@example.org"}));
+
+    const QString address = QString(280, u'a') + "@example.org";
+    EXPECT_EQ(RunLater({"-M", address}), "HANDED OFF status 0");
+    EXPECT_EQ(RunLater({}), "HANDED OFF status 0");
+    const QStringList recorded = Recorded(3);
+    ASSERT_EQ(recorded.size(), 3);
+    EXPECT_EQ(recorded[1], "/m " + address) << "more than 255 characters arrive whole";
+    EXPECT_EQ(recorded[1].size(), 295);
+    EXPECT_EQ(recorded[2], "/show");
+}
+
+TEST_F(InstanceHandOffTest, ForceStartCopiesAndKilledInstances)
+{
+    QProcess* first = Start({});
+    ASSERT_EQ(Verdict(first), "FIRST");
+
+    QProcess* forced = Start({"-ForceStart"});
+    EXPECT_EQ(Verdict(forced), "FIRST") << "a full second instance";
+
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath("sorla_shell_tests");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QProcess* beside = Start({}, copy);
+    EXPECT_EQ(Verdict(beside), "FIRST") << "a copy in another folder runs beside";
+
+    ::kill(pid_t(first->processId()), SIGKILL);
+    first->waitForFinished(5000);
+    QProcess* next = Start({});
+    EXPECT_EQ(Verdict(next), "FIRST") << "the lock and socket of a killed instance are taken over";
+    EXPECT_EQ(RunLater({"/saveallandwait"}), "HANDED OFF status 0");
+    EXPECT_EQ(Recorded(1), QStringList({"/saveallandwait"}));
+}
+
+TEST_F(InstanceHandOffTest, NoAnswerEndsSilently)
+{
+    // The lock is held but nothing serves the socket: a hung instance.
+    const QString name = InstanceChannel::InstanceName(QCoreApplication::applicationFilePath());
+    QLockFile lock(Runtime.path() + u'/' + name + ".lock");
+    ASSERT_TRUE(lock.tryLock(0));
+    QDeadlineTimer timer(10000);
+    EXPECT_EQ(RunLater({"/m", "a@example.org"}), "HANDED OFF status 0");
+    EXPECT_GT(timer.remainingTime(), 5000);
+    EXPECT_TRUE(ReadAll(Data.filePath("commands.log")).isEmpty());
+}
+
+// A client of another user delivers nothing: the socket's folder and mode
+// keep it out, and with both opened up the receiver's uid check still does.
+TEST_F(InstanceHandOffTest, AnotherUserDeliversNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running a client as another user (setpriv --reuid=65534) needs root";
+    if (QProcess::execute("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "test", "-x",
+                                      QCoreApplication::applicationFilePath()})
+        != 0)
+        GTEST_SKIP() << "this binary cannot be run by uid 65534 here";
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", Runtime.path().toUtf8());
+    TInstanceServer server;
+    QStringList received;
+    server.OnCommand = [&](const QString& text) { received << text; };
+    ASSERT_TRUE(server.Claim("sorla-peer"));
+    const QString socket = InstanceChannel::SocketPath("sorla-peer");
+
+    auto send = [&](bool asNobody) {
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SORLA_SEND_TO", socket);
+        client.setProcessEnvironment(env);
+        const QStringList own {QCoreApplication::applicationFilePath(), "--gtest_filter=InstanceChild.Send"};
+        if (asNobody)
+            client.start("setpriv", QStringList {"--reuid=65534", "--regid=65534", "--clear-groups"} + own);
+        else
+            client.start(own[0], own.mid(1));
+        while (!client.waitForFinished(10))
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return QString::fromUtf8(client.readAllStandardOutput());
+    };
+    EXPECT_TRUE(send(false).contains("ACKED")) << "the same client as our own user is served";
+    EXPECT_TRUE(send(true).contains("NO ANSWER"));
+    ::chmod(QFile::encodeName(Runtime.path()).constData(), 0711);
+    ::chmod(QFile::encodeName(socket).constData(), 0777);
+    EXPECT_TRUE(send(true).contains("NO ANSWER")) << "dropped by the peer uid check";
+    EXPECT_EQ(received, QStringList({"from the child"}));
+    qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+TEST(InstanceChild, Send)
+{
+    const QString socket = qEnvironmentVariable("SORLA_SEND_TO");
+    if (socket.isEmpty())
+        GTEST_SKIP() << "runs only as a child of the hand-off tests";
+    printf(InstanceChannel::SendToSocket(socket, "from the child", 2000) ? "ACKED\n" : "NO ANSWER\n");
+}
+
+} // namespace
