@@ -1,6 +1,8 @@
 #include "shell/CUpdateCheck.h"
 
 #include "foundation/CVersionInfo.h"
+#include "foundation/IUiPrompts.h"
+#include "shell/CSettingsSections.h"
 #include "shell/CWebFileInfo.h"
 
 QString UpdateHomeAddress()
@@ -39,4 +41,24 @@ void CompleteUpdateHomeURL(TWebFileInfo& info)
 bool IsUpdateCheckDue(bool autoCheck, int lastCheckDay, int today)
 {
     return autoCheck && today - lastCheckDay > 30;
+}
+
+void CheckForUpdateCommand(TWebFileInfo& info, TProgramSettings& program, bool silent, int today)
+{
+    if (silent && info.HomeURL().isEmpty())
+        return;
+    program.CheckForUpdateLast = today;
+    info.SilentCheck = silent;
+    const bool opened = info.CheckForUpdate();
+    info.SilentCheck = false;
+    const QString address = info.OpenURL();
+    if (address.isEmpty() || address.compare(program.CheckForUpdateURL, Qt::CaseInsensitive) == 0)
+        return;
+    program.CheckForUpdateURL = address;
+    // Taken from the page: opened only when the user wants it.
+    if (!opened
+        && UiPrompts().Ask(QStringLiteral("Open %1 in the browser?").arg(address), TMessageKind::Confirmation,
+                           pbYes | pbNo, pbNo)
+               == pbYes)
+        info.OpenAddress(address);
 }

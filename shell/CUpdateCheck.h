@@ -4,6 +4,7 @@
 #include <QString>
 
 class TWebFileInfo;
+struct TProgramSettings;
 
 // The update page's address, given at build time (CMake option
 // SORLA_UPDATE_URL); empty when none was given.
@@ -19,3 +20,9 @@ void CompleteUpdateHomeURL(TWebFileInfo& info);
 // The automatic check runs when on and more than 30 whole days have passed
 // since the last one (both day numbers).
 bool IsUpdateCheckDue(bool autoCheck, int lastCheckDay, int today);
+
+// The "Check for Update" command (silent: the automatic check, which tells
+// only about a newer version and is skipped without a home address).
+// Remembers the day, runs the check, and when the page names an address to
+// open that differs from the one seen last, stores it and offers to open it.
+void CheckForUpdateCommand(TWebFileInfo& info, TProgramSettings& program, bool silent, int today);

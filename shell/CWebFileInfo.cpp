@@ -232,6 +232,8 @@ QString TWebFileInfo::AvailableText() const
 
 void TWebFileInfo::OpenAddress(const QString& address)
 {
+    if (!IsWebAddress(QUrl(address)))
+        return;
     if (OnOpenAddress)
         OnOpenAddress(address);
     else

@@ -99,6 +99,8 @@ public:
     bool CheckForUpdate();
     // Offers the read-me (asking first when ask is set) and shows it.
     bool ShowReadMe(bool ask);
+    // An http or https address, in the browser.
+    void OpenAddress(const QString& address);
 
 private:
     struct TFetch {
@@ -109,7 +111,6 @@ private:
     };
     TFetch Fetch(const QString& address, const QString& waitText);
     bool RetrieveFrom(const QString& address, int redirectsLeft);
-    void OpenAddress(const QString& address);
     QString AvailableText() const;
 
     QString Home;

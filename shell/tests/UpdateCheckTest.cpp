@@ -5,6 +5,7 @@
 
 #include "foundation/CDateTime.h"
 #include "foundation/CRecordingPrompts.h"
+#include "shell/CSettingsSections.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -269,6 +270,31 @@ TEST_F(UpdateCheckTest, TextReadMeIsShownExternalOneOpened)
     Prompts.Answers = {pbYes, pbNo};
     EXPECT_FALSE(Info.CheckForUpdate());
     EXPECT_EQ(Opened, QStringList({Secure("/files/notes.pdf")})) << "opened as an address, not downloaded";
+}
+
+TEST_F(UpdateCheckTest, CommandRemembersTheDayAndOffersTheAnnouncedPage)
+{
+    Page("news.html", Meta("srl_version", "2.0.0 (1)") + Meta("srl_openurl", "https://example.org/news"));
+    Info.SetHomeURL(Secure("/files/news.html"));
+    TProgramSettings program;
+    program.CheckForUpdateURL = "https://example.org/old";
+    Prompts.Answers = {pbYes};
+    CheckForUpdateCommand(Info, program, false, 45000);
+    EXPECT_EQ(program.CheckForUpdateLast, 45000);
+    EXPECT_EQ(program.CheckForUpdateURL, "https://example.org/news");
+    EXPECT_EQ(Prompts.TextsOf("ask"), QStringList({"Open https://example.org/news in the browser?"}));
+    EXPECT_EQ(Opened, QStringList({"https://example.org/news"}));
+    EXPECT_FALSE(Info.SilentCheck);
+
+    Prompts.Log.clear();
+    CheckForUpdateCommand(Info, program, true, 45040);
+    EXPECT_TRUE(Prompts.Log.isEmpty()) << "seen before, and silent";
+    EXPECT_EQ(program.CheckForUpdateLast, 45040);
+
+    TWebFileInfo homeless;
+    CheckForUpdateCommand(homeless, program, true, 45100);
+    EXPECT_EQ(program.CheckForUpdateLast, 45040) << "no home address: the automatic check is skipped";
+    EXPECT_TRUE(Prompts.Log.isEmpty());
 }
 
 TEST(UpdatePage, TagLinesDatesAndVersions)
