@@ -101,6 +101,7 @@ with_index() {
     cp "$work/index.idb" "$work/store/Bench.idb"
 }
 
+export TERM=${TERM:-xterm}
 neomutt_open() {
     script -qec "neomutt -n -F '$work/rc' -R -f '$1' -e 'push <quit>'" /dev/null
 }

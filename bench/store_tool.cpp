@@ -7,6 +7,7 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/IMailboxLevel.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -27,6 +28,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s open|rebuild|compact FOLDER NAME\n", argv[0]);
         return 2;

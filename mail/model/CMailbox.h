@@ -216,6 +216,10 @@ private:
     bool CompressFile(TIndexItems& fresh, QString& error);
     bool ReplaceMailboxFile(QString& error);
 
+    // The passwords as the settings file last had them: the secret store is
+    // asked to change only what changed.
+    QString StoredProtectionPassword, StoredServerPassword;
+
     // While a compaction runs: the entries looked up by Message-Id.
     class TCompressLookup;
     TCompressLookup* CompressIndex = nullptr;

@@ -95,6 +95,8 @@ bool TtwMailbox::LoadSettings()
     LastChecked = ReadHundredThousandths(ini.ReadString(kStore, QStringLiteral("LastChecked"), QStringLiteral("0")));
     FilterMode = ini.ReadInteger(kStore, QStringLiteral("FilterMode"), 0);
     FilterText = ini.ReadString(kStore, QStringLiteral("FilterText"), {});
+    StoredProtectionPassword = ProtectionPassword;
+    StoredServerPassword = ServerPassword;
     // A password moved into the secret store leaves the file changed.
     if (ini.Modified())
         ini.UpdateFile();
@@ -118,7 +120,8 @@ bool TtwMailbox::SaveSettings()
     if (FolderNode)
         ini.WriteBool(kState, QStringLiteral("Expanded"), Expanded);
     ini.WriteBool(kState, QStringLiteral("Protected"), Protected);
-    WriteStoredPassword(ini, kState, QStringLiteral("Pass"), ProtectionPassword, kFolderPasswordKey, storeId);
+    if (ProtectionPassword != StoredProtectionPassword)
+        WriteStoredPassword(ini, kState, QStringLiteral("Pass"), ProtectionPassword, kFolderPasswordKey, storeId);
     ini.WriteBool(kState, QStringLiteral("Sticky"), Sticky);
     ini.WriteBool(kState, QStringLiteral("Favourite"), Favourite);
     ini.WriteBool(kState, QStringLiteral("Notify"), Notify);
@@ -146,7 +149,8 @@ bool TtwMailbox::SaveSettings()
     ini.WriteInteger(kStore, QStringLiteral("NextIndex"), IndexLoaded ? GetNextIndex() : NextIndex);
     ini.WriteString(kStore, QStringLiteral("Server"), Server);
     ini.WriteString(kStore, QStringLiteral("Username"), Username);
-    WriteStoredPassword(ini, kStore, QStringLiteral("Password"), ServerPassword, kFolderServerPasswordKey, storeId);
+    if (ServerPassword != StoredServerPassword)
+        WriteStoredPassword(ini, kStore, QStringLiteral("Password"), ServerPassword, kFolderServerPasswordKey, storeId);
     ini.WriteString(kStore, QStringLiteral("Mailbox"), ServerMailbox);
     ini.WriteInteger(kStore, QStringLiteral("ServerSize"), ServerSize);
     ini.WriteInteger(kStore, QStringLiteral("ServerTotal"), ServerTotal);
@@ -157,6 +161,8 @@ bool TtwMailbox::SaveSettings()
         LastError = error;
         return false;
     }
+    StoredProtectionPassword = ProtectionPassword;
+    StoredServerPassword = ServerPassword;
     SettingsChanged = false;
     return true;
 }
