@@ -1,0 +1,14 @@
+// Multi-line replies of the line protocols (POP3, NNTP): the bytes between the
+// status line and the closing "." line, with the leading dots undone.
+#pragma once
+#include <QByteArray>
+
+class TmsSocket;
+
+// The bytes of a multi-line reply as ReceiveMultiLine stores them, without
+// the closing "." line and with the leading dots undone.
+QByteArray UnstuffMultiLine(const QByteArray& reply);
+
+// Receives one multi-line reply and unstuffs it; expectedSize (or -1) feeds
+// the progress percentages.
+QByteArray ReceiveUnstuffed(TmsSocket& socket, qint64 expectedSize);
