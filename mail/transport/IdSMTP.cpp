@@ -54,15 +54,19 @@ int TIdSMTP::Command(const QByteArray& line, std::initializer_list<int> expected
     return code;
 }
 
-void TIdSMTP::Open()
+void TIdSMTP::OpenConnection()
 {
     FAuthenticated = false;
     FMechanisms.clear();
     UseTls = TlsMode == TmsTlsMode::Implicit;
-    if (Port == 0)
-        Port = UseTls ? kSmtpsPort : DefaultPort;
+    Port = PortForTlsMode(TlsMode, Port, kSmtpPort, kSmtpsPort);
     Connect();
     Expect(ReadMultiLineReply(), {220});
+}
+
+void TIdSMTP::Open()
+{
+    OpenConnection();
     Greet();
     if (TlsMode == TmsTlsMode::StartTls) {
         if (!StartTLS())
@@ -71,24 +75,34 @@ void TIdSMTP::Open()
     }
 }
 
+QByteArray TIdSMTP::LocalHostName() const
+{
+    return (HeloName.isEmpty() ? TmsWinsock::GetLocalHostName() : HeloName).toUtf8();
+}
+
+int TIdSMTP::Hello(const QByteArray& verb, const QByteArray& name)
+{
+    SendLine(name.isEmpty() ? verb : verb + ' ' + name);
+    const int code = ReadMultiLineReply();
+    if (verb != "EHLO" || code != 250)
+        return code;
+    FMechanisms.clear();
+    for (const QByteArray& line : LastReply.split('\n')) {
+        const QByteArray item = line.trimmed().mid(4).toUpper();
+        if (item.startsWith("AUTH ") || item.startsWith("AUTH="))
+            for (const QByteArray& word : item.mid(5).simplified().split(' '))
+                if (!word.isEmpty())
+                    FMechanisms << QString::fromLatin1(word);
+    }
+    return code;
+}
+
 void TIdSMTP::Greet()
 {
-    const QByteArray name = (HeloName.isEmpty() ? TmsWinsock::GetLocalHostName() : HeloName).toUtf8();
     FMechanisms.clear();
-    if (UseEhlo) {
-        SendLine("EHLO " + name);
-        if (ReadMultiLineReply() == 250) {
-            for (const QByteArray& line : LastReply.split('\n')) {
-                const QByteArray item = line.trimmed().mid(4).toUpper();
-                if (item.startsWith("AUTH ") || item.startsWith("AUTH="))
-                    for (const QByteArray& word : item.mid(5).simplified().split(' '))
-                        if (!word.isEmpty())
-                            FMechanisms << QString::fromLatin1(word);
-            }
-            return;
-        }
-    }
-    Command("HELO " + name, {250});
+    if (UseEhlo && Hello("EHLO", LocalHostName()) == 250)
+        return;
+    Command("HELO " + LocalHostName(), {250});
 }
 
 bool TIdSMTP::StartTLS()
@@ -161,13 +175,22 @@ void TIdSMTP::Send(const QString& from, const QStringList& recipients, const QBy
     }
     if (accepted == 0)
         throw EmsServerError(lastRefusal.isEmpty() ? QByteArray("No recipients") : lastRefusal);
-    Command("DATA", {354});
-    QByteArray body = data;
-    if (!body.endsWith("\r\n"))
-        body += "\r\n";
-    QBuffer stream(&body);
+    QBuffer stream;
+    stream.setData(data);
     stream.open(QIODevice::ReadOnly);
+    SendData(stream);
+}
+
+void TIdSMTP::SendData(QIODevice& stream)
+{
+    Command("DATA", {354});
     SendStream(&stream, 0);
+    // Without it the closing "." would join the last line.
+    char last = '\n';
+    if (stream.size() > 0 && stream.seek(stream.size() - 1))
+        stream.getChar(&last);
+    if (last != '\n')
+        SendBuffer("\r\n", 2);
     Command(".", {250});
 }
 

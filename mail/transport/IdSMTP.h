@@ -49,9 +49,18 @@ public:
     // One command; raises EmsServerError unless the reply code is one of expected.
     int Command(const QByteArray& line, std::initializer_list<int> expected, bool secret = false);
 
-private:
+protected:
+    // TLS and port by TlsMode, connect, greeting 220.
+    void OpenConnection();
     void Expect(int code, std::initializer_list<int> expected);
-    QByteArray ReplyText() const;
+    // "EHLO"/"HELO" with an optional name; a 250 to EHLO sets AuthMechanisms.
+    int Hello(const QByteArray& verb, const QByteArray& name);
+    // DATA 354, the dot-stuffed stream from its start (CR LF added when its
+    // last line has none), "." 250.
+    void SendData(QIODevice& stream);
+    QByteArray LocalHostName() const;
+
+private:
     void AuthPlain();
     void AuthLogin();
     void AuthCramMd5();

@@ -127,17 +127,18 @@ QString TPeers::CaFile()
     return CertDir() + QStringLiteral("/ca.pem");
 }
 
-QStringList TPeers::PeerArgs()
+QStringList TPeers::PeerArgs(const QStringList& extraUsers)
 {
-    const QString users = QString::fromLatin1(kPeerUser) + QLatin1Char(':') + QString::fromLatin1(kPeerPassword);
+    const QString user = QString::fromLatin1(kPeerUser) + QLatin1Char(':') + QString::fromLatin1(kPeerPassword);
+    const QString users = (QStringList {user} + extraUsers).join(QLatin1Char(','));
     return {QStringLiteral("--certs"), CertDir(), QStringLiteral("--users"), users};
 }
 
-TPeer TPeers::StartPeer(const QString& script)
+TPeer TPeers::StartPeer(const QString& script, const QStringList& extraArgs, const QStringList& extraUsers)
 {
     TPeer peer;
     QString error;
-    if (!peer.Start(script, PeerArgs(), &error))
+    if (!peer.Start(script, PeerArgs(extraUsers) + extraArgs, &error))
         ADD_FAILURE() << error.toStdString();
     return peer;
 }

@@ -46,8 +46,9 @@ public:
     TPeer& Http();
     TPeer& Ftp();
     TPeer& Nntp();
-    // A peer of its own, for tests that stop it themselves.
-    TPeer StartPeer(const QString& script);
+    // A peer of its own, for tests that stop it themselves; extraUsers
+    // ("name:password") log in beside the default user.
+    TPeer StartPeer(const QString& script, const QStringList& extraArgs = {}, const QStringList& extraUsers = {});
 
     // A scripted responder for one test; see tests/peers/responder.py.
     TPeer Responder(const QJsonArray& script, const QStringList& extraArgs = {});
@@ -57,7 +58,7 @@ public:
 
 private:
     TPeer& Shared(const QString& name, const QString& script);
-    QStringList PeerArgs();
+    QStringList PeerArgs(const QStringList& extraUsers = {});
 
     std::unique_ptr<QTemporaryDir> Certs;
     QHash<QString, std::shared_ptr<TPeer>> Started;

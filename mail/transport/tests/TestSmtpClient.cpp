@@ -1,6 +1,7 @@
 // The SMTP client against the aiosmtpd peer: every TLS mode with every
 // authentication, refused recipients and the scripted QUIT failure.
 #include "TPeers.h"
+#include "TResponderScript.h"
 
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"
@@ -36,24 +37,6 @@ QByteArray Delivered(TPeer& peer, int n, QJsonObject* envelope = nullptr)
     if (envelope)
         *envelope = ReadJson(base + QStringLiteral(".json"));
     QFile file(base + QStringLiteral(".eml"));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-QJsonObject Send(const char* text)
-{
-    return QJsonObject {{QStringLiteral("send"), QString::fromLatin1(text)}};
-}
-
-QJsonObject Expect(int lines = 1)
-{
-    return QJsonObject {{QStringLiteral("expect"), lines}};
-}
-
-// What the client sent to the responder on its first connection.
-QByteArray ClientBytes(TPeer& peer)
-{
-    QFile file(peer.Value(QStringLiteral("dir")) + QStringLiteral("/client-1.bin"));
     file.open(QIODevice::ReadOnly);
     return file.readAll();
 }
@@ -121,8 +104,8 @@ TEST_F(SmtpClient, RefusedRecipientsAreCollected)
 
 TEST_F(SmtpClient, UnadvertisedMechanismIsNeverSent)
 {
-    TPeer peer = TPeers::Instance().Responder({Send("220 hello\r\n"), Expect(), Send("250-x\r\n250 AUTH PLAIN\r\n"),
-                                               Expect(), Send("221 bye\r\n")});
+    TPeer peer = TPeers::Instance().Responder({Say("220 hello\r\n"), Hear(), Say("250-x\r\n250 AUTH PLAIN\r\n"),
+                                               Hear(), Say("221 bye\r\n")});
     TIdSMTP smtp;
     smtp.SetHost(QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port"))));
     smtp.AuthenticationType = atCRAM_MD5;
@@ -140,10 +123,10 @@ TEST_F(SmtpClient, UnadvertisedMechanismIsNeverSent)
 
 TEST_F(SmtpClient, QuitFailureAfterDeliveryIsNotRaised)
 {
-    TPeer peer = TPeers::Instance().Responder({Send("220 hello\r\n"), Expect(), Send("250 ok\r\n"), Expect(),
-                                               Send("250 ok\r\n"), Expect(), Send("250 ok\r\n"), Expect(),
-                                               Send("250 ok\r\n"), Expect(), Send("354 go\r\n"), Expect(4),
-                                               Send("250 queued\r\n")});
+    TPeer peer = TPeers::Instance().Responder({Say("220 hello\r\n"), Hear(), Say("250 ok\r\n"), Hear(),
+                                               Say("250 ok\r\n"), Hear(), Say("250 ok\r\n"), Hear(),
+                                               Say("250 ok\r\n"), Hear(), Say("354 go\r\n"), Hear(4),
+                                               Say("250 queued\r\n")});
     TIdSMTP smtp;
     smtp.SetHost(QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port"))));
     smtp.Open();
