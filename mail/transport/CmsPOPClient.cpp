@@ -1,7 +1,10 @@
 #include "mail/transport/CmsPOPClient.h"
 
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsMD5.h"
+#include "mail/transport/CmsMultiLine.h"
 
 #include <QBuffer>
 
@@ -35,25 +38,6 @@ QMap<int, T> NumberedLines(const QByteArray& text, const std::function<T(const Q
 }
 
 } // namespace
-
-QByteArray UnstuffMultiLine(const QByteArray& reply)
-{
-    QByteArray text = reply;
-    if (text == ".\r\n")
-        text.clear();
-    else if (text.endsWith("\r\n.\r\n"))
-        text.chop(3);
-    QByteArray result;
-    result.reserve(text.size());
-    bool lineStart = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!(lineStart && c == '.'))
-            result += c;
-        lineStart = c == '\n';
-    }
-    return result;
-}
 
 TmsPOPClient::TmsPOPClient()
 {
@@ -90,20 +74,10 @@ QByteArray TmsPOPClient::Number() const
     return QByteArray::number(FCurrentMessage + 1);
 }
 
-QByteArray TmsPOPClient::MultiLine(qint64 expectedSize)
-{
-    QByteArray raw;
-    QBuffer stream(&raw);
-    stream.open(QIODevice::WriteOnly);
-    ReceiveMultiLine(&stream, expectedSize);
-    return UnstuffMultiLine(raw);
-}
-
 void TmsPOPClient::Login()
 {
     UseTls = TlsMode == TmsTlsMode::Implicit;
-    if (Port == 0)
-        Port = UseTls ? kPopsPort : DefaultPort;
+    Port = PortForTlsMode(TlsMode, Port, kPopPort, kPopsPort);
     Connect();
     if (ReadReply(LastReply) != 1)
         throw EmsServerError(LastReply);
@@ -147,7 +121,25 @@ void TmsPOPClient::Stat()
 QByteArray TmsPOPClient::RetrieveHeaders()
 {
     Command("TOP " + Number() + ' ' + QByteArray::number(TopLines > 0 ? TopLines : 0));
-    return MultiLine(-1);
+    const QByteArray head = ReceiveUnstuffed(*this, -1);
+    if (MailMessage) {
+        // What the parser got before a failure is enough for a header list.
+        try {
+            LoadMessage(head);
+        } catch (const std::exception&) {
+        }
+    }
+    return head;
+}
+
+bool TmsPOPClient::LoadMessage(const QByteArray& raw)
+{
+    MailMessage->Clear();
+    QBuffer stream;
+    stream.setData(raw);
+    stream.open(QIODevice::ReadOnly);
+    MailMessage->LoadFromStream(stream);
+    return GetHeaderField(MailMessage->Headers, QStringLiteral("X-Tavo-Decode-Error")).isEmpty();
 }
 
 QByteArray TmsPOPClient::Retrieve()
@@ -159,7 +151,16 @@ QByteArray TmsPOPClient::Retrieve()
     const QByteArray after = LastReply.mid(LastReply.indexOf(' ') + 1);
     bool ok = false;
     const qint64 size = LastReply.contains(' ') ? after.split(' ').first().trimmed().toLongLong(&ok) : -1;
-    const QByteArray message = MultiLine(ok ? size : -1);
+    const QByteArray message = ReceiveUnstuffed(*this, ok ? size : -1);
+    if (MailMessage) {
+        try {
+            if (!LoadMessage(message))
+                ReplaceProtocolLog(message);
+        } catch (const std::exception&) {
+            ReplaceProtocolLog(message);
+            throw;
+        }
+    }
     if (OnMessageRetrieved)
         OnMessageRetrieved();
     return message;
@@ -193,13 +194,13 @@ void TmsPOPClient::Logout()
 QMap<int, qint64> TmsPOPClient::List()
 {
     Command("LIST");
-    return NumberedLines<qint64>(MultiLine(-1), [](const QByteArray& rest) { return rest.split(' ').first().toLongLong(); });
+    return NumberedLines<qint64>(ReceiveUnstuffed(*this, -1), [](const QByteArray& rest) { return rest.split(' ').first().toLongLong(); });
 }
 
 QMap<int, QString> TmsPOPClient::Uidl()
 {
     Command("UIDL");
-    return NumberedLines<QString>(MultiLine(-1), [](const QByteArray& rest) { return QString::fromLatin1(rest); });
+    return NumberedLines<QString>(ReceiveUnstuffed(*this, -1), [](const QByteArray& rest) { return QString::fromLatin1(rest); });
 }
 
 QString TmsPOPClient::Uidl(int number)

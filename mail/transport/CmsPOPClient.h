@@ -10,14 +10,14 @@
 
 #include <functional>
 
-// The bytes of a multi-line reply as ReceiveMultiLine stores them, without
-// the closing "." line and with the leading dots undone.
-QByteArray UnstuffMultiLine(const QByteArray& reply);
+class TmsMessage;
 
 class TmsPOPClient : public TmsClientSocket {
 public:
     TmsPOPClient();
 
+    // Not owned. When set, TOP and RETR also parse into it.
+    TmsMessage* MailMessage = nullptr;
     QString UserName;
     QString Password;
     bool UseAPOP = false;
@@ -37,6 +37,8 @@ public:
     void Login();
     void Stat();
     QByteArray RetrieveHeaders();
+    // A message the parser could only keep as text leaves its raw bytes as the
+    // protocol log; a parse that raises does too, and passes the error on.
     QByteArray Retrieve();
     // -1 when the reply carries no size.
     qint64 GetMessageSize();
@@ -51,8 +53,9 @@ public:
 
 private:
     void Command(const QByteArray& line, bool secret = false);
-    QByteArray MultiLine(qint64 expectedSize);
     QByteArray Number() const;
+    // False when the parser fell back to keeping the message as text.
+    bool LoadMessage(const QByteArray& raw);
 
     int FCurrentMessage = -1;
 };

@@ -348,6 +348,15 @@ void TmsSocket::LogLine(const QByteArray& line, bool sent, bool secret)
         AppendToLogFile(ProtocolLog, (sent ? "> " : "< ") + shown.toUtf8());
 }
 
+void TmsSocket::ReplaceProtocolLog(const QByteArray& text)
+{
+    if (ProtocolLog.isEmpty())
+        return;
+    FProtocolLog.clear();
+    for (const QByteArray& line : text.split('\n'))
+        FProtocolLog << QString::fromUtf8(line.endsWith('\r') ? line.chopped(1) : line);
+}
+
 void TmsSocket::GetProtocolLog(QStringList& list) const
 {
     if (!ProtocolLog.isEmpty())

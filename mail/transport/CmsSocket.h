@@ -82,6 +82,8 @@ public:
 
 protected:
     void Progress(int perc, qint64 byteCount, qint64 lineCount);
+    // The lines of text become the protocol log (kept only when ProtocolLog is set).
+    void ReplaceProtocolLog(const QByteArray& text);
     void LogLine(const QByteArray& line, bool sent, bool secret);
 
 private:

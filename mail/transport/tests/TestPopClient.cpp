@@ -1,15 +1,24 @@
 // The POP3 client against a Dovecot of its own with a Maildir fixture.
 #include "TPeers.h"
+#include "TResponderScript.h"
 
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"
+#include "mail/transport/CmsMultiLine.h"
 #include "mail/transport/CmsPOPClient.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/CmsClientThread.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QSet>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -17,8 +26,23 @@ namespace {
 
 constexpr int kMessages = 30;
 
+// About 20 MB, with dot lines spread over the receive pieces.
+const QByteArray& BigMessage()
+{
+    static const QByteArray text = [] {
+        QByteArray big = "From: big@sorla.test\r\nTo: b@sorla.test\r\nSubject: big\r\nMessage-Id: <big@sorla.test>\r\n\r\n";
+        const QByteArray padding(60, 'x');
+        for (int i = 0; big.size() < 20 * 1024 * 1024; ++i)
+            big += (i % 7 == 0 ? "." : "") + QByteArray::number(i) + ' ' + padding + "\r\n";
+        return big;
+    }();
+    return text;
+}
+
 QByteArray FixtureMessage(int n)
 {
+    if (n == kMessages)
+        return BigMessage();
     QByteArray text = "From: \xc3\x9c" "ber <a@sorla.test>\r\nTo: b@sorla.test\r\nSubject: message " + QByteArray::number(n) + "\r\n";
     if (n != 7)
         text += "Message-Id: <" + QByteArray::number(n) + "@sorla.test>\r\n";
@@ -93,7 +117,9 @@ TEST_F(PopClient, EveryMessageArrivesByteForByte)
         EXPECT_TRUE(head.endsWith("\r\n\r\n"));
         pop.TopLines = 5;
         const QByteArray top = pop.RetrieveHeaders();
-        EXPECT_TRUE(top.startsWith(QByteArray(head + ".\r\n..two\r\n.three\r\n")));
+        if (i + 1 != kMessages) {
+            EXPECT_TRUE(top.startsWith(QByteArray(head + ".\r\n..two\r\n.three\r\n")));
+        }
         EXPECT_EQ(top.count('\n'), head.count('\n') + 5);
     }
     EXPECT_EQ(seen.size(), kMessages);
@@ -149,35 +175,152 @@ TEST_F(PopClient, DeleteWithoutQuitKeepsTheMessage)
     pop.Logout();
 }
 
-QJsonObject Send(const char* text)
+// The number of the largest message as the server lists it.
+int BiggestMessage(TmsPOPClient& pop)
 {
-    return QJsonObject {{QStringLiteral("send"), QString::fromLatin1(text)}};
+    const QMap<int, qint64> sizes = pop.List();
+    int best = 0;
+    for (auto it = sizes.begin(); it != sizes.end(); ++it)
+        if (best == 0 || it.value() > sizes.value(best))
+            best = it.key();
+    return best;
 }
 
-QJsonObject Expect()
+TEST_F(PopClient, MessageObjectFromRetrAndTop)
 {
-    return QJsonObject {{QStringLiteral("expect"), 1}};
+    TmsMessage message;
+    TmsPOPClient pop;
+    Prepare(pop);
+    pop.MailMessage = &message;
+    pop.Login();
+    pop.SetCurrentMessage(0);
+    pop.TopLines = 0;
+    pop.RetrieveHeaders();
+    EXPECT_TRUE(message.Subject.startsWith(QLatin1String("message ")));
+    EXPECT_TRUE(message.Body.isEmpty());
+    const QByteArray raw = pop.Retrieve();
+    EXPECT_EQ(message.Sender.Address, QStringLiteral("a@sorla.test"));
+    EXPECT_EQ(message.Sender.Name, QStringLiteral("\u00dcber"));
+    EXPECT_TRUE(message.Body.contains(".three"));
+    EXPECT_TRUE(GetHeaderField(message.Headers, QStringLiteral("X-Tavo-Decode-Error")).isEmpty());
+    pop.Logout();
+}
+
+// The job runs in a worker; its progress reaches the main thread. Once a
+// megabyte of the big message has arrived the main thread cancels, and the
+// worker's next wait ends the transfer.
+TEST_F(PopClient, BigRetrCanceledFromTheMainThread)
+{
+    std::promise<void> started;
+    std::promise<void> canceled;
+    std::shared_future<void> canceledSignal = canceled.get_future().share();
+    QList<int> percents;
+    bool progressOnMain = true;
+    bool finished = false;
+    bool finishedOnMain = false;
+    TmsClientThread::TResult result = TmsClientThread::TResult::Done;
+    QString error;
+    TmsClientThread thread(
+        [&](TmsClientThread& self) {
+            TmsPOPClient pop;
+            Prepare(pop);
+            self.Bind(pop);
+            pop.Login();
+            pop.SetCurrentMessage(BiggestMessage(pop) - 1);
+            self.Queued(pop.OnTransferProgress, [&](TmsSocket*, int perc, int, int) {
+                progressOnMain = progressOnMain && QThread::currentThread() == qApp->thread();
+                percents << perc;
+            });
+            const auto toMain = pop.OnTransferProgress;
+            bool gateOpen = true;
+            pop.OnTransferProgress = [&, toMain](TmsSocket* sender, int perc, int bytes, int lines) {
+                toMain(sender, perc, bytes, lines);
+                if (gateOpen && bytes > 1024 * 1024) {
+                    gateOpen = false;
+                    started.set_value();
+                    canceledSignal.wait();
+                }
+            };
+            pop.Retrieve();
+        },
+        [&](TmsClientThread::TResult r, const QString& text) {
+            finished = true;
+            finishedOnMain = QThread::currentThread() == qApp->thread();
+            result = r;
+            error = text;
+        });
+    thread.start();
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    thread.Cancel();
+    canceled.set_value();
+    QDeadlineTimer deadline(30000);
+    while (!finished && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(finishedOnMain);
+    EXPECT_EQ(result, TmsClientThread::TResult::Canceled);
+    EXPECT_EQ(error, QStringLiteral("Operation has been canceled"));
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_TRUE(progressOnMain);
+    EXPECT_GT(percents.last(), 0);
+    EXPECT_LT(percents.last(), 100) << "canceled before the end";
+}
+
+TEST(PopScripted, RetrWithoutSizeAndTheTextFallback)
+{
+    const char* broken = "From: a@b.c\r\nSubject: uu\r\n\r\nbefore\r\n\r\nbegin 644 bad.txt\r\n&:&5L;&\\*\r\n"
+                         "Mxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n`\r\nend\r\n";
+    QByteArray third = "+OK\r\n" + QByteArray(broken) + ".\r\n";
+    TPeer peer = TPeers::Instance().Responder({Say("+OK hi\r\n"), Hear(), Say("+OK\r\n"), Hear(), Say("+OK\r\n"), Hear(),
+                                               Say("+OK 3 90\r\n"), Hear(), Say("+OK\r\nSubject: a\r\n\r\nbody\r\n.\r\n"),
+                                               Hear(), Say("+OK 46 octets\r\nSubject: b\r\n\r\nbody\r\n.\r\n"), Hear(),
+                                               Say(third.constData()), HearAll()});
+    TmsMessage message;
+    TmsPOPClient pop;
+    pop.SetHost(QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port"))));
+    pop.UserName = QStringLiteral("x");
+    pop.Password = QStringLiteral("y");
+    pop.ProtocolLog = QStringLiteral("memory");
+    QList<int> percents;
+    pop.OnTransferProgress = [&](TmsSocket*, int perc, int, int) { percents << perc; };
+    pop.Login();
+    pop.Retrieve();
+    EXPECT_EQ(percents, QList<int> {-1}) << "a bare +OK gives no percentages";
+    percents.clear();
+    pop.SetCurrentMessage(1);
+    pop.Retrieve();
+    EXPECT_EQ(percents, QList<int> {50}) << "23 of 46 octets, the closing line counted";
+
+    pop.MailMessage = &message;
+    pop.SetCurrentMessage(2);
+    EXPECT_EQ(pop.Retrieve(), QByteArray(broken));
+    EXPECT_FALSE(GetHeaderField(message.Headers, QStringLiteral("X-Tavo-Decode-Error")).isEmpty());
+    QStringList log;
+    pop.GetProtocolLog(log);
+    EXPECT_EQ(log.first(), QStringLiteral("From: a@b.c"));
+    EXPECT_TRUE(log.contains(QStringLiteral("begin 644 bad.txt")));
+    EXPECT_FALSE(log.contains(QStringLiteral("USER x")));
+    pop.Close();
 }
 
 TEST(PopScripted, RefusedUserNeverGetsThePassword)
 {
-    TPeer peer = TPeers::Instance().Responder({Send("+OK hi\r\n"), Expect(), Send("-ERR no such user\r\n"), QJsonObject {{QStringLiteral("read_all"), true}}});
+    TPeer peer = TPeers::Instance().Responder({Say("+OK hi\r\n"), Hear(), Say("-ERR no such user\r\n"), HearAll()});
     TmsPOPClient pop;
     pop.SetHost(QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port"))));
     pop.UserName = QStringLiteral("x");
     pop.Password = QStringLiteral("never-sent");
     EXPECT_THROW(pop.Login(), EmsServerError);
     pop.Close();
-    peer.Stop();
-    QFile file(peer.Value(QStringLiteral("dir")) + QStringLiteral("/client-1.bin"));
-    file.open(QIODevice::ReadOnly);
-    EXPECT_FALSE(file.readAll().contains("never-sent"));
+    const QByteArray sent = ClientBytes(peer);
+    EXPECT_TRUE(sent.startsWith("USER x\r\n"));
+    EXPECT_FALSE(sent.contains("never-sent"));
 }
 
 TEST(PopScripted, ApopTokenWithTextAfterIt)
 {
-    TPeer peer = TPeers::Instance().Responder({Send("+OK ready <1896.697170952@dbc.mtview.ca.us> more text\r\n"), Expect(),
-                                               Send("+OK\r\n"), Expect(), Send("+OK 2\r\n")});
+    TPeer peer = TPeers::Instance().Responder({Say("+OK ready <1896.697170952@dbc.mtview.ca.us> more text\r\n"), Hear(),
+                                               Say("+OK\r\n"), Hear(), Say("+OK 2\r\n")});
     TmsPOPClient pop;
     pop.SetHost(QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port"))));
     pop.UserName = QStringLiteral("mrose");
@@ -187,11 +330,7 @@ TEST(PopScripted, ApopTokenWithTextAfterIt)
     pop.Login();
     EXPECT_EQ(pop.TotalMessages, 4) << "STAT without blank keeps the values";
     pop.Close();
-    QFile file(peer.Value(QStringLiteral("dir")) + QStringLiteral("/client-1.bin"));
-    for (int i = 0; i < 50 && !QFile::exists(file.fileName()); ++i)
-        QThread::msleep(20);
-    file.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(file.readAll().startsWith("APOP mrose c4c9334bac560ecc979e58001b3e22fb\r\n"));
+    EXPECT_TRUE(ClientBytes(peer).startsWith("APOP mrose c4c9334bac560ecc979e58001b3e22fb\r\n"));
 }
 
 TEST(PopTexts, UnstuffMultiLine)
