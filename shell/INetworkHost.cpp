@@ -1,0 +1,16 @@
+#include "shell/INetworkHost.h"
+
+namespace {
+INetworkHost* GHost = nullptr;
+}
+
+INetworkHost& NetworkHost()
+{
+    static TQuietNetworkHost quiet;
+    return GHost ? *GHost : quiet;
+}
+
+void SetNetworkHost(INetworkHost* host)
+{
+    GHost = host;
+}

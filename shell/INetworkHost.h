@@ -1,0 +1,113 @@
+// What the network jobs need of the controller: its run-time flags, the
+// network log, the settings they read and the steps at the start and end of
+// online work. The controller implements it; app/ binds it. The default host
+// (before binding, and in tests that need no more) keeps flags and log and
+// does nothing else.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TtwAccount;
+class TtwAccounts;
+
+// Run-time flags of the controller that network jobs read and write.
+struct TNetworkFlags {
+    bool ErrorOccurred = false;
+    bool SendAfterCheck = false;
+    bool SendQueuedOnStart = false; // "/s"
+    bool QuitAfterOnline = false;   // "/q"
+    bool AutoSend = false;
+    bool AttachmentsSaved = false;
+    bool Dialling = false;
+    bool CloseConfirmPending = false;
+    int CheckKind = 0; // 0 user command, 1 automatic
+};
+
+// [Program] values the network jobs read.
+struct TNetworkSettings {
+    int ThreadLimit = 3;
+    bool ErrorsToFront = true;
+    bool VirusScan = false;
+    QString VirusScanner;
+    QString VirusParam;
+    QString VirusExt = QStringLiteral("EXE COM OCX DLL BAT");
+    int ThreadDelay = 0;
+};
+
+class INetworkHost {
+public:
+    virtual ~INetworkHost() = default;
+
+    virtual TNetworkFlags& NetworkFlags() = 0;
+    virtual TNetworkSettings NetworkSettings() const = 0;
+    // HTML fragments shown on the progress window's Log page.
+    virtual QStringList& NetworkLog() = 0;
+    virtual TtwAccounts* Accounts() const = 0;
+    virtual bool Closing() const = 0;
+
+    // "/debug": step traces go to "DebugLog.txt".
+    virtual bool DebugLog() const = 0;
+    virtual void AddDebugLines(const QStringList& lines) = 0;
+
+    virtual void DoGoOnline() = 0;
+    virtual void DoGoOffline() = 0;
+    // Any of the new-mail flags is set.
+    virtual bool HasNewMail() const = 0;
+    virtual void AnimateStop() = 0;
+    virtual void AnimateNewMail() = 0;
+    virtual void UpdateStatusMessage(int kind, const QString& text) = 0;
+    virtual void UpdateStatusBar() = 0;
+    // The frame's progress bar; the current value lets callers show only rises.
+    virtual int ProgressValue() const = 0;
+    virtual void SetProgress(int percent, const QString& caption) = 0;
+
+    // Starts the check of one account (the controller's DoCheckMail).
+    virtual void DoCheckMail(TtwAccount& account) = 0;
+    // The whole check has ended.
+    virtual void CheckMailEnded() = 0;
+    // Saves the "New Mail" list's index when it changed.
+    virtual void SaveNewMailIndex() = 0;
+    // The send queue in its unattended mode.
+    virtual void SendQueuedMessages() = 0;
+    virtual void HangUp() = 0;
+    virtual void CancelDialUp() = 0;
+    // Ends the program ("/q").
+    virtual void CloseProgram() = 0;
+};
+
+// Keeps flags, settings and the log; every step does nothing.
+class TQuietNetworkHost : public INetworkHost {
+public:
+    TNetworkFlags Flags;
+    TNetworkSettings Settings;
+    QStringList Log;
+    TtwAccounts* AccountList = nullptr;
+
+    TNetworkFlags& NetworkFlags() override { return Flags; }
+    TNetworkSettings NetworkSettings() const override { return Settings; }
+    QStringList& NetworkLog() override { return Log; }
+    TtwAccounts* Accounts() const override { return AccountList; }
+    bool Closing() const override { return false; }
+    bool DebugLog() const override { return false; }
+    void AddDebugLines(const QStringList&) override {}
+    void DoGoOnline() override {}
+    void DoGoOffline() override {}
+    bool HasNewMail() const override { return false; }
+    void AnimateStop() override {}
+    void AnimateNewMail() override {}
+    void UpdateStatusMessage(int, const QString&) override {}
+    void UpdateStatusBar() override {}
+    int ProgressValue() const override { return 0; }
+    void SetProgress(int, const QString&) override {}
+    void DoCheckMail(TtwAccount&) override {}
+    void CheckMailEnded() override {}
+    void SaveNewMailIndex() override {}
+    void SendQueuedMessages() override {}
+    void HangUp() override {}
+    void CancelDialUp() override {}
+    void CloseProgram() override {}
+};
+
+// The bound host; a quiet one until app/ binds the controller.
+INetworkHost& NetworkHost();
+void SetNetworkHost(INetworkHost* host);
