@@ -9,6 +9,7 @@
 
 class TtwAccount;
 class TtwAccounts;
+class TtwMailbox;
 
 // Run-time flags of the controller that network jobs read and write.
 struct TNetworkFlags {
@@ -73,6 +74,15 @@ public:
     virtual void CancelDialUp() = 0;
     // Ends the program ("/q").
     virtual void CloseProgram() = 0;
+
+    // Folders by name ("In", "Sent"), none when missing.
+    virtual TtwMailbox* GetMailbox(const QString& name) = 0;
+    // The named folder, else fallback, made under the local root when missing.
+    virtual TtwMailbox* VerifyAndCreateMailbox(const QString& name, const QString& fallback) = 0;
+    // The account's server folder (leave-on-server list or feed items).
+    virtual TtwMailbox* FindAccountMailbox(const TtwAccount& account) = 0;
+    // The "New Mail" list; stored items of notifying folders are linked there.
+    virtual TtwMailbox* NewMailList() = 0;
 };
 
 // Keeps flags, settings and the log; every step does nothing.
@@ -106,6 +116,10 @@ public:
     void HangUp() override {}
     void CancelDialUp() override {}
     void CloseProgram() override {}
+    TtwMailbox* GetMailbox(const QString&) override { return nullptr; }
+    TtwMailbox* VerifyAndCreateMailbox(const QString&, const QString&) override { return nullptr; }
+    TtwMailbox* FindAccountMailbox(const TtwAccount&) override { return nullptr; }
+    TtwMailbox* NewMailList() override { return nullptr; }
 };
 
 // The bound host; a quiet one until app/ binds the controller.

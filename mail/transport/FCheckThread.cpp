@@ -1,0 +1,941 @@
+#include "mail/transport/FCheckThread.h"
+
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMessageHelpers.h"
+#include "mail/model/CStatusHeaders.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMailDate.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/CCheckSession.h"
+#include "mail/transport/CmsErrors.h"
+#include "shell/CNetworkLog.h"
+#include "shell/IMessageFilters.h"
+#include "shell/INetworkHost.h"
+
+#include "foundation/CDataPaths.h"
+#include "foundation/CDateTime.h"
+#include "foundation/CReplaceFile.h"
+#include "foundation/IUiPrompts.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char* ProtocolWord(TAccountProtocol protocol)
+{
+    switch (protocol) {
+    case apAPOP:
+        return "APOP";
+    case apIMAP4:
+        return "IMAP";
+    case apNNTP:
+        return "NNTP";
+    case apRSS:
+        return "RSS";
+    default:
+        return "POP";
+    }
+}
+
+int ProtocolNumber(TAccountProtocol protocol)
+{
+    switch (protocol) {
+    case apIMAP4:
+        return 1;
+    case apNNTP:
+        return 2;
+    case apRSS:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+QString ItemKey(const QString& uid, const QString& messageId)
+{
+    return uid.isEmpty() ? QStringLiteral("mid:") + messageId : QStringLiteral("uid:") + uid;
+}
+
+bool SyncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString Now()
+{
+    return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+TCheckThread::TCheckThread(TtwAccount& account, int startDelay, int taskSlot, INetworkHost& host,
+                           IProgressTasks* tasks, IMessageFilters& filters)
+    : FHost(host), FTasks(tasks), FFilters(filters), FAccount(std::make_unique<TtwAccount>()),
+      FStop(std::make_shared<TCancelToken>())
+{
+    FAccount->Assign(account);
+    FAccount->Name = account.Name;
+    FRules = TCheckRules::FromAccount(*FAccount);
+    FServerFolder = host.FindAccountMailbox(account);
+    if (FServerFolder && FServerFolder->EnsureIndexLoaded()) {
+        for (TIndexItem* item : FServerFolder->Items) {
+            item->Matched = false;
+            if (item->Deleted)
+                continue;
+            FSnapshot.push_back({item->ServerUID, item->MessageId, item->FromServer, item->ServerFlags,
+                                 item->ServerState, item->Date});
+        }
+    }
+    account.SetBusy(true);
+    FDebug = host.DebugLog();
+    if (FDebug)
+        Trace(QStringLiteral("Check mail thread started at ") + Now());
+    FStartDelay = std::clamp(startDelay, 0, 10);
+    FTaskSlot = taskSlot;
+    FTaskCaption = QStringLiteral("Checking %1").arg(account.Name);
+    FTaskStatus = FStartDelay ? QStringLiteral("Waiting to start...") : QStringLiteral("Starting...");
+    FVirusExtensions = host.NetworkSettings().VirusExt;
+    MakeSession = [this](const TCheckConnection& c) { return MakePop3Session(c, FStop); };
+    if (taskSlot >= 0 && FTasks)
+        FTasks->SetTaskThread(taskSlot, this);
+    connect(this, &QThread::finished, this, [this] { ThreadTerminated(); });
+}
+
+TCheckThread::~TCheckThread()
+{
+    wait();
+}
+
+void TCheckThread::Cancel()
+{
+    FCanceled = true;
+    FStop->Cancel();
+}
+
+void TCheckThread::run()
+{
+    FMessage = std::make_unique<TmsMessage>();
+    Sync([this] { AskPassword(); });
+    if (FCanceled)
+        return;
+    WaitStartDelay();
+    try {
+        RunSession();
+        if (FAttachmentsSaved)
+            Sync([this] { FHost.NetworkFlags().AttachmentsSaved = true; });
+        Trace(QStringLiteral(" Finished Check Mail"));
+    } catch (const std::exception& e) {
+        Trace(QStringLiteral("  * Exception raised: ") + ErrorText(e));
+    }
+    FSession.reset();
+    FMessage.reset();
+}
+
+// The delay ends early on a stop.
+void TCheckThread::WaitStartDelay()
+{
+    for (int waited = 0; waited < FStartDelay * 1000 && !FCanceled; waited += 50)
+        QThread::msleep(50);
+}
+
+void TCheckThread::RunSession()
+{
+    Trace(QStringLiteral(" Checking mail (%1) for %2").arg(ProtocolNumber(FAccount->Protocol)).arg(FAccount->Name));
+    FSession = MakeSession(TCheckConnection::FromAccount(*FAccount, FPassword));
+    Trace(QStringLiteral(" LMOS empty: ") + (FSnapshot.empty() ? u'1' : u'0'));
+    Log(QStringLiteral("<br><font size=\"+1\">") +
+        QStringLiteral("Checking mail for %1 (%2)...").arg(LogText(FAccount->Name), Now()) +
+        QStringLiteral("</font><br><ul>"));
+    FTaskStatus = QStringLiteral("Logging in...");
+    const QString user = FAccount->Protocol == apRSS ? QString() : FAccount->POPUser;
+    FPendingLogLine = QStringLiteral("Logging into %1 %2 server as user %3...")
+                          .arg(QStringLiteral("<b>") + LogText(FAccount->POPServer) + QStringLiteral("</b>"),
+                               QString::fromLatin1(ProtocolWord(FAccount->Protocol)),
+                               QStringLiteral("<b>") + LogText(user) + QStringLiteral("</b>"));
+    Sync([this] { ReportProgress(); });
+    if (!LoginStep()) {
+        FlushLogLine();
+        Finish(false);
+        return;
+    }
+    FlushLogLine();
+    FTaskStatus = QStringLiteral("Logged in.");
+    Sync([this] { ReportProgress(); });
+    if (!CountStep()) {
+        Finish(false);
+        return;
+    }
+    MessageLoop(StartPosition());
+    Finish(true);
+}
+
+bool TCheckThread::LoginStep()
+{
+    Trace(QStringLiteral(" CLIENT LOGIN"));
+    try {
+        FSession->Login();
+        FSession->Select();
+        return true;
+    } catch (const EmsCertificateError& e) {
+        Trace(QStringLiteral(" POP LOGIN error: ") + e.Message());
+        FPendingLogLine = QStringLiteral("<b>") + LogText(e.Message()) + QStringLiteral("</b> (") +
+                          LogText(e.Fingerprint()) + u')';
+    } catch (const std::exception& e) {
+        Trace(QStringLiteral(" POP LOGIN error: ") + ErrorText(e));
+        FPendingLogLine = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
+    }
+    if (!FCanceled)
+        FFailed = true;
+    FOk = false;
+    FSession->Disconnect();
+    return false;
+}
+
+bool TCheckThread::CountStep()
+{
+    Trace(QStringLiteral("  Getting total number of messages"));
+    try {
+        FSession->Count(FMessageCount, FMailboxSize, FSizes, FIds);
+    } catch (const std::exception& e) {
+        Trace(QStringLiteral("  * Could not get total messages"));
+        FOk = false;
+        FMessageCount = 0;
+        return false;
+    }
+    if (FMessageCount <= 0)
+        FPendingLogLine = QStringLiteral("No messages found on server;");
+    else if (FMessageCount == 1)
+        FPendingLogLine = QStringLiteral("1 message waiting on server;");
+    else
+        FPendingLogLine = QStringLiteral("%1 messages waiting on server;").arg(FMessageCount);
+    if (!FCanceled && !FFailed)
+        FlushLogLine();
+    else
+        FPendingLogLine.clear();
+    return true;
+}
+
+const TServerItemSnapshot* TCheckThread::SnapshotByKey(const QString& uid, const QString& messageId) const
+{
+    for (const TServerItemSnapshot& item : FSnapshot)
+        if (uid.isEmpty() ? (!messageId.isEmpty() && item.MessageId == messageId) : item.ServerUID == uid)
+            return &item;
+    return nullptr;
+}
+
+const TServerItemSnapshot* TCheckThread::SnapshotItem(int i) const
+{
+    if (!FServerFolder || i < 1 || i > FIds.size() || FIds[i - 1].isEmpty())
+        return nullptr;
+    return SnapshotByKey(FIds[i - 1], QString());
+}
+
+TServerItemFacts TCheckThread::FactsOf(const TServerItemSnapshot* item) const
+{
+    TServerItemFacts facts;
+    if (!item)
+        return facts;
+    facts.Found = true;
+    facts.Fetched = item->Fetched;
+    facts.DeleteRequested = item->ServerFlags & 2;
+    facts.DownloadRequested = item->ServerFlags & 4;
+    facts.ServerState = item->ServerState;
+    if (item->Date > 0)
+        facts.AgeDays = DateTimeUtil::Now() - item->Date;
+    return facts;
+}
+
+int TCheckThread::StartPosition()
+{
+    const int first = FSession->FirstNumber();
+    if (!FRules.LeaveMail)
+        return first;
+    const qint64 storedSize = FServerFolder ? FServerFolder->ServerSize : 0;
+    const int storedCount = FServerFolder ? FServerFolder->ServerTotal : 0;
+    int start = storedCount + 1;
+    if (storedSize == FMailboxSize && storedCount == FMessageCount) {
+        Trace(QStringLiteral(" Mailbox unchanged, no fetch: %1b/%2 msgs").arg(storedSize).arg(storedCount));
+        start = FMessageCount + 1;
+    }
+    for (int i = 1; i <= FMessageCount; ++i)
+        if (NeedsAction(FRules, FactsOf(SnapshotItem(i)))) {
+            start = std::min(start, i);
+            break;
+        }
+    // Known items before the first new one are seen on the server.
+    int firstNew = FMessageCount + 1;
+    for (int i = 1; i <= FMessageCount; ++i) {
+        const TServerItemSnapshot* item = SnapshotItem(i);
+        if (!item || !item->Fetched) {
+            firstNew = i;
+            break;
+        }
+        FMatched.insert(ItemKey(item->ServerUID, item->MessageId));
+    }
+    start = std::max(1, std::min(start, firstNew));
+    Trace(QStringLiteral(" Scan messages from message: %1").arg(start));
+    return start;
+}
+
+void TCheckThread::MessageLoop(int start)
+{
+    for (int i = start; i <= FMessageCount && FOk && !FCanceled; ++i)
+        HandleMessage(i);
+}
+
+void TCheckThread::HandleMessage(int i)
+{
+    const TServerItemSnapshot* known = SnapshotItem(i);
+    const bool needsAction = NeedsAction(FRules, FactsOf(known));
+    const bool isNew = !known || !known->Fetched;
+    if (known && known->Fetched)
+        FMatched.insert(ItemKey(known->ServerUID, known->MessageId));
+    if (SkipKnownMessage(FRules, needsAction, isNew))
+        return;
+    FFlags = 0;
+    FKnownOnServer = false;
+    FDeleteRequested = false;
+    qint64 size = i <= int(FSizes.size()) ? FSizes[size_t(i - 1)] : -1;
+    if (size < 0) {
+        try {
+            size = std::max<qint64>(0, FSession->MessageSize(i));
+        } catch (const std::exception& e) {
+            Trace(QStringLiteral(" Retrieve message size error: ") + ErrorText(e));
+            LogError(QStringLiteral("Encountered error while fetching size for message %1:"), i, ErrorText(e), false);
+            if (FFirstFailed < 0)
+                FFirstFailed = i;
+            size = 0;
+        }
+    }
+    if (!CheckHeaders(i, size)) {
+        Trace(QStringLiteral(" *CheckHeaders failed, skipping message %1").arg(i));
+        return;
+    }
+    ClearServerFlags(FMessage.get());
+    if ((FFlags & cfDownload) && FFilters.HasFilters(TFilterList::PreDownload)) {
+        Trace(QStringLiteral(" Pre-fetch filters"));
+        try {
+            FFilters.WaitForFiltersIdle();
+            Sync([this] { RunFilters(int(TFilterList::PreDownload)); });
+        } catch (const std::exception& e) {
+            Trace(QStringLiteral("  Filters error: ") + ErrorText(e));
+            LogError(QStringLiteral("Encountered error while pre-filtering message %1:"), i, ErrorText(e), true);
+            FFlags &= ~cfDelete;
+        }
+    }
+    FFlags = ApplyStatusLetters(FFlags, GetHeaderField(FMessage->Headers, QStringLiteral("Status")), &FTrace);
+    const QString from = FMessage->Sender.Name.trimmed().isEmpty() ? FMessage->Sender.Address : FMessage->Sender.Name;
+    const QString subject = FMessage->Subject.trimmed();
+    if (FAccount->Protocol != apRSS)
+        FTaskStatus = QStringLiteral("%1 of %2 (from %3%4)")
+                          .arg(i)
+                          .arg(FMessageCount)
+                          .arg(from, subject.isEmpty() ? QString() : QStringLiteral(", ") + subject);
+    const TServerItemSnapshot* item = SnapshotByKey(FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString());
+    if (item && (item->ServerFlags & 6)) {
+        FFlags = ApplyServerRequests(FFlags, FactsOf(item));
+        Sync([this] { ClearServerRequests(); });
+    }
+    if (FFlags & cfDownload) {
+        DownloadSteps(i);
+        if (!FOk)
+            return;
+    } else {
+        if (FMailboxSize < 1 && FMessageCount > 0)
+            FPercent = int(std::nearbyint(double(i) / FMessageCount * 100));
+        else if (FMailboxSize >= 1)
+            FPercent = int(std::nearbyint(double(FBytesDone + size) / double(FMailboxSize) * 100));
+        if (FFlags & cfTooBig) {
+            Trace(QStringLiteral(" Message too large"));
+            FTaskStatus = QStringLiteral("Message too large, ") + FTaskStatus;
+        } else {
+            Trace(QStringLiteral(" Message already fetched"));
+            if (FAccount->Protocol != apRSS)
+                FTaskStatus = QStringLiteral("Already fetched ") + FTaskStatus;
+        }
+        if (FAccount->Protocol != apRSS)
+            Sync([this] { ReportProgress(); });
+    }
+    const bool store = (FFlags & cfDownload) || ((FFlags & cfTooBig) && !(FFlags & cfTooBigRecorded));
+    if (store && !FDeleteRequested && FOk) {
+        Trace(QStringLiteral(" Save message to ") + FAccount->Mailbox);
+        Sync([this] { SaveMessage(); });
+        if (FSaveFailed) {
+            Trace(QStringLiteral("  Save error"));
+            Log(QStringLiteral("<li>") +
+                QStringLiteral("Could not save message %1 to folder \"%2\".").arg(i).arg(LogText(FAccount->Mailbox)) +
+                QStringLiteral("<li>") + QStringLiteral("Message %1 left on server.").arg(i));
+            FFailed = true;
+            FFlags &= ~cfDelete;
+        }
+    }
+    FBytesDone += size;
+    ServerSide(i, size);
+    FCurrentItem.reset();
+}
+
+bool TCheckThread::CheckHeaders(int i, qint64 size)
+{
+    const bool whole = size < HeaderThreshold(FRules);
+    if (whole)
+        Trace(QStringLiteral(" Short message, retrieve full message: %1").arg(i));
+    else
+        Trace(QStringLiteral(" Retrieve Headers for message: %1").arg(i));
+    if (!Retrieve(i, !whole))
+        return false;
+    FScratch.reset();
+    if (whole) {
+        FScratch = std::make_unique<TmsMessage>();
+        QBuffer copy;
+        copy.open(QIODevice::ReadWrite);
+        FMessage->SaveToStream(copy);
+        copy.seek(0);
+        FScratch->LoadFromStream(copy);
+    }
+    SetHeaderField(FMessage->Headers, QStringLiteral("X-Account"), FAccount->Name);
+    FUniqueId.clear();
+    if (i <= FIds.size() && !FIds[i - 1].isEmpty())
+        FUniqueId = FIds[i - 1];
+    else if (FAccount->Protocol == apPOP3 || FAccount->Protocol == apAPOP) {
+        try {
+            FUniqueId = FSession->ServerId(i);
+        } catch (const std::exception& e) {
+            Trace(QStringLiteral(" Retrieve XUIDL error: ") + ErrorText(e));
+            LogError(QStringLiteral("Encountered error while fetching XUIDL for message %1:"), i, ErrorText(e), false);
+            if (FFirstFailed < 0)
+                FFirstFailed = i;
+            return false;
+        }
+    }
+    if (FCurrentItem)
+        FCurrentItem->ServerUID = FUniqueId;
+    if (!FOk)
+        return true;
+
+    TMessageFacts facts;
+    facts.Size = size;
+    facts.LeaveListEmpty = FSnapshot.empty();
+    facts.HasServerId = !FUniqueId.isEmpty();
+    const TServerItemSnapshot* item =
+        FServerFolder ? SnapshotByKey(FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString()) : nullptr;
+    facts.ServerItem = FactsOf(item);
+    TDateTime date = 0;
+    QString zone;
+    const QString dateText = GetHeaderField(FMessage->Headers, QStringLiteral("Date"));
+    if (!dateText.isEmpty())
+        ParseMailDate(dateText, date, zone);
+    if (date <= 0 || date > DateTimeUtil::Now() + 1) {
+        QString received = GetReceivedDateText(FMessage->Headers, QString(), true);
+        if (received.isEmpty())
+            received = GetReceivedDateText(FMessage->Headers, QString(), false);
+        date = 0;
+        if (!received.isEmpty())
+            ParseMailDate(received, date, zone);
+    }
+    if (date > 0)
+        facts.AgeDays = DateTimeUtil::Now() - date;
+    for (int n = 0; n < FMessage->Recipients.Count(); ++n)
+        facts.To << FMessage->Recipients[n]->Address;
+    for (int n = 0; n < FMessage->CC.Count(); ++n)
+        facts.Cc << FMessage->CC[n]->Address;
+
+    THeaderDecision d = DecideHeaders(FRules, facts);
+    FTrace << d.Trace;
+    FFlags = d.Flags;
+    FKnownOnServer = d.KnownOnServer;
+    if (d.MarkFetched)
+        Sync([this] { MarkServerItemFetched(); });
+    if (d.RemoveServerItem)
+        Sync([this] { RemoveServerItem(); });
+    if (FFlags & cfTooBig) {
+        if (!GetHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-Decode-Error")).isEmpty())
+            FMessage->Body.clear();
+        MarkStatusUnread(FMessage.get());
+        SetHeaderField(FMessage->Headers, QStringLiteral("X-UIDL"), FUniqueId);
+        SetHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-ServerSize"), QString::number(size / 1024 + 1));
+        SetHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-ServerStatus"), QStringLiteral("S"));
+    }
+    return true;
+}
+
+bool TCheckThread::Retrieve(int i, bool headersOnly)
+{
+    QByteArray raw;
+    try {
+        raw = FSession->Retrieve(i, headersOnly);
+    } catch (const std::exception& e) {
+        if (FFirstFailed < 0)
+            FFirstFailed = i;
+        if (!FCanceled) {
+            Trace(QStringLiteral(" Retrieve message error: ") + ErrorText(e));
+            LogError(QStringLiteral("Encountered error while fetching message %1:"), i, ErrorText(e), false);
+        }
+        return false;
+    }
+    return ParseRaw(i, raw);
+}
+
+// A message that does not parse stays on the server, unrecorded; its text is
+// kept for the user in "Unparsed".
+bool TCheckThread::ParseRaw(int i, const QByteArray& raw)
+{
+    try {
+        if (ParseFault)
+            ParseFault(i);
+        auto message = std::make_unique<TmsMessage>();
+        QBuffer buffer;
+        buffer.setData(raw);
+        buffer.open(QIODevice::ReadOnly);
+        message->LoadFromStream(buffer);
+        FMessage = std::move(message);
+    } catch (const std::exception& e) {
+        Trace(QStringLiteral(" Parse error: ") + ErrorText(e));
+        LogError(QStringLiteral("Encountered error while fetching message %1:"), i, ErrorText(e), true);
+        KeepUnparsed(i, raw);
+        return false;
+    }
+    FCurrentItem = std::make_unique<TIndexItem>();
+    FCurrentItem->FillFromHeaders(nullptr, FMessage->Headers);
+    FCurrentItem->ServerNumber = i;
+    if (i <= FIds.size())
+        FCurrentItem->ServerUID = FIds[i - 1];
+    FCurrentItem->FromServer = true;
+    return true;
+}
+
+void TCheckThread::KeepUnparsed(int i, const QByteArray& raw)
+{
+    const QString folder = DataPaths::DataRoot() + QStringLiteral("Unparsed/");
+    MakePrivateFolder(folder);
+    QString id = i <= FIds.size() ? FIds[i - 1] : QString();
+    id.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    const QString name = folder + QStringLiteral("%1-%2-%3.eml")
+                                      .arg(FAccount->Name.toHtmlEscaped().replace(u'/', u'_'))
+                                      .arg(i)
+                                      .arg(id.isEmpty() ? QString::number(QDateTime::currentMSecsSinceEpoch()) : id);
+    QString error;
+    if (!ReplaceFile(name, raw, &error))
+        Trace(QStringLiteral("  Could not keep the unparsed message: ") + error);
+    else
+        SetPrivateFilePermissions(name);
+}
+
+void TCheckThread::DownloadSteps(int i)
+{
+    FTaskStatus = QStringLiteral("Downloading %1").arg(FTaskStatus);
+    if (FScratch) {
+        Trace(QStringLiteral(" Short message already retrieved"));
+        FMessage = std::move(FScratch);
+    } else {
+        Sync([this] { ReportProgress(); });
+        Trace(QStringLiteral(" RETR message"));
+        const QString uid = FUniqueId;
+        if (!Retrieve(i, false)) {
+            FFlags = (FFlags & ~cfDelete) | cfLeaveUnrecorded;
+            if (FCanceled) {
+                Sync([this] { ReportProgress(); });
+            } else if (!FCurrentItem) {
+                // Parsed badly: logged and kept; the loop goes on.
+                FFlags &= ~cfDownload;
+                return;
+            } else {
+                FFailed = true;
+            }
+            Trace(QStringLiteral("  Problem downloading, stop process"));
+            FOk = false;
+            return;
+        }
+        FUniqueId = uid;
+        FCurrentItem->ServerUID = uid;
+    }
+    if (!FOk)
+        return;
+    DeleteHeaderField(FMessage->Headers, QStringLiteral("Delivery-Date"));
+    SetHeaderField(FMessage->Headers, QStringLiteral("X-Account"), FAccount->Name);
+    SetHeaderField(FMessage->Headers, QStringLiteral("Delivery-Date"),
+                   FormatMailDate(GetLocalZoneText(), DateTimeUtil::Now()));
+    if (GetHeaderField(FMessage->Headers, QStringLiteral("Message-Id")).isEmpty())
+        SetHeaderField(FMessage->Headers, QStringLiteral("Message-Id"),
+                       QStringLiteral("<%1@sorla.check.%2.%3>").arg(MakeBoundary()).arg(FTaskSlot).arg(i));
+    ClearDeleteFlag(FMessage.get());
+    MarkStatusUnread(FMessage.get());
+    Trace(QStringLiteral(" Post-fetch filters"));
+    try {
+        FFilters.WaitForFiltersIdle();
+        Sync([this] { RunFilters(int(TFilterList::Incoming)); });
+    } catch (const std::exception& e) {
+        Trace(QStringLiteral("  Filters error: ") + ErrorText(e));
+        LogError(QStringLiteral("Encountered error while filtering message %1:"), i, ErrorText(e), true);
+        FFlags &= ~cfDelete;
+    }
+    FDeleteRequested = HasDeleteFlag(FMessage.get());
+}
+
+QString TCheckThread::CurrentKey() const
+{
+    return ItemKey(FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString());
+}
+
+void TCheckThread::ServerSide(int i, qint64 size)
+{
+    const bool serverKind = FAccount->Protocol <= apIMAP4;
+    const TServerItemSnapshot* item =
+        FServerFolder ? SnapshotByKey(FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString()) : nullptr;
+    if ((FFlags & cfDelete) && FOk && serverKind && FSession->CanDelete()) {
+        Trace(QStringLiteral(" Delete message from the server"));
+        Trace(QStringLiteral(" DEL message"));
+        try {
+            if (FAccount->Protocol == apIMAP4) {
+                SyncStoredFiles();
+                if (FaultPoint)
+                    FaultPoint("before-store-flag");
+            }
+            FSession->Delete(i);
+            ++FDeleted;
+            FBytesDeleted += size;
+            if (!item)
+                Sync([this] { AddServerItem(); });
+            FMatched.remove(CurrentKey());
+        } catch (const std::exception& e) {
+            Trace(QStringLiteral("  DEL error: ") + ErrorText(e));
+            LogError(QStringLiteral("Encountered error while deleting message %1 from server:"), i, ErrorText(e), false);
+            FOk = !(FCanceled || FFailed);
+        }
+        return;
+    }
+    Trace(QStringLiteral(" Leave message on the server"));
+    if (item) {
+        FMatched.insert(CurrentKey());
+    } else if (!(FFlags & cfLeaveUnrecorded) && FCurrentItem) {
+        Trace(QStringLiteral("  Add to LOS mailbox"));
+        Sync([this] { AddServerItem(); });
+        FMatched.insert(CurrentKey());
+    }
+}
+
+void TCheckThread::SyncStoredFiles()
+{
+    for (const QString& file : std::as_const(FStoredFiles))
+        if (!SyncFile(file))
+            throw EmsError(QStringLiteral("Could not write %1 to disk").arg(file));
+    FStoredFiles.clear();
+}
+
+void TCheckThread::Finish(bool regular)
+{
+    if (regular) {
+        if (!FCanceled && !FFailed && FAccount->Protocol == apIMAP4) {
+            Trace(QStringLiteral(" PURGE mailbox"));
+            try {
+                FSession->Purge();
+            } catch (const std::exception& e) {
+                Trace(QStringLiteral("  PURGE error: ") + ErrorText(e));
+                LogError(QStringLiteral("Encountered error while purging folder:"), 0, ErrorText(e), false);
+            }
+        }
+        QString summary = FDeleted == 0   ? QStringLiteral("No messages deleted, ")
+                          : FDeleted == 1 ? QStringLiteral("1 message deleted, ")
+                                          : QStringLiteral("%1 messages deleted, ").arg(FDeleted);
+        const int left = FMessageCount - FDeleted;
+        summary += left <= 0  ? QStringLiteral("No messages left on server;")
+                   : left == 1 ? QStringLiteral("1 message left on server;")
+                               : QStringLiteral("%1 messages left on server;").arg(left);
+        Log(QStringLiteral("<li>") + summary + QStringLiteral("<br>"));
+        Log(QStringLiteral("<li>Logging off...<br>"));
+    }
+    const int keep = FFirstFailed < 0 ? FMessageCount - FDeleted : FFirstFailed;
+    const bool storeCounters = regular && FOk && FRules.LeaveMail;
+    if (storeCounters)
+        Trace(QStringLiteral(" Set LMOS CRC: %1%2").arg(keep).arg(FMailboxSize - FBytesDeleted));
+    const bool loggedIn = FSession && (regular || FMessageCount == 0) && !(FCanceled || FFailed);
+    if (loggedIn && regular) {
+        Trace(QStringLiteral(" Logout, purge LOS mailbox"));
+        try {
+            SyncStoredFiles();
+            if (FaultPoint)
+                FaultPoint("before-quit");
+            FSession->Logout();
+            FLoggedOut = true;
+        } catch (const std::exception& e) {
+            Trace(QStringLiteral("  LOGOUT error: ") + ErrorText(e));
+            FPendingLogLine = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
+            FlushLogLine();
+            if (!FCanceled)
+                FFailed = true;
+        }
+    } else if (FSession) {
+        // A failed select or count still logs out; a failed login or a stop drops the line.
+        if (FOk || FCanceled || FFailed)
+            FSession->Disconnect();
+        else
+            try {
+                FSession->Logout();
+            } catch (const std::exception&) {
+                FSession->Disconnect();
+            }
+    }
+    const bool purge = FLoggedOut && regular && FOk && FAccount->Protocol <= apIMAP4;
+    Trace(QStringLiteral(" Finalizing Check Mail"));
+    Log(QStringLiteral("</ul><br>"));
+    Trace(QStringLiteral(" Set error log"));
+    const qint64 serverSize = FMailboxSize - FBytesDeleted;
+    Sync([&] {
+        AppendThreadLog();
+        if (storeCounters && FServerFolder && FServerFolder->IndexLoaded) {
+            FServerFolder->ServerSize = qint32(serverSize);
+            FServerFolder->ServerTotal = keep;
+            FServerFolder->LastChecked = DateTimeUtil::Now();
+            FServerFolder->SettingsChanged = true;
+        }
+        EndOfScan(purge);
+        if (FFailed)
+            FHost.NetworkFlags().ErrorOccurred = true;
+    });
+}
+
+// ---- Main-thread steps ----
+
+bool TCheckThread::Sync(const std::function<void()>& fn)
+{
+    return Synchronize(fn);
+}
+
+void TCheckThread::AskPassword()
+{
+    if (!FAccount->POPPass.isEmpty() || FAccount->Protocol == apNNTP || FAccount->Protocol == apRSS) {
+        FPassword = FAccount->POPPass;
+        return;
+    }
+    QString password;
+    const QString caption =
+        QStringLiteral("%1, %2@%3").arg(FAccount->Name, FAccount->POPUser, FAccount->POPServer);
+    if (UiPrompts().AskPassword(caption, QStringLiteral("Password:"), password))
+        FPassword = password;
+    else
+        FCanceled = true;
+}
+
+void TCheckThread::ReportProgress()
+{
+    const bool active = (FTaskSlot < 0 || !FTasks || FTasks->IsTaskActive(FTaskSlot)) && !FCanceled;
+    if (active) {
+        FOk = true;
+        if (FTasks && FTaskSlot >= 0)
+            FTasks->UpdateTask(FTaskSlot, FTaskCaption, FTaskStatus, FPercent);
+        FlushLogLine();
+        return;
+    }
+    if (!FLogLines.contains(QStringLiteral("<li>Operation canceled.<br>"))) {
+        FPendingLogLine = QStringLiteral("Operation canceled.");
+        FlushLogLine();
+    }
+    FOk = false;
+    FCanceled = true;
+    FStop->Cancel();
+}
+
+void TCheckThread::FlushLogLine()
+{
+    if (FPendingLogLine.isEmpty())
+        return;
+    FLogLines << QStringLiteral("<li>") + FPendingLogLine + QStringLiteral("<br>");
+    FPendingLogLine.clear();
+}
+
+void TCheckThread::RunFilters(int list)
+{
+    if (list == int(TFilterList::Incoming))
+        FFilters.EnsureFiltersIdle();
+    else {
+        for (int n = 0; n < 100 && FFilters.FiltersBusy(); ++n)
+            QThread::msleep(10);
+        if (FFilters.FiltersBusy())
+            throw EmsError(QStringLiteral("Cannot run filters"));
+        if (FFilters.ScriptsBusy())
+            throw EmsError(QStringLiteral("Script already running"));
+    }
+    RemoveJunkScoreHeader(FMessage.get());
+    FFilters.FilterMessage(*FMessage, nullptr, FHost.GetMailbox(FAccount->Mailbox), FAccount.get(), TFilterList(list));
+    RemoveJunkScoreHeader(FMessage.get());
+}
+
+void TCheckThread::SaveMessage()
+{
+    const QString name = FAccount->Mailbox.isEmpty() ? QStringLiteral("In") : FAccount->Mailbox;
+    TtwMailbox* target = FHost.GetMailbox(name);
+    if (!target)
+        target = FHost.GetMailbox(QStringLiteral("In"));
+    if (!target)
+        target = FHost.VerifyAndCreateMailbox(name, QStringLiteral("In"));
+    TIndexItem* item = target ? target->AddMessage(FMessage.get(), true, true) : nullptr;
+    FSaveFailed = item == nullptr;
+    if (!item)
+        return;
+    const QString path = target->GetPath(true);
+    FStoredFiles.insert(item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
+                                               : QString(path + u'/' + item->FileId + QStringLiteral(".eml")));
+}
+
+namespace {
+
+TIndexItem* FindLiveItem(TtwMailbox* folder, const QString& uid, const QString& messageId)
+{
+    if (!folder)
+        return nullptr;
+    for (TIndexItem* item : folder->Items)
+        if (!item->Deleted && (uid.isEmpty() ? (!messageId.isEmpty() && item->MessageId == messageId)
+                                              : item->ServerUID == uid))
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+void TCheckThread::AddServerItem()
+{
+    if (!FCurrentItem || !FServerFolder)
+        return;
+    auto* item = new TIndexItem;
+    item->Assign(*FCurrentItem);
+    item->ServerUID = FUniqueId;
+    item->FromServer = true;
+    item->ServerFlags = 1;
+    item->Matched = true;
+    item->BodyLocal = false;
+    item->ServerState = (FFlags & cfTooBig) ? 2 : 1;
+    item->Mailbox = FServerFolder;
+    FServerFolder->Items.append(item);
+    FServerFolder->MarkIndexModified();
+    FSnapshot.push_back({item->ServerUID, item->MessageId, true, item->ServerFlags, item->ServerState, item->Date});
+}
+
+void TCheckThread::RemoveServerItem()
+{
+    if (TIndexItem* item = FindLiveItem(FServerFolder, FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString())) {
+        item->Deleted = true;
+        FServerFolder->MarkIndexModified();
+    }
+    FMatched.remove(CurrentKey());
+    std::erase_if(FSnapshot, [this](const TServerItemSnapshot& s) {
+        return ItemKey(s.ServerUID, s.MessageId) == CurrentKey();
+    });
+}
+
+void TCheckThread::MarkServerItemFetched()
+{
+    if (TIndexItem* item = FindLiveItem(FServerFolder, FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString())) {
+        item->FromServer = true;
+        FServerFolder->MarkIndexModified();
+    }
+}
+
+void TCheckThread::ClearServerRequests()
+{
+    if (TIndexItem* item = FindLiveItem(FServerFolder, FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString())) {
+        item->ServerFlags &= quint8(~6);
+        FServerFolder->MarkIndexModified();
+    }
+    for (TServerItemSnapshot& s : FSnapshot)
+        if (ItemKey(s.ServerUID, s.MessageId) == CurrentKey())
+            s.ServerFlags &= quint8(~6);
+}
+
+// Marks what was seen on the server; after a complete check that logged out,
+// drops the items of messages no longer there. Then saves the folder.
+void TCheckThread::EndOfScan(bool purge)
+{
+    if (!FServerFolder)
+        return;
+    bool changed = false;
+    for (TIndexItem* item : FServerFolder->Items) {
+        if (item->Deleted)
+            continue;
+        item->Matched = FMatched.contains(ItemKey(item->ServerUID, item->MessageId));
+        if (purge && !item->Matched) {
+            item->Deleted = true;
+            changed = true;
+        }
+    }
+    if (changed) {
+        FServerFolder->MarkIndexModified();
+        FServerFolder->PurgeDeleted();
+    }
+    FServerFolder->SaveSettings();
+    FServerFolder->SaveIndex();
+}
+
+void TCheckThread::AppendThreadLog()
+{
+    AppendToNetworkLog(FHost.NetworkLog(), FLogLines, NetworkLogLimit::ProgressWindow);
+    FLogLines.clear();
+    if (FTasks)
+        FTasks->AppendLog({});
+}
+
+void TCheckThread::ThreadTerminated()
+{
+    Trace(QStringLiteral(" Delete task"));
+    if (!FHost.Closing() && FTasks && FTaskSlot >= 0) {
+        try {
+            FTasks->EndTask(FTaskSlot);
+        } catch (const std::exception& e) {
+            Trace(QStringLiteral("  * Exception raised in DeleteTask: ") + ErrorText(e));
+        }
+    }
+    FOk = false;
+    if (FDebug) {
+        Trace(QStringLiteral(" Save log"));
+        Trace(QString());
+        FHost.AddDebugLines(FTrace + QStringList{QString()});
+    }
+    if (TtwAccounts* accounts = FHost.Accounts())
+        if (TtwAccount* live = accounts->FindAccount(FAccount->Name)) {
+            live->SetBusy(false);
+            live->ScheduleNextCheck();
+        }
+    if (OnFinished)
+        OnFinished();
+}
+
+// ---- Log and trace ----
+
+void TCheckThread::Trace(const QString& text)
+{
+    FTrace << text;
+}
+
+void TCheckThread::Log(const QString& line)
+{
+    FLogLines << line;
+}
+
+void TCheckThread::LogError(const QString& text, int number, const QString& error, bool leftOnServer)
+{
+    QString line = QStringLiteral("<li>") + (text.contains(QStringLiteral("%1")) ? text.arg(number) : text) +
+                   QStringLiteral("<li><b>") + LogText(error) + QStringLiteral("</b>");
+    if (leftOnServer)
+        line += QStringLiteral("<li>") + QStringLiteral("Message %1 left on server.").arg(number);
+    FLogLines << line;
+}
+
+QString TCheckThread::ErrorText(const std::exception& e)
+{
+    if (const auto* library = dynamic_cast<const EmsLibraryError*>(&e))
+        return library->Message();
+    return QString::fromUtf8(e.what());
+}

@@ -1,0 +1,76 @@
+#include "CheckTestSupport.h"
+
+#include "foundation/CDataPaths.h"
+#include "mail/model/CIndexItem.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+TCheckWorld::TCheckWorld() : Level(Dir.path())
+{
+    DataPaths::SetDataRoot(Dir.path() + u'/');
+    Accounts = std::make_unique<TtwAccounts>(Dir.filePath(QStringLiteral("accounts.ini")));
+    auto account = std::make_unique<TtwAccount>();
+    account->Name = QStringLiteral("Check");
+    account->Mailbox = QStringLiteral("In");
+    Accounts->Add(std::move(account));
+    Host.AccountList = Accounts.get();
+    ReopenMailboxes();
+    Errors = std::make_unique<TFrmErrors>(Host);
+}
+
+TCheckWorld::~TCheckWorld()
+{
+    Host.In = Host.ServerFolder = nullptr;
+}
+
+void TCheckWorld::ReopenMailboxes()
+{
+    Host.In = Host.ServerFolder = nullptr;
+    In.reset();
+    ServerFolder.reset();
+    In = std::make_unique<TtwMailbox>(&Level, stLocal, mtIn, QStringLiteral("In"));
+    ServerFolder = std::make_unique<TtwMailbox>(&Level, stPOP3, mtUser, QStringLiteral("Check server"));
+    Host.In = In.get();
+    Host.ServerFolder = ServerFolder.get();
+}
+
+void TCheckWorld::RunCheck(const std::function<void(TCheckThread&)>& before)
+{
+    const int slot = Errors->AddTask(QStringLiteral("Checking ") + Account().Name, nullptr);
+    auto thread = std::make_unique<TCheckThread>(Account(), 0, slot, Host, Errors.get(), *Filters);
+    bool done = false;
+    thread->OnFinished = [&] {
+        LastTrace = thread->TraceLines();
+        LastFailed = thread->Failed();
+        done = true;
+    };
+    if (before)
+        before(*thread);
+    thread->start();
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    thread->wait();
+    ASSERT_TRUE(done) << "the check did not end";
+}
+
+QList<QByteArray> TCheckWorld::StoredMessages()
+{
+    QList<QByteArray> out;
+    In->EnsureIndexLoaded();
+    for (TIndexItem* item : In->Items) {
+        if (item->Deleted)
+            continue;
+        QByteArray text;
+        In->ReadMessage(item, text);
+        if (text.startsWith("From "))
+            text = text.mid(text.indexOf('\n') + 1);
+        out << text;
+    }
+    return out;
+}

@@ -1,0 +1,69 @@
+// The world a mail check runs in, for the tests: a data folder with "In" and
+// the account's server folder, a controller host, the task registry and a
+// way to run one check to its end.
+#pragma once
+#include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/IMailboxLevel.h"
+#include "mail/transport/FCheckThread.h"
+#include "mail/transport/FError.h"
+#include "shell/IMessageFilters.h"
+#include "shell/INetworkHost.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class TCheckLevel : public IMailboxLevel {
+public:
+    explicit TCheckLevel(const QString& dir) : Dir(dir.endsWith(u'/') ? dir : dir + u'/') {}
+    QString GetDirectory() const override { return Dir; }
+    QString GetRootDirectory() const override { return Dir; }
+    TtwMailbox* OwnerMailbox() const override { return nullptr; }
+    QString Dir;
+};
+
+class TCheckHost : public TQuietNetworkHost {
+public:
+    TtwMailbox* In = nullptr;
+    TtwMailbox* ServerFolder = nullptr;
+    QStringList CreatedMailboxes;
+
+    TtwMailbox* GetMailbox(const QString& name) override
+    {
+        return In && name.compare(In->Name, Qt::CaseInsensitive) == 0 ? In : nullptr;
+    }
+    TtwMailbox* VerifyAndCreateMailbox(const QString&, const QString& fallback) override
+    {
+        CreatedMailboxes << fallback;
+        return MakeIn ? MakeIn() : nullptr;
+    }
+    TtwMailbox* FindAccountMailbox(const TtwAccount&) override { return ServerFolder; }
+    std::function<TtwMailbox*()> MakeIn;
+};
+
+// Data folder, mailboxes, one account, registry.
+class TCheckWorld {
+public:
+    TCheckWorld();
+    ~TCheckWorld();
+
+    TtwAccount& Account() { return *Accounts->Items(0); }
+    // Runs one check to its end (bounded); the thread is gone afterwards.
+    // before runs on the main thread once the thread is made.
+    void RunCheck(const std::function<void(TCheckThread&)>& before = {});
+    // The messages stored in "In", as stored (From line dropped).
+    QList<QByteArray> StoredMessages();
+    void ReopenMailboxes();
+
+    QTemporaryDir Dir;
+    TCheckLevel Level;
+    std::unique_ptr<TtwAccounts> Accounts;
+    std::unique_ptr<TtwMailbox> In;
+    std::unique_ptr<TtwMailbox> ServerFolder;
+    TCheckHost Host;
+    TPassThroughFilters PassThrough;
+    IMessageFilters* Filters = &PassThrough;
+    std::unique_ptr<TFrmErrors> Errors;
+    QStringList LastTrace;
+    bool LastFailed = false;
+};

@@ -1,0 +1,242 @@
+// The mail check of a POP3 account against a Dovecot of its own.
+#include "CheckTestSupport.h"
+#include "TPeers.h"
+
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/CmsConnection.h"
+#include "mail/transport/CmsPOPClient.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray DateHeader(double daysAgo)
+{
+    const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(qint64(-daysAgo * 86400));
+    return "Date: " + QLocale::c().toString(at, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() + " +0000\r\n";
+}
+
+QByteArray FixtureMessage(int n, const QByteArray& extra = {}, int bodyLines = 20)
+{
+    QByteArray text = "From: Sender " + QByteArray::number(n) + " <s" + QByteArray::number(n) +
+                      "@sorla.test>\r\nTo: b@sorla.test\r\nSubject: check " + QByteArray::number(n) +
+                      "\r\nMessage-Id: <check" + QByteArray::number(n) + "@sorla.test>\r\n" + extra +
+                      "\r\n.\r\n..two\r\nbody \xc3\xa4 line\r\n";
+    for (int i = 0; i < bodyLines; ++i)
+        text += "filler line " + QByteArray::number(i) + "\r\n";
+    return text;
+}
+
+std::unique_ptr<TmsMessage> Parsed(const QByteArray& text)
+{
+    auto message = std::make_unique<TmsMessage>();
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    message->LoadFromStream(buffer);
+    return message;
+}
+
+// What the message says, as the message model reads it.
+QStringList ContentOf(const QByteArray& text)
+{
+    const auto m = Parsed(text);
+    QStringList out{m->Subject, m->Sender.Name, m->Sender.Address,
+                    GetHeaderField(m->Headers, QStringLiteral("Message-Id")),
+                    GetHeaderField(m->Headers, QStringLiteral("Date"))};
+    for (int n = 0; n < m->Recipients.Count(); ++n)
+        out << m->Recipients[n]->Address;
+    out << QString::fromUtf8(m->Body.join("\n"));
+    return out;
+}
+
+class CheckPop3 : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py"))); }
+    static void TearDownTestSuite()
+    {
+        delete Peer;
+        Peer = nullptr;
+    }
+
+    void SetUp() override
+    {
+        TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile());
+        Maildir = Peer->Value(QStringLiteral("home")) + u'/' + QString::fromLatin1(kPeerUser) + QStringLiteral("/Maildir");
+        for (const char* sub : {"cur", "new"}) {
+            QDir dir(Maildir + u'/' + QString::fromLatin1(sub));
+            for (const QString& f : dir.entryList(QDir::Files))
+                dir.remove(f);
+            QDir().mkpath(dir.path());
+        }
+        QDir().mkpath(Maildir + QStringLiteral("/tmp"));
+        TtwAccount& a = World.Account();
+        a.POPServer = QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QStringLiteral("pop3")));
+        a.POPUser = QString::fromLatin1(kPeerUser);
+        a.POPPass = QString::fromLatin1(kPeerPassword);
+    }
+    void TearDown() override { TmsConnection::SetExtraCaFile(QString()); }
+
+    void Put(int n, const QByteArray& text)
+    {
+        // Dovecot remembers sizes by file name: every file gets a new one.
+        static int serial = 0;
+        QFile file(Maildir + QStringLiteral("/new/18000%1%2.M1P1.sorla").arg(++serial, 4, 10, QLatin1Char('0')).arg(n, 3, 10, QLatin1Char('0')));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    int ServerCount()
+    {
+        TmsPOPClient pop;
+        pop.SetHost(QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QStringLiteral("pop3"))));
+        pop.UserName = QString::fromLatin1(kPeerUser);
+        pop.Password = QString::fromLatin1(kPeerPassword);
+        pop.Login();
+        const int count = pop.TotalMessages;
+        pop.Logout();
+        return count;
+    }
+
+    int LiveServerItems()
+    {
+        int n = 0;
+        for (TIndexItem* item : World.ServerFolder->Items)
+            n += item->Deleted ? 0 : 1;
+        return n;
+    }
+
+    static TPeer* Peer;
+    QString Maildir;
+    TCheckWorld World;
+};
+
+TPeer* CheckPop3::Peer = nullptr;
+
+TEST_F(CheckPop3, WithoutLeaveMailEveryMessageIsStoredAndTheServerEmptied)
+{
+    QList<QByteArray> sent;
+    for (int n = 1; n <= 4; ++n) {
+        sent << FixtureMessage(n, {}, n == 4 ? 400 : 20); // the last one above the header threshold
+        Put(n, sent.back());
+    }
+    World.RunCheck();
+    const QList<QByteArray> stored = World.StoredMessages();
+    ASSERT_EQ(stored.size(), 4) << World.LastTrace.join(u'\n').toStdString();
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(ContentOf(stored[n]), ContentOf(sent[n])) << n;
+        EXPECT_TRUE(stored[n].contains("X-Account: Check\r\n"));
+        EXPECT_TRUE(stored[n].contains("Delivery-Date: "));
+    }
+    EXPECT_EQ(ServerCount(), 0);
+    EXPECT_EQ(LiveServerItems(), 0);
+    EXPECT_FALSE(World.Host.Flags.ErrorOccurred);
+    const QString log = World.Host.Log.join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("<li>4 messages waiting on server;<br>"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("<li>4 messages deleted, No messages left on server;<br>")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral("</ul><br>")));
+}
+
+TEST_F(CheckPop3, LeaveMailKeepsEverythingAndASecondCheckFetchesNothing)
+{
+    World.Account().LeaveMail = true;
+    for (int n = 1; n <= 3; ++n)
+        Put(n, FixtureMessage(n));
+    World.RunCheck();
+    EXPECT_EQ(World.StoredMessages().size(), 3);
+    EXPECT_EQ(ServerCount(), 3);
+    EXPECT_EQ(LiveServerItems(), 3);
+
+    World.RunCheck();
+    EXPECT_EQ(World.StoredMessages().size(), 3) << World.LastTrace.join(u'\n').toStdString();
+    EXPECT_TRUE(World.LastTrace.contains(QStringLiteral(" Scan messages from message: 4")));
+
+    // Another client takes message 2: its item goes.
+    QDir cur(Maildir + QStringLiteral("/cur"));
+    for (const QString& f : cur.entryList(QDir::Files))
+        if (f.contains(QStringLiteral("002.M1P1")))
+            cur.remove(f);
+    World.RunCheck();
+    EXPECT_EQ(World.StoredMessages().size(), 3);
+    EXPECT_EQ(LiveServerItems(), 2);
+    EXPECT_EQ(ServerCount(), 2);
+}
+
+TEST_F(CheckPop3, LeaveDaysDeleteOnlyWhatIsOlderThanTheLimit)
+{
+    TtwAccount& a = World.Account();
+    a.LeaveMail = a.LeaveUntilDaysEnabled = true;
+    a.LeaveMailDays = 3;
+    Put(1, FixtureMessage(1, DateHeader(3.4)));
+    Put(2, FixtureMessage(2, DateHeader(3.6)));
+    World.RunCheck();
+    EXPECT_EQ(World.StoredMessages().size(), 2);
+    EXPECT_EQ(ServerCount(), 1);
+    EXPECT_EQ(LiveServerItems(), 1);
+}
+
+TEST_F(CheckPop3, SkipBigKeepsOnlyTheHeadersAndLeavesTheMessage)
+{
+    World.Account().SkipBig = true;
+    World.Account().SkipBigSize = 50;
+    Put(1, FixtureMessage(1, {}, 3300)); // about 60 KB
+    Put(2, FixtureMessage(2));
+    World.RunCheck();
+    const QList<QByteArray> stored = World.StoredMessages();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_TRUE(stored[0].contains("X-Tavo-ServerStatus: S\r\n")) << World.LastTrace.join(u'\n').toStdString();
+    EXPECT_TRUE(stored[0].contains("X-Tavo-ServerSize: "));
+    EXPECT_FALSE(stored[0].contains("filler line 2000"));
+    EXPECT_EQ(ServerCount(), 1);
+}
+
+TEST_F(CheckPop3, AMessageThatDoesNotParseStaysOnTheServerAndIsKept)
+{
+    for (int n = 1; n <= 3; ++n)
+        Put(n, FixtureMessage(n));
+    World.RunCheck([](TCheckThread& t) {
+        t.ParseFault = [](int number) {
+            if (number == 2)
+                throw std::runtime_error("injected parse failure");
+        };
+    });
+    const QList<QByteArray> stored = World.StoredMessages();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_TRUE(stored[0].contains("Subject: check 1"));
+    EXPECT_TRUE(stored[1].contains("Subject: check 3"));
+    EXPECT_EQ(ServerCount(), 1);
+    const QDir unparsed(World.Dir.filePath(QStringLiteral("Unparsed")));
+    const QStringList kept = unparsed.entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile file(unparsed.filePath(kept[0]));
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), FixtureMessage(2));
+    EXPECT_TRUE(World.Host.Log.join(QString()).contains(QStringLiteral("Encountered error while fetching message 2:")));
+}
+
+TEST_F(CheckPop3, AFailedLoginIsLoggedAndTouchesNothing)
+{
+    World.Account().LeaveMail = true;
+    Put(1, FixtureMessage(1));
+    World.RunCheck();
+    ASSERT_EQ(LiveServerItems(), 1);
+    World.Account().POPPass = QStringLiteral("wrong");
+    World.RunCheck();
+    EXPECT_TRUE(World.LastFailed);
+    EXPECT_TRUE(World.Host.Flags.ErrorOccurred);
+    EXPECT_EQ(LiveServerItems(), 1);
+    EXPECT_TRUE(World.LastTrace.filter(QStringLiteral(" POP LOGIN error: ")).size() == 1);
+}
+
+} // namespace
