@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-TCheckWorld::TCheckWorld() : Level(Dir.path())
+TCheckWorld::TCheckWorld(const QString& root) : Root(root.isEmpty() ? Dir.path() : root), Level(Root)
 {
-    DataPaths::SetDataRoot(Dir.path() + u'/');
-    Accounts = std::make_unique<TtwAccounts>(Dir.filePath(QStringLiteral("accounts.ini")));
+    DataPaths::SetDataRoot(Root + u'/');
+    Accounts = std::make_unique<TtwAccounts>(Root + QStringLiteral("/accounts.ini"));
     auto account = std::make_unique<TtwAccount>();
     account->Name = QStringLiteral("Check");
     account->Mailbox = QStringLiteral("In");

@@ -44,7 +44,8 @@ public:
 // Data folder, mailboxes, one account, registry.
 class TCheckWorld {
 public:
-    TCheckWorld();
+    // In a folder of its own, or in root (a child process reusing its parent's).
+    explicit TCheckWorld(const QString& root = QString());
     ~TCheckWorld();
 
     TtwAccount& Account() { return *Accounts->Items(0); }
@@ -56,6 +57,7 @@ public:
     void ReopenMailboxes();
 
     QTemporaryDir Dir;
+    QString Root;
     TCheckLevel Level;
     std::unique_ptr<TtwAccounts> Accounts;
     std::unique_ptr<TtwMailbox> In;

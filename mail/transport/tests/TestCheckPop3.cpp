@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QCoreApplication>
 #include <QProcess>
+#include <QSet>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -215,7 +217,7 @@ TEST_F(CheckPop3, AMessageThatDoesNotParseStaysOnTheServerAndIsKept)
     EXPECT_TRUE(stored[0].contains("Subject: check 1"));
     EXPECT_TRUE(stored[1].contains("Subject: check 3"));
     EXPECT_EQ(ServerCount(), 1);
-    const QDir unparsed(World.Dir.filePath(QStringLiteral("Unparsed")));
+    const QDir unparsed(World.Root + QStringLiteral("/Unparsed"));
     const QStringList kept = unparsed.entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     QFile file(unparsed.filePath(kept[0]));
@@ -237,6 +239,83 @@ TEST_F(CheckPop3, AFailedLoginIsLoggedAndTouchesNothing)
     EXPECT_TRUE(World.Host.Flags.ErrorOccurred);
     EXPECT_EQ(LiveServerItems(), 1);
     EXPECT_TRUE(World.LastTrace.filter(QStringLiteral(" POP LOGIN error: ")).size() == 1);
+}
+
+TEST_F(CheckPop3, StopDuringALargeDownloadLeavesTheServerUntouched)
+{
+    QByteArray big = FixtureMessage(1, {}, 0);
+    const QByteArray line(76, 'x');
+    while (big.size() < 20 * 1024 * 1024)
+        big += line + "\r\n";
+    Put(1, big);
+    bool stopped = false;
+    bool stoppingSeen = false;
+    World.Errors->OnRowsChanged = [&] {
+        const auto rows = World.Errors->LiveRows();
+        if (rows.empty())
+            return;
+        if (!stopped && rows[0]->Status.startsWith(QStringLiteral("Downloading"))) {
+            stopped = true;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { World.Errors->StopRow(1); },
+                                      Qt::QueuedConnection);
+        }
+        stoppingSeen = stoppingSeen || rows[0]->Status == QStringLiteral("Stopping...");
+    };
+    World.RunCheck();
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(stoppingSeen);
+    EXPECT_TRUE(World.Errors->LiveRows().empty());
+    EXPECT_TRUE(World.Host.Log.contains(QStringLiteral("<li>Operation canceled.<br>"))) << World.Host.Log.join(u'\n').toStdString();
+    EXPECT_FALSE(World.Host.Flags.ErrorOccurred);
+    EXPECT_EQ(World.StoredMessages().size(), 0);
+    EXPECT_EQ(ServerCount(), 1);
+}
+
+// The child: a check killed after its messages are on disk, before QUIT.
+TEST(CheckPop3Child, KilledBeforeQuit)
+{
+    const QString root = qEnvironmentVariable("SORLA_CHECK_CHILD_ROOT");
+    if (root.isEmpty())
+        GTEST_SKIP() << "runs as a child only";
+    TCheckWorld child(root);
+    child.Account().POPServer = qEnvironmentVariable("SORLA_CHECK_CHILD_POP3");
+    child.Account().POPUser = QString::fromLatin1(kPeerUser);
+    child.Account().POPPass = QString::fromLatin1(kPeerPassword);
+    child.RunCheck([](TCheckThread& t) {
+        t.FaultPoint = [](const char* where) {
+            if (QByteArray(where) == "before-quit")
+                ::raise(SIGKILL);
+        };
+    });
+    FAIL() << "the fault point was not reached";
+}
+
+TEST_F(CheckPop3, AKilledCheckLosesNothing)
+{
+    for (int n = 1; n <= 3; ++n)
+        Put(n, FixtureMessage(n));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SORLA_CHECK_CHILD_ROOT"), World.Root);
+    env.insert(QStringLiteral("SORLA_CHECK_CHILD_POP3"), World.Account().POPServer);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=CheckPop3Child.KilledBeforeQuit")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+    // The messages are in "In" and still on the server.
+    World.ReopenMailboxes();
+    EXPECT_EQ(World.StoredMessages().size(), 3);
+    EXPECT_EQ(ServerCount(), 3);
+    // The next check completes.
+    World.RunCheck();
+    EXPECT_FALSE(World.LastFailed);
+    EXPECT_EQ(ServerCount(), 0);
+    QSet<QString> subjects;
+    for (const QByteArray& m : World.StoredMessages())
+        subjects.insert(Parsed(m)->Subject);
+    EXPECT_EQ(subjects, (QSet<QString>{QStringLiteral("check 1"), QStringLiteral("check 2"), QStringLiteral("check 3")}));
 }
 
 } // namespace
