@@ -1,8 +1,12 @@
 #include "mail/transport/CCheckSession.h"
 
 #include "mail/model/CAccounts.h"
+#include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsPOPClient.h"
 #include "mail/transport/CmsConnection.h"
+#include "mail/transport/IMAPMessage.h"
+#include "mail/transport/IMAPModel.h"
+#include "mail/transport/IMAPSession.h"
 
 #include "foundation/CWorkerThread.h"
 
@@ -94,6 +98,98 @@ private:
     TmsPOPClient FClient;
 };
 
+class TImapSession final : public ICheckSession {
+public:
+    TImapSession(const TCheckConnection& c, const std::shared_ptr<TCancelToken>& cancel) : FFolder(c.Folder)
+    {
+        QString host;
+        quint16 port = 0;
+        SplitHost(c.Host, host, port);
+        FSession.Host = host;
+        FSession.Port = c.Port ? c.Port : port;
+        FSession.Tls = c.TlsMode == TmsTlsMode::Implicit ? TIMAPSession::tlsImplicit
+                       : c.TlsMode == TmsTlsMode::StartTls ? TIMAPSession::tlsStartTls
+                                                            : TIMAPSession::tlsNone;
+        FSession.TlsOptions.TrustedFingerprint = c.TrustedFingerprint;
+        FSession.TimeOut = c.TimeOut;
+        FSession.UserName = c.User;
+        FSession.Password = c.Password;
+        FSession.BindCancelToken(cancel);
+    }
+
+    void Login() override
+    {
+        FSession.Connect();
+        FSession.Login();
+    }
+
+    void Select() override { FSession.Select(FFolder.isEmpty() ? QStringLiteral("INBOX") : FFolder); }
+
+    // One UID FETCH gives sizes and ids in message order.
+    void Count(int& messageCount, qint64& mailboxSize, std::vector<qint64>& sizes, QStringList& ids) override
+    {
+        messageCount = FSession.Model().MessageCount();
+        mailboxSize = 0;
+        sizes.clear();
+        ids.clear();
+        FUids.clear();
+        if (messageCount <= 0)
+            return;
+        FSession.FetchItems("1:*", TIMAPSession::fiUID | TIMAPSession::fiSize, true);
+        for (const TIMAPMessage& m : FSession.Model().MessagesCopy()) {
+            sizes.push_back(m.Size);
+            mailboxSize += m.Size;
+            ids << QString::number(m.UID);
+            FUids.push_back(m.UID);
+        }
+        messageCount = int(FUids.size());
+    }
+
+    qint64 MessageSize(int number) override
+    {
+        const auto m = FSession.Model().MessageCopy(number - 1);
+        return m ? m->Size : -1;
+    }
+
+    QByteArray Retrieve(int number, bool headersOnly) override
+    {
+        return FSession.FetchBytes(Uid(number), headersOnly ? QByteArray("BODY.PEEK[HEADER]") : QByteArray("BODY.PEEK[]"));
+    }
+
+    QString ServerId(int number) override { return QString::number(Uid(number)); }
+
+    void Delete(int number) override
+    {
+        const quint32 uid = Uid(number);
+        FSession.Store(QByteArray::number(uid), TIMAPSession::smAddSilent, TIMAPMessage::kDeleted);
+        FDeleted << QByteArray::number(uid);
+    }
+
+    // UID EXPUNGE of what this check deleted (EXPUNGE without UIDPLUS).
+    void Purge() override
+    {
+        if (!FDeleted.isEmpty())
+            FSession.UidExpunge(FDeleted.join(','));
+    }
+
+    void Logout() override { FSession.Logout(); }
+    void Disconnect() override { FSession.Disconnect(); }
+    bool IsTls() const override { return const_cast<TIMAPSession&>(FSession).IsTls(); }
+
+private:
+    quint32 Uid(int number) const
+    {
+        if (number < 1 || number > int(FUids.size()))
+            throw EmsError(QStringLiteral("There is no message %1 on the server").arg(number));
+        return FUids[size_t(number - 1)];
+    }
+
+    QString FFolder;
+    TIMAPSession FSession;
+    std::vector<quint32> FUids;
+    QByteArrayList FDeleted;
+};
+
 } // namespace
 
 TCheckConnection TCheckConnection::FromAccount(const TtwAccount& account, const QString& password)
@@ -112,8 +208,12 @@ TCheckConnection TCheckConnection::FromAccount(const TtwAccount& account, const 
     return c;
 }
 
-std::unique_ptr<ICheckSession> MakePop3Session(const TCheckConnection& connection,
-                                               const std::shared_ptr<TCancelToken>& cancel)
+std::unique_ptr<ICheckSession> MakeCheckSession(TAccountProtocol protocol, const TCheckConnection& connection,
+                                                const std::shared_ptr<TCancelToken>& cancel)
 {
-    return std::make_unique<TPop3Session>(connection, cancel);
+    if (protocol == apIMAP4)
+        return std::make_unique<TImapSession>(connection, cancel);
+    if (protocol == apPOP3 || protocol == apAPOP)
+        return std::make_unique<TPop3Session>(connection, cancel);
+    throw EmsError(QStringLiteral("This kind of account cannot be checked yet"));
 }

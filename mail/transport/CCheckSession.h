@@ -1,6 +1,7 @@
 // The server side of a mail check, one class per protocol, so the check's
 // loop reads the same for every kind of account. Worker thread only.
 #pragma once
+#include "mail/model/CAccounts.h"
 #include "mail/transport/CmsTlsMode.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 #include <vector>
 
 class TCancelToken;
-class TtwAccount;
 
 // What a session needs to reach its server.
 struct TCheckConnection {
@@ -51,5 +51,5 @@ public:
     virtual bool IsTls() const = 0;
 };
 
-std::unique_ptr<ICheckSession> MakePop3Session(const TCheckConnection& connection,
-                                               const std::shared_ptr<TCancelToken>& cancel);
+std::unique_ptr<ICheckSession> MakeCheckSession(TAccountProtocol protocol, const TCheckConnection& connection,
+                                                const std::shared_ptr<TCancelToken>& cancel);

@@ -110,7 +110,7 @@ TCheckThread::TCheckThread(TtwAccount& account, int startDelay, int taskSlot, IN
     FTaskCaption = QStringLiteral("Checking %1").arg(account.Name);
     FTaskStatus = FStartDelay ? QStringLiteral("Waiting to start...") : QStringLiteral("Starting...");
     FVirusExtensions = host.NetworkSettings().VirusExt;
-    MakeSession = [this](const TCheckConnection& c) { return MakePop3Session(c, FStop); };
+    MakeSession = [this](const TCheckConnection& c) { return MakeCheckSession(FAccount->Protocol, c, FStop); };
     if (taskSlot >= 0 && FTasks)
         FTasks->SetTaskThread(taskSlot, this);
     connect(this, &QThread::finished, this, [this] { ThreadTerminated(); });

@@ -1,4 +1,4 @@
-// The mail check of a POP3 account against a Dovecot of its own.
+// The mail check of POP3 and IMAP accounts against a Dovecot of its own.
 #include "CheckTestSupport.h"
 #include "TPeers.h"
 
@@ -62,7 +62,7 @@ QStringList ContentOf(const QByteArray& text)
     return out;
 }
 
-class CheckPop3 : public ::testing::Test {
+class CheckMail : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py"))); }
     static void TearDownTestSuite()
@@ -110,6 +110,12 @@ protected:
         return count;
     }
 
+    void UseImap()
+    {
+        World.Account().Protocol = apIMAP4;
+        World.Account().POPServer = QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QStringLiteral("imap")));
+    }
+
     int LiveServerItems()
     {
         int n = 0;
@@ -123,9 +129,9 @@ protected:
     TCheckWorld World;
 };
 
-TPeer* CheckPop3::Peer = nullptr;
+TPeer* CheckMail::Peer = nullptr;
 
-TEST_F(CheckPop3, WithoutLeaveMailEveryMessageIsStoredAndTheServerEmptied)
+TEST_F(CheckMail, WithoutLeaveMailEveryMessageIsStoredAndTheServerEmptied)
 {
     QList<QByteArray> sent;
     for (int n = 1; n <= 4; ++n) {
@@ -149,7 +155,7 @@ TEST_F(CheckPop3, WithoutLeaveMailEveryMessageIsStoredAndTheServerEmptied)
     EXPECT_TRUE(log.endsWith(QStringLiteral("</ul><br>")));
 }
 
-TEST_F(CheckPop3, LeaveMailKeepsEverythingAndASecondCheckFetchesNothing)
+TEST_F(CheckMail, LeaveMailKeepsEverythingAndASecondCheckFetchesNothing)
 {
     World.Account().LeaveMail = true;
     for (int n = 1; n <= 3; ++n)
@@ -174,7 +180,7 @@ TEST_F(CheckPop3, LeaveMailKeepsEverythingAndASecondCheckFetchesNothing)
     EXPECT_EQ(ServerCount(), 2);
 }
 
-TEST_F(CheckPop3, LeaveDaysDeleteOnlyWhatIsOlderThanTheLimit)
+TEST_F(CheckMail, LeaveDaysDeleteOnlyWhatIsOlderThanTheLimit)
 {
     TtwAccount& a = World.Account();
     a.LeaveMail = a.LeaveUntilDaysEnabled = true;
@@ -187,7 +193,7 @@ TEST_F(CheckPop3, LeaveDaysDeleteOnlyWhatIsOlderThanTheLimit)
     EXPECT_EQ(LiveServerItems(), 1);
 }
 
-TEST_F(CheckPop3, SkipBigKeepsOnlyTheHeadersAndLeavesTheMessage)
+TEST_F(CheckMail, SkipBigKeepsOnlyTheHeadersAndLeavesTheMessage)
 {
     World.Account().SkipBig = true;
     World.Account().SkipBigSize = 50;
@@ -202,7 +208,7 @@ TEST_F(CheckPop3, SkipBigKeepsOnlyTheHeadersAndLeavesTheMessage)
     EXPECT_EQ(ServerCount(), 1);
 }
 
-TEST_F(CheckPop3, AMessageThatDoesNotParseStaysOnTheServerAndIsKept)
+TEST_F(CheckMail, AMessageThatDoesNotParseStaysOnTheServerAndIsKept)
 {
     for (int n = 1; n <= 3; ++n)
         Put(n, FixtureMessage(n));
@@ -227,7 +233,7 @@ TEST_F(CheckPop3, AMessageThatDoesNotParseStaysOnTheServerAndIsKept)
     EXPECT_TRUE(World.Host.Log.join(QString()).contains(QStringLiteral("Encountered error while fetching message 2:")));
 }
 
-TEST_F(CheckPop3, AFailedLoginIsLoggedAndTouchesNothing)
+TEST_F(CheckMail, AFailedLoginIsLoggedAndTouchesNothing)
 {
     World.Account().LeaveMail = true;
     Put(1, FixtureMessage(1));
@@ -241,7 +247,7 @@ TEST_F(CheckPop3, AFailedLoginIsLoggedAndTouchesNothing)
     EXPECT_TRUE(World.LastTrace.filter(QStringLiteral(" POP LOGIN error: ")).size() == 1);
 }
 
-TEST_F(CheckPop3, StopDuringALargeDownloadLeavesTheServerUntouched)
+TEST_F(CheckMail, StopDuringALargeDownloadLeavesTheServerUntouched)
 {
     QByteArray big = FixtureMessage(1, {}, 0);
     const QByteArray line(76, 'x');
@@ -272,50 +278,97 @@ TEST_F(CheckPop3, StopDuringALargeDownloadLeavesTheServerUntouched)
 }
 
 // The child: a check killed after its messages are on disk, before QUIT.
-TEST(CheckPop3Child, KilledBeforeQuit)
+TEST(CheckMailChild, KilledBeforeQuit)
 {
     const QString root = qEnvironmentVariable("SORLA_CHECK_CHILD_ROOT");
     if (root.isEmpty())
         GTEST_SKIP() << "runs as a child only";
     TCheckWorld child(root);
-    child.Account().POPServer = qEnvironmentVariable("SORLA_CHECK_CHILD_POP3");
+    child.Account().POPServer = qEnvironmentVariable("SORLA_CHECK_CHILD_SERVER");
+    child.Account().Protocol = TAccountProtocol(qEnvironmentVariableIntValue("SORLA_CHECK_CHILD_PROTOCOL"));
+    const QByteArray point = qgetenv("SORLA_CHECK_CHILD_POINT");
     child.Account().POPUser = QString::fromLatin1(kPeerUser);
     child.Account().POPPass = QString::fromLatin1(kPeerPassword);
-    child.RunCheck([](TCheckThread& t) {
-        t.FaultPoint = [](const char* where) {
-            if (QByteArray(where) == "before-quit")
+    child.RunCheck([point](TCheckThread& t) {
+        t.FaultPoint = [point](const char* where) {
+            if (point == where)
                 ::raise(SIGKILL);
         };
     });
     FAIL() << "the fault point was not reached";
 }
 
-TEST_F(CheckPop3, AKilledCheckLosesNothing)
+// A check killed after its stored messages are on disk and before the server
+// copy goes (POP3: before QUIT; IMAP: before the first UID STORE): the
+// messages are in "In" and on the server, and the next check completes.
+TEST_F(CheckMail, AKilledCheckLosesNothing)
 {
+    for (const bool imap : {false, true}) {
+        SCOPED_TRACE(imap ? "IMAP" : "POP3");
+        TCheckWorld world;
+        TtwAccount& a = world.Account();
+        a.POPUser = QString::fromLatin1(kPeerUser);
+        a.POPPass = QString::fromLatin1(kPeerPassword);
+        a.Protocol = imap ? apIMAP4 : apPOP3;
+        a.POPServer = QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QString::fromLatin1(imap ? "imap" : "pop3")));
+        for (int n = 1; n <= 3; ++n)
+            Put(n, FixtureMessage(n));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SORLA_CHECK_CHILD_ROOT"), world.Root);
+        env.insert(QStringLiteral("SORLA_CHECK_CHILD_SERVER"), a.POPServer);
+        env.insert(QStringLiteral("SORLA_CHECK_CHILD_PROTOCOL"), QString::number(int(a.Protocol)));
+        env.insert(QStringLiteral("SORLA_CHECK_CHILD_POINT"), QString::fromLatin1(imap ? "before-store-flag" : "before-quit"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=CheckMailChild.KilledBeforeQuit")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        world.ReopenMailboxes();
+        EXPECT_EQ(world.StoredMessages().size(), imap ? 1 : 3);
+        EXPECT_EQ(ServerCount(), 3);
+        world.RunCheck();
+        EXPECT_FALSE(world.LastFailed) << world.LastTrace.join(u'\n').toStdString();
+        EXPECT_EQ(ServerCount(), 0);
+        QSet<QString> subjects;
+        for (const QByteArray& m : world.StoredMessages())
+            subjects.insert(Parsed(m)->Subject);
+        EXPECT_EQ(subjects, (QSet<QString>{QStringLiteral("check 1"), QStringLiteral("check 2"), QStringLiteral("check 3")}));
+    }
+}
+
+TEST_F(CheckMail, ImapWithoutLeaveMailStoresEverythingAndEmptiesTheFolder)
+{
+    UseImap();
+    QList<QByteArray> sent;
+    for (int n = 1; n <= 3; ++n) {
+        sent << FixtureMessage(n, {}, n == 3 ? 400 : 20);
+        Put(n, sent.back());
+    }
+    World.RunCheck();
+    const QList<QByteArray> stored = World.StoredMessages();
+    ASSERT_EQ(stored.size(), 3) << World.LastTrace.join(u'\n').toStdString();
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(ContentOf(stored[n]), ContentOf(sent[n])) << n;
+    EXPECT_EQ(ServerCount(), 0);
+    EXPECT_EQ(LiveServerItems(), 0);
+    EXPECT_FALSE(World.Host.Flags.ErrorOccurred);
+}
+
+TEST_F(CheckMail, ImapLeaveMailKeepsEverythingAndASecondCheckFetchesNothing)
+{
+    UseImap();
+    World.Account().LeaveMail = true;
     for (int n = 1; n <= 3; ++n)
         Put(n, FixtureMessage(n));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SORLA_CHECK_CHILD_ROOT"), World.Root);
-    env.insert(QStringLiteral("SORLA_CHECK_CHILD_POP3"), World.Account().POPServer);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=CheckPop3Child.KilledBeforeQuit")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
-    // The messages are in "In" and still on the server.
-    World.ReopenMailboxes();
+    World.RunCheck();
     EXPECT_EQ(World.StoredMessages().size(), 3);
     EXPECT_EQ(ServerCount(), 3);
-    // The next check completes.
+    EXPECT_EQ(LiveServerItems(), 3);
     World.RunCheck();
-    EXPECT_FALSE(World.LastFailed);
-    EXPECT_EQ(ServerCount(), 0);
-    QSet<QString> subjects;
-    for (const QByteArray& m : World.StoredMessages())
-        subjects.insert(Parsed(m)->Subject);
-    EXPECT_EQ(subjects, (QSet<QString>{QStringLiteral("check 1"), QStringLiteral("check 2"), QStringLiteral("check 3")}));
+    EXPECT_EQ(World.StoredMessages().size(), 3);
+    EXPECT_EQ(LiveServerItems(), 3);
 }
 
 } // namespace
