@@ -10,6 +10,7 @@
 class TtwAccount;
 class TtwAccounts;
 class TtwMailbox;
+class TmsMessage;
 
 // Run-time flags of the controller that network jobs read and write.
 struct TNetworkFlags {
@@ -33,6 +34,15 @@ struct TNetworkSettings {
     QString VirusParam;
     QString VirusExt = QStringLiteral("EXE COM OCX DLL BAT");
     int ThreadDelay = 0;
+    int TimeOut = 60; // seconds
+    // The program-wide outgoing server ([Mail]).
+    QString SMTP;
+    bool SMTPAuth = false;
+    QString SMTPUser;
+    QString SMTPPass;
+    int SMTPAuthType = 2; // 1 PLAIN, 2 LOGIN, other CRAM-MD5
+    bool SMTPSSL = false;
+    bool SMTPTLS = false;
 };
 
 class INetworkHost {
@@ -83,6 +93,9 @@ public:
     virtual TtwMailbox* FindAccountMailbox(const TtwAccount& account) = 0;
     // The "New Mail" list; stored items of notifying folders are linked there.
     virtual TtwMailbox* NewMailList() = 0;
+    virtual TtwAccount* DefaultAccount() = 0;
+    // A message that could not be sent goes back to Out, queued.
+    virtual void QueueUnsentMessage(TmsMessage& message) = 0;
 };
 
 // Keeps flags, settings and the log; every step does nothing.
@@ -120,6 +133,8 @@ public:
     TtwMailbox* VerifyAndCreateMailbox(const QString&, const QString&) override { return nullptr; }
     TtwMailbox* FindAccountMailbox(const TtwAccount&) override { return nullptr; }
     TtwMailbox* NewMailList() override { return nullptr; }
+    TtwAccount* DefaultAccount() override { return nullptr; }
+    void QueueUnsentMessage(TmsMessage&) override {}
 };
 
 // The bound host; a quiet one until app/ binds the controller.

@@ -9,6 +9,7 @@
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/transport/CCheckSession.h"
+#include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsErrors.h"
 #include "shell/CNetworkLog.h"
 #include "shell/IMessageFilters.h"
@@ -26,8 +27,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -66,21 +65,6 @@ QString ItemKey(const QString& uid, const QString& messageId)
     return uid.isEmpty() ? QStringLiteral("mid:") + messageId : QStringLiteral("uid:") + uid;
 }
 
-bool SyncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-QString Now()
-{
-    return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-}
-
 } // namespace
 
 TCheckThread::TCheckThread(TtwAccount& account, int startDelay, int taskSlot, INetworkHost& host,
@@ -104,7 +88,7 @@ TCheckThread::TCheckThread(TtwAccount& account, int startDelay, int taskSlot, IN
     account.SetBusy(true);
     FDebug = host.DebugLog();
     if (FDebug)
-        Trace(QStringLiteral("Check mail thread started at ") + Now());
+        Trace(QStringLiteral("Check mail thread started at ") + LogDateTime());
     FStartDelay = std::clamp(startDelay, 0, 10);
     FTaskSlot = taskSlot;
     FTaskCaption = QStringLiteral("Checking %1").arg(account.Name);
@@ -159,7 +143,7 @@ void TCheckThread::RunSession()
     FSession = MakeSession(TCheckConnection::FromAccount(*FAccount, FPassword));
     Trace(QStringLiteral(" LMOS empty: ") + (FSnapshot.empty() ? u'1' : u'0'));
     Log(QStringLiteral("<br><font size=\"+1\">") +
-        QStringLiteral("Checking mail for %1 (%2)...").arg(LogText(FAccount->Name), Now()) +
+        QStringLiteral("Checking mail for %1 (%2)...").arg(LogText(FAccount->Name), LogDateTime()) +
         QStringLiteral("</font><br><ul>"));
     FTaskStatus = QStringLiteral("Logging in...");
     const QString user = FAccount->Protocol == apRSS ? QString() : FAccount->POPUser;
@@ -407,7 +391,7 @@ bool TCheckThread::CheckHeaders(int i, qint64 size)
         copy.seek(0);
         FScratch->LoadFromStream(copy);
     }
-    SetHeaderField(FMessage->Headers, QStringLiteral("X-Account"), FAccount->Name);
+    PutHeaderField(FMessage->Headers, QStringLiteral("X-Account"), FAccount->Name);
     FUniqueId.clear();
     if (i <= FIds.size() && !FIds[i - 1].isEmpty())
         FUniqueId = FIds[i - 1];
@@ -466,9 +450,9 @@ bool TCheckThread::CheckHeaders(int i, qint64 size)
         if (!GetHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-Decode-Error")).isEmpty())
             FMessage->Body.clear();
         MarkStatusUnread(FMessage.get());
-        SetHeaderField(FMessage->Headers, QStringLiteral("X-UIDL"), FUniqueId);
-        SetHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-ServerSize"), QString::number(size / 1024 + 1));
-        SetHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-ServerStatus"), QStringLiteral("S"));
+        PutHeaderField(FMessage->Headers, QStringLiteral("X-UIDL"), FUniqueId);
+        PutHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-ServerSize"), QString::number(size / 1024 + 1));
+        PutHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-ServerStatus"), QStringLiteral("S"));
     }
     return true;
 }
@@ -566,11 +550,11 @@ void TCheckThread::DownloadSteps(int i)
     if (!FOk)
         return;
     DeleteHeaderField(FMessage->Headers, QStringLiteral("Delivery-Date"));
-    SetHeaderField(FMessage->Headers, QStringLiteral("X-Account"), FAccount->Name);
-    SetHeaderField(FMessage->Headers, QStringLiteral("Delivery-Date"),
+    PutHeaderField(FMessage->Headers, QStringLiteral("X-Account"), FAccount->Name);
+    PutHeaderField(FMessage->Headers, QStringLiteral("Delivery-Date"),
                    FormatMailDate(GetLocalZoneText(), DateTimeUtil::Now()));
     if (GetHeaderField(FMessage->Headers, QStringLiteral("Message-Id")).isEmpty())
-        SetHeaderField(FMessage->Headers, QStringLiteral("Message-Id"),
+        PutHeaderField(FMessage->Headers, QStringLiteral("Message-Id"),
                        QStringLiteral("<%1@sorla.check.%2.%3>").arg(MakeBoundary()).arg(FTaskSlot).arg(i));
     ClearDeleteFlag(FMessage.get());
     MarkStatusUnread(FMessage.get());
@@ -631,7 +615,7 @@ void TCheckThread::ServerSide(int i, qint64 size)
 void TCheckThread::SyncStoredFiles()
 {
     for (const QString& file : std::as_const(FStoredFiles))
-        if (!SyncFile(file))
+        if (!SyncFileToDisk(file))
             throw EmsError(QStringLiteral("Could not write %1 to disk").arg(file));
     FStoredFiles.clear();
 }
@@ -931,11 +915,4 @@ void TCheckThread::LogError(const QString& text, int number, const QString& erro
     if (leftOnServer)
         line += QStringLiteral("<li>") + QStringLiteral("Message %1 left on server.").arg(number);
     FLogLines << line;
-}
-
-QString TCheckThread::ErrorText(const std::exception& e)
-{
-    if (const auto* library = dynamic_cast<const EmsLibraryError*>(&e))
-        return library->Message();
-    return QString::fromUtf8(e.what());
 }

@@ -105,7 +105,6 @@ private:
     void Trace(const QString& text);
     void Log(const QString& line);
     void LogError(const QString& text, int number, const QString& error, bool leftOnServer);
-    static QString ErrorText(const std::exception& e);
 
     INetworkHost& FHost;
     IProgressTasks* FTasks;

@@ -1,0 +1,41 @@
+#include "mail/transport/CWorkerSupport.h"
+
+#include "mail/model/CmsErrors.h"
+#include "mail/model/CmsHeaders.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+bool SyncFileToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString ErrorText(const std::exception& e)
+{
+    if (const auto* library = dynamic_cast<const EmsLibraryError*>(&e))
+        return library->Message();
+    return QString::fromUtf8(e.what());
+}
+
+QString LogDateTime()
+{
+    return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+void PutHeaderField(QByteArrayList& lines, const QString& name, const QString& value)
+{
+    if (lines.isEmpty())
+        lines.append(name.toLatin1() + ": " + value.toUtf8());
+    else
+        SetHeaderField(lines, name, value);
+}

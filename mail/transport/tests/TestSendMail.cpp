@@ -1,0 +1,253 @@
+// The send thread against the aiosmtpd peer, with the Sent folder on disk.
+#include "CheckTestSupport.h"
+#include "TPeers.h"
+
+#include "foundation/CRecordingPrompts.h"
+#include "foundation/IUiPrompts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMessageHelpers.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/CmsConnection.h"
+#include "mail/transport/FSendMail.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject ReadJson(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Sets the status letter D on the messages of one list.
+class TDeletingFilters : public TPassThroughFilters {
+public:
+    explicit TDeletingFilters(TFilterList list) : FList(list) {}
+    bool FilterMessage(TmsMessage& message, TIndexItem*, TtwMailbox*, TtwAccount*, TFilterList list) override
+    {
+        if (list == FList)
+            SetHeaderField(message.Headers, QStringLiteral("Status"), QStringLiteral("SD"));
+        return false;
+    }
+
+private:
+    TFilterList FList;
+};
+
+class TSendHost : public TCheckHost {
+public:
+    TtwMailbox* Sent = nullptr;
+    int Requeued = 0;
+    TtwMailbox* GetMailbox(const QString& name) override
+    {
+        return name == QStringLiteral("Sent") ? Sent : TCheckHost::GetMailbox(name);
+    }
+    void QueueUnsentMessage(TmsMessage&) override { ++Requeued; }
+};
+
+class SendMail : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile());
+        Sent = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
+        Host.Sent = Sent.get();
+        Host.AccountList = World.Accounts.get();
+        Errors = std::make_unique<TFrmErrors>(Host);
+        TtwAccount& a = World.Account();
+        a.SMTP = QStringLiteral("127.0.0.1:%1").arg(Peer().Port(QStringLiteral("smtp")));
+        a.SMTPAuthType = 0;
+        SetUiPrompts(&Prompts);
+    }
+    void TearDown() override
+    {
+        SetUiPrompts(nullptr);
+        TmsConnection::SetExtraCaFile(QString());
+    }
+
+    static TPeer& Peer() { return TPeers::Instance().Smtp(); }
+    static int Delivered() { return ReadJson(Peer().Value(QStringLiteral("dir")) + QStringLiteral("/stats.json")).value(QStringLiteral("messages")).toInt(); }
+    static QByteArray DeliveredData(int n, QJsonObject* envelope)
+    {
+        const QString base = Peer().Value(QStringLiteral("dir")) + QStringLiteral("/mail/%1").arg(n);
+        *envelope = ReadJson(base + QStringLiteral(".json"));
+        QFile file(base + QStringLiteral(".eml"));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    std::unique_ptr<TmsMessage> Message(const QStringList& to, const QString& bcc = {})
+    {
+        auto m = std::make_unique<TmsMessage>();
+        m->Sender.Address = QStringLiteral("me@sorla.test");
+        m->Sender.Name = QStringLiteral("Me");
+        m->Subject = QStringLiteral("send test");
+        for (const QString& r : to)
+            m->Recipients.AddAddress(r, QString());
+        if (!bcc.isEmpty())
+            m->BCC.AddAddress(bcc, QString());
+        m->Body = {"first line", ".", "..dots", "last line"};
+        m->Headers.append("X-Account: " + World.Account().Name.toUtf8());
+        SetHeaderField(m->Headers, QStringLiteral("Status"), QStringLiteral("Q"));
+        return m;
+    }
+
+    struct TResult {
+        bool finished = false, sent = false, stored = false;
+    };
+
+    TResult Send(const TmsMessage& message)
+    {
+        TResult r;
+        const int row = Errors->AddTask(QStringLiteral("Sending message"), nullptr);
+        auto thread = std::make_unique<TSendMail>(message, row, Host, Errors.get(), *Filters);
+        thread->OnFinished = [&](const TmsMessage&, bool sent, bool stored) {
+            r.finished = true;
+            r.sent = sent;
+            r.stored = stored;
+        };
+        thread->start();
+        QElapsedTimer timer;
+        timer.start();
+        while (!r.finished && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        thread->wait();
+        Failed = thread->Failed();
+        return r;
+    }
+
+    QList<QByteArray> SentCopies()
+    {
+        QList<QByteArray> out;
+        Sent->EnsureIndexLoaded();
+        for (TIndexItem* item : Sent->Items) {
+            QByteArray text;
+            Sent->ReadMessage(item, text);
+            out << text;
+        }
+        return out;
+    }
+
+    TCheckWorld World;
+    TSendHost Host;
+    std::unique_ptr<TtwMailbox> Sent;
+    std::unique_ptr<TFrmErrors> Errors;
+    TPassThroughFilters PassThrough;
+    IMessageFilters* Filters = &PassThrough;
+    TRecordingPrompts Prompts;
+    bool Failed = false;
+};
+
+TEST_F(SendMail, TheDataIsTheEncodersBytesAndTheSentCopyKeepsStatusAndBcc)
+{
+    const int before = Delivered();
+    auto message = Message({QStringLiteral("you@sorla.test")}, QStringLiteral("hidden@sorla.test"));
+    const TResult r = Send(*message);
+    ASSERT_TRUE(r.sent) << Host.Log.join(u'\n').toStdString();
+    EXPECT_TRUE(r.stored);
+    EXPECT_FALSE(Failed);
+    ASSERT_EQ(Delivered(), before + 1);
+    QJsonObject envelope;
+    const QByteArray data = DeliveredData(before + 1, &envelope);
+    // The same message through the encoder, with the id the send gave it.
+    TmsMessage expected;
+    expected.Assign(*message);
+    DeleteHeaderField(expected.Headers, QStringLiteral("Status"));
+    QByteArray id = data.mid(data.indexOf("Message-ID: ") + 12);
+    id = id.left(id.indexOf("\r\n"));
+    SetHeaderField(expected.Headers, QStringLiteral("Message-ID"), QString::fromLatin1(id));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    expected.SaveToStream(buffer);
+    QByteArray encoded = buffer.data();
+    if (!encoded.endsWith("\r\n"))
+        encoded += "\r\n"; // DATA ends its last line before the "."
+    EXPECT_EQ(data.toStdString(), encoded.toStdString());
+    EXPECT_FALSE(data.contains("hidden@sorla.test"));
+    const QJsonArray rcpt = envelope.value(QStringLiteral("rcpt_tos")).toArray();
+    EXPECT_TRUE(rcpt.contains(QStringLiteral("hidden@sorla.test")));
+    const QList<QByteArray> copies = SentCopies();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies[0].contains("Status: S\r\n"));
+    EXPECT_TRUE(copies[0].contains("hidden@sorla.test"));
+    EXPECT_EQ(Host.Requeued, 0);
+}
+
+TEST_F(SendMail, FilterDeleteLettersSkipTheSentCopy)
+{
+    for (TFilterList list : {TFilterList::Outgoing, TFilterList::Postsend}) {
+        TDeletingFilters deleting(list);
+        Filters = &deleting;
+        const int before = Delivered();
+        const TResult r = Send(*Message({QStringLiteral("you@sorla.test")}));
+        EXPECT_TRUE(r.sent);
+        EXPECT_FALSE(r.stored);
+        EXPECT_EQ(Delivered(), before + 1);
+        EXPECT_TRUE(SentCopies().isEmpty());
+    }
+}
+
+TEST_F(SendMail, RefusedRecipients)
+{
+    // One of two refused: sent, stored, logged, error noted.
+    TResult r = Send(*Message({QStringLiteral("you@sorla.test"), QStringLiteral("refuse.me@sorla.test")}));
+    EXPECT_TRUE(r.sent);
+    EXPECT_TRUE(r.stored);
+    EXPECT_TRUE(Host.Log.join(QString()).contains(QStringLiteral("Address rejected by the SMTP server:")));
+    EXPECT_TRUE(Host.Flags.ErrorOccurred);
+    // All refused: not sent, back to Out.
+    r = Send(*Message({QStringLiteral("refuse.all@sorla.test")}));
+    EXPECT_FALSE(r.sent);
+    EXPECT_FALSE(r.stored);
+    EXPECT_TRUE(Failed);
+    EXPECT_EQ(Host.Requeued, 1);
+}
+
+TEST_F(SendMail, SslOutWithoutAuthenticationUsesTls)
+{
+    TtwAccount& a = World.Account();
+    a.SMTP = QStringLiteral("localhost:%1").arg(Peer().Port(QStringLiteral("smtps")));
+    a.SSLOut = true;
+    const int before = Delivered();
+    const TResult r = Send(*Message({QStringLiteral("you@sorla.test")}));
+    EXPECT_TRUE(r.sent) << Host.Log.join(u'\n').toStdString();
+    EXPECT_EQ(Delivered(), before + 1);
+}
+
+TEST_F(SendMail, ARefusedPasswordPromptLogsNothingAndRequeues)
+{
+    TtwAccount& a = World.Account();
+    a.SMTPAuthType = 2;
+    a.SMTPUser = QString::fromLatin1(kPeerUser);
+    a.SMTPPass.clear();
+    const int before = Delivered();
+    const TResult r = Send(*Message({QStringLiteral("you@sorla.test")}));
+    EXPECT_FALSE(r.sent);
+    EXPECT_TRUE(Host.Log.isEmpty()) << Host.Log.join(u'\n').toStdString();
+    EXPECT_EQ(Host.Requeued, 1);
+    EXPECT_EQ(Delivered(), before);
+}
+
+TEST_F(SendMail, SigningRequestedIsNotSentInClear)
+{
+    auto message = Message({QStringLiteral("you@sorla.test")});
+    SetHeaderField(message->Headers, QStringLiteral("X-Tavo-PGP-Encrypt"), QStringLiteral("1"));
+    const int before = Delivered();
+    const TResult r = Send(*message);
+    EXPECT_FALSE(r.sent);
+    EXPECT_EQ(Delivered(), before);
+    EXPECT_TRUE(Host.Log.join(QString()).contains(QStringLiteral("Signing or encryption was requested but is not available.")));
+}
+
+} // namespace
