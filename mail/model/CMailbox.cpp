@@ -51,7 +51,9 @@ QString PreviewOf(TmsMessage& message)
     return text;
 }
 
-// Whether the message carries file attachments (parts with no Content-ID).
+// Whether the message carries file attachments (parts with no Content-ID and
+// no alternative or lone body). The body analysis's HasFileAttachments takes
+// its place once it is in the library.
 bool CarriesFileAttachments(const TmsMessage& message)
 {
     const TmsAttList& parts = message.Attachments();

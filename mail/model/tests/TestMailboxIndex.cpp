@@ -500,3 +500,22 @@ TEST_F(MailboxIndexTest, ManyMessagesSharingIdsOutOfOrder)
         EXPECT_EQ(box->Items.at(n)->Mark, n % 8 + 1) << n;
     }
 }
+
+TEST_F(MailboxIndexTest, DebugTraceLines)
+{
+    Host.Debug = true;
+    auto box = Open("Traced");
+    ASSERT_TRUE(box->DebugLog);
+    AddMessages(*box, 2);
+    ASSERT_TRUE(box->RunCompress());
+    QStringList tails;
+    for (const QString& line : *box->DebugLog)
+        tails << line.mid(line.indexOf(u':', line.indexOf(u':', line.indexOf(u':') + 1) + 1));
+    EXPECT_TRUE(tails.contains(": Load index for Traced ---")) << qPrintable(tails.join('\n'));
+    EXPECT_TRUE(tails.contains(": Compressing Traced ---"));
+    EXPECT_TRUE(tails.contains(":  Start compressing mailbox"));
+    EXPECT_TRUE(tails.contains(":  Items: 2"));
+    EXPECT_TRUE(tails.contains(":  Done ---"));
+    Host.Debug = false;
+    EXPECT_FALSE(Open("Quiet")->DebugLog) << "without /debug no trace list exists";
+}
