@@ -1,0 +1,126 @@
+// The post thread against INN, with the Sent folder on disk.
+#include "CheckTestSupport.h"
+#include "TPeers.h"
+
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/CmsConnection.h"
+#include "mail/transport/CmsNNTPClient.h"
+#include "mail/transport/FPostArticle.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TPostHost : public TCheckHost {
+public:
+    TtwMailbox* Sent = nullptr;
+    TtwMailbox* GetMailbox(const QString& name) override
+    {
+        return name == QStringLiteral("Sent") ? Sent : TCheckHost::GetMailbox(name);
+    }
+};
+
+class PostArticle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile());
+        Sent = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
+        Host.Sent = Sent.get();
+        Host.AccountList = World.Accounts.get();
+        Errors = std::make_unique<TFrmErrors>(Host);
+        TtwAccount& a = World.Account();
+        a.Protocol = apNNTP;
+        a.POPServer = QStringLiteral("localhost:%1").arg(TPeers::Instance().Nntp().Port(QStringLiteral("nntp")));
+    }
+    void TearDown() override { TmsConnection::SetExtraCaFile(QString()); }
+
+    std::unique_ptr<TmsMessage> Article(const QByteArray& id)
+    {
+        auto m = std::make_unique<TmsMessage>();
+        m->Headers << "X-Account: " + World.Account().Name.toUtf8() << "Newsgroups: sorla.test"
+                   << "Message-ID: " + id << "X-Secret-Internal: not for the server" << "Reply-To: r@sorla.test";
+        m->Sender.Address = QStringLiteral("poster@sorla.test");
+        m->Sender.Name = QStringLiteral("Poster");
+        m->Subject = QStringLiteral("post test");
+        m->Body = {"first", ".", "..two", "last"};
+        return m;
+    }
+
+    bool Post(const TmsMessage& message, bool* stored)
+    {
+        bool done = false, posted = false;
+        const int row = Errors->AddTask(QStringLiteral("Posting article"), nullptr);
+        auto thread = std::make_unique<TPostArticle>(message, row, Host, Errors.get(), PassThrough);
+        thread->OnFinished = [&](const TmsMessage&, bool p, bool s) {
+            done = true;
+            posted = p;
+            *stored = s;
+        };
+        thread->start();
+        QElapsedTimer timer;
+        timer.start();
+        while (!done && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        thread->wait();
+        return posted;
+    }
+
+    QByteArray ReadBack(const QByteArray& id)
+    {
+        TmsNNTPClient nntp;
+        nntp.SetHost(QStringLiteral("localhost:%1").arg(TPeers::Instance().Nntp().Port(QStringLiteral("nntp"))));
+        nntp.Connect();
+        const QByteArray article = nntp.Article(id);
+        nntp.Quit();
+        return article;
+    }
+
+    TCheckWorld World;
+    TPostHost Host;
+    std::unique_ptr<TtwMailbox> Sent;
+    std::unique_ptr<TFrmErrors> Errors;
+    TPassThroughFilters PassThrough;
+};
+
+TEST_F(PostArticle, TheArticleArrivesWithItsBodyAndWhitelistedHeaders)
+{
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        if (tls) {
+            World.Account().SSLIn = 1;
+            World.Account().POPServer =
+                QStringLiteral("localhost:%1").arg(TPeers::Instance().Nntp().Port(QStringLiteral("nntps")));
+        }
+        const QByteArray id = "<post" + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + (tls ? "t" : "p") +
+                              "@sorla.test>";
+        bool stored = false;
+        ASSERT_TRUE(Post(*Article(id), &stored)) << Host.Log.join(u'\n').toStdString();
+        EXPECT_TRUE(stored);
+        const QByteArray got = ReadBack(id);
+        const QByteArray body = got.mid(got.indexOf("\r\n\r\n") + 4);
+        EXPECT_TRUE(body.startsWith("first\r\n.\r\n..two\r\nlast")) << got.toStdString();
+        EXPECT_TRUE(got.contains("Newsgroups: sorla.test\r\n"));
+        EXPECT_TRUE(got.contains("Reply-To: r@sorla.test\r\n"));
+        EXPECT_FALSE(got.contains("X-Secret-Internal"));
+        EXPECT_FALSE(got.contains("X-Account"));
+    }
+    Sent->EnsureIndexLoaded();
+    EXPECT_EQ(Sent->Items.size(), 2);
+}
+
+TEST_F(PostArticle, NoNewsServerIsAConfigurationError)
+{
+    World.Account().Protocol = apPOP3;
+    bool stored = true;
+    EXPECT_FALSE(Post(*Article("<none@sorla.test>"), &stored));
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(Host.Log.join(QString()).contains(QStringLiteral("Configuration error: NNTP (Newsgroup) server is not defined")));
+}
+
+} // namespace
