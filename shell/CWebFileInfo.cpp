@@ -4,7 +4,7 @@
 #include "foundation/IUiPrompts.h"
 #include "platform/CDesktopShell.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -148,12 +148,13 @@ TWebFileInfo::TFetch TWebFileInfo::Fetch(const QString& address, const QString& 
     request.setSslConfiguration(tls);
 
     QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (OnWaitBegin)
         OnWaitBegin(waitText);
-    if (!reply->isFinished())
-        loop.exec();
+    // Not a nested QEventLoop: one would return at once after the program
+    // was asked to quit, before the reply ended. The transfer time-out ends
+    // a silent peer.
+    while (!reply->isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (OnWaitEnd)
         OnWaitEnd();
     result.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

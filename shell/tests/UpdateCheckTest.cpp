@@ -150,7 +150,7 @@ TEST_F(UpdateCheckTest, NewerVersionOffersItsPage)
     Page("update.html", NewerPage());
     Info.SetHomeURL(Secure("/files/update.html"));
     Prompts.Answers = {pbYes};
-    EXPECT_TRUE(Info.CheckForUpdate());
+    EXPECT_TRUE(Info.CheckForUpdate()) << qPrintable(Info.LastError());
     EXPECT_EQ(Info.ProductVersion(), "2.1.0 (5)");
     EXPECT_EQ(Info.ProductDate(), DateTimeUtil::EncodeDate(2006, 12, 11));
     EXPECT_EQ(Prompts.TextsOf("ask"),
