@@ -2,6 +2,7 @@
 
 #include "mail/model/CAccounts.h"
 #include "mail/transport/CmsErrors.h"
+#include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/CmsPOPClient.h"
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/IMAPMessage.h"
@@ -190,6 +191,52 @@ private:
     QByteArrayList FDeleted;
 };
 
+// Articles are numbered from the group's lowest to its highest; none is deleted.
+class TNntpSession final : public ICheckSession {
+public:
+    TNntpSession(const TCheckConnection& c, const std::shared_ptr<TCancelToken>& cancel) : FGroup(c.Folder)
+    {
+        FClient.SetHost(c.Host);
+        if (c.Port)
+            FClient.Port = c.Port;
+        FClient.TlsMode = c.TlsMode;
+        FClient.Tls().TrustedFingerprint = c.TrustedFingerprint;
+        FClient.SetTimeOut(c.TimeOut);
+        FClient.UserName = c.User;
+        FClient.Password = c.Password;
+        FClient.Authorization = !c.User.isEmpty();
+        FClient.BindCancelToken(cancel);
+    }
+
+    void Login() override { FClient.Connect(); }
+    void Select() override { FClient.SetNewsgroup(FGroup); }
+
+    void Count(int& messageCount, qint64& mailboxSize, std::vector<qint64>& sizes, QStringList& ids) override
+    {
+        messageCount = std::max(0, FClient.GroupLast);
+        mailboxSize = 0;
+        sizes.clear();
+        ids.clear();
+    }
+
+    int FirstNumber() const override { return std::max(1, FClient.GroupFirst); }
+    qint64 MessageSize(int) override { return 0; }
+    QByteArray Retrieve(int number, bool headersOnly) override
+    {
+        return headersOnly ? FClient.Head(number) : FClient.Article(number);
+    }
+    QString ServerId(int) override { return {}; }
+    bool CanDelete() const override { return false; }
+    void Delete(int) override {}
+    void Logout() override { FClient.Quit(); }
+    void Disconnect() override { FClient.Close(); }
+    bool IsTls() const override { return FClient.IsTls(); }
+
+private:
+    QString FGroup;
+    TmsNNTPClient FClient;
+};
+
 } // namespace
 
 TCheckConnection TCheckConnection::FromAccount(const TtwAccount& account, const QString& password)
@@ -213,6 +260,8 @@ std::unique_ptr<ICheckSession> MakeCheckSession(TAccountProtocol protocol, const
 {
     if (protocol == apIMAP4)
         return std::make_unique<TImapSession>(connection, cancel);
+    if (protocol == apNNTP)
+        return std::make_unique<TNntpSession>(connection, cancel);
     if (protocol == apPOP3 || protocol == apAPOP)
         return std::make_unique<TPop3Session>(connection, cancel);
     throw EmsError(QStringLiteral("This kind of account cannot be checked yet"));

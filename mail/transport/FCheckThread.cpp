@@ -271,7 +271,7 @@ int TCheckThread::StartPosition()
         }
         FMatched.insert(ItemKey(item->ServerUID, item->MessageId));
     }
-    start = std::max(1, std::min(start, firstNew));
+    start = std::max(first, std::min(start, firstNew));
     Trace(QStringLiteral(" Scan messages from message: %1").arg(start));
     return start;
 }

@@ -9,7 +9,9 @@
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/FPostArticle.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,49 @@ TEST_F(PostArticle, NoNewsServerIsAConfigurationError)
     EXPECT_FALSE(Post(*Article("<none@sorla.test>"), &stored));
     EXPECT_FALSE(stored);
     EXPECT_TRUE(Host.Log.join(QString()).contains(QStringLiteral("Configuration error: NNTP (Newsgroup) server is not defined")));
+}
+
+} // namespace
+
+namespace {
+
+// A newsgroup account is checked from the group's lowest article to its highest.
+TEST(CheckNews, ArticlesArriveFromLowToHigh)
+{
+    TPeer& peer = TPeers::Instance().Nntp();
+    const QString host = QStringLiteral("localhost:%1").arg(peer.Port(QStringLiteral("nntp")));
+    const QByteArray stamp = QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    {
+        TmsNNTPClient nntp;
+        nntp.SetHost(host);
+        nntp.Connect();
+        for (int n = 1; n <= 2; ++n)
+            nntp.Post("From: a@sorla.test\r\nNewsgroups: sorla.test\r\nSubject: news " + stamp + ' ' +
+                      QByteArray::number(n) + "\r\nMessage-ID: <news" + stamp + QByteArray::number(n) +
+                      "@sorla.test>\r\n\r\nbody\r\n");
+        nntp.Quit();
+    }
+    TCheckWorld world;
+    TtwAccount& a = world.Account();
+    a.Protocol = apNNTP;
+    a.POPServer = host;
+    a.Newsgroup = QStringLiteral("sorla.test");
+    world.RunCheck();
+    ASSERT_FALSE(world.LastFailed) << world.LastTrace.join(u'\n').toStdString();
+    QStringList subjects;
+    for (const QByteArray& m : world.StoredMessages()) {
+        TmsMessage message;
+        QBuffer buffer;
+        buffer.setData(m);
+        buffer.open(QIODevice::ReadOnly);
+        message.LoadFromStream(buffer);
+        subjects << message.Subject;
+    }
+    const qsizetype first = subjects.indexOf(QStringLiteral("news ") + QString::fromLatin1(stamp) + QStringLiteral(" 1"));
+    const qsizetype second = subjects.indexOf(QStringLiteral("news ") + QString::fromLatin1(stamp) + QStringLiteral(" 2"));
+    ASSERT_GE(first, 0) << subjects.join(u'\n').toStdString();
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(second, subjects.size() - 1);
 }
 
 } // namespace
