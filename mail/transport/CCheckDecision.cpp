@@ -112,8 +112,8 @@ THeaderDecision DecideHeaders(const TCheckRules& rules, const TMessageFacts& fac
     if (rules.LeaveMail || !facts.LeaveListEmpty)
         ApplyLeaveRules(rules, facts, d);
     if (rules.Rss && !facts.ServerItem.Found && !facts.HasServerId) {
-        // A feed item without guid or link is never fetched.
-        d.Flags &= ~cfDownload;
+        // A feed item without guid or link is never fetched nor recorded.
+        d.Flags = (d.Flags & ~cfDownload) | cfLeaveUnrecorded;
         d.KnownOnServer = true;
     }
     if (rules.IncludeFilter) {

@@ -2,6 +2,9 @@
 
 #include "mail/model/CAccounts.h"
 #include "mail/transport/CmsErrors.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/CRSS.h"
+#include "mail/transport/CmsHTTPClient.h"
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/CmsPOPClient.h"
 #include "mail/transport/CmsConnection.h"
@@ -10,6 +13,8 @@
 #include "mail/transport/IMAPSession.h"
 
 #include "foundation/CWorkerThread.h"
+
+#include <QBuffer>
 
 namespace {
 
@@ -237,6 +242,65 @@ private:
     TmsNNTPClient FClient;
 };
 
+// The feed is fetched once at login; its first channel's items are the messages,
+// each known by its guid, else its link. Nothing is deleted.
+class TRssSession final : public ICheckSession {
+public:
+    TRssSession(const QString& url, int timeOut, const QString& fingerprint, const std::shared_ptr<TCancelToken>& cancel)
+        : FUrl(url)
+    {
+        FClient.SetTimeOut(timeOut);
+        FClient.Tls().TrustedFingerprint = fingerprint;
+        FClient.BindCancelToken(cancel);
+    }
+
+    void Login() override
+    {
+        FClient.SetURL(FUrl);
+        const int status = FClient.Get();
+        if (status != 200)
+            throw EmsError(QStringLiteral("The feed could not be fetched (HTTP %1)").arg(status));
+        FFeed.LoadFromStream(FClient.ResponseBody);
+    }
+
+    void Count(int& messageCount, qint64& mailboxSize, std::vector<qint64>& sizes, QStringList& ids) override
+    {
+        mailboxSize = 0;
+        sizes.clear();
+        ids.clear();
+        if (FFeed.ChannelCount() > 0)
+            for (const TRSSItem& item : FFeed.Channel(0).Items)
+                ids << (item.Guid.trimmed().isEmpty() ? item.Link.trimmed() : item.Guid.trimmed());
+        messageCount = int(ids.size());
+        sizes.assign(size_t(messageCount), 0);
+    }
+
+    qint64 MessageSize(int) override { return 0; }
+
+    QByteArray Retrieve(int number, bool) override
+    {
+        TmsMessage message;
+        if (!FFeed.ItemToMessage(number, message))
+            throw EmsError(QStringLiteral("There is no item %1 in the feed").arg(number));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        message.SaveToStream(buffer);
+        return buffer.data();
+    }
+
+    QString ServerId(int) override { return {}; }
+    bool CanDelete() const override { return false; }
+    void Delete(int) override {}
+    void Logout() override {}
+    void Disconnect() override {}
+    bool IsTls() const override { return FClient.Secure(); }
+
+private:
+    QString FUrl;
+    TmsHTTPClient FClient;
+    TRSS FFeed;
+};
+
 } // namespace
 
 TCheckConnection TCheckConnection::FromAccount(const TtwAccount& account, const QString& password)
@@ -260,6 +324,8 @@ std::unique_ptr<ICheckSession> MakeCheckSession(TAccountProtocol protocol, const
 {
     if (protocol == apIMAP4)
         return std::make_unique<TImapSession>(connection, cancel);
+    if (protocol == apRSS)
+        return std::make_unique<TRssSession>(connection.Host, connection.TimeOut, connection.TrustedFingerprint, cancel);
     if (protocol == apNNTP)
         return std::make_unique<TNntpSession>(connection, cancel);
     if (protocol == apPOP3 || protocol == apAPOP)

@@ -96,7 +96,7 @@ TEST(CheckDecision, HeaderDecisionTable)
          }),
          "D----", true, true},
         {"rss item without id", rules([](TCheckRules& r) { r.Rss = true; }),
-         facts([](TMessageFacts& f) { f.HasServerId = false; }), "D----", true, false},
+         facts([](TMessageFacts& f) { f.HasServerId = false; }), "D-L--", true, false},
     };
     for (const Case& c : cases) {
         const THeaderDecision d = DecideHeaders(c.rules, c.facts);

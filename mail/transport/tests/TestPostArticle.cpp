@@ -12,7 +12,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,46 @@ TEST(CheckNews, ArticlesArriveFromLowToHigh)
     ASSERT_GE(first, 0) << subjects.join(u'\n').toStdString();
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(second, subjects.size() - 1);
+}
+
+} // namespace
+
+namespace {
+
+// A feed account through the HTTP peer: every item with a guid or a link
+// once, an item with neither never.
+TEST(CheckFeed, ItemsArriveOnceAndItemsWithoutIdAreSkipped)
+{
+    TPeer& peer = TPeers::Instance().Http();
+    const QString name = QStringLiteral("feed%1.xml").arg(QDateTime::currentMSecsSinceEpoch());
+    QDir().mkpath(peer.Value(QStringLiteral("dir")) + QStringLiteral("/files"));
+    QFile file(peer.Value(QStringLiteral("dir")) + QStringLiteral("/files/") + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Feed</title>"
+               "<item><title>one</title><guid>g1</guid><description>first</description></item>"
+               "<item><title>two</title><link>http://example.invalid/2</link></item>"
+               "<item><title>nothing</title><description>no id</description></item>"
+               "<item><title>three</title><guid>g3</guid></item>"
+               "</channel></rss>");
+    file.close();
+    TCheckWorld world;
+    TtwAccount& a = world.Account();
+    a.Protocol = apRSS;
+    a.POPServer = QStringLiteral("http://127.0.0.1:%1/files/").arg(peer.Port(QStringLiteral("http"))) + name;
+    world.RunCheck();
+    ASSERT_FALSE(world.LastFailed) << world.LastTrace.join(u'\n').toStdString();
+    QStringList subjects;
+    for (const QByteArray& m : world.StoredMessages()) {
+        TmsMessage message;
+        QBuffer buffer;
+        buffer.setData(m);
+        buffer.open(QIODevice::ReadOnly);
+        message.LoadFromStream(buffer);
+        subjects << message.Subject;
+    }
+    EXPECT_EQ(subjects, (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    world.RunCheck();
+    EXPECT_EQ(world.StoredMessages().size(), 3) << world.LastTrace.join(u'\n').toStdString();
 }
 
 } // namespace
