@@ -187,8 +187,10 @@ TEST_F(CheckMail, LeaveDaysDeleteOnlyWhatIsOlderThanTheLimit)
     a.LeaveMailDays = 3;
     Put(1, FixtureMessage(1, DateHeader(3.4)));
     Put(2, FixtureMessage(2, DateHeader(3.6)));
+    // Dated two days ahead: its first Received header dates it.
+    Put(3, FixtureMessage(3, DateHeader(-2) + "Received: from a by b; " + DateHeader(3.6).mid(6)));
     World.RunCheck();
-    EXPECT_EQ(World.StoredMessages().size(), 2);
+    EXPECT_EQ(World.StoredMessages().size(), 3);
     EXPECT_EQ(ServerCount(), 1);
     EXPECT_EQ(LiveServerItems(), 1);
 }
