@@ -39,7 +39,7 @@ bool ReadEntries(TIndexValueReader& r, IIndexOwner* owner, const IMailboxLookup*
             throw EIndexFormatError("index ends before its last entry");
         r.ReadListBegin();
         auto item = std::make_unique<TIndexItem>();
-        if (!item->ReadIndexRecord(r, version, lookup))
+        if (!item->ReadIndexRecord(r, version, lookup, read.isEmpty() ? nullptr : read.last()))
             return false;
         while (r.NextTag() != itEndOfList) {
             if (r.AtEnd())

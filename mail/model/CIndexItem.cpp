@@ -490,16 +490,20 @@ bool TIndexItem::WriteIndexRecord(TIndexValueWriter& w) const
     return w.Ok();
 }
 
-bool TIndexItem::ReadIndexRecord(TIndexValueReader& r, int recordVersion, const IMailboxLookup* lookup)
+bool TIndexItem::ReadIndexRecord(TIndexValueReader& r, int recordVersion, const IMailboxLookup* lookup,
+                                 const TIndexItem* previous)
 {
+    // Neighbouring entries often share these texts; sharing them keeps a large
+    // index small in memory.
+    const auto near = [previous](QString TIndexItem::*field) { return previous ? previous->*field : QString(); };
     try {
         MsgNo = r.ReadInteger();
         Icon = qint8(r.ReadInteger());
         Subject = r.ReadText();
-        From = r.ReadText();
+        From = r.ReadText(near(&TIndexItem::From));
         Date = r.ReadDate();
-        SizeText = r.ReadText();
-        To = r.ReadText();
+        SizeText = r.ReadText(near(&TIndexItem::SizeText));
+        To = r.ReadText(near(&TIndexItem::To));
         Priority = qint8(r.ReadInteger());
         Unread = r.ReadBoolean();
         HasAttachment = r.ReadBoolean();
@@ -507,17 +511,19 @@ bool TIndexItem::ReadIndexRecord(TIndexValueReader& r, int recordVersion, const 
         Mark = qint8(r.ReadInteger());
         Offset = r.ReadInteger();
         Length = r.ReadInteger();
-        for (QString* v : {&UserColumn1, &UserColumn2, &UserColumn3, &MessageId, &InReplyTo, &References,
-                           &Annotation, &LegacyStatus})
+        for (QString* v : {&UserColumn1, &UserColumn2, &UserColumn3, &MessageId, &InReplyTo})
             *v = r.ReadText();
+        References = r.ReadText(near(&TIndexItem::References));
+        Annotation = r.ReadText();
+        LegacyStatus = r.ReadText();
         Deleted = r.ReadBoolean();
         Preview = r.ReadText();
         const QString digits = r.ReadText();
-        Account = r.ReadText();
+        Account = r.ReadText(near(&TIndexItem::Account));
         const QString source = r.ReadText();
         DeliveryDate = r.ReadDate();
         UID = r.ReadText();
-        FileId = r.ReadText();
+        FileId = r.ReadText(UID);
         ServerUID = r.ReadText();
         ZoneOffset = qint16(r.ReadInteger());
         ThreadParentKey = r.ReadText();

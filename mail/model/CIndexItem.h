@@ -100,7 +100,9 @@ public:
     static QString FormatIndexAddress(const QString& headerValue);
 
     bool WriteIndexRecord(TIndexValueWriter& writer) const;
-    bool ReadIndexRecord(TIndexValueReader& reader, int recordVersion, const IMailboxLookup* lookup);
+    // previous: the entry read before this one, whose texts may be shared.
+    bool ReadIndexRecord(TIndexValueReader& reader, int recordVersion, const IMailboxLookup* lookup,
+                         const TIndexItem* previous = nullptr);
     void ReadLegacyIndexLine(const QString& line, const IMailboxLookup* lookup = nullptr);
     QString WriteLegacyIndexLine() const;
 

@@ -95,55 +95,56 @@ TIndexValueReader::TIndexValueReader(QIODevice& device)
 {
 }
 
-bool TIndexValueReader::Fill()
+// Makes at least count bytes readable at FCur: keeps the unread rest, then
+// reads on. Only a value larger than the buffer grows it, and never beyond
+// what the device still holds, so a hostile length allocates nothing.
+bool TIndexValueReader::Fill(qint64 count)
 {
-    if (FPos > 0) {
-        FBuffer.remove(0, FPos);
-        FPos = 0;
+    const qint64 kept = FEnd - FCur;
+    const qint64 wanted = std::max<qint64>(count, kBufferSize);
+    if (wanted > kBufferSize) {
+        const qint64 left = FDevice.isSequential() ? FDevice.bytesAvailable() : FDevice.size() - FDevice.pos();
+        if (count - kept > left)
+            return false;
     }
-    const QByteArray more = FDevice.read(kBufferSize);
-    FBuffer.append(more);
-    return !more.isEmpty();
+    if (FBuffer.size() < wanted) {
+        QByteArray larger(wanted, Qt::Uninitialized);
+        if (kept > 0)
+            std::memcpy(larger.data(), FCur, size_t(kept));
+        FBuffer.swap(larger);
+    } else if (kept > 0) {
+        std::memmove(FBuffer.data(), FCur, size_t(kept));
+    }
+    char* const start = FBuffer.data();
+    qint64 have = kept;
+    while (have < count) {
+        const qint64 got = FDevice.read(start + have, FBuffer.size() - have);
+        if (got <= 0)
+            break;
+        have += got;
+    }
+    FCur = start;
+    FEnd = start + have;
+    return have >= count;
 }
 
-qint64 TIndexValueReader::Remaining() const
+const char* TIndexValueReader::Take(qint64 count)
 {
-    const qint64 buffered = FBuffer.size() - FPos;
-    return FDevice.isSequential() ? buffered + FDevice.bytesAvailable()
-                                  : buffered + FDevice.size() - FDevice.pos();
-}
-
-int TIndexValueReader::NextTag()
-{
-    if (FPos >= FBuffer.size() && !Fill())
-        return -1;
-    return quint8(FBuffer.at(FPos));
+    if (count < 0 || (count > FEnd - FCur && !Fill(count)))
+        throw EIndexFormatError("index ends inside a value");
+    const char* at = FCur;
+    FCur += count;
+    return at;
 }
 
 quint8 TIndexValueReader::ReadByte()
 {
-    if (FPos >= FBuffer.size() && !Fill())
-        throw EIndexFormatError("index ends inside a value");
-    return quint8(FBuffer.at(FPos++));
-}
-
-QByteArray TIndexValueReader::ReadBytes(qint64 count)
-{
-    // A hostile length never makes us allocate more than the file still holds.
-    if (count < 0 || (count > FBuffer.size() - FPos && count > Remaining()))
-        throw EIndexFormatError("index value longer than the file");
-    while (FBuffer.size() - FPos < count)
-        if (!Fill())
-            throw EIndexFormatError("index ends inside a value");
-    const QByteArray out = FBuffer.mid(FPos, count);
-    FPos += count;
-    return out;
+    return quint8(*Take(1));
 }
 
 template <typename T> T TIndexValueReader::ReadLE()
 {
-    const QByteArray bytes = ReadBytes(sizeof(T));
-    return qFromLittleEndian<T>(bytes.constData());
+    return qFromLittleEndian<T>(Take(sizeof(T)));
 }
 
 void TIndexValueReader::Expect(TIndexTag tag)
@@ -166,7 +167,7 @@ bool TIndexValueReader::ReadBoolean()
 {
     const int tag = NextTag();
     if (tag == itTrue || tag == itFalse) {
-        ++FPos;
+        ++FCur;
         return tag == itTrue;
     }
     SkipValue();
@@ -177,24 +178,48 @@ TDateTime TIndexValueReader::ReadDate()
 {
     if (NextTag() != itDate)
         return ReadInteger();
-    ++FPos;
+    ++FCur;
     const quint64 bits = ReadLE<quint64>();
     double value;
     std::memcpy(&value, &bits, 8);
     return value;
 }
 
+// Texts of tags 6 and 12: plain ASCII (nearly all of them) is converted
+// directly, anything else as UTF-8 or else in the system code page.
+QString TIndexValueReader::ReadByteText(qint64 count, const QString& likely)
+{
+    const char* text = Take(count);
+    if (count == 0)
+        return QString();
+    for (qint64 i = 0; i < count; ++i)
+        if (quint8(text[i]) >= 0x80)
+            return CodePages::DecodeUtf8OrSystem(QByteArray::fromRawData(text, qsizetype(count)));
+    const QLatin1StringView ascii(text, qsizetype(count));
+    return likely == ascii ? likely : QString(ascii);
+}
+
 QString TIndexValueReader::ReadText()
 {
+    return ReadText(QString());
+}
+
+QString TIndexValueReader::ReadText(const QString& likely)
+{
     switch (ReadByte()) {
-    case itShortText: return CodePages::DecodeUtf8OrSystem(ReadBytes(ReadByte()));
-    case itLongText: return CodePages::DecodeUtf8OrSystem(ReadBytes(ReadLE<qint32>()));
-    case itUtf8Text: return QString::fromUtf8(ReadBytes(ReadLE<qint32>()));
+    case itShortText: return ReadByteText(ReadByte(), likely);
+    case itLongText: return ReadByteText(ReadLE<qint32>(), likely);
+    case itUtf8Text: {
+        const qint32 count = ReadLE<qint32>();
+        const char* text = Take(count);
+        return QString::fromUtf8(text, count);
+    }
     case itWideText: {
-        const QByteArray bytes = ReadBytes(qint64(ReadLE<qint32>()) * 2);
-        QString out(bytes.size() / 2, Qt::Uninitialized);
+        const qint64 count = ReadLE<qint32>();
+        const char* bytes = Take(count * 2);
+        QString out(qsizetype(count), Qt::Uninitialized);
         for (qsizetype i = 0; i < out.size(); ++i)
-            out[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+            out[i] = QChar(qFromLittleEndian<quint16>(bytes + 2 * i));
         return out;
     }
     default: throw EIndexFormatError("text expected in index");
@@ -210,25 +235,25 @@ void TIndexValueReader::SkipValue(int depth)
     case itEndOfList: throw EIndexFormatError("value expected in index");
     case itBeginList:
         while (NextTag() != itEndOfList) {
-            if (NextTag() < 0)
+            if (AtEnd())
                 throw EIndexFormatError("index ends inside a list");
             SkipValue(depth + 1);
         }
-        ++FPos;
+        ++FCur;
         return;
-    case itInt8: ReadBytes(1); return;
-    case itInt16: ReadBytes(2); return;
-    case itInt32: case itSingle: ReadBytes(4); return;
-    case itExtended: ReadBytes(10); return;
-    case itShortText: case itIdent: ReadBytes(ReadByte()); return;
+    case itInt8: Take(1); return;
+    case itInt16: Take(2); return;
+    case itInt32: case itSingle: Take(4); return;
+    case itExtended: Take(10); return;
+    case itShortText: case itIdent: Take(ReadByte()); return;
     case itFalse: case itTrue: case itNil: case itCollection: return;
-    case itBinary: case itLongText: case itUtf8Text: ReadBytes(ReadLE<qint32>()); return;
-    case itWideText: ReadBytes(qint64(ReadLE<qint32>()) * 2); return;
+    case itBinary: case itLongText: case itUtf8Text: Take(ReadLE<qint32>()); return;
+    case itWideText: Take(qint64(ReadLE<qint32>()) * 2); return;
     case itSet:
         for (quint8 n = ReadByte(); n != 0; n = ReadByte())
-            ReadBytes(n);
+            Take(n);
         return;
-    case itCurrency: case itDate: case itInt64: ReadBytes(8); return;
+    case itCurrency: case itDate: case itInt64: Take(8); return;
     default: throw EIndexFormatError("unknown value in index");
     }
 }

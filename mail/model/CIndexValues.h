@@ -47,12 +47,15 @@ private:
     bool FOk = true;
 };
 
+// Parses in place, out of one 64 KB buffer that is refilled from the device:
+// no system call, allocation or copy per value, so an index of 100 000
+// entries opens at once.
 class TIndexValueReader {
 public:
     explicit TIndexValueReader(QIODevice& device);
 
     // The next tag without taking it; -1 at the end of the stream.
-    int NextTag();
+    int NextTag() { return FCur < FEnd || Fill(1) ? quint8(*FCur) : -1; }
     bool AtEnd() { return NextTag() < 0; }
     void ReadListBegin() { Expect(itBeginList); }
     void ReadListEnd() { Expect(itEndOfList); }
@@ -60,6 +63,9 @@ public:
     bool ReadBoolean();
     TDateTime ReadDate();
     QString ReadText();
+    // The same, answering a copy of likely (no new text) when the stored text
+    // equals it: entries repeat their account, recipient and size texts.
+    QString ReadText(const QString& likely);
     // Takes one value of any kind, lists with their content.
     void SkipValue() { SkipValue(0); }
 
@@ -67,12 +73,13 @@ private:
     void SkipValue(int depth);
     void Expect(TIndexTag tag);
     quint8 ReadByte();
-    QByteArray ReadBytes(qint64 count);
+    const char* Take(qint64 count);
+    bool Fill(qint64 count);
     template <typename T> T ReadLE();
-    qint64 Remaining() const;
-    bool Fill();
+    QString ReadByteText(qint64 count, const QString& likely);
 
     QIODevice& FDevice;
     QByteArray FBuffer;
-    qsizetype FPos = 0;
+    const char* FCur = nullptr;
+    const char* FEnd = nullptr;
 };

@@ -388,6 +388,49 @@ TEST(IndexFile, CutAndHostileFilesFailCleanly)
     EXPECT_FALSE(ReadAll(nested, out, &error));
 }
 
+// Values straddle the reader's buffer edges at every offset, and one is larger
+// than the buffer; neighbouring entries share some texts and differ in others.
+TEST(IndexFile, LargeFileReadsBackFieldForField)
+{
+    OwnedItems items;
+    for (int n = 0; n < 600; ++n) {
+        TIndexItem* i = SampleItem(n);
+        i->Preview = QString(n % 97, QChar(u'a' + n % 26));
+        i->Account = n < 300 ? "Home" : "Work";
+        i->To = n % 7 ? "<bob@example.org>" : QString("<bob%1@example.org>").arg(n);
+        i->FileId = n % 5 ? i->UID : "other";
+        items.append(i);
+    }
+    items[250]->Annotation = QString(150000, u'n');
+    items[251]->Annotation = QString::fromUtf8("gr\xc3\xbc\xc3\x9f").repeated(20000);
+    const QByteArray full = WriteAll(items);
+    ASSERT_GT(full.size(), 3 * 65536);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("In.mbx.idb");
+    ASSERT_TRUE(SaveIndexFile(path, items));
+    OwnedItems back;
+    QString error;
+    ASSERT_TRUE(LoadIndexFile(path, nullptr, nullptr, back, &error)) << qPrintable(error);
+    ASSERT_EQ(back.size(), items.size());
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        const TIndexItem& a = *items[n];
+        const TIndexItem& b = *back[n];
+        for (auto field : {&TIndexItem::Subject, &TIndexItem::From, &TIndexItem::To, &TIndexItem::MessageId,
+                           &TIndexItem::Annotation, &TIndexItem::Preview, &TIndexItem::Account, &TIndexItem::UID,
+                           &TIndexItem::FileId, &TIndexItem::SizeText, &TIndexItem::References})
+            ASSERT_EQ(b.*field, a.*field) << n;
+        ASSERT_EQ(b.Offset, a.Offset) << n;
+        ASSERT_EQ(b.Date, a.Date) << n;
+    }
+    for (qsizetype cut : {qsizetype(65535), qsizetype(65536), qsizetype(65537), full.indexOf("nnnn") + 70000,
+                          full.size() - 1}) {
+        OwnedItems out;
+        EXPECT_FALSE(ReadAll(full.left(cut), out, &error)) << cut;
+        EXPECT_TRUE(out.isEmpty()) << cut;
+    }
+}
+
 TEST(IndexFile, LegacyLines)
 {
     QTemporaryDir dir;
