@@ -12,6 +12,7 @@
 #include "mail/model/CmsHeaderWords.h"
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/model/IMessageRows.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -643,26 +644,44 @@ TIndexItem* TIndexItems::FirstLive() const
     return nullptr;
 }
 
+qsizetype TIndexItems::PositionOf(const TIndexItem* item) const
+{
+    if (!item)
+        return -1;
+    if (FLastPosition < size() && at(FLastPosition) == item)
+        return FLastPosition;
+    return indexOf(const_cast<TIndexItem*>(item));
+}
+
 TIndexItem* TIndexItems::NextLive(const TIndexItem* item) const
 {
-    for (qsizetype i = indexOf(const_cast<TIndexItem*>(item)) + 1; i > 0 && i < size(); ++i)
-        if (!at(i)->Deleted)
+    for (qsizetype i = PositionOf(item) + 1; i > 0 && i < size(); ++i)
+        if (!at(i)->Deleted) {
+            FLastPosition = i;
             return at(i);
+        }
     return nullptr;
 }
 
 TIndexItem* TIndexItems::NextUnread(const TIndexItem* item) const
 {
-    for (qsizetype i = indexOf(const_cast<TIndexItem*>(item)) + 1; i > 0 && i < size(); ++i)
-        if (at(i)->Unread)
+    return NextWith(item, &TIndexItem::Unread);
+}
+
+TIndexItem* TIndexItems::NextWith(const TIndexItem* item, bool TIndexItem::*mark) const
+{
+    for (qsizetype i = PositionOf(item) + 1; i > 0 && i < size(); ++i)
+        if (at(i)->*mark) {
+            FLastPosition = i;
             return at(i);
+        }
     return nullptr;
 }
 
 TIndexItem* TIndexItems::FindByThreadKey(const QString& key, const TIndexItem* hint) const
 {
     const auto matches = [&](const TIndexItem* i) { return !i->Deleted && i->GetThreadKey() == key; };
-    const qsizetype h = hint ? indexOf(const_cast<TIndexItem*>(hint)) : -1;
+    const qsizetype h = PositionOf(hint);
     if (h >= 0)
         for (qsizetype i = std::max<qsizetype>(0, h - 50); i <= std::min(size() - 1, h + 50); ++i)
             if (matches(at(i)))
@@ -671,4 +690,143 @@ TIndexItem* TIndexItems::FindByThreadKey(const QString& key, const TIndexItem* h
         if (matches(i))
             return i;
     return nullptr;
+}
+
+// --- walks over the list's rows ---
+
+namespace {
+
+bool IsAncestor(const IMessageRows& rows, const void* ancestor, const void* row)
+{
+    for (const void* p = rows.ParentRow(row); p; p = rows.ParentRow(p))
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+// Visible, and no row above it hidden or collapsed: the user sees it.
+bool IsRowShown(const IMessageRows& rows, const void* row)
+{
+    if (!rows.IsRowVisible(row))
+        return false;
+    for (const void* p = rows.ParentRow(row); p; p = rows.ParentRow(p))
+        if (!rows.IsRowVisible(p) || !rows.IsRowExpanded(p))
+            return false;
+    return true;
+}
+
+void* NextShownRow(const IMessageRows& rows, const void* row)
+{
+    void* next = rows.NextRow(row);
+    while (next && !IsRowShown(rows, next))
+        next = rows.NextRow(next);
+    return next;
+}
+
+bool UnderSelectedCollapsedRow(const IMessageRows& rows, const void* row)
+{
+    for (const void* p = rows.ParentRow(row); p; p = rows.ParentRow(p))
+        if (!rows.IsRowExpanded(p) && rows.IsRowSelected(p))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TIndexItem::HasUnreadInThread(const IMessageRows& rows) const
+{
+    if (!Node)
+        return false;
+    for (const void* row = rows.NextRow(Node); row && IsAncestor(rows, Node, row); row = rows.NextRow(row))
+        if (rows.IsRowVisible(row))
+            if (const TIndexItem* item = rows.ItemOfRow(row); item && item->Unread)
+                return true;
+    return false;
+}
+
+int TIndexItems::CountVisible(const IMessageRows& rows) const
+{
+    return int(std::count_if(begin(), end(), [&](const TIndexItem* i) {
+        return !i->Deleted && i->Node && rows.IsRowVisible(i->Node);
+    }));
+}
+
+int TIndexItems::CountSelected(const IMessageRows& rows) const
+{
+    return int(std::count_if(begin(), end(), [&](const TIndexItem* i) {
+        return !i->Deleted && i->Node && rows.IsRowVisible(i->Node) && rows.IsRowSelected(i->Node);
+    }));
+}
+
+TIndexItem* TIndexItems::NextUndownloaded(const IMessageRows& rows, const TIndexItem* item) const
+{
+    if (!item || !item->Node)
+        return nullptr;
+    const void* next = NextShownRow(rows, item->Node);
+    TIndexItem* found = next ? rows.ItemOfRow(next) : nullptr;
+    return found && !found->BodyLocal ? found : nullptr;
+}
+
+void TIndexItems::MarkSelection(const IMessageRows& rows, bool includeCollapsed, bool TIndexItem::*mark)
+{
+    for (TIndexItem* i : *this) {
+        i->*mark = i->Node && rows.IsRowSelected(i->Node) && rows.IsRowVisible(i->Node);
+        if (!(i->*mark) && includeCollapsed && i->Node)
+            i->*mark = UnderSelectedCollapsedRow(rows, i->Node);
+    }
+}
+
+TIndexItem* TIndexItems::FirstSelected(const IMessageRows& rows, bool includeCollapsed)
+{
+    MarkSelection(rows, includeCollapsed, &TIndexItem::Selected);
+    for (qsizetype i = 0; i < size(); ++i)
+        if (at(i)->Selected) {
+            FLastPosition = i;
+            return at(i);
+        }
+    return nullptr;
+}
+
+TIndexItem* TIndexItems::NextSelected(const TIndexItem* item) const
+{
+    return NextWith(item, &TIndexItem::Selected);
+}
+
+TIndexItem* TIndexItems::FirstSelectedForScript(const IMessageRows& rows, bool includeCollapsed)
+{
+    MarkSelection(rows, includeCollapsed, &TIndexItem::ScriptSelected);
+    for (qsizetype i = 0; i < size(); ++i)
+        if (at(i)->Node && rows.IsRowSelected(at(i)->Node)) {
+            FLastPosition = i;
+            return at(i);
+        }
+    return nullptr;
+}
+
+TIndexItem* TIndexItems::NextSelectedForScript(const TIndexItem* item) const
+{
+    return NextWith(item, &TIndexItem::ScriptSelected);
+}
+
+TIndexItem* TIndexItems::NextVisibleUnread(const IMessageRows& rows, const TIndexItem* item) const
+{
+    if (!item || !item->Node)
+        return nullptr;
+    TIndexItem* last = nullptr;
+    for (const void* row = NextShownRow(rows, item->Node); row; row = NextShownRow(rows, row)) {
+        TIndexItem* found = rows.ItemOfRow(row);
+        if (!found)
+            return nullptr;
+        if (found->Unread || found->Deleted)
+            return found;
+        last = found;
+    }
+    return last;
+}
+
+void TIndexItems::SyncRowSelection(IMessageRows& rows) const
+{
+    for (const TIndexItem* i : *this)
+        if (i->Node)
+            rows.SetRowSelected(i->Node, i->Selected);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+class IMessageRows;
 class TIndexItem;
 class TIndexValueReader;
 class TIndexValueWriter;
@@ -76,6 +77,8 @@ public:
     QString GetThreadKey() const;
     TDateTime GetLocalDate() const;
     bool IsOutgoing() const { return Flags & (ifSent | ifQueued | ifDraft); }
+    // The entry's row has replies below it and a visible one shows an unread entry.
+    bool HasUnreadInThread(const IMessageRows& rows) const;
 
     // Status letters of "X-Tavo-Status"; setting is case-sensitive.
     void GetStatusLetters(QString& text) const;
@@ -168,6 +171,8 @@ private:
 };
 
 // The entries of one mailbox in list order; the mailbox owns and frees them.
+// The walks that take rows look at the message list showing the entries
+// (each entry's Node); every walk answers none for none.
 class TIndexItems : public QList<TIndexItem*> {
 public:
     int CountLive() const;
@@ -176,4 +181,32 @@ public:
     TIndexItem* NextUnread(const TIndexItem* item) const;
     // Looks near the hint first (50 entries either side), then everywhere.
     TIndexItem* FindByThreadKey(const QString& key, const TIndexItem* hint = nullptr) const;
+
+    int CountVisible(const IMessageRows& rows) const;
+    int CountSelected(const IMessageRows& rows) const;
+    // The entry of the next shown row when its body is still on the server.
+    TIndexItem* NextUndownloaded(const IMessageRows& rows, const TIndexItem* item) const;
+    // Marks Selected on every entry whose row is selected and visible; with
+    // includeCollapsed also the replies hidden in a selected collapsed thread.
+    // Answers the first marked entry.
+    TIndexItem* FirstSelected(const IMessageRows& rows, bool includeCollapsed);
+    TIndexItem* NextSelected(const TIndexItem* item) const;
+    // The same on ScriptSelected, so a script run over the selection is not
+    // disturbed by the list's own walks; starts at the first selected row.
+    TIndexItem* FirstSelectedForScript(const IMessageRows& rows, bool includeCollapsed);
+    TIndexItem* NextSelectedForScript(const TIndexItem* item) const;
+    // The entry of the next shown row that is unread or deleted; at the end of
+    // the rows the last one looked at, so "next unread" stops on the last message.
+    TIndexItem* NextVisibleUnread(const IMessageRows& rows, const TIndexItem* item) const;
+    // Every row takes its entry's Selected mark.
+    void SyncRowSelection(IMessageRows& rows) const;
+
+private:
+    // Walks step from one entry to the next: remembering where the last one
+    // was found keeps a walk over the whole list linear.
+    qsizetype PositionOf(const TIndexItem* item) const;
+    TIndexItem* NextWith(const TIndexItem* item, bool TIndexItem::*mark) const;
+    void MarkSelection(const IMessageRows& rows, bool includeCollapsed, bool TIndexItem::*mark);
+
+    mutable qsizetype FLastPosition = 0;
 };
