@@ -4,10 +4,12 @@
 #include "foundation/CDataPaths.h"
 #include "foundation/CDateTime.h"
 #include "foundation/CHtmlText.h"
+#include "foundation/CPageTemplates.h"
 #include "foundation/CTextLines.h"
 #include "foundation/CTranslate.h"
 #include "foundation/CVariableSources.h"
 #include "foundation/FtwCommon.h"
+#include "mail/model/CAccounts.h"
 #include "mail/model/CMessageFields.h"
 #include "mail/model/CmsErrors.h"
 #include "mail/model/CmsHeaders.h"
@@ -119,6 +121,14 @@ void ApplyAccountSender(TmsMessage& message, const QString& accountName, const Q
     }
     if (!recipient.isEmpty())
         message.Recipients.AddAddress(GetEmailAddress(recipient), ExtractDisplayName(recipient));
+}
+
+bool LoadAccountSignature(QStringList& lines, const TtwAccount* account, QString& name, bool& isHtml,
+                          const QString& sigFolder) {
+    if (!account)
+        return false;
+    name = account->Sig.isEmpty() ? QStringLiteral("Default") : account->Sig;
+    return LoadSignature(lines, name, isHtml, sigFolder);
 }
 
 bool BuildPrintPage(TmsMessage& message, QStringList& lines, const TVariableSources& sources) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class TmsMessage;
+class TtwAccount;
 class TVariableSources;
 
 // Fills newMessage from the template name (in the template folder) against
@@ -18,6 +19,12 @@ bool ApplyMessageTemplate(TmsMessage& newMessage, TmsMessage& source, const QStr
 // Without any account the message stays as it is.
 void ApplyAccountSender(TmsMessage& message, const QString& accountName, const QString& recipient,
                         const TVariableSources& sources);
+
+// The signature the account names ("Default" when it names none), loaded from
+// sigFolder like LoadSignature; name tells which. False and nothing loaded
+// without an account or without such a signature.
+bool LoadAccountSignature(QStringList& lines, const TtwAccount* account, QString& name, bool& isHtml,
+                          const QString& sigFolder);
 
 // The HTML page a message is printed from: "PrintTemplate.htm" of the template
 // folder, else the built-in template, expanded against a copy of the message.

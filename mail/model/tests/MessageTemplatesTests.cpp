@@ -1,6 +1,7 @@
 #include "mail/model/CMessageTemplates.h"
 
 #include "foundation/tests/FakeVariableSources.h"
+#include "mail/model/CAccounts.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 
@@ -107,4 +108,33 @@ TEST_F(TemplateFixture, PrintPageBuiltInAndCustom) {
     ASSERT_TRUE(BuildPrintPage(m, page, sources));
     EXPECT_EQ(page.size(), 2);
     EXPECT_EQ(page[1], QStringLiteral("<p>RE: Lunch</p>"));
+}
+
+TEST_F(TemplateFixture, AccountSignature) {
+    const QString folder = dir.path() + QStringLiteral("/Signatures/");
+    QDir().mkpath(folder);
+    Write(folder + "Default.txt", "Regards\r\n");
+    Write(folder + "Work.htm", "<b>Ann</b>\r\n");
+
+    QStringList lines;
+    QString name;
+    bool html = false;
+    EXPECT_FALSE(LoadAccountSignature(lines, nullptr, name, html, folder));
+    EXPECT_TRUE(lines.isEmpty());
+
+    TtwAccount account;
+    account.Sig = QStringLiteral("Work");
+    ASSERT_TRUE(LoadAccountSignature(lines, &account, name, html, folder));
+    EXPECT_EQ(name, QStringLiteral("Work"));
+    EXPECT_TRUE(html);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("<b>Ann</b>")});
+
+    account.Sig.clear();
+    ASSERT_TRUE(LoadAccountSignature(lines, &account, name, html, folder));
+    EXPECT_EQ(name, QStringLiteral("Default")) << "an account naming none uses the default signature";
+    EXPECT_FALSE(html);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Regards")});
+
+    account.Sig = QStringLiteral("Gone");
+    EXPECT_FALSE(LoadAccountSignature(lines, &account, name, html, folder));
 }
