@@ -330,8 +330,14 @@ void TIndexItem::ApplyToMessage(TmsMessage& message) const
 
 QString TIndexItem::FormatIndexAddress(const QString& headerValue)
 {
-    const QString name = GetDisplayName(headerValue);
-    const QString address = GetEmailAddress(headerValue);
+    // The first address only: the name of one recipient must not end up
+    // beside the address of another.
+    QStringList addresses;
+    SplitQuotedCommaList(headerValue, addresses);
+    addresses.removeAll(QString());
+    const QString first = addresses.value(0);
+    const QString name = GetDisplayName(first);
+    const QString address = GetEmailAddress(first);
     if (!name.isEmpty())
         return u'"' + name + QLatin1String("\" <") + address + u'>';
     return u'<' + address + u'>';

@@ -4,7 +4,12 @@
 #include "MessageTools.h"
 #include "PeerTools.h"
 
+#include "mail/model/CIndexItem.h"
+
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -200,3 +205,70 @@ TEST_F(Corpus, PythonReadsComposedMessagesWithoutDefects)
 }
 
 } // namespace
+
+namespace {
+
+// Python's policy.default reading each file's header: one JSON line per file
+// with the subject, the first From and To address, the date as written with
+// its offset, and the Message-ID.
+const QByteArray kPythonHeaderReader = R"(
+import sys, json, email
+from email import policy
+def first(header):
+    try:
+        a = header.addresses[0]
+        return [a.display_name, a.addr_spec]
+    except Exception:
+        return None
+for path in sys.argv[1:]:
+    with open(path, 'rb') as f:
+        msg = email.message_from_binary_file(f, policy=policy.default)
+    out = {'subject': str(msg['subject'] or ''), 'from': first(msg['from']) if msg['from'] else None,
+           'to': first(msg['to']) if msg['to'] else None, 'id': str(msg['message-id'] or '').strip()}
+    date = msg['date']
+    if date is not None and date.datetime is not None:
+        out['date'] = date.datetime.strftime('%Y-%m-%d %H:%M:%S')
+        offset = date.datetime.utcoffset()
+        out['offset'] = None if offset is None else int(offset.total_seconds() // 60)
+    print(json.dumps(out))
+)";
+
+QString IndexAddress(const QJsonValue& pair)
+{
+    const QJsonArray a = pair.toArray();
+    const QString name = a.at(0).toString();
+    const QString address = u'<' + a.at(1).toString() + u'>';
+    return name.isEmpty() ? address : QString(u'"' + name + "\" " + address);
+}
+
+} // namespace
+
+TEST_F(Corpus, IndexEntriesAgreeWithPythonsReadingOfTheHeaders)
+{
+    const QStringList files = Files();
+    QStringList arguments{QStringLiteral("-c"), QString::fromUtf8(kPythonHeaderReader)};
+    arguments += files;
+    const QList<QByteArray> report = RunPeer(QStringLiteral("/usr/bin/python3"), arguments).split('\n');
+    ASSERT_GE(report.size(), files.size());
+    int dated = 0;
+    for (qsizetype n = 0; n < files.size(); ++n) {
+        const std::string file = files[n].toStdString();
+        const QJsonObject theirs = QJsonDocument::fromJson(report[n]).object();
+        auto message = ParseMessage(Read(files[n]));
+        TIndexItem entry;
+        entry.FillFromHeaders(nullptr, message->Headers);
+        EXPECT_EQ(entry.Subject, theirs.value("subject").toString()) << file;
+        if (theirs.value("from").isArray())
+            EXPECT_EQ(entry.From, IndexAddress(theirs.value("from"))) << file;
+        if (theirs.value("to").isArray())
+            EXPECT_EQ(entry.To, IndexAddress(theirs.value("to"))) << file;
+        EXPECT_EQ(entry.MessageId, theirs.value("id").toString()) << file;
+        if (theirs.contains("date")) {
+            ++dated;
+            EXPECT_EQ(DateTimeUtil::ToQDateTime(entry.Date, QTimeZone::utc()).toString("yyyy-MM-dd HH:mm:ss"),
+                      theirs.value("date").toString()) << file;
+            EXPECT_EQ(entry.ZoneOffset, theirs.value("offset").toInt(-1)) << file;
+        }
+    }
+    EXPECT_GE(dated, 10);
+}

@@ -227,6 +227,21 @@ TEST(IndexHeaders, ApplyAndFill)
     EXPECT_DOUBLE_EQ(f.Date, DateTimeUtil::EncodeDateTime(2024, 1, 15, 12, 0, 0));
 }
 
+TEST(IndexHeaders, IndexAddressShowsTheFirstAddress)
+{
+    struct Case { const char* header; const char* shown; const char* why; };
+    const Case cases[] = {
+        {"Ann <ann@a.org>", "\"Ann\" <ann@a.org>", "name and address"},
+        {"ann@a.org", "<ann@a.org>", "bare address"},
+        {"Bob <bob@b.net>, \"Doe, Jane\" <jane@b.net>", "\"Bob\" <bob@b.net>", "no name of a later address"},
+        {"\"Doe, Jane\" <jane@b.net>, bob@b.net", "\"Doe, Jane\" <jane@b.net>", "comma inside quotes"},
+        {", bob@b.net", "<bob@b.net>", "empty piece first"},
+        {"", "<>", "empty header"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TIndexItem::FormatIndexAddress(QString::fromUtf8(c.header)), QString::fromUtf8(c.shown)) << c.why;
+}
+
 TEST(IndexItem, IdentityPreviewAndLinks)
 {
     TIndexItem i;
