@@ -1,6 +1,7 @@
 #include "mail/model/CmsDecoder.h"
 
 #include "foundation/FProcs.h"
+#include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsAttachments.h"
 #include "mail/model/CmsCharsets.h"
 #include "mail/model/CmsCodings.h"
@@ -150,6 +151,7 @@ void TmsCustomDecoder::DecodeMessage()
 {
     try {
         ReadHeaders(MessageHeaders, true);
+        BodyStart = LineStream.Position();
         ParseHeaders();
         if (GetHeaderField(MessageHeaders, QStringLiteral("MIME-VERSION")).contains(QLatin1String("1.0"))
             || !GetHeaderField(MessageHeaders, QStringLiteral("Content-Transfer-Encoding")).isEmpty()
@@ -582,18 +584,25 @@ void TmsCustomDecoder::DecodePlainUU(QByteArray beginLine)
     }
 }
 
+// The body becomes the text after the header block as it came, stored as it
+// came (no quoted-printable), and one decode-error line replaces any earlier:
+// a second store of the fallback then gives the same message, where taking
+// header lines or the blank line into the body, or encoding the text again,
+// made it grow on every store.
 void TmsCustomDecoder::FallbackToText(const QString& reason)
 {
     LineStream.Reset();
     Message->Encoding = meMIME;
     Message->SetContentType(QStringLiteral("text/plain"));
     Message->BodyContentType = QStringLiteral("text/plain");
-    Message->Headers.append("X-Tavo-Decode-Error: " + reason.toUtf8());
-    Message->Body = SplitTextLines(LineStream.Bytes());
-    if (Message->Headers.size() > 5) {
-        for (qsizetype n = Message->Headers.size(); n > 0 && !Message->Body.isEmpty() && !Message->Body.front().isEmpty(); --n)
-            Message->Body.removeFirst();
+    Message->DoQP = false;
+    const QString errorHeader = QString::fromLatin1(PrivateHeaders::kTavoDecodeError);
+    for (qsizetype before = -1; before != Message->Headers.size();) {
+        before = Message->Headers.size();
+        DeleteHeaderField(Message->Headers, errorHeader);
     }
+    Message->Headers.append(errorHeader.toLatin1() + ": " + reason.toUtf8());
+    Message->Body = SplitTextLines(QByteArrayView(LineStream.Bytes()).sliced(BodyStart));
 }
 
 // --- the two decoders ---

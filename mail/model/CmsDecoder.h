@@ -45,6 +45,8 @@ protected:
 
     TLineStream LineStream;
     TmsHeaders MessageHeaders;
+    // Where the message's body begins in the stream: after its header block.
+    qsizetype BodyStart = 0;
     TmsHeaders PartHeaders;
     TmsCustomMessage* Message = nullptr;
 

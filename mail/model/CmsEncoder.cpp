@@ -100,10 +100,12 @@ QByteArray TmsCustomEncoder::EncodeHeaderText(const QString& text, int firstLine
 TmsHeaders TmsCustomEncoder::RemoveGeneratedHeaders(const QStringList& alsoWritten) const
 {
     TmsHeaders headers = Message.Headers;
+    // Every copy goes: a second Content-Type or Subject written before the
+    // generated one would be read in its place after the next store.
+    QStringList names = alsoWritten;
     for (const char* name : {"From", "To", "CC", "BCC", "Return-Receipt-To", "Disposition-Notification-To", "X-Priority",
                              "Subject", "Mime-Version", "Content-Type", "X-Encoding", "Content-Transfer-Encoding"})
-        DeleteHeaderField(headers, QLatin1String(name));
-    QStringList names = alsoWritten;
+        names.append(QLatin1String(name));
     if (SingleAttachment)
         names.append(QStringLiteral("Content-Disposition"));
     for (const QString& name : names) {

@@ -230,3 +230,27 @@ TEST(Composer, MessageToArticleKeepsAReducedHeader)
 }
 
 } // namespace
+
+// Repeated headers the composer writes itself: every copy is replaced, so the
+// message read back after a store is the one that was stored.
+TEST(Composer, RepeatedGeneratedHeadersAreReplaced)
+{
+    const QByteArray raw = "Subject: first\r\nSubject: second\r\nContent-Type: text/plain\r\nContent-Type: image/png\r\n"
+                           "Content-Transfer-Encoding: quoted-printable\r\nContent-Transfer-Encoding: base64\r\n"
+                           "MIME-Version: 1.0\r\nTo: a@b.c\r\nTo: d@e.f\r\n\r\nx=3Dy\r\n";
+    auto message = ParseMessage(raw);
+    const QByteArray composed = ComposeMessage(*message);
+    const auto count = [&](const char* name) {
+        int n = 0;
+        for (const QByteArray& line : OutputLines(composed))
+            n += line.toLower().startsWith(QByteArray(name).toLower()) ? 1 : 0;
+        return n;
+    };
+    for (const char* name : {"Subject:", "Content-Type:", "Content-Transfer-Encoding:", "Mime-Version:"})
+        EXPECT_EQ(count(name), 1) << name;
+    auto stored = ParseMessage(composed);
+    EXPECT_EQ(stored->Subject, QStringLiteral("first"));
+    EXPECT_EQ(stored->Body, message->Body);
+    EXPECT_EQ(stored->Body, QByteArrayList({"x=y", ""}));
+    EXPECT_EQ(stored->Recipients.Count(), 2) << "both To headers were read, both are written";
+}

@@ -1,6 +1,6 @@
 // The fuzz target's round trip in the normal build: every kept crash input,
 // then random and mutated inputs from a fixed seed. Each must pass without a
-// crash or an exception.
+// crash or an exception, and a second store must keep what the first gave.
 #include "fuzz/FuzzRoundTrip.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ TEST(FuzzReplay, KeptInputsPassAStoreCycle)
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
         QFile file(info.filePath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        RunBytes(file.readAll());
+        EXPECT_TRUE(RunBytes(file.readAll())) << info.fileName().toStdString();
     }
 }
 
@@ -48,7 +48,7 @@ TEST(FuzzReplay, RandomMessagesPassAStoreCycle)
             input += pieces[static_cast<qsizetype>(random.bounded(pieces.size()))];
         if (random.bounded(4) == 0 && !input.isEmpty())
             input[static_cast<qsizetype>(random.bounded(input.size()))] = static_cast<char>(random.bounded(256));
-        RunBytes(input);
+        EXPECT_TRUE(RunBytes(input)) << input.toPercentEncoding().constData();
     }
 }
 

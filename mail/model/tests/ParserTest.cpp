@@ -160,7 +160,21 @@ TEST(Parser, BrokenInputFallsBackToText)
     ASSERT_EQ(badUU->Attachments().Count(), 1);
     EXPECT_EQ(badUU->Attachments()[0]->FileName, QStringLiteral("good.txt"));
     EXPECT_TRUE(badUU->Body.contains("begin 644 bad.txt"));
+    EXPECT_EQ(badUU->Body.front(), "before") << "the header block stays out of the body";
     EXPECT_EQ(badUU->Encoding, meMIME);
+
+    // A fallback stored again reads back the same: no header lines, blank
+    // lines or encoding taken into the body again, one decode-error line.
+    for (const QByteArray& raw : {QByteArray("\r\nbegin 44 n\r\n#86)C\r\nl= =3D"),
+                                  QByteArray("Subject: uu\r\n\r\nbegin 44 n\r\n#86)C\r\nl")}) {
+        auto first = ParseMessage(raw);
+        ASSERT_FALSE(HeaderOf(*first, "X-Tavo-Decode-Error").isEmpty()) << raw.constData();
+        auto stored = ParseMessage(ComposeMessage(*first));
+        EXPECT_EQ(stored->Body, first->Body) << raw.constData();
+        EXPECT_EQ(std::count_if(stored->Headers.begin(), stored->Headers.end(),
+                                [](const QByteArray& h) { return h.startsWith("X-Tavo-Decode-Error:"); }),
+                  1) << raw.constData();
+    }
 
     // A bad uuencoded part inside a multipart: the notice, the parts before stay.
     auto badPart = ParseMessage(Mime("multipart/mixed; boundary=U",

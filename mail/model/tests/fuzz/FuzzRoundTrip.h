@@ -38,9 +38,7 @@ inline QByteArray Content(const TmsMessage& message)
     return text;
 }
 
-// True when a second store cycle keeps what the first one gave. Garbage
-// input does not always reach that fixed point yet; callers require only
-// that nothing crashes, hangs or raises.
+// True when a second store cycle keeps what the first one gave.
 inline bool Run(const uint8_t* data, size_t size)
 {
     TmsMessage first;
