@@ -272,3 +272,49 @@ TEST_F(Corpus, IndexEntriesAgreeWithPythonsReadingOfTheHeaders)
     }
     EXPECT_GE(dated, 10);
 }
+
+// mpack writes LF line ends and the boundary "-", so its closing line "-----"
+// also reads as a delimiter followed by "--"; a description goes in a part
+// without headers.
+TEST(Mpack, PackedFilesComeBackWhole)
+{
+    ASSERT_TRUE(PeerAvailable(QStringLiteral("mpack")));
+    QTemporaryDir dir;
+    QByteArray binary;
+    for (int i = 0; i < 5000; ++i)
+        binary.append(char((i * 131 + i / 7) & 0xff));
+    const QByteArray text = "hello\nworld\n";
+    const auto write = [&](const QString& name, const QByteArray& data) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    };
+    write(QStringLiteral("data.bin"), binary);
+    write(QStringLiteral("note.txt"), text);
+    write(QStringLiteral("desc.txt"), "Two files\nfor you\n");
+    struct Case { QString file; QByteArray data; bool described; };
+    for (const Case& c : {Case{QStringLiteral("data.bin"), binary, false}, Case{QStringLiteral("note.txt"), text, true}}) {
+        const QString out = dir.filePath(c.file + QStringLiteral(".eml"));
+        QStringList arguments{QStringLiteral("-s"), QStringLiteral("Packed"), QStringLiteral("-o"), out};
+        if (c.described)
+            arguments += {QStringLiteral("-d"), dir.filePath(QStringLiteral("desc.txt"))};
+        QProcess mpack;
+        mpack.setWorkingDirectory(dir.path());
+        mpack.start(QStringLiteral("mpack"), arguments + QStringList{c.file});
+        ASSERT_TRUE(mpack.waitForFinished(30000));
+        QFile packed(out);
+        ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+        const QByteArray raw = packed.readAll();
+        ASSERT_TRUE(raw.contains("boundary=\"-\"\n")) << "LF line ends and the boundary \"-\"";
+
+        auto message = ParseMessage(raw);
+        ASSERT_EQ(message->Attachments().Count(), 1) << c.file.toStdString();
+        EXPECT_EQ(message->Attachments()[0]->FileName, c.file);
+        EXPECT_EQ(message->Attachments()[0]->Data, c.data) << c.file.toStdString();
+        EXPECT_EQ(message->Subject, QStringLiteral("Packed"));
+        if (c.described)
+            EXPECT_EQ(BodyBytes(*message), "Two files\r\nfor you\r\n");
+        auto stored = ParseMessage(ComposeMessage(*message));
+        EXPECT_EQ(Fingerprint(*stored), Fingerprint(*message)) << c.file.toStdString();
+    }
+}
