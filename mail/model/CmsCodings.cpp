@@ -381,8 +381,25 @@ void TBase64Decoder::Feed(const char* data, qsizetype size, QByteArray& out)
     const qsizetype start = out.size();
     out.resize(start + (size + FCount) / 4 * 3);
     char* w = out.data() + start;
+    const auto* in = reinterpret_cast<const uchar*>(data);
     for (qsizetype i = 0; i < size; ++i) {
-        int v = table[static_cast<uchar>(data[i])];
+        // Whole groups of four alphabet characters at once; anything else
+        // (line breaks, padding, foreign characters) one by one below.
+        if (FCount == 0) {
+            while (i + 4 <= size) {
+                const int a = table[in[i]], b = table[in[i + 1]], c = table[in[i + 2]], d = table[in[i + 3]];
+                if ((a | b | c | d) < 0)
+                    break;
+                const uint bits = uint(a) << 18 | uint(b) << 12 | uint(c) << 6 | uint(d);
+                *w++ = static_cast<char>(bits >> 16);
+                *w++ = static_cast<char>(bits >> 8);
+                *w++ = static_cast<char>(bits);
+                i += 4;
+            }
+            if (i >= size)
+                break;
+        }
+        int v = table[in[i]];
         if (v < 0) {
             if (v == kPad) {
                 FEnded = true;

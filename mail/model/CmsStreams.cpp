@@ -1,9 +1,11 @@
 #include "mail/model/CmsStreams.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QIODevice>
 #include <QDebug>
 
+#include <cstring>
 #include <exception>
 
 TmsTempFileStream::TmsTempFileStream()
@@ -90,8 +92,15 @@ void TmsTimeCounter::Restart()
 
 void TLineStream::LoadFrom(QIODevice& source)
 {
-    source.seek(0);
-    Data = source.readAll();
+    // A message already in memory is shared, not copied: a 25 MB message
+    // would otherwise be copied once more before parsing.
+    if (auto* buffer = qobject_cast<QBuffer*>(&source)) {
+        Data = buffer->data();
+        buffer->seek(buffer->size());
+    } else {
+        source.seek(0);
+        Data = source.readAll();
+    }
     Reset();
 }
 
@@ -127,9 +136,11 @@ bool TLineStream::ReadLine(QByteArrayView& line)
     }
     const char* start = Data.constData() + Pos;
     const qsizetype window = std::min<qsizetype>(BlockSize, size - Pos);
-    qsizetype length = 0;
-    while (length < window && start[length] != '\r' && start[length] != '\n')
-        ++length;
+    // Two memchr scans beat a byte loop on long lines such as Base64 blocks.
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', size_t(window)));
+    qsizetype length = lf ? lf - start : window;
+    if (const auto* cr = static_cast<const char*>(std::memchr(start, '\r', size_t(length))))
+        length = cr - start;
     line = QByteArrayView(start, length);
     Pos += length;
     // A piece of exactly one block that a break follows is a whole line.
