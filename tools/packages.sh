@@ -18,6 +18,7 @@ SORLA_TEST_PACKAGES=(
     inn2
     python3-pyftpdlib python3-openssl
     desktop-file-utils xdg-utils
+    inotify-tools
 )
 
 # Installs only the packages that are not installed yet, so a second run

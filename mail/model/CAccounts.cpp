@@ -466,7 +466,7 @@ bool TtwAccounts::LoadAccounts(QString* error)
 {
     if (!QFileInfo::exists(FFileName))
         return true;
-    TIniFile32 ini(FFileName);
+    TIniFile32 ini(FFileName, Password);
     if (ini.LoadFailed()) {
         if (error)
             *error = ini.LoadError();
@@ -529,12 +529,19 @@ void TtwAccounts::RemoveDeletedSections()
 {
     if (!QFileInfo::exists(FFileName))
         return;
-    TIniFile32 ini(FFileName);
+    TIniFile32 ini(FFileName, Password);
     if (ini.LoadFailed())
         return;
     EraseDeletedSections(*this, ini);
     if (ini.Modified())
         ini.UpdateFile();
+}
+
+void TtwAccounts::SetFileName(const QString& fileName)
+{
+    FFileName = fileName;
+    for (const auto& a : FItems)
+        a->Modified = true;
 }
 
 bool TtwAccounts::SaveAccounts(QString* error)
@@ -545,7 +552,7 @@ bool TtwAccounts::SaveAccounts(QString* error)
             *error = QStringLiteral("The folder of the accounts file does not exist: %1").arg(info.absolutePath());
         return false;
     }
-    TIniFile32 ini(FFileName);
+    TIniFile32 ini(FFileName, Password);
     if (ini.LoadFailed()) {
         if (error)
             *error = ini.LoadError();
@@ -555,8 +562,13 @@ bool TtwAccounts::SaveAccounts(QString* error)
     for (const auto& a : FItems)
         if (a->Modified)
             a->SaveToIni(ini);
-    if (FItems.empty() && !info.exists() && !ReplaceFile(FFileName, QByteArray(), error))
-        return false;
+    if (FItems.empty() && !info.exists()) {
+        // An empty enciphered file still needs its envelope.
+        if (!Password.isEmpty())
+            return ini.UpdateFile(error);
+        if (!ReplaceFile(FFileName, QByteArray(), error))
+            return false;
+    }
     const QString tmp = FFileName + QStringLiteral(".tmp");
     if (QFileInfo::exists(FFileName) && QFileInfo::exists(tmp))
         QFile::remove(tmp);

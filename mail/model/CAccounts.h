@@ -153,6 +153,12 @@ public:
     TtwAccount* Items(int i) const { return FItems[size_t(i)].get(); }
 
     QString FileName() const { return FFileName; }
+    // Moves the list to another file; every account is written there at the
+    // next save.
+    void SetFileName(const QString& fileName);
+    // Set: the file is kept enciphered with this password (the settings
+    // file's password mode) and no clear copy is ever written.
+    QString Password;
     // The data folder's id under which the secret store keeps the passwords.
     QString SecretStoreId;
 

@@ -1,0 +1,263 @@
+// The controller: finds the data folder, loads everything in order, carries
+// out the command line, saves on the way out and switches profiles. It owns
+// the shared model objects and reaches windows only through IUiServices and
+// other subsystems through the services bound in app/.
+//
+// The methods are spread over files by concern: FMain.cpp (identity, debug
+// log), FMainCreate.cpp (FormCreate and the data folder), FMainLoad.cpp
+// (LoadApp), FMainMailboxes.cpp (the mailbox steps), FMainCommandLine.cpp,
+// FMainPassword.cpp, FMainProfiles.cpp and FMainSave.cpp (SaveInfo,
+// CloseProgram, FormDestroy).
+#pragma once
+#include "foundation/CCryptLib.h"
+#include "foundation/CDateTime.h"
+#include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class IUiServices;
+class TIniFile32;
+class TtwAccounts;
+class TtwAccount;
+class TmsRas;
+
+// A font kept as the settings name it: face and point size.
+struct TFontSpec {
+    QString Name;
+    int Size = 10;
+};
+
+// What the process was started with.
+struct TStartEnvironment {
+    QStringList Arguments;  // without the program itself
+    QString ExecutablePath; // the running program's file
+    QString WorkingFolder;  // where it was started; file arguments count from here
+};
+
+class TFrmMain : public QObject {
+    Q_OBJECT
+public:
+    TFrmMain(IUiServices& ui, const TShellServices& services, TStartEnvironment environment,
+             QObject* parent = nullptr);
+    ~TFrmMain() override;
+
+    // --- Identity, fixed at creation ---
+    const QString CompanyKeyName = QStringLiteral("Tavo Works Inc");
+    const QString ProductName = QStringLiteral("Sorla");
+    const QString ProductFile = QStringLiteral("sorla");
+    const QString MajorVersion = QStringLiteral("2");
+    QString SettingsFileName;
+    QString ExeFileName;
+    QString LanguageFile;
+    QString ShortVersion;
+    QString Build;
+    QString VersionCaption;
+    QString UserAgent;
+    QString Caption;
+
+    // --- Start-up state ---
+    bool DebugLog = false;
+    bool NetTrace = false;
+    bool Starting = false;
+    bool NeedsLogin = false;
+    bool QuitRequested = false;
+    bool LoadFailed = false;
+    bool FirstRun = false;
+    bool WizardShown = false;
+    bool ImportTavoData = false;
+    bool ImportMailboxes = false;
+    bool ImportAddressBooks = false;
+    bool ImportCalendar = false;
+    bool QuitWithoutSaving = false;
+    bool SendQueuedRequested = false;
+    bool UnattendedSend = false;
+    bool ShowHelpFlyAtStart = false;
+    bool Closing = false;
+    // LoadApp is running; the event loop may turn while it waits (keyring).
+    bool Loading = false;
+    // The program block showed the splash window.
+    bool SplashShown = false;
+    TDateTime LastInput = 0;
+    bool IdleSaved = false;
+    double LocalZoneOffset = 0;
+
+    // --- Folders: native paths with a trailing "/" ---
+    QString UsersFolder;
+    QString DataFolder;
+    QString BaseDataFolder;
+    QString ProgramFolder;
+    QString MailFolder;
+    QString SignaturesFolder;
+    QString ScriptsFolder;
+    QString AttachFolder;
+    QString AddressFolder;
+    QString TemplatesFolder;
+    QString CacheFolder;
+    QString HelpFolder;
+    QString EmoticonsFolder;
+    QString IconsFolder;
+    QString SkinsFolder;
+    QString CalendarFolder;
+    QString NotesFolder;
+    QString DiaryFolder;
+    QString TempFolder;
+    QString DebugLogFile;
+    QString LmosFile;
+
+    // --- Owned for the whole run ---
+    TMainSettings Settings;
+    TCryptLib Crypt;
+    TFontSpec MessageFont, MonoFont, ListFont, NotesFont;
+    QStringList ProgressLog;
+    QStringList SendLog;
+    QStringList Shortcuts;
+    QStringList ShortcutPreviews;
+    QStringList EmailHistory;
+    QStringList FocusCommands;
+    TtwAccounts* Accounts() const { return FAccounts.get(); }
+    TtwAccount* DefaultAccount = nullptr;
+    TtwAccount* DefaultNewsAccount = nullptr;
+    // "position.ini", kept open with deferred writes.
+    TIniFile32* PositionFile() const { return FPositionFile.get(); }
+    // None when the dial-up layer could not be made.
+    TmsRas* Ras() const { return FRas.get(); }
+    IUiServices& Ui() const { return FUi; }
+    const TShellServices& Services() const { return FServices; }
+    const QStringList& Arguments() const { return FEnvironment.Arguments; }
+    // The command-line letter string of the last LoadApp.
+    QString CommandLetters() const { return FLetters; }
+
+    // --- Creation and the data folder (FMainCreate.cpp) ---
+    void FormCreate();
+
+    // --- Debug log (FMain.cpp) ---
+    // Appends a line to "DebugLog.txt" of the data folder (the working
+    // folder's before it is known); callers test DebugLog first.
+    void AddDebug(const QString& text);
+    void SaveDebug(const QStringList& lines);
+
+    // --- Load sequence (FMainLoad.cpp) ---
+    void LoadApp();
+    void ConvertScriptsToFilters();
+    void CreateJunkMailDefaults();
+    void InitOnlineFolders();
+    bool InitServerMailboxes1() { return true; }
+    bool Vista_DataPathCheck() const { return true; }
+
+    // Keeps the default account when it still exists, else "My Account", else
+    // the first; true when there is one.
+    bool VerifyDefaultAccount();
+    void VerifyDefaultNewsAccount();
+
+    // --- Mailboxes (FMainMailboxes.cpp) ---
+    bool InitMailboxes();
+
+    // --- Command line (FMainCommandLine.cpp) ---
+    void CompileCommandLine();
+    void CarryOutCommandLine();
+    // A mail check or send started here has ended: send the queue when asked,
+    // close when the command line asked to quit.
+    void MailJobsEnded();
+
+    // An argument naming a file, made absolute from the start folder.
+    QString ArgumentPath(const QString& argument) const;
+
+    // --- Program password (FMainPassword.cpp) ---
+    // The typed program password, cut to 12 characters; true when it matches.
+    bool CheckPrivacyPassword(int* modalResult = nullptr);
+    bool AskForPassword(const QString& expected, const QString& caption = QString());
+    bool DecryptBox(QString& text, bool confirm);
+    bool PrivacyBox(QString& text, int* modalResult = nullptr);
+
+    // --- Profiles (FMainProfiles.cpp) ---
+    // The user-selection dialog; a chosen profile restarts the program.
+    void MenuChangeUserClick();
+    // Restarts for the profile folder and name of a choice; false when the
+    // switch was abandoned or the restart did not start.
+    bool ChangeAppPath(const QString& folder, const QString& name);
+
+    // --- Saving and teardown (FMainSave.cpp) ---
+    void SaveInfo();
+    // The close sequence; false when a window refused or the user cancelled.
+    bool CloseProgram();
+    // Frees what FormCreate made; writes "position.ini".
+    void FormDestroy();
+    // Ends the run: the close sequence, then out of the event loop. False
+    // when the program is not ending.
+    bool Close();
+    bool Closed() const { return FClosed; }
+    // What could not be saved since the last report ("position.ini: reason").
+    QStringList SaveFailures() const { return FSaveFailures; }
+    // Tells the user once what could not be saved, then forgets it.
+    void ReportSaveFailures();
+
+    // Accounts are unsaveable after a protected accounts file did not open.
+    bool AccountsSaveBlocked() const { return FAccountsSaveBlocked; }
+    // A profile was chosen but the program could not start again.
+    bool RestartFailed() const { return FRestartFailed; }
+
+private:
+    // FMainCreate.cpp
+    void SetIdentity();
+    void ResolveDataFolder();
+    QString ConfiguredDataPath() const;
+    void ReadBaseSettings();
+    void ApplyProfileArguments();
+    void SetFolderFields();
+    void MakeDataFolderCurrent();
+    // FMainLoad.cpp
+    bool RunLoadSteps();
+    void Step(const QString& debugText);
+    void Status(const QString& text);
+    void ReportLoadError(const QString& error);
+    void DetectFirstRun();
+    void LoadSettings();
+    void CreateMailFolder();
+    void LoadAccounts();
+    void EnsureDefaultAccounts();
+    void RunWizard();
+    void CreateDataFolders();
+    void OpenJunkDatabases();
+    void DefaultMailerPrompt();
+    void RunWizardImports();
+    void CheckForUpdateAtStart();
+    void SetKeySalt();
+    // FMainMailboxes.cpp
+    void InitSystemMailboxes();
+    void SaveMailboxes();
+    void SaveSystemFolders();
+    bool EmptyTrash(QString* error);
+    void FreeMailboxes();
+    // FMainPassword.cpp
+    bool ValidateUser();
+    // FMainSave.cpp
+    void SaveStep(const QString& what, const std::function<bool(QString*)>& save);
+    bool SaveAccounts(QString* error);
+    bool SavePositionFile(QString* error);
+
+    IUiServices& FUi;
+    TShellServices FServices;
+    TStartEnvironment FEnvironment;
+    std::unique_ptr<TtwAccounts> FAccounts;
+    std::unique_ptr<TIniFile32> FPositionFile;
+    std::unique_ptr<TmsRas> FRas;
+    QString FLetters;
+    QString FProgramPassword;
+    QString FSettingsError;
+    QString FLoadStep;
+    bool FMailFolderCreated = false;
+    QStringList FSaveFailures;
+    bool FAccountsSaveBlocked = false;
+    bool FCreated = false;
+    bool FClosed = false;
+    bool FRestartFailed = false;
+    bool FDestroyed = false;
+};
+
+// The controller of the running program, or null.
+TFrmMain* FrmMain();

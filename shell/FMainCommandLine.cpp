@@ -1,0 +1,107 @@
+// TFrmMain: compiling the command line into its letter string and carrying
+// it out once the program has loaded.
+#include "shell/FMain.h"
+
+#include "shell/CCommandLine.h"
+#include "shell/IUiServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+// Files named on the command line count from the folder the program was
+// started in, not from the data folder it works in.
+QString TFrmMain::ArgumentPath(const QString& argument) const
+{
+    return QDir(FEnvironment.WorkingFolder).absoluteFilePath(argument);
+}
+
+void TFrmMain::CompileCommandLine()
+{
+    const TCommandLine line = ::CompileCommandLine(
+        FEnvironment.Arguments, [this](const QString& name) { return QFileInfo(ArgumentPath(name)).isFile(); });
+    FLetters = line.Letters;
+    if (line.ReinstallMailer) {
+        FServices.Registration->RegisterDefaultMailer(true);
+        FServices.Registration->RegisterEmlAssociation(true);
+    }
+}
+
+void TFrmMain::CarryOutCommandLine()
+{
+    TCommandLine line;
+    line.Letters = FLetters;
+    const QStringList& args = FEnvironment.Arguments;
+    QString value;
+    if (line.Has(u'q'))
+        QuitRequested = true;
+    if (line.Value(args, u'm', value)) {
+        if (DebugLog)
+            AddDebug(QStringLiteral("  Process parameter: /m"));
+        TComposeRequest request;
+        if (args.size() > 1)
+            request.Address = value;
+        FUi.OpenComposeWindow(request);
+    }
+    if (line.Letters[0] == QLatin1Char('x')) {
+        if (DebugLog)
+            AddDebug(QStringLiteral("  Process parameter: attachments"));
+        TComposeRequest request;
+        for (const QString& arg : args)
+            request.Attachments << ArgumentPath(arg);
+        FUi.OpenComposeWindow(request);
+    }
+    if (line.Has(u's'))
+        SendQueuedRequested = true;
+    if (line.Has(u'c') || Settings.Program.CheckOnStart) {
+        if (DebugLog)
+            AddDebug(QStringLiteral("  Check mail on start"));
+        FServices.MailCheck->CheckAllMail([this] { MailJobsEnded(); });
+    } else if (SendQueuedRequested) {
+        if (DebugLog)
+            AddDebug(QStringLiteral("  Send queued on start"));
+        UnattendedSend = true;
+        SendQueuedRequested = false;
+        FServices.SendQueue->SendQueued(true, [this] { MailJobsEnded(); });
+    }
+    if (line.Value(args, u'r', value)) {
+        if (DebugLog)
+            AddDebug(QStringLiteral("  Process parameter: /r ") + value);
+        FServices.Scripts->RunScriptFile(ArgumentPath(value), 6);
+    }
+    if (line.Value(args, u'e', value)) {
+        if (DebugLog)
+            AddDebug(QStringLiteral("  Process parameter: /eml ") + value);
+        if (QFileInfo(ArgumentPath(value)).isFile())
+            FUi.OpenMessageWindow(ArgumentPath(value));
+        else
+            FUi.ShowNotice(QStringLiteral("File not found: ") + value);
+    }
+    if (line.Value(args, u'd', value)) {
+        if (DebugLog)
+            AddDebug(QStringLiteral("  Process parameter: /edit ") + value);
+        if (QFileInfo(ArgumentPath(value)).isFile()) {
+            TComposeRequest request;
+            request.EditFile = ArgumentPath(value);
+            FUi.OpenComposeWindow(request);
+        }
+    }
+    if (QuitRequested && !line.Has(u'c') && !line.Has(u's')) {
+        if (DebugLog)
+            AddDebug(QStringLiteral("  Process parameter: /q, quitting"));
+        Close();
+    }
+}
+
+// The end of a check or send the command line started: the queue goes out
+// after a check when asked, and "/q" ends the program.
+void TFrmMain::MailJobsEnded()
+{
+    if (SendQueuedRequested) {
+        SendQueuedRequested = false;
+        UnattendedSend = true;
+        FServices.SendQueue->SendQueued(true, [this] { MailJobsEnded(); });
+        return;
+    }
+    if (QuitRequested && !Closing)
+        Close();
+}

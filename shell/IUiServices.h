@@ -1,0 +1,105 @@
+// What the controller asks of the windows: F1's prompts plus the splash
+// window, the frame, the setup wizard, message and compose windows and the
+// user selection. The forms layer implements it; headless runs use the console
+// one (CConsoleUiServices.h) and tests record (CRecordingUiServices.h).
+#pragma once
+#include "foundation/IUiPrompts.h"
+
+#include <QString>
+#include <QStringList>
+
+class TUserProfiles;
+
+// What the setup wizard asks the controller to import once loading ends.
+struct TWizardResult {
+    bool ImportTavoData = false;
+    bool ImportMailboxes = false;
+    bool ImportAddressBooks = false;
+    bool ImportCalendar = false;
+};
+
+// A compose window to open: addressed, with files attached, or editing a
+// stored message file.
+struct TComposeRequest {
+    QString Address;          // mailto text, empty for none
+    bool PercentDecode = false;
+    QStringList Attachments;  // files to attach, in order
+    QString EditFile;         // a message file loaded as a new message
+};
+
+// Steps of the start-up that only windows take part in; the controller says
+// when, the frame does the work. A headless run ignores them.
+enum class TStartupStep {
+    HideNewsMenus,        // "&Newsgroups" and the folder window's news items
+    LoadToolbarResources,
+    BuildWindowsToolbar,
+    RestoreColumnWidths,
+    ApplySkinColours,
+    RebuildAccountMenus,
+    RebuildTemplateMenus,
+    RebuildFolderTree,
+    DockPanes,
+    FillScriptsMenu,
+    OpenStartMailbox,
+    ShowAuxWindows,
+    ApplyInterfaceOptions,
+    SnapSplitters,
+    ActivateTrayIcon,
+};
+
+class IUiServices : public IUiPrompts {
+public:
+    // Splash window; status texts of kind 6 also feed its progress label.
+    virtual void ShowSplash() = 0;
+    virtual void HideSplash() = 0;
+    virtual void SetSplashProgress(const QString& text) = 0;
+
+    // The visible frame.
+    virtual void ShowFrame() = 0;
+    virtual void HideFrame() = 0;
+    // Out of a minimised state and to the front.
+    virtual void RestoreFrame() = 0;
+
+    // The modal setup wizard of a first run.
+    virtual TWizardResult RunSetupWizard() = 0;
+
+    virtual void OpenMessageWindow(const QString& fileName) = 0;
+    virtual void OpenComposeWindow(const TComposeRequest& request) = 0;
+    // Asks the open compose and message windows and the auxiliary windows to
+    // close; false when one refused.
+    virtual bool CloseChildWindows() = 0;
+
+    // The user-selection dialog over the profiles; false on Cancel, else
+    // chosen holds the selected entry as the list shows it.
+    virtual bool SelectUser(TUserProfiles& profiles, QString& chosen) = 0;
+
+    // False when the state of the key is unknown.
+    virtual bool IsCapsLockOn() const = 0;
+
+    virtual void StartupStep(TStartupStep step) = 0;
+};
+
+// Forwards the prompts to an implementation of F1's, so the console and the
+// recording services extend the console and the recording prompts.
+template <class Prompts>
+class TUiServicesOver : public IUiServices {
+public:
+    Prompts Base;
+
+    void ShowMessage(const QString& text, TMessageKind kind) override { Base.ShowMessage(text, kind); }
+    int Ask(const QString& text, TMessageKind kind, int buttons, int defaultButton, bool* dontAskAgain) override
+    {
+        return Base.Ask(text, kind, buttons, defaultButton, dontAskAgain);
+    }
+    bool AskPassword(const QString& caption, const QString& prompt, QString& password) override
+    {
+        return Base.AskPassword(caption, prompt, password);
+    }
+    bool AskText(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return Base.AskText(caption, prompt, value);
+    }
+    void ShowNotice(const QString& text) override { Base.ShowNotice(text); }
+    void SetStatusText(int kind, const QString& text) override { Base.SetStatusText(kind, text); }
+    void RequestWindow(const TWindowRequest& request) override { Base.RequestWindow(request); }
+};
