@@ -61,8 +61,7 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
     if (main.DebugLog)
         main.AddDebug(QStringLiteral("Application starting"));
     main.DebugLog = false;
-    if (!main.Closed())
-        QCoreApplication::exec();
+    main.RunEventLoop();
     main.FormDestroy();
     main.ReportSaveFailures();
     return 0;

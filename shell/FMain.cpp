@@ -7,6 +7,7 @@
 #include "foundation/FMailboxFiles.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CDialUp.h"
+#include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
 #include <QFileInfo>

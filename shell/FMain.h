@@ -25,6 +25,7 @@ class TIniFile32;
 class TtwAccounts;
 class TtwAccount;
 class TmsRas;
+class IMailStore;
 
 // A font kept as the settings name it: face and point size.
 struct TFontSpec {
@@ -126,6 +127,9 @@ public:
     TIniFile32* PositionFile() const { return FPositionFile.get(); }
     // None when the dial-up layer could not be made.
     TmsRas* Ras() const { return FRas.get(); }
+    // The local mail store; the six system mailboxes until the trees bind theirs.
+    IMailStore* MailStore();
+    void SetMailStore(std::unique_ptr<IMailStore> store);
     IUiServices& Ui() const { return FUi; }
     const TShellServices& Services() const { return FServices; }
     const QStringList& Arguments() const { return FEnvironment.Arguments; }
@@ -191,6 +195,8 @@ public:
     // when the program is not ending.
     bool Close();
     bool Closed() const { return FClosed; }
+    // The program's event loop, until Close(); nothing when already closed.
+    void RunEventLoop();
     // What could not be saved since the last report ("position.ini: reason").
     QStringList SaveFailures() const { return FSaveFailures; }
     // Tells the user once what could not be saved, then forgets it.
@@ -237,6 +243,7 @@ private:
     bool ValidateUser();
     // FMainSave.cpp
     void SaveStep(const QString& what, const std::function<bool(QString*)>& save);
+    void RecordSaveFailure(const QString& failure);
     bool SaveAccounts(QString* error);
     bool SavePositionFile(QString* error);
 
@@ -246,6 +253,7 @@ private:
     std::unique_ptr<TtwAccounts> FAccounts;
     std::unique_ptr<TIniFile32> FPositionFile;
     std::unique_ptr<TmsRas> FRas;
+    std::unique_ptr<IMailStore> FMailStore;
     QString FLetters;
     QString FProgramPassword;
     QString FSettingsError;
@@ -255,6 +263,7 @@ private:
     bool FAccountsSaveBlocked = false;
     bool FCreated = false;
     bool FClosed = false;
+    bool FInEventLoop = false;
     bool FRestartFailed = false;
     bool FDestroyed = false;
 };

@@ -1,43 +1,55 @@
-// TFrmMain: the mailbox steps of the load sequence and of the saves.
+// TFrmMain: the mailbox steps of the load sequence and of the saves, over the
+// mail store.
 #include "shell/FMain.h"
 
-#include "foundation/CReplaceFile.h"
-#include "foundation/FMailboxFiles.h"
+#include "mail/model/CMailbox.h"
 #include "shell/CLoadError.h"
+#include "shell/CSystemMailboxStore.h"
 
-#include <QFileInfo>
+IMailStore* TFrmMain::MailStore()
+{
+    if (!FMailStore)
+        FMailStore = std::make_unique<TSystemMailboxStore>();
+    return FMailStore.get();
+}
 
-namespace {
+void TFrmMain::SetMailStore(std::unique_ptr<IMailStore> store) { FMailStore = std::move(store); }
 
-struct TSystemMailbox {
-    const char* Name;
-    int Type;
-};
-constexpr TSystemMailbox kSystemMailboxes[] = {
-    {"In", 1}, {"Out", 2}, {"Draft", 4}, {"Sent", 3}, {"Junk Mail", 6}, {"Trash", 5},
-};
-
-} // namespace
-
-void TFrmMain::InitSystemMailboxes() {}
+void TFrmMain::InitSystemMailboxes() { MailStore()->InitSystemMailboxes(MailFolder); }
 
 bool TFrmMain::InitMailboxes()
 {
-    for (const TSystemMailbox& box : kSystemMailboxes) {
-        const QString file = MailFolder + QString::fromLatin1(box.Name) + MailboxFileExtension();
-        QString error;
-        if (!QFileInfo::exists(file) && !ReplaceFile(file, QByteArray(), &error))
-            throw ELoadError(QStringLiteral("The mailbox could not be created: ") + error);
-    }
-    if (Settings.Program.DefaultMailbox.isEmpty())
+    QString error;
+    if (!MailStore()->InitMailboxes(MailFolder, &error))
+        throw ELoadError(error.isEmpty() ? QStringLiteral("The mail folder could not be read: ") + MailFolder : error);
+    // The mailbox named by DefaultMailbox, else In.
+    if (!MailStore()->FindMailbox(Settings.Program.DefaultMailbox))
         Settings.Program.DefaultMailbox = QStringLiteral("In");
     return true;
 }
 
-void TFrmMain::SaveMailboxes() {}
+void TFrmMain::SaveMailboxes()
+{
+    QStringList failures;
+    MailStore()->SaveChanged(failures);
+    for (const QString& failure : failures)
+        RecordSaveFailure(failure);
+}
 
-void TFrmMain::SaveSystemFolders() {}
+void TFrmMain::SaveSystemFolders()
+{
+    QStringList failures;
+    MailStore()->SaveSystemFolders(failures);
+    for (const QString& failure : failures)
+        RecordSaveFailure(failure);
+    // The folders' traces, only for a run that finished starting.
+    if (NetTrace && !Starting) {
+        QStringList lines;
+        MailStore()->CollectDebugLogs(lines);
+        SaveDebug(lines);
+    }
+}
 
-bool TFrmMain::EmptyTrash(QString*) { return true; }
+bool TFrmMain::EmptyTrash(QString* error) { return MailStore()->EmptyTrash(error); }
 
-void TFrmMain::FreeMailboxes() {}
+void TFrmMain::FreeMailboxes() { FMailStore.reset(); }

@@ -18,8 +18,14 @@ void TFrmMain::SaveStep(const QString& what, const std::function<bool(QString*)>
         return;
     if (error.isEmpty())
         error = QStringLiteral("not saved");
-    FSaveFailures << what + QStringLiteral(": ") + error;
-    AddDebug(QStringLiteral("  Save failed: ") + what + QStringLiteral(": ") + error);
+    RecordSaveFailure(what + QStringLiteral(": ") + error);
+}
+
+// Logged whether or not the debug log is on.
+void TFrmMain::RecordSaveFailure(const QString& failure)
+{
+    FSaveFailures << failure;
+    AddDebug(QStringLiteral("  Save failed: ") + failure);
 }
 
 bool TFrmMain::CloseProgram()
@@ -69,10 +75,21 @@ bool TFrmMain::Close()
     if (!CloseProgram())
         return false;
     FClosed = true;
-    // Before the event loop runs this does nothing; the program block then
-    // sees Closed() and does not start it.
-    QCoreApplication::exit(0);
+    // Before the loop runs, the program block sees Closed() and does not start
+    // it. An exit() outside the loop would make every later nested loop (the
+    // keyring's waits) return at once.
+    if (FInEventLoop)
+        QCoreApplication::exit(0);
     return true;
+}
+
+void TFrmMain::RunEventLoop()
+{
+    if (FClosed)
+        return;
+    FInEventLoop = true;
+    QCoreApplication::exec();
+    FInEventLoop = false;
 }
 
 // "position.ini" is written when it changed, and once at the end of the

@@ -4,6 +4,11 @@
 
 #include "foundation/CIniFile32.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "shell/IMailStore.h"
+
+#include <QBuffer>
 
 namespace {
 
@@ -45,6 +50,16 @@ TEST_F(StartAndEnd, FirstRunMakesACompletePrivateDataFolder)
 TEST_F(StartAndEnd, SecondRunFindsWhatTheFirstStored)
 {
     EXPECT_EQ(Run({}, [](TFrmMain& main) {
+                  QByteArray raw = "From: Anna <anna@example.org>\r\nTo: <me@example.org>\r\n"
+                                   "Subject: Kept across runs\r\nDate: Mon, 2 Mar 2026 10:10:00 +0100\r\n"
+                                   "Message-ID: <kept@example.org>\r\n\r\nHello\r\n";
+                  QBuffer buffer(&raw);
+                  buffer.open(QIODevice::ReadOnly);
+                  TmsMessage message;
+                  message.LoadFromStream(buffer);
+                  TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+                  ASSERT_NE(in, nullptr);
+                  ASSERT_NE(in->AddMessage(&message, false, false), nullptr) << in->LastError.toStdString();
                   main.Settings.Program.ShowHints = false;
                   auto account = std::make_unique<TtwAccount>();
                   account->Name = QStringLiteral("Work");
@@ -57,7 +72,11 @@ TEST_F(StartAndEnd, SecondRunFindsWhatTheFirstStored)
     bool hints = true;
     QString email;
     QString defaultAccount;
+    QString subject;
     EXPECT_EQ(Run({}, [&](TFrmMain& main) {
+                  TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("in"));
+                  if (in && in->EnsureIndexLoaded() && in->Items.size() == 1)
+                      subject = in->Items[0]->Subject;
                   hints = main.Settings.Program.ShowHints;
                   if (TtwAccount* a = main.Accounts()->FindAccount(QStringLiteral("Work")))
                       email = a->Email;
@@ -67,6 +86,7 @@ TEST_F(StartAndEnd, SecondRunFindsWhatTheFirstStored)
     EXPECT_FALSE(hints);
     EXPECT_EQ(email, QStringLiteral("me@example.org"));
     EXPECT_EQ(defaultAccount, QStringLiteral("Work"));
+    EXPECT_EQ(subject, QStringLiteral("Kept across runs"));
     EXPECT_EQ(Ui.Count(QStringLiteral("wizard")), 0);
 }
 
