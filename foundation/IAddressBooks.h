@@ -46,6 +46,13 @@ public:
         Q_UNUSED(address);
         return false;
     }
+
+    // The unique id of the contact that has this address; empty when none.
+    virtual QString ContactUniqueId(const QString& address)
+    {
+        Q_UNUSED(address);
+        return {};
+    }
 };
 
 // The bound address books, or null.

@@ -9,16 +9,6 @@ namespace {
 
 const QString kBccField = QStringLiteral("X-Bcc");
 
-void DeleteAllFields(QByteArrayList& lines, const QString& name)
-{
-    for (;;) {
-        qsizetype before = lines.size();
-        DeleteHeaderField(lines, name);
-        if (lines.size() == before)
-            return;
-    }
-}
-
 bool ListHasAddress(const TmsAddressList& list, const QString& address)
 {
     for (int i = 0; i < list.Count(); ++i)
@@ -46,7 +36,7 @@ QString GetReceivedDateText(const QByteArrayList& headers, const QString& fallba
 
 void BccToHeaders(TmsMessage& message)
 {
-    DeleteAllFields(message.Headers, kBccField);
+    DeleteAllHeaderFields(message.Headers, kBccField);
     for (int i = 0; i < message.BCC.Count(); ++i)
         message.Headers.append("X-Bcc: " + message.BCC.Items(i)->Address.toUtf8());
 }
@@ -62,7 +52,7 @@ void HeadersToBcc(TmsMessage& message)
             continue;
         message.BCC.AddAddress(address, GetDisplayName(value));
     }
-    DeleteAllFields(message.Headers, kBccField);
+    DeleteAllHeaderFields(message.Headers, kBccField);
 }
 
 void AddAddressToList(TmsAddressList& list, const QString& text)

@@ -149,6 +149,14 @@ void DeleteHeaderField(QByteArrayList& lines, const QString& name)
     lines.remove(index, end - index);
 }
 
+void DeleteAllHeaderFields(QByteArrayList& lines, const QString& name)
+{
+    for (qsizetype before = -1; before != lines.size();) {
+        before = lines.size();
+        DeleteHeaderField(lines, name);
+    }
+}
+
 QString GetHeaderParam(const QString& param, const QString& value)
 {
     if (param.isEmpty())

@@ -35,6 +35,8 @@ QStringList GetHeaderFields(const QByteArrayList& lines, const QString& name);
 void SetHeaderField(QByteArrayList& lines, const QString& name, const QString& value);
 // Removes the first matching field with its continuation lines.
 void DeleteHeaderField(QByteArrayList& lines, const QString& name);
+// Removes every matching field with its continuation lines.
+void DeleteAllHeaderFields(QByteArrayList& lines, const QString& name);
 
 // A parameter ("boundary", "charset", "name", "filename") of a structured value.
 // The first occurrence anywhere in the value counts, so "name" can find "filename".
