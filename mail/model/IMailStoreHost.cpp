@@ -25,10 +25,15 @@ void IMailStoreHost::ExpandParentRows(TtwMailbox*) {}
 bool IMailStoreHost::BackupOnCompress() const { return true; }
 bool IMailStoreHost::EncodeAttIn() const { return false; }
 QString IMailStoreHost::AttachPath() const { return QStringLiteral("Attach\\"); }
+bool IMailStoreHost::EncodeAttOut() const { return false; }
+bool IMailStoreHost::OverwriteAttach() const { return false; }
+QString IMailStoreHost::OverwriteExt() const { return {}; }
 QString IMailStoreHost::DefaultUserColumnName(int) const { return {}; }
 bool IMailStoreHost::DebugLog() const { return false; }
 TtwAccounts* IMailStoreHost::Accounts() const { return nullptr; }
 const IMailboxLookup* IMailStoreHost::MailboxLookup() const { return nullptr; }
+TtwMailbox* IMailStoreHost::GetMailbox(const QString&) const { return nullptr; }
+TtwMailbox* IMailStoreHost::GetSystemMailbox(const QString&) const { return nullptr; }
 QString IMailStoreHost::SecretStoreId() const { return {}; }
 
 IMailStoreHost& MailStoreHost()

@@ -59,6 +59,10 @@ public:
     virtual bool BackupOnCompress() const;
     virtual bool EncodeAttIn() const;
     virtual QString AttachPath() const;
+    // [Program] EncodeAttOut, [Mail] OverwriteAttach and OverwriteExt: filing of attachments.
+    virtual bool EncodeAttOut() const;
+    virtual bool OverwriteAttach() const;
+    virtual QString OverwriteExt() const;
     virtual QString DefaultUserColumnName(int column) const;
     // The program runs with /debug: mailboxes keep trace lines.
     virtual bool DebugLog() const;
@@ -66,6 +70,9 @@ public:
     // The controller's accounts and mailbox lookup; none when not bound.
     virtual TtwAccounts* Accounts() const;
     virtual const IMailboxLookup* MailboxLookup() const;
+    // A mailbox by name or relative path, local tree first; a system mailbox ("Draft", "Out", "Sent").
+    virtual TtwMailbox* GetMailbox(const QString& name) const;
+    virtual TtwMailbox* GetSystemMailbox(const QString& name) const;
     // The data folder's id under which the secret store keeps passwords.
     virtual QString SecretStoreId() const;
 };
