@@ -4,8 +4,11 @@
 // layer is bound here.
 #include "foundation/CVariableSources.h"
 #include "foundation/IUiPrompts.h"
+#include "platform/CInstanceChannel.h"
 #include "shell/CConsoleUiServices.h"
+#include "shell/CFrmMainInstance.h"
 #include "shell/CMainVariables.h"
+#include "shell/CProgramServices.h"
 #include "shell/CShellServices.h"
 #include "shell/CSorlaMain.h"
 
@@ -17,11 +20,25 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     TConsoleUiServices ui;
     SetUiPrompts(&ui);
-    const TShellServices services;
+    TDesktopProgramServices program;
+    TShellServices services;
+    services.Instance = &program;
+    services.Restart = &program;
+    services.Registration = &program;
+    services.UpdateCheck = &program;
     std::unique_ptr<TMainVariables> variables;
+    std::unique_ptr<TMainInstanceTarget> instanceTarget;
+    std::unique_ptr<TInstanceCommandReceiver> instanceCommands;
     const auto bind = [&](TFrmMain* main) {
         variables.reset(main ? new TMainVariables(*main) : nullptr);
         SetVariableSources(variables.get());
+        InstanceServer().OnCommand = nullptr;
+        instanceCommands.reset();
+        instanceTarget.reset(main ? new TMainInstanceTarget(*main) : nullptr);
+        if (!main)
+            return;
+        instanceCommands = std::make_unique<TInstanceCommandReceiver>(*instanceTarget);
+        InstanceServer().OnCommand = [&](const QString& text) { instanceCommands->WMUser(text); };
     };
     const int status = SorlaMain(ui, services, app.arguments().mid(1), QCoreApplication::applicationFilePath(), bind);
     SetUiPrompts(nullptr);

@@ -1,7 +1,5 @@
 #include "shell/CInstanceCommand.h"
 
-#include "platform/CInstanceChannel.h"
-
 #include <QFileInfo>
 
 namespace {
@@ -57,21 +55,4 @@ QString BuildInstanceCommand(const QStringList& arguments)
     if (!first.contains(u'/') || QFileInfo(first).isFile())
         return QuotedFileList(arguments);
     return QStringLiteral("/show");
-}
-
-bool HasForceStart(const QStringList& arguments)
-{
-    for (const QString& argument : arguments)
-        if (IsSwitchIgnoringCase(argument, QStringLiteral("forcestart")))
-            return true;
-    return false;
-}
-
-bool HandOffToRunningInstance(const QStringList& commandLine)
-{
-    const QString name = InstanceChannel::DefaultInstanceName();
-    if (IsFirstInstance(name) || HasForceStart(commandLine))
-        return false;
-    InstanceChannel::SendInstanceCommand(name, BuildInstanceCommand(commandLine.mid(1)));
-    return true;
 }

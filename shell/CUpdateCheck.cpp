@@ -38,11 +38,6 @@ void CompleteUpdateHomeURL(TWebFileInfo& info)
     info.SetHomeURL(info.HomeURL() + QStringLiteral("?TAVOCHECK&V=") + build);
 }
 
-bool IsUpdateCheckDue(bool autoCheck, int lastCheckDay, int today)
-{
-    return autoCheck && today - lastCheckDay > 30;
-}
-
 void CheckForUpdateCommand(TWebFileInfo& info, TProgramSettings& program, bool silent, int today)
 {
     if (silent && info.HomeURL().isEmpty())

@@ -17,10 +17,6 @@ void SetUpWebFileInfo(TWebFileInfo& info);
 // Loading: the query that tells the page which build asks.
 void CompleteUpdateHomeURL(TWebFileInfo& info);
 
-// The automatic check runs when on and more than 30 whole days have passed
-// since the last one (both day numbers).
-bool IsUpdateCheckDue(bool autoCheck, int lastCheckDay, int today);
-
 // The "Check for Update" command (silent: the automatic check, which tells
 // only about a newer version and is skipped without a home address).
 // Remembers the day, runs the check, and when the page names an address to

@@ -197,6 +197,15 @@ public:
     bool Closed() const { return FClosed; }
     // The program's event loop, until Close(); nothing when already closed.
     void RunEventLoop();
+
+    // --- Later starts, session end, update (CFrmMainInstance.cpp) ---
+    // Set while another program works on the data ("/saveallandwait").
+    bool UILocked = false;
+    // Settings, planner data, then SaveInfo: what "/saveallandwait" writes.
+    void SaveAllInformation();
+    // The desktop session ends: the close sequence; false keeps the session.
+    bool QueryEndSession();
+    void CheckforUpdate1Click();
     // What could not be saved since the last report ("position.ini: reason").
     QStringList SaveFailures() const { return FSaveFailures; }
     // Tells the user once what could not be saved, then forgets it.

@@ -44,11 +44,4 @@ TEST(InstanceCommand, TextForTheArguments)
         EXPECT_EQ(BuildInstanceCommand(c.arguments), c.command) << c.why;
 }
 
-TEST(InstanceCommand, ForceStartAnywhere)
-{
-    EXPECT_TRUE(HasForceStart({"/usr/bin/sorla", "/m", "x", "/FORCESTART"}));
-    EXPECT_TRUE(HasForceStart({"/usr/bin/sorla", "-forcestart"}));
-    EXPECT_FALSE(HasForceStart({"/usr/bin/sorla", "/forcestartx", "forcestart"}));
-}
-
 } // namespace

@@ -1,7 +1,7 @@
 // One running instance per user and executable, with real processes: this
 // binary runs again as a small program (SORLA_INSTANCE_CHILD) that makes the
 // program block's first step and then records the commands it receives.
-#include "shell/CInstanceCommand.h"
+#include "shell/CProgramServices.h"
 
 #include "platform/CInstanceChannel.h"
 
@@ -31,14 +31,20 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The child: hands off and ends, or records every command (one per line)
-// until a "stop" file appears in the log's folder.
+// The child: the program block's first step with the program's own
+// services; then it hands off and ends, or records every command (one per
+// line) until a "stop" file appears in the log's folder.
 TEST(InstanceChild, Program)
 {
     const QString log = qEnvironmentVariable("SORLA_INSTANCE_CHILD");
     if (log.isEmpty())
         GTEST_SKIP() << "runs only as a child of the hand-off tests";
-    if (HandOffToRunningInstance(QCoreApplication::arguments())) {
+    TDesktopProgramServices program;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool forced = arguments.contains("/forcestart", Qt::CaseInsensitive)
+        || arguments.contains("-forcestart", Qt::CaseInsensitive);
+    if (!program.IsFirstInstance() && !forced) {
+        program.SendToRunningInstance(arguments);
         printf("HANDED OFF\n");
         fflush(stdout);
         return;
@@ -50,6 +56,13 @@ TEST(InstanceChild, Program)
     };
     printf("FIRST\n");
     fflush(stdout);
+    // A profile switch: the new process must take the instance over.
+    const QString restarted = qEnvironmentVariable("SORLA_INSTANCE_RESTART");
+    if (!restarted.isEmpty() && !QFile::exists(restarted)) {
+        QFile(restarted).open(QIODevice::WriteOnly);
+        if (!program.RestartProgram({kChildFilter, "/nosplash", "/forcestart"}))
+            return;
+    }
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [log] {
         if (QFile::exists(QFileInfo(log).dir().filePath("stop")))
@@ -84,11 +97,14 @@ protected:
     }
 
     // Starts program (this binary by default) with the arguments.
-    QProcess* Start(const QStringList& arguments, const QString& program = QCoreApplication::applicationFilePath())
+    QProcess* Start(const QStringList& arguments, const QString& program = QCoreApplication::applicationFilePath(),
+                    const QString& outputFile = QString())
     {
         auto child = std::make_unique<QProcess>();
         child->setProcessEnvironment(Environment());
         child->setProcessChannelMode(QProcess::SeparateChannels);
+        if (!outputFile.isEmpty())
+            child->setStandardOutputFile(outputFile);
         child->start(program, QStringList {kChildFilter} + arguments);
         Children.push_back(std::move(child));
         return Children.back().get();
@@ -176,6 +192,25 @@ TEST_F(InstanceHandOffTest, ForceStartCopiesAndKilledInstances)
     EXPECT_EQ(Verdict(next), "FIRST") << "the lock and socket of a killed instance are taken over";
     EXPECT_EQ(RunLater({"/saveallandwait"}), "HANDED OFF status 0");
     EXPECT_EQ(Recorded(1), QStringList({"/saveallandwait"}));
+}
+
+TEST_F(InstanceHandOffTest, RestartHandsTheInstanceToTheNewProcess)
+{
+    qputenv("SORLA_INSTANCE_RESTART", Data.filePath("restarted").toUtf8());
+    // Output to a file: the new process inherits it, and a pipe would close
+    // under it when the old one ends.
+    QProcess* first = Start({}, QCoreApplication::applicationFilePath(), Data.filePath("first.out"));
+    qunsetenv("SORLA_INSTANCE_RESTART");
+    EXPECT_TRUE(first->waitForFinished(20000)) << "the old process leaves its event loop";
+    EXPECT_TRUE(ReadAll(Data.filePath("first.out")).contains("FIRST"));
+    // The old process removed its socket before it started the new one.
+    const QString socket = Runtime.path() + u'/' + InstanceChannel::InstanceName(QCoreApplication::applicationFilePath());
+    QDeadlineTimer deadline(20000);
+    while (!QFile::exists(socket) && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(socket)) << "the new process claimed the instance";
+    EXPECT_EQ(RunLater({"/m", "b@example.org"}), "HANDED OFF status 0");
+    EXPECT_EQ(Recorded(1), QStringList({"/m b@example.org"})) << "the new process is the running instance";
 }
 
 TEST_F(InstanceHandOffTest, NoAnswerEndsSilently)

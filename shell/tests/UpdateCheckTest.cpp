@@ -345,10 +345,6 @@ TEST(UpdatePage, ControllerSetUp)
     info.SetHomeURL("https://updates.example.org/updates.php");
     CompleteUpdateHomeURL(info);
     EXPECT_TRUE(info.HomeURL().startsWith("https://updates.example.org/updates.php?TAVOCHECK&V="));
-
-    EXPECT_FALSE(IsUpdateCheckDue(true, 45000, 45030));
-    EXPECT_TRUE(IsUpdateCheckDue(true, 45000, 45031));
-    EXPECT_FALSE(IsUpdateCheckDue(false, 45000, 46000));
 }
 
 } // namespace

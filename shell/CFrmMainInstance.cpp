@@ -1,0 +1,131 @@
+// TFrmMain: commands of later starts, the end of the desktop session and the
+// update command.
+#include "shell/CFrmMainInstance.h"
+
+#include "shell/FMain.h"
+#include "shell/IUiServices.h"
+
+namespace {
+
+// The run mode of scripts that a later start hands over.
+constexpr int kInstanceScriptMode = 6;
+
+} // namespace
+
+void TFrmMain::SaveAllInformation()
+{
+    SaveStep(SettingsFileName, [this](QString* e) { return Settings.SaveIni(e); });
+    SaveStep(QStringLiteral("planner"), [this](QString* e) { return FServices.SaveAll->SavePlannerData(e); });
+    SaveInfo();
+}
+
+bool TFrmMain::QueryEndSession()
+{
+    return Close();
+}
+
+void TFrmMain::CheckforUpdate1Click()
+{
+    FServices.UpdateCheck->CheckForUpdate(false);
+}
+
+TMainInstanceTarget::TMainInstanceTarget(TFrmMain& main)
+    : Main(main)
+{
+}
+
+bool TMainInstanceTarget::IsStarting()
+{
+    return Main.Starting || Main.Loading;
+}
+
+bool TMainInstanceTarget::IsClosing()
+{
+    return Main.Closing;
+}
+
+// Neither the privacy screen nor the backup copy window exists yet.
+bool TMainInstanceTarget::IsPrivacyScreenOpen()
+{
+    return false;
+}
+
+bool TMainInstanceTarget::IsCopyProgressOpen()
+{
+    return false;
+}
+
+void TMainInstanceTarget::ShowMainWindow()
+{
+    Main.Ui().ShowFrame();
+    Main.Ui().RestoreFrame();
+}
+
+void TMainInstanceTarget::ReinstallMailer()
+{
+    Main.Services().Registration->RegisterDefaultMailer(true);
+    Main.Services().Registration->RegisterEmlAssociation(true);
+}
+
+bool TMainInstanceTarget::IsUILocked()
+{
+    return Main.UILocked;
+}
+
+void TMainInstanceTarget::SaveAllInformation()
+{
+    Main.SaveAllInformation();
+}
+
+void TMainInstanceTarget::SetUILocked(bool locked)
+{
+    Main.UILocked = locked;
+}
+
+void TMainInstanceTarget::ReloadPimData()
+{
+    Main.Services().Calendar->LoadDatabases();
+}
+
+void TMainInstanceTarget::NewMessageTo(const QString& mailto)
+{
+    TComposeRequest request;
+    request.Address = mailto;
+    request.PercentDecode = true;
+    Main.Ui().OpenComposeWindow(request);
+}
+
+void TMainInstanceTarget::NewMessageWithAttachments(const QStringList& files)
+{
+    TComposeRequest request;
+    request.Attachments = files;
+    Main.Ui().OpenComposeWindow(request);
+}
+
+// News addresses open in the news view of the mail windows, not built yet.
+void TMainInstanceTarget::OpenNewsAddress(const QString&)
+{
+}
+
+void TMainInstanceTarget::ShowMessageFile(const QString& fileName)
+{
+    Main.Ui().OpenMessageWindow(fileName);
+}
+
+void TMainInstanceTarget::EditMessageFile(const QString& fileName)
+{
+    TComposeRequest request;
+    request.EditFile = fileName;
+    Main.Ui().OpenComposeWindow(request);
+}
+
+// The script service does not tell yet whether a script runs.
+bool TMainInstanceTarget::IsScriptRunning()
+{
+    return false;
+}
+
+void TMainInstanceTarget::RunScriptFile(const QString& fileName)
+{
+    Main.Services().Scripts->RunScriptFile(fileName, kInstanceScriptMode);
+}

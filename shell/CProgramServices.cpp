@@ -1,0 +1,72 @@
+#include "shell/CProgramServices.h"
+
+#include "foundation/CDateTime.h"
+#include "platform/CInstanceChannel.h"
+#include "shell/CDefaultClient.h"
+#include "shell/CInstanceCommand.h"
+#include "shell/CUpdateCheck.h"
+#include "shell/CWebFileInfo.h"
+#include "shell/FMain.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+TDesktopProgramServices::TDesktopProgramServices()
+    : Info(std::make_unique<TWebFileInfo>())
+{
+    SetUpWebFileInfo(*Info);
+    CompleteUpdateHomeURL(*Info);
+}
+
+TDesktopProgramServices::~TDesktopProgramServices() = default;
+
+bool TDesktopProgramServices::IsFirstInstance()
+{
+    return ::IsFirstInstance();
+}
+
+bool TDesktopProgramServices::SendToRunningInstance(const QStringList& arguments)
+{
+    return InstanceChannel::SendInstanceCommand(InstanceChannel::DefaultInstanceName(),
+                                                BuildInstanceCommand(arguments));
+}
+
+bool TDesktopProgramServices::RestartProgram(const QStringList& arguments)
+{
+    ReleaseInstanceMutex();
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments)) {
+        ::IsFirstInstance();
+        return false;
+    }
+    // Queued: at start-up the event loop has not begun yet.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    return true;
+}
+
+bool TDesktopProgramServices::IsDefaultMailer()
+{
+    return ::IsDefaultMailer();
+}
+
+bool TDesktopProgramServices::RegisterDefaultMailer(bool silent)
+{
+    return ::RegisterDefaultMailer(silent);
+}
+
+bool TDesktopProgramServices::RegisterDefaultNewsReader(bool)
+{
+    return ::RegisterDefaultNewsReader();
+}
+
+bool TDesktopProgramServices::RegisterEmlAssociation(bool silent)
+{
+    return ::RegisterEmlAssociation(silent);
+}
+
+void TDesktopProgramServices::CheckForUpdate(bool silent)
+{
+    TFrmMain* main = FrmMain();
+    if (!main)
+        return;
+    CheckForUpdateCommand(*Info, main->Settings.Program, silent, DateTimeUtil::DatePart(DateTimeUtil::Date()));
+}
