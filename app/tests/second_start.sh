@@ -21,6 +21,11 @@ run() { (cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_
 
 run "$sorla" /nosplash 2>"$home/first.err" &
 first=$!
+# Until the first holds the instance, a second start would become the first.
+for _ in $(seq 1 100); do
+    ls "$runtime"/sorla-* >/dev/null 2>&1 && break
+    sleep 0.1
+done
 # Commands are dropped while the first one loads: ask until it answers.
 for _ in $(seq 1 60); do
     run "$sorla" /m a@example.org 2>>"$home/second.err" || fail "second start: exit status $?"
