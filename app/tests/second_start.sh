@@ -17,9 +17,11 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-run() { (cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" "$@"); }
+run() { (cd "$home" && exec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" "$@"); }
+# Started without a function around it, so that $! is the program itself.
+start() { cd "$home" && exec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" "$@"; }
 
-run "$sorla" /nosplash 2>"$home/first.err" &
+(start "$sorla" /nosplash 2>"$home/first.err") &
 first=$!
 # Until the first holds the instance, a second start would become the first.
 for _ in $(seq 1 100); do
@@ -35,7 +37,7 @@ done
 grep -q "(to a@example.org)" "$home/first.err" || fail "the first never took the command ($(cat "$home/first.err"))"
 kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 
-run "$sorla" /forcestart /nosplash 2>"$home/forced.err" &
+(start "$sorla" /forcestart /nosplash 2>"$home/forced.err") &
 forced=$!
 sleep 3
 kill -0 "$forced" 2>/dev/null || fail "/forcestart did not start a full instance ($(cat "$home/forced.err"))"
