@@ -101,10 +101,10 @@ TIndexItem* TtwMailbox::CopyMessage(TIndexItem* entry, TtwMailbox* source, bool 
 
 TIndexItem* TtwMailbox::LinkCopy(TIndexItem* entry, TtwMailbox* source)
 {
+    // The link keeps the entry's UID: its thread key is how it finds the
+    // source entry again.
     auto* link = new TIndexItem;
     link->Assign(*entry);
-    link->UID.clear();
-    link->EnsureUID();
     link->Node = nullptr;
     link->SourceMailbox = entry->SourceMailbox ? entry->SourceMailbox : source;
     link->Mailbox = this;
@@ -147,7 +147,10 @@ TIndexItem* TtwMailbox::CopyBytes(TIndexItem* entry, TtwMailbox* holder)
         const bool eml = !entry->FileId.isEmpty();
         const QString sourceFile = eml ? holder->EmlFilePath(entry->FileId) : holder->GetPath(true) + QStringLiteral(".mbx");
         const QString targetFile = GetPath(true) + QStringLiteral(".mbx");
-        const QByteArray prefix = eml ? QByteArray("From ") + entry->From.toUtf8() : QByteArray();
+        // A file copied from a mailbox file starts with its separator already.
+        QByteArray head;
+        const bool separated = eml && ReadFileRange(head, sourceFile, entry->Offset, 5) && head == "From ";
+        const QByteArray prefix = eml && !separated ? QByteArray("From ") + entry->From.toUtf8() : QByteArray();
         const qint64 before = QFileInfo(targetFile).size();
         qint64 offset = 0;
         qint64 length = 0;

@@ -230,8 +230,11 @@ bool TtwMailbox::StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, b
     TmsMessage message;
     LoadMessageFrom(message, stream);
     RenameIncomingPrivateHeaders(message, AccountOfEntry(*entry));
-    if (!entry->Account.isEmpty())
-        SetHeaderField(message.Headers, H(kAccount), entry->Account);
+    if (!entry->Account.isEmpty()) {
+        while (!GetHeaderFields(message.Headers, H(kAccount)).isEmpty())
+            DeleteHeaderField(message.Headers, H(kAccount));
+        message.Headers.append("X-Account: " + entry->Account.toUtf8());
+    }
     if (!entry->Unread)
         message.Headers.append("X-Tavo-Status: R");
     bool stored;

@@ -1,7 +1,11 @@
 #include "mail/model/CMessageCipher.h"
 
 #include "foundation/CCryptLib.h"
+#include "mail/model/CPrivateHeaders.h"
+#include "mail/model/CmsMessage.h"
 #include "platform/CVersion.h"
+
+#include <QBuffer>
 
 #include <cctype>
 
@@ -63,4 +67,27 @@ bool OpenEncipheredForm(const QByteArray& body, const QString& password, QByteAr
     } catch (const ECryptLibError&) {
         return false;
     }
+}
+
+QByteArray StoredTextOf(TmsMessage& message)
+{
+    const QString by = GetHeaderField(message.Headers, QString::fromLatin1(PrivateHeaders::kEncryptedBy));
+    qsizetype lines = message.Body.size();
+    while (lines > 0 && message.Body.at(lines - 1).isEmpty())
+        --lines;
+    if (IsEncipheredByThisProgram(by) && lines == 1) {
+        QByteArray form;
+        form += "From ???@???\r\n";
+        form += "From:  \r\n";
+        form += "X-Encrypted-By: " + by.toUtf8() + "\r\n";
+        form += "Date: " + GetHeaderField(message.Headers, QStringLiteral("Date")).toUtf8() + "\r\n";
+        form += "Status: X\r\n";
+        form += "\r\n";
+        form += message.Body.first() + "\r\n";
+        return form;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    message.SaveToStream(buffer);
+    return buffer.data();
 }

@@ -16,3 +16,10 @@ QByteArray MakeEncipheredForm(const QByteArray& text, const QString& password, c
 // The text back from the body of the enciphered form; false for a wrong
 // password or damaged cipher text.
 bool OpenEncipheredForm(const QByteArray& body, const QString& password, QByteArray& text);
+
+class TmsMessage;
+
+// The text a mailbox stores for a message: the enciphered form line for line
+// as it was made (the composer would drop its separator line and empty
+// sender), else the composed message.
+QByteArray StoredTextOf(TmsMessage& message);

@@ -1,0 +1,324 @@
+// Messages kept as files of their own (Out, Draft) and the enciphered form.
+#include "MailboxTools.h"
+#include "MessageTools.h"
+#include "TreeHostFake.h"
+#include "foundation/CCryptError.h"
+#include "foundation/CRecordingPrompts.h"
+#include "foundation/FProcs.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMessageCipher.h"
+#include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/CmsMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Composed(TmsMessage& message) { return ComposeMessage(message); }
+
+QStringList EmlFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+}
+
+class MessageFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Level = std::make_unique<TTestLevel>(Dir.path());
+        SetUiPrompts(&Prompts);
+    }
+    void TearDown() override { SetUiPrompts(nullptr); }
+
+    std::unique_ptr<TtwMailbox> Draft()
+    {
+        auto box = std::make_unique<TtwMailbox>(Level.get(), 0, mtDraft, QStringLiteral("Draft"));
+        box->EmlStore = true;
+        return box;
+    }
+    std::unique_ptr<TtwMailbox> Folder(const QString& name)
+    {
+        return std::make_unique<TtwMailbox>(Level.get(), 0, mtUser, name);
+    }
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TTestLevel> Level;
+    TRecordingStoreHost StoreHost;
+    TScopedStoreHost BoundStore{&StoreHost};
+    TTreeHostFake TreeHost;
+    TScopedTreeHost BoundTree{&TreeHost};
+    TRecordingPrompts Prompts;
+};
+
+} // namespace
+
+TEST_F(MessageFilesTest, DraftIsOneFilePerMessage)
+{
+    auto draft = Draft();
+    auto message = SampleMessage(1);
+    const QByteArray text = Composed(*SampleMessage(1));
+    TIndexItem* entry = draft->AddMessage(message.get(), false, false);
+    ASSERT_NE(entry, nullptr);
+    const QString file = Path(QStringLiteral("Draft/")) + entry->FileId + QStringLiteral(".eml");
+    EXPECT_EQ(ReadAll(file), text);
+    EXPECT_EQ(entry->MsgNo, 0);
+    EXPECT_EQ(entry->Offset, 0);
+    EXPECT_EQ(entry->Length, text.size());
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(draft->Items.size(), 1);
+
+    // A new entry never takes an existing file: the number at the end grows.
+    auto next = std::make_unique<TIndexItem>();
+    next->FileId = entry->FileId;
+    auto second = SampleMessage(2);
+    TIndexItem* stored = draft->StoreAsEml(second.get(), next.get(), false, false);
+    ASSERT_EQ(stored, next.get());
+    next.release();
+    QString bumped = entry->FileId;
+    IncrementTrailingNumber(bumped);
+    EXPECT_EQ(stored->FileId, bumped);
+    EXPECT_EQ(ReadAll(file), text) << "the first draft is untouched";
+    EXPECT_EQ(EmlFiles(Path(QStringLiteral("Draft"))).size(), 2);
+}
+
+TEST_F(MessageFilesTest, RewritingADraftKeepsItsFileAndEntry)
+{
+    auto draft = Draft();
+    auto message = SampleMessage(1);
+    TIndexItem* entry = draft->AddMessage(message.get(), false, false);
+    ASSERT_NE(entry, nullptr);
+    const QString fileId = entry->FileId;
+    auto changed = SampleMessage(1, {}, "New body.\r\n");
+    EXPECT_EQ(draft->RewriteMessage(entry, changed.get()), nullptr);
+    EXPECT_EQ(entry->FileId, fileId);
+    EXPECT_EQ(draft->Items.size(), 1);
+    EXPECT_TRUE(ReadAll(Path(QStringLiteral("Draft/")) + fileId + QStringLiteral(".eml")).contains("New body."));
+    EXPECT_EQ(EmlFiles(Path(QStringLiteral("Draft"))), QStringList{fileId + QStringLiteral(".eml")});
+}
+
+TEST_F(MessageFilesTest, RewritingAMailboxEntryKeepsItsState)
+{
+    auto box = Folder(QStringLiteral("Box"));
+    auto message = SampleMessage(1);
+    TIndexItem* old = box->AddMessage(message.get(), false, false);
+    ASSERT_NE(old, nullptr);
+    old->Unread = false;
+    old->Mark = 3;
+    old->Annotation = QStringLiteral("keep");
+    old->Flags = ifReplied;
+    TIndexItem* fresh = box->RewriteMessage(old, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(old->Deleted);
+    EXPECT_FALSE(fresh->Deleted);
+    EXPECT_FALSE(fresh->Unread);
+    EXPECT_EQ(fresh->Mark, 3);
+    EXPECT_EQ(fresh->Annotation, QStringLiteral("keep"));
+    EXPECT_EQ(fresh->Flags, ifReplied);
+    EXPECT_EQ(fresh->Offset, old->Offset + old->Length);
+}
+
+TEST_F(MessageFilesTest, CipherRoundTripIsByteIdentical)
+{
+    auto box = Folder(QStringLiteral("Box"));
+    box->EncryptionPassword = QStringLiteral("s3cret");
+    auto message = SampleMessage(7, "X-Mailer: test\r\n", "caf\xe9 in latin-1\r\nFrom here\r\n");
+    const QByteArray original = Composed(*message);
+    ASSERT_TRUE(box->CryptMessage(message.get(), true));
+    const QByteArray form = Composed(*message);
+    EXPECT_TRUE(form.contains("X-Encrypted-By: Sorla")) << form.constData();
+    EXPECT_TRUE(form.contains("Status: X"));
+    EXPECT_FALSE(form.contains("Anna"));
+    EXPECT_TRUE(message->Sender.Address.isEmpty());
+
+    // Enciphering again changes nothing.
+    ASSERT_TRUE(box->CryptMessage(message.get(), true));
+    EXPECT_EQ(Composed(*message), form);
+
+    box->EncryptionPassword = QStringLiteral("wrong");
+    EXPECT_FALSE(box->CryptMessage(message.get(), false));
+    EXPECT_EQ(Composed(*message), form) << "stays enciphered";
+
+    box->EncryptionPassword.clear();
+    TreeHost.Remembered = QStringLiteral("s3cret");
+    ASSERT_TRUE(box->CryptMessage(message.get(), false));
+    EXPECT_EQ(Composed(*message), original);
+}
+
+TEST_F(MessageFilesTest, EnciphererForm)
+{
+    const QByteArray form = MakeEncipheredForm("A: 1\r\n\r\nbody", QStringLiteral("pw"), QStringLiteral("Sorla 2.0 (1)"),
+                                               QStringLiteral("Mon, 2 Mar 2026 10:00:00 +0100"));
+    const QByteArrayList lines = form.split('\n');
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], "From ???@???\r");
+    EXPECT_EQ(lines[1], "From:  \r");
+    EXPECT_EQ(lines[2], "X-Encrypted-By: Sorla 2.0 (1)\r");
+    EXPECT_EQ(lines[3], "Date: Mon, 2 Mar 2026 10:00:00 +0100\r");
+    EXPECT_EQ(lines[4], "Status: X\r");
+    EXPECT_EQ(lines[5], "\r");
+    const QByteArray seventh = lines[6].chopped(1);
+    EXPECT_GT(seventh.size(), 32 + 2 * 14);
+    EXPECT_EQ(seventh, seventh.toUpper());
+    QByteArray back;
+    EXPECT_TRUE(OpenEncipheredForm(seventh, QStringLiteral("pw"), back));
+    EXPECT_EQ(back, "A: 1\r\n\r\nbody");
+    EXPECT_FALSE(OpenEncipheredForm(seventh, QStringLiteral("px"), back));
+    EXPECT_FALSE(OpenEncipheredForm(seventh.left(40), QStringLiteral("pw"), back));
+    EXPECT_THROW(MakeEncipheredForm("x", QStringLiteral("1234567890123"), {}, {}), ECryptLibError);
+    EXPECT_TRUE(IsEncipheredByThisProgram(QStringLiteral("SORLA 1.0")));
+    EXPECT_FALSE(IsEncipheredByThisProgram(QStringLiteral("Other 1.0")));
+}
+
+TEST_F(MessageFilesTest, AutoEncipheredAppendHidesTheIndexFields)
+{
+    auto box = Folder(QStringLiteral("In"));
+    TreeHost.AccountPasswords.insert(QStringLiteral("Work"), QStringLiteral("acct"));
+    auto message = SampleMessage(3, "X-Account: Work\r\nX-Tavo-Encrypt-Auto: 1\r\n");
+    TIndexItem* entry = box->AddMessage(message.get(), false, false);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->Flags & ifEncrypted);
+    ASSERT_TRUE(box->SaveIndex());
+    const QByteArray stored = ReadAll(Path(QStringLiteral("In.mbx")));
+    EXPECT_TRUE(stored.startsWith("From ???@???\r\n")) << stored.left(200).constData();
+    EXPECT_FALSE(stored.contains("X-Tavo-Encrypt-Auto"));
+    EXPECT_FALSE(stored.contains("anna@example.org"));
+    const QByteArray index = ReadAll(Path(QStringLiteral("In.idb")));
+    EXPECT_FALSE(index.contains("anna")) << "no sender in the index";
+    EXPECT_FALSE(index.contains("bob")) << "no recipient in the index";
+
+    bool ok = false;
+    const QByteArray out = RunPython(QStringLiteral(R"(
+import email, mailbox, sys
+m = list(mailbox.mbox(sys.argv[1]))[0]
+print(repr(m['From']), m['X-Encrypted-By'], m['Status'])
+)"),
+                                     {Path(QStringLiteral("In.mbx"))}, &ok);
+    ASSERT_TRUE(ok) << out.constData();
+    EXPECT_TRUE(out.startsWith("'' Sorla ")) << out.constData();
+    EXPECT_TRUE(out.trimmed().endsWith(" X")) << out.constData();
+
+    // The account's password reads it back; the decipherment is stored.
+    box->EncryptionPassword = QStringLiteral("acct");
+    box->DecryptMessage(entry);
+    TIndexItem* plain = box->Items.last();
+    EXPECT_FALSE(plain->Flags & ifEncrypted);
+    TmsMessage loaded;
+    box->LoadMessage(plain, &loaded, false);
+    EXPECT_EQ(loaded.Sender.Address, QStringLiteral("anna@example.org"));
+    EXPECT_EQ(loaded.Subject, QStringLiteral("Message 3"));
+}
+
+TEST_F(MessageFilesTest, FailedCipherStoresAsItIsAndNamesOnlyTheMailbox)
+{
+    auto box = Folder(QStringLiteral("Secret"));
+    // No password at all: stored in clear, X off, the notice without the text.
+    auto message = SampleMessage(4, "X-Tavo-Encrypt-Auto: 1\r\n", "Top secret body line.\r\n");
+    TIndexItem* entry = box->AddMessage(message.get(), false, false);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->Flags & ifEncrypted);
+    EXPECT_TRUE(ReadAll(Path(QStringLiteral("Secret.mbx"))).contains("Top secret body line."));
+    ASSERT_EQ(Prompts.TextsOf(QStringLiteral("message")).size(), 1);
+    const QString notice = Prompts.TextsOf(QStringLiteral("message")).first();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Error decrypting:\r"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("Secret")));
+    EXPECT_FALSE(notice.contains(QStringLiteral("Top secret")));
+
+    // Thirteen characters: the cipher's own error reaches the notice.
+    box->EncryptionPassword = QStringLiteral("1234567890123");
+    box->EncryptMessage(entry);
+    const QString tooLong = Prompts.TextsOf(QStringLiteral("message")).last();
+    EXPECT_TRUE(tooLong.contains(QStringLiteral("TCryptLib: "))) << tooLong.toStdString();
+    EXPECT_FALSE(tooLong.contains(QStringLiteral("Top secret")));
+    EXPECT_FALSE(box->Items.last()->Flags & ifEncrypted);
+}
+
+TEST_F(MessageFilesTest, EnciphersAndDeciphersADraftInPlace)
+{
+    auto draft = Draft();
+    draft->EncryptionPassword = QStringLiteral("pw");
+    auto message = SampleMessage(5);
+    TIndexItem* entry = draft->AddMessage(message.get(), false, false);
+    ASSERT_NE(entry, nullptr);
+    const QString file = Path(QStringLiteral("Draft/")) + entry->FileId + QStringLiteral(".eml");
+    draft->EncryptMessage(entry);
+    EXPECT_TRUE(entry->Flags & ifEncrypted);
+    EXPECT_FALSE(ReadAll(file).contains("anna@example.org"));
+    draft->DecryptMessage(entry);
+    EXPECT_FALSE(entry->Flags & ifEncrypted);
+    EXPECT_TRUE(ReadAll(file).contains("anna@example.org"));
+    EXPECT_EQ(draft->Items.size(), 1);
+}
+
+TEST_F(MessageFilesTest, CopiesBetweenMailboxAndDraftKeepTheBytes)
+{
+    auto box = Folder(QStringLiteral("Box"));
+    auto draft = Draft();
+    auto message = SampleMessage(6);
+    TIndexItem* entry = box->AddMessage(message.get(), false, false);
+    ASSERT_NE(entry, nullptr);
+    TIndexItem* copy = draft->CopyMessage(entry, box.get(), false, false);
+    ASSERT_NE(copy, nullptr);
+    const QByteArray range = ReadAll(Path(QStringLiteral("Box.mbx"))).mid(entry->Offset, entry->Length);
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("Draft/")) + copy->FileId + QStringLiteral(".eml")), range)
+        << "the byte range with its separator line";
+    EXPECT_EQ(copy->FileId, copy->UID);
+    EXPECT_NE(copy->UID, entry->UID);
+}
+
+TEST_F(MessageFilesTest, EmptyingADraftRemovesItsFiles)
+{
+    auto draft = Draft();
+    for (int i = 0; i < 3; ++i) {
+        auto message = SampleMessage(i);
+        ASSERT_NE(draft->AddMessage(message.get(), false, false), nullptr);
+    }
+    ASSERT_EQ(EmlFiles(Path(QStringLiteral("Draft"))).size(), 3);
+    EXPECT_TRUE(draft->EmptyMailbox());
+    EXPECT_TRUE(EmlFiles(Path(QStringLiteral("Draft"))).isEmpty());
+    EXPECT_TRUE(draft->Items.isEmpty());
+}
+
+TEST_F(MessageFilesTest, KilledDraftSavesLeaveAWholeDraft)
+{
+    auto draft = Draft();
+    const QByteArray bodyA = QByteArray("A line of the first version.\r\n").repeated(4000);
+    const QByteArray bodyB = QByteArray("The second version, longer lines here.\r\n").repeated(6000);
+    auto first = SampleMessage(1, {}, bodyA);
+    TIndexItem* entry = draft->AddMessage(first.get(), false, false);
+    ASSERT_NE(entry, nullptr);
+    const QString file = Path(QStringLiteral("Draft/")) + entry->FileId + QStringLiteral(".eml");
+    const QByteArray versionA = ReadAll(file);
+    auto second = SampleMessage(1, {}, bodyB);
+    ASSERT_EQ(draft->RewriteMessage(entry, second.get()), nullptr);
+    const QByteArray versionB = ReadAll(file);
+    ASSERT_NE(versionA, versionB);
+
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                auto again = SampleMessage(1, {}, i % 2 ? bodyB : bodyA);
+                draft->RewriteMessage(entry, again.get());
+            }
+        }
+        usleep(useconds_t(2000 + round * 1500));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const QByteArray now = ReadAll(file);
+        EXPECT_TRUE(now == versionA || now == versionB) << "round " << round << ": " << now.size() << " bytes";
+    }
+}

@@ -1,0 +1,41 @@
+// A host for the trees, copies, cipher and transfers in tests: answers with
+// what the test sets and records what the store asked.
+#pragma once
+#include "mail/model/CMailbox.h"
+#include "mail/model/IMailTreeHost.h"
+
+#include <QHash>
+#include <QStringList>
+
+class TTreeHostFake : public IMailTreeHost {
+public:
+    QString Remembered;
+    QHash<QString, QString> AccountPasswords;
+    bool Events = false;
+    bool ChildrenTotals = true;
+    QHash<const TtwMailbox*, TOnlineFolderState> Online;
+    TtwMailbox* DownloadTarget = nullptr;
+    QStringList Log;
+
+    QString RememberedEncryptionPassword() const override { return Remembered; }
+    QString GetAccountPass(const QString& name) const override { return AccountPasswords.value(name); }
+    bool AnyEventsPresent(int, TtwMailbox*) const override { return Events; }
+    TIndexItem* AddDownloadedMessage(TmsMessage& message) override
+    {
+        Log << QStringLiteral("downloaded");
+        return DownloadTarget ? DownloadTarget->AddMessage(&message, true, true) : nullptr;
+    }
+    void OnMailboxDeleted(TtwMailbox* mailbox) override { Log << QStringLiteral("deleted ") + mailbox->Name; }
+    void ClearMessageListOf(TtwMailbox* mailbox) override { Log << QStringLiteral("clear ") + mailbox->Name; }
+    void RepaintMessageList(TtwMailbox*) override { Log << QStringLiteral("repaint"); }
+    bool ShowChildrenTotals() const override { return ChildrenTotals; }
+    TOnlineFolderState OnlineState(TtwMailbox* mailbox) const override { return Online.value(mailbox); }
+};
+
+class TScopedTreeHost {
+public:
+    explicit TScopedTreeHost(IMailTreeHost* host) { SetMailTreeHost(host); }
+    ~TScopedTreeHost() { SetMailTreeHost(nullptr); }
+    TScopedTreeHost(const TScopedTreeHost&) = delete;
+    TScopedTreeHost& operator=(const TScopedTreeHost&) = delete;
+};
