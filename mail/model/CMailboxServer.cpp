@@ -110,7 +110,7 @@ void TtwMailbox::UploadMessage(TmsMessage* message, const QString& serverFolder)
     thread->UploadStream = buffer.data();
     thread->UploadFolder = serverFolder;
     thread->Job = tjUpload;
-    thread->LowestPriority = true;
+    thread->RunAtLowestPriority = true;
     thread->OnFinished = [this](ITransferThread& t) { OnThreadFinished(t); };
     Thread = thread;
     thread->Resume();

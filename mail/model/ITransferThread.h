@@ -33,7 +33,7 @@ public:
     int Job = tjFetchBodies;
     bool StoreHere = false;  // a fetched body is stored in this mailbox
     bool FetchNext = false;  // after a single fetch, fetch the next remote entry
-    bool LowestPriority = false;
+    bool RunAtLowestPriority = false;
     QByteArray UploadStream;
     QString UploadFolder;
 

@@ -1,0 +1,305 @@
+// Server-backed mailboxes driven by a transfer thread that delivers fixture
+// streams from a real worker thread through Synchronize.
+#include "FakeRows.h"
+#include "MailboxTools.h"
+#include "TreeHostFake.h"
+#include "foundation/CWorkerThread.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/model/ITransferThread.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+namespace {
+
+// Answers per entry from a script keyed by subject: a stream, or gone.
+class TFakeTransfer : public TWorkerThread, public ITransferThread {
+public:
+    QHash<QString, QByteArray> Streams; // subject -> message text; missing: gone
+    std::atomic<int> Percent{-1};
+    std::atomic<bool> Stopped{false};
+    bool Done = false;
+
+    void Resume() override { start(); }
+    void Cancel() override
+    {
+        Stopped = true;
+        TWorkerThread::Cancel();
+    }
+    bool IsActive() const override { return !Stopped; }
+    bool WasCanceled() const override { return Stopped; }
+    int Progress() const override { return Percent; }
+
+protected:
+    void run() override
+    {
+        for (int i = 0; i < Entries.size() && !Stopped; ++i) {
+            TIndexItem* entry = Entries[i];
+            QString subject;
+            if (!Synchronize([&] { subject = entry->Subject; }))
+                return;
+            Percent = (i * 100) / int(Entries.size());
+            Synchronize([this] { OnProgress(*this); });
+            const bool known = Streams.contains(subject);
+            const QByteArray stream = Streams.value(subject);
+            if (!Synchronize([&] { OnMessage(entry, known ? trReceived : trGone, stream); }))
+                return;
+        }
+        if (!Stopped)
+            Synchronize([this] {
+                Done = true;
+                if (OnFinished)
+                    OnFinished(*this);
+            });
+    }
+};
+
+QByteArray Text(const QString& subject, const QByteArray& extra = {})
+{
+    return "From: Server <s@example.org>\r\nSubject: " + subject.toUtf8() + "\r\nMessage-ID: <" + subject.toUtf8()
+           + "@x>\r\nDate: Mon, 2 Mar 2026 10:00:00 +0100\r\n" + extra + "\r\nBody of " + subject.toUtf8() + "\r\n";
+}
+
+class ServerMailboxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Level = std::make_unique<TTestLevel>(Dir.path());
+        Account.Name = QStringLiteral("Pop");
+        SetTransferThreadFactory([this](TtwMailbox&, int storeType) -> ITransferThread* {
+            auto* thread = new TFakeTransfer;
+            thread->Streams = Streams;
+            thread->StoreHere = StoreHere;
+            Types << storeType;
+            Threads.push_back(std::unique_ptr<TFakeTransfer>(thread));
+            return thread;
+        });
+    }
+    void TearDown() override
+    {
+        for (auto& t : Threads)
+            t->CancelAndJoin();
+        SetTransferThreadFactory(nullptr);
+    }
+
+    std::unique_ptr<TtwMailbox> Make(const QString& name, int storeType)
+    {
+        auto box = std::make_unique<TtwMailbox>(Level.get(), quint8(storeType), mtUser, name);
+        box->Account = &Account;
+        return box;
+    }
+    TIndexItem* HeaderOnly(TtwMailbox& box, const QString& subject)
+    {
+        auto* entry = new TIndexItem;
+        entry->Subject = subject;
+        entry->MessageId = QStringLiteral("<") + subject + QStringLiteral("@x>");
+        entry->BodyLocal = false;
+        entry->ServerState = 1;
+        entry->Account = Account.Name;
+        EXPECT_TRUE(box.AddIndexItem(entry));
+        return entry;
+    }
+    // Serves the worker's calls until every transfer has ended.
+    void RunTransfers(TtwMailbox& box)
+    {
+        QDeadlineTimer deadline(10000);
+        while ((box.Thread || !AllDone()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (auto& t : Threads)
+            t->wait(5000);
+        QCoreApplication::processEvents();
+    }
+    bool AllDone() const
+    {
+        for (const auto& t : Threads)
+            if (!t->isFinished())
+                return false;
+        return true;
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TTestLevel> Level;
+    TRecordingStoreHost StoreHost;
+    TScopedStoreHost BoundStore{&StoreHost};
+    TTreeHostFake TreeHost;
+    TScopedTreeHost BoundTree{&TreeHost};
+    TtwAccount Account;
+    QHash<QString, QByteArray> Streams;
+    bool StoreHere = true;
+    QList<int> Types;
+    std::vector<std::unique_ptr<TFakeTransfer>> Threads;
+};
+
+} // namespace
+
+TEST_F(ServerMailboxTest, FetchStoresTheBodyHereAndLeavesAPlaceholder)
+{
+    auto box = Make(QStringLiteral("Pop"), stPOP3);
+    TIndexItem* entry = HeaderOnly(*box, QStringLiteral("one"));
+    HeaderOnly(*box, QStringLiteral("two"));
+    entry->Unread = false;
+    Streams.insert(QStringLiteral("one"), Text(QStringLiteral("one"), "X-Tavo-Status: RWX\r\nX-Account: Other\r\n"));
+
+    ASSERT_TRUE(box->FetchFromServer(entry));
+    EXPECT_FALSE(box->FetchFromServer(box->Items[1])) << "one transfer at a time";
+    EXPECT_FALSE(box->ProcessServerQueue(true));
+    RunTransfers(*box);
+
+    EXPECT_EQ(box->Thread, nullptr);
+    ASSERT_EQ(box->Items.size(), 3);
+    EXPECT_TRUE(box->Items[0]->Deleted) << "header-only placeholder for compaction";
+    EXPECT_EQ(box->Items[0]->Subject, QStringLiteral("one"));
+    EXPECT_EQ(box->Items[2], entry) << "the entry itself, appended with its body";
+    EXPECT_TRUE(entry->BodyLocal);
+    EXPECT_GT(entry->MsgNo, 0);
+    EXPECT_FALSE(entry->Unread);
+    const QByteArray stored = ReadAll(Dir.filePath(QStringLiteral("Pop.mbx")));
+    EXPECT_TRUE(stored.contains("Body of one"));
+    EXPECT_TRUE(stored.contains("X-Account: Pop\r\n")) << "the entry's account, not the message's";
+    EXPECT_FALSE(stored.contains("X-Account: Other"));
+    EXPECT_EQ(Types, QList<int>{stPOP3});
+    EXPECT_TRUE(TreeHost.Log.contains(QStringLiteral("repaint")));
+}
+
+TEST_F(ServerMailboxTest, FetchWithoutStoreHereFilesIntoIn)
+{
+    auto in = Make(QStringLiteral("In"), stLocal);
+    TreeHost.DownloadTarget = in.get();
+    StoreHere = false;
+    auto box = Make(QStringLiteral("Pop"), stPOP3);
+    TIndexItem* entry = HeaderOnly(*box, QStringLiteral("one"));
+    Streams.insert(QStringLiteral("one"), Text(QStringLiteral("one")));
+    ASSERT_TRUE(box->FetchFromServer(entry));
+    RunTransfers(*box);
+    EXPECT_EQ(box->Items.size(), 1);
+    EXPECT_FALSE(entry->Deleted);
+    EXPECT_EQ(in->CountTotal(), 1);
+    EXPECT_TRUE(TreeHost.Log.contains(QStringLiteral("downloaded")));
+}
+
+TEST_F(ServerMailboxTest, GoneMessageIsDeletedAndTheChainFetchesTheNext)
+{
+    auto box = Make(QStringLiteral("Pop"), stPOP3);
+    TIndexItem* a = HeaderOnly(*box, QStringLiteral("a"));
+    TIndexItem* b = HeaderOnly(*box, QStringLiteral("b"));
+    TIndexItem* c = HeaderOnly(*box, QStringLiteral("c"));
+    TIndexItem* d = HeaderOnly(*box, QStringLiteral("d"));
+    d->BodyLocal = true; // the chain stops before it
+    TFakeList list;
+    for (TIndexItem* e : {a, b, c, d})
+        list.Add(e);
+    Streams.insert(QStringLiteral("a"), Text(QStringLiteral("a")));
+    Streams.insert(QStringLiteral("c"), Text(QStringLiteral("c")));
+    ASSERT_TRUE(box->FetchFromServer(a, true));
+    RunTransfers(*box);
+    EXPECT_EQ(Threads.size(), 3u) << "a, then b, then c";
+    EXPECT_TRUE(a->BodyLocal);
+    EXPECT_TRUE(b->Deleted) << "gone from the server";
+    EXPECT_TRUE(c->BodyLocal);
+    EXPECT_EQ(box->NextRemoteItem(c), nullptr);
+}
+
+TEST_F(ServerMailboxTest, ProcessServerQueueTakesOnlyLiveMarkedEntries)
+{
+    auto box = Make(QStringLiteral("Pop"), stPOP3);
+    TIndexItem* marked = HeaderOnly(*box, QStringLiteral("m"));
+    marked->ServerFlags = sfDownload;
+    marked->Deleted = true;
+    EXPECT_FALSE(box->ProcessServerQueue(true)) << "its only marked entry is deleted";
+    EXPECT_TRUE(Threads.empty());
+
+    TIndexItem* live = HeaderOnly(*box, QStringLiteral("l"));
+    live->ServerFlags = sfDelete;
+    Account.SetBusy(true);
+    EXPECT_FALSE(box->ProcessServerQueue(true)) << "account busy";
+    Account.SetBusy(false);
+    ASSERT_TRUE(box->ProcessServerQueue(false));
+    ASSERT_EQ(Threads.size(), 1u);
+    EXPECT_EQ(Threads[0]->Job, tjServerOperations);
+    EXPECT_EQ(Threads[0]->Entries, QList<TIndexItem*>{live});
+    EXPECT_FALSE(Threads[0]->StoreHere);
+    RunTransfers(*box);
+}
+
+TEST_F(ServerMailboxTest, FeedItemsAndServerMarks)
+{
+    auto feed = Make(QStringLiteral("Feed"), stFeed);
+    EXPECT_TRUE(feed->FetchFromServer(nullptr) == false);
+    feed->OnMessageReceived(nullptr, Text(QStringLiteral("item"), "X-Tavo-ServerUID: guid-42\r\n"));
+    ASSERT_EQ(feed->CountTotal(), 1);
+    EXPECT_EQ(feed->Items.last()->ServerUID, QStringLiteral("guid-42"));
+
+    TIndexItem* gone = HeaderOnly(*feed, QStringLiteral("gone"));
+    TIndexItem* moved = HeaderOnly(*feed, QStringLiteral("moved"));
+    gone->ServerFlags = sfDelete;
+    moved->ServerFlags = sfMove;
+    feed->DeleteServerMarked();
+    EXPECT_TRUE(gone->Deleted);
+    EXPECT_FALSE(moved->Deleted);
+    feed->DeleteMoveMarked();
+    EXPECT_TRUE(moved->Deleted);
+    EXPECT_TRUE(feed->FetchFromServer(feed->Items.first())) << "feeds have no per-mailbox transfer";
+    EXPECT_TRUE(Threads.empty());
+}
+
+TEST_F(ServerMailboxTest, CopyIntoAnImapFolderUploads)
+{
+    auto local = Make(QStringLiteral("Local"), stLocal);
+    auto imap = Make(QStringLiteral("Imap"), stIMAP);
+    imap->ServerMailbox = QStringLiteral("INBOX/Archive");
+    auto message = SampleMessage(1);
+    TIndexItem* entry = local->AddMessage(message.get(), false, false);
+    EXPECT_EQ(imap->CopyMessage(entry, local.get(), false, true), nullptr) << "added when the folder syncs";
+    ASSERT_EQ(Threads.size(), 1u);
+    EXPECT_EQ(Threads[0]->Job, tjUpload);
+    EXPECT_EQ(Threads[0]->UploadFolder, QStringLiteral("INBOX/Archive"));
+    EXPECT_TRUE(Threads[0]->UploadStream.contains("Subject: Message 1"));
+    EXPECT_TRUE(Threads[0]->RunAtLowestPriority);
+    RunTransfers(*imap);
+    EXPECT_EQ(imap->Thread, nullptr);
+}
+
+TEST_F(ServerMailboxTest, ServerFolderNamesBecomeSafeDistinctFiles)
+{
+    TtwMailboxes tree;
+    tree.Directory = Dir.path();
+    TtwMailbox* root = tree.AddMailbox(QStringLiteral("Imap"), mtUser, stIMAP);
+    root->Account = &Account;
+    root->Server = QStringLiteral("imap.example.org");
+    TFakeFolderRow top;
+    root->AttachNode(&top);
+    QStringList names;
+    for (const char* server : {"../x", "a/b", "<System>", "-rf", "Work", "work"}) {
+        TtwMailbox* child = TtwMailbox::AddServerFolder(root, root, QString::fromLatin1(server), QString::fromLatin1(server));
+        ASSERT_NE(child, nullptr) << server;
+        EXPECT_EQ(child->ServerMailbox, QString::fromLatin1(server));
+        EXPECT_EQ(child->Account, &Account);
+        EXPECT_EQ(child->StoreType, stIMAP);
+        EXPECT_FALSE(child->Movable);
+        EXPECT_EQ(child->Server, QStringLiteral("imap.example.org"));
+        EXPECT_TRUE(QFileInfo::exists(child->GetPath(true) + QStringLiteral(".dat"))) << server;
+        EXPECT_TRUE(child->GetPath(true).startsWith(Dir.path() + QStringLiteral("/Imap/"))) << server;
+        EXPECT_FALSE(child->Name.startsWith(u'-'));
+        EXPECT_FALSE(child->Name.contains(u'/'));
+        EXPECT_FALSE(child->Name.endsWith(QStringLiteral(".tavosys")));
+        names << child->Name.toLower();
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 6) << names.join(u',').toStdString();
+    EXPECT_EQ(root->Children->Mailboxes.size(), 6);
+    EXPECT_TRUE(root->Expanded);
+    EXPECT_EQ(top.ChildCount(), 1);
+    EXPECT_EQ(root->FolderNode->ChildCount(), 6);
+}
