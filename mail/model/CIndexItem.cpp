@@ -195,6 +195,15 @@ QString TIndexItem::GetThreadKey() const
     return MessageId.left(1) + UID + u'.' + MessageId.mid(1);
 }
 
+bool TIndexItem::HasThreadKey(QStringView key) const
+{
+    if (MessageId.size() < 3)
+        return key == UID;
+    const qsizetype u = UID.size();
+    return key.size() == MessageId.size() + u + 1 && key.at(0) == MessageId.at(0) && key.mid(1, u) == UID
+           && key.at(1 + u) == u'.' && key.mid(2 + u) == QStringView(MessageId).mid(1);
+}
+
 TDateTime TIndexItem::GetLocalDate() const
 {
     if (ZoneOffset == -1)
@@ -686,7 +695,7 @@ TIndexItem* TIndexItems::NextWith(const TIndexItem* item, bool TIndexItem::*mark
 
 TIndexItem* TIndexItems::FindByThreadKey(const QString& key, const TIndexItem* hint) const
 {
-    const auto matches = [&](const TIndexItem* i) { return !i->Deleted && i->GetThreadKey() == key; };
+    const auto matches = [&](const TIndexItem* i) { return !i->Deleted && i->HasThreadKey(key); };
     const qsizetype h = PositionOf(hint);
     if (h >= 0)
         for (qsizetype i = std::max<qsizetype>(0, h - 50); i <= std::min(size() - 1, h + 50); ++i)

@@ -75,6 +75,8 @@ public:
     void EnsureFileId();
     void EnsureDeliveryDate();
     QString GetThreadKey() const;
+    // GetThreadKey() == key, without building the key.
+    bool HasThreadKey(QStringView key) const;
     TDateTime GetLocalDate() const;
     bool IsOutgoing() const { return Flags & (ifSent | ifQueued | ifDraft); }
     // The entry's row has replies below it and a visible one shows an unread entry.

@@ -1,4 +1,5 @@
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMessageCipher.h"
 
 #include "foundation/CCodePages.h"
 #include "foundation/CReplaceFile.h"
@@ -294,9 +295,7 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
         LastError = SorlaTr("The index of the folder could not be loaded.");
         return nullptr;
     }
-    if (!CryptMessage(message, entry->Flags & ifEncrypted))
-        UiPrompts().ShowMessage(SorlaTr("Error decrypting:") + u'\r' + CodePages::DecodeUtf8OrSystem(message->Body.join("\r\n")),
-                                TMessageKind::Error);
+    ApplyCipherStep(message, entry);
     entry->FillFromMessage(this, *message);
     if (runEvents) {
         MailStoreHost().DoEvents(3, message, entry, this);

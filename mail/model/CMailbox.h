@@ -18,7 +18,8 @@ class TmsHeaders;
 class TmsMessage;
 class TtwAccount;
 class TtwMailboxes;
-class TtwNetThread;
+class IFolderTreeRow;
+class ITransferThread;
 
 // The role of a mailbox (MailboxType).
 enum TMailboxType : quint8 {
@@ -121,6 +122,75 @@ public:
     // False when enciphering or deciphering failed; the message is then unchanged.
     bool CryptMessage(TmsMessage* message, bool encrypt);
 
+    // Message files, copying, trees, server transfers and captions.
+    TIndexItem* RewriteMessage(TIndexItem* entry, TmsMessage* message);
+    void EncryptMessage(TIndexItem* entry);
+    void DecryptMessage(TIndexItem* entry);
+    // The cipher step of an append: false (and a notice naming the mailbox)
+    // when the message could not be enciphered or deciphered; it is then
+    // stored as it is.
+    bool ApplyCipherStep(TmsMessage* message, TIndexItem* entry);
+
+    TIndexItem* CopyMessage(TIndexItem* entry, TtwMailbox* source, bool reattach, bool runEvents);
+    TIndexItem* CopyMessageTo(TIndexItem* entry, TtwMailbox* target);
+    TIndexItem* MoveMessage(TIndexItem* entry, TtwMailbox* target);
+    TIndexItem* AddLinkedItem(TIndexItem* entry, TtwMailbox* source);
+    void DeleteMessage(TIndexItem* entry, TtwMailbox* copyTo = nullptr);
+    void RemoveItem(TIndexItem* entry);
+    // False, with nothing emptied, when a message could not be moved.
+    bool EmptyMailbox(TtwMailbox* moveTo = nullptr);
+    void DeleteOlderThan(TtwMailbox* moveTo, int days);
+    void FreeItems();
+    void ClearItems();
+    void MarkAllRead();
+    void MarkAllUnread();
+    void ClearNewMarks(const TtwAccount* account = nullptr);
+    void ClearSelectionMarks();
+    void ClearMatchMarks();
+    void DetachListNodes(bool rememberSelection, bool recurse);
+    TIndexItem* FirstItem() const;
+    TIndexItem* NextItem(const TIndexItem* entry) const;
+    TIndexItem* FirstSelectedItem(bool includeCollapsed);
+    TIndexItem* NextSelectedItem(const TIndexItem* entry) const;
+    TIndexItem* FindMatchingItem(const TIndexItem& entry, bool skipMatched);
+    TIndexItem* FindItem(const TIndexItem& entry);
+    TIndexItem* FindByMessageIdOf(const TIndexItem& entry);
+    TIndexItem* FindByMessageId(const QString& id);
+    TIndexItem* FindByThreadKey(const QString& key, const TIndexItem* hint = nullptr);
+    TIndexItem* FindByServerUID(const QString& uid);
+    TIndexItem* FindByOffset(qint64 position);
+    void GetReplies(const QString& id, QStringList& list);
+    bool IsInside(const TtwMailbox* other) const;
+
+    void Rename(const QString& newName);
+    bool RenameFiles(const QString& newName);
+    bool MoveToParent(TtwMailbox* newParent);
+    void UpdateChildPaths();
+    void DeleteFiles(bool withSubtree);
+    bool ExportSummaryTree(const QString& folder);
+
+    bool FetchFromServer(TIndexItem* entry, bool fetchNext = false);
+    bool ProcessServerQueue(bool storeLocally);
+    void UploadMessage(TmsMessage* message, const QString& serverFolder);
+    bool AddIndexItem(TIndexItem* entry);
+    // A child mailbox for a server folder under parent; its file name is made
+    // safe and unique, the server's name kept in ServerMailbox.
+    static TtwMailbox* AddServerFolder(TtwMailbox* root, TtwMailbox* parent, const QString& serverName,
+                                       const QString& displayName);
+    TIndexItem* NextRemoteItem(const TIndexItem* entry) const;
+    void OnThreadFinished(ITransferThread& thread);
+    void OnThreadProgress(ITransferThread& thread);
+    void OnMessageFetched(TIndexItem* entry, int result, const QByteArray& stream);
+    void OnMessageReceived(TIndexItem* entry, const QByteArray& stream);
+    void DeleteServerMarked();
+    void DeleteMoveMarked();
+
+    void RefreshNode();
+    int GetImageIndex() const;
+    void AttachNode(IFolderTreeRow* parentRow);
+    void ExpandParentNodes();
+    static void ForgetFolderNodes(IFolderTreeRow* row);
+
     // IIndexOwner
     void MarkIndexModified() override;
     void MarkSettingsDirty() override;
@@ -150,7 +220,7 @@ public:
     quint8 StoreType = stLocal;
     TDateTime LastAccess = 0;
     TtwMailboxes* Children = nullptr;
-    TtwNetThread* Thread = nullptr;
+    ITransferThread* Thread = nullptr;
     bool Highlighted = false;
     IMailboxLevel* Level = nullptr;
     bool Protected = false;
@@ -166,8 +236,8 @@ public:
     TDateTime LastChecked = 0;
     bool AccountRoot = false;
     bool Special = false;
-    void* FolderNode = nullptr;
-    void* TabNode = nullptr;
+    IFolderTreeRow* FolderNode = nullptr;
+    IFolderTreeRow* TabNode = nullptr;
     TIndexItem* LastAdded = nullptr;
     quint8 MailboxType = mtUser;
     std::unique_ptr<QStringList> DebugLog;
@@ -206,6 +276,21 @@ public:
     QString LastError;
 
 private:
+    // Message files, copying, server transfers and captions.
+    TIndexItem* CopyAsEml(TIndexItem* entry, bool runEvents);
+    void AnnounceStored(TIndexItem* entry);
+    QString EmlFilePath(const QString& fileId) const;
+    void SetCipherFlag(TIndexItem* entry, bool encrypt);
+    TtwMailbox* LinkedSourceMailbox(const TIndexItem& entry) const;
+    TIndexItem* LinkCopy(TIndexItem* entry, TtwMailbox* source);
+    TIndexItem* CopyThroughMessage(TIndexItem* entry, TtwMailbox* holder, bool reattach);
+    TIndexItem* CopyBytes(TIndexItem* entry, TtwMailbox* holder);
+    void SetAllUnread(bool unread);
+    TtwAccount* AccountOfEntry(const TIndexItem& entry) const;
+    ITransferThread* StartTransfer(int job, const QList<TIndexItem*>& entries);
+    bool StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, bool storeHere, bool runEvents);
+    void DeleteFlaggedOnServer(quint8 flag);
+    QString CaptionAnnotation(bool& countsShown, bool& enabled);
     QString FilePath(const char* extension) const;
     void SetColumnDefaults(quint8 storeType);
     void RecoverFiles();

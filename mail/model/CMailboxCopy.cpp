@@ -465,7 +465,7 @@ TIndexItem* TtwMailbox::FindMatchingItem(const TIndexItem& entry, bool skipMatch
         return nullptr;
     const QString key = entry.GetThreadKey();
     for (TIndexItem* item : std::as_const(Items))
-        if (!(skipMatched && item->Matched) && item->GetThreadKey() == key)
+        if (!(skipMatched && item->Matched) && item->HasThreadKey(key))
             return item;
     return nullptr;
 }
@@ -475,7 +475,7 @@ TIndexItem* TtwMailbox::FindItem(const TIndexItem& entry)
     EnsureIndexLoaded();
     const QString key = entry.GetThreadKey();
     for (TIndexItem* item : std::as_const(Items))
-        if (item->GetThreadKey() == key)
+        if (item->HasThreadKey(key))
             return item;
     return nullptr;
 }

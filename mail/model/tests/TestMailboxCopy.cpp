@@ -315,3 +315,21 @@ TEST_F(MailboxCopyTest, MarkingAndSelection)
     EXPECT_FALSE(box->Items[1]->Selected) << "its own row was not selected";
     EXPECT_EQ(box->CountSelected(), 1);
 }
+
+TEST(ThreadKey, HasThreadKeyAgreesWithGetThreadKey)
+{
+    const char* ids[] = {"", "<a>", "<m1@example.org>", "ab", "<x.y@z>"};
+    const char* uids[] = {"", "12345678", "1"};
+    for (const char* id : ids)
+        for (const char* uid : uids) {
+            TIndexItem item;
+            item.MessageId = QString::fromLatin1(id);
+            item.UID = QString::fromLatin1(uid);
+            const QString key = item.GetThreadKey();
+            EXPECT_TRUE(item.HasThreadKey(key)) << id << " " << uid;
+            for (const QString& other : QStringList{key + u'x', key.left(key.size() - 1), QStringLiteral("<m1@example.org"),
+                                         QStringLiteral("<12345678.m1@example.org>")})
+                if (other != key)
+                    EXPECT_FALSE(item.HasThreadKey(other)) << id << " " << uid << " " << other.toStdString();
+        }
+}

@@ -1,4 +1,5 @@
 // A mailbox's ".dat" file and how sub-folders take their view settings.
+#include "FakeRows.h"
 #include "MailboxTools.h"
 #include "foundation/CIniFile32.h"
 #include "mail/model/CMailbox.h"
@@ -31,7 +32,8 @@ TEST_F(MailboxSettingsTest, EveryValueRoundTrips)
 {
     {
         TtwMailbox box(Level.get(), stIMAP, mtUser, "Box");
-        box.FolderNode = &box; // a folder-tree row exists: Expanded is written
+        TFakeFolderRow row;
+        box.FolderNode = &row; // a folder-tree row exists: Expanded is written
         box.Expanded = true;
         box.Protected = true;
         box.ProtectionPassword = "folder secret";

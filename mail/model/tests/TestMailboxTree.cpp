@@ -257,3 +257,33 @@ TEST_F(MailboxTreeTest, ExportSummaryTreeWritesOneFilePerMessage)
     EXPECT_TRUE(text.startsWith("Subject: ")) << text.constData();
     EXPECT_TRUE(text.contains("\r\n--------\r\n"));
 }
+
+TEST_F(MailboxTreeTest, CompressAllWalksTheTreeAndStopsOnCancel)
+{
+    Tree.Directory = Root;
+    TtwMailbox* a = Tree.AddMailbox(QStringLiteral("A"), mtUser, 0);
+    a->Children = new TtwMailboxes(a);
+    TtwMailbox* child = a->Children->AddMailbox(QStringLiteral("Child"), mtUser, 0);
+    TtwMailbox* b = Tree.AddMailbox(QStringLiteral("B"), mtUser, 0);
+    for (TtwMailbox* box : {a, child, b}) {
+        for (int i = 0; i < 4; ++i) {
+            auto message = SampleMessage(i);
+            ASSERT_NE(box->AddMessage(message.get(), false, false), nullptr);
+        }
+        box->Items[0]->Deleted = true;
+        ASSERT_TRUE(box->SaveIndex());
+    }
+    child->UnloadIndex();
+    const qint64 before = QFileInfo(Root + QStringLiteral("/A/Child.mbx")).size();
+    ASSERT_TRUE(Tree.CompressAll());
+    for (TtwMailbox* box : {a, b})
+        EXPECT_EQ(box->Items.size(), 3) << box->Name.toStdString();
+    EXPECT_FALSE(child->IndexLoaded) << "loaded for the compaction only";
+    EXPECT_LT(QFileInfo(Root + QStringLiteral("/A/Child.mbx")).size(), before);
+
+    Host.CancelAt = [](int) { return true; };
+    b->Items[0]->Deleted = true;
+    const qint64 sizeB = QFileInfo(Root + QStringLiteral("/B.mbx")).size();
+    EXPECT_FALSE(Tree.CompressAll());
+    EXPECT_EQ(QFileInfo(Root + QStringLiteral("/B.mbx")).size(), sizeB);
+}
