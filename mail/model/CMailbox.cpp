@@ -52,20 +52,6 @@ QString PreviewOf(TmsMessage& message)
     return text;
 }
 
-// Whether the message carries file attachments (parts with no Content-ID and
-// no alternative or lone body). The body analysis's HasFileAttachments takes
-// its place once it is in the library.
-bool CarriesFileAttachments(const TmsMessage& message)
-{
-    const TmsAttList& parts = message.Attachments();
-    for (int i = 0; i < parts.Count(); ++i) {
-        const TmsAttItem* part = parts.Items(i);
-        if (part->ContentID.isEmpty() && !part->FileName.startsWith(QLatin1String("_alt.")) &&
-            !part->FileName.startsWith(QLatin1String("_htmbody.")) && !part->FileName.startsWith(QLatin1String("_rtfbody.")))
-            return true;
-    }
-    return false;
-}
 
 bool EndsInsideLine(const QString& path)
 {
@@ -304,10 +290,7 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
     const bool hasAttachment = CarriesFileAttachments(*message);
     entry->SetPreview(PreviewOf(*message));
 
-    QBuffer serialised;
-    serialised.open(QIODevice::ReadWrite);
-    message->SaveToStream(serialised);
-    QByteArray framed = FrameStoredMessage(serialised.data(), message->Sender.Address,
+    QByteArray framed = FrameStoredMessage(StoredTextOf(*message), message->Sender.Address,
                                            GetHeaderField(message->Headers, QStringLiteral("Date:")));
     if (framed.isEmpty())
         return nullptr;
@@ -473,3 +456,15 @@ QString TtwMailbox::RelativePath() const { return GetPath(false); }
 QString TtwMailbox::Caption() const { return GetFolderCaption(); }
 QString TtwMailbox::UserColumnName(int) const { return {}; }
 QString TtwMailbox::DefaultUserColumnName(int column) const { return MailStoreHost().DefaultUserColumnName(column); }
+
+bool CarriesFileAttachments(const TmsMessage& message)
+{
+    const TmsAttList& parts = message.Attachments();
+    for (int i = 0; i < parts.Count(); ++i) {
+        const TmsAttItem* part = parts.Items(i);
+        if (part->ContentID.isEmpty() && !part->FileName.startsWith(QLatin1String("_alt.")) &&
+            !part->FileName.startsWith(QLatin1String("_htmbody.")) && !part->FileName.startsWith(QLatin1String("_rtfbody.")))
+            return true;
+    }
+    return false;
+}

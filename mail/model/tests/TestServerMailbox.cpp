@@ -169,6 +169,9 @@ TEST_F(ServerMailboxTest, FetchStoresTheBodyHereAndLeavesAPlaceholder)
     EXPECT_TRUE(stored.contains("Body of one"));
     EXPECT_TRUE(stored.contains("X-Account: Pop\r\n")) << "the entry's account, not the message's";
     EXPECT_FALSE(stored.contains("X-Account: Other"));
+    EXPECT_TRUE(stored.contains("X-Orig-Tavo-Status: RWX\r\n")) << "the message's own status is inert";
+    EXPECT_TRUE(stored.contains("X-Tavo-Status: R\r\n")) << "read on the server, read here";
+    EXPECT_FALSE(entry->Flags & ifEncrypted);
     EXPECT_EQ(Types, QList<int>{stPOP3});
     EXPECT_TRUE(TreeHost.Log.contains(QStringLiteral("repaint")));
 }
