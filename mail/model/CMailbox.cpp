@@ -1,4 +1,5 @@
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CMessageCipher.h"
 
 #include "foundation/CCodePages.h"
@@ -287,7 +288,7 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
         MailStoreHost().DoEvents(3, message, entry, this);
         entry->FillFromMessage(this, *message);
     }
-    const bool hasAttachment = CarriesFileAttachments(*message);
+    const bool hasAttachment = HasFileAttachments(*message);
     entry->SetPreview(PreviewOf(*message));
 
     QByteArray framed = FrameStoredMessage(StoredTextOf(*message), message->Sender.Address,
@@ -456,15 +457,3 @@ QString TtwMailbox::RelativePath() const { return GetPath(false); }
 QString TtwMailbox::Caption() const { return GetFolderCaption(); }
 QString TtwMailbox::UserColumnName(int) const { return {}; }
 QString TtwMailbox::DefaultUserColumnName(int column) const { return MailStoreHost().DefaultUserColumnName(column); }
-
-bool CarriesFileAttachments(const TmsMessage& message)
-{
-    const TmsAttList& parts = message.Attachments();
-    for (int i = 0; i < parts.Count(); ++i) {
-        const TmsAttItem* part = parts.Items(i);
-        if (part->ContentID.isEmpty() && !part->FileName.startsWith(QLatin1String("_alt.")) &&
-            !part->FileName.startsWith(QLatin1String("_htmbody.")) && !part->FileName.startsWith(QLatin1String("_rtfbody.")))
-            return true;
-    }
-    return false;
-}

@@ -7,6 +7,8 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
+#include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CMessageFiling.h"
 #include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMailStoreHost.h"
@@ -34,29 +36,6 @@ void ReleaseSubtree(IMessageListRow* row)
         if (TIndexItem* item = child->Item())
             item->Node = nullptr;
     }
-}
-
-// The files a message refers to by "X-Tavo-Attachment" lines.
-QStringList StoredAttachmentPaths(const TmsMessage& message)
-{
-    QStringList paths;
-    for (QString path : GetHeaderFields(message.Headers, QString::fromLatin1(kTavoAttachment))) {
-        path = path.trimmed();
-        if (path.size() > 1 && path.startsWith(u'"') && path.endsWith(u'"'))
-            path = path.mid(1, path.size() - 2);
-        if (!path.isEmpty())
-            paths << DataPaths::ToNative(path);
-    }
-    return paths;
-}
-
-// A stored attachment is taken back only from inside the attachments folder
-// (links resolved).
-bool InsideAttachmentsFolder(const QString& path)
-{
-    const QString folder = QFileInfo(DataPaths::ResolveDataPath(MailStoreHost().AttachPath())).canonicalFilePath();
-    const QString file = QFileInfo(path).canonicalFilePath();
-    return !folder.isEmpty() && file.startsWith(folder + u'/');
 }
 
 bool RowShownSelected(const IMessageListRow* row) { return row->IsSelected() && !row->IsHidden(); }
@@ -145,13 +124,8 @@ TIndexItem* TtwMailbox::CopyThroughMessage(TIndexItem* entry, TtwMailbox* holder
     TmsMessage message;
     holder->LoadMessage(entry, &message, true);
     MailStoreHost().DoEvents(3, &message, nullptr, this);
-    if (reattach) {
-        for (const QString& path : StoredAttachmentPaths(message))
-            if (QFileInfo(path).isFile() && InsideAttachmentsFolder(path))
-                message.Attachments().AddFile(path);
-        while (!GetHeaderFields(message.Headers, QString::fromLatin1(kTavoAttachment)).isEmpty())
-            DeleteHeaderField(message.Headers, QString::fromLatin1(kTavoAttachment));
-    }
+    if (reattach)
+        LoadStoredAttachments(message, GetAttachmentsFolder());
     return AddMessage(&message, false, false);
 }
 

@@ -18,6 +18,3 @@ QByteArrayList SplitMessageLines(const QByteArray& text);
 // "From " line of its own. Empty for a text without lines.
 QByteArray FrameStoredMessage(const QByteArray& text, const QString& sender, const QString& date);
 
-class TmsMessage;
-// Whether the message carries file attachments (parts with no Content-ID).
-bool CarriesFileAttachments(const TmsMessage& message);

@@ -8,6 +8,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxFormat.h"
+#include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CMessageCipher.h"
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CPrivateHeaders.h"
@@ -161,7 +162,7 @@ TIndexItem* TtwMailbox::StoreAsEml(TmsMessage* message, TIndexItem* entry, bool 
         MailStoreHost().DoEvents(3, message, entry, this);
         entry->FillFromMessage(this, *message);
     }
-    const bool hasAttachment = CarriesFileAttachments(*message);
+    const bool hasAttachment = HasFileAttachments(*message);
     const QByteArray text = StoredTextOf(*message);
 
     const QString folder = GetPath(true);

@@ -4,6 +4,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
+#include "mail/model/CMessageFiling.h"
 #include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMailStoreHost.h"
@@ -24,35 +25,6 @@ bool AccountBusy(const TtwAccount* account) { return account && account->Busy();
 
 // Store types that have a per-mailbox transfer of their own.
 bool HasTransferClass(int storeType) { return storeType == stPOP3 || storeType == stIMAP || storeType == stNews; }
-
-// Private headers that came from outside lose their meaning ("X-Orig-" in
-// place of "X-"), the parser's decode note excepted, and "X-Account" names
-// the account the message is filed for.
-void NeutraliseIncomingHeaders(TmsMessage& message, const TtwAccount* account)
-{
-    TmsHeaders kept;
-    bool inAccount = false;
-    for (const QByteArray& line : std::as_const(message.Headers)) {
-        const bool continuation = line.startsWith(' ') || line.startsWith('\t');
-        if (continuation) {
-            if (!inAccount)
-                kept.append(line);
-            continue;
-        }
-        const QByteArray lower = line.toLower();
-        inAccount = lower.startsWith("x-account:");
-        if (inAccount)
-            continue;
-        if ((lower.startsWith("x-tavo-") && !lower.startsWith("x-tavo-decode-error:"))
-            || lower.startsWith("x-encrypted-by:"))
-            kept.append("X-Orig-" + line.mid(2));
-        else
-            kept.append(line);
-    }
-    if (account && !kept.isEmpty())
-        kept.append("X-Account: " + account->Name.toUtf8());
-    message.Headers = kept;
-}
 
 void LoadMessageFrom(TmsMessage& message, const QByteArray& stream)
 {
@@ -257,7 +229,7 @@ bool TtwMailbox::StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, b
     }
     TmsMessage message;
     LoadMessageFrom(message, stream);
-    NeutraliseIncomingHeaders(message, AccountOfEntry(*entry));
+    RenameIncomingPrivateHeaders(message, AccountOfEntry(*entry));
     if (!entry->Account.isEmpty()) {
         while (!GetHeaderFields(message.Headers, H(kAccount)).isEmpty())
             DeleteHeaderField(message.Headers, H(kAccount));
@@ -302,7 +274,7 @@ void TtwMailbox::OnMessageReceived(TIndexItem* entry, const QByteArray& stream)
             TmsMessage message;
             LoadMessageFrom(message, stream);
             const QString serverUid = GetHeaderField(message.Headers, H(kTavoServerUID));
-            NeutraliseIncomingHeaders(message, Account);
+            RenameIncomingPrivateHeaders(message, Account);
             if (TIndexItem* added = AddMessage(&message, true, false))
                 added->ServerUID = serverUid;
         }

@@ -35,7 +35,6 @@ bool IMailTreeHost::ShowChildrenTotals() const { return true; }
 QString IMailTreeHost::ListFontName() const { return QStringLiteral("Tahoma"); }
 int IMailTreeHost::ListFontSize() const { return 8; }
 TOnlineFolderState IMailTreeHost::OnlineState(TtwMailbox*) const { return {}; }
-QString IMailTreeHost::AttachmentsFolder() const { return {}; }
 
 IMailTreeHost& MailTreeHost()
 {

@@ -50,9 +50,6 @@ public:
     virtual QString ListFontName() const;
     virtual int ListFontSize() const;
     virtual TOnlineFolderState OnlineState(TtwMailbox* mailbox) const;
-
-    // The attachments folder, native, for taking files back into a message.
-    virtual QString AttachmentsFolder() const;
 };
 
 // The host in force; never null (the do-nothing host until one is set).
