@@ -4,13 +4,17 @@
 // layer is bound here.
 #include "foundation/CVariableSources.h"
 #include "foundation/IUiPrompts.h"
+#include "mail/model/IMailStoreHost.h"
+#include "mail/model/IMailTreeHost.h"
 #include "platform/CInstanceChannel.h"
 #include "shell/CConsoleUiServices.h"
 #include "shell/CFrmMainInstance.h"
+#include "shell/CMainStoreHost.h"
 #include "shell/CMainVariables.h"
 #include "shell/CProgramServices.h"
 #include "shell/CShellServices.h"
 #include "shell/CSorlaMain.h"
+#include "shell/FMain.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -32,6 +36,8 @@ int main(int argc, char** argv)
     const auto bind = [&](TFrmMain* main) {
         variables.reset(main ? new TMainVariables(*main) : nullptr);
         SetVariableSources(variables.get());
+        SetMailStoreHost(main ? &main->StoreHost() : nullptr);
+        SetMailTreeHost(main ? &main->StoreHost() : nullptr);
         InstanceServer().OnCommand = nullptr;
         instanceCommands.reset();
         instanceTarget.reset(main ? new TMainInstanceTarget(*main) : nullptr);

@@ -7,6 +7,7 @@
 #include "foundation/FMailboxFiles.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CDialUp.h"
+#include "shell/CMainStoreHost.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
@@ -25,7 +26,8 @@ TFrmMain*& Current()
 TFrmMain* FrmMain() { return Current(); }
 
 TFrmMain::TFrmMain(IUiServices& ui, const TShellServices& services, TStartEnvironment environment, QObject* parent)
-    : QObject(parent), FUi(ui), FServices(services), FEnvironment(std::move(environment))
+    : QObject(parent), FUi(ui), FServices(services), FEnvironment(std::move(environment)),
+      FStoreHost(std::make_unique<TMainStoreHost>(*this))
 {
     Current() = this;
 }

@@ -26,6 +26,7 @@ class TtwAccounts;
 class TtwAccount;
 class TmsRas;
 class IMailStore;
+class TMainStoreHost;
 
 // A font kept as the settings name it: face and point size.
 struct TFontSpec {
@@ -127,9 +128,13 @@ public:
     TIniFile32* PositionFile() const { return FPositionFile.get(); }
     // None when the dial-up layer could not be made.
     TmsRas* Ras() const { return FRas.get(); }
-    // The local mail store; the six system mailboxes until the trees bind theirs.
+    // The local mail store: the folder trees.
     IMailStore* MailStore();
     void SetMailStore(std::unique_ptr<IMailStore> store);
+    // What the store asks of the controller; app/ binds it.
+    TMainStoreHost& StoreHost() const { return *FStoreHost; }
+    // The encryption password typed for a message, remembered for the run.
+    QString EncryptionPassword;
     IUiServices& Ui() const { return FUi; }
     const TShellServices& Services() const { return FServices; }
     const QStringList& Arguments() const { return FEnvironment.Arguments; }
@@ -263,6 +268,7 @@ private:
     std::unique_ptr<TIniFile32> FPositionFile;
     std::unique_ptr<TmsRas> FRas;
     std::unique_ptr<IMailStore> FMailStore;
+    std::unique_ptr<TMainStoreHost> FStoreHost;
     QString FLetters;
     QString FProgramPassword;
     QString FSettingsError;

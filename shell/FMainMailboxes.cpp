@@ -4,12 +4,14 @@
 
 #include "mail/model/CMailbox.h"
 #include "shell/CLoadError.h"
-#include "shell/CSystemMailboxStore.h"
+#include "shell/CMailboxTreeStore.h"
+
+#include <QFileInfo>
 
 IMailStore* TFrmMain::MailStore()
 {
     if (!FMailStore)
-        FMailStore = std::make_unique<TSystemMailboxStore>();
+        FMailStore = std::make_unique<TMailboxTreeStore>();
     return FMailStore.get();
 }
 
@@ -20,12 +22,18 @@ void TFrmMain::InitSystemMailboxes() { MailStore()->InitSystemMailboxes(MailFold
 bool TFrmMain::InitMailboxes()
 {
     QString error;
-    if (!MailStore()->InitMailboxes(MailFolder, &error))
-        throw ELoadError(error.isEmpty() ? QStringLiteral("The mail folder could not be read: ") + MailFolder : error);
+    const bool loaded = MailStore()->InitMailboxes(MailFolder, &error);
+    if (!loaded && DebugLog)
+        AddDebug(QStringLiteral("  ") + error);
+    // Without the In mailbox's file no mail could be stored.
+    const TtwMailbox* in = MailStore()->SystemMailbox(mtIn);
+    if (!QFileInfo::exists(in->GetPath() + QStringLiteral(".mbx")))
+        throw ELoadError(error.isEmpty() ? QStringLiteral("The mailbox \"In\" could not be created in ") + MailFolder
+                                         : error);
     // The mailbox named by DefaultMailbox, else In.
     if (!MailStore()->FindMailbox(Settings.Program.DefaultMailbox))
-        Settings.Program.DefaultMailbox = QStringLiteral("In");
-    return true;
+        Settings.Program.DefaultMailbox = in->GetPath(false);
+    return loaded;
 }
 
 void TFrmMain::SaveMailboxes()

@@ -73,9 +73,11 @@ bool TtwMailbox::LoadIndex(bool wasteTest)
         }
     }
     if (!QFile::exists(idx)) {
-        IndexLoaded = false;
-        IndexSaved = false;
-        return false;
+        // A virtual mailbox (New Mail, search results) has no messages of its
+        // own to index: no index yet is an empty one.
+        IndexLoaded = Virtual;
+        IndexSaved = Virtual;
+        return Virtual;
     }
     Trace(QStringLiteral(":  Empty items"));
     FreeAllItems();

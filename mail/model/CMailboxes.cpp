@@ -365,19 +365,19 @@ void TtwMailboxes::SetStoreType(int value)
     ForEachMailbox(*this, [&](TtwMailbox* mailbox) { mailbox->StoreType = quint8(value); });
 }
 
-void TtwMailboxes::SaveAllSettings()
+void TtwMailboxes::SaveAllSettings(QStringList* failures)
 {
-    ForEachMailbox(*this, [](TtwMailbox* mailbox) {
-        if (mailbox->SettingsChanged)
-            mailbox->SaveSettings();
+    ForEachMailbox(*this, [&](TtwMailbox* mailbox) {
+        if (mailbox->SettingsChanged && !mailbox->SaveSettings() && failures)
+            *failures << mailbox->GetPath(false) + QStringLiteral(".dat: ") + mailbox->LastError;
     });
 }
 
-void TtwMailboxes::SaveAllIndexes()
+void TtwMailboxes::SaveAllIndexes(QStringList* failures)
 {
-    ForEachMailbox(*this, [](TtwMailbox* mailbox) {
-        if (!mailbox->IndexSaved)
-            mailbox->SaveIndex();
+    ForEachMailbox(*this, [&](TtwMailbox* mailbox) {
+        if (!mailbox->IndexSaved && !mailbox->SaveIndex() && failures)
+            *failures << mailbox->GetPath(false) + QStringLiteral(".idb: ") + mailbox->LastError;
     });
 }
 

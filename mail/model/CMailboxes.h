@@ -61,8 +61,9 @@ public:
 
     void SetAccount(TtwAccount* account);
     void SetStoreType(int value);
-    void SaveAllSettings();
-    void SaveAllIndexes();
+    // Each failure is added to failures as "path.dat: reason" or "path.idb: reason".
+    void SaveAllSettings(QStringList* failures = nullptr);
+    void SaveAllIndexes(QStringList* failures = nullptr);
     void ClearHighlight();
     void RefreshNodes();
     void ClearTreeNodes();

@@ -2,7 +2,10 @@
 // configuration folders, the key store and the working folder, all put back
 // afterwards; and one call that runs the program with the recording fakes.
 #pragma once
+#include "mail/model/IMailStoreHost.h"
+#include "mail/model/IMailTreeHost.h"
 #include "platform/CRegistry.h"
+#include "shell/CMainStoreHost.h"
 #include "shell/CRecordingShellServices.h"
 #include "shell/CRecordingUiServices.h"
 #include "shell/CSorlaMain.h"
@@ -71,9 +74,12 @@ protected:
             }
         });
         closer.start();
+        // As the program binds it.
         const auto bind = [&](TFrmMain* main) {
             if (main)
                 Main = main;
+            SetMailStoreHost(main ? &main->StoreHost() : nullptr);
+            SetMailTreeHost(main ? &main->StoreHost() : nullptr);
         };
         // One process is one run: each starts from the folder the test is in.
         const QString folder = QDir::currentPath();
