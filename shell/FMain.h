@@ -249,6 +249,7 @@ private:
     void SetKeySalt();
     // FMainMailboxes.cpp
     void InitSystemMailboxes();
+    void LoadNewMailIndex();
     void SaveMailboxes();
     void SaveSystemFolders();
     bool EmptyTrash(QString* error);

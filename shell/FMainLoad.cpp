@@ -165,6 +165,7 @@ bool TFrmMain::RunLoadSteps()
     FUi.StartupStep(TStartupStep::FillScriptsMenu);
     FServices.Events->InitEvents(DataFolder + QStringLiteral("events.ini"));
     Step(QStringLiteral("* Init mailbox"));
+    LoadNewMailIndex();
     FUi.StartupStep(TStartupStep::OpenStartMailbox);
     Step(QStringLiteral("  Init colours"));
     CompileCommandLine();

@@ -36,6 +36,12 @@ bool TFrmMain::InitMailboxes()
     return loaded;
 }
 
+void TFrmMain::LoadNewMailIndex()
+{
+    if (TtwMailbox* newMail = MailStore()->SystemMailbox(mtNewMail); newMail && !newMail->IndexLoaded)
+        newMail->EnsureIndexLoaded();
+}
+
 void TFrmMain::SaveMailboxes()
 {
     QStringList failures;

@@ -133,7 +133,7 @@ TEST_F(MailStore, MessagesFiledThroughTheHostLandInTheirMailbox)
                       unread = entry->Unread;
                   }
                   TtwMailbox* newMail = main.MailStore()->SystemMailbox(mtNewMail);
-                  ASSERT_TRUE(newMail->EnsureIndexLoaded());
+                  EXPECT_TRUE(newMail->IndexLoaded) << "loaded by the start";
                   for (const TIndexItem* link : newMail->Items) {
                       const auto* source = dynamic_cast<const TtwMailbox*>(link->SourceMailbox);
                       links << link->Subject + QStringLiteral(" in ") + (source ? source->GetPath(false) : QString());
