@@ -19,6 +19,8 @@ SORLA_TEST_PACKAGES=(
     python3-pyftpdlib python3-openssl
     desktop-file-utils xdg-utils
     inotify-tools
+    python3-dbusmock libglib2.0-bin
+    fontconfig fonts-liberation fonts-dejavu
 )
 
 # Installs only the packages that are not installed yet, so a second run

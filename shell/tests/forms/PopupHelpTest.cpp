@@ -1,0 +1,129 @@
+#include "FormsTestSupport.h"
+#include "shell/CHelpTexts.h"
+#include "shell/forms/FHelp.h"
+#include "shell/forms/FHelpFly.h"
+#include "shell/forms/FPopupInfo.h"
+#include "shell/forms/FPopupView.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(PopupInfo, HelpTipNearThePointerAndItsLinks)
+{
+    QMainWindow frame;
+    frame.resize(700, 500);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    TPopupInfoHost host(&frame);
+    QStringList handled;
+    host.HandleLink = [&](const QString& link) { handled << link; return true; };
+    host.ShowHelpPopupInfo("Quick Tip|Type to <b>focus</b>.\n<a href=\"https://example.org/help\">More</a>",
+                           frame.mapToGlobal(QPoint(40, 300)), true, 400, 260);
+    TFrmPopupInfo* popup = host.Popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->parentWidget(), &frame) << "inside the frame";
+    EXPECT_EQ(popup->geometry().bottom() + 1, 300) << "shown above the point";
+    EXPECT_EQ(popup->width(), 260);
+    EXPECT_TRUE(popup->PnlHTMLTop->isVisible());
+    FormsTest::Screenshot(&frame, "help-popup");
+
+    const QRect more = popup->HTML->cursorRect(popup->HTML->document()->find("More"));
+    QTest::mouseClick(popup->HTML->viewport(), Qt::LeftButton, {}, more.center() - QPoint(4, 0));
+    EXPECT_EQ(handled, QStringList({"https://example.org/help"}));
+
+    QPointer<TFrmPopupInfo> alive(popup);
+    QTest::mouseClick(popup->PnlCloseHTML, Qt::LeftButton);
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return alive.isNull(); })) << "the close box frees it";
+    EXPECT_EQ(host.Popup(), nullptr);
+
+    // Hosted: no title strip, and the host takes the pop-up's size.
+    QWidget panel(&frame);
+    panel.setGeometry(10, 10, 100, 100);
+    panel.show();
+    host.ShowPopupInfo({"<p>card</p>"}, QPoint(0, 0), &panel, false, 120, 200);
+    EXPECT_EQ(host.Popup()->parentWidget(), &panel);
+    EXPECT_FALSE(host.Popup()->PnlHTMLTop->isVisible());
+    EXPECT_EQ(panel.width(), 200);
+    host.HidePopupInfo();
+}
+
+TEST(HelpFly, TipsFollowTheMouseButNotItsJitter)
+{
+    QMainWindow frame;
+    frame.setGeometry(50, 50, 700, 500);
+    auto* junk = new QPushButton("Junk", &frame);
+    junk->setObjectName("BtnJunk");
+    junk->setGeometry(10, 10, 80, 24);
+    auto* other = new QPushButton("Other", &frame);
+    other->setGeometry(100, 10, 80, 24);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+
+    TFrmHelpFly help("Sorla", true, &frame);
+    help.show();
+    EXPECT_TRUE(help.LblDesc->text().contains("Roll&nbsp;your&nbsp;mouse"));
+    EXPECT_TRUE(help.cbShow->isVisible());
+    EXPECT_GE(help.width(), 270);
+    EXPECT_GE(help.height(), 60);
+
+    const int loads = help.LoadCount();
+    help.LoadHelpForControl(junk, QPoint(20, 20));
+    EXPECT_EQ(help.LoadCount(), loads + 1);
+    EXPECT_TRUE(help.LblDesc->text().contains("<b>&nbsp;File&nbsp;As&nbsp;Junk</b>") ||
+                help.LblDesc->text().contains("<b> File As Junk</b>"));
+    EXPECT_FALSE(help.cbShow->isVisible()) << "a tip hides the check box";
+    FormsTest::Screenshot(&help, "help-fly");
+    help.LoadHelpForControl(junk, QPoint(40, 20));
+    EXPECT_EQ(help.LoadCount(), loads + 1) << "the same control is not reloaded";
+    help.LoadHelpForControl(other, QPoint(22, 21));
+    EXPECT_EQ(help.LoadCount(), loads + 1) << "within 2 pixels of the last load";
+    help.LoadHelpForControl(other, QPoint(23, 21));
+    EXPECT_EQ(help.LoadCount(), loads + 2);
+    EXPECT_TRUE(help.LblDesc->text().contains("Roll")) << "no tip: the general text";
+
+    help.Refresh(false);
+    EXPECT_FALSE(help.isVisible()) << "hidden while the program is inactive";
+    help.Refresh(true);
+    EXPECT_TRUE(help.isVisible());
+    QRect saved;
+    help.OnSavePosition = [&](const QRect& r) { saved = r; };
+    QTest::mouseClick(help.BtnClose, Qt::LeftButton);
+    EXPECT_FALSE(help.isVisible());
+    EXPECT_EQ(saved, help.geometry());
+    help.Refresh(true);
+    EXPECT_FALSE(help.isVisible()) << "closed by the user: stays closed";
+}
+
+TEST(HelpWindow, PagesOfTheHelpFolderOnly)
+{
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("Help"));
+    auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(root.filePath("Help/tavoscriptindex.html"),
+          "<h1>Scripts</h1><p><a href='loops.html#while'>Loops</a> <a href='../secret.html'>out</a></p>");
+    write(root.filePath("Help/loops.html"), "<h1>Loops</h1><a name='while'></a><p>while</p>");
+    write(root.filePath("secret.html"), "<p>secret</p>");
+
+    TFrmHelp::TavoScriptHelp(root.filePath("Help"));
+    TFrmHelp* help = TFrmHelp::Instance(root.filePath("Help"));
+    EXPECT_EQ(help->windowTitle(), "TavoScript Help");
+    EXPECT_EQ(help->CurrentPage(), "tavoscriptindex.html");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    FormsTest::Screenshot(help, "help-window");
+    const QRect loops = help->HTML->cursorRect(help->HTML->document()->find("Loops"));
+    QTest::mouseClick(help->HTML->viewport(), Qt::LeftButton, {}, loops.center() - QPoint(4, 0));
+    EXPECT_EQ(help->CurrentPage(), "loops.html");
+    EXPECT_FALSE(help->HelpOnPath("../secret.html")) << "nothing outside the help folder";
+    EXPECT_EQ(help->CurrentPage(), "loops.html");
+    delete help;
+}
