@@ -2,8 +2,10 @@
 #include "shell/CSettingsSections.h"
 #include "shell/CTrayAnimation.h"
 #include "shell/forms/FTrayIcon.h"
+#include "shell/forms/FTrayKit.h"
 #include "shell/forms/FTrayMenu.h"
 
+#include <QDir>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -86,4 +88,34 @@ TEST(TrayIcon, MenuAndNoticeOverTheFrame)
     FormsTest::Screenshot(box, "new-mail-notice");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(FormsTest::WaitFor([&] { return notice.Box() == nullptr; })) << "closing frees it";
+}
+
+TEST(TrayIcon, KitFollowsTheFramesMinimiseAndRestore)
+{
+    TProgramSettings program;
+    program.MinToTray = true;
+    QMainWindow frame;
+    frame.resize(300, 200);
+    QWidget help;
+    help.resize(100, 50);
+    frame.show();
+    help.show();
+    TTrayKit kit(&frame, program, QDir::tempPath(), [&] { return &help; });
+    kit.SetCommands({});
+    kit.Activate("Sorla - a long tool tip that is cut after its sixty-second character");
+    EXPECT_EQ(kit.TrayIcon.IconName(), "TRAYICON_0");
+    EXPECT_EQ(kit.TrayIcon.ToolTip().size(), 62);
+    EXPECT_EQ(kit.TrayIcon.PopupMenu(), kit.PopupApp());
+
+    frame.showMinimized();
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return !help.isVisible(); })) << "minimising hides the floating help";
+    EXPECT_TRUE(frame.isVisible()) << "no tray here: minimised, not hidden";
+    frame.showNormal();
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return help.isVisible(); }));
+
+    kit.Animation.AnimateCheckMail();
+    kit.Animation.TimerTick();
+    EXPECT_EQ(kit.TrayIcon.IconName(), "TRAYICONCHECK_1");
+    kit.Control.TrayIconClick();
+    EXPECT_TRUE(kit.Animation.TimerAnim.isActive()) << "a click stops only the new-mail animation";
 }
