@@ -1,6 +1,8 @@
 #include "shell/forms/FHelpFly.h"
 
 #include "shell/CHelpTexts.h"
+#include "shell/CSkin.h"
+#include "shell/forms/FSkinColours.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -134,6 +136,24 @@ void TFrmHelpFly::LoadText(const QString& text, bool general)
     LblQ1->lower();
     LblQ2->lower();
     KeepOnScreen();
+}
+
+void TFrmHelpFly::InitSkin(const TSkin& skin)
+{
+    const TColor face = skin.SmallToolbarBack2;
+    const QColor back = ToQColor(AddColors(face, IsDarkColor(face) ? 0x303030 : 0x080808));
+    const QColor text = IsDarkColor(ColorToRGB(face)) ? QColor(Qt::white) : QColor(Qt::black);
+    setStyleSheet(QStringLiteral("#FrmHelpFly { background: %1; border: 1px solid %2; } QLabel, QCheckBox { color: %3; }")
+                      .arg(back.name(), back.darker(160).name(), text.name()));
+    PnlMiniTitle->setStyleSheet(
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2);")
+            .arg(CssColour(AddColors(skin.SmallToolbarBack1, 0x101010)), palette().window().color().name()));
+    LblQ1->setStyleSheet(QStringLiteral("color: %1; font: bold 28px;").arg(back.lighter(108).name()));
+    LblQ2->setStyleSheet(QStringLiteral("color: %1; font: bold 28px;").arg(back.darker(112).name()));
+    BtnClose->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; }"
+                                           "QPushButton:hover { color: %3; } QPushButton:pressed { background: %4; }")
+                                .arg(back.name(), CssColour(skin.SmallToolbarText), CssColour(skin.SmallToolbarText),
+                                     CssColour(skin.SmallToolbarBack1)));
 }
 
 QStringList TFrmHelpFly::NamesOf(QWidget* control)

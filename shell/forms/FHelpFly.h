@@ -9,6 +9,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class TSkin;
 
 class TFrmHelpFly : public QWidget {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     // The window closed where it stands: store its position ("HelpOnFly").
     std::function<void(const QRect&)> OnSavePosition;
 
+    // Colours from the skin's button face, button text and toolbar colours.
+    void InitSkin(const TSkin& skin);
     // Pinned: describes one control and does not follow the mouse.
     void ShowFor(QWidget* control);
     // The tick's step: hidden while the program is inactive, shown when it is

@@ -3,17 +3,13 @@
 #include "foundation/CPositionSettings.h"
 #include "shell/forms/FPopupView.h"
 #include "shell/forms/FScreenArea.h"
+#include "shell/forms/FSkinColours.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace {
 const char* const kPositionName = "InfoWindow";
-
-QString CssColour(int bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF).name();
-}
 } // namespace
 
 TFrmInfo::TFrmInfo(TIniFile32* positions, QWidget* parent) : QWidget(parent, Qt::Tool), FPositions(positions)

@@ -1,6 +1,8 @@
 #include "shell/forms/FPopupInfo.h"
 
 #include "shell/CHelpTexts.h"
+#include "shell/CSkin.h"
+#include "shell/forms/FSkinColours.h"
 #include "shell/forms/FPopupView.h"
 
 #include <QApplication>
@@ -68,6 +70,24 @@ TFrmPopupInfo::TFrmPopupInfo(QWidget* parent) : QFrame(parent)
         HTMLRightClick(HTML->anchorAt(pos));
         Popup->popup(HTML->mapToGlobal(pos));
     });
+}
+
+// Skin colours by their place among the named colours.
+namespace {
+const int kMessageBack = 24;
+const int kMessageText = 25;
+} // namespace
+
+void TFrmPopupInfo::InitSkin(const TSkin& skin, const QString& listFont, int listFontSize)
+{
+    const QColor back = ToQColor(BlendColor(skin.NamedColour(kMessageBack), 0xFFF0F0));
+    const QColor text = ToQColor(skin.NamedColour(kMessageText));
+    const QColor frame = back.darker(140);
+    setStyleSheet(QStringLiteral("#FrmPopupInfo { border: 1px solid %1; background: %2; }").arg(frame.name(), back.name()));
+    PnlHTMLTop->setStyleSheet(
+        QStringLiteral("background: %1; border-bottom: 1px solid %2;").arg(back.name(), back.darker(115).name()));
+    HTML->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(back.name(), text.name()));
+    HTML->setFont(QFont(listFont, listFontSize));
 }
 
 void TFrmPopupInfo::SetHosted(bool hosted)

@@ -9,6 +9,7 @@ class QLabel;
 class QMenu;
 class QSizeGrip;
 class THtmlPopupView;
+class TSkin;
 
 class TFrmPopupInfo : public QFrame {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
     QSizeGrip* PnlSize;
     QMenu* Popup;
 
+    // The skin's message colours and the program's list font.
+    void InitSkin(const TSkin& skin, const QString& listFont, int listFontSize);
     // With a host the pop-up fills it, without title strip and size grip.
     void SetHosted(bool hosted);
     bool Hosted() const { return FHosted; }

@@ -1,5 +1,6 @@
 #include "FormsTestSupport.h"
 #include "shell/CHelpTexts.h"
+#include "shell/CSkin.h"
 #include "shell/forms/FHelp.h"
 #include "shell/forms/FHelpFly.h"
 #include "shell/forms/FPopupInfo.h"
@@ -27,6 +28,12 @@ TEST(PopupInfo, HelpTipNearThePointerAndItsLinks)
                            frame.mapToGlobal(QPoint(40, 300)), true, 400, 260);
     TFrmPopupInfo* popup = host.Popup();
     ASSERT_NE(popup, nullptr);
+    TSkin skin;
+    skin.MessageBack = 0xFFFFFF;
+    skin.MessageText = 0x800000;
+    popup->InitSkin(skin, "Tahoma", 9);
+    EXPECT_TRUE(popup->HTML->styleSheet().contains("background: #f0f0ff")) << "message back blended with 0xFFF0F0";
+    EXPECT_TRUE(popup->HTML->styleSheet().contains("color: #000080"));
     EXPECT_EQ(popup->parentWidget(), &frame) << "inside the frame";
     EXPECT_EQ(popup->geometry().bottom() + 1, 300) << "shown above the point";
     EXPECT_EQ(popup->width(), 260);
@@ -66,6 +73,7 @@ TEST(HelpFly, TipsFollowTheMouseButNotItsJitter)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
 
     TFrmHelpFly help("Sorla", true, &frame);
+    help.InitSkin(TSkin());
     help.show();
     EXPECT_TRUE(help.LblDesc->text().contains("Roll&nbsp;your&nbsp;mouse"));
     EXPECT_TRUE(help.cbShow->isVisible());

@@ -1,0 +1,13 @@
+#include "shell/forms/FSkinColours.h"
+
+QColor ToQColor(TColor colour)
+{
+    int r = 0, g = 0, b = 0;
+    SplitColor(ColorToRGB(colour), r, g, b);
+    return QColor(r, g, b);
+}
+
+QString CssColour(TColor colour)
+{
+    return ToQColor(colour).name();
+}

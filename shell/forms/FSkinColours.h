@@ -1,0 +1,10 @@
+// Stored colour values (0x00BBGGRR or a system colour) at the window edge.
+#pragma once
+#include "foundation/FtwColors.h"
+
+#include <QColor>
+#include <QString>
+
+QColor ToQColor(TColor colour);
+// "#rrggbb" for style sheets.
+QString CssColour(TColor colour);
