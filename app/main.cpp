@@ -14,6 +14,8 @@
 #include "shell/CProgramServices.h"
 #include "shell/CShellServices.h"
 #include "shell/CSorlaMain.h"
+#include "shell/forms/FCopyProgress.h"
+#include "shell/forms/FPrivacy.h"
 #include "shell/FMain.h"
 
 #include <QCoreApplication>
@@ -43,6 +45,8 @@ int main(int argc, char** argv)
         instanceTarget.reset(main ? new TMainInstanceTarget(*main) : nullptr);
         if (!main)
             return;
+        instanceTarget->PrivacyScreenOpen = &TFrmPrivacy::IsOpen;
+        instanceTarget->CopyProgressOpen = &TFrmCopyProgress::IsOpen;
         instanceCommands = std::make_unique<TInstanceCommandReceiver>(*instanceTarget);
         InstanceServer().OnCommand = [&](const QString& text) { instanceCommands->WMUser(text); };
     };

@@ -44,15 +44,14 @@ bool TMainInstanceTarget::IsClosing()
     return Main.Closing;
 }
 
-// Neither the privacy screen nor the backup copy window exists yet.
 bool TMainInstanceTarget::IsPrivacyScreenOpen()
 {
-    return false;
+    return PrivacyScreenOpen && PrivacyScreenOpen();
 }
 
 bool TMainInstanceTarget::IsCopyProgressOpen()
 {
-    return false;
+    return CopyProgressOpen && CopyProgressOpen();
 }
 
 void TMainInstanceTarget::ShowMainWindow()

@@ -2,6 +2,8 @@
 #pragma once
 #include "shell/CInstanceCommandReceiver.h"
 
+#include <functional>
+
 class TFrmMain;
 
 // Carries the commands of TInstanceCommandReceiver out on the controller, its
@@ -9,6 +11,11 @@ class TFrmMain;
 class TMainInstanceTarget final : public IInstanceCommandTarget {
 public:
     explicit TMainInstanceTarget(TFrmMain& main);
+
+    // Whether the privacy sheet or a copy-progress window is open; the
+    // program binds them to its windows, unbound they count as closed.
+    std::function<bool()> PrivacyScreenOpen;
+    std::function<bool()> CopyProgressOpen;
 
     bool IsStarting() override;
     bool IsClosing() override;

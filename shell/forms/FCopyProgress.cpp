@@ -10,11 +10,13 @@
 
 namespace {
 const char* const kPositionName = "CopyProgressWindow";
-}
+int gOpenWindows = 0;
+} // namespace
 
 TFrmCopyProgress::TFrmCopyProgress(TIniFile32* positions, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), FPositions(positions)
 {
+    ++gOpenWindows;
     setObjectName(QStringLiteral("FrmCopyProgress"));
     setWindowTitle(QStringLiteral("Progress"));
     setFixedSize(341, 81);
@@ -44,6 +46,16 @@ TFrmCopyProgress::TFrmCopyProgress(TIniFile32* positions, QWidget* parent)
     if (FPositions)
         place = LoadFormPosition(*FPositions, QLatin1String(kPositionName), place, false, false, area);
     move(place.topLeft());
+}
+
+TFrmCopyProgress::~TFrmCopyProgress()
+{
+    --gOpenWindows;
+}
+
+bool TFrmCopyProgress::IsOpen()
+{
+    return gOpenWindows > 0;
 }
 
 bool TFrmCopyProgress::Cancelled() const

@@ -13,6 +13,10 @@ class TFrmCopyProgress : public QWidget {
 public:
     // positions: "position.ini", for "CopyProgressWindow"; may be null.
     explicit TFrmCopyProgress(TIniFile32* positions = nullptr, QWidget* parent = nullptr);
+    ~TFrmCopyProgress() override;
+
+    // A copy window exists: commands from a second start wait meanwhile.
+    static bool IsOpen();
 
     QLabel* Lbl;
     QLabel* LblFilename;

@@ -26,6 +26,10 @@ TEST_F(MainInstance, CommandsReachWindowsAndServices)
                   main.Starting = true;
                   receiver.WMUser("/m dropped@example.org");
                   main.Starting = false;
+                  bool sheet = true;
+                  target.PrivacyScreenOpen = [&] { return sheet; };
+                  receiver.WMUser("/m hidden@example.org");
+                  sheet = false;
                   receiver.WMUser("/m a@example.org");
                   receiver.WMUser("/saveallandwait");
                   lockedBetween = main.UILocked;
@@ -36,7 +40,7 @@ TEST_F(MainInstance, CommandsReachWindowsAndServices)
               }),
               0);
     qputenv("XDG_RUNTIME_DIR", saved);
-    ASSERT_EQ(Ui.ComposeRequests.size(), 1) << "the command while starting is dropped";
+    ASSERT_EQ(Ui.ComposeRequests.size(), 1) << "the commands while starting and under the privacy sheet are dropped";
     EXPECT_EQ(Ui.ComposeRequests[0].Address, "a@example.org");
     EXPECT_TRUE(Ui.ComposeRequests[0].PercentDecode);
     EXPECT_TRUE(lockedBetween);

@@ -77,7 +77,9 @@ TEST(LogWindow, KeepsTheLast500Lines)
 
 TEST(CopyProgress, CancelAndFileName)
 {
+    EXPECT_FALSE(TFrmCopyProgress::IsOpen());
     TFrmCopyProgress progress;
+    EXPECT_TRUE(TFrmCopyProgress::IsOpen());
     progress.show();
     EXPECT_FALSE(progress.Cancelled());
     const QString path = "/home/someone/.local/share/Sorla/Mail/" + QString(40, 'x') + "/archive-2025.mbx";
