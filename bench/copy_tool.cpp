@@ -25,14 +25,12 @@ bool Transfer(TtwMailbox& from, TtwMailbox& to, bool move)
 {
     if (!from.EnsureIndexLoaded() || !to.EnsureIndexLoaded())
         return false;
-    const QList<TIndexItem*> entries = from.Items;
-    for (TIndexItem* entry : entries) {
-        if (entry->Deleted)
-            continue;
-        if (!(move ? from.MoveMessage(entry, &to) : from.CopyMessageTo(entry, &to)))
-            return false;
-    }
-    return to.SaveIndex() && (!move || from.SaveIndex());
+    QList<TIndexItem*> entries;
+    for (TIndexItem* entry : std::as_const(from.Items))
+        if (!entry->Deleted)
+            entries.append(entry);
+    const QList<TIndexItem*> copies = move ? from.MoveMessages(entries, &to) : from.CopyMessagesTo(entries, &to);
+    return copies.size() == entries.size() && to.SaveIndex() && (!move || from.SaveIndex());
 }
 
 } // namespace

@@ -184,7 +184,7 @@ bool ReadFileRange(QByteArray& data, const QString& fileName, qint64 offset, qin
 }
 
 bool CopyFileRange(const QString& sourceName, const QString& targetName, qint64 offset, const QByteArray& text,
-                   qint64& newOffset, qint64& newLength, qint64 length, QString* error)
+                   qint64& newOffset, qint64& newLength, qint64 length, QString* error, bool flush)
 {
     newOffset = 0;
     newLength = 0;
@@ -215,7 +215,7 @@ bool CopyFileRange(const QString& sourceName, const QString& targetName, qint64 
             break;
         copied += piece.size();
     }
-    if (!FlushToDisk(target))
+    if (!(flush ? FlushToDisk(target) : target.flush()))
         return false;
     newLength = prefix.size() + copied;
     return copied == length;

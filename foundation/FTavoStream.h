@@ -59,9 +59,11 @@ bool ReadFileRange(QByteArray& data, const QString& fileName, qint64 offset, qin
 // Appends text (as CR LF lines) and length bytes of source from offset to the
 // end of target. newOffset is where they begin in target, newLength how many
 // bytes were written. False when source and target are the same file, a file
-// cannot be opened (error says why) or fewer bytes were copied.
+// cannot be opened (error says why) or fewer bytes were copied. Without flush
+// the caller brings target to the disk itself (one flush for many copies).
 bool CopyFileRange(const QString& sourceName, const QString& targetName, qint64 offset, const QByteArray& text,
-                   qint64& newOffset, qint64& newLength, qint64 length, QString* error = nullptr);
+                   qint64& newOffset, qint64& newLength, qint64 length, QString* error = nullptr,
+                   bool flush = true);
 
 // Writes the file's buffers and waits until the data is on the disk, so an
 // appended message survives a crash that follows.

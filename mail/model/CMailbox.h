@@ -134,6 +134,12 @@ public:
     TIndexItem* CopyMessage(TIndexItem* entry, TtwMailbox* source, bool reattach, bool runEvents);
     TIndexItem* CopyMessageTo(TIndexItem* entry, TtwMailbox* target);
     TIndexItem* MoveMessage(TIndexItem* entry, TtwMailbox* target);
+    // Many entries into target as one batch: target's file reaches the disk
+    // once, and moved entries leave here only after target's file and index
+    // are durable. The copies made come back; a batch that could not be made
+    // durable moves nothing (LastError of target says why).
+    QList<TIndexItem*> CopyMessagesTo(const QList<TIndexItem*>& entries, TtwMailbox* target);
+    QList<TIndexItem*> MoveMessages(const QList<TIndexItem*>& entries, TtwMailbox* target);
     TIndexItem* AddLinkedItem(TIndexItem* entry, TtwMailbox* source);
     void DeleteMessage(TIndexItem* entry, TtwMailbox* copyTo = nullptr);
     void RemoveItem(TIndexItem* entry);
@@ -270,6 +276,8 @@ public:
     qint32 CachedTotalIndexed = -1;
     qint32 CachedUnread = 0;
     bool Compressing = false;
+    // Copies into this mailbox leave the disk flush to the batch they belong to.
+    bool DeferFlush = false;
     qint32 UpdateLock = 0;
 
     // Why the last append, index save or compaction failed.
@@ -285,6 +293,8 @@ private:
     TIndexItem* LinkCopy(TIndexItem* entry, TtwMailbox* source);
     TIndexItem* CopyThroughMessage(TIndexItem* entry, TtwMailbox* holder, bool reattach);
     TIndexItem* CopyBytes(TIndexItem* entry, TtwMailbox* holder);
+    QList<TIndexItem*> CopyBatch(const QList<TIndexItem*>& entries, TtwMailbox* target, bool move);
+    bool FlushMailboxFile();
     void SetAllUnread(bool unread);
     TtwAccount* AccountOfEntry(const TIndexItem& entry) const;
     ITransferThread* StartTransfer(int job, const QList<TIndexItem*>& entries);

@@ -153,7 +153,8 @@ TIndexItem* TtwMailbox::CopyBytes(TIndexItem* entry, TtwMailbox* holder)
         const qint64 wanted = entry->Length + (prefix.isEmpty() ? 0 : prefix.size() + 2);
         const bool fits = before + wanted <= MaxMailboxFileSize;
         if (!fits || entry->Length <= 0
-            || !CopyFileRange(sourceFile, targetFile, entry->Offset, prefix, offset, length, entry->Length, &LastError)
+            || !CopyFileRange(sourceFile, targetFile, entry->Offset, prefix, offset, length, entry->Length, &LastError,
+                              !DeferFlush)
             || length != wanted) {
             // No partial message may stay behind: a rescan would take it for one.
             if (QFileInfo(targetFile).size() > before)
@@ -281,22 +282,20 @@ bool TtwMailbox::EmptyMailbox(TtwMailbox* moveTo)
     if (moveTo) {
         EnsureIndexLoaded();
         const QList<TIndexItem*> entries = Items;
+        QList<TIndexItem*> held;
         for (TIndexItem* entry : entries) {
             if (entry->Deleted)
                 continue;
-            if (Virtual || LinkedSourceMailbox(*entry)) {
+            if (Virtual || LinkedSourceMailbox(*entry))
                 RemoveItem(entry);
-                continue;
-            }
-            // A message leaves only once its copy is stored.
-            if (!moveTo->CopyMessage(entry, this, false, true)) {
-                complete = false;
-                break;
-            }
-            DeleteMessage(entry);
-            if (!entry->FileId.isEmpty())
-                emlFiles.append(EmlFilePath(entry->FileId));
+            else
+                held.append(entry);
         }
+        // A message leaves only once its copy is stored.
+        complete = MoveMessages(held, moveTo).size() == held.size();
+        for (TIndexItem* entry : std::as_const(held))
+            if (entry->Deleted && !entry->FileId.isEmpty())
+                emlFiles.append(EmlFilePath(entry->FileId));
         if (!complete) {
             RefreshNode();
             return false;
@@ -337,17 +336,20 @@ void TtwMailbox::DeleteOlderThan(TtwMailbox* moveTo, int days)
     const TDateTime now = DateTimeUtil::Now();
     const double limit = std::abs(double(days));
     const QList<TIndexItem*> entries = Items;
+    QList<TIndexItem*> old;
     for (TIndexItem* entry : entries) {
         // Date 0 is unknown (entries indexed again from the file), never old.
         if (entry->Deleted || entry->DeliveryDate == 0 || std::abs(now - entry->DeliveryDate) <= limit)
             continue;
         if (moveTo)
-            MoveMessage(entry, moveTo);
+            old.append(entry);
         else if (Virtual || LinkedSourceMailbox(*entry))
             RemoveItem(entry);
         else
             DeleteMessage(entry);
     }
+    if (moveTo)
+        MoveMessages(old, moveTo);
     SaveIndex();
 }
 

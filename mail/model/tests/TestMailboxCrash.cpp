@@ -274,3 +274,133 @@ TEST(MailboxCrash, FullDiskLeavesFileAndIndex)
     EXPECT_EQ(code, 0) << qPrintable(out);
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << qPrintable(out);
 }
+
+namespace {
+
+constexpr int kBatchMessages = 120;
+
+int NumberOf(const QByteArray& text)
+{
+    return GetHeaderField(TmsHeaders(text.split('\n').mid(1, 8)), "Message-ID").mid(2).section('@', 0, 0).toInt();
+}
+
+// The entries of one mailbox cut its file exactly; the fingerprints of its
+// live entries by message number go to live.
+void CollectLive(const QString& dir, const QString& name, QMultiHash<int, QByteArray>& live, int round)
+{
+    TRecordingStoreHost host;
+    TScopedStoreHost bind(&host);
+    TTestLevel level(dir);
+    TtwMailbox box(&level, stLocal, mtUser, name);
+    ASSERT_TRUE(box.EnsureIndexLoaded()) << "round " << round << ": " << qPrintable(box.LastError);
+    const QByteArray file = ReadAll(dir + '/' + name + ".mbx");
+    QMap<qint64, qint64> ranges;
+    for (TIndexItem* e : box.Items) {
+        ASSERT_FALSE(ranges.contains(e->Offset)) << "round " << round << ": two entries at one offset";
+        ranges.insert(e->Offset, e->Length);
+        const QByteArray text = file.mid(e->Offset, e->Length);
+        if (!e->Deleted)
+            live.insert(NumberOf(text), Fingerprint(text));
+    }
+    qint64 next = 0;
+    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
+        ASSERT_EQ(it.key(), next) << "round " << round << " " << qPrintable(name) << ": a gap or overlap";
+        next = it.key() + it.value();
+    }
+    EXPECT_EQ(next, file.size()) << "round " << round << " " << qPrintable(name);
+}
+
+} // namespace
+
+// The child: moves batches of messages back and forth between two mailboxes,
+// saving the source index after each batch and compacting now and then.
+TEST(MailboxChild, BatchMovesForever)
+{
+    const QString dir = qEnvironmentVariable(kChildDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs as a child only";
+    TRecordingStoreHost host;
+    TScopedStoreHost bind(&host);
+    TTestLevel level(dir);
+    TtwMailbox a(&level, stLocal, mtUser, "Source");
+    TtwMailbox b(&level, stLocal, mtUser, "Target");
+    ASSERT_TRUE(a.EnsureIndexLoaded() && b.EnsureIndexLoaded());
+    QRandomGenerator random(uint(qEnvironmentVariableIntValue(kChildFirst)));
+    for (int step = 0; step < 100000; ++step) {
+        TtwMailbox& from = a.CountTotal() >= b.CountTotal() ? a : b;
+        TtwMailbox& to = &from == &a ? b : a;
+        QList<TIndexItem*> batch;
+        const int size = 1 + int(random.bounded(60));
+        for (TIndexItem* e : std::as_const(from.Items))
+            if (!e->Deleted && batch.size() < size && random.bounded(2) == 0)
+                batch.append(e);
+        ASSERT_EQ(from.MoveMessages(batch, &to).size(), batch.size()) << qPrintable(to.LastError);
+        ASSERT_TRUE(from.SaveIndex());
+        Report("M " + QByteArray::number(batch.size()));
+        if (random.bounded(6) == 0) {
+            ASSERT_TRUE(from.RunCompress()) << qPrintable(from.LastError);
+            Report("C");
+        }
+    }
+}
+
+TEST(MailboxCrash, KilledDuringBatchMovesLosesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QHash<int, QByteArray> original;
+    {
+        TRecordingStoreHost host;
+        TScopedStoreHost bind(&host);
+        TTestLevel level(dir.path());
+        TtwMailbox box(&level, stLocal, mtUser, "Source");
+        for (int n = 1; n <= kBatchMessages; ++n) {
+            TIndexItem* entry = box.AddMessage(SampleMessage(n, {}, QByteArray(1500 + 37 * n, 'm') + "\r\n").get(), false, false);
+            ASSERT_NE(entry, nullptr);
+            QByteArray text;
+            box.ReadMessage(entry, text);
+            original.insert(n, Fingerprint(text));
+        }
+        ASSERT_TRUE(box.SaveIndex());
+    }
+    QRandomGenerator random(977);
+    QElapsedTimer clock;
+    clock.start();
+    int round = 0;
+    int batches = 0;
+    while (clock.elapsed() < 10000 && round < 40) {
+        ++round;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kChildDir, dir.path());
+        env.insert(kChildFirst, QString::number(round));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MailboxChild.BatchMovesForever"});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray out;
+        const int delay = 30 + int(random.bounded(300));
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < delay && child.state() == QProcess::Running) {
+            child.waitForReadyRead(5);
+            out += child.readAllStandardOutput();
+        }
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished(10000);
+        out += child.readAllStandardOutput();
+        batches += int(out.count("@@ M "));
+        ASSERT_FALSE(out.contains("Failure")) << out.constData();
+
+        QMultiHash<int, QByteArray> live;
+        CollectLive(dir.path(), "Source", live, round);
+        CollectLive(dir.path(), "Target", live, round);
+        for (auto it = original.cbegin(); it != original.cend(); ++it)
+            EXPECT_TRUE(live.values(it.key()).contains(it.value()))
+                << "round " << round << ": message " << it.key() << " is in neither mailbox";
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GE(round, 5);
+    EXPECT_GT(batches, 0);
+    std::cout << "batch crash rounds: " << round << ", batches: " << batches << std::endl;
+}
