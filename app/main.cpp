@@ -6,6 +6,8 @@
 #include "foundation/IUiPrompts.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailTreeHost.h"
+#include "mail/model/ITransferThread.h"
+#include "mail/transport/CNetThread.h"
 #include "platform/CInstanceChannel.h"
 #include "shell/CConsoleUiServices.h"
 #include "shell/CFrmMainInstance.h"
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
         SetVariableSources(variables.get());
         SetMailStoreHost(main ? &main->StoreHost() : nullptr);
         SetMailTreeHost(main ? &main->StoreHost() : nullptr);
+        SetTransferThreadFactory(main ? TTransferThreadFactory(&CreateNetThread) : TTransferThreadFactory());
         InstanceServer().OnCommand = nullptr;
         instanceCommands.reset();
         instanceTarget.reset(main ? new TMainInstanceTarget(*main) : nullptr);

@@ -326,6 +326,7 @@ TEST(MailboxChild, BatchMovesForever)
     TtwMailbox b(&level, stLocal, mtUser, "Target");
     ASSERT_TRUE(a.EnsureIndexLoaded() && b.EnsureIndexLoaded());
     QRandomGenerator random(uint(qEnvironmentVariableIntValue(kChildFirst)));
+    Report("R");
     for (int step = 0; step < 100000; ++step) {
         TtwMailbox& from = a.CountTotal() >= b.CountTotal() ? a : b;
         TtwMailbox& to = &from == &a ? b : a;
@@ -377,10 +378,16 @@ TEST(MailboxCrash, KilledDuringBatchMovesLosesNothing)
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MailboxChild.BatchMovesForever"});
         ASSERT_TRUE(child.waitForStarted());
+        // The kill lands at a random moment after the mailboxes are open.
         QByteArray out;
-        const int delay = 30 + int(random.bounded(300));
         QElapsedTimer wait;
         wait.start();
+        while (!out.contains("@@ R") && wait.elapsed() < 10000 && child.state() == QProcess::Running) {
+            child.waitForReadyRead(5);
+            out += child.readAllStandardOutput();
+        }
+        const int delay = int(random.bounded(250));
+        wait.restart();
         while (wait.elapsed() < delay && child.state() == QProcess::Running) {
             child.waitForReadyRead(5);
             out += child.readAllStandardOutput();

@@ -1,0 +1,434 @@
+// The transfer thread of an IMAP mailbox against a Dovecot of its own, one
+// user per test: bodies fetched into the mailbox or handed to the controller,
+// the fetch-next chain, marked deletions, uploads, folder lists, a cancel in
+// the middle of a fetch and a refused login.
+#include "IMAPPeers.h"
+#include "TPeers.h"
+
+#include "foundation/CRecordingPrompts.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/model/IMailTreeHost.h"
+#include "mail/model/IMailboxLevel.h"
+#include "mail/model/IStoreRows.h"
+#include "mail/transport/CNetThread.h"
+#include "mail/transport/CmsConnection.h"
+#include "mail/transport/IMAPMessage.h"
+#include "mail/transport/IMAPSession.h"
+#include "shell/IProgressTasks.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TPeer& Peer()
+{
+    static TPeer peer = TPeers::Instance().StartPeer(
+        QStringLiteral("dovecot_peer.py"), {},
+        {QStringLiteral("fetch:secret"), QStringLiteral("chain:secret"), QStringLiteral("queue:secret"),
+         QStringLiteral("upload:secret"), QStringLiteral("cancel:secret"), QStringLiteral("wrong:secret"),
+         QStringLiteral("folders:secret")});
+    return peer;
+}
+
+class TLevel : public IMailboxLevel {
+public:
+    explicit TLevel(const QString& dir) : Dir(dir + u'/') {}
+    QString GetDirectory() const override { return Dir; }
+    QString GetRootDirectory() const override { return Dir; }
+    TtwMailbox* OwnerMailbox() const override { return nullptr; }
+    QString Dir;
+};
+
+// The controller's side: messages filed as downloaded mail are kept here.
+class TDownloads : public IMailTreeHost {
+public:
+    TIndexItem* AddDownloadedMessage(TmsMessage& message) override
+    {
+        Subjects << message.Subject;
+        return &Filed;
+    }
+    QStringList Subjects;
+    TIndexItem Filed;
+};
+
+// The progress rows and the network log.
+class TTasks : public IProgressTasks {
+public:
+    int AddTask(const QString&, ITaskWorker*) override { return ++Added; }
+    void SetTaskThread(int, ITaskWorker*) override {}
+    void UpdateTask(int, const QString&, const QString&, int) override {}
+    bool IsTaskActive(int) const override { return true; }
+    void EndTask(int) override { ++Ended; }
+    void AppendLog(const QStringList& lines) override { Log << lines; }
+    void CancelAllTasks() override {}
+    bool QueueAccountChecks(const QStringList&, QStringList*) override { return false; }
+    bool StartQueuedChecks(QStringList*) override { return false; }
+    bool Busy() const override { return false; }
+    void SetBusy(bool) override {}
+    int Added = 0;
+    int Ended = 0;
+    QStringList Log;
+};
+
+// A flat message list: the rows in the order shown.
+class TRow : public IMessageListRow {
+public:
+    TRow(TIndexItem* item, std::vector<std::unique_ptr<TRow>>& rows) : Entry(item), Rows(rows)
+    {
+        item->Node = static_cast<IMessageListRow*>(this);
+    }
+    TIndexItem* Item() const override { return Entry; }
+    bool IsSelected() const override { return false; }
+    bool IsHidden() const override { return false; }
+    bool IsExpanded() const override { return true; }
+    IMessageListRow* ParentRow() const override { return nullptr; }
+    int ChildCount() const override { return 0; }
+    IMessageListRow* ChildRow(int) const override { return nullptr; }
+    IMessageListRow* NextRow() const override
+    {
+        for (size_t i = 0; i + 1 < Rows.size(); ++i)
+            if (Rows[i].get() == this)
+                return Rows[i + 1].get();
+        return nullptr;
+    }
+    void MoveChildrenUp() override {}
+    void Delete() override {}
+    TIndexItem* Entry;
+    std::vector<std::unique_ptr<TRow>>& Rows;
+};
+
+QByteArray Text(const QByteArray& name, int fillerLines = 5)
+{
+    QByteArray text = "From: Server <s@sorla.test>\r\nTo: <r@sorla.test>\r\nSubject: " + name + "\r\nMessage-ID: <" +
+                      name + "@sorla.test>\r\nDate: Mon, 2 Mar 2026 10:00:00 +0100\r\n\r\nBody of " + name + "\r\n";
+    for (int i = 0; i < fillerLines; ++i)
+        text += "filler line " + QByteArray::number(i) + " of " + name + "\r\n";
+    return text;
+}
+
+class NetThread : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Peer().Running());
+        ASSERT_TRUE(Dir.isValid());
+        TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile());
+        SetTransferThreadFactory(&CreateNetThread);
+        SetMailTreeHost(&Downloads);
+        SetProgressTasks(&Tasks);
+        SetUiPrompts(&Prompts);
+        Account.Name = QStringLiteral("Remote account");
+    }
+    void TearDown() override
+    {
+        SetUiPrompts(nullptr);
+        SetProgressTasks(nullptr);
+        SetMailTreeHost(nullptr);
+        SetTransferThreadFactory(nullptr);
+        TmsConnection::SetExtraCaFile(QString());
+    }
+
+    std::unique_ptr<TtwMailbox> Mailbox(const QString& user)
+    {
+        User = user;
+        auto box = std::make_unique<TtwMailbox>(&Level, stIMAP, mtUser, QStringLiteral("Remote"));
+        box->Account = &Account;
+        box->Server = QStringLiteral("127.0.0.1:%1").arg(Peer().Port(QStringLiteral("imap")));
+        box->Username = user;
+        box->ServerPassword = QStringLiteral("secret");
+        box->ServerMailbox = QStringLiteral("INBOX");
+        return box;
+    }
+
+    std::unique_ptr<TIMAPSession> Admin()
+    {
+        auto session = std::make_unique<TIMAPSession>();
+        session->Host = QStringLiteral("127.0.0.1");
+        session->Port = Peer().Port(QStringLiteral("imap"));
+        session->UserName = User;
+        session->Password = QStringLiteral("secret");
+        session->Connect();
+        session->Login();
+        session->Select(QStringLiteral("INBOX"));
+        return session;
+    }
+
+    // The messages put on the server; answers their UIDs.
+    QList<quint32> Put(const QList<QByteArray>& texts)
+    {
+        auto session = Admin();
+        QList<quint32> uids;
+        for (const QByteArray& text : texts) {
+            session->Append(QStringLiteral("INBOX"), text);
+            const qsizetype at = text.indexOf("Message-ID: ") + 12;
+            const QByteArray id = text.mid(at, text.indexOf('\r', at) - at);
+            const QList<qint64> found = session->Search("HEADER Message-ID \"" + id + '"', true);
+            uids << (found.isEmpty() ? 0 : quint32(found.last()));
+        }
+        session->Logout();
+        return uids;
+    }
+
+    QStringList ServerSubjects()
+    {
+        auto session = Admin();
+        QStringList subjects;
+        if (session->Model().MessageCount() > 0) {
+            session->FetchItems("1:*", TIMAPSession::fiEnvelope, true);
+            for (const TIMAPMessage& m : session->Model().MessagesCopy())
+                subjects << m.Subject;
+        }
+        session->Logout();
+        subjects.sort();
+        return subjects;
+    }
+
+    TIndexItem* HeaderOnly(TtwMailbox& box, const QByteArray& name, quint32 uid, int kilobytes = 1)
+    {
+        auto* entry = new TIndexItem;
+        entry->Subject = QString::fromLatin1(name);
+        entry->MessageId = QStringLiteral("<%1@sorla.test>").arg(QString::fromLatin1(name));
+        entry->ServerUID = uid ? QString::number(uid) : QString();
+        entry->SizeText = QString::number(kilobytes);
+        entry->BodyLocal = false;
+        entry->ServerState = 1;
+        EXPECT_TRUE(box.AddIndexItem(entry));
+        return entry;
+    }
+
+    // Serves the transfers' calls until the mailbox has none left.
+    static void RunTransfers(TtwMailbox& box)
+    {
+        QDeadlineTimer deadline(20000);
+        while (box.Thread && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(box.Thread, nullptr) << "the transfer did not end";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QByteArray MailboxFile() const
+    {
+        QFile file(Dir.filePath(QStringLiteral("Remote.mbx")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir Dir;
+    TLevel Level{Dir.path()};
+    TRecordingStoreHost StoreHost;
+    TScopedStoreHost BoundStore{&StoreHost};
+    TDownloads Downloads;
+    TTasks Tasks;
+    TRecordingPrompts Prompts;
+    TtwAccount Account;
+    QString User;
+};
+
+} // namespace
+
+TEST_F(NetThread, FetchStoresTheBodyHereByUidAndByMessageId)
+{
+    auto box = Mailbox(QStringLiteral("fetch"));
+    const QList<quint32> uids = Put({Text("byuid"), Text("byid")});
+    TIndexItem* byUid = HeaderOnly(*box, "byuid", uids[0]);
+    TIndexItem* byId = HeaderOnly(*box, "byid", 0);
+    TIndexItem* missing = HeaderOnly(*box, "missing", 0);
+
+    for (TIndexItem* entry : {byUid, byId, missing}) {
+        ASSERT_TRUE(box->FetchFromServer(entry));
+        EXPECT_FALSE(box->FetchFromServer(entry)) << "one transfer at a time";
+        EXPECT_TRUE(Account.Busy());
+        RunTransfers(*box);
+        EXPECT_FALSE(Account.Busy());
+    }
+    EXPECT_TRUE(byUid->BodyLocal);
+    EXPECT_TRUE(byId->BodyLocal);
+    EXPECT_GT(byUid->MsgNo, 0);
+    EXPECT_FALSE(missing->BodyLocal) << "not on the server: nothing stored";
+    EXPECT_FALSE(missing->Deleted);
+    const QByteArray stored = MailboxFile();
+    EXPECT_TRUE(stored.contains("Body of byuid\r\n"));
+    EXPECT_TRUE(stored.contains("Body of byid\r\n"));
+    EXPECT_TRUE(stored.contains("X-Account: Remote account\r\n"));
+    EXPECT_TRUE(Downloads.Subjects.isEmpty());
+    EXPECT_EQ(Tasks.Added, 3);
+    EXPECT_EQ(Tasks.Ended, 3);
+    EXPECT_TRUE(Tasks.Log.isEmpty()) << qPrintable(Tasks.Log.join('\n'));
+    EXPECT_EQ(ServerSubjects(), (QStringList{"byid", "byuid"})) << "a fetch leaves the server as it was";
+}
+
+TEST_F(NetThread, FetchNextChainFetchesTheFollowingRemoteEntries)
+{
+    auto box = Mailbox(QStringLiteral("chain"));
+    const QList<quint32> uids = Put({Text("a"), Text("b"), Text("c")});
+    std::vector<std::unique_ptr<TRow>> rows;
+    QList<TIndexItem*> entries;
+    for (int i = 0; i < 3; ++i) {
+        entries << HeaderOnly(*box, QByteArray(1, char('a' + i)), uids[i]);
+        rows.push_back(std::make_unique<TRow>(entries.back(), rows));
+    }
+    TIndexItem* local = HeaderOnly(*box, "d", 0);
+    local->BodyLocal = true; // the chain ends before it
+    rows.push_back(std::make_unique<TRow>(local, rows));
+
+    ASSERT_TRUE(box->FetchFromServer(entries[0], true));
+    QDeadlineTimer deadline(20000);
+    while (!(entries[2]->BodyLocal && !box->Thread) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    RunTransfers(*box);
+    for (TIndexItem* entry : entries)
+        EXPECT_TRUE(entry->BodyLocal) << qPrintable(entry->Subject);
+    EXPECT_EQ(Tasks.Added, 3) << "one transfer per entry";
+    const QByteArray stored = MailboxFile();
+    EXPECT_LT(stored.indexOf("Body of a"), stored.indexOf("Body of b"));
+    EXPECT_LT(stored.indexOf("Body of b"), stored.indexOf("Body of c"));
+}
+
+TEST_F(NetThread, ServerQueueDownloadsToTheControllerAndDeletesMarked)
+{
+    auto box = Mailbox(QStringLiteral("queue"));
+    const QList<quint32> uids = Put({Text("keep"), Text("get"), Text("drop"), Text("dropbyid")});
+    HeaderOnly(*box, "keep", uids[0]);
+    TIndexItem* get = HeaderOnly(*box, "get", uids[1]);
+    TIndexItem* drop = HeaderOnly(*box, "drop", uids[2]);
+    TIndexItem* dropById = HeaderOnly(*box, "dropbyid", 0);
+    get->ServerFlags = sfDownload;
+    drop->ServerFlags = sfDelete;
+    dropById->ServerFlags = sfDelete;
+
+    ASSERT_TRUE(box->ProcessServerQueue(false));
+    RunTransfers(*box);
+    EXPECT_EQ(Downloads.Subjects, QStringList{"get"}) << "without store-here the controller files it";
+    EXPECT_FALSE(get->Deleted);
+    EXPECT_TRUE(drop->Deleted);
+    EXPECT_TRUE(dropById->Deleted);
+    EXPECT_EQ(ServerSubjects(), (QStringList{"get", "keep"}));
+    EXPECT_TRUE(Tasks.Log.isEmpty()) << qPrintable(Tasks.Log.join('\n'));
+}
+
+TEST_F(NetThread, UploadAppendsTheMessageToTheServerFolder)
+{
+    auto box = Mailbox(QStringLiteral("upload"));
+    TmsMessage message;
+    QByteArray text = Text("uploaded", 200);
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    message.LoadFromStream(buffer);
+    box->UploadMessage(&message, QStringLiteral("INBOX"));
+    ASSERT_NE(box->Thread, nullptr);
+    RunTransfers(*box);
+    EXPECT_EQ(ServerSubjects(), QStringList{"uploaded"});
+    EXPECT_TRUE(Tasks.Log.isEmpty()) << qPrintable(Tasks.Log.join('\n'));
+}
+
+TEST_F(NetThread, FolderListAddsOneChildMailboxPerServerFolder)
+{
+    auto box = Mailbox(QStringLiteral("folders"));
+    Doveadm(Peer(), {QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"), User,
+                     QStringLiteral("Work"), QStringLiteral("Work/Projects"), QStringLiteral("Lists")});
+    ITransferThread* thread = CreateNetThread(*box, stIMAP);
+    ASSERT_NE(thread, nullptr);
+    thread->Job = tjFolderList;
+    thread->OnFinished = [&](ITransferThread& t) { box->OnThreadFinished(t); };
+    box->Thread = thread;
+    thread->Resume();
+    RunTransfers(*box);
+
+    EXPECT_TRUE(box->FolderListDone);
+    ASSERT_NE(box->Children, nullptr);
+    TtwMailbox* work = box->Children->FindServerFolder(&Account, QStringLiteral("Work"));
+    TtwMailbox* lists = box->Children->FindServerFolder(&Account, QStringLiteral("Lists"));
+    ASSERT_NE(work, nullptr);
+    ASSERT_NE(lists, nullptr);
+    EXPECT_EQ(box->Children->Mailboxes.size(), 2) << "INBOX is the mailbox itself";
+    ASSERT_NE(work->Children, nullptr);
+    TtwMailbox* projects = work->Children->FindServerFolder(&Account, QStringLiteral("Work/Projects"));
+    ASSERT_NE(projects, nullptr);
+    EXPECT_EQ(projects->Name, QStringLiteral("Projects"));
+    EXPECT_EQ(projects->StoreType, stIMAP);
+    EXPECT_EQ(projects->Username, User);
+    EXPECT_TRUE(QFile::exists(projects->GetPath(true) + QStringLiteral(".dat")));
+}
+
+TEST_F(NetThread, CanceledFetchLeavesMailboxAndIndexConsistent)
+{
+    auto box = Mailbox(QStringLiteral("cancel"));
+    const QList<quint32> uids = Put({Text("big", 150000), Text("small")});
+    TIndexItem* big = HeaderOnly(*box, "big", uids[0], 8000);
+    TIndexItem* small = HeaderOnly(*box, "small", uids[1]);
+    ASSERT_TRUE(box->SaveIndex());
+    const QByteArray before = MailboxFile();
+
+    ASSERT_TRUE(box->FetchFromServer(big));
+    // The worker needs no main-thread call before it delivers, so this waits
+    // without serving it; the delivery then never happens.
+    QDeadlineTimer started(5000);
+    while (box->Thread && box->Thread->Progress() <= 0 && !started.hasExpired())
+        QThread::msleep(2);
+    box->Thread->Cancel();
+    RunTransfers(*box);
+
+    EXPECT_FALSE(Account.Busy());
+    EXPECT_FALSE(big->BodyLocal);
+    EXPECT_FALSE(big->Deleted);
+    EXPECT_EQ(box->Items.size(), 2);
+    EXPECT_EQ(MailboxFile(), before) << "no part of the message is left in the file";
+    ASSERT_TRUE(box->SaveIndex());
+    {
+        TtwMailbox again(&Level, stIMAP, mtUser, QStringLiteral("Remote"));
+        ASSERT_TRUE(again.EnsureIndexLoaded());
+        ASSERT_EQ(again.Items.size(), 2);
+        EXPECT_FALSE(again.Items[0]->BodyLocal);
+        EXPECT_EQ(again.Items[0]->ServerUID, QString::number(uids[0]));
+    }
+
+    ASSERT_TRUE(box->FetchFromServer(small)) << "the mailbox takes a new transfer";
+    RunTransfers(*box);
+    EXPECT_TRUE(small->BodyLocal);
+    EXPECT_EQ(ServerSubjects(), (QStringList{"big", "small"}));
+}
+
+TEST_F(NetThread, WrongPasswordGivesAClearErrorAndKeepsEverything)
+{
+    struct Case {
+        const char* What;
+        QString Stored;
+        QString Typed;
+    };
+    for (const Case& c : {Case{"stored", QStringLiteral("wrong"), QString()},
+                          Case{"typed", QString(), QStringLiteral("wrong")}}) {
+        SCOPED_TRACE(c.What);
+        Tasks.Log.clear();
+        auto box = Mailbox(QStringLiteral("wrong"));
+        const QList<quint32> uids = Put({Text(QByteArray("kept") + c.What)});
+        box->ServerPassword = c.Stored;
+        box->PromptedPassword = c.Typed;
+        TIndexItem* entry = HeaderOnly(*box, QByteArray("kept") + c.What, uids[0]);
+        entry->ServerFlags = sfDownload | sfDelete;
+        ASSERT_TRUE(box->ProcessServerQueue(true));
+        RunTransfers(*box);
+
+        ASSERT_EQ(Tasks.Log.size(), 1);
+        EXPECT_TRUE(Tasks.Log[0].contains(QStringLiteral("Checking folder Remote"))) << qPrintable(Tasks.Log[0]);
+        EXPECT_TRUE(Tasks.Log[0].contains(QStringLiteral("uthentication failed"))) << qPrintable(Tasks.Log[0]);
+        EXPECT_FALSE(Tasks.Log[0].contains(QStringLiteral("wrong")));
+        EXPECT_FALSE(entry->Deleted);
+        EXPECT_FALSE(entry->BodyLocal);
+        EXPECT_EQ(entry->ServerFlags, sfDownload | sfDelete) << "the marks wait for the next run";
+        EXPECT_TRUE(box->PromptedPassword.isEmpty()) << "the next transfer asks again";
+        EXPECT_FALSE(Account.Busy());
+        EXPECT_TRUE(ServerSubjects().contains(QStringLiteral("kept") + QString::fromLatin1(c.What)));
+        EXPECT_TRUE(Prompts.Passwords.isEmpty());
+    }
+}
