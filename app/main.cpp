@@ -1,7 +1,6 @@
 // The sorla program: binds the implementations of the interfaces the shell
-// declares and runs the program block. Subsystems that are not there yet are
-// the shell's absent services; windows are the console's until the forms
-// layer is bound here.
+// declares and runs the program block with the window kit. Subsystems that
+// are not there yet are the shell's absent services.
 #include "foundation/CVariableSources.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/model/IMailStoreHost.h"
@@ -9,7 +8,6 @@
 #include "mail/model/ITransferThread.h"
 #include "mail/transport/CNetThread.h"
 #include "platform/CInstanceChannel.h"
-#include "shell/CConsoleUiServices.h"
 #include "shell/CFrmMainInstance.h"
 #include "shell/CMainStoreHost.h"
 #include "shell/CMainVariables.h"
@@ -18,15 +16,18 @@
 #include "shell/CSorlaMain.h"
 #include "shell/forms/FCopyProgress.h"
 #include "shell/forms/FPrivacy.h"
+#include "shell/forms/FUiServices.h"
+#include "shell/forms/FWindowKit.h"
 #include "shell/FMain.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <memory>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    TConsoleUiServices ui;
+    // Made first, so the windows go before it.
+    const std::unique_ptr<QApplication> app = CreateWindowApplication(argc, argv);
+    TFormUiServices ui;
     SetUiPrompts(&ui);
     TDesktopProgramServices program;
     TShellServices services;
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
         InstanceServer().OnCommand = nullptr;
         instanceCommands.reset();
         instanceTarget.reset(main ? new TMainInstanceTarget(*main) : nullptr);
+        ui.SetController(main);
         if (!main)
             return;
         instanceTarget->PrivacyScreenOpen = &TFrmPrivacy::IsOpen;
@@ -53,7 +55,7 @@ int main(int argc, char** argv)
         instanceCommands = std::make_unique<TInstanceCommandReceiver>(*instanceTarget);
         InstanceServer().OnCommand = [&](const QString& text) { instanceCommands->WMUser(text); };
     };
-    const int status = SorlaMain(ui, services, app.arguments().mid(1), QCoreApplication::applicationFilePath(), bind);
+    const int status = SorlaMain(ui, services, app->arguments().mid(1), QCoreApplication::applicationFilePath(), bind);
     SetUiPrompts(nullptr);
     return status;
 }

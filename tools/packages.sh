@@ -5,6 +5,7 @@ SORLA_BUILD_PACKAGES=(
     libssl-dev zlib1g-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qtkeychain-qt6-dev
+    qt6-webengine-dev
 )
 SORLA_TEST_PACKAGES=(
     openssl

@@ -1,0 +1,687 @@
+#include "shell/forms/FApp.h"
+
+#include "foundation/CIniFile32.h"
+#include "foundation/CPositionSettings.h"
+#include "foundation/CVariableSources.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
+#include "shell/CAppBar.h"
+#include "shell/CFrameLayout.h"
+#include "shell/CInternalCommand.h"
+#include "shell/CPaneLayout.h"
+#include "shell/CViewPages.h"
+#include "shell/FMain.h"
+#include "shell/forms/FAppDock.h"
+#include "shell/forms/FAppSplitter.h"
+#include "shell/forms/FAppTabs.h"
+#include "shell/forms/FAppViewer.h"
+#include "shell/forms/FSidebar.h"
+#include "shell/forms/FtwDrawing.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* NewPanel(const char* name, QWidget* parent)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QLatin1String(name));
+    return panel;
+}
+
+QVBoxLayout* Column(QWidget* w)
+{
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QHBoxLayout* Row(QWidget* w)
+{
+    auto* layout = new QHBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+TFrmApp::TFrmApp(TFrmMain& main, QWidget* parent) : QMainWindow(parent), FMain(main)
+{
+    setObjectName(QStringLiteral("FrmApp"));
+    setAcceptDrops(true);
+    BuildLayout();
+    BuildMenus();
+    TimerRefresh = new QTimer(this);
+    TimerRefresh->setObjectName(QStringLiteral("TimerRefresh"));
+    TimerRefresh->setInterval(250);
+    qApp->installEventFilter(this);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(DefaultFrameRect(screen->geometry()));
+}
+
+TFrmApp::~TFrmApp()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TFrmApp::BuildLayout()
+{
+    PnlCenter = NewPanel("PnlCenter", this);
+    setCentralWidget(PnlCenter);
+    QVBoxLayout* center = Column(PnlCenter);
+
+    ToolbarM = NewPanel("ToolbarM", PnlCenter);
+    Toolbar1 = NewPanel("Toolbar1", ToolbarM);
+    Toolbar2 = NewPanel("Toolbar2", ToolbarM);
+    Toolbar1->hide();
+    Toolbar2->hide();
+    ToolbarM->hide();
+    center->addWidget(ToolbarM);
+
+    auto* middle = new QWidget(PnlCenter);
+    QHBoxLayout* row = Row(middle);
+    PnlLeft = NewPanel("PnlLeft", middle);
+    PnlRight = NewPanel("PnlRight", middle);
+    Column(PnlLeft);
+    Column(PnlRight);
+    PnlLeft->setFixedWidth(200);
+    PnlRight->setFixedWidth(200);
+    PnlMsgDockOwner = NewPanel("PnlMsgDockOwner", middle);
+    BuildSplitters();
+    row->addWidget(PnlLeft);
+    row->addWidget(SplitterLeft);
+    row->addWidget(PnlMsgDockOwner, 1);
+    row->addWidget(SplitterRight);
+    row->addWidget(PnlRight);
+    center->addWidget(middle, 1);
+    center->addWidget(SplitterBottom);
+    PnlBottom = NewPanel("PnlBottom", PnlCenter);
+    PnlBottom->setFixedHeight(120);
+    PnlBottom->hide();
+    SplitterBottom->hide();
+    center->addWidget(PnlBottom);
+
+    QVBoxLayout* dockOwner = Column(PnlMsgDockOwner);
+    BuildTabBar();
+    dockOwner->addWidget(PnlTabBar1);
+    PnlMainMail = new TMailArea(PnlMsgDockOwner);
+    PnlDock5 = PnlMainMail->PnlDock5;
+    PnlDock6 = PnlMainMail->PnlDock6;
+    Splitter3 = PnlMainMail->Splitter3;
+    PnlFilterButtons = PnlMainMail->PnlFilterButtons;
+    Splitter3->OnPositionChanged = [this] { Splitter3PositionChanged(); };
+    dockOwner->addWidget(PnlMainMail, 1);
+    for (auto [panel, name] : {std::pair{&PnlMainPIM, "PnlMainPIM"}, std::pair{&PnlMainPlanner, "PnlMainPlanner"},
+                               std::pair{&PnlMainContacts, "PnlMainContacts"},
+                               std::pair{&PnlMainOverview, "PnlMainOverview"}}) {
+        *panel = NewPanel(name, PnlMsgDockOwner);
+        Column(*panel);
+        (*panel)->hide();
+        dockOwner->addWidget(*panel, 1);
+    }
+
+    ProgressBar1 = new TProgressBar1(this);
+    ProgressBar1->OnClick = [this] {
+        if (OnShowErrorLog)
+            OnShowErrorLog();
+    };
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addPermanentWidget(ProgressBar1);
+}
+
+void TFrmApp::BuildSplitters()
+{
+    SplitterLeft = new TSnapSplitter(QStringLiteral("SplitterLeft"), true, 1, PnlCenter);
+    SplitterRight = new TSnapSplitter(QStringLiteral("SplitterRight"), true, -1, PnlCenter);
+    SplitterBottom = new TSnapSplitter(QStringLiteral("SplitterBottom"), false, -1, PnlCenter);
+    const auto bindWidth = [](TSnapSplitter* s, QWidget* panel) {
+        s->ControlSize = [panel] { return panel->isHidden() ? 0 : panel->width(); };
+        s->SetControlSize = [panel](int size) {
+            panel->setFixedWidth(std::max(size, 0));
+            panel->setVisible(size > 0);
+        };
+    };
+    bindWidth(SplitterLeft, PnlLeft);
+    bindWidth(SplitterRight, PnlRight);
+    SplitterBottom->ControlSize = [this] { return PnlBottom->isHidden() ? 0 : PnlBottom->height(); };
+    SplitterBottom->SetControlSize = [this](int size) {
+        PnlBottom->setFixedHeight(std::max(size, 0));
+        PnlBottom->setVisible(size > 0);
+    };
+    SplitterLeft->OnPositionChanged = [this] { SplitterLeftPositionChanged(); };
+    SplitterRight->OnPositionChanged = [this] { SplitterRightPositionChanged(); };
+    SplitterBottom->OnPositionChanged = [this] { SplitterRightPositionChanged(); };
+}
+
+void TFrmApp::BuildTabBar()
+{
+    PnlTabBar1 = NewPanel("PnlTabBar1", PnlMsgDockOwner);
+    PnlTabBar1->setFixedHeight(26);
+    QHBoxLayout* bar = Row(PnlTabBar1);
+    PnlMailboxBtn = NewPanel("PnlMailboxBtn", PnlTabBar1);
+    Row(PnlMailboxBtn);
+    BtnMailbox = new QPushButton(PnlMailboxBtn);
+    BtnMailbox->setObjectName(QStringLiteral("BtnMailbox"));
+    PnlMailboxBtn->layout()->addWidget(BtnMailbox);
+    PnlMailboxBtn->hide();
+    PnlPC = NewPanel("PnlPC", PnlTabBar1);
+    Row(PnlPC);
+    PC = new TFolderTabBar(FMain.Settings.Skin, PnlPC);
+    PnlPC->layout()->addWidget(PC);
+    connect(PC, &QTabBar::currentChanged, this, [this] { PCChange(); });
+    PnlFilter = NewPanel("PnlFilter", PnlTabBar1);
+    PnlFilter->setFixedWidth(235);
+    QHBoxLayout* filter = Row(PnlFilter);
+    filter->setContentsMargins(2, 2, 2, 2);
+    EditView = new QLineEdit(PnlFilter);
+    EditView->setObjectName(QStringLiteral("EditView"));
+    BtnFilterClear = new QPushButton(QStringLiteral("X"), PnlFilter);
+    BtnFilterClear->setObjectName(QStringLiteral("BtnFilterClear"));
+    BtnFilterClear->setFixedWidth(22);
+    PnlCover = NewPanel("PnlCover", PnlFilter);
+    QHBoxLayout* cover = Row(PnlCover);
+    LblCover1 = new QLabel(QStringLiteral("Focus"), PnlCover);
+    LblCover1->setObjectName(QStringLiteral("LblCover1"));
+    BtnFilterHelp = new QPushButton(QStringLiteral("?"), PnlCover);
+    BtnFilterHelp->setObjectName(QStringLiteral("BtnFilterHelp"));
+    BtnFilterHelp->setFixedWidth(22);
+    cover->addWidget(LblCover1);
+    cover->addWidget(BtnFilterHelp);
+    filter->addWidget(PnlCover);
+    filter->addWidget(EditView, 1);
+    filter->addWidget(BtnFilterClear);
+    bar->addWidget(PnlMailboxBtn);
+    bar->addWidget(PnlPC, 1);
+    bar->addWidget(PnlFilter);
+}
+
+void TFrmApp::BuildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("Exit1"));
+    connect(exit, &QAction::triggered, this, [this] { close(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    const auto add = [&](const char* name, const QString& caption, const QKeySequence& key,
+                         std::function<void()> run) {
+        QAction* a = view->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [run] { run(); });
+        addAction(a);
+    };
+    add("ShowFoldersSidebar", QStringLiteral("Show &Folders Sidebar"), QKeySequence(Qt::Key_F8),
+        [this] { ToggleMailboxesPane(); });
+    add("ShowContactsSidebar", QStringLiteral("Show &Contacts Sidebar"), QKeySequence(Qt::Key_F6),
+        [this] { ToggleAddressPane(); });
+    add("ToggleLeftSidebar", QStringLiteral("Toggle &Left Sidebar"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+        [this] { ToggleSidebarLeft(); });
+    add("ToggleRightSidebar", QStringLiteral("Toggle &Right Sidebar"), QKeySequence(Qt::SHIFT | Qt::Key_F9),
+        [this] { ToggleSidebarRight(); });
+    view->addSeparator();
+    add("ShowAccounts", QStringLiteral("&Accounts Overview"), QKeySequence(), [this] { DisplayAccountsOverview(); });
+    add("ShowToday", QStringLiteral("Show &Today"), QKeySequence(Qt::CTRL | Qt::Key_F1), [this] { DisplayToday(); });
+    add("ShowQuickGuide", QStringLiteral("Show &QuickGuide"), QKeySequence(), [this] { DisplayQuickGuide(); });
+    add("ShowMessages", QStringLiteral("Show &Messages"), QKeySequence(), [this] { SetView(mvMessages); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    MenuStatus = help->addAction(QStringLiteral("Status Window..."));
+    MenuStatus->setObjectName(QStringLiteral("MenuStatus"));
+    MenuStatus->setVisible(FMain.DebugLog);
+    connect(MenuStatus, &QAction::triggered, this, [this] {
+        if (OnToggleStatusWindow)
+            OnToggleStatusWindow();
+    });
+}
+
+// --- Placement ---
+
+void TFrmApp::PlaceAtStart()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    setGeometry(DefaultFrameRect(screen->geometry()));
+    if (TIniFile32* positions = FMain.PositionFile(); positions && !FMain.Settings.Position.Maximized)
+        setGeometry(LoadFormPosition(*positions, QStringLiteral("ApplicationWindow"), geometry(), true, false,
+                                     AllowedWindowArea()));
+}
+
+// --- Side bars ---
+
+void TFrmApp::SetPaneLayout(const QList<QWidget*>& panesBySection)
+{
+    const TSkin& skin = FMain.Settings.Skin;
+    if (!FSidebarLeft) {
+        FSidebarLeft = new TFrmSidebar(skin, false);
+        FSidebarLeft->SetBarColours(ToQColor(skin.DialogBack1));
+        EmbedFormInPanel(FSidebarLeft, PnlLeft);
+        FSidebarLeft->OnLockChanged = [this](bool locked) { FMain.Settings.Program.LockSectionsL = locked; };
+    }
+    if (!FSidebarRight) {
+        FSidebarRight = new TFrmSidebar(skin, true);
+        FSidebarRight->SetBarColours(ToQColor(skin.DialogBack1));
+        EmbedFormInPanel(FSidebarRight, PnlRight);
+        FSidebarRight->OnLockChanged = [this](bool locked) { FMain.Settings.Program.LockSectionsR = locked; };
+    }
+    FPanes = panesBySection;
+    for (int section : {ssMailboxes, ssContacts, ssShortcuts, ssNotes, ssDiary, ssMonth, ssAccounts})
+        if (section < panesBySection.size() && panesBySection[section])
+            GetSidebarForSection(section)->EmbedPane(section, panesBySection[section]);
+}
+
+TFrmSidebar* TFrmApp::GetSidebarForSection(int section) const
+{
+    return ::GetSidebarForSection(FMain.Settings.Position.SidebarSectionAlign, section) == TSidebarSide::Right
+               ? FSidebarRight
+               : FSidebarLeft;
+}
+
+bool TFrmApp::IsSidebarSectionVisible(int section) const
+{
+    TFrmSidebar* bar = GetSidebarForSection(section);
+    if (!bar)
+        return false;
+    TtwAppSection* s = bar->Bar().FindSection(section);
+    return s && s->Visible;
+}
+
+void TFrmApp::LoadLayout()
+{
+    const TPositionSettings& pos = FMain.Settings.Position;
+    const TProgramSettings& program = FMain.Settings.Program;
+    PositionIndexPC();
+    const QString align = pos.SidebarSectionAlign;
+    const auto holds = [align](TSidebarSide side) {
+        return [align, side](int id) { return ::GetSidebarForSection(align, id) == side; };
+    };
+    // Without a stored width the bars keep the width they have.
+    TPositionSettings& stored = FMain.Settings.Position;
+    if (stored.LeftWidth <= 0)
+        stored.LeftWidth = PnlLeft->width();
+    if (stored.RightWidth <= 0)
+        stored.RightWidth = PnlRight->width();
+    PnlLeft->setFixedWidth(pos.LeftWidth);
+    PnlRight->setFixedWidth(pos.RightWidth);
+    for (auto [bar, text, side, locked] :
+         {std::tuple{FSidebarLeft, pos.SidebarSizesLB, TSidebarSide::Left, program.LockSectionsL},
+          std::tuple{FSidebarRight, pos.SidebarSizesRB, TSidebarSide::Right, program.LockSectionsR}}) {
+        if (!bar)
+            continue;
+        QWidget* panel = side == TSidebarSide::Left ? PnlLeft : PnlRight;
+        bar->Bar().HostWidth = panel->width();
+        bar->Bar().HostHeight = std::max(panel->height(), PnlMsgDockOwner->height());
+        bar->Bar().SetLayoutText(text);
+        const int visible = bar->ToggleAvailableSections(holds(side));
+        bar->InitMenus();
+        bar->LockSections(locked);
+        TSnapSplitter* splitter = side == TSidebarSide::Left ? SplitterLeft : SplitterRight;
+        panel->setVisible(visible > 0);
+        splitter->setVisible(visible > 0);
+        if (visible > 0 && panel->width() < 10)
+            panel->setFixedWidth(150);
+    }
+    PnlMainMail->SetStacked(!program.IndexNarrow);
+    PnlMainMail->Dock5Size = program.IndexNarrow ? (pos.IdxWidth > 0 ? pos.IdxWidth : 300)
+                                                 : (pos.IdxHeight > 0 ? pos.IdxHeight : 300);
+    if (pos.LeftSnap)
+        SplitterLeft->SetSnapped(true, PnlLeft->width());
+    if (pos.RightSnap)
+        SplitterRight->SetSnapped(true, PnlRight->width());
+    if (pos.IdxSnap)
+        Splitter3->SetSnapped(true, PnlMainMail->Dock5Size);
+}
+
+void TFrmApp::SaveLayout()
+{
+    TPositionSettings& pos = FMain.Settings.Position;
+    if (FSidebarLeft)
+        pos.SidebarSizesLB = FSidebarLeft->Bar().GetLayoutText();
+    if (FSidebarRight)
+        pos.SidebarSizesRB = FSidebarRight->Bar().GetLayoutText();
+    pos.Maximized = isMaximized();
+    if (TIniFile32* positions = FMain.PositionFile())
+        SaveFormPosition(*positions, QStringLiteral("ApplicationWindow"), isMaximized() ? normalGeometry() : geometry(),
+                         false, AllowedWindowArea());
+}
+
+bool TFrmApp::ToggleSectionPane(int section)
+{
+    TFrmSidebar* bar = GetSidebarForSection(section);
+    if (!bar)
+        return false;
+    bar->EnsureSectionVisible(section);
+    const bool changed = bar->Bar().ExpandSection(section);
+    TSnapSplitter* splitter = bar->IsRight() ? SplitterRight : SplitterLeft;
+    if (splitter->Snapped() || !changed)
+        splitter->Snap();
+    return true;
+}
+
+void TFrmApp::ToggleMailboxesPane()
+{
+    ToggleSectionPane(ssMailboxes);
+}
+
+void TFrmApp::ToggleAddressPane()
+{
+    ToggleSectionPane(ssContacts);
+}
+
+bool TFrmApp::ToggleSidebarLeft()
+{
+    if (SplitterLeft->isHidden())
+        return false;
+    SplitterLeft->Snap();
+    return !SplitterLeft->Snapped();
+}
+
+bool TFrmApp::ToggleSidebarRight()
+{
+    if (SplitterRight->isHidden())
+        return false;
+    SplitterRight->Snap();
+    return !SplitterRight->Snapped();
+}
+
+// --- Splitters ---
+
+void TFrmApp::SplitterLeftPositionChanged()
+{
+    TPositionSettings& pos = FMain.Settings.Position;
+    if (PnlLeft->width() > 0 && !PnlLeft->isHidden())
+        pos.LeftWidth = PnlLeft->width();
+    pos.LeftSnap = SplitterLeft->Snapped();
+}
+
+void TFrmApp::SplitterRightPositionChanged()
+{
+    TPositionSettings& pos = FMain.Settings.Position;
+    if (PnlRight->width() > 0 && !PnlRight->isHidden())
+        pos.RightWidth = PnlRight->width();
+    pos.RightSnap = SplitterRight->Snapped();
+}
+
+void TFrmApp::Splitter3PositionChanged()
+{
+    TPositionSettings& pos = FMain.Settings.Position;
+    const bool sideBySide = !PnlMainMail->Stacked();
+    const int list = sideBySide ? PnlDock5->width() : PnlDock5->height();
+    const int preview = sideBySide ? PnlDock6->width() : PnlDock6->height();
+    if (list > 0 && preview > 0 && isVisible()) {
+        if (sideBySide) {
+            pos.IdxWidth = list;
+            pos.MsgWidth = preview;
+        } else {
+            pos.IdxHeight = list;
+            pos.MsgHeight = preview;
+        }
+        if (!PnlDock6->isHidden())
+            pos.IndexSize = list;
+    }
+    pos.IdxSnap = Splitter3->Snapped();
+    pos.MsgSnap = !Splitter3->Snapped() && preview == 0 && !PnlDock6->isHidden();
+}
+
+// --- Views ---
+
+void TFrmApp::PositionIndexPC()
+{
+    const TProgramSettings& program = FMain.Settings.Program;
+    PnlPC->setVisible(program.ShowTabs);
+    PnlMailboxBtn->setVisible(!program.ShowTabs);
+    PnlFilter->setVisible(program.ShowShowOnly && FView == mvMessages);
+    PnlTabBar1->setVisible(program.ShowTabs || program.ShowShowOnly);
+}
+
+THtmlOverviewViewer* TFrmApp::CreateHTMLViewer(bool clear)
+{
+    if (!FViewer) {
+        THtmlOverviewViewer::SetDataFolder(FMain.DataFolder);
+        FViewer = new THtmlOverviewViewer(PnlMainOverview);
+        FViewer->setObjectName(QStringLiteral("HTMLViewer"));
+        FViewer->OnHotSpotClick = [this](const QString& url) { HTMLHotSpotClick(url); };
+        const TSkin& skin = FMain.Settings.Skin;
+        FViewer->SetColours(ToQColor(skin.MessageBack), ToQColor(skin.MessageText));
+        FViewer->SetDefaultFont(FMain.MessageFont.Name, FMain.MessageFont.Size);
+        PnlMainOverview->layout()->addWidget(FViewer);
+    } else if (clear)
+        FViewer->Clear();
+    return FViewer;
+}
+
+void TFrmApp::RemoveHTMLViewer()
+{
+    delete FViewer;
+    FViewer = nullptr;
+}
+
+void TFrmApp::SetView(int view)
+{
+    if (view == FView)
+        return;
+    FView = view;
+    if (const int interval = RefreshIntervalForView(view))
+        TimerRefresh->setInterval(interval);
+    const TViewPanel shown = PanelForView(view);
+    PnlMainMail->setVisible(shown == TViewPanel::Mail);
+    PnlMainOverview->setVisible(shown == TViewPanel::Overview);
+    PnlMainPIM->setVisible(shown == TViewPanel::Calendar);
+    PnlMainPlanner->setVisible(shown == TViewPanel::Planner);
+    PnlMainContacts->setVisible(shown == TViewPanel::Contacts);
+    if (shown == TViewPanel::Overview)
+        CreateHTMLViewer(false);
+    else
+        RemoveHTMLViewer();
+    PositionIndexPC();
+}
+
+void TFrmApp::ShowPage(int view, const QStringList& lines)
+{
+    CreateHTMLViewer(true)->LoadHtml(lines.join(QLatin1Char('\n')));
+    SetView(view);
+}
+
+void TFrmApp::DisplayAccountsOverview()
+{
+    QList<const TtwAccount*> accounts;
+    if (TtwAccounts* all = FMain.Accounts())
+        for (int i = 0; i < all->Count(); ++i)
+            accounts << all->Items(i);
+    ShowPage(mvAccounts, AccountsOverviewPage(accounts));
+}
+
+void TFrmApp::DisplayAccountOverview(const TtwAccount* account)
+{
+    if (account)
+        ShowPage(mvAccount, AccountOverviewPage(account));
+}
+
+void TFrmApp::DisplayQuickGuide()
+{
+    const QString account = FMain.DefaultAccount ? FMain.DefaultAccount->Name : QString();
+    ShowPage(mvQuickGuide, QuickGuidePage(FMain.DataFolder, account, VariableSources()));
+}
+
+void TFrmApp::DisplayToday()
+{
+    const QString account = FMain.DefaultAccount ? FMain.DefaultAccount->Name : QString();
+    ShowPage(mvToday, TodayPage(FMain.DataFolder, FMain.Settings.Calendar.TodayLayout, account, VariableSources()));
+}
+
+void TFrmApp::DisplayEmptyView()
+{
+    ShowPage(mvEmpty, EmptyPage());
+}
+
+// --- Links ---
+
+void TFrmApp::HTMLHotSpotClick(const QString& url)
+{
+    const QString lower = url.toLower();
+    if (lower.startsWith(u"tavocommand:")) {
+        // Run later, so the viewer is not rebuilt while it handles the click;
+        // one slot, so a double click runs once.
+        FPendingCommand = url;
+        QMetaObject::invokeMethod(this, [this] { OnProcessCommand(); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString scheme = QUrl(url).scheme().toLower();
+    static const QStringList kOwn{QStringLiteral("tavoaddress"), QStringLiteral("tavodecrypt"),
+                                  QStringLiteral("tavomessagepart")};
+    static const QStringList kOutside{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                      QStringLiteral("news")};
+    if (kOwn.contains(scheme) || kOutside.contains(scheme))
+        HandleInternalLink(url, TCommandSender{TCommandSender::TKind::Frame, this});
+}
+
+void TFrmApp::OnProcessCommand()
+{
+    const QString command = FPendingCommand;
+    FPendingCommand.clear();
+    if (!command.isEmpty())
+        HandleInternalLink(command, TCommandSender{TCommandSender::TKind::Frame, this});
+}
+
+// --- Tabs ---
+
+void TFrmApp::PCChange()
+{
+    if (FMain.Loading || PC->currentIndex() < 0)
+        return;
+    QCoreApplication::processEvents();
+    if (FMain.Closing)
+        return;
+    TtwMailbox* folder = PC->TabFolder(PC->currentIndex());
+    if (folder)
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/") + folder->GetPath(),
+                               TCommandSender{TCommandSender::TKind::Frame, this});
+}
+
+void TFrmApp::BtnLockClick()
+{
+    TtwMailbox* folder = PC->currentIndex() >= 0 ? PC->TabFolder(PC->currentIndex()) : nullptr;
+    if (!folder)
+        return;
+    folder->Sticky = !folder->Sticky;
+    folder->SettingsChanged = true;
+    PC->update();
+}
+
+// --- Progress ---
+
+void TFrmApp::SetProgress(bool showPercent, int value)
+{
+    ProgressBar1->SetProgress(showPercent, value);
+}
+
+void TFrmApp::SetSecondaryProgress(int value)
+{
+    ProgressBar1->SetSecondary(value);
+}
+
+int TFrmApp::GetSecondaryProgress() const
+{
+    return ProgressBar1->Secondary();
+}
+
+// --- Keys ---
+
+bool TFrmApp::MenuOwnsKey(const QKeySequence& key) const
+{
+    for (const QAction* a : findChildren<QAction*>())
+        if (a->isEnabled() && a->shortcuts().contains(key))
+            return true;
+    return false;
+}
+
+bool TFrmApp::IsTypingKey(QObject* watched, QKeyEvent* key) const
+{
+    static const QList<int> kTyped{Qt::Key_Comma, Qt::Key_Period, Qt::Key_BracketLeft, Qt::Key_BracketRight};
+    if (!kTyped.contains(key->key()))
+        return false;
+    return qobject_cast<QLineEdit*>(watched) || qobject_cast<QTextEdit*>(watched) ||
+           qobject_cast<QPlainTextEdit*>(watched) || qobject_cast<QAbstractSpinBox*>(watched);
+}
+
+bool TFrmApp::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::ShortcutOverride) {
+        // ",", ".", "[" and "]" are typed in edits even where a shortcut has them.
+        if (IsTypingKey(watched, key))
+            event->accept();
+        return QMainWindow::eventFilter(watched, event);
+    }
+    // One key-up reaches every parent of the focused control; handle it where
+    // it arrives first.
+    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (watched == first)
+        FormKeyUp(key);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmApp::FormKeyUp(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const int key = event->key();
+    const TCommandSender sender{TCommandSender::TKind::Frame, this};
+    TCommandTargets* targets = CommandTargets();
+    if (key == Qt::Key_F6 && mods == Qt::ControlModifier && targets)
+        targets->NextWindow(sender);
+    if (key == Qt::Key_F6 && mods == (Qt::ControlModifier | Qt::ShiftModifier) && targets)
+        targets->PrevWindow(sender);
+    const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    if (tab && mods == (Qt::ControlModifier | Qt::AltModifier) && targets)
+        targets->NextWindow(sender);
+    if (tab && mods == (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier) && targets)
+        targets->PrevWindow(sender);
+    if (key == Qt::Key_L && mods == Qt::ControlModifier && !MenuOwnsKey(QKeySequence(Qt::CTRL | Qt::Key_L)))
+        EditView->setFocus();
+    if (tab && mods == Qt::ControlModifier)
+        PC->ActivateNextTab(true);
+    if (tab && mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        PC->ActivateNextTab(false);
+    if (key == Qt::Key_Escape)
+        for (const auto& handler : EscapeHandlers)
+            if (handler && handler())
+                break;
+}
+
+// --- Window ---
+
+void TFrmApp::closeEvent(QCloseEvent* event)
+{
+    // Closing the frame is the start of shutdown; the controller decides.
+    event->ignore();
+    QMetaObject::invokeMethod(&FMain, [main = &FMain] { main->Close(); }, Qt::QueuedConnection);
+}
+
+void TFrmApp::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+}

@@ -1,0 +1,156 @@
+// TFrmApp, the one visible top-level window: side bars, the tab bar with the
+// quick-search box, the mail area with its two dock panels, the hosts of the
+// other views, the status bar and the menu. It owns no model state; commands
+// go to the controller.
+#pragma once
+#include <QMainWindow>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class TFolderTabBar;
+class TFrmMain;
+class TFrmSidebar;
+class THtmlOverviewViewer;
+class TMailArea;
+class TProgressBar1;
+class TSnapSplitter;
+class TtwAccount;
+
+class TFrmApp : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFrmApp(TFrmMain& main, QWidget* parent = nullptr);
+    ~TFrmApp() override;
+
+    TFrmMain& Main() const { return FMain; }
+
+    // --- The layout tree, reached by the rest of the program by these names ---
+    QWidget* PnlCenter = nullptr;
+    QWidget* PnlLeft = nullptr;
+    QWidget* PnlRight = nullptr;
+    QWidget* PnlBottom = nullptr;
+    TSnapSplitter* SplitterLeft = nullptr;
+    TSnapSplitter* SplitterRight = nullptr;
+    TSnapSplitter* SplitterBottom = nullptr;
+    QWidget* PnlMsgDockOwner = nullptr;
+    QWidget* PnlTabBar1 = nullptr;
+    QWidget* PnlMailboxBtn = nullptr;
+    QPushButton* BtnMailbox = nullptr;
+    QWidget* PnlPC = nullptr;
+    TFolderTabBar* PC = nullptr;
+    QWidget* PnlFilter = nullptr;
+    QLineEdit* EditView = nullptr;
+    QPushButton* BtnFilterClear = nullptr;
+    QWidget* PnlCover = nullptr;
+    QLabel* LblCover1 = nullptr;
+    QPushButton* BtnFilterHelp = nullptr;
+    TMailArea* PnlMainMail = nullptr;
+    QWidget* PnlDock5 = nullptr;
+    QWidget* PnlDock6 = nullptr;
+    TSnapSplitter* Splitter3 = nullptr;
+    QWidget* PnlFilterButtons = nullptr;
+    QWidget* PnlMainPIM = nullptr;
+    QWidget* PnlMainPlanner = nullptr;
+    QWidget* PnlMainContacts = nullptr;
+    QWidget* PnlMainOverview = nullptr;
+    QWidget* ToolbarM = nullptr;
+    QWidget* Toolbar1 = nullptr;
+    QWidget* Toolbar2 = nullptr;
+    TProgressBar1* ProgressBar1 = nullptr;
+    QTimer* TimerRefresh = nullptr;
+    QAction* MenuStatus = nullptr;
+
+    TFrmSidebar* SidebarLeft() const { return FSidebarLeft; }
+    TFrmSidebar* SidebarRight() const { return FSidebarRight; }
+
+    // --- Side bars and panes ---
+    // Creates the side bars when missing and embeds each pane in the bar that
+    // holds its section; a pane may be null (its section stays empty).
+    void SetPaneLayout(const QList<QWidget*>& panesBySection);
+    TFrmSidebar* GetSidebarForSection(int section) const;
+    bool IsSidebarSectionVisible(int section) const;
+    // F8 and F6: the folders (4) or contacts (5) section expanded, or its bar
+    // collapsed when it already was.
+    void ToggleMailboxesPane();
+    void ToggleAddressPane();
+    // Shift+F8, Shift+F9; true when the bar is open afterwards.
+    bool ToggleSidebarLeft();
+    bool ToggleSidebarRight();
+
+    // --- Layout keys of [Position] ---
+    // Applies the loaded settings to the side bars and splitters.
+    void LoadLayout();
+    // Writes the frame's layout into the settings and "ApplicationWindow"
+    // into "position.ini".
+    void SaveLayout();
+    // The first place: default size, then the saved "ApplicationWindow".
+    void PlaceAtStart();
+
+    // --- Splitter handlers ---
+    void SplitterLeftPositionChanged();
+    void SplitterRightPositionChanged();
+    void Splitter3PositionChanged();
+
+    // --- Views ---
+    int GetView() const { return FView; }
+    void SetView(int view);
+    void PositionIndexPC();
+    THtmlOverviewViewer* CreateHTMLViewer(bool clear);
+    THtmlOverviewViewer* OverviewViewer() const { return FViewer; }
+    void RemoveHTMLViewer();
+    void DisplayAccountsOverview();
+    void DisplayAccountOverview(const TtwAccount* account);
+    void DisplayQuickGuide();
+    void DisplayToday();
+    void DisplayEmptyView();
+
+    // --- Links of the overview viewer ---
+    void HTMLHotSpotClick(const QString& url);
+    void OnProcessCommand();
+    QString PendingCommand() const { return FPendingCommand; }
+
+    // --- Frame keys ---
+    void FormKeyUp(QKeyEvent* event);
+    // Esc steps of windows that are not the frame's; each true when it acted.
+    QList<std::function<bool()>> EscapeHandlers;
+    // "Status Window...": shows or hides the start-up splash.
+    std::function<void()> OnToggleStatusWindow;
+    // A click on the progress bar: "Show Error Log".
+    std::function<void()> OnShowErrorLog;
+
+    // --- Tabs ---
+    void PCChange();
+    void BtnLockClick();
+
+    // --- Progress ---
+    void SetProgress(bool showPercent, int value);
+    void SetSecondaryProgress(int value);
+    int GetSecondaryProgress() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildTabBar();
+    void BuildMenus();
+    void BuildSplitters();
+    void ShowPage(int view, const QStringList& lines);
+    bool IsTypingKey(QObject* watched, QKeyEvent* key) const;
+    bool MenuOwnsKey(const QKeySequence& key) const;
+    bool ToggleSectionPane(int section);
+
+    TFrmMain& FMain;
+    TFrmSidebar* FSidebarLeft = nullptr;
+    TFrmSidebar* FSidebarRight = nullptr;
+    THtmlOverviewViewer* FViewer = nullptr;
+    QString FPendingCommand;
+    int FView = 0;
+    QList<QWidget*> FPanes;
+};

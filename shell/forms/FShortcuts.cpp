@@ -1,0 +1,170 @@
+#include "shell/forms/FShortcuts.h"
+
+#include "mail/model/CMailbox.h"
+#include "shell/CShortcutsList.h"
+#include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FHtmlRows.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFolderRole = Qt::UserRole;
+constexpr int kActionRole = Qt::UserRole + 1;
+
+} // namespace
+
+TFrmShortcuts::TFrmShortcuts(TFrmMain& main, QWidget* parent) : QWidget(parent), FMain(main)
+{
+    setObjectName(QStringLiteral("FrmShortcuts"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Tree = new QTreeWidget(this);
+    Tree->setObjectName(QStringLiteral("Tree"));
+    Tree->setHeaderHidden(true);
+    Tree->setRootIsDecorated(false);
+    Tree->setIndentation(4);
+    Tree->setItemDelegate(new THtmlRowDelegate(Tree));
+    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(Tree);
+    Popup = new QMenu(this);
+    DeleteMenu = Popup->addAction(QStringLiteral("Delete"));
+    DeleteMenu->setObjectName(QStringLiteral("DeleteMenu"));
+    connect(DeleteMenu, &QAction::triggered, this, [this] { DeleteMenuClick(); });
+    connect(Tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupPopup(pos);
+        Popup->popup(Tree->viewport()->mapToGlobal(pos));
+    });
+    connect(Tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { TreeItemSelectedChange(row); });
+
+    GetMailbox = [this](const QString& path) {
+        IMailStore* store = FMain.MailStore();
+        return store ? store->FindMailbox(path) : nullptr;
+    };
+    OnOpenFolder = [](TtwMailbox* folder) {
+        if (TCommandTargets* targets = CommandTargets())
+            targets->OpenMailboxByName(folder->GetPath(false));
+    };
+    OnAction = [](int action) {
+        TCommandTargets* targets = CommandTargets();
+        if (!targets)
+            return;
+        if (action == 4)
+            targets->RunMenuCommand(TMenuCommand::NewMessage, {});
+        else if (action == 5)
+            targets->NewNote();
+    };
+    SetMailboxList(main.Settings.Program.MailboxShortcuts);
+}
+
+TtwMailbox* TFrmShortcuts::FolderOf(const QTreeWidgetItem* row) const
+{
+    return row ? static_cast<TtwMailbox*>(row->data(0, kFolderRole).value<void*>()) : nullptr;
+}
+
+int TFrmShortcuts::ActionOf(const QTreeWidgetItem* row) const
+{
+    return row ? row->data(0, kActionRole).toInt() : 0;
+}
+
+void TFrmShortcuts::SetMailboxList(const QString& text)
+{
+    Tree->setUpdatesEnabled(false);
+    Tree->clear();
+    FUnresolved.clear();
+    const QList<TShortcutEntry> entries = ParseShortcutEntries(text);
+    for (const TShortcutEntry& entry : entries) {
+        TtwMailbox* folder = entry.SystemView ? (GetSystemMailbox ? GetSystemMailbox(entry.Kind) : nullptr)
+                                              : (GetMailbox ? GetMailbox(entry.Path) : nullptr);
+        if (folder)
+            AddMailboxToShortcuts(folder);
+        else if (entry.SystemView && !GetSystemMailbox)
+            FUnresolved << ShortcutEntryText(entry);
+    }
+    if (!text.trimmed().isEmpty()) {
+        auto* spacer = new QTreeWidgetItem(Tree, {QStringLiteral("<html>")});
+        spacer->setData(0, kActionRole, 0);
+        spacer->setFlags(Qt::ItemIsEnabled);
+    }
+    for (int action = 1; action <= kShortcutActionCount; ++action) {
+        auto* row = new QTreeWidgetItem(Tree, {ShortcutActionText(action)});
+        row->setData(0, kActionRole, action);
+    }
+    Tree->setUpdatesEnabled(true);
+}
+
+QString TFrmShortcuts::GetMailboxList() const
+{
+    QStringList entries;
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+        if (TtwMailbox* folder = FolderOf(Tree->topLevelItem(i))) {
+            TShortcutEntry entry;
+            entry.SystemView = folder->Virtual;
+            entry.Kind = folder->MailboxType;
+            entry.Path = folder->GetPath(false);
+            entries << ShortcutEntryText(entry);
+        }
+    // The system views are not bound yet: keep them for a run that has them.
+    entries << FUnresolved;
+    return entries.join(QLatin1Char(','));
+}
+
+void TFrmShortcuts::AddMailboxToShortcuts(TtwMailbox* folder)
+{
+    if (!folder)
+        return;
+    int at = 0;
+    while (at < Tree->topLevelItemCount() && FolderOf(Tree->topLevelItem(at)))
+        ++at;
+    auto* row = new QTreeWidgetItem({folder->GetDisplayName()});
+    row->setData(0, kFolderRole, QVariant::fromValue<void*>(folder));
+    Tree->insertTopLevelItem(at, row);
+}
+
+void TFrmShortcuts::PerformAction(int action)
+{
+    if (action >= 1 && action <= kShortcutActionCount && OnAction)
+        OnAction(action);
+}
+
+void TFrmShortcuts::TreeItemSelectedChange(QTreeWidgetItem* row)
+{
+    if (!FGuard || !row)
+        return;
+    FGuard = false;
+    Tree->clearSelection();
+    Tree->setCurrentItem(nullptr);
+    if (TtwMailbox* folder = FolderOf(row)) {
+        if (OnOpenFolder)
+            OnOpenFolder(folder);
+    } else {
+        PerformAction(ActionOf(row));
+        Tree->viewport()->update();
+    }
+    FGuard = true;
+}
+
+void TFrmShortcuts::PopupPopup(const QPoint& pos)
+{
+    FPopupRow = Tree->itemAt(pos);
+    DeleteMenu->setEnabled(FolderOf(FPopupRow) != nullptr);
+}
+
+void TFrmShortcuts::DeleteMenuClick()
+{
+    if (!FolderOf(FPopupRow))
+        return;
+    delete FPopupRow;
+    FPopupRow = nullptr;
+    Changed();
+}
+
+void TFrmShortcuts::Changed()
+{
+    FMain.Settings.Program.MailboxShortcuts = GetMailboxList();
+}

@@ -1,0 +1,57 @@
+#include "shell/forms/FWindowKit.h"
+
+
+#include <QApplication>
+#include <QEvent>
+#include <QWebEngineUrlScheme>
+
+void RegisterViewerSchemes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    QWebEngineUrlScheme res("res");
+    res.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    res.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(res);
+    // The link schemes only need to be known, so a click on one reaches us
+    // instead of being refused as unknown.
+    for (const char* name : {"tavocommand", "tavoaddress", "tavodecrypt", "tavomessagepart"}) {
+        QWebEngineUrlScheme scheme(name);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+}
+
+std::unique_ptr<QApplication> CreateWindowApplication(int& argc, char** argv)
+{
+    RegisterViewerSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sorla"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Sorla"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    return app;
+}
+
+TInputNoteFilter::TInputNoteFilter(std::function<void()> onInput, QObject* parent)
+    : QObject(parent), FOnInput(std::move(onInput))
+{
+}
+
+bool TInputNoteFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        if (FOnInput)
+            FOnInput();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

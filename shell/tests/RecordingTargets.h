@@ -1,0 +1,146 @@
+// Command targets that record every operation as "Name(arg|arg)"; lookups
+// answer from fixed data.
+#pragma once
+#include "shell/ICommandTargets.h"
+
+#include <QStringList>
+
+namespace {
+
+const char* const kMenuNames[] = {
+    "Sendqueuedmessages1Click", "ViewMessagesonServer1Click", "PrintwithPreview1Click", "Exit1Click",
+    "NewMessage", "ReplyToMessage", "ReplyToAll", "ForwardMessage", "BounceMessage", "EditMessage1Click",
+    "DeleteMessage1Click", "SearchMessages", "EncryptMenuClick", "DecryptPermMenuClick", "ToggleMailboxesPane",
+    "NewMailbox1Click", "NewFolder1Click", "CompressMailbox1Click", "RefreshListofMailboxes1Click",
+    "Properties1Click", "EnableFastReading1Click", "DisplayPreviousMessage", "DisplayNextMessage",
+    "ViewprogressmessagesClick", "ZoomMessageWindow1Click", "PnlPrivacyTitleClick", "PnlAttachTitleClick",
+    "ShowToolbar1Click", "OpenContacts", "Miniaddresslist1Click", "Scripts1Click", "Contents1Click",
+    "ShowQuickGuide", "CheckforUpdate1Click", "WebSite1Click", "BtnAlphaClick", "MenuJunkMailClick",
+    "Programpreferences1Click", "Accounts1Click",
+};
+
+QString SenderName(const TCommandSender& s)
+{
+    switch (s.Kind) {
+    case TCommandSender::TKind::MessageWindow:
+        return QStringLiteral("msg");
+    case TCommandSender::TKind::Frame:
+        return QStringLiteral("frame");
+    default:
+        return QStringLiteral("none");
+    }
+}
+
+// Records every operation as "Name(arg|arg)"; lookups answer from fixed data.
+class TRecordingTargets : public TCommandTargets {
+public:
+    QStringList Calls;
+    int FolderType = 3;
+    bool NewFilterResult = true;
+    bool MarkResult = true;
+    QString EventCode = QStringLiteral("RSVP");
+    bool AsksReply = false;
+
+    void Add(const char* name, const QStringList& args = {})
+    {
+        Calls << QLatin1String(name) + u'(' + args.join(u'|') + u')';
+    }
+
+    void RunMenuCommand(TMenuCommand c, const TCommandSender& s) override
+    {
+        Add("Menu", {QLatin1String(kMenuNames[int(c)]), SenderName(s)});
+    }
+    void CheckMail(const QString& a) override { Add("CheckMail", {a}); }
+    void SetHeadersState(const TCommandSender& s, int st) override
+    {
+        Add("SetHeadersState", {SenderName(s), QString::number(st)});
+    }
+    void ToggleHeaders(const TCommandSender& s) override { Add("ToggleHeaders", {SenderName(s)}); }
+    void RefreshOnlineFolder(const QString& a) override { Add("RefreshOnlineFolder", {a}); }
+    void StopOnlineFolder(const QString& a) override { Add("StopOnlineFolder", {a}); }
+    void BringMainToFront() override { Add("BringMainToFront"); }
+    void NextWindow(const TCommandSender& s) override { Add("NextWindow", {SenderName(s)}); }
+    void PrevWindow(const TCommandSender& s) override { Add("PrevWindow", {SenderName(s)}); }
+    void ToggleGuideOnStartUp(bool on) override { Add("ToggleGuideOnStartUp", {on ? "on" : "off"}); }
+    void OpenMailboxByName(const QString& n) override { Add("OpenMailboxByName", {n}); }
+    void OpenViewFolder(TViewFolder f) override { Add("OpenViewFolder", {QString::number(int(f))}); }
+    void OpenEventByUID(const QString& id) override { Add("OpenEventByUID", {id}); }
+    void DisplayCalendarOnDate(double d) override { Add("DisplayCalendarOnDate", {QString::number(d)}); }
+    void NewNote() override { Add("NewNote"); }
+    void EditNote(const QString& id) override { Add("EditNote", {id}); }
+    void EditDiary(const QString& f) override { Add("EditDiary", {f}); }
+    void btnSendClick(const QString& t, const QString& a) override { Add("btnSendClick", {t, a}); }
+    void DoCloseOnReply(const TCommandSender& s) override { Add("DoCloseOnReply", {SenderName(s)}); }
+    void EditMessageByKey(const QString& f, const QString& k) override { Add("EditMessageByKey", {f, k}); }
+    void DisplayMessageByKey(const QString& f, const QString& k) override { Add("DisplayMessageByKey", {f, k}); }
+    void MarkReadBeforeReply(const TCommandSender& s) override { Add("MarkReadBeforeReply", {SenderName(s)}); }
+    void Resend(const TCommandSender& s, int kind, bool all, const QString& t, const QString& a) override
+    {
+        Add("Resend", {SenderName(s), QString::number(kind), all ? "all" : "one", t, a});
+    }
+    void ResendWithTemplate(int kind, const QString& t, const QString& a) override
+    {
+        Add("ResendWithTemplate", {QString::number(kind), t, a});
+    }
+    void AnnotateCurrentMessage(const TCommandSender& s) override { Add("AnnotateCurrentMessage", {SenderName(s)}); }
+    void AnnotateSelectedMessages() override { Add("AnnotateSelectedMessages"); }
+    void PrintPreviewMsg(const TCommandSender& s) override { Add("PrintPreviewMsg", {SenderName(s)}); }
+    bool MarkServerMessage(const QString& a, const QString& id, int m) override
+    {
+        Add("MarkServerMessage", {a, id, QString::number(m)});
+        return MarkResult;
+    }
+    void WriteMessage(const TCommandSender& s) override { Add("WriteMessage", {SenderName(s)}); }
+    void ShellOpen(const QString& t) override { Add("ShellOpen", {t}); }
+    void OpenFileWithShell(const QString& f) override { Add("OpenFileWithShell", {f}); }
+    int CurrentFolderType() override { return FolderType; }
+    bool NewFilter(const QString& h, const QString& s, bool out) override
+    {
+        Add("NewFilter", {h, s, out ? "out" : "in"});
+        return NewFilterResult;
+    }
+    void SaveFilters() override { Add("SaveFilters"); }
+    bool FindAddressBook(const QString& b) override { return b == u"Home"; }
+    bool FindAddressGroup(const QString&, const QString& g) override { return g == u"Friends"; }
+    void AddContactFromAddress(const QString& b, const QString& a) override { Add("AddContactFromAddress", {b, a}); }
+    void AddAddressToGroup(const QString& b, const QString& g, const QString& a) override
+    {
+        Add("AddAddressToGroup", {b, g, a});
+    }
+    void RemoveAddressFromBook(const QString& b, const QString& a) override { Add("RemoveAddressFromBook", {b, a}); }
+    void RemoveAddressFromGroup(const QString& b, const QString& g, const QString& a) override
+    {
+        Add("RemoveAddressFromGroup", {b, g, a});
+    }
+    void ShowAddressReport(const QString& a) override { Add("ShowAddressReport", {a}); }
+    void EditContact(const QString& uid, bool ro) override { Add("EditContact", {uid, ro ? "view" : "edit"}); }
+    void HelpOnPath(const QString& p) override { Add("HelpOnPath", {p}); }
+    void CustomizeClick(int page) override { Add("CustomizeClick", {QString::number(page)}); }
+    void ShowSettings(const QString& c) override { Add("ShowSettings", {c}); }
+    void EditAccountName(const QString& n) override { Add("EditAccountName", {n}); }
+    QStringList CalendarPart(const TCommandSender&, int index) override
+    {
+        return index == 0 ? QStringList {QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("END:VCALENDAR")}
+                          : QStringList();
+    }
+    QString MessageAccountEmail(const TCommandSender&) override { return QStringLiteral("me@example.org"); }
+    bool ImportCalendarText(const QStringList& lines, QString* code) override
+    {
+        Add("ImportCalendarText", {QString::number(lines.size())});
+        *code = EventCode;
+        return true;
+    }
+    bool InvitationAsksReply(const QStringList&, const QString&) override { return AsksReply; }
+    void AcceptInvitation(const QStringList&, const QString& a) override { Add("AcceptInvitation", {a}); }
+    void TentativeInvitation(const QStringList&, const QString& a) override { Add("TentativeInvitation", {a}); }
+    void DeclineInvitation(const QStringList&, const QString& a) override { Add("DeclineInvitation", {a}); }
+    void BtnDelClick(const TCommandSender& s) override { Add("BtnDelClick", {SenderName(s)}); }
+    void HandleAddressLink(const QString& t, const TCommandSender&) override { Add("HandleAddressLink", {t}); }
+    void HandleDecryptLink(const QString& t, const TCommandSender&) override { Add("HandleDecryptLink", {t}); }
+    void HandleMessagePartLink(const QString& t, const TCommandSender&) override
+    {
+        Add("HandleMessagePartLink", {t});
+    }
+};
+
+} // namespace

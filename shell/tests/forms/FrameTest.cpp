@@ -1,0 +1,429 @@
+// The frame as the program shows it: started through the program block with
+// the window kit on a temporary data folder, driven with real key and mouse
+// events on the offscreen screen.
+#include "foundation/CIniFile32.h"
+#include "mail/model/CAccounts.h"
+#include "platform/CDesktopShell.h"
+#include "shell/CAppBar.h"
+#include "shell/CInternalCommand.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FAppDock.h"
+#include "shell/forms/FAppSplitter.h"
+#include "shell/forms/FAppTabs.h"
+#include "shell/forms/FAppViewer.h"
+#include "shell/forms/FSidebar.h"
+#include "shell/forms/FUiServices.h"
+#include "shell/forms/FWindowKit.h"
+#include "shell/forms/FtwDrawing.h"
+#include "shell/tests/ControllerTestSupport.h"
+#include "shell/tests/RecordingTargets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QTest>
+
+namespace {
+
+// The viewer's schemes must be known before the application object exists.
+const bool kSchemesRegistered = [] {
+    RegisterViewerSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    return true;
+}();
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (done())
+            return true;
+        QTest::qWait(20);
+    }
+    return done();
+}
+
+QString Artifacts()
+{
+    const QString dir = qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath());
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Recorded calls; outside links go on to the desktop's opener.
+class TLinkTargets : public TRecordingTargets {
+public:
+    void ShellOpen(const QString& t) override
+    {
+        TRecordingTargets::ShellOpen(t);
+        DesktopShell::OpenWithDesktop(t);
+    }
+};
+
+class FrameTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        Data = Root() + QStringLiteral("/profile/");
+        QDir().mkpath(Data);
+    }
+
+    // The program with the window kit; during() gets the controller and its
+    // frame while the event loop runs, then the program is closed.
+    int RunFrame(const std::function<void(TFrmMain&, TFrmApp&)>& during, QStringList arguments = {})
+    {
+        arguments << QStringLiteral("/startin") << Data;
+        TFormUiServices ui;
+        QTimer closer;
+        closer.setSingleShot(true);
+        closer.setInterval(100);
+        TFrmMain* main = nullptr;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!main || main->Loading || main->Starting || !ui.Frame() || !ui.Frame()->isVisible()) {
+                closer.start();
+                return;
+            }
+            QTest::qWaitForWindowExposed(ui.Frame());
+            during(*main, *ui.Frame());
+            main->Close();
+        });
+        closer.start();
+        const auto bind = [&](TFrmMain* m) {
+            main = m;
+            ui.SetController(m);
+        };
+        const QString folder = QDir::currentPath();
+        const int status = SorlaMain(ui, Services.Bind(), arguments, Executable(), bind);
+        QDir::setCurrent(folder);
+        return status;
+    }
+
+    void WriteSettings(const QByteArray& positionLines)
+    {
+        Write(Data + QStringLiteral("sorla.ini"), "[Position]\r\n" + positionLines);
+    }
+
+    QString Data;
+};
+
+// The page's links are activated through the page itself: pointer events do
+// not reach a page on the offscreen platform.
+bool ClickLink(THtmlOverviewViewer* viewer, const QString& selector)
+{
+    bool done = false, found = false;
+    viewer->ClickElement(selector, [&](bool f) {
+        found = f;
+        done = true;
+    });
+    WaitFor([&] { return done; });
+    QTest::qWait(100);
+    return found;
+}
+
+QPoint HeaderCentre(TFrmSidebar& bar, int id)
+{
+    return bar.HeaderPaintBox(id)->rect().center();
+}
+
+} // namespace
+
+TEST_F(FrameTest, StartsAtItsPlaceAndComesBack)
+{
+    // The offscreen screen is 800 pixels wide: not wider than 800.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.width(), 800);
+    EXPECT_EQ(RunFrame([&](TFrmMain&, TFrmApp& app) {
+        EXPECT_EQ(app.geometry(), QRect(5, 5, 790, screen.height() - 40)) << "the small screen's place";
+        app.setGeometry(40, 50, 600, 400);
+    }), 0);
+    const QByteArray positions = ReadAll(Data + QStringLiteral("position.ini"));
+    EXPECT_TRUE(positions.contains("[ApplicationWindow]")) << positions.constData();
+    RunFrame([](TFrmMain&, TFrmApp& app) { EXPECT_EQ(app.geometry(), QRect(40, 50, 600, 400)); });
+
+    // Saved on a screen that is gone: it comes back inside this one.
+    TIniFile32 ini(Data + QStringLiteral("position.ini"));
+    ini.WriteInteger(QStringLiteral("ApplicationWindow"), QStringLiteral("Left"), 2500);
+    ini.WriteInteger(QStringLiteral("ApplicationWindow"), QStringLiteral("Top"), -900);
+    ASSERT_TRUE(ini.UpdateFile());
+    RunFrame([](TFrmMain&, TFrmApp& app) {
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(app.geometry())) << app.geometry().x() << "," << app.geometry().y();
+        EXPECT_EQ(app.size(), QSize(600, 400));
+    });
+}
+
+TEST_F(FrameTest, SidebarsAndAccountsOverview)
+{
+    WriteSettings("SidebarSectionAlign=LLRRLL\r\nSidebarSizesLB=0,0,0,0,9999,0\r\nSidebarSizesRB=0,0,0,0,9999,0\r\n");
+    Write(Data + QStringLiteral("accounts.ini"),
+          "[<b>R&D \"x\"</b>]\r\nEmail=rd@example.org\r\nPOPServer=pop.example.org\r\nSMTP=smtp.example.org\r\n"
+          "[Home]\r\nEmail=me@example.org\r\nPOPServer=imap.example.org\r\nProtocol=2\r\n");
+    TLinkTargets targets;
+    SetCommandTargets(&targets);
+    RunFrame([&](TFrmMain&, TFrmApp& app) {
+        TFrmSidebar* left = app.SidebarLeft();
+        TFrmSidebar* right = app.SidebarRight();
+        ASSERT_TRUE(left && right);
+        for (int id = 0; id < 7; ++id) {
+            const bool onRight = id == 2 || id == 3;
+            EXPECT_EQ(left->SectionPanel(id)->isVisible(), !onRight) << id;
+            EXPECT_EQ(right->SectionPanel(id)->isVisible(), onRight) << id;
+        }
+        EXPECT_FALSE(app.SplitterRight->isHidden());
+
+        app.DisplayAccountsOverview();
+        THtmlOverviewViewer* viewer = app.OverviewViewer();
+        ASSERT_TRUE(viewer);
+        QString text;
+        ASSERT_TRUE(WaitFor([&] {
+            viewer->ToPlainText([&](const QString& t) { text = t; });
+            QTest::qWait(50);
+            return text.contains(QStringLiteral("Edit..."));
+        }, 20000)) << "the page never showed";
+        EXPECT_TRUE(text.contains(QStringLiteral("<b>R&D \"x\"</b>"))) << "a name shows as text: " << qPrintable(text);
+        QTest::qWait(300);
+        app.grab().save(Artifacts() + QStringLiteral("/frame-sidebars.png"));
+
+        // A click on the first "Edit..." link.
+        ASSERT_TRUE(ClickLink(viewer, QStringLiteral("td a")));
+        EXPECT_TRUE(WaitFor([&] { return !targets.Calls.isEmpty(); }));
+        // The dispatcher takes the name as one path segment, in lower case.
+        ASSERT_EQ(targets.Calls.size(), 1);
+        EXPECT_TRUE(targets.Calls[0].startsWith(QStringLiteral("EditAccountName(<b>r&d \"x\""))) << qPrintable(targets.Calls[0]);
+    });
+    SetCommandTargets(nullptr);
+}
+
+TEST_F(FrameTest, ViewerFollowsNoLinkOfItsOwn)
+{
+    const QString record = Root() + QStringLiteral("/opened.txt");
+    Write(Root() + QStringLiteral("/bin/xdg-open"),
+          "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + record.toUtf8() + "'\n");
+    QFile::setPermissions(Root() + QStringLiteral("/bin/xdg-open"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(Root() + QStringLiteral("/bin:")) + path);
+    TLinkTargets targets;
+    SetCommandTargets(&targets);
+    RunFrame([&](TFrmMain&, TFrmApp& app) {
+        THtmlOverviewViewer* viewer = app.CreateHTMLViewer(true);
+        app.SetView(5);
+        const auto style = [](int top) {
+            return QStringLiteral("style=\"position:absolute;left:0;top:%1px;width:300px;height:40px;display:block\"")
+                .arg(top);
+        };
+        bool loaded = false;
+        viewer->OnLoaded = [&](bool) { loaded = true; };
+        viewer->LoadHtml(QStringLiteral("<html><body>"
+                                        "<a id=a href=\"tavocommand:menu/delete\" %1>delete</a>"
+                                        "<a id=b href=\"javascript:alert('http:')\" %2>script</a>"
+                                        "<a id=c href=\"file:///etc/passwd\" %3>file</a>"
+                                        "<a id=d href=\"https://example.org/x\" %4>web</a>"
+                                        "</body></html>")
+                             .arg(style(0), style(50), style(100), style(150)));
+        ASSERT_TRUE(WaitFor([&] { return loaded; }, 20000));
+        for (const char* id : {"#a", "#b", "#c"})
+            EXPECT_TRUE(ClickLink(viewer, QLatin1String(id)));
+        QTest::qWait(500);
+        EXPECT_TRUE(targets.Calls.isEmpty()) << qPrintable(targets.Calls.join(u';'));
+        EXPECT_FALSE(QFile::exists(record)) << "nothing went to the desktop";
+        EXPECT_TRUE(ClickLink(viewer, QStringLiteral("#d")));
+        EXPECT_TRUE(WaitFor([&] { return QFile::exists(record); }));
+        EXPECT_EQ(targets.Calls, QStringList{QStringLiteral("ShellOpen(https://example.org/x)")});
+        viewer->OnLoaded = nullptr;
+    });
+    qputenv("PATH", path);
+    SetCommandTargets(nullptr);
+    EXPECT_EQ(ReadAll(record), QByteArray("https://example.org/x\n"));
+}
+
+TEST_F(FrameTest, SidebarMouseAndKeys)
+{
+    WriteSettings("SidebarSectionAlign=lllrrl\r\n");
+    RunFrame([](TFrmMain& main, TFrmApp& app) {
+        TFrmSidebar* left = app.SidebarLeft();
+        TFrmSidebar* right = app.SidebarRight();
+        EXPECT_TRUE(right->SectionPanel(3)->isVisible() && right->SectionPanel(4)->isVisible()) << "lllrrl";
+        EXPECT_TRUE(left->SectionPanel(5)->isVisible());
+        TtwAppBar& bar = left->Bar();
+
+        // A header click expands its section; the panels follow the computed geometry.
+        QTest::mouseClick(left->HeaderPaintBox(1), Qt::LeftButton, {}, HeaderCentre(*left, 1));
+        TtwAppSection* calendar = bar.FindSection(1);
+        EXPECT_GT(calendar->Height, 100);
+        for (TtwAppSection* s : bar.Sections())
+            if (s->Visible)
+                EXPECT_EQ(left->SectionPanel(s->Id)->geometry(), QRect(0, s->Top, bar.HostWidth, s->Height)) << s->Id;
+
+        // A 40-pixel drag of the Notes header, up into the calendar.
+        QWidget* notes = left->HeaderPaintBox(2);
+        const int top = bar.FindSection(2)->Top;
+        QTest::mousePress(notes, Qt::LeftButton, {}, QPoint(30, 15));
+        QMouseEvent move(QEvent::MouseMove, QPointF(30, -25), notes->mapToGlobal(QPointF(30, -25)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(notes, &move);
+        QTest::mouseRelease(notes, Qt::LeftButton, {}, QPoint(30, -25));
+        EXPECT_EQ(bar.FindSection(2)->Top, top - 40);
+        EXPECT_EQ(bar.FindSection(1)->Bottom(), top - 40) << "the calendar gave the room";
+
+        // Locked: clicks do nothing, the pop-up still opens to unlock.
+        const QString layout = bar.GetLayoutText();
+        left->LockSections(true);
+        QTest::mouseClick(left->HeaderPaintBox(5), Qt::LeftButton, {}, HeaderCentre(*left, 5));
+        EXPECT_EQ(bar.GetLayoutText(), layout);
+        left->PopupPopup();
+        EXPECT_TRUE(left->Popup->actions().last()->isChecked()) << "Lock Sidebars";
+        left->LockSections(false);
+
+        // The last visible section's item is disabled.
+        for (QAction* a : right->Popup->actions())
+            if (a->data().toInt() == 3 && a->isChecked())
+                a->trigger();
+        right->PopupPopup();
+        for (QAction* a : right->Popup->actions())
+            if (a->data().toInt() == 4)
+                EXPECT_FALSE(a->isEnabled()) << "Folders is the last one";
+
+        // F8 with Folders (right bar) already expanded collapses the bar; again
+        // opens it with Folders expanded.
+        app.activateWindow();
+        QTest::keyClick(&app, Qt::Key_F8);
+        EXPECT_TRUE(app.SplitterRight->Snapped());
+        EXPECT_TRUE(app.PnlRight->isHidden());
+        QTest::keyClick(&app, Qt::Key_F8);
+        EXPECT_FALSE(app.SplitterRight->Snapped());
+        EXPECT_FALSE(right->Bar().FindSection(4)->Collapsed);
+        QTest::keyClick(&app, Qt::Key_F8, Qt::ShiftModifier);
+        EXPECT_TRUE(app.SplitterLeft->Snapped()) << "Shift+F8 collapses the left bar";
+        QTest::keyClick(&app, Qt::Key_F8, Qt::ShiftModifier);
+        EXPECT_FALSE(app.SplitterLeft->Snapped());
+        EXPECT_EQ(main.Settings.Position.SidebarSectionAlign, QStringLiteral("lllrrl"));
+    });
+}
+
+TEST_F(FrameTest, SplittersAndDocking)
+{
+    RunFrame([](TFrmMain& main, TFrmApp& app) {
+        const int width = app.PnlLeft->width();
+        ASSERT_GT(width, 0);
+        // Dragged shut: the width is kept for the way back.
+        TSnapSplitter* s = app.SplitterLeft;
+        const QPoint c = s->rect().center();
+        QTest::mousePress(s, Qt::LeftButton, {}, c);
+        QMouseEvent move(QEvent::MouseMove, QPointF(c.x() - width - 50, c.y()),
+                         s->mapToGlobal(QPointF(c.x() - width - 50, c.y())), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(s, &move);
+        QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(c.x() - width - 50, c.y()));
+        EXPECT_TRUE(s->Snapped());
+        EXPECT_EQ(main.Settings.Position.LeftWidth, width);
+        EXPECT_TRUE(main.Settings.Position.LeftSnap);
+        s->Snap();
+        EXPECT_EQ(app.PnlLeft->width(), width) << "a second snap restores";
+        EXPECT_FALSE(main.Settings.Position.LeftSnap);
+
+        // Two windows docked, then the preview undocked: the list fills.
+        auto* list = new QWidget;
+        auto* preview = new QWidget;
+        list->resize(300, 200);
+        preview->resize(300, 10);
+        DockForm(app, list, app.PnlDock5, app.PnlDock6);
+        DockForm(app, preview, app.PnlDock5, app.PnlDock6);
+        EXPECT_EQ(preview->parentWidget(), app.PnlDock6) << "the list host was full";
+        EXPECT_FALSE(app.Splitter3->isHidden());
+        auto* third = new QWidget;
+        DockForm(app, third, app.PnlDock5, app.PnlDock6);
+        EXPECT_EQ(third->parentWidget(), nullptr) << "both hosts full";
+        delete third;
+        UndockForm(app, preview);
+        EXPECT_TRUE(app.Splitter3->isHidden());
+        EXPECT_TRUE(app.PnlDock6->isHidden());
+        QTest::qWait(10);
+        EXPECT_EQ(app.PnlDock5->geometry(), app.PnlMainMail->rect());
+        delete preview;
+    });
+}
+
+TEST_F(FrameTest, TabKeysAndTypedCharacters)
+{
+    RunFrame([](TFrmMain&, TFrmApp& app) {
+        for (const char* name : {"In", "Sent", "Work"})
+            app.PC->addTab(QString::fromLatin1(name));
+        app.PC->setCurrentIndex(2);
+        app.activateWindow();
+        app.PC->setFocus();
+        QTest::keyClick(app.PC, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(app.PC->currentIndex(), 0) << "Ctrl+Tab wraps";
+        QTest::keyClick(app.PC, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(app.PC->currentIndex(), 2) << "Ctrl+Shift+Tab wraps back";
+
+        int fired = 0;
+        auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("[")), &app);
+        QObject::connect(shortcut, &QShortcut::activated, [&] { ++fired; });
+        app.EditView->setFocus();
+        QTest::keyClicks(app.EditView, QStringLiteral("a[b]"));
+        EXPECT_EQ(app.EditView->text(), QStringLiteral("a[b]"));
+        EXPECT_EQ(fired, 0);
+        app.PC->setFocus();
+        QTest::keyClick(app.PC, Qt::Key_BracketLeft);
+        EXPECT_EQ(fired, 1) << "elsewhere the key is the shortcut";
+        delete shortcut;
+
+        app.PC->setFocus();
+        QTest::keyClick(app.PC, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), app.EditView) << "Ctrl+L focuses the quick search";
+    });
+}
+
+TEST(Drawing, GradientFillByPixel)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        GradientFill(p, QRect(0, 0, 4, 10), MakeColor(0, 0, 0), 4, 0, MakeColor(255, 0, 0));
+    }
+    const int expected[] = {0, 0, 85, 85, 170, 170, 255, 255, 255, 255};
+    for (int y = 0; y < 10; ++y)
+        EXPECT_EQ(qRed(image.pixel(1, y)), expected[y]) << "row " << y;
+
+    QImage wide(20, 4, QImage::Format_RGB32);
+    {
+        QPainter p(&wide);
+        GradientFill(p, wide.rect(), MakeColor(0, 0, 0), 64, 1, MakeColor(0, 0, 190));
+    }
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(qBlue(wide.pixel(x, 2)), (x * 190 * 2 + 19) / 38) << "20 bands of one pixel, band " << x;
+
+    QImage one(6, 6, QImage::Format_RGB32);
+    for (int kind : {0, 1, 2, 3}) {
+        one.fill(Qt::white);
+        {
+            QPainter p(&one);
+            GradientFill(p, one.rect(), MakeColor(10, 20, 30), 1, kind, MakeColor(200, 200, 200));
+        }
+        EXPECT_EQ(one.pixel(5, 5), qRgb(10, 20, 30)) << "Steps 1 fills with the first colour, kind " << kind;
+    }
+}
+
+TEST(Drawing, ProgressCaption)
+{
+    TProgressBar1 bar;
+    bar.SetProgress(true, 150);
+    EXPECT_EQ(bar.Caption(), QStringLiteral("100%"));
+    EXPECT_EQ(bar.Value(), 150);
+    bar.SetProgress(true, 40);
+    bar.SetProgress(true, -1);
+    EXPECT_EQ(bar.Value(), 40) << "-1 keeps the value";
+    EXPECT_EQ(bar.Caption(), QStringLiteral("40%"));
+    bar.SetProgress(false, 10);
+    EXPECT_TRUE(bar.Caption().isEmpty());
+    bar.SetSecondary(30);
+    bar.SetSecondary(-1);
+    EXPECT_EQ(bar.Secondary(), 30);
+}
