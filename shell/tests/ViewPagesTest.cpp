@@ -126,7 +126,7 @@ TEST(ViewPages, BuiltInPages)
             EXPECT_NE(CommandOf(link), QStringLiteral("<refused>")) << layout << qPrintable(link);
     }
     const QString guide = QuickGuidePage(dir.path(), QStringLiteral("Work"), sources).join(u'\n');
-    EXPECT_TRUE(guide.contains(QStringLiteral("Ann Lee")));
+    EXPECT_TRUE(guide.contains(QStringLiteral("Ann Lee"))) << qPrintable(guide);
     EXPECT_EQ(TodayPage(dir.path(), 7, QString(), sources), TodayPage(dir.path(), 0, QString(), sources))
         << "an unknown layout shows layout 0";
 }
