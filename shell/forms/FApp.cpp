@@ -1,7 +1,6 @@
 #include "shell/forms/FApp.h"
 
 #include "foundation/CIniFile32.h"
-#include "foundation/CPositionSettings.h"
 #include "foundation/CVariableSources.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
@@ -16,6 +15,7 @@
 #include "shell/forms/FAppTabs.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FSidebar.h"
+#include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FtwDrawing.h"
 
 #include <QAbstractSpinBox>
@@ -261,8 +261,7 @@ void TFrmApp::PlaceAtStart()
         return;
     setGeometry(DefaultFrameRect(screen->geometry()));
     if (TIniFile32* positions = FMain.PositionFile(); positions && !FMain.Settings.Position.Maximized)
-        setGeometry(LoadFormPosition(*positions, QStringLiteral("ApplicationWindow"), geometry(), true, false,
-                                     AllowedWindowArea()));
+        LoadFormPosition(*positions, QStringLiteral("ApplicationWindow"), this);
 }
 
 // --- Side bars ---
@@ -359,8 +358,7 @@ void TFrmApp::SaveLayout()
         pos.SidebarSizesRB = FSidebarRight->Bar().GetLayoutText();
     pos.Maximized = isMaximized();
     if (TIniFile32* positions = FMain.PositionFile())
-        SaveFormPosition(*positions, QStringLiteral("ApplicationWindow"), isMaximized() ? normalGeometry() : geometry(),
-                         false, AllowedWindowArea());
+        SaveFormPosition(*positions, QStringLiteral("ApplicationWindow"), this);
 }
 
 bool TFrmApp::ToggleSectionPane(int section)

@@ -1,0 +1,104 @@
+#include "shell/forms/FFileDialogs.h"
+
+#include <QFileDialog>
+
+QStringList ConvertDialogFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            p = p.trimmed();
+        filters << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + u')';
+    }
+    return filters;
+}
+
+namespace {
+
+void Prepare(QFileDialog* dialog, bool save)
+{
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setLabelText(QFileDialog::Accept, save ? QStringLiteral("&Save") : QStringLiteral("&Open"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
+    dialog->setLabelText(QFileDialog::FileType, save ? QStringLiteral("Save as &type:") : QStringLiteral("Files of &type:"));
+    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("File &name:"));
+    dialog->setLabelText(QFileDialog::LookIn, save ? QStringLiteral("Save &in:") : QStringLiteral("Look &in:"));
+}
+
+// A null text leaves that part of the dialog as it is.
+void Setup(QFileDialog* dialog, bool save, const QString& fileName, const QString& title, const QString& filter)
+{
+    if (!dialog)
+        return;
+    Prepare(dialog, save);
+    if (!fileName.isNull())
+        dialog->selectFile(fileName);
+    if (!title.isNull())
+        dialog->setWindowTitle(title);
+    if (!filter.isNull())
+        dialog->setNameFilters(ConvertDialogFilter(filter));
+}
+
+const QString kMessageFilter = QStringLiteral(
+    "E-mail message (*.eml)|*.eml|Text file (*.txt)|*.txt|HTML file (*.htm, *.html)|*.html; *.htm");
+const QString kCalendarFilter = QStringLiteral("iCalendar (*.ics)|*.ics");
+
+} // namespace
+
+void SetupSaveMessageDialog(QFileDialog* d)
+{
+    Setup(d, true, QStringLiteral("MailMessage"), QStringLiteral("Save Message"), kMessageFilter);
+}
+
+void SetupExportCalendarDialog(QFileDialog* d)
+{
+    Setup(d, true, QStringLiteral("My Calendar"), QStringLiteral("Export Calendar"), kCalendarFilter);
+}
+
+void SetupExportTasksDialog(QFileDialog* d)
+{
+    Setup(d, true, QStringLiteral("My Tasks"), QStringLiteral("Export Tasks"), kCalendarFilter);
+}
+
+void SetupExportCsvDialog(QFileDialog* d)
+{
+    Setup(d, true, QStringLiteral("Address.csv"), QStringLiteral("Export CSV Address Book"), QString());
+}
+
+void SetupExportLdifDialog(QFileDialog* d)
+{
+    Setup(d, true, QStringLiteral("Address.ldif"), QStringLiteral("Export LDIF Address Book"), QString());
+}
+
+void SetupExportHtmlAddressDialog(QFileDialog* d)
+{
+    Setup(d, true, QString(), QStringLiteral("Export HTML Address Book"), QString());
+}
+
+void SetupSaveFolderDialog(QFileDialog* d)
+{
+    Setup(d, true, QStringLiteral("Folder"), QString(), QString());
+}
+
+void SetupOpenMessageDialog(QFileDialog* d)
+{
+    Setup(d, false, QStringLiteral(""), QStringLiteral("Open Message"),
+          kMessageFilter + QStringLiteral("|Text and HTML files (*.txt, *.htm, *.html)|*.txt; *.html; *.htm"));
+}
+
+void SetupAttachFileDialog(QFileDialog* d)
+{
+    Setup(d, false, QStringLiteral(""), QStringLiteral("Attach File"), QStringLiteral("All files (*.*)|*.*"));
+}
+
+int ExecFileDialog(QFileDialog& dialog, bool& fileDialogOpen)
+{
+    const bool was = fileDialogOpen;
+    fileDialogOpen = true;
+    const int result = dialog.exec();
+    fileDialogOpen = was;
+    return result;
+}

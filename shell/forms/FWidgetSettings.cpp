@@ -1,0 +1,108 @@
+#include "shell/forms/FWidgetSettings.h"
+
+#include "foundation/CPositionSettings.h"
+#include "shell/forms/FtwDrawing.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QWidget>
+
+namespace {
+
+// Wayland places windows itself: a stored position means nothing there.
+bool ServerPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+void LoadFormPosition(const TIniFile32& positions, const QString& name, QWidget* form, bool forceSize)
+{
+    if (!form)
+        return;
+    const bool sizeable = form->minimumSize() != form->maximumSize();
+    const QRect placed = ::LoadFormPosition(positions, name, form->geometry(), sizeable, forceSize, AllowedWindowArea());
+    if (ServerPlacesWindows())
+        form->resize(placed.size());
+    else
+        form->setGeometry(placed);
+}
+
+void SaveFormPosition(TIniFile32& positions, const QString& name, const QWidget* form, bool cascade)
+{
+    if (form)
+        ::SaveFormPosition(positions, name, form->isMaximized() ? form->normalGeometry() : form->geometry(), cascade,
+                           AllowedWindowArea());
+}
+
+void LoadColumnWidths(const TIniFile32& positions, const QString& name, QHeaderView* header)
+{
+    if (!header)
+        return;
+    QList<TColumnWidth> columns;
+    for (int i = 0; i < header->count(); ++i)
+        columns << TColumnWidth{header->sectionSize(i), !header->isSectionHidden(i)};
+    const bool sticky = header->stretchLastSection();
+    header->setStretchLastSection(false);
+    ::LoadColumnWidths(positions, name, columns, sticky, header->viewport()->width());
+    for (int i = 0; i < header->count(); ++i)
+        if (columns[i].Width > 0)
+            header->resizeSection(i, columns[i].Width);
+    header->setStretchLastSection(sticky);
+}
+
+void SaveColumnWidths(TIniFile32& positions, const QString& name, const QHeaderView* header)
+{
+    if (!header)
+        return;
+    QList<TColumnWidth> columns;
+    for (int i = 0; i < header->count(); ++i)
+        columns << TColumnWidth{header->sectionSize(i), !header->isSectionHidden(i)};
+    ::SaveColumnWidths(positions, name, columns);
+}
+
+void LoadCustomColours(const TIniFile32& positions)
+{
+    const QStringList colours = ::LoadCustomColours(positions);
+    for (int i = 0; i < colours.size() && i < QColorDialog::customCount(); ++i) {
+        bool ok = false;
+        const int value = colours[i].toInt(&ok);
+        if (ok)
+            QColorDialog::setCustomColor(i, ToQColor(value));
+    }
+}
+
+void SaveCustomColours(TIniFile32& positions)
+{
+    QStringList colours;
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        colours << QString::number(FromQColor(QColorDialog::customColor(i)));
+    ::SaveCustomColours(positions, colours);
+}
+
+void LoadComboHistory(const TIniFile32& positions, const QString& name, QComboBox* combo)
+{
+    if (!combo)
+        return;
+    const QString text = combo->currentText();
+    combo->clear();
+    combo->addItems(::LoadComboHistory(positions, name));
+    combo->setCurrentText(text);
+}
+
+void SaveComboHistory(TIniFile32& positions, const QString& name, QComboBox* combo)
+{
+    if (!combo)
+        return;
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    const QString text = combo->currentText();
+    items = ::SaveComboHistory(positions, name, items, text);
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentText(text);
+}
