@@ -64,8 +64,10 @@ void SaveColumnWidths(TIniFile32& positions, const QString& name, const QHeaderV
     ::SaveColumnWidths(positions, name, columns);
 }
 
-void LoadCustomColours(const TIniFile32& positions)
+void LoadCustomColours(const TIniFile32& positions, QColorDialog* dialog)
 {
+    if (!dialog)
+        return;
     const QStringList colours = ::LoadCustomColours(positions);
     for (int i = 0; i < colours.size() && i < QColorDialog::customCount(); ++i) {
         bool ok = false;
@@ -75,8 +77,10 @@ void LoadCustomColours(const TIniFile32& positions)
     }
 }
 
-void SaveCustomColours(TIniFile32& positions)
+void SaveCustomColours(TIniFile32& positions, QColorDialog* dialog)
 {
+    if (!dialog)
+        return;
     QStringList colours;
     for (int i = 0; i < QColorDialog::customCount(); ++i)
         colours << QString::number(FromQColor(QColorDialog::customColor(i)));

@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 
+class QColorDialog;
 class QComboBox;
 class QHeaderView;
 class QWidget;
@@ -19,9 +20,9 @@ void SaveFormPosition(TIniFile32& positions, const QString& name, const QWidget*
 void LoadColumnWidths(const TIniFile32& positions, const QString& name, QHeaderView* header);
 void SaveColumnWidths(TIniFile32& positions, const QString& name, const QHeaderView* header);
 
-// The colour dialogs' custom colours, one shared list.
-void LoadCustomColours(const TIniFile32& positions);
-void SaveCustomColours(TIniFile32& positions);
+// The colour dialogs' custom colours, one shared list for every dialog.
+void LoadCustomColours(const TIniFile32& positions, QColorDialog* dialog);
+void SaveCustomColours(TIniFile32& positions, QColorDialog* dialog);
 
 void LoadComboHistory(const TIniFile32& positions, const QString& name, QComboBox* combo);
 void SaveComboHistory(TIniFile32& positions, const QString& name, QComboBox* combo);

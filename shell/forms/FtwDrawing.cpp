@@ -9,13 +9,6 @@
 #include <QStorageInfo>
 #include <QWidget>
 
-QColor ToQColor(TColor color)
-{
-    int r, g, b;
-    SplitColor(color, r, g, b);
-    return QColor(r, g, b);
-}
-
 TColor FromQColor(const QColor& color)
 {
     return MakeColor(color.red(), color.green(), color.blue());

@@ -1,6 +1,7 @@
 // Drawing helpers of the skinned windows and a few window and system queries.
 #pragma once
 #include "foundation/FtwColors.h"
+#include "shell/forms/FSkinColours.h"
 
 #include <QColor>
 #include <QRect>
@@ -10,7 +11,6 @@ class QIODevice;
 class QPainter;
 class QWidget;
 
-QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);
 
 // Stepped two-colour gradient. Kinds 0 and 2 run top to bottom, 1 and 3 left

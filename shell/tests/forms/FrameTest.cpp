@@ -89,7 +89,7 @@ protected:
                 closer.start();
                 return;
             }
-            QTest::qWaitForWindowExposed(ui.Frame());
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(ui.Frame()));
             during(*main, *ui.Frame());
             main->Close();
         });
@@ -256,9 +256,11 @@ TEST_F(FrameTest, SidebarMouseAndKeys)
         QTest::mouseClick(left->HeaderPaintBox(1), Qt::LeftButton, {}, HeaderCentre(*left, 1));
         TtwAppSection* calendar = bar.FindSection(1);
         EXPECT_GT(calendar->Height, 100);
-        for (TtwAppSection* s : bar.Sections())
-            if (s->Visible)
-                EXPECT_EQ(left->SectionPanel(s->Id)->geometry(), QRect(0, s->Top, bar.HostWidth, s->Height)) << s->Id;
+        for (TtwAppSection* s : bar.Sections()) {
+            if (!s->Visible)
+                continue;
+            EXPECT_EQ(left->SectionPanel(s->Id)->geometry(), QRect(0, s->Top, bar.HostWidth, s->Height)) << s->Id;
+        }
 
         // A 40-pixel drag of the Notes header, up into the calendar.
         QWidget* notes = left->HeaderPaintBox(2);
@@ -285,9 +287,11 @@ TEST_F(FrameTest, SidebarMouseAndKeys)
             if (a->data().toInt() == 3 && a->isChecked())
                 a->trigger();
         right->PopupPopup();
-        for (QAction* a : right->Popup->actions())
-            if (a->data().toInt() == 4)
-                EXPECT_FALSE(a->isEnabled()) << "Folders is the last one";
+        for (QAction* a : right->Popup->actions()) {
+            if (a->data().toInt() != 4)
+                continue;
+            EXPECT_FALSE(a->isEnabled()) << "Folders is the last one";
+        }
 
         // F8 with Folders (right bar) already expanded collapses the bar; again
         // opens it with Folders expanded.
