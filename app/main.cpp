@@ -7,6 +7,7 @@
 #include "mail/model/IMailTreeHost.h"
 #include "mail/model/ITransferThread.h"
 #include "mail/transport/CNetThread.h"
+#include "mail/ui/forms/FFolderTree.h"
 #include "platform/CInstanceChannel.h"
 #include "shell/CFrmMainInstance.h"
 #include "shell/CMainStoreHost.h"
@@ -18,7 +19,10 @@
 #include "shell/forms/FPrivacy.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/forms/FWindowKit.h"
+#include "shell/forms/FApp.h"
+#include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
+#include "shell/IMailStore.h"
 
 #include <QApplication>
 #include <memory>
@@ -29,6 +33,15 @@ int main(int argc, char** argv)
     const std::unique_ptr<QApplication> app = CreateWindowApplication(argc, argv);
     TFormUiServices ui;
     SetUiPrompts(&ui);
+    // The folder tree goes into the side bars' "Folders" section.
+    ui.CreatePane = [](int section, TFrmApp& frame) -> QWidget* {
+        if (section != ssMailboxes || !frame.Main().MailStore())
+            return nullptr;
+        auto* tree = new TFolderTreeView(frame.Main().Settings.Skin);
+        tree->AttachLevel(frame.Main().MailStore()->LocalTree(), tree->RootRow());
+        tree->ShowCountColumns(frame.Main().Settings.Position.MbxShowTotal, frame.Main().Settings.Position.MbxShowUnread);
+        return tree;
+    };
     TDesktopProgramServices program;
     TShellServices services;
     services.Instance = &program;

@@ -1,0 +1,175 @@
+#include "mail/ui/forms/FFolderTree.h"
+
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/IStoreRows.h"
+#include "mail/ui/CFolderRowColours.h"
+#include "shell/CArtwork.h"
+#include "shell/CSkin.h"
+#include "shell/forms/FHtmlRows.h"
+#include "shell/forms/FSkinColours.h"
+
+#include <QHeaderView>
+
+class TFolderTreeView::TRow : public IFolderTreeRow {
+public:
+    TRow(TFolderTreeView& view, QTreeWidgetItem* item) : FView(view), FItem(item) {}
+
+    QTreeWidgetItem* Item() const { return FItem ? FItem : FView.invisibleRootItem(); }
+
+    TtwMailbox* Mailbox() const override { return FMailbox; }
+    void SetMailbox(TtwMailbox* mailbox) override { FMailbox = mailbox; }
+    TtwMailboxesCollection* Group() const override { return nullptr; }
+    IFolderTreeRow* ParentRow() const override
+    {
+        if (!FItem)
+            return nullptr;
+        return FItem->parent() ? FView.RowOf(FItem->parent()) : FView.RootRow();
+    }
+    int ChildCount() const override { return Item()->childCount(); }
+    IFolderTreeRow* ChildRow(int index) const override { return FView.RowOf(Item()->child(index)); }
+    IFolderTreeRow* AddChildRow() override
+    {
+        auto* child = new QTreeWidgetItem(Item());
+        return FView.AddRow(child);
+    }
+    int Position() const override { return FItem ? ParentItem()->indexOfChild(FItem) : 0; }
+    void MoveTo(int position) override
+    {
+        if (!FItem)
+            return;
+        QTreeWidgetItem* parent = ParentItem();
+        const bool expanded = FItem->isExpanded();
+        parent->takeChild(parent->indexOfChild(FItem));
+        parent->insertChild(std::clamp(position, 0, parent->childCount()), FItem);
+        FItem->setExpanded(expanded);
+    }
+    void Delete() override
+    {
+        if (!FItem)
+            return;
+        QTreeWidgetItem* item = FItem;
+        FView.ForgetRows(item); // this row goes too
+        delete item;
+    }
+    bool IsExpanded() const override { return FItem ? FItem->isExpanded() : true; }
+    void SetExpanded(bool expanded) override
+    {
+        if (FItem)
+            FItem->setExpanded(expanded);
+    }
+    bool ShowsHtml() const override { return true; }
+    void SetLook(const TFolderRowLook& look) override
+    {
+        if (!FItem)
+            return;
+        const TSkin& skin = FView.Skin();
+        FItem->setText(0, look.Caption);
+        QFont font = FView.font();
+        if (!look.FontName.isEmpty())
+            font.setFamily(look.FontName);
+        if (look.FontSize > 0)
+            font.setPointSize(look.FontSize);
+        font.setBold(look.Bold);
+        for (int column = 0; column < 3; ++column) {
+            FItem->setFont(column, font);
+            if (look.BackColour.isEmpty())
+                FItem->setData(column, Qt::BackgroundRole, QVariant());
+            else
+                FItem->setBackground(column, ToQColor(SkinColourByName(skin, look.BackColour, skin.WndBack)));
+            if (!look.TextColour.isEmpty())
+                FItem->setForeground(column, ToQColor(SkinColourByName(skin, look.TextColour, skin.DialogText)));
+        }
+        FItem->setDisabled(!look.Enabled);
+        if (look.SetColumns) {
+            FItem->setText(1, look.TotalColumn);
+            FItem->setText(2, look.UnreadColumn);
+        }
+    }
+    int ImageIndex() const override { return FImage; }
+    void SetImageIndex(int index) override
+    {
+        FImage = index;
+        if (FItem)
+            FItem->setIcon(0, QIcon(Artwork::FolderIconPath(index)));
+    }
+    void Repaint() override { FView.viewport()->update(); }
+
+private:
+    QTreeWidgetItem* ParentItem() const { return FItem->parent() ? FItem->parent() : FView.invisibleRootItem(); }
+
+    TFolderTreeView& FView;
+    QTreeWidgetItem* FItem;
+    TtwMailbox* FMailbox = nullptr;
+    int FImage = -1;
+};
+
+TFolderTreeView::TFolderTreeView(const TSkin& skin, QWidget* parent)
+    : QTreeWidget(parent), FSkin(skin), FRoot(std::make_unique<TRow>(*this, nullptr))
+{
+    setObjectName(QStringLiteral("MailboxTree"));
+    setColumnCount(3);
+    setHeaderLabels({QStringLiteral("Folder"), QStringLiteral("Total"), QStringLiteral("Unread")});
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->resizeSection(1, 44);
+    header()->resizeSection(2, 44);
+    setHeaderHidden(true);
+    setItemDelegateForColumn(0, new THtmlRowDelegate(this));
+    setIconSize(QSize(16, 16));
+    ShowCountColumns(false, false);
+}
+
+// The program frees its mailboxes before its windows; whoever keeps mailboxes
+// longer clears their rows first (TtwMailboxes::ClearTreeNodes).
+TFolderTreeView::~TFolderTreeView() = default;
+
+IFolderTreeRow* TFolderTreeView::RootRow() const
+{
+    return FRoot.get();
+}
+
+TFolderTreeView::TRow* TFolderTreeView::AddRow(QTreeWidgetItem* item)
+{
+    auto row = std::make_unique<TRow>(*this, item);
+    TRow* raw = row.get();
+    FRows[item] = std::move(row);
+    return raw;
+}
+
+void TFolderTreeView::ForgetRows(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        ForgetRows(item->child(i));
+    FRows.erase(item);
+}
+
+IFolderTreeRow* TFolderTreeView::RowOf(QTreeWidgetItem* item) const
+{
+    const auto it = FRows.find(item);
+    return it == FRows.end() ? nullptr : it->second.get();
+}
+
+QTreeWidgetItem* TFolderTreeView::ItemOf(const IFolderTreeRow* row) const
+{
+    for (const auto& [item, r] : FRows)
+        if (r.get() == row)
+            return item;
+    return nullptr;
+}
+
+void TFolderTreeView::AttachLevel(TtwMailboxes& level, IFolderTreeRow* parent)
+{
+    for (TtwMailbox* mailbox : level.Mailboxes) {
+        mailbox->AttachNode(parent);
+        if (mailbox->Children && mailbox->FolderNode)
+            AttachLevel(*mailbox->Children, mailbox->FolderNode);
+        mailbox->RefreshNode();
+    }
+}
+
+void TFolderTreeView::ShowCountColumns(bool total, bool unread)
+{
+    setColumnHidden(1, !total);
+    setColumnHidden(2, !unread);
+}

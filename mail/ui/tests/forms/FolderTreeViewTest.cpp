@@ -1,0 +1,101 @@
+// The folder tree's control over real mailboxes: captions as HTML, emphasis,
+// count columns, icons, and rows that go with their items.
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/IStoreRows.h"
+#include "mail/model/tests/TreeHostFake.h"
+#include "mail/ui/CFolderRowColours.h"
+#include "mail/ui/forms/FFolderTree.h"
+#include "shell/CSkin.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FolderTreeView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Tree.Directory = Dir.path();
+    }
+    TtwMailbox* Box(const QString& name, int type, int total, int unread, TtwMailboxes* level = nullptr)
+    {
+        TtwMailbox* box = (level ? level : &Tree)->AddMailbox(name, type, 0);
+        box->IndexLoaded = true;
+        for (int i = 0; i < total; ++i) {
+            auto* entry = new TIndexItem;
+            entry->Mailbox = box;
+            entry->Unread = i < unread;
+            box->Items.append(entry);
+        }
+        return box;
+    }
+
+    QTemporaryDir Dir;
+    TRecordingStoreHost StoreHost;
+    TScopedStoreHost BoundStore{&StoreHost};
+    TTreeHostFake TreeHost;
+    TScopedTreeHost BoundTree{&TreeHost};
+    TtwMailboxes Tree;
+    TSkin Skin;
+};
+
+} // namespace
+
+TEST_F(FolderTreeView, RowsShowTheStoresCaptions)
+{
+    TtwMailbox* in = Box(QStringLiteral("In"), mtIn, 10, 2);
+    TtwMailbox* out = Box(QStringLiteral("Out"), mtOut, 3, 0);
+    TtwMailbox* rd = Box(QStringLiteral("R&D"), mtUser, 0, 0);
+    {
+        TFolderTreeView view(Skin);
+        view.ShowCountColumns(true, true);
+        view.resize(260, 160);
+        view.AttachLevel(Tree, view.RootRow());
+        ASSERT_EQ(view.topLevelItemCount(), 3);
+        QTreeWidgetItem* inItem = view.ItemOf(in->FolderNode);
+        ASSERT_TRUE(inItem);
+        EXPECT_TRUE(inItem->text(0).startsWith(QStringLiteral("<html>")));
+        EXPECT_TRUE(inItem->text(0).contains(QStringLiteral(" (2)"))) << qPrintable(inItem->text(0));
+        EXPECT_EQ(inItem->text(1), QStringLiteral("10"));
+        EXPECT_EQ(inItem->text(2), QStringLiteral("2"));
+        EXPECT_EQ(in->FolderNode->ImageIndex(), 4);
+        EXPECT_FALSE(inItem->icon(0).isNull()) << "numbered icon from the artwork";
+        EXPECT_TRUE(view.ItemOf(out->FolderNode)->text(0).contains(QStringLiteral(" (3)")));
+        EXPECT_TRUE(view.ItemOf(rd->FolderNode)->text(0).contains(QStringLiteral("R&amp;D")));
+        EXPECT_EQ(view.ItemOf(rd->FolderNode)->text(2), QStringLiteral("-"));
+
+        // New mail makes the row bold in the new-mail colours.
+        in->NewMailCount = 1;
+        in->RefreshNode();
+        EXPECT_TRUE(inItem->font(0).bold());
+
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const QString folder = qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath());
+        view.grab().save(folder + QStringLiteral("/folder-tree.png"));
+
+        // A deleted row goes with its item; the mailbox forgets it.
+        IFolderTreeRow* row = rd->FolderNode;
+        row->Delete();
+        EXPECT_EQ(view.topLevelItemCount(), 2);
+        EXPECT_EQ(view.RowOf(view.topLevelItem(1)), out->FolderNode);
+        Tree.ClearTreeNodes();
+    }
+}
+
+TEST(FolderRowColours, ByName)
+{
+    TSkin skin;
+    skin.TagBack = 0x123456;
+    EXPECT_EQ(SkinColourByName(skin, QStringLiteral("TagBack"), 7), 0x123456);
+    EXPECT_EQ(SkinColourByName(skin, QStringLiteral("tagback"), 7), 0x123456);
+    EXPECT_EQ(SkinColourByName(skin, QStringLiteral("NoSuchColour"), 7), 7);
+    EXPECT_EQ(SkinColourByName(skin, QString(), 7), 7);
+}
