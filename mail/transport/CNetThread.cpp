@@ -130,12 +130,14 @@ void TtwNetThread::Fail(const QString& text)
 }
 
 // Main thread, once the worker has ended. The busy mark goes first: the
-// mailbox may start its next transfer from OnFinished.
+// mailbox may start its next transfer from OnFinished. A transfer that
+// replaced this one (an upload cancels the running transfer) holds the mark.
 void TtwNetThread::Finish()
 {
     if (IProgressTasks* tasks = ProgressTasks(); tasks && Row >= 0)
         tasks->EndTask(Row);
-    if (Account)
+    const bool replaced = Mailbox.Thread && Mailbox.Thread != this;
+    if (Account && !replaced)
         Account->SetBusy(false);
     if (!Canceled && OnFinished)
         OnFinished(*this);

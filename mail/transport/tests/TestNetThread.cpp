@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TPeer& Peer()
         QStringLiteral("dovecot_peer.py"), {},
         {QStringLiteral("fetch:secret"), QStringLiteral("chain:secret"), QStringLiteral("queue:secret"),
          QStringLiteral("upload:secret"), QStringLiteral("cancel:secret"), QStringLiteral("wrong:secret"),
-         QStringLiteral("folders:secret")});
+         QStringLiteral("folders:secret"), QStringLiteral("replace:secret")});
     return peer;
 }
 
@@ -70,7 +71,13 @@ public:
     void SetTaskThread(int, ITaskWorker*) override {}
     void UpdateTask(int, const QString&, const QString&, int) override {}
     bool IsTaskActive(int) const override { return true; }
-    void EndTask(int) override { ++Ended; }
+    void EndTask(int) override
+    {
+        ++Ended;
+        if (OnEnd)
+            OnEnd();
+    }
+    std::function<void()> OnEnd;
     void AppendLog(const QStringList& lines) override { Log << lines; }
     void CancelAllTasks() override {}
     bool QueueAccountChecks(const QStringList&, QStringList*) override { return false; }
@@ -397,6 +404,38 @@ TEST_F(NetThread, CanceledFetchLeavesMailboxAndIndexConsistent)
     RunTransfers(*box);
     EXPECT_TRUE(small->BodyLocal);
     EXPECT_EQ(ServerSubjects(), (QStringList{"big", "small"}));
+}
+
+TEST_F(NetThread, AnUploadReplacingAFetchKeepsTheAccountBusyUntilItEnds)
+{
+    auto box = Mailbox(QStringLiteral("replace"));
+    const QList<quint32> uids = Put({Text("long", 150000)});
+    TIndexItem* entry = HeaderOnly(*box, "long", uids[0], 8000);
+    TmsMessage message;
+    QByteArray text = Text("replacing", 150000);
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    message.LoadFromStream(buffer);
+
+    ASSERT_TRUE(box->FetchFromServer(entry));
+    box->UploadMessage(&message, QStringLiteral("INBOX"));
+    ITransferThread* upload = box->Thread;
+    ASSERT_NE(upload, nullptr);
+    // Right after the cancelled fetch has ended, the upload still holds the mark.
+    QList<bool> busyAfterEnd;
+    Tasks.OnEnd = [&] {
+        QTimer::singleShot(0, [&] {
+            if (box->Thread == upload)
+                busyAfterEnd << Account.Busy();
+        });
+    };
+    RunTransfers(*box);
+    QCoreApplication::processEvents();
+    Tasks.OnEnd = nullptr;
+    EXPECT_FALSE(busyAfterEnd.contains(false));
+    EXPECT_FALSE(Account.Busy()) << "the upload's end clears it";
+    EXPECT_FALSE(entry->BodyLocal);
+    EXPECT_EQ(ServerSubjects(), (QStringList{"long", "replacing"}));
 }
 
 TEST_F(NetThread, WrongPasswordGivesAClearErrorAndKeepsEverything)
