@@ -12,14 +12,20 @@
 #include "shell/forms/FAppTabs.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FSidebar.h"
+#include "shell/forms/FHint.h"
+#include "shell/forms/FHintBalloon.h"
+#include "shell/forms/FScreenArea.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/forms/FWindowKit.h"
 #include "shell/forms/FtwDrawing.h"
 #include "shell/tests/ControllerTestSupport.h"
 #include "shell/tests/RecordingTargets.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/CSkin.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -430,4 +436,27 @@ TEST(Drawing, ProgressCaption)
     bar.SetSecondary(30);
     bar.SetSecondary(-1);
     EXPECT_EQ(bar.Secondary(), 30);
+}
+
+TEST(HintBalloon, KindsAndPlace)
+{
+    TSkin skin;
+    const QRect area = ScreenArea::WorkArea();
+    ShowHintBalloon(nullptr, QPoint(area.right() - 5, 100), QStringLiteral("Messages cannot be placed in this folder"),
+                    2, skin);
+    TFrmHint* hint = FrmHint();
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_LE(hint->geometry().right(), area.right()) << "moved left to end inside the work area";
+    EXPECT_EQ(hint->y(), 124) << "24 pixels below the point";
+    EXPECT_EQ(hint->LblEx->text(), QStringLiteral("!"));
+    EXPECT_TRUE(hint->Lbl->text().startsWith(QStringLiteral("Messages cannot")));
+    QTest::qWait(50);
+    FormsTest::Screenshot(hint, QStringLiteral("hint-balloon"));
+    ShowHintBalloon(nullptr, QPoint(10, area.bottom()), QStringLiteral("x"), 5, skin);
+    EXPECT_EQ(hint->LblEx->text(), QStringLiteral("!")) << "any other kind warns";
+    EXPECT_LE(hint->geometry().bottom(), area.bottom());
+    ShowHintBalloon(nullptr, QPoint(10, 10), QStringLiteral("y"), 1, skin);
+    EXPECT_EQ(hint->LblEx->text(), QStringLiteral("*"));
+    hint->close();
 }
