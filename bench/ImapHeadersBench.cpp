@@ -8,11 +8,9 @@
 #include "mail/transport/IMAPResponses.h"
 #include "mail/transport/IMAPSession.h"
 
-#include <QCoreApplication>
+#include "PeerBenchMain.h"
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -57,37 +55,26 @@ void BM_ParseEnvelopes(benchmark::State& state)
 }
 BENCHMARK(BM_ParseEnvelopes)->Unit(benchmark::kMillisecond);
 
-int Sync(const char* host, const char* port, const char* user, const char* password)
+int Sync(char** args)
 {
     TIMAPSession session;
-    session.Host = QString::fromLatin1(host);
-    session.Port = atoi(port);
-    session.UserName = QString::fromLatin1(user);
-    session.Password = QString::fromLatin1(password);
-    try {
-        session.Connect();
-        session.Login();
-        session.Select(QStringLiteral("INBOX"));
-        session.FetchItems("1:*", TIMAPSession::fiUID | TIMAPSession::fiSize | TIMAPSession::fiFlags
-                                      | TIMAPSession::fiEnvelope, false);
-        int count = session.Model().MessageCount();
-        session.Logout();
-        printf("%d\n", count);
-        return 0;
-    } catch (const std::exception& e) {
-        fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    session.Host = QString::fromLatin1(args[0]);
+    session.Port = atoi(args[1]);
+    session.UserName = QString::fromLatin1(args[2]);
+    session.Password = QString::fromLatin1(args[3]);
+    session.Connect();
+    session.Login();
+    session.Select(QStringLiteral("INBOX"));
+    session.FetchItems("1:*", TIMAPSession::fiUID | TIMAPSession::fiSize | TIMAPSession::fiFlags
+                                  | TIMAPSession::fiEnvelope, false);
+    const int count = session.Model().MessageCount();
+    session.Logout();
+    return count;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc == 6 && strcmp(argv[1], "--sync") == 0)
-        return Sync(argv[2], argv[3], argv[4], argv[5]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return PeerBenchMain(argc, argv, "--sync", 4, Sync);
 }

@@ -6,13 +6,12 @@
 #include "mail/transport/CmsMultiLine.h"
 #include "mail/transport/CmsPOPClient.h"
 
-#include <QCoreApplication>
+#include "PeerBenchMain.h"
+
 #include <QDateTime>
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -48,40 +47,28 @@ QByteArray MboxEntry(const QByteArray& message)
     return entry + "\n";
 }
 
-int Fetch(const char* host, const char* port, const char* user, const char* password, const char* mbox)
+int Fetch(char** args)
 {
+    const char* mbox = args[4];
     TmsPOPClient pop;
-    pop.SetHost(QString::fromLatin1(host) + QLatin1Char(':') + QString::fromLatin1(port));
-    pop.UserName = QString::fromLatin1(user);
-    pop.Password = QString::fromLatin1(password);
-    try {
-        pop.Login();
-        for (int i = 0; i < pop.TotalMessages; ++i) {
-            pop.SetCurrentMessage(i);
-            qint64 oldSize = 0;
-            qint64 added = 0;
-            if (!AppendStreamAtFileEnd(MboxEntry(pop.Retrieve()), QString::fromLocal8Bit(mbox), oldSize, added)) {
-                fprintf(stderr, "could not append to %s\n", mbox);
-                return 1;
-            }
-        }
-        pop.Logout();
-        printf("%d\n", pop.TotalMessages);
-        return 0;
-    } catch (const std::exception& e) {
-        fprintf(stderr, "%s\n", e.what());
-        return 1;
+    pop.SetHost(QString::fromLatin1(args[0]) + QLatin1Char(':') + QString::fromLatin1(args[1]));
+    pop.UserName = QString::fromLatin1(args[2]);
+    pop.Password = QString::fromLatin1(args[3]);
+    pop.Login();
+    for (int i = 0; i < pop.TotalMessages; ++i) {
+        pop.SetCurrentMessage(i);
+        qint64 oldSize = 0;
+        qint64 added = 0;
+        if (!AppendStreamAtFileEnd(MboxEntry(pop.Retrieve()), QString::fromLocal8Bit(mbox), oldSize, added))
+            throw std::runtime_error(std::string("could not append to ") + mbox);
     }
+    pop.Logout();
+    return pop.TotalMessages;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc == 7 && strcmp(argv[1], "--fetch") == 0)
-        return Fetch(argv[2], argv[3], argv[4], argv[5], argv[6]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return PeerBenchMain(argc, argv, "--fetch", 5, Fetch);
 }

@@ -4,13 +4,13 @@
 // Benchmark runs the CRAM-MD5 answer, the one computed step of a login.
 #include "mail/transport/IdSMTP.h"
 
-#include <QCoreApplication>
+#include "PeerBenchMain.h"
+
 #include <QFile>
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -22,43 +22,31 @@ void BM_CramMd5Answer(benchmark::State& state)
 }
 BENCHMARK(BM_CramMd5Answer);
 
-int SendAll(const char* host, const char* port, const char* user, const char* password, const char* file, int count)
+int SendAll(char** args)
 {
-    QFile input(QString::fromLocal8Bit(file));
-    if (!input.open(QIODevice::ReadOnly)) {
-        fprintf(stderr, "cannot read %s\n", file);
-        return 1;
-    }
+    QFile input(QString::fromLocal8Bit(args[4]));
+    if (!input.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("cannot read ") + args[4]);
     const QByteArray message = input.readAll();
-    try {
-        for (int i = 0; i < count; ++i) {
-            TIdSMTP smtp;
-            smtp.SetHost(QString::fromLatin1(host) + QLatin1Char(':') + QString::fromLatin1(port));
-            smtp.HeloName = QStringLiteral("bench.localhost");
-            smtp.Username = QString::fromLatin1(user);
-            smtp.Password = QString::fromLatin1(password);
-            smtp.AuthenticationType = atPlain;
-            smtp.Open();
-            smtp.Authenticate();
-            smtp.Send(QStringLiteral("sender@example.org"), {QStringLiteral("bench@example.org")}, message);
-            smtp.Quit();
-        }
-        printf("%d\n", count);
-        return 0;
-    } catch (const std::exception& e) {
-        fprintf(stderr, "%s\n", e.what());
-        return 1;
+    const int count = atoi(args[5]);
+    for (int i = 0; i < count; ++i) {
+        TIdSMTP smtp;
+        smtp.SetHost(QString::fromLatin1(args[0]) + QLatin1Char(':') + QString::fromLatin1(args[1]));
+        smtp.HeloName = QStringLiteral("bench.localhost");
+        smtp.Username = QString::fromLatin1(args[2]);
+        smtp.Password = QString::fromLatin1(args[3]);
+        smtp.AuthenticationType = atPlain;
+        smtp.Open();
+        smtp.Authenticate();
+        smtp.Send(QStringLiteral("sender@example.org"), {QStringLiteral("bench@example.org")}, message);
+        smtp.Quit();
     }
+    return count;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc == 8 && strcmp(argv[1], "--send") == 0)
-        return SendAll(argv[2], argv[3], argv[4], argv[5], argv[6], atoi(argv[7]));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return PeerBenchMain(argc, argv, "--send", 6, SendAll);
 }

@@ -13,19 +13,6 @@
 
 #include <cstdio>
 
-namespace {
-
-class TFolderLevel : public IMailboxLevel {
-public:
-    explicit TFolderLevel(const QString& dir) : Dir(dir.endsWith(u'/') ? dir : dir + u'/') {}
-    QString GetDirectory() const override { return Dir; }
-    QString GetRootDirectory() const override { return Dir; }
-    TtwMailbox* OwnerMailbox() const override { return nullptr; }
-    QString Dir;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -34,7 +21,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QByteArray mode = argv[1];
-    TFolderLevel level(QString::fromLocal8Bit(argv[2]));
+    TPlainFolderLevel level(QString::fromLocal8Bit(argv[2]));
     const QString name = QString::fromLocal8Bit(argv[3]);
     QElapsedTimer clock;
     bool ok = false;

@@ -126,8 +126,6 @@ void GetHeaderFieldValues(const QByteArrayList& lines, const QString& name, QStr
 
 void SetHeaderField(QByteArrayList& lines, const QString& name, const QString& value)
 {
-    if (lines.isEmpty())
-        return;
     QByteArray key = FieldKey(name);
     qsizetype index = FindField(lines, key);
     if (index >= 0) {

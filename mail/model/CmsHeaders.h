@@ -31,7 +31,8 @@ void GetHeaderFieldValues(const QByteArrayList& lines, const QString& name, QStr
 // The value of every matching field as GetHeaderField reads the first one.
 QStringList GetHeaderFields(const QByteArrayList& lines, const QString& name);
 // Replaces the first matching line by its text up to the colon followed directly
-// by value, or appends "Name: value". An empty list stays empty.
+// by value, or appends "Name: value" (also to an empty list: a message
+// without headers still takes the field).
 void SetHeaderField(QByteArrayList& lines, const QString& name, const QString& value);
 // Removes the first matching field with its continuation lines.
 void DeleteHeaderField(QByteArrayList& lines, const QString& name);

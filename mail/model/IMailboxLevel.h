@@ -15,3 +15,14 @@ public:
     // The mailbox whose sub-folders this level holds; none for a top level.
     virtual TtwMailbox* OwnerMailbox() const = 0;
 };
+
+// A level that is just a folder, at the top of its own tree: tools,
+// benchmarks and tests.
+class TPlainFolderLevel : public IMailboxLevel {
+public:
+    explicit TPlainFolderLevel(const QString& dir) : Dir(dir.endsWith(u'/') ? dir : dir + u'/') {}
+    QString GetDirectory() const override { return Dir; }
+    QString GetRootDirectory() const override { return Dir; }
+    TtwMailbox* OwnerMailbox() const override { return nullptr; }
+    QString Dir;
+};

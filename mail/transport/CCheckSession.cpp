@@ -121,6 +121,8 @@ public:
         FSession.UserName = c.User;
         FSession.Password = c.Password;
         FSession.BindCancelToken(cancel);
+        FSession.GetStoredUIDValidity = [stored = c.StoredIdValidity](const QString&) { return stored; };
+        FSession.SetStoredUIDValidity = [this](const QString&, quint32 value) { FNewValidity = value; };
     }
 
     void Login() override
@@ -129,7 +131,9 @@ public:
         FSession.Login();
     }
 
-    void Select() override { FSession.Select(FFolder.isEmpty() ? QStringLiteral("INBOX") : FFolder); }
+    void Select() override { FIdsChanged = FSession.Select(FFolder.isEmpty() ? QStringLiteral("INBOX") : FFolder); }
+    quint32 NewIdValidity() const override { return FNewValidity; }
+    bool IdsChanged() const override { return FIdsChanged; }
 
     // One UID FETCH gives sizes and ids in message order.
     void Count(int& messageCount, qint64& mailboxSize, std::vector<qint64>& sizes, QStringList& ids) override
@@ -194,6 +198,8 @@ private:
     TIMAPSession FSession;
     std::vector<quint32> FUids;
     QByteArrayList FDeleted;
+    quint32 FNewValidity = 0;
+    bool FIdsChanged = false;
 };
 
 // Articles are numbered from the group's lowest to its highest; none is deleted.

@@ -23,6 +23,7 @@ struct TCheckConnection {
     bool UseAPOP = false;
     QString Folder; // IMAP mailbox or newsgroup
     int TimeOut = 60;
+    quint32 StoredIdValidity = 0; // IMAP UIDVALIDITY the server folder keeps; 0 none
 
     static TCheckConnection FromAccount(const TtwAccount& account, const QString& password);
 };
@@ -33,6 +34,11 @@ public:
     virtual void Login() = 0;
     // IMAP mailbox or newsgroup; nothing for the others.
     virtual void Select() {}
+    // After Select: the id validity the server folder should keep from now
+    // on (0: keep what it has), and whether the ids it keeps now name other
+    // messages.
+    virtual quint32 NewIdValidity() const { return 0; }
+    virtual bool IdsChanged() const { return false; }
     // Number of messages, their sizes and server ids (index 0 is message 1).
     virtual void Count(int& messageCount, qint64& mailboxSize, std::vector<qint64>& sizes, QStringList& ids) = 0;
     // The first message number of the loop (NNTP: the lowest article).

@@ -1,7 +1,6 @@
 #include "mail/transport/CWorkerSupport.h"
 
 #include "mail/model/CmsErrors.h"
-#include "mail/model/CmsHeaders.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -30,12 +29,4 @@ QString ErrorText(const std::exception& e)
 QString LogDateTime()
 {
     return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-}
-
-void PutHeaderField(QByteArrayList& lines, const QString& name, const QString& value)
-{
-    if (lines.isEmpty())
-        lines.append(name.toLatin1() + ": " + value.toUtf8());
-    else
-        SetHeaderField(lines, name, value);
 }

@@ -1,6 +1,5 @@
 // Small things the network workers share.
 #pragma once
-#include <QByteArrayList>
 #include <QString>
 
 #include <exception>
@@ -13,6 +12,3 @@ QString ErrorText(const std::exception& e);
 
 // The date and time as log headings show them.
 QString LogDateTime();
-
-// SetHeaderField that also works on a message without any header yet.
-void PutHeaderField(QByteArrayList& lines, const QString& name, const QString& value);

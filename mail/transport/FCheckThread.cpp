@@ -3,6 +3,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMessageFiling.h"
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CStatusHeaders.h"
 #include "mail/model/CmsHeaders.h"
@@ -197,6 +198,7 @@ bool TCheckThread::CountStep()
         FSession->Count(FMessageCount, FMailboxSize, FSizes, FIds);
     } catch (const std::exception& e) {
         Trace(QStringLiteral("  * Could not get total messages"));
+        Trace(QStringLiteral("  Count error: ") + ErrorText(e));
         FOk = false;
         FMessageCount = 0;
         return false;
@@ -391,7 +393,7 @@ bool TCheckThread::CheckHeaders(int i, qint64 size)
         copy.seek(0);
         FScratch->LoadFromStream(copy);
     }
-    PutHeaderField(FMessage->Headers, QStringLiteral("X-Account"), FAccount->Name);
+    SetHeaderField(FMessage->Headers, QStringLiteral("X-Account"), FAccount->Name);
     FUniqueId.clear();
     if (i <= FIds.size() && !FIds[i - 1].isEmpty())
         FUniqueId = FIds[i - 1];
@@ -450,9 +452,9 @@ bool TCheckThread::CheckHeaders(int i, qint64 size)
         if (!GetHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-Decode-Error")).isEmpty())
             FMessage->Body.clear();
         MarkStatusUnread(FMessage.get());
-        PutHeaderField(FMessage->Headers, QStringLiteral("X-UIDL"), FUniqueId);
-        PutHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-ServerSize"), QString::number(size / 1024 + 1));
-        PutHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-ServerStatus"), QStringLiteral("S"));
+        SetHeaderField(FMessage->Headers, QStringLiteral("X-UIDL"), FUniqueId);
+        SetHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-ServerSize"), QString::number(size / 1024 + 1));
+        SetHeaderField(FMessage->Headers, QStringLiteral("X-Tavo-ServerStatus"), QStringLiteral("S"));
     }
     return true;
 }
@@ -486,6 +488,7 @@ bool TCheckThread::ParseRaw(int i, const QByteArray& raw)
         buffer.setData(raw);
         buffer.open(QIODevice::ReadOnly);
         message->LoadFromStream(buffer);
+        RenameIncomingPrivateHeaders(*message, FAccount.get());
         FMessage = std::move(message);
     } catch (const std::exception& e) {
         Trace(QStringLiteral(" Parse error: ") + ErrorText(e));
@@ -550,14 +553,26 @@ void TCheckThread::DownloadSteps(int i)
     if (!FOk)
         return;
     DeleteHeaderField(FMessage->Headers, QStringLiteral("Delivery-Date"));
-    PutHeaderField(FMessage->Headers, QStringLiteral("X-Account"), FAccount->Name);
-    PutHeaderField(FMessage->Headers, QStringLiteral("Delivery-Date"),
+    SetHeaderField(FMessage->Headers, QStringLiteral("X-Account"), FAccount->Name);
+    SetHeaderField(FMessage->Headers, QStringLiteral("Delivery-Date"),
                    FormatMailDate(GetLocalZoneText(), DateTimeUtil::Now()));
     if (GetHeaderField(FMessage->Headers, QStringLiteral("Message-Id")).isEmpty())
-        PutHeaderField(FMessage->Headers, QStringLiteral("Message-Id"),
+        SetHeaderField(FMessage->Headers, QStringLiteral("Message-Id"),
                        QStringLiteral("<%1@sorla.check.%2.%3>").arg(MakeBoundary()).arg(FTaskSlot).arg(i));
     ClearDeleteFlag(FMessage.get());
     MarkStatusUnread(FMessage.get());
+    if (FAccount->EncryptIn) {
+        Trace(QStringLiteral(" Encrypt message"));
+        Sync([this] { MarkForAutoEncrypt(*FMessage); });
+    }
+    Trace(QStringLiteral(" Process message"));
+    try {
+        Sync([this] { ProcessMessage(); });
+    } catch (const std::exception& e) {
+        Trace(QStringLiteral("  Process error: ") + ErrorText(e));
+        LogError(QStringLiteral("Encountered error while processing message %1:"), i, ErrorText(e), true);
+        FFlags &= ~cfDelete;
+    }
     Trace(QStringLiteral(" Post-fetch filters"));
     try {
         FFilters.WaitForFiltersIdle();
@@ -696,6 +711,7 @@ void TCheckThread::Finish(bool regular)
 
 bool TCheckThread::Sync(const std::function<void()>& fn)
 {
+    ++FMainThreadSteps;
     return Synchronize(fn);
 }
 
@@ -739,6 +755,14 @@ void TCheckThread::FlushLogLine()
         return;
     FLogLines << QStringLiteral("<li>") + FPendingLogLine + QStringLiteral("<br>");
     FPendingLogLine.clear();
+}
+
+// Attachments become files; the scanner runs at the end of the check when one
+// of them has an extension it looks at.
+void TCheckThread::ProcessMessage()
+{
+    bool detached = false;
+    PrepareReceivedMessage(*FMessage, FAccount.get(), FAttachmentsSaved, detached, FVirusExtensions);
 }
 
 void TCheckThread::RunFilters(int list)

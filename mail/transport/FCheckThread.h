@@ -61,6 +61,8 @@ public:
     QStringList TraceLines() const { return FTrace; }
     bool Failed() const { return FFailed; }
     bool Canceled() const { return FCanceled; }
+    // How often the worker waited for the main thread.
+    int MainThreadSteps() const { return FMainThreadSteps; }
 
 protected:
     void run() override;
@@ -92,6 +94,7 @@ private:
     void AskPassword();
     void ReportProgress();
     void FlushLogLine();
+    void ProcessMessage();
     void RunFilters(int list);
     void SaveMessage();
     void AddServerItem();
@@ -147,6 +150,7 @@ private:
     bool FDeleteRequested = false;
     bool FKnownOnServer = false;
     int FFlags = 0;
+    std::atomic<int> FMainThreadSteps{0};
     QString FUniqueId;
     QSet<QString> FMatched;      // keys of server items seen in this check
     QSet<QString> FStoredFiles;  // files appended to, synced before deletions

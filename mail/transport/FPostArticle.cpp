@@ -1,8 +1,7 @@
 #include "mail/transport/FPostArticle.h"
 
 #include "mail/model/CAccounts.h"
-#include "mail/model/CIndexItem.h"
-#include "mail/model/CMailbox.h"
+#include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CMessageToArticle.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
@@ -19,33 +18,21 @@
 
 TPostArticle::TPostArticle(const TmsMessage& message, int row, INetworkHost& host, IProgressTasks* tasks,
                            IMessageFilters& filters)
-    : FHost(host), FTasks(tasks), FFilters(filters), FMessage(std::make_unique<TmsMessage>()),
-      FAccount(std::make_unique<TtwAccount>()), FClient(std::make_unique<TmsNNTPClient>()),
-      FStop(std::make_shared<TCancelToken>()), FRow(row)
+    : TOutgoingThread(message, row, host, tasks, filters, QStringLiteral("Posting article"),
+                      QStringLiteral("Operation cancelled.")),
+      FClient(std::make_unique<TmsNNTPClient>())
 {
-    FMessage->Assign(message);
-    const QString name = GetHeaderField(FMessage->Headers, QStringLiteral("X-Account"));
-    if (TtwAccount* account = host.Accounts() ? host.Accounts()->FindAccount(name) : nullptr) {
+    if (TtwAccount* account = NamedAccount()) {
         FAccount->Assign(*account);
         FAccount->Name = account->Name;
     }
-    FDebug = host.DebugLog();
     FClient->BindCancelToken(FStop);
-    if (row >= 0 && tasks)
-        tasks->SetTaskThread(row, this);
     UpdateProgress();
-    connect(this, &QThread::finished, this, [this] { Finish(); });
 }
 
 TPostArticle::~TPostArticle()
 {
     wait();
-}
-
-void TPostArticle::Cancel()
-{
-    FCanceled = true;
-    FStop->Cancel();
 }
 
 void TPostArticle::run()
@@ -57,32 +44,22 @@ void TPostArticle::run()
     } catch (const std::exception& e) {
         Trace(QStringLiteral("  * Exception raised: ") + ErrorText(e));
         FPending = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
-        if (!FCanceled && !FPosted)
+        if (!FCanceled && !FDone)
             FFailed = true;
     }
     FClient->Close();
-    Synchronize([this] { UpdateProgress(); });
-    FLog << QStringLiteral("</ul><br>");
-    Synchronize([this] {
-        AppendToNetworkLog(FHost.NetworkLog(), FLog, NetworkLogLimit::SendThread);
-        FLog.clear();
-        if (FTasks)
-            FTasks->AppendLog({});
-        if (FDebug)
-            FHost.AddDebugLines(FTrace + QStringList{QString()});
-    });
+    Sync([this] { UpdateProgress(); });
+    PublishLog();
 }
 
 void TPostArticle::DoPost()
 {
     Trace(QStringLiteral("Posting article on ") + LogDateTime());
-    DeleteHeaderField(FMessage->Headers, QStringLiteral("Status"));
-    DeleteHeaderField(FMessage->Headers, QStringLiteral("Status"));
-    PutHeaderField(FMessage->Headers, QStringLiteral("Status"), QStringLiteral("S"));
+    MarkSent();
     Trace(QStringLiteral(" Pre-send filters"));
     RunFilters(int(TFilterList::Outgoing), QStringLiteral("<li>Encountered error while filtering outgoing message:"));
     Trace(QStringLiteral(" Get info on account: ") + FAccount->Name);
-    Synchronize([this] { GetAccountInfo(); });
+    Sync([this] { GetAccountInfo(); });
     if (FCanceled)
         return;
     // Message content names the server only when no password would go there.
@@ -95,36 +72,21 @@ void TPostArticle::DoPost()
         return;
     }
     Trace(QStringLiteral(" NNTP: ") + FServer);
+    StripInternalHeaders(*FMessage);
     if (GetHeaderField(FMessage->Headers, QStringLiteral("Message-ID")).isEmpty())
-        PutHeaderField(FMessage->Headers, QStringLiteral("Message-ID"), NewMessageId());
+        SetHeaderField(FMessage->Headers, QStringLiteral("Message-ID"), NewMessageId());
     FStatus = QStringLiteral("Logging in...");
     FPending = QStringLiteral("Logging into <b>") + LogText(FServer) + QStringLiteral("</b> server...");
-    Synchronize([this] { UpdateProgress(); });
+    Sync([this] { UpdateProgress(); });
     if (!Login() || FCanceled || FFailed || !Post()) {
         Trace(QStringLiteral("  Error, save message to: ") + FSentName);
         return;
     }
-    StoreSentCopy();
+    StoreSentCopy(false);
     FStatus = FPending = QStringLiteral("Logging off...");
-    Synchronize([this] { UpdateProgress(); });
+    Sync([this] { UpdateProgress(); });
     Trace(QStringLiteral(" NNTP LOGOUT"));
     FClient->Quit();
-}
-
-void TPostArticle::RunFilters(int list, const QString& errorText)
-{
-    try {
-        FFilters.WaitForFiltersIdle();
-        Synchronize([this, list] {
-            FFilters.EnsureFiltersIdle();
-            FFilters.FilterMessage(*FMessage, nullptr, FHost.GetMailbox(FSentName), FAccount.get(), TFilterList(list));
-            if (GetHeaderField(FMessage->Headers, QStringLiteral("Status")).contains(u'd', Qt::CaseInsensitive))
-                FSkipStorage = true;
-        });
-    } catch (const std::exception& e) {
-        Trace(QStringLiteral("  Filters error: ") + ErrorText(e));
-        FLog << errorText << QStringLiteral("<li><b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
-    }
 }
 
 void TPostArticle::GetAccountInfo()
@@ -163,12 +125,12 @@ bool TPostArticle::Post()
 {
     FStatus = QStringLiteral("Posting article \"%1\"").arg(FMessage->Subject);
     FPending = QStringLiteral("Posting article \"%1\"").arg(LogText(FMessage->Subject));
-    Synchronize([this] { UpdateProgress(); });
+    Sync([this] { UpdateProgress(); });
     Trace(QStringLiteral(" NNTP POST"));
     try {
         TmsArticle article;
         QByteArray data;
-        Synchronize([&] {
+        Sync([&] {
             MessageToArticle(*FMessage, article);
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
@@ -176,7 +138,7 @@ bool TPostArticle::Post()
             data = buffer.data();
         });
         FClient->Post(data);
-        FPosted = true;
+        FDone = true;
         return true;
     } catch (const std::exception& e) {
         Trace(QStringLiteral("  NNTP POST error: ") + ErrorText(e));
@@ -186,57 +148,4 @@ bool TPostArticle::Post()
             FFailed = true;
         return false;
     }
-}
-
-void TPostArticle::StoreSentCopy()
-{
-    PutHeaderField(FMessage->Headers, QStringLiteral("Status"), QStringLiteral("S"));
-    if (!FSkipStorage) {
-        Trace(QStringLiteral(" Post-send filters"));
-        RunFilters(int(TFilterList::Postsend), QStringLiteral("<li>Encountered error while post-filtering outgoing message:"));
-    }
-    if (FSkipStorage)
-        return;
-    Trace(QStringLiteral(" Save message to: ") + FSentName);
-    Synchronize([this] {
-        TtwMailbox* sent = FHost.GetMailbox(FSentName);
-        if (!sent)
-            sent = FHost.VerifyAndCreateMailbox(FSentName, QStringLiteral("Sent"));
-        TIndexItem* item = sent ? sent->AddMessage(FMessage.get(), false, false) : nullptr;
-        if (!item)
-            return;
-        const QString path = sent->GetPath(true);
-        FStored = SyncFileToDisk(item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
-                                                        : QString(path + u'/' + item->FileId + QStringLiteral(".eml")));
-    });
-}
-
-void TPostArticle::UpdateProgress()
-{
-    const bool active = FRow < 0 || !FTasks || FTasks->IsTaskActive(FRow);
-    if (active && !FCanceled) {
-        if (FTasks && FRow >= 0)
-            FTasks->UpdateTask(FRow, QStringLiteral("Posting article"), FStatus, 0);
-    } else if (!FLog.contains(QStringLiteral("<li>Operation canceled.<br>"))) {
-        FPending = QStringLiteral("Operation canceled.");
-        FCanceled = true;
-        FStop->Cancel();
-    }
-    if (!FPending.isEmpty()) {
-        FLog << QStringLiteral("<li>") + FPending + QStringLiteral("<br>");
-        FPending.clear();
-    }
-}
-
-void TPostArticle::Finish()
-{
-    if (FTasks && FRow >= 0 && !FHost.Closing())
-        FTasks->EndTask(FRow);
-    if (OnFinished)
-        OnFinished(*FMessage, FPosted, FStored);
-}
-
-void TPostArticle::Trace(const QString& text)
-{
-    FTrace << text;
 }

@@ -1,9 +1,7 @@
 #include "mail/transport/FSendMail.h"
 
 #include "mail/model/CAccounts.h"
-#include "mail/model/CIndexItem.h"
-#include "mail/model/CMailbox.h"
-#include "mail/model/CMessageHelpers.h"
+#include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/transport/CWorkerSupport.h"
@@ -56,37 +54,25 @@ QStringList AddressesOf(const TmsAddressList& list)
 
 TSendMail::TSendMail(const TmsMessage& message, int row, INetworkHost& host, IProgressTasks* tasks,
                      IMessageFilters& filters)
-    : FHost(host), FTasks(tasks), FFilters(filters), FMessage(std::make_unique<TmsMessage>()),
-      FAccount(std::make_unique<TtwAccount>()), FClient(std::make_unique<TIdSMTP>()),
-      FStop(std::make_shared<TCancelToken>()), FRow(row)
+    : TOutgoingThread(message, row, host, tasks, filters, QStringLiteral("Sending message"),
+                      QStringLiteral("Operation canceled.")),
+      FClient(std::make_unique<TIdSMTP>())
 {
-    FMessage->Assign(message);
-    const QString name = GetHeaderField(FMessage->Headers, QStringLiteral("X-Account"));
-    TtwAccount* account = host.Accounts() ? host.Accounts()->FindAccount(name) : nullptr;
+    TtwAccount* account = NamedAccount();
     if (!account)
         account = host.DefaultAccount();
     if (account) {
         FAccount->Assign(*account);
         FAccount->Name = account->Name;
     }
-    FDebug = host.DebugLog();
     FClient->BindCancelToken(FStop);
     FClient->OnTransferProgress = [this](TmsSocket*, int, int bytes, int) { Progress(bytes); };
-    if (row >= 0 && tasks)
-        tasks->SetTaskThread(row, this);
     UpdateProgress();
-    connect(this, &QThread::finished, this, [this] { Finish(); });
 }
 
 TSendMail::~TSendMail()
 {
     wait();
-}
-
-void TSendMail::Cancel()
-{
-    FCanceled = true;
-    FStop->Cancel();
 }
 
 void TSendMail::run()
@@ -98,35 +84,23 @@ void TSendMail::run()
     } catch (const std::exception& e) {
         Trace(QStringLiteral("  * Exception raised: ") + ErrorText(e));
         FPending = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
-        if (!FCanceled && !FSent)
+        if (!FCanceled && !FDone)
             FFailed = true;
     }
     // A connection a failed login or transfer left open is closed.
     FClient->Close();
-    if ((FFailed || FCanceled) && !FSent)
+    if ((FFailed || FCanceled) && !FDone)
         Sync([this] { FHost.QueueUnsentMessage(*FMessage); });
     Sync([this] { UpdateProgress(); });
     if (FRejected)
         Sync([this] { FHost.NetworkFlags().ErrorOccurred = true; });
-    FLog << QStringLiteral("</ul><br>");
-    if (FPromptRefused)
-        FLog.clear();
-    Sync([this] {
-        AppendToNetworkLog(FHost.NetworkLog(), FLog, NetworkLogLimit::SendThread);
-        FLog.clear();
-        if (FTasks)
-            FTasks->AppendLog({});
-        if (FDebug)
-            FHost.AddDebugLines(FTrace + QStringList{QString()});
-    });
+    PublishLog();
 }
 
 void TSendMail::DoSend()
 {
     Trace(QStringLiteral("Sending message on ") + LogDateTime());
-    DeleteHeaderField(FMessage->Headers, QStringLiteral("Status"));
-    DeleteHeaderField(FMessage->Headers, QStringLiteral("Status"));
-    PutHeaderField(FMessage->Headers, QStringLiteral("Status"), QStringLiteral("S"));
+    MarkSent();
     Trace(QStringLiteral(" Pre-send filters"));
     RunFilters(int(TFilterList::Outgoing), QStringLiteral("<li>Encountered error while filtering outgoing message:"));
     Trace(QStringLiteral(" Get info on account: ") + FAccount->Name);
@@ -141,18 +115,18 @@ void TSendMail::DoSend()
     const QString attachments = GetHeaderField(FMessage->Headers, QStringLiteral("X-Attachments"));
     if (!attachments.isEmpty())
         Trace(QStringLiteral(" Attachments: ") + attachments);
-    if (FHost_.trimmed().isEmpty()) {
+    if (FServer.trimmed().isEmpty()) {
         Trace(QStringLiteral("  Configuration error: SMTP server is not defined ") + FAccount->Name);
         FPending = QStringLiteral("Configuration error: SMTP server is not defined") + u' ' + LogText(FAccount->Name);
         FFailed = true;
         return;
     }
-    Trace(QStringLiteral(" SMTP: ") + FHost_);
+    Trace(QStringLiteral(" SMTP: ") + FServer);
+    StripInternalHeaders(*FMessage);
     if (GetHeaderField(FMessage->Headers, QStringLiteral("Message-ID")).isEmpty())
-        PutHeaderField(FMessage->Headers, QStringLiteral("Message-ID"), NewMessageId());
-    DeleteHeaderField(FMessage->Headers, QStringLiteral("Status"));
+        SetHeaderField(FMessage->Headers, QStringLiteral("Message-ID"), NewMessageId());
     FStatus = QStringLiteral("Logging in...");
-    FPending = QStringLiteral("Logging into %1 server...").arg(QStringLiteral("<b>") + LogText(FHost_) + QStringLiteral("</b>"));
+    FPending = QStringLiteral("Logging into %1 server...").arg(QStringLiteral("<b>") + LogText(FServer) + QStringLiteral("</b>"));
     Sync([this] { UpdateProgress(); });
     if (!Login() || FCanceled || FFailed) {
         Trace(QStringLiteral("  Error, save message to: ") + FSentName);
@@ -160,7 +134,7 @@ void TSendMail::DoSend()
     }
     if (!Transfer())
         return;
-    StoreSentCopy();
+    StoreSentCopy(true);
     Logout();
 }
 
@@ -176,22 +150,6 @@ bool TSendMail::RefusesUnavailableSigning()
     return true;
 }
 
-void TSendMail::RunFilters(int list, const QString& errorText)
-{
-    try {
-        FFilters.WaitForFiltersIdle();
-        Sync([this, list] {
-            FFilters.EnsureFiltersIdle();
-            FFilters.FilterMessage(*FMessage, nullptr, FHost.GetMailbox(FSentName), FAccount.get(), TFilterList(list));
-            if (GetHeaderField(FMessage->Headers, QStringLiteral("Status")).contains(u'd', Qt::CaseInsensitive))
-                FSkipStorage = true;
-        });
-    } catch (const std::exception& e) {
-        Trace(QStringLiteral("  Filters error: ") + ErrorText(e));
-        FLog << errorText << QStringLiteral("<li><b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
-    }
-}
-
 void TSendMail::GetAccountInfo()
 {
     FUser.clear();
@@ -200,7 +158,7 @@ void TSendMail::GetAccountInfo()
     FAuthRequired = false;
     FTlsMode = TmsTlsMode::None;
     if (FAccount->IsOutgoing) {
-        FHost_ = FAccount->SMTP;
+        FServer = FAccount->SMTP;
         if (FAccount->SMTPAuthType != 0) {
             FAuthRequired = true;
             FUser = FAccount->SMTPUser;
@@ -211,9 +169,9 @@ void TSendMail::GetAccountInfo()
         if (FAccount->SSLOut || FAccount->TLSOut)
             FTlsMode = FAccount->TLSOut ? TmsTlsMode::StartTls : TmsTlsMode::Implicit;
     }
-    if (!FAccount->IsOutgoing || FHost_.trimmed().isEmpty()) {
+    if (!FAccount->IsOutgoing || FServer.trimmed().isEmpty()) {
         const TNetworkSettings s = FHost.NetworkSettings();
-        FHost_ = s.SMTP;
+        FServer = s.SMTP;
         FAuthRequired = s.SMTPAuth;
         FTlsMode = TmsTlsMode::None;
         if (s.SMTPAuth) {
@@ -225,14 +183,14 @@ void TSendMail::GetAccountInfo()
             FTlsMode = s.SMTPTLS ? TmsTlsMode::StartTls : TmsTlsMode::Implicit;
     }
     FPort = 0;
-    FHost_ = FHost_.trimmed();
-    SplitHostPort(FHost_, FPort);
+    FServer = FServer.trimmed();
+    SplitHostPort(FServer, FPort);
     if (!FAccount->SentMailbox.trimmed().isEmpty())
         FSentName = FAccount->SentMailbox;
     // Message content names the server only when no password would go there.
-    if (FHost_.isEmpty() && !FAuthRequired && FUser.isEmpty() && FPassword.isEmpty()) {
-        FHost_ = GetHeaderField(FMessage->Headers, QStringLiteral("X-SMTP")).trimmed();
-        SplitHostPort(FHost_, FPort);
+    if (FServer.isEmpty() && !FAuthRequired && FUser.isEmpty() && FPassword.isEmpty()) {
+        FServer = GetHeaderField(FMessage->Headers, QStringLiteral("X-SMTP")).trimmed();
+        SplitHostPort(FServer, FPort);
     }
 }
 
@@ -241,18 +199,18 @@ void TSendMail::AskPassword()
     if (!FPassword.isEmpty() || !FAuthRequired)
         return;
     QString password;
-    const QString caption = FAccount->Name + QStringLiteral(", ") + FUser + u'@' + FHost_;
+    const QString caption = FAccount->Name + QStringLiteral(", ") + FUser + u'@' + FServer;
     if (UiPrompts().AskPassword(caption, QStringLiteral("Enter your SMTP password:"), password))
         FPassword = password;
     else
-        FCanceled = FPromptRefused = true;
+        FCanceled = FQuiet = true;
 }
 
 bool TSendMail::Login()
 {
     Trace(QStringLiteral(" SMTP LOGIN"));
     try {
-        FClient->SetHost(FHost_);
+        FClient->SetHost(FServer);
         FClient->Port = FPort ? FPort : (FTlsMode == TmsTlsMode::Implicit ? kSmtpsPort : kSmtpPort);
         FClient->TlsMode = FTlsMode;
         FClient->Tls().TrustedFingerprint = FAccount->TrustedCertSHA256;
@@ -301,7 +259,7 @@ bool TSendMail::Transfer()
         return false;
     }
     // A 250 to the data: the message is out, whatever follows.
-    FSent = true;
+    FDone = true;
     if (!FClient->RejectedRecipients.isEmpty()) {
         QStringList escaped;
         for (const QString& r : std::as_const(FClient->RejectedRecipients))
@@ -313,39 +271,19 @@ bool TSendMail::Transfer()
     return true;
 }
 
-void TSendMail::StoreSentCopy()
-{
-    PutHeaderField(FMessage->Headers, QStringLiteral("Status"), QStringLiteral("S"));
-    BccToHeaders(*FMessage);
-    if (!FSkipStorage) {
-        Trace(QStringLiteral(" Post-send filters"));
-        RunFilters(int(TFilterList::Postsend), QStringLiteral("<li>Encountered error while post-filtering outgoing message:"));
-    }
-    if (FSkipStorage)
-        return;
-    Trace(QStringLiteral(" Save message to: ") + FSentName);
-    Sync([this] {
-        TtwMailbox* sent = FHost.GetMailbox(FSentName);
-        if (!sent)
-            sent = FHost.VerifyAndCreateMailbox(FSentName, QStringLiteral("Sent"));
-        TIndexItem* item = sent ? sent->AddMessage(FMessage.get(), false, false) : nullptr;
-        if (!item) {
-            FLog << QStringLiteral("<li>") + QStringLiteral("Could not save message to folder \"%1\".").arg(LogText(FSentName));
-            return;
-        }
-        const QString path = sent->GetPath(true);
-        FStored = SyncFileToDisk(item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
-                                                        : QString(path + u'/' + item->FileId + QStringLiteral(".eml")));
-    });
-}
-
 void TSendMail::Logout()
 {
     FStatus = QStringLiteral("Logging off...");
     FPending = QStringLiteral("Logging off...");
     Sync([this] { UpdateProgress(); });
     Trace(QStringLiteral(" SMTP LOGOUT"));
-    FClient->Quit(); // a failure after the data is only logged
+    // The message is out: a failure here is only logged.
+    try {
+        FClient->Command("QUIT", {221});
+    } catch (const std::exception& e) {
+        Trace(QStringLiteral("  LOGOUT error: ") + ErrorText(e));
+        FPending = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
+    }
     FClient->Close();
 }
 
@@ -354,46 +292,10 @@ void TSendMail::Progress(qint64 written)
     if (FTotal <= 0)
         return;
     const int percent = int(std::min<qint64>(100, written * 100 / FTotal));
-    if (percent <= FHighest)
+    if (percent <= FPercent)
         return;
-    FHighest = percent;
+    FPercent = percent;
     if (written >= 1024)
         FStatus = QStringLiteral("Sent %1 KB of message %2").arg(written / 1024 + 1).arg(FMessage->Subject);
     Sync([this] { UpdateProgress(); });
-}
-
-void TSendMail::UpdateProgress()
-{
-    const bool active = FRow < 0 || !FTasks || FTasks->IsTaskActive(FRow);
-    if (active && !FCanceled) {
-        if (FTasks && FRow >= 0)
-            FTasks->UpdateTask(FRow, FCaption, FStatus, FHighest);
-    } else if (!FPromptRefused) {
-        if (!FLog.contains(QStringLiteral("<li>Operation canceled.<br>")))
-            FPending = QStringLiteral("Operation canceled.");
-        FCanceled = true;
-        FStop->Cancel();
-    }
-    if (!FPending.isEmpty()) {
-        FLog << QStringLiteral("<li>") + FPending + QStringLiteral("<br>");
-        FPending.clear();
-    }
-}
-
-void TSendMail::Finish()
-{
-    if (FTasks && FRow >= 0 && !FHost.Closing())
-        FTasks->EndTask(FRow);
-    if (OnFinished)
-        OnFinished(*FMessage, FSent, FStored);
-}
-
-bool TSendMail::Sync(const std::function<void()>& fn)
-{
-    return Synchronize(fn);
-}
-
-void TSendMail::Trace(const QString& text)
-{
-    FTrace << text;
 }

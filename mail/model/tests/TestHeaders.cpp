@@ -88,7 +88,7 @@ TEST(HeaderFields, SetAndDelete)
 
     TmsHeaders empty;
     SetHeaderField(empty, "Subject", "x");
-    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(empty, (TmsHeaders{"Subject: x"})) << "a headerless message takes the field";
 }
 
 TEST(HeaderValues, GetHeaderParam)

@@ -13,15 +13,6 @@
 #include <QTemporaryDir>
 #include <memory>
 
-class TCheckLevel : public IMailboxLevel {
-public:
-    explicit TCheckLevel(const QString& dir) : Dir(dir.endsWith(u'/') ? dir : dir + u'/') {}
-    QString GetDirectory() const override { return Dir; }
-    QString GetRootDirectory() const override { return Dir; }
-    TtwMailbox* OwnerMailbox() const override { return nullptr; }
-    QString Dir;
-};
-
 class TCheckHost : public TQuietNetworkHost {
 public:
     TtwMailbox* In = nullptr;
@@ -58,7 +49,7 @@ public:
 
     QTemporaryDir Dir;
     QString Root;
-    TCheckLevel Level;
+    TPlainFolderLevel Level;
     std::unique_ptr<TtwAccounts> Accounts;
     std::unique_ptr<TtwMailbox> In;
     std::unique_ptr<TtwMailbox> ServerFolder;

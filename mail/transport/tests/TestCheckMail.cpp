@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLocale>
 #include <QCoreApplication>
 #include <QProcess>
@@ -49,13 +51,13 @@ std::unique_ptr<TmsMessage> Parsed(const QByteArray& text)
     return message;
 }
 
-// What the message says, as the message model reads it.
+// What the message says, as the message model reads it (a message without
+// a Date is given one when it is filed).
 QStringList ContentOf(const QByteArray& text)
 {
     const auto m = Parsed(text);
     QStringList out{m->Subject, m->Sender.Name, m->Sender.Address,
-                    GetHeaderField(m->Headers, QStringLiteral("Message-Id")),
-                    GetHeaderField(m->Headers, QStringLiteral("Date"))};
+                    GetHeaderField(m->Headers, QStringLiteral("Message-Id"))};
     for (int n = 0; n < m->Recipients.Count(); ++n)
         out << m->Recipients[n]->Address;
     out << QString::fromUtf8(m->Body.join("\n"));
@@ -145,6 +147,7 @@ TEST_F(CheckMail, WithoutLeaveMailEveryMessageIsStoredAndTheServerEmptied)
         EXPECT_EQ(ContentOf(stored[n]), ContentOf(sent[n])) << n;
         EXPECT_TRUE(stored[n].contains("X-Account: Check\r\n"));
         EXPECT_TRUE(stored[n].contains("Delivery-Date: "));
+        EXPECT_TRUE(stored[n].contains("\r\nDate: ")) << "filed with a Date";
     }
     EXPECT_EQ(ServerCount(), 0);
     EXPECT_EQ(LiveServerItems(), 0);
@@ -208,6 +211,50 @@ TEST_F(CheckMail, SkipBigKeepsOnlyTheHeadersAndLeavesTheMessage)
     EXPECT_TRUE(stored[0].contains("X-Tavo-ServerSize: "));
     EXPECT_FALSE(stored[0].contains("filler line 2000"));
     EXPECT_EQ(ServerCount(), 1);
+}
+
+// Private fields a sender wrote lose their meaning before anything reads
+// them; attachments are filed in the attachments folder.
+TEST_F(CheckMail, PrivateFieldsFromOutsideAreRenamedAndAttachmentsFiled)
+{
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim.txt"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    Put(1, FixtureMessage(1, "X-Tavo-Attachment: " + victim.toUtf8() + "\r\nX-Account: Intruder\r\n"
+                                 "X-Tavo-Status: D\r\n"));
+    Put(2, "From: s2@sorla.test\r\nTo: b@sorla.test\r\nSubject: check 2\r\nMessage-Id: <att2@sorla.test>\r\n"
+           "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+           "--b1\r\nContent-Type: text/plain\r\n\r\nsee attached\r\n"
+           "--b1\r\nContent-Type: application/octet-stream; name=\"setup.exe\"\r\n"
+           "Content-Disposition: attachment; filename=\"setup.exe\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+           + QByteArray("MZ program bytes").toBase64() + "\r\n--b1--\r\n");
+    World.RunCheck();
+    const QList<QByteArray> stored = World.StoredMessages();
+    ASSERT_EQ(stored.size(), 2) << World.LastTrace.join(u'\n').toStdString();
+
+    const QByteArray first = stored[0];
+    EXPECT_TRUE(first.contains(QByteArray("X-Orig-Tavo-Attachment: " + victim.toUtf8()))) << first.toStdString();
+    EXPECT_TRUE(first.contains("X-Orig-Tavo-Status: D"));
+    EXPECT_FALSE(first.contains("\nX-Tavo-Attachment:"));
+    EXPECT_FALSE(first.contains("Intruder"));
+    EXPECT_EQ(first.count("X-Account: "), 1);
+    EXPECT_TRUE(first.contains("X-Account: Check\r\n"));
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
+
+    const auto second = Parsed(stored[1]);
+    const QString filed = GetHeaderField(second->Headers, QStringLiteral("X-Tavo-Attachment")).trimmed();
+    ASSERT_FALSE(filed.isEmpty()) << stored[1].toStdString();
+    EXPECT_TRUE(QFileInfo(filed).canonicalFilePath().startsWith(QFileInfo(World.Root).canonicalFilePath()));
+    QFile attachment(filed);
+    ASSERT_TRUE(attachment.open(QIODevice::ReadOnly));
+    EXPECT_EQ(attachment.readAll(), QByteArray("MZ program bytes"));
+    EXPECT_TRUE(World.Host.Flags.AttachmentsSaved) << "an .exe is one the scanner looks at";
 }
 
 TEST_F(CheckMail, AMessageThatDoesNotParseStaysOnTheServerAndIsKept)

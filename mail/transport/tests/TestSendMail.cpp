@@ -1,10 +1,12 @@
 // The send thread against the aiosmtpd peer, with the Sent folder on disk.
 #include "CheckTestSupport.h"
 #include "TPeers.h"
+#include "TResponderScript.h"
 
 #include "foundation/CRecordingPrompts.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/model/CIndexItem.h"
+#include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
@@ -163,7 +165,7 @@ TEST_F(SendMail, TheDataIsTheEncodersBytesAndTheSentCopyKeepsStatusAndBcc)
     // The same message through the encoder, with the id the send gave it.
     TmsMessage expected;
     expected.Assign(*message);
-    DeleteHeaderField(expected.Headers, QStringLiteral("Status"));
+    StripInternalHeaders(expected);
     QByteArray id = data.mid(data.indexOf("Message-ID: ") + 12);
     id = id.left(id.indexOf("\r\n"));
     SetHeaderField(expected.Headers, QStringLiteral("Message-ID"), QString::fromLatin1(id));
@@ -175,12 +177,14 @@ TEST_F(SendMail, TheDataIsTheEncodersBytesAndTheSentCopyKeepsStatusAndBcc)
         encoded += "\r\n"; // DATA ends its last line before the "."
     EXPECT_EQ(data.toStdString(), encoded.toStdString());
     EXPECT_FALSE(data.contains("hidden@sorla.test"));
+    EXPECT_FALSE(data.contains("X-Account")) << "private fields stay home";
     const QJsonArray rcpt = envelope.value(QStringLiteral("rcpt_tos")).toArray();
     EXPECT_TRUE(rcpt.contains(QStringLiteral("hidden@sorla.test")));
     const QList<QByteArray> copies = SentCopies();
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(copies[0].contains("Status: S\r\n"));
     EXPECT_TRUE(copies[0].contains("hidden@sorla.test"));
+    EXPECT_TRUE(copies[0].contains("X-Account: Check\r\n"));
     EXPECT_EQ(Host.Requeued, 0);
 }
 
@@ -212,6 +216,38 @@ TEST_F(SendMail, RefusedRecipients)
     EXPECT_FALSE(r.stored);
     EXPECT_TRUE(Failed);
     EXPECT_EQ(Host.Requeued, 1);
+}
+
+// A server that drops the line after taking the message: the message is
+// out, so it is stored, not re-queued and not sent a second time.
+TEST_F(SendMail, AQuitFailureAfterTheDataIsOnlyLogged)
+{
+    auto message = Message({QStringLiteral("you@sorla.test")});
+    SetHeaderField(message->Headers, QStringLiteral("Message-ID"), QStringLiteral("<quit@sorla.test>"));
+    TmsMessage wire;
+    wire.Assign(*message);
+    StripInternalHeaders(wire);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    wire.SaveToStream(buffer);
+    const int dataLines = int(buffer.data().count('\n')) + (buffer.data().endsWith('\n') ? 0 : 1) + 1;
+    TPeer peer = TPeers::Instance().Responder({Say("220 hello\r\n"), Hear(), Say("250 ok\r\n"), Hear(),
+                                               Say("250 reset\r\n"), Hear(), Say("250 sender\r\n"), Hear(),
+                                               Say("250 recipient\r\n"), Hear(), Say("354 go on\r\n"),
+                                               Hear(dataLines), Say("250 queued\r\n"), Hear(),
+                                               QJsonObject{{QStringLiteral("reset"), true}}});
+    World.Account().SMTP = QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port")));
+    const TResult r = Send(*message);
+    EXPECT_TRUE(r.sent);
+    EXPECT_TRUE(r.stored);
+    EXPECT_FALSE(Failed);
+    EXPECT_EQ(Host.Requeued, 0);
+    EXPECT_EQ(SentCopies().size(), 1);
+    const QByteArray client = ClientBytes(peer);
+    EXPECT_EQ(client.count("\r\nDATA\r\n"), 1) << client.toStdString();
+    EXPECT_TRUE(client.endsWith("QUIT\r\n"));
+    const QString log = Host.Log.join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("<li>Logging off...<br>\n<li><b>"))) << log.toStdString();
 }
 
 TEST_F(SendMail, SslOutWithoutAuthenticationUsesTls)

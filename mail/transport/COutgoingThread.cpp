@@ -1,0 +1,149 @@
+#include "mail/transport/COutgoingThread.h"
+
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMessageFiling.h"
+#include "mail/model/CMessageHelpers.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/CWorkerSupport.h"
+#include "shell/CNetworkLog.h"
+#include "shell/IMessageFilters.h"
+#include "shell/INetworkHost.h"
+
+TOutgoingThread::TOutgoingThread(const TmsMessage& message, int row, INetworkHost& host, IProgressTasks* tasks,
+                                 IMessageFilters& filters, const QString& caption, const QString& canceledText)
+    : FHost(host), FTasks(tasks), FFilters(filters), FMessage(std::make_unique<TmsMessage>()),
+      FAccount(std::make_unique<TtwAccount>()), FStop(std::make_shared<TCancelToken>()), FRow(row),
+      FCaption(caption), FCanceledText(canceledText)
+{
+    FMessage->Assign(message);
+    FDebug = host.DebugLog();
+    if (row >= 0 && tasks)
+        tasks->SetTaskThread(row, this);
+    connect(this, &QThread::finished, this, [this] { Finish(); });
+}
+
+TOutgoingThread::~TOutgoingThread()
+{
+    wait();
+}
+
+void TOutgoingThread::Cancel()
+{
+    FCanceled = true;
+    FStop->Cancel();
+}
+
+TtwAccount* TOutgoingThread::NamedAccount() const
+{
+    const QString name = GetHeaderField(FMessage->Headers, QStringLiteral("X-Account"));
+    return FHost.Accounts() ? FHost.Accounts()->FindAccount(name) : nullptr;
+}
+
+void TOutgoingThread::MarkSent()
+{
+    DeleteHeaderField(FMessage->Headers, QStringLiteral("Status"));
+    DeleteHeaderField(FMessage->Headers, QStringLiteral("Status"));
+    SetHeaderField(FMessage->Headers, QStringLiteral("Status"), QStringLiteral("S"));
+}
+
+void TOutgoingThread::RunFilters(int list, const QString& errorText)
+{
+    try {
+        FFilters.WaitForFiltersIdle();
+        Sync([this, list] {
+            FFilters.EnsureFiltersIdle();
+            FFilters.FilterMessage(*FMessage, nullptr, FHost.GetMailbox(FSentName), FAccount.get(), TFilterList(list));
+            if (GetHeaderField(FMessage->Headers, QStringLiteral("Status")).contains(u'd', Qt::CaseInsensitive))
+                FSkipStorage = true;
+        });
+    } catch (const std::exception& e) {
+        Trace(QStringLiteral("  Filters error: ") + ErrorText(e));
+        FLog << errorText << QStringLiteral("<li><b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
+    }
+}
+
+void TOutgoingThread::StoreSentCopy(bool withBcc)
+{
+    SetHeaderField(FMessage->Headers, QStringLiteral("Status"), QStringLiteral("S"));
+    Sync([this] { PrepareSentMessage(*FMessage, FAccount->Name.isEmpty() ? nullptr : FAccount.get()); });
+    if (withBcc)
+        BccToHeaders(*FMessage);
+    if (!FSkipStorage) {
+        Trace(QStringLiteral(" Post-send filters"));
+        RunFilters(int(TFilterList::Postsend), QStringLiteral("<li>Encountered error while post-filtering outgoing message:"));
+    }
+    if (FSkipStorage)
+        return;
+    if (FAccount->EncryptOut) {
+        Trace(QStringLiteral(" Set encryption flag"));
+        MarkForAutoEncrypt(*FMessage);
+    }
+    Trace(QStringLiteral(" Save message to: ") + FSentName);
+    Sync([this] {
+        TtwMailbox* sent = FHost.GetMailbox(FSentName);
+        if (!sent)
+            sent = FHost.VerifyAndCreateMailbox(FSentName, QStringLiteral("Sent"));
+        TIndexItem* item = sent ? sent->AddMessage(FMessage.get(), false, false) : nullptr;
+        if (!item) {
+            FLog << QStringLiteral("<li>") + QStringLiteral("Could not save message to folder \"%1\".").arg(LogText(FSentName));
+            return;
+        }
+        const QString path = sent->GetPath(true);
+        FStored = SyncFileToDisk(item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
+                                                        : QString(path + u'/' + item->FileId + QStringLiteral(".eml")));
+    });
+}
+
+void TOutgoingThread::UpdateProgress()
+{
+    const bool active = FRow < 0 || !FTasks || FTasks->IsTaskActive(FRow);
+    if (active && !FCanceled) {
+        if (FTasks && FRow >= 0)
+            FTasks->UpdateTask(FRow, FCaption, FStatus, FPercent);
+    } else if (!FQuiet) {
+        if (!FLog.contains(QStringLiteral("<li>") + FCanceledText + QStringLiteral("<br>")))
+            FPending = FCanceledText;
+        FCanceled = true;
+        FStop->Cancel();
+    }
+    if (!FPending.isEmpty()) {
+        FLog << QStringLiteral("<li>") + FPending + QStringLiteral("<br>");
+        FPending.clear();
+    }
+}
+
+void TOutgoingThread::PublishLog()
+{
+    FLog << QStringLiteral("</ul><br>");
+    if (FQuiet)
+        FLog.clear();
+    Sync([this] {
+        AppendToNetworkLog(FHost.NetworkLog(), FLog, NetworkLogLimit::SendThread);
+        FLog.clear();
+        if (FTasks)
+            FTasks->AppendLog({});
+        if (FDebug)
+            FHost.AddDebugLines(FTrace + QStringList{QString()});
+    });
+}
+
+void TOutgoingThread::Finish()
+{
+    if (FTasks && FRow >= 0 && !FHost.Closing())
+        FTasks->EndTask(FRow);
+    if (OnFinished)
+        OnFinished(*FMessage, FDone, FStored);
+}
+
+void TOutgoingThread::Trace(const QString& text)
+{
+    FTrace << text;
+}
+
+bool TOutgoingThread::Sync(const std::function<void()>& fn)
+{
+    return Synchronize(fn);
+}
