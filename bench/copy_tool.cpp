@@ -12,15 +12,6 @@
 
 namespace {
 
-class TFolderLevel : public IMailboxLevel {
-public:
-    explicit TFolderLevel(const QString& dir) : Dir(dir.endsWith(u'/') ? dir : dir + u'/') {}
-    QString GetDirectory() const override { return Dir; }
-    QString GetRootDirectory() const override { return Dir; }
-    TtwMailbox* OwnerMailbox() const override { return nullptr; }
-    QString Dir;
-};
-
 bool Transfer(TtwMailbox& from, TtwMailbox& to, bool move)
 {
     if (!from.EnsureIndexLoaded() || !to.EnsureIndexLoaded())
@@ -42,7 +33,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s index FOLDER NAME | copy|move FOLDER FROM TO\n", argv[0]);
         return 2;
     }
-    TFolderLevel level(QString::fromLocal8Bit(argv[2]));
+    TPlainFolderLevel level(QString::fromLocal8Bit(argv[2]));
     QElapsedTimer clock;
     clock.start();
     bool ok;

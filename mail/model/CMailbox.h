@@ -239,6 +239,7 @@ public:
     bool FolderListDone = false;
     qint32 ServerSize = 0;
     qint32 ServerTotal = 0;
+    quint32 UIDValidity = 0; // IMAP: the validity the server ids of the items belong to
     TDateTime LastChecked = 0;
     bool AccountRoot = false;
     bool Special = false;

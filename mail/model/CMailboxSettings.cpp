@@ -92,6 +92,7 @@ bool TtwMailbox::LoadSettings()
     ServerMailbox = ini.ReadString(kStore, QStringLiteral("Mailbox"), {});
     ServerSize = ini.ReadInteger(kStore, QStringLiteral("ServerSize"), 0);
     ServerTotal = ini.ReadInteger(kStore, QStringLiteral("ServerTotal"), 0);
+    UIDValidity = ini.ReadString(kStore, QStringLiteral("UIDValidity"), QStringLiteral("0")).toUInt();
     LastChecked = ReadHundredThousandths(ini.ReadString(kStore, QStringLiteral("LastChecked"), QStringLiteral("0")));
     FilterMode = ini.ReadInteger(kStore, QStringLiteral("FilterMode"), 0);
     FilterText = ini.ReadString(kStore, QStringLiteral("FilterText"), {});
@@ -154,6 +155,8 @@ bool TtwMailbox::SaveSettings()
     ini.WriteString(kStore, QStringLiteral("Mailbox"), ServerMailbox);
     ini.WriteInteger(kStore, QStringLiteral("ServerSize"), ServerSize);
     ini.WriteInteger(kStore, QStringLiteral("ServerTotal"), ServerTotal);
+    if (UIDValidity != 0)
+        ini.WriteString(kStore, QStringLiteral("UIDValidity"), QString::number(UIDValidity));
     ini.WriteString(kStore, QStringLiteral("LastChecked"), WriteHundredThousandths(LastChecked));
     ini.WriteInteger(kStore, QStringLiteral("StoreType"), StoreType);
     QString error;

@@ -85,6 +85,7 @@ TCheckThread::TCheckThread(TtwAccount& account, int startDelay, int taskSlot, IN
             FSnapshot.push_back({item->ServerUID, item->MessageId, item->FromServer, item->ServerFlags,
                                  item->ServerState, item->Date});
         }
+        FStoredIdValidity = FServerFolder->UIDValidity;
     }
     account.SetBusy(true);
     FDebug = host.DebugLog();
@@ -141,7 +142,9 @@ void TCheckThread::WaitStartDelay()
 void TCheckThread::RunSession()
 {
     Trace(QStringLiteral(" Checking mail (%1) for %2").arg(ProtocolNumber(FAccount->Protocol)).arg(FAccount->Name));
-    FSession = MakeSession(TCheckConnection::FromAccount(*FAccount, FPassword));
+    TCheckConnection connection = TCheckConnection::FromAccount(*FAccount, FPassword);
+    connection.StoredIdValidity = FStoredIdValidity;
+    FSession = MakeSession(connection);
     Trace(QStringLiteral(" LMOS empty: ") + (FSnapshot.empty() ? u'1' : u'0'));
     Log(QStringLiteral("<br><font size=\"+1\">") +
         QStringLiteral("Checking mail for %1 (%2)...").arg(LogText(FAccount->Name), LogDateTime()) +
@@ -159,6 +162,10 @@ void TCheckThread::RunSession()
         return;
     }
     FlushLogLine();
+    if (const quint32 validity = FSession->NewIdValidity()) {
+        const bool changed = FSession->IdsChanged();
+        Sync([this, validity, changed] { KeepIdValidity(validity, changed); });
+    }
     FTaskStatus = QStringLiteral("Logged in.");
     Sync([this] { ReportProgress(); });
     if (!CountStep()) {
@@ -221,6 +228,11 @@ const TServerItemSnapshot* TCheckThread::SnapshotByKey(const QString& uid, const
     for (const TServerItemSnapshot& item : FSnapshot)
         if (uid.isEmpty() ? (!messageId.isEmpty() && item.MessageId == messageId) : item.ServerUID == uid)
             return &item;
+    // An item whose server id was dropped is known by its Message-Id.
+    if (!uid.isEmpty() && !messageId.isEmpty())
+        for (const TServerItemSnapshot& item : FSnapshot)
+            if (item.ServerUID.isEmpty() && item.MessageId == messageId)
+                return &item;
     return nullptr;
 }
 
@@ -419,6 +431,8 @@ bool TCheckThread::CheckHeaders(int i, qint64 size)
     facts.HasServerId = !FUniqueId.isEmpty();
     const TServerItemSnapshot* item =
         FServerFolder ? SnapshotByKey(FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString()) : nullptr;
+    if (item && item->ServerUID.isEmpty() && !FUniqueId.isEmpty())
+        Sync([this] { RekeyServerItem(); });
     facts.ServerItem = FactsOf(item);
     TDateTime date = 0;
     QString zone;
@@ -794,6 +808,9 @@ void TCheckThread::SaveMessage()
     FSaveFailed = item == nullptr;
     if (!item)
         return;
+    if (target->GetNotify())
+        if (TtwMailbox* newMail = FHost.NewMailList())
+            newMail->AddLinkedItem(item, target);
     const QString path = target->GetPath(true);
     FStoredFiles.insert(item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
                                                : QString(path + u'/' + item->FileId + QStringLiteral(".eml")));
@@ -861,6 +878,43 @@ void TCheckThread::ClearServerRequests()
     for (TServerItemSnapshot& s : FSnapshot)
         if (ItemKey(s.ServerUID, s.MessageId) == CurrentKey())
             s.ServerFlags &= quint8(~6);
+}
+
+// The server numbered its messages anew: the ids kept name other messages
+// now. The items stay, known by Message-Id, and take their new ids as the
+// check meets them; the index is saved before the new validity is.
+void TCheckThread::KeepIdValidity(quint32 validity, bool changed)
+{
+    if (!FServerFolder)
+        return;
+    if (changed) {
+        Trace(QStringLiteral(" Server ids renewed (%1), items known by Message-Id").arg(validity));
+        for (TIndexItem* item : FServerFolder->Items)
+            item->ServerUID.clear();
+        for (TServerItemSnapshot& s : FSnapshot)
+            s.ServerUID.clear();
+        FServerFolder->MarkIndexModified();
+        FServerFolder->SaveIndex();
+    }
+    FServerFolder->UIDValidity = validity;
+    FServerFolder->SettingsChanged = true;
+    FServerFolder->SaveSettings();
+}
+
+void TCheckThread::RekeyServerItem()
+{
+    const QString messageId = FCurrentItem ? FCurrentItem->MessageId : QString();
+    for (TIndexItem* item : FServerFolder->Items)
+        if (!item->Deleted && item->ServerUID.isEmpty() && item->MessageId == messageId) {
+            item->ServerUID = FUniqueId;
+            FServerFolder->MarkIndexModified();
+            break;
+        }
+    for (TServerItemSnapshot& s : FSnapshot)
+        if (s.ServerUID.isEmpty() && s.MessageId == messageId) {
+            s.ServerUID = FUniqueId;
+            break;
+        }
 }
 
 // Marks what was seen on the server; after a complete check that logged out,

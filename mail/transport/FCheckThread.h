@@ -101,6 +101,8 @@ private:
     void RemoveServerItem();
     void MarkServerItemFetched();
     void ClearServerRequests();
+    void KeepIdValidity(quint32 validity, bool changed);
+    void RekeyServerItem();
     void EndOfScan(bool purge);
     void AppendThreadLog();
     void ThreadTerminated();
@@ -116,6 +118,7 @@ private:
     TCheckRules FRules;
     TtwMailbox* FServerFolder = nullptr;
     std::vector<TServerItemSnapshot> FSnapshot;
+    quint32 FStoredIdValidity = 0;
     std::shared_ptr<TCancelToken> FStop;
     std::unique_ptr<ICheckSession> FSession;
     std::unique_ptr<TmsMessage> FMessage;

@@ -57,6 +57,7 @@ TEST_F(MailboxSettingsTest, EveryValueRoundTrips)
         box.ServerMailbox = "INBOX.Work";
         box.ServerSize = 1234;
         box.ServerTotal = 56;
+        box.UIDValidity = 3857529045u;
         box.LastChecked = 39083.5; // 2007-01-01 12:00
         box.FilterMode = 3;
         EXPECT_TRUE(box.SettingsChanged);
@@ -98,6 +99,7 @@ TEST_F(MailboxSettingsTest, EveryValueRoundTrips)
     EXPECT_EQ(back.ServerMailbox, "INBOX.Work");
     EXPECT_EQ(back.ServerSize, 1234);
     EXPECT_EQ(back.ServerTotal, 56);
+    EXPECT_EQ(back.UIDValidity, 3857529045u) << "all 32 bits";
     EXPECT_NEAR(back.LastChecked, 39083.5, 1e-5);
     EXPECT_EQ(back.StoreType, stIMAP) << "the store type comes from the file for a local construction";
     EXPECT_EQ(back.FilterMode, 3);

@@ -24,18 +24,21 @@ TCheckWorld::TCheckWorld(const QString& root) : Root(root.isEmpty() ? Dir.path()
 
 TCheckWorld::~TCheckWorld()
 {
-    Host.In = Host.ServerFolder = nullptr;
+    Host.In = Host.ServerFolder = Host.NewMail = nullptr;
 }
 
 void TCheckWorld::ReopenMailboxes()
 {
-    Host.In = Host.ServerFolder = nullptr;
+    Host.In = Host.ServerFolder = Host.NewMail = nullptr;
+    NewMail.reset();
     In.reset();
     ServerFolder.reset();
     In = std::make_unique<TtwMailbox>(&Level, stLocal, mtIn, QStringLiteral("In"));
     ServerFolder = std::make_unique<TtwMailbox>(&Level, stPOP3, mtUser, QStringLiteral("Check server"));
+    NewMail = std::make_unique<TtwMailbox>(&Level, stLocal, mtNewMail, QStringLiteral("New Mail"));
     Host.In = In.get();
     Host.ServerFolder = ServerFolder.get();
+    Host.NewMail = NewMail.get();
 }
 
 void TCheckWorld::RunCheck(const std::function<void(TCheckThread&)>& before)

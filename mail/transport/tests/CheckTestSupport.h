@@ -29,6 +29,8 @@ public:
         return MakeIn ? MakeIn() : nullptr;
     }
     TtwMailbox* FindAccountMailbox(const TtwAccount&) override { return ServerFolder; }
+    TtwMailbox* NewMailList() override { return NewMail; }
+    TtwMailbox* NewMail = nullptr;
     std::function<TtwMailbox*()> MakeIn;
 };
 
@@ -53,6 +55,7 @@ public:
     std::unique_ptr<TtwAccounts> Accounts;
     std::unique_ptr<TtwMailbox> In;
     std::unique_ptr<TtwMailbox> ServerFolder;
+    std::unique_ptr<TtwMailbox> NewMail;
     TCheckHost Host;
     TPassThroughFilters PassThrough;
     IMessageFilters* Filters = &PassThrough;

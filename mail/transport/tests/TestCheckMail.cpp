@@ -405,6 +405,58 @@ TEST_F(CheckMail, ImapWithoutLeaveMailStoresEverythingAndEmptiesTheFolder)
     EXPECT_FALSE(World.Host.Flags.ErrorOccurred);
 }
 
+// A folder that notifies links what it stores into "New Mail".
+TEST_F(CheckMail, StoredMessagesAreLinkedIntoNewMailWhileTheFolderNotifies)
+{
+    Put(1, FixtureMessage(1));
+    Put(2, FixtureMessage(2));
+    World.RunCheck();
+    World.NewMail->EnsureIndexLoaded();
+    ASSERT_EQ(World.NewMail->Items.size(), 2) << World.LastTrace.join(u'\n').toStdString();
+    for (const TIndexItem* link : World.NewMail->Items) {
+        EXPECT_EQ(link->SourceMailbox, World.In.get());
+        EXPECT_TRUE(link->Subject.startsWith(QStringLiteral("check ")));
+    }
+    World.In->SetNotify(false);
+    Put(3, FixtureMessage(3));
+    World.RunCheck();
+    EXPECT_EQ(World.StoredMessages().size(), 3);
+    EXPECT_EQ(World.NewMail->Items.size(), 2);
+}
+
+// The server numbered its messages anew (another UIDVALIDITY): the items
+// kept are found again by Message-Id and take the new ids; nothing is
+// fetched twice.
+TEST_F(CheckMail, ImapRenumberedServerIsMatchedByMessageId)
+{
+    UseImap();
+    World.Account().LeaveMail = true;
+    for (int n = 1; n <= 3; ++n)
+        Put(n, FixtureMessage(n));
+    World.RunCheck();
+    ASSERT_EQ(World.StoredMessages().size(), 3);
+    const quint32 validity = World.ServerFolder->UIDValidity;
+    ASSERT_NE(validity, 0u) << "the first check keeps the server's validity";
+    QStringList ids;
+    for (TIndexItem* item : World.ServerFolder->Items) {
+        ids << item->ServerUID;
+        item->ServerUID = QStringLiteral("90") + item->ServerUID;
+    }
+    World.ServerFolder->UIDValidity = validity + 1;
+
+    World.RunCheck();
+    EXPECT_EQ(World.StoredMessages().size(), 3) << World.LastTrace.join(u'\n').toStdString();
+    EXPECT_EQ(LiveServerItems(), 3);
+    QStringList now;
+    for (const TIndexItem* item : World.ServerFolder->Items)
+        if (!item->Deleted)
+            now << item->ServerUID;
+    EXPECT_EQ(now, ids);
+    World.ReopenMailboxes();
+    World.ServerFolder->EnsureIndexLoaded();
+    EXPECT_EQ(World.ServerFolder->UIDValidity, validity);
+}
+
 TEST_F(CheckMail, ImapLeaveMailKeepsEverythingAndASecondCheckFetchesNothing)
 {
     UseImap();
