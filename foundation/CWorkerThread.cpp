@@ -1,6 +1,7 @@
 #include "foundation/CWorkerThread.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 
 #include <condition_variable>
@@ -33,6 +34,20 @@ void WakeAllWaiters()
             std::lock_guard callGuard(call->Lock);
             call->Done.notify_all();
         }
+}
+
+// Every worker that exists, for the program's end.
+std::mutex gWorkersLock;
+std::vector<TWorkerThread*> gWorkers;
+
+std::vector<TWorkerThread*> RunningWorkers()
+{
+    std::lock_guard guard(gWorkersLock);
+    std::vector<TWorkerThread*> running;
+    for (TWorkerThread* worker : gWorkers)
+        if (worker->isRunning())
+            running.push_back(worker);
+    return running;
 }
 
 void Register(const std::shared_ptr<TSyncCall>& call)
@@ -78,10 +93,18 @@ void TCancelToken::RemoveOnCancel(int id)
     std::erase_if(Callbacks, [id](const auto& entry) { return entry.first == id; });
 }
 
-TWorkerThread::TWorkerThread() : Token(std::make_shared<TCancelToken>()) {}
+TWorkerThread::TWorkerThread() : Token(std::make_shared<TCancelToken>())
+{
+    std::lock_guard guard(gWorkersLock);
+    gWorkers.push_back(this);
+}
 
 TWorkerThread::~TWorkerThread()
 {
+    {
+        std::lock_guard guard(gWorkersLock);
+        std::erase(gWorkers, this);
+    }
     if (isRunning())
         CancelAndJoin();
 }
@@ -152,3 +175,23 @@ void TWorkerThread::BeginShutdown()
 }
 
 bool TWorkerThread::ShuttingDown() { return gShuttingDown.load(); }
+
+QStringList TWorkerThread::CancelAllAndWait(int timeoutMs)
+{
+    for (TWorkerThread* worker : RunningWorkers())
+        worker->Cancel();
+    const QDeadlineTimer deadline(timeoutMs);
+    // Workers may end and be freed by what the queue runs, so the list is
+    // taken again each round.
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const auto running = RunningWorkers();
+        if (running.empty())
+            break;
+        running.front()->wait(QDeadlineTimer(10));
+    }
+    QStringList names;
+    for (TWorkerThread* worker : RunningWorkers())
+        names << (worker->objectName().isEmpty() ? QStringLiteral("a background task") : worker->objectName());
+    return names;
+}

@@ -1,6 +1,7 @@
 // Base of every background worker: a thread with a cancel token and a
 // Synchronize that runs a function on the main thread and waits for it.
 #pragma once
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -53,6 +54,11 @@ public:
     // Ends every pending and future Synchronize of every worker with false.
     static void BeginShutdown();
     static bool ShuttingDown();
+
+    // Cancels every worker and waits up to timeoutMs for them to end, serving
+    // the main thread's queue meanwhile. The names (objectName) of those still
+    // running.
+    static QStringList CancelAllAndWait(int timeoutMs);
 
 protected:
     void run() override = 0;

@@ -234,16 +234,21 @@ QString MakeUniqueFileName(const QString& name, const QString& folder, bool addD
     return candidate();
 }
 
-bool RenameToBackup(const QString& fileName)
+QString BackupFileName(const QString& fileName)
 {
     const QFileInfo info(fileName);
-    if (!info.exists())
-        return false;
     const QString fileOnly = info.fileName();
     const qsizetype dot = fileOnly.lastIndexOf(u'.');
     const QString base = dot < 0 ? fileOnly : fileOnly.left(dot);
     const QString extension = dot < 0 ? QString() : fileOnly.mid(dot + 1);
-    const QString backup = info.dir().filePath(base + u'.' + QString(u'~' + extension).left(10));
+    return info.dir().filePath(base + u'.' + QString(u'~' + extension).left(10));
+}
+
+bool RenameToBackup(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return false;
+    const QString backup = BackupFileName(fileName);
     if (QFileInfo::exists(backup))
         QFile::remove(backup);
     return QFile::rename(fileName, backup);

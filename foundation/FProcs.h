@@ -44,6 +44,8 @@ QString MakeUniqueFileName(const QString& name, const QString& folder, bool addD
 // Renames "x.mbx" to "x.~mbx" (replacing an older backup); false when the file
 // is missing or the rename fails.
 bool RenameToBackup(const QString& fileName);
+// The backup name RenameToBackup gives: "x.mbx" -> "x.~mbx".
+QString BackupFileName(const QString& fileName);
 // There are no drive letters here.
 QString GetDriveLetters();
 // Text as lines, each ended by CR LF, written through a temporary copy.

@@ -21,10 +21,10 @@ int TConsoleUiServices::Ask(const QString& text, TMessageKind, int buttons, int 
     return answer;
 }
 
-TWizardResult TConsoleUiServices::RunSetupWizard()
+// Nobody to ask: the wizard closes as it opened.
+void TConsoleUiServices::RunSetupWizard(TSetupWizardModel&)
 {
-    Say(QStringLiteral("First run: the setup wizard needs a window; nothing is imported."));
-    return {};
+    Say(QStringLiteral("First run: the setup wizard needs a window; it closes untouched."));
 }
 
 void TConsoleUiServices::OpenMessageWindow(const QString& fileName)

@@ -15,7 +15,7 @@ public:
     void ShowFrame() override {}
     void HideFrame() override {}
     void RestoreFrame() override {}
-    TWizardResult RunSetupWizard() override;
+    void RunSetupWizard(TSetupWizardModel& model) override;
     void OpenMessageWindow(const QString& fileName) override;
     void OpenComposeWindow(const TComposeRequest& request) override;
     bool CloseChildWindows() override { return true; }

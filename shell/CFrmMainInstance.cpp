@@ -12,16 +12,9 @@ constexpr int kInstanceScriptMode = 6;
 
 } // namespace
 
-void TFrmMain::SaveAllInformation()
-{
-    SaveStep(SettingsFileName, [this](QString* e) { return Settings.SaveIni(e); });
-    SaveStep(QStringLiteral("planner"), [this](QString* e) { return FServices.SaveAll->SavePlannerData(e); });
-    SaveInfo();
-}
-
 bool TFrmMain::QueryEndSession()
 {
-    return Close();
+    return EndSession(true);
 }
 
 void TFrmMain::CheckforUpdate1Click()
@@ -83,7 +76,7 @@ void TMainInstanceTarget::SetUILocked(bool locked)
 
 void TMainInstanceTarget::ReloadPimData()
 {
-    Main.Services().Calendar->LoadDatabases();
+    Main.LoadDatabases();
 }
 
 void TMainInstanceTarget::NewMessageTo(const QString& mailto)

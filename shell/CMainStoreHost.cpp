@@ -85,6 +85,19 @@ QString TMainStoreHost::GetAccountPass(const QString& accountName) const
 
 QString TMainStoreHost::VersionCaption() const { return FMain.VersionCaption; }
 
+void TMainStoreHost::DoEvents(int kind, TmsMessage* message, TIndexItem* entry, TtwMailbox* mailbox)
+{
+    FMain.DoEvents(TEventTrigger(kind), message, entry, mailbox);
+}
+
+void TMainStoreHost::OnLockMailboxUpdates(TtwMailbox*) { ++FMain.MailboxUpdateLocks; }
+
+void TMainStoreHost::OnUnlockMailboxUpdates(TtwMailbox*)
+{
+    if (FMain.MailboxUpdateLocks > 0)
+        --FMain.MailboxUpdateLocks;
+}
+
 TIndexItem* TMainStoreHost::AddMessage(TtwMailbox* mailbox, TmsMessage& message, bool runEvents, bool isNewMail)
 {
     if (!mailbox)

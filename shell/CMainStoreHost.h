@@ -12,6 +12,10 @@ public:
     explicit TMainStoreHost(TFrmMain& main) : FMain(main) {}
 
     // --- IMailStoreHost ---
+    // A message arrived, was copied or stored: the controller's event engine.
+    void DoEvents(int kind, TmsMessage* message, TIndexItem* entry, TtwMailbox* mailbox) override;
+    void OnLockMailboxUpdates(TtwMailbox* mailbox) override;
+    void OnUnlockMailboxUpdates(TtwMailbox* mailbox) override;
     void UpdateStatusMessage(int kind, const QString& text) override;
     QString StatusMessage() const override { return FStatus; }
     bool OnLine() const override { return FOnLine; }

@@ -3,6 +3,8 @@
 // answers come from the fields below.
 #pragma once
 #include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
+#include "shell/CPlainEventList.h"
 #include "shell/CShellServices.h"
 
 #include <QCoreApplication>
@@ -11,7 +13,7 @@
 
 class TRecordingShellServices final : public IFilterLists, public IJunkMail, public IOnlineFolders, public IMailCheck,
                                       public ISendQueue, public ITemplates, public IAddressBookStore,
-                                      public ICalendarData, public IEvents, public IScripts, public ITextLists,
+                                      public ICalendarData, public IScripts, public ITextLists,
                                       public ISaveAll, public IImports, public ISingleInstance, public IRestart,
                                       public IRegistration, public IUpdateCheck {
 public:
@@ -22,6 +24,18 @@ public:
     bool RestartStarts = true;
     bool DefaultMailer = true;
     QSet<QString> OnlineFolderAccounts;
+    // The scheduled events the engine walks.
+    TPlainEventList Events;
+    // Online folders by account name with their refresh countdowns, and
+    // "account|mailbox path" of the threads that list or synchronise.
+    QList<QPair<QString, int>> OnlineCountdowns;
+    QSet<QString> SyncingFolders;
+    // Run inside the recorded action, e.g. to throw or to call the engine again.
+    std::function<void(const QString& call)> OnAction;
+    // The message objects the filter lists were run on.
+    QList<TmsMessage*> FilteredMessages;
+    // Written by SaveBuiltIn.
+    QStringList BuiltInScripts = {QStringLiteral("About Tavo Script.tvs")};
 
     TShellServices Bind()
     {
@@ -34,7 +48,7 @@ public:
         s.Templates = this;
         s.AddressBooks = this;
         s.Calendar = this;
-        s.Events = this;
+        s.Events = &Events;
         s.Scripts = this;
         s.TextLists = this;
         s.SaveAll = this;
@@ -61,26 +75,56 @@ public:
              (list == TScriptFilterList::Incoming ? QStringLiteral("in ") : QStringLiteral("out ")) + script);
     }
     bool SaveFilters(QString* error) override { return Save(QStringLiteral("SaveFilters"), error); }
+    void FilterMessage(TmsMessage& message, TIndexItem* item, int list, TtwAccount* account,
+                       TtwMailbox* mailbox) override
+    {
+        FilteredMessages << &message;
+        Action(QStringLiteral("FilterMessage %1 %2 %3 %4")
+                   .arg(list)
+                   .arg(item ? QStringLiteral("item") : QStringLiteral("-"), AccountName(account), PathOf(mailbox)));
+    }
+    void RunFilterRule(const QString& line, TmsMessage&, TIndexItem*, TtwMailbox* mailbox, TtwAccount* account,
+                       int runMode) override
+    {
+        Action(QStringLiteral("RunFilterRule %1 %2 %3 %4").arg(line, AccountName(account), PathOf(mailbox)).arg(runMode));
+    }
     void SetListFiles(const TJunkListFiles& files) override { Call(QStringLiteral("SetListFiles ") + files.Senders); }
     bool OpenDatabases(const QString& good, const QString& spam, QString*) override
     {
         return Call(QStringLiteral("OpenDatabases ") + good + QLatin1Char(' ') + spam);
     }
+    bool SaveDatabases(QString* error) override { return Save(QStringLiteral("SaveJunkDatabases"), error); }
     bool HasFolder(const TtwAccount& account) const override { return OnlineFolderAccounts.contains(account.Name); }
     void AddFolder(TtwAccount& account) override
     {
         OnlineFolderAccounts.insert(account.Name);
         Call(QStringLiteral("AddFolder ") + account.Name);
     }
+    int FolderCount() const override { return int(OnlineCountdowns.size()); }
+    int SyncCountdown(int folder) const override { return OnlineCountdowns.at(folder).second; }
+    void SetSyncCountdown(int folder, int value) override { OnlineCountdowns[folder].second = value; }
+    bool IsSyncing(int folder, TtwMailbox* mailbox) const override
+    {
+        return SyncingFolders.contains(OnlineCountdowns.at(folder).first + QLatin1Char('|') + PathOf(mailbox));
+    }
+    void SyncMailbox(int folder, TtwMailbox* mailbox) override
+    {
+        Call(QStringLiteral("SyncMailbox ") + OnlineCountdowns.at(folder).first + QLatin1Char(' ') + PathOf(mailbox));
+    }
     void CheckAllMail(std::function<void()> finished) override
     {
         Call(QStringLiteral("CheckAllMail"));
         Later(std::move(finished));
     }
+    void CheckMail(const QString& names, bool automatic) override
+    {
+        Action(QStringLiteral("CheckMail ") + QString(names).replace(QLatin1Char('\n'), QLatin1Char(',')) +
+               (automatic ? QStringLiteral(" auto") : QString()));
+    }
     bool Running() const override { return false; }
     void SendQueued(bool unattended, std::function<void()> finished) override
     {
-        Call(QStringLiteral("SendQueued") + (unattended ? QStringLiteral(" unattended") : QString()));
+        Action(QStringLiteral("SendQueued") + (unattended ? QStringLiteral(" unattended") : QString()));
         Later(std::move(finished));
     }
     void OpenTemplates(const QString& folder) override { Call(QStringLiteral("OpenTemplates ") + folder); }
@@ -89,20 +133,40 @@ public:
         Call(QStringLiteral("LoadAddressBooks ") + books);
     }
     bool SaveChangedBooks(QString* error) override { return Save(QStringLiteral("SaveChangedBooks"), error); }
-    void LoadDatabases() override { Call(QStringLiteral("LoadDatabases")); }
-    void InitEvents(const QString& file) override { Call(QStringLiteral("InitEvents ") + file); }
-    void DoStartEvent() override { Call(QStringLiteral("DoStartEvent")); }
-    void RunExitEvents() override { Call(QStringLiteral("RunExitEvents")); }
-    bool SaveIfChanged(QString* error) override { return Save(QStringLiteral("SaveEvents"), error); }
+    void LoadCalendars() override { Call(QStringLiteral("LoadCalendars")); }
+    bool SaveCalendars(QString* error) override { return Save(QStringLiteral("SaveCalendars"), error); }
+    void LoadPlannerSettings() override { Call(QStringLiteral("LoadPlannerSettings")); }
+    bool SavePlannerSettings(QString* error) override { return Save(QStringLiteral("SavePlannerSettings"), error); }
+    void LoadNotes() override { Call(QStringLiteral("LoadNotes")); }
+    bool SaveNotes(QString* error) override { return Save(QStringLiteral("SaveNotes"), error); }
+    void LoadDiaries() override { Call(QStringLiteral("LoadDiaries")); }
+    bool SaveDiaries(QString* error) override { return Save(QStringLiteral("SaveDiaries"), error); }
+    void ReloadChangedCalendar() override { Call(QStringLiteral("ReloadChangedCalendar")); }
+    void RefreshCalendars() override { Call(QStringLiteral("RefreshCalendars")); }
     void RunScriptFile(const QString& file, int mode) override
     {
         Call(QStringLiteral("RunScriptFile ") + file + QLatin1Char(' ') + QString::number(mode));
     }
+    void RunOnMessage(const QString& name, TmsMessage* message, const QString& mailboxPath, int runMode) override
+    {
+        Action(QStringLiteral("RunOnMessage %1 %2 %3 %4")
+                   .arg(name, message ? QStringLiteral("message") : QStringLiteral("-"), mailboxPath)
+                   .arg(runMode));
+    }
+    void StopScript() override { Call(QStringLiteral("StopScript")); }
+    QStringList SaveBuiltIn(const QString& folder) override
+    {
+        Call(QStringLiteral("SaveBuiltIn ") + folder);
+        QStringList written;
+        for (const QString& name : BuiltInScripts)
+            written << folder + name;
+        return written;
+    }
     void LoadShortcuts(const QString& file) override { Call(QStringLiteral("LoadShortcuts ") + file); }
     void LoadEmailHistory(const QString& file) override { Call(QStringLiteral("LoadEmailHistory ") + file); }
+    bool SaveEmailHistory(QString* error) override { return Save(QStringLiteral("SaveEmailHistory"), error); }
+    bool IncBackup(QString* error) override { return Save(QStringLiteral("IncBackup"), error); }
     bool SaveColumnWidths(QString* error) override { return Save(QStringLiteral("SaveColumnWidths"), error); }
-    bool FlushCache(QString* error) override { return Save(QStringLiteral("FlushCache"), error); }
-    bool SavePlannerData(QString* error) override { return Save(QStringLiteral("SavePlannerData"), error); }
     void ShowImportWizard() override { Call(QStringLiteral("ShowImportWizard")); }
     void ImportTavoData() override { Call(QStringLiteral("ImportTavoData")); }
     void ImportCalendar() override { Call(QStringLiteral("ImportCalendar")); }
@@ -132,6 +196,14 @@ private:
         Calls.append(line);
         return true;
     }
+    void Action(const QString& line)
+    {
+        Call(line);
+        if (OnAction)
+            OnAction(line);
+    }
+    static QString AccountName(TtwAccount* account) { return account ? account->Name : QStringLiteral("-"); }
+    static QString PathOf(TtwMailbox* mailbox) { return mailbox ? mailbox->GetPath(false) : QStringLiteral("-"); }
     bool Save(const QString& name, QString* error)
     {
         Call(name);

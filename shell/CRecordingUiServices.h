@@ -6,10 +6,12 @@
 #include "shell/IUiServices.h"
 
 #include <functional>
+#include <utility>
 
 class TRecordingUiServices : public TUiServicesOver<TRecordingPrompts> {
 public:
-    TWizardResult WizardAnswer;
+    // Fills in the wizard like a user would.
+    std::function<void(TSetupWizardModel&)> OnWizard;
     // Taken in order by SelectUser; Cancel when empty.
     QStringList UserChoices;
     // Runs inside SelectUser before it answers, to press the dialog's buttons.
@@ -17,17 +19,25 @@ public:
     bool CapsLock = false;
     bool WindowRefusesToClose = false;
     QList<TComposeRequest> ComposeRequests;
+    bool ConsoleOpen = false;
+    // The View Mail on Server window's account; empty: no such window.
+    QString RemoteAccount;
+    TtwMailbox* Shown = nullptr;
+    int EngineTicks = 0;
 
     void ShowSplash() override { Record(QStringLiteral("splash"), QStringLiteral("show")); }
     void HideSplash() override { Record(QStringLiteral("splash"), QStringLiteral("hide")); }
     void SetSplashProgress(const QString& text) override { Record(QStringLiteral("splash"), text); }
+    void AddSplashLine(const QString& text) override { Record(QStringLiteral("splash line"), text); }
+    void SetSplashVersion(const QString& text) override { Record(QStringLiteral("splash version"), text); }
     void ShowFrame() override { Record(QStringLiteral("frame"), QStringLiteral("show")); }
     void HideFrame() override { Record(QStringLiteral("frame"), QStringLiteral("hide")); }
     void RestoreFrame() override { Record(QStringLiteral("frame"), QStringLiteral("restore")); }
-    TWizardResult RunSetupWizard() override
+    void RunSetupWizard(TSetupWizardModel& model) override
     {
         Record(QStringLiteral("wizard"), QString());
-        return WizardAnswer;
+        if (OnWizard)
+            OnWizard(model);
     }
     void OpenMessageWindow(const QString& fileName) override { Record(QStringLiteral("message window"), fileName); }
     void OpenComposeWindow(const TComposeRequest& request) override
@@ -52,6 +62,23 @@ public:
     }
     bool IsCapsLockOn() const override { return CapsLock; }
     void StartupStep(TStartupStep step) override { Record(QStringLiteral("step"), QString::number(int(step))); }
+    void ShutdownStep(TShutdownStep step) override { Record(QStringLiteral("shutdown"), QString::number(int(step))); }
+    void HideToTray() override { Record(QStringLiteral("tray"), QStringLiteral("hide")); }
+    bool CloseConsole() override
+    {
+        Record(QStringLiteral("console"), QStringLiteral("close"));
+        return std::exchange(ConsoleOpen, false);
+    }
+    bool RemoteWindowAccount(QString& account) override
+    {
+        account = RemoteAccount;
+        return !RemoteAccount.isEmpty();
+    }
+    TtwMailbox* ShownMailbox() override { return Shown; }
+    void RepaintMailboxTabs() override { Record(QStringLiteral("tabs"), QStringLiteral("repaint")); }
+    void ShowHelpFly() override { Record(QStringLiteral("help fly"), QString()); }
+    void EngineTick() override { ++EngineTicks; }
+    void ShowTextMessage(const QString& text) override { Record(QStringLiteral("text message"), text); }
 
     QStringList TextsOf(const QString& what) const { return Base.TextsOf(what); }
     int Count(const QString& what) const { return int(Base.TextsOf(what).size()); }

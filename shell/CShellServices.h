@@ -42,27 +42,50 @@ public:
     bool LoadFilters(QString*) override { return true; }
     void AddScriptFilter(TScriptFilterList, const QString&) override {}
     bool SaveFilters(QString*) override { return true; }
+    void FilterMessage(TmsMessage&, TIndexItem*, int, TtwAccount*, TtwMailbox*) override {}
+    void RunFilterRule(const QString&, TmsMessage&, TIndexItem*, TtwMailbox*, TtwAccount*, int) override {}
     void SetListFiles(const TJunkListFiles&) override {}
     bool OpenDatabases(const QString&, const QString&, QString*) override { return true; }
+    bool SaveDatabases(QString*) override { return true; }
     bool HasFolder(const TtwAccount&) const override { return true; }
     void AddFolder(TtwAccount&) override {}
+    int FolderCount() const override { return 0; }
+    int SyncCountdown(int) const override { return 0; }
+    void SetSyncCountdown(int, int) override {}
+    bool IsSyncing(int, TtwMailbox*) const override { return false; }
+    void SyncMailbox(int, TtwMailbox*) override {}
     void CheckAllMail(std::function<void()> finished) override;
+    void CheckMail(const QString&, bool) override {}
     bool Running() const override { return false; }
     void SendQueued(bool, std::function<void()> finished) override;
     void OpenTemplates(const QString&) override {}
     void LoadAddressBooks(const QString&, const QString&) override {}
     bool SaveChangedBooks(QString*) override { return true; }
-    void LoadDatabases() override {}
+    void LoadCalendars() override {}
+    bool SaveCalendars(QString*) override { return true; }
+    void LoadPlannerSettings() override {}
+    bool SavePlannerSettings(QString*) override { return true; }
+    void LoadNotes() override {}
+    bool SaveNotes(QString*) override { return true; }
+    void LoadDiaries() override {}
+    bool SaveDiaries(QString*) override { return true; }
+    void ReloadChangedCalendar() override {}
+    void RefreshCalendars() override {}
     void InitEvents(const QString&) override {}
-    void DoStartEvent() override {}
-    void RunExitEvents() override {}
+    int Count() const override { return 0; }
+    TEventInfo Event(int) const override { return {}; }
+    bool IsDue(int, TDateTime) override { return false; }
+    void RemoveFired() override {}
     bool SaveIfChanged(QString*) override { return true; }
     void RunScriptFile(const QString&, int) override {}
+    void RunOnMessage(const QString&, TmsMessage*, const QString&, int) override {}
+    void StopScript() override {}
+    QStringList SaveBuiltIn(const QString&) override { return {}; }
     void LoadShortcuts(const QString&) override {}
     void LoadEmailHistory(const QString&) override {}
+    bool SaveEmailHistory(QString*) override { return true; }
+    bool IncBackup(QString*) override { return true; }
     bool SaveColumnWidths(QString*) override { return true; }
-    bool FlushCache(QString*) override { return true; }
-    bool SavePlannerData(QString*) override { return true; }
     void ShowImportWizard() override {}
     void ImportTavoData() override {}
     void ImportCalendar() override {}

@@ -1,10 +1,14 @@
 #include "shell/CSorlaMain.h"
 
+#include "shell/CSignalPipe.h"
 #include "shell/FMain.h"
+#include "shell/IStartupKit.h"
 #include "shell/IUiServices.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 namespace {
 
@@ -17,16 +21,81 @@ bool HasArgument(const QStringList& arguments, std::initializer_list<const char*
     return false;
 }
 
+struct TStartupForm {
+    TStartupObject Object;
+    const char* DebugLine;
+};
+
+constexpr TStartupForm kStartupForms[] = {
+    {TStartupObject::Errors, "Creating Errors"},
+    {TStartupObject::Hint, "Creating Hint"},
+    {TStartupObject::Msg, "Creating Msg"},
+    {TStartupObject::Index, "Creating Index"},
+    {TStartupObject::Address, "Creating Address"},
+    {TStartupObject::AccountsBar, "Creating Accounts Bar"},
+    {TStartupObject::Mailboxes, "Creating Mailboxes"},
+    {TStartupObject::Shortcuts, "Creating Shortcuts"},
+    {TStartupObject::Planner, "Creating Planner"},
+    {TStartupObject::Notes, "Creating Notes"},
+    {TStartupObject::Diaries, "Creating Diaries"},
+    {TStartupObject::Month, "Creating Month"},
+    {TStartupObject::CalendarDB, nullptr},
+};
+
+// The frame and the forms the program keeps for its whole run, with the
+// splash texts between them.
+void CreateStartupObjects(TFrmMain& main, IUiServices& ui, IStartupKit& kit, bool splash)
+{
+    kit.Create(TStartupObject::Frame);
+    kit.ProcessMessages();
+    const QString initializing = QStringLiteral("Initializing application...");
+    if (splash) {
+        ui.SetSplashProgress(initializing);
+        ui.AddSplashLine(initializing);
+    }
+    kit.ProcessMessages();
+    kit.Create(TStartupObject::Dialog);
+    kit.Create(TStartupObject::Parser);
+    if (splash)
+        ui.SetSplashVersion(QStringLiteral("v.") + main.ShortVersion);
+    kit.ProcessMessages();
+    for (const TStartupForm& form : kStartupForms) {
+        if (main.DebugLog && form.DebugLine)
+            main.AddDebug(QString::fromLatin1(form.DebugLine));
+        kit.Create(form.Object);
+        if (form.Object == TStartupObject::AccountsBar || form.Object == TStartupObject::CalendarDB)
+            kit.ProcessMessages();
+    }
+    if (splash)
+        ui.SetSplashProgress(QStringLiteral("Initializing folders..."));
+    kit.ProcessMessages();
+}
+
+// Nothing was loaded, so nothing is saved.
+int FailedStart(TFrmMain& main, IUiServices& ui, bool splash, const QString& error)
+{
+    main.QuitWithoutSaving = true;
+    main.AddDebug(QStringLiteral("  Start failed: ") + error);
+    if (main.DebugLog)
+        main.AddDebug(QStringLiteral("Application failed to start"));
+    if (splash)
+        ui.HideSplash();
+    ui.ShowMessage(main.ProductName + QStringLiteral(" could not start: ") + error, TMessageKind::Error);
+    return 1;
+}
+
 } // namespace
 
 int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList& arguments,
-              const QString& executablePath, const std::function<void(TFrmMain*)>& bind)
+              const QString& executablePath, const std::function<void(TFrmMain*)>& bind, IStartupKit* kit)
 {
     if (!services.Instance->IsFirstInstance() && !HasArgument(arguments, {"/forcestart", "-forcestart"})) {
         services.Instance->SendToRunningInstance(arguments);
         return 0;
     }
-    QCoreApplication::setApplicationName(QStringLiteral("Sorla"));
+    THeadlessStartupKit headless;
+    IStartupKit& startup = kit ? *kit : headless;
+    startup.InitApplication(QStringLiteral("Sorla"));
     const bool splash = !HasArgument(arguments, {"/nosplash", "-nosplash", "/eml", "-eml"});
     if (splash)
         ui.ShowSplash();
@@ -44,6 +113,11 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
         bind(&main);
     main.SplashShown = splash;
     main.FormCreate();
+    try {
+        CreateStartupObjects(main, ui, startup, splash);
+    } catch (const std::exception& e) {
+        return FailedStart(main, ui, splash, QString::fromLocal8Bit(e.what()));
+    }
     if (main.NeedsLogin && !main.QuitRequested) {
         main.MenuChangeUserClick();
         if (splash)
@@ -60,9 +134,20 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
     }
     if (main.DebugLog)
         main.AddDebug(QStringLiteral("Application starting"));
+    // The network trace of "/debug" stays on.
     main.DebugLog = false;
-    main.RunEventLoop();
+    startup.HideApplicationWindow();
+    {
+        const TSignalPipe signalPipe([&main](int) { main.CloseFromSignal(); });
+        main.RunEventLoop();
+    }
     main.FormDestroy();
     main.ReportSaveFailures();
+    // A worker that would not stop is not waited for again, and nothing it
+    // may still use is freed: the process ends here, after the saves.
+    if (!main.StuckWorkers().isEmpty()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

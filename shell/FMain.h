@@ -12,7 +12,9 @@
 #include "foundation/CCryptLib.h"
 #include "foundation/CDateTime.h"
 #include "shell/CMainSettings.h"
+#include "shell/CPlannerEvents.h"
 #include "shell/CShellServices.h"
+#include "shell/IClock.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +29,10 @@ class TtwAccount;
 class TmsRas;
 class IMailStore;
 class TMainStoreHost;
+class QTimer;
+class TmsMessage;
+class TIndexItem;
+class TtwMailbox;
 
 // A font kept as the settings name it: face and point size.
 struct TFontSpec {
@@ -84,8 +90,6 @@ public:
     bool Loading = false;
     // The program block showed the splash window.
     bool SplashShown = false;
-    TDateTime LastInput = 0;
-    bool IdleSaved = false;
     double LocalZoneOffset = 0;
 
     // --- Folders: native paths with a trailing "/" ---
@@ -206,15 +210,80 @@ public:
     // --- Later starts, session end, update (CFrmMainInstance.cpp) ---
     // Set while another program works on the data ("/saveallandwait").
     bool UILocked = false;
-    // Settings, planner data, then SaveInfo: what "/saveallandwait" writes.
-    void SaveAllInformation();
-    // The desktop session ends: the close sequence; false keeps the session.
+    // The desktop session ends: the close sequence as a logout; false keeps
+    // the session.
     bool QueryEndSession();
     void CheckforUpdate1Click();
     // What could not be saved since the last report ("position.ini: reason").
     QStringList SaveFailures() const { return FSaveFailures; }
-    // Tells the user once what could not be saved, then forgets it.
+    // Tells the user once what could not be saved, then forgets it. After a
+    // logout or a signal only the debug log and stderr hear of it.
     void ReportSaveFailures();
+
+    // --- The frame's close (FMainClose.cpp) ---
+    // The frame is being closed (its close button, or exitRequested from the
+    // Exit commands); true when it may close, which ends the program.
+    bool RequestFrameClose(bool exitRequested = false);
+    void Exit1Click();
+    // A logout or a termination signal: no question about running tasks; a
+    // second signal does not ask the windows again.
+    bool CloseFromSignal();
+    // Set by RestartProgram before it ends the program.
+    bool RestartInProgress = false;
+    // The longest wait for workers to end before the saves (milliseconds).
+    int WorkerWaitMs = 15000;
+    // Workers still running after that wait: named, and the trees stay.
+    QStringList StuckWorkers() const { return FStuckWorkers; }
+
+    // --- Event tick and engine (FMainEvents.cpp) ---
+    // One of the program's file dialogs is open.
+    bool FileDialogOpen = false;
+    // Between the power-suspend notice and the resume.
+    bool Suspended = false;
+    // A mailbox compaction runs.
+    bool CompressingMailbox = false;
+    quint32 TickCount = 0;
+    int TickSkip = 0;
+    int TabRedrawCountdown = 0;
+    int NavigationHoldOff = 0;
+    int ListHoldOff = 0;
+    // For this run only; the options dialog may change them.
+    int CalendarFileRefreshSeconds = 10;
+    int OnlineCalendarRefreshMinutes = 60;
+    // BeginUpdate/EndUpdate nesting of the mailboxes.
+    int MailboxUpdateLocks = 0;
+    QTimer* TimerEvents() const { return FTimerEvents; }
+    IClock& Clock() const { return *FClock; }
+    // Tests set their own clock before DoStartEvent.
+    void SetClock(IClock& clock);
+
+    void InitEvents();
+    // The "on start" events, then the 250 ms tick.
+    void DoStartEvent();
+    void TimerEventsTimer();
+    void DoEvents(TEventTrigger trigger, TmsMessage* message, TIndexItem* item, TtwMailbox* mailbox);
+    // An enabled event of the trigger whose mailbox condition is empty or the mailbox's path.
+    bool AnyEventsPresent(TEventTrigger trigger, TtwMailbox* mailbox) const;
+    void RedrawMailboxTabs(bool now);
+    bool MailboxesUpdating() const { return MailboxUpdateLocks > 0; }
+    void UnloadInactiveMailboxes() {}
+    // A key or mouse input while the program is active.
+    void NoteUserInput();
+    void OnSuspendApp();
+    void OnSuspendResumeApp();
+
+    // --- Save-all and PIM data (FMainSaveAll.cpp) ---
+    TPlannerEvents Planner;
+    // Settings, the databases, then what SaveInfo saves (the changed mailbox
+    // settings and indexes among it).
+    void SaveAllInformation();
+    // Every step on its own; false when one failed.
+    bool SaveDatabases();
+    void LoadDatabases();
+    bool SavePlannerEvents(const QString& fileName, QString* error);
+    void LoadPlannerEvents(const QString& fileName);
+    // Deletes the oldest files of the cache folder while it is above CacheSize.
+    bool FlushCache(QString* error);
 
     // Accounts are unsaveable after a protected accounts file did not open.
     bool AccountsSaveBlocked() const { return FAccountsSaveBlocked; }
@@ -256,6 +325,24 @@ private:
     void FreeMailboxes();
     // FMainPassword.cpp
     bool ValidateUser();
+    // FMainEvents.cpp
+    struct TEventCall;
+    void RunScheduledEvents(TEventCall& call);
+    void RunEventAction(TEventCall& call, const TEventInfo& event);
+    void LoadEventMessage(TEventCall& call, int action);
+    void ReleaseEventMessage(TEventCall& call);
+    void LaunchEventTarget(const QString& target);
+    void CheckDueAccounts();
+    void CountDownOnlineFolders();
+    void RunEveryCallSteps();
+    void IdleSave();
+    // FMainClose.cpp
+    bool RunClose(bool logout, bool askWindows);
+    bool EndSession(bool askWindows);
+    void CancelAndJoinWorkers();
+    void RunShutdownSaves();
+    bool SaveAccountsAtClose(QString* error);
+    void LeaveEventLoop();
     // FMainSave.cpp
     void SaveStep(const QString& what, const std::function<bool(QString*)>& save);
     void RecordSaveFailure(const QString& failure);
@@ -282,6 +369,21 @@ private:
     bool FInEventLoop = false;
     bool FRestartFailed = false;
     bool FDestroyed = false;
+    // The event engine.
+    QTimer* FTimerEvents = nullptr;
+    IClock* FClock = &SystemClock();
+    bool FInEventsLoop = false;
+    bool FEventsStarted = false;
+    qint64 FLastCalendarFileRefreshMs = 0;
+    qint64 FLastOnlineCalendarRefreshMs = 0;
+    qint64 FLastInputMs = 0;
+    bool FIdleSaveDone = false;
+    // The close.
+    bool FExitRequested = false;
+    int FSignalCloses = 0;
+    bool FQuietReport = false;
+    bool FCloseRunning = false;
+    QStringList FStuckWorkers;
 };
 
 // The controller of the running program, or null.

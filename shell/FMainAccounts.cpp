@@ -9,6 +9,25 @@
 
 #include <QFileInfo>
 
+namespace {
+
+// The accounts as read back from the file equal those in memory.
+bool SameAccounts(const TtwAccounts& a, const TtwAccounts& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        const TtwAccount* x = a.Items(i);
+        const TtwAccount* y = b.FindAccount(x->Name);
+        if (!y || x->Email != y->Email || x->POPServer != y->POPServer || x->POPUser != y->POPUser ||
+            x->SMTP != y->SMTP || x->Protocol != y->Protocol)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void TFrmMain::LoadAccounts()
 {
     const QString clearFile = DataFolder + QStringLiteral("accounts.ini");
@@ -47,7 +66,19 @@ bool TFrmMain::SaveAccounts(QString* error)
     if (!FAccounts->SaveAccounts(error))
         return false;
     const QString clearFile = DataFolder + QStringLiteral("accounts.ini");
-    if (!FAccounts->Password.isEmpty() && QFileInfo::exists(clearFile))
-        Crypt.WipeFile(clearFile);
+    if (FAccounts->Password.isEmpty() || !QFileInfo::exists(clearFile))
+        return true;
+    // A clear file left from before goes only once the enciphered one reads
+    // back as the accounts in memory.
+    TtwAccounts readBack(FAccounts->FileName());
+    readBack.Password = FAccounts->Password;
+    QString readError;
+    if (!readBack.LoadAccounts(&readError) || !SameAccounts(*FAccounts, readBack)) {
+        if (error)
+            *error = (readError.isEmpty() ? QStringLiteral("it does not read back as written") : readError) +
+                     QStringLiteral("; \"accounts.ini\" is kept");
+        return false;
+    }
+    Crypt.WipeFile(clearFile);
     return true;
 }

@@ -92,8 +92,7 @@ void TFrmMain::FormCreate()
     FPositionFile->SetDeferredWrites(true);
     if (DebugLog)
         AddDebug(QStringLiteral("  Create Marks"));
-    LastInput = DateTimeUtil::Now();
-    IdleSaved = false;
+    NoteUserInput();
     if (DebugLog)
         AddDebug(QStringLiteral("  Init RAS"));
     FRas = std::make_unique<TmsRas>();

@@ -10,6 +10,7 @@
 #include "foundation/FtwCommon.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CLoadError.h"
+#include "shell/CSetupWizardModel.h"
 #include "shell/IUiServices.h"
 
 #include <QDir>
@@ -163,7 +164,7 @@ bool TFrmMain::RunLoadSteps()
     FServices.AddressBooks->LoadAddressBooks(Settings.Program.Addresses, Settings.Program.DefaultBook);
     Step(QStringLiteral("  Init user buttons"));
     FUi.StartupStep(TStartupStep::FillScriptsMenu);
-    FServices.Events->InitEvents(DataFolder + QStringLiteral("events.ini"));
+    InitEvents();
     Step(QStringLiteral("* Init mailbox"));
     LoadNewMailIndex();
     FUi.StartupStep(TStartupStep::OpenStartMailbox);
@@ -176,7 +177,7 @@ bool TFrmMain::RunLoadSteps()
     FUi.StartupStep(TStartupStep::ShowAuxWindows);
     Step(QStringLiteral("  Show application"));
     FUi.StartupStep(TStartupStep::ApplyInterfaceOptions);
-    FServices.Calendar->LoadDatabases();
+    LoadDatabases();
     if (!FLetters.contains(QLatin1Char('e')))
         FUi.ShowFrame();
     FUi.StartupStep(TStartupStep::SnapSplitters);
@@ -187,7 +188,7 @@ bool TFrmMain::RunLoadSteps()
     RunWizardImports();
     ShowHelpFlyAtStart = Settings.Program.OnStartHelpFly;
     FAccounts->ScheduleAllChecks();
-    FServices.Events->DoStartEvent();
+    DoStartEvent();
     Step(QStringLiteral("  Finished section"));
     return true;
 }
@@ -330,7 +331,20 @@ void TFrmMain::RunWizard()
     Step(QStringLiteral("  Show Wizard"));
     if (SplashShown)
         FUi.HideSplash();
-    const TWizardResult result = FUi.RunSetupWizard();
+    TSetupWizardModel wizard(ProductName);
+    wizard.Init(DataFolder);
+    FUi.RunSetupWizard(wizard);
+    const auto inData = [this](const QString& folder) { return WithSlash(QDir(DataFolder).absoluteFilePath(folder)); };
+    QString failures;
+    const TWizardResult result = wizard.Finish({*FAccounts, Settings, *FServices.Scripts, DataFolder,
+                                                inData(SignaturesFolder), inData(ScriptsFolder),
+                                                inData(CalendarFolder), DataFolder + SettingsFileName, FClock->Now()},
+                                               &failures);
+    if (!failures.isEmpty()) {
+        AddDebug(QStringLiteral("  Wizard: ") + failures);
+        FUi.ShowMessage(QStringLiteral("The first settings could not all be written:\n") + failures,
+                        TMessageKind::Warning);
+    }
     ImportTavoData = result.ImportTavoData;
     ImportMailboxes = result.ImportMailboxes;
     ImportAddressBooks = result.ImportAddressBooks;

@@ -10,12 +10,18 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cstdio>
+#include <exception>
 
 void TFrmMain::SaveStep(const QString& what, const std::function<bool(QString*)>& save)
 {
     QString error;
-    if (save(&error))
-        return;
+    try {
+        if (save(&error))
+            return;
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
     if (error.isEmpty())
         error = QStringLiteral("not saved");
     RecordSaveFailure(what + QStringLiteral(": ") + error);
@@ -26,33 +32,6 @@ void TFrmMain::RecordSaveFailure(const QString& failure)
 {
     FSaveFailures << failure;
     AddDebug(QStringLiteral("  Save failed: ") + failure);
-}
-
-bool TFrmMain::CloseProgram()
-{
-    Closing = true;
-    if (QuitWithoutSaving)
-        return true;
-    if (!FUi.CloseChildWindows()) {
-        Closing = false;
-        return false;
-    }
-    if (FServices.MailCheck->Running() &&
-        FUi.Ask(QStringLiteral("Network jobs are still running. Close anyway?"), TMessageKind::Confirmation,
-                pbYes | pbNo, pbNo) != pbYes) {
-        Closing = false;
-        return false;
-    }
-    FServices.Events->RunExitEvents();
-    SaveStep(SettingsFileName, [this](QString* e) { return Settings.SaveIni(e); });
-    SaveStep(QStringLiteral("filters"), [this](QString* e) { return FServices.Filters->SaveFilters(e); });
-    if (Settings.Program.EmptyTrash)
-        SaveStep(QStringLiteral("Trash"), [this](QString* e) { return EmptyTrash(e); });
-    SaveInfo();
-    SaveStep(QStringLiteral("column widths"), [this](QString* e) { return FServices.SaveAll->SaveColumnWidths(e); });
-    SaveStep(QStringLiteral("cache"), [this](QString* e) { return FServices.SaveAll->FlushCache(e); });
-    SaveStep(QStringLiteral("planner"), [this](QString* e) { return FServices.SaveAll->SavePlannerData(e); });
-    return true;
 }
 
 void TFrmMain::SaveInfo()
@@ -75,12 +54,17 @@ bool TFrmMain::Close()
     if (!CloseProgram())
         return false;
     FClosed = true;
-    // Before the loop runs, the program block sees Closed() and does not start
-    // it. An exit() outside the loop would make every later nested loop (the
-    // keyring's waits) return at once.
+    LeaveEventLoop();
+    return true;
+}
+
+// Before the loop runs, the program block sees Closed() and does not start
+// it. An exit() outside the loop would make every later nested loop (the
+// keyring's waits) return at once.
+void TFrmMain::LeaveEventLoop()
+{
     if (FInEventLoop)
         QCoreApplication::exit(0);
-    return true;
 }
 
 void TFrmMain::RunEventLoop()
@@ -119,6 +103,10 @@ void TFrmMain::FormDestroy()
     FRas.reset();
     DefaultAccount = nullptr;
     DefaultNewsAccount = nullptr;
+    // A worker that would not stop may still hold them; the process ends
+    // around it.
+    if (!FStuckWorkers.isEmpty())
+        return;
     FreeMailboxes();
     FAccounts.reset();
 }
@@ -127,7 +115,12 @@ void TFrmMain::ReportSaveFailures()
 {
     if (FSaveFailures.isEmpty())
         return;
-    FUi.ShowMessage(QStringLiteral("Some of your data could not be saved:\n") + FSaveFailures.join(QLatin1Char('\n')),
-                    TMessageKind::Warning);
+    const QString text = QStringLiteral("Some of your data could not be saved:\n") + FSaveFailures.join(QLatin1Char('\n'));
     FSaveFailures.clear();
+    // Nobody is there to read a box after a logout or a signal.
+    if (FQuietReport) {
+        fprintf(stderr, "%s\n", qPrintable(text));
+        return;
+    }
+    FUi.ShowMessage(text, TMessageKind::Warning);
 }

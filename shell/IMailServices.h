@@ -6,6 +6,9 @@
 #include <functional>
 
 class TtwAccount;
+class TtwMailbox;
+class TmsMessage;
+class TIndexItem;
 
 enum class TScriptFilterList { Incoming, Outgoing };
 
@@ -18,6 +21,13 @@ public:
     // A filter whose only action runs the script ("scriptonly"), appended to the list.
     virtual void AddScriptFilter(TScriptFilterList list, const QString& scriptName) = 0;
     virtual bool SaveFilters(QString* error) = 0;
+    // Runs filter list number list (0 incoming ...) on the message.
+    virtual void FilterMessage(TmsMessage& message, TIndexItem* item, int list, TtwAccount* account,
+                               TtwMailbox* mailbox) = 0;
+    // Reads one rule from a filters-file line and applies its actions outside
+    // the lists; scripts it starts get runMode. Nothing for an empty line.
+    virtual void RunFilterRule(const QString& line, TmsMessage& message, TIndexItem* item, TtwMailbox* mailbox,
+                               TtwAccount* account, int runMode) = 0;
 };
 
 // The five word-list files of the mail folder.
@@ -36,6 +46,7 @@ public:
     virtual void SetListFiles(const TJunkListFiles& files) = 0;
     // The good-mail and junk token databases ("DBGood.ini", "DBSpam.ini").
     virtual bool OpenDatabases(const QString& goodFile, const QString& spamFile, QString* error) = 0;
+    virtual bool SaveDatabases(QString* error) = 0;
 };
 
 // The online (server-side) folder of each account.
@@ -44,6 +55,13 @@ public:
     virtual ~IOnlineFolders() = default;
     virtual bool HasFolder(const TtwAccount& account) const = 0;
     virtual void AddFolder(TtwAccount& account) = 0;
+    // The folders in list order, each with its refresh countdown in engine calls.
+    virtual int FolderCount() const = 0;
+    virtual int SyncCountdown(int folder) const = 0;
+    virtual void SetSyncCountdown(int folder, int value) = 0;
+    // The folder has a thread on the mailbox that lists or synchronises it.
+    virtual bool IsSyncing(int folder, TtwMailbox* mailbox) const = 0;
+    virtual void SyncMailbox(int folder, TtwMailbox* mailbox) = 0;
 };
 
 // Network jobs call finished on the main thread once the last job has ended.
@@ -52,6 +70,9 @@ public:
     virtual ~IMailCheck() = default;
     // Checks every account marked to check.
     virtual void CheckAllMail(std::function<void()> finished) = 0;
+    // The controller's check command: names one per line (empty: the accounts
+    // marked to check); automatic checks schedule each account's next time.
+    virtual void CheckMail(const QString& names, bool automatic) = 0;
     virtual bool Running() const = 0;
 };
 

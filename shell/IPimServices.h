@@ -2,7 +2,12 @@
 // scheduled events, scripts, the composer's text lists and the save-all of the
 // close sequence. Declared here, implemented above, bound in app/.
 #pragma once
+#include "shell/IEvents.h"
+
 #include <QString>
+#include <QStringList>
+
+class TmsMessage;
 
 class ITemplates {
 public:
@@ -19,22 +24,26 @@ public:
     virtual bool SaveChangedBooks(QString* error) = 0;
 };
 
-// Calendar, planner, notes and diaries.
+// Calendar resources, the planner control's settings, notes and diaries.
 class ICalendarData {
 public:
     virtual ~ICalendarData() = default;
-    virtual void LoadDatabases() = 0;
-};
-
-// The scheduled events of "events.ini".
-class IEvents {
-public:
-    virtual ~IEvents() = default;
-    virtual void InitEvents(const QString& fileName) = 0;
-    // The "on start" events, then the 250 ms event tick.
-    virtual void DoStartEvent() = 0;
-    virtual void RunExitEvents() = 0;
-    virtual bool SaveIfChanged(QString* error) = 0;
+    // Calendar resources with the calendar preferences applied.
+    virtual void LoadCalendars() = 0;
+    virtual bool SaveCalendars(QString* error) = 0;
+    // "PlannerDefs.ini".
+    virtual void LoadPlannerSettings() = 0;
+    virtual bool SavePlannerSettings(QString* error) = 0;
+    // Open note windows first, then the notes file; the same for diaries.
+    virtual void LoadNotes() = 0;
+    virtual bool SaveNotes(QString* error) = 0;
+    virtual void LoadDiaries() = 0;
+    virtual bool SaveDiaries(QString* error) = 0;
+    // Reopens the first read-only calendar whose files changed on disk and
+    // shows it again.
+    virtual void ReloadChangedCalendar() = 0;
+    // Downloads the subscribed calendars.
+    virtual void RefreshCalendars() = 0;
 };
 
 class IScripts {
@@ -42,6 +51,13 @@ public:
     virtual ~IScripts() = default;
     // Runs the script file on an empty message in the given run mode.
     virtual void RunScriptFile(const QString& fileName, int runMode) = 0;
+    // Runs the named script on the message (none: an empty one).
+    virtual void RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
+                              int runMode) = 0;
+    // Asks a running script to stop.
+    virtual void StopScript() = 0;
+    // Writes the built-in sample scripts into the folder; the files written.
+    virtual QStringList SaveBuiltIn(const QString& folder) = 0;
 };
 
 // The composer's auto-text shortcuts and the e-mail address history.
@@ -50,16 +66,17 @@ public:
     virtual ~ITextLists() = default;
     virtual void LoadShortcuts(const QString& fileName) = 0;
     virtual void LoadEmailHistory(const QString& fileName) = 0;
+    virtual bool SaveEmailHistory(QString* error) = 0;
 };
 
-// The last saves of the close sequence, after SaveInfo.
+// Saves of the close sequence that belong to other subsystems.
 class ISaveAll {
 public:
     virtual ~ISaveAll() = default;
+    // The incremental backup.
+    virtual bool IncBackup(QString* error) = 0;
     // Folder tree and contacts list columns.
     virtual bool SaveColumnWidths(QString* error) = 0;
-    virtual bool FlushCache(QString* error) = 0;
-    virtual bool SavePlannerData(QString* error) = 0;
 };
 
 // The imports a first run's setup wizard asked for.

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+class TSetupWizardModel;
 class TUserProfiles;
+class TtwMailbox;
 
 // What the setup wizard asks the controller to import once loading ends.
 struct TWizardResult {
@@ -47,12 +49,27 @@ enum class TStartupStep {
     ActivateTrayIcon,
 };
 
+// Steps of the close that only windows take part in, in the order they come.
+enum class TShutdownStep {
+    SaveFramePlacement,     // the frame's placement under "ApplicationWindow"
+    HideHint,               // the pop-up notice window
+    DetachFolderTreeLink,   // the folder tree stops re-selecting the open folder
+    DetachTrayMenu,
+    UnloadMessageList,      // unload, save its columns, close its tabs
+    CloseContacts,
+    CloseToolWindows,       // sync windows, View Mail on Server, help, progress, floating help
+    CloseShortcutsAndCalendar,
+};
+
 class IUiServices : public IUiPrompts {
 public:
     // Splash window; status texts of kind 6 also feed its progress label.
     virtual void ShowSplash() = 0;
     virtual void HideSplash() = 0;
     virtual void SetSplashProgress(const QString& text) = 0;
+    // A line of the splash window's memo, and its version label.
+    virtual void AddSplashLine(const QString&) {}
+    virtual void SetSplashVersion(const QString&) {}
 
     // The visible frame.
     virtual void ShowFrame() = 0;
@@ -60,8 +77,8 @@ public:
     // Out of a minimised state and to the front.
     virtual void RestoreFrame() = 0;
 
-    // The modal setup wizard of a first run.
-    virtual TWizardResult RunSetupWizard() = 0;
+    // The modal setup wizard of a first run shows the model and edits it.
+    virtual void RunSetupWizard(TSetupWizardModel& model) = 0;
 
     virtual void OpenMessageWindow(const QString& fileName) = 0;
     virtual void OpenComposeWindow(const TComposeRequest& request) = 0;
@@ -77,6 +94,28 @@ public:
     virtual bool IsCapsLockOn() const = 0;
 
     virtual void StartupStep(TStartupStep step) = 0;
+
+    // --- The close ---
+    virtual void ShutdownStep(TShutdownStep) {}
+    // Hides the program to the tray icon.
+    virtual void HideToTray() {}
+    // Closes the e-mail console; true when it was open.
+    virtual bool CloseConsole() { return false; }
+    // The account the View Mail on Server window shows; false when that
+    // window does not exist.
+    virtual bool RemoteWindowAccount(QString&) { return false; }
+
+    // --- The event tick ---
+    // The mailbox the message list shows; none when it shows none.
+    virtual TtwMailbox* ShownMailbox() { return nullptr; }
+    // Recalculates and repaints the mailbox tab bar's frame at once.
+    virtual void RepaintMailboxTabs() {}
+    virtual void ShowHelpFly() {}
+    // Every engine call: the floating help follows the mouse (or goes when
+    // hidden) and a control waiting for the focus gets it.
+    virtual void EngineTick() {}
+    // Appends a text to the text-message window.
+    virtual void ShowTextMessage(const QString& text) { ShowMessage(text, TMessageKind::Information); }
 };
 
 // Forwards the prompts to an implementation of F1's, so the console and the

@@ -19,7 +19,7 @@ SORLA_TEST_PACKAGES=(
     inn2
     python3-pyftpdlib python3-openssl
     desktop-file-utils xdg-utils
-    inotify-tools
+    inotify-tools e2fsprogs
     python3-dbusmock libglib2.0-bin
     fontconfig fonts-liberation fonts-dejavu
 )

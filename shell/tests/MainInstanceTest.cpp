@@ -44,7 +44,7 @@ TEST_F(MainInstance, CommandsReachWindowsAndServices)
     EXPECT_EQ(Ui.ComposeRequests[0].Address, "a@example.org");
     EXPECT_TRUE(Ui.ComposeRequests[0].PercentDecode);
     EXPECT_TRUE(lockedBetween);
-    EXPECT_TRUE(Services.Calls.contains("LoadDatabases"));
+    EXPECT_TRUE(Services.Calls.contains("LoadCalendars"));
     EXPECT_TRUE(Services.Calls.contains("RunScriptFile /tmp/job.tav 6"));
     EXPECT_TRUE(Services.Calls.contains("RegisterMailer silent"));
     EXPECT_TRUE(Services.Calls.contains("RegisterEml silent"));

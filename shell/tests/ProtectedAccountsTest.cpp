@@ -6,8 +6,12 @@
 #include "mail/model/CAccounts.h"
 #include "shell/CMainSettings.h"
 
+#include "foundation/CCryptLib.h"
+
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
@@ -172,4 +176,101 @@ TEST_F(ProtectedAccounts, LeftoverClearFileIsEncipheredThenWiped)
     ASSERT_TRUE(check.LoadAccounts());
     ASSERT_NE(check.FindAccount(QStringLiteral("Old")), nullptr);
     EXPECT_EQ(check.FindAccount(QStringLiteral("Old"))->Email, QStringLiteral("old@example.org"));
+}
+
+namespace {
+
+// chattr +i: nothing can be created in the folder, not even by root.
+bool SetImmutable(const QString& folder, bool on)
+{
+    return QProcess::execute(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), folder}) == 0;
+}
+
+} // namespace
+
+TEST_F(ProtectedAccounts, ALeftoverClearFileGoesOnlyByAVerifiedSave)
+{
+    Prepare();
+    const QString enc = DataFolder() + QStringLiteral("accounts.enc");
+    const QString ini = DataFolder() + QStringLiteral("accounts.ini");
+    QFile::remove(enc);
+    Write(ini, "[Old]\r\nEmail=old@example.org\r\n");
+    Ui.Base.Passwords = {kPassword};
+    QProcess watch;
+    watch.start(QStringLiteral("inotifywait"), {QStringLiteral("-m"), QStringLiteral("-e"), QStringLiteral("create"),
+                                                 QStringLiteral("-e"), QStringLiteral("moved_to"), QStringLiteral("-e"),
+                                                 QStringLiteral("modify"),
+                                                 QStringLiteral("--format"), QStringLiteral("%e %f"), DataFolder()});
+    ASSERT_TRUE(watch.waitForStarted());
+    QByteArray said;
+    while (!said.contains("Watches established") && watch.waitForReadyRead(5000))
+        said += watch.readAllStandardError();
+    EXPECT_EQ(Run({"/q"}), 0);
+    QThread::msleep(200);
+    watch.terminate();
+    watch.waitForFinished();
+    const QStringList events = QString::fromUtf8(watch.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // It arrives whole: linked or renamed into place, never written under
+    // its own name.
+    const QStringList arrivals = events.filter(QRegularExpression(QStringLiteral(" accounts\\.enc$")));
+    ASSERT_FALSE(arrivals.isEmpty()) << events.join(QLatin1Char('|')).toStdString();
+    for (const QString& event : arrivals)
+        EXPECT_TRUE(event == QLatin1String("CREATE accounts.enc") || event == QLatin1String("MOVED_TO accounts.enc"))
+            << event.toStdString();
+    EXPECT_FALSE(Exists(ini));
+    // The file deciphers, by the envelope's format alone, to the accounts.
+    const TCryptLib keys;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(SORLA_SOURCE_DIR "/foundation/tests/data/crypt_envelope.py"), kPassword,
+                  QString::number(keys.MultKey()), QString::number(keys.AddKey())});
+    ASSERT_TRUE(python.waitForStarted());
+    python.write(ReadAll(enc));
+    python.closeWriteChannel();
+    python.waitForFinished(60000);
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    const QByteArray plain = python.readAllStandardOutput();
+    EXPECT_TRUE(plain.contains("[Old]\r\n")) << plain.constData();
+    EXPECT_TRUE(plain.contains("Email=old@example.org\r\n"));
+}
+
+TEST_F(ProtectedAccounts, ASaveThatCannotWriteKeepsBothFiles)
+{
+    Prepare();
+    const QString enc = DataFolder() + QStringLiteral("accounts.enc");
+    const QString ini = DataFolder() + QStringLiteral("accounts.ini");
+    Write(ini, "[Old]\r\nEmail=old@example.org\r\n");
+    const QByteArray encBefore = Sha256(ReadAll(enc));
+    const QByteArray iniBefore = Sha256(ReadAll(ini));
+    Ui.Base.Passwords = {kPassword};
+    bool blocked = false;
+    EXPECT_EQ(Run({}, [&](TFrmMain& main) {
+                  main.Accounts()->Items(0)->Email = QStringLiteral("changed@example.org");
+                  main.Accounts()->Items(0)->Modified = true;
+                  blocked = SetImmutable(DataFolder(), true);
+              }),
+              0);
+    SetImmutable(DataFolder(), false);
+    if (!blocked)
+        GTEST_SKIP() << "chattr +i is not available here";
+    EXPECT_EQ(Sha256(ReadAll(enc)), encBefore);
+    EXPECT_EQ(Sha256(ReadAll(ini)), iniBefore);
+    const QStringList messages = Ui.TextsOf(QStringLiteral("message"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QLatin1String("accounts.enc: "))) << messages[0].toStdString();
+}
+
+TEST_F(ProtectedAccounts, SwitchedOffTheAccountsGoBackToTheClearFile)
+{
+    Prepare();
+    Ui.Base.Passwords = {kPassword};
+    EXPECT_EQ(Run({}, [](TFrmMain& main) { main.Settings.Program.PassStart = false; }), 0);
+    EXPECT_FALSE(Exists(DataFolder() + QStringLiteral("accounts.enc")));
+    TtwAccounts clear(DataFolder() + QStringLiteral("accounts.ini"));
+    ASSERT_TRUE(clear.LoadAccounts());
+    ASSERT_NE(clear.FindAccount(QStringLiteral("Work")), nullptr);
+    // Off from the start: the clear file is left as it is.
+    const QByteArray before = Sha256(ReadAll(DataFolder() + QStringLiteral("accounts.ini")));
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_EQ(Sha256(ReadAll(DataFolder() + QStringLiteral("accounts.ini"))), before);
 }

@@ -14,7 +14,6 @@ TEST(ConsoleUiServices, QuestionsAnswerNoOrCancelWithoutWaiting)
     EXPECT_EQ(ui.Ask(QStringLiteral("Save?"), TMessageKind::Confirmation, pbOK | pbCancel, pbOK, nullptr), pbCancel);
     EXPECT_EQ(ui.Ask(QStringLiteral("Note"), TMessageKind::Information, pbOK, pbOK, nullptr), pbOK);
     EXPECT_FALSE(ui.IsCapsLockOn());
-    EXPECT_EQ(ui.RunSetupWizard().ImportMailboxes, false);
 }
 
 TEST(RecordingUiServices, OneLogForPromptsAndWindows)

@@ -180,15 +180,15 @@ TEST_F(StartAndEnd, AFailingSaveIsNamedAndTheOthersStillSave)
     // A folder in the way of "position.ini" stops root too.
     QDir().mkpath(DataFolder() + QStringLiteral("position.ini"));
     Services.Calls.clear();
-    Services.FailingSaves = {QStringLiteral("FlushCache")};
+    Services.FailingSaves = {QStringLiteral("IncBackup")};
     Ui = TRecordingUiServices();
     EXPECT_EQ(Run({"/q"}), 0);
     EXPECT_TRUE(Exists(DataFolder() + QStringLiteral("sorla.ini")));
-    EXPECT_EQ(Services.Count(QStringLiteral("SavePlannerData")), 1) << "the step after the failed one ran";
+    EXPECT_EQ(Services.Count(QStringLiteral("SaveFilters")), 1) << "the step after the failed one ran";
     const QStringList messages = Ui.TextsOf(QStringLiteral("message"));
     ASSERT_EQ(messages.size(), 1) << "one notice";
     EXPECT_TRUE(messages[0].contains(QStringLiteral("position.ini")));
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("cache: refused")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("backup: refused")));
     EXPECT_FALSE(messages[0].contains(QStringLiteral("sorla.ini")));
 }
 

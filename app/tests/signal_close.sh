@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# A termination signal closes the running program as a logout does: SIGTERM
+# to a headless first start ends it with status 0 after the saves of the
+# close ("sorla.ini" and "position.ini" written); SIGHUP to a second run too.
+set -u
+sorla=$1
+home=$(mktemp -d)
+runtime="$home/run"
+mkdir -m 700 "$runtime"
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$home"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+start() { cd "$home" && exec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" "$@"; }
+data="$home/.local/share/Sorla"
+
+close_with() {
+    local signal=$1
+    (start "$sorla" /nosplash 2>"$home/$signal.err") &
+    pid=$!
+    # In the event loop: the program catches SIGHUP and SIGTERM from then on.
+    local mask
+    for _ in $(seq 1 300); do
+        mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+        [ -n "$mask" ] && (( (0x$mask & 0x4001) == 0x4001 )) && break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null || fail "$signal: the program ended by itself ($(cat "$home/$signal.err"))"
+    kill -"$signal" "$pid"
+    local status=0
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    wait "$pid" || status=$?
+    pid=""
+    [ "$status" = 0 ] || fail "$signal: exit status $status ($(cat "$home/$signal.err"))"
+}
+
+close_with TERM
+for f in sorla.ini position.ini; do
+    [ -f "$data/$f" ] || fail "TERM: $f not written"
+done
+rm -f "$data/sorla.ini" "$data/position.ini"
+close_with HUP
+for f in sorla.ini position.ini; do
+    [ -f "$data/$f" ] || fail "HUP: $f not written"
+done
+echo "signal close: ok"

@@ -1,0 +1,93 @@
+// One tick of the event engine on a loaded controller with 100 accounts, 100
+// online folders and 200 timed events, none of them due.
+// Run it under callgrind for the instruction count of one tick:
+//   valgrind --tool=callgrind --toggle-collect='TFrmMain::DoEvents*' EventTickBench --benchmark_filter=x --once
+#include "platform/CRegistry.h"
+#include "shell/CRecordingShellServices.h"
+#include "shell/CRecordingUiServices.h"
+#include "shell/FMain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <cstring>
+
+namespace {
+
+struct TTickRig {
+    QTemporaryDir Home;
+    TRecordingUiServices Ui;
+    TRecordingShellServices Services;
+    std::unique_ptr<TFrmMain> Main;
+
+    TTickRig()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Home.path() + QStringLiteral("/data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Home.path() + QStringLiteral("/config")));
+        TRegistry::SetStoreFile(Home.path() + QStringLiteral("/config/registry.ini"));
+        Main = std::make_unique<TFrmMain>(Ui, Services.Bind(),
+                                          TStartEnvironment{{QStringLiteral("/nosplash")},
+                                                            Home.path() + QStringLiteral("/sorla"), Home.path()});
+        Main->FormCreate();
+        Main->LoadApp();
+        Main->TimerEvents()->stop();
+        const TDateTime now = DateTimeUtil::Now();
+        for (int i = 0; i < 100; ++i) {
+            const QString name = QStringLiteral("Account %1").arg(i);
+            auto account = std::make_unique<TtwAccount>();
+            account->Name = name;
+            account->CheckMailTimed = true;
+            account->NextCheck = now + 1;
+            Main->Accounts()->Add(std::move(account));
+            Services.OnlineCountdowns.append({name, 0});
+        }
+        for (int i = 0; i < 200; ++i) {
+            TPlainEvent event;
+            event.Info.Trigger = TEventTrigger::OnTime;
+            event.Info.Action = eaRunScript;
+            event.Info.ActionText = QStringLiteral("script %1").arg(i);
+            event.NextTime = now + 1;
+            event.RepeatDays = 1;
+            Services.Events.Items.push_back(event);
+        }
+    }
+    ~TTickRig()
+    {
+        Main->QuitWithoutSaving = true;
+        Main.reset();
+        TRegistry::SetStoreFile(QString());
+    }
+};
+
+TTickRig* Rig = nullptr;
+
+void BM_OnTimeTick(benchmark::State& state)
+{
+    for (auto _ : state)
+        Rig->Main->DoEvents(TEventTrigger::OnTime, nullptr, nullptr, nullptr);
+    if (!Rig->Services.Calls.isEmpty())
+        state.SkipWithError("something was due");
+}
+BENCHMARK(BM_OnTimeTick);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    TTickRig rig;
+    Rig = &rig;
+    rig.Services.Calls.clear();
+    // "--once": one tick for a callgrind count.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--once") == 0) {
+            rig.Main->DoEvents(TEventTrigger::OnTime, nullptr, nullptr, nullptr);
+            return 0;
+        }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
