@@ -676,7 +676,7 @@ void TFrmApp::closeEvent(QCloseEvent* event)
 {
     // Closing the frame is the start of shutdown; the controller decides.
     event->ignore();
-    QMetaObject::invokeMethod(&FMain, [main = &FMain] { main->Close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&FMain, [main = &FMain] { main->RequestFrameClose(); }, Qt::QueuedConnection);
 }
 
 void TFrmApp::changeEvent(QEvent* event)
