@@ -129,6 +129,8 @@ void TFrmMain::RunScheduledEvents(TEventCall& call)
 {
     FInEventsLoop = true;
     const int count = FServices.Events->Count();
+    // One reading of the clock for the whole walk.
+    const TDateTime now = call.Trigger == TEventTrigger::OnTime ? FClock->Now() : 0;
     QString failure;
     try {
         for (int i = 0; i < count && i < FServices.Events->Count(); ++i) {
@@ -136,7 +138,7 @@ void TFrmMain::RunScheduledEvents(TEventCall& call)
             if (!event.Enabled || event.Trigger != call.Trigger)
                 continue;
             // Locked, a due event waits for the first unlocked tick.
-            if (call.Trigger == TEventTrigger::OnTime && (UILocked || !FServices.Events->IsDue(i, FClock->Now())))
+            if (call.Trigger == TEventTrigger::OnTime && (UILocked || !FServices.Events->IsDue(i, now)))
                 continue;
             if (!MailboxMatches(event, call.Mailbox))
                 continue;
