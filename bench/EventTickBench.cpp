@@ -1,14 +1,21 @@
 // One tick of the event engine on a loaded controller with 100 accounts, 100
-// online folders and 200 timed events, none of them due.
+// online folders and 200 timed events, none of them due; and the idle save of
+// 200 mailboxes that did not change (time, and the files it wrote).
 // Run it under callgrind for the instruction count of one tick:
 //   valgrind --tool=callgrind --toggle-collect='TFrmMain::DoEvents*' EventTickBench --benchmark_filter=x --once
 #include "platform/CRegistry.h"
 #include "shell/CRecordingShellServices.h"
 #include "shell/CRecordingUiServices.h"
 #include "shell/FMain.h"
+#include "shell/IMailStore.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -52,6 +59,9 @@ struct TTickRig {
             event.RepeatDays = 1;
             Services.Events.Items.push_back(event);
         }
+        for (int i = 0; i < 200; ++i)
+            Main->MailStore()->CreateMailbox(QStringLiteral("Box %1").arg(i));
+        Main->SaveAllInformation();
     }
     ~TTickRig()
     {
@@ -71,6 +81,37 @@ void BM_OnTimeTick(benchmark::State& state)
         state.SkipWithError("something was due");
 }
 BENCHMARK(BM_OnTimeTick);
+
+// Files under the data folder with their modification times.
+QHash<QString, QDateTime> FileTimes(const QString& folder)
+{
+    QHash<QString, QDateTime> times;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        times.insert(it.filePath(), it.fileInfo().lastModified());
+    }
+    return times;
+}
+
+void BM_IdleSaveOfUnchangedMailboxes(benchmark::State& state)
+{
+    const QString data = Rig->Main->DataFolder;
+    const QHash<QString, QDateTime> before = FileTimes(data);
+    QThread::msleep(20);
+    Rig->Main->SaveAllInformation();
+    int written = 0, mailboxFiles = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (QFileInfo(it.key()).lastModified() != it.value()) {
+            ++written;
+            mailboxFiles += it.key().endsWith(QLatin1String(".idb")) || it.key().endsWith(QLatin1String(".dat"));
+        }
+    for (auto _ : state)
+        Rig->Main->SaveAllInformation();
+    state.counters["files_written"] = written;
+    state.counters["idb_or_dat_written"] = mailboxFiles;
+}
+BENCHMARK(BM_IdleSaveOfUnchangedMailboxes);
 
 } // namespace
 
