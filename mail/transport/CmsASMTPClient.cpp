@@ -27,10 +27,12 @@ QString OneOf(const QStringList& names)
 
 TmsASMTPClient::TmsASMTPClient() = default;
 
-void TmsASMTPClient::Send()
+// The server's refusal is the reason the user needs; a failing QUIT after it
+// only gets logged. Any other failure just drops the connection.
+void TmsASMTPClient::RunOrHangUp(const std::function<void()>& step)
 {
     try {
-        Login();
+        step();
     } catch (const EmsServerError&) {
         Quit();
         throw;
@@ -38,17 +40,12 @@ void TmsASMTPClient::Send()
         Close();
         throw;
     }
-    try {
-        SendMessage();
-    } catch (const EmsServerError&) {
-        // The server's refusal is the reason the user needs; a failing QUIT
-        // after it only gets logged.
-        Quit();
-        throw;
-    } catch (...) {
-        Close();
-        throw;
-    }
+}
+
+void TmsASMTPClient::Send()
+{
+    RunOrHangUp([this] { Login(); });
+    RunOrHangUp([this] { SendMessage(); });
     // The server took the message: a QUIT that fails does not undo that.
     try {
         Logout();

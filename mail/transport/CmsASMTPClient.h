@@ -42,6 +42,7 @@ public:
     void Logout();
 
 private:
+    void RunOrHangUp(const std::function<void()>& step);
     void Greeting();
     bool TryCramMd5();
     bool TryLogin();
