@@ -1,6 +1,7 @@
 // The sorla program: binds the implementations of the interfaces the shell
 // declares and runs the program block with the window kit. Subsystems that
 // are not there yet are the shell's absent services.
+#include "app/CNetworkBindings.h"
 #include "foundation/CVariableSources.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/model/IMailStoreHost.h"
@@ -48,10 +49,13 @@ int main(int argc, char** argv)
     services.Restart = &program;
     services.Registration = &program;
     services.UpdateCheck = &program;
+    TNetworkBindings network;
+    services.MailCheck = &network.MailCheck;
     std::unique_ptr<TMainVariables> variables;
     std::unique_ptr<TMainInstanceTarget> instanceTarget;
     std::unique_ptr<TInstanceCommandReceiver> instanceCommands;
     const auto bind = [&](TFrmMain* main) {
+        network.Bind(main);
         variables.reset(main ? new TMainVariables(*main) : nullptr);
         SetVariableSources(variables.get());
         SetMailStoreHost(main ? &main->StoreHost() : nullptr);

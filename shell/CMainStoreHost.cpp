@@ -5,6 +5,7 @@
 #include "mail/model/CMessageFiling.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
@@ -88,6 +89,11 @@ QString TMainStoreHost::VersionCaption() const { return FMain.VersionCaption; }
 void TMainStoreHost::DoEvents(int kind, TmsMessage* message, TIndexItem* entry, TtwMailbox* mailbox)
 {
     FMain.DoEvents(TEventTrigger(kind), message, entry, mailbox);
+}
+
+void TMainStoreHost::AccountReceivedNewMail(TtwAccount* account)
+{
+    FMain.MainNetworkHost().AccountReceivedNewMail(account);
 }
 
 void TMainStoreHost::OnLockMailboxUpdates(TtwMailbox*) { ++FMain.MailboxUpdateLocks; }

@@ -14,6 +14,8 @@ public:
     // --- IMailStoreHost ---
     // A message arrived, was copied or stored: the controller's event engine.
     void DoEvents(int kind, TmsMessage* message, TIndexItem* entry, TtwMailbox* mailbox) override;
+    // Raises the controller's new-mail alerts.
+    void AccountReceivedNewMail(TtwAccount* account) override;
     void OnLockMailboxUpdates(TtwMailbox* mailbox) override;
     void OnUnlockMailboxUpdates(TtwMailbox* mailbox) override;
     void UpdateStatusMessage(int kind, const QString& text) override;

@@ -7,6 +7,7 @@
 #include "foundation/FMailboxFiles.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CDialUp.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/CMainStoreHost.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
@@ -27,7 +28,7 @@ TFrmMain* FrmMain() { return Current(); }
 
 TFrmMain::TFrmMain(IUiServices& ui, const TShellServices& services, TStartEnvironment environment, QObject* parent)
     : QObject(parent), FUi(ui), FServices(services), FEnvironment(std::move(environment)),
-      FStoreHost(std::make_unique<TMainStoreHost>(*this))
+      FStoreHost(std::make_unique<TMainStoreHost>(*this)), FNetworkHost(std::make_unique<TMainNetworkHost>(*this))
 {
     Current() = this;
 }

@@ -29,6 +29,7 @@ class TtwAccount;
 class TmsRas;
 class IMailStore;
 class TMainStoreHost;
+class TMainNetworkHost;
 class QTimer;
 class TmsMessage;
 class TIndexItem;
@@ -137,6 +138,8 @@ public:
     void SetMailStore(std::unique_ptr<IMailStore> store);
     // What the store asks of the controller; app/ binds it.
     TMainStoreHost& StoreHost() const { return *FStoreHost; }
+    // What the network jobs ask of the controller; app/ binds it.
+    TMainNetworkHost& MainNetworkHost() const { return *FNetworkHost; }
     // The encryption password typed for a message, remembered for the run.
     QString EncryptionPassword;
     IUiServices& Ui() const { return FUi; }
@@ -357,6 +360,7 @@ private:
     std::unique_ptr<TmsRas> FRas;
     std::unique_ptr<IMailStore> FMailStore;
     std::unique_ptr<TMainStoreHost> FStoreHost;
+    std::unique_ptr<TMainNetworkHost> FNetworkHost;
     QString FLetters;
     QString FProgramPassword;
     QString FSettingsError;

@@ -25,6 +25,10 @@ public:
     virtual void EndTask(int slot) = 0;
     virtual void AppendLog(const QStringList& lines) = 0;
     virtual void CancelAllTasks() = 0;
+    // Online work starts (a check-mail command before its first row) and ends
+    // (when nothing was started after all).
+    virtual void BeginOnline() {}
+    virtual void EndOnline() {}
     virtual bool QueueAccountChecks(const QStringList& names, QStringList* trace) = 0;
     virtual bool StartQueuedChecks(QStringList* trace) = 0;
     // Network work is under way.

@@ -49,8 +49,8 @@ public:
     // The Stop button on a display row (1-based, as the grid counts).
     void StopRow(int displayRow);
     void CancelWorker(ITaskWorker* worker);
-    void BeginOnline();
-    void EndOnline();
+    void BeginOnline() override;
+    void EndOnline() override;
     void UpdateMain();
 
     const TTasks& Tasks() const { return FTasks; }

@@ -1,0 +1,220 @@
+#include "shell/CMainNetworkHost.h"
+
+#include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+#include "shell/CMainStoreHost.h"
+#include "shell/CTrayAnimation.h"
+#include "shell/FMain.h"
+#include "shell/IMailStore.h"
+#include "shell/IProgressTasks.h"
+
+namespace {
+
+constexpr int kStatusError = 1;
+constexpr int kStatusCancelled = 2;
+constexpr int kStatusNewMail = 4;
+
+} // namespace
+
+void TMainNetworkHost::AccountReceivedNewMail(TtwAccount* account)
+{
+    if (!account)
+        return;
+    account->NewMailReceived = true;
+    Alerts.NewMail = true;
+    Alerts.Console = Alerts.Console || account->TavoConsoleAlert;
+    Alerts.Sound = Alerts.Sound || account->Sound;
+    Alerts.Notice = Alerts.Notice || account->MsgAlert;
+    Alerts.Led = Alerts.Led || account->LEDAlert;
+}
+
+void TMainNetworkHost::ClearNewMailAlerts()
+{
+    Alerts = {};
+    FFlags.AttachmentsSaved = false;
+}
+
+TNetworkSettings TMainNetworkHost::NetworkSettings() const
+{
+    const TProgramSettings& program = FMain.Settings.Program;
+    const TMailSettings& mail = FMain.Settings.Mail;
+    TNetworkSettings settings;
+    settings.ThreadLimit = program.ThreadLimit;
+    settings.ErrorsToFront = program.ErrorsToFront;
+    settings.VirusScan = program.VirusScan;
+    settings.VirusScanner = program.VirusScanner;
+    settings.VirusParam = program.VirusParam;
+    settings.VirusExt = program.VirusExt;
+    settings.ThreadDelay = program.ThreadDelay;
+    settings.TimeOut = program.TimeOut;
+    settings.SMTP = mail.SMTP;
+    settings.SMTPAuth = mail.SMTPAuth;
+    settings.SMTPUser = mail.SMTPUser;
+    settings.SMTPPass = mail.SMTPPass;
+    settings.SMTPAuthType = mail.SMTPAuthType;
+    settings.SMTPSSL = mail.SMTPSSL;
+    settings.SMTPTLS = mail.SMTPTLS;
+    return settings;
+}
+
+QStringList& TMainNetworkHost::NetworkLog() { return FMain.ProgressLog; }
+TtwAccounts* TMainNetworkHost::Accounts() const { return FMain.Accounts(); }
+bool TMainNetworkHost::Closing() const { return FMain.Closing; }
+bool TMainNetworkHost::DebugLog() const { return FMain.NetTrace; }
+
+void TMainNetworkHost::AddDebugLines(const QStringList& lines) { FMain.SaveDebug(lines); }
+
+void TMainNetworkHost::DoGoOnline()
+{
+    FOnlineBusy = true;
+    FProgress = 0;
+    FProgressCaption.clear();
+}
+
+// Rows still running keep the busy state.
+void TMainNetworkHost::DoGoOffline()
+{
+    if (ProgressTasks() && ProgressTasks()->Busy())
+        return;
+    FOnlineBusy = false;
+    FProgress = 0;
+    FProgressCaption.clear();
+}
+
+bool TMainNetworkHost::HasNewMail() const
+{
+    return Alerts.NewMail || Alerts.Console || Alerts.Sound || Alerts.Notice || Alerts.Led;
+}
+
+void TMainNetworkHost::AnimateStop()
+{
+    if (Animation)
+        Animation->AnimateStop();
+}
+
+// The animation plays the sound and shows the notice the arrival asked for.
+void TMainNetworkHost::AnimateNewMail()
+{
+    if (!Animation)
+        return;
+    Animation->SoundPending = Animation->SoundPending || Alerts.Sound;
+    Animation->NoticePending = Animation->NoticePending || Alerts.Notice;
+    Animation->LedAlert = Animation->LedAlert || Alerts.Led;
+    Animation->ConsolePending = Animation->ConsolePending || Alerts.Console;
+    Alerts.Sound = Alerts.Notice = false;
+    Animation->AnimateNewMail();
+}
+
+void TMainNetworkHost::UpdateStatusMessage(int kind, const QString& text)
+{
+    FMain.StoreHost().UpdateStatusMessage(kind, text);
+}
+
+// The counts the status bar shows are read from the shown folder when drawn.
+void TMainNetworkHost::UpdateStatusBar() {}
+
+void TMainNetworkHost::SetProgress(int percent, const QString& caption)
+{
+    FProgress = percent;
+    FProgressCaption = caption;
+}
+
+void TMainNetworkHost::DoCheckMail(TtwAccount& account)
+{
+    ++FChecksStarted;
+    IProgressTasks* tasks = ProgressTasks();
+    const int slot = tasks ? tasks->AddTask(QStringLiteral("Checking mail for %1").arg(account.Name), nullptr) : -1;
+    if (StartCheckThread) {
+        StartCheckThread(account, FMain.Settings.Program.ThreadDelay, slot);
+        return;
+    }
+    account.SetBusy(false);
+    if (tasks)
+        tasks->EndTask(slot);
+}
+
+void TMainNetworkHost::CheckMailEnded()
+{
+    if (IMailStore* store = FMain.MailStore()) {
+        store->LocalTree().RefreshNodes();
+        store->SystemTree().RefreshNodes();
+    }
+    if (Alerts.NewMail)
+        UpdateStatusMessage(kStatusNewMail, QStringLiteral("You have new mail."));
+    else
+        UpdateStatusMessage(kStatusCancelled, QStringLiteral("No new mail."));
+    if (OnCheckMailEnded)
+        OnCheckMailEnded();
+}
+
+void TMainNetworkHost::SaveNewMailIndex()
+{
+    TtwMailbox* list = NewMailList();
+    if (list && list->IndexLoaded && !list->IndexSaved && !list->SaveIndex())
+        UpdateStatusMessage(kStatusError, QStringLiteral("The New Mail list could not be saved."));
+}
+
+void TMainNetworkHost::SendQueuedMessages()
+{
+    FMain.Services().SendQueue->SendQueued(true, [] {});
+}
+
+void TMainNetworkHost::HangUp()
+{
+    FFlags.Dialling = true;
+    DialUp.HangUp();
+    FFlags.Dialling = false;
+}
+
+void TMainNetworkHost::CancelDialUp()
+{
+    DialUp.DisconnectModem1Click();
+    FFlags.Dialling = false;
+}
+
+void TMainNetworkHost::CloseProgram() { FMain.Close(); }
+
+TtwMailbox* TMainNetworkHost::GetMailbox(const QString& name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    return FMain.StoreHost().GetMailbox(name);
+}
+
+TtwMailbox* TMainNetworkHost::VerifyAndCreateMailbox(const QString& name, const QString& fallback)
+{
+    if (TtwMailbox* mailbox = GetMailbox(name))
+        return mailbox;
+    if (TtwMailbox* mailbox = GetMailbox(fallback))
+        return mailbox;
+    return FMain.MailStore()->CreateMailbox(fallback);
+}
+
+// Only server-bound folders carry an account: the online folders of the
+// system tree first, then any of the local tree.
+TtwMailbox* TMainNetworkHost::FindAccountMailbox(const TtwAccount& account)
+{
+    IMailStore* store = FMain.MailStore();
+    if (TtwMailbox* mailbox = store->SystemTree().FindAccountMailbox(&account))
+        return mailbox;
+    return store->LocalTree().FindAccountMailbox(&account);
+}
+
+TtwMailbox* TMainNetworkHost::NewMailList() { return FMain.MailStore()->SystemMailbox(mtNewMail); }
+
+TtwAccount* TMainNetworkHost::DefaultAccount() { return FMain.DefaultAccount; }
+
+// The message waits in Out, queued, for the next send.
+void TMainNetworkHost::QueueUnsentMessage(TmsMessage& message)
+{
+    HangUp();
+    AnimateStop();
+    DeleteHeaderField(message.Headers, QStringLiteral("Status"));
+    SetHeaderField(message.Headers, QStringLiteral("Status"), QStringLiteral("Q"));
+    TtwMailbox* out = FMain.MailStore()->SystemMailbox(mtOut);
+    if (!out || !out->StoreAsEml(&message, nullptr, true, false))
+        UpdateStatusMessage(kStatusError, QStringLiteral("The unsent message could not be queued in Out."));
+}
