@@ -1,0 +1,241 @@
+// The whole program closed in the middle of a mail check: a headless sorla
+// checks 500 messages from the Dovecot peer over POP3 or IMAP and gets
+// SIGTERM while it files them; after the next start every message is still on the server or filed
+// in In with its index entry, and In's index and ".mbx" hold the same
+// messages.
+#include "foundation/CDataPaths.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/IMailboxLevel.h"
+#include "mail/transport/tests/TPeers.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+namespace {
+
+constexpr int kMessages = 500;
+// So a secret written here is found by the program: neither uses a keyring.
+constexpr char kNoBus[] = "unix:path=/nonexistent/sorla-test-bus";
+
+QString MessageIdOf(const QByteArray& text)
+{
+    static const QRegularExpression id(QStringLiteral("(?im)^Message-ID:\\s*<(midway\\d+)@example\\.org>"));
+    return id.match(QString::fromLatin1(text)).captured(1);
+}
+
+int SeparatorLines(const QString& mbx)
+{
+    QFile file(mbx);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = file.readAll();
+    return int(text.startsWith("From ")) + int(text.count("\nFrom "));
+}
+
+// The signals the process catches, from /proc: SIGTERM's handler is in
+// place once the event loop runs.
+bool CatchesTerm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
+    return false;
+}
+
+} // namespace
+
+struct TMidwayCase {
+    const char* Name;
+    TAccountProtocol Protocol;
+    const char* Port;
+};
+
+class CheckClosedMidway : public ::testing::TestWithParam<TMidwayCase> {
+protected:
+    static void SetUpTestSuite() { Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py"))); }
+    static void TearDownTestSuite()
+    {
+        delete Peer;
+        Peer = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Home.isValid());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", kNoBus);
+        QDir().mkpath(Home.path() + QStringLiteral("/run"));
+        QFile::setPermissions(Home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Data = Home.path() + QStringLiteral("/.local/share/Sorla/");
+        Maildir = Peer->Value(QStringLiteral("home")) + u'/' + QString::fromLatin1(kPeerUser) + QStringLiteral("/Maildir");
+        for (const char* sub : {"cur", "new", "tmp"}) {
+            QDir dir(Maildir + u'/' + QString::fromLatin1(sub));
+            for (const QString& f : dir.entryList(QDir::Files))
+                dir.remove(f);
+            QDir().mkpath(dir.path());
+        }
+    }
+    void TearDown() override { DataPaths::SetDataRoot(QString()); }
+
+    void Prepare(QProcess& sorla, const QStringList& arguments) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.insert(QStringLiteral("HOME"), Home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home.path() + QStringLiteral("/run"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(kNoBus));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+        sorla.setProcessEnvironment(env);
+        sorla.setWorkingDirectory(Home.path());
+        sorla.setProgram(QStringLiteral(SORLA_PROGRAM));
+        sorla.setArguments(arguments);
+        sorla.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    // A run that ends by itself ("/q").
+    void RunToEnd(const QStringList& arguments) const
+    {
+        QProcess sorla;
+        Prepare(sorla, arguments);
+        sorla.start();
+        ASSERT_TRUE(sorla.waitForFinished(120000));
+        ASSERT_EQ(sorla.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(sorla.exitCode(), 0);
+    }
+
+    // An account on the peer, written as the program keeps it.
+    void AddAccountOnThePeer() const
+    {
+        DataPaths::SetDataRoot(Data);
+        TtwAccounts accounts(Data + QStringLiteral("accounts.ini"));
+        ASSERT_TRUE(accounts.LoadAccounts());
+        auto added = std::make_unique<TtwAccount>();
+        added->Name = QStringLiteral("Midway");
+        TtwAccount* account = added.get();
+        ASSERT_TRUE(accounts.Add(std::move(added)));
+        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QString::fromLatin1(GetParam().Port)));
+        account->POPUser = QString::fromLatin1(kPeerUser);
+        account->POPPass = QString::fromLatin1(kPeerPassword);
+        account->Protocol = GetParam().Protocol;
+        account->CheckMail = true;
+        account->Enabled = true;
+        account->LeaveMail = false;
+        account->Mailbox = QStringLiteral("In");
+        account->Modified = true;
+        ASSERT_TRUE(accounts.SaveAccounts());
+    }
+
+    void PutMessages() const
+    {
+        for (int n = 1; n <= kMessages; ++n) {
+            // Dovecot keeps sizes by file name: each case names its files anew.
+            QFile file(Maildir + QStringLiteral("/new/17000%1.M1P1.%2").arg(n, 5, 10, QLatin1Char('0')).arg(QString::fromLatin1(GetParam().Name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: midway %1\r\n"
+                                      "Message-ID: <midway%1@example.org>\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\n"
+                                      "message %1 of the check closed midway\r\n")
+                           .arg(n)
+                           .toLatin1());
+        }
+    }
+
+    // What stays on the server.
+    QSet<QString> OnServer() const
+    {
+        QSet<QString> ids;
+        for (const char* sub : {"new", "cur"}) {
+            QDir dir(Maildir + u'/' + QString::fromLatin1(sub));
+            for (const QString& name : dir.entryList(QDir::Files)) {
+                // Flagged deleted ("T" in the Maildir info) goes at the next expunge.
+                if (name.section(QStringLiteral(":2,"), 1).contains(u'T'))
+                    continue;
+                QFile file(dir.filePath(name));
+                if (file.open(QIODevice::ReadOnly))
+                    ids << MessageIdOf(file.readAll());
+            }
+        }
+        return ids;
+    }
+
+    static TPeer* Peer;
+    QTemporaryDir Home;
+    QString Data;
+    QString Maildir;
+};
+
+TPeer* CheckClosedMidway::Peer = nullptr;
+
+TEST_P(CheckClosedMidway, EveryMessageIsOnTheServerOrFiledWithItsIndexEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/q")}));
+    ASSERT_NO_FATAL_FAILURE(AddAccountOnThePeer());
+    ASSERT_NO_FATAL_FAILURE(PutMessages());
+    const QString mbx = Data + QStringLiteral("Mail/In.mbx");
+    const int filedBefore = SeparatorLines(mbx);
+    ASSERT_EQ(OnServer().size(), kMessages);
+
+    QProcess sorla;
+    Prepare(sorla, {QStringLiteral("/nosplash"), QStringLiteral("/c")});
+    sorla.start();
+    ASSERT_TRUE(sorla.waitForStarted());
+    QDeadlineTimer deadline(120000);
+    int filedAtSignal = 0;
+    while (!deadline.hasExpired() && sorla.state() == QProcess::Running) {
+        filedAtSignal = SeparatorLines(mbx) - filedBefore;
+        if (filedAtSignal >= 50 && CatchesTerm(sorla.processId()))
+            break;
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(sorla.state(), QProcess::Running) << "the program ended before the close";
+    ASSERT_LT(filedAtSignal, kMessages) << "the check ended before the close";
+    ::kill(pid_t(sorla.processId()), SIGTERM);
+    ASSERT_TRUE(sorla.waitForFinished(60000));
+    EXPECT_EQ(sorla.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sorla.exitCode(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/q")}));
+
+    DataPaths::SetDataRoot(Data);
+    TPlainFolderLevel level(Data + QStringLiteral("Mail"));
+    TtwMailbox in(&level, stLocal, mtIn, QStringLiteral("In"));
+    ASSERT_TRUE(in.LoadIndex(false));
+    QSet<QString> filed;
+    int entries = 0;
+    for (TIndexItem* item : in.Items) {
+        ++entries;
+        ASSERT_FALSE(item->Deleted);
+        QByteArray text;
+        ASSERT_TRUE(in.ReadMessage(item, text)) << "entry " << entries;
+        const QString id = MessageIdOf(text);
+        if (id.isEmpty())
+            continue;
+        EXPECT_FALSE(filed.contains(id)) << id.toStdString() << " filed twice";
+        filed << id;
+    }
+    EXPECT_EQ(entries, SeparatorLines(mbx)) << "the index and the .mbx hold the same messages";
+    EXPECT_GE(filed.size(), filedAtSignal) << "what was filed before the close is indexed";
+
+    const QSet<QString> server = OnServer();
+    for (int n = 1; n <= kMessages; ++n) {
+        const QString id = QStringLiteral("midway%1").arg(n);
+        EXPECT_TRUE(server.contains(id) || filed.contains(id)) << id.toStdString() << " was lost";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, CheckClosedMidway,
+                         ::testing::Values(TMidwayCase{"pop3", apPOP3, "pop3"}, TMidwayCase{"imap", apIMAP4, "imap"}),
+                         [](const ::testing::TestParamInfo<TMidwayCase>& info) { return std::string(info.param.Name); });
