@@ -1,6 +1,7 @@
 #include "shell/CMainMailCheck.h"
 
 #include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/CTrayAnimation.h"
 #include "shell/FMain.h"
@@ -88,6 +89,7 @@ bool TMainMailCheck::Check(const QString& names, int kind)
 
     host.ClearNewMailAlerts();
     host.NetworkFlags().SendAfterCheck = (single && kind == kUserCommand) ? false : FMain->Settings.Mail.SendOnCheck;
+    ClearExpiredNewMail();
     tasks->BeginOnline();
     if (host.Animation)
         host.Animation->AnimateCheckMail();
@@ -113,6 +115,17 @@ bool TMainMailCheck::Check(const QString& names, int kind)
         return false;
     }
     return true;
+}
+
+// New Mail keeps what arrived within the last day; the messages stay where they were filed.
+void TMainMailCheck::ClearExpiredNewMail()
+{
+    TtwMailbox* list = FMain->MainNetworkHost().NewMailList();
+    if (!list)
+        return;
+    list->BeginUpdate();
+    list->DeleteOlderThan(nullptr, 1);
+    list->EndUpdate();
 }
 
 // Named accounts are checked as named; otherwise those marked to check.

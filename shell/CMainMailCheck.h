@@ -26,6 +26,7 @@ private:
     // kind 0 a user command, 1 automatic; false when no check started.
     bool Check(const QString& names, int kind);
     QStringList AccountsToCheck(const QStringList& named) const;
+    void ClearExpiredNewMail();
     // On the event loop, once the registry has cleared its rows.
     void EndLater();
     void Ended();

@@ -330,3 +330,27 @@ TEST_F(MainNetworkHost, GoingOfflineWaitsForTheLastRow)
     Host().DoGoOffline();
     EXPECT_FALSE(Host().OnlineBusy());
 }
+
+TEST_F(MainNetworkHost, ACheckForgetsNewMailOlderThanADayButNotTheMessages)
+{
+    SetAccounts({{QStringLiteral("Home"), true, true}});
+    TtwMailbox* in = Box(QStringLiteral("In"));
+    TtwMailbox* list = Host().NewMailList();
+    ASSERT_TRUE(in && list);
+    ASSERT_TRUE(list->EnsureIndexLoaded());
+    const int before = in->CountTotal();
+    for (const double age : {2.0, 0.1}) {
+        TmsMessage message;
+        LoadMessage(message, MessageText(QStringLiteral("U")));
+        TIndexItem* item = in->AddMessage(&message, false, false);
+        ASSERT_NE(item, nullptr);
+        item->SetDeliveryDate(DateTimeUtil::Now() - age);
+        ASSERT_NE(list->AddLinkedItem(item, in), nullptr);
+    }
+    Check.CheckMail(QStringLiteral("Home"), false);
+    int listed = 0;
+    for (const TIndexItem* item : list->Items)
+        listed += item->Deleted ? 0 : 1;
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(in->CountTotal(), before + 2) << "only the link goes";
+}
