@@ -3,12 +3,13 @@
 // SIGTERM while it files them; after the next start every message is still on the server or filed
 // in In with its index entry, and In's index and ".mbx" hold the same
 // messages.
+#include "PeerMaildir.h"
+
 #include "foundation/CDataPaths.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/IMailboxLevel.h"
-#include "mail/transport/tests/TPeers.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -65,13 +66,6 @@ struct TMidwayCase {
 
 class CheckClosedMidway : public ::testing::TestWithParam<TMidwayCase> {
 protected:
-    static void SetUpTestSuite() { Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py"))); }
-    static void TearDownTestSuite()
-    {
-        delete Peer;
-        Peer = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(Home.isValid());
@@ -79,13 +73,6 @@ protected:
         QDir().mkpath(Home.path() + QStringLiteral("/run"));
         QFile::setPermissions(Home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         Data = Home.path() + QStringLiteral("/.local/share/Sorla/");
-        Maildir = Peer->Value(QStringLiteral("home")) + u'/' + QString::fromLatin1(kPeerUser) + QStringLiteral("/Maildir");
-        for (const char* sub : {"cur", "new", "tmp"}) {
-            QDir dir(Maildir + u'/' + QString::fromLatin1(sub));
-            for (const QString& f : dir.entryList(QDir::Files))
-                dir.remove(f);
-            QDir().mkpath(dir.path());
-        }
     }
     void TearDown() override { DataPaths::SetDataRoot(QString()); }
 
@@ -127,7 +114,7 @@ protected:
         added->Name = QStringLiteral("Midway");
         TtwAccount* account = added.get();
         ASSERT_TRUE(accounts.Add(std::move(added)));
-        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QString::fromLatin1(GetParam().Port)));
+        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port(GetParam().Port));
         account->POPUser = QString::fromLatin1(kPeerUser);
         account->POPPass = QString::fromLatin1(kPeerPassword);
         account->Protocol = GetParam().Protocol;
@@ -141,43 +128,34 @@ protected:
 
     void PutMessages() const
     {
-        for (int n = 1; n <= kMessages; ++n) {
-            // Dovecot keeps sizes by file name: each case names its files anew.
-            QFile file(Maildir + QStringLiteral("/new/17000%1.M1P1.%2").arg(n, 5, 10, QLatin1Char('0')).arg(QString::fromLatin1(GetParam().Name)));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral("From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: midway %1\r\n"
+        for (int n = 1; n <= kMessages; ++n)
+            Server.Put(QStringLiteral("17000%1.M1P1.%2").arg(n, 5, 10, QLatin1Char('0')).arg(QString::fromLatin1(GetParam().Name)),
+                       QStringLiteral("From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: midway %1\r\n"
                                       "Message-ID: <midway%1@example.org>\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\n"
                                       "message %1 of the check closed midway\r\n")
                            .arg(n)
                            .toLatin1());
-        }
     }
 
     // What stays on the server.
     QSet<QString> OnServer() const
     {
         QSet<QString> ids;
-        for (const char* sub : {"new", "cur"}) {
-            QDir dir(Maildir + u'/' + QString::fromLatin1(sub));
-            for (const QString& name : dir.entryList(QDir::Files)) {
-                // Flagged deleted ("T" in the Maildir info) goes at the next expunge.
-                if (name.section(QStringLiteral(":2,"), 1).contains(u'T'))
-                    continue;
-                QFile file(dir.filePath(name));
-                if (file.open(QIODevice::ReadOnly))
-                    ids << MessageIdOf(file.readAll());
-            }
+        for (const QString& path : Server.Files()) {
+            // Flagged deleted ("T" in the Maildir info) goes at the next expunge.
+            if (path.section(QStringLiteral(":2,"), 1).contains(u'T'))
+                continue;
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                ids << MessageIdOf(file.readAll());
         }
         return ids;
     }
 
-    static TPeer* Peer;
+    TPeerMaildir Server;
     QTemporaryDir Home;
     QString Data;
-    QString Maildir;
 };
-
-TPeer* CheckClosedMidway::Peer = nullptr;
 
 TEST_P(CheckClosedMidway, EveryMessageIsOnTheServerOrFiledWithItsIndexEntry)
 {

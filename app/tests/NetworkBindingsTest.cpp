@@ -4,19 +4,19 @@
 // first, then stops the check before anything is saved.
 #include "shell/tests/LoadedControllerSupport.h"
 
+#include "PeerMaildir.h"
+
 #include "app/CNetworkBindings.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/transport/FError.h"
-#include "mail/transport/tests/TPeers.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/INetworkHost.h"
 #include "shell/IProgressTasks.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 
 namespace {
 
@@ -26,28 +26,14 @@ const QString kBalloon = QStringLiteral("There are active online tasks!\r\nClose
 
 class BoundNetwork : public LoadedController {
 protected:
-    static void SetUpTestSuite() { Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py"))); }
-    static void TearDownTestSuite()
-    {
-        delete Peer;
-        Peer = nullptr;
-    }
-
     void SetUp() override
     {
         LoadedController::SetUp();
-        Maildir = Peer->Value(QStringLiteral("home")) + u'/' + QString::fromLatin1(kPeerUser) + QStringLiteral("/Maildir");
-        for (const char* sub : {"cur", "new", "tmp"}) {
-            QDir dir(Maildir + u'/' + QString::fromLatin1(sub));
-            for (const QString& f : dir.entryList(QDir::Files))
-                dir.remove(f);
-            QDir().mkpath(dir.path());
-        }
         Main->DefaultAccount = nullptr;
         Main->Accounts()->Clear();
         auto account = std::make_unique<TtwAccount>();
         account->Name = QStringLiteral("Home");
-        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QStringLiteral("pop3")));
+        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("pop3"));
         account->POPUser = QString::fromLatin1(kPeerUser);
         account->POPPass = QString::fromLatin1(kPeerPassword);
         ASSERT_TRUE(Main->Accounts()->Add(std::move(account)));
@@ -62,19 +48,14 @@ protected:
     void Put(int n)
     {
         static int serial = 0;
-        QFile file(Maildir + QStringLiteral("/new/19000%1.M1P1.net").arg(++serial, 5, 10, QLatin1Char('0')));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: bound %1\r\n"
+        Server.Put(QStringLiteral("19000%1.M1P1.net").arg(++serial, 5, 10, QLatin1Char('0')),
+                   QStringLiteral("From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: bound %1\r\n"
                                   "Message-ID: <bound%1@example.org>\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\n"
                                   "body %1\r\n")
                        .arg(n)
                        .toLatin1());
     }
-    int OnServer() const
-    {
-        return int(QDir(Maildir + QStringLiteral("/new")).entryList(QDir::Files).size() +
-                   QDir(Maildir + QStringLiteral("/cur")).entryList(QDir::Files).size());
-    }
+    int OnServer() const { return int(Server.Files().size()); }
     // Serves the event loop until the condition holds or the time is up.
     static bool WaitFor(const std::function<bool()>& done, int ms = 60000)
     {
@@ -91,12 +72,9 @@ protected:
         return n;
     }
 
-    static TPeer* Peer;
-    QString Maildir;
+    TPeerMaildir Server;
     TNetworkBindings Bindings;
 };
-
-TPeer* BoundNetwork::Peer = nullptr;
 
 TEST_F(BoundNetwork, TheBindingsAreTheControllersOwn)
 {
