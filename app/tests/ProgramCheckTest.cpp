@@ -1,8 +1,8 @@
-// The whole program closed in the middle of a mail check: a headless sorla
-// checks 500 messages from the Dovecot peer over POP3 or IMAP and gets
-// SIGTERM while it files them; after the next start every message is still on the server or filed
-// in In with its index entry, and In's index and ".mbx" hold the same
-// messages.
+// The whole program checking mail from the Dovecot peer, over POP3 and IMAP.
+// Closed by SIGTERM while it files 500 messages: after the next start every
+// message is still on the server or filed in In with its index entry, and
+// In's index and ".mbx" hold the same messages. With "/c /q": everything is
+// filed, the server emptied, and the program ends by itself.
 #include "PeerMaildir.h"
 
 #include "foundation/CDataPaths.h"
@@ -64,7 +64,7 @@ struct TMidwayCase {
     const char* Port;
 };
 
-class CheckClosedMidway : public ::testing::TestWithParam<TMidwayCase> {
+class ProgramCheck : public ::testing::TestWithParam<TMidwayCase> {
 protected:
     void SetUp() override
     {
@@ -126,9 +126,9 @@ protected:
         ASSERT_TRUE(accounts.SaveAccounts());
     }
 
-    void PutMessages() const
+    void PutMessages(int count) const
     {
-        for (int n = 1; n <= kMessages; ++n)
+        for (int n = 1; n <= count; ++n)
             Server.Put(QStringLiteral("17000%1.M1P1.%2").arg(n, 5, 10, QLatin1Char('0')).arg(QString::fromLatin1(GetParam().Name)),
                        QStringLiteral("From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: midway %1\r\n"
                                       "Message-ID: <midway%1@example.org>\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\n"
@@ -152,16 +152,40 @@ protected:
         return ids;
     }
 
+    // The fixture's messages filed in In, each once; the index and the
+    // ".mbx" must hold the same messages.
+    void ReadIn(QSet<QString>& filed) const
+    {
+        DataPaths::SetDataRoot(Data);
+        TPlainFolderLevel level(Data + QStringLiteral("Mail"));
+        TtwMailbox in(&level, stLocal, mtIn, QStringLiteral("In"));
+        ASSERT_TRUE(in.LoadIndex(false));
+        int entries = 0;
+        for (TIndexItem* item : in.Items) {
+            ++entries;
+            ASSERT_FALSE(item->Deleted);
+            QByteArray text;
+            ASSERT_TRUE(in.ReadMessage(item, text)) << "entry " << entries;
+            const QString id = MessageIdOf(text);
+            if (id.isEmpty())
+                continue;
+            EXPECT_FALSE(filed.contains(id)) << id.toStdString() << " filed twice";
+            filed << id;
+        }
+        EXPECT_EQ(entries, SeparatorLines(Data + QStringLiteral("Mail/In.mbx")))
+            << "the index and the .mbx hold the same messages";
+    }
+
     TPeerMaildir Server;
     QTemporaryDir Home;
     QString Data;
 };
 
-TEST_P(CheckClosedMidway, EveryMessageIsOnTheServerOrFiledWithItsIndexEntry)
+TEST_P(ProgramCheck, ClosedMidwayEveryMessageIsOnTheServerOrFiledWithItsIndexEntry)
 {
     ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/q")}));
     ASSERT_NO_FATAL_FAILURE(AddAccountOnThePeer());
-    ASSERT_NO_FATAL_FAILURE(PutMessages());
+    ASSERT_NO_FATAL_FAILURE(PutMessages(kMessages));
     const QString mbx = Data + QStringLiteral("Mail/In.mbx");
     const int filedBefore = SeparatorLines(mbx);
     ASSERT_EQ(OnServer().size(), kMessages);
@@ -187,24 +211,8 @@ TEST_P(CheckClosedMidway, EveryMessageIsOnTheServerOrFiledWithItsIndexEntry)
 
     ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/q")}));
 
-    DataPaths::SetDataRoot(Data);
-    TPlainFolderLevel level(Data + QStringLiteral("Mail"));
-    TtwMailbox in(&level, stLocal, mtIn, QStringLiteral("In"));
-    ASSERT_TRUE(in.LoadIndex(false));
     QSet<QString> filed;
-    int entries = 0;
-    for (TIndexItem* item : in.Items) {
-        ++entries;
-        ASSERT_FALSE(item->Deleted);
-        QByteArray text;
-        ASSERT_TRUE(in.ReadMessage(item, text)) << "entry " << entries;
-        const QString id = MessageIdOf(text);
-        if (id.isEmpty())
-            continue;
-        EXPECT_FALSE(filed.contains(id)) << id.toStdString() << " filed twice";
-        filed << id;
-    }
-    EXPECT_EQ(entries, SeparatorLines(mbx)) << "the index and the .mbx hold the same messages";
+    ASSERT_NO_FATAL_FAILURE(ReadIn(filed));
     EXPECT_GE(filed.size(), filedAtSignal) << "what was filed before the close is indexed";
 
     const QSet<QString> server = OnServer();
@@ -214,6 +222,20 @@ TEST_P(CheckClosedMidway, EveryMessageIsOnTheServerOrFiledWithItsIndexEntry)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, CheckClosedMidway,
+// "/c /q": the check runs to its end, then the program ends by itself.
+TEST_P(ProgramCheck, CheckAndQuitFilesEverythingAndEnds)
+{
+    constexpr int kFew = 20;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/q")}));
+    ASSERT_NO_FATAL_FAILURE(AddAccountOnThePeer());
+    ASSERT_NO_FATAL_FAILURE(PutMessages(kFew));
+    ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/c"), QStringLiteral("/q")}));
+    QSet<QString> filed;
+    ASSERT_NO_FATAL_FAILURE(ReadIn(filed));
+    EXPECT_EQ(filed.size(), kFew);
+    EXPECT_TRUE(OnServer().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, ProgramCheck,
                          ::testing::Values(TMidwayCase{"pop3", apPOP3, "pop3"}, TMidwayCase{"imap", apIMAP4, "imap"}),
                          [](const ::testing::TestParamInfo<TMidwayCase>& info) { return std::string(info.param.Name); });
