@@ -1,5 +1,6 @@
 #include "shell/CMainNetworkHost.h"
 
+#include "foundation/FProcs.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
@@ -16,6 +17,19 @@ namespace {
 constexpr int kStatusError = 1;
 constexpr int kStatusCancelled = 2;
 constexpr int kStatusNewMail = 4;
+
+// The store type of a server root: the account type plus one.
+int ServerStoreType(TAccountProtocol protocol) { return int(protocol) + 1; }
+
+// Folder-tree groups: online accounts, newsgroups, feeds.
+int ServerGroupType(TAccountProtocol protocol)
+{
+    switch (protocol) {
+    case apNNTP: return 23;
+    case apRSS: return 26;
+    default: return 24;
+    }
+}
 
 } // namespace
 
@@ -194,13 +208,43 @@ TtwMailbox* TMainNetworkHost::VerifyAndCreateMailbox(const QString& name, const 
 }
 
 // Only server-bound folders carry an account: the online folders of the
-// system tree first, then any of the local tree.
+// system tree first, then any of the local tree. Without one the account's
+// server root is made, so what a check leaves on the server is recorded.
 TtwMailbox* TMainNetworkHost::FindAccountMailbox(const TtwAccount& account)
 {
     IMailStore* store = FMain.MailStore();
     if (TtwMailbox* mailbox = store->SystemTree().FindAccountMailbox(&account))
         return mailbox;
-    return store->LocalTree().FindAccountMailbox(&account);
+    if (TtwMailbox* mailbox = store->LocalTree().FindAccountMailbox(&account))
+        return mailbox;
+    TtwAccounts* accounts = Accounts();
+    TtwAccount* live = accounts ? accounts->FindAccount(account.Name) : nullptr;
+    return live == &account ? BindServerRoot(*store, *live) : nullptr;
+}
+
+// The root under "Accounts" named after the account, its files kept from
+// earlier runs, bound to the account and its server.
+TtwMailbox* TMainNetworkHost::BindServerRoot(IMailStore& store, TtwAccount& account)
+{
+    TtwMailbox* accounts = store.SystemMailbox(mtOnlineFolders);
+    if (!accounts || !accounts->Children)
+        return nullptr;
+    const QString name = CleanedFileName(account.Name);
+    TtwMailbox* root = accounts->Children->FindByName(name);
+    if (!root) {
+        root = accounts->Children->AddMailbox(name, mtUser, ServerStoreType(account.Protocol));
+        root->LoadSettings();
+        if (TtwMailboxesCollection* group = store.Collection(ServerGroupType(account.Protocol)))
+            group->Add(root);
+    }
+    root->Account = &account;
+    root->StoreType = quint8(ServerStoreType(account.Protocol));
+    root->Server = account.POPServer;
+    root->Username = account.POPUser;
+    root->ServerMailbox = account.Protocol == apIMAP4 ? account.IMAPMailbox : QString();
+    root->Virtual = true;
+    root->AccountRoot = true;
+    return root;
 }
 
 TtwMailbox* TMainNetworkHost::NewMailList() { return FMain.MailStore()->SystemMailbox(mtNewMail); }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class IMailStore;
 class TFrmMain;
 class TTrayAnimation;
 
@@ -76,6 +77,8 @@ public:
     void QueueUnsentMessage(TmsMessage& message) override;
 
 private:
+    TtwMailbox* BindServerRoot(IMailStore& store, TtwAccount& account);
+
     TFrmMain& FMain;
     TNetworkFlags FFlags;
     bool FOnlineBusy = false;

@@ -2,7 +2,8 @@
 // Closed by SIGTERM while it files 500 messages: after the next start every
 // message is still on the server or filed in In with its index entry, and
 // In's index and ".mbx" hold the same messages. With "/c /q": everything is
-// filed, the server emptied, and the program ends by itself.
+// filed, the server emptied, and the program ends by itself; with the mail
+// left on the server, a second run fetches none of it again.
 #include "PeerMaildir.h"
 
 #include "foundation/CDataPaths.h"
@@ -105,7 +106,7 @@ protected:
     }
 
     // An account on the peer, written as the program keeps it.
-    void AddAccountOnThePeer() const
+    void AddAccountOnThePeer(bool leaveMail = false) const
     {
         DataPaths::SetDataRoot(Data);
         TtwAccounts accounts(Data + QStringLiteral("accounts.ini"));
@@ -120,7 +121,7 @@ protected:
         account->Protocol = GetParam().Protocol;
         account->CheckMail = true;
         account->Enabled = true;
-        account->LeaveMail = false;
+        account->LeaveMail = leaveMail;
         account->Mailbox = QStringLiteral("In");
         account->Modified = true;
         ASSERT_TRUE(accounts.SaveAccounts());
@@ -234,6 +235,23 @@ TEST_P(ProgramCheck, CheckAndQuitFilesEverythingAndEnds)
     ASSERT_NO_FATAL_FAILURE(ReadIn(filed));
     EXPECT_EQ(filed.size(), kFew);
     EXPECT_TRUE(OnServer().isEmpty());
+}
+
+// Leave mail on the server: the second run knows what the first fetched.
+TEST_P(ProgramCheck, MailLeftOnTheServerIsFetchedOnce)
+{
+    constexpr int kFew = 20;
+    ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/q")}));
+    ASSERT_NO_FATAL_FAILURE(AddAccountOnThePeer(true));
+    ASSERT_NO_FATAL_FAILURE(PutMessages(kFew));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/c"), QStringLiteral("/q")}));
+        QSet<QString> filed;
+        ASSERT_NO_FATAL_FAILURE(ReadIn(filed));
+        EXPECT_EQ(filed.size(), kFew);
+        EXPECT_EQ(OnServer().size(), kFew);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, ProgramCheck,

@@ -8,6 +8,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/CMainMailCheck.h"
@@ -265,13 +266,45 @@ TEST_F(MainNetworkHost, JobsFindTheirMailboxesAndMissingOnesAreMade)
     EXPECT_EQ(Host().GetMailbox({}), nullptr);
     EXPECT_EQ(Host().GetMailbox(QStringLiteral("Nowhere")), nullptr);
 
-    // Only a server-bound folder is an account's server folder.
-    SetAccounts({{QStringLiteral("Home"), true, true}});
-    TtwAccount* account = Main->Accounts()->Items(0);
-    EXPECT_EQ(Host().FindAccountMailbox(*account), nullptr);
-    TtwMailbox* list = Host().VerifyAndCreateMailbox(QStringLiteral("Server list"), QStringLiteral("Server list"));
-    list->Account = account;
-    EXPECT_EQ(Host().FindAccountMailbox(*account), list);
+}
+
+TEST_F(MainNetworkHost, EachAccountHasOneServerRootUnderAccounts)
+{
+    SetAccounts({{QStringLiteral("Home"), true, true}, {QStringLiteral("Work/IMAP"), true, true},
+                 {QStringLiteral("News"), true, true}});
+    struct TCase {
+        QString Account;
+        TAccountProtocol Protocol;
+        int StoreType;
+        int Group;
+    };
+    TtwMailbox* accounts = Main->MailStore()->SystemMailbox(mtOnlineFolders);
+    ASSERT_TRUE(accounts && accounts->Children);
+    for (const TCase& c : {TCase{QStringLiteral("Home"), apPOP3, stPOP3, 24},
+                           TCase{QStringLiteral("Work/IMAP"), apIMAP4, stIMAP, 24},
+                           TCase{QStringLiteral("News"), apRSS, stFeed, 26}}) {
+        SCOPED_TRACE(c.Account.toStdString());
+        TtwAccount* account = Main->Accounts()->FindAccount(c.Account);
+        account->Protocol = c.Protocol;
+        account->POPServer = QStringLiteral("mail.example.org:110");
+        TtwMailbox* root = Host().FindAccountMailbox(*account);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->Account, account);
+        EXPECT_EQ(root->StoreType, c.StoreType);
+        EXPECT_TRUE(root->AccountRoot);
+        EXPECT_EQ(root->Server, account->POPServer);
+        EXPECT_FALSE(root->Name.contains(u'/')) << "a file name";
+        EXPECT_TRUE(accounts->Children->Mailboxes.contains(root));
+        EXPECT_TRUE(Main->MailStore()->Collection(c.Group)->Mailboxes.contains(root));
+        EXPECT_EQ(Host().FindAccountMailbox(*account), root) << "once per account";
+    }
+    EXPECT_EQ(accounts->Children->Mailboxes.size(), 3);
+
+    // A copy of an account (the check's own) is never bound.
+    TtwAccount copy;
+    copy.Assign(*Main->Accounts()->Items(0));
+    copy.Name = Main->Accounts()->Items(0)->Name;
+    EXPECT_EQ(Host().FindAccountMailbox(copy), nullptr);
 }
 
 TEST_F(MainNetworkHost, NewMailInANotifyingFolderRaisesTheAlertsAndTheEndText)
