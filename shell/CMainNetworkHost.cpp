@@ -255,6 +255,8 @@ TtwAccount* TMainNetworkHost::DefaultAccount() { return FMain.DefaultAccount; }
 void TMainNetworkHost::QueueUnsentMessage(TmsMessage& message)
 {
     HangUp();
+    if (IProgressTasks* tasks = ProgressTasks())
+        tasks->EndOnline();
     AnimateStop();
     DeleteHeaderField(message.Headers, QStringLiteral("Status"));
     SetHeaderField(message.Headers, QStringLiteral("Status"), QStringLiteral("Q"));

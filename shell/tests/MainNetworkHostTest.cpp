@@ -351,6 +351,7 @@ TEST_F(MainNetworkHost, AnUnsentMessageWaitsInOutQueued)
     ASSERT_TRUE(out->ReadMessage(out->Items.last(), text));
     EXPECT_TRUE(text.contains("Status: Q\r\n") || text.contains("Status: Q\n")) << text.constData();
     EXPECT_FALSE(text.contains("Status: RO"));
+    EXPECT_EQ(Tasks->OnlineEnded, 1) << "the online state may end with it";
 }
 
 TEST_F(MainNetworkHost, GoingOfflineWaitsForTheLastRow)
