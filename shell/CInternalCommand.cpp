@@ -15,20 +15,50 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLinks, "sorla.links")
 
+QString PercentDecoded(const QString& text)
+{
+    return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+// Link texts arrive percent-encoded: an argument may hold an encoded "/" that
+// must not split it. Quotes count whether encoded or not, since the engine
+// encodes a written quote on its way.
+QString QuotesDecoded(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'%' && i + 2 < text.size()) {
+            const QStringView hex = QStringView(text).mid(i + 1, 2);
+            if (hex.compare(u"22", Qt::CaseInsensitive) == 0 || hex.compare(u"27", Qt::CaseInsensitive) == 0) {
+                result += QChar(hex.toUShort(nullptr, 16));
+                i += 2;
+                continue;
+            }
+        }
+        result += text.at(i);
+    }
+    return result;
+}
+
 struct TCommandCall {
-    QString Text;  // as given, with its case
+    QString Text;  // as given, with its case (still encoded for a link)
     QString Lower; // what names are recognised on
     TCommandTargets& Targets;
     const TCommandSender& Sender;
+    bool Encoded = false; // came from a link: arguments are decoded once, after splitting
 
+    QString Decoded(const QString& raw) const { return Encoded ? PercentDecoded(raw) : raw; }
     QString Segment(int n) const
     {
         QString result;
         bool quoted = false;
-        DataPaths::GetPathElement(Text, n, result, quoted);
-        return result;
+        DataPaths::GetPathElement(Encoded ? QuotesDecoded(Text) : Text, n, result, quoted);
+        return Decoded(result);
     }
-    QString Rest(qsizetype nameLength) const { return Text.mid(nameLength); }
+    // The text after the name, decoded; RawRest where the rest is split further.
+    QString RawRest(qsizetype nameLength) const { return Text.mid(nameLength); }
+    QString Rest(qsizetype nameLength) const { return Decoded(RawRest(nameLength)); }
 };
 
 using TRunner = void (*)(const TCommandCall&);
@@ -112,14 +142,14 @@ const char* const kOptionsPages[][2] = {
 // After the name and one "/": "template/address"; neither without a "/".
 void TemplateAndAddress(const TCommandCall& call, qsizetype nameLength, QString& templateName, QString& address)
 {
-    QString rest = call.Rest(nameLength);
+    QString rest = call.RawRest(nameLength);
     if (rest.startsWith(u'/'))
         rest.remove(0, 1);
     const qsizetype slash = rest.indexOf(u'/');
     if (slash < 0)
         return;
-    templateName = rest.left(slash);
-    address = rest.mid(slash + 1);
+    templateName = call.Decoded(rest.left(slash));
+    address = call.Decoded(rest.mid(slash + 1));
 }
 
 QString Unquoted(const QString& text)
@@ -147,7 +177,7 @@ void RunOnline(const TCommandCall& call, bool refresh)
 {
     if (!call.Segment(4).isEmpty())
         return;
-    const QString account = call.Segment(3).toLower();
+    const QString account = call.Segment(3);
     if (refresh)
         call.Targets.RefreshOnlineFolder(account);
     else
@@ -256,12 +286,12 @@ void RunServerMark(const TCommandCall& call)
 
 void RunFilterAdd(const TCommandCall& call)
 {
-    QString rest = call.Rest(10);
+    QString rest = call.RawRest(10);
     if (rest.contains(u'/'))
         rest.remove(0, 1);
     const qsizetype slash = rest.indexOf(u'/');
-    const QString header = slash < 0 ? rest : rest.left(slash);
-    const QString search = slash < 0 ? rest : rest.mid(slash + 1);
+    const QString header = call.Decoded(slash < 0 ? rest : rest.left(slash));
+    const QString search = call.Decoded(slash < 0 ? rest : rest.mid(slash + 1));
     const int type = call.Targets.CurrentFolderType();
     const bool outgoing = type >= 2 && type <= 4;
     if (call.Targets.NewFilter(header, search, outgoing))
@@ -300,10 +330,10 @@ void RunAddressChange(const TCommandCall& call, bool add)
 
 void RunAddressReport(const TCommandCall& call)
 {
-    QString rest = call.Rest(14);
+    QString rest = call.RawRest(14);
     if (rest.contains(u'/'))
         rest.remove(0, 1);
-    call.Targets.ShowAddressReport(rest);
+    call.Targets.ShowAddressReport(call.Decoded(rest));
 }
 
 void RunAddressEdit(const TCommandCall& call, bool readOnly)
@@ -335,7 +365,7 @@ void RunOptions(const TCommandCall& call)
 
 void RunEditAccount(const TCommandCall& call)
 {
-    const QString name = call.Segment(3).toLower();
+    const QString name = call.Segment(3);
     if (name.isEmpty())
         call.Targets.RunMenuCommand(TMenuCommand::Accounts1Click, call.Sender);
     else
@@ -397,7 +427,7 @@ const TCommandRow kCommandRows[] = {
     {"perform/showguideonstartup", [](const TCommandCall& c) { c.Targets.ToggleGuideOnStartUp(true); }},
     {"perform/hideguideonstartup", [](const TCommandCall& c) { c.Targets.ToggleGuideOnStartUp(false); }},
     {"perform/openmailbox/",
-     [](const TCommandCall& c) { c.Targets.OpenMailboxByName(c.Rest(20).replace(u'/', u'\\')); }},
+     [](const TCommandCall& c) { c.Targets.OpenMailboxByName(c.Decoded(c.RawRest(20).replace(u'/', u'\\'))); }},
     {"perform/opentoday", [](const TCommandCall& c) { c.Targets.OpenViewFolder(TViewFolder::Today); }},
     {"perform/opencalendar", RunOpenCalendar},
     {"perform/opentasks", [](const TCommandCall& c) { c.Targets.OpenViewFolder(TViewFolder::Tasks); }},
@@ -436,7 +466,7 @@ const TCommandRow kCommandRows[] = {
 
 void RunCheckMail(const TCommandCall& call)
 {
-    const QString rest = call.Lower.mid(14);
+    const QString rest = call.Decoded(call.RawRest(14)).toLower();
     if (rest.isEmpty() || rest == u"/")
         call.Targets.CheckMail(QString());
     else if (rest.startsWith(u'/'))
@@ -466,9 +496,7 @@ TMatch FindCommand(const QString& lower)
     return match;
 }
 
-} // namespace
-
-void ExecuteInternalCommand(const QString& text, TCommandTargets& targets, const TCommandSender& sender)
+void Dispatch(const QString& text, bool encoded, TCommandTargets& targets, const TCommandSender& sender)
 {
     QString command = text;
     const QString lower = command.toLower();
@@ -476,7 +504,7 @@ void ExecuteInternalCommand(const QString& text, TCommandTargets& targets, const
         command.prepend(QStringLiteral("menu/"));
     else if (lower.startsWith(u"/checkmail"))
         command.prepend(QStringLiteral("menu"));
-    const TCommandCall call {command, command.toLower(), targets, sender};
+    const TCommandCall call {command, command.toLower(), targets, sender, encoded};
     if (call.Lower.startsWith(u"menu/checkmail")) {
         RunCheckMail(call);
         return;
@@ -488,6 +516,13 @@ void ExecuteInternalCommand(const QString& text, TCommandTargets& targets, const
         match.Command->Run(call);
 }
 
+} // namespace
+
+void ExecuteInternalCommand(const QString& text, TCommandTargets& targets, const TCommandSender& sender)
+{
+    Dispatch(text, false, targets, sender);
+}
+
 void ExecuteInternalCommand(const QString& text, const TCommandSender& sender)
 {
     if (TCommandTargets* targets = CommandTargets())
@@ -496,19 +531,21 @@ void ExecuteInternalCommand(const QString& text, const TCommandSender& sender)
 
 bool HandleInternalLink(const QString& url, TCommandTargets& targets, const TCommandSender& sender)
 {
+    // Each gets the text after the token still encoded; the command splits it
+    // first, so an encoded "/" stays inside its argument.
     using THandler = void (*)(TCommandTargets&, const QString&, const TCommandSender&);
     static const std::pair<const char*, THandler> kSchemes[] = {
         {"tavocommand:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
-             ExecuteInternalCommand(s, t, f);
+             Dispatch(s, true, t, f);
          }},
         {"tavoaddress:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
-             t.HandleAddressLink(s, f);
+             t.HandleAddressLink(PercentDecoded(s), f);
          }},
         {"tavodecrypt:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
-             t.HandleDecryptLink(s, f);
+             t.HandleDecryptLink(PercentDecoded(s), f);
          }},
         {"tavomessagepart:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
-             t.HandleMessagePartLink(s, f);
+             t.HandleMessagePartLink(PercentDecoded(s), f);
          }},
     };
     for (const auto& [name, handle] : kSchemes) {
@@ -521,7 +558,7 @@ bool HandleInternalLink(const QString& url, TCommandTargets& targets, const TCom
             qCDebug(lcLinks) << "refused a link without this run's token:" << url.left(200);
             return true;
         }
-        handle(targets, QUrl::fromPercentEncoding(text.toUtf8()), sender);
+        handle(targets, text, sender);
         return true;
     }
     static const char* const kShellSchemes[] = {"http:", "https:", "ftp:", "news:"};

@@ -14,7 +14,8 @@ void ExecuteInternalCommand(const QString& text, TCommandTargets& targets, const
 
 // A link or form action clicked in a viewer. The program's own schemes run
 // only when the link carries this run's token (see MakeCommandLink); the rest
-// after the token is percent-decoded once and passed on. http, https, ftp and
-// news links go to the desktop. False when the link was not taken.
+// after the token is percent-decoded once: a command's arguments after the
+// command is split, so an encoded "/" stays inside its argument. http, https,
+// ftp and news links go to the desktop. False when the link was not taken.
 bool HandleInternalLink(const QString& url, const TCommandSender& sender = {});
 bool HandleInternalLink(const QString& url, TCommandTargets& targets, const TCommandSender& sender);

@@ -93,10 +93,10 @@ const TCase kCases[] = {
     {"menu/checkmail/", S::None, "CheckMail()", ""},
     {"checkmail/Work", S::None, "CheckMail(work)", ""},
     {"menu/checkmailx", S::None, "", ""},
-    // Online folders: segment 4 must be empty.
-    {"online/refresh/Work", S::None, "RefreshOnlineFolder(work)", ""},
+    // Online folders: segment 4 must be empty; the account keeps its case.
+    {"online/refresh/Work", S::None, "RefreshOnlineFolder(Work)", ""},
     {"online/refresh/Work/more", S::None, "", ""},
-    {"online/stop/'My/Acc'", S::None, "StopOnlineFolder(my/acc)", ""},
+    {"online/stop/'My/Acc'", S::None, "StopOnlineFolder(My/Acc)", ""},
     {"perform/focus/main", S::Msg, "BringMainToFront()", ""},
     {"perform/focus/Next", S::Msg, "NextWindow(msg)", ""},
     {"perform/focus/previous", S::Msg, "PrevWindow(msg)", ""},
@@ -179,7 +179,7 @@ const TCase kCases[] = {
     {"options/checking", S::Frame, "ShowSettings(Checking Mail)", ""},
     {"Options/Privacy", S::Frame, "ShowSettings(Privacy And Security)", ""},
     {"options/draganddrop", S::Frame, "ShowSettings(Drag & Drop Settings)", ""},
-    {"edit/account/Work", S::Frame, "EditAccountName(work)", ""},
+    {"edit/account/Work", S::Frame, "EditAccountName(Work)", ""},
     {"edit/account", S::Frame, "Menu(Accounts1Click|frame)", ""},
     // Invitations: only in a message window, only for a part it has.
     {"vcal/accept/0", S::Msg, "ImportCalendarText(2); AcceptInvitation(me@example.org); BtnDelClick(msg)", ""},
@@ -269,6 +269,40 @@ TEST_F(InternalCommandTest, OtherLinkSchemes)
     EXPECT_EQ(t.Calls, QStringList({"HandleAddressLink(x@y.org)", "HandleDecryptLink(part1)",
                                     "HandleMessagePartLink(2)", "Menu(ReplyToMessage|msg)",
                                     "ShellOpen(https://example.org/a)", "ShellOpen(news:comp.lang.c)"}));
+}
+
+// Page links percent-encode each argument; the dispatcher splits first and
+// decodes each argument once, so an encoded "/" or "%" stays in its argument.
+TEST_F(InternalCommandTest, EncodedArgumentsOfLinksArriveWhole)
+{
+    struct TLinkCase {
+        const char* Command; // the command words, any case
+        const char* Argument; // encoded whole and appended
+        S Sender;
+        const char* Calls;
+    };
+    const TLinkCase cases[] = {
+        {"edit/account/", "<b>R&D \"x\"</b>", S::Frame, "EditAccountName(<b>R&D \"x\"</b>)"},
+        {"EDIT/Account/", "Work/Home", S::Frame, "EditAccountName(Work/Home)"},
+        {"edit/account/", "100%25 sure", S::Frame, "EditAccountName(100%25 sure)"},
+        {"online/refresh/", "Team/A", S::None, "RefreshOnlineFolder(Team/A)"},
+        {"online/stop/", "ÄÖ ü", S::None, "StopOnlineFolder(ÄÖ ü)"},
+        {"perform/openmailbox/Archive/", "a/b", S::Frame, "OpenMailboxByName(Archive\\a/b)"},
+        {"file/open/", "/tmp/x%y.txt", S::Frame, "OpenFileWithShell(/tmp/x%y.txt)"},
+        {"address/report/", "Joe/Jim <j@x.org>", S::Frame, "ShowAddressReport(Joe/Jim <j@x.org>)"},
+        {"checkmail/", "Work", S::None, "CheckMail(work)"},
+    };
+    for (const TLinkCase& c : cases) {
+        const QString text = QString::fromUtf8(c.Command)
+            + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(c.Argument)));
+        TRecordingTargets t;
+        EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavocommand:"), text), t, SenderOf(c.Sender)));
+        EXPECT_EQ(t.Calls.join(QStringLiteral("; ")).toStdString(), c.Calls) << c.Command << c.Argument;
+    }
+    // Written texts (menus, scripts) are taken as they are: nothing decoded.
+    TRecordingTargets t;
+    ExecuteInternalCommand(QStringLiteral("edit/account/100%25"), t, SenderOf(S::Frame));
+    EXPECT_EQ(t.Calls, QStringList({"EditAccountName(100%25)"}));
 }
 
 TEST_F(InternalCommandTest, QuestionsOfInvitations)

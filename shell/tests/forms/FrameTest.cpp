@@ -198,9 +198,8 @@ TEST_F(FrameTest, SidebarsAndAccountsOverview)
         // A click on the first "Edit..." link.
         ASSERT_TRUE(ClickLink(viewer, QStringLiteral("td a")));
         EXPECT_TRUE(WaitFor([&] { return !targets.Calls.isEmpty(); }));
-        // The dispatcher takes the name as one path segment, in lower case.
-        ASSERT_EQ(targets.Calls.size(), 1);
-        EXPECT_TRUE(targets.Calls[0].startsWith(QStringLiteral("EditAccountName(<b>r&d \"x\""))) << qPrintable(targets.Calls[0]);
+        // The name arrives whole, "/" and case kept.
+        EXPECT_EQ(targets.Calls, QStringList({QStringLiteral("EditAccountName(<b>R&D \"x\"</b>)")}));
     });
     SetCommandTargets(nullptr);
 }
