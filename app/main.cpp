@@ -39,7 +39,14 @@ int main(int argc, char** argv)
         if (section != ssMailboxes || !frame.Main().MailStore())
             return nullptr;
         auto* tree = new TFolderTreeView(frame.Main().Settings.Skin);
-        tree->AttachLevel(frame.Main().MailStore()->LocalTree(), tree->RootRow());
+        const auto& program = frame.Main().Settings.Program;
+        TFolderTreeOptions options;
+        options.ShowSpecialMailboxes = program.ShowSpecialMailboxes;
+        options.MailboxSystemExpanded = program.MailboxSystemExpanded;
+        options.ShowOnlineFoldersOnTop = program.ShowOnlineFoldersOnTop;
+        options.ShowOnlineFolders = program.ShowOnlineFolders;
+        options.MailboxAccountsExpanded = program.MailboxAccountsExpanded;
+        tree->Init(*frame.Main().MailStore(), options);
         tree->ShowCountColumns(frame.Main().Settings.Position.MbxShowTotal, frame.Main().Settings.Position.MbxShowUnread);
         return tree;
     };

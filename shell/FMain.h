@@ -136,6 +136,20 @@ public:
     // The local mail store: the folder trees.
     IMailStore* MailStore();
     void SetMailStore(std::unique_ptr<IMailStore> store);
+    // The mailbox the shortcuts name ":kind" by: In … Junk Mail, Search and
+    // the view folders (Today, Calendar, …); none for any other kind.
+    TtwMailbox* GetSystemMailbox(int kind);
+    // The message list's selection, hidden replies of collapsed threads
+    // included; the list window binds it.
+    std::function<QList<TIndexItem*>()> SelectedMessages;
+    // --- Moving, copying and deleting the selection (FMainMessages.cpp) ---
+    // Each message is in the target before it leaves its folder. False when
+    // a message could not be moved or copied (it stays where it was).
+    bool MoveSelected(TtwMailbox* target);
+    bool CopySelected(TtwMailbox* target);
+    // As the "Delete Message" command: to Trash; in Trash and Junk Mail for
+    // good; of New Mail and search results only the links.
+    bool DeleteSelected();
     // What the store asks of the controller; app/ binds it.
     TMainStoreHost& StoreHost() const { return *FStoreHost; }
     // What the network jobs ask of the controller; app/ binds it.

@@ -15,6 +15,21 @@ IMailStore* TFrmMain::MailStore()
     return FMailStore.get();
 }
 
+TtwMailbox* TFrmMain::GetSystemMailbox(int kind)
+{
+    switch (kind) {
+    case mtIn: case mtOut: case mtSent: case mtDraft: case mtTrash: case mtJunk: case mtSearch:
+        return MailStore()->SystemMailbox(kind);
+    case mtQuickGuide: case mtToday: case mtCalendar: case mtContacts: case mtTasks: case mtYear: case mtPlanner:
+        for (TtwMailbox* mailbox : std::as_const(MailStore()->LocalTree().Mailboxes))
+            if (mailbox->MailboxType == kind)
+                return mailbox;
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 void TFrmMain::SetMailStore(std::unique_ptr<IMailStore> store) { FMailStore = std::move(store); }
 
 void TFrmMain::InitSystemMailboxes() { MailStore()->InitSystemMailboxes(MailFolder); }

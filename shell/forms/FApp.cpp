@@ -14,6 +14,7 @@
 #include "shell/forms/FAppSplitter.h"
 #include "shell/forms/FAppTabs.h"
 #include "shell/forms/FAppViewer.h"
+#include "shell/forms/FMessageDrops.h"
 #include "shell/forms/FSidebar.h"
 #include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FtwDrawing.h"
@@ -185,6 +186,10 @@ void TFrmApp::BuildTabBar()
     PC = new TFolderTabBar(FMain.Settings.Skin, PnlPC);
     PnlPC->layout()->addWidget(PC);
     connect(PC, &QTabBar::currentChanged, this, [this] { PCChange(); });
+    PC->IsMessageDrag = &IsMessageDrag;
+    PC->IsFolderDrag = &IsFolderDrag;
+    PC->OnMessagesDropped = [this](int tab, bool ctrl, const QPoint& point) { PCDragDrop(tab, ctrl, point); };
+    PC->OnFolderDropped = [this](const QMimeData* data) { PCFolderDrop(data); };
     PnlFilter = NewPanel("PnlFilter", PnlTabBar1);
     PnlFilter->setFixedWidth(235);
     QHBoxLayout* filter = Row(PnlFilter);
@@ -570,7 +575,21 @@ void TFrmApp::PCChange()
         return;
     TtwMailbox* folder = PC->TabFolder(PC->currentIndex());
     if (folder)
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/") + folder->GetPath(),
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/") + folder->GetPath(false),
+                               TCommandSender{TCommandSender::TKind::Frame, this});
+}
+
+void TFrmApp::PCDragDrop(int tab, bool ctrl, const QPoint& point)
+{
+    TtwMailbox* folder = PC->TabFolder(tab);
+    CarryOutMessageDrop(FMain, folder, TabMessageDrop(folder, ctrl), this, point,
+                        QStringLiteral("Messages cannot be placed in this folder"));
+}
+
+void TFrmApp::PCFolderDrop(const QMimeData* data)
+{
+    if (TtwMailbox* folder = DraggedFolder(FMain, data))
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/") + folder->GetPath(false),
                                TCommandSender{TCommandSender::TKind::Frame, this});
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 
 class QLabel;
+struct TNotePageEntry;
+class QMimeData;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -125,6 +127,10 @@ public:
     // --- Tabs ---
     void PCChange();
     void BtnLockClick();
+    // Messages dropped on a tab: moved, copied or deleted by its folder.
+    void PCDragDrop(int tab, bool ctrl, const QPoint& point);
+    // A folder dropped on the tab row opens in a new tab.
+    void PCFolderDrop(const QMimeData* data);
 
     // --- Progress ---
     void SetProgress(bool showPercent, int value);

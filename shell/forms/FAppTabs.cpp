@@ -162,8 +162,9 @@ void TFolderTabBar::dropEvent(QDropEvent* event)
     if (IsMessageDrag && IsMessageDrag(data)) {
         const int tab = TabAtDrop(event->position().toPoint());
         if (tab >= 0 && OnMessagesDropped)
-            OnMessagesDropped(tab, event->modifiers() & Qt::ControlModifier);
+            OnMessagesDropped(tab, event->modifiers() & Qt::ControlModifier,
+                              mapToGlobal(event->position().toPoint()));
     } else if (IsFolderDrag && IsFolderDrag(data) && OnFolderDropped)
-        OnFolderDropped();
+        OnFolderDropped(data);
     event->acceptProposedAction();
 }

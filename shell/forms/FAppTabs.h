@@ -24,8 +24,9 @@ public:
     // The message list's folder drags: whether a drag is one, and the drop.
     std::function<bool(const QMimeData*)> IsMessageDrag;
     std::function<bool(const QMimeData*)> IsFolderDrag;
-    std::function<void(int tab, bool copy)> OnMessagesDropped;
-    std::function<void()> OnFolderDropped;
+    // point: where the drop happened, global.
+    std::function<void(int tab, bool copy, const QPoint& point)> OnMessagesDropped;
+    std::function<void(const QMimeData*)> OnFolderDropped;
 
     // The tab under a drop point; the vertical coordinate counts as its absolute value.
     int TabAtDrop(const QPoint& pos) const;

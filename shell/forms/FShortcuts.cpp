@@ -1,13 +1,16 @@
 #include "shell/forms/FShortcuts.h"
 
 #include "mail/model/CMailbox.h"
+#include "shell/CArtwork.h"
 #include "shell/CShortcutsList.h"
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FHtmlRows.h"
+#include "shell/forms/FMessageDrops.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -41,11 +44,15 @@ TFrmShortcuts::TFrmShortcuts(TFrmMain& main, QWidget* parent) : QWidget(parent),
         Popup->popup(Tree->viewport()->mapToGlobal(pos));
     });
     connect(Tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { TreeItemSelectedChange(row); });
+    Tree->setAcceptDrops(true);
+    Tree->viewport()->setAcceptDrops(true);
+    Tree->viewport()->installEventFilter(this);
 
     GetMailbox = [this](const QString& path) {
         IMailStore* store = FMain.MailStore();
         return store ? store->FindMailbox(path) : nullptr;
     };
+    GetSystemMailbox = [this](int kind) { return FMain.GetSystemMailbox(kind); };
     OnOpenFolder = [](TtwMailbox* folder) {
         if (TCommandTargets* targets = CommandTargets())
             targets->OpenMailboxByName(folder->GetPath(false));
@@ -76,15 +83,12 @@ void TFrmShortcuts::SetMailboxList(const QString& text)
 {
     Tree->setUpdatesEnabled(false);
     Tree->clear();
-    FUnresolved.clear();
     const QList<TShortcutEntry> entries = ParseShortcutEntries(text);
     for (const TShortcutEntry& entry : entries) {
         TtwMailbox* folder = entry.SystemView ? (GetSystemMailbox ? GetSystemMailbox(entry.Kind) : nullptr)
                                               : (GetMailbox ? GetMailbox(entry.Path) : nullptr);
         if (folder)
             AddMailboxToShortcuts(folder);
-        else if (entry.SystemView && !GetSystemMailbox)
-            FUnresolved << ShortcutEntryText(entry);
     }
     if (!text.trimmed().isEmpty()) {
         auto* spacer = new QTreeWidgetItem(Tree, {QStringLiteral("<html>")});
@@ -109,8 +113,6 @@ QString TFrmShortcuts::GetMailboxList() const
             entry.Path = folder->GetPath(false);
             entries << ShortcutEntryText(entry);
         }
-    // The system views are not bound yet: keep them for a run that has them.
-    entries << FUnresolved;
     return entries.join(QLatin1Char(','));
 }
 
@@ -122,6 +124,7 @@ void TFrmShortcuts::AddMailboxToShortcuts(TtwMailbox* folder)
     while (at < Tree->topLevelItemCount() && FolderOf(Tree->topLevelItem(at)))
         ++at;
     auto* row = new QTreeWidgetItem({folder->GetDisplayName()});
+    row->setIcon(0, QIcon(Artwork::FolderIconPath(folder->GetImageIndex())));
     row->setData(0, kFolderRole, QVariant::fromValue<void*>(folder));
     Tree->insertTopLevelItem(at, row);
 }
@@ -147,6 +150,57 @@ void TFrmShortcuts::TreeItemSelectedChange(QTreeWidgetItem* row)
         Tree->viewport()->update();
     }
     FGuard = true;
+}
+
+bool TFrmShortcuts::TreeDragOver(const QMimeData* data, const QPoint& pos) const
+{
+    if (IsFolderDrag(data))
+        return true;
+    if (!IsMessageDrag(data))
+        return false;
+    // Folders that refuse messages take the drag too, so the drop can say why.
+    TtwMailbox* folder = FolderOf(Tree->itemAt(pos));
+    return folder && (!ListedFolder || ListedFolder() != folder)
+           && ShortcutMessageDrop(folder, false) != TMessageDrop::Ignore;
+}
+
+void TFrmShortcuts::TreeDragDrop(const QMimeData* data, const QPoint& pos, bool ctrl)
+{
+    if (IsFolderDrag(data)) {
+        if (TtwMailbox* folder = DraggedFolder(FMain, data)) {
+            AddMailboxToShortcuts(folder);
+            Changed();
+        }
+    } else if (TreeDragOver(data, pos)) {
+        TtwMailbox* folder = FolderOf(Tree->itemAt(pos));
+        CarryOutMessageDrop(FMain, folder, ShortcutMessageDrop(folder, ctrl), this,
+                            Tree->viewport()->mapToGlobal(pos), QStringLiteral("Cannot move messages there!"));
+    }
+}
+
+bool TFrmShortcuts::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Tree->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (TreeDragOver(drag->mimeData(), drag->position().toPoint()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        TreeDragDrop(drop->mimeData(), drop->position().toPoint(), drop->modifiers() & Qt::ControlModifier);
+        drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void TFrmShortcuts::PopupPopup(const QPoint& pos)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QMenu;
+class QMimeData;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFrmMain;
@@ -31,6 +32,13 @@ public:
     void AddMailboxToShortcuts(TtwMailbox* folder);
     void PerformAction(int action);
     void TreeItemSelectedChange(QTreeWidgetItem* row);
+    // Drags over the tree (pos in the tree's viewport): folders from the
+    // folder tree anywhere, messages over a folder's row that is not the one
+    // the message list shows and that takes them or says why not.
+    bool TreeDragOver(const QMimeData* data, const QPoint& pos) const;
+    void TreeDragDrop(const QMimeData* data, const QPoint& pos, bool ctrl);
+    // The folder the message list shows; the list window binds it.
+    std::function<TtwMailbox*()> ListedFolder;
     // The row under the pointer decides.
     void PopupPopup(const QPoint& pos);
     void DeleteMenuClick();
@@ -38,12 +46,13 @@ public:
     TtwMailbox* FolderOf(const QTreeWidgetItem* row) const;
     int ActionOf(const QTreeWidgetItem* row) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Changed();
 
     TFrmMain& FMain;
     bool FGuard = true;
     QTreeWidgetItem* FPopupRow = nullptr;
-    // Entries whose folders are not there in this run; kept for the next save.
-    QStringList FUnresolved;
 };

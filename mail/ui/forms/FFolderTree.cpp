@@ -6,10 +6,13 @@
 #include "mail/ui/CFolderRowColours.h"
 #include "shell/CArtwork.h"
 #include "shell/CSkin.h"
+#include "shell/CMessageDrops.h"
+#include "shell/IMailStore.h"
 #include "shell/forms/FHtmlRows.h"
 #include "shell/forms/FSkinColours.h"
 
 #include <QHeaderView>
+#include <QMimeData>
 
 class TFolderTreeView::TRow : public IFolderTreeRow {
 public:
@@ -19,7 +22,8 @@ public:
 
     TtwMailbox* Mailbox() const override { return FMailbox; }
     void SetMailbox(TtwMailbox* mailbox) override { FMailbox = mailbox; }
-    TtwMailboxesCollection* Group() const override { return nullptr; }
+    TtwMailboxesCollection* Group() const override { return FGroup; }
+    void SetGroup(TtwMailboxesCollection* group) { FGroup = group; }
     IFolderTreeRow* ParentRow() const override
     {
         if (!FItem)
@@ -101,6 +105,7 @@ private:
     TFolderTreeView& FView;
     QTreeWidgetItem* FItem;
     TtwMailbox* FMailbox = nullptr;
+    TtwMailboxesCollection* FGroup = nullptr;
     int FImage = -1;
 };
 
@@ -117,6 +122,8 @@ TFolderTreeView::TFolderTreeView(const TSkin& skin, QWidget* parent)
     setHeaderHidden(true);
     setItemDelegateForColumn(0, new THtmlRowDelegate(this));
     setIconSize(QSize(16, 16));
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
     ShowCountColumns(false, false);
 }
 
@@ -158,14 +165,103 @@ QTreeWidgetItem* TFolderTreeView::ItemOf(const IFolderTreeRow* row) const
     return nullptr;
 }
 
+namespace {
+
+// The online folders add their groups' rows in this order.
+constexpr int kGroupTypes[] = {24, 23, 26};
+constexpr int kOnlineFoldersGroup = 24;
+
+} // namespace
+
+void TFolderTreeView::Init(IMailStore& store, const TFolderTreeOptions& options)
+{
+    setUpdatesEnabled(false);
+    ClearItems(store);
+    if (options.ShowOnlineFoldersOnTop)
+        AddCollections(store, options);
+    AttachLevel(store.LocalTree(), RootRow());
+    if (options.ShowSpecialMailboxes)
+        for (TtwMailbox* mailbox : store.SystemTree().Mailboxes)
+            if (IFolderTreeRow* row = AddMailbox(mailbox, RootRow()); row && options.MailboxSystemExpanded)
+                row->SetExpanded(true);
+    if (!options.ShowOnlineFoldersOnTop)
+        AddCollections(store, options);
+    if (TtwMailboxesCollection* online = store.Collection(kOnlineFoldersGroup);
+        online && online->TreeRow && options.MailboxAccountsExpanded)
+        online->TreeRow->SetExpanded(true);
+    setUpdatesEnabled(true);
+}
+
+// Groups get their rows with their first member; empty ones show none.
+void TFolderTreeView::AddCollections(IMailStore& store, const TFolderTreeOptions& options)
+{
+    for (int type : kGroupTypes)
+        if (TtwMailboxesCollection* collection = store.Collection(type); collection && !collection->Mailboxes.isEmpty())
+            AddCollection(collection, RootRow(), type == kOnlineFoldersGroup && !options.ShowOnlineFolders);
+}
+
+void TFolderTreeView::ClearItems(IMailStore& store)
+{
+    store.LocalTree().ClearTreeNodes();
+    store.SystemTree().ClearTreeNodes();
+    for (int type : kGroupTypes)
+        if (TtwMailboxesCollection* collection = store.Collection(type))
+            collection->ClearTreeNodes();
+    clear();
+    FRows.clear();
+}
+
 void TFolderTreeView::AttachLevel(TtwMailboxes& level, IFolderTreeRow* parent)
 {
-    for (TtwMailbox* mailbox : level.Mailboxes) {
-        mailbox->AttachNode(parent);
-        if (mailbox->Children && mailbox->FolderNode)
-            AttachLevel(*mailbox->Children, mailbox->FolderNode);
-        mailbox->RefreshNode();
-    }
+    for (TtwMailbox* mailbox : level.Mailboxes)
+        AddMailbox(mailbox, parent);
+}
+
+IFolderTreeRow* TFolderTreeView::AddMailbox(TtwMailbox* mailbox, IFolderTreeRow* parent)
+{
+    if (!mailbox || mailbox->MailboxType == mtOnlineFolders)
+        return nullptr;
+    mailbox->AttachNode(parent);
+    if (!mailbox->FolderNode)
+        return nullptr;
+    if (mailbox->Children)
+        AttachLevel(*mailbox->Children, mailbox->FolderNode);
+    mailbox->RefreshNode();
+    if (mailbox->Expanded)
+        mailbox->FolderNode->SetExpanded(true);
+    return mailbox->FolderNode;
+}
+
+IFolderTreeRow* TFolderTreeView::AddCollection(TtwMailboxesCollection* collection, IFolderTreeRow* parent,
+                                               bool hidden)
+{
+    auto* parentItem = static_cast<TRow*>(parent ? parent : RootRow())->Item();
+    auto* item = new QTreeWidgetItem(parentItem);
+    TRow* row = AddRow(item);
+    row->SetGroup(collection);
+    collection->TreeRow = row;
+    item->setHidden(hidden);
+    for (TtwMailbox* member : std::as_const(collection->Mailboxes))
+        AddMailbox(member, row);
+    collection->RefreshNode();
+    if (collection->Expanded)
+        item->setExpanded(true);
+    return row;
+}
+
+QStringList TFolderTreeView::mimeTypes() const
+{
+    return {QLatin1String(kFolderDragFormat)};
+}
+
+QMimeData* TFolderTreeView::mimeData(const QList<QTreeWidgetItem*>& items) const
+{
+    const IFolderTreeRow* row = items.isEmpty() ? nullptr : RowOf(items.first());
+    if (!row || !row->Mailbox())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(kFolderDragFormat), row->Mailbox()->GetPath(false).toUtf8());
+    return data;
 }
 
 void TFolderTreeView::ShowCountColumns(bool total, bool unread)

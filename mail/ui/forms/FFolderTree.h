@@ -6,8 +6,20 @@
 #include <unordered_map>
 
 class IFolderTreeRow;
+class IMailStore;
 class TSkin;
+class TtwMailbox;
 class TtwMailboxes;
+class TtwMailboxesCollection;
+
+// The [Program] settings that shape a rebuild of the tree.
+struct TFolderTreeOptions {
+    bool ShowSpecialMailboxes = true;
+    bool MailboxSystemExpanded = false;
+    bool ShowOnlineFoldersOnTop = false;
+    bool ShowOnlineFolders = true;
+    bool MailboxAccountsExpanded = false;
+};
 
 class TFolderTreeView : public QTreeWidget {
 public:
@@ -16,8 +28,18 @@ public:
 
     // The invisible row above the top level.
     IFolderTreeRow* RootRow() const;
+    // Rebuilds every row: the group rows of collections that have members
+    // (above or below the rest), the local top level, the special folders.
+    void Init(IMailStore& store, const TFolderTreeOptions& options);
+    // Every row removed; every mailbox and collection forgets its row.
+    void ClearItems(IMailStore& store);
     // Rows for every mailbox of the level and below under parent, captions built.
     void AttachLevel(TtwMailboxes& level, IFolderTreeRow* parent);
+    // The row of one mailbox and its sub-folders; none when it gets no row
+    // (the online-accounts root shows through its group instead).
+    IFolderTreeRow* AddMailbox(TtwMailbox* mailbox, IFolderTreeRow* parent);
+    // The group row of a collection, its members below it.
+    IFolderTreeRow* AddCollection(TtwMailboxesCollection* collection, IFolderTreeRow* parent, bool hidden);
     IFolderTreeRow* RowOf(QTreeWidgetItem* item) const;
     QTreeWidgetItem* ItemOf(const IFolderTreeRow* row) const;
     // "Show Total Messages" and "Show Unread Messages".
@@ -25,11 +47,17 @@ public:
 
     const TSkin& Skin() const { return FSkin; }
 
+protected:
+    // A dragged row carries its folder's path, for the tabs and the shortcuts.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+
 private:
     class TRow;
     friend class TRow;
     TRow* AddRow(QTreeWidgetItem* item);
     void ForgetRows(QTreeWidgetItem* item);
+    void AddCollections(IMailStore& store, const TFolderTreeOptions& options);
 
     const TSkin& FSkin;
     std::unique_ptr<TRow> FRoot;

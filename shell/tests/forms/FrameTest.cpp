@@ -3,6 +3,13 @@
 // events on the offscreen screen.
 #include "foundation/CIniFile32.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/model/IMailTreeHost.h"
+#include "shell/CMessageDrops.h"
+#include "shell/FMain.h"
+#include "shell/IMailStore.h"
 #include "platform/CDesktopShell.h"
 #include "shell/CAppBar.h"
 #include "shell/CInternalCommand.h"
@@ -11,6 +18,7 @@
 #include "shell/forms/FAppSplitter.h"
 #include "shell/forms/FAppTabs.h"
 #include "shell/forms/FAppViewer.h"
+#include "shell/forms/FShortcuts.h"
 #include "shell/forms/FSidebar.h"
 #include "shell/forms/FHint.h"
 #include "shell/forms/FHintBalloon.h"
@@ -24,6 +32,8 @@
 #include "shell/CSkin.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QMimeData>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +41,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QTreeWidget>
 #include <QTest>
 
 namespace {
@@ -130,6 +141,56 @@ bool ClickLink(THtmlOverviewViewer* viewer, const QString& selector)
     WaitFor([&] { return done; });
     QTest::qWait(100);
     return found;
+}
+
+// A drag of the program's own format entered, moved and dropped at a point
+// of target; true when the move was accepted.
+bool Drop(QWidget* target, const QPoint& at, const char* format, const QByteArray& payload,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMimeData data;
+    data.setData(QLatin1String(format), payload);
+    const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(target, &drop);
+    return move.isAccepted();
+}
+
+TIndexItem* FileMessage(TtwMailbox* box, const char* subject)
+{
+    QByteArray raw = QByteArray("From: <anna@example.org>\r\nSubject: ") + subject + "\r\n\r\nHello\r\n";
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    TmsMessage message;
+    message.LoadFromStream(buffer);
+    return MailTreeHost().AddMessage(box, message, false, false);
+}
+
+QStringList Subjects(TtwMailbox* box)
+{
+    QStringList subjects;
+    for (const TIndexItem* entry : box->Items)
+        if (!entry->Deleted)
+            subjects << entry->Subject;
+    return subjects;
+}
+
+// By its name: the pane has no meta-object of its own.
+TFrmShortcuts* ShortcutsPane(TFrmApp& app)
+{
+    return dynamic_cast<TFrmShortcuts*>(app.findChild<QWidget*>(QStringLiteral("FrmShortcuts")));
+}
+
+QStringList RowTexts(const TFrmShortcuts& pane)
+{
+    QStringList texts;
+    for (int i = 0; i < pane.Tree->topLevelItemCount(); ++i)
+        texts << pane.Tree->topLevelItem(i)->text(0);
+    return texts;
 }
 
 QPoint HeaderCentre(TFrmSidebar& bar, int id)
@@ -387,6 +448,111 @@ TEST_F(FrameTest, TabKeysAndTypedCharacters)
         QTest::keyClick(app.PC, Qt::Key_L, Qt::ControlModifier);
         EXPECT_EQ(QApplication::focusWidget(), app.EditView) << "Ctrl+L focuses the quick search";
     });
+}
+
+TEST_F(FrameTest, ShortcutEntriesFindTheirFolders)
+{
+    Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nMailboxShortcuts=:12,:15,Nowhere,:x,In,:7\r\n");
+    RunFrame([](TFrmMain& main, TFrmApp& app) {
+        auto* pane = ShortcutsPane(app);
+        ASSERT_TRUE(pane);
+        const QStringList rows = RowTexts(*pane);
+        ASSERT_GE(rows.size(), 6) << qPrintable(rows.join(u'|'));
+        // Notes (15) has no view folder; names that find nothing are dropped.
+        EXPECT_EQ(rows, QStringList({"Today", "In", "Search", "<html>"}) + rows.mid(rows.size() - 6));
+        EXPECT_TRUE(rows.last().contains(QStringLiteral("diary entry")));
+        EXPECT_EQ(pane->GetMailboxList(), QStringLiteral(":12,In,:7"));
+
+        struct TCase {
+            const char* Setting;
+            int Rows;
+        };
+        const TCase cases[] = {
+            {"", 6},             // no spacer without entries
+            {":x", 7},           // an entry, though it names nothing
+            {":13,:17,:19", 10}, // Calendar, Tasks, Planner
+        };
+        for (const TCase& c : cases) {
+            pane->SetMailboxList(QString::fromLatin1(c.Setting));
+            EXPECT_EQ(pane->Tree->topLevelItemCount(), c.Rows) << c.Setting;
+        }
+        EXPECT_EQ(pane->GetMailboxList(), QStringLiteral(":13,:17,:19"));
+        EXPECT_EQ(main.GetSystemMailbox(mtCalendar)->MailboxType, mtCalendar);
+        EXPECT_EQ(main.GetSystemMailbox(mtNotes), nullptr);
+        EXPECT_EQ(main.GetSystemMailbox(mtNewMail), nullptr) << "New Mail is no shortcut";
+    });
+}
+
+TEST_F(FrameTest, TabsAndShortcutsTakeDrops)
+{
+    Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nMailboxShortcuts=:12,In\r\n"
+                                              "[Position]\r\nSidebarSizesLB=300,0,0,0,9999,0\r\n");
+    TLinkTargets targets;
+    SetCommandTargets(&targets);
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
+        IMailStore& store = *main.MailStore();
+        TtwMailbox* in = store.SystemMailbox(mtIn);
+        TtwMailbox* trash = store.SystemMailbox(mtTrash);
+        TtwMailbox* work = store.CreateMailbox(QStringLiteral("Work"));
+        TtwMailbox* remote = store.CreateMailbox(QStringLiteral("Remote"));
+        ASSERT_TRUE(in && trash && work && remote);
+        remote->StoreType = stIMAP;
+        QList<TIndexItem*> selection{FileMessage(in, "A")};
+        main.SelectedMessages = [&] { return selection; };
+
+        TFolderTabBar* pc = app.PC;
+        for (TtwMailbox* folder : {work, trash, remote})
+            pc->SetTabFolder(pc->addTab(folder->GetDisplayName()), folder);
+        const auto tab = [&](int i) { return pc->tabRect(i).center(); };
+
+        EXPECT_TRUE(Drop(pc, tab(0), kMessagesDragFormat, {}));
+        EXPECT_EQ(Subjects(work), QStringList({"A"}));
+        EXPECT_TRUE(Subjects(in).isEmpty());
+
+        selection = {work->Items.last()};
+        Drop(pc, tab(1), kMessagesDragFormat, {}, Qt::ControlModifier);
+        EXPECT_EQ(Subjects(trash), QStringList({"A"})) << "Ctrl copies even into Trash";
+        EXPECT_EQ(Subjects(work), QStringList({"A"}));
+        Drop(pc, tab(1), kMessagesDragFormat, {});
+        EXPECT_TRUE(Subjects(work).isEmpty()) << "dropped on Trash: deleted";
+        EXPECT_EQ(Subjects(trash), QStringList({"A", "A"}));
+
+        selection = {trash->Items.last()};
+        Drop(pc, tab(2), kMessagesDragFormat, {});
+        ASSERT_TRUE(FrmHint());
+        EXPECT_TRUE(FrmHint()->isVisible());
+        EXPECT_EQ(FrmHint()->Lbl->text(), QStringLiteral("Messages cannot be placed in this folder"));
+        EXPECT_EQ(Subjects(trash), QStringList({"A", "A"})) << "a server folder takes nothing here";
+        FrmHint()->hide();
+
+        // A folder from the folder tree opens in a tab of its own.
+        EXPECT_TRUE(Drop(pc, tab(0), kFolderDragFormat, "Work"));
+        EXPECT_EQ(targets.Calls, QStringList({"OpenMailboxByName(Work)"}));
+
+        // The shortcuts: a dragged folder is added before the actions.
+        auto* pane = ShortcutsPane(app);
+        ASSERT_TRUE(pane);
+        QWidget* rows = pane->Tree->viewport();
+        ASSERT_TRUE(pane->Tree->isVisible());
+        const auto row = [&](int i) { return pane->Tree->visualItemRect(pane->Tree->topLevelItem(i)).center(); };
+        EXPECT_TRUE(Drop(rows, row(0), kFolderDragFormat, "Work"));
+        EXPECT_EQ(pane->GetMailboxList(), QStringLiteral(":12,In,Work"));
+        EXPECT_EQ(main.Settings.Program.MailboxShortcuts, QStringLiteral(":12,In,Work"));
+
+        // Messages: a view folder refuses them and says why, a local one takes them.
+        EXPECT_TRUE(Drop(rows, row(0), kMessagesDragFormat, {}));
+        EXPECT_TRUE(FrmHint()->isVisible());
+        EXPECT_EQ(FrmHint()->Lbl->text(), QStringLiteral("Cannot move messages there!"));
+        FrmHint()->hide();
+        EXPECT_TRUE(Drop(rows, row(1), kMessagesDragFormat, {}, Qt::ControlModifier));
+        EXPECT_EQ(Subjects(in), QStringList({"A"}));
+        EXPECT_EQ(Subjects(trash), QStringList({"A", "A"}));
+        pane->ListedFolder = [&] { return in; };
+        EXPECT_FALSE(Drop(rows, row(1), kMessagesDragFormat, {})) << "not onto the folder the list shows";
+        pane->ListedFolder = nullptr;
+        main.SelectedMessages = nullptr;
+    });
+    SetCommandTargets(nullptr);
 }
 
 TEST(Drawing, GradientFillByPixel)

@@ -8,10 +8,12 @@
 #include "mail/model/tests/TreeHostFake.h"
 #include "mail/ui/CFolderRowColours.h"
 #include "mail/ui/forms/FFolderTree.h"
+#include "shell/CMailboxTreeStore.h"
 #include "shell/CSkin.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -98,4 +100,87 @@ TEST(FolderRowColours, ByName)
     EXPECT_EQ(SkinColourByName(skin, QStringLiteral("tagback"), 7), 0x123456);
     EXPECT_EQ(SkinColourByName(skin, QStringLiteral("NoSuchColour"), 7), 7);
     EXPECT_EQ(SkinColourByName(skin, QString(), 7), 7);
+}
+
+namespace {
+
+// The top-level rows as plain text, hidden ones marked "-".
+QStringList TopLevel(const TFolderTreeView& view)
+{
+    QStringList rows;
+    for (int i = 0; i < view.topLevelItemCount(); ++i) {
+        QTextDocument doc;
+        doc.setHtml(view.topLevelItem(i)->text(0));
+        rows << (view.topLevelItem(i)->isHidden() ? QStringLiteral("-") : QString()) + doc.toPlainText();
+    }
+    return rows;
+}
+
+} // namespace
+
+// The store of the program over a mail folder: the local tree, the special
+// folders and the groups, in the order the options ask for.
+TEST(FolderTreeInit, TreesAndGroupsInTheirPlaces)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TRecordingStoreHost storeHost;
+    TScopedStoreHost boundStore{&storeHost};
+    TTreeHostFake treeHost;
+    TScopedTreeHost boundTree{&treeHost};
+    TSkin skin;
+    TMailboxTreeStore store;
+    store.InitSystemMailboxes(dir.path());
+    ASSERT_TRUE(store.InitMailboxes(dir.path(), nullptr));
+    TtwMailbox* accounts = store.SystemMailbox(mtOnlineFolders);
+    ASSERT_TRUE(accounts && accounts->Children);
+    TtwMailbox* server = accounts->Children->AddMailbox(QStringLiteral("Work"), mtUser, 3);
+    store.Collection(24)->Add(server);
+
+    const QStringList local = {"Today", "Contacts", "Calendar", "In", "Out", "Draft", "Sent", "Junk Mail",
+                               "Trash", "Quick Guide", "Tasks", "Year", "Planner"};
+    struct TCase {
+        const char* Name;
+        TFolderTreeOptions Options;
+        QStringList Before, After;
+    };
+    TFolderTreeOptions onTop, hidden, noSpecial;
+    onTop.ShowOnlineFoldersOnTop = true;
+    hidden.ShowOnlineFolders = false;
+    noSpecial.ShowSpecialMailboxes = false;
+    const TCase cases[] = {
+        {"defaults", {}, {}, {"Special Folders", "Online Folders (1)"}},
+        {"groups on top", onTop, {"Online Folders (1)"}, {"Special Folders"}},
+        {"online folders hidden", hidden, {}, {"Special Folders", "-Online Folders (1)"}},
+        {"no special folders", noSpecial, {}, {"Online Folders (1)"}},
+    };
+    TFolderTreeView view(skin);
+    for (const TCase& c : cases) {
+        view.Init(store, c.Options);
+        EXPECT_EQ(TopLevel(view), c.Before + local + c.After) << c.Name;
+        // Rows and mailboxes point at each other; the accounts root has none.
+        EXPECT_EQ(view.RowOf(view.ItemOf(server->FolderNode)), server->FolderNode) << c.Name;
+        EXPECT_EQ(server->FolderNode->ParentRow(), store.Collection(24)->TreeRow) << c.Name;
+        EXPECT_EQ(store.Collection(24)->TreeRow->Group(), store.Collection(24)) << c.Name;
+        EXPECT_EQ(accounts->FolderNode, nullptr) << c.Name;
+        EXPECT_EQ(store.Collection(23)->TreeRow, nullptr) << "an empty group has no row";
+    }
+    // The special folders hold New Mail and Search, collapsed unless asked.
+    view.Init(store, {});
+    TtwMailbox* newMail = store.SystemMailbox(mtNewMail);
+    ASSERT_TRUE(newMail->FolderNode);
+    QTreeWidgetItem* special = view.ItemOf(newMail->FolderNode)->parent();
+    ASSERT_TRUE(special);
+    EXPECT_EQ(special->childCount(), 2);
+    EXPECT_FALSE(special->isExpanded());
+    TFolderTreeOptions expanded;
+    expanded.MailboxSystemExpanded = expanded.MailboxAccountsExpanded = true;
+    view.Init(store, expanded);
+    EXPECT_TRUE(view.ItemOf(newMail->FolderNode)->parent()->isExpanded());
+    EXPECT_TRUE(view.ItemOf(store.Collection(24)->TreeRow)->isExpanded());
+
+    view.ClearItems(store);
+    EXPECT_EQ(view.topLevelItemCount(), 0);
+    EXPECT_EQ(newMail->FolderNode, nullptr);
+    EXPECT_EQ(store.Collection(24)->TreeRow, nullptr);
 }
