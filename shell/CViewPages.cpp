@@ -1,11 +1,13 @@
 #include "shell/CViewPages.h"
 
 #include "foundation/CCommandLink.h"
+#include "foundation/CHtmlBody.h"
 #include "foundation/FtwCommon.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMessageFields.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -105,6 +107,34 @@ QStringList AccountOverviewPage(const TtwAccount* account)
 QStringList EmptyPage()
 {
     return {QStringLiteral("<html><body></body></html>")};
+}
+
+namespace {
+
+// Escaped, with its line breaks as "<br>".
+QString NoteHtml(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    return Esc(text).replace(lineBreak, QStringLiteral("<br>"));
+}
+
+QString NoteDate(TDateTime when)
+{
+    return Esc(QLocale().toString(DateTimeUtil::ToQDateTime(when), QLocale::ShortFormat));
+}
+
+} // namespace
+
+QStringList NotesPage(const QList<TNotePageEntry>& notes)
+{
+    QStringList lines{kPageStart, CharsetLine(), kStyle, QStringLiteral("<table width=\"100%\" cellspacing=\"4\">")};
+    for (const TNotePageEntry& note : notes)
+        lines << QStringLiteral("<tr><td bgcolor=\"#%1\"><b>%2</b><br>Created on <b>%3</b>, last edited on <b>%4</b>"
+                                "<hr>%5</td></tr>")
+                     .arg(ColorToHtmlHex(note.Colour), NoteHtml(note.Title), NoteDate(note.Created),
+                          NoteDate(note.Modified), NoteHtml(note.Text));
+    lines << QStringLiteral("</table></body></html>");
+    return lines;
 }
 
 QString TokenizeCommandLinks(const QString& html)

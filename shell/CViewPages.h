@@ -2,6 +2,9 @@
 // from outside is escaped where it is written, and every link to the
 // program's own commands carries this run's token.
 #pragma once
+#include "foundation/CDateTime.h"
+#include "foundation/FtwColors.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +40,17 @@ QStringList AccountsOverviewPage(const QList<const TtwAccount*>& accounts);
 // Empty for no account.
 QStringList AccountOverviewPage(const TtwAccount* account);
 QStringList EmptyPage();
+
+// What the notes page shows of one note.
+struct TNotePageEntry {
+    QString Title;
+    QString Text;
+    TColor Colour = 0;
+    TDateTime Created = 0;
+    TDateTime Modified = 0;
+};
+// One table row per note on its own colour; dates in the default locale.
+QStringList NotesPage(const QList<TNotePageEntry>& notes);
 
 // Loads "<baseName>.html", else "<baseName>.htm" from the data folder, else
 // the program's text resource; tokens are given to the page's own command

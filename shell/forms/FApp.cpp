@@ -535,6 +535,11 @@ void TFrmApp::DisplayEmptyView()
     ShowPage(mvEmpty, EmptyPage());
 }
 
+void TFrmApp::DisplayNotes(const QList<TNotePageEntry>& notes)
+{
+    ShowPage(mvToday, NotesPage(notes));
+}
+
 // --- Links ---
 
 void TFrmApp::HTMLHotSpotClick(const QString& url)

@@ -109,6 +109,8 @@ public:
     void DisplayQuickGuide();
     void DisplayToday();
     void DisplayEmptyView();
+    // The notes pane's notes as one page (the Today view's place).
+    void DisplayNotes(const QList<TNotePageEntry>& notes);
 
     // --- Links of the overview viewer ---
     void HTMLHotSpotClick(const QString& url);

@@ -131,6 +131,30 @@ TEST(ViewPages, BuiltInPages)
         << "an unknown layout shows layout 0";
 }
 
+TEST(ViewPages, NotesPage)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    const TDateTime created = DateTimeUtil::FromQDateTime(QDateTime(QDate(2026, 3, 2), QTime(10, 10)));
+    const TDateTime edited = DateTimeUtil::FromQDateTime(QDateTime(QDate(2026, 3, 4), QTime(8, 5)));
+    const QList<TNotePageEntry> notes = {
+        {QStringLiteral("Shop\r\n<list>"), QStringLiteral("Milk\r\nR&D\nbread"), 0x80FFFF, created, edited},
+        {QStringLiteral("Empty"), QString(), 0xFFFFFF, created, created},
+    };
+    const QStringList page = NotesPage(notes);
+    QLocale::setDefault(saved);
+    ASSERT_EQ(page.size(), 7);
+    EXPECT_EQ(page[1], CharsetLine());
+    EXPECT_EQ(page.mid(3).join(u'\n'), QStringList({
+                               "<table width=\"100%\" cellspacing=\"4\">",
+                               "<tr><td bgcolor=\"#FFFF80\"><b>Shop<br>&lt;list&gt;</b><br>Created on <b>2 Mar 2026 10:10:00</b>, "
+                               "last edited on <b>4 Mar 2026 08:05:00</b><hr>Milk<br>R&amp;D<br>bread</td></tr>",
+                               "<tr><td bgcolor=\"#FFFFFF\"><b>Empty</b><br>Created on <b>2 Mar 2026 10:10:00</b>, last edited on "
+                               "<b>2 Mar 2026 10:10:00</b><hr></td></tr>",
+                               "</table></body></html>",
+                           }).join(u'\n'));
+}
+
 TEST(AccountBarRows, RowsAndSummaries)
 {
     TtwAccount pop;
