@@ -1,6 +1,7 @@
 // The sorla program: binds the implementations of the interfaces the shell
 // declares and runs the program block with the window kit. Subsystems that
 // are not there yet are the shell's absent services.
+#include "app/CFrameShownReport.h"
 #include "app/CNetworkBindings.h"
 #include "foundation/CVariableSources.h"
 #include "foundation/IUiPrompts.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
         options.ShowOnlineFolders = program.ShowOnlineFolders;
         options.MailboxAccountsExpanded = program.MailboxAccountsExpanded;
         tree->Init(*frame.Main().MailStore(), options);
+        ReportWhenFrameShown(frame, [](QWidget& f) { return static_cast<TFrmApp&>(f).OverviewViewer() != nullptr; });
         tree->ShowCountColumns(frame.Main().Settings.Position.MbxShowTotal, frame.Main().Settings.Position.MbxShowUnread);
         return tree;
     };

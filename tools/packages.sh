@@ -22,6 +22,7 @@ SORLA_TEST_PACKAGES=(
     inotify-tools e2fsprogs
     python3-dbusmock libglib2.0-bin
     fontconfig fonts-liberation fonts-dejavu
+    hyperfine
 )
 
 # Installs only the packages that are not installed yet, so a second run
