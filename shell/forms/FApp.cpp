@@ -15,6 +15,7 @@
 #include "shell/forms/FAppTabs.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FMessageDrops.h"
+#include "shell/forms/FShortcuts.h"
 #include "shell/forms/FSidebar.h"
 #include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FtwDrawing.h"
@@ -285,6 +286,14 @@ void TFrmApp::SetPaneLayout(const QList<QWidget*>& panesBySection)
         FSidebarRight->SetBarColours(ToQColor(skin.DialogBack1));
         EmbedFormInPanel(FSidebarRight, PnlRight);
         FSidebarRight->OnLockChanged = [this](bool locked) { FMain.Settings.Program.LockSectionsR = locked; };
+    }
+    // The Shortcuts header takes folders as the shortcuts tree does.
+    for (TFrmSidebar* bar : {FSidebarLeft, FSidebarRight}) {
+        bar->CanDropOnHeader = [](int id, const QMimeData* data) { return id == ssShortcuts && IsFolderDrag(data); };
+        bar->OnHeaderDrop = [this](int, const QMimeData* data) {
+            if (auto* shortcuts = dynamic_cast<TFrmShortcuts*>(FPanes.value(ssShortcuts)))
+                shortcuts->TreeDragDrop(data, QPoint(), false);
+        };
     }
     FPanes = panesBySection;
     for (int section : {ssMailboxes, ssContacts, ssShortcuts, ssNotes, ssDiary, ssMonth, ssAccounts})

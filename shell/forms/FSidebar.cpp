@@ -5,6 +5,7 @@
 #include "shell/forms/FtwDrawing.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +43,7 @@ public:
     {
         setObjectName(QLatin1String(kSections[id].PaintBox));
         setMouseTracking(false);
+        setAcceptDrops(true);
         setContextMenuPolicy(Qt::CustomContextMenu);
         connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
             FBar.PopupPopup();
@@ -62,8 +64,25 @@ protected:
             FBar.HeaderMouseMove(FId, int(e->position().y()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override { FBar.HeaderMouseUp(FId, e->button()); }
+    void dragEnterEvent(QDragEnterEvent* e) override { TakeDrag(e); }
+    void dragMoveEvent(QDragMoveEvent* e) override { TakeDrag(e); }
+    void dropEvent(QDropEvent* e) override
+    {
+        if (FBar.CanDropOnHeader && FBar.CanDropOnHeader(FId, e->mimeData()) && FBar.OnHeaderDrop) {
+            FBar.OnHeaderDrop(FId, e->mimeData());
+            e->acceptProposedAction();
+        }
+    }
 
 private:
+    void TakeDrag(QDragMoveEvent* e)
+    {
+        if (FBar.CanDropOnHeader && FBar.CanDropOnHeader(FId, e->mimeData()))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+
     TFrmSidebar& FBar;
     int FId;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMenu;
+class QMimeData;
 class QPushButton;
 class TSkin;
 class TtwAppBar;
@@ -50,6 +51,10 @@ public:
 
     // Header buttons: "New Note", "New Diary Entry", calendar, "Mailboxes Menu".
     std::function<void()> OnNewNote, OnNewDiary, OnOpenCalendar, OnMailboxesMenu;
+
+    // Drags onto a header's paint box: whether it takes them, and the drop.
+    std::function<bool(int id, const QMimeData*)> CanDropOnHeader;
+    std::function<void(int id, const QMimeData*)> OnHeaderDrop;
 
     // Header mouse steps, for the header paint boxes.
     void HeaderMouseDown(int id, Qt::MouseButton button, int y);

@@ -8,6 +8,7 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMailTreeHost.h"
 #include "shell/CMessageDrops.h"
+#include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "platform/CDesktopShell.h"
@@ -550,6 +551,12 @@ TEST_F(FrameTest, TabsAndShortcutsTakeDrops)
         pane->ListedFolder = [&] { return in; };
         EXPECT_FALSE(Drop(rows, row(1), kMessagesDragFormat, {})) << "not onto the folder the list shows";
         pane->ListedFolder = nullptr;
+
+        // The Shortcuts header takes folders too (the same one twice is fine), not messages.
+        QWidget* header = app.SidebarLeft()->HeaderPaintBox(ssShortcuts);
+        EXPECT_TRUE(Drop(header, header->rect().center(), kFolderDragFormat, "Work"));
+        EXPECT_FALSE(Drop(header, header->rect().center(), kMessagesDragFormat, {}));
+        EXPECT_EQ(pane->GetMailboxList(), QStringLiteral(":12,In,Work,Work"));
         main.SelectedMessages = nullptr;
     });
     SetCommandTargets(nullptr);
