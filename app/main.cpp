@@ -27,6 +27,7 @@
 #include "shell/IMailStore.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -48,6 +49,11 @@ int main(int argc, char** argv)
         options.ShowOnlineFolders = program.ShowOnlineFolders;
         options.MailboxAccountsExpanded = program.MailboxAccountsExpanded;
         tree->Init(*frame.Main().MailStore(), options);
+        frame.Main().StoreHost().OnGroupMemberAdded = [view = QPointer<TFolderTreeView>(tree)](
+                                                          TtwMailboxesCollection& group, TtwMailbox& member) {
+            if (view)
+                view->AddGroupMember(group, member);
+        };
         ReportWhenFrameShown(frame, [](QWidget& f) { return static_cast<TFrmApp&>(f).OverviewViewer() != nullptr; });
         tree->ShowCountColumns(frame.Main().Settings.Position.MbxShowTotal, frame.Main().Settings.Position.MbxShowUnread);
         return tree;

@@ -152,3 +152,9 @@ TIndexItem* TMainStoreHost::AddDownloadedMessage(TmsMessage& message)
 bool TMainStoreHost::ShowChildrenTotals() const { return FMain.Settings.Program.ShowChildrenTotals; }
 QString TMainStoreHost::ListFontName() const { return FMain.Settings.Program.IndexFont; }
 int TMainStoreHost::ListFontSize() const { return FMain.Settings.Program.IndexFontSize; }
+
+void TMainStoreHost::GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox& member)
+{
+    if (OnGroupMemberAdded)
+        OnGroupMemberAdded(group, member);
+}

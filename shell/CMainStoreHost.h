@@ -5,6 +5,8 @@
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailTreeHost.h"
 
+#include <functional>
+
 class TFrmMain;
 
 class TMainStoreHost final : public IMailStoreHost, public IMailTreeHost {
@@ -46,6 +48,9 @@ public:
     bool ShowChildrenTotals() const override;
     QString ListFontName() const override;
     int ListFontSize() const override;
+    void GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox& member) override;
+    // The folder tree's part of it; the program binds the tree.
+    std::function<void(TtwMailboxesCollection&, TtwMailbox&)> OnGroupMemberAdded;
 
 private:
     TtwMailbox* DownloadTarget(const TtwAccount* account) const;

@@ -442,6 +442,7 @@ bool TtwMailboxes::CompressAll()
 int TtwMailboxesCollection::Add(TtwMailbox* mailbox)
 {
     Mailboxes.append(mailbox);
+    MailTreeHost().GroupMemberAdded(*this, *mailbox);
     return Mailboxes.size() - 1;
 }
 

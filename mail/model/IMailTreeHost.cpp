@@ -31,6 +31,7 @@ void IMailTreeHost::OnMailboxDeleted(TtwMailbox*) {}
 void IMailTreeHost::ClearMessageListOf(TtwMailbox*) {}
 void IMailTreeHost::RepaintMessageList(TtwMailbox*) {}
 void IMailTreeHost::RedrawTabs() {}
+void IMailTreeHost::GroupMemberAdded(TtwMailboxesCollection&, TtwMailbox&) {}
 bool IMailTreeHost::ShowChildrenTotals() const { return true; }
 QString IMailTreeHost::ListFontName() const { return QStringLiteral("Tahoma"); }
 int IMailTreeHost::ListFontSize() const { return 8; }

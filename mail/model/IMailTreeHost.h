@@ -10,6 +10,7 @@
 class TIndexItem;
 class TmsMessage;
 class TtwMailbox;
+class TtwMailboxesCollection;
 
 // What the account's online folder is doing with a mailbox.
 struct TOnlineFolderState {
@@ -44,6 +45,8 @@ public:
     virtual void ClearMessageListOf(TtwMailbox* mailbox);
     virtual void RepaintMessageList(TtwMailbox* mailbox);
     virtual void RedrawTabs();
+    // A group of the folder tree gained a member: the tree shows its row.
+    virtual void GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox& member);
 
     // Folder-tree look: [Program] ShowChildrenTotals and the list font.
     virtual bool ShowChildrenTotals() const;

@@ -176,6 +176,7 @@ constexpr int kOnlineFoldersGroup = 24;
 void TFolderTreeView::Init(IMailStore& store, const TFolderTreeOptions& options)
 {
     setUpdatesEnabled(false);
+    FOptions = options;
     ClearItems(store);
     if (options.ShowOnlineFoldersOnTop)
         AddCollections(store, options);
@@ -198,6 +199,19 @@ void TFolderTreeView::AddCollections(IMailStore& store, const TFolderTreeOptions
     for (int type : kGroupTypes)
         if (TtwMailboxesCollection* collection = store.Collection(type); collection && !collection->Mailboxes.isEmpty())
             AddCollection(collection, RootRow(), type == kOnlineFoldersGroup && !options.ShowOnlineFolders);
+}
+
+void TFolderTreeView::AddGroupMember(TtwMailboxesCollection& group, TtwMailbox& member)
+{
+    if (group.TreeRow) {
+        AddMailbox(&member, group.TreeRow);
+        group.RefreshNode();
+        return;
+    }
+    IFolderTreeRow* row =
+        AddCollection(&group, RootRow(), group.GroupType == kOnlineFoldersGroup && !FOptions.ShowOnlineFolders);
+    if (FOptions.ShowOnlineFoldersOnTop)
+        row->MoveTo(0);
 }
 
 void TFolderTreeView::ClearItems(IMailStore& store)

@@ -40,6 +40,9 @@ public:
     IFolderTreeRow* AddMailbox(TtwMailbox* mailbox, IFolderTreeRow* parent);
     // The group row of a collection, its members below it.
     IFolderTreeRow* AddCollection(TtwMailboxesCollection* collection, IFolderTreeRow* parent, bool hidden);
+    // A member joined a group after the rebuild: its row, and the group's
+    // row when it was the first, placed as the last rebuild's options say.
+    void AddGroupMember(TtwMailboxesCollection& group, TtwMailbox& member);
     IFolderTreeRow* RowOf(QTreeWidgetItem* item) const;
     QTreeWidgetItem* ItemOf(const IFolderTreeRow* row) const;
     // "Show Total Messages" and "Show Unread Messages".
@@ -60,6 +63,7 @@ private:
     void AddCollections(IMailStore& store, const TFolderTreeOptions& options);
 
     const TSkin& FSkin;
+    TFolderTreeOptions FOptions;
     std::unique_ptr<TRow> FRoot;
     std::unordered_map<QTreeWidgetItem*, std::unique_ptr<TRow>> FRows;
 };
