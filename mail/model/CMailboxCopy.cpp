@@ -239,8 +239,9 @@ void TtwMailbox::DeleteMessage(TIndexItem* entry, TtwMailbox* copyTo)
             holder->DeleteMessage(held, copyTo);
         RemoveItem(entry);
     } else {
-        if (copyTo)
-            CopyMessageTo(entry, copyTo);
+        // A message whose copy could not be made stays where it is.
+        if (copyTo && !CopyMessageTo(entry, copyTo))
+            return;
         entry->Deleted = true;
         if (OnItemDeleted)
             OnItemDeleted(this, entry);

@@ -249,6 +249,21 @@ TEST_F(MailboxCopyTest, EmptyMailboxKeepsABackupAndRefusesToLoseMessages)
     EXPECT_EQ(trash->CountTotal(), 0);
 }
 
+TEST_F(MailboxCopyTest, DeleteIntoTrashKeepsAMessageWhoseCopyFailed)
+{
+    auto box = Make(QStringLiteral("Box"));
+    auto trash = Make(QStringLiteral("Trash"), mtTrash);
+    TIndexItem* entry = Add(*box, 1);
+    trash->Compressing = true; // copies refused
+    box->DeleteMessage(entry, trash.get());
+    EXPECT_FALSE(entry->Deleted);
+    EXPECT_EQ(box->CountTotal(), 1);
+    trash->Compressing = false;
+    box->DeleteMessage(entry, trash.get());
+    EXPECT_TRUE(entry->Deleted);
+    EXPECT_EQ(trash->CountTotal(), 1);
+}
+
 TEST_F(MailboxCopyTest, Lookups)
 {
     auto box = Make(QStringLiteral("Box"));
