@@ -125,6 +125,23 @@ TFolderTreeView::TFolderTreeView(const TSkin& skin, QWidget* parent)
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     ShowCountColumns(false, false);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { ExpandedChanged(item); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { ExpandedChanged(item); });
+}
+
+// Icons and counts follow the row's state: a collapsed folder counts its
+// sub-folders, and folders and groups have open and closed icons.
+void TFolderTreeView::ExpandedChanged(QTreeWidgetItem* item)
+{
+    IFolderTreeRow* row = RowOf(item);
+    if (!row)
+        return;
+    if (TtwMailboxesCollection* group = row->Group()) {
+        group->Expanded = item->isExpanded();
+        group->RefreshNode();
+    } else if (TtwMailbox* mailbox = row->Mailbox()) {
+        mailbox->RefreshNode();
+    }
 }
 
 // The program frees its mailboxes before its windows; whoever keeps mailboxes

@@ -61,6 +61,7 @@ private:
     TRow* AddRow(QTreeWidgetItem* item);
     void ForgetRows(QTreeWidgetItem* item);
     void AddCollections(IMailStore& store, const TFolderTreeOptions& options);
+    void ExpandedChanged(QTreeWidgetItem* item);
 
     const TSkin& FSkin;
     TFolderTreeOptions FOptions;

@@ -197,6 +197,16 @@ TEST(FolderTreeInit, TreesAndGroupsInTheirPlaces)
     view.AddGroupMember(*store.Collection(26), *feed);
     EXPECT_EQ(TopLevel(view).first(), QStringLiteral("Feeds and RSS (1)")) << "groups on top stay on top";
 
+    // Open and closed icons follow the rows.
+    TtwMailboxesCollection* feeds = store.Collection(26);
+    IFolderTreeRow* specialRow = store.SystemMailbox(mtSpecialFolders)->FolderNode;
+    for (bool open : {true, false}) {
+        view.ItemOf(feeds->TreeRow)->setExpanded(open);
+        view.ItemOf(specialRow)->setExpanded(open);
+        EXPECT_EQ(feeds->TreeRow->ImageIndex(), open ? 12 : 11);
+        EXPECT_EQ(specialRow->ImageIndex(), open ? 14 : 13);
+    }
+
     view.ClearItems(store);
     EXPECT_EQ(view.topLevelItemCount(), 0);
     EXPECT_EQ(newMail->FolderNode, nullptr);
