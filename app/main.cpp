@@ -43,6 +43,8 @@ int main(int argc, char** argv)
         auto* tree = new TFolderTreeView(frame.Main().Settings.Skin);
         const auto& program = frame.Main().Settings.Program;
         TFolderTreeOptions options;
+        options.GroupLocals = program.GroupLocals;
+        options.MailboxLocalExpanded = program.MailboxLocalExpanded;
         options.ShowSpecialMailboxes = program.ShowSpecialMailboxes;
         options.MailboxSystemExpanded = program.MailboxSystemExpanded;
         options.ShowOnlineFoldersOnTop = program.ShowOnlineFoldersOnTop;

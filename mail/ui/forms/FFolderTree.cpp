@@ -131,8 +131,24 @@ TFolderTreeView::TFolderTreeView(const TSkin& skin, QWidget* parent)
 
 // Icons and counts follow the row's state: a collapsed folder counts its
 // sub-folders, and folders and groups have open and closed icons.
+IFolderTreeRow* TFolderTreeView::AddLocalFoldersRow()
+{
+    FLocalFolders = new QTreeWidgetItem(invisibleRootItem());
+    FLocalFolders->setText(0, QStringLiteral("<html><b>Local Folders</b>"));
+    return AddRow(FLocalFolders);
+}
+
+void TFolderTreeView::SetLocalFoldersIcon()
+{
+    FLocalFolders->setIcon(0, QIcon(Artwork::FolderIconPath(FLocalFolders->isExpanded() ? 12 : 11)));
+}
+
 void TFolderTreeView::ExpandedChanged(QTreeWidgetItem* item)
 {
+    if (item == FLocalFolders) {
+        SetLocalFoldersIcon();
+        return;
+    }
     IFolderTreeRow* row = RowOf(item);
     if (!row)
         return;
@@ -197,7 +213,14 @@ void TFolderTreeView::Init(IMailStore& store, const TFolderTreeOptions& options)
     ClearItems(store);
     if (options.ShowOnlineFoldersOnTop)
         AddCollections(store, options);
-    AttachLevel(store.LocalTree(), RootRow());
+    if (options.GroupLocals) {
+        IFolderTreeRow* local = AddLocalFoldersRow();
+        AttachLevel(store.LocalTree(), local);
+        local->SetExpanded(options.MailboxLocalExpanded);
+        SetLocalFoldersIcon();
+    } else {
+        AttachLevel(store.LocalTree(), RootRow());
+    }
     if (options.ShowSpecialMailboxes)
         for (TtwMailbox* mailbox : store.SystemTree().Mailboxes)
             if (IFolderTreeRow* row = AddMailbox(mailbox, RootRow()); row && options.MailboxSystemExpanded)
@@ -240,6 +263,7 @@ void TFolderTreeView::ClearItems(IMailStore& store)
             collection->ClearTreeNodes();
     clear();
     FRows.clear();
+    FLocalFolders = nullptr;
 }
 
 void TFolderTreeView::AttachLevel(TtwMailboxes& level, IFolderTreeRow* parent)

@@ -14,6 +14,8 @@ class TtwMailboxesCollection;
 
 // The [Program] settings that shape a rebuild of the tree.
 struct TFolderTreeOptions {
+    bool GroupLocals = false;
+    bool MailboxLocalExpanded = true;
     bool ShowSpecialMailboxes = true;
     bool MailboxSystemExpanded = false;
     bool ShowOnlineFoldersOnTop = false;
@@ -62,9 +64,13 @@ private:
     void ForgetRows(QTreeWidgetItem* item);
     void AddCollections(IMailStore& store, const TFolderTreeOptions& options);
     void ExpandedChanged(QTreeWidgetItem* item);
+    // The "Local Folders" row the local top level hangs under with GroupLocals.
+    IFolderTreeRow* AddLocalFoldersRow();
+    void SetLocalFoldersIcon();
 
     const TSkin& FSkin;
     TFolderTreeOptions FOptions;
     std::unique_ptr<TRow> FRoot;
+    QTreeWidgetItem* FLocalFolders = nullptr;
     std::unordered_map<QTreeWidgetItem*, std::unique_ptr<TRow>> FRows;
 };

@@ -197,6 +197,22 @@ TEST(FolderTreeInit, TreesAndGroupsInTheirPlaces)
     view.AddGroupMember(*store.Collection(26), *feed);
     EXPECT_EQ(TopLevel(view).first(), QStringLiteral("Feeds and RSS (1)")) << "groups on top stay on top";
 
+    // With GroupLocals the local top level hangs under one "Local Folders" row.
+    TFolderTreeOptions grouped;
+    grouped.GroupLocals = true;
+    view.Init(store, grouped);
+    EXPECT_EQ(TopLevel(view), QStringList({"Local Folders", "Special Folders", "Online Folders (2)",
+                                           "Newsgroups (1)", "Feeds and RSS (1)"}));
+    QTreeWidgetItem* localRow = view.topLevelItem(0);
+    EXPECT_EQ(localRow->childCount(), local.size());
+    EXPECT_TRUE(localRow->isExpanded());
+    EXPECT_EQ(view.ItemOf(store.SystemMailbox(mtIn)->FolderNode)->parent(), localRow);
+    EXPECT_EQ(view.RowOf(localRow)->Mailbox(), nullptr) << "a row that opens nothing";
+    grouped.MailboxLocalExpanded = false;
+    view.Init(store, grouped);
+    EXPECT_FALSE(view.topLevelItem(0)->isExpanded());
+    view.Init(store, onTopAgain);
+
     // Open and closed icons follow the rows.
     TtwMailboxesCollection* feeds = store.Collection(26);
     IFolderTreeRow* specialRow = store.SystemMailbox(mtSpecialFolders)->FolderNode;
