@@ -213,6 +213,12 @@ TEST(FolderTreeInit, TreesAndGroupsInTheirPlaces)
     EXPECT_FALSE(view.topLevelItem(0)->isExpanded());
     view.Init(store, onTopAgain);
 
+    view.resize(240, 420);
+    view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.grab().save(qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath())
+                     + QStringLiteral("/folder-tree-groups.png"));
+
     // Open and closed icons follow the rows.
     TtwMailboxesCollection* feeds = store.Collection(26);
     IFolderTreeRow* specialRow = store.SystemMailbox(mtSpecialFolders)->FolderNode;
