@@ -3,6 +3,7 @@
 // are not there yet are the shell's absent services.
 #include "app/CFrameShownReport.h"
 #include "app/CNetworkBindings.h"
+#include "app/CWindowBindings.h"
 #include "foundation/CVariableSources.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/model/IMailStoreHost.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     const std::unique_ptr<QApplication> app = CreateWindowApplication(argc, argv);
     TFormUiServices ui;
     SetUiPrompts(&ui);
+    TWindowBindings windows(ui);
     // The folder tree goes into the side bars' "Folders" section.
     ui.CreatePane = [](int section, TFrmApp& frame) -> QWidget* {
         if (section != ssMailboxes || !frame.Main().MailStore())
@@ -82,6 +84,7 @@ int main(int argc, char** argv)
         instanceCommands.reset();
         instanceTarget.reset(main ? new TMainInstanceTarget(*main) : nullptr);
         ui.SetController(main);
+        windows.Bind(main);
         if (!main)
             return;
         instanceTarget->PrivacyScreenOpen = &TFrmPrivacy::IsOpen;
@@ -89,7 +92,8 @@ int main(int argc, char** argv)
         instanceCommands = std::make_unique<TInstanceCommandReceiver>(*instanceTarget);
         InstanceServer().OnCommand = [&](const QString& text) { instanceCommands->WMUser(text); };
     };
-    const int status = SorlaMain(ui, services, app->arguments().mid(1), QCoreApplication::applicationFilePath(), bind);
+    const int status = SorlaMain(ui, services, app->arguments().mid(1), QCoreApplication::applicationFilePath(), bind,
+                                 windows.StartupKit());
     SetUiPrompts(nullptr);
     return status;
 }

@@ -31,7 +31,7 @@ public:
     std::function<void(TtwAccount& account, int startDelay, int taskSlot)> StartCheckThread;
     // Once after the last check of a run ended.
     std::function<void()> OnCheckMailEnded;
-    // The tray's animations once the window kit made them.
+    // The controller's tray animation; the window kit shows it.
     TTrayAnimation* Animation = nullptr;
     TDialUpControl DialUp;
 

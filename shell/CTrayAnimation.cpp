@@ -39,6 +39,7 @@ void TTrayAnimation::AnimateNewMail()
     Start(TTrayAnimationKind::NewMail, kNewMailInterval);
     NewMailAnimating = true;
     NewMailWasAnimating = true;
+    NewMailIndicator = true;
     if (SoundPending) {
         SoundPending = false;
         const QString sound = NewMailSound();
@@ -59,6 +60,7 @@ void TTrayAnimation::AnimateStop()
     SetIcon(QStringLiteral("TRAYICON_0"));
     NewMailAnimating = false;
     NewMailWasAnimating = false;
+    NewMailIndicator = false;
 }
 
 void TTrayAnimation::StopAnimatingNewMail()

@@ -27,6 +27,10 @@ public:
     // There is no portable keyboard light: the flag is kept, the light is not driven.
     bool LedAlert = false;
     bool ConsolePending = false;
+    // The controller's new-mail indicator: set by the new-mail animation,
+    // cleared by its stop; new mail filed into Trash or Junk Mail sets it
+    // without an animation.
+    bool NewMailIndicator = false;
 
     // Sets the tray's picture by its artwork name ("TRAYICON_0").
     std::function<void(const QString& iconName)> OnSetIcon;

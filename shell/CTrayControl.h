@@ -58,10 +58,11 @@ public:
     // The application's minimise and restore events.
     void AppMinimize();
     void AppRestore();
+    // Hides the frame to the tray; minimises it where there is no tray.
+    void HideToTray();
 
 private:
     bool ConsoleBound() const;
-    void HideToTray();
 
     ITrayFrame& FFrame;
     TTrayAnimation& FAnimation;

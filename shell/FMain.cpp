@@ -9,6 +9,7 @@
 #include "shell/CDialUp.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/CMainStoreHost.h"
+#include "shell/CTrayAnimation.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
@@ -28,9 +29,11 @@ TFrmMain* FrmMain() { return Current(); }
 
 TFrmMain::TFrmMain(IUiServices& ui, const TShellServices& services, TStartEnvironment environment, QObject* parent)
     : QObject(parent), FUi(ui), FServices(services), FEnvironment(std::move(environment)),
-      FStoreHost(std::make_unique<TMainStoreHost>(*this)), FNetworkHost(std::make_unique<TMainNetworkHost>(*this))
+      FStoreHost(std::make_unique<TMainStoreHost>(*this)), FNetworkHost(std::make_unique<TMainNetworkHost>(*this)),
+      FTrayAnimation(std::make_unique<TTrayAnimation>(Settings.Program))
 {
     Current() = this;
+    FNetworkHost->Animation = FTrayAnimation.get();
 }
 
 TFrmMain::~TFrmMain()

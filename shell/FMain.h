@@ -34,6 +34,7 @@ class QTimer;
 class TmsMessage;
 class TIndexItem;
 class TtwMailbox;
+class TTrayAnimation;
 
 // A font kept as the settings name it: face and point size.
 struct TFontSpec {
@@ -288,6 +289,17 @@ public:
     void NoteUserInput();
     void OnSuspendApp();
     void OnSuspendResumeApp();
+    qint64 LastInputMs() const { return FLastInputMs; }
+
+    // --- Tray animations (FMainTray.cpp) ---
+    // The icon, sound and notice are the windows'; headless runs animate nothing visible.
+    TTrayAnimation& TrayAnimation() const { return *FTrayAnimation; }
+    // Both answer whether the new-mail animation was running.
+    bool AnimateCheckMail();
+    bool AnimateSendMail();
+    void AnimateNewMail();
+    void AnimateStop();
+    void StopAnimatingNewMail();
 
     // --- Save-all and PIM data (FMainSaveAll.cpp) ---
     TPlannerEvents Planner;
@@ -375,6 +387,7 @@ private:
     std::unique_ptr<IMailStore> FMailStore;
     std::unique_ptr<TMainStoreHost> FStoreHost;
     std::unique_ptr<TMainNetworkHost> FNetworkHost;
+    std::unique_ptr<TTrayAnimation> FTrayAnimation;
     QString FLetters;
     QString FProgramPassword;
     QString FSettingsError;

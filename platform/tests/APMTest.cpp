@@ -1,17 +1,15 @@
 #include "platform/CAPM.h"
+#include "platform/tests/MockLogind.h"
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
+
+using LogindTest::MockLogind;
+using LogindTest::WaitFor;
 
 void WriteFile(const QString& path, const QByteArray& text)
 {
@@ -20,74 +18,6 @@ void WriteFile(const QString& path, const QByteArray& text)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text + '\n');
 }
-
-// Turns the event loop until done() or two seconds.
-template <class Done>
-bool WaitFor(Done done)
-{
-    QDeadlineTimer deadline(2000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
-// A private bus with logind's mock on it, standing for the system bus.
-class MockLogind {
-public:
-    MockLogind()
-    {
-        FBus.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!FBus.waitForStarted(5000) || !FBus.waitForReadyRead(5000))
-            return;
-        Address = QString::fromLatin1(FBus.readLine()).trimmed();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), Address);
-        FMock.setProcessEnvironment(env);
-        FMock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FMock.setStandardOutputFile(QProcess::nullDevice());
-        FMock.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                                                         QStringLiteral("--system"), QStringLiteral("--template"),
-                                                         QStringLiteral("logind")});
-        Bus = QDBusConnection::connectToBus(Address, QStringLiteral("apm-test"));
-        Ready = Bus.isConnected() && WaitFor([this] {
-                    return Bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")).value();
-                });
-    }
-    ~MockLogind()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("apm-test"));
-        FMock.kill();
-        FMock.waitForFinished(3000);
-        FBus.kill();
-        FBus.waitForFinished(3000);
-    }
-
-    // Emits PrepareForSleep through the mock, as logind would.
-    bool PrepareForSleep(bool start)
-    {
-        QProcess gdbus;
-        gdbus.setStandardOutputFile(QProcess::nullDevice());
-        gdbus.start(
-            QStringLiteral("gdbus"),
-            {QStringLiteral("call"), QStringLiteral("--address"), Address, QStringLiteral("-d"),
-             QStringLiteral("org.freedesktop.login1"), QStringLiteral("-o"), QStringLiteral("/org/freedesktop/login1"),
-             QStringLiteral("-m"), QStringLiteral("org.freedesktop.DBus.Mock.EmitSignal"),
-             QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), QStringLiteral("b"),
-             start ? QStringLiteral("[<true>]") : QStringLiteral("[<false>]")});
-        return gdbus.waitForFinished(5000) && gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
-    }
-
-    QString Address;
-    QDBusConnection Bus{QString()};
-    bool Ready = false;
-
-private:
-    QProcess FBus;
-    QProcess FMock;
-};
 
 } // namespace
 

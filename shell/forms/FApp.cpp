@@ -6,6 +6,7 @@
 #include "mail/model/CMailbox.h"
 #include "shell/CAppBar.h"
 #include "shell/CFrameLayout.h"
+#include "shell/CHelpTexts.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CPaneLayout.h"
 #include "shell/CViewPages.h"
@@ -16,6 +17,7 @@
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FMessageDrops.h"
 #include "shell/forms/FShortcuts.h"
+#include "shell/forms/FPopupInfo.h"
 #include "shell/forms/FSidebar.h"
 #include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FtwDrawing.h"
@@ -62,7 +64,8 @@ QHBoxLayout* Row(QWidget* w)
 
 } // namespace
 
-TFrmApp::TFrmApp(TFrmMain& main, QWidget* parent) : QMainWindow(parent), FMain(main)
+TFrmApp::TFrmApp(TFrmMain& main, QWidget* parent)
+    : QMainWindow(parent), FMain(main), FPopupInfo(std::make_unique<TPopupInfoHost>(this))
 {
     setObjectName(QStringLiteral("FrmApp"));
     setAcceptDrops(true);
@@ -715,4 +718,42 @@ void TFrmApp::closeEvent(QCloseEvent* event)
 void TFrmApp::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFrmApp::FormActivate()
+{
+    FMain.StopAnimatingNewMail();
+}
+
+void TFrmApp::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TFrmApp::FormResize()
+{
+    QWidget* popup = FPopupInfo->Popup();
+    if (!popup || !popup->isVisible() || popup->parentWidget() != this)
+        return;
+    const QStatusBar* status = statusBar();
+    const int bottom = height() - (status->isVisible() ? status->height() : 0);
+    if (popup->width() > width() || popup->height() > bottom) {
+        FPopupInfo->HidePopupInfo();
+        return;
+    }
+    popup->move(qMin(popup->x(), width() - popup->width()), qMin(popup->y(), bottom - popup->height()));
+}
+
+void TFrmApp::ShowQuickTip(const QString& name, bool atFocusBox)
+{
+    const QString text = HelpTexts::QuickTipText(name);
+    if (text.isEmpty())
+        return;
+    // Points of the view panel, the focus box's parent.
+    const QPoint point = atFocusBox ? QPoint(PnlFilter->x(), PnlFilter->y() + PnlTabBar1->height())
+                                    : QPoint(width() - 150, height() - 200);
+    FPopupInfo->ShowHelpPopupInfo(text, PnlTabBar1->mapToGlobal(point), false, 400, PnlFilter->width());
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QLabel;
 struct TNotePageEntry;
@@ -18,6 +19,7 @@ class TFrmMain;
 class TFrmSidebar;
 class THtmlOverviewViewer;
 class TMailArea;
+class TPopupInfoHost;
 class TProgressBar1;
 class TSnapSplitter;
 class TtwAccount;
@@ -139,9 +141,21 @@ public:
     void SetSecondaryProgress(int value);
     int GetSecondaryProgress() const;
 
+    // --- Pop-ups ---
+    // The controller's one HTML pop-up, inside this frame.
+    TPopupInfoHost& PopupInfo() const { return *FPopupInfo; }
+    // The tip of that name below the focus box (atFocusBox), else near the
+    // bottom right of the frame; nothing for a name without a tip.
+    void ShowQuickTip(const QString& name, bool atFocusBox);
+    // The pop-up stays inside the client area above the status bar, or goes.
+    void FormResize();
+    // The frame became the active window: a new-mail animation stops.
+    void FormActivate();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -161,4 +175,5 @@ private:
     QString FPendingCommand;
     int FView = 0;
     QList<QWidget*> FPanes;
+    std::unique_ptr<TPopupInfoHost> FPopupInfo;
 };

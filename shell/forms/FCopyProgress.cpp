@@ -1,7 +1,7 @@
 #include "shell/forms/FCopyProgress.h"
 
 #include "foundation/CPositionSettings.h"
-#include "shell/forms/FScreenArea.h"
+#include "shell/forms/FtwDrawing.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -41,7 +41,7 @@ TFrmCopyProgress::TFrmCopyProgress(TIniFile32* positions, QWidget* parent)
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancel->setEnabled(false); });
     connect(BtnHide, &QPushButton::clicked, this, &QWidget::close);
 
-    const QRect area = ScreenArea::WorkArea();
+    const QRect area = AllowedWindowArea();
     QRect place(area.right() - 8 - width(), area.bottom() - 8 - height(), width(), height());
     if (FPositions)
         place = LoadFormPosition(*FPositions, QLatin1String(kPositionName), place, false, false, area);
@@ -77,7 +77,7 @@ void TFrmCopyProgress::SetProgress(int percent)
 void TFrmCopyProgress::closeEvent(QCloseEvent* event)
 {
     if (FPositions)
-        SaveFormPosition(*FPositions, QLatin1String(kPositionName), geometry(), false, ScreenArea::WorkArea());
+        SaveFormPosition(*FPositions, QLatin1String(kPositionName), geometry(), false, AllowedWindowArea());
     hide();
     event->ignore();
 }

@@ -1,5 +1,8 @@
 #include "shell/forms/FFileDialogs.h"
 
+#include "shell/FMain.h"
+
+#include <QEvent>
 #include <QFileDialog>
 
 QStringList ConvertDialogFilter(const QString& filter)
@@ -10,12 +13,62 @@ QStringList ConvertDialogFilter(const QString& filter)
         QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString& p : patterns)
             p = p.trimmed();
-        filters << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + u')';
+        // Qt shows the patterns it filters by; a list already written into
+        // the description would show twice.
+        QString description = parts[i].trimmed();
+        if (description.endsWith(u')')) {
+            const qsizetype open = description.lastIndexOf(u'(');
+            if (open > 0)
+                description = description.left(open).trimmed();
+        }
+        filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + u')';
     }
     return filters;
 }
 
 namespace {
+
+// Holds the controller's FileDialogOpen while its dialog is on screen, so the
+// event tick waits; with several dialogs open, until the last one goes.
+class TFileDialogGate : public QObject {
+public:
+    static constexpr const char* kName = "FileDialogGate";
+
+    explicit TFileDialogGate(QFileDialog* dialog) : QObject(dialog)
+    {
+        setObjectName(QLatin1String(kName));
+        dialog->installEventFilter(this);
+    }
+    ~TFileDialogGate() override { SetShown(false); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            SetShown(true);
+        else if (event->type() == QEvent::Hide)
+            SetShown(false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void SetShown(bool shown)
+    {
+        if (shown == FShown)
+            return;
+        FShown = shown;
+        OpenDialogs() += shown ? 1 : -1;
+        if (TFrmMain* main = FrmMain())
+            main->FileDialogOpen = OpenDialogs() > 0;
+    }
+    static int& OpenDialogs()
+    {
+        static int open = 0;
+        return open;
+    }
+
+    bool FShown = false;
+};
 
 void Prepare(QFileDialog* dialog, bool save)
 {
@@ -33,6 +86,8 @@ void Setup(QFileDialog* dialog, bool save, const QString& fileName, const QStrin
 {
     if (!dialog)
         return;
+    if (!dialog->findChild<QObject*>(QLatin1String(TFileDialogGate::kName), Qt::FindDirectChildrenOnly))
+        new TFileDialogGate(dialog);
     Prepare(dialog, save);
     if (!fileName.isNull())
         dialog->selectFile(fileName);
@@ -92,13 +147,4 @@ void SetupOpenMessageDialog(QFileDialog* d)
 void SetupAttachFileDialog(QFileDialog* d)
 {
     Setup(d, false, QStringLiteral(""), QStringLiteral("Attach File"), QStringLiteral("All files (*.*)|*.*"));
-}
-
-int ExecFileDialog(QFileDialog& dialog, bool& fileDialogOpen)
-{
-    const bool was = fileDialogOpen;
-    fileDialogOpen = true;
-    const int result = dialog.exec();
-    fileDialogOpen = was;
-    return result;
 }

@@ -1,5 +1,7 @@
 // The program's open and save dialogs: Qt's own (not the desktop's), with the
 // program's button and label texts, default file names, titles and filters.
+// While a dialog set up here shows, the controller's FileDialogOpen holds the
+// event tick.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,3 @@ void SetupExportHtmlAddressDialog(QFileDialog* dialog);
 void SetupSaveFolderDialog(QFileDialog* dialog);
 void SetupOpenMessageDialog(QFileDialog* dialog);
 void SetupAttachFileDialog(QFileDialog* dialog);
-
-// Runs the dialog with fileDialogOpen set meanwhile, so the event tick waits.
-int ExecFileDialog(QFileDialog& dialog, bool& fileDialogOpen);

@@ -2,7 +2,7 @@
 
 #include "shell/CSkin.h"
 #include "shell/forms/FHint.h"
-#include "shell/forms/FScreenArea.h"
+#include "shell/forms/FtwDrawing.h"
 #include "shell/forms/FSkinColours.h"
 
 #include <QCursor>
@@ -60,7 +60,7 @@ bool ShowHintBalloon(QWidget* form, const QPoint& point, const QString& message,
     hint.adjustSize();
     hint.resize(hint.Lbl->x() + hint.Lbl->sizeHint().width() + 10 + hint.PnlEx->width(), hint.height());
     // Ends inside the work area's right and bottom edges.
-    const QRect area = ScreenArea::WorkArea();
+    const QRect area = AllowedWindowArea();
     QRect r = hint.geometry();
     if (r.right() > area.right())
         r.moveRight(area.right());

@@ -2,7 +2,7 @@
 
 #include "foundation/CPositionSettings.h"
 #include "shell/forms/FPopupView.h"
-#include "shell/forms/FScreenArea.h"
+#include "shell/forms/FtwDrawing.h"
 #include "shell/forms/FSkinColours.h"
 
 #include <QKeyEvent>
@@ -28,14 +28,14 @@ TFrmInfo::TFrmInfo(TIniFile32* positions, QWidget* parent) : QWidget(parent, Qt:
     layout->addWidget(HTML);
     QRect place(0, 40, 250, 400);
     if (FPositions)
-        place = LoadFormPosition(*FPositions, QLatin1String(kPositionName), place, true, false, ScreenArea::WorkArea());
+        place = LoadFormPosition(*FPositions, QLatin1String(kPositionName), place, true, false, AllowedWindowArea());
     setGeometry(place);
 }
 
 TFrmInfo::~TFrmInfo()
 {
     if (FPositions)
-        SaveFormPosition(*FPositions, QLatin1String(kPositionName), geometry(), false, ScreenArea::WorkArea());
+        SaveFormPosition(*FPositions, QLatin1String(kPositionName), geometry(), false, AllowedWindowArea());
 }
 
 void TFrmInfo::LoadSkin(const QString& fontName, int fontSize, int textColour, int backColour, int linkColour)

@@ -7,6 +7,11 @@ QColor ToQColor(TColor colour)
     return QColor(r, g, b);
 }
 
+TColor FromQColor(const QColor& colour)
+{
+    return MakeColor(colour.red(), colour.green(), colour.blue());
+}
+
 QString CssColour(TColor colour)
 {
     return ToQColor(colour).name();

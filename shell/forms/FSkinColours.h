@@ -6,5 +6,6 @@
 #include <QString>
 
 QColor ToQColor(TColor colour);
+TColor FromQColor(const QColor& colour);
 // "#rrggbb" for style sheets.
 QString CssColour(TColor colour);

@@ -93,8 +93,13 @@ void TFrmSplashPIM::Init(const QStringList& arguments)
 
 void TFrmSplashPIM::SetProgress(const QString& text)
 {
-    ProgressLabel->setText(text);
+    SetProgressText(text);
     Memo->appendPlainText(text);
+}
+
+void TFrmSplashPIM::SetProgressText(const QString& text)
+{
+    ProgressLabel->setText(text);
     if (isVisible())
         ProgressLabel->repaint();
 }

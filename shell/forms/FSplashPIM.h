@@ -35,6 +35,8 @@ public:
     void Init(const QStringList& arguments);
     // The current progress text; the memo keeps them all.
     void SetProgress(const QString& text);
+    // Only the progress label, painted at once.
+    void SetProgressText(const QString& text);
     void SetVersion(const QString& text);
     // "Friday, 11 December".
     static QString DateLine(const QDate& date);

@@ -6,9 +6,10 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
-TTrayKit::TTrayKit(QWidget* frame, const TProgramSettings& program, const QString& tempFolder,
-                   std::function<QWidget*()> helpFly)
-    : Animation(program), Frame(frame, std::move(helpFly)), Control(Frame, Animation, program), FFrame(frame)
+TTrayKit::TTrayKit(QWidget* frame, TTrayAnimation& animation, const TProgramSettings& program,
+                   const QString& tempFolder, std::function<QWidget*()> helpFly)
+    : Animation(animation), Frame(frame, std::move(helpFly)), Control(Frame, Animation, program), FAnimation(&animation),
+      FFrame(frame)
 {
     Animation.OnSetIcon = [this](const QString& name) { TrayIcon.SetIconName(name); };
     Animation.OnPlaySound = [tempFolder](const QString& file) { SoundPlayer::Play(file, tempFolder); };
@@ -21,6 +22,11 @@ TTrayKit::TTrayKit(QWidget* frame, const TProgramSettings& program, const QStrin
 
 TTrayKit::~TTrayKit()
 {
+    if (FAnimation) {
+        FAnimation->OnSetIcon = nullptr;
+        FAnimation->OnPlaySound = nullptr;
+        FAnimation->OnShowNotice = nullptr;
+    }
     if (FFrame)
         FFrame->removeEventFilter(this);
 }

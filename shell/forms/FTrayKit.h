@@ -1,6 +1,6 @@
-// The tray as the program uses it, in one piece: the icon, its animations,
-// its menu, the new-mail notice, and the frame's minimise and restore bound
-// to it. app/ makes one for the frame and binds the menu's commands.
+// The tray as the program uses it, in one piece: the icon showing the
+// controller's animation, the menu, the new-mail notice, and the frame's
+// minimise and restore bound to it.
 #pragma once
 #include "shell/CTrayAnimation.h"
 #include "shell/CTrayControl.h"
@@ -8,18 +8,21 @@
 #include "shell/forms/FTrayMenu.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class TTrayKit : public QObject {
     Q_OBJECT
 public:
-    // tempFolder: where the built-in sound is written for the player.
-    TTrayKit(QWidget* frame, const TProgramSettings& program, const QString& tempFolder,
+    // The animation is the controller's: the kit shows its icons, plays its
+    // sound and shows its notice until the kit goes. tempFolder: where the
+    // built-in sound is written for the player.
+    TTrayKit(QWidget* frame, TTrayAnimation& animation, const TProgramSettings& program, const QString& tempFolder,
              std::function<QWidget*()> helpFly = {});
     ~TTrayKit() override;
 
     TTrayIcon TrayIcon;
-    TTrayAnimation Animation;
+    TTrayAnimation& Animation;
     TWidgetTrayFrame Frame;
     TTrayControl Control;
     TNewMailNotice Notice;
@@ -34,6 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QPointer<TTrayAnimation> FAnimation;
     QWidget* FFrame;
     std::unique_ptr<TTrayMenu> FMenu;
 };

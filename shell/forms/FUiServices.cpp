@@ -1,46 +1,77 @@
 #include "shell/forms/FUiServices.h"
 
+#include "foundation/CIniFile32.h"
 #include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
 #include "shell/forms/FAccBar.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FDefaultMailer.h"
+#include "shell/forms/FHelpFly.h"
+#include "shell/forms/FHint.h"
+#include "shell/ICommandTargets.h"
+#include "shell/forms/FPopupInfo.h"
 #include "shell/forms/FShortcuts.h"
+#include "shell/forms/FSplashPIM.h"
+#include "shell/forms/FTrayKit.h"
+#include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FWindowKit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSessionManager>
 #include <QStatusBar>
 
-TFormUiServices::TFormUiServices() = default;
+namespace {
+const int kSplashStatusKind = 6;
+} // namespace
+
+TFormUiServices::TFormUiServices() : ModalPrompts(QGuiApplication::platformName() != u"offscreen") {}
 
 TFormUiServices::~TFormUiServices()
 {
-    delete FFrame;
+    Unbind();
 }
 
 void TFormUiServices::SetController(TFrmMain* main)
 {
+    Unbind();
     FMain = main;
-    delete FFrame;
-    FFrame = nullptr;
-    FPlaced = false;
     if (!main)
         return;
     FFrame = new TFrmApp(*main);
-    qApp->installEventFilter(new TInputNoteFilter(
-        [this] {
-            if (OnUserInput)
-                OnUserInput();
-        },
-        FFrame));
+    FFrame->OnToggleStatusWindow = [this] {
+        if (FSplash)
+            FSplash->setVisible(!FSplash->isVisible());
+    };
+    qApp->installEventFilter(new TInputNoteFilter([main] { main->NoteUserInput(); }, FFrame));
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, FFrame, [this](QSessionManager& manager) {
+        if (!EndSession())
+            manager.cancel();
+    });
+}
+
+// The tray goes first: it watches the frame and shows the controller's animation.
+void TFormUiServices::Unbind()
+{
+    FTray.reset();
+    delete FFrame;
+    FFrame = nullptr;
+    FPlaced = false;
+    FMain = nullptr;
+}
+
+bool TFormUiServices::EndSession()
+{
+    return !FMain || FMain->QueryEndSession();
 }
 
 bool TFormUiServices::HasWindow() const
 {
-    // Nobody can answer a dialog on the offscreen platform.
-    return FFrame && FFrame->isVisible() && QGuiApplication::platformName() != u"offscreen";
+    return FFrame && FFrame->isVisible() && ModalPrompts;
 }
 
 namespace {
@@ -75,6 +106,13 @@ int TFormUiServices::Ask(const QString& text, TMessageKind kind, int buttons, in
 {
     if (!HasWindow())
         return TConsoleUiServices::Ask(text, kind, buttons, defaultButton, dontAskAgain);
+    // A Yes/No question that may be silenced is the program's own prompt.
+    if (dontAskAgain && (buttons & pbYes) && (buttons & pbNo)) {
+        bool askAgain = !*dontAskAgain;
+        const bool yes = ShowGenericPrompt(QStringLiteral("Sorla"), text, &askAgain, FFrame);
+        *dontAskAgain = !askAgain;
+        return yes ? pbYes : pbNo;
+    }
     QMessageBox box(IconOf(kind), QStringLiteral("Sorla"), text, QMessageBox::NoButton, FFrame);
     for (const auto& [flag, button] : kButtons)
         if (buttons & flag) {
@@ -121,6 +159,9 @@ bool TFormUiServices::AskText(const QString& caption, const QString& prompt, QSt
 
 void TFormUiServices::SetStatusText(int kind, const QString& text)
 {
+    // The load's progress texts feed the splash window while it shows.
+    if (kind == kSplashStatusKind && FSplash && FSplash->isVisible())
+        FSplash->SetProgress(text);
     if (FFrame)
         FFrame->statusBar()->showMessage(text);
     else
@@ -196,6 +237,144 @@ void TFormUiServices::StartupStep(TStartupStep step)
     }
     case TStartupStep::ApplyInterfaceOptions:
         FFrame->PositionIndexPC();
+        break;
+    case TStartupStep::ActivateTrayIcon:
+        ActivateTray();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Splash window ---
+
+void TFormUiServices::ShowSplash()
+{
+    // The program block asks only when the command line wants a splash.
+    if (!FSplash)
+        FSplash = std::make_unique<TFrmSplashPIM>();
+    FSplash->Init({});
+}
+
+void TFormUiServices::HideSplash()
+{
+    if (FSplash)
+        FSplash->hide();
+}
+
+void TFormUiServices::FreeSplash()
+{
+    FSplash.reset();
+}
+
+void TFormUiServices::SetSplashProgress(const QString& text)
+{
+    if (FSplash)
+        FSplash->SetProgressText(text);
+}
+
+void TFormUiServices::AddSplashLine(const QString& text)
+{
+    if (FSplash)
+        FSplash->Memo->appendPlainText(text);
+}
+
+void TFormUiServices::SetSplashVersion(const QString& text)
+{
+    if (FSplash)
+        FSplash->SetVersion(text);
+}
+
+// --- Tray ---
+
+namespace {
+
+// The tray menu's commands; those whose targets are not bound stay disabled.
+TTrayCommands TrayCommands(TFrmMain& main)
+{
+    TTrayCommands commands;
+    commands.Exit = [&main] { main.Exit1Click(); };
+    TCommandTargets* targets = CommandTargets();
+    if (!targets)
+        return commands;
+    const auto menu = [targets](TMenuCommand command) {
+        return [targets, command] { targets->RunMenuCommand(command, {}); };
+    };
+    commands.NewMessage = menu(TMenuCommand::NewMessage);
+    commands.CheckMail = [targets] { targets->CheckMail(QString()); };
+    commands.ViewMailOnServer = menu(TMenuCommand::ViewMessagesonServer1Click);
+    commands.Contacts = menu(TMenuCommand::OpenContacts);
+    commands.AccountsSetup = menu(TMenuCommand::Accounts1Click);
+    commands.Options = menu(TMenuCommand::Programpreferences1Click);
+    commands.Filters = menu(TMenuCommand::Scripts1Click);
+    return commands;
+}
+
+} // namespace
+
+void TFormUiServices::ActivateTray()
+{
+    FTray = std::make_unique<TTrayKit>(FFrame, FMain->TrayAnimation(), FMain->Settings.Program, FMain->TempFolder,
+                                       [this]() -> QWidget* { return FHelpFly; });
+    FTray->Control.IsStarting = [main = FMain] { return main->Starting; };
+    FTray->SetCommands(TrayCommands(*FMain));
+    FTray->Activate(FMain->ProductName);
+}
+
+void TFormUiServices::HideToTray()
+{
+    if (FTray)
+        FTray->Control.HideToTray();
+    else if (FFrame)
+        FFrame->showMinimized();
+}
+
+// --- Floating help ---
+
+TFrmHelpFly* TFormUiServices::HelpFly() const
+{
+    return FHelpFly;
+}
+
+void TFormUiServices::ShowHelpFly()
+{
+    if (!FFrame)
+        return;
+    if (!FHelpFly) {
+        FHelpFly = new TFrmHelpFly(FMain->ProductName, FMain->Settings.Program.OnStartHelpFly, FFrame);
+        FHelpFly->InitSkin(FMain->Settings.Skin);
+        FHelpFly->OnShowOnStartupChanged = [main = FMain](bool show) { main->Settings.Program.OnStartHelpFly = show; };
+        FHelpFly->OnSavePosition = [this](const QRect&) {
+            if (FMain && FMain->PositionFile())
+                SaveFormPosition(*FMain->PositionFile(), QStringLiteral("HelpOnFly"), FHelpFly);
+        };
+    }
+    FHelpFly->ShowFor(nullptr);
+}
+
+void TFormUiServices::EngineTick()
+{
+    if (FHelpFly)
+        FHelpFly->Refresh(QApplication::activeWindow() != nullptr);
+}
+
+// --- The close ---
+
+void TFormUiServices::ShutdownStep(TShutdownStep step)
+{
+    switch (step) {
+    case TShutdownStep::HideHint:
+        if (FrmHint())
+            FrmHint()->hide();
+        break;
+    case TShutdownStep::DetachTrayMenu:
+        FTray.reset();
+        break;
+    case TShutdownStep::CloseToolWindows:
+        if (FHelpFly && FHelpFly->isVisible())
+            FHelpFly->close();
+        if (FFrame)
+            FFrame->PopupInfo().HidePopupInfo();
         break;
     default:
         break;

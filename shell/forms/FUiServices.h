@@ -4,11 +4,16 @@
 #pragma once
 #include "shell/CConsoleUiServices.h"
 
+#include <QPointer>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TFrmApp;
+class TFrmHelpFly;
 class TFrmMain;
+class TFrmSplashPIM;
+class TTrayKit;
 
 class TFormUiServices : public TConsoleUiServices {
 public:
@@ -19,11 +24,21 @@ public:
     void SetController(TFrmMain* main);
     TFrmApp* Frame() const { return FFrame; }
 
+    TFrmSplashPIM* Splash() const { return FSplash.get(); }
+    TTrayKit* Tray() const { return FTray.get(); }
+    TFrmHelpFly* HelpFly() const;
+
     // The pane of a side-bar section (0 shortcuts ... 6 accounts); app/ binds
     // the panes of higher subsystems. Null leaves the section empty.
     std::function<QWidget*(int section, TFrmApp& frame)> CreatePane;
-    // The controller's input note.
-    std::function<void()> OnUserInput;
+    // Questions as windows. Off on the offscreen platform, where nobody can
+    // answer them, so the console's answers hold there.
+    bool ModalPrompts;
+
+    // The splash window goes for good (right before the event loop).
+    void FreeSplash();
+    // The desktop session ends; false when the program keeps it.
+    bool EndSession();
 
     void ShowMessage(const QString& text, TMessageKind kind) override;
     int Ask(const QString& text, TMessageKind kind, int buttons, int defaultButton, bool* dontAskAgain) override;
@@ -37,11 +52,27 @@ public:
     bool CloseChildWindows() override;
     void StartupStep(TStartupStep step) override;
 
+    void ShowSplash() override;
+    void HideSplash() override;
+    void SetSplashProgress(const QString& text) override;
+    void AddSplashLine(const QString& text) override;
+    void SetSplashVersion(const QString& text) override;
+
+    void ShutdownStep(TShutdownStep step) override;
+    void HideToTray() override;
+    void ShowHelpFly() override;
+    void EngineTick() override;
+
 private:
     bool HasWindow() const;
     QWidget* DefaultPane(int section, TFrmApp& frame);
+    void ActivateTray();
+    void Unbind();
 
     TFrmMain* FMain = nullptr;
     TFrmApp* FFrame = nullptr;
     bool FPlaced = false;
+    std::unique_ptr<TFrmSplashPIM> FSplash;
+    std::unique_ptr<TTrayKit> FTray;
+    QPointer<TFrmHelpFly> FHelpFly;
 };

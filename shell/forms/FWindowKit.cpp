@@ -45,9 +45,11 @@ bool TInputNoteFilter::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
-        if (FOnInput)
+        if (FOnInput && QGuiApplication::applicationState() == Qt::ApplicationActive)
             FOnInput();
         break;
     default:

@@ -16,8 +16,9 @@ void RegisterViewerSchemes();
 // shared GL contexts set up first, not quitting when its last window closes.
 std::unique_ptr<QApplication> CreateWindowApplication(int& argc, char** argv);
 
-// Key presses, mouse presses and wheel turns anywhere in the program reach
-// onInput (the controller's NoteUserInput).
+// Keys going down or up, mouse moves and presses anywhere in the program
+// reach onInput (the controller's NoteUserInput) while the program is the
+// active application.
 class TInputNoteFilter : public QObject {
 public:
     explicit TInputNoteFilter(std::function<void()> onInput, QObject* parent = nullptr);

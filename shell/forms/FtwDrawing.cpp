@@ -9,11 +9,6 @@
 #include <QStorageInfo>
 #include <QWidget>
 
-TColor FromQColor(const QColor& color)
-{
-    return MakeColor(color.red(), color.green(), color.blue());
-}
-
 namespace {
 
 // The system's multiply-then-divide, rounding half away from zero.
@@ -82,11 +77,10 @@ void DrawRotatedText(QPainter& painter, const QRect& rect, int x, const QString&
 
 QRect AllowedWindowArea()
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() > 1)
-        return QGuiApplication::primaryScreen()->virtualGeometry();
-    QScreen* primary = QGuiApplication::primaryScreen();
-    return primary ? primary->availableGeometry() : QRect();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return {};
+    return QGuiApplication::screens().size() > 1 ? primary->availableVirtualGeometry() : primary->availableGeometry();
 }
 
 void FitFormToScreen(QWidget* form)

@@ -11,8 +11,6 @@ class QIODevice;
 class QPainter;
 class QWidget;
 
-TColor FromQColor(const QColor& color);
-
 // Stepped two-colour gradient. Kinds 0 and 2 run top to bottom, 1 and 3 left
 // to right; 0 and 1 go from color1 to color2, 2 and 3 the other way.
 void GradientFill(QPainter& painter, const QRect& rect, TColor color1, int steps, int kind, TColor color2);
@@ -23,7 +21,7 @@ void GradientFill(QPainter& painter, const QRect& rect, const QColor& color1, in
 void DrawRotatedText(QPainter& painter, const QRect& rect, int x, const QString& text, int angle, int y);
 
 // The area windows must stay in: the primary screen's work area, or the whole
-// virtual desktop when there is more than one screen.
+// virtual desktop's when there is more than one screen.
 QRect AllowedWindowArea();
 // Clamps the window into that area: width, left, height, top.
 void FitFormToScreen(QWidget* form);

@@ -23,13 +23,13 @@
 #include "shell/forms/FSidebar.h"
 #include "shell/forms/FHint.h"
 #include "shell/forms/FHintBalloon.h"
-#include "shell/forms/FScreenArea.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/forms/FWindowKit.h"
 #include "shell/forms/FtwDrawing.h"
 #include "shell/tests/ControllerTestSupport.h"
 #include "shell/tests/RecordingTargets.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/FrameTestSupport.h"
 #include "shell/CSkin.h"
 
 #include <QAction>
@@ -83,52 +83,6 @@ public:
     }
 };
 
-class FrameTest : public ControllerTest {
-protected:
-    void SetUp() override
-    {
-        ControllerTest::SetUp();
-        Data = Root() + QStringLiteral("/profile/");
-        QDir().mkpath(Data);
-    }
-
-    // The program with the window kit; during() gets the controller and its
-    // frame while the event loop runs, then the program is closed.
-    int RunFrame(const std::function<void(TFrmMain&, TFrmApp&)>& during, QStringList arguments = {})
-    {
-        arguments << QStringLiteral("/startin") << Data;
-        TFormUiServices ui;
-        QTimer closer;
-        closer.setSingleShot(true);
-        closer.setInterval(100);
-        TFrmMain* main = nullptr;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (!main || main->Loading || main->Starting || !ui.Frame() || !ui.Frame()->isVisible()) {
-                closer.start();
-                return;
-            }
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(ui.Frame()));
-            during(*main, *ui.Frame());
-            main->Close();
-        });
-        closer.start();
-        const auto bind = [&](TFrmMain* m) {
-            main = m;
-            ui.SetController(m);
-        };
-        const QString folder = QDir::currentPath();
-        const int status = SorlaMain(ui, Services.Bind(), arguments, Executable(), bind);
-        QDir::setCurrent(folder);
-        return status;
-    }
-
-    void WriteSettings(const QByteArray& positionLines)
-    {
-        Write(Data + QStringLiteral("sorla.ini"), "[Position]\r\n" + positionLines);
-    }
-
-    QString Data;
-};
 
 // The page's links are activated through the page itself: pointer events do
 // not reach a page on the offscreen platform.
@@ -613,7 +567,7 @@ TEST(Drawing, ProgressCaption)
 TEST(HintBalloon, KindsAndPlace)
 {
     TSkin skin;
-    const QRect area = ScreenArea::WorkArea();
+    const QRect area = AllowedWindowArea();
     ShowHintBalloon(nullptr, QPoint(area.right() - 5, 100), QStringLiteral("Messages cannot be placed in this folder"),
                     2, skin);
     TFrmHint* hint = FrmHint();

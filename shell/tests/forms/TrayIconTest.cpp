@@ -100,7 +100,8 @@ TEST(TrayIcon, KitFollowsTheFramesMinimiseAndRestore)
     help.resize(100, 50);
     frame.show();
     help.show();
-    TTrayKit kit(&frame, program, QDir::tempPath(), [&] { return &help; });
+    TTrayAnimation animation(program);
+    TTrayKit kit(&frame, animation, program, QDir::tempPath(), [&] { return &help; });
     kit.SetCommands({});
     kit.Activate("Sorla - a long tool tip that is cut after its sixty-second character");
     EXPECT_EQ(kit.TrayIcon.IconName(), "TRAYICON_0");

@@ -1,0 +1,67 @@
+// The fixture of the frame's tests: the program block with the window kit on
+// a temporary data folder, closed once the test has looked at its frame.
+#pragma once
+#include "shell/CSorlaMain.h"
+#include "shell/IStartupKit.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+#include "shell/tests/ControllerTestSupport.h"
+
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class FrameTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        Data = Root() + QStringLiteral("/profile/");
+        QDir().mkpath(Data);
+    }
+
+    // The program with the window kit; during() gets the controller and its
+    // frame while the event loop runs, then the program is closed. kit makes
+    // the start-up kit over the run's UI services (none: the headless kit).
+    int RunFrame(const std::function<void(TFrmMain&, TFrmApp&)>& during, QStringList arguments = {},
+                 const std::function<std::unique_ptr<IStartupKit>(TFormUiServices&)>& kit = {})
+    {
+        arguments << QStringLiteral("/startin") << Data;
+        TFormUiServices ui;
+        FormUi = &ui;
+        const std::unique_ptr<IStartupKit> startup = kit ? kit(ui) : nullptr;
+        QTimer closer;
+        closer.setSingleShot(true);
+        closer.setInterval(100);
+        TFrmMain* main = nullptr;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!main || main->Loading || main->Starting || !ui.Frame() || !ui.Frame()->isVisible()) {
+                closer.start();
+                return;
+            }
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(ui.Frame()));
+            during(*main, *ui.Frame());
+            main->Close();
+        });
+        closer.start();
+        const auto bind = [&](TFrmMain* m) {
+            main = m;
+            ui.SetController(m);
+        };
+        const QString folder = QDir::currentPath();
+        const int status = SorlaMain(ui, Services.Bind(), arguments, Executable(), bind, startup.get());
+        QDir::setCurrent(folder);
+        FormUi = nullptr;
+        return status;
+    }
+
+    void WriteSettings(const QByteArray& positionLines)
+    {
+        Write(Data + QStringLiteral("sorla.ini"), "[Position]\r\n" + positionLines);
+    }
+
+    QString Data;
+    // The UI services of the running program.
+    TFormUiServices* FormUi = nullptr;
+};
