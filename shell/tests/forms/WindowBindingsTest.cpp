@@ -203,7 +203,7 @@ TEST_F(WindowBindings, FloatingHelpFollowsTheMouseOnTheTick)
         QCursor::setPos(app.PC->mapToGlobal(app.PC->rect().center()));
         EXPECT_TRUE(FormsTest::WaitFor([&] { return FormUi->HelpFly()->LblDesc->text().contains("Folder Tabs"); }))
             << qPrintable(FormUi->HelpFly()->LblDesc->text());
-        FormsTest::Screenshot(&app, QStringLiteral("frame-with-help"));
+        FormsTest::Screenshot(FormUi->HelpFly(), QStringLiteral("help-fly-over-tabs"));
     });
 }
 
