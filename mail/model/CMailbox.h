@@ -186,7 +186,7 @@ public:
     TIndexItem* NextRemoteItem(const TIndexItem* entry) const;
     void OnThreadFinished(ITransferThread& thread);
     void OnThreadProgress(ITransferThread& thread);
-    void OnMessageFetched(TIndexItem* entry, int result, const QByteArray& stream);
+    bool OnMessageFetched(TIndexItem* entry, int result, const QByteArray& stream);
     void OnMessageReceived(TIndexItem* entry, const QByteArray& stream);
     void DeleteServerMarked();
     void DeleteMoveMarked();

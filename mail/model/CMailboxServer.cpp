@@ -54,7 +54,7 @@ ITransferThread* TtwMailbox::StartTransfer(int job, const QList<TIndexItem*>& en
     thread->Job = job;
     thread->OnFinished = [this](ITransferThread& t) { OnThreadFinished(t); };
     thread->OnMessage = [this](TIndexItem* entry, int result, const QByteArray& stream) {
-        OnMessageFetched(entry, result, stream);
+        return OnMessageFetched(entry, result, stream);
     };
     thread->OnProgress = [this](ITransferThread& t) { OnThreadProgress(t); };
     Thread = thread;
@@ -224,8 +224,6 @@ bool TtwMailbox::StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, b
         placeholder->Deleted = true;
         placeholder->Unread = entry->Unread;
         Items[at] = placeholder;
-        entry->BodyLocal = true;
-        entry->SetServerState(1);
     }
     TmsMessage message;
     LoadMessageFrom(message, stream);
@@ -240,7 +238,17 @@ bool TtwMailbox::StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, b
     bool stored;
     if (storeHere) {
         stored = AppendMessage(&message, entry, runEvents, false) != nullptr;
-        if (!stored && placeholder) {
+        if (stored) {
+            // Only a body that is on disk may mark the entry as held here: the
+            // server copy of such an entry may be deleted.
+            entry->BodyLocal = true;
+            entry->SetServerState(1);
+        } else if (placeholder) {
+            // The failed append may have refilled the entry from the message;
+            // it stays what it was, a header-only record of the server's copy.
+            placeholder->Deleted = entry->Deleted;
+            placeholder->Node = entry->Node;
+            entry->Assign(*placeholder);
             Items[at] = entry;
             delete placeholder;
         }
@@ -252,16 +260,20 @@ bool TtwMailbox::StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, b
     return stored;
 }
 
-void TtwMailbox::OnMessageFetched(TIndexItem* entry, int result, const QByteArray& stream)
+bool TtwMailbox::OnMessageFetched(TIndexItem* entry, int result, const QByteArray& stream)
 {
     if (!Thread || !entry)
-        return;
-    if (result == trReceived && !stream.isEmpty())
-        StoreFetchedBody(entry, stream, Thread->StoreHere, true);
-    else if (result == trGone)
+        return false;
+    bool taken = false;
+    if (result == trReceived && !stream.isEmpty()) {
+        taken = StoreFetchedBody(entry, stream, Thread->StoreHere, true);
+    } else if (result == trGone) {
         DeleteMessage(entry);
+        taken = true;
+    }
     RefreshNode();
     MarkIndexModified();
+    return taken;
 }
 
 void TtwMailbox::OnMessageReceived(TIndexItem* entry, const QByteArray& stream)

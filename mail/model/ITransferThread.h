@@ -39,7 +39,9 @@ public:
 
     // Called on the main thread. OnFinished only when the thread was not cancelled.
     std::function<void(ITransferThread& thread)> OnFinished;
-    std::function<void(TIndexItem* entry, int result, const QByteArray& stream)> OnMessage;
+    // Answers whether the mailbox took the result; a body is taken once it is
+    // stored on disk, and only then may its server copy go.
+    std::function<bool(TIndexItem* entry, int result, const QByteArray& stream)> OnMessage;
     std::function<void(ITransferThread& thread)> OnProgress;
 
     virtual void Resume() = 0;

@@ -90,15 +90,17 @@ void TtwNetThread::ForgetTypedPassword()
     Synchronize([this] { Mailbox.PromptedPassword.clear(); });
 }
 
-void TtwNetThread::Deliver(TIndexItem* entry, int result, const QByteArray& stream)
+bool TtwNetThread::Deliver(TIndexItem* entry, int result, const QByteArray& stream)
 {
+    bool taken = false;
     Synchronize([&] {
         if (Canceled || !OnMessage)
             return;
         if (Account)
             entry->Account = Account->Name;
-        OnMessage(entry, result, stream);
+        taken = OnMessage(entry, result, stream);
     });
+    return taken;
 }
 
 void TtwNetThread::ShowProgress(int percent)
@@ -245,7 +247,9 @@ void TtwNetIMAPThread::ServerOperations()
             continue;
         bool keptHere = false;
         if (item.ServerFlags & sfDownload) {
-            Deliver(item.Entry, trReceived, FetchBody(uid));
+            // A body that could not be stored keeps its server copy.
+            if (!Deliver(item.Entry, trReceived, FetchBody(uid)))
+                continue;
             keptHere = StoreHere;
         }
         if (item.ServerFlags & sfDelete) {

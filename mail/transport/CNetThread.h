@@ -48,8 +48,9 @@ protected:
     QString LoginPassword();
     // A failed login forgets the typed password, so the next transfer asks.
     void ForgetTypedPassword();
-    // Hands one entry's result to the mailbox on the main thread.
-    void Deliver(TIndexItem* entry, int result, const QByteArray& stream);
+    // Hands one entry's result to the mailbox on the main thread; answers
+    // whether the mailbox took it.
+    bool Deliver(TIndexItem* entry, int result, const QByteArray& stream);
     // percent of the work: shown when it grew by ten since the last showing.
     void ShowProgress(int percent);
     void Fail(const QString& text);

@@ -24,6 +24,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -39,27 +40,22 @@ TPeer& Peer()
         QStringLiteral("dovecot_peer.py"), {},
         {QStringLiteral("fetch:secret"), QStringLiteral("chain:secret"), QStringLiteral("queue:secret"),
          QStringLiteral("upload:secret"), QStringLiteral("cancel:secret"), QStringLiteral("wrong:secret"),
-         QStringLiteral("folders:secret"), QStringLiteral("replace:secret")});
+         QStringLiteral("folders:secret"), QStringLiteral("replace:secret"), QStringLiteral("failstore:secret"),
+         QStringLiteral("gone:secret")});
     return peer;
 }
-
-class TLevel : public IMailboxLevel {
-public:
-    explicit TLevel(const QString& dir) : Dir(dir + u'/') {}
-    QString GetDirectory() const override { return Dir; }
-    QString GetRootDirectory() const override { return Dir; }
-    TtwMailbox* OwnerMailbox() const override { return nullptr; }
-    QString Dir;
-};
 
 // The controller's side: messages filed as downloaded mail are kept here.
 class TDownloads : public IMailTreeHost {
 public:
     TIndexItem* AddDownloadedMessage(TmsMessage& message) override
     {
+        if (Refuse)
+            return nullptr;
         Subjects << message.Subject;
         return &Filed;
     }
+    bool Refuse = false;
     QStringList Subjects;
     TIndexItem Filed;
 };
@@ -232,7 +228,7 @@ protected:
     }
 
     QTemporaryDir Dir;
-    TLevel Level{Dir.path()};
+    TPlainFolderLevel Level{Dir.path()};
     TRecordingStoreHost StoreHost;
     TScopedStoreHost BoundStore{&StoreHost};
     TDownloads Downloads;
@@ -322,6 +318,56 @@ TEST_F(NetThread, ServerQueueDownloadsToTheControllerAndDeletesMarked)
     EXPECT_TRUE(dropById->Deleted);
     EXPECT_EQ(ServerSubjects(), (QStringList{"get", "keep"}));
     EXPECT_TRUE(Tasks.Log.isEmpty()) << qPrintable(Tasks.Log.join('\n'));
+}
+
+TEST_F(NetThread, ABodyThatCouldNotBeStoredKeepsItsServerCopyAndItsEntry)
+{
+    struct Case {
+        const char* What;
+        bool Queue;
+        bool StoreHere;
+    };
+    for (const Case& c : {Case{"fetch", false, true}, Case{"queuehere", true, true},
+                          Case{"queuecontroller", true, false}}) {
+        SCOPED_TRACE(c.What);
+        auto box = Mailbox(QStringLiteral("failstore"));
+        const QByteArray name = QByteArray("kept") + c.What;
+        const QList<quint32> uids = Put({Text(name)});
+        TIndexItem* entry = HeaderOnly(*box, name, uids[0]);
+        entry->ServerFlags = c.Queue ? quint8(sfDownload | sfDelete) : quint8(0);
+        // Neither the folder file (a folder stands in its place) nor the
+        // controller takes the body.
+        QFile::remove(Dir.filePath(QStringLiteral("Remote.mbx")));
+        ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Remote.mbx")));
+        Downloads.Refuse = true;
+        auto run = [&] {
+            ASSERT_TRUE(c.Queue ? box->ProcessServerQueue(c.StoreHere) : box->FetchFromServer(entry));
+            RunTransfers(*box);
+        };
+        run();
+
+        EXPECT_FALSE(entry->BodyLocal) << "the body is on the server only";
+        EXPECT_EQ(entry->ServerState, 1);
+        EXPECT_FALSE(entry->Deleted);
+        EXPECT_EQ(entry->Subject, QString::fromLatin1(name));
+        EXPECT_EQ(box->Items, QList<TIndexItem*>{entry}) << "no placeholder left in its place";
+        EXPECT_TRUE(ServerSubjects().contains(QString::fromLatin1(name))) << "the server copy stays";
+
+        // Once the store works again, the marks that waited are carried out.
+        ASSERT_TRUE(QDir(Dir.path()).rmdir(QStringLiteral("Remote.mbx")));
+        Downloads.Refuse = false;
+        run();
+        EXPECT_EQ(entry->BodyLocal, c.StoreHere);
+        EXPECT_EQ(ServerSubjects().contains(QString::fromLatin1(name)), !c.Queue);
+        if (c.StoreHere)
+            EXPECT_TRUE(MailboxFile().contains(QByteArray("Body of " + name + "\r\n")));
+        else
+            EXPECT_TRUE(Downloads.Subjects.contains(QString::fromLatin1(name)));
+        box.reset();
+        QDir folder(Dir.path());
+        for (const QString& file : folder.entryList({QStringLiteral("Remote.*")}, QDir::Files))
+            folder.remove(file);
+    }
 }
 
 TEST_F(NetThread, UploadAppendsTheMessageToTheServerFolder)
