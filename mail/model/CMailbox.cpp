@@ -15,6 +15,7 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailboxLevel.h"
+#include "mail/model/ITransferThread.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -97,6 +98,9 @@ TtwMailbox::TtwMailbox(IMailboxLevel* level, quint8 storeType, quint8 mailboxTyp
 
 TtwMailbox::~TtwMailbox()
 {
+    // A transfer works on this mailbox: it ends before the mailbox goes.
+    while (!Transfers.isEmpty())
+        Transfers.first()->CancelAndWait();
     if (SettingsChanged)
         SaveSettings();
     FreeAllItems();

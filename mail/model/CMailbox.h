@@ -227,6 +227,9 @@ public:
     TDateTime LastAccess = 0;
     TtwMailboxes* Children = nullptr;
     ITransferThread* Thread = nullptr;
+    // Every transfer of this mailbox that has not ended: Thread and one it
+    // replaced. A transfer adds itself when made and removes itself at its end.
+    QList<ITransferThread*> Transfers;
     bool Highlighted = false;
     IMailboxLevel* Level = nullptr;
     bool Protected = false;

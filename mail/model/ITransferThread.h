@@ -47,6 +47,9 @@ public:
     virtual void Resume() = 0;
     // Sets the cancel marks and disconnects; the thread then ends on its own.
     virtual void Cancel() = 0;
+    // Cancels and returns once the thread has ended and let go of its mailbox,
+    // which may then be deleted.
+    virtual void CancelAndWait() = 0;
     virtual bool IsActive() const = 0;
     virtual bool WasCanceled() const = 0;
     // 0 to 100 while working; outside that range when unknown.

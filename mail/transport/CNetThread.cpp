@@ -45,6 +45,7 @@ TtwNetThread::TtwNetThread(TtwMailbox& mailbox)
         Account->SetBusy(true);
     if (IProgressTasks* tasks = ProgressTasks())
         Row = tasks->AddTask(Caption, this);
+    Mailbox.Transfers.append(this);
     QObject::connect(this, &QThread::finished, this, [this] { Finish(); }, Qt::QueuedConnection);
 }
 
@@ -64,6 +65,16 @@ void TtwNetThread::Cancel()
 {
     Canceled = true;
     TWorkerThread::Cancel();
+}
+
+// Nothing the worker waits for needs the main thread once it is cancelled
+// (its Synchronize calls give up), so this waits without serving the queue:
+// the queued end must not run, and delete this, before Finish below.
+void TtwNetThread::CancelAndWait()
+{
+    Cancel();
+    wait();
+    Finish();
 }
 
 QString TtwNetThread::LoginPassword()
@@ -131,11 +142,16 @@ void TtwNetThread::Fail(const QString& text)
     });
 }
 
-// Main thread, once the worker has ended. The busy mark goes first: the
-// mailbox may start its next transfer from OnFinished. A transfer that
-// replaced this one (an upload cancels the running transfer) holds the mark.
+// Main thread, once the worker has ended; only once (a mailbox that goes
+// away ends its transfers itself). The busy mark goes first: the mailbox may
+// start its next transfer from OnFinished. A transfer that replaced this one
+// (an upload cancels the running transfer) holds the mark.
 void TtwNetThread::Finish()
 {
+    if (Ended)
+        return;
+    Ended = true;
+    Mailbox.Transfers.removeOne(this);
     if (IProgressTasks* tasks = ProgressTasks(); tasks && Row >= 0)
         tasks->EndTask(Row);
     const bool replaced = Mailbox.Thread && Mailbox.Thread != this;

@@ -24,6 +24,7 @@ public:
 
     void Resume() override;
     void Cancel() override;
+    void CancelAndWait() override;
     bool IsActive() const override { return !Canceled; }
     bool WasCanceled() const override { return Canceled; }
     int Progress() const override { return Percent; }
@@ -69,6 +70,7 @@ private:
     std::atomic<int> Percent {0};
     int LastPercent = 0;
     int Row = -1;
+    bool Ended = false;
     QString Error;
 };
 

@@ -18,6 +18,7 @@ public:
     int Percent = 0;
     void Resume() override {}
     void Cancel() override {}
+    void CancelAndWait() override {}
     bool IsActive() const override { return true; }
     bool WasCanceled() const override { return false; }
     int Progress() const override { return Percent; }

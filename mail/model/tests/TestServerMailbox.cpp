@@ -37,6 +37,11 @@ public:
         Stopped = true;
         TWorkerThread::Cancel();
     }
+    void CancelAndWait() override
+    {
+        Stopped = true;
+        CancelAndJoin();
+    }
     bool IsActive() const override { return !Stopped; }
     bool WasCanceled() const override { return Stopped; }
     int Progress() const override { return Percent; }

@@ -484,6 +484,42 @@ TEST_F(NetThread, AnUploadReplacingAFetchKeepsTheAccountBusyUntilItEnds)
     EXPECT_EQ(ServerSubjects(), (QStringList{"long", "replacing"}));
 }
 
+// A mailbox deleted while its transfer runs, or while a transfer it replaced
+// is still ending, first ends them: nothing is left that could reach it.
+TEST_F(NetThread, DeletingAMailboxEndsItsTransfersFirst)
+{
+    struct Case {
+        const char* What;
+        bool Replace;
+    };
+    for (const Case& c : {Case{"fetch", false}, Case{"replaced", true}}) {
+        SCOPED_TRACE(c.What);
+        Tasks.Added = Tasks.Ended = 0;
+        auto box = Mailbox(QStringLiteral("gone"));
+        const QByteArray name = QByteArray("gone") + c.What;
+        const QList<quint32> uids = Put({Text(name, 150000)});
+        ASSERT_TRUE(box->FetchFromServer(HeaderOnly(*box, name, uids[0], 8000)));
+        if (c.Replace) {
+            TmsMessage message;
+            QByteArray text = Text(name + "up", 150000);
+            QBuffer buffer(&text);
+            buffer.open(QIODevice::ReadOnly);
+            message.LoadFromStream(buffer);
+            box->UploadMessage(&message, QStringLiteral("INBOX"));
+        }
+        ASSERT_EQ(box->Transfers.size(), c.Replace ? 2 : 1);
+
+        box.reset();
+        EXPECT_EQ(Tasks.Ended, Tasks.Added) << "every row ended with the mailbox";
+        EXPECT_FALSE(Account.Busy());
+        // What the ended workers left queued finds nothing to touch.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Tasks.Ended, Tasks.Added);
+        EXPECT_TRUE(ServerSubjects().contains(QString::fromLatin1(name))) << "the server copy stays";
+    }
+}
+
 TEST_F(NetThread, WrongPasswordGivesAClearErrorAndKeepsEverything)
 {
     struct Case {
