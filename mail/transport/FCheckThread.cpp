@@ -75,6 +75,9 @@ TCheckThread::TCheckThread(TtwAccount& account, int startDelay, int taskSlot, IN
 {
     FAccount->Assign(account);
     FAccount->Name = account.Name;
+    // A one-shot folder or newsgroup serves this check only.
+    account.NextIMAPMailbox.clear();
+    account.NextNewsgroup.clear();
     FRules = TCheckRules::FromAccount(*FAccount);
     FServerFolder = host.FindAccountMailbox(account);
     if (FServerFolder && FServerFolder->EnsureIndexLoaded()) {
@@ -143,6 +146,8 @@ void TCheckThread::RunSession()
 {
     Trace(QStringLiteral(" Checking mail (%1) for %2").arg(ProtocolNumber(FAccount->Protocol)).arg(FAccount->Name));
     TCheckConnection connection = TCheckConnection::FromAccount(*FAccount, FPassword);
+    FAccount->NextIMAPMailbox.clear();
+    FAccount->NextNewsgroup.clear();
     connection.StoredIdValidity = FStoredIdValidity;
     FSession = MakeSession(connection);
     Trace(QStringLiteral(" LMOS empty: ") + (FSnapshot.empty() ? u'1' : u'0'));

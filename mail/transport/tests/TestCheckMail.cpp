@@ -1,11 +1,14 @@
 // The mail check of POP3 and IMAP accounts against a Dovecot of its own.
 #include "CheckTestSupport.h"
+#include "IMAPPeers.h"
 #include "TPeers.h"
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/transport/CmsConnection.h"
+#include "mail/transport/CCheckSession.h"
+#include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsPOPClient.h"
 
 #include <QBuffer>
@@ -455,6 +458,55 @@ TEST_F(CheckMail, ImapRenumberedServerIsMatchedByMessageId)
     World.ReopenMailboxes();
     World.ServerFolder->EnsureIndexLoaded();
     EXPECT_EQ(World.ServerFolder->UIDValidity, validity);
+}
+
+// A one-shot IMAP folder or newsgroup serves the next check only; the one
+// after it uses the account's own again.
+TEST_F(CheckMail, AOneShotFolderServesTheNextCheckOnly)
+{
+    struct Case {
+        const char* What;
+        TAccountProtocol Protocol;
+        QString TtwAccount::*Once;
+    };
+    for (const Case& c : {Case{"imap", apIMAP4, &TtwAccount::NextIMAPMailbox},
+                          Case{"news", apNNTP, &TtwAccount::NextNewsgroup}}) {
+        SCOPED_TRACE(c.What);
+        TtwAccount& account = World.Account();
+        account.Protocol = c.Protocol;
+        account.POPServer = QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QStringLiteral("imap")));
+        account.IMAPMailbox = QStringLiteral("INBOX");
+        account.Newsgroup = QStringLiteral("sorla.test");
+        const QString once = QStringLiteral("Once") + QString::fromLatin1(c.What);
+        account.*c.Once = once;
+        Put(1, FixtureMessage(1));
+        if (c.Protocol == apIMAP4) {
+            const QString user = QString::fromLatin1(kPeerUser);
+            Doveadm(*Peer, {QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"), user, once});
+            Doveadm(*Peer, {QStringLiteral("save"), QStringLiteral("-u"), user, QStringLiteral("-m"), once},
+                    FixtureMessage(2));
+        }
+        QStringList folders;
+        auto record = [&](TCheckThread& thread) {
+            thread.MakeSession = [&, real = thread.MakeSession](const TCheckConnection& connection) {
+                folders << connection.Folder;
+                if (c.Protocol != apIMAP4)
+                    throw EmsError(QStringLiteral("no news server here"));
+                return real(connection);
+            };
+        };
+        World.RunCheck(record);
+        EXPECT_TRUE((account.*c.Once).isEmpty()) << "used once";
+        World.RunCheck(record);
+        EXPECT_EQ(folders, (QStringList{once, c.Protocol == apIMAP4 ? account.IMAPMailbox : account.Newsgroup}));
+        if (c.Protocol == apIMAP4) {
+            QStringList subjects;
+            for (const QByteArray& text : World.StoredMessages())
+                subjects << Parsed(text)->Subject;
+            EXPECT_EQ(subjects, (QStringList{QStringLiteral("check 2"), QStringLiteral("check 1")}))
+                << "the one-shot folder's message first, then the inbox's";
+        }
+    }
 }
 
 TEST_F(CheckMail, ImapLeaveMailKeepsEverythingAndASecondCheckFetchesNothing)
