@@ -83,20 +83,50 @@ def mail_owner():
     raise SystemExit("no unprivileged user for the mail homes")
 
 
+def start_dovecot(work, settings):
+    """Dovecot on fresh ports; a start that fails (a port taken between the
+    pick and the bind, or a server that never listens) is tried again on
+    others. Answers the process and its ports."""
+    conf_path = os.path.join(work, "dovecot.conf")
+    failure = None
+    for _ in range(3):
+        ports = {}
+        while len(set(ports.values())) < 4:
+            ports = {k: peerlib.free_port() for k in ("imap", "imaps", "pop3", "pop3s")}
+        with open(conf_path, "w") as conf:
+            conf.write(CONF.format(dir=work, **settings, **ports))
+        proc = subprocess.Popen(["/usr/sbin/dovecot", "-F", "-c", conf_path],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=sys.stderr)
+        try:
+            peerlib.wait_listening(ports.values(), proc=proc)
+            peerlib.wait_listening([ports["imap"]], host="::1", proc=proc)
+            return proc, ports
+        except SystemExit as e:
+            failure = e
+            stop(proc)
+    log = os.path.join(work, "dovecot.log")
+    if os.path.exists(log):
+        sys.stderr.write(open(log).read())
+    raise SystemExit("dovecot did not start: %s" % failure)
+
+
+def stop(proc):
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 def main():
     certs = peerlib.arg("certs")
     users = [u.split(":", 1) for u in peerlib.arg("users", "sorla:secret").split(",") if u]
     work = peerlib.make_workdir("dovecot")
     uid, gid, owner = mail_owner()
-    ports = {k: peerlib.free_port() for k in ("imap", "imaps", "pop3", "pop3s")}
     login_users = ""
     if os.geteuid() != 0:
         login_users = "default_login_user = %s\ndefault_internal_user = %s" % (owner, owner)
-    conf_path = os.path.join(work, "dovecot.conf")
-    with open(conf_path, "w") as conf:
-        conf.write(CONF.format(dir=work, certs=certs, uid=uid, gid=gid, login_users=login_users,
-                               separator=peerlib.arg("separator", "/"),
-                               idle=peerlib.arg("idle-interval", "2 mins"), **ports))
     with open(os.path.join(work, "passwd"), "w") as passwd:
         for name, password in users:
             passwd.write("%s:{PLAIN}%s\n" % (name, password))
@@ -107,27 +137,23 @@ def main():
             os.makedirs(path, exist_ok=True)
             os.chown(path, uid, gid)
     os.chown(os.path.join(work, "home"), uid, gid)
-    proc = subprocess.Popen(["/usr/sbin/dovecot", "-F", "-c", conf_path],
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=sys.stderr)
+    settings = dict(certs=certs, uid=uid, gid=gid, login_users=login_users,
+                    separator=peerlib.arg("separator", "/"), idle=peerlib.arg("idle-interval", "2 mins"))
+    try:
+        proc, ports = start_dovecot(work, settings)
+    except SystemExit as e:
+        # No READY line: the test program reports the failure at once.
+        sys.stderr.write("%s\n" % e)
+        peerlib.remove_tree(work)
+        os._exit(1)
 
     def cleanup():
-        proc.terminate()
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
+        stop(proc)
         peerlib.remove_tree(work)
 
-    try:
-        peerlib.wait_listening(ports.values(), proc=proc)
-        peerlib.wait_listening([ports["imap"]], host="::1", proc=proc)
-    except SystemExit:
-        sys.stderr.write(open(os.path.join(work, "dovecot.log")).read() if os.path.exists(
-            os.path.join(work, "dovecot.log")) else "")
-        cleanup()
-    peerlib.ready("dovecot", dir=work, conf=conf_path, home=os.path.join(work, "home"), **ports)
+    peerlib.ready("dovecot", dir=work, conf=os.path.join(work, "dovecot.conf"), home=os.path.join(work, "home"),
+                  **ports)
     peerlib.serve_until_stopped(cleanup)
-
 
 if __name__ == "__main__":
     main()

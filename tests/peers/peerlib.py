@@ -1,6 +1,8 @@
 """Shared pieces of the test peers: free ports, a private temp folder, the
 READY line, and a life bound to the test program (stdin EOF or SIGTERM ends it)."""
+import errno
 import os
+import random
 import shutil
 import signal
 import socket
@@ -10,7 +12,36 @@ import threading
 import time
 
 
+def _bindable(port, host):
+    family = socket.AF_INET6 if ":" in host else socket.AF_INET
+    try:
+        with socket.socket(family, socket.SOCK_STREAM) as s:
+            s.bind((host, port))
+        return True
+    except OSError as e:
+        # A loopback family the machine lacks does not count against a port.
+        return e.errno in (errno.EADDRNOTAVAIL, errno.EAFNOSUPPORT)
+
+
+def _ephemeral_low():
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+            return int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return 32768
+
+
 def free_port(host="127.0.0.1"):
+    """A port free on both loopback addresses. It is taken below the range the
+    kernel gives outgoing connections: a port from that range may go to any
+    client socket on the machine before the server binds it. Another peer
+    starting at the same moment may still pick it: starters retry."""
+    low = _ephemeral_low()
+    if low > 2048:
+        for _ in range(200):
+            port = random.randrange(1024 if low <= 10000 else 10000, low)
+            if _bindable(port, host) and _bindable(port, "::1" if ":" not in host else "127.0.0.1"):
+                return port
     family = socket.AF_INET6 if ":" in host else socket.AF_INET
     with socket.socket(family, socket.SOCK_STREAM) as s:
         s.bind((host, 0))
