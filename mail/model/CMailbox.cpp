@@ -286,13 +286,7 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
         LastError = SorlaTr("The index of the folder could not be loaded.");
         return nullptr;
     }
-    ApplyCipherStep(message, entry);
-    entry->FillFromMessage(this, *message);
-    if (runEvents) {
-        MailStoreHost().DoEvents(3, message, entry, this);
-        entry->FillFromMessage(this, *message);
-    }
-    const bool hasAttachment = HasFileAttachments(*message);
+    const bool hasAttachment = PrepareStoredEntry(message, entry, runEvents);
     entry->SetPreview(PreviewOf(*message));
 
     QByteArray framed = FrameStoredMessage(StoredTextOf(*message), message->Sender.Address,

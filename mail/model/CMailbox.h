@@ -130,6 +130,10 @@ public:
     // when the message could not be enciphered or deciphered; it is then
     // stored as it is.
     bool ApplyCipherStep(TmsMessage* message, TIndexItem* entry);
+    // The cipher step, the entry filled from the message and, with runEvents,
+    // the events of an arriving message. Answers whether it carries file
+    // attachments.
+    bool PrepareStoredEntry(TmsMessage* message, TIndexItem* entry, bool runEvents);
 
     TIndexItem* CopyMessage(TIndexItem* entry, TtwMailbox* source, bool reattach, bool runEvents);
     TIndexItem* CopyMessageTo(TIndexItem* entry, TtwMailbox* target);

@@ -139,6 +139,18 @@ bool TtwMailbox::ApplyCipherStep(TmsMessage* message, TIndexItem* entry)
     return false;
 }
 
+bool TtwMailbox::PrepareStoredEntry(TmsMessage* message, TIndexItem* entry, bool runEvents)
+{
+    ApplyCipherStep(message, entry);
+    entry->FillFromMessage(this, *message);
+    if (runEvents) {
+        // The events may change the message: the entry is filled again.
+        MailStoreHost().DoEvents(3, message, entry, this);
+        entry->FillFromMessage(this, *message);
+    }
+    return HasFileAttachments(*message);
+}
+
 TIndexItem* TtwMailbox::StoreAsEml(TmsMessage* message, TIndexItem* entry, bool runEvents, bool isNewMail)
 {
     if (Virtual || Compressing || (!message && !entry))
@@ -156,13 +168,7 @@ TIndexItem* TtwMailbox::StoreAsEml(TmsMessage* message, TIndexItem* entry, bool 
         entry->EnsureUID();
         entry->EnsureDeliveryDate();
     }
-    ApplyCipherStep(message, entry);
-    entry->FillFromMessage(this, *message);
-    if (runEvents) {
-        MailStoreHost().DoEvents(3, message, entry, this);
-        entry->FillFromMessage(this, *message);
-    }
-    const bool hasAttachment = HasFileAttachments(*message);
+    const bool hasAttachment = PrepareStoredEntry(message, entry, runEvents);
     const QByteArray text = StoredTextOf(*message);
 
     const QString folder = GetPath(true);

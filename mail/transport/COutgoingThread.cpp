@@ -42,6 +42,17 @@ TtwAccount* TOutgoingThread::NamedAccount() const
     return FHost.Accounts() ? FHost.Accounts()->FindAccount(name) : nullptr;
 }
 
+bool TOutgoingThread::Open(const QString& traceHeading, const std::function<void()>& readAccount)
+{
+    Trace(traceHeading + LogDateTime());
+    MarkSent();
+    Trace(QStringLiteral(" Pre-send filters"));
+    RunFilters(int(TFilterList::Outgoing), QStringLiteral("<li>Encountered error while filtering outgoing message:"));
+    Trace(QStringLiteral(" Get info on account: ") + FAccount->Name);
+    Sync(readAccount);
+    return !FCanceled;
+}
+
 void TOutgoingThread::MarkSent()
 {
     DeleteHeaderField(FMessage->Headers, QStringLiteral("Status"));

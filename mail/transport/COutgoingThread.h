@@ -39,8 +39,10 @@ protected:
 
     // The copy of the account the message's "X-Account" names.
     TtwAccount* NamedAccount() const;
-    // Replaces the "Status" lines (up to two) by "Status: S".
-    void MarkSent();
+    // The opening of a send or post: the message marked sent, the Outgoing
+    // filters, then readAccount on the main thread (the account's server and
+    // what else the protocol needs). False when the thread was stopped.
+    bool Open(const QString& traceHeading, const std::function<void()>& readAccount);
     // Runs a filter list on the main thread; a "d" left in "Status" skips storage.
     void RunFilters(int list, const QString& errorText);
     // Postsend filters and the copy in Sent, unless a filter said not to store.
@@ -75,6 +77,8 @@ protected:
     bool FQuiet = false;  // a refused prompt: nothing is logged
 
 private:
+    // Replaces the "Status" lines (up to two) by "Status: S".
+    void MarkSent();
     void Finish();
 
     QString FCaption;

@@ -54,13 +54,7 @@ void TPostArticle::run()
 
 void TPostArticle::DoPost()
 {
-    Trace(QStringLiteral("Posting article on ") + LogDateTime());
-    MarkSent();
-    Trace(QStringLiteral(" Pre-send filters"));
-    RunFilters(int(TFilterList::Outgoing), QStringLiteral("<li>Encountered error while filtering outgoing message:"));
-    Trace(QStringLiteral(" Get info on account: ") + FAccount->Name);
-    Sync([this] { GetAccountInfo(); });
-    if (FCanceled)
+    if (!Open(QStringLiteral("Posting article on "), [this] { GetAccountInfo(); }))
         return;
     // Message content names the server only when no password would go there.
     if (FServer.isEmpty() && FAccount->POPUser.isEmpty() && FAccount->POPPass.isEmpty())

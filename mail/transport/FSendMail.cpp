@@ -99,16 +99,10 @@ void TSendMail::run()
 
 void TSendMail::DoSend()
 {
-    Trace(QStringLiteral("Sending message on ") + LogDateTime());
-    MarkSent();
-    Trace(QStringLiteral(" Pre-send filters"));
-    RunFilters(int(TFilterList::Outgoing), QStringLiteral("<li>Encountered error while filtering outgoing message:"));
-    Trace(QStringLiteral(" Get info on account: ") + FAccount->Name);
-    Sync([this] {
-        GetAccountInfo();
-        AskPassword();
-    });
-    if (FCanceled)
+    if (!Open(QStringLiteral("Sending message on "), [this] {
+            GetAccountInfo();
+            AskPassword();
+        }))
         return;
     if (RefusesUnavailableSigning())
         return;
