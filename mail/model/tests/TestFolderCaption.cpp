@@ -1,15 +1,12 @@
 // Folder-tree rows: caption markup, emphasis, count columns and icons.
 #include "FakeRows.h"
-#include "MailboxTools.h"
-#include "TreeHostFake.h"
+#include "MailboxFixture.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
-#include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/ITransferThread.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 namespace {
 
@@ -24,11 +21,11 @@ public:
     int Progress() const override { return Percent; }
 };
 
-class FolderCaptionTest : public ::testing::Test {
+class FolderCaptionTest : public TMailboxFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Dir.isValid());
+        TMailboxFixture::SetUp();
         Tree.Directory = Dir.path();
     }
     TtwMailbox* Box(const QString& name, int type, int total, int unread, TtwMailboxes* level = nullptr)
@@ -49,11 +46,6 @@ protected:
         return static_cast<TFakeFolderRow*>(box->FolderNode);
     }
 
-    QTemporaryDir Dir;
-    TRecordingStoreHost StoreHost;
-    TScopedStoreHost BoundStore{&StoreHost};
-    TTreeHostFake TreeHost;
-    TScopedTreeHost BoundTree{&TreeHost};
     TtwMailboxes Tree;
     TFakeFolderRow Top;
 };

@@ -1,9 +1,8 @@
 // The mailbox object: its file format, construction, reading and appending.
-#include "MailboxTools.h"
+#include "MailboxFixture.h"
 #include "MessageTools.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxFormat.h"
-#include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/CmsMessage.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -47,20 +45,7 @@ TEST(MailboxFormat, FramesMessages)
     EXPECT_EQ(SplitMessageLines("a\n\r"), (QByteArrayList{"a", ""}));
 }
 
-class MailboxTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Dir.isValid());
-        Level = std::make_unique<TTestLevel>(Dir.path());
-    }
-    QString File(const QString& name) const { return Dir.filePath(name); }
-
-    QTemporaryDir Dir;
-    std::unique_ptr<TTestLevel> Level;
-    TRecordingStoreHost Host;
-    TScopedStoreHost Bind{&Host};
-};
+using MailboxTest = TMailboxFixture;
 
 TEST_F(MailboxTest, ConstructorDefaultsByType)
 {
@@ -202,29 +187,29 @@ TEST_F(MailboxTest, NewMailNoticesAndCalendarPreview)
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->IsNew);
     EXPECT_TRUE(inbox.HasNewMail());
-    EXPECT_TRUE(Host.Log.contains("events 3"));
-    EXPECT_TRUE(Host.Log.contains("newmail"));
-    EXPECT_TRUE(Host.Log.contains("expand"));
-    EXPECT_TRUE(Host.Log.contains("added"));
+    EXPECT_TRUE(StoreHost.Log.contains("events 3"));
+    EXPECT_TRUE(StoreHost.Log.contains("newmail"));
+    EXPECT_TRUE(StoreHost.Log.contains("expand"));
+    EXPECT_TRUE(StoreHost.Log.contains("added"));
     EXPECT_FALSE(entry->Preview.isEmpty());
 
     TtwMailbox trash(Level.get(), stLocal, mtTrash, "Trash");
     trash.SetNotify(true);
-    Host.Log.clear();
+    StoreHost.Log.clear();
     auto calendar = SampleMessage(2, {}, "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
     calendar->SetContentType("text/calendar");
     TIndexItem* invite = trash.AddMessage(calendar.get(), false, true);
     ASSERT_NE(invite, nullptr);
-    EXPECT_TRUE(Host.Log.contains("newmailshown"));
+    EXPECT_TRUE(StoreHost.Log.contains("newmailshown"));
     EXPECT_TRUE(invite->Preview.isEmpty()) << "a calendar message has no preview";
 
     TtwMailbox quiet(Level.get(), stLocal, mtJunk, "Junk");
     EXPECT_TRUE(quiet.Notify) << "without a settings file Notify reads true";
     quiet.SetNotify(false);
-    Host.Log.clear();
+    StoreHost.Log.clear();
     ASSERT_NE(quiet.AddMessage(SampleMessage(3, "Status: U\r\n").get(), false, true), nullptr);
     EXPECT_FALSE(quiet.HasNewMail()) << "a folder that does not notify is not announced";
-    EXPECT_FALSE(Host.Log.contains("newmail"));
+    EXPECT_FALSE(StoreHost.Log.contains("newmail"));
 }
 
 TEST_F(MailboxTest, RefusalsLeaveTheFileAlone)
@@ -243,7 +228,7 @@ TEST_F(MailboxTest, RefusalsLeaveTheFileAlone)
     auto message = SampleMessage(1);
     EXPECT_EQ(box.AddMessage(message.get(), false, false), nullptr);
     EXPECT_TRUE(box.LastError.contains("2 GB")) << qPrintable(box.LastError);
-    EXPECT_TRUE(Host.Log.contains("added none")) << "handlers hear of the failed add";
+    EXPECT_TRUE(StoreHost.Log.contains("added none")) << "handlers hear of the failed add";
     EXPECT_EQ(QFileInfo(File("Big.mbx")).size(), TtwMailbox::MaxMailboxFileSize - 100);
     EXPECT_TRUE(box.Items.isEmpty());
 }
@@ -283,5 +268,5 @@ TEST_F(MailboxTest, ReadingMissingOrOutsideGivesNothing)
     remote.BodyLocal = false;
     remote.Length = 5;
     EXPECT_FALSE(online.GetMessageStream(&remote, data));
-    EXPECT_TRUE(Host.Log.contains("online")) << "the body is fetched from the server";
+    EXPECT_TRUE(StoreHost.Log.contains("online")) << "the body is fetched from the server";
 }

@@ -1,29 +1,20 @@
 // Copies, moves, links, deletion and lookups between mailboxes.
 #include "FakeRows.h"
-#include "MailboxTools.h"
-#include "TreeHostFake.h"
+#include "MailboxFixture.h"
 #include "foundation/CDateTime.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
-#include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/CmsMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
-class MailboxCopyTest : public ::testing::Test {
+class MailboxCopyTest : public TMailboxFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Dir.isValid());
-        Level = std::make_unique<TTestLevel>(Dir.path());
-    }
-
     std::unique_ptr<TtwMailbox> Make(const QString& name, int type = mtUser)
     {
         auto box = std::make_unique<TtwMailbox>(Level.get(), 0, quint8(type), name);
@@ -47,13 +38,6 @@ protected:
         EXPECT_TRUE(ok) << out.constData();
         return out;
     }
-
-    QTemporaryDir Dir;
-    std::unique_ptr<TTestLevel> Level;
-    TRecordingStoreHost StoreHost;
-    TScopedStoreHost BoundStore{&StoreHost};
-    TTreeHostFake TreeHost;
-    TScopedTreeHost BoundTree{&TreeHost};
 };
 
 } // namespace

@@ -1,11 +1,10 @@
 // Loading, saving and compacting a mailbox's index, and taking back a mailbox
 // whose last compaction or index save was cut short.
-#include "MailboxTools.h"
+#include "MailboxFixture.h"
 #include "MessageTools.h"
 #include "foundation/CRandom.h"
 #include "mail/model/CIndexFile.h"
 #include "mail/model/CMailbox.h"
-#include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 
@@ -16,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -55,14 +53,8 @@ QByteArrayList CutMessages(const QByteArray& text)
     return messages;
 }
 
-class MailboxIndexTest : public ::testing::Test {
+class MailboxIndexTest : public TMailboxFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Dir.isValid());
-        Level = std::make_unique<TTestLevel>(Dir.path());
-    }
-    QString File(const QString& name) const { return Dir.filePath(name); }
     std::unique_ptr<TtwMailbox> Open(const QString& name = "Box", quint8 type = mtUser)
     {
         return std::make_unique<TtwMailbox>(Level.get(), stLocal, type, name);
@@ -73,10 +65,6 @@ protected:
             ASSERT_NE(box.AddMessage(SampleMessage(n).get(), false, false), nullptr) << qPrintable(box.LastError);
     }
 
-    QTemporaryDir Dir;
-    std::unique_ptr<TTestLevel> Level;
-    TRecordingStoreHost Host;
-    TScopedStoreHost Bind{&Host};
 };
 
 } // namespace
@@ -230,7 +218,7 @@ TEST_F(MailboxIndexTest, CompactionKeepsStateAndLeavesOldContentWhenCancelled)
     box->Items.at(4)->SetAnnotation("keep me");
     const QByteArray before = ReadAll(File("Box.mbx"));
 
-    Host.CancelAt = [](int percent) { return percent >= 30; };
+    StoreHost.CancelAt = [](int percent) { return percent >= 30; };
     EXPECT_FALSE(box->RunCompress());
     EXPECT_EQ(ReadAll(File("Box.mbx")), before);
     EXPECT_FALSE(QFileInfo::exists(File("Box.tmp")));
@@ -238,7 +226,7 @@ TEST_F(MailboxIndexTest, CompactionKeepsStateAndLeavesOldContentWhenCancelled)
     EXPECT_EQ(box->Items.size(), 6);
     EXPECT_FALSE(box->Compressing);
 
-    Host.CancelAt = nullptr;
+    StoreHost.CancelAt = nullptr;
     WriteAll(File("Box.~mbx"), "older backup");
     ASSERT_TRUE(box->RunCompress()) << qPrintable(box->LastError);
     EXPECT_EQ(ReadAll(File("Box.~mbx")), before) << "the previous file is the backup";
@@ -251,14 +239,14 @@ TEST_F(MailboxIndexTest, CompactionKeepsStateAndLeavesOldContentWhenCancelled)
     ASSERT_TRUE(box->ReadMessage(box->Items.at(2), text));
     EXPECT_TRUE(text.contains("X-Tavo-Annotation: keep me\r\n"));
     EXPECT_TRUE(text.contains(QByteArray(QByteArray("X-Tavo-UID: ") + box->Items.at(2)->UID.toLatin1())));
-    const QStringList status = Host.Log.filter("status");
+    const QStringList status = StoreHost.Log.filter("status");
     ASSERT_FALSE(status.isEmpty());
     EXPECT_EQ(status.first(), "status Compressing Box folder...");
-    EXPECT_TRUE(Host.Online) << "the online state comes back";
-    EXPECT_TRUE(Host.Log.contains("online 0"));
-    EXPECT_EQ(Host.Progress.last(), 100);
+    EXPECT_TRUE(StoreHost.Online) << "the online state comes back";
+    EXPECT_TRUE(StoreHost.Log.contains("online 0"));
+    EXPECT_EQ(StoreHost.Progress.last(), 100);
 
-    Host.Backup = false;
+    StoreHost.Backup = false;
     QFile::remove(File("Box.~mbx"));
     ASSERT_TRUE(box->RunCompress());
     EXPECT_FALSE(QFileInfo::exists(File("Box.~mbx")));
@@ -472,7 +460,7 @@ TEST_F(MailboxIndexTest, PurgeKeepsEntriesOfStoredMessages)
     box->Items << remote;
     EXPECT_TRUE(box->PurgeDeleted());
     EXPECT_EQ(box->Items.size(), 2) << "the deleted message in the file keeps its entry until compaction";
-    EXPECT_EQ(Host.Freed, 1);
+    EXPECT_EQ(StoreHost.Freed, 1);
 }
 
 TEST_F(MailboxIndexTest, ManyMessagesSharingIdsOutOfOrder)
@@ -503,7 +491,7 @@ TEST_F(MailboxIndexTest, ManyMessagesSharingIdsOutOfOrder)
 
 TEST_F(MailboxIndexTest, DebugTraceLines)
 {
-    Host.Debug = true;
+    StoreHost.Debug = true;
     auto box = Open("Traced");
     ASSERT_TRUE(box->DebugLog);
     AddMessages(*box, 2);
@@ -516,6 +504,6 @@ TEST_F(MailboxIndexTest, DebugTraceLines)
     EXPECT_TRUE(tails.contains(":  Start compressing mailbox"));
     EXPECT_TRUE(tails.contains(":  Items: 2"));
     EXPECT_TRUE(tails.contains(":  Done ---"));
-    Host.Debug = false;
+    StoreHost.Debug = false;
     EXPECT_FALSE(Open("Quiet")->DebugLog) << "without /debug no trace list exists";
 }

@@ -1,30 +1,15 @@
 // A mailbox's ".dat" file and how sub-folders take their view settings.
 #include "FakeRows.h"
-#include "MailboxTools.h"
+#include "MailboxFixture.h"
 #include "foundation/CIniFile32.h"
 #include "mail/model/CMailbox.h"
-#include "mail/model/CRecordingStoreHost.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 namespace {
 
-class MailboxSettingsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Dir.isValid());
-        Level = std::make_unique<TTestLevel>(Dir.path());
-    }
-    QString File(const QString& name) const { return Dir.filePath(name); }
-
-    QTemporaryDir Dir;
-    std::unique_ptr<TTestLevel> Level;
-    TRecordingStoreHost Host;
-    TScopedStoreHost Bind{&Host};
-};
+using MailboxSettingsTest = TMailboxFixture;
 
 } // namespace
 

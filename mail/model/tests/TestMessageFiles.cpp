@@ -1,13 +1,11 @@
 // Messages kept as files of their own (Out, Draft) and the enciphered form.
-#include "MailboxTools.h"
+#include "MailboxFixture.h"
 #include "MessageTools.h"
-#include "TreeHostFake.h"
 #include "foundation/CCryptError.h"
 #include "foundation/CRecordingPrompts.h"
 #include "foundation/FProcs.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMessageCipher.h"
-#include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/CmsMessage.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -30,12 +27,11 @@ QStringList EmlFiles(const QString& folder)
     return QDir(folder).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
 }
 
-class MessageFilesTest : public ::testing::Test {
+class MessageFilesTest : public TMailboxFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Dir.isValid());
-        Level = std::make_unique<TTestLevel>(Dir.path());
+        TMailboxFixture::SetUp();
         SetUiPrompts(&Prompts);
     }
     void TearDown() override { SetUiPrompts(nullptr); }
@@ -52,12 +48,6 @@ protected:
     }
     QString Path(const QString& name) const { return Dir.filePath(name); }
 
-    QTemporaryDir Dir;
-    std::unique_ptr<TTestLevel> Level;
-    TRecordingStoreHost StoreHost;
-    TScopedStoreHost BoundStore{&StoreHost};
-    TTreeHostFake TreeHost;
-    TScopedTreeHost BoundTree{&TreeHost};
     TRecordingPrompts Prompts;
 };
 

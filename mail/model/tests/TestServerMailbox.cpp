@@ -1,13 +1,11 @@
 // Server-backed mailboxes driven by a transfer thread that delivers fixture
 // streams from a real worker thread through Synchronize.
 #include "FakeRows.h"
-#include "MailboxTools.h"
-#include "TreeHostFake.h"
+#include "MailboxFixture.h"
 #include "foundation/CWorkerThread.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
-#include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/ITransferThread.h"
 
@@ -17,7 +15,6 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <atomic>
 
@@ -76,12 +73,11 @@ QByteArray Text(const QString& subject, const QByteArray& extra = {})
            + "@x>\r\nDate: Mon, 2 Mar 2026 10:00:00 +0100\r\n" + extra + "\r\nBody of " + subject.toUtf8() + "\r\n";
 }
 
-class ServerMailboxTest : public ::testing::Test {
+class ServerMailboxTest : public TMailboxFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Dir.isValid());
-        Level = std::make_unique<TTestLevel>(Dir.path());
+        TMailboxFixture::SetUp();
         Account.Name = QStringLiteral("Pop");
         SetTransferThreadFactory([this](TtwMailbox&, int storeType) -> ITransferThread* {
             auto* thread = new TFakeTransfer;
@@ -134,12 +130,6 @@ protected:
         return true;
     }
 
-    QTemporaryDir Dir;
-    std::unique_ptr<TTestLevel> Level;
-    TRecordingStoreHost StoreHost;
-    TScopedStoreHost BoundStore{&StoreHost};
-    TTreeHostFake TreeHost;
-    TScopedTreeHost BoundTree{&TreeHost};
     TtwAccount Account;
     QHash<QString, QByteArray> Streams;
     bool StoreHere = true;

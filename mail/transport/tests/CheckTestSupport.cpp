@@ -1,7 +1,11 @@
 #include "CheckTestSupport.h"
 
+#include "TPeers.h"
+
 #include "foundation/CDataPaths.h"
 #include "mail/model/CIndexItem.h"
+#include "mail/transport/COutgoingThread.h"
+#include "mail/transport/CmsConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -76,4 +80,43 @@ QList<QByteArray> TCheckWorld::StoredMessages()
         out << text;
     }
     return out;
+}
+
+void TPeerTest::SetUp()
+{
+    TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile());
+}
+
+void TPeerTest::TearDown()
+{
+    TmsConnection::SetExtraCaFile(QString());
+}
+
+void TOutgoingTest::SetUp()
+{
+    TPeerTest::SetUp();
+    Sent = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
+    Host.Sent = Sent.get();
+    Host.AccountList = World.Accounts.get();
+    Errors = std::make_unique<TFrmErrors>(Host);
+}
+
+TOutgoingTest::TResult TOutgoingTest::RunThread(const QString& caption,
+                                                const std::function<std::unique_ptr<TOutgoingThread>(int row)>& make)
+{
+    TResult r;
+    std::unique_ptr<TOutgoingThread> thread = make(Errors->AddTask(caption, nullptr));
+    thread->OnFinished = [&](const TmsMessage&, bool done, bool stored) {
+        r.finished = true;
+        r.done = done;
+        r.stored = stored;
+    };
+    thread->start();
+    QElapsedTimer timer;
+    timer.start();
+    while (!r.finished && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    thread->wait();
+    r.failed = thread->Failed();
+    return r;
 }

@@ -11,7 +11,12 @@
 #include "shell/INetworkHost.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+
+#include <gtest/gtest.h>
+
+class TOutgoingThread;
 
 class TCheckHost : public TQuietNetworkHost {
 public:
@@ -62,4 +67,42 @@ public:
     std::unique_ptr<TFrmErrors> Errors;
     QStringList LastTrace;
     bool LastFailed = false;
+};
+
+// A test against the peers' TLS servers: their CA is trusted while it runs.
+class TPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// The host of the send and post tests: "Sent" besides "In", and the messages
+// handed back to the queue counted.
+class TOutgoingHost : public TCheckHost {
+public:
+    TtwMailbox* Sent = nullptr;
+    int Requeued = 0;
+    TtwMailbox* GetMailbox(const QString& name) override
+    {
+        return name == QStringLiteral("Sent") ? Sent : TCheckHost::GetMailbox(name);
+    }
+    void QueueUnsentMessage(TmsMessage&) override { ++Requeued; }
+};
+
+// A send or post test: the check world with a Sent folder on disk, the host
+// and the task registry, and one thread run to its end.
+class TOutgoingTest : public TPeerTest {
+protected:
+    void SetUp() override;
+
+    struct TResult {
+        bool finished = false, done = false, stored = false, failed = false;
+    };
+    // make gets the new row; the thread is gone afterwards.
+    TResult RunThread(const QString& caption, const std::function<std::unique_ptr<TOutgoingThread>(int row)>& make);
+
+    TCheckWorld World;
+    TOutgoingHost Host;
+    std::unique_ptr<TtwMailbox> Sent;
+    std::unique_ptr<TFrmErrors> Errors;
 };

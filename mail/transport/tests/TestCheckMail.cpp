@@ -6,7 +6,6 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
-#include "mail/transport/CmsConnection.h"
 #include "mail/transport/CCheckSession.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsPOPClient.h"
@@ -67,7 +66,7 @@ QStringList ContentOf(const QByteArray& text)
     return out;
 }
 
-class CheckMail : public ::testing::Test {
+class CheckMail : public TPeerTest {
 protected:
     static void SetUpTestSuite() { Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py"))); }
     static void TearDownTestSuite()
@@ -78,7 +77,7 @@ protected:
 
     void SetUp() override
     {
-        TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile());
+        TPeerTest::SetUp();
         Maildir = Peer->Value(QStringLiteral("home")) + u'/' + QString::fromLatin1(kPeerUser) + QStringLiteral("/Maildir");
         for (const char* sub : {"cur", "new"}) {
             QDir dir(Maildir + u'/' + QString::fromLatin1(sub));
@@ -92,7 +91,6 @@ protected:
         a.POPUser = QString::fromLatin1(kPeerUser);
         a.POPPass = QString::fromLatin1(kPeerPassword);
     }
-    void TearDown() override { TmsConnection::SetExtraCaFile(QString()); }
 
     void Put(int n, const QByteArray& text)
     {

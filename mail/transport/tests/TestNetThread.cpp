@@ -2,6 +2,7 @@
 // user per test: bodies fetched into the mailbox or handed to the controller,
 // the fetch-next chain, marked deletions, uploads, folder lists, a cancel in
 // the middle of a fetch and a refused login.
+#include "CheckTestSupport.h"
 #include "IMAPPeers.h"
 #include "TPeers.h"
 
@@ -16,7 +17,6 @@
 #include "mail/model/IMailboxLevel.h"
 #include "mail/model/IStoreRows.h"
 #include "mail/transport/CNetThread.h"
-#include "mail/transport/CmsConnection.h"
 #include "mail/transport/IMAPMessage.h"
 #include "mail/transport/IMAPSession.h"
 #include "shell/IProgressTasks.h"
@@ -121,13 +121,13 @@ QByteArray Text(const QByteArray& name, int fillerLines = 5)
     return text;
 }
 
-class NetThread : public ::testing::Test {
+class NetThread : public TPeerTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(Peer().Running());
         ASSERT_TRUE(Dir.isValid());
-        TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile());
+        TPeerTest::SetUp();
         SetTransferThreadFactory(&CreateNetThread);
         SetMailTreeHost(&Downloads);
         SetProgressTasks(&Tasks);
@@ -140,7 +140,7 @@ protected:
         SetProgressTasks(nullptr);
         SetMailTreeHost(nullptr);
         SetTransferThreadFactory(nullptr);
-        TmsConnection::SetExtraCaFile(QString());
+        TPeerTest::TearDown();
     }
 
     std::unique_ptr<TtwMailbox> Mailbox(const QString& user)

@@ -5,44 +5,27 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
-#include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/FPostArticle.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class TPostHost : public TCheckHost {
-public:
-    TtwMailbox* Sent = nullptr;
-    TtwMailbox* GetMailbox(const QString& name) override
-    {
-        return name == QStringLiteral("Sent") ? Sent : TCheckHost::GetMailbox(name);
-    }
-};
-
-class PostArticle : public ::testing::Test {
+class PostArticle : public TOutgoingTest {
 protected:
     void SetUp() override
     {
-        TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile());
-        Sent = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
-        Host.Sent = Sent.get();
-        Host.AccountList = World.Accounts.get();
-        Errors = std::make_unique<TFrmErrors>(Host);
+        TOutgoingTest::SetUp();
         TtwAccount& a = World.Account();
         a.Protocol = apNNTP;
         a.POPServer = QStringLiteral("localhost:%1").arg(TPeers::Instance().Nntp().Port(QStringLiteral("nntp")));
     }
-    void TearDown() override { TmsConnection::SetExtraCaFile(QString()); }
 
     std::unique_ptr<TmsMessage> Article(const QByteArray& id)
     {
@@ -58,21 +41,11 @@ protected:
 
     bool Post(const TmsMessage& message, bool* stored)
     {
-        bool done = false, posted = false;
-        const int row = Errors->AddTask(QStringLiteral("Posting article"), nullptr);
-        auto thread = std::make_unique<TPostArticle>(message, row, Host, Errors.get(), PassThrough);
-        thread->OnFinished = [&](const TmsMessage&, bool p, bool s) {
-            done = true;
-            posted = p;
-            *stored = s;
-        };
-        thread->start();
-        QElapsedTimer timer;
-        timer.start();
-        while (!done && timer.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        thread->wait();
-        return posted;
+        const TResult r = RunThread(QStringLiteral("Posting article"), [&](int row) {
+            return std::make_unique<TPostArticle>(message, row, Host, Errors.get(), PassThrough);
+        });
+        *stored = r.stored;
+        return r.done;
     }
 
     QByteArray ReadBack(const QByteArray& id)
@@ -85,10 +58,6 @@ protected:
         return article;
     }
 
-    TCheckWorld World;
-    TPostHost Host;
-    std::unique_ptr<TtwMailbox> Sent;
-    std::unique_ptr<TFrmErrors> Errors;
     TPassThroughFilters PassThrough;
 };
 

@@ -10,12 +10,9 @@
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
-#include "mail/transport/CmsConnection.h"
 #include "mail/transport/FSendMail.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,26 +44,11 @@ private:
     TFilterList FList;
 };
 
-class TSendHost : public TCheckHost {
-public:
-    TtwMailbox* Sent = nullptr;
-    int Requeued = 0;
-    TtwMailbox* GetMailbox(const QString& name) override
-    {
-        return name == QStringLiteral("Sent") ? Sent : TCheckHost::GetMailbox(name);
-    }
-    void QueueUnsentMessage(TmsMessage&) override { ++Requeued; }
-};
-
-class SendMail : public ::testing::Test {
+class SendMail : public TOutgoingTest {
 protected:
     void SetUp() override
     {
-        TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile());
-        Sent = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
-        Host.Sent = Sent.get();
-        Host.AccountList = World.Accounts.get();
-        Errors = std::make_unique<TFrmErrors>(Host);
+        TOutgoingTest::SetUp();
         TtwAccount& a = World.Account();
         a.SMTP = QStringLiteral("127.0.0.1:%1").arg(Peer().Port(QStringLiteral("smtp")));
         a.SMTPAuthType = 0;
@@ -75,7 +57,7 @@ protected:
     void TearDown() override
     {
         SetUiPrompts(nullptr);
-        TmsConnection::SetExtraCaFile(QString());
+        TOutgoingTest::TearDown();
     }
 
     static TPeer& Peer() { return TPeers::Instance().Smtp(); }
@@ -111,22 +93,11 @@ protected:
 
     TResult Send(const TmsMessage& message)
     {
-        TResult r;
-        const int row = Errors->AddTask(QStringLiteral("Sending message"), nullptr);
-        auto thread = std::make_unique<TSendMail>(message, row, Host, Errors.get(), *Filters);
-        thread->OnFinished = [&](const TmsMessage&, bool sent, bool stored) {
-            r.finished = true;
-            r.sent = sent;
-            r.stored = stored;
-        };
-        thread->start();
-        QElapsedTimer timer;
-        timer.start();
-        while (!r.finished && timer.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        thread->wait();
-        Failed = thread->Failed();
-        return r;
+        const TOutgoingTest::TResult r = RunThread(QStringLiteral("Sending message"), [&](int row) {
+            return std::make_unique<TSendMail>(message, row, Host, Errors.get(), *Filters);
+        });
+        Failed = r.failed;
+        return {r.finished, r.done, r.stored};
     }
 
     QList<QByteArray> SentCopies()
@@ -141,10 +112,6 @@ protected:
         return out;
     }
 
-    TCheckWorld World;
-    TSendHost Host;
-    std::unique_ptr<TtwMailbox> Sent;
-    std::unique_ptr<TFrmErrors> Errors;
     TPassThroughFilters PassThrough;
     IMessageFilters* Filters = &PassThrough;
     TRecordingPrompts Prompts;
