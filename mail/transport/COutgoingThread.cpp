@@ -53,6 +53,18 @@ bool TOutgoingThread::Open(const QString& traceHeading, const std::function<void
     return !FCanceled;
 }
 
+void TOutgoingThread::RunWork(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        Trace(QStringLiteral("  * Exception raised: ") + ErrorText(e));
+        FPending = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
+        if (!FCanceled && !FDone)
+            FFailed = true;
+    }
+}
+
 void TOutgoingThread::MarkSent()
 {
     DeleteHeaderField(FMessage->Headers, QStringLiteral("Status"));

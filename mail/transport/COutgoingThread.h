@@ -43,6 +43,9 @@ protected:
     // filters, then readAccount on the main thread (the account's server and
     // what else the protocol needs). False when the thread was stopped.
     bool Open(const QString& traceHeading, const std::function<void()>& readAccount);
+    // Runs the protocol's work: an exception is traced and logged in bold, and
+    // is a failure unless the thread was stopped or the message went out.
+    void RunWork(const std::function<void()>& work);
     // Runs a filter list on the main thread; a "d" left in "Status" skips storage.
     void RunFilters(int list, const QString& errorText);
     // Postsend filters and the copy in Sent, unless a filter said not to store.

@@ -39,14 +39,7 @@ void TPostArticle::run()
 {
     FLog << QStringLiteral("<br><font size=\"+1\">Posting article (") + LogDateTime() +
                 QStringLiteral(")...</font><br><ul>");
-    try {
-        DoPost();
-    } catch (const std::exception& e) {
-        Trace(QStringLiteral("  * Exception raised: ") + ErrorText(e));
-        FPending = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
-        if (!FCanceled && !FDone)
-            FFailed = true;
-    }
+    RunWork([this] { DoPost(); });
     FClient->Close();
     Sync([this] { UpdateProgress(); });
     PublishLog();

@@ -79,14 +79,7 @@ void TSendMail::run()
 {
     FLog << QStringLiteral("<br><font size=\"+1\">") + QStringLiteral("Sending message") + QStringLiteral(" (") +
                 LogDateTime() + QStringLiteral(")...</font><br><ul>");
-    try {
-        DoSend();
-    } catch (const std::exception& e) {
-        Trace(QStringLiteral("  * Exception raised: ") + ErrorText(e));
-        FPending = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
-        if (!FCanceled && !FDone)
-            FFailed = true;
-    }
+    RunWork([this] { DoSend(); });
     // A connection a failed login or transfer left open is closed.
     FClient->Close();
     if ((FFailed || FCanceled) && !FDone)
