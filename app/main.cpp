@@ -19,6 +19,7 @@
 #include "shell/CShellServices.h"
 #include "shell/CSorlaMain.h"
 #include "shell/forms/FCopyProgress.h"
+#include "shell/forms/FHelp.h"
 #include "shell/forms/FPrivacy.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/forms/FWindowKit.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
             return;
         instanceTarget->PrivacyScreenOpen = &TFrmPrivacy::IsOpen;
         instanceTarget->CopyProgressOpen = &TFrmCopyProgress::IsOpen;
+        main->OnShowHelp = [main](const THelpTarget& target) { TFrmHelp::ShowHelp(main->HelpFolder, target); };
         instanceCommands = std::make_unique<TInstanceCommandReceiver>(*instanceTarget);
         InstanceServer().OnCommand = [&](const QString& text) { instanceCommands->WMUser(text); };
     };

@@ -185,4 +185,11 @@ QString GetURLParameters(const QString& version, const QString& name, const QStr
            (name.isEmpty() ? QStringLiteral("0") : name);
 }
 
+QString ProductPageAddress() { return QStringLiteral("https://sorla.example.org/product"); }
+
+QString GetURL(const QString& version, const QString& name, const QString& value)
+{
+    return ProductPageAddress() + GetURLParameters(version, name, value);
+}
+
 } // namespace HelpTexts

@@ -35,5 +35,9 @@ QStringList WrapWords(const QString& text, int width);
 
 // "?version=…&b=…&prod=13&proc=…" for the product's web page.
 QString GetURLParameters(const QString& version, const QString& name, const QString& value);
+// The product's web page, without a query.
+QString ProductPageAddress();
+// The product's web page with the query above.
+QString GetURL(const QString& version, const QString& name, const QString& value);
 
 } // namespace HelpTexts

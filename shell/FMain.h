@@ -35,6 +35,7 @@ class TmsMessage;
 class TIndexItem;
 class TtwMailbox;
 class TTrayAnimation;
+struct THelpTarget;
 
 // A font kept as the settings name it: face and point size.
 struct TFontSpec {
@@ -300,6 +301,21 @@ public:
     void AnimateNewMail();
     void AnimateStop();
     void StopAnimatingNewMail();
+
+    // --- Help and the product's web page (FMainHelp.cpp) ---
+    // Shows a help page or a made page in the help window; the forms bind it.
+    std::function<void(const THelpTarget&)> OnShowHelp;
+    void Contents1Click();
+    void TavoScriptHelp();
+    void HelpOnPath(const QString& file, const QString& anchor = QString());
+    // The page whose title or keywords hold the word; a list of them when
+    // several do, the contents when none does.
+    void HelpOnWord(const QString& word);
+    // Nothing for an empty name.
+    void HelpOnTopic(const QString& topic);
+    QString GetURL(const QString& name, const QString& value) const;
+    void WebSite1Click();
+    void LaunchProductHome();
 
     // --- Save-all and PIM data (FMainSaveAll.cpp) ---
     TPlannerEvents Planner;

@@ -1,5 +1,6 @@
 #include "shell/forms/FHelp.h"
 
+#include "shell/CHelpIndex.h"
 #include "shell/forms/FPopupView.h"
 
 #include <QDir>
@@ -45,11 +46,28 @@ bool TFrmHelp::HelpOnPath(const QString& file, const QString& anchor)
     return true;
 }
 
+void TFrmHelp::ShowMadePage(const QString& html)
+{
+    FPage.clear();
+    HTML->document()->setBaseUrl(QUrl::fromLocalFile(QDir(FHelpFolder).absolutePath() + QLatin1Char('/')));
+    HTML->setHtml(html);
+    show();
+    raise();
+}
+
 TFrmHelp* TFrmHelp::Instance(const QString& helpFolder)
 {
     if (!gHelp)
         gHelp = new TFrmHelp(helpFolder);
     return gHelp;
+}
+
+void TFrmHelp::ShowHelp(const QString& helpFolder, const THelpTarget& target)
+{
+    if (!target.Html.isEmpty())
+        Instance(helpFolder)->ShowMadePage(target.Html);
+    else if (!target.File.isEmpty())
+        Instance(helpFolder)->HelpOnPath(target.File, target.Anchor);
 }
 
 void TFrmHelp::TavoScriptHelp(const QString& helpFolder)
@@ -68,7 +86,8 @@ void TFrmHelp::HotSpotClick(const QString& link)
 {
     const QUrl url(link);
     if (url.isRelative() || url.isLocalFile()) {
-        const QString base = QFileInfo(QDir(FHelpFolder).filePath(FPage)).path();
+        const QString base =
+            FPage.isEmpty() ? FHelpFolder : QFileInfo(QDir(FHelpFolder).filePath(FPage)).path();
         const QString target = url.isLocalFile() ? url.toLocalFile() : QDir(base).filePath(url.path());
         const QString relative = QDir(FHelpFolder).relativeFilePath(target);
         if (!url.path().isEmpty())

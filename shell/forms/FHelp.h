@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class THtmlPopupView;
+struct THelpTarget;
 
 class TFrmHelp : public QWidget {
     Q_OBJECT
@@ -16,10 +17,15 @@ public:
     // Loads file (relative to the help folder) and scrolls to anchor; false
     // when the page is not in the help folder or cannot be read.
     bool HelpOnPath(const QString& file, const QString& anchor = QString());
+    // A page made by the program, its links relative to the help folder.
+    void ShowMadePage(const QString& html);
+    // The help folder's page (empty for a made page).
     QString CurrentPage() const { return FPage; }
 
     // The one help window of the run, made on first use.
     static TFrmHelp* Instance(const QString& helpFolder);
+    // The help window on a page of the folder or a made page.
+    static void ShowHelp(const QString& helpFolder, const THelpTarget& target);
     // The script language's index page.
     static void TavoScriptHelp(const QString& helpFolder);
     // The help's contents page.

@@ -57,4 +57,6 @@ TEST(HelpTexts, WebPageQuery)
 {
     EXPECT_EQ(GetURLParameters("2.0.14 Beta", "web", "200"), "?version=2014&b=200&prod=13&proc=web");
     EXPECT_EQ(GetURLParameters("2.0A", "", ""), "?version=20A&b=0&prod=13&proc=0");
+    EXPECT_EQ(GetURL("2.0.14", "web", "1000"), ProductPageAddress() + "?version=2014&b=1000&prod=13&proc=web");
+    EXPECT_FALSE(ProductPageAddress().contains('?')) << "the query is appended to the address";
 }

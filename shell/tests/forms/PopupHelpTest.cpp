@@ -1,4 +1,5 @@
 #include "FormsTestSupport.h"
+#include "shell/CHelpIndex.h"
 #include "shell/CHelpTexts.h"
 #include "shell/CSkin.h"
 #include "shell/forms/FHelp.h"
@@ -133,5 +134,36 @@ TEST(HelpWindow, PagesOfTheHelpFolderOnly)
     EXPECT_EQ(help->CurrentPage(), "loops.html");
     EXPECT_FALSE(help->HelpOnPath("../secret.html")) << "nothing outside the help folder";
     EXPECT_EQ(help->CurrentPage(), "loops.html");
+    delete help;
+}
+
+TEST(HelpWindow, WordSearchListLeadsToThePages)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("Help");
+    QDir().mkpath(folder + "/sub");
+    auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(folder + "/index.html", "<title>Contents</title><h1>Contents</h1>");
+    write(folder + "/accounts.html", "<title>Mail accounts</title><h1>Accounts</h1>");
+    write(folder + "/sub/servers.html",
+          "<title>Servers</title><meta name=keywords content=\"account, server\"><h1>Servers</h1>");
+
+    TFrmHelp::ShowHelp(folder, HelpIndex::HelpOnWord(folder, "account"));
+    TFrmHelp* help = TFrmHelp::Instance(folder);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_EQ(help->CurrentPage(), "") << "a made page";
+    FormsTest::Screenshot(help, "help-word-list");
+    const QRect servers = help->HTML->cursorRect(help->HTML->document()->find("Servers"));
+    QTest::mouseClick(help->HTML->viewport(), Qt::LeftButton, {}, servers.center() - QPoint(4, 0));
+    EXPECT_EQ(help->CurrentPage(), "sub/servers.html");
+
+    TFrmHelp::ShowHelp(folder, HelpIndex::HelpOnWord(folder, "nothing"));
+    EXPECT_EQ(help->CurrentPage(), "index.html");
+    TFrmHelp::ShowHelp(folder, THelpTarget{});
+    EXPECT_EQ(help->CurrentPage(), "index.html") << "an empty target changes nothing";
     delete help;
 }
