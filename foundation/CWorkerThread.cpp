@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 
+#include <climits>
 #include <condition_variable>
 #include <exception>
 
@@ -22,19 +23,38 @@ struct TSyncCall {
     std::exception_ptr Error;
 };
 
-// Waiters wake on completion, on their token's cancel and on shutdown.
+// Waiters wake on completion, on their token's cancel and on shutdown. A
+// waiter is listed only while it waits, so the list never outlives a call.
 std::mutex gWaitersLock;
-std::vector<std::weak_ptr<TSyncCall>> gWaiters;
+std::vector<TSyncCall*> gWaiters;
 
 void WakeAllWaiters()
 {
     std::lock_guard guard(gWaitersLock);
-    for (auto& weak : gWaiters)
-        if (auto call = weak.lock()) {
-            std::lock_guard callGuard(call->Lock);
-            call->Done.notify_all();
-        }
+    for (TSyncCall* call : gWaiters) {
+        std::lock_guard callGuard(call->Lock);
+        call->Done.notify_all();
+    }
 }
+
+class TListedWaiter {
+public:
+    explicit TListedWaiter(TSyncCall* call) : Call(call)
+    {
+        std::lock_guard guard(gWaitersLock);
+        gWaiters.push_back(Call);
+    }
+    ~TListedWaiter()
+    {
+        std::lock_guard guard(gWaitersLock);
+        std::erase(gWaiters, Call);
+    }
+    TListedWaiter(const TListedWaiter&) = delete;
+    TListedWaiter& operator=(const TListedWaiter&) = delete;
+
+private:
+    TSyncCall* Call;
+};
 
 // Every worker that exists, for the program's end.
 std::mutex gWorkersLock;
@@ -44,18 +64,27 @@ std::vector<TWorkerThread*> RunningWorkers()
 {
     std::lock_guard guard(gWorkersLock);
     std::vector<TWorkerThread*> running;
+    // Not isRunning(): that turns false while the thread still runs its
+    // finished() handlers.
     for (TWorkerThread* worker : gWorkers)
-        if (worker->isRunning())
+        if (!worker->wait(QDeadlineTimer(0)))
             running.push_back(worker);
     return running;
 }
 
-void Register(const std::shared_ptr<TSyncCall>& call)
+// Held while a call is posted and taken by the call when it runs, so that the
+// race checker sees what Qt's uninstrumented event queue already orders: the
+// poster's writes come before the call.
+std::mutex gPostLock;
+
+template <typename Fn>
+void PostToMainThread(Fn&& fn)
 {
-    std::lock_guard guard(gWaitersLock);
-    std::erase_if(gWaiters, [](const auto& w) { return w.expired(); });
-    gWaiters.push_back(call);
+    std::lock_guard guard(gPostLock);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<Fn>(fn), Qt::QueuedConnection);
 }
+
+void SeePosted() { std::lock_guard guard(gPostLock); }
 
 } // namespace
 
@@ -95,6 +124,9 @@ void TCancelToken::RemoveOnCancel(int id)
 
 TWorkerThread::TWorkerThread() : Token(std::make_shared<TCancelToken>())
 {
+    // Emitted on the worker's own thread after run() returns.
+    connect(this, &QThread::finished, this, [this] { RunEnded.store(true, std::memory_order_release); },
+            Qt::DirectConnection);
     std::lock_guard guard(gWorkersLock);
     gWorkers.push_back(this);
 }
@@ -110,6 +142,19 @@ TWorkerThread::~TWorkerThread()
 }
 
 void TWorkerThread::Cancel() { Token->Cancel(); }
+
+bool TWorkerThread::wait(QDeadlineTimer deadline)
+{
+    if (!QThread::wait(deadline))
+        return false;
+    (void)RunEnded.load(std::memory_order_acquire);
+    return true;
+}
+
+bool TWorkerThread::wait(unsigned long ms)
+{
+    return wait(ms == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms));
+}
 
 void TWorkerThread::CancelAndJoin()
 {
@@ -128,8 +173,10 @@ bool TWorkerThread::Synchronize(const std::function<void()>& fn)
         return false;
 
     auto call = std::make_shared<TSyncCall>();
-    Register(call);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [call, fn] {
+    // Leaves the list only after the lock below is released (lock order).
+    const TListedWaiter listed(call.get());
+    PostToMainThread([call, fn] {
+        SeePosted();
         {
             std::lock_guard guard(call->Lock);
             if (call->Abandoned)
@@ -146,7 +193,7 @@ bool TWorkerThread::Synchronize(const std::function<void()>& fn)
         call->Finished = true;
         call->Error = error;
         call->Done.notify_all();
-    }, Qt::QueuedConnection);
+    });
 
     std::unique_lock guard(call->Lock);
     // Once fn has started it may use the caller's stack, so wait for it to end.
@@ -165,7 +212,10 @@ bool TWorkerThread::Synchronize(const std::function<void()>& fn)
 
 void TWorkerThread::Queue(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+    PostToMainThread([fn = std::move(fn)] {
+        SeePosted();
+        fn();
+    });
 }
 
 void TWorkerThread::BeginShutdown()

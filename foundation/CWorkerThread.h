@@ -1,6 +1,7 @@
 // Base of every background worker: a thread with a cancel token and a
 // Synchronize that runs a function on the main thread and waits for it.
 #pragma once
+#include <QDeadlineTimer>
 #include <QStringList>
 #include <QThread>
 
@@ -36,6 +37,13 @@ public:
     std::shared_ptr<TCancelToken> CancelToken() const { return Token; }
     bool Terminated() const { return Token->IsCanceled(); }
 
+    // QThread's wait, plus an ordering the race checker can see: what run()
+    // wrote is visible once it returns true. Qt's internal locks are not
+    // instrumented in a distribution build, so without this every read of a
+    // worker's result after the join would be reported as a race.
+    bool wait(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    bool wait(unsigned long ms);
+
     // Asks the worker to stop; pending and future Synchronize calls return false.
     void Cancel();
 
@@ -65,4 +73,5 @@ protected:
 
 private:
     std::shared_ptr<TCancelToken> Token;
+    std::atomic<bool> RunEnded {false};
 };

@@ -397,11 +397,13 @@ private:
     IUiServices& FUi;
     TShellServices FServices;
     TStartEnvironment FEnvironment;
+    // Declared first, freed last: mailboxes still freed by the destructor
+    // (those a stuck worker kept) call their host while they go.
+    std::unique_ptr<TMainStoreHost> FStoreHost;
     std::unique_ptr<TtwAccounts> FAccounts;
     std::unique_ptr<TIniFile32> FPositionFile;
     std::unique_ptr<TmsRas> FRas;
     std::unique_ptr<IMailStore> FMailStore;
-    std::unique_ptr<TMainStoreHost> FStoreHost;
     std::unique_ptr<TMainNetworkHost> FNetworkHost;
     std::unique_ptr<TTrayAnimation> FTrayAnimation;
     QString FLetters;

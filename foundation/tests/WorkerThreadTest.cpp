@@ -78,12 +78,32 @@ TEST(WorkerThread, ExceptionsAndDirectCalls)
         }
     } thrower;
     thrower.start();
-    ServeUntil([&] { return thrower.isFinished(); });
+    ServeUntil([&] { return thrower.wait(QDeadlineTimer(0)); });
     EXPECT_TRUE(thrower.Caught);
 
     bool ran = false;
     EXPECT_TRUE(thrower.Synchronize([&] { ran = true; })) << "on the main thread it runs at once";
     EXPECT_TRUE(ran);
+}
+
+// A worker whose run() has returned still runs its finished() handlers on its
+// own thread; the program's end must wait for them too.
+TEST(WorkerThread, CancelAllWaitsForFinishedHandlers)
+{
+    class Quick : public TWorkerThread {
+    protected:
+        void run() override {}
+    } worker;
+    worker.setObjectName(QStringLiteral("quick"));
+    std::atomic<bool> handlerDone {false};
+    QObject::connect(&worker, &QThread::finished, &worker, [&] {
+        QThread::msleep(300);
+        handlerDone = true;
+    }, Qt::DirectConnection);
+    worker.start();
+    EXPECT_TRUE(TWorkerThread::CancelAllAndWait(5000).isEmpty());
+    EXPECT_TRUE(handlerDone) << "returned while the finished() handler still ran";
+    EXPECT_EQ(TWorkerThread::CancelAllAndWait(0), QStringList()) << "a worker that ended is not named";
 }
 
 TEST(WorkerThread, CancelCallbacksRunOnceAndAtOnceWhenLate)
