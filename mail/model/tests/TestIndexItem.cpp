@@ -369,7 +369,7 @@ TEST(IndexFile, HandMadeFiles)
     Bytes wide;
     wide.i8(1).tag(1).i8(2).tag(1);
     wide.d += AppendV1Record(Bytes(), false).d.mid(1);
-    wide.d.replace(QByteArray("\x06\x0bOld subject"), QByteArray("\x12\x02\0\0\0\xe9\0\x20\x26", 13));
+    wide.d.replace(QByteArray("\x06\x0bOld subject"), QByteArray("\x12\x02\0\0\0\xe9\0\x20\x26", 9));
     OwnedItems out;
     EXPECT_FALSE(ReadAll(wide.d + QByteArray(1, 0), out)) << "version 2 record without its last two values";
 }
