@@ -38,7 +38,7 @@ tsan() {
     export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp second_deadlock_stack=1 history_size=4"
     run "$b/foundation/sorla_foundation_tests" 'WorkerThread.*:MailboxFilesTest.AppendLines*'
     # The crash test that kills its child at random moments needs the child's
-    # normal speed; the batch one runs here.
+    # normal speed (in both runs); the batch one runs here.
     run "$b/mail/model/sorla_mail_model_tests" 'MailboxCopyTest.*:MailboxCrash.KilledDuringBatch*:ServerMailboxTest.*:ServerPassword.*'
     run "$b/shell/sorla_shell_tests" 'Close.*'
     unset TSAN_OPTIONS
@@ -50,7 +50,7 @@ asan() {
     export ASAN_OPTIONS="detect_leaks=1 detect_stack_use_after_return=1 strict_init_order=1"
     export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
     run "$b/foundation/sorla_foundation_tests" '*'
-    run "$b/mail/model/sorla_mail_model_tests" '*'
+    run "$b/mail/model/sorla_mail_model_tests" '*-MailboxCrash.KilledAtRandomMoments*'
     run "$b/shell/sorla_shell_tests" "*-$(window_suites)"
     unset ASAN_OPTIONS UBSAN_OPTIONS
 }

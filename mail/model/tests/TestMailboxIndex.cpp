@@ -118,7 +118,8 @@ TEST_F(MailboxIndexTest, EmptyIdbFallsBackToIdx)
         for (TIndexItem* e : box->Items)
             idx += e->WriteLegacyIndexLine().toUtf8() + "\r\n";
         WriteAll(File("Box.idx"), idx);
-        box->Items.clear(); // forget without saving
+        qDeleteAll(box->Items); // forget without saving
+        box->Items.clear();
         box->IndexLoaded = false;
         box->IndexSaved = true;
     }
