@@ -7,6 +7,7 @@
 #include "mail/model/CMailbox.h"
 #include "shell/IMailStore.h"
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -33,16 +34,28 @@ bool ByFolder(const QList<TIndexItem*>& selection, TBatches& batches)
     return complete;
 }
 
+QList<TIndexItem*> SelectionOf(const std::function<QList<TIndexItem*>()>& selected)
+{
+    return selected ? selected() : QList<TIndexItem*>();
+}
+
+enum class TTargetCheck { NothingToDo, Refused, Go };
+
+TTargetCheck CheckTarget(const QList<TIndexItem*>& selection, const TtwMailbox* target)
+{
+    if (!target || selection.isEmpty())
+        return TTargetCheck::NothingToDo;
+    // Uploads to server folders belong to the online folders.
+    return target->StoreType == stLocal ? TTargetCheck::Go : TTargetCheck::Refused;
+}
+
 } // namespace
 
 bool TFrmMain::MoveSelected(TtwMailbox* target)
 {
-    const QList<TIndexItem*> selection = SelectedMessages ? SelectedMessages() : QList<TIndexItem*>();
-    if (!target || selection.isEmpty())
-        return true;
-    // Uploads to server folders belong to the online folders.
-    if (target->StoreType != stLocal)
-        return false;
+    const QList<TIndexItem*> selection = SelectionOf(SelectedMessages);
+    if (const TTargetCheck check = CheckTarget(selection, target); check != TTargetCheck::Go)
+        return check == TTargetCheck::NothingToDo;
     TBatches batches;
     if (!ByFolder(selection, batches))
         return false;
@@ -54,11 +67,9 @@ bool TFrmMain::MoveSelected(TtwMailbox* target)
 
 bool TFrmMain::CopySelected(TtwMailbox* target)
 {
-    const QList<TIndexItem*> selection = SelectedMessages ? SelectedMessages() : QList<TIndexItem*>();
-    if (!target || selection.isEmpty())
-        return true;
-    if (target->StoreType != stLocal)
-        return false;
+    const QList<TIndexItem*> selection = SelectionOf(SelectedMessages);
+    if (const TTargetCheck check = CheckTarget(selection, target); check != TTargetCheck::Go)
+        return check == TTargetCheck::NothingToDo;
     TBatches batches;
     bool complete = ByFolder(selection, batches);
     for (const auto& [holder, entries] : std::as_const(batches))
@@ -69,7 +80,7 @@ bool TFrmMain::CopySelected(TtwMailbox* target)
 
 bool TFrmMain::DeleteSelected()
 {
-    const QList<TIndexItem*> selection = SelectedMessages ? SelectedMessages() : QList<TIndexItem*>();
+    const QList<TIndexItem*> selection = SelectionOf(SelectedMessages);
     TBatches batches;
     bool complete = ByFolder(selection, batches);
     TtwMailbox* trash = MailStore()->SystemMailbox(mtTrash);
