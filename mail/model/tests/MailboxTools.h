@@ -1,6 +1,8 @@
 // Folders, levels and messages for the mailbox tests.
 #pragma once
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/model/IMailboxLevel.h"
 
 #include <QByteArray>
@@ -22,6 +24,20 @@ public:
     QString Dir, Root;
     TtwMailbox* Owner;
 };
+
+// A folder of level whose loaded index holds total entries, the first unread of them unread.
+inline TtwMailbox* AddCountedMailbox(TtwMailboxes& level, const QString& name, int type, int total, int unread)
+{
+    TtwMailbox* box = level.AddMailbox(name, type, 0);
+    box->IndexLoaded = true;
+    for (int i = 0; i < total; ++i) {
+        auto* entry = new TIndexItem;
+        entry->Mailbox = box;
+        entry->Unread = i < unread;
+        box->Items.append(entry);
+    }
+    return box;
+}
 
 // A message as a mail client sends it; n makes subject, id and body distinct.
 QByteArray SampleMessageText(int n, const QByteArray& extraHeaders = {}, const QByteArray& body = {});

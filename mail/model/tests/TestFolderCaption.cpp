@@ -1,6 +1,7 @@
 // Folder-tree rows: caption markup, emphasis, count columns and icons.
 #include "FakeRows.h"
 #include "MailboxFixture.h"
+#include "MailboxTools.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/model/ITransferThread.h"
@@ -30,15 +31,7 @@ protected:
     }
     TtwMailbox* Box(const QString& name, int type, int total, int unread, TtwMailboxes* level = nullptr)
     {
-        TtwMailbox* box = (level ? level : &Tree)->AddMailbox(name, type, 0);
-        box->IndexLoaded = true;
-        for (int i = 0; i < total; ++i) {
-            auto* entry = new TIndexItem;
-            entry->Mailbox = box;
-            entry->Unread = i < unread;
-            box->Items.append(entry);
-        }
-        return box;
+        return AddCountedMailbox(level ? *level : Tree, name, type, total, unread);
     }
     TFakeFolderRow* Row(TtwMailbox* box, TFakeFolderRow* parent = nullptr)
     {

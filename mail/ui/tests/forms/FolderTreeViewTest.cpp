@@ -5,6 +5,7 @@
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/IStoreRows.h"
+#include "mail/model/tests/MailboxTools.h"
 #include "mail/model/tests/TreeHostFake.h"
 #include "mail/ui/CFolderRowColours.h"
 #include "mail/ui/forms/FFolderTree.h"
@@ -28,15 +29,7 @@ protected:
     }
     TtwMailbox* Box(const QString& name, int type, int total, int unread, TtwMailboxes* level = nullptr)
     {
-        TtwMailbox* box = (level ? level : &Tree)->AddMailbox(name, type, 0);
-        box->IndexLoaded = true;
-        for (int i = 0; i < total; ++i) {
-            auto* entry = new TIndexItem;
-            entry->Mailbox = box;
-            entry->Unread = i < unread;
-            box->Items.append(entry);
-        }
-        return box;
+        return AddCountedMailbox(level ? *level : Tree, name, type, total, unread);
     }
 
     QTemporaryDir Dir;
