@@ -1,7 +1,7 @@
 // Draws the program's own artwork into shell/resources/artwork: the splash
 // picture, the tray frames and the folder icons. The pictures are committed;
 // run this again only to change them:
-//   g++ -std=c++20 -fPIC MakeArtwork.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make-artwork
+//   g++ -std=c++20 -fPIC tools/artwork/forms/MakeArtwork.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make-artwork
 //   QT_QPA_PLATFORM=offscreen /tmp/make-artwork shell/resources/artwork
 #include <QFont>
 #include <QGuiApplication>
