@@ -1,6 +1,7 @@
 // The sorla program: binds the implementations of the interfaces the shell
 // declares and runs the program block with the window kit. Subsystems that
 // are not there yet are the shell's absent services.
+#include "app/CAutomationBindings.h"
 #include "app/CFrameShownReport.h"
 #include "app/CNetworkBindings.h"
 #include "app/CWindowBindings.h"
@@ -71,11 +72,14 @@ int main(int argc, char** argv)
     services.UpdateCheck = &program;
     TNetworkBindings network;
     services.MailCheck = &network.MailCheck;
+    TAutomationBindings automation(ui);
+    services.Scripts = &automation;
     std::unique_ptr<TMainVariables> variables;
     std::unique_ptr<TMainInstanceTarget> instanceTarget;
     std::unique_ptr<TInstanceCommandReceiver> instanceCommands;
     const auto bind = [&](TFrmMain* main) {
         network.Bind(main);
+        automation.Bind(main);
         variables.reset(main ? new TMainVariables(*main) : nullptr);
         SetVariableSources(variables.get());
         SetMailStoreHost(main ? &main->StoreHost() : nullptr);

@@ -1,0 +1,62 @@
+#include "app/CAutomationBindings.h"
+
+#include "automation/CScriptHosts.h"
+#include "automation/CScriptsService.h"
+#include "automation/FParser.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+
+TAutomationBindings::TAutomationBindings(TFormUiServices& ui) : FUi(ui) {}
+
+TAutomationBindings::~TAutomationBindings() { Bind(nullptr); }
+
+void TAutomationBindings::Bind(TFrmMain* main)
+{
+    FService.reset();
+    FParser.reset();
+    FHost.reset();
+    if (!main)
+        return;
+    FHost = std::make_unique<TMainScriptHost>(*main);
+    FHost->OnRunStarted = [this] { HookEscape(); };
+    FHost->OnSecondaryProgress = [this](int percent) {
+        if (TFrmApp* frame = FUi.Frame())
+            frame->SetSecondaryProgress(percent);
+    };
+    FParser = std::make_unique<TFrmParser>(*FHost);
+    FService = std::make_unique<TScriptsService>(*FParser);
+}
+
+// The frame's Escape ends a run; the handler stays and acts only while one is on.
+void TAutomationBindings::HookEscape()
+{
+    TFrmApp* frame = FUi.Frame();
+    if (!frame || frame == FEscapeFrame)
+        return;
+    FEscapeFrame = frame;
+    frame->EscapeHandlers.append([this] { return FParser && FParser->RequestEscape(); });
+}
+
+void TAutomationBindings::RunScriptFile(const QString& fileName, int runMode)
+{
+    if (FService)
+        FService->RunScriptFile(fileName, runMode);
+}
+
+void TAutomationBindings::RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
+                                       int runMode)
+{
+    if (FService)
+        FService->RunOnMessage(scriptName, message, mailboxPath, runMode);
+}
+
+void TAutomationBindings::StopScript()
+{
+    if (FService)
+        FService->StopScript();
+}
+
+bool TAutomationBindings::Busy() const
+{
+    return FService && FService->Busy();
+}

@@ -1,0 +1,42 @@
+// The scripts side bound to the controller: the interpreter on the
+// controller's folders and accounts, the scripts service the controller
+// calls, and the frame's Escape key and progress during a run.
+#pragma once
+#include "shell/IPimServices.h"
+
+#include <QPointer>
+#include <memory>
+
+class TFormUiServices;
+class TFrmApp;
+class TFrmMain;
+class TFrmParser;
+class TMainScriptHost;
+class TScriptsService;
+
+class TAutomationBindings final : public IScripts {
+public:
+    explicit TAutomationBindings(TFormUiServices& ui);
+    ~TAutomationBindings() override;
+
+    // Binds to the controller, or unbinds with none. Until bound the
+    // service runs nothing.
+    void Bind(TFrmMain* main);
+    TFrmParser* Parser() const { return FParser.get(); }
+
+    void RunScriptFile(const QString& fileName, int runMode) override;
+    void RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
+                      int runMode) override;
+    void StopScript() override;
+    QStringList SaveBuiltIn(const QString&) override { return {}; }
+    bool Busy() const override;
+
+private:
+    void HookEscape();
+
+    TFormUiServices& FUi;
+    std::unique_ptr<TMainScriptHost> FHost;
+    std::unique_ptr<TFrmParser> FParser;
+    std::unique_ptr<TScriptsService> FService;
+    QPointer<TFrmApp> FEscapeFrame;
+};

@@ -1,0 +1,98 @@
+#include "automation/CScriptHosts.h"
+
+#include "mail/model/CMailbox.h"
+#include "shell/FMain.h"
+#include "shell/IProgressTasks.h"
+#include "shell/IUiServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+QString WithSlash(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+} // namespace
+
+TScriptFolders TMainScriptHost::Folders() const
+{
+    TScriptFolders f;
+    f.Data = Main.DataFolder;
+    f.Temp = Main.TempFolder;
+    f.Mail = Main.MailFolder;
+    f.Attach = Main.AttachFolder;
+    f.Address = Main.AddressFolder;
+    f.Scripts = Main.ScriptsFolder;
+    f.Signatures = Main.SignaturesFolder;
+    f.Templates = Main.TemplatesFolder;
+    f.Icons = Main.IconsFolder;
+    f.Users = WithSlash(QDir(Main.BaseDataFolder).absoluteFilePath(Main.UsersFolder));
+    f.Help = Main.HelpFolder;
+    f.Skins = Main.SkinsFolder;
+    return f;
+}
+
+QString TMainScriptHost::CurrentMailbox() const
+{
+    const TtwMailbox* shown = Main.Ui().ShownMailbox();
+    return shown ? shown->GetPath(false, false) : QString();
+}
+
+TtwAccounts* TMainScriptHost::Accounts() const
+{
+    return Main.Accounts();
+}
+
+TtwAccount* TMainScriptHost::DefaultAccount() const
+{
+    return Main.VerifyDefaultAccount() ? Main.DefaultAccount : nullptr;
+}
+
+bool TMainScriptHost::Online() const
+{
+    const IProgressTasks* tasks = ProgressTasks();
+    return tasks && tasks->Busy();
+}
+
+void TMainScriptHost::SetSecondaryProgress(int percent)
+{
+    if (OnSecondaryProgress)
+        OnSecondaryProgress(percent);
+}
+
+void TMainScriptHost::KeepAlive()
+{
+    QCoreApplication::processEvents();
+}
+
+void TMainScriptHost::RunStarted()
+{
+    if (OnRunStarted)
+        OnRunStarted();
+}
+
+void TMainScriptHost::RunEnded()
+{
+    if (OnRunEnded)
+        OnRunEnded();
+}
+
+TConsoleScriptHost::TConsoleScriptHost(const QString& dataFolder)
+{
+    const QString data = WithSlash(QDir(dataFolder).absolutePath());
+    FFolders.Data = data;
+    FFolders.Temp = WithSlash(QDir::tempPath());
+    FFolders.Mail = data + QStringLiteral("Mail/");
+    FFolders.Attach = data + QStringLiteral("Attachments/");
+    FFolders.Address = data + QStringLiteral("Addresses/");
+    FFolders.Scripts = data + QStringLiteral("Scripts/");
+    FFolders.Signatures = data + QStringLiteral("Signatures/");
+    FFolders.Templates = data + QStringLiteral("Templates/");
+    FFolders.Icons = data + QStringLiteral("Icons/");
+    FFolders.Users = data + QStringLiteral("Users/");
+    FFolders.Help = data + QStringLiteral("Help/");
+    FFolders.Skins = data + QStringLiteral("Skins/");
+}

@@ -1,0 +1,42 @@
+// The two hosts of the interpreter: the running program's controller, and a
+// headless one over a data folder (the benchmark tool and the tests).
+#pragma once
+#include "automation/IScriptHost.h"
+
+#include <functional>
+
+class TFrmMain;
+
+class TMainScriptHost : public IScriptHost {
+public:
+    explicit TMainScriptHost(TFrmMain& main) : Main(main) {}
+
+    TScriptFolders Folders() const override;
+    QString CurrentMailbox() const override;
+    TtwAccounts* Accounts() const override;
+    TtwAccount* DefaultAccount() const override;
+    bool Online() const override;
+    void SetSecondaryProgress(int percent) override;
+    // Pending events run, so windows, timers and Escape stay alive.
+    void KeepAlive() override;
+    void RunStarted() override;
+    void RunEnded() override;
+
+    // The frame's part, bound by the program when its frame exists.
+    std::function<void(int)> OnSecondaryProgress;
+    std::function<void()> OnRunStarted;
+    std::function<void()> OnRunEnded;
+
+    TFrmMain& Main;
+};
+
+class TConsoleScriptHost : public IScriptHost {
+public:
+    // The folders below dataFolder as a new data folder names them.
+    explicit TConsoleScriptHost(const QString& dataFolder);
+    TScriptFolders Folders() const override { return FFolders; }
+    TScriptFolders& EditFolders() { return FFolders; }
+
+private:
+    TScriptFolders FFolders;
+};

@@ -1,0 +1,212 @@
+#include "automation/CScriptText.h"
+
+#include "automation/CScriptErrors.h"
+#include "foundation/CCodePages.h"
+
+#include <QStringDecoder>
+
+namespace ScriptText {
+
+bool IsBlank(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b <= 0x20 || b == 0x7F;
+}
+
+bool IsOperator(char c)
+{
+    return c == '!' || c == '<' || c == '=' || c == '>' || c == '^';
+}
+
+bool IsVariableToken(const QByteArray& token)
+{
+    return !token.isEmpty() && (token[0] == '$' || token[0] == '#' || token[0] == '&');
+}
+
+QByteArray TrimBlanks(const QByteArray& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    return text.mid(first, last - first);
+}
+
+bool SameText(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && qstrnicmp(a.constData(), b.constData(), a.size()) == 0;
+}
+
+QByteArrayList SplitLines(const QByteArray& text)
+{
+    QByteArrayList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QByteArrayList DecodeScriptFile(const QByteArray& data)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(data);
+    if (!utf8.hasError())
+        return SplitLines(data);
+    return SplitLines(CodePages::CodePageToUtf8(data, CodePages::SystemCodePage()));
+}
+
+} // namespace ScriptText
+
+using namespace ScriptText;
+
+void GetTokens(const QByteArray& line, QByteArrayList& tokens)
+{
+    const qsizetype n = line.size();
+    qsizetype p = 0;
+    while (p < n) {
+        while (p < n && IsBlank(line[p]))
+            ++p;
+        if (p < n && line[p] == '{') {
+            const qsizetype close = line.indexOf('}', p);
+            p = close < 0 ? n : close + 1;
+        }
+        QByteArray token;
+        if (p < n && line[p] == '"') {
+            const qsizetype start = p++;
+            while (p < n && !(line[p] == '"' && line[p - 1] != '\\'))
+                ++p;
+            token = line.mid(start, p - start);
+            if (p < n)
+                ++p;
+        } else if (p < n && IsOperator(line[p])) {
+            token = line.mid(p++, 1);
+        } else {
+            const qsizetype start = p;
+            while (p < n && !IsBlank(line[p]) && !IsOperator(line[p]))
+                ++p;
+            token = line.mid(start, p - start);
+        }
+        if (!token.isEmpty())
+            tokens.append(token);
+    }
+}
+
+void ProcessString(QByteArray& text)
+{
+    if (text.startsWith('"'))
+        text.remove(0, 1);
+    if (!text.contains('\\'))
+        return;
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\\' && (next == '\\' || next == '"')) {
+            out.append(next);
+            ++i;
+        } else if (c == '\\' && (next == 'n' || next == 'N')) {
+            out.append("\r\n");
+            ++i;
+        } else {
+            out.append(c);
+        }
+    }
+    text = out;
+}
+
+QByteArray TokensToStr(const QByteArrayList& tokens)
+{
+    QByteArray text;
+    for (const QByteArray& token : tokens) {
+        text += token;
+        text += ' ';
+    }
+    return text;
+}
+
+namespace {
+
+QByteArray CondenseLine(const QByteArray& line)
+{
+    QByteArray out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"' && (i == 0 || line[i - 1] != '\\'))
+            quoted = !quoted;
+        const bool dropped = !quoted && IsBlank(c)
+                             && (out.isEmpty() || i + 1 == line.size() || IsBlank(line[i + 1]));
+        if (!dropped)
+            out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
+void CondenseSpaces(QByteArrayList& lines)
+{
+    for (QByteArray& line : lines)
+        line = CondenseLine(line);
+}
+
+void RemoveBlankLines(QByteArrayList& lines)
+{
+    for (qsizetype i = lines.size() - 2; i >= 0; --i)
+        if (lines[i].isEmpty())
+            lines.removeAt(i);
+}
+
+bool StringToBool(const QByteArray& text)
+{
+    return !(SameText(text, "0") || SameText(text, "false") || SameText(text, "off") || SameText(text, "no"));
+}
+
+QByteArray BoolToStr(bool value)
+{
+    return value ? QByteArray("1") : QByteArray("0");
+}
+
+bool ReadScriptInteger(const QByteArray& text, int* value)
+{
+    const QByteArray t = TrimBlanks(text);
+    qsizetype i = 0;
+    const bool negative = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+        ++i;
+    if (i == t.size())
+        return false;
+    qint64 number = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+        number = number * 10 + (t[i] - '0');
+        if (number > qint64(2147483648LL))
+            return false;
+    }
+    number = negative ? -number : number;
+    if (number > 2147483647LL)
+        return false;
+    *value = int(number);
+    return true;
+}
+
+int ScriptIntegerOf(const QByteArray& text)
+{
+    int value = 0;
+    if (!ReadScriptInteger(text, &value))
+        throw ESyntaxError(QLatin1Char('\'') + QString::fromUtf8(text) + QStringLiteral("' is not a valid integer value"));
+    return value;
+}

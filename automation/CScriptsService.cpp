@@ -1,0 +1,95 @@
+#include "automation/CScriptsService.h"
+
+#include "automation/CScriptErrors.h"
+#include "automation/FParser.h"
+#include "foundation/IUiPrompts.h"
+#include "mail/model/CmsErrors.h"
+#include "shell/IProgressTasks.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kDebugRunMode = 7;
+constexpr int kCommandLineRunMode = 6;
+constexpr int kMenuRunMode = 5;
+
+} // namespace
+
+bool TScriptsService::IsUserStarted(int runMode)
+{
+    return runMode == kMenuRunMode || runMode == kCommandLineRunMode || runMode == kDebugRunMode;
+}
+
+void TScriptsService::RunScriptFile(const QString& fileName, int runMode)
+{
+    QString path = fileName;
+    if (!QFileInfo(path).isFile())
+        path = FParser.ScriptFileOf(fileName.endsWith(QLatin1String(".tav"), Qt::CaseInsensitive)
+                                        ? fileName.chopped(4)
+                                        : fileName);
+    const QFileInfo info(path);
+    // Outside the scripts folder the settings file is found beside the script.
+    const bool inScripts = info.absolutePath() + u'/' == FParser.Host().Folders().Scripts;
+    const QString name = inScripts ? info.completeBaseName() : info.absolutePath() + u'/' + info.completeBaseName();
+    TmsMessage message;
+    Run(path, name, &message, QString(), runMode);
+}
+
+void TScriptsService::RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
+                                   int runMode)
+{
+    TmsMessage empty;
+    Run(FParser.ScriptFileOf(scriptName), scriptName, message ? message : &empty, mailboxPath, runMode);
+}
+
+void TScriptsService::StopScript()
+{
+    FParser.RequestStop();
+}
+
+bool TScriptsService::Busy() const
+{
+    return FParser.Busy;
+}
+
+void TScriptsService::Run(const QString& path, const QString& scriptName, TmsMessage* message,
+                          const QString& mailboxPath, int runMode)
+{
+    if (FParser.Busy)
+        return;
+    if (!QFileInfo(path).isFile()) {
+        LogLine(QStringLiteral("Script not found: ") + scriptName);
+        return;
+    }
+    try {
+        FParser.RunFile(path, scriptName, message, mailboxPath, runMode, runMode == 1);
+    } catch (const ESyntaxError& e) {
+        ReportError(scriptName, e.Message(), runMode);
+    } catch (const EmsLibraryError& e) {
+        ReportError(scriptName, e.Message(), runMode);
+    } catch (const std::exception& e) {
+        ReportError(scriptName, QString::fromLocal8Bit(e.what()), runMode);
+    }
+}
+
+// "Script work.tav, line 12: If #a = abc then x — 'abc' is not a valid integer value"
+void TScriptsService::ReportError(const QString& scriptName, const QString& text, int runMode)
+{
+    const QString report = QStringLiteral("Script %1.tav, line %2: %3 \u2014 %4")
+                                .arg(QFileInfo(scriptName).fileName())
+                                .arg(FParser.LineNumber)
+                                .arg(QString::fromUtf8(FParser.StatementText).trimmed(), text);
+    if (IsUserStarted(runMode)) {
+        UiPrompts().ShowMessage(report, TMessageKind::Error);
+        return;
+    }
+    LogLine(report);
+    UiPrompts().SetStatusText(0, report);
+}
+
+void TScriptsService::LogLine(const QString& text)
+{
+    if (IProgressTasks* tasks = ProgressTasks())
+        tasks->AppendLog({text.toHtmlEscaped()});
+}

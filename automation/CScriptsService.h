@@ -1,0 +1,33 @@
+// The scripts service the controller calls: script files run on messages
+// through the interpreter, and a run that ends on an error reported where
+// its starter will see it.
+#pragma once
+#include "shell/IPimServices.h"
+
+class TFrmParser;
+
+class TScriptsService final : public IScripts {
+public:
+    explicit TScriptsService(TFrmParser& parser) : FParser(parser) {}
+
+    // A script file given by path ("/r", a second instance); a bare name is
+    // looked for in the scripts folder.
+    void RunScriptFile(const QString& fileName, int runMode) override;
+    void RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
+                      int runMode) override;
+    void StopScript() override;
+    QStringList SaveBuiltIn(const QString&) override { return {}; }
+    bool Busy() const override;
+
+    // Runs the user started show their errors in a box; the others (filters,
+    // events) write them to the network log.
+    static bool IsUserStarted(int runMode);
+
+private:
+    void Run(const QString& path, const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
+             int runMode);
+    void ReportError(const QString& scriptName, const QString& text, int runMode);
+    void LogLine(const QString& text);
+
+    TFrmParser& FParser;
+};

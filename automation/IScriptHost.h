@@ -1,0 +1,55 @@
+// What a run needs of the program around the interpreter: its folders, the
+// mailbox and address book on show, the accounts, the frame's progress and a
+// chance to process events. The controller's host is TMainScriptHost; the
+// headless one answers from a data folder and processes nothing.
+#pragma once
+#include <QString>
+
+class TtwAccount;
+class TtwAccounts;
+
+// Native folders, each with a trailing "/".
+struct TScriptFolders {
+    QString Data, Temp, Mail, Attach, Address, Scripts, Signatures, Templates, Icons, Users, Help, Skins;
+};
+
+class IScriptHost {
+public:
+    virtual ~IScriptHost() = default;
+    virtual TScriptFolders Folders() const = 0;
+    // The file of the mailbox shown in the message list; empty without one.
+    virtual QString CurrentMailbox() const { return {}; }
+    // The address book shown in the address window; empty without one.
+    virtual QString CurrentAddressBook() const { return {}; }
+    virtual TtwAccounts* Accounts() const { return nullptr; }
+    virtual TtwAccount* DefaultAccount() const { return nullptr; }
+    // Network work is under way: the run leaves the frame's progress and
+    // status texts to it.
+    virtual bool Online() const { return false; }
+    virtual void SetSecondaryProgress(int) {}
+    // Lets pending events run (keys, timers, windows); called between
+    // statements at most every 10 ms.
+    virtual void KeepAlive() {}
+    // A run starts and ends (the program hooks its Escape key in between).
+    virtual void RunStarted() {}
+    virtual void RunEnded() {}
+};
+
+// The account itself while it is one of the list's, else the default
+// account; none without accounts.
+TtwAccount* VerifyAccount(const IScriptHost& host, TtwAccount* account);
+// The account of that name, passed through VerifyAccount.
+TtwAccount* AccountNamed(const IScriptHost& host, const QString& name);
+
+// Where a run shows its progress: the scripts window implements it.
+class IScriptProgress {
+public:
+    virtual ~IScriptProgress() = default;
+    // A run of the script starts and ends: the window locks its run button
+    // and gives Escape to its Cancel button meanwhile.
+    virtual void DisableControls(const QString& scriptName) = 0;
+    virtual void EnableControls() = 0;
+    virtual void ShowProgress(int lineCount) = 0;
+    virtual void StepProgress(int line, const QByteArray& statement) = 0;
+    virtual void HideProgress() = 0;
+};
