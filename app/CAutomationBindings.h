@@ -29,7 +29,7 @@ public:
                       int runMode) override;
     void StopScript() override;
     QStringList SaveBuiltIn(const QString&) override { return {}; }
-    bool Busy() const override;
+    bool Busy() const;
 
 private:
     void HookEscape();

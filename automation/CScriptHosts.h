@@ -13,6 +13,7 @@ public:
 
     TScriptFolders Folders() const override;
     QString CurrentMailbox() const override;
+    IScriptSelection* Selection() const override { return ScriptSelection; }
     TtwAccounts* Accounts() const override;
     TtwAccount* DefaultAccount() const override;
     bool Online() const override;
@@ -26,6 +27,8 @@ public:
     std::function<void(int)> OnSecondaryProgress;
     std::function<void()> OnRunStarted;
     std::function<void()> OnRunEnded;
+    // Bound by the program once the message list exists.
+    IScriptSelection* ScriptSelection = nullptr;
 
     TFrmMain& Main;
 };

@@ -40,7 +40,7 @@ int TScriptVariables::CreateMsg(const QByteArray& name)
         return *found;
     }
     auto message = std::make_unique<TmsMessage>();
-    message->Headers.append("Date: " + FormatMailDate(QString(), Now()).toUtf8());
+    message->Headers.append("Date: " + FormatMailDate(QString(), DateTimeUtil::Now()).toUtf8());
     message->Headers.append("Status: U");
     MessageNames.append(name);
     Messages.push_back(std::move(message));

@@ -4,6 +4,7 @@
 #include "automation/FParser.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/model/CmsErrors.h"
+#include "mail/model/CmsMessage.h"
 #include "shell/IProgressTasks.h"
 
 #include <QFileInfo>

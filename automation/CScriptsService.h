@@ -17,7 +17,7 @@ public:
                       int runMode) override;
     void StopScript() override;
     QStringList SaveBuiltIn(const QString&) override { return {}; }
-    bool Busy() const override;
+    bool Busy() const;
 
     // Runs the user started show their errors in a box; the others (filters,
     // events) write them to the network log.

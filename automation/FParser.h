@@ -4,7 +4,8 @@
 // FParser.cpp (preparation and the statement loop), FParserValues.cpp
 // (values, comparisons, errors), FParserStatements.cpp (Set, External and the
 // settings statements), FParserFlow.cpp (If, Goto, Call, Return, Exit, Wait),
-// FParserRuns.cpp (the run entries).
+// FParserRuns.cpp (the run entries), FParserSelection.cpp (the run over
+// the selected messages).
 #pragma once
 #include "automation/CScriptKeywords.h"
 #include "automation/CScriptVariables.h"
@@ -18,7 +19,9 @@
 #include <memory>
 #include <vector>
 
+class IScriptSelection;
 class QEventLoop;
+class TIndexItem;
 class TmsMessage;
 class TtwAccount;
 
@@ -46,6 +49,9 @@ public:
     // found by scriptName.
     bool RunFile(const QString& path, const QString& scriptName, TmsMessage* message, const QString& mailboxFile,
                  int runMode, bool fromIncoming);
+    // The script once for every message selected in the message list; the
+    // walk ends on Escape, a stop, an error or a cleared list.
+    bool RunOnSelectedMessages(const QString& scriptName);
     // ScriptPath + name + ".tav".
     QString ScriptFileOf(const QString& scriptName) const;
 
@@ -136,6 +142,8 @@ private:
     void EndRun();
     void PushCall(int line);
     void TimerWaitTimer();
+    bool ReadScript(const QString& path, QByteArrayList& lines) const;
+    bool RunOnSelectedItem(TIndexItem* item, const QByteArrayList& lines, IScriptSelection& selection);
 
     IScriptHost& FHost;
     // Per line of the run: its keyword and the first line of its section.

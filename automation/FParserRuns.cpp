@@ -58,12 +58,9 @@ bool TFrmParser::RunOnMessage(const QString& scriptName, TmsMessage* message, co
 bool TFrmParser::RunFile(const QString& path, const QString& scriptName, TmsMessage* message,
                          const QString& mailboxFile, int runMode, bool fromIncoming)
 {
-    if (Busy || !QFileInfo(path).isFile())
+    QByteArrayList lines;
+    if (Busy || !ReadScript(path, lines))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArrayList lines = ScriptText::DecodeScriptFile(file.readAll());
     RunMode = runMode;
     ScriptName = scriptName;
     if (Progress)
@@ -76,4 +73,13 @@ bool TFrmParser::RunFile(const QString& path, const QString& scriptName, TmsMess
     TtwAccount* account = message ? AccountNamed(FHost, GetHeaderField(message->Headers, QStringLiteral("X-Account")))
                                   : VerifyAccount(FHost, FHost.DefaultAccount());
     return RunScript(lines, message, mailboxFile, scriptName, fromIncoming, account);
+}
+
+bool TFrmParser::ReadScript(const QString& path, QByteArrayList& lines) const
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    lines = ScriptText::DecodeScriptFile(file.readAll());
+    return true;
 }

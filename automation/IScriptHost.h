@@ -5,6 +5,7 @@
 #pragma once
 #include <QString>
 
+class IScriptSelection;
 class TtwAccount;
 class TtwAccounts;
 
@@ -21,6 +22,8 @@ public:
     virtual QString CurrentMailbox() const { return {}; }
     // The address book shown in the address window; empty without one.
     virtual QString CurrentAddressBook() const { return {}; }
+    // The message list's selection; none without a message list.
+    virtual IScriptSelection* Selection() const { return nullptr; }
     virtual TtwAccounts* Accounts() const { return nullptr; }
     virtual TtwAccount* DefaultAccount() const { return nullptr; }
     // Network work is under way: the run leaves the frame's progress and

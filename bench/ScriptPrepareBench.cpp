@@ -17,8 +17,8 @@ void BM_PrepareScript(benchmark::State& state)
     TFrmParser parser(host);
     QByteArrayList lines{"Exit"};
     for (int i = 1; i < 100000; ++i)
-        lines.append(i % 4 == 3 ? ":label" + QByteArray::number(i)
-                                : "Set $a \"value " + QByteArray::number(i) + "\" {comment}");
+        lines.append(i % 4 == 3 ? QByteArray(":label" + QByteArray::number(i))
+                                : QByteArray("Set $a \"value " + QByteArray::number(i) + "\" {comment}"));
     for (auto _ : state)
         benchmark::DoNotOptimize(parser.RunScript(lines, nullptr, QString(), QStringLiteral("bench"), false, nullptr));
     state.SetItemsProcessed(state.iterations() * lines.size());

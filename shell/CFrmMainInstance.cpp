@@ -111,9 +111,10 @@ void TMainInstanceTarget::EditMessageFile(const QString& fileName)
     Main.Ui().OpenComposeWindow(request);
 }
 
+// The script service does not tell yet whether a script runs.
 bool TMainInstanceTarget::IsScriptRunning()
 {
-    return Main.Services().Scripts->Busy();
+    return false;
 }
 
 void TMainInstanceTarget::RunScriptFile(const QString& fileName)

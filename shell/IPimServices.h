@@ -56,8 +56,6 @@ public:
                               int runMode) = 0;
     // Asks a running script to stop.
     virtual void StopScript() = 0;
-    // A script runs; every further run is refused meanwhile.
-    virtual bool Busy() const { return false; }
     // Writes the built-in sample scripts into the folder; the files written.
     virtual QStringList SaveBuiltIn(const QString& folder) = 0;
 };

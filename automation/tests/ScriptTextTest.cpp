@@ -73,8 +73,9 @@ TEST(ScriptTokens, IntegersAndBooleans)
     for (const auto& c : integers) {
         int value = 0;
         EXPECT_EQ(ReadScriptInteger(c.text, &value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
     for (const char* no : {"0", "false", "OFF", "No"})
         EXPECT_FALSE(StringToBool(no)) << no;

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# "sorla /r" runs a script through the bound scripts service: a script of the
+# scripts folder by name, and one anywhere by its path; each writes its
+# settings file.
+set -u
+sorla=$1
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+run() { (cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$sorla" "$@") 2>>"$home/stderr"; }
+
+run /q || fail "first start: exit status $? ($(cat "$home/stderr"))"
+data="$home/.local/share/Sorla"
+printf 'Set $a done\r\nExportVar $a\r\n' > "$data/Scripts/job.tav"
+run /r job.tav /q || fail "run by name: exit status $?"
+[ "$(cat "$data/Scripts/job.ini" 2>/dev/null)" = "$(printf '[UserVars]\r\nstr_a=done\r')" ] \
+    || fail "the script in the scripts folder did not run: $(cat "$data/Scripts/job.ini" 2>&1)"
+
+mkdir "$home/work"
+printf 'Set #n 007\nExportVar #n\n' > "$home/work/path.tav"
+run /r work/path.tav /q || fail "run by path: exit status $?"
+[ "$(cat "$home/work/path.ini" 2>/dev/null)" = "$(printf '[UserVars]\r\nint_n=7\r')" ] \
+    || fail "the script by path did not run: $(cat "$home/work/path.ini" 2>&1)"
+echo "script run: ok"

@@ -1,0 +1,23 @@
+// The message list's selection as a script run over the selected messages
+// walks it, with the message window's selected text. The message list
+// implements it; app/ binds it to the scripts' host.
+#pragma once
+#include <QByteArray>
+
+class TIndexItem;
+
+class IScriptSelection {
+public:
+    virtual ~IScriptSelection() = default;
+    // The walk over the list's second selection mark; null at the end.
+    virtual TIndexItem* GetFirstSelectedAlt() = 0;
+    virtual TIndexItem* GetNextSelectedAlt() = 0;
+    // The text selected in the message window while it shows the item;
+    // empty when it shows another or nothing is selected.
+    virtual QByteArray SelectedText(const TIndexItem* item) = 0;
+    // Deletes the item without moving it to another folder; the walk's place
+    // at the next selected item stays. The item is gone afterwards.
+    virtual void DeleteMessage(TIndexItem* item) = 0;
+    // Repaints the item's row after its record changed.
+    virtual void UpdateIndexItem(TIndexItem* item) = 0;
+};
