@@ -3,7 +3,6 @@
 #include "automation/CScriptErrors.h"
 #include "foundation/CCodePages.h"
 
-#include <QStringDecoder>
 
 namespace ScriptText {
 
@@ -59,11 +58,7 @@ QByteArrayList SplitLines(const QByteArray& text)
 
 QByteArrayList DecodeScriptFile(const QByteArray& data)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(data);
-    if (!utf8.hasError())
-        return SplitLines(data);
-    return SplitLines(CodePages::CodePageToUtf8(data, CodePages::SystemCodePage()));
+    return SplitLines(CodePages::DecodeUtf8OrSystem(data).toUtf8());
 }
 
 } // namespace ScriptText

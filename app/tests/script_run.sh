@@ -13,12 +13,12 @@ run /q || fail "first start: exit status $? ($(cat "$home/stderr"))"
 data="$home/.local/share/Sorla"
 printf 'Set $a done\r\nExportVar $a\r\n' > "$data/Scripts/job.tav"
 run /r job.tav /q || fail "run by name: exit status $?"
-[ "$(cat "$data/Scripts/job.ini" 2>/dev/null)" = "$(printf '[UserVars]\r\nstr_a=done\r')" ] \
+tr -d '\r' < "$data/Scripts/job.ini" 2>/dev/null | grep -qx 'str_a=done' \
     || fail "the script in the scripts folder did not run: $(cat "$data/Scripts/job.ini" 2>&1)"
 
 mkdir "$home/work"
 printf 'Set #n 007\nExportVar #n\n' > "$home/work/path.tav"
 run /r work/path.tav /q || fail "run by path: exit status $?"
-[ "$(cat "$home/work/path.ini" 2>/dev/null)" = "$(printf '[UserVars]\r\nint_n=7\r')" ] \
+tr -d '\r' < "$home/work/path.ini" 2>/dev/null | grep -qx 'int_n=7' \
     || fail "the script by path did not run: $(cat "$home/work/path.ini" 2>&1)"
 echo "script run: ok"

@@ -46,7 +46,7 @@ const RunCase kRunCases[] = {
     {"Set &x \"\"\nIf &x then done\nSet $r no\n:done", "", {{"$r", kUndeclared}}, "the empty text is true"},
     {"Set &x off\nIf &x then done\nSet $r yes\n:done", "", {{"$r", "yes"}}, "off is false"},
     {"If a = a thn x", "Missing \"then\" or malformed If statement (If #a < #b then $label)", {}, "no then"},
-    {"If a = a", "If needs at least 3 parameters (If &var then $label)", {}, "too short"},
+    {"If a =", "If needs at least 3 parameters (If &var then $label)", {}, "too short"},
     {"Set &a 1\nIf &a x then y", "If only needs 3 parameters when using boolean variable (If &var then $label)", {},
      "a boolean with an expression"},
     {"If a = a then", "If needs 5 parameters when using boolean expression (If #a < #b then $label)", {},
@@ -188,7 +188,7 @@ TEST_F(ScriptTest, Inclusion)
         << "a file that includes itself is appended once";
     EXPECT_EQ(Parser.ScriptLines.size(), 1 + 1 + 1 + 1 + 1);
 
-    ASSERT_EQ(Run("CallExternal sub.tav\nSet $z main"), QString());
+    ASSERT_EQ(Run("Set $x 1\nCallExternal sub.tav\nSet $z main"), QString());
     EXPECT_EQ(Value("$z"), "main") << "the appended Exit stops before the included lines";
 }
 

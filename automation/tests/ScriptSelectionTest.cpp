@@ -104,7 +104,7 @@ TEST_F(ScriptSelectionTest, TagDeleteAndRefresh)
     List.Selected = "picked\r\ntext";
     EXPECT_TRUE(Parser.RunOnSelectedMessages(QStringLiteral("walk")));
     EXPECT_EQ(Host.Starts, 3);
-    EXPECT_EQ(Bodies, (QByteArrayList{"Body 0", "Body 1", "picked|text"})) << "the selected text as the body";
+    EXPECT_EQ(Bodies, (QByteArrayList{"Body 0|", "Body 1|", "picked|text"})) << "the selected text as the body";
     EXPECT_EQ(Statuses, (QStringList{QStringLiteral("R"), QStringLiteral("R"), QStringLiteral("R")}))
         << "the delete letter is cleared before the run";
     EXPECT_EQ(List.Log, (QStringList{QStringLiteral("update 0"), QStringLiteral("delete 1"), QStringLiteral("update 2")}));

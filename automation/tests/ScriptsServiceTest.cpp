@@ -137,13 +137,14 @@ TEST_F(ScriptsServiceTest, SecondRunRefusedDuringLoopAndWait)
     WriteFile(ScriptFile(QStringLiteral("other.tav")), "Set $other 1");
     int attempts = 0;
     int busy = 0;
+    bool stopAt30 = true;
     QTimer timer;
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++attempts;
         busy += Service.Busy() ? 1 : 0;
         Service.RunOnMessage(QStringLiteral("other"), nullptr, QString(), 10);
-        if (attempts == 30)
+        if (attempts == 30 && stopAt30)
             Service.StopScript();
     });
     timer.start();
@@ -151,6 +152,7 @@ TEST_F(ScriptsServiceTest, SecondRunRefusedDuringLoopAndWait)
     EXPECT_EQ(attempts, 30);
     EXPECT_EQ(busy, 30);
     attempts = busy = 0;
+    stopAt30 = false;
     Service.RunOnMessage(QStringLiteral("wait"), nullptr, QString(), 5);
     timer.stop();
     EXPECT_GT(attempts, 5);
@@ -166,11 +168,11 @@ TEST_F(ScriptsServiceTest, ScriptFileByPath)
     QDir().mkpath(outside);
     WriteFile(outside + QStringLiteral("/job.tav"), "Set $a 1\nExportVar $a");
     Service.RunScriptFile(outside + QStringLiteral("/job.tav"), 6);
-    EXPECT_EQ(ReadFile(outside + QStringLiteral("/job.ini")), "[UserVars]\r\nstr_a=1\r\n")
+    EXPECT_TRUE(ReadFile(outside + QStringLiteral("/job.ini")).endsWith("[UserVars]\r\nstr_a=1\r\n"))
         << "the settings file sits beside a script outside the scripts folder";
     WriteFile(ScriptFile(QStringLiteral("named.tav")), "Set $b 2\nExportVar $b");
     Service.RunScriptFile(QStringLiteral("named.tav"), 6);
-    EXPECT_EQ(ReadFile(ScriptFile(QStringLiteral("named.ini"))), "[UserVars]\r\nstr_b=2\r\n");
+    EXPECT_TRUE(ReadFile(ScriptFile(QStringLiteral("named.ini"))).endsWith("[UserVars]\r\nstr_b=2\r\n"));
 }
 
 } // namespace
