@@ -25,10 +25,10 @@ bool TScriptsService::IsUserStarted(int runMode)
 void TScriptsService::RunScriptFile(const QString& fileName, int runMode)
 {
     QString path = fileName;
-    if (!QFileInfo(path).isFile())
-        path = FParser.ScriptFileOf(fileName.endsWith(QLatin1String(".tav"), Qt::CaseInsensitive)
-                                        ? fileName.chopped(4)
-                                        : fileName);
+    if (!QFileInfo(path).isFile()) {
+        const QString base = QFileInfo(fileName).fileName();
+        path = FParser.ScriptFileOf(base.endsWith(QLatin1String(".tav"), Qt::CaseInsensitive) ? base.chopped(4) : base);
+    }
     const QFileInfo info(path);
     // Outside the scripts folder the settings file is found beside the script.
     const bool inScripts = info.absolutePath() + u'/' == FParser.Host().Folders().Scripts;

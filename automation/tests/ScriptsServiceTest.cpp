@@ -170,8 +170,9 @@ TEST_F(ScriptsServiceTest, ScriptFileByPath)
     Service.RunScriptFile(outside + QStringLiteral("/job.tav"), 6);
     EXPECT_TRUE(ReadFile(outside + QStringLiteral("/job.ini")).endsWith("[UserVars]\r\nstr_a=1\r\n"))
         << "the settings file sits beside a script outside the scripts folder";
+    // "/r named.tav" from a folder without it: the scripts folder's.
     WriteFile(ScriptFile(QStringLiteral("named.tav")), "Set $b 2\nExportVar $b");
-    Service.RunScriptFile(QStringLiteral("named.tav"), 6);
+    Service.RunScriptFile(Dir.path() + QStringLiteral("/cwd/named.tav"), 6);
     EXPECT_TRUE(ReadFile(ScriptFile(QStringLiteral("named.ini"))).endsWith("[UserVars]\r\nstr_b=2\r\n"));
 }
 
