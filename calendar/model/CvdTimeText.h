@@ -1,0 +1,28 @@
+// Clock and date texts under the format profile in force. Every reader takes
+// the layouts of other machines too (see ReadTimeSeconds); every writer uses
+// the current short time format.
+#pragma once
+#include "foundation/CDateTime.h"
+
+#include <QString>
+
+bool IsAmPmTimeFormat();
+bool Is24HourTimeFormat();
+QString FirstSeparatorChar(const QString& text);
+// The text read as a time and written in the short time format; an empty text
+// is midnight. Raises EConvertError for a text no layout reads.
+QString NormalizeTimeText(const QString& text);
+bool IsNormalizedTimeText(const QString& text);
+QString FormatTimeText(const QString& format, TDateTime t);
+TDateTime ApplyTimeText(const QString& text, TDateTime d);
+QString AddMinutesToTimeText(const QString& text, int minutes);
+// False for an empty or unreadable text; the reason of the latter is shown.
+bool IsValidTimeText(const QString& text);
+QString DateTimeFormatText();
+TDateTime StrToDateWithMonthName(const QString& text);
+// The date of text, or the current moment when it does not read.
+TDateTime ParseDateText(const QString& text);
+bool HasFourDigitYear();
+bool IsYearFirstDateFormat();
+QString MonthYearFormat(const QString& monthFormat, bool useDateSeparator);
+QString FormatTimeUntil(TDateTime due, TDateTime current, bool withOverdue);

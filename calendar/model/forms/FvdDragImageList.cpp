@@ -1,0 +1,15 @@
+#include "calendar/model/forms/FvdDragImageList.h"
+
+void TvdDragImageList::SetDragImage(const QPixmap& image, const QPoint& hotSpot)
+{
+    Image = image;
+    HotSpot = hotSpot;
+}
+
+void TvdDragImageList::EndDrag()
+{
+    DropPoint -= HotSpot;
+    FDragging = false;
+    if (OnEndDrag)
+        OnEndDrag(this);
+}
