@@ -7,6 +7,7 @@
 #include "shell/forms/FSkinColours.h"
 #include "shell/forms/FtwDrawing.h"
 
+#include <QBitmap>
 #include <QPolygon>
 
 namespace {
@@ -117,6 +118,15 @@ void DrawFrame3D(QPainter& painter, const QRect& rect, TColor topColor, bool fla
         painter.drawPolyline(QPolygon({QPoint(r, t), QPoint(r, b), QPoint(l - 1, b)}));
     }
     painter.restore();
+}
+
+QIcon BitmapToIcon(const QPixmap& bitmap)
+{
+    if (bitmap.isNull())
+        return QIcon();
+    QPixmap sized = bitmap.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    sized.setMask(sized.createMaskFromColor(QColor(128, 128, 0)));
+    return QIcon(sized);
 }
 
 void FillRectWithBrush(QPainter& painter, const QRect& rect, TColor color, const QPixmap* pattern, bool blend,

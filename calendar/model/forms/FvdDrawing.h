@@ -5,6 +5,7 @@
 #include "calendar/model/CvdSmallClasses.h"
 #include "foundation/FtwColors.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 
@@ -21,6 +22,9 @@ void DrawWrappedText(QPainter& painter, const QRect& rect, const QString& text);
 // An outline through the four corners; colour -1 uses the pen's.
 void DrawRectOutline(QPainter& painter, const QRect& rect, TColor color);
 void DrawFrame3D(QPainter& painter, const QRect& rect, TColor topColor, bool flag, int width, TColor bottomColor);
+
+// The bitmap at the default image size (16 x 16), olive (128, 128, 0) transparent.
+QIcon BitmapToIcon(const QPixmap& bitmap);
 
 void FillRectWithBrush(QPainter& painter, const QRect& rect, TColor color, const QPixmap* pattern, bool blend,
                        int opacity);

@@ -3,41 +3,27 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-namespace {
-
-struct RequestCase {
-    bool Active;
-    bool Loading;
-    bool Designing;
-    bool Handler;
-    bool Called;
-};
-
-} // namespace
-
 TEST(DataAction, RequestsReachTheHandlerOnlyWhenAllowed)
 {
-    const RequestCase cases[] = {
-        {true, false, false, true, true},   {false, false, false, true, false}, {true, true, false, true, false},
-        {true, false, true, true, false},   {true, false, false, false, false}, {false, true, true, true, false},
-        {false, false, true, false, false}, {true, true, true, false, false},
-    };
-    for (const RequestCase& c : cases) {
+    // Every combination of the switch, the loading guard, design mode and a handler.
+    for (int bits = 0; bits < 16; ++bits) {
+        const bool active = bits & 1, loading = bits & 2, designing = bits & 4, handler = bits & 8;
+        const bool called = active && !loading && !designing && handler;
         TvdDataAction action;
-        action.Active = c.Active;
-        action.SetLoading(c.Loading);
-        action.SetDesigning(c.Designing);
+        action.Active = active;
+        action.SetLoading(loading);
+        action.SetDesigning(designing);
         int calls = 0;
-        if (c.Handler)
+        if (handler)
             action.OnDataAction = [&](TvdPersistent*, TvdDataActionVerb verb, bool& success) {
                 ++calls;
                 success = verb != davDelete;
             };
         bool success = true;
         action.DataAction(&action, davDelete, success);
-        EXPECT_EQ(calls, c.Called ? 1 : 0) << c.Active << c.Loading << c.Designing << c.Handler;
-        EXPECT_EQ(success, !c.Called) << "unanswered requests keep the requester's true";
-        EXPECT_EQ(action.CanDataAction(), c.Active && !c.Loading && !c.Designing);
+        EXPECT_EQ(calls, called ? 1 : 0) << "combination " << bits;
+        EXPECT_EQ(success, !called) << "unanswered requests keep the requester's true; " << bits;
+        EXPECT_EQ(action.CanDataAction(), active && !loading && !designing) << bits;
     }
 }
 

@@ -141,3 +141,15 @@ TEST(Drawing, ShadeBitmaps)
     EXPECT_EQ(v.Red, 255 * 256);
     EXPECT_EQ(v.Blue, 0);
 }
+
+TEST(Drawing, BitmapToIconMakesOliveTransparent)
+{
+    QPixmap bitmap(32, 32);
+    bitmap.fill(QColor(128, 128, 0));
+    QPainter(&bitmap).fillRect(QRect(0, 0, 16, 32), Qt::red);
+    const QImage icon = BitmapToIcon(bitmap).pixmap(16, 16).toImage();
+    EXPECT_EQ(icon.size(), QSize(16, 16));
+    EXPECT_EQ(icon.pixelColor(2, 8), QColor(Qt::red));
+    EXPECT_EQ(icon.pixelColor(12, 8).alpha(), 0);
+    EXPECT_TRUE(BitmapToIcon(QPixmap()).isNull());
+}
