@@ -49,5 +49,19 @@ const char* KeywordName(int number)
 
 int GetKeyword(const QByteArray& word)
 {
-    return KeywordNumbers().value(ScriptText::TrimBlanks(word).toLower(), kNoKeyword);
+    // Lowered into a buffer of the longest keyword's size: no allocation per statement.
+    constexpr qsizetype kLongest = 21; // "setencryptionpassword"
+
+    qsizetype first = 0;
+    qsizetype last = word.size();
+    while (first < last && ScriptText::IsBlank(word[first]))
+        ++first;
+    while (last > first && ScriptText::IsBlank(word[last - 1]))
+        --last;
+    if (last - first > kLongest)
+        return kNoKeyword;
+    char lowered[kLongest];
+    for (qsizetype i = first; i < last; ++i)
+        lowered[i - first] = ScriptText::AsciiLower(word[i]);
+    return KeywordNumbers().value(QByteArray::fromRawData(lowered, last - first), kNoKeyword);
 }

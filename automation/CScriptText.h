@@ -11,6 +11,10 @@ bool IsBlank(char c);
 // One of ! < = > ^.
 bool IsOperator(char c);
 QByteArray TrimBlanks(const QByteArray& text);
+inline char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
 // A $, # or & name.
 bool IsVariableToken(const QByteArray& token);
 // ASCII letters compared without case; every other byte as it is.

@@ -5,12 +5,25 @@
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
 
+namespace {
+
+// The lookup key: the name itself when it holds no capital (no copy made).
+QByteArray KeyOf(const QByteArray& name)
+{
+    for (const char c : name)
+        if (ScriptText::AsciiLower(c) != c)
+            return name.toLower();
+    return name;
+}
+
+} // namespace
+
 TScriptVariables::TScriptVariables() = default;
 TScriptVariables::~TScriptVariables() = default;
 
 int TScriptVariables::CreateVar(const QByteArray& name)
 {
-    const QByteArray key = name.toLower();
+    const QByteArray key = KeyOf(name);
     const auto found = FVarIndex.constFind(key);
     if (found != FVarIndex.constEnd())
         return *found;
@@ -22,7 +35,7 @@ int TScriptVariables::CreateVar(const QByteArray& name)
 
 int TScriptVariables::FindVar(const QByteArray& name) const
 {
-    return FVarIndex.value(name.toLower(), -1);
+    return FVarIndex.value(KeyOf(name), -1);
 }
 
 void TScriptVariables::DirectSet(const QByteArray& name, const QByteArray& value)
@@ -32,7 +45,7 @@ void TScriptVariables::DirectSet(const QByteArray& name, const QByteArray& value
 
 int TScriptVariables::CreateMsg(const QByteArray& name)
 {
-    const QByteArray key = name.toLower();
+    const QByteArray key = KeyOf(name);
     const auto found = FMsgIndex.constFind(key);
     if (found != FMsgIndex.constEnd()) {
         if (!Messages[size_t(*found)])
@@ -50,7 +63,7 @@ int TScriptVariables::CreateMsg(const QByteArray& name)
 
 int TScriptVariables::FindMsg(const QByteArray& name) const
 {
-    return FMsgIndex.value(name.toLower(), -1);
+    return FMsgIndex.value(KeyOf(name), -1);
 }
 
 void TScriptVariables::Clear()

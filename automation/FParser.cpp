@@ -131,13 +131,16 @@ void TFrmParser::IndexLines()
         const QByteArrayList& tokens = TokenLines.at(i);
         if (!tokens.isEmpty())
             FLineKeywords[size_t(i)] = GetKeyword(tokens.first());
+        FSectionTops[size_t(i)] = top;
+        if (tokens.isEmpty() || !tokens.first().startsWith(':'))
+            continue;
         const QByteArray text = TrimBlanks(ScriptLines.at(i)).toLower();
         if (text.startsWith(kCallExternalMarker)) {
             top = i;
+            FSectionTops[size_t(i)] = top;
             FMarkers.insert(text, i);
         }
-        FSectionTops[size_t(i)] = top;
-        if (text.startsWith(':') && !FLabels.contains(LabelKey(top, text)))
+        if (!FLabels.contains(LabelKey(top, text)))
             FLabels.insert(LabelKey(top, text), i);
     }
 }
