@@ -2,13 +2,14 @@
 // image: the base of the family's brush, item and resource combo boxes.
 #pragma once
 #include "calendar/model/CvdColors.h"
+#include "calendar/model/forms/FvdImageList.h"
 
 #include <QComboBox>
 #include <QPixmap>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
-class TvdImageList;
 
 struct TListItemAttributes {
     TColor Color = clWindow;
@@ -28,7 +29,7 @@ public:
     void SetFullColorBackground(bool value);
     bool OutlineBackground() const { return FOutlineBackground; }
     void SetOutlineBackground(bool value);
-    TvdImageList* ImageList = nullptr;
+    QPointer<TvdImageList> ImageList;
     bool HasAttributes() const { return FHasAttributes; }
 
     // An empty text becomes one blank.

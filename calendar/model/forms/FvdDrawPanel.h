@@ -4,11 +4,12 @@
 #pragma once
 #include "calendar/model/CvdColors.h"
 #include "calendar/model/CvdFont.h"
+#include "calendar/model/forms/FvdImageList.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class TvdGradient;
-class TvdImageList;
 
 enum TvdPanelAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TImageAlign { iaLeft, iaRight };
@@ -68,7 +69,7 @@ private:
     TvdPanelAlignment FAlignment = taLeftJustify;
     TImageAlign FImageAlign = iaLeft;
     int FImageIndex = -1;
-    TvdImageList* FImageList = nullptr;
+    QPointer<TvdImageList> FImageList;
     TvdFont FFont;
     TvdFont FSubFont;
     TColor FColor = clBtnFace;

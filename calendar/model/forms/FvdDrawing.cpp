@@ -9,6 +9,7 @@
 
 #include <QBitmap>
 #include <QPolygon>
+#include <QTextLayout>
 
 namespace {
 
@@ -88,9 +89,28 @@ void DrawImageTextChecked(QPainter& painter, const QRect& rect, const QString& t
 
 void DrawWrappedText(QPainter& painter, const QRect& rect, const QString& text)
 {
+    // Word-wrapped lines while they fit; the last one that fits ends in an ellipsis
+    // when text is left over.
+    const QFontMetrics metrics = painter.fontMetrics();
+    QTextLayout layout(text, painter.font());
+    layout.beginLayout();
+    QStringList lines;
+    for (int y = 0; y + metrics.height() <= rect.height();) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(rect.width());
+        lines.append(text.mid(line.textStart(), line.textLength()));
+        y += metrics.height();
+        if (y + metrics.height() > rect.height() && line.textStart() + line.textLength() < text.size())
+            lines.last() = metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, rect.width());
+    }
+    layout.endLayout();
     painter.save();
     painter.setClipRect(rect);
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(QRect(rect.x(), rect.y() + i * metrics.height(), rect.width(), metrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, lines.at(i).trimmed());
     painter.restore();
 }
 

@@ -2,13 +2,16 @@
 // items take their pictures from.
 #pragma once
 #include <QList>
+#include <QObject>
 #include <QPixmap>
 
 class QPainter;
 
-class TvdImageList {
+// A QObject so that the panels and combo boxes that show it (and do not own
+// it) let go of it when it is destroyed.
+class TvdImageList : public QObject {
 public:
-    TvdImageList(int width, int height) : Width(width), Height(height) {}
+    TvdImageList(int width, int height, QObject* parent = nullptr) : QObject(parent), Width(width), Height(height) {}
     int Width;
     int Height;
     QList<QPixmap> Images;

@@ -117,6 +117,6 @@ void TvdMsgPanel::PaintPanel(QPainter& painter)
         const int left = withImage ? 1 : (image ? imageWidth + 5 : 4);
         const QRect line(left, 4 + i * lineHeight, client.width() - left - 2, lineHeight);
         DrawImageText(painter, line, lines.at(i), 0, false, 0, nullptr, withImage ? MessageImageIndex : -1,
-                      withImage ? MessageImages : nullptr);
+                      withImage ? MessageImages.data() : nullptr);
     }
 }

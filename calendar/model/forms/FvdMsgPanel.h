@@ -14,7 +14,7 @@ public:
     TColor MessageColor() const { return FMessageColor; }
     void SetMessageColor(TColor value);
     int MessageImageIndex = 0;
-    TvdImageList* MessageImages = nullptr;
+    QPointer<TvdImageList> MessageImages;
     QString MessageText;
     const QStringList& MessageLines() const { return FMessageLines; }
     bool MultiLine() const { return FMultiLine; }

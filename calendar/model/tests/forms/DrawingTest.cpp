@@ -153,3 +153,20 @@ TEST(Drawing, BitmapToIconMakesOliveTransparent)
     EXPECT_EQ(icon.pixelColor(12, 8).alpha(), 0);
     EXPECT_TRUE(BitmapToIcon(QPixmap()).isNull());
 }
+
+TEST(Drawing, WrappedTextEndsInAnEllipsisWhenCut)
+{
+    const QString text = QStringLiteral("Quarterly planning with the whole department and the visitors from abroad");
+    const QRect box(0, 0, 120, 30); // two lines of the fixed font
+    const QImage ours = Drawn([&](QPainter& p) { DrawWrappedText(p, box, text); });
+    const QImage plain = Drawn([&](QPainter& p) { p.drawText(box, Qt::TextWordWrap, text); });
+    EXPECT_NE(ours, plain);
+    const QFontMetrics metrics(FixedFont());
+    EXPECT_LE(2 * metrics.height(), 30);
+    const QImage one = Drawn([&](QPainter& p) { DrawWrappedText(p, QRect(0, 0, 120, 40), QStringLiteral("Lunch")); });
+    const QImage direct = Drawn([&](QPainter& p) {
+        p.drawText(QRect(0, 0, 120, metrics.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                   QStringLiteral("Lunch"));
+    });
+    EXPECT_EQ(one, direct) << "a short text is one plain line";
+}

@@ -161,3 +161,19 @@ TEST(Cursors, FromOurArtwork)
     }
     EXPECT_EQ(VdCursor(5).shape(), Qt::ArrowCursor);
 }
+
+TEST(DrawPanel, LetsGoOfADestroyedImageList)
+{
+    auto images = std::make_unique<TvdImageList>(16, 16);
+    images->Add(Disc(Qt::red));
+    TvdDrawPanel panel;
+    panel.SetImageList(images.get());
+    panel.SetImageIndex(0);
+    TvdCustomComboBox combo;
+    combo.ImageList = images.get();
+    combo.AddItem(QStringLiteral("Call"), clWhite, clBlack, 0);
+    images.reset();
+    EXPECT_EQ(panel.ImageList(), nullptr);
+    EXPECT_EQ(combo.ImageList, nullptr);
+    EXPECT_FALSE(panel.Picture().isNull());
+}
