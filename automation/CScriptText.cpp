@@ -41,6 +41,7 @@ bool SameText(const QByteArray& a, const QByteArray& b)
 QByteArrayList SplitLines(const QByteArray& text)
 {
     QByteArrayList lines;
+    lines.reserve(text.count('\n') + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];

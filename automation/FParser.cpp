@@ -99,6 +99,7 @@ void TFrmParser::DeclarePredefined(const QString& scriptName, const QString& mai
 void TFrmParser::IncludeFiles()
 {
     TokenLines.clear();
+    TokenLines.reserve(ScriptLines.size());
     QSet<QByteArray> included;
     for (qsizetype i = 0; i < ScriptLines.size(); ++i) {
         QByteArrayList tokens;
