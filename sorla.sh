@@ -7,5 +7,5 @@ sorla_install_packages "${SORLA_BUILD_PACKAGES[@]}"
 
 build=${SORLA_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" -j "$(nproc)" --target sorla >/dev/null
+cmake --build "$build" -j "${SORLA_JOBS:-$(nproc)}" --target sorla >/dev/null
 exec "$build/app/sorla" "$@"

@@ -5,7 +5,8 @@ cd "$(dirname "$0")"
 source tools/packages.sh
 sorla_install_packages "${SORLA_BUILD_PACKAGES[@]}" "${SORLA_TEST_PACKAGES[@]}"
 
-jobs=$(nproc)
+# SORLA_JOBS caps the build's and the tests' parallel jobs (CI on 2 cores: 2).
+jobs=${SORLA_JOBS:-$(nproc)}
 build=${SORLA_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DSORLA_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
