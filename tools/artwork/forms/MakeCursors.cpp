@@ -1,7 +1,7 @@
 // Draws the calendar's four drag and size cursors into
 // calendar/model/forms/resources/cursors (32 x 32, hot spots in FvdCursors.cpp).
 // The pictures are committed; run this again only to change them:
-//   g++ -std=c++20 -fPIC MakeCursors.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make-cursors
+//   g++ -std=c++20 -fPIC tools/artwork/forms/MakeCursors.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make-cursors
 //   QT_QPA_PLATFORM=offscreen /tmp/make-cursors calendar/model/forms/resources/cursors
 #include <QGuiApplication>
 #include <QImage>
