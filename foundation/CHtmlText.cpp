@@ -1,6 +1,7 @@
 #include "foundation/CHtmlText.h"
 
 #include "foundation/CCodePages.h"
+#include "foundation/CHexValue.h"
 #include "foundation/CTextLines.h"
 
 #include <QHash>
@@ -120,12 +121,6 @@ private:
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiAlnum(char c) {
     return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // ---------------------------------------------------------------- escaping

@@ -2,6 +2,7 @@
 
 #include "foundation/CCodePages.h"
 #include "foundation/CCryptLib.h"
+#include "foundation/CHexValue.h"
 #include "foundation/CReplaceFile.h"
 
 #include <QFile>
@@ -42,16 +43,6 @@ bool SameTextAscii(QStringView a, QStringView b)
     return true;
 }
 
-int HexDigit(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - '0';
-    QChar l = LowerAscii(c);
-    if (l >= u'a' && l <= u'f')
-        return l.unicode() - 'a' + 10;
-    return -1;
-}
-
 // The class library's integer text: optional sign, then decimal digits or
 // "$" and up to eight hexadecimal digits (which wrap to a signed value).
 std::optional<int> ParseInteger(const QString& text)
@@ -69,7 +60,7 @@ std::optional<int> ParseInteger(const QString& text)
         return std::nullopt;
     quint64 value = 0;
     for (; i < text.size(); ++i) {
-        int digit = hex ? HexDigit(text.at(i)) : (text.at(i).isDigit() && text.at(i).unicode() < 128 ? text.at(i).unicode() - '0' : -1);
+        int digit = hex ? HexValue(text.at(i).unicode()) : (text.at(i).isDigit() && text.at(i).unicode() < 128 ? text.at(i).unicode() - '0' : -1);
         if (digit < 0)
             return std::nullopt;
         value = value * (hex ? 16 : 10) + digit;

@@ -1,6 +1,7 @@
 #include "foundation/CScramble.h"
 
 #include "foundation/CCodePages.h"
+#include "foundation/CHexValue.h"
 #include "foundation/CScrambleConstants.h"
 
 namespace {
@@ -16,18 +17,6 @@ uint16_t Stir(uint16_t key, uint8_t scrambled, uint16_t mult, uint16_t add)
 QString BytesToText(const QByteArray& bytes)
 {
     return CodePages::DecodeUtf8OrSystem(bytes);
-}
-
-int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -64,8 +53,8 @@ QString UnscrambleText(const QString& Source, uint16_t Key)
     const qsizetype pairs = Source.size() / 2;
     QByteArray bytes(pairs, Qt::Uninitialized);
     for (qsizetype i = 0; i < pairs; ++i) {
-        const int high = HexValue(Source.at(2 * i));
-        const int low = HexValue(Source.at(2 * i + 1));
+        const int high = HexValue(Source.at(2 * i).unicode());
+        const int low = HexValue(Source.at(2 * i + 1).unicode());
         if (high < 0 || low < 0)
             return QString();
         bytes[i] = static_cast<char>(high * 16 + low);

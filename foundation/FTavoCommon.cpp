@@ -1,5 +1,6 @@
 #include "foundation/FTavoCommon.h"
 
+#include "foundation/CHostPort.h"
 #include "foundation/CTranslate.h"
 #include "foundation/FtwCommon.h"
 #include "foundation/IAddressBooks.h"
@@ -114,14 +115,6 @@ QStringList AddressEntries(const QString& text)
     return entries;
 }
 
-qsizetype TrailingDigitsStart(const QString& text)
-{
-    qsizetype start = text.size();
-    while (start > 0 && text[start - 1] >= u'0' && text[start - 1] <= u'9')
-        --start;
-    return start;
-}
-
 } // namespace
 
 void WriteStringToStream(const QByteArray& text, QIODevice* stream)
@@ -199,20 +192,12 @@ QString NewMessageId()
 
 int PortOfHost(const QString& host)
 {
-    const qsizetype start = TrailingDigitsStart(host);
-    if (start == 0 || host[start - 1] != u':')
-        return 0;
-    bool ok = false;
-    const int port = host.mid(start).toInt(&ok);
-    return ok ? port : 0;
+    return SplitHostPort(host).Port;
 }
 
 QString HostWithoutPort(const QString& host)
 {
-    const qsizetype start = TrailingDigitsStart(host);
-    if (start == 0 || host[start - 1] != u':')
-        return host;
-    return host.left(start - 1);
+    return SplitHostPort(host).Host;
 }
 
 QString FirstLinesText(const QStringList& lines, int count)

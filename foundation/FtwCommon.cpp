@@ -1,5 +1,6 @@
 #include "foundation/FtwCommon.h"
 
+#include "foundation/CHexValue.h"
 #include "foundation/CRandom.h"
 #include "foundation/IAddressBooks.h"
 
@@ -302,17 +303,6 @@ bool IsBase64Char(char16_t u)
 {
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
         || u == '=';
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace

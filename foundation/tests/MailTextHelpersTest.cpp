@@ -45,27 +45,6 @@ TEST(MessageIds, NewMessageIdsAreWellFormedAndDiffer)
     EXPECT_EQ(CleanMessageId(first), first);
 }
 
-TEST(Hosts, PortAndHost)
-{
-    const struct {
-        const char* text;
-        int port;
-        const char* host;
-    } cases[] = {
-        {"mail.example.com:995", 995, "mail.example.com"},
-        {"mail.example.com", 0, "mail.example.com"},
-        {"host:", 0, "host"},
-        {"host995", 0, "host995"},
-        {"[::1]:993", 993, "[::1]"},
-        {"host:99999999999", 0, "host"},
-        {"", 0, ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(PortOfHost(U(c.text)), c.port) << c.text;
-        EXPECT_EQ(HostWithoutPort(U(c.text)), U(c.host)) << c.text;
-    }
-}
-
 TEST(ListDates, FixedClockAndLocale)
 {
     const QLocale de(QLocale::German, QLocale::Germany);

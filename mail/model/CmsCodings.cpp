@@ -1,6 +1,7 @@
 #include "mail/model/CmsCodings.h"
 
 #include "foundation/CCodePages.h"
+#include "foundation/CHexValue.h"
 
 #include <QIODevice>
 
@@ -33,17 +34,6 @@ const std::array<int, 256>& Base64Table()
 {
     static const std::array<int, 256> table = MakeBase64Table();
     return table;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // "=XX" to its byte, left to right; returns the new length. The last byte

@@ -12,6 +12,7 @@
 #include "mail/transport/IMAPModel.h"
 #include "mail/transport/IMAPSession.h"
 
+#include "foundation/CHostPort.h"
 #include "foundation/CWorkerThread.h"
 
 #include <QBuffer>
@@ -20,22 +21,6 @@ namespace {
 
 constexpr quint16 kPop3Port = 110;
 constexpr quint16 kPop3sPort = 995;
-
-// "host:port" split; the port stays 0 when none is given.
-void SplitHost(const QString& text, QString& host, quint16& port)
-{
-    host = text.trimmed();
-    port = 0;
-    const qsizetype colon = host.lastIndexOf(u':');
-    if (colon <= 0 || (host.count(u':') > 1 && !host.startsWith(u'[')))
-        return;
-    bool ok = false;
-    const uint value = host.mid(colon + 1).toUInt(&ok);
-    if (!ok || value == 0 || value > 65535)
-        return;
-    port = quint16(value);
-    host = host.left(colon);
-}
 
 class TPop3Session final : public ICheckSession {
 public:
@@ -108,11 +93,9 @@ class TImapSession final : public ICheckSession {
 public:
     TImapSession(const TCheckConnection& c, const std::shared_ptr<TCancelToken>& cancel) : FFolder(c.Folder)
     {
-        QString host;
-        quint16 port = 0;
-        SplitHost(c.Host, host, port);
-        FSession.Host = host;
-        FSession.Port = c.Port ? c.Port : port;
+        const THostPort server = SplitHostPort(c.Host);
+        FSession.Host = server.Host;
+        FSession.Port = c.Port ? c.Port : server.Port;
         FSession.Tls = c.TlsMode == TmsTlsMode::Implicit ? TIMAPSession::tlsImplicit
                        : c.TlsMode == TmsTlsMode::StartTls ? TIMAPSession::tlsStartTls
                                                             : TIMAPSession::tlsNone;
@@ -312,9 +295,9 @@ private:
 TCheckConnection TCheckConnection::FromAccount(const TtwAccount& account, const QString& password)
 {
     TCheckConnection c;
-    SplitHost(account.POPServer, c.Host, c.Port);
-    if (c.Port)
-        c.Host += u':' + QString::number(c.Port);
+    const THostPort server = SplitHostPort(account.POPServer);
+    c.Host = JoinHostPort(server.Host, server.Port);
+    c.Port = server.Port;
     c.User = account.POPUser;
     c.Password = password;
     c.UseAPOP = account.Protocol == apAPOP;

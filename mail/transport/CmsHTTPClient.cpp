@@ -1,5 +1,6 @@
 #include "mail/transport/CmsHTTPClient.h"
 
+#include "foundation/CHostPort.h"
 #include "mail/transport/CmsErrors.h"
 
 namespace {
@@ -26,17 +27,6 @@ int StatusOf(const QByteArray& line)
     return ok ? status : -1;
 }
 
-// The host without a trailing ":port" ("[::1]:8080" gives "[::1]").
-QString HostWithoutPort(const QString& authority)
-{
-    if (authority.startsWith(QLatin1Char('['))) {
-        const int close = authority.indexOf(QLatin1Char(']'));
-        return close < 0 ? authority : authority.left(close + 1);
-    }
-    if (authority.count(QLatin1Char(':')) == 1)
-        return authority.left(authority.indexOf(QLatin1Char(':')));
-    return authority;
-}
 
 } // namespace
 
@@ -109,7 +99,7 @@ void TmsHTTPClient::OpenTunnel()
 {
     // CONNECT names the port always, the scheme's own included.
     QByteArray authority = HostField();
-    if (HostWithoutPort(Host()).toUtf8() == authority)
+    if (SplitHostPort(Host()).Host.toUtf8() == authority)
         authority += ':' + QByteArray::number(Port);
     QByteArray request = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n";
     if (ProxyAuthorization)
@@ -127,18 +117,17 @@ void TmsHTTPClient::OpenTunnel()
     const int status = StatusOf(statusLine);
     if (status < 200 || status > 299)
         throw EmsServerError(statusLine);
-    StartTLS(HostWithoutPort(Host()));
+    StartTLS(SplitHostPort(Host()).Host);
 }
 
 // The port goes into the Host field when it is not the scheme's own, so that
 // the server builds its redirects for the address that was asked.
 QByteArray TmsHTTPClient::HostField() const
 {
-    const QString host = HostWithoutPort(Host());
+    const THostPort server = SplitHostPort(Host());
+    const QString& host = server.Host;
     const quint16 scheme = UseTls ? kHttpsPort : kHttpPort;
-    quint16 port = Port;
-    if (host != Host())
-        port = quint16(Host().mid(host.size() + 1).toUInt());
+    const quint16 port = host != Host().trimmed() ? server.Port : Port;
     if (port == 0 || port == scheme)
         return host.toUtf8();
     return (host + QLatin1Char(':') + QString::number(port)).toUtf8();

@@ -1,5 +1,6 @@
 #include "mail/transport/CmsSocket.h"
 
+#include "foundation/CHostPort.h"
 #include "foundation/CRedact.h"
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"
@@ -367,37 +368,30 @@ TmsClientSocket::TmsClientSocket() = default;
 
 void TmsClientSocket::SetHost(const QString& value)
 {
-    int colon = -1;
-    if (value.startsWith(QLatin1Char('[')))
-        colon = value.indexOf(QStringLiteral("]:")) >= 0 ? value.indexOf(QStringLiteral("]:")) + 1 : -1;
-    else if (value.count(QLatin1Char(':')) == 1)
-        colon = value.indexOf(QLatin1Char(':'));
-    if (colon < 0 || !FProxy.isEmpty()) {
+    const THostPort server = SplitHostPort(value);
+    const bool portWritten = server.Valid && server.Host != value.trimmed();
+    // Through a proxy the whole text goes on to the proxy's request.
+    if (!portWritten || !FProxy.isEmpty()) {
         FHost = value;
         if (DefaultPort > 0)
             Port = DefaultPort;
         return;
     }
-    FHost = value.left(colon);
-    bool ok = false;
-    const uint port = value.mid(colon + 1).toUInt(&ok);
-    Port = ok && port <= 65535 ? quint16(port) : DefaultPort;
+    FHost = server.Host;
+    Port = server.Port ? server.Port : DefaultPort;
 }
 
 void TmsClientSocket::SetProxy(const QString& value)
 {
-    const int colon = value.lastIndexOf(QLatin1Char(':'));
     if (value.isEmpty()) {
         FProxy.clear();
         ProxyPort = 0;
         const QString host = FHost; // SetHost writes FHost while reading its argument
         SetHost(host);
-    } else if (colon < 0) {
-        FProxy = value;
-        ProxyPort = 0;
     } else {
-        FProxy = value.left(colon);
-        ProxyPort = quint16(value.mid(colon + 1).toUInt());
+        const THostPort proxy = SplitHostPort(value);
+        FProxy = proxy.Host;
+        ProxyPort = proxy.Port;
     }
 }
 

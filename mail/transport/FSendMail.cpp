@@ -1,5 +1,6 @@
 #include "mail/transport/FSendMail.h"
 
+#include "foundation/CHostPort.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsHeaders.h"
@@ -27,18 +28,13 @@ TAuthenticationType AuthTypeOf(int type)
     return type == 1 ? atPlain : type == 2 ? atLogin : atCRAM_MD5;
 }
 
-// "host:port" with a port above 0 sets the port; the host is the part before.
-void SplitHostPort(QString& host, quint16& port)
+// A port written after the server sets the port; the host is the part before.
+void TakePort(QString& server, quint16& port)
 {
-    const qsizetype colon = host.lastIndexOf(u':');
-    if (colon <= 0 || host.count(u':') != 1)
-        return;
-    bool ok = false;
-    const uint value = host.mid(colon + 1).toUInt(&ok);
-    if (!ok || value == 0 || value > 65535)
-        return;
-    port = quint16(value);
-    host = host.left(colon);
+    const THostPort split = SplitHostPort(server);
+    server = split.Host;
+    if (split.Port)
+        port = split.Port;
 }
 
 QStringList AddressesOf(const TmsAddressList& list)
@@ -171,13 +167,13 @@ void TSendMail::GetAccountInfo()
     }
     FPort = 0;
     FServer = FServer.trimmed();
-    SplitHostPort(FServer, FPort);
+    TakePort(FServer, FPort);
     if (!FAccount->SentMailbox.trimmed().isEmpty())
         FSentName = FAccount->SentMailbox;
     // Message content names the server only when no password would go there.
     if (FServer.isEmpty() && !FAuthRequired && FUser.isEmpty() && FPassword.isEmpty()) {
         FServer = GetHeaderField(FMessage->Headers, QStringLiteral("X-SMTP")).trimmed();
-        SplitHostPort(FServer, FPort);
+        TakePort(FServer, FPort);
     }
 }
 

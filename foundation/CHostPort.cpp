@@ -1,0 +1,61 @@
+#include "foundation/CHostPort.h"
+
+namespace {
+
+// The port after ":"; nullopt unless it is ASCII digits up to 65535.
+std::optional<quint16> ReadPort(QStringView digits)
+{
+    if (digits.isEmpty())
+        return 0;
+    if (digits.size() > 5)
+        return std::nullopt;
+    uint value = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value > 65535)
+        return std::nullopt;
+    return quint16(value);
+}
+
+THostPort Unreadable(const QString& text)
+{
+    return {text, 0, false};
+}
+
+} // namespace
+
+THostPort SplitHostPort(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype colon = -1;
+    if (trimmed.startsWith(u'[')) {
+        const qsizetype close = trimmed.indexOf(u']');
+        if (close < 0)
+            return Unreadable(trimmed);
+        if (close + 1 == trimmed.size())
+            return {trimmed};
+        if (trimmed[close + 1] != u':')
+            return Unreadable(trimmed);
+        colon = close + 1;
+    } else if (trimmed.count(u':') == 1) {
+        colon = trimmed.indexOf(u':');
+    } else {
+        // No colon, or a bare IPv6 literal ("::1"), which cannot carry a port.
+        return {trimmed};
+    }
+    const std::optional<quint16> port = ReadPort(QStringView(trimmed).mid(colon + 1));
+    if (!port)
+        return Unreadable(trimmed);
+    return {trimmed.left(colon), *port};
+}
+
+QString JoinHostPort(const QString& host, quint16 port)
+{
+    if (port == 0)
+        return host;
+    const bool bareIpv6 = host.contains(u':') && !host.startsWith(u'[');
+    return (bareIpv6 ? u'[' + host + u']' : host) + u':' + QString::number(port);
+}
