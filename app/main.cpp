@@ -94,6 +94,7 @@ int main(int argc, char** argv)
             return;
         instanceTarget->PrivacyScreenOpen = &TFrmPrivacy::IsOpen;
         instanceTarget->CopyProgressOpen = &TFrmCopyProgress::IsOpen;
+        instanceTarget->ScriptRunning = [&automation] { return automation.Busy(); };
         main->OnShowHelp = [main](const THelpTarget& target) { TFrmHelp::ShowHelp(main->HelpFolder, target); };
         instanceCommands = std::make_unique<TInstanceCommandReceiver>(*instanceTarget);
         InstanceServer().OnCommand = [&](const QString& text) { instanceCommands->WMUser(text); };

@@ -111,10 +111,9 @@ void TMainInstanceTarget::EditMessageFile(const QString& fileName)
     Main.Ui().OpenComposeWindow(request);
 }
 
-// The script service does not tell yet whether a script runs.
 bool TMainInstanceTarget::IsScriptRunning()
 {
-    return false;
+    return ScriptRunning && ScriptRunning();
 }
 
 void TMainInstanceTarget::RunScriptFile(const QString& fileName)

@@ -16,6 +16,8 @@ public:
     // program binds them to its windows, unbound they count as closed.
     std::function<bool()> PrivacyScreenOpen;
     std::function<bool()> CopyProgressOpen;
+    // A script runs (the scripts service, bound by the program).
+    std::function<bool()> ScriptRunning;
 
     bool IsStarting() override;
     bool IsClosing() override;
