@@ -3,12 +3,18 @@
 #include "automation/CScriptHosts.h"
 #include "automation/CScriptsService.h"
 #include "automation/FParser.h"
+#include "shell/CShellServices.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
 TAutomationBindings::TAutomationBindings(TFormUiServices& ui) : FUi(ui) {}
 
 TAutomationBindings::~TAutomationBindings() { Bind(nullptr); }
+
+void TAutomationBindings::AddServices(TShellServices& services)
+{
+    services.Scripts = this;
+}
 
 void TAutomationBindings::Bind(TFrmMain* main)
 {

@@ -2,6 +2,7 @@
 // controller's folders and accounts, the scripts service the controller
 // calls, and the frame's Escape key and progress during a run.
 #pragma once
+#include "app/IBindingUnit.h"
 #include "shell/IPimServices.h"
 
 #include <QPointer>
@@ -14,14 +15,14 @@ class TFrmParser;
 class TMainScriptHost;
 class TScriptsService;
 
-class TAutomationBindings final : public IScripts {
+class TAutomationBindings final : public IBindingUnit, public IScripts {
 public:
     explicit TAutomationBindings(TFormUiServices& ui);
     ~TAutomationBindings() override;
 
-    // Binds to the controller, or unbinds with none. Until bound the
-    // service runs nothing.
-    void Bind(TFrmMain* main);
+    // The scripts service: it runs nothing until bound.
+    void AddServices(TShellServices& services) override;
+    void Bind(TFrmMain* main) override;
     TFrmParser* Parser() const { return FParser.get(); }
 
     void RunScriptFile(const QString& fileName, int runMode) override;

@@ -1,34 +1,54 @@
 #include "app/CNetworkBindings.h"
 
+#include "foundation/CScopedBinding.h"
+#include "mail/model/ITransferThread.h"
+#include "mail/transport/CNetThread.h"
 #include "mail/transport/FCheckThread.h"
 #include "mail/transport/FError.h"
 #include "shell/CMainNetworkHost.h"
+#include "shell/CShellServices.h"
 #include "shell/FMain.h"
 #include "shell/IMessageFilters.h"
+
+struct TNetworkBindings::TBound {
+    explicit TBound(TMainNetworkHost& host)
+        : Host(host), Errors(host), NetworkHost(&host), Tasks(&Errors), Transfers(&CreateNetThread)
+    {
+        host.StartCheckThread = [&host, errors = &Errors](TtwAccount& account, int startDelay, int taskSlot) {
+            auto* thread = new TCheckThread(account, startDelay, taskSlot, host, errors, MessageFilters());
+            thread->OnFinished = [thread] { thread->deleteLater(); };
+            thread->start(QThread::LowestPriority);
+        };
+    }
+    ~TBound() { Host.StartCheckThread = nullptr; }
+
+    TMainNetworkHost& Host;
+    TFrmErrors Errors;
+    TScopedBinding<SetNetworkHost> NetworkHost;
+    TScopedBinding<SetProgressTasks> Tasks;
+    TScopedBinding<SetTransferThreadFactory> Transfers;
+};
 
 TNetworkBindings::TNetworkBindings() = default;
 
 TNetworkBindings::~TNetworkBindings() { Bind(nullptr); }
 
+void TNetworkBindings::AddServices(TShellServices& services)
+{
+    services.MailCheck = &MailCheck;
+}
+
 void TNetworkBindings::Bind(TFrmMain* main)
 {
     MailCheck.SetController(nullptr);
-    SetProgressTasks(nullptr);
-    SetNetworkHost(nullptr);
-    if (FMain)
-        FMain->MainNetworkHost().StartCheckThread = nullptr;
-    FErrors.reset();
-    FMain = main;
+    FBound.reset();
     if (!main)
         return;
-    TMainNetworkHost& host = main->MainNetworkHost();
-    FErrors = std::make_unique<TFrmErrors>(host);
-    SetNetworkHost(&host);
-    SetProgressTasks(FErrors.get());
-    host.StartCheckThread = [&host, errors = FErrors.get()](TtwAccount& account, int startDelay, int taskSlot) {
-        auto* thread = new TCheckThread(account, startDelay, taskSlot, host, errors, MessageFilters());
-        thread->OnFinished = [thread] { thread->deleteLater(); };
-        thread->start(QThread::LowestPriority);
-    };
+    FBound = std::make_unique<TBound>(main->MainNetworkHost());
     MailCheck.SetController(main);
+}
+
+TFrmErrors* TNetworkBindings::Errors() const
+{
+    return FBound ? &FBound->Errors : nullptr;
 }

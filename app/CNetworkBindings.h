@@ -1,28 +1,29 @@
 // The network side bound to the controller: the controller as the network
 // jobs' host, the task registry as the close and the workers reach it, the
-// check-mail command, and the check thread each account's check starts.
+// check-mail command, the check thread each account's check starts and the
+// transfer threads of server folders.
 #pragma once
+#include "app/IBindingUnit.h"
 #include "shell/CMainMailCheck.h"
 
 #include <memory>
 
 class TFrmErrors;
-class TFrmMain;
 
-class TNetworkBindings {
+class TNetworkBindings final : public IBindingUnit {
 public:
     TNetworkBindings();
-    ~TNetworkBindings();
+    ~TNetworkBindings() override;
 
     // The mail check service: given to the controller's services before the
     // controller exists.
     TMainMailCheck MailCheck;
 
-    // Binds to the controller, or unbinds with none.
-    void Bind(TFrmMain* main);
-    TFrmErrors* Errors() const { return FErrors.get(); }
+    void AddServices(TShellServices& services) override;
+    void Bind(TFrmMain* main) override;
+    TFrmErrors* Errors() const;
 
 private:
-    TFrmMain* FMain = nullptr;
-    std::unique_ptr<TFrmErrors> FErrors;
+    struct TBound;
+    std::unique_ptr<TBound> FBound;
 };

@@ -1,24 +1,32 @@
-// What the windowed program binds around the controller beyond the UI
-// services: the start-up kit of windows and the machine's power events.
+// The windows' unit: the UI services as the prompts of every layer (for the
+// whole run), the start-up kit of windows, and around the controller its
+// frame, the machine's power events, the help window and the commands that
+// later starts of the program hand over.
 #pragma once
+#include "app/IBindingUnit.h"
+#include "foundation/CScopedBinding.h"
+#include "foundation/IUiPrompts.h"
+
+#include <functional>
 #include <memory>
 
-class IStartupKit;
-class TAPM;
 class TFormUiServices;
-class TFrmMain;
 class TWindowStartupKit;
 
-class TWindowBindings {
+class TWindowBindings final : public IBindingUnit {
 public:
-    explicit TWindowBindings(TFormUiServices& ui);
-    ~TWindowBindings();
+    // scriptRunning: whether a script runs, for the commands of later starts.
+    TWindowBindings(TFormUiServices& ui, std::function<bool()> scriptRunning);
+    ~TWindowBindings() override;
 
-    IStartupKit* StartupKit() const;
-    // The controller once it exists; null when it goes.
-    void Bind(TFrmMain* main);
+    IStartupKit* StartupKit() const override;
+    void Bind(TFrmMain* main) override;
 
 private:
+    struct TBound;
+    TFormUiServices& FUi;
+    std::function<bool()> FScriptRunning;
+    TScopedBinding<SetUiPrompts> FPrompts;
     std::unique_ptr<TWindowStartupKit> FKit;
-    std::unique_ptr<TAPM> FPower;
+    std::unique_ptr<TBound> FBound;
 };

@@ -1,0 +1,55 @@
+#include "app/CMailUiBindings.h"
+
+#include "app/CFrameShownReport.h"
+#include "mail/ui/forms/FFolderTree.h"
+#include "shell/CMainStoreHost.h"
+#include "shell/CPaneLayout.h"
+#include "shell/FMain.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+
+#include <QPointer>
+
+namespace {
+
+QWidget* CreateFolderTree(TFrmApp& frame)
+{
+    auto* tree = new TFolderTreeView(frame.Main().Settings.Skin);
+    const auto& program = frame.Main().Settings.Program;
+    TFolderTreeOptions options;
+    options.GroupLocals = program.GroupLocals;
+    options.MailboxLocalExpanded = program.MailboxLocalExpanded;
+    options.ShowSpecialMailboxes = program.ShowSpecialMailboxes;
+    options.MailboxSystemExpanded = program.MailboxSystemExpanded;
+    options.ShowOnlineFoldersOnTop = program.ShowOnlineFoldersOnTop;
+    options.ShowOnlineFolders = program.ShowOnlineFolders;
+    options.MailboxAccountsExpanded = program.MailboxAccountsExpanded;
+    tree->Init(*frame.Main().MailStore(), options);
+    frame.Main().StoreHost().OnGroupMemberAdded = [view = QPointer<TFolderTreeView>(tree)](
+                                                      TtwMailboxesCollection& group, TtwMailbox& member) {
+        if (view)
+            view->AddGroupMember(group, member);
+    };
+    ReportWhenFrameShown(frame, [](QWidget& f) { return static_cast<TFrmApp&>(f).OverviewViewer() != nullptr; });
+    tree->ShowCountColumns(frame.Main().Settings.Position.MbxShowTotal, frame.Main().Settings.Position.MbxShowUnread);
+    return tree;
+}
+
+} // namespace
+
+TMailUiBindings::TMailUiBindings(TFormUiServices& ui) : FUi(ui), FOtherPanes(ui.CreatePane)
+{
+    ui.CreatePane = [this](int section, TFrmApp& frame) -> QWidget* {
+        if (section == ssMailboxes && frame.Main().MailStore())
+            return CreateFolderTree(frame);
+        return FOtherPanes ? FOtherPanes(section, frame) : nullptr;
+    };
+}
+
+TMailUiBindings::~TMailUiBindings()
+{
+    FUi.CreatePane = std::move(FOtherPanes);
+}
+
+void TMailUiBindings::Bind(TFrmMain*) {}

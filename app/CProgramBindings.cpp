@@ -1,0 +1,54 @@
+#include "app/CProgramBindings.h"
+
+#include "app/CAutomationBindings.h"
+#include "app/CMailUiBindings.h"
+#include "app/CNetworkBindings.h"
+#include "app/CShellBindings.h"
+#include "app/CWindowBindings.h"
+
+#include <ranges>
+
+TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
+{
+    TBindingUnits units;
+    units.push_back(std::make_unique<TShellBindings>());
+    units.push_back(std::make_unique<TNetworkBindings>());
+    auto automation = std::make_unique<TAutomationBindings>(ui);
+    // The units live and go together, so the window unit may ask the scripts one.
+    std::function<bool()> scriptRunning = [scripts = automation.get()] { return scripts->Busy(); };
+    units.push_back(std::move(automation));
+    units.push_back(std::make_unique<TMailUiBindings>(ui));
+    // Last: it makes the frame, which asks the other units' panes.
+    units.push_back(std::make_unique<TWindowBindings>(ui, std::move(scriptRunning)));
+    return units;
+}
+
+TProgramBindings::TProgramBindings(TBindingUnits units) : FUnits(std::move(units))
+{
+    for (const auto& unit : FUnits)
+        unit->AddServices(FServices);
+}
+
+TProgramBindings::~TProgramBindings()
+{
+    Bind(nullptr);
+}
+
+IStartupKit* TProgramBindings::StartupKit() const
+{
+    for (const auto& unit : FUnits)
+        if (IStartupKit* kit = unit->StartupKit())
+            return kit;
+    return nullptr;
+}
+
+void TProgramBindings::Bind(TFrmMain* main)
+{
+    if (FBound)
+        for (const auto& unit : FUnits | std::views::reverse)
+            unit->Bind(nullptr);
+    FBound = main != nullptr;
+    if (main)
+        for (const auto& unit : FUnits)
+            unit->Bind(main);
+}

@@ -1,0 +1,23 @@
+// The shell's own unit: the controller as the host the mail store, its folder
+// trees and the message variables ask, and the program's services of the
+// desktop (single instance, restart, registration, update check).
+#pragma once
+#include "app/IBindingUnit.h"
+
+#include <memory>
+
+class TDesktopProgramServices;
+
+class TShellBindings final : public IBindingUnit {
+public:
+    TShellBindings();
+    ~TShellBindings() override;
+
+    void AddServices(TShellServices& services) override;
+    void Bind(TFrmMain* main) override;
+
+private:
+    struct TBound;
+    std::unique_ptr<TDesktopProgramServices> FProgram;
+    std::unique_ptr<TBound> FBound;
+};

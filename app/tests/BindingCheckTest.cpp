@@ -1,0 +1,182 @@
+// The binding check: the program's units, composed as main() composes them
+// and bound to a controller, leave no interface of a built subsystem on
+// nothing, on a do-nothing stand-in or on a pass-through. What a later
+// capability binds stands in the pending list with that capability; when it
+// lands, it binds the interface in its own unit and removes its rows here.
+#include "shell/tests/ControllerTestSupport.h"
+
+#include "app/CNetworkBindings.h"
+#include "app/CProgramBindings.h"
+#include "foundation/CConsolePrompts.h"
+#include "foundation/CVariableSources.h"
+#include "foundation/IAddressBooks.h"
+#include "foundation/IUiPrompts.h"
+#include "mail/model/IEmailHistory.h"
+#include "mail/model/IMailStoreHost.h"
+#include "mail/model/IMailTreeHost.h"
+#include "shell/ICommandTargets.h"
+#include "shell/IMessageFilters.h"
+#include "shell/INetworkHost.h"
+#include "shell/IProgressTasks.h"
+#include "shell/forms/FUiServices.h"
+
+#include <string_view>
+#include <typeinfo>
+
+namespace {
+
+struct TPending {
+    const char* Interface;
+    const char* Capability;
+};
+
+// Interfaces no built subsystem implements yet, each with what will bind it.
+const TPending kPending[] = {
+    {"TCommandTargets", "the mail controller (menus, tray, program links)"},
+    {"IMessageFilters", "filters"},
+    {"IFilterLists", "filters"},
+    {"IJunkMail", "junk mail"},
+    {"IAddressBooks", "address books"},
+    {"IAddressBookStore", "address books"},
+    {"IEmailHistory", "composer: address history"},
+    {"ITextLists", "composer: address history and auto-text lists"},
+    {"ITemplates", "composer: templates"},
+    {"ISendQueue", "send queue"},
+    {"IOnlineFolders", "online folders"},
+    {"ICalendarData", "calendar"},
+    {"IEvents", "automation events"},
+    {"ISaveAll", "import, export and backup"},
+    {"IImports", "import"},
+};
+
+// The slots of the controller's services still on the absent stand-in.
+QStringList AbsentServices(const TShellServices& services)
+{
+    TAbsentServices& a = TAbsentServices::Instance();
+    const std::pair<const char*, bool> slots[] = {
+        {"IFilterLists", services.Filters == &a},
+        {"IJunkMail", services.JunkMail == &a},
+        {"IOnlineFolders", services.OnlineFolders == &a},
+        {"IMailCheck", services.MailCheck == &a},
+        {"ISendQueue", services.SendQueue == &a},
+        {"ITemplates", services.Templates == &a},
+        {"IAddressBookStore", services.AddressBooks == &a},
+        {"ICalendarData", services.Calendar == &a},
+        {"IEvents", services.Events == &a},
+        {"IScripts", services.Scripts == &a},
+        {"ITextLists", services.TextLists == &a},
+        {"ISaveAll", services.SaveAll == &a},
+        {"IImports", services.Imports == &a},
+        {"ISingleInstance", services.Instance == &a},
+        {"IRestart", services.Restart == &a},
+        {"IRegistration", services.Registration == &a},
+        {"IUpdateCheck", services.UpdateCheck == &a},
+    };
+    QStringList absent;
+    for (const auto& [name, isAbsent] : slots)
+        if (isAbsent)
+            absent.append(QLatin1String(name));
+    return absent;
+}
+
+template <class TStandInType, class T>
+bool Is(const T& bound)
+{
+    return typeid(bound) == typeid(TStandInType);
+}
+
+// The seams that are on nothing, a stand-in or a pass-through right now.
+QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& ui)
+{
+    // The empty variable sources have no name outside their file.
+    const bool noSources = std::string_view(typeid(VariableSources()).name()).find("TNoVariableSources") !=
+                           std::string_view::npos;
+    const std::pair<const char*, bool> seams[] = {
+        {"IUiPrompts", !Is<TConsolePrompts>(UiPrompts())},
+        {"IMailStoreHost", !Is<IMailStoreHost>(MailStoreHost())},
+        {"IMailTreeHost", !Is<IMailTreeHost>(MailTreeHost())},
+        {"INetworkHost", !dynamic_cast<const TQuietNetworkHost*>(&NetworkHost())},
+        {"IProgressTasks", ProgressTasks() != nullptr},
+        {"IMessageFilters", !dynamic_cast<const TPassThroughFilters*>(&MessageFilters())},
+        {"IAddressBooks", AddressBooks() != nullptr},
+        {"IEmailHistory", EmailHistory() != nullptr},
+        {"TVariableSources", !noSources},
+        {"TCommandTargets", CommandTargets() != nullptr},
+        {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
+    };
+    QStringList unbound = AbsentServices(services);
+    for (const auto& [name, bound] : seams)
+        if (!bound)
+            unbound.append(QLatin1String(name));
+    unbound.sort();
+    return unbound;
+}
+
+// What the check refuses: an unbound seam off the pending list, and a bound
+// one still on it.
+QStringList Refusals(const QStringList& unbound)
+{
+    QStringList refusals;
+    QStringList pending;
+    for (const TPending& row : kPending) {
+        pending.append(QLatin1String(row.Interface));
+        if (!unbound.contains(QLatin1String(row.Interface)))
+            refusals.append(QStringLiteral("%1 is bound now: remove its row (%2) from the pending list")
+                                .arg(QLatin1String(row.Interface), QLatin1String(row.Capability)));
+    }
+    for (const QString& name : unbound)
+        if (!pending.contains(name))
+            refusals.append(name + QStringLiteral(" is bound by no unit"));
+    return refusals;
+}
+
+class BindingCheck : public ControllerTest {
+protected:
+    // Binds the units to a new controller and answers what the check refuses.
+    QStringList RefusalsOfProgram(TBindingUnits units)
+    {
+        TProgramBindings bindings(std::move(units));
+        TFrmMain main(Windows, bindings.Services(), {{QStringLiteral("/nosplash")}, Executable(), StartFolder()});
+        bindings.Bind(&main);
+        const QStringList refusals = Refusals(UnboundSeams(bindings.Services(), Windows));
+        bindings.Bind(nullptr);
+        main.QuitWithoutSaving = true;
+        return refusals;
+    }
+
+    TFormUiServices Windows;
+};
+
+TEST_F(BindingCheck, TheProgramBindsEveryBuiltInterface)
+{
+    const QStringList refusals = RefusalsOfProgram(ProgramBindingUnits(Windows));
+    EXPECT_TRUE(refusals.isEmpty()) << qPrintable(refusals.join(u'\n'));
+}
+
+TEST_F(BindingCheck, EveryBindingIsPutBackWhenTheProgramGoes)
+{
+    const TShellServices absent;
+    const QStringList before = UnboundSeams(absent, Windows);
+    RefusalsOfProgram(ProgramBindingUnits(Windows));
+    EXPECT_EQ(UnboundSeams(absent, Windows), before);
+}
+
+TEST_F(BindingCheck, AProgramWithoutOneUnitIsRefusedByName)
+{
+    const size_t count = ProgramBindingUnits(Windows).size();
+    for (size_t left = 0; left < count; ++left) {
+        TBindingUnits units = ProgramBindingUnits(Windows);
+        const std::string unit = typeid(*units[left]).name();
+        const bool network = dynamic_cast<TNetworkBindings*>(units[left].get()) != nullptr;
+        units.erase(units.begin() + std::ptrdiff_t(left));
+        const QStringList refusals = RefusalsOfProgram(std::move(units));
+        EXPECT_FALSE(refusals.isEmpty()) << "nothing the check sees is bound by " << unit;
+        if (network) {
+            EXPECT_EQ(refusals, QStringList({QStringLiteral("IMailCheck is bound by no unit"),
+                                             QStringLiteral("INetworkHost is bound by no unit"),
+                                             QStringLiteral("IProgressTasks is bound by no unit")}));
+        }
+    }
+}
+
+} // namespace
