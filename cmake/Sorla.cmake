@@ -14,11 +14,13 @@ set(SORLA_PCH_HEADERS <QByteArray> <QString> <QStringList> <QList> <QHash> <QMap
     <QFile> <QDir> <QFileInfo> <QDateTime> <QTimeZone> <QObject> <functional>
     <memory> <optional> <vector> <string>)
 
-# sorla_subsystem(NAME <name> [QT <components>] [LIBS <targets>] [FORMS_LIBS <targets>])
+# sorla_subsystem(NAME <name> [QT <components>] [LIBS <targets>] [FORMS_LIBS <targets>]
+#                 [TEST_SHARDS <n>])
 # Builds sorla_<name> from *.cpp, sorla_<name>_forms from forms/*.cpp when present,
 # and one test binary sorla_<name>_tests from tests/*.cpp (and tests/forms/*.cpp).
+# TEST_SHARDS splits a slow binary's cases over n CTest entries (see sorla_add_gtest).
 function(sorla_subsystem)
-    cmake_parse_arguments(ARG "" "NAME" "QT;LIBS;FORMS_QT;FORMS_LIBS;TEST_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;TEST_SHARDS" "QT;LIBS;FORMS_QT;FORMS_LIBS;TEST_LIBS" ${ARGN})
     set(lib sorla_${ARG_NAME})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${lib} STATIC ${sources})
@@ -64,10 +66,30 @@ function(sorla_subsystem)
         target_compile_definitions(${tests} PRIVATE
             SORLA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
             SORLA_SOURCE_DIR="${SORLA_SOURCE_ROOT}")
-        # One CTest entry per binary keeps the run fast; gtest prints its own detail.
-        add_test(NAME ${tests} COMMAND ${tests})
-        set_tests_properties(${tests} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SORLA_TEST_ARTIFACTS=${SORLA_TEST_ARTIFACTS}"
-            TIMEOUT 900)
+        sorla_add_gtest(${tests} ${ARG_TEST_SHARDS})
     endif()
+endfunction()
+
+# sorla_add_gtest(<binary> [<shards>])
+# One CTest entry per test binary keeps the run fast; gtest prints its own
+# detail. A binary whose cases wait long on peers and timers is split into
+# <shards> entries by gtest's own sharding (each runs every n-th case), so a
+# parallel ctest runs them side by side; the binary's cases stay one program.
+# Their cost starts them first: a fresh build folder has no timings yet.
+function(sorla_add_gtest tests)
+    set(env "QT_QPA_PLATFORM=offscreen;SORLA_TEST_ARTIFACTS=${SORLA_TEST_ARTIFACTS}")
+    set(shards ${ARGN})
+    if(NOT shards OR shards LESS 2)
+        add_test(NAME ${tests} COMMAND ${tests})
+        set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+        return()
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(i RANGE ${last})
+        set(name ${tests}_shard${i})
+        add_test(NAME ${name} COMMAND ${tests})
+        set_tests_properties(${name} PROPERTIES
+            ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
+            TIMEOUT 900 COST 1000)
+    endforeach()
 endfunction()

@@ -4,11 +4,21 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 template <class Application>
 int RunTestsWith(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A test that starts this binary again names its cases with --gtest_filter;
+    // under CTest's shard entries that child must run them, not a shard of them.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with("--gtest_filter")) {
+            qunsetenv("GTEST_TOTAL_SHARDS");
+            qunsetenv("GTEST_SHARD_INDEX");
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
     Application app(argc, argv);
     return RUN_ALL_TESTS();
