@@ -6,6 +6,7 @@
 #include "shell/CShellServices.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
+#include "shell/FMain.h"
 
 TAutomationBindings::TAutomationBindings(TFormUiServices& ui) : FUi(ui) {}
 
@@ -14,6 +15,7 @@ TAutomationBindings::~TAutomationBindings() { Bind(nullptr); }
 void TAutomationBindings::AddServices(TShellServices& services)
 {
     services.Scripts = this;
+    services.JunkMail = &JunkMail;
 }
 
 void TAutomationBindings::Bind(TFrmMain* main)
@@ -21,6 +23,7 @@ void TAutomationBindings::Bind(TFrmMain* main)
     FService.reset();
     FParser.reset();
     FHost.reset();
+    BindJunkMail(main);
     if (!main)
         return;
     FHost = std::make_unique<TMainScriptHost>(*main);
@@ -31,6 +34,17 @@ void TAutomationBindings::Bind(TFrmMain* main)
     };
     FParser = std::make_unique<TFrmParser>(*FHost);
     FService = std::make_unique<TScriptsService>(*FParser);
+}
+
+void TAutomationBindings::BindJunkMail(TFrmMain* main)
+{
+    JunkMail.Program = main ? &main->Settings.Program : nullptr;
+    JunkMail.OnDebug = nullptr;
+    if (main)
+        JunkMail.OnDebug = [main](const QString& text) {
+            if (main->DebugLog)
+                main->AddDebug(text);
+        };
 }
 
 // The frame's Escape ends a run; the handler stays and acts only while one is on.

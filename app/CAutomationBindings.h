@@ -1,8 +1,11 @@
 // The scripts side bound to the controller: the interpreter on the
 // controller's folders and accounts, the scripts service the controller
-// calls, and the frame's Escape key and progress during a run.
+// calls, and the frame's Escape key and progress during a run. The junk
+// service as the controller's junk mail, counting false negatives in its
+// settings and tracing to its debug log.
 #pragma once
 #include "app/IBindingUnit.h"
+#include "automation/CJunkMailService.h"
 #include "shell/IPimServices.h"
 
 #include <QPointer>
@@ -24,6 +27,8 @@ public:
     void AddServices(TShellServices& services) override;
     void Bind(TFrmMain* main) override;
     TFrmParser* Parser() const { return FParser.get(); }
+    // Given to the controller's services before the controller exists.
+    TJunkMailService JunkMail;
 
     void RunScriptFile(const QString& fileName, int runMode) override;
     void RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
@@ -34,6 +39,7 @@ public:
 
 private:
     void HookEscape();
+    void BindJunkMail(TFrmMain* main);
 
     TFormUiServices& FUi;
     std::unique_ptr<TMainScriptHost> FHost;

@@ -89,11 +89,33 @@ public:
         Action(QStringLiteral("RunFilterRule %1 %2 %3 %4").arg(line, AccountName(account), PathOf(mailbox)).arg(runMode));
     }
     void SetListFiles(const TJunkListFiles& files) override { Call(QStringLiteral("SetListFiles ") + files.Senders); }
-    bool OpenDatabases(const QString& good, const QString& spam, QString*) override
+    // Fails with "refused" when FailingSaves names "OpenDatabases".
+    bool OpenDatabases(const QString& good, const QString& spam, QString* error) override
     {
-        return Call(QStringLiteral("OpenDatabases ") + good + QLatin1Char(' ') + spam);
+        Call(QStringLiteral("OpenDatabases ") + good + QLatin1Char(' ') + spam);
+        if (!FailingSaves.contains(QStringLiteral("OpenDatabases")))
+            return true;
+        if (error)
+            *error = QStringLiteral("refused");
+        return false;
     }
     bool SaveDatabases(QString* error) override { return Save(QStringLiteral("SaveJunkDatabases"), error); }
+    bool BayesActive() const override { return false; }
+    void SetBayesBias(double) override {}
+    float BayesClassifyMessage(const TmsMessage&) override { return 0.5f; }
+    bool BayesMessageIsGood(const TmsMessage&, bool, QString*) override { return Call(QStringLiteral("BayesMessageIsGood")); }
+    bool BayesMessageIsSpam(const TmsMessage&, bool, QString*) override { return Call(QStringLiteral("BayesMessageIsSpam")); }
+    bool BayesMessageIsNotGood(const TmsMessage&, bool, QString*) override
+    {
+        return Call(QStringLiteral("BayesMessageIsNotGood"));
+    }
+    bool BayesMessageIsNotSpam(const TmsMessage&, bool, QString*) override
+    {
+        return Call(QStringLiteral("BayesMessageIsNotSpam"));
+    }
+    void FileSelectedAsJunkMail() override { Call(QStringLiteral("FileSelectedAsJunkMail")); }
+    void FileAsJunkMail(TIndexItem*, const TmsMessage&) override { Call(QStringLiteral("FileAsJunkMail")); }
+    void ClassifyAsGood(TIndexItem*, const TmsMessage&) override { Call(QStringLiteral("ClassifyAsGood")); }
     bool HasFolder(const TtwAccount& account) const override { return OnlineFolderAccounts.contains(account.Name); }
     void AddFolder(TtwAccount& account) override
     {

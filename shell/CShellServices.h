@@ -47,6 +47,16 @@ public:
     void SetListFiles(const TJunkListFiles&) override {}
     bool OpenDatabases(const QString&, const QString&, QString*) override { return true; }
     bool SaveDatabases(QString*) override { return true; }
+    bool BayesActive() const override { return false; }
+    void SetBayesBias(double) override {}
+    float BayesClassifyMessage(const TmsMessage&) override { return 0.5f; }
+    bool BayesMessageIsGood(const TmsMessage&, bool, QString*) override { return true; }
+    bool BayesMessageIsSpam(const TmsMessage&, bool, QString*) override { return true; }
+    bool BayesMessageIsNotGood(const TmsMessage&, bool, QString*) override { return true; }
+    bool BayesMessageIsNotSpam(const TmsMessage&, bool, QString*) override { return true; }
+    void FileSelectedAsJunkMail() override {}
+    void FileAsJunkMail(TIndexItem*, const TmsMessage&) override {}
+    void ClassifyAsGood(TIndexItem*, const TmsMessage&) override {}
     bool HasFolder(const TtwAccount&) const override { return true; }
     void AddFolder(TtwAccount&) override {}
     int FolderCount() const override { return 0; }

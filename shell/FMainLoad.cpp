@@ -382,12 +382,18 @@ void TFrmMain::InitOnlineFolders()
     }
 }
 
+// A database that could not be read is told, and the program runs on: the
+// junk service never saves over it, so its counts wait for the next start.
 void TFrmMain::OpenJunkDatabases()
 {
     QString error;
-    if (!FServices.JunkMail->OpenDatabases(MailFolder + QStringLiteral("DBGood.ini"),
-                                           MailFolder + QStringLiteral("DBSpam.ini"), &error))
-        throw ELoadError(QStringLiteral("The junk-mail databases could not be opened: ") + error);
+    if (FServices.JunkMail->OpenDatabases(MailFolder + QStringLiteral("DBGood.ini"),
+                                          MailFolder + QStringLiteral("DBSpam.ini"), &error))
+        return;
+    const QString text = QStringLiteral("The junk-mail databases could not be opened: ") + error;
+    if (DebugLog)
+        AddDebug(QStringLiteral("  ") + text);
+    FUi.ShowMessage(text, TMessageKind::Warning);
 }
 
 // The old settings kept scripts to run on incoming and outgoing mail; each

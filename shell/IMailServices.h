@@ -45,8 +45,43 @@ public:
     virtual ~IJunkMail() = default;
     virtual void SetListFiles(const TJunkListFiles& files) = 0;
     // The good-mail and junk token databases ("DBGood.ini", "DBSpam.ini").
+    // False, with the reason, when a file that is there could not be read:
+    // that database stays empty and is never saved over.
     virtual bool OpenDatabases(const QString& goodFile, const QString& spamFile, QString* error) = 0;
+    // Both databases; false, with the reasons, when one could not be saved.
     virtual bool SaveDatabases(QString* error) = 0;
+
+    // Both databases know 1000 tokens or more: scores mean something.
+    virtual bool BayesActive() const = 0;
+    // The weight of good-mail evidence in the next scores (2.0 until set).
+    virtual void SetBayesBias(double bias) = 0;
+    // The junk probability of a message, 0 to 1.
+    virtual float BayesClassifyMessage(const TmsMessage& message) = 0;
+    // Learn or unlearn a message as good or junk; with save, the database is
+    // written at once (false, with the reason, when it could not be).
+    virtual bool BayesMessageIsGood(const TmsMessage& message, bool save, QString* error = nullptr) = 0;
+    virtual bool BayesMessageIsSpam(const TmsMessage& message, bool save, QString* error = nullptr) = 0;
+    virtual bool BayesMessageIsNotGood(const TmsMessage& message, bool save, QString* error = nullptr) = 0;
+    virtual bool BayesMessageIsNotSpam(const TmsMessage& message, bool save, QString* error = nullptr) = 0;
+    // "Classify As Junk And Move": the selected messages learnt as junk and
+    // deleted into Junk Mail.
+    virtual void FileSelectedAsJunkMail() = 0;
+    // The message window's junk and good buttons; nothing without an item.
+    virtual void FileAsJunkMail(TIndexItem* item, const TmsMessage& message) = 0;
+    virtual void ClassifyAsGood(TIndexItem* item, const TmsMessage& message) = 0;
+};
+
+// What the junk commands ask of the message list and the controller's
+// deletes; the mail windows implement it.
+class IJunkMessageCommands {
+public:
+    virtual ~IJunkMessageCommands() = default;
+    // Learns (or unlearns) the selected messages as junk or good, or with
+    // tagOnly tags those scoring above 0.9; never saves the databases.
+    virtual void ClassifyMessages(bool learnAsJunk, bool tagOnly, bool unlearn) = 0;
+    // Deletes the selected messages; with toJunk into Junk Mail.
+    virtual void DeleteSelected(bool toJunk) = 0;
+    virtual void DeleteMessage(TIndexItem* item, bool toTrash, bool linkOnly, bool selectNext, bool toJunk) = 0;
 };
 
 // The online (server-side) folder of each account.

@@ -35,7 +35,6 @@ const TPending kPending[] = {
     {"TCommandTargets", "the mail controller (menus, tray, program links)"},
     {"IMessageFilters", "filters"},
     {"IFilterLists", "filters"},
-    {"IJunkMail", "junk mail"},
     {"IAddressBooks", "address books"},
     {"IAddressBookStore", "address books"},
     {"IEmailHistory", "composer: address history"},

@@ -80,10 +80,15 @@ protected:
                 Main = main;
             SetMailStoreHost(main ? &main->StoreHost() : nullptr);
             SetMailTreeHost(main ? &main->StoreHost() : nullptr);
+            if (BindController)
+                BindController(main);
         };
+        TShellServices services = Services.Bind();
+        if (BindServices)
+            BindServices(services);
         // One process is one run: each starts from the folder the test is in.
         const QString folder = QDir::currentPath();
-        const int status = SorlaMain(Ui, Services.Bind(), arguments, Executable(), bind);
+        const int status = SorlaMain(Ui, services, arguments, Executable(), bind);
         QDir::setCurrent(folder);
         return status;
     }
@@ -114,6 +119,10 @@ protected:
     TRecordingUiServices Ui;
     TRecordingShellServices Services;
     TFrmMain* Main = nullptr; // valid only during Run
+    // Tests of the program's own binding units put their services and their
+    // binding to the controller in here.
+    std::function<void(TShellServices&)> BindServices;
+    std::function<void(TFrmMain*)> BindController;
 
 private:
     struct SavedEnv {

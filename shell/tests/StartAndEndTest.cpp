@@ -204,3 +204,13 @@ TEST_F(StartAndEnd, LoadFailureIsToldAndLogged)
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Sorla could not start: ")));
     EXPECT_TRUE(ReadAll(DataFolder() + QStringLiteral("DebugLog.txt")).contains("Load failed at"));
 }
+
+TEST_F(StartAndEnd, UnreadableJunkDatabasesAreToldAndTheProgramRuns)
+{
+    Services.FailingSaves = {QStringLiteral("OpenDatabases")};
+    EXPECT_EQ(Run({"/q"}), 0);
+    const QStringList messages = Ui.TextsOf(QStringLiteral("message"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("The junk-mail databases could not be opened: refused"));
+    EXPECT_GE(Services.Count(QStringLiteral("SaveJunkDatabases")), 1) << "the close still saves through the service";
+}

@@ -1,0 +1,244 @@
+// Token lists and the two tokenizers.
+#include "automation/Bayes.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
+// For each byte: the character it stands for in a token (lowered, then cut to
+// 7 bits), or 0 when it ends a run. Lowering comes first, so a byte such as
+// 0xC1 becomes 'A' and separates.
+using TRunTable = std::array<char, 256>;
+
+TRunTable MakeRunTable(bool dotIsWordChar)
+{
+    TRunTable table{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(LowerAscii(char(b)) & 0x7F);
+        const bool word = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '$' ||
+                          c == '\'' || c == '-' || (dotIsWordChar && c == '.');
+        table[b] = word ? c : 0;
+    }
+    return table;
+}
+
+const TRunTable kBodyChars = MakeRunTable(false);
+const TRunTable kHeaderChars = MakeRunTable(true);
+constexpr int kBodyRun = 21;
+constexpr int kHeaderRun = 30;
+constexpr int kMinWord = 3;
+constexpr int kMaxWord = 40;
+
+bool IsTokenChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '!' || c == '$' ||
+           c == '\'' || c == '-' || c == '.';
+}
+
+// Splits text into runs of word characters, each cut to its first limit
+// characters, and hands every run to emit. A run never spans two calls: the
+// end of the text ends it.
+template <typename Emit>
+void WalkRuns(QByteArrayView text, const TRunTable& table, int limit, Emit&& emit)
+{
+    char run[kHeaderRun];
+    int length = 0;
+    bool inRun = false;
+    for (const char byte : text) {
+        const char c = table[uchar(byte)];
+        if (c) {
+            if (length < limit)
+                run[length++] = c;
+            inRun = true;
+        } else if (inRun) {
+            emit(QByteArrayView(run, length));
+            length = 0;
+            inRun = false;
+        }
+    }
+    if (inRun)
+        emit(QByteArrayView(run, length));
+}
+
+QByteArrayView TrimmedView(QByteArrayView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && uchar(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && uchar(text[end - 1]) <= ' ')
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// The header a line opens: it holds a colon, and no blank before it.
+bool OpensHeader(QByteArrayView line, qsizetype& colon)
+{
+    colon = line.indexOf(':');
+    if (colon < 0)
+        return false;
+    const qsizetype blank = line.indexOf(' ');
+    return blank < 0 || colon < blank;
+}
+
+QByteArray HeaderPrefix(QByteArrayView lowered, qsizetype colon)
+{
+    QByteArray prefix = TrimmedView(lowered.first(colon)).toByteArray();
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(), UpperAscii);
+    return prefix + '-';
+}
+
+QByteArray LoweredLine(const QByteArray& line)
+{
+    QByteArray lowered(line);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), LowerAscii);
+    return lowered;
+}
+
+const char* const kIgnoredHeaderNames[] = {
+    "X-SMTP", "X-NNTP", "X-Account", "Message-ID", "Status", "X-UIDL", "X-SCANNED-BY", "X-Tavo-Annotation",
+    "X-Tavo-Attachment", "X-Tavo-Decode-Error", "X-Tavo-Download-Busy", "X-Tavo-Downloaded", "X-Tavo-Display-CSS",
+    "X-Tavo-Display-ControlStrip", "X-Tavo-Encrypt-Auto", "X-Tavo-Import-From", "X-Tavo-Score",
+    "X-Tavo-Score-Detail", "X-Tavo-Scored", "X-Tavo-Score-Exceeds", "X-Tavo-ServerSize", "X-Tavo-ServerStatus",
+    "X-Tavo-Status", "X-Tavo-UID", "X-Sig-Local", "X-Tavo-PGP-ClearSign", "X-Tavo-PGP-Encrypt", "X-Tavo-PGP-Key",
+};
+
+// The names above in lower case, to compare with a lowered name.
+const QByteArrayList& IgnoredHeaders()
+{
+    static const QByteArrayList names = [] {
+        QByteArrayList lowered;
+        for (const char* name : kIgnoredHeaderNames)
+            lowered << LoweredLine(name);
+        return lowered;
+    }();
+    return names;
+}
+
+} // namespace
+
+// --- TBayesBase ---
+
+QByteArray TBayesBase::Fold(const QByteArray& token)
+{
+    if (std::none_of(token.begin(), token.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        return token;
+    return LoweredLine(token);
+}
+
+bool TBayesBase::FoldedLess(QByteArrayView a, QByteArrayView b)
+{
+    // char_traits<char> compares as unsigned bytes.
+    return std::string_view(a.data(), size_t(a.size())) < std::string_view(b.data(), size_t(b.size()));
+}
+
+const TBayesToken* TBayesBase::FindFolded(const QByteArray& key) const
+{
+    const auto it = FTokens.constFind(key);
+    return it == FTokens.cend() ? nullptr : &it.value();
+}
+
+float TBayesBase::StoredCount(QByteArrayView token) const
+{
+    const TBayesToken* entry = FindFolded(Fold(token.toByteArray()));
+    return entry ? entry->Count : 0;
+}
+
+std::vector<TBayesEntry> TBayesBase::SortedTokens() const
+{
+    std::vector<TBayesEntry> sorted;
+    sorted.reserve(FTokens.size());
+    for (auto it = FTokens.cbegin(); it != FTokens.cend(); ++it)
+        sorted.push_back({&it.key(), &it.value()});
+    std::sort(sorted.begin(), sorted.end(),
+              [](const TBayesEntry& a, const TBayesEntry& b) { return FoldedLess(*a.Key, *b.Key); });
+    return sorted;
+}
+
+// --- TBayesDoc: tokenizers ---
+
+void TBayesDoc::AddToken(QByteArrayView token)
+{
+    // A lookup key over the caller's bytes; the token is copied only when new.
+    QByteArray key = Fold(QByteArray::fromRawData(token.data(), token.size()));
+    const auto it = FTokens.find(key);
+    if (it != FTokens.end()) {
+        it->Count += 1;
+        return;
+    }
+    key.detach();
+    // Most tokens are lower case already: key and spelling share their bytes.
+    QByteArray spelling = key == token ? key : token.toByteArray();
+    FTokens.insert(key, TBayesToken{std::move(spelling), 1});
+}
+
+void TBayesDoc::AddWord(QByteArrayView word)
+{
+    if (word.size() < kMinWord || word.size() > kMaxWord)
+        return;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= word.size(); ++i) {
+        if (i < word.size() && IsTokenChar(word[i]))
+            continue;
+        const QByteArrayView piece = TrimmedView(word.sliced(start, i - start));
+        if (piece.size() >= kMinWord)
+            AddToken(piece);
+        start = i + 1;
+    }
+}
+
+void TBayesDoc::TokenizeBody(QByteArrayView text)
+{
+    Clear();
+    WalkRuns(text, kBodyChars, kBodyRun, [this](QByteArrayView run) { AddWord(TrimmedView(run)); });
+}
+
+void TBayesDoc::TokenizeBody(const QByteArrayList& headerLines, const QByteArrayList& bodyLines)
+{
+    Clear();
+    // CR LF after each line only ends a run, so each line is walked on its own.
+    const auto add = [this](QByteArrayView run) { AddWord(TrimmedView(run)); };
+    for (const QByteArray& line : headerLines)
+        WalkRuns(line, kBodyChars, kBodyRun, add);
+    for (const QByteArray& line : bodyLines)
+        WalkRuns(line, kBodyChars, kBodyRun, add);
+}
+
+void TBayesDoc::TokenizeHeaders(const QByteArrayList& lines)
+{
+    Clear();
+    QByteArray prefix;
+    bool ignored = false;
+    for (const QByteArray& line : lines) {
+        const QByteArray lowered = LoweredLine(line);
+        qsizetype colon = -1;
+        if (OpensHeader(lowered, colon)) {
+            prefix = HeaderPrefix(lowered, colon);
+            ignored = IsIgnoredHeader(prefix);
+        }
+        if (ignored)
+            continue;
+        WalkRuns(lowered, kHeaderChars, kHeaderRun, [&](QByteArrayView run) {
+            QByteArray word = prefix;
+            word.append(run.data(), run.size());
+            AddWord(TrimmedView(word));
+        });
+    }
+}
+
+bool IsIgnoredHeader(QByteArrayView prefix)
+{
+    QByteArray name = prefix.toByteArray();
+    const qsizetype colon = name.indexOf(':');
+    if (colon >= 0)
+        name.remove(colon, 1);
+    name = TrimmedView(LoweredLine(name)).toByteArray();
+    if (name.endsWith('-'))
+        name.chop(1);
+    return IgnoredHeaders().contains(name);
+}

@@ -1,0 +1,123 @@
+// The statistical junk filter: counted tokens of a message (TBayesDoc), the
+// word databases learnt from good and from junk mail (TBayesDB), and the score
+// that weighs the one against the other.
+//
+// Tokens are bytes; two tokens are the same when they differ only in the case
+// of ASCII letters. Counts are 32-bit floats as the database files have always
+// held them; totals and scores are 64-bit.
+#pragma once
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <vector>
+
+struct TBayesToken {
+    QByteArray Token; // as first seen
+    float Count = 0;
+};
+
+struct TBayesEntry {
+    const QByteArray* Key; // the folded token
+    const TBayesToken* Token;
+};
+
+class TBayesBase {
+public:
+    // Number of distinct tokens.
+    int TokenCount() const { return int(FTokens.size()); }
+    // The stored count of a token; 0 when absent.
+    float StoredCount(QByteArrayView token) const;
+    // Every token in ascending order: ASCII case ignored, bytes unsigned.
+    std::vector<TBayesEntry> SortedTokens() const;
+
+    // The token with its ASCII letters lowered: the key of every lookup.
+    static QByteArray Fold(const QByteArray& token);
+    // Ascending order of folded tokens.
+    static bool FoldedLess(QByteArrayView a, QByteArrayView b);
+
+protected:
+    const TBayesToken* FindFolded(const QByteArray& key) const;
+
+    // Keyed by the folded token.
+    QHash<QByteArray, TBayesToken> FTokens;
+};
+
+class TBayesDB;
+
+// One tokenized message; the controller keeps one and refills it for each
+// learn, unlearn and classify.
+class TBayesDoc : public TBayesBase {
+public:
+    // Weight of the good-mail probability in ScoreDocument.
+    double Bias = 2.0;
+
+    // Counts the tokens of a text (lowered, bytes cut to 7 bits, runs of 21).
+    void TokenizeBody(QByteArrayView text);
+    // The same over header lines and body lines taken as one text, each line
+    // ended by CR LF, without joining them (a huge body is not copied).
+    void TokenizeBody(const QByteArrayList& headerLines, const QByteArrayList& bodyLines);
+    // Counts the tokens of header lines, each behind the upper-cased name of
+    // its header ("SUBJECT-cheap"); folded lines keep the name above them.
+    void TokenizeHeaders(const QByteArrayList& lines);
+    // A word of 3 to 40 characters, split at characters no token holds;
+    // pieces of 3 or more are counted.
+    void AddWord(QByteArrayView word);
+    void AddToken(QByteArrayView token);
+    void Clear() { FTokens.clear(); }
+
+    // Junk probability of the document, 0 to 1; 0.5 when nothing tells.
+    double ScoreDocument(const TBayesDB& good, const TBayesDB& junk) const;
+};
+
+// A header name whose tokens are not counted (given as a tokenizer prefix).
+bool IsIgnoredHeader(QByteArrayView prefix);
+
+// One word database file ("DBGood.ini", "DBSpam.ini").
+class TBayesDB : public TBayesBase {
+public:
+    // Makes the folder of the file when missing and reads the file when it
+    // exists. A file that exists but cannot be read leaves LoadError set.
+    explicit TBayesDB(const QString& fileName);
+
+    const QString FileName;
+    // Sum of all stored counts.
+    double Total() const { return FTotal; }
+    // Nothing learnt or unlearnt since it was loaded or last saved.
+    bool Unchanged() const { return FUnchanged; }
+    // Why the file could not be read; empty when it loaded.
+    const QString& LoadError() const { return FLoadError; }
+    // Lines of the file that did not load (no "=", empty token, no count).
+    int DroppedLines() const { return FDroppedLines; }
+
+    void AddDocument(const TBayesDoc& document) { MergeDocument(document, 1); }
+    void RemoveDocument(const TBayesDoc& document) { MergeDocument(document, -1); }
+    // Writes the file when something changed. Fails, leaving the file as it
+    // is, when it could not be read at load or could not be written.
+    bool Save(QString* error);
+
+    // 0.0001 while the database is (nearly) empty; 0 for an absent token.
+    double CountOf(QByteArrayView token) const;
+    double TokenProbability(QByteArrayView token) const;
+    // The same by folded key, for the scorer.
+    double CountOfFolded(const QByteArray& key) const;
+    double ProbabilityOfFolded(const QByteArray& key) const;
+
+    // The file's text and its lines.
+    QByteArray FileText() const;
+    static QByteArray FormatCount(float count);
+    // A count as written ("12", "1.25", ".5", also "1,5"); false when it does not parse.
+    static bool ParseCount(QByteArrayView text, float& count);
+
+private:
+    void Load();
+    void LoadText(QByteArrayView text);
+    void LoadLine(QByteArrayView line);
+    void MergeDocument(const TBayesDoc& document, float weight);
+
+    double FTotal = 0;
+    bool FUnchanged = true;
+    QString FLoadError;
+    int FDroppedLines = 0;
+};

@@ -1,0 +1,254 @@
+// A word database: its file, learning and unlearning, and the counts the
+// scorer asks for.
+//
+// The file has one "token=count" line per token, CR LF, in descending token
+// order; counts are written with "." whatever the locale and read with "." or
+// ",", so a file moves between machines without losing its fractions.
+#include "automation/Bayes.h"
+
+#include "foundation/CReplaceFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+constexpr double kEmpty = 0.0001;
+constexpr qsizetype kCountChars = 16;
+
+QByteArrayView Trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && uchar(text.front()) <= ' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && uchar(text.back()) <= ' ')
+        text.chop(1);
+    return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits with one optional decimal separator, at least one digit, and an
+// optional exponent; the text as a C-locale number.
+bool NumberText(QByteArrayView text, QByteArray& number)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    int digits = 0;
+    bool separator = false;
+    for (; i < n; ++i) {
+        if (IsDigit(text[i]))
+            ++digits;
+        else if ((text[i] == '.' || text[i] == ',') && !separator)
+            separator = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        if (i == start)
+            return false;
+    }
+    if (i != n)
+        return false;
+    number = text.toByteArray();
+    number.replace(',', '.');
+    return true;
+}
+
+} // namespace
+
+TBayesDB::TBayesDB(const QString& fileName) : FileName(fileName)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QFileInfo::exists(folder))
+        MakePrivateFolder(folder);
+    Load();
+}
+
+void TBayesDB::Load()
+{
+    QFile file(FileName);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        FLoadError = file.errorString();
+        return;
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        FLoadError = file.errorString();
+        return;
+    }
+    LoadText(text);
+}
+
+void TBayesDB::LoadText(QByteArrayView text)
+{
+    while (!text.isEmpty()) {
+        qsizetype end = text.indexOf('\n');
+        if (end < 0)
+            end = text.size();
+        QByteArrayView line = text.first(end);
+        text = text.sliced(qMin(end + 1, text.size()));
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            LoadLine(line);
+    }
+}
+
+// A line without "=", with an empty token or with a count that is not a
+// positive number is dropped. Lines of one token in two spellings add up.
+void TBayesDB::LoadLine(QByteArrayView line)
+{
+    const qsizetype equals = line.indexOf('=');
+    float count = 0;
+    if (equals <= 0 || !ParseCount(line.sliced(equals + 1).first(qMin(kCountChars, line.size() - equals - 1)), count) ||
+        !(count > 0)) {
+        ++FDroppedLines;
+        return;
+    }
+    const QByteArray token = line.first(equals).toByteArray();
+    const QByteArray key = Fold(token);
+    const auto it = FTokens.find(key);
+    if (it != FTokens.end())
+        it->Count += count;
+    else
+        FTokens.insert(key, TBayesToken{token, count});
+    FTotal += count;
+}
+
+bool TBayesDB::ParseCount(QByteArrayView text, float& count)
+{
+    QByteArray number;
+    if (!NumberText(Trimmed(text), number))
+        return false;
+    bool ok = false;
+    const float value = float(number.toDouble(&ok));
+    if (!ok || !std::isfinite(value))
+        return false;
+    count = value;
+    return true;
+}
+
+// "#.##": no decimals for a whole count, else at most two, no leading zero
+// (".5"); empty when it rounds to nothing.
+QByteArray TBayesDB::FormatCount(float count)
+{
+    const double value = count;
+    if (std::abs(value) >= 1 << 24)
+        return QByteArray::number(value, 'f', 0); // whole already
+    // value * 100 is exact in a double; ties round away from zero.
+    const qint64 hundredths = qint64(std::round(value * 100));
+    if (hundredths == 0)
+        return {};
+    QByteArray text = hundredths < 0 ? QByteArray("-") : QByteArray();
+    const qint64 magnitude = std::abs(hundredths);
+    if (magnitude >= 100)
+        text += QByteArray::number(magnitude / 100);
+    if (const qint64 fraction = magnitude % 100) {
+        text += '.';
+        text += char('0' + fraction / 10);
+        if (fraction % 10)
+            text += char('0' + fraction % 10);
+    }
+    return text;
+}
+
+QByteArray TBayesDB::FileText() const
+{
+    const std::vector<TBayesEntry> sorted = SortedTokens();
+    QByteArray text;
+    text.reserve(qsizetype(sorted.size()) * 16);
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+        const QByteArray count = FormatCount(it->Token->Count);
+        if (it->Token->Token.isEmpty() || count.isEmpty())
+            continue;
+        text += it->Token->Token;
+        text += '=';
+        text += count;
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool TBayesDB::Save(QString* error)
+{
+    const QString name = QFileInfo(FileName).fileName();
+    if (!FLoadError.isEmpty()) {
+        if (error)
+            *error = name + QStringLiteral(" could not be read at start (") + FLoadError +
+                     QStringLiteral("); it is not saved over");
+        return false;
+    }
+    if (FUnchanged)
+        return true;
+    QString reason;
+    if (!ReplaceFile(FileName, FileText(), &reason)) {
+        if (error)
+            *error = name + QStringLiteral(": ") + reason;
+        return false;
+    }
+    FUnchanged = true;
+    return true;
+}
+
+void TBayesDB::MergeDocument(const TBayesDoc& document, float weight)
+{
+    // Summed in a 32-bit float and added once, as the counts themselves are.
+    float change = 0;
+    for (const TBayesEntry& entry : document.SortedTokens()) {
+        const float delta = weight * entry.Token->Count;
+        const auto it = FTokens.find(*entry.Key);
+        if (it != FTokens.end()) {
+            const float stored = it->Count;
+            const float sum = stored + delta;
+            if (sum > 0) {
+                it->Count = sum;
+                change += sum - stored;
+            } else {
+                FTokens.erase(it);
+                change -= stored;
+            }
+        } else if (delta > 0) {
+            FTokens.insert(*entry.Key, TBayesToken{entry.Token->Token, delta});
+            change += delta;
+        }
+    }
+    FTotal += change;
+    FUnchanged = false;
+}
+
+double TBayesDB::CountOfFolded(const QByteArray& key) const
+{
+    if (FTotal < kEmpty)
+        return kEmpty;
+    const TBayesToken* entry = FindFolded(key);
+    return entry ? entry->Count : 0;
+}
+
+double TBayesDB::ProbabilityOfFolded(const QByteArray& key) const
+{
+    if (FTotal < kEmpty)
+        return kEmpty;
+    const TBayesToken* entry = FindFolded(key);
+    return entry ? entry->Count / FTotal : 0;
+}
+
+double TBayesDB::CountOf(QByteArrayView token) const { return CountOfFolded(Fold(token.toByteArray())); }
+
+double TBayesDB::TokenProbability(QByteArrayView token) const
+{
+    return ProbabilityOfFolded(Fold(token.toByteArray()));
+}

@@ -1,0 +1,90 @@
+#!/bin/bash
+# The junk filter beside bogofilter: both learn the first half of a labelled
+# corpus and classify the second half, each reading and parsing every file.
+# Prints per side learn and classify messages per second, database size,
+# save time, accuracy against the labels, the agreement of the verdicts and
+# the ratios ours/bogofilter. The goal is a classify throughput of at least
+# 3 times bogofilter's.
+# Usage: bench/junk_bogofilter.sh [build folder] [corpus folder with ham/ and spam/]
+#   (configure with -DSORLA_BENCH=ON; without a corpus 20,000 messages are made)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build}
+corpus=${2:-}
+tool="$build/bench/junk_tool"
+[ -x "$tool" ] || { echo "build $tool first (cmake -DSORLA_BENCH=ON)"; exit 1; }
+. "$here/../tools/packages.sh"
+sorla_install_packages bogofilter
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [ -n "$corpus" ]; then
+    # The user's own mail, in a fixed shuffled order.
+    { find "$corpus/ham" -type f -printf 'ham %p\n'; find "$corpus/spam" -type f -printf 'spam %p\n'; } |
+        /usr/bin/python3 -c 'import random, sys; l = sys.stdin.read().splitlines(); random.Random(7).shuffle(l); print("\n".join(l))' \
+        > "$work/labels.txt"
+else
+    /usr/bin/python3 "$here/gen_corpus.py" "$work/corpus" 20000 7 30
+    cp "$work/corpus/labels.txt" "$work/labels.txt"
+fi
+total=$(wc -l < "$work/labels.txt")
+half=$((total / 2))
+head -n "$half" "$work/labels.txt" > "$work/train.txt"
+tail -n +"$((half + 1))" "$work/labels.txt" > "$work/test.txt"
+train=$(wc -l < "$work/train.txt")
+test=$(wc -l < "$work/test.txt")
+echo "corpus: $total messages, learning $train, classifying $test"
+
+now() { date +%s.%N; }
+calc() { echo "$*" | bc -l; }
+
+# Ours: one process learns everything and saves once; one classifies.
+mkdir "$work/ours"
+read -r ours_learn ours_save ours_bytes < <("$tool" learn "$work/ours" "$work/train.txt")
+ours_classify=$("$tool" classify "$work/ours" "$work/test.txt" "$work/ours.out")
+
+# bogofilter: bulk registration of each kind, bulk classification.
+mkdir "$work/bogo"
+grep '^spam ' "$work/train.txt" | cut -d' ' -f2- > "$work/train.spam"
+grep '^ham ' "$work/train.txt" | cut -d' ' -f2- > "$work/train.ham"
+cut -d' ' -f2- "$work/test.txt" > "$work/test.files"
+start=$(now)
+bogofilter -d "$work/bogo" -s -b < "$work/train.spam"
+bogofilter -d "$work/bogo" -n -b < "$work/train.ham"
+bogo_learn=$(calc "$(now) - $start")
+bogo_bytes=$(du -sb "$work/bogo" | cut -f1)
+start=$(now)
+bogofilter -d "$work/bogo" -b -v < "$work/test.files" > "$work/bogo.out" || true
+bogo_classify=$(calc "$(now) - $start")
+
+/usr/bin/python3 - "$work/test.txt" "$work/ours.out" "$work/bogo.out" \
+    "$train" "$test" "$ours_learn" "$ours_save" "$ours_bytes" "$ours_classify" \
+    "$bogo_learn" "$bogo_bytes" "$bogo_classify" <<'PY'
+import sys
+(test_list, ours_out, bogo_out, train, test, ours_learn, ours_save, ours_bytes, ours_classify,
+ bogo_learn, bogo_bytes, bogo_classify) = sys.argv[1:]
+train, test = int(train), int(test)
+labels = [line.split(' ', 1) for line in open(test_list).read().splitlines()]
+ours = [int(100 * float(line.split()[1])) >= 90 for line in open(ours_out).read().splitlines()]
+verdicts = {}
+for line in open(bogo_out, errors='replace').read().splitlines():
+    # "PATH X-Bogosity: Spam, tests=bogofilter, spamicity=..., version=..."
+    path, _, rest = line.partition(' X-Bogosity: ')
+    verdicts[path] = rest.startswith('Spam')
+bogo = [verdicts.get(path, False) for _, path in labels]
+truth = [kind == 'spam' for kind, _ in labels]
+def accuracy(v):
+    return 100.0 * sum(a == b for a, b in zip(v, truth)) / len(truth)
+ol, oc, bl, bc = float(ours_learn), float(ours_classify), float(bogo_learn), float(bogo_classify)
+print("%-10s %14s %16s %12s %10s %9s" % ("", "learn msg/s", "classify msg/s", "db bytes", "save s", "accuracy"))
+print("%-10s %14.0f %16.0f %12s %10.3f %8.2f%%" % ("ours", train / ol, test / oc, ours_bytes, float(ours_save),
+                                                     accuracy(ours)))
+print("%-10s %14.0f %16.0f %12s %10s %8.2f%%" % ("bogofilter", train / bl, test / bc, bogo_bytes, "-",
+                                                   accuracy(bogo)))
+print("verdicts agree: %.2f%%" % (100.0 * sum(a == b for a, b in zip(ours, bogo)) / len(ours)))
+print("ratio ours/bogofilter: learn %.2f, classify %.2f, db size %.2f" % (
+    (train / ol) / (train / bl), (test / oc) / (test / bc), int(ours_bytes) / int(bogo_bytes)))
+ratio = (test / oc) / (test / bc)
+print("classify goal (3x): %.2fx, goal %s" % (ratio, "met" if ratio >= 3 else "missed"))
+PY
