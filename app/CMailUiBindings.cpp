@@ -2,14 +2,11 @@
 
 #include "app/CFrameShownReport.h"
 #include "mail/ui/forms/FFolderTree.h"
-#include "shell/CMainStoreHost.h"
 #include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
-
-#include <QPointer>
 
 namespace {
 
@@ -25,12 +22,8 @@ QWidget* CreateFolderTree(TFrmApp& frame)
     options.ShowOnlineFoldersOnTop = program.ShowOnlineFoldersOnTop;
     options.ShowOnlineFolders = program.ShowOnlineFolders;
     options.MailboxAccountsExpanded = program.MailboxAccountsExpanded;
+    // The tree observes the store itself from here on.
     tree->Init(*frame.Main().MailStore(), options);
-    frame.Main().StoreHost().OnGroupMemberAdded = [view = QPointer<TFolderTreeView>(tree)](
-                                                      TtwMailboxesCollection& group, TtwMailbox& member) {
-        if (view)
-            view->AddGroupMember(group, member);
-    };
     ReportWhenFrameShown(frame, [](QWidget& f) { return static_cast<TFrmApp&>(f).OverviewViewer() != nullptr; });
     tree->ShowCountColumns(frame.Main().Settings.Position.MbxShowTotal, frame.Main().Settings.Position.MbxShowUnread);
     return tree;

@@ -54,7 +54,9 @@ TtwMailbox* FindNamed(const TtwMailboxes& level, const QString& name)
 
 } // namespace
 
-TMailboxTreeStore::TMailboxTreeStore() = default;
+// One store, one set of observers: the system tree's notices go to the
+// user's tree's.
+TMailboxTreeStore::TMailboxTreeStore() { FSystemRoot.ShareObservers(FLocal); }
 
 TMailboxTreeStore::~TMailboxTreeStore() = default;
 
@@ -89,7 +91,7 @@ void TMailboxTreeStore::InitSystemMailboxes(const QString& mailFolder)
     accounts->Children = new TtwMailboxes(accounts);
     for (size_t i = 0; i < FCollections.size(); ++i)
         FCollections[i] = CreateMailboxCollection(kGroupTypes[i]);
-    AddSystemChild(inner, SystemName("NewMail"), mtNewMail);
+    FLocal.NewMailList = AddSystemChild(inner, SystemName("NewMail"), mtNewMail);
     AddSystemChild(inner, SystemName("Search"), mtSearch);
     for (const TViewMailbox& view : kViewMailboxes)
         CreateViewMailbox(SystemName(view.Name), view.Type);

@@ -248,6 +248,7 @@ TtwMailbox* TMainNetworkHost::BindServerRoot(IMailStore& store, TtwAccount& acco
 }
 
 TtwMailbox* TMainNetworkHost::NewMailList() { return FMain.MailStore()->SystemMailbox(mtNewMail); }
+TtwMailboxes* TMainNetworkHost::MailTree() { return &FMain.MailStore()->LocalTree(); }
 
 TtwAccount* TMainNetworkHost::DefaultAccount() { return FMain.DefaultAccount; }
 

@@ -73,6 +73,7 @@ public:
     TtwMailbox* VerifyAndCreateMailbox(const QString& name, const QString& fallback) override;
     TtwMailbox* FindAccountMailbox(const TtwAccount& account) override;
     TtwMailbox* NewMailList() override;
+    TtwMailboxes* MailTree() override;
     TtwAccount* DefaultAccount() override;
     void QueueUnsentMessage(TmsMessage& message) override;
 

@@ -2,15 +2,13 @@
 
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
-#include "mail/model/CMessageFiling.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
-
-#include <exception>
 
 namespace {
 
@@ -25,6 +23,25 @@ constexpr TSystemName kSystemNames[] = {
 
 } // namespace
 
+void TMainStoreHost::SettingsChanged()
+{
+    const TProgramSettings& program = FMain.Settings.Program;
+    TStoreSettings settings;
+    settings.BackupOnCompress = program.BackupOnCompress;
+    settings.EncodeAttIn = program.EncodeAttIn;
+    settings.EncodeAttOut = program.EncodeAttOut;
+    settings.AttachPath = FMain.Settings.Mail.AttachPath;
+    settings.OverwriteAttach = FMain.Settings.Mail.OverwriteAttach;
+    settings.OverwriteExt = FMain.Settings.Mail.OverwriteExt;
+    for (const QString& name : program.UserCol)
+        settings.UserColumnNames << name;
+    settings.DebugLog = FMain.NetTrace;
+    settings.ShowChildrenTotals = program.ShowChildrenTotals;
+    settings.ListFontName = program.IndexFont;
+    settings.ListFontSize = program.IndexFontSize;
+    FSettings.Set(settings);
+}
+
 // --- IMailStoreHost ---
 
 void TMainStoreHost::UpdateStatusMessage(int kind, const QString& text)
@@ -33,26 +50,6 @@ void TMainStoreHost::UpdateStatusMessage(int kind, const QString& text)
     FMain.Ui().SetStatusText(kind, text);
 }
 
-void TMainStoreHost::RefreshMailboxCaption(TtwMailbox* mailbox)
-{
-    if (mailbox)
-        mailbox->RefreshNode();
-}
-
-bool TMainStoreHost::BackupOnCompress() const { return FMain.Settings.Program.BackupOnCompress; }
-bool TMainStoreHost::EncodeAttIn() const { return FMain.Settings.Program.EncodeAttIn; }
-QString TMainStoreHost::AttachPath() const { return FMain.Settings.Mail.AttachPath; }
-bool TMainStoreHost::EncodeAttOut() const { return FMain.Settings.Program.EncodeAttOut; }
-bool TMainStoreHost::OverwriteAttach() const { return FMain.Settings.Mail.OverwriteAttach; }
-QString TMainStoreHost::OverwriteExt() const { return FMain.Settings.Mail.OverwriteExt; }
-
-QString TMainStoreHost::DefaultUserColumnName(int column) const
-{
-    const auto& names = FMain.Settings.Program.UserCol;
-    return column >= 1 && size_t(column) <= names.size() ? names[size_t(column - 1)] : QString();
-}
-
-bool TMainStoreHost::DebugLog() const { return FMain.NetTrace; }
 TtwAccounts* TMainStoreHost::Accounts() const { return FMain.Accounts(); }
 const IMailboxLookup* TMainStoreHost::MailboxLookup() const { return FMain.MailStore()->Lookup(); }
 
@@ -96,65 +93,27 @@ void TMainStoreHost::AccountReceivedNewMail(TtwAccount* account)
     FMain.MainNetworkHost().AccountReceivedNewMail(account);
 }
 
+// The account named by the message's "X-Account" header, else the default
+// account, decides where it goes.
+TIndexItem* TMainStoreHost::AddDownloadedMessage(TmsMessage& message)
+{
+    const TtwAccounts* accounts = FMain.Accounts();
+    const QString accountName = GetHeaderField(message.Headers, QStringLiteral("X-Account:")).trimmed();
+    const TtwAccount* account = accounts && !accountName.isEmpty() ? accounts->FindAccount(accountName) : nullptr;
+    QString note;
+    TIndexItem* entry =
+        FMain.MailStore()->LocalTree().FileDownloaded(message, account ? account : FMain.DefaultAccount, &note);
+    if (!note.isEmpty())
+        FMain.AddDebug(QStringLiteral("  ") + note);
+    return entry;
+}
+
+// --- IStoreObserver ---
+
 void TMainStoreHost::OnLockMailboxUpdates(TtwMailbox*) { ++FMain.MailboxUpdateLocks; }
 
 void TMainStoreHost::OnUnlockMailboxUpdates(TtwMailbox*)
 {
     if (FMain.MailboxUpdateLocks > 0)
         --FMain.MailboxUpdateLocks;
-}
-
-TIndexItem* TMainStoreHost::AddMessage(TtwMailbox* mailbox, TmsMessage& message, bool runEvents, bool isNewMail)
-{
-    if (!mailbox)
-        return nullptr;
-    TIndexItem* entry = mailbox->AddMessage(&message, runEvents, isNewMail);
-    if (entry && runEvents && mailbox->GetNotify())
-        if (TtwMailbox* newMail = FMain.MailStore()->SystemMailbox(mtNewMail))
-            newMail->AddLinkedItem(entry, mailbox);
-    return entry;
-}
-
-// The In mailbox of the account (its "Mailbox" value, made when missing),
-// else of the default account, else the program's In.
-TtwMailbox* TMainStoreHost::DownloadTarget(const TtwAccount* account) const
-{
-    if (!account)
-        account = FMain.DefaultAccount;
-    if (account && !account->Mailbox.trimmed().isEmpty())
-        if (TtwMailbox* mailbox = FMain.MailStore()->CreateMailbox(account->Mailbox))
-            return mailbox;
-    return FMain.MailStore()->SystemMailbox(mtIn);
-}
-
-TIndexItem* TMainStoreHost::AddDownloadedMessage(TmsMessage& message)
-{
-    const TtwAccounts* accounts = FMain.Accounts();
-    const QString accountName = GetHeaderField(message.Headers, QStringLiteral("X-Account:")).trimmed();
-    const TtwAccount* account = accounts && !accountName.isEmpty() ? accounts->FindAccount(accountName) : nullptr;
-    TtwMailbox* mailbox = DownloadTarget(account);
-    if (!mailbox)
-        return nullptr;
-    bool scan = false;
-    bool detached = false;
-    try {
-        PrepareReceivedMessage(message, account, scan, detached, FMain.Settings.Program.VirusExt);
-    } catch (const std::exception& e) {
-        // The message is kept as it came; attachments saved before stay.
-        FMain.AddDebug(QStringLiteral("  Attachments not saved: ") + QString::fromUtf8(e.what()));
-    }
-    TIndexItem* entry = AddMessage(mailbox, message, true, true);
-    if (entry)
-        entry->SetUnread(true);
-    return entry;
-}
-
-bool TMainStoreHost::ShowChildrenTotals() const { return FMain.Settings.Program.ShowChildrenTotals; }
-QString TMainStoreHost::ListFontName() const { return FMain.Settings.Program.IndexFont; }
-int TMainStoreHost::ListFontSize() const { return FMain.Settings.Program.IndexFontSize; }
-
-void TMainStoreHost::GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox& member)
-{
-    if (OnGroupMemberAdded)
-        OnGroupMemberAdded(group, member);
 }

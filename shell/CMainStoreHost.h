@@ -1,38 +1,33 @@
-// The controller as the mail store's host: the settings, status texts and
+// The controller as the mail store's host: the status texts, events and
 // mailboxes the store and its folder trees ask for, and the filing of
-// messages into mailboxes. app/ binds it (SetMailStoreHost, SetMailTreeHost).
+// fetched messages. app/ binds it (SetMailStoreHost, SetMailTreeHost). It
+// hands the store its settings and observes it for the controller's count of
+// mailboxes being updated.
 #pragma once
+#include "mail/model/CStoreSettings.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailTreeHost.h"
-
-#include <functional>
+#include "mail/model/IStoreObserver.h"
 
 class TFrmMain;
 
-class TMainStoreHost final : public IMailStoreHost, public IMailTreeHost {
+class TMainStoreHost final : public IMailStoreHost, public IMailTreeHost, public IStoreObserver {
 public:
     explicit TMainStoreHost(TFrmMain& main) : FMain(main) {}
+
+    // The store's settings from the controller's, after they were loaded or
+    // the options changed; the settings before come back when the host goes.
+    void SettingsChanged();
 
     // --- IMailStoreHost ---
     // A message arrived, was copied or stored: the controller's event engine.
     void DoEvents(int kind, TmsMessage* message, TIndexItem* entry, TtwMailbox* mailbox) override;
     // Raises the controller's new-mail alerts.
     void AccountReceivedNewMail(TtwAccount* account) override;
-    void OnLockMailboxUpdates(TtwMailbox* mailbox) override;
-    void OnUnlockMailboxUpdates(TtwMailbox* mailbox) override;
     void UpdateStatusMessage(int kind, const QString& text) override;
     QString StatusMessage() const override { return FStatus; }
     bool OnLine() const override { return FOnLine; }
     void SetOnLine(bool value) override { FOnLine = value; }
-    void RefreshMailboxCaption(TtwMailbox* mailbox) override;
-    bool BackupOnCompress() const override;
-    bool EncodeAttIn() const override;
-    QString AttachPath() const override;
-    bool EncodeAttOut() const override;
-    bool OverwriteAttach() const override;
-    QString OverwriteExt() const override;
-    QString DefaultUserColumnName(int column) const override;
-    bool DebugLog() const override;
     TtwAccounts* Accounts() const override;
     const IMailboxLookup* MailboxLookup() const override;
     TtwMailbox* GetMailbox(const QString& name) const override;
@@ -43,19 +38,15 @@ public:
     QString RememberedEncryptionPassword() const override;
     QString GetAccountPass(const QString& accountName) const override;
     QString VersionCaption() const override;
-    TIndexItem* AddMessage(TtwMailbox* mailbox, TmsMessage& message, bool runEvents, bool isNewMail) override;
     TIndexItem* AddDownloadedMessage(TmsMessage& message) override;
-    bool ShowChildrenTotals() const override;
-    QString ListFontName() const override;
-    int ListFontSize() const override;
-    void GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox& member) override;
-    // The folder tree's part of it; the program binds the tree.
-    std::function<void(TtwMailboxesCollection&, TtwMailbox&)> OnGroupMemberAdded;
+
+    // --- IStoreObserver ---
+    void OnLockMailboxUpdates(TtwMailbox* mailbox) override;
+    void OnUnlockMailboxUpdates(TtwMailbox* mailbox) override;
 
 private:
-    TtwMailbox* DownloadTarget(const TtwAccount* account) const;
-
     TFrmMain& FMain;
+    TScopedStoreSettings FSettings;
     QString FStatus;
     bool FOnLine = true;
 };

@@ -6,6 +6,7 @@
 #include "foundation/CVersionInfo.h"
 #include "foundation/FMailboxFiles.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CStoreObservers.h"
 #include "shell/CDialUp.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/CMainStoreHost.h"

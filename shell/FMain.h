@@ -29,6 +29,7 @@ class TtwAccount;
 class TmsRas;
 class IMailStore;
 class TMainStoreHost;
+class TStoreSubscription;
 class TMainNetworkHost;
 class QTimer;
 class TmsMessage;
@@ -404,6 +405,8 @@ private:
     std::unique_ptr<TIniFile32> FPositionFile;
     std::unique_ptr<TmsRas> FRas;
     std::unique_ptr<IMailStore> FMailStore;
+    // The store host observes the store it was made with.
+    std::unique_ptr<TStoreSubscription> FStoreSubscription;
     std::unique_ptr<TMainNetworkHost> FNetworkHost;
     std::unique_ptr<TTrayAnimation> FTrayAnimation;
     QString FLetters;

@@ -10,6 +10,7 @@
 #include "foundation/FtwCommon.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CLoadError.h"
+#include "shell/CMainStoreHost.h"
 #include "shell/CSetupWizardModel.h"
 #include "shell/IUiServices.h"
 
@@ -233,6 +234,7 @@ void TFrmMain::LoadSettings()
     FSettingsError = Settings.LoadError();
     if (!FSettingsError.isEmpty())
         AddDebug(QStringLiteral("  Settings not read: ") + FSettingsError);
+    FStoreHost->SettingsChanged();
     const TProgramSettings& p = Settings.Program;
     MailFolder = WithSlash(p.MailPath);
     AttachFolder = WithSlash(Settings.Mail.AttachPath);

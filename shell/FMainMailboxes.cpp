@@ -3,6 +3,8 @@
 #include "shell/FMain.h"
 
 #include "mail/model/CMailbox.h"
+#include "mail/model/CStoreObservers.h"
+#include "shell/CMainStoreHost.h"
 #include "shell/CLoadError.h"
 #include "shell/CMailboxTreeStore.h"
 
@@ -11,7 +13,7 @@
 IMailStore* TFrmMain::MailStore()
 {
     if (!FMailStore)
-        FMailStore = std::make_unique<TMailboxTreeStore>();
+        SetMailStore(std::make_unique<TMailboxTreeStore>());
     return FMailStore.get();
 }
 
@@ -30,7 +32,13 @@ TtwMailbox* TFrmMain::GetSystemMailbox(int kind)
     }
 }
 
-void TFrmMain::SetMailStore(std::unique_ptr<IMailStore> store) { FMailStore = std::move(store); }
+void TFrmMain::SetMailStore(std::unique_ptr<IMailStore> store)
+{
+    FStoreSubscription.reset();
+    FMailStore = std::move(store);
+    if (FMailStore)
+        FStoreSubscription = std::make_unique<TStoreSubscription>(FMailStore->LocalTree(), FStoreHost.get());
+}
 
 void TFrmMain::InitSystemMailboxes() { MailStore()->InitSystemMailboxes(MailFolder); }
 

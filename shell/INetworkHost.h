@@ -10,6 +10,7 @@
 class TtwAccount;
 class TtwAccounts;
 class TtwMailbox;
+class TtwMailboxes;
 class TmsMessage;
 
 // Run-time flags of the controller that network jobs read and write.
@@ -93,6 +94,8 @@ public:
     virtual TtwMailbox* FindAccountMailbox(const TtwAccount& account) = 0;
     // The "New Mail" list; stored items of notifying folders are linked there.
     virtual TtwMailbox* NewMailList() = 0;
+    // The user's folder tree received mail is filed into; none before it is built.
+    virtual TtwMailboxes* MailTree() = 0;
     virtual TtwAccount* DefaultAccount() = 0;
     // A message that could not be sent goes back to Out, queued.
     virtual void QueueUnsentMessage(TmsMessage& message) = 0;
@@ -133,6 +136,7 @@ public:
     TtwMailbox* VerifyAndCreateMailbox(const QString&, const QString&) override { return nullptr; }
     TtwMailbox* FindAccountMailbox(const TtwAccount&) override { return nullptr; }
     TtwMailbox* NewMailList() override { return nullptr; }
+    TtwMailboxes* MailTree() override { return nullptr; }
     TtwAccount* DefaultAccount() override { return nullptr; }
     void QueueUnsentMessage(TmsMessage&) override {}
 };

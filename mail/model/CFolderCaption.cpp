@@ -3,7 +3,7 @@
 #include "foundation/CTranslate.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
-#include "mail/model/IMailStoreHost.h"
+#include "mail/model/CStoreSettings.h"
 #include "mail/model/IMailTreeHost.h"
 #include "mail/model/IStoreRows.h"
 #include "mail/model/ITransferThread.h"
@@ -80,7 +80,7 @@ QString TtwMailbox::CaptionAnnotation(bool& countsShown, bool& enabled)
 {
     countsShown = false;
     enabled = true;
-    if (MailStoreHost().DebugLog())
+    if (StoreSettings().DebugLog)
         return Annotation(kGreen, QStringLiteral(" (%1 - %2)").arg(Items.size()).arg(CountDeleted()));
     if (Thread && Thread->Progress() >= 0 && Thread->Progress() <= 100)
         return Annotation(kGrey, QStringLiteral(" %1%").arg(Thread->Progress()));
@@ -109,7 +109,7 @@ void TtwMailbox::RefreshNode()
         FolderNode->Repaint();
         if (TabNode)
             TabNode->Repaint();
-        MailTreeHost().RedrawTabs();
+        NotifyObservers([](IStoreObserver& o) { o.RedrawTabs(); });
 
         QString caption = GetDisplayName();
         if (caption.endsWith(QStringLiteral(".tavosys"), Qt::CaseInsensitive))
@@ -124,7 +124,7 @@ void TtwMailbox::RefreshNode()
             const bool groupingType = MailboxType == mtOnlineFolders || MailboxType == mtSpecialFolders
                                       || MailboxType == mtLocalFolders;
             const bool systemFolder = Name.compare(QStringLiteral("System.tavosys"), Qt::CaseInsensitive) == 0;
-            if (!systemFolder && MailTreeHost().ShowChildrenTotals() && (groupingType || Children) && collapsed
+            if (!systemFolder && StoreSettings().ShowChildrenTotals && (groupingType || Children) && collapsed
                 && Children) {
                 unread += Children->CountUnread();
                 total += Children->CountTotal();
@@ -139,8 +139,8 @@ void TtwMailbox::RefreshNode()
 
         TFolderRowLook look;
         look.Enabled = enabled;
-        look.FontName = MailTreeHost().ListFontName();
-        look.FontSize = MailTreeHost().ListFontSize();
+        look.FontName = StoreSettings().ListFontName;
+        look.FontSize = StoreSettings().ListFontSize;
         look.TextColour = QStringLiteral("DialogText");
         if (Highlighted) {
             look.Bold = true;
@@ -213,7 +213,7 @@ void TtwMailboxesCollection::RefreshNode()
     default: break;
     }
     caption = caption.toHtmlEscaped();
-    if (MailStoreHost().DebugLog())
+    if (StoreSettings().DebugLog)
         caption += Annotation(kGreen, QStringLiteral(" (%1)").arg(Mailboxes.size()));
     else if (!Mailboxes.isEmpty())
         caption += Annotation(kBlue, QStringLiteral(" (%1)").arg(Mailboxes.size()));
@@ -222,8 +222,8 @@ void TtwMailboxesCollection::RefreshNode()
     look.Caption = caption;
     look.Bold = true;
     look.TextColour = QStringLiteral("DialogText");
-    look.FontName = MailTreeHost().ListFontName();
-    look.FontSize = MailTreeHost().ListFontSize() + 1;
+    look.FontName = StoreSettings().ListFontName;
+    look.FontSize = StoreSettings().ListFontSize + 1;
     int image;
     if (GroupType == 21 || GroupType == 22 || GroupType == 24)
         image = Expanded ? 16 : 15;

@@ -13,6 +13,7 @@
 #include "mail/model/CStatusHeaders.h"
 #include "mail/model/CSystemFolderNames.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/model/CStoreSettings.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailboxLevel.h"
 #include "mail/model/ITransferThread.h"
@@ -86,14 +87,8 @@ TtwMailbox::TtwMailbox(IMailboxLevel* level, quint8 storeType, quint8 mailboxTyp
     LoadSettings();
     if (storeType != stLocal)
         StoreType = storeType;
-    if (MailStoreHost().DebugLog())
+    if (StoreSettings().DebugLog)
         DebugLog = std::make_unique<QStringList>();
-    OnItemAdded = [](TtwMailbox* m, TIndexItem* e) { MailStoreHost().ItemAdded(m, e); };
-    if (MailboxType != mtNoItemProcessing)
-        OnItemProcess = [](TtwMailbox* m, TIndexItem* e) { MailStoreHost().VirtualMailboxProcessor(m, e); };
-    OnLockUpdates = [](TtwMailbox* m) { MailStoreHost().OnLockMailboxUpdates(m); };
-    OnUnlockUpdates = [](TtwMailbox* m) { MailStoreHost().OnUnlockMailboxUpdates(m); };
-    OnItemFree = [](TtwMailbox* m, TIndexItem* e) { MailStoreHost().OnItemFree(m, e); };
 }
 
 TtwMailbox::~TtwMailbox()
@@ -266,10 +261,7 @@ TIndexItem* TtwMailbox::AddMessage(TmsMessage* message, bool runEvents, bool isN
         delete entry;
     else
         MarkIndexModified();
-    if (OnItemProcess)
-        OnItemProcess(this, result);
-    if (OnItemAdded)
-        OnItemAdded(this, result);
+    NotifyItemAdded(result);
     LastAdded = result;
     return result;
 }
@@ -327,7 +319,7 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
             MailStoreHost().MarkNewMailShown();
         if (HasUnreadFlag(message)) {
             SetNewMail(true);
-            MailStoreHost().ExpandParentRows(this);
+            NotifyObservers([this](IStoreObserver& o) { o.ExpandParentRows(this); });
         }
         entry->IsNew = true;
         TtwAccounts* accounts = MailStoreHost().Accounts();
@@ -409,23 +401,20 @@ void TtwMailbox::SetNewMail(bool value) { NewMailCount = value ? NewMailCount + 
 void TtwMailbox::BeginUpdate()
 {
     ++UpdateLock;
-    if (OnLockUpdates)
-        OnLockUpdates(this);
+    NotifyObservers([this](IStoreObserver& o) { o.OnLockMailboxUpdates(this); });
 }
 
 void TtwMailbox::EndUpdate()
 {
     UpdateLock = qMax(0, UpdateLock - 1);
-    if (OnUnlockUpdates)
-        OnUnlockUpdates(this);
+    NotifyObservers([this](IStoreObserver& o) { o.OnUnlockMailboxUpdates(this); });
 }
 
 // --- entries ---
 
 void TtwMailbox::FreeItem(TIndexItem* item)
 {
-    if (OnItemFree)
-        OnItemFree(this, item);
+    NotifyObservers([&](IStoreObserver& o) { o.OnItemFree(this, item); });
     if (LastAdded == item)
         LastAdded = nullptr;
     delete item;
@@ -449,9 +438,20 @@ void TtwMailbox::Trace(const QString& text)
 
 void TtwMailbox::MarkIndexModified() { IndexSaved = false; }
 void TtwMailbox::MarkSettingsDirty() { SettingsChanged = true; }
-void TtwMailbox::RefreshCaption() { MailStoreHost().RefreshMailboxCaption(this); }
+void TtwMailbox::RefreshCaption()
+{
+    NotifyObservers([this](IStoreObserver& o) { o.RefreshMailboxCaption(this); });
+}
+
+// The processing notice first, to every observer, as before the list's.
+void TtwMailbox::NotifyItemAdded(TIndexItem* entry)
+{
+    if (MailboxType != mtNoItemProcessing)
+        NotifyObservers([&](IStoreObserver& o) { o.VirtualMailboxProcessor(this, entry); });
+    NotifyObservers([&](IStoreObserver& o) { o.ItemAdded(this, entry); });
+}
 TIndexItem* TtwMailbox::FindMatchingItem(const QString& threadKey) { return Items.FindByThreadKey(threadKey); }
 QString TtwMailbox::RelativePath() const { return GetPath(false); }
 QString TtwMailbox::Caption() const { return GetFolderCaption(); }
 QString TtwMailbox::UserColumnName(int) const { return {}; }
-QString TtwMailbox::DefaultUserColumnName(int column) const { return MailStoreHost().DefaultUserColumnName(column); }
+QString TtwMailbox::DefaultUserColumnName(int column) const { return StoreSettings().UserColumnName(column); }

@@ -4,6 +4,8 @@
 #pragma once
 #include "foundation/CDateTime.h"
 #include "mail/model/CIndexItem.h"
+#include "mail/model/CStoreObservers.h"
+#include "mail/model/IMailboxLevel.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -13,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-class IMailboxLevel;
 class TmsHeaders;
 class TmsMessage;
 class TtwAccount;
@@ -39,9 +40,6 @@ public:
     static constexpr int ColumnCount = 21;
     // Offset and Length are 32-bit in the index: no message may reach past this.
     static constexpr qint64 MaxMailboxFileSize = 0x7FFFFFFF;
-
-    using ItemEvent = std::function<void(TtwMailbox*, TIndexItem*)>;
-    using MailboxEvent = std::function<void(TtwMailbox*)>;
 
     TtwMailbox(IMailboxLevel* level, quint8 storeType, quint8 mailboxType, const QString& name);
     ~TtwMailbox() override;
@@ -183,6 +181,17 @@ public:
     bool ProcessServerQueue(bool storeLocally);
     void UploadMessage(TmsMessage* message, const QString& serverFolder);
     bool AddIndexItem(TIndexItem* entry);
+    // The items of a server folder as a check meets the server's messages,
+    // each found by its server id, else (none kept) by its Message-Id.
+    TIndexItem* FindServerItem(const QString& uid, const QString& messageId) const;
+    // Records a message left on the server from what the check read of it.
+    TIndexItem* AddServerItem(const TIndexItem& seen, const QString& uid, bool tooBig);
+    // The message left the server; it was downloaded; the server may forget
+    // the requests on it; it got its server id. False when no item had it.
+    bool RemoveServerItem(const QString& uid, const QString& messageId);
+    bool MarkServerItemFetched(const QString& uid, const QString& messageId);
+    bool ClearServerRequests(const QString& uid, const QString& messageId);
+    bool RekeyServerItem(const QString& messageId, const QString& uid);
     // A child mailbox for a server folder under parent; its file name is made
     // safe and unique, the server's name kept in ServerMailbox.
     static TtwMailbox* AddServerFolder(TtwMailbox* root, TtwMailbox* parent, const QString& serverName,
@@ -196,6 +205,13 @@ public:
     void DeleteMoveMarked();
 
     void RefreshNode();
+    // Tells every observer of the mailbox's tree; none outside a tree.
+    template <class Notice>
+    void NotifyObservers(const Notice& notice) const
+    {
+        if (TStoreObservers* observers = Level ? Level->StoreObservers() : nullptr)
+            observers->Notify(notice);
+    }
     int GetImageIndex() const;
     void AttachNode(IFolderTreeRow* parentRow);
     void ExpandParentNodes();
@@ -261,9 +277,6 @@ public:
     QString Name;
     qint32 NextIndex = -1;
     bool Notify = true;
-    ItemEvent OnItemAdded, OnItemProcess, OnItemDeleted;
-    MailboxEvent OnLockUpdates, OnUnlockUpdates;
-    ItemEvent OnItemFree;
     // View settings.
     int SortCol = -1;
     int SortCol2 = -1;
@@ -295,6 +308,7 @@ private:
     // Message files, copying, server transfers and captions.
     TIndexItem* CopyAsEml(TIndexItem* entry, bool runEvents);
     void AnnounceStored(TIndexItem* entry);
+    void NotifyItemAdded(TIndexItem* entry);
     QString EmlFilePath(const QString& fileId) const;
     void SetCipherFlag(TIndexItem* entry, bool encrypt);
     TtwMailbox* LinkedSourceMailbox(const TIndexItem& entry) const;

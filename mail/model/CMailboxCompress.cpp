@@ -16,6 +16,7 @@
 #include "mail/model/CMailboxFormat.h"
 #include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsHeaders.h"
+#include "mail/model/CStoreSettings.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailboxLevel.h"
 
@@ -474,7 +475,7 @@ bool TtwMailbox::Compress()
             } else {
                 TIndexItem* copy = carryOver(item);
                 expired.append(qMakePair(item, copy));
-                host.MailboxItemExpired(item, copy);
+                NotifyObservers([&](IStoreObserver& o) { o.MailboxItemExpired(item, copy); });
             }
         } else if (item->MsgNo < 0) {
             carryOver(item);
@@ -498,7 +499,7 @@ bool TtwMailbox::Compress()
         QFile::remove(tmp);
         LastError = error;
         for (const auto& pair : expired)
-            host.MailboxItemExpired(pair.second, pair.first);
+            NotifyObservers([&](IStoreObserver& o) { o.MailboxItemExpired(pair.second, pair.first); });
         qDeleteAll(fresh);
     } else {
         BeginUpdate();
@@ -535,7 +536,7 @@ bool TtwMailbox::ReplaceMailboxFile(QString& error)
     const bool hadMarker = QFileInfo::exists(marker);
     TouchFile(marker);
     SyncFolderOf(mbx);
-    if (MailStoreHost().BackupOnCompress()) {
+    if (StoreSettings().BackupOnCompress) {
         const QString backup = FilePath(".~mbx");
         QFile::remove(backup);
         if (::link(QFile::encodeName(mbx).constData(), QFile::encodeName(backup).constData()) != 0)

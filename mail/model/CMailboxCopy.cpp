@@ -11,6 +11,7 @@
 #include "mail/model/CMessageFiling.h"
 #include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/model/CStoreSettings.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailTreeHost.h"
 #include "mail/model/IStoreRows.h"
@@ -111,10 +112,7 @@ TIndexItem* TtwMailbox::LinkCopy(TIndexItem* entry, TtwMailbox* source)
     link->Mailbox = this;
     Items.append(link);
     MarkIndexModified();
-    if (OnItemProcess)
-        OnItemProcess(this, link);
-    if (OnItemAdded)
-        OnItemAdded(this, link);
+    NotifyItemAdded(link);
     LastAdded = link;
     return link;
 }
@@ -171,10 +169,7 @@ TIndexItem* TtwMailbox::CopyBytes(TIndexItem* entry, TtwMailbox* holder)
     copy->ThreadLevel = 0;
     Items.append(copy);
     MarkIndexModified();
-    if (OnItemProcess)
-        OnItemProcess(this, copy);
-    if (OnItemAdded)
-        OnItemAdded(this, copy);
+    NotifyItemAdded(copy);
     LastAdded = copy;
     return copy;
 }
@@ -221,8 +216,7 @@ TIndexItem* TtwMailbox::AddLinkedItem(TIndexItem* entry, TtwMailbox* source)
     MarkIndexModified();
     SettingsChanged = true;
     RefreshNode();
-    if (OnItemAdded)
-        OnItemAdded(this, link);
+    NotifyObservers([&](IStoreObserver& o) { o.ItemAdded(this, link); });
     LastAdded = link;
     return link;
 }
@@ -243,8 +237,7 @@ void TtwMailbox::DeleteMessage(TIndexItem* entry, TtwMailbox* copyTo)
         if (copyTo && !CopyMessageTo(entry, copyTo))
             return;
         entry->Deleted = true;
-        if (OnItemDeleted)
-            OnItemDeleted(this, entry);
+        NotifyObservers([&](IStoreObserver& o) { o.OnItemDeleted(this, entry); });
         if (IMessageListRow* row = RowOf(entry)) {
             for (int i = 0; i < row->ChildCount(); ++i)
                 if (TIndexItem* reply = row->ChildRow(i)->Item())
@@ -264,8 +257,7 @@ void TtwMailbox::RemoveItem(TIndexItem* entry)
     if (!entry)
         return;
     entry->Deleted = true;
-    if (OnItemDeleted)
-        OnItemDeleted(this, entry);
+    NotifyObservers([&](IStoreObserver& o) { o.OnItemDeleted(this, entry); });
     if (IMessageListRow* row = RowOf(entry)) {
         ReleaseSubtree(row);
         row->Delete();
@@ -314,7 +306,7 @@ bool TtwMailbox::EmptyMailbox(TtwMailbox* moveTo)
 
     const QString mbx = GetPath(true) + QStringLiteral(".mbx");
     if (!Name.isEmpty() && QFileInfo::exists(mbx)) {
-        if (MailStoreHost().BackupOnCompress()) {
+        if (StoreSettings().BackupOnCompress) {
             const QString backup = GetPath(true) + QStringLiteral(".~mbx");
             QFile::remove(backup);
             QFile::rename(mbx, backup);

@@ -263,10 +263,7 @@ void TtwMailbox::AnnounceStored(TIndexItem* entry)
     MarkIndexModified();
     SettingsChanged = true;
     RefreshNode();
-    if (OnItemProcess)
-        OnItemProcess(this, entry);
-    if (OnItemAdded)
-        OnItemAdded(this, entry);
+    NotifyItemAdded(entry);
     LastAdded = entry;
 }
 

@@ -131,10 +131,7 @@ bool TtwMailbox::AddIndexItem(TIndexItem* entry)
         SettingsChanged = true;
         ++NewMailCount;
     }
-    if (OnItemProcess)
-        OnItemProcess(this, entry);
-    if (OnItemAdded)
-        OnItemAdded(this, entry);
+    NotifyItemAdded(entry);
     LastAdded = entry;
     return entry != nullptr;
 }
@@ -197,7 +194,7 @@ void TtwMailbox::OnThreadFinished(ITransferThread& thread)
         Account->SetBusy(false);
     RefreshNode();
     if (thread.Job == tjFetchBodies) {
-        MailTreeHost().RepaintMessageList(this);
+        NotifyObservers([this](IStoreObserver& o) { o.RepaintMessageList(this); });
         if (thread.Entries.size() == 1 && thread.FetchNext)
             if (TIndexItem* next = NextRemoteItem(thread.Entries.first()))
                 FetchFromServer(next, true);

@@ -4,7 +4,6 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CSystemFolderNames.h"
 #include "mail/model/IMailStoreHost.h"
-#include "mail/model/IMailTreeHost.h"
 #include "mail/model/IStoreRows.h"
 
 #include <QCollator>
@@ -137,7 +136,7 @@ void TtwMailboxes::RemoveMailbox(TtwMailbox* mailbox)
     }
     mailbox->FreeItems();
     Mailboxes.removeOne(mailbox);
-    MailTreeHost().OnMailboxDeleted(mailbox);
+    mailbox->NotifyObservers([&](IStoreObserver& o) { o.OnMailboxDeleted(mailbox); });
     if (mailbox->FolderNode) {
         mailbox->FolderNode->Delete();
         mailbox->FolderNode = nullptr;
@@ -154,7 +153,7 @@ void TtwMailboxes::Clear()
 void TtwMailboxes::DeleteAll()
 {
     for (TtwMailbox* mailbox : std::as_const(Mailboxes)) {
-        MailTreeHost().ClearMessageListOf(mailbox);
+        mailbox->NotifyObservers([&](IStoreObserver& o) { o.ClearMessageListOf(mailbox); });
         mailbox->DeleteFiles(false);
         if (mailbox->Children)
             mailbox->Children->DeleteAll();
@@ -442,7 +441,7 @@ bool TtwMailboxes::CompressAll()
 int TtwMailboxesCollection::Add(TtwMailbox* mailbox)
 {
     Mailboxes.append(mailbox);
-    MailTreeHost().GroupMemberAdded(*this, *mailbox);
+    mailbox->NotifyObservers([&](IStoreObserver& o) { o.GroupMemberAdded(*this, *mailbox); });
     return Mailboxes.size() - 1;
 }
 
@@ -488,7 +487,7 @@ bool AddMessageToMailbox(TtwMailboxes& tree, TmsMessage& message, const QString&
         mailbox = tree.CreateMailboxFromPath(relativePath);
     if (!mailbox)
         return false;
-    return MailTreeHost().AddMessage(mailbox, message, runEvents, isNewMail) != nullptr;
+    return tree.FileMessage(mailbox, message, runEvents, isNewMail) != nullptr;
 }
 
 void OpenMailboxByName(const QString& name)

@@ -4,11 +4,15 @@
 #pragma once
 #include "mail/model/IMailboxLevel.h"
 
+#include <memory>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class IFolderTreeRow;
+class IStoreObserver;
+class TStoreObservers;
 class TtwAccount;
 class TtwMailbox;
 class TmsMessage;
@@ -34,6 +38,16 @@ public:
     QString GetDirectory() const override;
     QString GetRootDirectory() const override;
     TtwMailbox* OwnerMailbox() const override { return Owner; }
+    TStoreObservers* StoreObservers() const override;
+
+    // The store's notices about the mailboxes of this tree go to every
+    // observer added to it (IStoreObserver.h); a level passes them to its
+    // tree's top. ShareObservers hands this top level's notices to another
+    // tree's (the system tree's to the user's).
+    void AddObserver(IStoreObserver* observer);
+    void RemoveObserver(IStoreObserver* observer);
+    void ShareObservers(TtwMailboxes& top);
+    std::weak_ptr<TStoreObservers> ObserverList();
 
     TtwMailbox* AddMailbox(const QString& name, int mailboxType, int storeType);
     void RemoveMailbox(TtwMailbox* mailbox);
@@ -73,9 +87,30 @@ public:
     // or the walk was cancelled.
     bool CompressAll();
 
+    // Filing into the user's tree (called on its top level).
+    // The list new mail of this tree is linked into; none: no links.
+    TtwMailbox* NewMailList = nullptr;
+    // Appends a message to mailbox; with runEvents an entry of a mailbox that
+    // announces new mail is linked into NewMailList.
+    TIndexItem* FileMessage(TtwMailbox* mailbox, TmsMessage& message, bool runEvents, bool isNewMail);
+    // Received mail, already shaped by PrepareReceivedMessage: into the
+    // account's mailbox (made when missing; In without one), into In when that
+    // mailbox cannot take it, linked into New Mail. None when In could not
+    // take it either: the caller keeps the server copy and reports it.
+    TIndexItem* FileReceived(TmsMessage& message, const TtwAccount* account);
+    // A message fetched from a server as it came: shaped, then filed as
+    // received. note says why attachments stayed in the message, if they did.
+    TIndexItem* FileDownloaded(TmsMessage& message, const TtwAccount* account, QString* note);
+    // The In mailbox of this level.
+    TtwMailbox* InMailbox() const;
+
 private:
     TtwMailbox* FindMailboxEncoded(const QString& encodedPath) const;
     TtwMailbox* FindInLevel(const QString& name) const;
+    TtwMailboxes& Top();
+
+    std::shared_ptr<TStoreObservers> FObservers;
+    TtwMailboxes* FSharedTop = nullptr;
 };
 
 class TtwMailboxesCollection {
@@ -96,7 +131,7 @@ public:
 void ListMailboxPaths(const TtwMailboxes& tree, QStringList& list);
 void FillMailboxList(const TtwMailboxes& tree, QStringList& list);
 // Stores a message in the mailbox of a relative path (created when missing)
-// through the controller's filing; false when no entry resulted.
+// through the tree's filing; false when no entry resulted.
 bool AddMessageToMailbox(TtwMailboxes& tree, TmsMessage& message, const QString& relativePath,
                          bool runEvents, bool isNewMail);
 // Asks the folder window to open the mailbox of a name or relative path.

@@ -11,7 +11,7 @@
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/CmsTextLines.h"
-#include "mail/model/IMailStoreHost.h"
+#include "mail/model/CStoreSettings.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -221,7 +221,7 @@ void RenameIncomingPrivateHeaders(TmsCustomMessage& message, const TtwAccount* a
 
 QString GetAttachmentsFolder()
 {
-    const QString configured = DataPaths::ResolveDataPath(MailStoreHost().AttachPath());
+    const QString configured = DataPaths::ResolveDataPath(StoreSettings().AttachPath);
     if (!configured.isEmpty() && QFileInfo(configured).isDir())
         return configured;
     return DataPaths::DataRoot();
@@ -234,7 +234,7 @@ void PrepareReceivedMessage(TmsCustomMessage& message, const TtwAccount* account
     // "-0000": the time is UTC and the sender's zone unknown.
     if (GetHeaderFields(message.Headers, QStringLiteral("Date")).isEmpty())
         message.Headers.append("Date: " + FormatMailDate(QStringLiteral("-0000"), DateTimeUtil::UtcNow()).toLatin1());
-    if (MailStoreHost().EncodeAttIn())
+    if (StoreSettings().EncodeAttIn)
         return;
 
     if (Contains(GetHeaderField(message.Headers, QStringLiteral("Content-Type")), QLatin1StringView("text/html"))
@@ -279,7 +279,7 @@ void PrepareReceivedMessage(TmsCustomMessage& message, const TtwAccount* account
 void PrepareSentMessage(TmsCustomMessage& message, const TtwAccount* account)
 {
     TmsAttList& parts = message.Attachments();
-    if (parts.Count() > 0 && !MailStoreHost().EncodeAttOut()) {
+    if (parts.Count() > 0 && !StoreSettings().EncodeAttOut) {
         const QString folder = GetAttachmentsFolder();
         QStringList files;
         for (int i = 0; i < parts.Count();) {
@@ -311,10 +311,10 @@ void MarkForAutoEncrypt(TmsCustomMessage& message)
 
 bool KeepAttachmentName(const QString& fileName)
 {
-    const IMailStoreHost& host = MailStoreHost();
-    if (!host.OverwriteAttach())
+    const TStoreSettings& settings = StoreSettings();
+    if (!settings.OverwriteAttach)
         return false;
-    const QString list = host.OverwriteExt().toLower();
+    const QString list = settings.OverwriteExt.toLower();
     if (list.isEmpty())
         return true;
     const QString extension = ExtensionOf(fileName);

@@ -2,7 +2,7 @@
 // appended to a mailbox: attachments become files in the attachments folder
 // referred to by "X-Tavo-Attachment" headers, the content type is corrected,
 // body lines that would start a new message are protected and the private
-// headers are set. Main thread; settings come from the mail-store host.
+// headers are set. Main thread; settings come from StoreSettings().
 #pragma once
 #include <QByteArrayList>
 #include <QString>

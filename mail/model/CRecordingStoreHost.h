@@ -1,13 +1,15 @@
-// A mail-store host for tests: records what the store asked, answers with
-// settings the test sets, and can ask a long operation to stop.
+// A mail-store host for tests: records what the store asked and, once added
+// as an observer of the test's level or tree, what it told; answers with what
+// the test sets, and can ask a long operation to stop.
 #pragma once
 #include "mail/model/IMailStoreHost.h"
+#include "mail/model/IStoreObserver.h"
 
 #include <QList>
 #include <QStringList>
 #include <functional>
 
-class TRecordingStoreHost : public IMailStoreHost {
+class TRecordingStoreHost : public IMailStoreHost, public IStoreObserver {
 public:
     // "events", "newmail", "online", "expired", "status", "newmailshown", "added",
     // "process", "free", "lock", "unlock", "caption", "expand".
@@ -16,11 +18,6 @@ public:
     // Asked at every progress step; true stops the operation.
     std::function<bool(int percent)> CancelAt;
 
-    bool Backup = true;
-    bool KeepAttachments = false;
-    QString Attachments = QStringLiteral("Attach\\");
-    QStringList UserColumns;
-    bool Debug = false;
     bool Online = true;
     QString Status;
     TtwAccounts* AccountList = nullptr;
@@ -34,7 +31,6 @@ public:
         Log << QStringLiteral("online");
         return true;
     }
-    void MailboxItemExpired(TIndexItem*, TIndexItem*) override { Log << QStringLiteral("expired"); }
     void UpdateStatusMessage(int, const QString& text) override
     {
         Status = text;
@@ -54,6 +50,12 @@ public:
         Online = value;
         Log << QStringLiteral("online %1").arg(value);
     }
+    TtwAccounts* Accounts() const override { return AccountList; }
+    const IMailboxLookup* MailboxLookup() const override { return Lookup; }
+    QString SecretStoreId() const override { return StoreId; }
+
+    // IStoreObserver
+    void MailboxItemExpired(TIndexItem*, TIndexItem*) override { Log << QStringLiteral("expired"); }
     void ItemAdded(TtwMailbox*, TIndexItem* entry) override { Log << (entry ? QStringLiteral("added") : QStringLiteral("added none")); }
     void VirtualMailboxProcessor(TtwMailbox*, TIndexItem*) override { Log << QStringLiteral("process"); }
     void OnItemFree(TtwMailbox*, TIndexItem*) override { ++Freed; }
@@ -61,14 +63,6 @@ public:
     void OnUnlockMailboxUpdates(TtwMailbox*) override { Log << QStringLiteral("unlock"); }
     void RefreshMailboxCaption(TtwMailbox*) override { ++Captions; }
     void ExpandParentRows(TtwMailbox*) override { Log << QStringLiteral("expand"); }
-    bool BackupOnCompress() const override { return Backup; }
-    bool EncodeAttIn() const override { return KeepAttachments; }
-    QString AttachPath() const override { return Attachments; }
-    QString DefaultUserColumnName(int column) const override { return UserColumns.value(column - 1); }
-    bool DebugLog() const override { return Debug; }
-    TtwAccounts* Accounts() const override { return AccountList; }
-    const IMailboxLookup* MailboxLookup() const override { return Lookup; }
-    QString SecretStoreId() const override { return StoreId; }
 
     int Freed = 0;
     int Captions = 0;

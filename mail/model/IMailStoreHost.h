@@ -1,7 +1,8 @@
 // What the mail store asks of the rest of the program: the controller's
-// events, notices, online state and the program settings the store reads.
-// The program binds its controller; until then a host that does nothing and
-// answers with the settings' defaults stands in. Main thread only.
+// events, status texts, online state and lookups. Notices go to the store's
+// observers (IStoreObserver.h), settings come as one value
+// (CStoreSettings.h). The program binds its controller; until then a host
+// that does nothing stands in. Main thread only.
 #pragma once
 #include <QString>
 
@@ -23,9 +24,6 @@ public:
     // Starts the online fetch of an entry whose body is on the server; false
     // when the mailbox's account has no online folder.
     virtual bool GetOnlineMessage(TtwMailbox* mailbox, TIndexItem* entry);
-    // Compaction replaced an entry object by a copy: windows that refer to the
-    // old one must follow.
-    virtual void MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEntry);
 
     // Status bar text of a kind (6: progress); empty clears it. The text of the
     // first panel is read back so a long operation can restore it.
@@ -43,29 +41,6 @@ public:
     // The controller's online state, switched off while a mailbox is compacted.
     virtual bool OnLine() const;
     virtual void SetOnLine(bool value);
-
-    // The message list and the folder tree.
-    virtual void ItemAdded(TtwMailbox* mailbox, TIndexItem* entry);
-    virtual void VirtualMailboxProcessor(TtwMailbox* mailbox, TIndexItem* entry);
-    virtual void OnItemFree(TtwMailbox* mailbox, TIndexItem* entry);
-    virtual void OnLockMailboxUpdates(TtwMailbox* mailbox);
-    virtual void OnUnlockMailboxUpdates(TtwMailbox* mailbox);
-    virtual void RefreshMailboxCaption(TtwMailbox* mailbox);
-    // Expands every collapsed folder-tree row above the mailbox's row.
-    virtual void ExpandParentRows(TtwMailbox* mailbox);
-
-    // Program settings ([Program] BackupOnCompress, EncodeAttIn, UserCol1-3;
-    // [Mail] AttachPath, stored form, relative to the data folder).
-    virtual bool BackupOnCompress() const;
-    virtual bool EncodeAttIn() const;
-    virtual QString AttachPath() const;
-    // [Program] EncodeAttOut, [Mail] OverwriteAttach and OverwriteExt: filing of attachments.
-    virtual bool EncodeAttOut() const;
-    virtual bool OverwriteAttach() const;
-    virtual QString OverwriteExt() const;
-    virtual QString DefaultUserColumnName(int column) const;
-    // The program runs with /debug: mailboxes keep trace lines.
-    virtual bool DebugLog() const;
 
     // The controller's accounts and mailbox lookup; none when not bound.
     virtual TtwAccounts* Accounts() const;

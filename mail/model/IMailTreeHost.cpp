@@ -1,6 +1,5 @@
 #include "mail/model/IMailTreeHost.h"
 
-#include "mail/model/CMailbox.h"
 #include "platform/CVersion.h"
 
 namespace {
@@ -21,20 +20,7 @@ QString IMailTreeHost::VersionCaption() const
 
 bool IMailTreeHost::AnyEventsPresent(int, TtwMailbox*) const { return false; }
 
-TIndexItem* IMailTreeHost::AddMessage(TtwMailbox* mailbox, TmsMessage& message, bool runEvents, bool isNewMail)
-{
-    return mailbox ? mailbox->AddMessage(&message, runEvents, isNewMail) : nullptr;
-}
-
 TIndexItem* IMailTreeHost::AddDownloadedMessage(TmsMessage&) { return nullptr; }
-void IMailTreeHost::OnMailboxDeleted(TtwMailbox*) {}
-void IMailTreeHost::ClearMessageListOf(TtwMailbox*) {}
-void IMailTreeHost::RepaintMessageList(TtwMailbox*) {}
-void IMailTreeHost::RedrawTabs() {}
-void IMailTreeHost::GroupMemberAdded(TtwMailboxesCollection&, TtwMailbox&) {}
-bool IMailTreeHost::ShowChildrenTotals() const { return true; }
-QString IMailTreeHost::ListFontName() const { return QStringLiteral("Tahoma"); }
-int IMailTreeHost::ListFontSize() const { return 8; }
 TOnlineFolderState IMailTreeHost::OnlineState(TtwMailbox*) const { return {}; }
 
 IMailTreeHost& MailTreeHost()

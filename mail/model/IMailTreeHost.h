@@ -1,16 +1,14 @@
 // What the folder trees, message copies, enciphered messages and server
 // transfers ask of the rest of the program, beside IMailStoreHost: the
-// controller's cipher password, scheduled events, filing, the online folders'
-// state and the look of the folder tree. The program binds its controller;
-// until then a host that does nothing and answers with the defaults stands in.
-// Main thread only.
+// controller's cipher password, scheduled events, the filing of fetched mail
+// and the online folders' state. The program binds its controller; until
+// then a host that does nothing stands in. Main thread only.
 #pragma once
 #include <QString>
 
 class TIndexItem;
 class TmsMessage;
 class TtwMailbox;
-class TtwMailboxesCollection;
 
 // What the account's online folder is doing with a mailbox.
 struct TOnlineFolderState {
@@ -34,24 +32,11 @@ public:
     // Scheduled events of a kind whose mailbox condition accepts the mailbox.
     virtual bool AnyEventsPresent(int kind, TtwMailbox* mailbox) const;
 
-    // The controller's filing of a message into a mailbox (links into New Mail,
-    // junk learning) and of a message fetched from a server.
-    virtual TIndexItem* AddMessage(TtwMailbox* mailbox, TmsMessage& message, bool runEvents, bool isNewMail);
+    // The controller's filing of a message fetched from a server into the
+    // user's tree (TtwMailboxes::FileDownloaded); none when nothing took it.
     virtual TIndexItem* AddDownloadedMessage(TmsMessage& message);
 
-    // Windows that show a mailbox: tabs closed when it goes, the message list
-    // emptied when it shows it, repainted after a fetch, tab bar redrawn.
-    virtual void OnMailboxDeleted(TtwMailbox* mailbox);
-    virtual void ClearMessageListOf(TtwMailbox* mailbox);
-    virtual void RepaintMessageList(TtwMailbox* mailbox);
-    virtual void RedrawTabs();
-    // A group of the folder tree gained a member: the tree shows its row.
-    virtual void GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox& member);
-
-    // Folder-tree look: [Program] ShowChildrenTotals and the list font.
-    virtual bool ShowChildrenTotals() const;
-    virtual QString ListFontName() const;
-    virtual int ListFontSize() const;
+    // What the account's online folder is doing with the mailbox.
     virtual TOnlineFolderState OnlineState(TtwMailbox* mailbox) const;
 };
 

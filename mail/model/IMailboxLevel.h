@@ -1,6 +1,8 @@
 // What a mailbox needs of the folder level that holds it. The folder tree's
 // level class provides it; tests use a plain folder.
 #pragma once
+#include "mail/model/CStoreObservers.h"
+
 #include <QString>
 
 class TtwMailbox;
@@ -14,6 +16,8 @@ public:
     virtual QString GetRootDirectory() const = 0;
     // The mailbox whose sub-folders this level holds; none for a top level.
     virtual TtwMailbox* OwnerMailbox() const = 0;
+    // Whom the store's notices about the level's mailboxes go to; none.
+    virtual TStoreObservers* StoreObservers() const { return nullptr; }
 };
 
 // A level that is just a folder, at the top of its own tree: tools,
@@ -24,5 +28,7 @@ public:
     QString GetDirectory() const override { return Dir; }
     QString GetRootDirectory() const override { return Dir; }
     TtwMailbox* OwnerMailbox() const override { return nullptr; }
+    TStoreObservers* StoreObservers() const override { return &Observers; }
     QString Dir;
+    mutable TStoreObservers Observers;
 };

@@ -3,6 +3,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/model/CMessageFiling.h"
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CStatusHeaders.h"
@@ -803,63 +804,30 @@ void TCheckThread::RunFilters(int list)
 
 void TCheckThread::SaveMessage()
 {
-    const QString name = FAccount->Mailbox.isEmpty() ? QStringLiteral("In") : FAccount->Mailbox;
-    TtwMailbox* target = FHost.GetMailbox(name);
-    if (!target)
-        target = FHost.GetMailbox(QStringLiteral("In"));
-    if (!target)
-        target = FHost.VerifyAndCreateMailbox(name, QStringLiteral("In"));
-    TIndexItem* item = target ? target->AddMessage(FMessage.get(), true, true) : nullptr;
+    TtwMailboxes* tree = FHost.MailTree();
+    TIndexItem* item = tree ? tree->FileReceived(*FMessage, FAccount.get()) : nullptr;
     FSaveFailed = item == nullptr;
     if (!item)
         return;
-    if (target->GetNotify())
-        if (TtwMailbox* newMail = FHost.NewMailList())
-            newMail->AddLinkedItem(item, target);
-    const QString path = target->GetPath(true);
+    const QString path = static_cast<TtwMailbox*>(item->Mailbox)->GetPath(true);
     FStoredFiles.insert(item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
                                                : QString(path + u'/' + item->FileId + QStringLiteral(".eml")));
 }
-
-namespace {
-
-TIndexItem* FindLiveItem(TtwMailbox* folder, const QString& uid, const QString& messageId)
-{
-    if (!folder)
-        return nullptr;
-    for (TIndexItem* item : folder->Items)
-        if (!item->Deleted && (uid.isEmpty() ? (!messageId.isEmpty() && item->MessageId == messageId)
-                                              : item->ServerUID == uid))
-            return item;
-    return nullptr;
-}
-
-} // namespace
 
 void TCheckThread::AddServerItem()
 {
     if (!FCurrentItem || !FServerFolder)
         return;
-    auto* item = new TIndexItem;
-    item->Assign(*FCurrentItem);
-    item->ServerUID = FUniqueId;
-    item->FromServer = true;
-    item->ServerFlags = 1;
-    item->Matched = true;
-    item->BodyLocal = false;
-    item->ServerState = (FFlags & cfTooBig) ? 2 : 1;
-    item->Mailbox = FServerFolder;
-    FServerFolder->Items.append(item);
-    FServerFolder->MarkIndexModified();
+    const TIndexItem* item = FServerFolder->AddServerItem(*FCurrentItem, FUniqueId, FFlags & cfTooBig);
     FSnapshot.push_back({item->ServerUID, item->MessageId, true, item->ServerFlags, item->ServerState, item->Date});
 }
 
+QString TCheckThread::CurrentMessageId() const { return FCurrentItem ? FCurrentItem->MessageId : QString(); }
+
 void TCheckThread::RemoveServerItem()
 {
-    if (TIndexItem* item = FindLiveItem(FServerFolder, FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString())) {
-        item->Deleted = true;
-        FServerFolder->MarkIndexModified();
-    }
+    if (FServerFolder)
+        FServerFolder->RemoveServerItem(FUniqueId, CurrentMessageId());
     FMatched.remove(CurrentKey());
     std::erase_if(FSnapshot, [this](const TServerItemSnapshot& s) {
         return ItemKey(s.ServerUID, s.MessageId) == CurrentKey();
@@ -868,18 +836,14 @@ void TCheckThread::RemoveServerItem()
 
 void TCheckThread::MarkServerItemFetched()
 {
-    if (TIndexItem* item = FindLiveItem(FServerFolder, FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString())) {
-        item->FromServer = true;
-        FServerFolder->MarkIndexModified();
-    }
+    if (FServerFolder)
+        FServerFolder->MarkServerItemFetched(FUniqueId, CurrentMessageId());
 }
 
 void TCheckThread::ClearServerRequests()
 {
-    if (TIndexItem* item = FindLiveItem(FServerFolder, FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString())) {
-        item->ServerFlags &= quint8(~6);
-        FServerFolder->MarkIndexModified();
-    }
+    if (FServerFolder)
+        FServerFolder->ClearServerRequests(FUniqueId, CurrentMessageId());
     for (TServerItemSnapshot& s : FSnapshot)
         if (ItemKey(s.ServerUID, s.MessageId) == CurrentKey())
             s.ServerFlags &= quint8(~6);
@@ -908,13 +872,8 @@ void TCheckThread::KeepIdValidity(quint32 validity, bool changed)
 
 void TCheckThread::RekeyServerItem()
 {
-    const QString messageId = FCurrentItem ? FCurrentItem->MessageId : QString();
-    for (TIndexItem* item : FServerFolder->Items)
-        if (!item->Deleted && item->ServerUID.isEmpty() && item->MessageId == messageId) {
-            item->ServerUID = FUniqueId;
-            FServerFolder->MarkIndexModified();
-            break;
-        }
+    const QString messageId = CurrentMessageId();
+    FServerFolder->RekeyServerItem(messageId, FUniqueId);
     for (TServerItemSnapshot& s : FSnapshot)
         if (s.ServerUID.isEmpty() && s.MessageId == messageId) {
             s.ServerUID = FUniqueId;

@@ -84,6 +84,7 @@ private:
     void Finish(bool regular);
     void WaitStartDelay();
     QString CurrentKey() const;
+    QString CurrentMessageId() const;
     const TServerItemSnapshot* SnapshotItem(int i) const;
     const TServerItemSnapshot* SnapshotByKey(const QString& uid, const QString& messageId) const;
     TServerItemFacts FactsOf(const TServerItemSnapshot* item) const;

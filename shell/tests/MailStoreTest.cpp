@@ -109,7 +109,7 @@ TEST_F(MailStore, MessagesFiledThroughTheHostLandInTheirMailbox)
                   // Filed without events (a sent copy): no New Mail link.
                   Parse(sent, Mail("Sent copy"));
                   TtwMailbox* sentBox = MailStoreHost().GetSystemMailbox(QStringLiteral("Sent"));
-                  ASSERT_NE(MailTreeHost().AddMessage(sentBox, sent, false, false), nullptr);
+                  ASSERT_NE(main.MailStore()->LocalTree().FileMessage(sentBox, sent, false, false), nullptr);
                   newMailLinks = main.MailStore()->SystemMailbox(mtNewMail)->Items.size();
               }),
               0);

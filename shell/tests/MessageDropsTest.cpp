@@ -14,7 +14,7 @@
 
 namespace {
 
-TIndexItem* File(TtwMailbox* box, const char* subject, bool asNewMail)
+TIndexItem* File(IMailStore& store, TtwMailbox* box, const char* subject, bool asNewMail)
 {
     QByteArray raw = QByteArray("From: <anna@example.org>\r\nTo: <me@example.org>\r\nSubject: ") + subject
                      + "\r\nMessage-ID: <" + subject + "@example.org>\r\n\r\nHello\r\n";
@@ -22,7 +22,7 @@ TIndexItem* File(TtwMailbox* box, const char* subject, bool asNewMail)
     buffer.open(QIODevice::ReadOnly);
     TmsMessage message;
     message.LoadFromStream(buffer);
-    return MailTreeHost().AddMessage(box, message, asNewMail, asNewMail);
+    return store.LocalTree().FileMessage(box, message, asNewMail, asNewMail);
 }
 
 // Subjects of the live entries.
@@ -50,9 +50,9 @@ TEST_F(MessageDrops, SelectionMovesCopiesAndDeletes)
                   TtwMailbox* newMail = store.SystemMailbox(mtNewMail);
                   TtwMailbox* work = store.CreateMailbox(QStringLiteral("Work"));
                   ASSERT_TRUE(in && sent && trash && newMail && work);
-                  TIndexItem* a = File(in, "A", false);
-                  TIndexItem* b = File(in, "B", false);
-                  ASSERT_TRUE(File(in, "C", true));
+                  TIndexItem* a = File(store, in, "A", false);
+                  TIndexItem* b = File(store, in, "B", false);
+                  ASSERT_TRUE(File(store, in, "C", true));
                   ASSERT_TRUE(a && b);
                   QList<TIndexItem*> selection;
                   main.SelectedMessages = [&] { return selection; };

@@ -1,9 +1,12 @@
 // What the mailbox tests set up alike: a temporary folder as the mailboxes'
-// level, and the store and tree hosts bound to recording fakes.
+// level, the store and tree hosts bound to recording fakes that also observe
+// the level, and the store's settings (the defaults unless a test applies
+// others).
 #pragma once
 #include "MailboxTools.h"
 #include "TreeHostFake.h"
 #include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/CStoreSettings.h"
 
 #include <QTemporaryDir>
 
@@ -13,7 +16,13 @@
 
 class TMailboxFixture : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Level->Observers.Add(&StoreHost);
+        Level->Observers.Add(&TreeHost);
+    }
+    void ApplySettings() { BoundSettings.Set(Settings); }
 
     QString File(const QString& name) const { return Dir.filePath(name); }
 
@@ -23,4 +32,6 @@ protected:
     TScopedStoreHost BoundStore{&StoreHost};
     TTreeHostFake TreeHost;
     TScopedTreeHost BoundTree{&TreeHost};
+    TStoreSettings Settings;
+    TScopedStoreSettings BoundSettings{Settings};
 };

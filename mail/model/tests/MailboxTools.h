@@ -21,8 +21,10 @@ public:
     QString GetDirectory() const override { return Dir; }
     QString GetRootDirectory() const override { return Root; }
     TtwMailbox* OwnerMailbox() const override { return Owner; }
+    TStoreObservers* StoreObservers() const override { return &Observers; }
     QString Dir, Root;
     TtwMailbox* Owner;
+    mutable TStoreObservers Observers;
 };
 
 // A folder of level whose loaded index holds total entries, the first unread of them unread.

@@ -28,6 +28,8 @@ protected:
     {
         TMailboxFixture::SetUp();
         Tree.Directory = Dir.path();
+        Tree.AddObserver(&StoreHost);
+        Tree.AddObserver(&TreeHost);
     }
     TtwMailbox* Box(const QString& name, int type, int total, int unread, TtwMailboxes* level = nullptr)
     {
@@ -98,12 +100,14 @@ TEST_F(FolderCaptionTest, ChildrenTotalsOnlyWhenCollapsed)
     parent->RefreshNode();
     EXPECT_EQ(row->Look.Caption, QStringLiteral("<html>Parent") + kBlue + QStringLiteral(" (1)"));
     row->Expanded = false;
-    TreeHost.ChildrenTotals = false;
+    Settings.ShowChildrenTotals = false;
+    ApplySettings();
     parent->RefreshNode();
     EXPECT_EQ(row->Look.Caption, QStringLiteral("<html>Parent") + kBlue + QStringLiteral(" (1)"));
 
     // A child's refresh reaches its parent, even under an update lock.
-    TreeHost.ChildrenTotals = true;
+    Settings.ShowChildrenTotals = true;
+    ApplySettings();
     child->UpdateLock = 1;
     const int childLooks = static_cast<TFakeFolderRow*>(child->FolderNode)->Looks;
     child->Items.first()->Unread = false;
@@ -144,7 +148,8 @@ TEST_F(FolderCaptionTest, StatesReplaceTheCount)
     EXPECT_EQ(row->Look.TotalColumn, QStringLiteral("5"));
     TreeHost.Online.clear();
 
-    StoreHost.Debug = true;
+    Settings.DebugLog = true;
+    ApplySettings();
     box->Items.first()->Deleted = true;
     box->RefreshNode();
     EXPECT_EQ(row->Look.Caption, QStringLiteral("<html>Box") + kGreen + QStringLiteral(" (5 - 1)"));
@@ -223,7 +228,7 @@ TEST_F(FolderCaptionTest, Icons)
         group.RefreshNode();
         EXPECT_EQ(row.Image, g.collapsed) << g.type;
         EXPECT_EQ(row.Look.Caption, QStringLiteral("<html>") + QString::fromLatin1(g.caption) + kBlue + QStringLiteral(" (1)"));
-        EXPECT_EQ(row.Look.FontSize, TreeHost.ListFontSize() + 1);
+        EXPECT_EQ(row.Look.FontSize, StoreSettings().ListFontSize + 1);
     }
 }
 

@@ -225,7 +225,8 @@ TEST_F(MailboxCopyTest, EmptyMailboxKeepsABackupAndRefusesToLoseMessages)
     EXPECT_TRUE(box->Items.isEmpty());
     EXPECT_TRUE(box->IndexLoaded);
 
-    StoreHost.Backup = false;
+    Settings.BackupOnCompress = false;
+    ApplySettings();
     QFile::remove(Dir.filePath(QStringLiteral("Trash.~mbx")));
     ASSERT_TRUE(trash->EmptyMailbox());
     EXPECT_EQ(ReadAll(Dir.filePath(QStringLiteral("Trash.mbx"))), QByteArray());

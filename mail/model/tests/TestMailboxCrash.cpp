@@ -6,6 +6,7 @@
 #include "foundation/CRandom.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/CStoreSettings.h"
 #include "mail/model/CmsMessage.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,9 @@ TEST(MailboxChild, AppendSaveCompactForever)
         GTEST_SKIP() << "runs as a child only";
     SorlaRandom::Randomize();
     TRecordingStoreHost host;
-    host.Backup = QRandomGenerator::global()->bounded(2) == 0;
+    TStoreSettings settings;
+    settings.BackupOnCompress = QRandomGenerator::global()->bounded(2) == 0;
+    TScopedStoreSettings boundSettings(settings);
     TScopedStoreHost bind(&host);
     TTestLevel level(dir);
     TtwMailbox box(&level, stLocal, mtUser, "Crash");

@@ -247,7 +247,8 @@ TEST_F(MailboxIndexTest, CompactionKeepsStateAndLeavesOldContentWhenCancelled)
     EXPECT_TRUE(StoreHost.Log.contains("online 0"));
     EXPECT_EQ(StoreHost.Progress.last(), 100);
 
-    StoreHost.Backup = false;
+    Settings.BackupOnCompress = false;
+    ApplySettings();
     QFile::remove(File("Box.~mbx"));
     ASSERT_TRUE(box->RunCompress());
     EXPECT_FALSE(QFileInfo::exists(File("Box.~mbx")));
@@ -492,7 +493,8 @@ TEST_F(MailboxIndexTest, ManyMessagesSharingIdsOutOfOrder)
 
 TEST_F(MailboxIndexTest, DebugTraceLines)
 {
-    StoreHost.Debug = true;
+    Settings.DebugLog = true;
+    ApplySettings();
     auto box = Open("Traced");
     ASSERT_TRUE(box->DebugLog);
     AddMessages(*box, 2);
@@ -505,6 +507,7 @@ TEST_F(MailboxIndexTest, DebugTraceLines)
     EXPECT_TRUE(tails.contains(":  Start compressing mailbox"));
     EXPECT_TRUE(tails.contains(":  Items: 2"));
     EXPECT_TRUE(tails.contains(":  Done ---"));
-    StoreHost.Debug = false;
+    Settings.DebugLog = false;
+    ApplySettings();
     EXPECT_FALSE(Open("Quiet")->DebugLog) << "without /debug no trace list exists";
 }

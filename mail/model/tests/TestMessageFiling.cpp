@@ -13,6 +13,7 @@
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsTextLines.h"
 #include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/CStoreSettings.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,17 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class FilingHost : public TRecordingStoreHost {
-public:
-    bool AttOut = false;
-    bool Overwrite = false;
-    QString OverwriteExtensions;
-
-    bool EncodeAttOut() const override { return AttOut; }
-    bool OverwriteAttach() const override { return Overwrite; }
-    QString OverwriteExt() const override { return OverwriteExtensions; }
-};
 
 QByteArray Crlf(QByteArray text) { return text.replace("\n", "\r\n"); }
 
@@ -45,6 +35,7 @@ protected:
         Account.Name = QStringLiteral("Home");
     }
     void TearDown() override { SetMailStoreHost(nullptr); }
+    void ApplySettings() { BoundSettings.Set(Settings); }
 
     QString Folder() const { return Root.filePath("Attach"); }
     QStringList SavedFiles() const { return QDir(Folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -63,7 +54,9 @@ protected:
     }
 
     QTemporaryDir Root;
-    FilingHost Host;
+    TRecordingStoreHost Host;
+    TStoreSettings Settings;
+    TScopedStoreSettings BoundSettings{Settings};
     TtwAccount Account;
     bool Scan = false;
     bool Detached = false;
@@ -86,7 +79,8 @@ QByteArray FilePart(const QByteArray& name, const QByteArray& type = "applicatio
 
 TEST_F(Filing, MissingDateAddedEvenWhenAttachmentsStayInside)
 {
-    Host.KeepAttachments = true;
+    Settings.EncodeAttIn = true;
+    ApplySettings();
     auto message = Receive("From: a@example.org\nStatus: RO\nX-Account: Other\nSubject: s\n\nbody\n", false);
     const QString date = GetHeaderField(message->Headers, "Date");
     EXPECT_TRUE(date.endsWith(" -0000")) << date.toStdString();
@@ -122,8 +116,9 @@ TEST_F(Filing, SameNameTwiceUniqueUnlessOverwriteAllowed)
     Receive(raw);
     EXPECT_EQ(SavedFiles(), QStringList({"report.doc", "report1.doc"}));
 
-    Host.Overwrite = true;
-    Host.OverwriteExtensions = QStringLiteral("pdf,docx");
+    Settings.OverwriteAttach = true;
+    Settings.OverwriteExt = QStringLiteral("pdf,docx");
+    ApplySettings();
     auto again = Receive(raw);
     EXPECT_EQ(GetStoredAttachmentList(*again), QStringList({Folder() + "/report.doc", Folder() + "/report.doc"}))
         << "substring match: doc is in docx";
@@ -143,8 +138,9 @@ TEST_F(Filing, KeepAttachmentNameTable)
         {true, "pdf", "a.doc", false},    {true, "pdf", "noext", false},   {true, "PDF", "x.Pdf", true},
     };
     for (const auto& c : cases) {
-        Host.Overwrite = c.overwrite;
-        Host.OverwriteExtensions = c.extensions;
+        Settings.OverwriteAttach = c.overwrite;
+        Settings.OverwriteExt = c.extensions;
+        ApplySettings();
         EXPECT_EQ(KeepAttachmentName(c.name), c.keep) << c.overwrite << " " << c.extensions << " " << c.name;
     }
 }
@@ -266,7 +262,8 @@ TEST_F(Filing, SentCopy)
     EXPECT_EQ(single->ContentType(), QString("text/html")) << "second line holds <html>";
     EXPECT_TRUE(GetHeaderFields(single->Headers, "X-Account").isEmpty());
 
-    Host.AttOut = true;
+    Settings.EncodeAttOut = true;
+    ApplySettings();
     auto kept = ParseMessage(Crlf("From: a@example.org\nSubject: s\n\nline\n"));
     kept->Attachments().AddFile(userFile);
     PrepareSentMessage(*kept, nullptr);

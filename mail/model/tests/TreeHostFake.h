@@ -1,18 +1,19 @@
 // A host for the trees, copies, cipher and transfers in tests: answers with
-// what the test sets and records what the store asked.
+// what the test sets and records what the store asked and, once added as an
+// observer, the notices meant for the tabs and the message list.
 #pragma once
 #include "mail/model/CMailbox.h"
 #include "mail/model/IMailTreeHost.h"
+#include "mail/model/IStoreObserver.h"
 
 #include <QHash>
 #include <QStringList>
 
-class TTreeHostFake : public IMailTreeHost {
+class TTreeHostFake : public IMailTreeHost, public IStoreObserver {
 public:
     QString Remembered;
     QHash<QString, QString> AccountPasswords;
     bool Events = false;
-    bool ChildrenTotals = true;
     QHash<const TtwMailbox*, TOnlineFolderState> Online;
     TtwMailbox* DownloadTarget = nullptr;
     QStringList Log;
@@ -28,7 +29,6 @@ public:
     void OnMailboxDeleted(TtwMailbox* mailbox) override { Log << QStringLiteral("deleted ") + mailbox->Name; }
     void ClearMessageListOf(TtwMailbox* mailbox) override { Log << QStringLiteral("clear ") + mailbox->Name; }
     void RepaintMessageList(TtwMailbox*) override { Log << QStringLiteral("repaint"); }
-    bool ShowChildrenTotals() const override { return ChildrenTotals; }
     TOnlineFolderState OnlineState(TtwMailbox* mailbox) const override { return Online.value(mailbox); }
 };
 

@@ -29,18 +29,24 @@ TCheckWorld::TCheckWorld(const QString& root) : Root(root.isEmpty() ? Dir.path()
 TCheckWorld::~TCheckWorld()
 {
     Host.In = Host.ServerFolder = Host.NewMail = nullptr;
+    Host.Tree = nullptr;
 }
 
 void TCheckWorld::ReopenMailboxes()
 {
     Host.In = Host.ServerFolder = Host.NewMail = nullptr;
+    Host.Tree = nullptr;
     NewMail.reset();
-    In.reset();
+    Tree.reset();
     ServerFolder.reset();
-    In = std::make_unique<TtwMailbox>(&Level, stLocal, mtIn, QStringLiteral("In"));
+    Tree = std::make_unique<TtwMailboxes>();
+    Tree->Directory = Root + u'/';
+    In = Tree->AddMailbox(QStringLiteral("In"), mtIn, stLocal);
     ServerFolder = std::make_unique<TtwMailbox>(&Level, stPOP3, mtUser, QStringLiteral("Check server"));
     NewMail = std::make_unique<TtwMailbox>(&Level, stLocal, mtNewMail, QStringLiteral("New Mail"));
-    Host.In = In.get();
+    Tree->NewMailList = NewMail.get();
+    Host.Tree = Tree.get();
+    Host.In = In;
     Host.ServerFolder = ServerFolder.get();
     Host.NewMail = NewMail.get();
 }

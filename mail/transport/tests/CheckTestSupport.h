@@ -4,6 +4,7 @@
 #pragma once
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/model/IMailboxLevel.h"
 #include "mail/transport/FCheckThread.h"
 #include "mail/transport/FError.h"
@@ -35,7 +36,9 @@ public:
     }
     TtwMailbox* FindAccountMailbox(const TtwAccount&) override { return ServerFolder; }
     TtwMailbox* NewMailList() override { return NewMail; }
+    TtwMailboxes* MailTree() override { return Tree; }
     TtwMailbox* NewMail = nullptr;
+    TtwMailboxes* Tree = nullptr;
     std::function<TtwMailbox*()> MakeIn;
 };
 
@@ -58,7 +61,9 @@ public:
     QString Root;
     TPlainFolderLevel Level;
     std::unique_ptr<TtwAccounts> Accounts;
-    std::unique_ptr<TtwMailbox> In;
+    // The user's tree: In, and what a test files into.
+    std::unique_ptr<TtwMailboxes> Tree;
+    TtwMailbox* In = nullptr;
     std::unique_ptr<TtwMailbox> ServerFolder;
     std::unique_ptr<TtwMailbox> NewMail;
     TCheckHost Host;

@@ -415,7 +415,7 @@ TEST_F(CheckMail, StoredMessagesAreLinkedIntoNewMailWhileTheFolderNotifies)
     World.NewMail->EnsureIndexLoaded();
     ASSERT_EQ(World.NewMail->Items.size(), 2) << World.LastTrace.join(u'\n').toStdString();
     for (const TIndexItem* link : World.NewMail->Items) {
-        EXPECT_EQ(link->SourceMailbox, World.In.get());
+        EXPECT_EQ(link->SourceMailbox, World.In);
         EXPECT_TRUE(link->Subject.startsWith(QStringLiteral("check ")));
     }
     World.In->SetNotify(false);
@@ -423,6 +423,31 @@ TEST_F(CheckMail, StoredMessagesAreLinkedIntoNewMailWhileTheFolderNotifies)
     World.RunCheck();
     EXPECT_EQ(World.StoredMessages().size(), 3);
     EXPECT_EQ(World.NewMail->Items.size(), 2);
+}
+
+// A message its account's mailbox cannot take goes to In; one that In cannot
+// take either stays on the server, and the check says so.
+TEST_F(CheckMail, AMessageNoMailboxCanTakeStaysOnTheServer)
+{
+    ASSERT_TRUE(QDir().mkpath(World.Root + QStringLiteral("/Work.mbx"))) << "a folder where the file should be";
+    World.Account().Mailbox = QStringLiteral("Work");
+    Put(1, FixtureMessage(1));
+    World.RunCheck();
+    EXPECT_EQ(World.StoredMessages().size(), 1) << World.LastTrace.join(u'\n').toStdString();
+    EXPECT_EQ(ServerCount(), 0);
+    EXPECT_FALSE(World.LastFailed);
+
+    for (const char* file : {"/In.mbx", "/In.idb"})
+        QFile::remove(World.Root + QLatin1String(file));
+    ASSERT_TRUE(QDir().mkpath(World.Root + QStringLiteral("/In.mbx")));
+    World.ReopenMailboxes();
+    World.Account().Mailbox = QStringLiteral("Work");
+    Put(2, FixtureMessage(2));
+    World.RunCheck();
+    EXPECT_TRUE(World.LastFailed);
+    EXPECT_TRUE(World.LastTrace.contains(QStringLiteral("  Save error"))) << World.LastTrace.join(u'\n').toStdString();
+    EXPECT_TRUE(World.Host.Log.join(u'\n').contains(QStringLiteral("Message 1 left on server.")));
+    EXPECT_EQ(ServerCount(), 1) << "the server copy stays";
 }
 
 // The server numbered its messages anew (another UIDVALIDITY): the items

@@ -2,6 +2,7 @@
 
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
+#include "mail/model/CStoreObservers.h"
 #include "mail/model/IStoreRows.h"
 #include "mail/ui/CFolderRowColours.h"
 #include "shell/CArtwork.h"
@@ -210,6 +211,8 @@ void TFolderTreeView::Init(IMailStore& store, const TFolderTreeOptions& options)
 {
     setUpdatesEnabled(false);
     FOptions = options;
+    FSubscription.reset();
+    FSubscription = std::make_unique<TStoreSubscription>(store.LocalTree(), this);
     ClearItems(store);
     if (options.ShowOnlineFoldersOnTop)
         AddCollections(store, options);
@@ -239,6 +242,17 @@ void TFolderTreeView::AddCollections(IMailStore& store, const TFolderTreeOptions
     for (int type : kGroupTypes)
         if (TtwMailboxesCollection* collection = store.Collection(type); collection && !collection->Mailboxes.isEmpty())
             AddCollection(collection, RootRow(), type == kOnlineFoldersGroup && !options.ShowOnlineFolders);
+}
+
+void TFolderTreeView::GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox& member)
+{
+    AddGroupMember(group, member);
+}
+
+void TFolderTreeView::RefreshMailboxCaption(TtwMailbox* mailbox)
+{
+    if (mailbox)
+        mailbox->RefreshNode();
 }
 
 void TFolderTreeView::AddGroupMember(TtwMailboxesCollection& group, TtwMailbox& member)

@@ -1,6 +1,8 @@
 // The folder tree's control: the store's folder-tree rows as tree items with
 // HTML captions, emphasis, the two count columns and the numbered icons.
 #pragma once
+#include "mail/model/IStoreObserver.h"
+
 #include <QTreeWidget>
 #include <memory>
 #include <unordered_map>
@@ -8,6 +10,7 @@
 class IFolderTreeRow;
 class IMailStore;
 class TSkin;
+class TStoreSubscription;
 class TtwMailbox;
 class TtwMailboxes;
 class TtwMailboxesCollection;
@@ -23,7 +26,9 @@ struct TFolderTreeOptions {
     bool MailboxAccountsExpanded = false;
 };
 
-class TFolderTreeView : public QTreeWidget {
+// It observes the store it shows: new group members get their rows and
+// captions follow the mailboxes' counts.
+class TFolderTreeView : public QTreeWidget, public IStoreObserver {
 public:
     explicit TFolderTreeView(const TSkin& skin, QWidget* parent = nullptr);
     ~TFolderTreeView() override;
@@ -31,7 +36,8 @@ public:
     // The invisible row above the top level.
     IFolderTreeRow* RootRow() const;
     // Rebuilds every row: the group rows of collections that have members
-    // (above or below the rest), the local top level, the special folders.
+    // (above or below the rest), the local top level, the special folders;
+    // from then on the view observes the store.
     void Init(IMailStore& store, const TFolderTreeOptions& options);
     // Every row removed; every mailbox and collection forgets its row.
     void ClearItems(IMailStore& store);
@@ -51,6 +57,10 @@ public:
     void ShowCountColumns(bool total, bool unread);
 
     const TSkin& Skin() const { return FSkin; }
+
+    // IStoreObserver
+    void GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox& member) override;
+    void RefreshMailboxCaption(TtwMailbox* mailbox) override;
 
 protected:
     // A dragged row carries its folder's path, for the tabs and the shortcuts.
@@ -73,4 +83,5 @@ private:
     std::unique_ptr<TRow> FRoot;
     QTreeWidgetItem* FLocalFolders = nullptr;
     std::unordered_map<QTreeWidgetItem*, std::unique_ptr<TRow>> FRows;
+    std::unique_ptr<TStoreSubscription> FSubscription;
 };

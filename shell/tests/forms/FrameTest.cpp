@@ -122,7 +122,7 @@ TIndexItem* FileMessage(TtwMailbox* box, const char* subject)
     buffer.open(QIODevice::ReadOnly);
     TmsMessage message;
     message.LoadFromStream(buffer);
-    return MailTreeHost().AddMessage(box, message, false, false);
+    return box->AddMessage(&message, false, false);
 }
 
 QStringList Subjects(TtwMailbox* box)

@@ -172,14 +172,13 @@ TEST(FolderTreeInit, TreesAndGroupsInTheirPlaces)
     EXPECT_TRUE(view.ItemOf(newMail->FolderNode)->parent()->isExpanded());
     EXPECT_TRUE(view.ItemOf(store.Collection(24)->TreeRow)->isExpanded());
 
-    // Members that join later: under their group's row, or with a new group row.
+    // Members that join later reach the view, which observes the store: under their
+    // group's row, or with a new group row.
     TtwMailbox* second = accounts->Children->AddMailbox(QStringLiteral("Home"), mtUser, 1);
     store.Collection(24)->Add(second);
-    view.AddGroupMember(*store.Collection(24), *second);
     EXPECT_EQ(second->FolderNode->ParentRow(), store.Collection(24)->TreeRow);
     TtwMailbox* news = accounts->Children->AddMailbox(QStringLiteral("News"), mtUser, 4);
     store.Collection(23)->Add(news);
-    view.AddGroupMember(*store.Collection(23), *news);
     EXPECT_EQ(TopLevel(view).mid(local.size()),
               QStringList({"Special Folders", "Online Folders (2)", "Newsgroups (1)"}));
     TFolderTreeOptions onTopAgain;
@@ -187,7 +186,6 @@ TEST(FolderTreeInit, TreesAndGroupsInTheirPlaces)
     view.Init(store, onTopAgain);
     TtwMailbox* feed = accounts->Children->AddMailbox(QStringLiteral("Feed"), mtUser, 5);
     store.Collection(26)->Add(feed);
-    view.AddGroupMember(*store.Collection(26), *feed);
     EXPECT_EQ(TopLevel(view).first(), QStringLiteral("Feeds and RSS (1)")) << "groups on top stay on top";
 
     // With GroupLocals the local top level hangs under one "Local Folders" row.

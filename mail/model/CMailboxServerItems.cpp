@@ -1,0 +1,65 @@
+// The items of a server folder (what a check leaves on the server): the check
+// thread changes them only through these, on the main thread.
+#include "mail/model/CMailbox.h"
+
+namespace {
+
+// A live item changed: the index is saved with the folder.
+bool Changed(TtwMailbox& folder, TIndexItem* item, const std::function<void(TIndexItem&)>& change)
+{
+    if (!item)
+        return false;
+    change(*item);
+    folder.MarkIndexModified();
+    return true;
+}
+
+} // namespace
+
+TIndexItem* TtwMailbox::FindServerItem(const QString& uid, const QString& messageId) const
+{
+    for (TIndexItem* item : Items)
+        if (!item->Deleted && (uid.isEmpty() ? (!messageId.isEmpty() && item->MessageId == messageId)
+                                              : item->ServerUID == uid))
+            return item;
+    return nullptr;
+}
+
+TIndexItem* TtwMailbox::AddServerItem(const TIndexItem& seen, const QString& uid, bool tooBig)
+{
+    auto* item = new TIndexItem;
+    item->Assign(seen);
+    item->ServerUID = uid;
+    item->FromServer = true;
+    item->ServerFlags = 1;
+    item->Matched = true;
+    item->BodyLocal = false;
+    item->ServerState = tooBig ? 2 : 1;
+    item->Mailbox = this;
+    Items.append(item);
+    MarkIndexModified();
+    return item;
+}
+
+bool TtwMailbox::RemoveServerItem(const QString& uid, const QString& messageId)
+{
+    return Changed(*this, FindServerItem(uid, messageId), [](TIndexItem& item) { item.Deleted = true; });
+}
+
+bool TtwMailbox::MarkServerItemFetched(const QString& uid, const QString& messageId)
+{
+    return Changed(*this, FindServerItem(uid, messageId), [](TIndexItem& item) { item.FromServer = true; });
+}
+
+bool TtwMailbox::ClearServerRequests(const QString& uid, const QString& messageId)
+{
+    return Changed(*this, FindServerItem(uid, messageId), [](TIndexItem& item) { item.ServerFlags &= quint8(~6); });
+}
+
+bool TtwMailbox::RekeyServerItem(const QString& messageId, const QString& uid)
+{
+    for (TIndexItem* item : Items)
+        if (!item->Deleted && item->ServerUID.isEmpty() && item->MessageId == messageId)
+            return Changed(*this, item, [&](TIndexItem& found) { found.ServerUID = uid; });
+    return false;
+}
