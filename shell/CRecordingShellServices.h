@@ -150,6 +150,10 @@ public:
         Later(std::move(finished));
     }
     void OpenTemplates(const QString& folder) override { Call(QStringLiteral("OpenTemplates ") + folder); }
+    void ScanTemplates() override { Call(QStringLiteral("ScanTemplates")); }
+    QString TemplatesFolder() const override { return {}; }
+    QStringList TemplateNames() const override { return {}; }
+    std::optional<TTemplateValues> ReadTemplate(const QString&) override { return std::nullopt; }
     void LoadAddressBooks(const QString& books, const QString&) override
     {
         Call(QStringLiteral("LoadAddressBooks ") + books);
@@ -187,6 +191,11 @@ public:
     void LoadShortcuts(const QString& file) override { Call(QStringLiteral("LoadShortcuts ") + file); }
     void LoadEmailHistory(const QString& file) override { Call(QStringLiteral("LoadEmailHistory ") + file); }
     bool SaveEmailHistory(QString* error) override { return Save(QStringLiteral("SaveEmailHistory"), error); }
+    void ClearEmailHistory() override { Call(QStringLiteral("ClearEmailHistory")); }
+    QStringList EmailHistoryList() const override { return {}; }
+    QStringList ShortcutNames() const override { return {}; }
+    QStringList ShortcutPreviews() const override { return {}; }
+    void ListMatchingHistory(const QString&, QStringList&) const override {}
     bool IncBackup(QString* error) override { return Save(QStringLiteral("IncBackup"), error); }
     bool SaveColumnWidths(QString* error) override { return Save(QStringLiteral("SaveColumnWidths"), error); }
     void ShowImportWizard() override { Call(QStringLiteral("ShowImportWizard")); }

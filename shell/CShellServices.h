@@ -69,6 +69,10 @@ public:
     bool Running() const override { return false; }
     void SendQueued(bool, std::function<void()> finished) override;
     void OpenTemplates(const QString&) override {}
+    void ScanTemplates() override {}
+    QString TemplatesFolder() const override { return {}; }
+    QStringList TemplateNames() const override { return {}; }
+    std::optional<TTemplateValues> ReadTemplate(const QString&) override { return std::nullopt; }
     void LoadAddressBooks(const QString&, const QString&) override {}
     bool SaveChangedBooks(QString*) override { return true; }
     void LoadCalendars() override {}
@@ -94,6 +98,11 @@ public:
     void LoadShortcuts(const QString&) override {}
     void LoadEmailHistory(const QString&) override {}
     bool SaveEmailHistory(QString*) override { return true; }
+    void ClearEmailHistory() override {}
+    QStringList EmailHistoryList() const override { return {}; }
+    QStringList ShortcutNames() const override { return {}; }
+    QStringList ShortcutPreviews() const override { return {}; }
+    void ListMatchingHistory(const QString&, QStringList&) const override {}
     bool IncBackup(QString*) override { return true; }
     bool SaveColumnWidths(QString*) override { return true; }
     void ShowImportWizard() override {}

@@ -125,9 +125,6 @@ public:
     TFontSpec MessageFont, MonoFont, ListFont, NotesFont;
     QStringList ProgressLog;
     QStringList SendLog;
-    QStringList Shortcuts;
-    QStringList ShortcutPreviews;
-    QStringList EmailHistory;
     QStringList FocusCommands;
     TtwAccounts* Accounts() const { return FAccounts.get(); }
     TtwAccount* DefaultAccount = nullptr;

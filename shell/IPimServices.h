@@ -7,13 +7,36 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class TmsMessage;
 
+// What one message template file holds: recipients, subject, account,
+// sender, reply address, one custom header, background, attachments, inline
+// pictures and the body (HTML when Styled). Values may hold message
+// variables; they are expanded when the template is applied.
+struct TTemplateValues {
+    bool Styled = false;
+    QStringList Body, ToLines, CcLines, BccLines, Attached, Encoded;
+    QString Subject, Account, From, ReplyTo, UserHeader, UserHeaderData, Background;
+};
+
+// The message templates of the templates folder.
 class ITemplates {
 public:
     virtual ~ITemplates() = default;
     // The templates folder object on the resolved folder.
     virtual void OpenTemplates(const QString& folder) = 0;
+    // Lists the folder again, after a template was saved, renamed or deleted.
+    virtual void ScanTemplates() = 0;
+    // The templates folder, ending with "/"; empty before OpenTemplates.
+    virtual QString TemplatesFolder() const = 0;
+    // The template names in menu order (file names sorted without case).
+    virtual QStringList TemplateNames() const = 0;
+    // The named template (any case) read from its file now, so that edits of
+    // the file count; none when there is no such template or it could not be
+    // read.
+    virtual std::optional<TTemplateValues> ReadTemplate(const QString& name) = 0;
 };
 
 class IAddressBookStore {
@@ -64,9 +87,21 @@ public:
 class ITextLists {
 public:
     virtual ~ITextLists() = default;
+    // "shortcuts.ini": the shortcut names and their previews.
     virtual void LoadShortcuts(const QString& fileName) = 0;
+    // The history file's path without extension.
     virtual void LoadEmailHistory(const QString& fileName) = 0;
     virtual bool SaveEmailHistory(QString* error) = 0;
+    // "Clear History": the list empties; its file follows at the next save.
+    virtual void ClearEmailHistory() = 0;
+    // The history's formatted addresses, oldest first.
+    virtual QStringList EmailHistoryList() const = 0;
+    // The shortcut names in file order, and their one-line previews.
+    virtual QStringList ShortcutNames() const = 0;
+    virtual QStringList ShortcutPreviews() const = 0;
+    // History entries whose name or address begins with typed, newest first,
+    // appended to result unless it holds them already.
+    virtual void ListMatchingHistory(const QString& typed, QStringList& result) const = 0;
 };
 
 // Saves of the close sequence that belong to other subsystems.
