@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <Qt>
+#include <qnamespace.h>
 
 namespace {
 

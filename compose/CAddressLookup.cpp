@@ -3,7 +3,7 @@
 #include "foundation/IAddressBooks.h"
 #include "shell/IPimServices.h"
 
-#include <Qt>
+#include <qnamespace.h>
 #include <algorithm>
 
 namespace {

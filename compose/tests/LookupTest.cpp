@@ -4,7 +4,9 @@
 #include "compose/CAddressLookup.h"
 #include "compose/CTextLists.h"
 
-#include <Qt>
+#include <qnamespace.h>
+#include "foundation/tests/TestPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

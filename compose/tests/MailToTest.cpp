@@ -2,6 +2,8 @@
 // reaches each field, and what must not.
 #include "compose/CMailTo.h"
 
+#include "foundation/tests/TestPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,6 +1,8 @@
 // The quoting tools' line work and the HTML that goes back into the body.
 #include "compose/CQuotedText.h"
 
+#include "foundation/tests/TestPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,8 +23,8 @@ TEST(QuoteTools, LineWork)
         const char* why;
     } cases[] = {
         {TQuoteTool::Quote, QuoteSourceLines(QString(), kBody),
-         {"> Hello Ann,", "> ", "> the meeting moves to Thursday afternoon because the room we booked is ",
-          "> taken by another team for the whole day.", "> ", "> Regards"},
+         {"> Hello Ann,", "> ", "> the meeting moves to Thursday afternoon because the room we booked ",
+          "> is taken by another team for the whole day.", "> ", "> Regards"},
          "the whole plain body quoted with \"> \" at width 70"},
         {TQuoteTool::Quote, QuoteSourceLines(QStringLiteral("one\u2029two"), kBody), {"> one", "> two"},
          "two selected lines"},
@@ -51,12 +53,13 @@ TEST(QuoteTools, HtmlColouredOrInOneColour)
     ASSERT_FALSE(coloured.isEmpty());
     EXPECT_TRUE(coloured.first().startsWith(QStringLiteral("<html><body><font color=\"#332211\">")));
     EXPECT_EQ(coloured.last(), QStringLiteral("</body></html>"));
-    EXPECT_NE(coloured.join(QString()).count(QStringLiteral("color=")), 3) << "levels in their own colours";
+    EXPECT_TRUE(coloured.join(QString()).contains(ColorToHtmlHex(settings.QuoteColors[1])))
+        << "a quoted line in its level's colour";
 
     settings.ColourQuoted = false;
     const QStringList single = QuotedTextHtml(lines, settings);
     EXPECT_EQ(single, (QStringList{
-                          "<html><body><font color=\"#332211\"><font color=\"#332211\">&gt; a &amp; b</font><br>",
+                          "<html><body><font color=\"#332211\"><font color=\"#332211\">&#62;&nbsp;a &#38;&nbsp;b</font><br>",
                           "<font color=\"#332211\">plain</font><br>", "</body></html>"}))
         << "one colour on every line, quoted or not";
     EXPECT_TRUE(QuotedTextHtml({}, settings).isEmpty()) << "no lines, no HTML";

@@ -5,6 +5,8 @@
 #include "compose/CAddressLookup.h"
 #include "compose/CRecipients.h"
 
+#include "foundation/tests/TestPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

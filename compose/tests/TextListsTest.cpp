@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "foundation/tests/TestPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
