@@ -6,24 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "compose/tests/ComposeTestFiles.h"
 #include "foundation/tests/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class Templates : public ::testing::Test {
 protected:
