@@ -5,9 +5,12 @@ set -u
 sorla=$1
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+# Its own runtime folder, so a program of another test never takes its command.
+runtime="$home/run"
+mkdir -m 700 "$runtime"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-(cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$sorla" /q) 2>"$home/stderr" \
+(cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" "$sorla" /q) 2>"$home/stderr" \
     || fail "exit status $? ($(cat "$home/stderr"))"
 data="$home/.local/share/Sorla"
 [ "$(stat -c %a "$data")" = 700 ] || fail "data folder mode $(stat -c %a "$data")"
@@ -25,7 +28,7 @@ for j in ExceptReceivers ExceptSenders JunkBody JunkSender JunkSubject; do
     [ -f "$data/Mail/$j.txt" ] || fail "missing junk list $j"
 done
 # A second start finds the first run's data and asks for no setup.
-(cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$sorla" /q) 2>"$home/stderr2" \
+(cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" "$sorla" /q) 2>"$home/stderr2" \
     || fail "second start: exit status $?"
 grep -q "setup wizard" "$home/stderr2" && fail "second start ran the setup wizard"
 echo "first start: ok"

@@ -5,9 +5,12 @@
 set -u
 sorla=$1
 home=$(mktemp -d)
+# Its own runtime folder, so a program of another test never takes its command.
+runtime="$home/run"
+mkdir -m 700 "$runtime"
 trap 'rm -rf "$home"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-run() { (cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$sorla" "$@") 2>>"$home/stderr"; }
+run() { (cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" "$sorla" "$@") 2>>"$home/stderr"; }
 
 run /q || fail "first start: exit status $? ($(cat "$home/stderr"))"
 data="$home/.local/share/Sorla"
