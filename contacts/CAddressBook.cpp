@@ -1,0 +1,499 @@
+#include "contacts/CAddressBook.h"
+
+#include "contacts/CAddressBooks.h"
+#include "contacts/CAddressText.h"
+#include "foundation/CCodePages.h"
+#include "foundation/CReplaceFile.h"
+#include "foundation/FtwCommon.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QString WithSlash(const QString& folder)
+{
+    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// A file that exists and cannot be read is an error, not an empty book.
+bool ReadBookFile(const QString& path, QByteArray& data, QString& error)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir()) {
+        error = QStringLiteral("\"%1\" is a folder").arg(path);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The book file becomes the backup by a hard link (a copy where links fail),
+// renamed over the old backup, so some whole version always stays.
+bool MakeBackup(const QString& file, const QString& backup, QString* error)
+{
+    const QString temporary = backup + QStringLiteral(".tmp");
+    QFile::remove(temporary);
+    const QByteArray from = QFile::encodeName(file), to = QFile::encodeName(temporary);
+    if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(file, temporary)) {
+        QFile::remove(temporary);
+        if (error)
+            *error = QStringLiteral("Cannot make the backup \"%1\"").arg(backup);
+        return false;
+    }
+    if (std::rename(to.constData(), QFile::encodeName(backup).constData()) != 0) {
+        QFile::remove(temporary);
+        if (error)
+            *error = QStringLiteral("Cannot make the backup \"%1\"").arg(backup);
+        return false;
+    }
+    return true;
+}
+
+TAddressItem* Target(TAddressItem* item) { return item->IsLink ? item->ResolveLink() : item; }
+
+QString SortKey(const TAddressItem& e, int code)
+{
+    const QString vip = e.Favourite ? QStringLiteral("0") : QStringLiteral("1");
+    switch (code) {
+    case 0: return vip + e.First + e.Last + e.Company;
+    case 1: return vip + e.Last + e.First + e.Company;
+    case 2: return vip + e.Company + e.Last + e.First;
+    case 3: return vip + e.Department + e.Company + e.Last + e.First;
+    case 4: return vip + e.Name + e.Company;
+    case 5: return vip + e.Nick + e.Last + e.First;
+    default: return vip + e.Email + e.Last + e.First;
+    }
+}
+
+QString Lowered(const QString& text) { return text.toLower().trimmed(); }
+
+} // namespace
+
+TAddressBook::~TAddressBook() { Clear(!IsGroupList); }
+
+// --- File ---
+
+bool TAddressBook::Load()
+{
+    Clear(true);
+    Loaded = true;
+    LoadError.clear();
+    const QString path = BookFilePath();
+    bool ok = true;
+    if (QFileInfo::exists(path)) {
+        QByteArray data;
+        ok = ReadBookFile(path, data, LoadError);
+        Loaded = ok;
+        const QString text = ok ? CodePages::DecodeUtf8OrSystem(data) : QString();
+        for (QStringView line : QStringView(text).tokenize(u'\n')) {
+            for (QStringView part : line.tokenize(u'\r')) {
+                if (part.trimmed().isEmpty())
+                    continue;
+                auto* item = new TAddressItem(this);
+                item->LoadFromLine(part.toString());
+                AddItem(item, false);
+            }
+        }
+    }
+    SetSaved(true);
+    if (ok)
+        DropDeadLinks();
+    return ok;
+}
+
+QByteArray TAddressBook::FileContent() const
+{
+    QString text;
+    for (const TAddressItem* item : Items)
+        text += item->SaveToLine() + QStringLiteral("\r\n");
+    return text.toUtf8();
+}
+
+bool TAddressBook::Save(QString* error)
+{
+    if (IsGroupList)
+        return GetRootBook() == this || GetRootBook()->Save(error);
+    if (Name.isEmpty())
+        return true;
+    if (!Loaded) {
+        if (error)
+            *error = QStringLiteral("The address book \"%1\" could not be read (%2); it is not written over")
+                         .arg(BookFilePath(), LoadError);
+        return false;
+    }
+    const QString path = BookFilePath();
+    if (QFileInfo::exists(path) && !MakeBackup(path, BackupFilePath(), error))
+        return false;
+    return SaveToFile(path, error);
+}
+
+bool TAddressBook::SaveToFile(const QString& fileName, QString* error)
+{
+    if (IsGroupList)
+        return Save(error);
+    if (!ReplaceFile(fileName, FileContent(), error))
+        return false;
+    SetSaved(true);
+    return true;
+}
+
+// --- List ---
+
+void TAddressBook::AddItem(TAddressItem* item, bool notify)
+{
+    item->Owner = this;
+    item->ListIndex = int(Items.size());
+    Items.append(item);
+    if (item->Uid.isEmpty())
+        item->NewUid();
+    SetSaved(false);
+    if (notify && GetRootBook()->Books)
+        GetRootBook()->Books->NotifyAdded(item);
+}
+
+void TAddressBook::DeleteItem(TAddressItem* item, bool notify)
+{
+    if (item->IsGroup())
+        item->Members()->Clear(notify);
+    TAddressBooks* books = GetRootBook()->Books;
+    if (notify && books)
+        books->NotifyDeleted(item);
+    else
+        item->TreeNode = nullptr;
+    Items.removeOne(item);
+    delete item;
+    SetSaved(false);
+}
+
+void TAddressBook::Clear(bool notify)
+{
+    while (!Items.isEmpty())
+        DeleteItem(Items.first(), notify);
+}
+
+TAddressBook* TAddressBook::GetRootBook()
+{
+    TAddressBook* book = this;
+    while (book->IsGroupList && book->OwnerItem && book->OwnerItem->Owner)
+        book = book->OwnerItem->Owner;
+    return book;
+}
+
+const TAddressBook* TAddressBook::GetRootBook() const { return const_cast<TAddressBook*>(this)->GetRootBook(); }
+
+bool TAddressBook::GetSaved() const { return GetRootBook()->FSaved; }
+
+void TAddressBook::SetSaved(bool saved) { GetRootBook()->FSaved = saved; }
+
+void TAddressBook::NotifyChanged(TAddressItem* item)
+{
+    if (TAddressBooks* books = GetRootBook()->Books)
+        books->NotifyChanged(item);
+}
+
+// --- Tree ---
+
+void TAddressBook::Sort(int sortCode)
+{
+    if (Items.isEmpty() || sortCode < 0 || sortCode > 6)
+        return;
+    // A link without target equals nothing in particular: such links go last,
+    // in their previous order, so the comparison stays a strict weak order.
+    const auto dead = std::stable_partition(Items.begin(), Items.end(),
+                                            [](TAddressItem* item) { return Target(item) != nullptr; });
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::pair<QCollatorSortKey, TAddressItem*>> keyed;
+    keyed.reserve(size_t(dead - Items.begin()));
+    for (auto it = Items.begin(); it != dead; ++it)
+        keyed.emplace_back(collator.sortKey(SortKey(*Target(*it), sortCode)), *it);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        Items[qsizetype(i)] = keyed[i].second;
+    for (TAddressItem* item : Items)
+        if (item->IsGroup())
+            item->Members()->Sort(sortCode);
+}
+
+bool TAddressBook::DropDeadLinksBelow()
+{
+    bool dropped = false;
+    for (qsizetype i = 0; i < Items.size();) {
+        TAddressItem* item = Items[i];
+        if (item->IsGroup())
+            dropped = item->Members()->DropDeadLinksBelow() || dropped;
+        if (item->IsLink && !item->ResolveLink()) {
+            Items.removeAt(i);
+            delete item;
+            dropped = true;
+            continue;
+        }
+        ++i;
+    }
+    return dropped;
+}
+
+void TAddressBook::DropDeadLinks()
+{
+    if (DropDeadLinksBelow())
+        SetSaved(false);
+}
+
+void TAddressBook::CollectGroupNames(QStringList& list, bool withPath) const
+{
+    QString prefix;
+    if (withPath) {
+        for (const TAddressBook* book = this; book; book = book->OwnerItem ? book->OwnerItem->Owner : nullptr)
+            prefix = (book->IsGroupList ? (book->OwnerItem ? book->OwnerItem->Name : QString()) : book->Name)
+                     + u'/' + prefix;
+    }
+    for (const TAddressItem* item : Items) {
+        if (!item->IsGroup())
+            continue;
+        list.append(prefix + item->Name);
+        item->Members()->CollectGroupNames(list, withPath);
+    }
+}
+
+TAddressBook* TAddressBook::FindGroupByPath(const QString& path) const
+{
+    const qsizetype slash = path.indexOf(u'/');
+    const QString head = slash < 0 ? path : path.left(slash);
+    for (const TAddressItem* item : Items) {
+        if (!item->IsGroup() || item->Name.compare(head, Qt::CaseInsensitive) != 0)
+            continue;
+        if (slash < 0)
+            return item->Members();
+        if (TAddressBook* found = item->Members()->FindGroupByPath(path.mid(slash + 1)))
+            return found;
+    }
+    return nullptr;
+}
+
+void TAddressBook::ClearMarks()
+{
+    for (TAddressItem* item : Items) {
+        item->Marked = false;
+        if (item->IsGroup())
+            item->Members()->ClearMarks();
+    }
+}
+
+void TAddressBook::ClearTreeNodes()
+{
+    for (TAddressItem* item : Items) {
+        item->TreeNode = nullptr;
+        if (item->IsGroup())
+            item->Members()->ClearTreeNodes();
+    }
+}
+
+void TAddressBook::ClearContactCards()
+{
+    for (TAddressItem* item : Items) {
+        item->ContactCard = nullptr;
+        if (item->IsGroup())
+            item->Members()->ClearContactCards();
+    }
+}
+
+// --- Lookups ---
+
+TAddressItem* TAddressBook::FindByEmail(const QString& text) const
+{
+    for (TAddressItem* item : Items) {
+        if (item->HasEmail(text))
+            return item;
+        if (item->IsGroup())
+            if (TAddressItem* found = item->Members()->FindByEmail(text))
+                return found;
+    }
+    return nullptr;
+}
+
+namespace {
+
+using TField = QString TAddressItem::*;
+const TField kFindFields[] = {&TAddressItem::Last, &TAddressItem::First, &TAddressItem::Nick, &TAddressItem::Name,
+                              &TAddressItem::Company};
+
+TAddressItem* FindEqual(const TAddressBook& book, const QString& t)
+{
+    for (TField field : kFindFields)
+        for (TAddressItem* item : book.Items)
+            if (Lowered(item->*field) == t)
+                return item;
+    for (TAddressItem* item : book.Items)
+        if (item->IsGroup())
+            if (TAddressItem* found = FindEqual(*item->Members(), t))
+                return found;
+    return nullptr;
+}
+
+} // namespace
+
+TAddressItem* TAddressBook::FindNext(const QString& text, const TAddressItem* start) const
+{
+    const QString t = Lowered(text);
+    if (t.isEmpty() || start)
+        return nullptr;
+    if (TAddressItem* found = FindEqual(*this, t))
+        return found;
+    for (TField field : kFindFields)
+        for (TAddressItem* item : Items)
+            if (Lowered(item->*field).startsWith(t))
+                return item;
+    for (TField field : kFindFields)
+        for (TAddressItem* item : Items)
+            if (Lowered(item->*field).contains(t))
+                return item;
+    return nullptr;
+}
+
+TAddressItem* TAddressBook::FindText(const QString& text, const TAddressItem* start) const
+{
+    if (TAddressItem* found = FindNext(text, start))
+        return found;
+    const QString t = Lowered(text);
+    if (t.isEmpty())
+        return nullptr;
+    const qsizetype from = start ? Items.indexOf(const_cast<TAddressItem*>(start)) + 1 : 0;
+    for (qsizetype i = from; i < Items.size(); ++i)
+        if (Lowered(Items[i]->GetAllText()).contains(t))
+            return Items[i];
+    return nullptr;
+}
+
+void TAddressBook::CollectMatches(const QString& text, QStringList& list, int lookupFields, bool decorate) const
+{
+    for (const TAddressItem* item : Items) {
+        if (item->MatchesExactly(text, lookupFields) || item->MatchesPrefix(text, lookupFields)) {
+            if (item->IsGroup()) {
+                const QString members = item->GetMemberAddresses();
+                if (!members.isEmpty())
+                    list.append(decorate ? u'[' + item->Name + QStringLiteral("]   ") + members : members);
+            } else {
+                const QString name = item->GetDisplayName();
+                const struct {
+                    const QString& email;
+                    const char* label;
+                } emails[] = {{item->Email, nullptr}, {item->Email2, "business"}, {item->Email3, "home"},
+                              {item->Email4, nullptr}};
+                for (const auto& e : emails) {
+                    if (e.email.isEmpty())
+                        continue;
+                    QString entry = FormatMailAddress(name, e.email);
+                    if (decorate && e.label)
+                        entry += QStringLiteral("  (") + QLatin1StringView(e.label) + u')';
+                    list.append(entry);
+                }
+            }
+        }
+        if (item->IsGroup())
+            item->Members()->CollectMatches(text, list, lookupFields, decorate);
+    }
+}
+
+TAddressItem* TAddressBook::FindByNameField(QString& text, bool prefix, bool withAddress, TField field) const
+{
+    if (text.isEmpty())
+        return nullptr;
+    for (TAddressItem* item : Items) {
+        QString value = (item->*field).toLower();
+        if (prefix)
+            value.truncate(text.size());
+        if (value == text) {
+            text = item->*field;
+            if (withAddress)
+                text += QStringLiteral(" <") + item->Email + u'>';
+            return item;
+        }
+    }
+    for (TAddressItem* item : Items)
+        if (item->IsGroup())
+            if (TAddressItem* found = item->Members()->FindByNameField(text, prefix, withAddress, field))
+                return found;
+    return nullptr;
+}
+
+TAddressItem* TAddressBook::FindByNick(QString& text, bool prefix, bool withAddress) const
+{
+    return FindByNameField(text, prefix, withAddress, &TAddressItem::Nick);
+}
+
+TAddressItem* TAddressBook::FindByFirstName(QString& text, bool prefix, bool withAddress) const
+{
+    return FindByNameField(text, prefix, withAddress, &TAddressItem::First);
+}
+
+TAddressItem* TAddressBook::FindByLastName(QString& text, bool prefix, bool withAddress) const
+{
+    return FindByNameField(text, prefix, withAddress, &TAddressItem::Last);
+}
+
+TAddressItem* TAddressBook::CompleteEmail(QString& text, bool prefix) const
+{
+    if (text.isEmpty())
+        return nullptr;
+    const QString typed = text.toLower();
+    for (TAddressItem* item : Items) {
+        for (const QString* email : {&item->Email, &item->Email2, &item->Email3, &item->Email4}) {
+            if (email->isEmpty())
+                continue;
+            QString value = email->toLower();
+            if (prefix)
+                value.truncate(typed.size());
+            if (value == typed) {
+                text = *email;
+                return item;
+            }
+        }
+    }
+    for (TAddressItem* item : Items)
+        if (item->IsGroup())
+            if (TAddressItem* found = item->Members()->CompleteEmail(text, prefix))
+                return found;
+    return nullptr;
+}
+
+TAddressItem* TAddressBook::FindByUid(const QString& uid) const
+{
+    for (TAddressItem* item : Items)
+        if (item->Uid.compare(uid, Qt::CaseInsensitive) == 0)
+            return item;
+    for (TAddressItem* item : Items)
+        if (item->IsGroup())
+            if (TAddressItem* found = item->Members()->FindByUid(uid))
+                return found;
+    return nullptr;
+}
+
+TAddressItem* TAddressBook::FindLinkTarget(const QString& uid, const TAddressItem* except) const
+{
+    for (TAddressItem* item : Items) {
+        if (item != except && !item->IsLink && item->Uid == uid)
+            return item;
+        if (item->IsGroup())
+            if (TAddressItem* found = item->Members()->FindLinkTarget(uid, except))
+                return found;
+    }
+    return nullptr;
+}
+
+QString TAddressBook::GetFileName() const { return Folder.isEmpty() ? Name : WithSlash(Folder) + Name; }

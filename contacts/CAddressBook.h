@@ -1,0 +1,80 @@
+// One address book (a file of entry lines), which is also the type of a
+// group's member list.
+#pragma once
+#include "contacts/CAddressItem.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TAddressBooks;
+
+class TAddressBook {
+public:
+    TAddressBook() = default;
+    ~TAddressBook();
+    TAddressBook(const TAddressBook&) = delete;
+    TAddressBook& operator=(const TAddressBook&) = delete;
+
+    QString Name;
+    QString Folder; // ends with "/"; the book file is Folder + Name + ".ini"
+    bool IsGroupList = false;
+    QList<TAddressItem*> Items;
+    TAddressItem* OwnerItem = nullptr;
+    // The books a top-level book belongs to; its observers hear of changes.
+    TAddressBooks* Books = nullptr;
+
+    // False after a file that exists could not be read: the book holds
+    // nothing of it and a save must not write over it.
+    bool Loaded = true;
+    QString LoadError;
+
+    // Reads the book file. False (and LoadError) when it exists but cannot be read.
+    bool Load();
+    // Writes the book file, keeping the previous one as "<Name>.~ini".
+    bool Save(QString* error = nullptr);
+    // With a file name: writes there, no backup.
+    bool SaveToFile(const QString& fileName, QString* error = nullptr);
+    // The lines of the file, each ended by CR LF, as UTF-8.
+    QByteArray FileContent() const;
+
+    void AddItem(TAddressItem* item, bool notify);
+    void DeleteItem(TAddressItem* item, bool notify);
+    void Clear(bool notify);
+
+    TAddressBook* GetRootBook();
+    const TAddressBook* GetRootBook() const;
+    bool GetSaved() const;
+    void SetSaved(bool saved);
+
+    void Sort(int sortCode);
+    void DropDeadLinks();
+    void CollectGroupNames(QStringList& list, bool withPath) const;
+    TAddressBook* FindGroupByPath(const QString& path) const;
+    void ClearMarks();
+    void ClearTreeNodes();
+    void ClearContactCards();
+
+    TAddressItem* FindByEmail(const QString& text) const;
+    TAddressItem* FindNext(const QString& text, const TAddressItem* start) const;
+    TAddressItem* FindText(const QString& text, const TAddressItem* start) const;
+    void CollectMatches(const QString& text, QStringList& list, int lookupFields, bool decorate) const;
+    TAddressItem* FindByNick(QString& text, bool prefix, bool withAddress) const;
+    TAddressItem* FindByFirstName(QString& text, bool prefix, bool withAddress) const;
+    TAddressItem* FindByLastName(QString& text, bool prefix, bool withAddress) const;
+    TAddressItem* CompleteEmail(QString& text, bool prefix) const;
+    TAddressItem* FindByUid(const QString& uid) const;
+    // The first non-link entry with that id (case kept) other than except, depth first.
+    TAddressItem* FindLinkTarget(const QString& uid, const TAddressItem* except) const;
+
+    QString GetFileName() const;
+    QString BookFilePath() const { return GetFileName() + QStringLiteral(".ini"); }
+    QString BackupFilePath() const { return GetFileName() + QStringLiteral(".~ini"); }
+
+    void NotifyChanged(TAddressItem* item);
+
+private:
+    TAddressItem* FindByNameField(QString& text, bool prefix, bool withAddress, QString TAddressItem::*field) const;
+    bool DropDeadLinksBelow();
+    bool FSaved = true;
+};

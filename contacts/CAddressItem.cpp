@@ -1,0 +1,555 @@
+#include "contacts/CAddressItem.h"
+
+#include "contacts/CAddressBook.h"
+#include "contacts/CAddressText.h"
+#include "foundation/CCommaText.h"
+#include "foundation/FtwCommon.h"
+#include "foundation/IAddressBooks.h"
+
+#include <QLocale>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kFieldCount = 70;
+constexpr int kPosEmail = 2, kPosOldAddress = 20, kPosIsGroup = 21, kPosUid = 32, kPosTag = 33;
+
+// A flag of a book line: the four false words are false, anything else true;
+// an empty field takes the given default.
+bool ReadFlag(const QString& text, bool emptyValue) { return text.isEmpty() ? emptyValue : IsTrueText(text); }
+
+qint64 ReadStamp(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+TDateTime ReadDay(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+QString DayText(TDateTime day) { return QString::number(qint64(std::trunc(day))); }
+
+QString ShortDate(TDateTime day)
+{
+    return QLocale().toString(DateTimeUtil::ToQDateTime(day).date(), QLocale::ShortFormat);
+}
+
+QString OneLine(QString text)
+{
+    text.remove(u'\n');
+    text.replace(u'\r', u' ');
+    return text;
+}
+
+// The postal address's six fields in line order.
+QString* PostalFields(TPostalAddress& a, int i)
+{
+    QString* fields[] = {&a.Street1, &a.Street2, &a.City, &a.State, &a.Country, &a.Zip};
+    return fields[i];
+}
+
+const QString* PostalFields(const TPostalAddress& a, int i)
+{
+    return PostalFields(const_cast<TPostalAddress&>(a), i);
+}
+
+// Every text field of a line by its position; flags, dates, the uid and the
+// e-mail/member field are handled apart.
+struct TTextSlot {
+    int Pos;
+    QString TAddressItem::*Field;
+};
+
+const TTextSlot kTextSlots[] = {
+    {0, &TAddressItem::Nick},     {1, &TAddressItem::Name},      {3, &TAddressItem::Notes},
+    {4, &TAddressItem::Icon},     {5, &TAddressItem::First},     {6, &TAddressItem::Middle},
+    {7, &TAddressItem::Last},     {8, &TAddressItem::Email2},    {9, &TAddressItem::Email3},
+    {10, &TAddressItem::Url1},    {11, &TAddressItem::Url2},     {14, &TAddressItem::Title},
+    {15, &TAddressItem::Company}, {16, &TAddressItem::Tel},      {17, &TAddressItem::Fax},
+    {18, &TAddressItem::Mobile},  {19, &TAddressItem::Home},     {35, &TAddressItem::Email4},
+    {36, &TAddressItem::Url3},    {49, &TAddressItem::Tel2},     {50, &TAddressItem::Mobile2},
+    {51, &TAddressItem::Pager},   {52, &TAddressItem::Prefix},   {53, &TAddressItem::Suffix},
+    {54, &TAddressItem::Department}, {56, &TAddressItem::Spouse}, {62, &TAddressItem::TemplateNew},
+    {63, &TAddressItem::TemplateReply}, {64, &TAddressItem::TemplateForward},
+    {65, &TAddressItem::TemplateRedirect}, {69, &TAddressItem::PalmRecordId},
+};
+
+QString NextUidStamp(qint64 stamp, int listIndex)
+{
+    // Ids drawn within one stamp (0.864 s) and one list position must still differ.
+    static qint64 lastStamp = -1;
+    static QSet<QString> issued;
+    if (stamp != lastStamp) {
+        lastStamp = stamp;
+        issued.clear();
+    }
+    QString uid;
+    do
+        uid = QString::number(stamp) + u'_' + QString::number(listIndex) + u'_' + RandomDigits(6);
+    while (issued.contains(uid));
+    issued.insert(uid);
+    return uid;
+}
+
+} // namespace
+
+// --- Postal addresses ---
+
+QString FormatPostalAddress(const TPostalAddress& a)
+{
+    QStringList lines;
+    if (!a.Street1.isEmpty())
+        lines.append(a.Street1);
+    if (!a.Street2.isEmpty())
+        lines.append(a.Street2);
+    QString place;
+    const bool c = !a.City.isEmpty(), s = !a.State.isEmpty(), z = !a.Zip.isEmpty();
+    if (c && s && z)
+        place = a.City + u", " + a.State + u' ' + a.Zip;
+    else if (c && s)
+        place = a.City + u", " + a.State;
+    else if (c && z)
+        place = a.City + u", " + a.Zip;
+    else if (s && z)
+        place = a.State + u", " + a.Zip;
+    else
+        place = a.City + a.State + a.Zip;
+    lines.append(place);
+    if (!a.Country.isEmpty())
+        lines.append(a.Country);
+    // Only streets end in an empty line; nothing at all is empty.
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString FormatPostalStreet(const TPostalAddress& a)
+{
+    return a.Street2.isEmpty() ? a.Street1 : a.Street1 + u", " + a.Street2;
+}
+
+// --- Entry ---
+
+TAddressItem::TAddressItem(TAddressBook* owner) : Owner(owner) {}
+
+TAddressItem::~TAddressItem() { delete FMembers; }
+
+void TAddressItem::SetChangedOn(TDateTime value) { ChangedOnStamp = qint64(std::trunc(value * 100000.0)); }
+
+bool TAddressItem::IsGroupMember() const { return Owner && Owner->IsGroupList; }
+
+TAddressItem* TAddressItem::GetParentGroup() const { return IsGroupMember() ? Owner->OwnerItem : nullptr; }
+
+void TAddressItem::MakeGroup(bool group)
+{
+    if (group == IsGroup())
+        return;
+    if (!group) {
+        delete FMembers;
+        FMembers = nullptr;
+        return;
+    }
+    FMembers = new TAddressBook;
+    FMembers->IsGroupList = true;
+    FMembers->OwnerItem = this;
+}
+
+void TAddressItem::Assign(const TAddressItem& s)
+{
+    for (const TTextSlot& slot : kTextSlots)
+        this->*slot.Field = s.*slot.Field;
+    Email = s.Email;
+    Favourite = s.Favourite;
+    WantsHtml = s.WantsHtml;
+    WantsPlain = s.WantsPlain;
+    Modified = s.Modified;
+    for (int i = 0; i < 5; ++i) {
+        CustomData[i] = s.CustomData[i];
+        CustomDesc[i] = s.CustomDesc[i];
+    }
+    for (int i = 0; i < 4; ++i)
+        Im[i] = s.Im[i];
+    Uid = s.Uid;
+    BusinessAddress = s.BusinessAddress;
+    HomeAddress = s.HomeAddress;
+    Birthday = s.Birthday;
+    Anniversary = s.Anniversary;
+    ChangedOnStamp = s.ChangedOnStamp;
+    ExtraFields = s.ExtraFields;
+    IconIndex = s.IconIndex;
+    IsLink = s.IsLink;
+    MakeGroup(false);
+    if (s.IsGroup()) {
+        MakeGroup(true);
+        for (const TAddressItem* member : s.FMembers->Items) {
+            auto* copy = new TAddressItem(FMembers);
+            copy->Assign(*member);
+            FMembers->AddItem(copy, false);
+        }
+    }
+    if (Owner)
+        Owner->SetSaved(false);
+}
+
+// --- Line format ---
+
+QStringList TAddressItem::LineFields() const
+{
+    QStringList f(kFieldCount);
+    for (const TTextSlot& slot : kTextSlots)
+        f[slot.Pos] = this->*slot.Field;
+    f[kPosEmail] = IsGroup() ? MembersText() : Email;
+    f[12] = BoolToDigitStr(Favourite);
+    f[13] = BoolToDigitStr(WantsHtml);
+    f[kPosIsGroup] = BoolToDigitStr(IsGroup());
+    for (int i = 0; i < 5; ++i) {
+        f[22 + 2 * i] = CustomData[i];
+        f[23 + 2 * i] = CustomDesc[i];
+    }
+    f[kPosUid] = IsLink ? u'#' + Uid : Uid;
+    f[kPosTag] = QStringLiteral("3");
+    f[34] = BoolToDigitStr(WantsPlain);
+    for (int i = 0; i < 6; ++i) {
+        f[37 + i] = *PostalFields(BusinessAddress, i);
+        f[43 + i] = *PostalFields(HomeAddress, i);
+    }
+    f[55] = DayText(Birthday);
+    f[57] = DayText(Anniversary);
+    for (int i = 0; i < 4; ++i)
+        f[58 + i] = Im[i];
+    f[66] = BoolToDigitStr(Expanded);
+    f[67] = QString::number(ChangedOnStamp);
+    f[68] = BoolToDigitStr(Modified);
+    return f + ExtraFields;
+}
+
+QString TAddressItem::MembersText() const
+{
+    QStringList texts;
+    for (const TAddressItem* member : FMembers->Items)
+        texts.append(member->IsLink && !member->Uid.isEmpty() ? u'#' + member->Uid : member->SaveToLine());
+    return ListToCommaText(texts);
+}
+
+QString TAddressItem::SaveToLine() const { return OneLine(ListToCommaText(LineFields())); }
+
+void TAddressItem::LoadFromLine(const QString& line)
+{
+    if (IsGroupMember()) {
+        LoadMemberText(line);
+        return;
+    }
+    QStringList fields;
+    CsvLineToStrings(fields, line);
+    LoadBookLine(fields);
+}
+
+void TAddressItem::LoadBookLine(const QStringList& read)
+{
+    QStringList f = read;
+    if (f.size() > kFieldCount)
+        ExtraFields = f.mid(kFieldCount);
+    else
+        ExtraFields.clear();
+    f.resize(std::max<qsizetype>(f.size(), kFieldCount));
+    for (const TTextSlot& slot : kTextSlots)
+        this->*slot.Field = f[slot.Pos];
+    const bool tagged = !f[kPosTag].isEmpty();
+    Favourite = ReadFlag(f[12], false);
+    WantsHtml = ReadFlag(f[13], false);
+    for (int i = 0; i < 5; ++i) {
+        CustomData[i] = f[22 + 2 * i];
+        CustomDesc[i] = f[23 + 2 * i];
+    }
+    WantsPlain = tagged && IsTrueText(f[34]);
+    for (int i = 0; i < 6; ++i) {
+        *PostalFields(BusinessAddress, i) = f[37 + i];
+        *PostalFields(HomeAddress, i) = f[43 + i];
+    }
+    Birthday = ReadDay(f[55]);
+    Anniversary = ReadDay(f[57]);
+    for (int i = 0; i < 4; ++i)
+        Im[i] = f[58 + i];
+    Expanded = ReadFlag(f[66], true);
+    ChangedOnStamp = ReadStamp(f[67]);
+    Modified = ReadFlag(f[68], true);
+    IconIndex = 0;
+    MakeGroup(false);
+    Uid = f[kPosUid];
+    IsLink = Uid.startsWith(u'#');
+    if (IsLink)
+        Uid.remove(0, 1);
+    QStringList members;
+    CsvLineToStrings(members, f[kPosEmail]);
+    const bool group = f[kPosIsGroup].isEmpty() ? members.size() > 1 : IsTrueText(f[kPosIsGroup]);
+    if (!tagged) {
+        if (First.isEmpty() && Last.isEmpty() && !Name.isEmpty()) {
+            First = GetFirstName(Name);
+            Last = GetLastName(Name);
+            Middle = GetMiddleName(Name);
+        }
+        if (BusinessAddress.Street1.isEmpty())
+            BusinessAddress.Street1 = OneLine(f[kPosOldAddress]);
+    }
+    if (group) {
+        Email.clear();
+        ReadMembers(members, tagged);
+    } else {
+        Email = members.join(QStringLiteral("\r\n")).trimmed();
+    }
+}
+
+void TAddressItem::ReadMembers(const QStringList& texts, bool tagged)
+{
+    MakeGroup(true);
+    IconIndex = 1;
+    for (const QString& text : texts) {
+        auto* member = new TAddressItem(FMembers);
+        if (text.startsWith(u'#')) {
+            member->IsLink = true;
+            member->Uid = text.mid(1);
+        } else if (tagged) {
+            member->LoadMemberText(text);
+        } else {
+            member->Name = ::GetDisplayName(text);
+            member->Email = GetEmailAddress(text);
+        }
+        FMembers->AddItem(member, false);
+    }
+}
+
+void TAddressItem::LoadMemberText(const QString& text)
+{
+    QStringList fields;
+    CsvLineToStrings(fields, text);
+    const QString tag = fields.size() >= kPosTag + 1 ? fields[kPosTag] : QString();
+    const QString whole = fields.join(QStringLiteral("\r\n")).trimmed();
+    Nick.clear();
+    IconIndex = 0;
+    if (whole.startsWith(u'#')) {
+        IsLink = true;
+        Uid = whole.mid(1);
+        return;
+    }
+    if (!whole.isEmpty() && !tag.isEmpty()) {
+        LoadBookLine(fields);
+        return;
+    }
+    IsLink = false;
+    Name = ::GetDisplayName(whole);
+    Email = GetEmailAddress(whole);
+    if (Name == Email && Name == whole) {
+        if (whole.contains(u'@'))
+            Name.clear();
+        else
+            Email.clear();
+    }
+}
+
+// --- Links and ids ---
+
+TAddressItem* TAddressItem::ResolveLink() const
+{
+    const TAddressBook* list = Owner;
+    if (!list)
+        return nullptr;
+    if (list->IsGroupList && list->OwnerItem && list->OwnerItem->Owner)
+        list = list->OwnerItem->Owner;
+    if (TAddressItem* found = list->FindLinkTarget(Uid, this))
+        return found;
+    // A link in a nested group may stand for an entry higher up in its book;
+    // were it dead, the load would drop it.
+    const TAddressBook* root = Owner->GetRootBook();
+    return root == list ? nullptr : root->FindLinkTarget(Uid, this);
+}
+
+TAddressItem* TAddressItem::UpdateOriginal()
+{
+    if (!Owner)
+        return nullptr;
+    for (TAddressItem* item : Owner->Items)
+        if (item != this && !item->IsLink && item->Uid == Uid) {
+            item->Assign(*this);
+            return item;
+        }
+    return nullptr;
+}
+
+void TAddressItem::NotifyChanged()
+{
+    if (Owner)
+        Owner->NotifyChanged(this);
+}
+
+void TAddressItem::NewUid()
+{
+    const qint64 stamp = qint64(std::trunc(DateTimeUtil::Now() * 100000.0));
+    Uid = NextUidStamp(stamp, ListIndex);
+}
+
+// --- Names ---
+
+QString TAddressItem::GetDisplayName(bool forHeader) const
+{
+    if (IsGroup())
+        return Name;
+    QString name = Name;
+    if (name.isEmpty()) {
+        name = First;
+        if (!Middle.isEmpty())
+            name += u' ' + Middle;
+        if (!Last.isEmpty())
+            name += u' ' + Last;
+        name = name.trimmed();
+    }
+    if (forHeader) {
+        name.replace(u'"', u'\'');
+        if (name.contains(u','))
+            name = u'"' + name + u'"';
+    }
+    return name;
+}
+
+QString TAddressItem::GetFileAs() const
+{
+    if (IsGroup())
+        return Name;
+    QString text = Last;
+    if (!First.isEmpty())
+        text = text.isEmpty() ? First : text + u", " + First;
+    if (!Middle.isEmpty())
+        text += u' ' + Middle;
+    return text.trimmed();
+}
+
+QString TAddressItem::GetMemberAddresses() const
+{
+    if (!IsGroup())
+        return {};
+    QStringList texts;
+    for (const TAddressItem* member : FMembers->Items) {
+        const TAddressItem* entry = member->IsLink ? member->ResolveLink() : member;
+        // A group among the members stands for its own members, not "Name <>".
+        if (entry && entry->IsGroup()) {
+            if (const QString nested = entry->GetMemberAddresses(); !nested.isEmpty())
+                texts.append(nested);
+        } else if (entry) {
+            texts.append(FormatMailAddress(entry->GetDisplayName(), entry->Email));
+        }
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+// --- Lookups ---
+
+bool TAddressItem::MatchesExactly(const QString& text, int fields) const
+{
+    const QString t = LookupKey(text);
+    if (t.isEmpty())
+        return false;
+    const auto equal = [&](const QString& field) { return LookupKey(field) == t; };
+    if ((fields & lfNickName) && equal(Nick))
+        return true;
+    if ((fields & lfNames) && (equal(Last) || equal(First) || equal(GetDisplayName()) || equal(Name)))
+        return true;
+    return (fields & lfCompany) && equal(Company);
+}
+
+bool TAddressItem::MatchesPrefix(const QString& text, int fields) const
+{
+    const QString t = LookupKey(text);
+    if (t.isEmpty())
+        return false;
+    const auto begins = [&](const QString& field) { return LookupKey(field).startsWith(t); };
+    if ((fields & lfNickName) && begins(Nick))
+        return true;
+    if ((fields & lfNames) && (begins(Last) || begins(First) || begins(GetDisplayName()) || begins(Name)))
+        return true;
+    if ((fields & lfCompany) && begins(Company))
+        return true;
+    return (fields & lfEmails) && (begins(Email) || begins(Email2) || begins(Email3) || begins(Email4));
+}
+
+bool TAddressItem::HasEmail(const QString& text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (const QString* e : {&Email, &Email2, &Email3, &Email4})
+        if (SameAscii(*e, t))
+            return true;
+    return false;
+}
+
+QString TAddressItem::GetFieldByKey(const QString& rawKey) const
+{
+    const QString key = rawKey.trimmed().toLower();
+    static const QHash<QString, QString TAddressItem::*> texts = {
+        {"name", &TAddressItem::Name},       {"first", &TAddressItem::First},     {"middle", &TAddressItem::Middle},
+        {"last", &TAddressItem::Last},       {"nick", &TAddressItem::Nick},       {"prefix", &TAddressItem::Prefix},
+        {"suffix", &TAddressItem::Suffix},   {"icon", &TAddressItem::Icon},       {"notes", &TAddressItem::Notes},
+        {"email", &TAddressItem::Email},     {"email2", &TAddressItem::Email2},   {"email3", &TAddressItem::Email3},
+        {"email4", &TAddressItem::Email4},   {"url1", &TAddressItem::Url1},       {"url2", &TAddressItem::Url2},
+        {"url3", &TAddressItem::Url3},       {"title", &TAddressItem::Title},     {"company", &TAddressItem::Company},
+        {"department", &TAddressItem::Department}, {"tel", &TAddressItem::Tel},   {"tel2", &TAddressItem::Tel2},
+        {"fax", &TAddressItem::Fax},         {"mobile", &TAddressItem::Mobile},   {"mobile2", &TAddressItem::Mobile2},
+        {"pager", &TAddressItem::Pager},     {"home", &TAddressItem::Home},       {"spouse", &TAddressItem::Spouse},
+        {"palmrecordid", &TAddressItem::PalmRecordId},
+    };
+    if (const auto it = texts.find(key); it != texts.end())
+        return this->*it.value();
+    const QHash<QString, bool> flags = {
+        {"favourite", Favourite}, {"wantshtml", WantsHtml}, {"wantsplain", WantsPlain}, {"modified", Modified}};
+    if (const auto it = flags.find(key); it != flags.end())
+        return BoolToDigitStr(it.value());
+    for (int i = 0; i < 4; ++i)
+        if (key == QStringLiteral("im%1").arg(i + 1))
+            return Im[i];
+    for (int i = 0; i < 5; ++i) {
+        if (key == QStringLiteral("customdata%1").arg(i + 1))
+            return CustomData[i];
+        if (key == QStringLiteral("customdesc%1").arg(i + 1))
+            return CustomDesc[i];
+    }
+    if (key == u"businessaddress")
+        return FormatPostalAddress(BusinessAddress);
+    if (key == u"homeaddress")
+        return FormatPostalAddress(HomeAddress);
+    if (key == u"birthday")
+        return ShortDate(Birthday);
+    if (key == u"anniversary")
+        return ShortDate(Anniversary);
+    if (key == u"changedon")
+        return QLocale().toString(DateTimeUtil::ToQDateTime(ChangedOn()), QLocale::ShortFormat);
+    return {};
+}
+
+QString TAddressItem::GetAllText() const
+{
+    QStringList parts = {Nick, Name};
+    if (!IsGroup())
+        parts.append(Email);
+    parts << Notes << Icon << First << Middle << Last << Email2 << Email3 << Url1 << Url2 << Title << Company
+          << Tel << Fax << Mobile << Home;
+    for (int i = 0; i < 5; ++i)
+        parts << CustomData[i] << CustomDesc[i];
+    parts << Email4 << Url3;
+    for (int i = 0; i < 6; ++i)
+        parts << *PostalFields(BusinessAddress, i);
+    for (int i = 0; i < 6; ++i)
+        parts << *PostalFields(HomeAddress, i);
+    parts << Tel2 << Mobile2 << Pager << Prefix << Suffix << Department << ShortDate(Birthday) << Spouse
+          << ShortDate(Anniversary);
+    for (int i = 0; i < 4; ++i)
+        parts << Im[i];
+    parts << TemplateNew << TemplateReply << TemplateForward << TemplateRedirect;
+    QString text;
+    for (const QString& part : parts)
+        text += part + QStringLiteral("\r\n");
+    return text;
+}

@@ -1,0 +1,97 @@
+// One address-book entry (a contact, a group or a link) and its line format.
+#pragma once
+#include "foundation/CDateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+class TAddressBook;
+
+struct TPostalAddress {
+    QString Street1, Street2, City, State, Country, Zip;
+    bool operator==(const TPostalAddress&) const = default;
+};
+
+// The address texts of one postal address: all lines, and the street alone.
+QString FormatPostalAddress(const TPostalAddress& address);
+QString FormatPostalStreet(const TPostalAddress& address);
+
+class TAddressItem {
+public:
+    explicit TAddressItem(TAddressBook* owner = nullptr);
+    ~TAddressItem();
+    TAddressItem(const TAddressItem&) = delete;
+    TAddressItem& operator=(const TAddressItem&) = delete;
+
+    // Stored fields, in line order.
+    QString Nick, Name, Email, Notes, Icon, First, Middle, Last, Email2, Email3, Url1, Url2;
+    bool Favourite = false, WantsHtml = false;
+    QString Title, Company, Tel, Fax, Mobile, Home;
+    QString CustomData[5], CustomDesc[5];
+    QString Uid;
+    bool WantsPlain = false;
+    QString Email4, Url3;
+    TPostalAddress BusinessAddress, HomeAddress;
+    QString Tel2, Mobile2, Pager, Prefix, Suffix, Department;
+    TDateTime Birthday = 0;
+    QString Spouse;
+    TDateTime Anniversary = 0;
+    QString Im[4];
+    QString TemplateNew, TemplateReply, TemplateForward, TemplateRedirect;
+    bool Expanded = false;
+    bool Modified = true;
+    QString PalmRecordId;
+    // Fields a later version wrote after ours; written back as read.
+    QStringList ExtraFields;
+
+    // Runtime fields, never written.
+    TAddressBook* Owner = nullptr;
+    int ListIndex = 0;
+    bool IsLink = false;
+    int IconIndex = 0;
+    void* ContactCard = nullptr; // set by the contacts pane
+    void* TreeNode = nullptr;    // set by the address window
+    bool Marked = false;
+
+    // Last change, kept as the stored hundred-thousandths of a day so that a
+    // save writes back exactly what was read.
+    qint64 ChangedOnStamp = 0;
+    TDateTime ChangedOn() const { return double(ChangedOnStamp) / 100000.0; }
+    void SetChangedOn(TDateTime value);
+
+    TAddressBook* Members() const { return FMembers; }
+    bool IsGroup() const { return FMembers != nullptr; }
+    bool IsGroupMember() const;
+    TAddressItem* GetParentGroup() const;
+    // Makes the entry a group with an empty member list (or no group).
+    void MakeGroup(bool group);
+
+    void Assign(const TAddressItem& source);
+    QString SaveToLine() const;
+    void LoadFromLine(const QString& line);
+
+    TAddressItem* ResolveLink() const;
+    TAddressItem* UpdateOriginal();
+    void NotifyChanged();
+    void NewUid();
+
+    QString GetDisplayName(bool forHeader = false) const;
+    QString GetFileAs() const;
+    QString GetMemberAddresses() const;
+
+    bool MatchesExactly(const QString& text, int lookupFields) const;
+    bool MatchesPrefix(const QString& text, int lookupFields) const;
+    bool HasEmail(const QString& text) const;
+    QString GetFieldByKey(const QString& key) const;
+    QString GetAllText() const;
+
+
+private:
+    void LoadBookLine(const QStringList& fields);
+    void LoadMemberText(const QString& text);
+    void ReadMembers(const QStringList& texts, bool tagged);
+    QStringList LineFields() const;
+    QString MembersText() const;
+
+    TAddressBook* FMembers = nullptr;
+};

@@ -1,0 +1,169 @@
+// Book files: the backup beside the book, unreadable files, full disks and
+// writers killed in the middle of a save.
+#include "ContactsTestHelpers.h"
+
+#include "foundation/tests/TestPrinters.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct TBookInDir {
+    QTemporaryDir Dir;
+    TAddressBook Book;
+    TBookInDir()
+    {
+        Book.Name = QStringLiteral("Home");
+        Book.Folder = Dir.path() + u'/';
+    }
+};
+
+QByteArray Content(const TAddressBook& book) { return book.FileContent(); }
+
+} // namespace
+
+TEST(AddressBookFile, SavingTwiceKeepsTheFirstVersionAsBackup)
+{
+    TBookInDir b;
+    AddContact(b.Book, QStringLiteral("One"), QStringLiteral("one@x.org"));
+    ASSERT_TRUE(b.Book.Save());
+    EXPECT_FALSE(QFile::exists(b.Book.BackupFilePath())) << "no file yet: no backup";
+    const QByteArray first = Content(b.Book);
+    AddContact(b.Book, QStringLiteral("Two"), QStringLiteral("two@x.org"));
+    QString error;
+    ASSERT_TRUE(b.Book.Save(&error)) << qPrintable(error);
+    EXPECT_EQ(FileBytes(b.Book.BackupFilePath()), first);
+    EXPECT_EQ(FileBytes(b.Book.BookFilePath()), Content(b.Book));
+    EXPECT_TRUE(b.Book.GetSaved());
+
+    TAddressBook reread;
+    reread.Name = b.Book.Name;
+    reread.Folder = b.Book.Folder;
+    EXPECT_TRUE(reread.Load());
+    EXPECT_EQ(reread.Items.size(), 2);
+    EXPECT_EQ(reread.FileContent(), Content(b.Book));
+}
+
+TEST(AddressBookFile, AMissingFileIsAnEmptyBook)
+{
+    TBookInDir b;
+    EXPECT_TRUE(b.Book.Load());
+    EXPECT_TRUE(b.Book.Loaded);
+    EXPECT_TRUE(b.Book.Items.isEmpty());
+}
+
+TEST(AddressBookFile, AFolderInPlaceOfTheFileIsNotLoadedAndNotWrittenOver)
+{
+    TBookInDir b;
+    ASSERT_TRUE(QDir().mkpath(b.Book.BookFilePath()));
+    EXPECT_FALSE(b.Book.Load());
+    EXPECT_FALSE(b.Book.Loaded);
+    EXPECT_FALSE(b.Book.LoadError.isEmpty());
+    AddContact(b.Book, QStringLiteral("New"), QStringLiteral("new@x.org"));
+    QString error;
+    EXPECT_FALSE(b.Book.Save(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(b.Book.GetSaved());
+    EXPECT_TRUE(QFileInfo(b.Book.BookFilePath()).isDir());
+    EXPECT_FALSE(QFile::exists(b.Book.BackupFilePath()));
+}
+
+TEST(AddressBookFile, AFullDiskKeepsTheBookAndItsBackup)
+{
+    TBookInDir b;
+    AddContact(b.Book, QStringLiteral("One"), QStringLiteral("one@x.org"));
+    ASSERT_TRUE(b.Book.Save());
+    AddContact(b.Book, QStringLiteral("Two"), QStringLiteral("two@x.org"));
+    ASSERT_TRUE(b.Book.Save());
+    const QByteArray book = FileBytes(b.Book.BookFilePath());
+    const QByteArray backup = FileBytes(b.Book.BackupFilePath());
+    for (int i = 0; i < 400; ++i)
+        AddContact(b.Book, QStringLiteral("Many %1").arg(i), QStringLiteral("m%1@x.org").arg(i));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        ::_exit(!b.Book.Save(&error) && !b.Book.GetSaved() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reports the failure";
+    EXPECT_EQ(FileBytes(b.Book.BookFilePath()), book);
+    const QByteArray backupAfter = FileBytes(b.Book.BackupFilePath());
+    EXPECT_TRUE(backupAfter == backup || backupAfter == book) << "the backup is a whole earlier version";
+}
+
+namespace {
+
+// The two contents a killed child saves in turn.
+void FillVariant(TAddressBook& book, int variant)
+{
+    book.Clear(false);
+    for (int i = 0; i < 300; ++i) {
+        TAddressItem* item = AddContact(book, QStringLiteral("Entry %1 %2").arg(i).arg(variant), QStringLiteral("e%1@x.org").arg(i));
+        item->Uid = QStringLiteral("uid_%1_%2").arg(i).arg(variant);
+    }
+}
+
+[[noreturn]] void SaveLoop(const QString& folder, int fd)
+{
+    TAddressBook book;
+    book.Name = QStringLiteral("Home");
+    book.Folder = folder;
+    if (::write(fd, "r", 1) != 1)
+        ::_exit(1);
+    for (int i = 0;; ++i) {
+        FillVariant(book, i % 2);
+        book.Save();
+    }
+}
+
+} // namespace
+
+TEST(AddressBookFile, KilledSavesLeaveAWholeBookAndAWholeBackup)
+{
+    TBookInDir b;
+    QByteArray variants[2];
+    for (int v = 0; v < 2; ++v) {
+        TAddressBook book;
+        FillVariant(book, v);
+        variants[v] = book.FileContent();
+    }
+    ASSERT_TRUE(WriteBytes(b.Book.BookFilePath(), variants[0]));
+    for (int kill = 0; kill < 60; ++kill) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            SaveLoop(b.Book.Folder, fds[1]);
+        }
+        ::close(fds[1]);
+        pollfd p{fds[0], POLLIN, 0};
+        char byte;
+        const bool ready = ::poll(&p, 1, 30000) == 1 && ::read(fds[0], &byte, 1) == 1;
+        ::close(fds[0]);
+        ::usleep(QRandomGenerator::global()->bounded(20000));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(ready);
+        const QByteArray now = FileBytes(b.Book.BookFilePath());
+        ASSERT_TRUE(now == variants[0] || now == variants[1]) << "kill " << kill;
+        const QByteArray backup = FileBytes(b.Book.BackupFilePath());
+        ASSERT_TRUE(backup.isEmpty() || backup == variants[0] || backup == variants[1]) << "kill " << kill;
+    }
+}
