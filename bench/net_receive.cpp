@@ -2,6 +2,7 @@
 // TmsClientSocket.ReceiveStream and once by "openssl s_client" in the same run.
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsSocket.h"
+#include "SorlaTestPaths.h"
 
 #include <benchmark/benchmark.h>
 

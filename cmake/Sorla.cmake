@@ -14,6 +14,26 @@ set(SORLA_PCH_HEADERS <QByteArray> <QString> <QStringList> <QList> <QHash> <QMap
     <QFile> <QDir> <QFileInfo> <QDateTime> <QTimeZone> <QObject> <functional>
     <memory> <optional> <vector> <string>)
 
+# sorla_test_paths(<target> [DATA <folder>] [PROGRAM <target>])
+# Writes SorlaTestPaths.h for one test or bench binary: SORLA_SOURCE_DIR, and
+# SORLA_TEST_DATA / SORLA_PROGRAM when given. These absolute paths stay out of
+# the compiler's command line, where they would give every file of a clone in
+# another folder a new cache key; the header reaches only the files using it.
+function(sorla_test_paths target)
+    cmake_parse_arguments(ARG "" "DATA;PROGRAM" "" ${ARGN})
+    set(lines "// Written by the build: where this binary finds the sources and its data.\n#pragma once\n")
+    string(APPEND lines "#define SORLA_SOURCE_DIR \"${SORLA_SOURCE_ROOT}\"\n")
+    if(ARG_DATA)
+        string(APPEND lines "#define SORLA_TEST_DATA \"${ARG_DATA}\"\n")
+    endif()
+    if(ARG_PROGRAM)
+        string(APPEND lines "#define SORLA_PROGRAM \"$<TARGET_FILE:${ARG_PROGRAM}>\"\n")
+    endif()
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+    file(GENERATE OUTPUT ${dir}/SorlaTestPaths.h CONTENT "${lines}")
+    target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
 # sorla_subsystem(NAME <name> [QT <components>] [LIBS <targets>] [FORMS_LIBS <targets>]
 #                 [TEST_SHARDS <n>])
 # Builds sorla_<name> from *.cpp, sorla_<name>_forms from forms/*.cpp when present,
@@ -63,9 +83,7 @@ function(sorla_subsystem)
             target_link_libraries(${tests} PRIVATE ${test_libs} sorla_testmain_core GTest::gtest)
         endif()
         target_precompile_headers(${tests} REUSE_FROM sorla_platform)
-        target_compile_definitions(${tests} PRIVATE
-            SORLA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-            SORLA_SOURCE_DIR="${SORLA_SOURCE_ROOT}")
+        sorla_test_paths(${tests} DATA ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
         sorla_add_gtest(${tests} ${ARG_TEST_SHARDS})
     endif()
 endfunction()

@@ -11,6 +11,7 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/IMailboxLevel.h"
+#include "SorlaTestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -2,6 +2,7 @@
 #include "foundation/CIniFile32.h"
 
 #include "TestFileBytes.h"
+#include "SorlaTestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "foundation/CLzh.h"
+#include "SorlaTestPaths.h"
 
 #include <gtest/gtest.h>
 

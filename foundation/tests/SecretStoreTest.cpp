@@ -2,6 +2,7 @@
 #include "foundation/CDataPaths.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CScramble.h"
+#include "SorlaTestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "foundation/FListFillers.h"
 #include "foundation/tests/TestPrinters.h"
+#include "SorlaTestPaths.h"
 
 #include <QDir>
 #include <QFile>

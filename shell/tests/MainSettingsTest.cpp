@@ -4,6 +4,7 @@
 #include "foundation/CDataPaths.h"
 #include "foundation/CScramble.h"
 #include "platform/CRegistry.h"
+#include "SorlaTestPaths.h"
 
 #include <QDir>
 #include <QTemporaryDir>

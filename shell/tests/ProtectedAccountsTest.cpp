@@ -7,6 +7,7 @@
 #include "shell/CMainSettings.h"
 
 #include "foundation/CCryptLib.h"
+#include "SorlaTestPaths.h"
 
 #include <QCryptographicHash>
 #include <QProcess>

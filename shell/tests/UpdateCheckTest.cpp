@@ -6,6 +6,7 @@
 #include "foundation/CDateTime.h"
 #include "foundation/CRecordingPrompts.h"
 #include "shell/CSettingsSections.h"
+#include "SorlaTestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

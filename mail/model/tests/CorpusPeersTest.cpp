@@ -5,6 +5,7 @@
 #include "PeerTools.h"
 
 #include "mail/model/CIndexItem.h"
+#include "SorlaTestPaths.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -2,6 +2,7 @@
 // then random and mutated inputs from a fixed seed. Each must pass without a
 // crash or an exception, and a second store must keep what the first gave.
 #include "fuzz/FuzzRoundTrip.h"
+#include "SorlaTestPaths.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -3,6 +3,7 @@
 #include "foundation/CIniFile32.h"
 #include "foundation/CSecretStore.h"
 #include "mail/model/CAccounts.h"
+#include "SorlaTestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CIndexValues.h"
 #include "mail/model/CmsMessage.h"
+#include "SorlaTestPaths.h"
 
 #include <gtest/gtest.h>
 

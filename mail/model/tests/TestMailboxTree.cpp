@@ -5,6 +5,7 @@
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/CmsMessage.h"
+#include "SorlaTestPaths.h"
 
 #include <gtest/gtest.h>
 

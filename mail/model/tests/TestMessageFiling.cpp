@@ -14,6 +14,7 @@
 #include "mail/model/CmsTextLines.h"
 #include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/CStoreSettings.h"
+#include "SorlaTestPaths.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

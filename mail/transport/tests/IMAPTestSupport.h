@@ -4,6 +4,7 @@
 #include "mail/transport/IMAPModel.h"
 #include "mail/transport/IMAPReader.h"
 #include "mail/transport/IMAPResponses.h"
+#include "SorlaTestPaths.h"
 
 #include <QFile>
 #include <QStringList>

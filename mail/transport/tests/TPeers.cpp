@@ -1,4 +1,5 @@
 #include "TPeers.h"
+#include "SorlaTestPaths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
