@@ -14,7 +14,8 @@ set(SORLA_CCACHE_SETTINGS
     CCACHE_NOHASHDIR=1
     CCACHE_INODECACHE=1
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,locale)
-set(CMAKE_CXX_COMPILER_LAUNCHER env ${SORLA_CCACHE_SETTINGS} ${CCACHE_PROGRAM})
+set(CMAKE_CXX_COMPILER_LAUNCHER env ${SORLA_CCACHE_SETTINGS} /bin/sh ${CMAKE_CURRENT_LIST_DIR}/ccache-launch.sh
+    ${CCACHE_PROGRAM})
 # GCC hands ccache the precompiled header's own name only with this switch.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-fpch-preprocess)
