@@ -1,6 +1,7 @@
 #include "ScriptTestSupport.h"
 
 #include "automation/CScriptSettings.h"
+#include "SorlaTestPaths.h"
 
 namespace {
 

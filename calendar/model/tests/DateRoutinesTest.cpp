@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "calendar/model/CvdCommon.h"
 #include "calendar/model/CvdUtils.h"
+#include "SorlaTestPaths.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
