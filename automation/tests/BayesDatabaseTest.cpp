@@ -1,6 +1,7 @@
 // The word database files: what loads from an old or edited file, what is
 // written, and that nothing learnt is lost or skewed on the way.
 #include "automation/tests/JunkTestSupport.h"
+#include "SorlaTestPaths.h"
 
 #include <QDir>
 #include <QLocale>

@@ -3,6 +3,7 @@
 // mixed-case counts, the files both write, every score and token count.
 #include "automation/CJunkMailService.h"
 #include "automation/tests/JunkTestSupport.h"
+#include "SorlaTestPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

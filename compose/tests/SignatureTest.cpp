@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "foundation/tests/TestPrinters.h"
+#include "SorlaTestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include "compose/tests/ComposeTestFiles.h"
 #include "foundation/tests/TestPrinters.h"
+#include "SorlaTestPaths.h"
 
 #include <gtest/gtest.h>
 
