@@ -5,6 +5,7 @@
 #include "foundation/CCommaText.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CSettingsSections.h"
+#include "SorlaTestPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
