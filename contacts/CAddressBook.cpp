@@ -380,10 +380,11 @@ TAddressItem* TAddressBook::FindText(const QString& text, const TAddressItem* st
     return nullptr;
 }
 
-void TAddressBook::CollectMatches(const QString& text, QStringList& list, int lookupFields, bool decorate) const
+void TAddressBook::CollectMatches(const QString& text, QStringList& list, int lookupFields, bool decorate,
+                                  bool prefixes) const
 {
     for (const TAddressItem* item : Items) {
-        if (item->MatchesExactly(text, lookupFields) || item->MatchesPrefix(text, lookupFields)) {
+        if (item->MatchesExactly(text, lookupFields) || (prefixes && item->MatchesPrefix(text, lookupFields))) {
             if (item->IsGroup()) {
                 const QString members = item->GetMemberAddresses();
                 if (!members.isEmpty())
@@ -406,7 +407,7 @@ void TAddressBook::CollectMatches(const QString& text, QStringList& list, int lo
             }
         }
         if (item->IsGroup())
-            item->Members()->CollectMatches(text, list, lookupFields, decorate);
+            item->Members()->CollectMatches(text, list, lookupFields, decorate, prefixes);
     }
 }
 

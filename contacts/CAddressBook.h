@@ -58,7 +58,9 @@ public:
     TAddressItem* FindByEmail(const QString& text) const;
     TAddressItem* FindNext(const QString& text, const TAddressItem* start) const;
     TAddressItem* FindText(const QString& text, const TAddressItem* start) const;
-    void CollectMatches(const QString& text, QStringList& list, int lookupFields, bool decorate) const;
+    // Entries whose fields equal or (with prefixes) begin with the text.
+    void CollectMatches(const QString& text, QStringList& list, int lookupFields, bool decorate,
+                        bool prefixes = true) const;
     TAddressItem* FindByNick(QString& text, bool prefix, bool withAddress) const;
     TAddressItem* FindByFirstName(QString& text, bool prefix, bool withAddress) const;
     TAddressItem* FindByLastName(QString& text, bool prefix, bool withAddress) const;

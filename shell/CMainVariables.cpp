@@ -49,3 +49,8 @@ TQuoteSettings TMainVariables::QuoteSettings() const
     const TMessageSettings& m = FMain.Settings.Message;
     return {m.QuoteChar, m.Reflow, m.QuoteWrap, m.WrapAt};
 }
+
+QString TMainVariables::ContactField(const QString& email, const QString& key) const
+{
+    return FMain.Services().AddressBooks->ContactField(email, key);
+}

@@ -1,6 +1,7 @@
-// What the message variables read of the controller: accounts, folders and
-// quoting settings. Mailbox counters, contact fields and the calendar's HTML
-// come from subsystems that are not bound here and read as nothing.
+// What the message variables read of the controller: accounts, folders,
+// quoting settings and contact fields (from the bound address books).
+// Mailbox counters and the calendar's HTML come from subsystems that are not
+// bound here and read as nothing.
 #pragma once
 #include "foundation/CVariableSources.h"
 
@@ -14,7 +15,7 @@ public:
     TVariableFolders Folders() const override;
     TQuoteSettings QuoteSettings() const override;
     std::optional<TMailboxCounts> MailboxCounts(const QString&) const override { return std::nullopt; }
-    QString ContactField(const QString&, const QString&) const override { return {}; }
+    QString ContactField(const QString& email, const QString& key) const override;
     QString NextAppointmentsHtml(int) const override { return {}; }
     QString NextTasksHtml(int) const override { return {}; }
 

@@ -45,6 +45,21 @@ public:
     // [Program] Addresses (the list of books) and DefaultBook.
     virtual void LoadAddressBooks(const QString& books, const QString& defaultBook) = 0;
     virtual bool SaveChangedBooks(QString* error) = 0;
+
+    // The address entries of the command targets ("address/..." links), which
+    // the controller forwards. Empty book: the address window's current one.
+    // Without address books they find nothing and change nothing.
+    virtual bool FindAddressBook(const QString&) { return false; }
+    virtual bool FindAddressGroup(const QString&, const QString&) { return false; }
+    virtual void AddContactFromAddress(const QString&, const QString&) {}
+    virtual void AddAddressToGroup(const QString&, const QString&, const QString&) {}
+    virtual void RemoveAddressFromBook(const QString&, const QString&) {}
+    virtual void RemoveAddressFromGroup(const QString&, const QString&, const QString&) {}
+    virtual void ShowAddressReport(const QString&) {}
+    virtual void EditContact(const QString&, bool) {}
+    // A field (by its key, as message variables name it) of the contact that
+    // has this e-mail address; empty when there is none.
+    virtual QString ContactField(const QString&, const QString&) const { return {}; }
 };
 
 // Calendar resources, the planner control's settings, notes and diaries.

@@ -1,0 +1,98 @@
+// The address books of the running program: what the address window holds
+// apart from its widgets, the lookups and changes every other subsystem asks
+// for, and the controller's address entries.
+#pragma once
+#include "contacts/CAddressBooks.h"
+#include "foundation/IAddressBooks.h"
+#include "shell/IPimServices.h"
+
+#include <functional>
+
+class IEntryEditor;
+
+// What the service reads of the program's settings, at each use.
+struct TAddressBookSettings {
+    QString AddressFolder; // the default address folder, ending with "/"
+    int LookupFields = 15; // [Program] ContactLookupFields
+};
+
+class TAddressBookService final : public IAddressBooks, public IAddressBookStore {
+public:
+    TAddressBookService() = default;
+
+    TAddressBooks AddressBooks;
+    TAddressBook* CurrentBook = nullptr;
+    QString PassedAddress, DropAddresses, PopupAddresses;
+
+    std::function<TAddressBookSettings()> Settings;
+    IEntryEditor* Editor = nullptr;
+    // Shows a made HTML page in the information window; unset: not shown.
+    std::function<void(const QString& html)> ShowReportPage;
+    // The selected entries of the address tree in tree order; unset: none.
+    std::function<QList<TAddressItem*>()> SelectedEntries;
+    // The view refills after ShowBook.
+    std::function<void()> OnShowBook;
+
+    // --- Life cycle (address window) ---
+    void LoadAddressBooks(const QString& books, const QString& defaultBook) override;
+    bool SaveChangedBooks(QString* error) override;
+    void EmptyBooks();
+    void ShowBook(TAddressBook* book);
+
+    // --- Address texts ---
+    static QString FormatContactAddress(const TAddressItem* entry);
+    static QString FormatGroupAddresses(const TAddressItem* group);
+    static QString ExpandEntry(const TAddressItem* entry);
+    QString GetSelectedAddresses() const;
+
+    // --- Lookups ---
+    int ResolveNick(const QString& text, QStringList& list, bool* prefersStyled);
+    TAddressItem* GetItemByEmail(const QString& address, const TAddressBook* book) const;
+    TAddressItem* GetItemByUID(const QString& id, const TAddressBook* list) const;
+    TAddressBook* GetBookByName(const QString& name) const;
+    TAddressItem* GetGroupByName(TAddressBook*& book, const QString& name) const;
+    QString GetCurrentBookName() const;
+    static TAddressBook* GetItemOwner(const TAddressItem* entry) { return entry ? entry->Owner : nullptr; }
+    static bool PresentInBook(const QString& text, const TAddressBook* book);
+    static bool PresentInBooks(const QString& address, const TAddressBooks& books);
+    void ListGroupsWithAddress(QStringList& list, const QString& address, const TAddressBook* book) const;
+
+    // --- Changes ---
+    static bool AddToBook(TAddressBook* book, const QString& address);
+    static bool RemoveFromBook(TAddressBook* book, const QString& address);
+    bool AddContactFromAddress(const QString& address, bool interactive, bool save, TAddressBook* book);
+    bool AddItemWithEditor(TAddressItem* entry, TAddressBook* book, bool interactive);
+    void AddNewGroup(TAddressBook* book);
+    bool RemoveAddressFromBook(TAddressBook* book, const QString& address, bool save, TAddressBook* bookToSave,
+                               bool ask);
+    bool EditItem(TAddressItem* entry, bool viewOnly);
+
+    // --- Address report ---
+    void BuildAddressReport(const QString& text, QStringList& lines, bool compact) const;
+    void ShowAddressReport(const QString& address) override;
+
+    // --- IAddressBooks ---
+    int AutoCompleteOptions() const override;
+    TAddressItem* Complete(TCompletionField field, QString& text, bool prefix, bool withAddress) override;
+    QStringList ResolveNick(const QString& nick) override;
+    bool HasContactAddress(const QString& address) override;
+    void CollectMatches(const QString& text, QStringList& list, int lookupFields, bool beginning) override;
+    std::optional<TBookContact> FindByEmail(const QString& address) override;
+    bool PresentInBooks(const QString& address) override;
+    QString ContactUniqueId(const QString& address) override;
+
+    // --- IAddressBookStore: the controller's address entries ---
+    bool FindAddressBook(const QString& book) override;
+    bool FindAddressGroup(const QString& book, const QString& group) override;
+    void AddContactFromAddress(const QString& book, const QString& address) override;
+    void AddAddressToGroup(const QString& book, const QString& group, const QString& address) override;
+    void RemoveAddressFromBook(const QString& book, const QString& address) override;
+    void RemoveAddressFromGroup(const QString& book, const QString& group, const QString& address) override;
+    void EditContact(const QString& uid, bool readOnly) override;
+    QString ContactField(const QString& email, const QString& key) const override;
+
+private:
+    TAddressBookSettings CurrentSettings() const;
+    void BookPass(const QList<TAddressItem*>& items, const QString& t, int fields, QStringList& list,
+                  bool* prefersStyled) const;
+};
