@@ -2,6 +2,7 @@
 
 #include "app/CAutomationBindings.h"
 #include "app/CComposeBindings.h"
+#include "app/CContactsBindings.h"
 #include "app/CMailUiBindings.h"
 #include "app/CNetworkBindings.h"
 #include "app/CShellBindings.h"
@@ -18,6 +19,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     // The units live and go together, so the window unit may ask the scripts one.
     std::function<bool()> scriptRunning = [scripts = automation.get()] { return scripts->Busy(); };
     units.push_back(std::move(automation));
+    units.push_back(std::make_unique<TContactsBindings>());
     units.push_back(std::make_unique<TComposeBindings>());
     units.push_back(std::make_unique<TMailUiBindings>(ui));
     // Last: it makes the frame, which asks the other units' panes.

@@ -35,8 +35,6 @@ const TPending kPending[] = {
     {"TCommandTargets", "the mail controller (menus, tray, program links)"},
     {"IMessageFilters", "filters"},
     {"IFilterLists", "filters"},
-    {"IAddressBooks", "address books"},
-    {"IAddressBookStore", "address books"},
     {"ISendQueue", "send queue"},
     {"IOnlineFolders", "online folders"},
     {"ICalendarData", "calendar"},

@@ -1,0 +1,86 @@
+// The address books bound as the program binds them, through the controller's
+// own load and save steps: books named in the settings are read at start,
+// composer completion finds their contacts, the controller's address entries
+// change them, and the save of everything writes them back.
+#include "app/CContactsBindings.h"
+#include "foundation/CCommaText.h"
+#include "foundation/FtwCommon.h"
+#include "foundation/IAddressBooks.h"
+#include "shell/tests/ControllerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One contact's line as the program writes it.
+QByteArray BookLine(const char* first, const char* last, const char* email, const char* uid)
+{
+    QStringList fields(70);
+    fields[1] = QLatin1String(first) + u' ' + QLatin1String(last);
+    fields[2] = QLatin1String(email);
+    fields[5] = QLatin1String(first);
+    fields[7] = QLatin1String(last);
+    fields[32] = QLatin1String(uid);
+    fields[33] = QStringLiteral("3");
+    return ListToCommaText(fields).toUtf8() + "\r\n";
+}
+
+class ContactsBindings : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        Write(DataFolder() + QStringLiteral("sorla.ini"), "[Program]\r\nAddresses=\"Home,Work\"\r\n");
+        Write(DataFolder() + QStringLiteral("Address/Home.ini"), BookLine("Joanna", "Fox", "jo@example.org", "1_0_1"));
+        Write(DataFolder() + QStringLiteral("Address/Work.ini"),
+              BookLine("Bill", "Work", "bill@work.example.org", "2_0_2"));
+        TShellServices services = Services.Bind();
+        Contacts.AddServices(services);
+        Main = new TFrmMain(Ui, services, {{QStringLiteral("/nosplash")}, Executable(), StartFolder()});
+        Contacts.Bind(Main);
+        SetMailStoreHost(&Main->StoreHost());
+        SetMailTreeHost(&Main->StoreHost());
+        Main->FormCreate();
+        Main->LoadApp();
+        ASSERT_FALSE(Main->LoadFailed);
+        Main->TimerEvents()->stop();
+    }
+    void TearDown() override
+    {
+        if (!Main->Closed())
+            Main->QuitWithoutSaving = true;
+        delete Main;
+        Contacts.Bind(nullptr);
+        SetMailStoreHost(nullptr);
+        SetMailTreeHost(nullptr);
+        ControllerTest::TearDown();
+    }
+
+    TContactsBindings Contacts;
+};
+
+} // namespace
+
+TEST_F(ContactsBindings, CompletionFindsContactsOfTheLoadedBooks)
+{
+    ASSERT_EQ(AddressBooks(), &Contacts.Books);
+    ASSERT_EQ(Contacts.Books.AddressBooks.Books.size(), 2);
+    QString typed = QStringLiteral("jo");
+    EXPECT_NE(CompleteAddressText(typed, true), nullptr);
+    EXPECT_EQ(typed, QStringLiteral("Joanna <jo@example.org>")) << "the first name, with its address";
+    QStringList list;
+    AddressBooks()->CollectMatches(QStringLiteral("bi"), list, Main->Settings.Program.ContactLookupFields, true);
+    EXPECT_EQ(list, QStringList({QStringLiteral("Bill Work <bill@work.example.org>")}));
+}
+
+TEST_F(ContactsBindings, AnAddressAddedThroughTheControllerIsSavedWithEverything)
+{
+    IAddressBookStore* store = Main->Services().AddressBooks;
+    ASSERT_EQ(store, &Contacts.Books);
+    Contacts.Books.Editor = nullptr;
+    store->AddContactFromAddress(QStringLiteral("Home"), QStringLiteral("x@example.org"));
+    EXPECT_TRUE(store->FindAddressBook(QStringLiteral("home")));
+    Main->SaveDatabases();
+    EXPECT_TRUE(ReadAll(DataFolder() + QStringLiteral("Address/Home.ini")).contains("x@example.org"));
+    EXPECT_TRUE(Exists(DataFolder() + QStringLiteral("Address/Home.~ini")));
+}
