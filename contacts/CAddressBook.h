@@ -73,6 +73,10 @@ public:
     QString BookFilePath() const { return GetFileName() + QStringLiteral(".ini"); }
     QString BackupFilePath() const { return GetFileName() + QStringLiteral(".~ini"); }
 
+    // One vCard file per top-level entry into folder (nothing when it does not
+    // exist); names already used in this export (any case) get "-1", "-2" ...
+    bool ExportVCards(const QString& folder, QStringList* usedNames, QString* error = nullptr) const;
+
     void NotifyChanged(TAddressItem* item);
 
 private:

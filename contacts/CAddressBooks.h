@@ -53,6 +53,9 @@ public:
     TAddressItem* FindFirst(const QString& text) const;
     void CollectMatches(const QString& text, QStringList& list, int lookupFields, bool decorate) const;
 
+    // The vCards of every book into one folder; false with the first failure.
+    bool ExportVCards(const QString& folder, QString* error = nullptr) const;
+
     // Books in oldFolder move to newFolder and are saved there; the failures.
     QStringList MoveFolder(const QString& oldFolder, const QString& newFolder);
 

@@ -85,6 +85,9 @@ public:
     QString GetFieldByKey(const QString& key) const;
     QString GetAllText() const;
 
+    // The entry as vCard 2.1 lines; a null list is left alone.
+    void SaveToVCard(QStringList* lines) const;
+
 
 private:
     void LoadBookLine(const QStringList& fields);

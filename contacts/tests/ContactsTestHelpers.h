@@ -1,9 +1,7 @@
 // Books for the contacts tests: fixtures from tests/data, entries built in code.
 #pragma once
 #include "contacts/CAddressBook.h"
-#if __has_include("SorlaTestPaths.h")
 #include "SorlaTestPaths.h"
-#endif
 
 #include <QDir>
 #include <QFile>
