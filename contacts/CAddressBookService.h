@@ -3,6 +3,7 @@
 // for, and the controller's address entries.
 #pragma once
 #include "contacts/CAddressBooks.h"
+#include "contacts/CAddressTransfers.h"
 #include "foundation/IAddressBooks.h"
 #include "shell/IPimServices.h"
 
@@ -66,6 +67,24 @@ public:
     bool RemoveAddressFromBook(TAddressBook* book, const QString& address, bool save, TAddressBook* bookToSave,
                                bool ask);
     bool EditItem(TAddressItem* entry, bool viewOnly);
+
+    // --- Transfers between books ---
+    void TransferMarked(TAddressBook* source, TAddressBook* target, bool link, bool move);
+    void CopyMarked(TAddressBook* source, TAddressBook* target) { TransferMarked(source, target, false, false); }
+    void MoveMarked(TAddressBook* source, TAddressBook* target) { TransferMarked(source, target, false, true); }
+    void LinkMarked(TAddressBook* source, TAddressBook* target) { TransferMarked(source, target, true, false); }
+    // The current book's marks from the tree's selection.
+    void ReadTreeSelection();
+    void TransferToBook(const QString& bookName, bool move);
+    void GroupMenuClick(const TTransferMenuItem& item);
+    QList<TTransferMenuItem> AddCopyToMenus(TTransferMode mode) const;
+    TAddressBook* GetDropDestBook(const TDropSide& target) const;
+    TAddressBook* GetDropSourceBook(const TDropSide& source, const TAddressBook* target) const;
+    bool AllowDrop(const TDropSide& source, const TDropSide& target) const;
+    bool PerformDrop(const TDropSide& source, const TDropSide& target, int keys);
+    // Messages dropped on the address tree: forwarded (or redirected) to the
+    // entry under the point, to nobody on empty space.
+    void DropMessages(const TAddressItem* entryUnderPoint, bool forward);
 
     // --- Address report ---
     void BuildAddressReport(const QString& text, QStringList& lines, bool compact) const;
