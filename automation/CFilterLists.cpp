@@ -42,7 +42,7 @@ bool ReadLines(const QString& path, QStringList& lines, QString* error)
 
 bool IsSectionEnd(const QString& line) { return line.contains(u'[') && !line.contains(u','); }
 
-TtwFilter* FindJunkRule(const TFilterList& list)
+TtwFilter* FindJunkRule(const TFilterRuleList& list)
 {
     for (int i = 0; i < list.Count(); ++i)
         if (list.Rule(i)->ActionKinds[0] == faJunk)
@@ -52,7 +52,7 @@ TtwFilter* FindJunkRule(const TFilterList& list)
 
 } // namespace
 
-int TFilterList::IndexOf(const TtwFilter* rule) const
+int TFilterRuleList::IndexOf(const TtwFilter* rule) const
 {
     for (size_t i = 0; i < FRules.size(); ++i)
         if (FRules[i].get() == rule)
@@ -60,15 +60,15 @@ int TFilterList::IndexOf(const TtwFilter* rule) const
     return -1;
 }
 
-TtwFilter* TFilterList::Append(std::unique_ptr<TtwFilter> rule) { return Insert(Count(), std::move(rule)); }
+TtwFilter* TFilterRuleList::Append(std::unique_ptr<TtwFilter> rule) { return Insert(Count(), std::move(rule)); }
 
-TtwFilter* TFilterList::Insert(int index, std::unique_ptr<TtwFilter> rule)
+TtwFilter* TFilterRuleList::Insert(int index, std::unique_ptr<TtwFilter> rule)
 {
     rule->OwnerList = this;
     return FRules.insert(FRules.begin() + qBound(0, index, Count()), std::move(rule))->get();
 }
 
-bool TFilterList::Remove(TtwFilter* rule)
+bool TFilterRuleList::Remove(TtwFilter* rule)
 {
     const int index = IndexOf(rule);
     if (index < 0)
@@ -77,7 +77,7 @@ bool TFilterList::Remove(TtwFilter* rule)
     return true;
 }
 
-void TFilterList::Clear()
+void TFilterRuleList::Clear()
 {
     while (!FRules.empty())
         FRules.erase(FRules.begin());
@@ -96,7 +96,7 @@ QStringList FilterSectionLines(const QStringList& lines, const QString& sectionN
     return section;
 }
 
-void LoadFilterSection(const QStringList& lines, TFilterList& list, const QString& sectionName)
+void LoadFilterSection(const QStringList& lines, TFilterRuleList& list, const QString& sectionName)
 {
     for (const QString& line : FilterSectionLines(lines, sectionName)) {
         auto rule = std::make_unique<TtwFilter>();
@@ -116,9 +116,9 @@ QString RenameMailboxPath(const QString& oldPath, const QString& newPath, const 
 
 TFilterLists::TFilterLists(TProgramSettings& program) : Program(program) {}
 
-TFilterList& TFilterLists::List(int kind) { return FLists[qBound(0, kind, kFilterListCount - 1)]; }
+TFilterRuleList& TFilterLists::List(int kind) { return FLists[qBound(0, kind, kFilterListCount - 1)]; }
 
-TFilterList& TFilterLists::RunList(int kind)
+TFilterRuleList& TFilterLists::RunList(int kind)
 {
     if (kind == flkJunkScore || kind == flkJunkTest)
         return FJunk;
@@ -127,7 +127,7 @@ TFilterList& TFilterLists::RunList(int kind)
 
 void TFilterLists::ClearFilterLists()
 {
-    for (TFilterList& list : FLists)
+    for (TFilterRuleList& list : FLists)
         list.Clear();
     FJunkRule = nullptr;
 }
@@ -165,7 +165,7 @@ bool TFilterLists::SaveFilterLists(QString* error) const { return ReplaceFile(Fi
 
 bool TFilterLists::EnsureJunkRule(QString* error)
 {
-    TFilterList& list = FLists[Program.JunkPreFetch ? flkPrefetch : flkIncoming];
+    TFilterRuleList& list = FLists[Program.JunkPreFetch ? flkPrefetch : flkIncoming];
     FJunkRule = FindJunkRule(list);
     if (FJunkRule)
         return true;
@@ -199,7 +199,7 @@ void TFilterLists::ApplyJunkRuleSwitches()
     }
 }
 
-void TFilterLists::AddToTop(TFilterList& list, std::unique_ptr<TtwFilter> rule)
+void TFilterLists::AddToTop(TFilterRuleList& list, std::unique_ptr<TtwFilter> rule)
 {
     TtwFilter* added = list.Insert(0, std::move(rule));
     if (!Trees)
@@ -265,7 +265,7 @@ void TFilterLists::UpdateFilterTreeItem(TtwFilter& rule) const
 bool TFilterLists::RenameMailboxReferences(const QString& oldPath, const QString& newPath, QString* error)
 {
     bool changed = false;
-    for (TFilterList& list : FLists)
+    for (TFilterRuleList& list : FLists)
         for (int i = 0; i < list.Count(); ++i) {
             TtwFilter* rule = list.Rule(i);
             for (int row = 0; row < kFilterRows; ++row) {

@@ -24,9 +24,9 @@ enum TFilterListKind {
 inline constexpr int kFilterListCount = 8;
 
 // An ordered list that owns its rules.
-class TFilterList {
+class TFilterRuleList {
 public:
-    explicit TFilterList(int kind) : Kind(kind) {}
+    explicit TFilterRuleList(int kind) : Kind(kind) {}
     const int Kind;
     int Count() const { return int(FRules.size()); }
     TtwFilter* Rule(int i) const { return FRules[size_t(i)].get(); }
@@ -46,7 +46,7 @@ private:
 // any case) to a line holding "[" and no ",", or the end; blank lines inside
 // are skipped. Only the first such section counts.
 QStringList FilterSectionLines(const QStringList& lines, const QString& sectionName);
-void LoadFilterSection(const QStringList& lines, TFilterList& list, const QString& sectionName);
+void LoadFilterSection(const QStringList& lines, TFilterRuleList& list, const QString& sectionName);
 
 class TFilterLists {
 public:
@@ -61,11 +61,11 @@ public:
     // The open filter manager's trees; none while it is closed.
     IFilterTrees* Trees = nullptr;
 
-    TFilterList& List(int kind);
-    TFilterList& JunkList() { return FJunk; }
+    TFilterRuleList& List(int kind);
+    TFilterRuleList& JunkList() { return FJunk; }
     // The list a run of that kind uses: 8 and 9 the junk-mail list, any
     // number out of range the Incoming list.
-    TFilterList& RunList(int kind);
+    TFilterRuleList& RunList(int kind);
     TtwFilter* JunkRule() const { return FJunkRule; }
 
     // False, with the reason, when "filters.ini" could not be read or, for a
@@ -94,11 +94,12 @@ public:
     bool RenameMailboxReferences(const QString& oldPath, const QString& newPath, QString* error = nullptr);
 
 private:
-    void AddToTop(TFilterList& list, std::unique_ptr<TtwFilter> rule);
+    void AddToTop(TFilterRuleList& list, std::unique_ptr<TtwFilter> rule);
 
-    TFilterList FLists[kFilterListCount]{TFilterList(0), TFilterList(1), TFilterList(2), TFilterList(3),
-                                         TFilterList(4), TFilterList(5), TFilterList(6), TFilterList(7)};
-    TFilterList FJunk{flkJunkScore};
+    TFilterRuleList FLists[kFilterListCount]{TFilterRuleList(0), TFilterRuleList(1), TFilterRuleList(2),
+                                             TFilterRuleList(3),
+                                         TFilterRuleList(4), TFilterRuleList(5), TFilterRuleList(6), TFilterRuleList(7)};
+    TFilterRuleList FJunk{flkJunkScore};
     TtwFilter* FJunkRule = nullptr;
 };
 

@@ -142,7 +142,7 @@ bool RuleFlagValue(const QString& text)
 
 void TtwFilter::Clear()
 {
-    TFilterList* owner = OwnerList;
+    TFilterRuleList* owner = OwnerList;
     IFilterTreeItem* item = TreeItem;
     *this = TtwFilter(owner);
     TreeItem = item;
@@ -150,7 +150,7 @@ void TtwFilter::Clear()
 
 void TtwFilter::Assign(const TtwFilter& source)
 {
-    TFilterList* owner = OwnerList;
+    TFilterRuleList* owner = OwnerList;
     IFilterTreeItem* item = TreeItem;
     *this = source;
     OwnerList = owner;

@@ -27,12 +27,12 @@ inline constexpr int kDateRangeCount = 9;
 inline constexpr int kFilterRows = 6;
 inline constexpr int kRuleLineFields = 49;
 
-class TFilterList;
+class TFilterRuleList;
 class IFilterTreeItem;
 
 class TtwFilter {
 public:
-    explicit TtwFilter(TFilterList* owner = nullptr) : OwnerList(owner) {}
+    explicit TtwFilter(TFilterRuleList* owner = nullptr) : OwnerList(owner) {}
 
     std::array<QString, kFilterRows> ConditionValues;
     std::array<QString, kFilterRows> ConditionFields;
@@ -47,7 +47,7 @@ public:
     IFilterTreeItem* TreeItem = nullptr; // not owned, never saved
     bool Enabled = true;
     bool IsSearch = false;               // never saved
-    TFilterList* OwnerList = nullptr;    // not owned
+    TFilterRuleList* OwnerList = nullptr;    // not owned
 
     // Back to a new rule; the tree item and the owner list stay.
     void Clear();

@@ -77,7 +77,7 @@ TEST_F(FilterListsTest, FileWithoutJunkRuleGainsOneAndIsRewritten)
         Program.JunkFilterEnabled = true;
         WriteAll(Lists.FiltersFile, "[Incoming]\r\nbob,From,move,Bob\r\n\r\n[Prefetch]\r\nx,Subject,delete\r\n");
         ASSERT_TRUE(Lists.LoadFilterLists());
-        const TFilterList& list = Lists.List(prefetch ? flkPrefetch : flkIncoming);
+        const TFilterRuleList& list = Lists.List(prefetch ? flkPrefetch : flkIncoming);
         ASSERT_EQ(list.Count(), 2);
         EXPECT_EQ(Lists.JunkRule(), list.Rule(1));
         EXPECT_EQ(Lists.JunkRule()->ActionKinds[0], faJunk);
@@ -203,7 +203,7 @@ TEST_F(FilterListsTest, RenameMailboxReferences)
     ASSERT_TRUE(accounts.Add(std::move(account)));
     Lists.Accounts = &accounts;
     ASSERT_TRUE(Lists.RenameMailboxReferences(QStringLiteral("Work"), QStringLiteral("Jobs\\Now")));
-    const TFilterList& in = Lists.List(flkIncoming);
+    const TFilterRuleList& in = Lists.List(flkIncoming);
     EXPECT_EQ(in.Rule(3)->ActionArguments[0], QStringLiteral("Jobs\\Now"));
     EXPECT_EQ(in.Rule(2)->ActionArguments[0], QStringLiteral("Jobs\\Now\\Sub"));
     EXPECT_EQ(in.Rule(1)->ActionArguments[0], QStringLiteral("WorkX"));
@@ -242,8 +242,8 @@ TEST_F(FilterListsTest, SimpleFiltersGoToTheTopWithTheirOwnCopies)
     Lists.MarkNames = {QStringLiteral("Important"), QStringLiteral("Work"), QStringLiteral("Later")};
     Lists.AddSimpleFilter(QStringLiteral("To"), QStringLiteral("b"), QStringLiteral("mark"), QStringLiteral("3"),
                           true, false, true, true);
-    TFilterList& in = Lists.List(flkIncoming);
-    TFilterList& out = Lists.List(flkOutgoing);
+    TFilterRuleList& in = Lists.List(flkIncoming);
+    TFilterRuleList& out = Lists.List(flkOutgoing);
     ASSERT_EQ(in.Count(), 2);
     ASSERT_EQ(out.Count(), 2);
     EXPECT_EQ(in.Rule(0)->ConditionValues[0], QStringLiteral("b"));

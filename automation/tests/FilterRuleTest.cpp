@@ -128,13 +128,13 @@ TEST(FilterRule, ClearAndAssignKeepTheOwnerAndItem)
     TtwFilter source;
     source.ConditionValues[0] = QStringLiteral("x");
     source.IsSearch = true;
-    TtwFilter target(reinterpret_cast<TFilterList*>(0x10));
+    TtwFilter target(reinterpret_cast<TFilterRuleList*>(0x10));
     target.Assign(source);
-    EXPECT_EQ(target.OwnerList, reinterpret_cast<TFilterList*>(0x10));
+    EXPECT_EQ(target.OwnerList, reinterpret_cast<TFilterRuleList*>(0x10));
     EXPECT_TRUE(target.IsSearch);
     EXPECT_EQ(target.ConditionValues[0], QStringLiteral("x"));
     target.Clear();
-    EXPECT_EQ(target.OwnerList, reinterpret_cast<TFilterList*>(0x10));
+    EXPECT_EQ(target.OwnerList, reinterpret_cast<TFilterRuleList*>(0x10));
     EXPECT_TRUE(target.SameRule(TtwFilter()));
 }
 
