@@ -55,7 +55,7 @@ void SetRecipients(TmsMessage& message, const QString& addresses)
             continue;
         TmsMailAddress address;
         ParseMailAddress(entry, address);
-        if (!address.Address.isEmpty())
+        if (address.Address.contains(u'@'))
             message.Recipients.AddAddress(address.Address, address.Name);
     }
 }

@@ -3,7 +3,9 @@
 #include "automation/CFilterEngine.h"
 #include "automation/CJunkMailService.h"
 #include "automation/IFilterHost.h"
+#include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/model/CAccounts.h"
 #include "shell/CMailboxTreeStore.h"
 #include "shell/CSettingsSections.h"
 
@@ -29,6 +31,11 @@ inline QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool HasHeader(const TmsMessage& message, const char* name)
+{
+    return !GetHeaderFields(message.Headers, QString::fromLatin1(name)).isEmpty();
 }
 
 class TTestFilterHost final : public IFilterHost {
