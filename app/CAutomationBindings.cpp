@@ -7,6 +7,7 @@
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/FMain.h"
+#include "shell/IMessageFilters.h"
 
 TAutomationBindings::TAutomationBindings(TFormUiServices& ui) : FUi(ui) {}
 
@@ -16,6 +17,7 @@ void TAutomationBindings::AddServices(TShellServices& services)
 {
     services.Scripts = this;
     services.JunkMail = &JunkMail;
+    services.Filters = &Filters;
 }
 
 void TAutomationBindings::Bind(TFrmMain* main)
@@ -24,6 +26,8 @@ void TAutomationBindings::Bind(TFrmMain* main)
     FParser.reset();
     FHost.reset();
     BindJunkMail(main);
+    Filters.Bind(main);
+    SetMessageFilters(main ? &Filters : nullptr);
     if (!main)
         return;
     FHost = std::make_unique<TMainScriptHost>(*main);

@@ -2,8 +2,10 @@
 // controller's folders and accounts, the scripts service the controller
 // calls, and the frame's Escape key and progress during a run. The junk
 // service as the controller's junk mail, counting false negatives in its
-// settings and tracing to its debug log.
+// settings and tracing to its debug log. The filter engine as the
+// controller's filter lists and the mail threads' filters.
 #pragma once
+#include "app/CFilterBinding.h"
 #include "app/IBindingUnit.h"
 #include "automation/CJunkMailService.h"
 #include "shell/IPimServices.h"
@@ -29,6 +31,9 @@ public:
     TFrmParser* Parser() const { return FParser.get(); }
     // Given to the controller's services before the controller exists.
     TJunkMailService JunkMail;
+    // The filter lists and engine: the services' filters and the filters of
+    // the mail threads.
+    TFilterBinding Filters{*this, [this] { return Busy(); }, JunkMail};
 
     void RunScriptFile(const QString& fileName, int runMode) override;
     void RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,

@@ -62,13 +62,6 @@ int DayFractionToStored(double fraction) { return int(std::floor(fraction * 1000
 
 int DayNumber(const QDate& date) { return int(QDate(1899, 12, 30).daysTo(date)); }
 
-QString XMailerText()
-{
-    return QStringLiteral("%1 %2 (%3)")
-        .arg(QLatin1StringView(SorlaVersion::kProductName), QLatin1StringView(SorlaVersion::kVersion))
-        .arg(SorlaVersion::kBuild);
-}
-
 QString NewStoreId()
 {
     QByteArray bytes(16, Qt::Uninitialized);
@@ -86,6 +79,13 @@ template <class F>
 TOnExit(F) -> TOnExit<F>;
 
 } // namespace
+
+QString XMailerText()
+{
+    return QStringLiteral("%1 %2 (%3)")
+        .arg(QLatin1StringView(SorlaVersion::kProductName), QLatin1StringView(SorlaVersion::kVersion))
+        .arg(SorlaVersion::kBuild);
+}
 
 TMainSettings::TMainSettings()
 {

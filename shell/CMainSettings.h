@@ -13,6 +13,9 @@
 class TIniFile32;
 class TSettingsKeyIo;
 
+// The program's mailer text: product, version and build in parentheses.
+QString XMailerText();
+
 class TMainSettings {
 public:
     TMailSettings Mail;

@@ -171,6 +171,10 @@ public:
     void AddDebug(const QString& text);
     void SaveDebug(const QStringList& lines);
 
+    // A program without arguments, else a document or address for the
+    // desktop's opener; events and the filters' "runapp" (FMainEvents.cpp).
+    void LaunchEventTarget(const QString& target);
+
     // --- Load sequence (FMainLoad.cpp) ---
     void LoadApp();
     void ConvertScriptsToFilters();
@@ -374,7 +378,6 @@ private:
     void RunEventAction(TEventCall& call, const TEventInfo& event);
     void LoadEventMessage(TEventCall& call, int action);
     void ReleaseEventMessage(TEventCall& call);
-    void LaunchEventTarget(const QString& target);
     void CheckDueAccounts();
     void CountDownOnlineFolders();
     void RunEveryCallSteps();

@@ -33,8 +33,6 @@ struct TPending {
 // Interfaces no built subsystem implements yet, each with what will bind it.
 const TPending kPending[] = {
     {"TCommandTargets", "the mail controller (menus, tray, program links)"},
-    {"IMessageFilters", "filters"},
-    {"IFilterLists", "filters"},
     {"ISendQueue", "send queue"},
     {"IOnlineFolders", "online folders"},
     {"ICalendarData", "calendar"},
