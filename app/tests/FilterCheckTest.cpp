@@ -1,0 +1,107 @@
+// A check from the program files by the user's rules: the bound filter engine
+// on a loaded controller against the Dovecot peer, with the built-in junk
+// rules and a word list, a move rule and a move that cannot store.
+#include "shell/tests/LoadedControllerSupport.h"
+
+#include "PeerMaildir.h"
+
+#include "app/CFilterBinding.h"
+#include "app/CNetworkBindings.h"
+#include "automation/CFilterEngine.h"
+#include "automation/CJunkMailService.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "shell/CShellServices.h"
+#include "shell/IMessageFilters.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+
+class FilteredCheck : public LoadedController {
+protected:
+    void SetUp() override
+    {
+        LoadedController::SetUp();
+        Main->DefaultAccount = nullptr;
+        Main->Accounts()->Clear();
+        auto account = std::make_unique<TtwAccount>();
+        account->Name = QStringLiteral("Home");
+        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("pop3"));
+        account->POPUser = QString::fromLatin1(kPeerUser);
+        account->POPPass = QString::fromLatin1(kPeerPassword);
+        ASSERT_TRUE(Main->Accounts()->Add(std::move(account)));
+        Main->Settings.Program.JunkFilterEnabled = true;
+        Write(Main->DataFolder + QStringLiteral("filters.ini"),
+              "[Incoming]\r\nfriends,Subject,move,Friends\r\nblocked,Subject,move,Blocked\r\n");
+        Write(Main->MailFolder + QStringLiteral("junksender.txt"), "spammer@\r\n");
+        QDir().mkpath(Main->MailFolder + QStringLiteral("Blocked.mbx"));
+        Junk.SetListFiles({Main->MailFolder + QStringLiteral("junksender.txt"), {}, {}, {}, {}});
+        Filters.Bind(Main);
+        QString error;
+        ASSERT_TRUE(Filters.LoadFilters(&error)) << error.toStdString();
+        SetMessageFilters(&Filters);
+        Network.Bind(Main);
+    }
+    void TearDown() override
+    {
+        Network.Bind(nullptr);
+        SetMessageFilters(nullptr);
+        Filters.Bind(nullptr);
+        LoadedController::TearDown();
+    }
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void Put(const QString& from, const QString& subject)
+    {
+        static int serial = 0;
+        ++serial;
+        Server.Put(QStringLiteral("19100%1.M1P1.net").arg(serial, 5, 10, QLatin1Char('0')),
+                   QStringLiteral("From: %1\r\nTo: sorla@example.org\r\nSubject: %2\r\nMessage-ID: <f%3@example.org>\r\n"
+                                  "Date: Mon, 2 Mar 2026 09:00:00 +0000\r\nX-Mailer: test\r\n\r\nbody\r\n")
+                       .arg(from, subject)
+                       .arg(serial)
+                       .toLatin1());
+    }
+    int Live(const QString& path)
+    {
+        TtwMailbox* mailbox = Box(path);
+        if (!mailbox || !mailbox->EnsureIndexLoaded())
+            return -1;
+        int n = 0;
+        for (const TIndexItem* item : mailbox->Items)
+            n += item->Deleted ? 0 : 1;
+        return n;
+    }
+
+    TPeerMaildir Server;
+    TJunkMailService Junk;
+    TFilterBinding Filters{TAbsentServices::Instance(), [] { return false; }, Junk};
+    TNetworkBindings Network;
+};
+
+TEST_F(FilteredCheck, JunkAndMovesAreFiledAndOnlyStoredMessagesLeaveTheServer)
+{
+    Put(QStringLiteral("friend@example.org"), QStringLiteral("friends meet"));
+    Put(QStringLiteral("spammer@junk.test"), QStringLiteral("cheap"));
+    Put(QStringLiteral("someone@example.org"), QStringLiteral("blocked road"));
+    Put(QStringLiteral("someone@example.org"), QStringLiteral("plain"));
+    ASSERT_EQ(Filters.Engine()->Lists.List(flkIncoming).Count(), 3) << "the junk rule was added at the end";
+    Network.MailCheck.CheckMail(QStringLiteral("Home"), false);
+    QDeadlineTimer deadline(60000);
+    while (Network.MailCheck.Running() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_FALSE(Network.MailCheck.Running());
+    const QString log = Main->ProgressLog.join(u'\n');
+    EXPECT_EQ(Live(QStringLiteral("Friends")), 1) << log.toStdString();
+    EXPECT_EQ(Live(QStringLiteral("Junk Mail")), 1) << log.toStdString();
+    EXPECT_EQ(Main->Settings.Program.JunkFiltered, 1);
+    EXPECT_EQ(Server.Files().size(), size_t(1)) << "the message that could not be moved stays on the server";
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not store the message in Blocked"))) << log.toStdString();
+}
