@@ -4,6 +4,7 @@
 #pragma once
 #include "contacts/CAddressBooks.h"
 #include "contacts/CAddressTransfers.h"
+#include "foundation/CPageTemplates.h"
 #include "foundation/IAddressBooks.h"
 #include "shell/IPimServices.h"
 
@@ -67,6 +68,10 @@ public:
     bool RemoveAddressFromBook(TAddressBook* book, const QString& address, bool save, TAddressBook* bookToSave,
                                bool ask);
     bool EditItem(TAddressItem* entry, bool viewOnly);
+
+    // --- Cards (a link gives its entry's card; a group its members') ---
+    static TContactCardData ContactCardData(const TAddressItem& entry);
+    static QList<TContactCardData> BookCardData(const TAddressBook& book);
 
     // --- Transfers between books ---
     void TransferMarked(TAddressBook* source, TAddressBook* target, bool link, bool move);

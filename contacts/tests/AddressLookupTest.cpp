@@ -203,3 +203,17 @@ TEST_F(AddressLookup, TheControllersAddressEntriesChangeTheFiles)
     Service.EditContact(QStringLiteral("jo_0_1"), true);
     EXPECT_EQ(Editor.Log.last(), QStringLiteral("view jo_0_1"));
 }
+
+TEST_F(AddressLookup, CardDataOfAGroupResolvesItsLinks)
+{
+    const TAddressItem* family = Book("Home")->Items[2];
+    const TContactCardData card = TAddressBookService::ContactCardData(*family);
+    EXPECT_TRUE(card.isGroup);
+    ASSERT_EQ(card.members.size(), 2);
+    EXPECT_EQ(card.members[0].email, QStringLiteral("jo@example.org")) << "the link's entry";
+    EXPECT_EQ(card.groupEntries[0].emails,
+              QStringList({"jo@example.org", "jo@home.example.org", "Jo.Fourth@Example.org"}));
+    QStringList html;
+    AddressBookToHtml(TAddressBookService::BookCardData(*Book("Home")), html);
+    EXPECT_TRUE(html.join(QString()).contains(QStringLiteral("Kid")));
+}
