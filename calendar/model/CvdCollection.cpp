@@ -171,7 +171,10 @@ TvdCollectionItem* TvdCollection::Add()
     TvdCollectionItem* item = FItems.back().get();
     item->FID = FNextID++;
     Changed();
-    if (FSorted && !FUpdating && Count() >= 2)
+    // Without a sort order every pair compares equal and the quicksort would
+    // swap the new item with its neighbour.
+    const bool hasOrder = FSortProps->Count() > 0 || FSortType != 0;
+    if (FSorted && hasOrder && !FUpdating && Count() >= 2)
         QuickSort(Count() - 2, Count() - 1, [this](int a, int b) { return CompareItems(a, b); });
     return item;
 }

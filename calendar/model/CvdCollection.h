@@ -116,7 +116,7 @@ public:
     bool IndexValid(int index) const { return index >= 0 && index < Count(); }
     TvdCollectionItem* Add();
     void Delete(int index);
-    void Clear();
+    virtual void Clear();
     void Exchange(int index1, int index2);
     int IndexOf(const TvdCollectionItem* item) const;
     void Move(int from, int to);

@@ -66,6 +66,15 @@ TDateTime ApplyTimeText(const QString& text, TDateTime d)
     return std::trunc(d) + NormalizedTime(text);
 }
 
+std::optional<TDateTime> TryApplyTimeText(const QString& text, TDateTime d)
+{
+    try {
+        return ApplyTimeText(text, d);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
 QString AddMinutesToTimeText(const QString& text, int minutes)
 {
     const int seconds = ((SecondsOfDay(StrToTime(text)) + minutes * 60) % 86400 + 86400) % 86400;

@@ -5,6 +5,7 @@
 #include "foundation/CDateTime.h"
 
 #include <QString>
+#include <optional>
 
 bool IsAmPmTimeFormat();
 bool Is24HourTimeFormat();
@@ -15,6 +16,8 @@ QString NormalizeTimeText(const QString& text);
 bool IsNormalizedTimeText(const QString& text);
 QString FormatTimeText(const QString& format, TDateTime t);
 TDateTime ApplyTimeText(const QString& text, TDateTime d);
+// ApplyTimeText that answers none for a text no layout reads, instead of raising.
+std::optional<TDateTime> TryApplyTimeText(const QString& text, TDateTime d);
 QString AddMinutesToTimeText(const QString& text, int minutes);
 // False for an empty or unreadable text; the reason of the latter is shown.
 bool IsValidTimeText(const QString& text);

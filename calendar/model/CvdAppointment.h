@@ -1,0 +1,51 @@
+// The timed calendar item: a start and an end (a day plus a clock text each),
+// all-day mode, rescheduling with its validation, and its draw pieces.
+#pragma once
+#include "calendar/model/CvdCustomEvent.h"
+#include "calendar/model/CvdDrawItems.h"
+
+class TvdAppointments;
+
+extern const char* const kStartBeforeEnd;
+
+class TvdAppointment : public TvdCustomEvent {
+public:
+    explicit TvdAppointment(TvdCollection& collection);
+    ~TvdAppointment() override;
+
+    TvdAppointments* Appointments() const;
+    TvdApptDrawItems& DrawItems() { return FDrawItems; }
+    const TvdApptDrawItems& DrawItems() const { return FDrawItems; }
+    TvdApptDrawItem* SelectedPiece = nullptr;
+
+    int EventKind() const override { return 0; }
+    TDateTime OccurrenceStart() const override { return StartDateTime(); }
+    void SetStartDateTime(TDateTime value);
+    void SetEndDateTime(TDateTime value);
+    virtual int DurationMinutes() const;
+    virtual void SetDurationMinutes(int value);
+    void SetAllDay(bool value) override;
+    void SetShowTimeAs(const QString& value) override;
+    bool WarnReminderFail() const override { return !IsRecurring() && StoredWarnReminderFail(); }
+
+    QString GetDisplayText() const override;
+    TDateTime EndForStart(TDateTime start) const { return start + EndDateTime() - StartDateTime(); }
+    bool Reschedule(TDateTime newStartDate, const QString& newStartTime, TDateTime newEndDate,
+                    const QString& newEndTime, bool checkConflict, TvdAppointment* target = nullptr,
+                    bool validateOnly = false);
+    bool RescheduleTimes(TDateTime newStart, TDateTime newEnd, bool checkConflict, TvdAppointment* target = nullptr);
+    bool MoveToTime(const QString& timeText, TvdAppointment* target, bool checkConflict, TDateTime day);
+    int GetStartRow() const;
+    int GetEndRow() const;
+    QRect GetTopSizeRect() const;
+    QRect GetBottomSizeRect() const;
+
+    void Assign(const TvdCollectionItem& source) override;
+    TvdCollectionItem* SetEditing(bool value) override;
+    bool Edit() override;
+    void Repaint() override;
+    void Reindex() override;
+
+private:
+    TvdApptDrawItems FDrawItems;
+};

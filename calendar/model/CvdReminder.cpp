@@ -1,0 +1,263 @@
+#include "calendar/model/CvdReminder.h"
+
+#include "calendar/model/CvdAppointment.h"
+#include "calendar/model/CvdClock.h"
+#include "calendar/model/CvdShell.h"
+#include "calendar/model/CvdTimeText.h"
+#include "calendar/model/ICalendarDialogs.h"
+
+#include <QLoggingCategory>
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcReminder, "sorla.calendar.reminder")
+
+// An entry whose time text reads in no layout is skipped by both checks.
+bool Unreadable(const TvdReminderEvents& list, int index)
+{
+    if (list.Moment(index))
+        return false;
+    static QSet<const TvdCustomEvent*> logged;
+    const TvdCustomEvent* item = list.GetItem(index);
+    if (!logged.contains(item)) {
+        logged.insert(item);
+        qCWarning(lcReminder) << "reminder time" << item->ReminderTime() << "of" << item->EventID()
+                              << "does not read; skipped";
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- TvdReminderEvents
+
+int TvdReminderEvents::Insert(const TEntry& entry)
+{
+    // After every entry at or before the moment: ties keep insertion order.
+    // Unreadable moments sort by their date alone.
+    const auto key = [](const TEntry& e) { return e.Moment.value_or(std::trunc(e.Item->ReminderDate())); };
+    int at = int(FEntries.size());
+    while (at > 0 && key(FEntries[at - 1]) > key(entry))
+        --at;
+    FEntries.insert(at, entry);
+    return at;
+}
+
+int TvdReminderEvents::AddReminderItem(TvdCustomEvent* item)
+{
+    bool allow = true;
+    if (FReminder)
+        FReminder->DoAddReminderItem(item, allow);
+    if (!allow)
+        return 0;
+    return Insert({item->ReminderMoment(), item});
+}
+
+void TvdReminderEvents::RemoveReminderItem(TvdCustomEvent* item)
+{
+    if (!Contains(item))
+        return;
+    if (FReminder)
+        FReminder->RemoveFromDueList(item);
+    FEntries.removeIf([item](const TEntry& e) { return e.Item == item; });
+    if (FReminder)
+        FReminder->RefreshWindow();
+}
+
+void TvdReminderEvents::Refile(TvdCustomEvent* item)
+{
+    if (!Contains(item))
+        return;
+    FEntries.removeIf([item](const TEntry& e) { return e.Item == item; });
+    Insert({item->ReminderMoment(), item});
+}
+
+bool TvdReminderEvents::Contains(const TvdCustomEvent* item) const
+{
+    for (const TEntry& e : FEntries) {
+        if (e.Item == item)
+            return true;
+    }
+    return false;
+}
+
+TvdCustomEvent* TvdReminderEvents::GetItem(int index) const
+{
+    return index >= 0 && index < Count() ? FEntries[index].Item : nullptr;
+}
+
+// ---- TvdReminder
+
+TvdReminder::TvdReminder()
+{
+    DefaultAlarmFilename.Filter = QStringLiteral("Sound Files|*.wav");
+    DefaultAlarmFilename.DialogTitle = QStringLiteral("Open sound file");
+    FTimer.setInterval(1000);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { TimerTick(); });
+}
+
+TvdReminder::~TvdReminder()
+{
+    Destroying = true;
+    FTimer.stop();
+    FWindow.reset();
+}
+
+void TvdReminder::SetActive(bool value)
+{
+    FActive = value;
+    if (Designing)
+        return;
+    if (!value) {
+        FTimer.stop();
+        return;
+    }
+    if (CheckOverDueOnActive) {
+        FTimer.setInterval(1000);
+        CheckOverdueNow();
+    }
+    FTimer.start();
+}
+
+void TvdReminder::SetInterval(int minutes)
+{
+    FInterval = minutes;
+    FTimer.setInterval(FFirstCheck ? 1000 : std::max(1, minutes) * 60000);
+}
+
+void TvdReminder::TimerTick()
+{
+    if (Destroying) {
+        FTimer.stop();
+        return;
+    }
+    CheckReminders();
+}
+
+void TvdReminder::DoAddReminderItem(TvdCustomEvent* item, bool& allow)
+{
+    if (OnAddReminderItem)
+        OnAddReminderItem(this, item, allow);
+}
+
+void TvdReminder::CheckReminders()
+{
+    if (Destroying)
+        return;
+    if (FWindow)
+        FWindow->Refresh();
+    if (OnBeforeCheckReminder)
+        OnBeforeCheckReminder(this);
+    const TDateTime now = CalendarNow();
+    const QString nowText = FormatTimeText(QString(), now - std::trunc(now));
+    const TDateTime checkTime = TryApplyTimeText(nowText, std::trunc(now)).value_or(now);
+    CheckTimeHook(checkTime);
+    const int start = CheckOverdue(checkTime);
+    for (int i = start; i < FList.Count(); ++i) {
+        if (Unreadable(FList, i))
+            continue;
+        if (*FList.Moment(i) > checkTime)
+            break;
+        TvdCustomEvent* item = FList.GetItem(i);
+        if (!item->Complete() && item->ReminderTime() == nowText && !FDueList.contains(item)) {
+            FDueList.append(item);
+            ShowReminder(1, item, true);
+        }
+    }
+    const TDateTime today = std::trunc(now);
+    if (today != FLastCheckDate || FFirstCheck) {
+        FLastCheckDate = today;
+        if (FFirstCheck) {
+            FFirstCheck = false;
+            SetInterval(FInterval);
+        }
+    }
+    if (OnAfterCheckReminder)
+        OnAfterCheckReminder(this);
+}
+
+int TvdReminder::CheckOverdue(TDateTime time)
+{
+    if (OnBeforeCheckOverdue)
+        OnBeforeCheckOverdue(this);
+    int index = 0;
+    for (; index < FList.Count(); ++index) {
+        if (Unreadable(FList, index))
+            continue;
+        if (*FList.Moment(index) >= time)
+            break;
+        TvdCustomEvent* item = FList.GetItem(index);
+        if (!item->Complete() && !FDueList.contains(item)) {
+            FDueList.append(item);
+            ShowReminder(0, item, !FFirstCheck);
+        }
+    }
+    if (FWindow)
+        FWindow->Show();
+    if (OnAfterCheckOverdue)
+        OnAfterCheckOverdue(this);
+    return index;
+}
+
+void TvdReminder::CheckOverdueNow()
+{
+    const TDateTime now = CalendarNow();
+    const QString text = FormatTimeText(QString(), now - std::trunc(now));
+    CheckOverdue(TryApplyTimeText(text, std::trunc(now)).value_or(now));
+}
+
+void TvdReminder::RefreshWindow()
+{
+    if (!FWindow || FList.SuppressRefresh)
+        return;
+    if (!FDueList.isEmpty())
+        FWindow->Refresh();
+    else
+        FWindow->Close();
+}
+
+void TvdReminder::ShowReminder(int, TvdCustomEvent* item, bool show)
+{
+    if (FWindow) {
+        RefreshWindow();
+        return;
+    }
+    bool canShow = true;
+    if (OnShowReminder)
+        OnShowReminder(this, item, canShow);
+    if (!canShow)
+        return;
+    TvdReminderWindowSetup setup;
+    setup.Item = item;
+    setup.DueList = &FDueList;
+    if (OnReminderCustomButtonClick) {
+        setup.CustomButtonClick = [this] { OnReminderCustomButtonClick(this); };
+        setup.CustomButtonCaption = ReminderCustomButtonCaption;
+    }
+    setup.Destroyed = [this] { WindowDestroyed(); };
+    FWindow = CalendarDialogs().CreateReminderWindow(setup);
+    if (!FWindow)
+        return;
+    if (show)
+        FWindow->Show();
+    FWindow->Repaint();
+    RunFile(FWindow->CurrentItem());
+}
+
+void TvdReminder::RunFile(TvdCustomEvent* item)
+{
+    auto* appointment = dynamic_cast<TvdAppointment*>(item);
+    if (!appointment || appointment->RunFileName().isEmpty())
+        return;
+    ShellOpenWithParams(appointment->RunFileName(), QString(), QString());
+    if (FWindow)
+        FWindow->Repaint();
+}
+
+void TvdReminder::WindowDestroyed()
+{
+    FWindow.reset();
+    FDueList.clear();
+}

@@ -1,0 +1,69 @@
+// The dialogs and boxes the calendar model opens; the views bind windows,
+// tests a recorder. Without a binding every dialog answers as cancelled and
+// boxes go to the prompts of the lower layers.
+#pragma once
+#include "foundation/IUiPrompts.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TvdAttachmentList;
+class TvdCustomEvent;
+class TvdResource;
+class TvdResourceList;
+class TvdResources;
+
+// The reminder window: modeless, showing the whole due list.
+class IvdReminderWindow {
+public:
+    virtual ~IvdReminderWindow() = default;
+    virtual void Show() = 0;
+    virtual void Refresh() = 0;
+    virtual void Repaint() = 0;
+    virtual void Close() = 0;
+    virtual TvdCustomEvent* CurrentItem() const = 0;
+};
+
+struct TvdReminderWindowSetup {
+    TvdCustomEvent* Item = nullptr;
+    const QList<TvdCustomEvent*>* DueList = nullptr;
+    std::function<void()> CustomButtonClick; // the extra button exists only when set
+    QString CustomButtonCaption;
+    // The user closed the window; called after it is gone, never from inside
+    // one of the calls above. The model then drops the window.
+    std::function<void()> Destroyed;
+};
+
+class ICalendarDialogs {
+public:
+    virtual ~ICalendarDialogs() = default;
+    // 0 when not closed with OK, 1 for the first option, 2 for the second.
+    virtual int AskTwoOptions(const QString& caption, const QString& message, const QString& firstOption,
+                              const QString& secondOption) = 0;
+    // "Conflicting Appointments": 0 cancelled, else the choice 1..4.
+    virtual int ShowConflicts(const QList<TvdCustomEvent*>& items) = 0;
+    // "Shared Event": the share mode 0..2, 3 when cancelled.
+    virtual int ShowSharedEvent() = 0;
+    virtual bool PickResources(TvdResources& resources, TvdResourceList& result) = 0;
+    virtual bool EditResource(TvdResource& resource) = 0;
+    virtual std::unique_ptr<IvdReminderWindow> CreateReminderWindow(const TvdReminderWindowSetup& setup) = 0;
+    virtual bool EditAttachments(TvdAttachmentList& list, bool viewOnly) = 0;
+    // A box with a caption; answers the pressed button.
+    virtual int MessageBox(const QString& caption, const QString& text, TMessageKind kind, int buttons) = 0;
+    virtual void Beep() = 0;
+};
+
+ICalendarDialogs& CalendarDialogs();
+
+class TCalendarDialogsBinding {
+public:
+    explicit TCalendarDialogsBinding(ICalendarDialogs& dialogs);
+    ~TCalendarDialogsBinding();
+    TCalendarDialogsBinding(const TCalendarDialogsBinding&) = delete;
+    TCalendarDialogsBinding& operator=(const TCalendarDialogsBinding&) = delete;
+
+private:
+    ICalendarDialogs* FPrevious;
+};
