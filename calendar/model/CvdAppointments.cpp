@@ -456,7 +456,7 @@ void TvdAppointments::LayoutDay(const QRect& column, TDateTime date)
         piece->Sized = false;
         if (timeSlot) {
             const QRect span = grid->RowSpan(piece->GetStartRow(), piece->GetEndRow());
-            piece->Rect = QRect(lim.Left, span.y(), 0, span.height());
+            piece->Rect = QRect(lim.Left, span.y(), lim.Right - lim.Left, span.height());
         }
     }
     if (!timeSlot) {

@@ -46,6 +46,10 @@ TvdCustomEvents::TvdCustomEvents(TItemFactory itemClass, bool withTypes, std::fu
 
 TvdCustomEvents::~TvdCustomEvents()
 {
+    if (FResource && FResource->Appointments == this)
+        FResource->Appointments = nullptr;
+    if (FResource && FResource->Tasks == this)
+        FResource->Tasks = nullptr;
     // The items leave their lists while the lists still exist.
     TvdCollection::BeginUpdate();
     TvdCollection::Clear();
@@ -77,6 +81,10 @@ TvdEventTypes& TvdCustomEvents::GetEventTypes() const
 
 void TvdCustomEvents::SetResource(TvdResource* resource)
 {
+    if (FResource && FResource->Appointments == this)
+        FResource->Appointments = nullptr;
+    if (FResource && FResource->Tasks == this)
+        FResource->Tasks = nullptr;
     FResource = resource;
     if (!resource)
         return;
@@ -111,7 +119,7 @@ void TvdCustomEvents::BeginUpdate()
 void TvdCustomEvents::EndUpdate()
 {
     TvdCollection::EndUpdate();
-    if (FGrid && FGrid->HasWindow())
+    if (FGrid && FGrid->HasWindow() && UpdateCount() == 0)
         FGrid->LayoutChanged();
 }
 

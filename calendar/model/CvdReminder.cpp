@@ -7,27 +7,11 @@
 #include "calendar/model/ICalendarDialogs.h"
 
 #include <QLoggingCategory>
-#include <QSet>
 #include <cmath>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcReminder, "sorla.calendar.reminder")
-
-// An entry whose time text reads in no layout is skipped by both checks.
-bool Unreadable(const TvdReminderEvents& list, int index)
-{
-    if (list.Moment(index))
-        return false;
-    static QSet<const TvdCustomEvent*> logged;
-    const TvdCustomEvent* item = list.GetItem(index);
-    if (!logged.contains(item)) {
-        logged.insert(item);
-        qCWarning(lcReminder) << "reminder time" << item->ReminderTime() << "of" << item->EventID()
-                              << "does not read; skipped";
-    }
-    return true;
-}
 
 } // namespace
 
@@ -89,6 +73,36 @@ TvdCustomEvent* TvdReminderEvents::GetItem(int index) const
 }
 
 // ---- TvdReminder
+
+// An entry whose time text reads in no layout is skipped by both checks,
+// with one log line.
+bool TvdReminder::Unreadable(int index)
+{
+    if (FList.Moment(index))
+        return false;
+    const TvdCustomEvent* item = FList.GetItem(index);
+    if (!FLoggedUnreadable.contains(item)) {
+        FLoggedUnreadable.insert(item);
+        qCWarning(lcReminder) << "reminder time" << item->ReminderTime() << "of" << item->EventID()
+                              << "does not read; skipped";
+    }
+    return true;
+}
+
+bool TvdReminder::AddToDueList(TvdCustomEvent* item)
+{
+    if (FDueSet.contains(item))
+        return false;
+    FDueSet.insert(item);
+    FDueList.append(item);
+    return true;
+}
+
+void TvdReminder::RemoveFromDueList(TvdCustomEvent* item)
+{
+    FDueSet.remove(item);
+    FDueList.removeAll(item);
+}
 
 TvdReminder::TvdReminder()
 {
@@ -156,15 +170,16 @@ void TvdReminder::CheckReminders()
     CheckTimeHook(checkTime);
     const int start = CheckOverdue(checkTime);
     for (int i = start; i < FList.Count(); ++i) {
-        if (Unreadable(FList, i))
+        if (Unreadable(i))
             continue;
         if (*FList.Moment(i) > checkTime)
             break;
         TvdCustomEvent* item = FList.GetItem(i);
-        if (!item->Complete() && item->ReminderTime() == nowText && !FDueList.contains(item)) {
-            FDueList.append(item);
+        // The minute compared as a clock time, so a text written under another
+        // clock layout still comes due.
+        const bool thisMinute = std::llround(*FList.Moment(i) * 86400.0) == std::llround(checkTime * 86400.0);
+        if (!item->Complete() && thisMinute && AddToDueList(item))
             ShowReminder(1, item, true);
-        }
     }
     const TDateTime today = std::trunc(now);
     if (today != FLastCheckDate || FFirstCheck) {
@@ -184,15 +199,13 @@ int TvdReminder::CheckOverdue(TDateTime time)
         OnBeforeCheckOverdue(this);
     int index = 0;
     for (; index < FList.Count(); ++index) {
-        if (Unreadable(FList, index))
+        if (Unreadable(index))
             continue;
         if (*FList.Moment(index) >= time)
             break;
         TvdCustomEvent* item = FList.GetItem(index);
-        if (!item->Complete() && !FDueList.contains(item)) {
-            FDueList.append(item);
+        if (!item->Complete() && AddToDueList(item))
             ShowReminder(0, item, !FFirstCheck);
-        }
     }
     if (FWindow)
         FWindow->Show();
@@ -260,4 +273,5 @@ void TvdReminder::WindowDestroyed()
 {
     FWindow.reset();
     FDueList.clear();
+    FDueSet.clear();
 }

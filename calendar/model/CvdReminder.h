@@ -8,6 +8,7 @@
 #include "foundation/CDateTime.h"
 
 #include <QList>
+#include <QSet>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -81,7 +82,7 @@ public:
 
     TvdReminderEvents& ReminderList() { return FList; }
     const QList<TvdCustomEvent*>& DueList() const { return FDueList; }
-    void RemoveFromDueList(TvdCustomEvent* item) { FDueList.removeAll(item); }
+    void RemoveFromDueList(TvdCustomEvent* item);
     IvdReminderWindow* Window() const { return FWindow.get(); }
     // The window closed itself.
     void WindowDestroyed();
@@ -94,11 +95,14 @@ protected:
 private:
     void TimerTick();
     void RunFile(TvdCustomEvent* item);
-    void Announce(int kind, TvdCustomEvent* item, bool show);
+    bool AddToDueList(TvdCustomEvent* item);
+    bool Unreadable(int index);
 
     QTimer FTimer;
     TvdReminderEvents FList{this};
     QList<TvdCustomEvent*> FDueList;
+    QSet<const TvdCustomEvent*> FDueSet;
+    QSet<const TvdCustomEvent*> FLoggedUnreadable;
     std::unique_ptr<IvdReminderWindow> FWindow;
     TDateTime FLastCheckDate = 0;
     bool FFirstCheck = true;
