@@ -43,14 +43,13 @@ public:
     IMailStore* Store = nullptr;
     QString Mail, Temp;
     QStringList Logged;
-    int Escapes = -1; // KeepAlive calls before Escape is reported; -1 never
-    int KeepAlives = 0;
+    int Escapes = -1; // Escape checks answered "no" before one says "yes"; -1 never
+    int EscapeChecks = 0;
 
     IMailStore* MailStore() override { return Store; }
     QString MailFolder() const override { return Mail; }
     QString TempFolder() const override { return Temp; }
-    void KeepAlive() override { ++KeepAlives; }
-    bool EscapePressed() override { return Escapes >= 0 && KeepAlives >= Escapes; }
+    bool EscapePressed() override { return Escapes >= 0 && ++EscapeChecks > Escapes; }
     void Log(const QString& line) override { Logged << line; }
 };
 
