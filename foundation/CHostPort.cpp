@@ -1,5 +1,7 @@
 #include "foundation/CHostPort.h"
 
+#include <optional>
+
 namespace {
 
 // The port after ":"; nullopt unless it is ASCII digits up to 65535.

@@ -2,6 +2,7 @@
 // with the default of its key; the windows read and set these fields, and
 // TMainSettings loads and saves them.
 #pragma once
+#include "foundation/CNetworkDefaults.h"
 #include "shell/CSkin.h"
 
 #include <QString>
@@ -320,7 +321,7 @@ struct TProgramSettings {
     bool AddressViewAll = false;
 
     // Network
-    int TimeOut = 60;
+    int TimeOut = kDefaultTimeOut;
     int ThreadLimit = 3;
     int ThreadDelay = 0;
     int TopLines = 5;

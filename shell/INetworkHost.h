@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/CNetworkDefaults.h"
+
 class TtwAccount;
 class TtwAccounts;
 class TtwMailbox;
@@ -35,7 +37,7 @@ struct TNetworkSettings {
     QString VirusParam;
     QString VirusExt = QStringLiteral("EXE COM OCX DLL BAT");
     int ThreadDelay = 0;
-    int TimeOut = 60; // seconds
+    int TimeOut = kDefaultTimeOut;
     // The program-wide outgoing server ([Mail]).
     QString SMTP;
     bool SMTPAuth = false;

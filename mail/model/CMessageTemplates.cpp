@@ -11,7 +11,7 @@
 #include "foundation/FtwCommon.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMessageFields.h"
-#include "mail/model/CmsErrors.h"
+#include "mail/model/CmsLibraryErrors.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"

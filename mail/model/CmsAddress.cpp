@@ -1,7 +1,7 @@
 #include "mail/model/CmsAddress.h"
 
 #include "foundation/IUiPrompts.h"
-#include "mail/model/CmsErrors.h"
+#include "mail/model/CmsLibraryErrors.h"
 
 void TmsMailAddress::Assign(const TmsMailAddress& source)
 {

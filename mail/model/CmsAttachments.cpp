@@ -1,6 +1,6 @@
 #include "mail/model/CmsAttachments.h"
 
-#include "mail/model/CmsErrors.h"
+#include "mail/model/CmsLibraryErrors.h"
 #include "mail/model/CmsHeaders.h"
 
 #include <QFile>

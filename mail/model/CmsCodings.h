@@ -6,7 +6,7 @@
 #include <QByteArrayList>
 #include <QString>
 
-#include "mail/model/CmsErrors.h"
+#include "mail/model/CmsLibraryErrors.h"
 
 #include <atomic>
 

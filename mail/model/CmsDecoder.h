@@ -8,7 +8,7 @@
 // last line. The line break in front of a boundary line belongs to the
 // boundary, as in RFC 2046.
 #pragma once
-#include "mail/model/CmsErrors.h"
+#include "mail/model/CmsLibraryErrors.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsStreams.h"
 

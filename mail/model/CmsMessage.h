@@ -4,7 +4,7 @@
 #pragma once
 #include "mail/model/CmsAddress.h"
 #include "mail/model/CmsAttachments.h"
-#include "mail/model/CmsErrors.h"
+#include "mail/model/CmsLibraryErrors.h"
 #include "mail/model/CmsHeaders.h"
 
 #include <QByteArrayList>

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/CNetworkDefaults.h"
+
 // A fresh temporary file ("ms" prefix) opened for reading and writing; deleted
 // when the stream is destroyed.
 class TmsTempFileStream : public QTemporaryFile {
@@ -82,7 +84,7 @@ class TmsTimeCounter {
 public:
     TmsTimeCounter();
 
-    int TimeOut = 60;
+    int TimeOut = kDefaultTimeOut;
     int Remaining() const { return FRemaining; }
     bool TimedOut() const { return FTimedOut; }
 

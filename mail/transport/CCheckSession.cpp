@@ -8,6 +8,7 @@
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/CmsPOPClient.h"
 #include "mail/transport/CmsConnection.h"
+#include "mail/transport/CmsTlsMode.h"
 #include "mail/transport/IMAPMessage.h"
 #include "mail/transport/IMAPModel.h"
 #include "mail/transport/IMAPSession.h"
@@ -19,15 +20,12 @@
 
 namespace {
 
-constexpr quint16 kPop3Port = 110;
-constexpr quint16 kPop3sPort = 995;
-
 class TPop3Session final : public ICheckSession {
 public:
     TPop3Session(const TCheckConnection& c, const std::shared_ptr<TCancelToken>& cancel) : FConnection(c)
     {
         FClient.SetHost(c.Host);
-        FClient.Port = c.Port ? c.Port : (c.TlsMode == TmsTlsMode::Implicit ? kPop3sPort : kPop3Port);
+        FClient.Port = c.Port ? c.Port : (c.TlsMode == TmsTlsMode::Implicit ? kPopsPort : kPopPort);
         FClient.UserName = c.User;
         FClient.Password = c.Password;
         FClient.UseAPOP = c.UseAPOP;

@@ -1,6 +1,7 @@
 // The server side of a mail check, one class per protocol, so the check's
 // loop reads the same for every kind of account. Worker thread only.
 #pragma once
+#include "foundation/CNetworkDefaults.h"
 #include "mail/model/CAccounts.h"
 #include "mail/transport/CmsTlsMode.h"
 
@@ -22,7 +23,7 @@ struct TCheckConnection {
     QString TrustedFingerprint;
     bool UseAPOP = false;
     QString Folder; // IMAP mailbox or newsgroup
-    int TimeOut = 60;
+    int TimeOut = kDefaultTimeOut;
     quint32 StoredIdValidity = 0; // IMAP UIDVALIDITY the server folder keeps; 0 none
 
     static TCheckConnection FromAccount(const TtwAccount& account, const QString& password);

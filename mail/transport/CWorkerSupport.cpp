@@ -1,6 +1,6 @@
 #include "mail/transport/CWorkerSupport.h"
 
-#include "mail/model/CmsErrors.h"
+#include "mail/model/CmsLibraryErrors.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "foundation/CNetworkDefaults.h"
+
 class TCancelToken;
 typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
@@ -32,7 +34,7 @@ public:
     TmsConnection& operator=(const TmsConnection&) = delete;
 
     // Seconds without progress before a wait gives up; 0 or less waits for ever.
-    int TimeOut = 60;
+    int TimeOut = kDefaultTimeOut;
     TmsTlsOptions Tls;
 
     // A CA file every connection of the process trusts too (the tests' own CA).

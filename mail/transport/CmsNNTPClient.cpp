@@ -3,16 +3,10 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsMultiLine.h"
+#include "mail/transport/CmsTlsMode.h"
 
 #include <QBuffer>
 #include <QDebug>
-
-namespace {
-
-constexpr quint16 kNntpPort = 119;
-constexpr quint16 kNntpsPort = 563;
-
-} // namespace
 
 TmsNNTPClient::TmsNNTPClient()
 {

@@ -5,13 +5,11 @@
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsMD5.h"
 #include "mail/transport/CmsMultiLine.h"
+#include "mail/transport/CmsTlsMode.h"
 
 #include <QBuffer>
 
 namespace {
-
-constexpr quint16 kPopPort = 110;
-constexpr quint16 kPopsPort = 995;
 
 // The <...> token of an APOP greeting; empty when there is none.
 QByteArray ApopTimestamp(const QByteArray& greeting)

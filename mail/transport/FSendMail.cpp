@@ -8,6 +8,7 @@
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"
+#include "mail/transport/CmsTlsMode.h"
 #include "mail/transport/IdSMTP.h"
 #include "shell/CNetworkLog.h"
 #include "shell/IMessageFilters.h"
@@ -19,9 +20,6 @@
 #include <QBuffer>
 
 namespace {
-
-constexpr quint16 kSmtpPort = 25;
-constexpr quint16 kSmtpsPort = 465;
 
 TAuthenticationType AuthTypeOf(int type)
 {

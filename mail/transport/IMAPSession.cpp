@@ -8,6 +8,7 @@
 
 #include "foundation/CRedact.h"
 #include "foundation/CWorkerThread.h"
+#include "mail/transport/CmsTlsMode.h"
 
 #include <QElapsedTimer>
 #include <QBuffer>
@@ -57,7 +58,7 @@ void TIMAPSession::Connect()
     FModel->Delimiter = DefaultDelimiter;
     FConnection->TimeOut = TimeOut;
     FConnection->Tls = TlsOptions;
-    quint16 port = quint16(Port > 0 ? Port : Tls == tlsImplicit ? 993 : 143);
+    quint16 port = quint16(Port > 0 ? Port : Tls == tlsImplicit ? kImapsPort : kImapPort);
     FConnection->Connect(Host, port);
     if (Tls == tlsImplicit)
         FConnection->StartTLS(Host);

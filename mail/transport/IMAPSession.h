@@ -8,6 +8,7 @@
 #include "IMAPModel.h"
 #include "IMAPResponses.h"
 
+#include "foundation/CNetworkDefaults.h"
 #include "foundation/CRedact.h"
 
 #include <QByteArrayList>
@@ -51,7 +52,7 @@ public:
     int Port = 0; // 0: 993 with implicit TLS, else 143
     TTlsMode Tls = tlsNone;
     TmsTlsOptions TlsOptions;
-    int TimeOut = 60;
+    int TimeOut = kDefaultTimeOut;
     QString UserName;
     QString Password;
     // Empty for LOGIN; LOGIN, CRAM-MD5 or ANONYMOUS to AUTHENTICATE when offered.

@@ -6,6 +6,7 @@
 #include "IMAPResponses.h"
 
 #include "foundation/CWorkerThread.h"
+#include "mail/transport/CmsTlsMode.h"
 
 #include <QMutex>
 
@@ -26,7 +27,7 @@ public:
     ~TIMAPThread() override;
 
     QString Host;
-    quint16 Port = 143;
+    quint16 Port = kImapPort;
     bool Tls = false;
     // STARTTLS right after the greeting, before the connection is reported.
     bool StartTls = false;

@@ -9,6 +9,7 @@
 #include "XCoder.h"
 
 #include "foundation/IUiPrompts.h"
+#include "mail/transport/CmsTlsMode.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -113,7 +114,7 @@ bool TnimIMAP::Connect()
     }
     FThread = std::make_unique<TIMAPThread>(this, FAlive, FGeneration, FModel, FTrace);
     FThread->Host = Server;
-    FThread->Port = quint16(UseSSL && FPort == 143 ? 993 : FPort);
+    FThread->Port = quint16(UseSSL && FPort == kImapPort ? kImapsPort : FPort);
     FThread->Tls = UseSSL;
     FThread->StartTls = UseStartTLS && !UseSSL;
     FThread->TlsOptions = TlsOptions;

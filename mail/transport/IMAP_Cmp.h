@@ -7,6 +7,7 @@
 #include "IMAPModel.h"
 
 #include "foundation/CRedact.h"
+#include "mail/transport/CmsTlsMode.h"
 
 #include <QByteArrayList>
 #include <QString>
@@ -164,7 +165,7 @@ private:
     std::shared_ptr<TIMAPTrace> FTrace;
     std::shared_ptr<int> FAlive;
     int FGeneration = 0;
-    int FPort = 143;
+    int FPort = kImapPort;
     TIMAPAuthMethod FAuthentication = iamPlainText;
     QString FAuthMechanism;
     bool FReadOnly = false;

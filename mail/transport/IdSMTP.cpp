@@ -3,17 +3,11 @@
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsMD5.h"
+#include "mail/transport/CmsTlsMode.h"
 #include "mail/transport/CmsWinsock.h"
 
 #include <QBuffer>
 #include <QDebug>
-
-namespace {
-
-constexpr quint16 kSmtpPort = 25;
-constexpr quint16 kSmtpsPort = 465;
-
-} // namespace
 
 QByteArray CramMd5Answer(const QByteArray& challengeLine, const QString& user, const QString& password)
 {

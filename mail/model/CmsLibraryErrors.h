@@ -1,4 +1,5 @@
-// The error classes the message library raises where the platform's own would.
+// The error classes the message library raises where the platform's own would
+// (the protocol clients' own are in mail/transport/CmsErrors.h).
 #pragma once
 #include <QString>
 
