@@ -3,7 +3,7 @@
 #include "automation/CScriptErrors.h"
 #include "automation/FParser.h"
 #include "foundation/IUiPrompts.h"
-#include "mail/model/CmsErrors.h"
+#include "mail/model/CmsLibraryErrors.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/IProgressTasks.h"
 

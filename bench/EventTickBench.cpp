@@ -4,8 +4,8 @@
 // Run it under callgrind for the instruction count of one tick:
 //   valgrind --tool=callgrind --toggle-collect='TFrmMain::DoEvents*' EventTickBench --benchmark_filter=x --once
 #include "platform/CRegistry.h"
-#include "shell/CRecordingShellServices.h"
-#include "shell/CRecordingUiServices.h"
+#include "shell/tests/support/CRecordingShellServices.h"
+#include "shell/tests/support/CRecordingUiServices.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 

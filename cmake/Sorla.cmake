@@ -35,9 +35,11 @@ function(sorla_test_paths target)
 endfunction()
 
 # sorla_subsystem(NAME <name> [QT <components>] [LIBS <targets>] [FORMS_LIBS <targets>]
-#                 [TEST_SHARDS <n>])
+#                 [TEST_LIBS <targets>] [TEST_SHARDS <n>])
 # Builds sorla_<name> from *.cpp, sorla_<name>_forms from forms/*.cpp when present,
-# and one test binary sorla_<name>_tests from tests/*.cpp (and tests/forms/*.cpp).
+# sorla_<name>_test_support from tests/support/ when present (the fakes and
+# fixtures that higher layers' tests link too; it links TEST_LIBS), and one
+# test binary sorla_<name>_tests from tests/*.cpp (and tests/forms/*.cpp).
 # TEST_SHARDS splits a slow binary's cases over n CTest entries (see sorla_add_gtest).
 function(sorla_subsystem)
     cmake_parse_arguments(ARG "" "NAME;TEST_SHARDS" "QT;LIBS;FORMS_QT;FORMS_LIBS;TEST_LIBS" ${ARGN})
@@ -59,6 +61,17 @@ function(sorla_subsystem)
     endif()
 
     set(test_libs ${lib} ${ARG_TEST_LIBS})
+    file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.h)
+    if(support_sources)
+        set(support ${lib}_test_support)
+        add_library(${support} STATIC ${support_sources})
+        set_target_properties(${support} PROPERTIES LINKER_LANGUAGE CXX)
+        target_link_libraries(${support} PUBLIC ${lib} ${ARG_TEST_LIBS} GTest::gtest)
+        sorla_test_paths(${support})
+        target_precompile_headers(${support} REUSE_FROM sorla_platform)
+        list(APPEND test_libs ${support})
+    endif()
     file(GLOB form_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/forms/*.h)
     if(form_sources)
         set(forms sorla_${ARG_NAME}_forms)

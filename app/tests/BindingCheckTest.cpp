@@ -3,7 +3,7 @@
 // nothing, on a do-nothing stand-in or on a pass-through. What a later
 // capability binds stands in the pending list with that capability; when it
 // lands, it binds the interface in its own unit and removes its rows here.
-#include "shell/tests/ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include "app/CNetworkBindings.h"
 #include "app/CProgramBindings.h"

@@ -4,7 +4,7 @@
 // save of everything, and the message model's history hook reaches it.
 #include "app/CComposeBindings.h"
 #include "mail/model/IEmailHistory.h"
-#include "shell/tests/ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The junk service as the program binds it: the controller's load opens the
 // databases of the mail folder, learning through the controller's services
 // counts as the database operations do, and the close saves them.
-#include "shell/tests/ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include "app/CAutomationBindings.h"
 #include "automation/tests/JunkTestSupport.h"

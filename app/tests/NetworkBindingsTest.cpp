@@ -2,7 +2,7 @@
 // the Dovecot peer: a check started by the controller's command files into
 // In and links into the New Mail list; a close while a check runs warns
 // first, then stops the check before anything is saved.
-#include "shell/tests/LoadedControllerSupport.h"
+#include "shell/tests/support/LoadedControllerSupport.h"
 
 #include "PeerMaildir.h"
 

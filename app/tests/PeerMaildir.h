@@ -1,7 +1,7 @@
 // The Dovecot peer's one user as Maildir files: the app tests fill the
 // server's mailbox and read what is left there directly.
 #pragma once
-#include "mail/transport/tests/TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include <QDir>
 #include <QFile>

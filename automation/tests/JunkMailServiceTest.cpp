@@ -2,7 +2,7 @@
 // operations, the junk and good commands, loading and saving both databases.
 #include "automation/CJunkMailService.h"
 #include "automation/tests/JunkTestSupport.h"
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "mail/model/CIndexItem.h"
 #include "shell/CSettingsSections.h"
 

@@ -5,7 +5,7 @@
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
-#include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/tests/support/CRecordingStoreHost.h"
 #include "mail/model/CStatusHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMailboxLevel.h"

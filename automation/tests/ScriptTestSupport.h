@@ -5,7 +5,7 @@
 #include "automation/CScriptHosts.h"
 #include "automation/FParser.h"
 #include "foundation/CDataPaths.h"
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // expansion, and the HTML that must not restyle the message.
 #include "compose/CSignatureLines.h"
 #include "foundation/CHtmlBody.h"
-#include "foundation/tests/FakeVariableSources.h"
+#include "foundation/tests/support/FakeVariableSources.h"
 #include "mail/model/CAccounts.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "foundation/CCryptLib.h"
 #include "foundation/CIniFile32.h"
 
-#include "TestFileBytes.h"
+#include "foundation/tests/support/TestFileBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "foundation/CCryptLib.h"
 #include "foundation/CIniFile32.h"
 
-#include "TestFileBytes.h"
 #include "SorlaTestPaths.h"
+#include "foundation/tests/support/TestFileBytes.h"
 
 #include <gtest/gtest.h>
 

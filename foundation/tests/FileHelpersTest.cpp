@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include "foundation/tests/TestPrinters.h"
 
-#include "TestFileBytes.h"
+#include "foundation/tests/support/TestFileBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "foundation/CIniFile32.h"
 #include "foundation/CCodePages.h"
 
-#include "TestFileBytes.h"
+#include "foundation/tests/support/TestFileBytes.h"
 
 #include <gtest/gtest.h>
 

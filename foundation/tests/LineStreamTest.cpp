@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include "TestFileBytes.h"
+#include "foundation/tests/support/TestFileBytes.h"
 
 #include <gtest/gtest.h>
 

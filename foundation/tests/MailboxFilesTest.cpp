@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include "TestFileBytes.h"
+#include "foundation/tests/support/TestFileBytes.h"
 
 #include <gtest/gtest.h>
 

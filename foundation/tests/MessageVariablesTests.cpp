@@ -1,6 +1,6 @@
 #include "foundation/CMessageVariables.h"
 
-#include "foundation/tests/FakeVariableSources.h"
+#include "foundation/tests/support/FakeVariableSources.h"
 
 #include <QFile>
 #include <QLocale>

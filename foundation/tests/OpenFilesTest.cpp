@@ -1,4 +1,4 @@
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "foundation/FOpenFiles.h"
 #include "foundation/tests/TestPrinters.h"
 

@@ -1,11 +1,11 @@
 #include "foundation/CReplaceFile.h"
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "foundation/IUiPrompts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "TestFileBytes.h"
+#include "foundation/tests/support/TestFileBytes.h"
 
 #include <gtest/gtest.h>
 

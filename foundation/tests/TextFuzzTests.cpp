@@ -7,7 +7,7 @@
 #include "foundation/CMessageVariables.h"
 #include "foundation/CQuoting.h"
 #include "foundation/CShortcutKeys.h"
-#include "foundation/tests/FakeVariableSources.h"
+#include "foundation/tests/support/FakeVariableSources.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

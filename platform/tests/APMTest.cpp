@@ -1,5 +1,5 @@
 #include "platform/CAPM.h"
-#include "platform/tests/MockLogind.h"
+#include "platform/tests/support/MockLogind.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The way out on a loaded controller: refusals, the second close with tasks
 // running, hiding to the tray, the restart, each save step failing on its
 // own, and workers that are still filing when the close starts.
-#include "LoadedControllerSupport.h"
+#include "shell/tests/support/LoadedControllerSupport.h"
 #include "ShellTestSupport.h"
 
 #include "foundation/CWorkerThread.h"

@@ -1,6 +1,6 @@
 // The command line: compiled letters, and whole runs of the program block
 // against the recorded calls and the exit status.
-#include "ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include "shell/CCommandLine.h"
 

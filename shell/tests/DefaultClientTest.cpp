@@ -2,7 +2,7 @@
 // desktop-file-validate and xdg-mime.
 #include "shell/CDefaultClient.h"
 
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The event engine on a loaded controller with a fake clock: gates, the walk
 // over the scheduled events, the actions, the tick's account checks and
 // countdowns, and the intervals measured in time.
-#include "LoadedControllerSupport.h"
+#include "shell/tests/support/LoadedControllerSupport.h"
 #include "ShellTestSupport.h"
 
 #include "mail/model/CAccounts.h"

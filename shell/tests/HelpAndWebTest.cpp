@@ -1,4 +1,4 @@
-#include "ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include "shell/CHelpIndex.h"
 #include "shell/CHelpTexts.h"

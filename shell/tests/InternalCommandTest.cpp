@@ -3,7 +3,7 @@
 #include "shell/CInternalCommand.h"
 
 #include "foundation/CCommandLink.h"
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "shell/tests/RecordingTargets.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The controller's mail store over whole runs: the system and view mailboxes
 // and the user's folder tree made and found again, and messages filed through
 // the store host landing in the right mailbox file with their index entries.
-#include "ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"

@@ -1,6 +1,6 @@
 // Commands of later starts carried out on a running controller, the end of
 // the desktop session and the update command, with the recording services.
-#include "ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include "shell/CFrmMainInstance.h"
 

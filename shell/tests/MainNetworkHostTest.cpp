@@ -2,7 +2,7 @@
 // loaded controller: which accounts a check queues and the state it starts
 // from, the mailboxes the jobs are given, new-mail alerts and the end text,
 // and an unsent message queued in Out.
-#include "LoadedControllerSupport.h"
+#include "shell/tests/support/LoadedControllerSupport.h"
 #include "ShellTestSupport.h"
 
 #include "mail/model/CAccounts.h"

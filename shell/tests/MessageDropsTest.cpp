@@ -1,7 +1,7 @@
 // Messages moved, copied and deleted as the selection of the message list,
 // over real mailboxes of a whole run, and what a drop on a tab or a shortcut
 // does by its folder.
-#include "ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"

@@ -1,9 +1,9 @@
 // The machine's sleep, announced by logind on the system bus, pauses the
 // controller's event tick; after the wake twenty calls pass before it runs.
-#include "LoadedControllerSupport.h"
+#include "shell/tests/support/LoadedControllerSupport.h"
 
 #include "platform/CAPM.h"
-#include "platform/tests/MockLogind.h"
+#include "platform/tests/support/MockLogind.h"
 #include "shell/CPowerEvents.h"
 
 using LogindTest::MockLogind;

@@ -1,5 +1,5 @@
 // User profiles: the list, adding, removing, and what a choice stands for.
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "shell/CUserProfiles.h"
 
 #include <QDir>

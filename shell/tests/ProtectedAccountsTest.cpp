@@ -1,6 +1,6 @@
 // The program password at start and the accounts kept enciphered while it
 // is on: no clear accounts file may appear at any moment.
-#include "ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include "foundation/CDataPaths.h"
 #include "mail/model/CAccounts.h"

@@ -1,6 +1,6 @@
 // "Planner.ini" read and written back, the databases saved step by step, and
 // the cache kept to its size.
-#include "LoadedControllerSupport.h"
+#include "shell/tests/support/LoadedControllerSupport.h"
 #include "ShellTestSupport.h"
 
 #include <QDateTime>

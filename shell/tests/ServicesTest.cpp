@@ -1,6 +1,6 @@
 // The UI services and the absent services: what a headless run answers.
 #include "shell/CConsoleUiServices.h"
-#include "shell/CRecordingUiServices.h"
+#include "shell/tests/support/CRecordingUiServices.h"
 #include "shell/CShellServices.h"
 
 #include <QCoreApplication>

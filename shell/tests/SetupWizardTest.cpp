@@ -1,6 +1,6 @@
 // The first-run wizard's model: guesses, typed fields, pages and exclusions,
 // and what closing it writes, on a real first run of the controller.
-#include "ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 #include "ShellTestSupport.h"
 
 #include "foundation/CIniFile32.h"

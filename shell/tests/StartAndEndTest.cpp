@@ -1,6 +1,6 @@
 // Whole runs: a first run, a second run, the files a run finds at start,
 // the data folder's sources and saving at the end.
-#include "ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include "foundation/CIniFile32.h"
 #include "mail/model/CAccounts.h"

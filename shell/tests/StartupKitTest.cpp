@@ -1,6 +1,6 @@
 // The program block's start-up objects: their order, the splash texts and
 // debug lines between them, and a start that fails while they are made.
-#include "ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 #include "ShellTestSupport.h"
 
 #include "shell/IStartupKit.h"

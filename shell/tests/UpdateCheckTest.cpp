@@ -4,7 +4,7 @@
 #include "shell/CWebFileInfo.h"
 
 #include "foundation/CDateTime.h"
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "shell/CSettingsSections.h"
 #include "SorlaTestPaths.h"
 

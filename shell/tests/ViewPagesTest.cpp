@@ -1,7 +1,7 @@
 // The overview pages and the side-bar rows as HTML: escaping, tokened links,
 // the data folder's own pages, the accounts bar and the shortcuts list.
 #include "foundation/CCommandLink.h"
-#include "foundation/tests/FakeVariableSources.h"
+#include "foundation/tests/support/FakeVariableSources.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CAccountBarRows.h"
 #include "shell/CShortcutsList.h"

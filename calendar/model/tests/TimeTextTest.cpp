@@ -2,7 +2,7 @@
 #include "calendar/model/CvdCommon.h"
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/model/CvdUtils.h"
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // others).
 #pragma once
 #include "MailboxTools.h"
-#include "TreeHostFake.h"
-#include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/CStoreSettings.h"
+#include "mail/model/tests/support/CRecordingStoreHost.h"
+#include "mail/model/tests/support/TreeHostFake.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 #include "mail/model/CMessageFields.h"
 
-#include "foundation/tests/FakeVariableSources.h"
+#include "foundation/tests/support/FakeVariableSources.h"
 #include "mail/model/CmsMessage.h"
 
 #include <QFile>

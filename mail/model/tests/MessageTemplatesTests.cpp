@@ -1,6 +1,6 @@
 #include "mail/model/CMessageTemplates.h"
 
-#include "foundation/tests/FakeVariableSources.h"
+#include "foundation/tests/support/FakeVariableSources.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"

@@ -5,8 +5,8 @@
 #include "MailboxTools.h"
 #include "foundation/CRandom.h"
 #include "mail/model/CMailbox.h"
-#include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/CStoreSettings.h"
+#include "mail/model/tests/support/CRecordingStoreHost.h"
 #include "mail/model/CmsMessage.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "MailboxTools.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
-#include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/tests/support/CRecordingStoreHost.h"
 #include "mail/model/CmsMessage.h"
 #include "SorlaTestPaths.h"
 

@@ -4,10 +4,10 @@
 #include "PeerTools.h"
 
 #include "foundation/CCommandLink.h"
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "foundation/CWorkerThread.h"
 #include "foundation/IAddressBooks.h"
-#include "foundation/tests/TestFileBytes.h"
+#include "foundation/tests/support/TestFileBytes.h"
 #include "mail/model/CMessageAnalysis.h"
 
 #include <QCoreApplication>

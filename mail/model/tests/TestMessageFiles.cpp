@@ -2,7 +2,7 @@
 #include "MailboxFixture.h"
 #include "MessageTools.h"
 #include "foundation/CCryptError.h"
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "foundation/FProcs.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMessageCipher.h"

@@ -5,16 +5,16 @@
 #include "PeerTools.h"
 
 #include "foundation/CDataPaths.h"
-#include "foundation/tests/TestFileBytes.h"
+#include "foundation/tests/support/TestFileBytes.h"
 #include "foundation/FProcs.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CMessageFiling.h"
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsTextLines.h"
-#include "mail/model/CRecordingStoreHost.h"
 #include "mail/model/CStoreSettings.h"
 #include "SorlaTestPaths.h"
+#include "mail/model/tests/support/CRecordingStoreHost.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

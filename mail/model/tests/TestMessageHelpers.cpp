@@ -2,7 +2,7 @@
 // address edit through the prompts.
 #include "PeerTools.h"
 
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "foundation/IAddressBooks.h"
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CmsMessage.h"

@@ -4,7 +4,7 @@
 
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMessageReplies.h"
-#include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/tests/support/CRecordingStoreHost.h"
 #include "mail/model/CmsMessage.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "CheckTestSupport.h"
 
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include "foundation/CDataPaths.h"
 #include "mail/model/CIndexItem.h"

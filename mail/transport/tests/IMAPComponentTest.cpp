@@ -3,7 +3,7 @@
 #include "IMAPPeers.h"
 #include "IMAPTestSupport.h"
 
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "mail/transport/IMAPSession.h"
 #include "mail/transport/IMAP_Cmp.h"
 

@@ -1,7 +1,7 @@
 // The Dovecots of the IMAP tests: our own, so that their mail stays apart
 // from other tests', with one user per test.
 #pragma once
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include <QProcess>
 #include <QStringList>

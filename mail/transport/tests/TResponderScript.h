@@ -1,7 +1,7 @@
 // Steps of a responder script (tests/peers/responder.py) and what the client
 // sent to it.
 #pragma once
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The library's SMTP profile against aiosmtpd (one with extra users, one
 // offering only PLAIN) and the scripted responder for 504 and the greetings.
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 #include "TResponderScript.h"
 
 #include "mail/model/CmsMessage.h"

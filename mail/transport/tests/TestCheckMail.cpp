@@ -1,7 +1,7 @@
 // The mail check of POP3 and IMAP accounts against a Dovecot of its own.
 #include "CheckTestSupport.h"
 #include "IMAPPeers.h"
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CmsHeaders.h"

@@ -1,5 +1,5 @@
 // TLS verification, STARTTLS, IPv6, cancel and time-outs against real peers.
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include "foundation/CWorkerThread.h"
 #include "mail/transport/CmsConnection.h"

@@ -1,5 +1,5 @@
 // The FTP client against pyftpdlib, plain and with AUTH TLS.
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"

@@ -1,6 +1,6 @@
 // The HTTP client against the HTTP peer (plain, https with the test CA, and
 // the peer acting as a proxy).
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"

@@ -1,6 +1,6 @@
 // The remote-image fetch as a worker against the HTTP peer: redirects, the
 // cache file, the offers to the viewer and the end on the main thread.
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include "foundation/CDataPaths.h"
 #include "mail/transport/CmsConnection.h"

@@ -4,14 +4,14 @@
 // the middle of a fetch and a refused login.
 #include "CheckTestSupport.h"
 #include "IMAPPeers.h"
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
-#include "mail/model/CRecordingStoreHost.h"
+#include "mail/model/tests/support/CRecordingStoreHost.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMailTreeHost.h"
 #include "mail/model/IMailboxLevel.h"

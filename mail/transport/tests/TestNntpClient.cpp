@@ -1,6 +1,6 @@
 // The news client against INN (tests/peers/nntp_peer.py) and the scripted
 // responder for what INN will not do.
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 #include "TResponderScript.h"
 
 #include "foundation/CWorkerThread.h"

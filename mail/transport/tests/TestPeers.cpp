@@ -1,6 +1,6 @@
 // Every peer starts, answers on loopback and leaves no process behind; two
 // instances of one peer run side by side.
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsSocket.h"

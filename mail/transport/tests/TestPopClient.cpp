@@ -1,5 +1,5 @@
 // The POP3 client against a Dovecot of its own with a Maildir fixture.
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 #include "TResponderScript.h"
 
 #include "mail/transport/CmsConnection.h"

@@ -1,6 +1,6 @@
 // The post thread against INN, with the Sent folder on disk.
 #include "CheckTestSupport.h"
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CmsHeaders.h"

@@ -1,9 +1,9 @@
 // The send thread against the aiosmtpd peer, with the Sent folder on disk.
 #include "CheckTestSupport.h"
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 #include "TResponderScript.h"
 
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMessageAnalysis.h"

@@ -1,6 +1,6 @@
 // The SMTP client against the aiosmtpd peer: every TLS mode with every
 // authentication, refused recipients and the scripted QUIT failure.
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 #include "TResponderScript.h"
 
 #include "mail/transport/CmsConnection.h"

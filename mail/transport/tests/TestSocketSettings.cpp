@@ -1,5 +1,5 @@
 // Host and proxy rules of the client socket, and the protocol log's secrecy.
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include "mail/transport/CmsSocket.h"
 

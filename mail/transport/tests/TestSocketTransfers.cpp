@@ -1,6 +1,6 @@
 // Transfers of the socket family against the scripted responder: the faults
 // and edges a real server will not produce on demand.
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsSocket.h"

@@ -26,7 +26,7 @@
 #include "shell/forms/FUiServices.h"
 #include "shell/forms/FWindowKit.h"
 #include "shell/forms/FtwDrawing.h"
-#include "shell/tests/ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 #include "shell/tests/RecordingTargets.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/tests/forms/FrameTestSupport.h"

@@ -5,7 +5,7 @@
 #include "shell/IStartupKit.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
-#include "shell/tests/ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include <QTest>
 #include <QTimer>

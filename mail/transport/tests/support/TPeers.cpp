@@ -1,4 +1,4 @@
-#include "TPeers.h"
+#include "mail/transport/tests/support/TPeers.h"
 #include "SorlaTestPaths.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // A controller loaded from a temporary data folder by the recording fakes,
 // on a fake clock, for tests that drive it step by step.
 #pragma once
-#include "ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include "mail/model/CAccounts.h"
 #include "shell/IClock.h"

@@ -2,7 +2,7 @@
 // prompts ("splash", "frame", "wizard", "message window", "compose",
 // "select user", "step"), and answers come from a script.
 #pragma once
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "shell/IUiServices.h"
 
 #include <functional>

@@ -6,8 +6,8 @@
 #include "mail/model/IMailTreeHost.h"
 #include "platform/CRegistry.h"
 #include "shell/CMainStoreHost.h"
-#include "shell/CRecordingShellServices.h"
-#include "shell/CRecordingUiServices.h"
+#include "shell/tests/support/CRecordingShellServices.h"
+#include "shell/tests/support/CRecordingUiServices.h"
 #include "shell/CSorlaMain.h"
 #include "shell/FMain.h"
 
