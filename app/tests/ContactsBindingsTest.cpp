@@ -6,7 +6,7 @@
 #include "foundation/CCommaText.h"
 #include "foundation/FtwCommon.h"
 #include "foundation/IAddressBooks.h"
-#include "shell/tests/ControllerTestSupport.h"
+#include "shell/tests/support/ControllerTestSupport.h"
 
 #include <gtest/gtest.h>
 

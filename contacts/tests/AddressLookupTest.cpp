@@ -5,7 +5,7 @@
 
 #include "contacts/CAddressBookService.h"
 #include "foundation/CCommaText.h"
-#include "foundation/CRecordingPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "foundation/CScopedBinding.h"
 #include "foundation/FTavoCommon.h"
 #include "foundation/FtwCommon.h"
