@@ -1,7 +1,7 @@
 // A check from the program files by the user's rules: the bound filter engine
 // on a loaded controller against the Dovecot peer, with the built-in junk
 // rules and a word list, a move rule and a move that cannot store.
-#include "shell/tests/LoadedControllerSupport.h"
+#include "shell/tests/support/LoadedControllerSupport.h"
 
 #include "PeerMaildir.h"
 
