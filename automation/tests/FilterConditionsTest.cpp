@@ -8,6 +8,7 @@
 #include "mail/model/CmsHeaders.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +175,78 @@ TEST_F(FilterConditions, BayesWithoutEnoughTokensIsFalseEvenNegated)
         EXPECT_FALSE(Evaluate(rule, *message));
         EXPECT_EQ(rule.ConditionValues[0], QString()) << "the rule is left as it was";
     }
+}
+
+// Databases trained past a thousand tokens each: the row turns the rule's first
+// action into "score" and writes what it saw into the rule's first value.
+TEST_F(FilterConditions, BayesWithTrainedDatabasesRewritesTheRule)
+{
+    TJunkMailService junk;
+    ASSERT_TRUE(junk.OpenDatabases(Dir.filePath(QStringLiteral("Mail/DBGood.ini")),
+                                   Dir.filePath(QStringLiteral("Mail/DBSpam.ini")), nullptr));
+    const auto train = [&](const char* topic, bool spam) {
+        for (int i = 0; i < 40; ++i) {
+            QByteArray words = QByteArray("Subject: ") + topic + "\r\n\r\n";
+            for (int j = 0; j < 30; ++j)
+                words += topic + QByteArray::number(i * 30 + j) + ' ' + topic + ' ';
+            auto message = ParseMessageText(words);
+            spam ? junk.BayesMessageIsSpam(*message, false) : junk.BayesMessageIsGood(*message, false);
+        }
+    };
+    train("casino", true);
+    train("agenda", false);
+    ASSERT_TRUE(junk.BayesActive());
+    Engine.Context.JunkMail = &junk;
+    const QByteArray spam = "From: x@spam.test\nSubject: casino\n\ncasino casino casino\n";
+    const QByteArray good = "From: bob@example.org\nSubject: agenda\n\nagenda agenda agenda\n";
+    struct TCase {
+        const QByteArray* Message;
+        bool Not;
+        int GoodScore;
+        double Bias;
+        bool Expected;
+        const char* Argument;
+        const char* BiasText;
+        bool Spammy; // P at least the threshold
+    };
+    const TCase cases[] = {
+        {&spam, false, 0, 2.001, true, "+20", "+20", true},
+        {&good, false, 0, 2.001, false, "", "", false},
+        {&good, false, 5, 2.001, true, "-5", "+20", false},
+        {&good, true, 0, 2.001, true, "+20", "+20", false},
+        {&spam, true, 0, 2.001, false, "", "", true},
+        {&spam, false, 0, 3.001, true, "+20", "+30", true},
+    };
+    for (const TCase& c : cases) {
+        Program.JunkBayesGScore = c.GoodScore;
+        Program.JunkBayesBias = c.Bias;
+        TtwFilter rule;
+        rule.ConditionFields[0] = QStringLiteral("%bayes%");
+        rule.NotFlags[0] = c.Not;
+        rule.ActionKinds[0] = faMove;
+        rule.NextActionFlags[0] = true;
+        auto message = ParseMessageText(*c.Message);
+        const std::string label = c.Message->left(20).toStdString() + (c.Not ? " not" : "");
+        EXPECT_EQ(Evaluate(rule, *message), c.Expected) << label;
+        EXPECT_EQ(rule.ActionKinds[0], faScore) << label;
+        EXPECT_FALSE(rule.NextActionFlags[0]) << label;
+        EXPECT_EQ(rule.ActionArguments[0], QString::fromLatin1(c.Argument)) << label;
+        if (!c.Expected) {
+            EXPECT_EQ(rule.ConditionValues[0], QString()) << label;
+            continue;
+        }
+        const QRegularExpressionMatch seen =
+            QRegularExpression(QStringLiteral("^P=(\\d+);T=90;Bias=(.*)$")).match(rule.ConditionValues[0]);
+        ASSERT_TRUE(seen.hasMatch()) << rule.ConditionValues[0].toStdString();
+        EXPECT_EQ(seen.captured(1).toInt() >= 90, c.Spammy) << label << " " << rule.ConditionValues[0].toStdString();
+        EXPECT_EQ(seen.captured(2), QString::fromLatin1(c.BiasText)) << label;
+    }
+    Program.JunkBayesOn = false;
+    TtwFilter rule;
+    rule.ConditionFields[0] = QStringLiteral("%bayes%");
+    auto message = ParseMessageText(spam);
+    EXPECT_FALSE(Evaluate(rule, *message)) << "switched off";
+    EXPECT_NE(rule.ActionKinds[0], faScore);
 }
 
 TEST_F(FilterConditions, WordCharactersSkipTagsOfHtml)
