@@ -3,6 +3,7 @@
 #include "foundation/CReplaceFile.h"
 #include "foundation/FMailboxFiles.h"
 #include "ingestor/CImportUtils.h"
+#include "mail/model/CmsErrors.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 
@@ -27,6 +28,15 @@ QString TargetBase(const QString& target)
     QString name = info.fileName();
     name.remove(QStringLiteral(".mbx"), Qt::CaseInsensitive);
     return info.path() + u'/' + name;
+}
+
+QString ErrorClassName(const std::exception& e)
+{
+    if (dynamic_cast<const EOutlookError*>(&e))
+        return QStringLiteral("EOutlookError");
+    if (dynamic_cast<const EInOutError*>(&e))
+        return QStringLiteral("EInOutError");
+    return dynamic_cast<const EmsLibraryError*>(&e) ? QStringLiteral("EmsLibraryError") : QStringLiteral("Exception");
 }
 
 void RemoveIfEmpty(const QString& path) { QDir().rmdir(path); }
@@ -235,8 +245,7 @@ void TMailImporter::ImportItems(IOutlookFolder& folder, const QString& mailbox, 
             AddMessage(QStringLiteral("Error reading the message following From[%1] Subject[%2] Date[%3] in folder[%4]. "
                                       "It has been skipped. Error message class is [%5] and the message is [%6].")
                            .arg(PreviousFrom, PreviousSubject, PreviousDate, path,
-                                dynamic_cast<const EOutlookError*>(&e) ? QStringLiteral("EOutlookError")
-                                                                      : QStringLiteral("EInOutError"),
+                                ErrorClassName(e),
                                 QString::fromStdString(e.what())));
         }
         Tracker.StepIt();
@@ -255,16 +264,16 @@ void TMailImporter::StoreMessage(IOutlookItem& item, const QString& mailbox, boo
         if (QFile::exists(mbx)) {
             QFile old(mbx);
             if (!old.open(QIODevice::ReadOnly) || !ReplaceFile(mailbox + QStringLiteral(".~mbx"), old.readAll()))
-                throw std::runtime_error("Could not write the backup of the mailbox");
+                throw EInOutError(QStringLiteral("Could not write the backup of the mailbox"));
         }
         QFile marker(mailbox + QStringLiteral(".compress"));
         if (!marker.open(QIODevice::WriteOnly))
-            throw std::runtime_error("Could not write the mailbox marker");
+            throw EInOutError(QStringLiteral("Could not write the mailbox marker"));
         first = false;
     }
     QString error;
     if (!AppendMessageToMailboxFile(lines, mbx, false, &error))
-        throw std::runtime_error(error.toStdString());
+        throw EInOutError(error);
     PreviousFrom = message->Sender.Address;
     PreviousSubject = message->Subject;
     PreviousDate = GetHeaderField(message->Headers, QStringLiteral("Date"));

@@ -1,4 +1,6 @@
 #include "TFakeOutlookSource.h"
+#include "ingestor/CFileVersionInfo.h"
+#include "ingestor/CIGWResource.h"
 #include "ingestor/CImportUtils.h"
 #include "ingestor/CMailImporter.h"
 
@@ -218,6 +220,26 @@ TEST(ImportFramework, CountItemsAndPicker)
     picker.Answer = nullptr;
     pair.PickFolder(picker, source);
     EXPECT_EQ(pair.Folder, inbox) << "a cancelled picker keeps the choice";
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileVersionInfo, RunningProgramAnswersAndOtherFilesDoNot)
+{
+    EXPECT_FALSE(TFileVersionInfo().FileVersion.isEmpty());
+    EXPECT_TRUE(TFileVersionInfo("/bin/sh").FileVersion.isEmpty());
+}
+
+TEST(IGWResource, Texts)
+{
+    const QStringList help = NameFormatHelpText().split("\r\n");
+    ASSERT_EQ(help.size(), 7);
+    EXPECT_TRUE(help.at(1).isEmpty());
+    EXPECT_EQ(help.at(2), "The choices are:");
+    EXPECT_EQ(CreditsText().split("\r\n\r\n").size(), 5);
+    EXPECT_FALSE(CreditsText().contains("http")) << "names no address";
 }
 
 } // namespace

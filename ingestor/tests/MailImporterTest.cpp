@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QUuid kPublicStrings(QStringLiteral("{00020329-0000-0000-C000-000000000046}"));
@@ -316,6 +321,86 @@ TEST_F(MailImportTest, HeaderTable)
     EXPECT_TRUE(h2.contains("X-Priority: 5\r\n"));
     EXPECT_TRUE(h2.contains("Assistant on behalf of Ann Sender <ann@example.org>")) << h2.constData();
     EXPECT_TRUE(h2.contains("X-Tavo-Status: R\r\n"));
+}
+
+TEST_F(MailImportTest, EachOutlookRowFailingInTurnLeavesOnlyItsHeaderOut)
+{
+    struct Row {
+        quint32 tag;
+        TOutlookValue value;
+        const char* header;
+    };
+    const Row rows[] = {
+        {0x0005000B, TOutlookValue::FromBool(true), "X-Outlook-AutoForwarded: true"},
+        {0x0002000B, TOutlookValue::FromBool(true), "X-Outlook-AlternateRecipientAllowed: true"},
+        {0x000F0040, TOutlookValue::FromTime(45001.25), "X-Outlook-DeferredDeliveryTime: Thu, 16 Mar 2023 06:00:00 UTC"},
+        {0x00150040, TOutlookValue::FromTime(45002), "X-Outlook-ExpiryTime: Fri, 17 Mar 2023 00:00:00 UTC"},
+        {0x10900003, TOutlookValue::FromInt(1), "X-Outlook-Flag: Complete"},
+        {0x30080040, TOutlookValue::FromTime(45000), "X-Outlook-LastModificationTime: Wed, 15 Mar 2023 00:00:00 UTC"},
+        {0x002B000B, TOutlookValue::FromBool(true), "X-Outlook-RecipientReassignmentProhibited: true"},
+        {0x00360003, TOutlookValue::FromInt(1), "X-Outlook-Sensitivity: Personal"},
+        {0x00170003, TOutlookValue::FromInt(0), "X-Priority: 5"},
+        {0x0E070003, TOutlookValue::FromInt(0), "X-Tavo-Status: U"},
+    };
+    TMailImporter importer(One.Source, Dir.path());
+    auto headOf = [&](TFakeOutlookItem& item) {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        importer.BuildMessage(item)->SaveToStream(buffer);
+        return buffer.data().left(buffer.data().indexOf("\r\n\r\n") + 2);
+    };
+    for (const Row& failing : rows) {
+        auto item = MakeMailItem();
+        for (const Row& row : rows)
+            item->Properties[row.tag] = row.value;
+        item->FailingTags << failing.tag;
+        const QByteArray head = headOf(*item);
+        for (const Row& row : rows) {
+            if (&row == &failing)
+                EXPECT_FALSE(head.contains(QByteArray(row.header) + "\r\n")) << row.header;
+            else
+                EXPECT_TRUE(head.contains(QByteArray(row.header) + "\r\n")) << row.header << " with "
+                                                                             << failing.header << " failing";
+        }
+    }
+    auto zeroTimes = MakeMailItem();
+    zeroTimes->Properties[0x00390040] = TOutlookValue::FromTime(0);
+    zeroTimes->Properties[0x002A0040] = TOutlookValue::FromTime(949998.0);
+    zeroTimes->Properties[0x00150040] = TOutlookValue::FromTime(0);
+    const QByteArray head = headOf(*zeroTimes);
+    EXPECT_FALSE(head.contains("\nDate:")) << "no date of 1899 or 4501";
+    EXPECT_FALSE(head.contains("\nReceived:"));
+    EXPECT_FALSE(head.contains("X-Outlook-ExpiryTime"));
+}
+
+TEST_F(MailImportTest, FullDiskReportsTheMessageAndKeepsTheMailboxReadable)
+{
+    for (int i = 0; i < 6; ++i) {
+        TFakeMail mail = Mail(QString("big %1").arg(i));
+        mail.Body = QString(3000, u'x') + "\r\n";
+        One.Inbox->Items << MakeMailItem(mail);
+    }
+    const QString mbx = Path("Box.mbx");
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {10000, 10000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TMailImporter importer(One.Source, Dir.path());
+        importer.FolderPair.Target = mbx;
+        importer.Import();
+        const bool noticed = importer.Messages.join('\n').contains("Error reading the message following From[ann@example.org] Subject[big ");
+        _exit(noticed ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "each failed append has its notice";
+    const QJsonArray messages = PythonMessages(mbx);
+    EXPECT_GE(messages.size(), 1);
+    EXPECT_LE(messages.size(), 3);
+    for (const auto& m : messages)
+        EXPECT_TRUE(m.toObject().value("defects").toArray().isEmpty()) << "no message was cut";
+    EXPECT_LT(QFileInfo(mbx).size(), 10000);
 }
 
 TEST(EscapeFromLines, OnlyFromAndBlank)
