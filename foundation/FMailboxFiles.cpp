@@ -25,7 +25,8 @@ QMutex& LogLock()
 bool AppendWhole(const QString& fileName, const QByteArray& data, QString* error, bool durable = false)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, kPrivateFile)) {
+    // Unbuffered: after a short write nothing is left in a buffer to land past the cut.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, kPrivateFile)) {
         if (error)
             *error = file.errorString();
         return false;

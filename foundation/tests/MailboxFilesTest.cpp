@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -247,6 +251,29 @@ TEST_F(MailboxFilesTest, AppendMessageToMailboxFile)
     EXPECT_FALSE(AppendMessageToMailboxFile(lines, Path(U("no/such/folder.mbx")), true, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(MailboxFileExtension(), U(".mbx"));
+}
+
+// A write cut short by a full disk must not leave part of the message behind:
+// the next message would be appended to the torn one.
+TEST_F(MailboxFilesTest, AppendCutShortLeavesTheOldSize)
+{
+    const QString box = Path(U("Full.mbx"));
+    const pid_t child = fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {10000, 10000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        bool whole = true;
+        for (int i = 0; i < 4; ++i) {
+            const bool ok = AppendMessageToMailboxFile({QByteArray(3300, char('a' + i))}, box, false);
+            whole = whole && QFileInfo(box).size() == 3302 * std::min(i + (ok ? 1 : 0), 3);
+        }
+        ::_exit(whole ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFileBytes(box).size(), 3 * 3302);
 }
 
 TEST_F(MailboxFilesTest, AppendsAndBlocks)

@@ -357,9 +357,9 @@ TEST_F(MailImportTest, EachOutlookRowFailingInTurnLeavesOnlyItsHeaderOut)
         const QByteArray head = headOf(*item);
         for (const Row& row : rows) {
             if (&row == &failing)
-                EXPECT_FALSE(head.contains(QByteArray(row.header) + "\r\n")) << row.header;
+                EXPECT_FALSE(head.contains(QByteArray(QByteArray(row.header) + "\r\n"))) << row.header;
             else
-                EXPECT_TRUE(head.contains(QByteArray(row.header) + "\r\n")) << row.header << " with "
+                EXPECT_TRUE(head.contains(QByteArray(QByteArray(row.header) + "\r\n"))) << row.header << " with "
                                                                              << failing.header << " failing";
         }
     }
