@@ -3,7 +3,7 @@
 #include "foundation/CReplaceFile.h"
 #include "foundation/FMailboxFiles.h"
 #include "ingestor/CImportUtils.h"
-#include "mail/model/CmsErrors.h"
+#include "mail/model/CmsLibraryErrors.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 
