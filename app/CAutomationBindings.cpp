@@ -27,9 +27,10 @@ void TAutomationBindings::Bind(TFrmMain* main)
     FHost.reset();
     BindJunkMail(main);
     Filters.Bind(main);
-    SetMessageFilters(main ? &Filters : nullptr);
+    FMessageFilters.reset();
     if (!main)
         return;
+    FMessageFilters.emplace(&Filters);
     FHost = std::make_unique<TMainScriptHost>(*main);
     FHost->OnRunStarted = [this] { HookEscape(); };
     FHost->OnSecondaryProgress = [this](int percent) {

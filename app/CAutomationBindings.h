@@ -8,10 +8,13 @@
 #include "app/CFilterBinding.h"
 #include "app/IBindingUnit.h"
 #include "automation/CJunkMailService.h"
+#include "foundation/CScopedBinding.h"
+#include "shell/IMessageFilters.h"
 #include "shell/IPimServices.h"
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class TFormUiServices;
 class TFrmApp;
@@ -51,4 +54,5 @@ private:
     std::unique_ptr<TFrmParser> FParser;
     std::unique_ptr<TScriptsService> FService;
     QPointer<TFrmApp> FEscapeFrame;
+    std::optional<TScopedBinding<SetMessageFilters>> FMessageFilters;
 };

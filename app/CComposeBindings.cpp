@@ -1,6 +1,5 @@
 #include "app/CComposeBindings.h"
 
-#include "mail/model/IEmailHistory.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
 
@@ -14,8 +13,7 @@ void TComposeBindings::AddServices(TShellServices& services)
 
 void TComposeBindings::Bind(TFrmMain* main)
 {
-    if (EmailHistory() == &TextLists)
-        SetEmailHistory(nullptr);
+    FHistory.reset();
     TextLists.Settings = nullptr;
     if (!main)
         return;
@@ -24,5 +22,5 @@ void TComposeBindings::Bind(TFrmMain* main)
         const TProgramSettings& p = main->Settings.Program;
         return THistorySettings{p.HistoryLookup, p.EmailHistoryMax, p.EmailHistoryEnc};
     };
-    SetEmailHistory(&TextLists);
+    FHistory.emplace(&TextLists);
 }

@@ -5,6 +5,10 @@
 #include "app/IBindingUnit.h"
 #include "compose/CTemplates.h"
 #include "compose/CTextLists.h"
+#include "foundation/CScopedBinding.h"
+#include "mail/model/IEmailHistory.h"
+
+#include <optional>
 
 class TComposeBindings : public IBindingUnit {
 public:
@@ -18,4 +22,7 @@ public:
 
     void AddServices(TShellServices& services) override;
     void Bind(TFrmMain* main) override;
+
+private:
+    std::optional<TScopedBinding<SetEmailHistory>> FHistory;
 };

@@ -1,25 +1,16 @@
 // Process-wide bindings: what lower layers reach through a setter of their
-// own (SetUiPrompts, SetMailStoreHost ...). The program's binding units and
-// the tests bind through TScopedBinding and never leave a host behind.
+// own (SetUiPrompts, SetMailStoreHost ...). Each setter answers the binding it
+// replaced, so a scope can put it back: the program's binding units and the
+// tests bind through TScopedBinding and never leave a host behind.
 #pragma once
-#include <type_traits>
 #include <utility>
 
 template <class>
 struct TBindingSetter;
 
-// A setter that answers the binding it replaced gets it back.
 template <class TValue>
 struct TBindingSetter<TValue (*)(TValue)> {
     using Value = TValue;
-    static constexpr bool Answers = true;
-};
-
-// One that answers nothing is left unbound, as it was before anything bound it.
-template <class TArgument>
-struct TBindingSetter<void (*)(TArgument)> {
-    using Value = std::decay_t<TArgument>;
-    static constexpr bool Answers = false;
 };
 
 // Binds on construction, restores the previous binding when it goes:
@@ -29,19 +20,13 @@ class TScopedBinding {
 public:
     using TValue = typename TBindingSetter<decltype(Setter)>::Value;
 
-    explicit TScopedBinding(TValue value)
-    {
-        if constexpr (TBindingSetter<decltype(Setter)>::Answers)
-            FPrevious = Setter(std::move(value));
-        else
-            Setter(std::move(value));
-    }
+    explicit TScopedBinding(TValue value) : FPrevious(Setter(std::move(value))) {}
     ~TScopedBinding() { Setter(std::move(FPrevious)); }
     TScopedBinding(const TScopedBinding&) = delete;
     TScopedBinding& operator=(const TScopedBinding&) = delete;
 
 private:
-    TValue FPrevious{};
+    TValue FPrevious;
 };
 
 // Marks what answers while nothing is bound: a host that does nothing, a

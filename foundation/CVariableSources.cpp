@@ -1,8 +1,10 @@
 #include "foundation/CVariableSources.h"
 
 #include "foundation/CMessageVariables.h"
+#include "foundation/CScopedBinding.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -10,7 +12,7 @@ QString ContactKey(const QString& email, const QString& key) {
     return email.toLower() + u'\n' + key;
 }
 
-class TNoVariableSources final : public TVariableSources {
+class TNoVariableSources final : public TVariableSources, public TStandIn {
 public:
     std::optional<TVariableAccount> AccountFor(const QString&) const override { return std::nullopt; }
     TVariableFolders Folders() const override { return TVariableFolders(); }
@@ -31,8 +33,8 @@ const TVariableSources& VariableSources() {
     return bound ? *bound : none;
 }
 
-void SetVariableSources(const TVariableSources* sources) {
-    g_bound.store(sources);
+const TVariableSources* SetVariableSources(const TVariableSources* sources) {
+    return g_bound.exchange(sources);
 }
 
 std::shared_ptr<const TVariableSnapshot> TVariableSnapshot::Capture(const TVariableSources& live,

@@ -4,6 +4,8 @@
 // thread gets a TVariableSnapshot copied on the main thread instead of the
 // live objects.
 #pragma once
+#include "foundation/CScopedBinding.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -78,7 +80,7 @@ public:
 // The sources the program binds at start-up (the controller); without a
 // binding every lookup gives nothing.
 const TVariableSources& VariableSources();
-void SetVariableSources(const TVariableSources* sources);
+const TVariableSources* SetVariableSources(const TVariableSources* sources);
 
 // A copy of what one expansion needs, taken on the main thread. The lookups
 // that take an argument answer for the arguments the captured texts name.

@@ -1,9 +1,11 @@
 #include "foundation/IAddressBooks.h"
 
+#include <utility>
+
 namespace {
 IAddressBooks* gAddressBooks = nullptr;
 }
 
 IAddressBooks* AddressBooks() { return gAddressBooks; }
 
-void SetAddressBooks(IAddressBooks* books) { gAddressBooks = books; }
+IAddressBooks* SetAddressBooks(IAddressBooks* books) { return std::exchange(gAddressBooks, books); }

@@ -2,6 +2,8 @@
 // subsystem implements it and the program binds it at start-up; without a
 // binding every lookup finds nothing.
 #pragma once
+#include "foundation/CScopedBinding.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -105,4 +107,4 @@ public:
 
 // The bound address books, or null.
 IAddressBooks* AddressBooks();
-void SetAddressBooks(IAddressBooks* books);
+IAddressBooks* SetAddressBooks(IAddressBooks* books);

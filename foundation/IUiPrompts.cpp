@@ -1,7 +1,13 @@
 #include "foundation/IUiPrompts.h"
 #include "foundation/CConsolePrompts.h"
+#include "foundation/CScopedBinding.h"
+
+#include <utility>
 
 namespace {
+// The console answers while the program has bound nothing.
+class TUnboundPrompts final : public TConsolePrompts, public TStandIn {};
+
 IUiPrompts*& CurrentPrompts()
 {
     static IUiPrompts* prompts = nullptr;
@@ -11,9 +17,9 @@ IUiPrompts*& CurrentPrompts()
 
 IUiPrompts& UiPrompts()
 {
-    static TConsolePrompts console;
+    static TUnboundPrompts console;
     IUiPrompts* prompts = CurrentPrompts();
     return prompts ? *prompts : console;
 }
 
-void SetUiPrompts(IUiPrompts* prompts) { CurrentPrompts() = prompts; }
+IUiPrompts* SetUiPrompts(IUiPrompts* prompts) { return std::exchange(CurrentPrompts(), prompts); }

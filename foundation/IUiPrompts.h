@@ -2,6 +2,8 @@
 // window implementation; headless runs use the console one; tests record.
 // Call from the main thread; a worker goes through TWorkerThread::Synchronize.
 #pragma once
+#include "foundation/CScopedBinding.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -61,4 +63,5 @@ public:
 
 // The prompts in force; never null (the console prompts until another is set).
 IUiPrompts& UiPrompts();
-void SetUiPrompts(IUiPrompts* prompts);
+// Answers the prompts it replaced (null: the console ones).
+IUiPrompts* SetUiPrompts(IUiPrompts* prompts);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <utility>
 
 TShellServices::TShellServices()
 {
@@ -23,6 +24,34 @@ TShellServices::TShellServices()
     Restart = &a;
     Registration = &a;
     UpdateCheck = &a;
+}
+
+QStringList TShellServices::AbsentServices() const
+{
+    const std::pair<const char*, bool> bound[] = {
+        {"IFilterLists", IsBound(Filters)},
+        {"IJunkMail", IsBound(JunkMail)},
+        {"IOnlineFolders", IsBound(OnlineFolders)},
+        {"IMailCheck", IsBound(MailCheck)},
+        {"ISendQueue", IsBound(SendQueue)},
+        {"ITemplates", IsBound(Templates)},
+        {"IAddressBookStore", IsBound(AddressBooks)},
+        {"ICalendarData", IsBound(Calendar)},
+        {"IEvents", IsBound(Events)},
+        {"IScripts", IsBound(Scripts)},
+        {"ITextLists", IsBound(TextLists)},
+        {"ISaveAll", IsBound(SaveAll)},
+        {"IImports", IsBound(Imports)},
+        {"ISingleInstance", IsBound(Instance)},
+        {"IRestart", IsBound(Restart)},
+        {"IRegistration", IsBound(Registration)},
+        {"IUpdateCheck", IsBound(UpdateCheck)},
+    };
+    QStringList absent;
+    for (const auto& [name, isBound] : bound)
+        if (!isBound)
+            absent.append(QLatin1String(name));
+    return absent;
 }
 
 TAbsentServices& TAbsentServices::Instance()

@@ -2,6 +2,7 @@
 // pointer is set: a service whose subsystem is not bound is the absent one,
 // which does nothing and reports success, and whose network jobs end at once.
 #pragma once
+#include "foundation/CScopedBinding.h"
 #include "shell/IMailServices.h"
 #include "shell/IPimServices.h"
 #include "shell/IProgramServices.h"
@@ -27,6 +28,9 @@ struct TShellServices {
 
     // Every service absent.
     TShellServices();
+
+    // The interfaces of the slots still on the absent stand-in ("IFilterLists" ...).
+    QStringList AbsentServices() const;
 };
 
 // Stand-in for subsystems that are not there: nothing happens, every start is
@@ -35,7 +39,8 @@ struct TShellServices {
 class TAbsentServices final : public IFilterLists, public IJunkMail, public IOnlineFolders, public IMailCheck,
                               public ISendQueue, public ITemplates, public IAddressBookStore, public ICalendarData,
                               public IEvents, public IScripts, public ITextLists, public ISaveAll, public IImports,
-                              public ISingleInstance, public IRestart, public IRegistration, public IUpdateCheck {
+                              public ISingleInstance, public IRestart, public IRegistration, public IUpdateCheck,
+                              public TStandIn {
 public:
     static TAbsentServices& Instance();
 

@@ -1,5 +1,7 @@
 #include "shell/ICommandTargets.h"
 
+#include <utility>
+
 namespace {
 TCommandTargets* gTargets = nullptr;
 }
@@ -9,7 +11,7 @@ TCommandTargets* CommandTargets()
     return gTargets;
 }
 
-void SetCommandTargets(TCommandTargets* targets)
+TCommandTargets* SetCommandTargets(TCommandTargets* targets)
 {
-    gTargets = targets;
+    return std::exchange(gTargets, targets);
 }

@@ -3,6 +3,8 @@
 // message window, the folder tree, the address book or the calendar); app/
 // binds it with SetCommandTargets.
 #pragma once
+#include "foundation/CScopedBinding.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -166,4 +168,4 @@ public:
 
 // The targets in force; null until app/ binds the controller.
 TCommandTargets* CommandTargets();
-void SetCommandTargets(TCommandTargets* targets);
+TCommandTargets* SetCommandTargets(TCommandTargets* targets);

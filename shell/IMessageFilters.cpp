@@ -1,5 +1,7 @@
 #include "shell/IMessageFilters.h"
 
+#include <utility>
+
 namespace {
 IMessageFilters* GFilters = nullptr;
 }
@@ -10,7 +12,7 @@ IMessageFilters& MessageFilters()
     return GFilters ? *GFilters : passThrough;
 }
 
-void SetMessageFilters(IMessageFilters* filters)
+IMessageFilters* SetMessageFilters(IMessageFilters* filters)
 {
-    GFilters = filters;
+    return std::exchange(GFilters, filters);
 }

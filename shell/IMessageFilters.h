@@ -3,6 +3,8 @@
 // rule. Filtering runs on the main thread; WaitForFiltersIdle is the one
 // call made from a worker.
 #pragma once
+#include "foundation/CScopedBinding.h"
+
 #include <QString>
 
 class TmsMessage;
@@ -30,7 +32,7 @@ public:
 };
 
 // Runs no rule and is never busy.
-class TPassThroughFilters : public IMessageFilters {
+class TPassThroughFilters : public IMessageFilters, public TStandIn {
 public:
     bool FilterMessage(TmsMessage&, TIndexItem*, TtwMailbox*, TtwAccount*, TFilterList) override { return false; }
     bool HasFilters(TFilterList) const override { return false; }
@@ -41,4 +43,4 @@ public:
 };
 
 IMessageFilters& MessageFilters();
-void SetMessageFilters(IMessageFilters* filters);
+IMessageFilters* SetMessageFilters(IMessageFilters* filters);

@@ -1,5 +1,7 @@
 #include "shell/INetworkHost.h"
 
+#include <utility>
+
 namespace {
 INetworkHost* GHost = nullptr;
 }
@@ -10,7 +12,7 @@ INetworkHost& NetworkHost()
     return GHost ? *GHost : quiet;
 }
 
-void SetNetworkHost(INetworkHost* host)
+INetworkHost* SetNetworkHost(INetworkHost* host)
 {
-    GHost = host;
+    return std::exchange(GHost, host);
 }

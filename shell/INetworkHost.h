@@ -4,6 +4,8 @@
 // (before binding, and in tests that need no more) keeps flags and log and
 // does nothing else.
 #pragma once
+#include "foundation/CScopedBinding.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -104,7 +106,7 @@ public:
 };
 
 // Keeps flags, settings and the log; every step does nothing.
-class TQuietNetworkHost : public INetworkHost {
+class TQuietNetworkHost : public INetworkHost, public TStandIn {
 public:
     TNetworkFlags Flags;
     TNetworkSettings Settings;
@@ -145,4 +147,4 @@ public:
 
 // The bound host; a quiet one until app/ binds the controller.
 INetworkHost& NetworkHost();
-void SetNetworkHost(INetworkHost* host);
+INetworkHost* SetNetworkHost(INetworkHost* host);

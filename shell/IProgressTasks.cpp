@@ -1,5 +1,7 @@
 #include "shell/IProgressTasks.h"
 
+#include <utility>
+
 namespace {
 IProgressTasks* GTasks = nullptr;
 }
@@ -9,7 +11,7 @@ IProgressTasks* ProgressTasks()
     return GTasks;
 }
 
-void SetProgressTasks(IProgressTasks* tasks)
+IProgressTasks* SetProgressTasks(IProgressTasks* tasks)
 {
-    GTasks = tasks;
+    return std::exchange(GTasks, tasks);
 }

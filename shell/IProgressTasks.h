@@ -2,6 +2,8 @@
 // network job adds a row, updates it, polls whether it is still active and
 // ends it once. mail/transport implements it (TFrmErrors); app/ binds it.
 #pragma once
+#include "foundation/CScopedBinding.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -39,4 +41,4 @@ public:
 
 // The registry of the running program, or null before app/ bound one.
 IProgressTasks* ProgressTasks();
-void SetProgressTasks(IProgressTasks* tasks);
+IProgressTasks* SetProgressTasks(IProgressTasks* tasks);

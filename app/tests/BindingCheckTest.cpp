@@ -7,20 +7,19 @@
 
 #include "app/CNetworkBindings.h"
 #include "app/CProgramBindings.h"
-#include "foundation/CConsolePrompts.h"
 #include "foundation/CVariableSources.h"
 #include "foundation/IAddressBooks.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/model/IEmailHistory.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailTreeHost.h"
+#include "mail/model/ITransferThread.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IMessageFilters.h"
 #include "shell/INetworkHost.h"
 #include "shell/IProgressTasks.h"
 #include "shell/forms/FUiServices.h"
 
-#include <string_view>
 #include <typeinfo>
 
 namespace {
@@ -41,62 +40,24 @@ const TPending kPending[] = {
     {"IImports", "import"},
 };
 
-// The slots of the controller's services still on the absent stand-in.
-QStringList AbsentServices(const TShellServices& services)
-{
-    TAbsentServices& a = TAbsentServices::Instance();
-    const std::pair<const char*, bool> slots[] = {
-        {"IFilterLists", services.Filters == &a},
-        {"IJunkMail", services.JunkMail == &a},
-        {"IOnlineFolders", services.OnlineFolders == &a},
-        {"IMailCheck", services.MailCheck == &a},
-        {"ISendQueue", services.SendQueue == &a},
-        {"ITemplates", services.Templates == &a},
-        {"IAddressBookStore", services.AddressBooks == &a},
-        {"ICalendarData", services.Calendar == &a},
-        {"IEvents", services.Events == &a},
-        {"IScripts", services.Scripts == &a},
-        {"ITextLists", services.TextLists == &a},
-        {"ISaveAll", services.SaveAll == &a},
-        {"IImports", services.Imports == &a},
-        {"ISingleInstance", services.Instance == &a},
-        {"IRestart", services.Restart == &a},
-        {"IRegistration", services.Registration == &a},
-        {"IUpdateCheck", services.UpdateCheck == &a},
-    };
-    QStringList absent;
-    for (const auto& [name, isAbsent] : slots)
-        if (isAbsent)
-            absent.append(QLatin1String(name));
-    return absent;
-}
-
-template <class TStandInType, class T>
-bool Is(const T& bound)
-{
-    return typeid(bound) == typeid(TStandInType);
-}
-
 // The seams that are on nothing, a stand-in or a pass-through right now.
 QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& ui)
 {
-    // The empty variable sources have no name outside their file.
-    const bool noSources = std::string_view(typeid(VariableSources()).name()).find("TNoVariableSources") !=
-                           std::string_view::npos;
     const std::pair<const char*, bool> seams[] = {
-        {"IUiPrompts", !Is<TConsolePrompts>(UiPrompts())},
-        {"IMailStoreHost", !Is<IMailStoreHost>(MailStoreHost())},
-        {"IMailTreeHost", !Is<IMailTreeHost>(MailTreeHost())},
-        {"INetworkHost", !dynamic_cast<const TQuietNetworkHost*>(&NetworkHost())},
-        {"IProgressTasks", ProgressTasks() != nullptr},
-        {"IMessageFilters", !dynamic_cast<const TPassThroughFilters*>(&MessageFilters())},
-        {"IAddressBooks", AddressBooks() != nullptr},
-        {"IEmailHistory", EmailHistory() != nullptr},
-        {"TVariableSources", !noSources},
-        {"TCommandTargets", CommandTargets() != nullptr},
+        {"IUiPrompts", !IsStandIn(UiPrompts())},
+        {"IMailStoreHost", !IsStandIn(MailStoreHost())},
+        {"IMailTreeHost", !IsStandIn(MailTreeHost())},
+        {"INetworkHost", !IsStandIn(NetworkHost())},
+        {"IProgressTasks", IsBound(ProgressTasks())},
+        {"IMessageFilters", !IsStandIn(MessageFilters())},
+        {"IAddressBooks", IsBound(AddressBooks())},
+        {"IEmailHistory", IsBound(EmailHistory())},
+        {"TVariableSources", !IsStandIn(VariableSources())},
+        {"TCommandTargets", IsBound(CommandTargets())},
+        {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
     };
-    QStringList unbound = AbsentServices(services);
+    QStringList unbound = services.AbsentServices();
     for (const auto& [name, bound] : seams)
         if (!bound)
             unbound.append(QLatin1String(name));
@@ -166,7 +127,8 @@ TEST_F(BindingCheck, AProgramWithoutOneUnitIsRefusedByName)
         if (network) {
             EXPECT_EQ(refusals, QStringList({QStringLiteral("IMailCheck is bound by no unit"),
                                              QStringLiteral("INetworkHost is bound by no unit"),
-                                             QStringLiteral("IProgressTasks is bound by no unit")}));
+                                             QStringLiteral("IProgressTasks is bound by no unit"),
+                                             QStringLiteral("TTransferThreadFactory is bound by no unit")}));
         }
     }
 }

@@ -22,8 +22,7 @@ protected:
         Compose.AddServices(services);
         Main = new TFrmMain(Ui, services, {{QStringLiteral("/nosplash")}, Executable(), StartFolder()});
         Compose.Bind(Main);
-        SetMailStoreHost(&Main->StoreHost());
-        SetMailTreeHost(&Main->StoreHost());
+        Hosts.Bind(Main);
         Main->FormCreate();
         Main->LoadApp();
         ASSERT_FALSE(Main->LoadFailed);
@@ -35,12 +34,12 @@ protected:
             Main->QuitWithoutSaving = true;
         delete Main;
         Compose.Bind(nullptr);
-        SetMailStoreHost(nullptr);
-        SetMailTreeHost(nullptr);
+        Hosts.Bind(nullptr);
         ControllerTest::TearDown();
     }
 
     TComposeBindings Compose;
+    TStoreHostBindings Hosts;
 };
 
 } // namespace

@@ -38,8 +38,7 @@ protected:
         Contacts.AddServices(services);
         Main = new TFrmMain(Ui, services, {{QStringLiteral("/nosplash")}, Executable(), StartFolder()});
         Contacts.Bind(Main);
-        SetMailStoreHost(&Main->StoreHost());
-        SetMailTreeHost(&Main->StoreHost());
+        Hosts.Bind(Main);
         Main->FormCreate();
         Main->LoadApp();
         ASSERT_FALSE(Main->LoadFailed);
@@ -51,12 +50,12 @@ protected:
             Main->QuitWithoutSaving = true;
         delete Main;
         Contacts.Bind(nullptr);
-        SetMailStoreHost(nullptr);
-        SetMailTreeHost(nullptr);
+        Hosts.Bind(nullptr);
         ControllerTest::TearDown();
     }
 
     TContactsBindings Contacts;
+    TStoreHostBindings Hosts;
 };
 
 } // namespace

@@ -42,13 +42,13 @@ protected:
         Filters.Bind(Main);
         QString error;
         ASSERT_TRUE(Filters.LoadFilters(&error)) << error.toStdString();
-        SetMessageFilters(&Filters);
+        BoundFilters.emplace(&Filters);
         Network.Bind(Main);
     }
     void TearDown() override
     {
         Network.Bind(nullptr);
-        SetMessageFilters(nullptr);
+        BoundFilters.reset();
         Filters.Bind(nullptr);
         LoadedController::TearDown();
     }
@@ -84,6 +84,7 @@ protected:
     TJunkMailService Junk;
     TFilterBinding Filters{TAbsentServices::Instance(), [] { return false; }, Junk};
     TNetworkBindings Network;
+    std::optional<TScopedBinding<SetMessageFilters>> BoundFilters;
 };
 
 TEST_F(FilteredCheck, JunkAndMovesAreFiledAndOnlyStoredMessagesLeaveTheServer)

@@ -49,14 +49,13 @@ protected:
     TRecordingJunkCommands Commands;
     TProgramSettings Program;
     TRecordingPrompts Prompts;
+    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
 
     void SetUp() override
     {
-        SetUiPrompts(&Prompts);
         Junk.MessageCommands = &Commands;
         Junk.Program = &Program;
     }
-    void TearDown() override { SetUiPrompts(nullptr); }
 
     QString Good() const { return Dir.filePath(QStringLiteral("Mail/DBGood.ini")); }
     QString Spam() const { return Dir.filePath(QStringLiteral("Mail/DBSpam.ini")); }

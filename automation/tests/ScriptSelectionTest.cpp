@@ -59,7 +59,6 @@ protected:
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("Set $a 1");
         script.close();
-        SetUiPrompts(&Prompts);
         Host.List = &List;
         for (int i = 0; i < 3; ++i) {
             TmsMessage message;
@@ -76,7 +75,6 @@ protected:
                 OnRun(Host.Starts, *Parser.Variables.Messages.front());
         };
     }
-    void TearDown() override { SetUiPrompts(nullptr); }
 
     QTemporaryDir Dir;
     TRecordingStoreHost StoreHost;
@@ -86,6 +84,7 @@ protected:
     SelectionHost Host{Dir.path()};
     TFrmParser Parser{Host};
     TScriptPrompts Prompts;
+    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
     FakeSelection List;
     QByteArrayList Bodies;
     QStringList Statuses;

@@ -58,9 +58,7 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         DataPaths::SetDataRoot(Dir.path() + u'/');
         QDir().mkpath(Host.Folders().Scripts);
-        SetUiPrompts(&Prompts);
     }
-    void TearDown() override { SetUiPrompts(nullptr); }
 
     QString ScriptFile(const QString& name) const { return Host.Folders().Scripts + name; }
     void WriteFile(const QString& path, const QByteArray& data)
@@ -97,5 +95,6 @@ protected:
     TTestScriptHost Host{Dir.path()};
     TFrmParser Parser{Host};
     TScriptPrompts Prompts;
+    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
     bool Ran = false;
 };

@@ -42,17 +42,12 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        SetProgressTasks(&Tasks);
         Message.Headers = {"From: a@example.org", "Subject: Hello", "X-Account: Work"};
         Message.Body = {"Body line"};
     }
-    void TearDown() override
-    {
-        SetProgressTasks(nullptr);
-        ScriptTest::TearDown();
-    }
 
     RecordingTasks Tasks;
+    TScopedBinding<SetProgressTasks> BoundTasks{&Tasks};
     TScriptsService Service{Parser};
     TmsMessage Message;
 };

@@ -108,21 +108,22 @@ public:
 TEST(NickNames, ResolvedThroughTheAddressBooks)
 {
     NickBooks books;
-    SetAddressBooks(&books);
     QStringList list {"stale"};
-    EXPECT_EQ(ResolveNickNames(U("team; bob"), list, false), 4);
-    EXPECT_EQ(list, QStringList({"a@x.org", "b@x.org", "c@x.org", "Bob <bob@x.org>"}));
+    {
+        const TScopedBinding<SetAddressBooks> binding(&books);
+        EXPECT_EQ(ResolveNickNames(U("team; bob"), list, false), 4);
+        EXPECT_EQ(list, QStringList({"a@x.org", "b@x.org", "c@x.org", "Bob <bob@x.org>"}));
 
-    EXPECT_EQ(ResolveNickNames(U("bob,, ;\r\n\"Doe, Jane\" <jd@x.org>\nzed"), list, true), 3);
-    EXPECT_EQ(list, QStringList({"Bob <bob@x.org>,", "\"Doe, Jane\" <jd@x.org>,", "zed"}));
+        EXPECT_EQ(ResolveNickNames(U("bob,, ;\r\n\"Doe, Jane\" <jd@x.org>\nzed"), list, true), 3);
+        EXPECT_EQ(list, QStringList({"Bob <bob@x.org>,", "\"Doe, Jane\" <jd@x.org>,", "zed"}));
 
-    QString text = U("bob, carol@x.org");
-    ResolveNickNamesInText(text);
-    EXPECT_EQ(text, U("Bob <bob@x.org>,\r\ncarol@x.org\r\n"));
+        QString text = U("bob, carol@x.org");
+        ResolveNickNamesInText(text);
+        EXPECT_EQ(text, U("Bob <bob@x.org>,\r\ncarol@x.org\r\n"));
 
-    EXPECT_EQ(ResolveNickNames(U("  ;  "), list, true), 0);
-    EXPECT_TRUE(list.isEmpty());
-    SetAddressBooks(nullptr);
+        EXPECT_EQ(ResolveNickNames(U("  ;  "), list, true), 0);
+        EXPECT_TRUE(list.isEmpty());
+    }
     EXPECT_EQ(ResolveNickNames(U("bob"), list, true), 1);
     EXPECT_EQ(list, QStringList({"bob"}));
 }

@@ -25,13 +25,8 @@ protected:
         WriteFile(bin + u"/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + Record.toUtf8() + "'\n");
         QFile::setPermissions(bin + u"/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", QFile::encodeName(bin) + ':' + SavedPath);
-        SetUiPrompts(&Prompts);
     }
-    void TearDown() override
-    {
-        SetUiPrompts(nullptr);
-        qputenv("PATH", SavedPath);
-    }
+    void TearDown() override { qputenv("PATH", SavedPath); }
 
     static void WriteFile(const QString& path, const QByteArray& data)
     {
@@ -61,6 +56,7 @@ protected:
     QByteArray SavedPath;
     QString Record;
     TRecordingPrompts Prompts;
+    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
 };
 
 } // namespace

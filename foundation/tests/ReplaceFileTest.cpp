@@ -43,15 +43,16 @@ TEST(UiPrompts, RecordingFakeTakesOverAndAnswersInOrder)
     TRecordingPrompts fake;
     fake.Answers = {pbNo};
     fake.Passwords = {QStringLiteral("secret")};
-    SetUiPrompts(&fake);
-    UiPrompts().ShowMessage(QStringLiteral("Saved"), TMessageKind::Information);
-    EXPECT_EQ(UiPrompts().Ask(QStringLiteral("Delete?"), TMessageKind::Confirmation, pbYes | pbNo, pbYes), pbNo);
-    EXPECT_EQ(UiPrompts().Ask(QStringLiteral("Again?"), TMessageKind::Confirmation, pbYes | pbNo, pbYes), pbYes);
-    QString password;
-    EXPECT_TRUE(UiPrompts().AskPassword(QStringLiteral("Login"), QStringLiteral("Password"), password));
-    EXPECT_EQ(password, QStringLiteral("secret"));
-    EXPECT_FALSE(UiPrompts().AskPassword(QStringLiteral("Login"), QStringLiteral("Password"), password));
-    SetUiPrompts(nullptr);
+    {
+        const TScopedBinding<SetUiPrompts> binding(&fake);
+        UiPrompts().ShowMessage(QStringLiteral("Saved"), TMessageKind::Information);
+        EXPECT_EQ(UiPrompts().Ask(QStringLiteral("Delete?"), TMessageKind::Confirmation, pbYes | pbNo, pbYes), pbNo);
+        EXPECT_EQ(UiPrompts().Ask(QStringLiteral("Again?"), TMessageKind::Confirmation, pbYes | pbNo, pbYes), pbYes);
+        QString password;
+        EXPECT_TRUE(UiPrompts().AskPassword(QStringLiteral("Login"), QStringLiteral("Password"), password));
+        EXPECT_EQ(password, QStringLiteral("secret"));
+        EXPECT_FALSE(UiPrompts().AskPassword(QStringLiteral("Login"), QStringLiteral("Password"), password));
+    }
     EXPECT_EQ(fake.TextsOf(QStringLiteral("ask")), (QStringList {QStringLiteral("Delete?"), QStringLiteral("Again?")}));
     EXPECT_NE(&UiPrompts(), static_cast<IUiPrompts*>(&fake)) << "console prompts are back";
 }

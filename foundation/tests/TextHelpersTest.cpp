@@ -194,35 +194,36 @@ public:
 TEST(Addresses, CompleteAddressTextFollowsOptionBits)
 {
     FakeBooks books;
-    SetAddressBooks(&books);
     QString text = U("jo");
+    {
+        const TScopedBinding<SetAddressBooks> binding(&books);
 
-    books.Options = acMainName | acEmail;
-    EXPECT_EQ(CompleteAddressText(text, false), books.Contact);
-    EXPECT_EQ(books.Asked, QList<TCompletionField>({TCompletionField::MainName, TCompletionField::Email}));
-    EXPECT_EQ(text, U("Joe Bloggs"));
+        books.Options = acMainName | acEmail;
+        EXPECT_EQ(CompleteAddressText(text, false), books.Contact);
+        EXPECT_EQ(books.Asked, QList<TCompletionField>({TCompletionField::MainName, TCompletionField::Email}));
+        EXPECT_EQ(text, U("Joe Bloggs"));
 
-    books.Asked.clear();
-    books.Options = acOtherNames;
-    books.Matching = TCompletionField::ThirdName;
-    text = U("jo");
-    EXPECT_EQ(CompleteAddressText(text, true), books.Contact);
-    EXPECT_EQ(books.Asked, QList<TCompletionField>({TCompletionField::SecondName, TCompletionField::ThirdName}));
-    EXPECT_EQ(text, U("Joe Bloggs <joe@x.org>"));
+        books.Asked.clear();
+        books.Options = acOtherNames;
+        books.Matching = TCompletionField::ThirdName;
+        text = U("jo");
+        EXPECT_EQ(CompleteAddressText(text, true), books.Contact);
+        EXPECT_EQ(books.Asked, QList<TCompletionField>({TCompletionField::SecondName, TCompletionField::ThirdName}));
+        EXPECT_EQ(text, U("Joe Bloggs <joe@x.org>"));
 
-    books.Asked.clear();
-    books.Options = acMainName;
-    text = U("jo");
-    EXPECT_EQ(CompleteAddressText(text, true), nullptr);
-    EXPECT_EQ(text, U("jo"));
+        books.Asked.clear();
+        books.Options = acMainName;
+        text = U("jo");
+        EXPECT_EQ(CompleteAddressText(text, true), nullptr);
+        EXPECT_EQ(text, U("jo"));
 
-    books.Asked.clear();
-    books.Options = 7;
-    text = U("   ");
-    EXPECT_EQ(CompleteAddressText(text, true), nullptr);
-    EXPECT_TRUE(books.Asked.isEmpty());
+        books.Asked.clear();
+        books.Options = 7;
+        text = U("   ");
+        EXPECT_EQ(CompleteAddressText(text, true), nullptr);
+        EXPECT_TRUE(books.Asked.isEmpty());
 
-    SetAddressBooks(nullptr);
+    }
     text = U("jo");
     EXPECT_EQ(CompleteAddressText(text, true), nullptr);
 }

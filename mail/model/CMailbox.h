@@ -192,6 +192,15 @@ public:
     bool MarkServerItemFetched(const QString& uid, const QString& messageId);
     bool ClearServerRequests(const QString& uid, const QString& messageId);
     bool RekeyServerItem(const QString& messageId, const QString& uid);
+    // The server's ids are valid under validity; changed: it numbered its
+    // messages anew, so the items drop the ids they kept and are known by
+    // Message-Id until the check meets them. Saves the index, then the folder.
+    void RenewServerIds(quint32 validity, bool changed);
+    // What a complete check counted on the server (bytes, messages kept).
+    void StoreServerCounts(qint32 size, qint32 total);
+    // At the end of a check: marks the items seen on the server; purge drops
+    // the others (the check was complete). Saves the folder and its index.
+    void EndServerScan(const std::function<bool(const TIndexItem&)>& seen, bool purge);
     // A child mailbox for a server folder under parent; its file name is made
     // safe and unique, the server's name kept in ServerMailbox.
     static TtwMailbox* AddServerFolder(TtwMailbox* root, TtwMailbox* parent, const QString& serverName,

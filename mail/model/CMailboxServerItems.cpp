@@ -2,6 +2,8 @@
 // thread changes them only through these, on the main thread.
 #include "mail/model/CMailbox.h"
 
+#include "foundation/CDateTime.h"
+
 namespace {
 
 // A live item changed: the index is saved with the folder.
@@ -62,4 +64,45 @@ bool TtwMailbox::RekeyServerItem(const QString& messageId, const QString& uid)
         if (!item->Deleted && item->ServerUID.isEmpty() && item->MessageId == messageId)
             return Changed(*this, item, [&](TIndexItem& found) { found.ServerUID = uid; });
     return false;
+}
+
+void TtwMailbox::RenewServerIds(quint32 validity, bool changed)
+{
+    if (changed) {
+        for (TIndexItem* item : Items)
+            item->ServerUID.clear();
+        MarkIndexModified();
+        SaveIndex();
+    }
+    UIDValidity = validity;
+    SettingsChanged = true;
+    SaveSettings();
+}
+
+void TtwMailbox::StoreServerCounts(qint32 size, qint32 total)
+{
+    ServerSize = size;
+    ServerTotal = total;
+    LastChecked = DateTimeUtil::Now();
+    SettingsChanged = true;
+}
+
+void TtwMailbox::EndServerScan(const std::function<bool(const TIndexItem&)>& seen, bool purge)
+{
+    bool dropped = false;
+    for (TIndexItem* item : Items) {
+        if (item->Deleted)
+            continue;
+        item->Matched = seen(*item);
+        if (purge && !item->Matched) {
+            item->Deleted = true;
+            dropped = true;
+        }
+    }
+    if (dropped) {
+        MarkIndexModified();
+        PurgeDeleted();
+    }
+    SaveSettings();
+    SaveIndex();
 }

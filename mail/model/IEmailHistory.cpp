@@ -1,9 +1,11 @@
 #include "mail/model/IEmailHistory.h"
 
+#include <utility>
+
 namespace {
 IEmailHistory* gHistory = nullptr;
 }
 
 IEmailHistory* EmailHistory() { return gHistory; }
 
-void SetEmailHistory(IEmailHistory* history) { gHistory = history; }
+IEmailHistory* SetEmailHistory(IEmailHistory* history) { return std::exchange(gHistory, history); }

@@ -1,6 +1,8 @@
 // The e-mail address history of the controller, which remembers addresses
 // typed for messages that no address book holds. The program binds it.
 #pragma once
+#include "foundation/CScopedBinding.h"
+
 #include <QString>
 
 class IEmailHistory {
@@ -11,4 +13,4 @@ public:
 
 // The bound history, or null.
 IEmailHistory* EmailHistory();
-void SetEmailHistory(IEmailHistory* history);
+IEmailHistory* SetEmailHistory(IEmailHistory* history);

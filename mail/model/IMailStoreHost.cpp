@@ -1,6 +1,12 @@
 #include "mail/model/IMailStoreHost.h"
 
+#include "foundation/CScopedBinding.h"
+
+#include <utility>
+
 namespace {
+class TIdleHost final : public IMailStoreHost, public TStandIn {};
+
 IMailStoreHost* gHost = nullptr;
 }
 
@@ -22,8 +28,8 @@ QString IMailStoreHost::SecretStoreId() const { return {}; }
 
 IMailStoreHost& MailStoreHost()
 {
-    static IMailStoreHost idle;
+    static TIdleHost idle;
     return gHost ? *gHost : idle;
 }
 
-void SetMailStoreHost(IMailStoreHost* host) { gHost = host; }
+IMailStoreHost* SetMailStoreHost(IMailStoreHost* host) { return std::exchange(gHost, host); }

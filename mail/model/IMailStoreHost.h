@@ -4,6 +4,8 @@
 // (CStoreSettings.h). The program binds its controller; until then a host
 // that does nothing stands in. Main thread only.
 #pragma once
+#include "foundation/CScopedBinding.h"
+
 #include <QString>
 
 class IMailboxLookup;
@@ -54,4 +56,4 @@ public:
 
 // The host in force; never null (the do-nothing host until one is set).
 IMailStoreHost& MailStoreHost();
-void SetMailStoreHost(IMailStoreHost* host);
+IMailStoreHost* SetMailStoreHost(IMailStoreHost* host);

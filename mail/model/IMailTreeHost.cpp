@@ -1,8 +1,13 @@
 #include "mail/model/IMailTreeHost.h"
 
+#include "foundation/CScopedBinding.h"
 #include "platform/CVersion.h"
 
+#include <utility>
+
 namespace {
+class TIdleHost final : public IMailTreeHost, public TStandIn {};
+
 IMailTreeHost* gHost = nullptr;
 }
 
@@ -25,8 +30,8 @@ TOnlineFolderState IMailTreeHost::OnlineState(TtwMailbox*) const { return {}; }
 
 IMailTreeHost& MailTreeHost()
 {
-    static IMailTreeHost idle;
+    static TIdleHost idle;
     return gHost ? *gHost : idle;
 }
 
-void SetMailTreeHost(IMailTreeHost* host) { gHost = host; }
+IMailTreeHost* SetMailTreeHost(IMailTreeHost* host) { return std::exchange(gHost, host); }

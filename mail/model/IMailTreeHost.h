@@ -4,6 +4,8 @@
 // and the online folders' state. The program binds its controller; until
 // then a host that does nothing stands in. Main thread only.
 #pragma once
+#include "foundation/CScopedBinding.h"
+
 #include <QString>
 
 class TIndexItem;
@@ -42,4 +44,4 @@ public:
 
 // The host in force; never null (the do-nothing host until one is set).
 IMailTreeHost& MailTreeHost();
-void SetMailTreeHost(IMailTreeHost* host);
+IMailTreeHost* SetMailTreeHost(IMailTreeHost* host);

@@ -1,5 +1,7 @@
 #include "mail/model/ITransferThread.h"
 
+#include <utility>
+
 namespace {
 TTransferThreadFactory& Factory()
 {
@@ -8,7 +10,12 @@ TTransferThreadFactory& Factory()
 }
 } // namespace
 
-void SetTransferThreadFactory(TTransferThreadFactory factory) { Factory() = std::move(factory); }
+TTransferThreadFactory SetTransferThreadFactory(TTransferThreadFactory factory)
+{
+    return std::exchange(Factory(), std::move(factory));
+}
+
+const TTransferThreadFactory& TransferThreadFactory() { return Factory(); }
 
 ITransferThread* CreateTransferThread(TtwMailbox& mailbox, int storeType)
 {

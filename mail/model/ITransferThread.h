@@ -3,6 +3,8 @@
 // it; the mailbox fills in the job, starts it and takes the results, which the
 // thread hands over on the main thread.
 #pragma once
+#include "foundation/CScopedBinding.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -59,5 +61,6 @@ public:
 // The transport's thread for a store type (1 POP3, 3 IMAP, 4 news), created
 // suspended; none for store types without one. Bound in app/.
 using TTransferThreadFactory = std::function<ITransferThread*(TtwMailbox& mailbox, int storeType)>;
-void SetTransferThreadFactory(TTransferThreadFactory factory);
+TTransferThreadFactory SetTransferThreadFactory(TTransferThreadFactory factory);
+const TTransferThreadFactory& TransferThreadFactory();
 ITransferThread* CreateTransferThread(TtwMailbox& mailbox, int storeType);

@@ -716,10 +716,7 @@ void TCheckThread::Finish(bool regular)
     Sync([&] {
         AppendThreadLog();
         if (storeCounters && FServerFolder && FServerFolder->IndexLoaded) {
-            FServerFolder->ServerSize = qint32(serverSize);
-            FServerFolder->ServerTotal = keep;
-            FServerFolder->LastChecked = DateTimeUtil::Now();
-            FServerFolder->SettingsChanged = true;
+            FServerFolder->StoreServerCounts(qint32(serverSize), keep);
         }
         EndOfScan(purge);
         if (FFailed)
@@ -858,16 +855,10 @@ void TCheckThread::KeepIdValidity(quint32 validity, bool changed)
         return;
     if (changed) {
         Trace(QStringLiteral(" Server ids renewed (%1), items known by Message-Id").arg(validity));
-        for (TIndexItem* item : FServerFolder->Items)
-            item->ServerUID.clear();
         for (TServerItemSnapshot& s : FSnapshot)
             s.ServerUID.clear();
-        FServerFolder->MarkIndexModified();
-        FServerFolder->SaveIndex();
     }
-    FServerFolder->UIDValidity = validity;
-    FServerFolder->SettingsChanged = true;
-    FServerFolder->SaveSettings();
+    FServerFolder->RenewServerIds(validity, changed);
 }
 
 void TCheckThread::RekeyServerItem()
@@ -885,24 +876,10 @@ void TCheckThread::RekeyServerItem()
 // drops the items of messages no longer there. Then saves the folder.
 void TCheckThread::EndOfScan(bool purge)
 {
-    if (!FServerFolder)
-        return;
-    bool changed = false;
-    for (TIndexItem* item : FServerFolder->Items) {
-        if (item->Deleted)
-            continue;
-        item->Matched = FMatched.contains(ItemKey(item->ServerUID, item->MessageId));
-        if (purge && !item->Matched) {
-            item->Deleted = true;
-            changed = true;
-        }
-    }
-    if (changed) {
-        FServerFolder->MarkIndexModified();
-        FServerFolder->PurgeDeleted();
-    }
-    FServerFolder->SaveSettings();
-    FServerFolder->SaveIndex();
+    if (FServerFolder)
+        FServerFolder->EndServerScan(
+            [this](const TIndexItem& item) { return FMatched.contains(ItemKey(item.ServerUID, item.MessageId)); },
+            purge);
 }
 
 void TCheckThread::AppendThreadLog()

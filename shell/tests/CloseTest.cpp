@@ -88,17 +88,18 @@ protected:
     void SetUp() override
     {
         LoadedController::SetUp();
-        SetProgressTasks(&Tasks);
+        BoundTasks.emplace(&Tasks);
         NetworkHost().NetworkFlags().CloseConfirmPending = false;
     }
     void TearDown() override
     {
-        SetProgressTasks(nullptr);
+        BoundTasks.reset();
         LoadedController::TearDown();
     }
     bool Saved() const { return Services.Count(QStringLiteral("SaveFilters")) > 0; }
 
     TBusyTasks Tasks;
+    std::optional<TScopedBinding<SetProgressTasks>> BoundTasks;
 };
 
 TEST_F(Close, AChildWindowThatRefusesKeepsEverything)

@@ -43,11 +43,9 @@ protected:
         // The generic desktop: xdg-mime then keeps its answers in mimeapps.list.
         qunsetenv("XDG_CURRENT_DESKTOP");
         qunsetenv("DE");
-        SetUiPrompts(&Prompts);
     }
     void TearDown() override
     {
-        SetUiPrompts(nullptr);
         for (const auto& [name, value] : Saved)
             value.isNull() ? qunsetenv(name) : qputenv(name, value);
     }
@@ -56,6 +54,7 @@ protected:
 
     QTemporaryDir Home;
     TRecordingPrompts Prompts;
+    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
     QList<std::pair<const char*, QByteArray>> Saved;
 };
 

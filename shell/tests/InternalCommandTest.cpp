@@ -200,17 +200,13 @@ class InternalCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetUiPrompts(&Prompts);
         // Every refused link writes a debug line; the table makes hundreds.
         QLoggingCategory::setFilterRules(QStringLiteral("sorla.links.debug=false"));
     }
-    void TearDown() override
-    {
-        SetUiPrompts(nullptr);
-        QLoggingCategory::setFilterRules(QString());
-    }
+    void TearDown() override { QLoggingCategory::setFilterRules(QString()); }
 
     TRecordingPrompts Prompts;
+    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
 };
 
 QString Describe(const TCase& c)
@@ -356,13 +352,15 @@ TEST_F(InternalCommandTest, CalendarDateAndHelpFolder)
 
 TEST_F(InternalCommandTest, UnboundTargetsDoNothing)
 {
-    SetCommandTargets(nullptr);
+    ASSERT_EQ(CommandTargets(), nullptr);
     ExecuteInternalCommand(QStringLiteral("menu/exit"));
     EXPECT_FALSE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavocommand:"), QStringLiteral("menu/exit"))));
     TRecordingTargets t;
-    SetCommandTargets(&t);
-    ExecuteInternalCommand(QStringLiteral("menu/exit"));
-    SetCommandTargets(nullptr);
+    {
+        const TScopedBinding<SetCommandTargets> binding(&t);
+        ExecuteInternalCommand(QStringLiteral("menu/exit"));
+    }
+    EXPECT_EQ(CommandTargets(), nullptr);
     EXPECT_EQ(t.Calls, QStringList({"Menu(Exit1Click|none)"}));
 }
 

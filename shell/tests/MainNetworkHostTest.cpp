@@ -77,7 +77,7 @@ protected:
         LoadedController::SetUp();
         Tasks = std::make_unique<TStartingTasks>(Host());
         Tasks->Accounts = Main->Accounts();
-        SetProgressTasks(Tasks.get());
+        BoundTasks.emplace(Tasks.get());
         Check.SetController(Main);
         Host().StartCheckThread = [this](TtwAccount& account, int, int slot) {
             Started << account.Name;
@@ -87,7 +87,7 @@ protected:
     void TearDown() override
     {
         Check.SetController(nullptr);
-        SetProgressTasks(nullptr);
+        BoundTasks.reset();
         LoadedController::TearDown();
     }
     TMainNetworkHost& Host() { return Main->MainNetworkHost(); }
@@ -105,6 +105,7 @@ protected:
     }
 
     std::unique_ptr<TStartingTasks> Tasks;
+    std::optional<TScopedBinding<SetProgressTasks>> BoundTasks;
     TMainMailCheck Check;
     QStringList Started;
     QList<int> Slots;

@@ -55,10 +55,8 @@ protected:
                 main->Close();
         });
         closer.start();
-        const auto bind = [](TFrmMain* main) {
-            SetMailStoreHost(main ? &main->StoreHost() : nullptr);
-            SetMailTreeHost(main ? &main->StoreHost() : nullptr);
-        };
+        TStoreHostBindings hosts;
+        const auto bind = [&hosts](TFrmMain* main) { hosts.Bind(main); };
         return SorlaMain(Ui, Services.Bind(), arguments, Executable(), bind, &Kit);
     }
     QStringList DebugLines() const

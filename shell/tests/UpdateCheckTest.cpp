@@ -96,7 +96,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(PeerUp) << "the HTTP peer did not start";
-        SetUiPrompts(&Prompts);
         SetUpWebFileInfo(Info);
         Info.CurrentVersion = "2.0.0 (1)";
         QFile ca(Certs->filePath("ca.pem"));
@@ -106,7 +105,6 @@ protected:
         Info.OnWaitBegin = [this](const QString& text) { Waits << text; };
         QFile(LogPath()).remove();
     }
-    void TearDown() override { SetUiPrompts(nullptr); }
 
     static QString Secure(const QString& path) { return "https://localhost:" + Http->Value("https") + path; }
     static QString Plain(const QString& path) { return "http://127.0.0.1:" + Http->Value("http") + path; }
@@ -142,6 +140,7 @@ protected:
     static inline bool PeerUp = false;
     TWebFileInfo Info;
     TRecordingPrompts Prompts;
+    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
     QStringList Opened;
     QStringList Waits;
 };

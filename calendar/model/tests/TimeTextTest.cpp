@@ -63,12 +63,13 @@ TEST(TimeText, IsNormalizedAndValid)
     EXPECT_TRUE(IsNormalizedTimeText(QStringLiteral("9:00 AM")));
     EXPECT_FALSE(IsNormalizedTimeText(QStringLiteral("09:00")));
     TRecordingPrompts prompts;
-    SetUiPrompts(&prompts);
-    EXPECT_FALSE(IsValidTimeText(QString()));
-    EXPECT_TRUE(prompts.Log.isEmpty()) << "an empty text is invalid without a box";
-    EXPECT_TRUE(IsValidTimeText(QStringLiteral("21:00")));
-    EXPECT_FALSE(IsValidTimeText(QStringLiteral("half past")));
-    SetUiPrompts(nullptr);
+    {
+        TScopedBinding<SetUiPrompts> bound(&prompts);
+        EXPECT_FALSE(IsValidTimeText(QString()));
+        EXPECT_TRUE(prompts.Log.isEmpty()) << "an empty text is invalid without a box";
+        EXPECT_TRUE(IsValidTimeText(QStringLiteral("21:00")));
+        EXPECT_FALSE(IsValidTimeText(QStringLiteral("half past")));
+    }
     ASSERT_EQ(prompts.TextsOf(QStringLiteral("message")).size(), 1);
     EXPECT_EQ(prompts.TextsOf(QStringLiteral("message")).first(), QStringLiteral("'half past' is not a valid time"));
 }

@@ -279,9 +279,10 @@ TEST(AddressHtml, EscapedAndOwnLinks)
     EXPECT_TRUE(html.contains(">Add</a>") && html.contains(">Add To</a>"));
 
     ContactBooks books;
-    SetAddressBooks(&books);
-    const QString known = FormatAddressHtml(TmsMailAddress("known@example.org", "Kim"));
-    SetAddressBooks(nullptr);
+    const QString known = [&books] {
+        const TScopedBinding<SetAddressBooks> binding(&books);
+        return FormatAddressHtml(TmsMailAddress("known@example.org", "Kim"));
+    }();
     EXPECT_TRUE(known.startsWith("Kim &lt;<a href=\"mailto:Kim &#60;known@example.org&#62;\">known@example.org</a>&gt; "))
         << known.toStdString();
     const QStringList knownHrefs = Hrefs(known);
@@ -314,7 +315,7 @@ protected:
 TEST(ServerPassword, PromptsOnTheMainThread)
 {
     CaptionPrompts prompts;
-    SetUiPrompts(&prompts);
+    const TScopedBinding<SetUiPrompts> binding(&prompts);
     prompts.Passwords = {QStringLiteral("first")};
     QString password;
     EXPECT_TRUE(PromptServerPassword("Home", "ann", "mail.example.org", password));
@@ -327,7 +328,6 @@ TEST(ServerPassword, PromptsOnTheMainThread)
     worker.start();
     while (!worker.wait(10))
         QCoreApplication::processEvents();
-    SetUiPrompts(nullptr);
     EXPECT_TRUE(worker.Confirmed);
     EXPECT_EQ(worker.Password, QString("from worker"));
 }

@@ -29,13 +29,6 @@ QStringList EmlFiles(const QString& folder)
 
 class MessageFilesTest : public TMailboxFixture {
 protected:
-    void SetUp() override
-    {
-        TMailboxFixture::SetUp();
-        SetUiPrompts(&Prompts);
-    }
-    void TearDown() override { SetUiPrompts(nullptr); }
-
     std::unique_ptr<TtwMailbox> Draft()
     {
         auto box = std::make_unique<TtwMailbox>(Level.get(), 0, mtDraft, QStringLiteral("Draft"));
@@ -49,6 +42,7 @@ protected:
     QString Path(const QString& name) const { return Dir.filePath(name); }
 
     TRecordingPrompts Prompts;
+    TScopedBinding<SetUiPrompts> PromptsBinding{&Prompts};
 };
 
 } // namespace

@@ -32,10 +32,10 @@ protected:
         ASSERT_TRUE(Root.isValid());
         DataPaths::SetDataRoot(Root.path());
         ASSERT_TRUE(QDir().mkpath(Root.filePath("Attach")));
-        SetMailStoreHost(&Host);
+        HostBinding.emplace(&Host);
         Account.Name = QStringLiteral("Home");
     }
-    void TearDown() override { SetMailStoreHost(nullptr); }
+    void TearDown() override { HostBinding.reset(); }
     void ApplySettings() { BoundSettings.Set(Settings); }
 
     QString Folder() const { return Root.filePath("Attach"); }
@@ -56,6 +56,7 @@ protected:
 
     QTemporaryDir Root;
     TRecordingStoreHost Host;
+    std::optional<TScopedStoreHost> HostBinding;
     TStoreSettings Settings;
     TScopedStoreSettings BoundSettings{Settings};
     TtwAccount Account;

@@ -87,17 +87,15 @@ TEST(TypedAddresses, AddAddressToList)
 {
     FakeBooks books;
     FakeHistory history;
-    SetAddressBooks(&books);
-    SetEmailHistory(&history);
-
     TmsAddressList list;
-    AddAddressToList(list, "  John Doe <john@example.com>, ");
-    AddAddressToList(list, "Known <KNOWN@example.com>");
-    AddAddressToList(list, "   ");
-    AddAddressToList(list, "bare@example.com");
-
-    SetAddressBooks(nullptr);
-    SetEmailHistory(nullptr);
+    {
+        const TScopedBinding<SetAddressBooks> bookBinding(&books);
+        const TScopedBinding<SetEmailHistory> historyBinding(&history);
+        AddAddressToList(list, "  John Doe <john@example.com>, ");
+        AddAddressToList(list, "Known <KNOWN@example.com>");
+        AddAddressToList(list, "   ");
+        AddAddressToList(list, "bare@example.com");
+    }
 
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list[0]->Name, QString("John Doe"));
@@ -110,14 +108,13 @@ TEST(TypedAddresses, AddAddressToList)
 TEST(TypedAddresses, EditThroughPrompts)
 {
     TRecordingPrompts prompts;
-    SetUiPrompts(&prompts);
+    const TScopedBinding<SetUiPrompts> binding(&prompts);
     TmsMailAddress address("old@example.com", "Old");
     prompts.Texts = {"new@example.com"};
     EXPECT_FALSE(address.Edit()) << "cancelled at the name";
     EXPECT_EQ(address.Address, QString("old@example.com"));
     prompts.Texts = {"new@example.com", "New"};
     EXPECT_TRUE(address.Edit());
-    SetUiPrompts(nullptr);
     EXPECT_EQ(address.Address, QString("new@example.com"));
     EXPECT_EQ(address.Name, QString("New"));
 }

@@ -40,7 +40,7 @@ TEST(Replies, FromDraftOutAndSentInThatOrder)
     host.AccountList = &accounts;
     host.Local = {{"Work Sent", &mySent}};
     host.System = {{"Draft", &draft}, {"Out", &out}, {"Sent", &sent}};
-    SetMailStoreHost(&host);
+    const TScopedStoreHost binding(&host);
 
     const QByteArray reply = "In-Reply-To: <orig@example.org>\n";
     auto add = [](TtwMailbox& box, int n, const QByteArray& headers) {
@@ -69,7 +69,6 @@ TEST(Replies, FromDraftOutAndSentInThatOrder)
     FindRepliesToMessage(original, &results);
     EXPECT_TRUE(results.isEmpty()) << "without a Message-Id nothing matches, not every entry without In-Reply-To";
     FindRepliesToMessage(original, nullptr);
-    SetMailStoreHost(nullptr);
 }
 
 } // namespace

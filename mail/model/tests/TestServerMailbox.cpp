@@ -79,7 +79,7 @@ protected:
     {
         TMailboxFixture::SetUp();
         Account.Name = QStringLiteral("Pop");
-        SetTransferThreadFactory([this](TtwMailbox&, int storeType) -> ITransferThread* {
+        Transfers.emplace([this](TtwMailbox&, int storeType) -> ITransferThread* {
             auto* thread = new TFakeTransfer;
             thread->Streams = Streams;
             thread->StoreHere = StoreHere;
@@ -92,8 +92,10 @@ protected:
     {
         for (auto& t : Threads)
             t->CancelAndJoin();
-        SetTransferThreadFactory(nullptr);
+        Transfers.reset();
     }
+
+    std::optional<TScopedBinding<SetTransferThreadFactory>> Transfers;
 
     std::unique_ptr<TtwMailbox> Make(const QString& name, int storeType)
     {

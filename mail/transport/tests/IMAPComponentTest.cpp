@@ -239,14 +239,13 @@ TEST(IMAPComponent, NeitherImap4NorRev1)
 TEST(IMAPComponent, PortRange)
 {
     TRecordingPrompts prompts;
-    SetUiPrompts(&prompts);
+    const TScopedBinding<SetUiPrompts> binding(&prompts);
     TnimIMAP imap;
     imap.SetPort(65535);
     EXPECT_EQ(imap.Port(), 65535);
     imap.SetPort(0);
     imap.SetPort(65536);
     EXPECT_EQ(imap.Port(), 65535);
-    SetUiPrompts(nullptr);
     ASSERT_EQ(prompts.Log.size(), 2);
     EXPECT_EQ(prompts.Log[0].Text, QStringLiteral("The port number must be between 1 and 65535"));
 }

@@ -128,19 +128,7 @@ protected:
         ASSERT_TRUE(Peer().Running());
         ASSERT_TRUE(Dir.isValid());
         TPeerTest::SetUp();
-        SetTransferThreadFactory(&CreateNetThread);
-        SetMailTreeHost(&Downloads);
-        SetProgressTasks(&Tasks);
-        SetUiPrompts(&Prompts);
         Account.Name = QStringLiteral("Remote account");
-    }
-    void TearDown() override
-    {
-        SetUiPrompts(nullptr);
-        SetProgressTasks(nullptr);
-        SetMailTreeHost(nullptr);
-        SetTransferThreadFactory(nullptr);
-        TPeerTest::TearDown();
     }
 
     std::unique_ptr<TtwMailbox> Mailbox(const QString& user)
@@ -234,6 +222,10 @@ protected:
     TDownloads Downloads;
     TTasks Tasks;
     TRecordingPrompts Prompts;
+    TScopedBinding<SetTransferThreadFactory> BoundTransfers{&CreateNetThread};
+    TScopedBinding<SetMailTreeHost> BoundTree{&Downloads};
+    TScopedBinding<SetProgressTasks> BoundTasks{&Tasks};
+    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
     TtwAccount Account;
     QString User;
 };

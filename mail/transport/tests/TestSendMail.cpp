@@ -52,12 +52,6 @@ protected:
         TtwAccount& a = World.Account();
         a.SMTP = QStringLiteral("127.0.0.1:%1").arg(Peer().Port(QStringLiteral("smtp")));
         a.SMTPAuthType = 0;
-        SetUiPrompts(&Prompts);
-    }
-    void TearDown() override
-    {
-        SetUiPrompts(nullptr);
-        TOutgoingTest::TearDown();
     }
 
     static TPeer& Peer() { return TPeers::Instance().Smtp(); }
@@ -115,6 +109,7 @@ protected:
     TPassThroughFilters PassThrough;
     IMessageFilters* Filters = &PassThrough;
     TRecordingPrompts Prompts;
+    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
     bool Failed = false;
 };
 

@@ -186,7 +186,7 @@ TEST_F(FrameTest, SidebarsAndAccountsOverview)
           "[<b>R&D \"x\"</b>]\r\nEmail=rd@example.org\r\nPOPServer=pop.example.org\r\nSMTP=smtp.example.org\r\n"
           "[Home]\r\nEmail=me@example.org\r\nPOPServer=imap.example.org\r\nProtocol=2\r\n");
     TLinkTargets targets;
-    SetCommandTargets(&targets);
+    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
     RunFrame([&](TFrmMain&, TFrmApp& app) {
         TFrmSidebar* left = app.SidebarLeft();
         TFrmSidebar* right = app.SidebarRight();
@@ -217,7 +217,6 @@ TEST_F(FrameTest, SidebarsAndAccountsOverview)
         // The name arrives whole, "/" and case kept.
         EXPECT_EQ(targets.Calls, QStringList({QStringLiteral("EditAccountName(<b>R&D \"x\"</b>)")}));
     });
-    SetCommandTargets(nullptr);
 }
 
 TEST_F(FrameTest, ViewerFollowsNoLinkOfItsOwn)
@@ -230,7 +229,7 @@ TEST_F(FrameTest, ViewerFollowsNoLinkOfItsOwn)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(Root() + QStringLiteral("/bin:")) + path);
     TLinkTargets targets;
-    SetCommandTargets(&targets);
+    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
     RunFrame([&](TFrmMain&, TFrmApp& app) {
         THtmlOverviewViewer* viewer = app.CreateHTMLViewer(true);
         app.SetView(5);
@@ -259,7 +258,6 @@ TEST_F(FrameTest, ViewerFollowsNoLinkOfItsOwn)
         viewer->OnLoaded = nullptr;
     });
     qputenv("PATH", path);
-    SetCommandTargets(nullptr);
     EXPECT_EQ(ReadAll(record), QByteArray("https://example.org/x\n"));
 }
 
@@ -443,7 +441,7 @@ TEST_F(FrameTest, TabsAndShortcutsTakeDrops)
     Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nMailboxShortcuts=:12,In\r\n"
                                               "[Position]\r\nSidebarSizesLB=300,0,0,0,9999,0\r\n");
     TLinkTargets targets;
-    SetCommandTargets(&targets);
+    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
     RunFrame([&](TFrmMain& main, TFrmApp& app) {
         IMailStore& store = *main.MailStore();
         TtwMailbox* in = store.SystemMailbox(mtIn);
@@ -513,7 +511,6 @@ TEST_F(FrameTest, TabsAndShortcutsTakeDrops)
         EXPECT_EQ(pane->GetMailboxList(), QStringLiteral(":12,In,Work,Work"));
         main.SelectedMessages = nullptr;
     });
-    SetCommandTargets(nullptr);
 }
 
 TEST(Drawing, GradientFillByPixel)

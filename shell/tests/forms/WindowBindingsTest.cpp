@@ -124,7 +124,7 @@ TEST_F(WindowBindings, SplashShowsTheStartAndGoesBeforeTheLoop)
 TEST_F(WindowBindings, TrayRunsTheControllersCommandsAndAnimation)
 {
     TRecordingTargets targets;
-    SetCommandTargets(&targets);
+    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
     bool closed = false;
     RunWatched([&](TFrmMain& main, TFrmApp& app) {
         TTrayKit* tray = FormUi->Tray();
@@ -159,7 +159,6 @@ TEST_F(WindowBindings, TrayRunsTheControllersCommandsAndAnimation)
         MenuItem(menu, "E&xit Program")->trigger();
         closed = main.Closed();
     });
-    SetCommandTargets(nullptr);
     EXPECT_TRUE(closed) << "the tray's Exit closes the program";
 
     RunWatched([&](TFrmMain&, TFrmApp&) {

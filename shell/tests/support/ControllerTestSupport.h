@@ -18,6 +18,26 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+
+// The controller as the mail store's hosts, bound as the program binds them
+// and put back when the controller goes.
+class TStoreHostBindings {
+public:
+    void Bind(TFrmMain* main)
+    {
+        FTree.reset();
+        FStore.reset();
+        if (!main)
+            return;
+        FStore.emplace(&main->StoreHost());
+        FTree.emplace(&main->StoreHost());
+    }
+
+private:
+    std::optional<TScopedBinding<SetMailStoreHost>> FStore;
+    std::optional<TScopedBinding<SetMailTreeHost>> FTree;
+};
 
 class ControllerTest : public ::testing::Test {
 protected:
@@ -75,11 +95,11 @@ protected:
         });
         closer.start();
         // As the program binds it.
+        TStoreHostBindings hosts;
         const auto bind = [&](TFrmMain* main) {
             if (main)
                 Main = main;
-            SetMailStoreHost(main ? &main->StoreHost() : nullptr);
-            SetMailTreeHost(main ? &main->StoreHost() : nullptr);
+            hosts.Bind(main);
             if (BindController)
                 BindController(main);
         };

@@ -31,8 +31,7 @@ protected:
         SetUpData();
         Main = new TFrmMain(Ui, Services.Bind(), {{QStringLiteral("/nosplash")}, Executable(), StartFolder()});
         Main->SetClock(Clock);
-        SetMailStoreHost(&Main->StoreHost());
-        SetMailTreeHost(&Main->StoreHost());
+        Hosts.Bind(Main);
         Main->FormCreate();
         Main->LoadApp();
         ASSERT_FALSE(Main->LoadFailed);
@@ -48,8 +47,7 @@ protected:
             Main->QuitWithoutSaving = true;
         delete Main;
         Main = nullptr;
-        SetMailStoreHost(nullptr);
-        SetMailTreeHost(nullptr);
+        Hosts.Bind(nullptr);
         ControllerTest::TearDown();
     }
 
@@ -72,6 +70,7 @@ protected:
     virtual void SetUpData() {}
 
     TFakeClock Clock;
+    TStoreHostBindings Hosts;
     qint64 Start = 0;
 };
 

@@ -70,10 +70,4 @@ public:
 };
 
 // Binds a host for the life of a scope.
-class TScopedStoreHost {
-public:
-    explicit TScopedStoreHost(IMailStoreHost* host) { SetMailStoreHost(host); }
-    ~TScopedStoreHost() { SetMailStoreHost(nullptr); }
-    TScopedStoreHost(const TScopedStoreHost&) = delete;
-    TScopedStoreHost& operator=(const TScopedStoreHost&) = delete;
-};
+using TScopedStoreHost = TScopedBinding<SetMailStoreHost>;

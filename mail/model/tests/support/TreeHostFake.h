@@ -32,10 +32,4 @@ public:
     TOnlineFolderState OnlineState(TtwMailbox* mailbox) const override { return Online.value(mailbox); }
 };
 
-class TScopedTreeHost {
-public:
-    explicit TScopedTreeHost(IMailTreeHost* host) { SetMailTreeHost(host); }
-    ~TScopedTreeHost() { SetMailTreeHost(nullptr); }
-    TScopedTreeHost(const TScopedTreeHost&) = delete;
-    TScopedTreeHost& operator=(const TScopedTreeHost&) = delete;
-};
+using TScopedTreeHost = TScopedBinding<SetMailTreeHost>;
