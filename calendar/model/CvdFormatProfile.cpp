@@ -280,6 +280,11 @@ QString FormatDateTime(const QString& pattern, TDateTime value)
             s.LastWasHour = l == u'h';
         } else if (l == u't') {
             out += FormatDateTime(n >= 2 ? profile.LongTimeFormat : profile.ShortTimeFormat, value);
+        } else if (l == u'c') {
+            // The short date, then the long time unless it is exactly midnight.
+            out += FormatDateTime(profile.ShortDateFormat, value);
+            if (total != 0 || ms != 0)
+                out += u' ' + FormatDateTime(profile.LongTimeFormat, value);
         } else if (c == u'/') {
             out += QString(n, profile.DateSeparator);
         } else if (c == u':') {

@@ -20,8 +20,9 @@ class TvdCustomResources;
 enum TvdViewOption : unsigned { vvoDay = 1, vvo7Day = 2, vvoMonth = 4, vvoAll = 8 };
 using TvdViewOptions = unsigned;
 enum TvdHeaderType { vhtResource, vhtDate, vhtAllDay, vhtCustom };
-enum TCellTextPos { ctpTopLeft, ctpTop, ctpTopRight, ctpLeft, ctpCenter, ctpRight, ctpBottomLeft, ctpBottom,
-                    ctpBottomRight };
+// Cell text positions, in the order of the drawing routines' alignments.
+enum TCellTextPos { ctpLeft, ctpCenter, ctpRight, ctpTopRight, ctpTopLeft, ctpBottomLeft, ctpBottomRight, ctpTop,
+                    ctpBottom };
 
 // The column a resource is shown in, as the model sees it.
 class IvdResourceGrid {

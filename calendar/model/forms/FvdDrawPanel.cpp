@@ -164,6 +164,9 @@ void TvdDrawPanel::PaintPanel(QPainter& painter)
     painter.setPen(ToQColor(FFont.Color()));
     if (FGradient)
         PaintGradient(painter, client, *FGradient);
+    // A blended pop-up floats over anything; a thin border keeps its edge visible.
+    if (FAlphaBlending)
+        DrawRectOutline(painter, client.adjusted(0, 0, -1, -1), clBtnShadow);
     const QRect area = client.adjusted(1, 1, -1, -1);
     const int imageWidth = FImageList && FImageIndex >= 0 ? FImageList->Width : 0;
     if (FImageAlign == iaLeft) {

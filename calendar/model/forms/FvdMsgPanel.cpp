@@ -5,12 +5,15 @@
 #include "calendar/model/forms/FvdImageList.h"
 #include "shell/forms/FSkinColours.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QPainter>
 
 TvdMsgPanel::TvdMsgPanel(QWidget* owner) : TvdDrawPanel(nullptr), FOwner(owner)
 {
     resize(width(), 20);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAcceptDrops(true);
 }
 
 void TvdMsgPanel::SetMessageColor(TColor value)
@@ -119,4 +122,14 @@ void TvdMsgPanel::PaintPanel(QPainter& painter)
         DrawImageText(painter, line, lines.at(i), 0, false, 0, nullptr, withImage ? MessageImageIndex : -1,
                       withImage ? MessageImages.data() : nullptr);
     }
+}
+
+void TvdMsgPanel::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void TvdMsgPanel::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->acceptProposedAction();
 }

@@ -30,6 +30,9 @@ public:
 
 protected:
     void PaintPanel(QPainter& painter) override;
+    // Whatever is dragged over the strip is accepted.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
 
 private:
     void LinesChanged();

@@ -209,3 +209,12 @@ TEST(FormatProfile, FormatDateTimeLetters)
     EXPECT_EQ(FormatDateTime(QStringLiteral("m/d/yy"), t), QStringLiteral("3/5/24"));
     EXPECT_EQ(FormatDateTime(QStringLiteral("\"at\" h ampm"), t), QStringLiteral("at 2 PM"));
 }
+
+TEST(TimeText, FormatLetterC)
+{
+    TFormatProfileBinding bind(GermanProfile());
+    const TDateTime day = DateTimeUtil::EncodeDate(2026, 3, 10);
+    EXPECT_EQ(FormatDateTime(QStringLiteral("c"), day + 0.5), QStringLiteral("10.03.2026 12:00"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("c"), day), QStringLiteral("10.03.2026")) << "midnight: no time";
+    EXPECT_EQ(FormatDateTime(QStringLiteral("\"at\" c"), day + 0.75), QStringLiteral("at 10.03.2026 18:00"));
+}

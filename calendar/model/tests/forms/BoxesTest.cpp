@@ -2,6 +2,7 @@
 // in-place subject editor driven with real keys.
 #include "calendar/model/tests/TestSupport.h"
 #include "calendar/model/CvdAppointments.h"
+#include "calendar/model/forms/FvdApptDragImage.h"
 #include "calendar/model/forms/FvdApptPainter.h"
 #include "calendar/model/forms/FvdEventIcons.h"
 #include "calendar/model/forms/FvdSubjectEditor.h"
@@ -156,4 +157,35 @@ TEST(SubjectEditor, FirstKeyOfAnOccurrenceMakesItAnException)
     EXPECT_EQ(action.Verbs, QList<int>({14, 2, 1})) << "the field is recorded";
     editor.SetAppointment(nullptr);
     EXPECT_FALSE(editor.isVisible());
+}
+
+TEST(DragImage, ScrollsOneStepPerMoveAboveTheVisibleArea)
+{
+    TFormatProfileBinding profile(GermanProfile());
+    TStandInViewControl view;
+    TStandInGrid grid;
+    grid.View = &view;
+    TvdAppointments appointments;
+    appointments.SetGrid(&grid);
+    TvdAppointment* dragged = Add(appointments, 9, 10, "Dragged");
+    appointments.LayoutDay(QRect(0, 40, 300, 960), kDay);
+    QWidget host;
+    host.resize(320, 1000);
+    QWidget gridWidget(&host);
+    gridWidget.setGeometry(10, 0, 300, 1000);
+    host.show();
+    TvdApptDraggingControl picture;
+    TvdApptDrawItem* piece = dragged->DrawItems().GetItem(0);
+    picture.SetDragItem(piece, &gridWidget, piece->Rect.topLeft() + QPoint(10, 5));
+    ASSERT_EQ(picture.parentWidget(), &host);
+    EXPECT_EQ(picture.geometry(), QRect(piece->Rect.x() + 10, piece->Rect.y() - 2, piece->Rect.width(), 43));
+    picture.grab().save(ShotPath(QStringLiteral("calendar-drag-image")));
+    for (int step = 0; step < 3; ++step)
+        picture.MoveDragImage(100, 20 - step, false);
+    EXPECT_EQ(view.Scrolls, QList<int>({-1, -1, -1})) << "one step per move above";
+    picture.MoveDragImage(100, 300, false);
+    EXPECT_EQ(view.Scrolls.size(), 3) << "inside: no scroll";
+    EXPECT_EQ(picture.pos(), QPoint(90, 295));
+    picture.SetDragItem(nullptr);
+    EXPECT_FALSE(picture.isVisible());
 }

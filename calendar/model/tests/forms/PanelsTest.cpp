@@ -4,9 +4,12 @@
 #include "calendar/model/forms/FvdDrawPanel.h"
 #include "calendar/model/forms/FvdImageList.h"
 #include "calendar/model/forms/FvdMsgPanel.h"
+#include "shell/forms/FSkinColours.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDragMoveEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -70,6 +73,12 @@ TEST(DrawPanel, AlphaBlendingFloatsOnTop)
     EXPECT_NEAR(panel.windowOpacity(), 210 / 255.0, 0.01);
     panel.SetDragFullWindow(true);
     EXPECT_TRUE(panel.DragFullWindow());
+    panel.resize(60, 20);
+    panel.SetColor(clWhite);
+    const QImage picture = panel.Picture().toImage();
+    EXPECT_EQ(picture.pixelColor(0, 10), ToQColor(clBtnShadow)) << "a blended pop-up has a border";
+    EXPECT_EQ(picture.pixelColor(59, 10), ToQColor(clBtnShadow));
+    EXPECT_EQ(picture.pixelColor(30, 19), ToQColor(clBtnShadow));
 }
 
 TEST(DrawPanel, DragsByPlainMouseMoves)
@@ -110,6 +119,31 @@ TEST(MsgPanel, GrowsShrinksAndHides)
     EXPECT_TRUE(strip.isVisible());
     strip.RemoveMessage(QStringLiteral("The reminder is in the past"));
     EXPECT_FALSE(strip.isVisible());
+
+}
+
+namespace {
+
+// The strip lets mouse events through, so its drag handler is called directly.
+class TProbeStrip : public TvdMsgPanel {
+public:
+    using TvdMsgPanel::TvdMsgPanel;
+    void Over(QDragMoveEvent* event) { dragMoveEvent(event); }
+};
+
+} // namespace
+
+TEST(MsgPanel, AcceptsWhateverIsDraggedOver)
+{
+    QWidget owner;
+    TProbeStrip strip(&owner);
+    EXPECT_TRUE(strip.acceptDrops());
+    QMimeData data;
+    data.setText(QStringLiteral("dragged"));
+    QDragMoveEvent over(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    over.ignore();
+    strip.Over(&over);
+    EXPECT_TRUE(over.isAccepted());
 }
 
 TEST(CustomComboBox, AttributesAndBlankItems)
