@@ -9,6 +9,7 @@
 #include "mail/model/IStoreObserver.h"
 #include "mail/ui/CIndexRows.h"
 #include "mail/ui/CListColumns.h"
+#include "mail/ui/CListLayout.h"
 #include "mail/ui/CThreadLookup.h"
 
 #include <QHash>
@@ -177,15 +178,21 @@ public:
     const TListColumns& Columns() const { return FColumns; }
     void SetColumnNames();
     void InitColumnNames();
-    void InitColumns();
+    // The folder being opened (the open sequence runs these before
+    // ChangeMailbox); none: the shown folder.
+    void InitColumns(TtwMailbox* opening = nullptr);
     void InitColumnOrder();
     QString GetColOrder() const { return FColumns.ColOrder(); }
     void OptimizeColumnSizes();
     void SaveColumns();
     void SaveColumnData(bool toFolder, bool alsoProgram);
-    void LoadMailboxSettings();
+    void LoadMailboxSettings(TtwMailbox* opening = nullptr);
     void SaveMailboxSettings();
     QString GetIndexColumnText(int column, const TIndexItem* item) const;
+    // The layout of the shown folder (its own, else the program's) worked
+    // out for the window's state; a size that became 200 is stored where the
+    // layout came from. With populate the rows are made again.
+    TListLayoutPlan SetIndexOrientation(bool populate, TListLayoutInput window, TtwMailbox* opening = nullptr);
     // A user column's header name as its caption: 16 characters, "%" out and "*" in.
     static QString UserColumnCaption(const QString& headerName);
     // The list's width and its pane's size in pixels, as the window last

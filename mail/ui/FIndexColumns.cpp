@@ -33,17 +33,18 @@ void TFrmIndex::InitColumnNames()
     Q_EMIT FModel->headerDataChanged(Qt::Horizontal, 0, kListColumnCount - 1);
 }
 
-void TFrmIndex::InitColumns()
+void TFrmIndex::InitColumns(TtwMailbox* opening)
 {
-    if (!CurrentMailbox)
+    TtwMailbox* folder = opening ? opening : CurrentMailbox;
+    if (!folder)
         return;
     LockRows();
     FolderColOrder.clear();
-    const bool own = CurrentMailbox->GetCustomColumns();
+    const bool own = folder->GetCustomColumns();
     if (own)
-        FolderColOrder = CurrentMailbox->GetColOrder();
+        FolderColOrder = folder->GetColOrder();
     for (int n = 0; n < kListColumnCount; ++n)
-        FColumns.Section(n).Width = own ? CurrentMailbox->GetColWidth(n) : FSettings.Position.Col[size_t(n)];
+        FColumns.Section(n).Width = own ? folder->GetColWidth(n) : FSettings.Position.Col[size_t(n)];
     if (own || OwnColumns)
         InitColumnOrder();
     OwnColumns = own;
@@ -80,11 +81,12 @@ void TFrmIndex::SaveColumnData(bool toFolder, bool alsoProgram)
         CurrentMailbox->SetColWidth(n, FColumns.Section(n).Width);
 }
 
-void TFrmIndex::LoadMailboxSettings()
+void TFrmIndex::LoadMailboxSettings(TtwMailbox* opening)
 {
-    if (!CurrentMailbox)
+    TtwMailbox* folder = opening ? opening : CurrentMailbox;
+    if (!folder)
         return;
-    TtwMailbox* owner = CurrentMailbox->GetSettingsOwner();
+    TtwMailbox* owner = folder->GetSettingsOwner();
     OwnThreading = owner->CustomThreading;
     Threaded = OwnThreading ? owner->CustomThreadingOn : FSettings.Program.ThreadMessages;
     if (owner->SortCol >= 0) {
@@ -145,4 +147,30 @@ QString TFrmIndex::GetIndexColumnText(int column, const TIndexItem* item) const
     }
     default: return {};
     }
+}
+
+TListLayoutPlan TFrmIndex::SetIndexOrientation(bool populate, TListLayoutInput window, TtwMailbox* opening)
+{
+    TtwMailbox* folder = opening ? opening : CurrentMailbox;
+    TtwMailbox* owner = folder ? folder->GetSettingsOwner() : nullptr;
+    const bool ownLayout = owner && owner->IndexNarrowCustom;
+    window.Narrow = ownLayout ? owner->IndexNarrow : FSettings.Program.IndexNarrow;
+    window.Size = ownLayout ? owner->IndexSize : FSettings.Position.IndexSize;
+    window.WasNarrow = NarrowLayout;
+    window.IndexLines = FSettings.Program.IndexLines;
+    window.Grid = FSettings.Program.Grid;
+    window.UserColumnVisible = false;
+    for (int n = lcUser1; n <= lcUser3; ++n)
+        window.UserColumnVisible |= FColumns.Section(n).Visible;
+    const TListLayoutPlan plan = PlanListLayout(window);
+    if (plan.StoreSize) {
+        if (ownLayout)
+            owner->SetIndexSize(plan.Size);
+        else
+            FSettings.Position.IndexSize = plan.Size;
+    }
+    NarrowLayout = plan.Narrow;
+    if (populate)
+        PopulateIndex();
+    return plan;
 }

@@ -298,6 +298,8 @@ void TFrmIndex::MakeSortValues(int key, const std::vector<TIndexRow*>& rows, std
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Folded first: a collator without locale data compares case as it is.
+    const auto textKey = [&collator](const QString& text) { return collator.sortKey(text.toCaseFolded()); };
     values.clear();
     values.reserve(rows.size());
     const bool local = FSettings.Program.DisplayLocalTime;
@@ -307,12 +309,12 @@ void TFrmIndex::MakeSortValues(int key, const std::vector<TIndexRow*>& rows, std
             switch (key) {
             case kNaturalOrder: v.Number = item->MsgNo; break;
             case -1:
-            case lcSubject: v.Text = collator.sortKey(StripReplyPrefix(item->Subject)); break;
+            case lcSubject: v.Text = textKey(StripReplyPrefix(item->Subject)); break;
             case lcFrom:
             case lcTo:
             case lcUser1:
             case lcUser2:
-            case lcUser3: v.Text = collator.sortKey(GetIndexColumnText(key, item)); break;
+            case lcUser3: v.Text = textKey(GetIndexColumnText(key, item)); break;
             case lcSent: v.Number = local ? item->GetLocalDate() : item->Date; break;
             case lcSize: v.Number = item->Length; break;
             case lcReceived: v.Number = item->DeliveryDate; break;
@@ -323,10 +325,10 @@ void TFrmIndex::MakeSortValues(int key, const std::vector<TIndexRow*>& rows, std
             case lcPriority: v.Number = item->Priority; break;
             case lcFolder: {
                 const TtwMailbox* own = MailboxOf(item);
-                v.Text = collator.sortKey(own ? own->GetPath(false) : QString());
+                v.Text = textKey(own ? own->GetPath(false) : QString());
                 v.Link = item->SourceMailbox && item->SourceMailbox != item->Mailbox;
                 if (v.Link)
-                    v.LinkedText = collator.sortKey(item->SourceMailbox->RelativePath());
+                    v.LinkedText = textKey(item->SourceMailbox->RelativePath());
                 break;
             }
             default: break;

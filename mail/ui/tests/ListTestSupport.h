@@ -121,9 +121,9 @@ protected:
     void Open(TtwMailbox* box)
     {
         List.Clear();
-        List.InitColumns();
+        List.InitColumns(box);
+        List.LoadMailboxSettings(box);
         List.ChangeMailbox(box);
-        List.LoadMailboxSettings();
         List.PopulateIndex();
     }
 
