@@ -55,6 +55,16 @@ struct TListViewSwitches {
 // Sort keys: columns 0-14 and natural order.
 constexpr int kNaturalOrder = -2;
 
+// The ban and allow commands, the lists they write, and the line one adds.
+enum TJunkListCommand { jcBanSubject, jcBanSender, jcBanDomain, jcAllowSender, jcAllowDomain };
+enum TJunkList { jlBannedSenders, jlBannedSubjects, jlAllowedSenders };
+struct TJunkListEntry {
+    QString Text;
+    int List = jlBannedSenders;
+    // The notice shown at the mouse afterwards.
+    QString Message;
+};
+
 // The eight quick searches.
 enum TQuickSearch {
     qsThread, qsSender, qsFromSender, qsSameDate, qsSentTo, qsPriority, qsUnread, qsAttachment,
@@ -206,6 +216,10 @@ public:
     // A click on the mark column with Shift and/or Ctrl; false when neither
     // was held (the marks popup drops instead).
     bool MarkClick(TIndexItem* item, bool shift, bool ctrl);
+    // A left click on a row: on the Mark column (or, narrow, the first 20
+    // pixels) a mark click; narrow, 20 to 39 pixels from the left, a thread
+    // opens or closes. True when the marks popup is to drop.
+    bool IndexTreeMouseUp(TIndexRow* row, int column, int x, bool shift, bool ctrl);
     // MarkMessage: every selected row's entry gets the mark.
     void MarkSelected(int mark);
     bool IsSelected(const TIndexRow* row) const;
@@ -217,6 +231,29 @@ public:
     void ResetMessageStatusIcon1Click();
     bool HasDuplicate(const TIndexItem* item) const;
     int TagDuplicates();
+
+    // --- read state, annotations, subjects ---
+    void MarkasUnread1Click();
+    void MarkasRead1Click();
+    void AnnotateMessage(TIndexItem* item);
+    void AddToSubject(TIndexItem* item);
+    void EditSubject(TIndexItem* item);
+    void AddTexttoSubject1Click();
+    void EditSubjectText1Click();
+    void AnnotateMessage1Click() { AnnotateMessage(nullptr); }
+
+    // --- junk mail ---
+    // The line a command adds for the entry: line breaks and NULs made blanks.
+    static TJunkListEntry JunkListEntry(TJunkListCommand command, const TIndexItem& item);
+    // Appends one line; a list file made here is readable by its owner only.
+    static bool AppendJunkListLine(const QString& text, const QString& file);
+    void MenuJunk1Click(TJunkListCommand command);
+    void MenuIsSpamMoveClick();
+    void MenuIsSpamClick();
+    void MenuIsNotSpamClick();
+    void MenuTagSpamClick();
+    void MenuSubtractJunkClick();
+    void MenuSubtractGoodClick();
 
     // IStoreObserver
     void ItemAdded(TtwMailbox* mailbox, TIndexItem* item) override;
@@ -271,6 +308,8 @@ private:
     void MakeSortValues(int key, const std::vector<TIndexRow*>& rows, std::vector<TSortValue>& values) const;
     static int CompareValues(const TSortValue& a, const TSortValue& b);
     QString AddressColumnText(const QString& address) const;
+    std::vector<TIndexItem*> SelectedRowItems() const;
+    void SetSubjects(const std::vector<TIndexItem*>& items, const std::function<QString(const TIndexItem&)>& subject);
     void ExpandAncestorsOfUnread();
     void ExpandBranch(TIndexRow* row, bool expanded);
     void ShowChosenRow(TIndexRow* remembered);

@@ -39,6 +39,21 @@ bool TFrmIndex::MarkClick(TIndexItem* item, bool shift, bool ctrl)
     return true;
 }
 
+bool TFrmIndex::IndexTreeMouseUp(TIndexRow* row, int column, int x, bool shift, bool ctrl)
+{
+    if (!row || !row->Data)
+        return false;
+    if (column == lcMark || (NarrowLayout && x < 20))
+        return !MarkClick(row->Data, shift, ctrl);
+    if (NarrowLayout && x < 40 && !row->Children.empty()) {
+        LockRows();
+        RowStatesChanged();
+        row->Expanded = !row->Expanded;
+        UnlockRows();
+    }
+    return false;
+}
+
 void TFrmIndex::MarkSelected(int mark)
 {
     MailboxChanged();

@@ -32,6 +32,16 @@ public:
     // The frame's focus box shows the text a quick search wrote.
     virtual void SetFocusText(const QString& text) = 0;
 
+    // Junk filtering, its lists (TJunkList) and the user's answers.
+    virtual bool JunkFilterEnabled() const = 0;
+    virtual void EnableJunkFilter() = 0;
+    virtual QString JunkListFile(int list) const = 0;
+    virtual bool AskYesNo(const QString& question) = 0;
+    // A one-line input query; false when cancelled.
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+    // A notice at the mouse pointer (kind 0 information, 2 warning).
+    virtual void ShowHintBalloon(const QString& text, int kind) = 0;
+
     // The message window.
     virtual bool ShowsItem(const TIndexItem* item) const = 0;
     // The item the window waits for (its message was not stored yet); none.
@@ -58,6 +68,12 @@ public:
     void SetFolderCaption(const QString&) override {}
     void NoteMessagePaneZoomed() override {}
     void SetFocusText(const QString&) override {}
+    bool JunkFilterEnabled() const override { return false; }
+    void EnableJunkFilter() override {}
+    QString JunkListFile(int) const override { return {}; }
+    bool AskYesNo(const QString&) override { return false; }
+    bool InputQuery(const QString&, const QString&, QString&) override { return false; }
+    void ShowHintBalloon(const QString&, int) override {}
     bool ShowsItem(const TIndexItem*) const override { return false; }
     TIndexItem* AwaitedItem() const override { return nullptr; }
     void ClearAwaitedItem() override {}

@@ -45,6 +45,19 @@ public:
     void SetFolderCaption(const QString& caption) override { FolderCaption = caption; }
     void NoteMessagePaneZoomed() override {}
     void SetFocusText(const QString& text) override { FocusText = text; }
+    bool JunkFilterEnabled() const override { return JunkOn; }
+    void EnableJunkFilter() override { JunkOn = true; }
+    QString JunkListFile(int list) const override { return ListFiles[list]; }
+    bool AskYesNo(const QString&) override { return YesNo; }
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override
+    {
+        Prompts << caption + u'|' + prompt + u'|' + value;
+        if (Answers.isEmpty())
+            return false;
+        value = Answers.takeFirst();
+        return true;
+    }
+    void ShowHintBalloon(const QString& text, int) override { Balloons << text; }
     bool ShowsItem(const TIndexItem* item) const override { return item && item == Shown; }
     TIndexItem* AwaitedItem() const override { return Awaited; }
     void ClearAwaitedItem() override { Awaited = nullptr; }
@@ -54,6 +67,10 @@ public:
 
     TtwMailboxes* Tree = nullptr;
     QStringList Calls;
+    bool JunkOn = true;
+    bool YesNo = false;
+    QString ListFiles[3];
+    QStringList Answers, Prompts, Balloons;
     int StatusBarUpdates = 0;
     int RefreshInterval = 0;
     QString FolderCaption, FocusText;
