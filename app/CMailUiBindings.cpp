@@ -19,8 +19,11 @@ namespace {
 void CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
 {
     QWidget* dock = frame.PnlDock5;
-    if (!dock || dock->findChild<TMessageListPane*>())
+    if (!dock)
         return;
+    for (QWidget* w : dock->findChildren<QWidget*>())
+        if (dynamic_cast<TMessageListPane*>(w))
+            return;
     auto* pane = new TMessageListPane(frame.Main().Settings, *frame.Main().MailStore(), dock);
     auto* layout = dock->layout() ? dock->layout() : new QVBoxLayout(dock);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -39,6 +39,15 @@ QTreeWidgetItem* ItemOfFolder(const TFolderTreeView& tree, const TtwMailbox* mai
     return nullptr;
 }
 
+// The widgets have no meta-object of their own: looked for by their class.
+template <class T> T* FindWidget(const QWidget& parent)
+{
+    for (QWidget* w : parent.findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<T*>(w))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 class MessageListBinding : public FrameTest {};
@@ -48,8 +57,8 @@ TEST_F(MessageListBinding, AFolderClickedInTheTreeOpensInTheListDock)
     std::unique_ptr<TMailUiBindings> bindings;
     EXPECT_EQ(RunFrame(
                   [&](TFrmMain& main, TFrmApp& frame) {
-                      auto* tree = frame.findChild<TFolderTreeView*>();
-                      auto* pane = frame.findChild<TMessageListPane*>();
+                      auto* tree = FindWidget<TFolderTreeView>(frame);
+                      auto* pane = FindWidget<TMessageListPane>(frame);
                       ASSERT_NE(tree, nullptr);
                       ASSERT_NE(pane, nullptr);
                       EXPECT_TRUE(frame.PnlDock5->isAncestorOf(pane));

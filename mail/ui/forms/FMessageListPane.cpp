@@ -49,7 +49,8 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
 
 TMessageListPane::~TMessageListPane()
 {
-    // The view goes before the model it shows.
+    // The view goes before the model it shows, and hears of it no more.
+    QObject::disconnect(&FList.Model(), nullptr, this, nullptr);
     delete FView;
     FSubscription.reset();
     FList.Clear();
