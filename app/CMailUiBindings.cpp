@@ -1,14 +1,42 @@
 #include "app/CMailUiBindings.h"
 
 #include "app/CFrameShownReport.h"
+#include "mail/model/IStoreRows.h"
+#include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QVBoxLayout>
+
 namespace {
+
+// The message list in the list dock; a folder chosen in the tree opens in it.
+void CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
+{
+    QWidget* dock = frame.PnlDock5;
+    if (!dock)
+        return;
+    for (QWidget* w : dock->findChildren<QWidget*>())
+        if (dynamic_cast<TMessageListPane*>(w))
+            return;
+    auto* pane = new TMessageListPane(frame.Main().Settings, *frame.Main().MailStore(), dock);
+    auto* layout = dock->layout() ? dock->layout() : new QVBoxLayout(dock);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pane);
+    QObject::connect(&tree, &QTreeWidget::currentItemChanged, pane, [pane, &tree](QTreeWidgetItem* item) {
+        const IFolderTreeRow* row = item ? tree.RowOf(item) : nullptr;
+        if (TtwMailbox* mailbox = row ? row->Mailbox() : nullptr)
+            pane->OpenMailbox(mailbox);
+    });
+    TFrmMain& main = frame.Main();
+    main.SelectedMessages = [pane] { return pane->List().SelectedItems(); };
+    QObject::connect(pane, &QObject::destroyed, &main, [&main] { main.SelectedMessages = nullptr; });
+}
 
 QWidget* CreateFolderTree(TFrmApp& frame)
 {
@@ -26,6 +54,7 @@ QWidget* CreateFolderTree(TFrmApp& frame)
     tree->Init(*frame.Main().MailStore(), options);
     ReportWhenFrameShown(frame, [](QWidget& f) { return static_cast<TFrmApp&>(f).OverviewViewer() != nullptr; });
     tree->ShowCountColumns(frame.Main().Settings.Position.MbxShowTotal, frame.Main().Settings.Position.MbxShowUnread);
+    CreateMessageList(frame, *tree);
     return tree;
 }
 

@@ -79,6 +79,9 @@ public:
     bool HasThreadKey(QStringView key) const;
     TDateTime GetLocalDate() const;
     bool IsOutgoing() const { return Flags & (ifSent | ifQueued | ifDraft); }
+    // The entry a link of a search or virtual mailbox stands for; none for
+    // an entry that is no link or whose entry is gone.
+    TIndexItem* LinkedItem() const { return LinkedSource(); }
     // The entry's row has replies below it and a visible one shows an unread entry.
     bool HasUnreadInThread(const IMessageRows& rows) const;
 
@@ -162,6 +165,10 @@ public:
     bool Matched = false;
     bool ScriptSelected = false;
     int ThreadLevel = 0;
+    // The message list's focus filter: the entry does not pass it; the
+    // fields a term matched in (bit per field code).
+    bool Hidden = false;
+    int FocusMask = 0;
     quint8 DisplayFlag1 = 0, DisplayFlag2 = 0, DisplayFlag3 = 0;
     qint32 DisplayValue = 0;
 

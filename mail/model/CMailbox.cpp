@@ -417,6 +417,8 @@ void TtwMailbox::FreeItem(TIndexItem* item)
     NotifyObservers([&](IStoreObserver& o) { o.OnItemFree(this, item); });
     if (LastAdded == item)
         LastAdded = nullptr;
+    if (RememberedItem == item)
+        RememberedItem = nullptr;
     delete item;
 }
 

@@ -278,6 +278,8 @@ public:
     IFolderTreeRow* FolderNode = nullptr;
     IFolderTreeRow* TabNode = nullptr;
     TIndexItem* LastAdded = nullptr;
+    // The entry selected when the message list last left this mailbox.
+    TIndexItem* RememberedItem = nullptr;
     quint8 MailboxType = mtUser;
     std::unique_ptr<QStringList> DebugLog;
     qint32 FilterMode = 0;

@@ -1,0 +1,96 @@
+// The message list as the program binds it: in the frame's list dock, a
+// folder clicked in the folder tree opens there, and the frame's selection
+// walk is the list's.
+#include "shell/tests/forms/FrameTestSupport.h"
+
+#include "app/CMailUiBindings.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/model/IStoreRows.h"
+#include "mail/ui/CIndexModel.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "shell/IMailStore.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QBuffer>
+#include <QTreeView>
+
+namespace {
+
+std::unique_ptr<TmsMessage> Message(int n)
+{
+    QByteArray text = QByteArrayLiteral("From: Sender <s@example.org>\r\nTo: me@example.org\r\nSubject: Note ")
+                      + QByteArray::number(n) + QByteArrayLiteral("\r\nMessage-ID: <n") + QByteArray::number(n)
+                      + QByteArrayLiteral("@example.org>\r\nDate: Mon, 14 Dec 2026 01:00:00 +0000\r\n\r\nHello\r\n");
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    auto message = std::make_unique<TmsMessage>();
+    message->LoadFromStream(buffer);
+    return message;
+}
+
+QTreeWidgetItem* ItemOfFolder(const TFolderTreeView& tree, const TtwMailbox* mailbox)
+{
+    for (QTreeWidgetItemIterator it(const_cast<TFolderTreeView*>(&tree)); *it; ++it)
+        if (const IFolderTreeRow* row = tree.RowOf(*it); row && row->Mailbox() == mailbox)
+            return *it;
+    return nullptr;
+}
+
+// The widgets have no meta-object of their own: looked for by their class.
+template <class T> T* FindWidget(const QWidget& parent)
+{
+    for (QWidget* w : parent.findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<T*>(w))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+class MessageListBinding : public FrameTest {};
+
+TEST_F(MessageListBinding, AFolderClickedInTheTreeOpensInTheListDock)
+{
+    std::unique_ptr<TMailUiBindings> bindings;
+    EXPECT_EQ(RunFrame(
+                  [&](TFrmMain& main, TFrmApp& frame) {
+                      auto* tree = FindWidget<TFolderTreeView>(frame);
+                      auto* pane = FindWidget<TMessageListPane>(frame);
+                      ASSERT_NE(tree, nullptr);
+                      ASSERT_NE(pane, nullptr);
+                      EXPECT_TRUE(frame.PnlDock5->isAncestorOf(pane));
+                      TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+                      ASSERT_NE(in, nullptr);
+                      for (int n = 1; n <= 3; ++n)
+                          ASSERT_NE(in->AddMessage(Message(n).get(), false, false), nullptr);
+
+                      QTreeWidgetItem* item = ItemOfFolder(*tree, in);
+                      ASSERT_NE(item, nullptr);
+                      tree->scrollToItem(item);
+                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+                      EXPECT_EQ(pane->List().CurrentMailbox, in);
+                      EXPECT_EQ(pane->View()->model()->rowCount(), 3);
+                      // A message stored while the folder is shown gets its row.
+                      in->AddMessage(Message(4).get(), false, false);
+                      EXPECT_EQ(pane->View()->model()->rowCount(), 4);
+
+                      const QModelIndex first = pane->View()->model()->index(0, lcSubject);
+                      QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                                        pane->View()->visualRect(first).center());
+                      ASSERT_TRUE(main.SelectedMessages);
+                      const QList<TIndexItem*> selected = main.SelectedMessages();
+                      ASSERT_EQ(selected.size(), 1);
+                      EXPECT_EQ(selected.first()->Subject, first.data().toString());
+                      FormsTest::Screenshot(&frame, QStringLiteral("message-list-in-frame"));
+                      bindings.reset();
+                  },
+                  {},
+                  [&](TFormUiServices& ui) {
+                      bindings = std::make_unique<TMailUiBindings>(ui);
+                      return std::unique_ptr<IStartupKit>();
+                  }),
+              0);
+}

@@ -1,0 +1,76 @@
+#include "mail/ui/CThreadLookup.h"
+
+#include "mail/ui/CIndexRows.h"
+
+bool TThreadLookup::IsTokenId(const QString& id)
+{
+    if (id.size() < 2 || id.front() != u'<' || id.back() != u'>')
+        return false;
+    const QStringView inner = QStringView(id).mid(1, id.size() - 2);
+    return !inner.contains(u'<') && !inner.contains(u'>');
+}
+
+void TThreadLookup::Invalidate()
+{
+    FById.clear();
+    FBySubject.clear();
+    FOdd.clear();
+    FValid = false;
+}
+
+void TThreadLookup::Build(const TIndexRows& rows)
+{
+    Invalidate();
+    FById.reserve(rows.Count());
+    FBySubject.reserve(rows.Count());
+    rows.ForEach([this](TIndexRow* r) { Add(r); });
+    FValid = true;
+}
+
+void TThreadLookup::Add(TIndexRow* row)
+{
+    const TIndexItem* item = row ? row->Data : nullptr;
+    if (!item)
+        return;
+    if (!item->MessageId.isEmpty()) {
+        FById[item->MessageId].push_back(row);
+        if (!IsTokenId(item->MessageId))
+            FOdd.push_back({item->MessageId, row});
+    }
+    FBySubject[SubjectKey(item->Subject)].push_back(row);
+}
+
+const std::vector<TIndexRow*>* TThreadLookup::RowsWithId(const QString& id) const
+{
+    auto it = FById.constFind(id);
+    return it == FById.cend() || it->empty() ? nullptr : &*it;
+}
+
+const std::vector<TIndexRow*>* TThreadLookup::RowsWithSubject(const QString& key) const
+{
+    auto it = FBySubject.constFind(key);
+    return it == FBySubject.cend() || it->empty() ? nullptr : &*it;
+}
+
+void TThreadParents::Set(TIndexItem* item, TIndexItem* parent)
+{
+    if (TIndexItem* old = FParent.take(item))
+        std::erase(FChildren[old], item);
+    if (!parent)
+        return;
+    FParent.insert(item, parent);
+    FChildren[parent].push_back(item);
+}
+
+void TThreadParents::Forget(TIndexItem* item)
+{
+    Set(item, nullptr);
+    for (TIndexItem* child : FChildren.take(item))
+        FParent.remove(child);
+}
+
+void TThreadParents::Clear()
+{
+    FParent.clear();
+    FChildren.clear();
+}

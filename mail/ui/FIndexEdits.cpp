@@ -1,0 +1,96 @@
+// The message list: read state, annotations and subject edits.
+#include "foundation/CTranslate.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/IMessageListHost.h"
+#include "shell/CMainSettings.h"
+
+std::vector<TIndexItem*> TFrmIndex::SelectedRowItems() const
+{
+    std::vector<TIndexItem*> items;
+    FRows.ForEach([&](TIndexRow* r) {
+        if (r->Selected && r->Data)
+            items.push_back(r->Data);
+    });
+    return items;
+}
+
+void TFrmIndex::MarkasUnread1Click()
+{
+    MailboxChanged();
+    FHost->ToggleUnread(nullptr, true, true);
+}
+
+void TFrmIndex::MarkasRead1Click()
+{
+    MailboxChanged();
+    FHost->ToggleUnread(nullptr, true, false);
+}
+
+void TFrmIndex::AnnotateMessage(TIndexItem* item)
+{
+    if (FRows.Empty())
+        return;
+    std::vector<TIndexItem*> items = item ? std::vector<TIndexItem*>{item} : SelectedRowItems();
+    const TIndexItem* sample = item ? item : (FRows.Focused ? FRows.Focused->Data : nullptr);
+    const QString prompt = !item && items.size() >= 2 ? SorlaTr("Annotate selected messages with text:")
+                                                      : SorlaTr("Annotate message with text:");
+    QString text = sample ? sample->Annotation : QString();
+    if (items.empty() || !FHost->InputQuery(SorlaTr("Annotation"), prompt, text))
+        return;
+    LockRows();
+    for (TIndexItem* i : items) {
+        i->SetAnnotation(text);
+        for (int c = 0; c < kUserColumns; ++c)
+            if (FSettings.Program.UserCol[size_t(c)].trimmed().startsWith(u"X-Tavo-Annotation", Qt::CaseInsensitive))
+                (c == 0 ? i->UserColumn1 : c == 1 ? i->UserColumn2 : i->UserColumn3) = text;
+        RepaintRow(RowOfItem(i));
+    }
+    UnlockRows();
+}
+
+void TFrmIndex::SetSubjects(const std::vector<TIndexItem*>& items, const std::function<QString(const TIndexItem&)>& subject)
+{
+    for (TIndexItem* i : items) {
+        i->SetSubject(subject(*i));
+        RepaintRow(RowOfItem(i));
+    }
+    // The thread search keys on subjects.
+    FLookup.Invalidate();
+}
+
+void TFrmIndex::AddToSubject(TIndexItem* item)
+{
+    if (FRows.Empty())
+        return;
+    const std::vector<TIndexItem*> items = item ? std::vector<TIndexItem*>{item} : SelectedRowItems();
+    QString text;
+    if (items.empty() || !FHost->InputQuery(SorlaTr("Add to Subject"), SorlaTr("Insert text into subject line:"), text))
+        return;
+    SetSubjects(items, [&text](const TIndexItem& i) { return text + i.Subject; });
+}
+
+void TFrmIndex::EditSubject(TIndexItem* item)
+{
+    if (FRows.Empty())
+        return;
+    const std::vector<TIndexItem*> items = item ? std::vector<TIndexItem*>{item} : SelectedRowItems();
+    const TIndexItem* sample = item ? item : (FRows.Focused ? FRows.Focused->Data : nullptr);
+    const QString prompt = !item && items.size() > 1 ? SorlaTr("Change Subject line of selected messages to:")
+                                                     : SorlaTr("Change Subject line to:");
+    QString text = sample ? sample->Subject : QString();
+    if (items.empty() || !FHost->InputQuery(SorlaTr("Edit Subject"), prompt, text))
+        return;
+    SetSubjects(items, [&text](const TIndexItem&) { return text; });
+}
+
+void TFrmIndex::AddTexttoSubject1Click()
+{
+    MailboxChanged();
+    AddToSubject(nullptr);
+}
+
+void TFrmIndex::EditSubjectText1Click()
+{
+    MailboxChanged();
+    EditSubject(nullptr);
+}

@@ -1,0 +1,224 @@
+// The message list: marks, tags, status icons and duplicates.
+#include "foundation/CTranslate.h"
+#include "mail/model/CMailbox.h"
+#include "mail/ui/CIndexModel.h"
+#include "mail/ui/CListItems.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/IMessageListHost.h"
+
+#include <QHash>
+#include <bit>
+
+int TFrmIndex::WrapMark(int mark)
+{
+    if (mark > 8)
+        return 0;
+    if (mark < 0)
+        return 8;
+    return mark;
+}
+
+void TFrmIndex::ApplyMark(TIndexItem* item, int mark)
+{
+    if (!item)
+        return;
+    item->SetMark(WrapMark(mark));
+    if (item->Mailbox)
+        item->Mailbox->MarkIndexModified();
+    RepaintRow(RowOfItem(item));
+}
+
+bool TFrmIndex::MarkClick(TIndexItem* item, bool shift, bool ctrl)
+{
+    if (!item)
+        return true;
+    if (!shift && !ctrl)
+        return false;
+    MailboxChanged();
+    ApplyMark(item, shift && ctrl ? 0 : item->Mark + (shift ? 1 : -1));
+    return true;
+}
+
+bool TFrmIndex::IndexTreeMouseUp(TIndexRow* row, int column, int x, bool shift, bool ctrl)
+{
+    if (!row || !row->Data)
+        return false;
+    if (column == lcMark || (NarrowLayout && x < 20))
+        return !MarkClick(row->Data, shift, ctrl);
+    if (NarrowLayout && x < 40 && !row->Children.empty()) {
+        LockRows();
+        RowStatesChanged();
+        row->Expanded = !row->Expanded;
+        UnlockRows();
+    }
+    return false;
+}
+
+void TFrmIndex::MarkSelected(int mark)
+{
+    MailboxChanged();
+    FRows.ForEach([&](TIndexRow* r) {
+        if (!r->Selected || !r->Data)
+            return;
+        ApplyMark(r->Data, mark);
+        if (FHost->ShowsItem(r->Data))
+            FHost->SetupLabels();
+    });
+}
+
+bool TFrmIndex::IsSelected(const TIndexRow* row) const
+{
+    if (!row)
+        return false;
+    const TIndexRow* outermost = nullptr;
+    for (const TIndexRow* p = row->UpperRow(); p; p = p->UpperRow())
+        if (!p->Expanded)
+            outermost = p;
+    return outermost ? outermost->Selected : row->Selected;
+}
+
+void TFrmIndex::ForEachCountedSelected(const std::function<void(TIndexItem*)>& f)
+{
+    std::vector<TIndexItem*> items;
+    FRows.ForEach([&](TIndexRow* r) {
+        if (r->Data && !r->Hidden && IsSelected(r))
+            items.push_back(r->Data);
+    });
+    for (TIndexItem* item : items) {
+        f(item);
+        RepaintRow(RowOfItem(item));
+    }
+}
+
+void TFrmIndex::TagMessage1Click()
+{
+    // Tagging alone leaves each index as saved as it was before.
+    QHash<TtwMailbox*, bool> saved;
+    const auto remember = [&saved](TtwMailbox* box) {
+        if (box && !saved.contains(box))
+            saved.insert(box, box->IndexSaved);
+    };
+    remember(CurrentMailbox);
+    MailboxChanged();
+    ForEachCountedSelected([&](TIndexItem* item) {
+        remember(MailboxOf(item));
+        item->SetTagged(true);
+    });
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        it.key()->IndexSaved = it.value();
+}
+
+void TFrmIndex::UntagMessage1Click()
+{
+    MailboxChanged();
+    ForEachCountedSelected([](TIndexItem* item) { item->SetTagged(false); });
+}
+
+void TFrmIndex::ClearAllTags1Click()
+{
+    MailboxChanged();
+    UntagAll();
+}
+
+void TFrmIndex::UntagAll()
+{
+    FRows.ForEach([this](TIndexRow* r) {
+        if (r->Data && r->Data->Tagged) {
+            r->Data->SetTagged(false);
+            RepaintRow(r);
+        }
+    });
+}
+
+void TFrmIndex::SelectTaggedMessages1Click()
+{
+    LockRows();
+    RowStatesChanged();
+    FRows.ForEach([](TIndexRow* r) { r->Selected = r->Data && r->Data->Tagged; });
+    UnlockRows();
+}
+
+void TFrmIndex::ResetMessageStatusIcon1Click()
+{
+    MailboxChanged();
+    FRows.ForEach([this](TIndexRow* r) {
+        if (r->Selected && r->Data && r->Data->Icon != 16) {
+            r->Data->Icon = qint8(r->Data->Icon % 4);
+            RepaintRow(r);
+        }
+    });
+}
+
+// --- duplicates ---
+
+namespace {
+
+QString DateKey(TDateTime date) { return QString::number(std::bit_cast<quint64>(date == 0 ? 0.0 : date), 16); }
+
+QString IdKey(const TIndexItem& item) { return item.MessageId + QChar(0) + item.Subject; }
+
+QString PlainKey(const TIndexItem& item)
+{
+    return item.Subject + QChar(0) + DateKey(item.Date) + QChar(0) + item.From;
+}
+
+// Up to two distinct message numbers of the entries seen under one key:
+// enough to tell whether one differs from a given number.
+struct TSeenNumbers {
+    qint32 First = 0, Second = 0;
+    int Count = 0;
+    void Add(qint32 n)
+    {
+        if (Count == 0)
+            First = n, Count = 1;
+        else if (Count == 1 && n != First)
+            Second = n, Count = 2;
+    }
+    bool HasOther(qint32 n) const { return Count == 2 || (Count == 1 && First != n); }
+};
+
+} // namespace
+
+bool TFrmIndex::HasDuplicate(const TIndexItem* item) const
+{
+    const qsizetype at = item ? ItemList.indexOf(const_cast<TIndexItem*>(item)) : -1;
+    if (at <= 0)
+        return false;
+    for (qsizetype i = 0; i < at; ++i) {
+        const TIndexItem* e = ItemList[i];
+        if (e->Deleted || e->MsgNo == item->MsgNo)
+            continue;
+        if (!e->MessageId.isEmpty() ? (e->MessageId == item->MessageId && e->Subject == item->Subject)
+                                    : (e->Subject == item->Subject && e->Date == item->Date && e->From == item->From))
+            return true;
+    }
+    return false;
+}
+
+int TFrmIndex::TagDuplicates()
+{
+    FHost->UpdateStatusMessage(6, SorlaTr("Tagging duplicate messages..."));
+    QHash<QString, TSeenNumbers> byId, byFields;
+    int count = 0;
+    for (TIndexItem* item : std::as_const(ItemList)) {
+        if (item->Deleted)
+            continue;
+        bool duplicate = false;
+        if (!item->MessageId.isEmpty())
+            if (auto it = byId.constFind(IdKey(*item)); it != byId.cend())
+                duplicate = it->HasOther(item->MsgNo);
+        if (!duplicate)
+            if (auto it = byFields.constFind(PlainKey(*item)); it != byFields.cend())
+                duplicate = it->HasOther(item->MsgNo);
+        item->SetTagged(duplicate);
+        count += duplicate;
+        if (item->MessageId.isEmpty())
+            byFields[PlainKey(*item)].Add(item->MsgNo);
+        else
+            byId[IdKey(*item)].Add(item->MsgNo);
+    }
+    RepaintRow(nullptr);
+    FHost->UpdateStatusMessage(7, count ? SorlaTr("Tagged %d duplicates").replace(QStringLiteral("%d"), QString::number(count))
+                                        : SorlaTr("No duplicates found."));
+    return count;
+}

@@ -1,0 +1,434 @@
+// The message list: threading of rows, expanding, and sorting.
+#include "foundation/FtwCommon.h"
+#include "mail/model/CMailbox.h"
+#include "mail/ui/CListItems.h"
+#include "mail/ui/FIndex.h"
+#include "shell/CMainSettings.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Place among siblings: while the threading pass runs, the order a row got
+// when it was moved; otherwise its position.
+int SiblingKey(const TIndexRow* row, bool pass) { return pass ? row->Order : row->Pos; }
+
+// The rows from the top level down to row.
+void ChainOf(const TIndexRow* row, std::vector<const TIndexRow*>& chain)
+{
+    chain.clear();
+    for (const TIndexRow* r = row; r && r->Parent; r = r->Parent)
+        chain.push_back(r);
+    std::reverse(chain.begin(), chain.end());
+}
+
+} // namespace
+
+bool TFrmIndex::RowBefore(const TIndexRow* a, const TIndexRow* b) const
+{
+    thread_local std::vector<const TIndexRow*> ca, cb;
+    ChainOf(a, ca);
+    ChainOf(b, cb);
+    const size_t n = std::min(ca.size(), cb.size());
+    for (size_t i = 0; i < n; ++i)
+        if (ca[i] != cb[i])
+            return SiblingKey(ca[i], FThreadPass) < SiblingKey(cb[i], FThreadPass);
+    return ca.size() < cb.size();
+}
+
+TIndexRow* TFrmIndex::FirstInOrder(const std::vector<TIndexRow*>& rows) const
+{
+    TIndexRow* first = nullptr;
+    for (TIndexRow* r : rows)
+        if (!first || RowBefore(r, first))
+            first = r;
+    return first;
+}
+
+TIndexItem* TFrmIndex::FindByThreadKeyNear(const QString& key, const TIndexItem* item)
+{
+    if (!FKeysValid) {
+        FKeys.clear();
+        FKeysTwice.clear();
+        for (TIndexItem* i : std::as_const(CurrentMailbox->Items))
+            if (!i->Deleted) {
+                const QString k = i->GetThreadKey();
+                if (FKeys.contains(k))
+                    FKeysTwice.insert(k);
+                else
+                    FKeys.insert(k, i);
+            }
+        FKeysValid = true;
+    }
+    // A key held twice: the one nearest the entry wins, as the mailbox finds it.
+    if (FKeysTwice.contains(key))
+        return CurrentMailbox->FindByThreadKey(key, item);
+    return FKeys.value(key);
+}
+
+TIndexRow* TFrmIndex::ReferencedRow(const QString& references) const
+{
+    // The Message-Ids of one "<...>" token occur in References exactly as
+    // its tokens; the others are looked for as they are.
+    qsizetype best = -1;
+    std::vector<TIndexRow*> candidates;
+    const auto offer = [&](qsizetype position, const std::vector<TIndexRow*>& rows) {
+        if (position > best) {
+            best = position;
+            candidates.clear();
+        }
+        if (position == best)
+            candidates.insert(candidates.end(), rows.begin(), rows.end());
+    };
+    QSet<QStringView> seen;
+    for (qsizetype open = references.indexOf(u'<'); open >= 0; open = references.indexOf(u'<', open + 1)) {
+        const qsizetype close = references.indexOf(u'>', open + 1);
+        if (close < 0)
+            break;
+        const QStringView token = QStringView(references).mid(open, close - open + 1);
+        if (token.mid(1).contains(u'<') || seen.contains(token))
+            continue;
+        seen.insert(token);
+        if (const auto* rows = FLookup.RowsWithId(token.toString()))
+            offer(open, *rows);
+    }
+    for (const TThreadLookup::TOddId& odd : FLookup.OddIds())
+        if (const qsizetype at = references.indexOf(odd.Id); at >= 0)
+            offer(at, {odd.Row});
+    return FirstInOrder(candidates);
+}
+
+TIndexRow* TFrmIndex::SearchThreadParent(const TIndexItem* item) const
+{
+    const TProgramSettings& program = FSettings.Program;
+    TIndexRow* found = nullptr;
+    if (program.ThreadBy1 && !item->InReplyTo.isEmpty())
+        if (const auto* rows = FLookup.RowsWithId(item->InReplyTo))
+            found = FirstInOrder(*rows);
+    if (!found && program.ThreadBy1 && !item->References.isEmpty())
+        found = ReferencedRow(item->References);
+    const bool reply = item->Subject.toLower().startsWith(u"re:");
+    if (!found && program.ThreadBy2 && reply)
+        if (const auto* rows = FLookup.RowsWithSubject(item->Subject.mid(3).trimmed().toLower()))
+            found = FirstInOrder(*rows);
+    if (!found && program.ThreadBy3 && reply)
+        if (const auto* rows = FLookup.RowsWithSubject(TThreadLookup::SubjectKey(item->Subject)))
+            found = FirstInOrder(*rows);
+    return found;
+}
+
+TIndexRow* TFrmIndex::ThreadItem(TIndexItem* item)
+{
+    if (!item || !CurrentMailbox)
+        return nullptr;
+    if (!FThreadParents.ParentOf(item) && item->ThreadParentKey.size() > 1)
+        FThreadParents.Set(item, FindByThreadKeyNear(item->ThreadParentKey, item));
+    if (const TIndexItem* parent = FThreadParents.ParentOf(item))
+        return RowOfItem(parent);
+    if (item->ThreadParentKey == u" ")
+        return nullptr;
+    if (!FLookup.Valid())
+        FLookup.Build(FRows);
+    TIndexRow* found = SearchThreadParent(item);
+    FThreadParents.Set(item, found ? found->Data : nullptr);
+    if (!found) {
+        item->ThreadParentKey = QStringLiteral(" ");
+        return nullptr;
+    }
+    item->ThreadParentKey = found->Data->GetThreadKey();
+    MailboxChanged();
+    // The key is kept in the entry's own index too when it lies in a sub-folder.
+    if (item->Mailbox)
+        item->Mailbox->MarkIndexModified();
+    return found;
+}
+
+void TFrmIndex::ThreadRows()
+{
+    LockRows();
+    FLookup.Build(FRows);
+    std::vector<TIndexRow*> all;
+    all.reserve(size_t(FRows.Count()));
+    FRows.ForEach([&](TIndexRow* r) {
+        r->Order = int(all.size());
+        all.push_back(r);
+    });
+    int order = int(all.size());
+    FThreadPass = true;
+    for (qsizetype i = ItemList.size() - 1; i >= 0; --i) {
+        TIndexItem* item = ItemList[i];
+        if (item->Deleted || item->Hidden)
+            continue;
+        TIndexRow* parent = ThreadItem(item);
+        TIndexRow* row = RowOfItem(item);
+        if (!parent || !row || row->UpperRow() == parent || row == parent || TIndexRows::IsAncestor(row, parent))
+            continue;
+        row->Parent = parent;
+        row->Order = order++;
+    }
+    FThreadPass = false;
+    RowStatesChanged();
+    // Siblings in the order they came to their parent.
+    std::stable_sort(all.begin(), all.end(), [](const TIndexRow* a, const TIndexRow* b) { return a->Order < b->Order; });
+    FRows.Root().Children.clear();
+    for (TIndexRow* r : all)
+        r->Children.clear();
+    for (TIndexRow* r : all) {
+        r->Pos = int(r->Parent->Children.size());
+        r->Parent->Children.push_back(r);
+    }
+    FRows.StructureChanged = true;
+    ThreadCount = int(FRows.Root().Children.size());
+    UnlockRows();
+}
+
+void TFrmIndex::ExpandAncestorsOfUnread()
+{
+    for (const TIndexItem* item : std::as_const(ItemList))
+        if (item->Unread)
+            Reveal(RowOfItem(item));
+}
+
+// --- commands ---
+
+void TFrmIndex::BtnThreadClick()
+{
+    if (!OwnThreading)
+        FSettings.Program.ThreadMessages = Threaded;
+    PopulateIndex();
+}
+
+void TFrmIndex::MenuThreadClick()
+{
+    Threaded = !Threaded;
+    BtnThreadClick();
+}
+
+void TFrmIndex::MenuRethreadClick()
+{
+    for (TIndexItem* item : std::as_const(ItemList))
+        if (!item->Deleted)
+            item->ThreadParentKey.clear();
+    FThreadParents.Clear();
+    if (Threaded)
+        PopulateIndex();
+    else
+        BtnThreadClick();
+}
+
+void TFrmIndex::ExpandBranch(TIndexRow* row, bool expanded)
+{
+    row->Expanded = expanded;
+    for (TIndexRow* child : row->Children)
+        ExpandBranch(child, expanded);
+}
+
+void TFrmIndex::MenuExpandAllClick()
+{
+    LockRows();
+    RowStatesChanged();
+    for (TIndexRow* r : FRows.Root().Children)
+        ExpandBranch(r, true);
+    UnlockRows();
+}
+
+void TFrmIndex::MenuCollapseAllClick()
+{
+    LockRows();
+    RowStatesChanged();
+    for (TIndexRow* r : FRows.Root().Children)
+        ExpandBranch(r, false);
+    UnlockRows();
+}
+
+void TFrmIndex::MenuExpandThisClick()
+{
+    if (!FRows.Focused)
+        return;
+    LockRows();
+    RowStatesChanged();
+    ExpandBranch(FRows.Focused, true);
+    UnlockRows();
+}
+
+void TFrmIndex::IndexTreeItemExpand(TIndexRow* row)
+{
+    if (row && !row->Children.empty())
+        ExpandBranch(row->Children.front(), true);
+}
+
+void TFrmIndex::SetExpanded(TIndexRow* row, bool expanded)
+{
+    if (!row || row->Expanded == expanded)
+        return;
+    LockRows();
+    RowStatesChanged();
+    row->Expanded = expanded;
+    if (expanded)
+        IndexTreeItemExpand(row);
+    UnlockRows();
+}
+
+// --- sorting ---
+
+// One entry's value under one key: a number, or a collation key of a text
+// (for the Folder key also that of the linked entry's folder).
+struct TFrmIndex::TSortValue {
+    double Number = 0;
+    std::optional<QCollatorSortKey> Text;
+    std::optional<QCollatorSortKey> LinkedText;
+    bool Link = false;
+};
+
+namespace {
+
+int Compare(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+int StatusWeight(const TIndexItem& item)
+{
+    return (item.Unread ? 16 : 1) + (item.Flags & ifReplied ? 8 : 0) + (item.Flags & ifForwarded ? 4 : 0)
+           + (item.Flags & ifRedirected ? 2 : 0);
+}
+
+} // namespace
+
+void TFrmIndex::MakeSortValues(int key, const std::vector<TIndexRow*>& rows, std::vector<TSortValue>& values) const
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Folded first: a collator without locale data compares case as it is.
+    const auto textKey = [&collator](const QString& text) { return collator.sortKey(text.toCaseFolded()); };
+    values.clear();
+    values.reserve(rows.size());
+    const bool local = FSettings.Program.DisplayLocalTime;
+    for (const TIndexRow* row : rows) {
+        TSortValue v;
+        if (const TIndexItem* item = row->Data) {
+            switch (key) {
+            case kNaturalOrder: v.Number = item->MsgNo; break;
+            case -1:
+            case lcSubject: v.Text = textKey(StripReplyPrefix(item->Subject)); break;
+            case lcFrom:
+            case lcTo:
+            case lcUser1:
+            case lcUser2:
+            case lcUser3: v.Text = textKey(GetIndexColumnText(key, item)); break;
+            case lcSent: v.Number = local ? item->GetLocalDate() : item->Date; break;
+            case lcSize: v.Number = item->Length; break;
+            case lcReceived: v.Number = item->DeliveryDate; break;
+            case lcStatus: v.Number = StatusWeight(*item); break;
+            case lcAttachment: v.Number = item->HasAttachment; break;
+            case lcDownloaded: v.Number = item->BodyLocal; break;
+            case lcMark: v.Number = item->Mark; break;
+            case lcPriority: v.Number = item->Priority; break;
+            case lcFolder: {
+                const TtwMailbox* own = MailboxOf(item);
+                v.Text = textKey(own ? own->GetPath(false) : QString());
+                v.Link = item->SourceMailbox && item->SourceMailbox != item->Mailbox;
+                if (v.Link)
+                    v.LinkedText = textKey(item->SourceMailbox->RelativePath());
+                break;
+            }
+            default: break;
+            }
+        }
+        values.push_back(std::move(v));
+    }
+}
+
+int TFrmIndex::CompareValues(const TSortValue& a, const TSortValue& b)
+{
+    if (a.Link && b.Link && a.LinkedText && b.LinkedText)
+        return a.LinkedText->compare(*b.LinkedText);
+    if (a.Text && b.Text)
+        return a.Text->compare(*b.Text);
+    return Compare(a.Number, b.Number);
+}
+
+int TFrmIndex::IndexTreeCompareItems(const TIndexRow* a, const TIndexRow* b) const
+{
+    if (!a || !b || !a->Data || !b->Data)
+        return 0;
+    std::vector<TIndexRow*> pair{const_cast<TIndexRow*>(a), const_cast<TIndexRow*>(b)};
+    std::vector<TSortValue> first, second;
+    MakeSortValues(SortColumn, pair, first);
+    if (const int c = CompareValues(first[0], first[1]))
+        return c;
+    MakeSortValues(SortColumn2, pair, second);
+    return CompareValues(second[0], second[1]);
+}
+
+void TFrmIndex::SortIndex()
+{
+    if (FRows.Empty())
+        return;
+    std::vector<TIndexRow*> all;
+    all.reserve(size_t(FRows.Count()));
+    FRows.ForEach([&](TIndexRow* r) {
+        r->SortSlot = int(all.size());
+        all.push_back(r);
+    });
+    std::vector<TSortValue> first, second;
+    MakeSortValues(SortColumn, all, first);
+    MakeSortValues(SortColumn2, all, second);
+    const auto compare = [&](const TIndexRow* a, const TIndexRow* b) {
+        if (!a->Data || !b->Data)
+            return 0;
+        const int c = CompareValues(first[size_t(a->SortSlot)], first[size_t(b->SortSlot)]);
+        return c ? c : CompareValues(second[size_t(a->SortSlot)], second[size_t(b->SortSlot)]);
+    };
+    const bool ascending = SortAscending;
+    const auto sortChildren = [&](TIndexRow* parent) {
+        if (parent->Children.size() < 2)
+            return;
+        std::stable_sort(parent->Children.begin(), parent->Children.end(),
+                         [&](const TIndexRow* a, const TIndexRow* b) {
+                             const int c = compare(a, b);
+                             return ascending ? c < 0 : c > 0;
+                         });
+        for (size_t i = 0; i < parent->Children.size(); ++i)
+            parent->Children[i]->Pos = int(i);
+    };
+    LockRows();
+    sortChildren(&FRows.Root());
+    for (TIndexRow* r : all)
+        sortChildren(r);
+    FOrderChanged = true;
+    UnlockRows();
+}
+
+void TFrmIndex::IndexTreeHeaderColumnClick(int section)
+{
+    if (section == SortColumn)
+        SortAscending = !SortAscending;
+    else
+        SortColumn2 = SortColumn;
+    SortColumn = section;
+    TtwMailbox* owner = CurrentMailbox ? CurrentMailbox->GetSettingsOwner() : nullptr;
+    if (owner && owner->SortCol >= 0) {
+        owner->SetSortCol(SortColumn);
+        owner->SetSortCol2(SortColumn2);
+    } else {
+        FSettings.Program.Sort = SortColumn;
+        FSettings.Program.Sort2 = SortColumn2;
+    }
+    FSettings.Program.SortDir = SortAscending;
+    SortIndex();
+}
+
+void TFrmIndex::SortMenuClick(int key)
+{
+    SortColumn = key;
+    // The header click inverts the direction: it ends as the check mark says.
+    SortAscending = !AscendingChecked;
+    IndexTreeHeaderColumnClick(key);
+}
+
+void TFrmIndex::MenuAscendClick(bool ascending)
+{
+    AscendingChecked = ascending;
+    SortAscending = !ascending;
+    IndexTreeHeaderColumnClick(SortColumn);
+}

@@ -1,0 +1,125 @@
+#include "mail/ui/forms/FMessageListPane.h"
+
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/CStoreObservers.h"
+#include "mail/ui/CIndexModel.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/forms/FListHeader.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailStore.h"
+
+#include <QItemSelectionModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, QWidget* parent)
+    : QWidget(parent), FOwnList(std::make_unique<TFrmIndex>(settings)), FList(*FOwnList),
+      FSubscription(std::make_unique<TStoreSubscription>(store.LocalTree(), FOwnList.get())),
+      FView(new QTreeView(this)), FHeader(new TListHeader(settings.Skin, FView))
+{
+    TFrmIndex& list = FList;
+    list.SetLocalTree(&store.LocalTree());
+    setObjectName(QStringLiteral("MessageList"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FView);
+    FView->setHeader(FHeader);
+    FView->setModel(&list.Model());
+    FView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FView->setUniformRowHeights(true);
+    FView->setIndentation(12);
+    FView->setRootIsDecorated(false);
+    for (const TListSection& s : list.Columns().Sections())
+        FHeader->resizeSection(s.Number, s.Width);
+    QObject::connect(&list.Model(), &TIndexModel::RowStatesChanged, this, [this] { TakeRowStates(); });
+    QObject::connect(&list.Model(), &QAbstractItemModel::modelReset, this, [this] { TakeRowStates(); });
+    QObject::connect(FView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                     [this] { GiveSelection(); });
+    QObject::connect(FHeader, &QHeaderView::sectionClicked, this, [this](int section) {
+        FList.IndexTreeHeaderColumnClick(section);
+        ShowSortSections();
+    });
+    QObject::connect(FView, &QTreeView::expanded, this,
+                     [this](const QModelIndex& i) { FList.Model().setData(i, true, TIndexModel::ExpandedRole); });
+    QObject::connect(FView, &QTreeView::collapsed, this,
+                     [this](const QModelIndex& i) { FList.Model().setData(i, false, TIndexModel::ExpandedRole); });
+    ShowSortSections();
+}
+
+TMessageListPane::~TMessageListPane()
+{
+    // The view goes before the model it shows, and hears of it no more.
+    QObject::disconnect(&FList.Model(), nullptr, this, nullptr);
+    delete FView;
+    FSubscription.reset();
+    FList.Clear();
+}
+
+void TMessageListPane::ShowSortSections()
+{
+    FHeader->SetSortSections(FList.SortColumn, FList.SortColumn2, FList.SortAscending, FList.SortAscending);
+}
+
+void TMessageListPane::OpenMailbox(TtwMailbox* mailbox)
+{
+    FList.Unload();
+    FList.Clear();
+    if (!mailbox)
+        return;
+    FList.ListWidth = FView->viewport()->width();
+    FList.InitColumns(mailbox);
+    FList.LoadMailboxSettings(mailbox);
+    if (!mailbox->EnsureIndexLoaded()) {
+        FList.MailboxUnavailable();
+        return;
+    }
+    FList.ChangeMailbox(mailbox);
+    FList.PopulateIndex();
+    FList.ScrollLastIntoView(false);
+    FList.EnsureOneSelected();
+    for (const TListSection& s : FList.Columns().Sections()) {
+        FHeader->setSectionHidden(s.Number, !s.Visible);
+        FHeader->resizeSection(s.Number, s.Width);
+        FHeader->moveSection(FHeader->visualIndex(s.Number), FList.Columns().PositionOf(s.Number));
+    }
+    FView->setRootIsDecorated(FList.Threaded && !FList.NarrowLayout);
+    ShowSortSections();
+}
+
+void TMessageListPane::TakeRowStates()
+{
+    if (FSyncing)
+        return;
+    FSyncing = true;
+    QItemSelection selection;
+    TIndexModel& model = FList.Model();
+    FList.Rows().ForEach([&](TIndexRow* r) {
+        const QModelIndex index = model.IndexOf(r);
+        if (!index.isValid())
+            return;
+        if (r->Selected)
+            selection.select(index, index.siblingAtColumn(kListColumnCount - 1));
+        FView->setExpanded(index, r->Expanded);
+    });
+    FView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (const QModelIndex focused = model.IndexOf(FList.Rows().Focused); focused.isValid()) {
+        FView->selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
+        FView->scrollTo(focused);
+    }
+    FSyncing = false;
+}
+
+void TMessageListPane::GiveSelection()
+{
+    if (FSyncing)
+        return;
+    FSyncing = true;
+    const QItemSelectionModel* selected = FView->selectionModel();
+    FList.Rows().ForEach([&](TIndexRow* r) {
+        const QModelIndex index = FList.Model().IndexOf(r);
+        r->Selected = index.isValid() && selected->isRowSelected(index.row(), index.parent());
+    });
+    FList.Rows().Focused = TIndexModel::RowOf(selected->currentIndex());
+    FSyncing = false;
+}

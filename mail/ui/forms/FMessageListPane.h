@@ -1,0 +1,41 @@
+// A plain window over the message list's model for the frame's list dock:
+// the rows in a tree view under the list header, selection and expansion
+// kept in step with the list's rows, header clicks sorting. The list window
+// proper (row painting, menus, keys) replaces it later.
+#pragma once
+#include <QWidget>
+#include <memory>
+
+class IMailStore;
+class QTreeView;
+class TFrmIndex;
+class TListHeader;
+class TMainSettings;
+class TStoreSubscription;
+class TtwMailbox;
+
+class TMessageListPane : public QWidget {
+public:
+    // The pane makes the list, which observes the store while the pane lives.
+    TMessageListPane(TMainSettings& settings, IMailStore& store, QWidget* parent = nullptr);
+    ~TMessageListPane() override;
+
+    TFrmIndex& List() const { return *FOwnList; }
+
+    // The controller's open sequence as far as the list takes part in it;
+    // a folder whose index cannot be read shows as unavailable.
+    void OpenMailbox(TtwMailbox* mailbox);
+    QTreeView* View() const { return FView; }
+
+private:
+    void TakeRowStates();
+    void GiveSelection();
+    void ShowSortSections();
+
+    std::unique_ptr<TFrmIndex> FOwnList;
+    TFrmIndex& FList;
+    std::unique_ptr<TStoreSubscription> FSubscription;
+    QTreeView* FView;
+    TListHeader* FHeader;
+    bool FSyncing = false;
+};
