@@ -123,42 +123,44 @@ TEST_F(WindowBindings, SplashShowsTheStartAndGoesBeforeTheLoop)
 
 TEST_F(WindowBindings, TrayRunsTheControllersCommandsAndAnimation)
 {
-    TRecordingTargets targets;
-    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
     bool closed = false;
-    RunWatched([&](TFrmMain& main, TFrmApp& app) {
-        TTrayKit* tray = FormUi->Tray();
-        ASSERT_TRUE(tray);
-        EXPECT_EQ(tray->TrayIcon.ToolTip(), "Sorla");
-        EXPECT_EQ(tray->TrayIcon.IconName(), "TRAYICON_0");
-        TTrayMenu* menu = tray->PopupApp();
-        menu->PopupAppPopup();
-        for (const char* text : {"New &Message...", "&Check Mail", "&View Mail on Server...", "Contacts...",
-                                 "&Accounts Setup...", "&Options...", "&Filters...", "E&xit Program"}) {
-            QAction* item = MenuItem(menu, QLatin1String(text));
-            ASSERT_TRUE(item) << text;
-            EXPECT_TRUE(item->isEnabled()) << text;
-        }
-        MenuItem(menu, "&Check Mail")->trigger();
-        MenuItem(menu, "New &Message...")->trigger();
-        EXPECT_EQ(targets.Calls, QStringList({"CheckMail()", "Menu(NewMessage|none)"}));
+    {  // the controller's commands are bound for this run only
+        TRecordingTargets targets;
+        const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+        RunWatched([&](TFrmMain& main, TFrmApp& app) {
+            TTrayKit* tray = FormUi->Tray();
+            ASSERT_TRUE(tray);
+            EXPECT_EQ(tray->TrayIcon.ToolTip(), "Sorla");
+            EXPECT_EQ(tray->TrayIcon.IconName(), "TRAYICON_0");
+            TTrayMenu* menu = tray->PopupApp();
+            menu->PopupAppPopup();
+            for (const char* text : {"New &Message...", "&Check Mail", "&View Mail on Server...", "Contacts...",
+                                     "&Accounts Setup...", "&Options...", "&Filters...", "E&xit Program"}) {
+                QAction* item = MenuItem(menu, QLatin1String(text));
+                ASSERT_TRUE(item) << text;
+                EXPECT_TRUE(item->isEnabled()) << text;
+            }
+            MenuItem(menu, "&Check Mail")->trigger();
+            MenuItem(menu, "New &Message...")->trigger();
+            EXPECT_EQ(targets.Calls, QStringList({"CheckMail()", "Menu(NewMessage|none)"}));
 
-        // The controller's animation shows on the icon; the frame's activation stops new mail.
-        EXPECT_FALSE(main.AnimateCheckMail());
-        main.TrayAnimation().TimerTick();
-        EXPECT_EQ(tray->TrayIcon.IconName(), "TRAYICONCHECK_1");
-        main.AnimateNewMail();
-        main.TrayAnimation().TimerTick();
-        EXPECT_TRUE(tray->TrayIcon.IconName().startsWith("TRAYICONNEW_")) << qPrintable(tray->TrayIcon.IconName());
-        EXPECT_TRUE(main.TrayAnimation().NewMailIndicator);
-        ASSERT_TRUE(Reactivate(app));
-        EXPECT_EQ(tray->TrayIcon.IconName(), "TRAYICON_0");
-        EXPECT_FALSE(main.TrayAnimation().NewMailAnimating);
-        EXPECT_FALSE(main.TrayAnimation().NewMailIndicator);
+            // The controller's animation shows on the icon; the frame's activation stops new mail.
+            EXPECT_FALSE(main.AnimateCheckMail());
+            main.TrayAnimation().TimerTick();
+            EXPECT_EQ(tray->TrayIcon.IconName(), "TRAYICONCHECK_1");
+            main.AnimateNewMail();
+            main.TrayAnimation().TimerTick();
+            EXPECT_TRUE(tray->TrayIcon.IconName().startsWith("TRAYICONNEW_")) << qPrintable(tray->TrayIcon.IconName());
+            EXPECT_TRUE(main.TrayAnimation().NewMailIndicator);
+            ASSERT_TRUE(Reactivate(app));
+            EXPECT_EQ(tray->TrayIcon.IconName(), "TRAYICON_0");
+            EXPECT_FALSE(main.TrayAnimation().NewMailAnimating);
+            EXPECT_FALSE(main.TrayAnimation().NewMailIndicator);
 
-        MenuItem(menu, "E&xit Program")->trigger();
-        closed = main.Closed();
-    });
+            MenuItem(menu, "E&xit Program")->trigger();
+            closed = main.Closed();
+        });
+    }
     EXPECT_TRUE(closed) << "the tray's Exit closes the program";
 
     RunWatched([&](TFrmMain&, TFrmApp&) {
