@@ -1,6 +1,7 @@
 #include "app/CProgramBindings.h"
 
 #include "app/CAutomationBindings.h"
+#include "app/CCalendarBindings.h"
 #include "app/CComposeBindings.h"
 #include "app/CContactsBindings.h"
 #include "app/CMailUiBindings.h"
@@ -21,6 +22,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::move(automation));
     units.push_back(std::make_unique<TContactsBindings>());
     units.push_back(std::make_unique<TComposeBindings>());
+    units.push_back(std::make_unique<TCalendarBindings>());
     units.push_back(std::make_unique<TMailUiBindings>(ui));
     // Last: it makes the frame, which asks the other units' panes.
     units.push_back(std::make_unique<TWindowBindings>(ui, std::move(scriptRunning)));

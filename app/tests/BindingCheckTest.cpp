@@ -7,6 +7,7 @@
 
 #include "app/CNetworkBindings.h"
 #include "app/CProgramBindings.h"
+#include "calendar/model/CvdClock.h"
 #include "foundation/CVariableSources.h"
 #include "foundation/IAddressBooks.h"
 #include "foundation/IUiPrompts.h"
@@ -56,6 +57,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"TCommandTargets", IsBound(CommandTargets())},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
+        {"CalendarClock", &CalendarClock() != &SystemClock()},
     };
     QStringList unbound = services.AbsentServices();
     for (const auto& [name, bound] : seams)
