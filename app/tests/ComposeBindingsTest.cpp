@@ -3,43 +3,23 @@
 // data folder holds are read at start, the history is written back by the
 // save of everything, and the message model's history hook reaches it.
 #include "app/CComposeBindings.h"
+#include "app/tests/UnitBoundController.h"
 #include "mail/model/IEmailHistory.h"
-#include "shell/tests/support/ControllerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ComposeBindings : public ControllerTest {
+class ComposeBindings : public UnitBoundController<TComposeBindings> {
 protected:
-    void SetUp() override
+    void WriteData() override
     {
-        ControllerTest::SetUp();
         Write(DataFolder() + QStringLiteral("history.txt"), "Ann <ann@x.org>\r\nbob@x.org\r\n");
         Write(DataFolder() + QStringLiteral("shortcuts.ini"), "[Shortcuts]\r\nbr=Best regards\r\n");
         Write(DataFolder() + QStringLiteral("Templates/Weekly.txt"), "%subject%:Week\r\n%body%\r\nHi\r\n");
-        TShellServices services = Services.Bind();
-        Compose.AddServices(services);
-        Main = new TFrmMain(Ui, services, {{QStringLiteral("/nosplash")}, Executable(), StartFolder()});
-        Compose.Bind(Main);
-        Hosts.Bind(Main);
-        Main->FormCreate();
-        Main->LoadApp();
-        ASSERT_FALSE(Main->LoadFailed);
-        Main->TimerEvents()->stop();
-    }
-    void TearDown() override
-    {
-        if (!Main->Closed())
-            Main->QuitWithoutSaving = true;
-        delete Main;
-        Compose.Bind(nullptr);
-        Hosts.Bind(nullptr);
-        ControllerTest::TearDown();
     }
 
-    TComposeBindings Compose;
-    TStoreHostBindings Hosts;
+    TComposeBindings& Compose = BoundUnit;
 };
 
 } // namespace

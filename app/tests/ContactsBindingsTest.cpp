@@ -3,10 +3,10 @@
 // composer completion finds their contacts, the controller's address entries
 // change them, and the save of everything writes them back.
 #include "app/CContactsBindings.h"
+#include "app/tests/UnitBoundController.h"
 #include "foundation/CCommaText.h"
 #include "foundation/FtwCommon.h"
 #include "foundation/IAddressBooks.h"
-#include "shell/tests/support/ControllerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,37 +25,17 @@ QByteArray BookLine(const char* first, const char* last, const char* email, cons
     return ListToCommaText(fields).toUtf8() + "\r\n";
 }
 
-class ContactsBindings : public ControllerTest {
+class ContactsBindings : public UnitBoundController<TContactsBindings> {
 protected:
-    void SetUp() override
+    void WriteData() override
     {
-        ControllerTest::SetUp();
         Write(DataFolder() + QStringLiteral("sorla.ini"), "[Program]\r\nAddresses=\"Home,Work\"\r\n");
         Write(DataFolder() + QStringLiteral("Address/Home.ini"), BookLine("Joanna", "Fox", "jo@example.org", "1_0_1"));
         Write(DataFolder() + QStringLiteral("Address/Work.ini"),
               BookLine("Bill", "Work", "bill@work.example.org", "2_0_2"));
-        TShellServices services = Services.Bind();
-        Contacts.AddServices(services);
-        Main = new TFrmMain(Ui, services, {{QStringLiteral("/nosplash")}, Executable(), StartFolder()});
-        Contacts.Bind(Main);
-        Hosts.Bind(Main);
-        Main->FormCreate();
-        Main->LoadApp();
-        ASSERT_FALSE(Main->LoadFailed);
-        Main->TimerEvents()->stop();
-    }
-    void TearDown() override
-    {
-        if (!Main->Closed())
-            Main->QuitWithoutSaving = true;
-        delete Main;
-        Contacts.Bind(nullptr);
-        Hosts.Bind(nullptr);
-        ControllerTest::TearDown();
     }
 
-    TContactsBindings Contacts;
-    TStoreHostBindings Hosts;
+    TContactsBindings& Contacts = BoundUnit;
 };
 
 } // namespace
