@@ -2,6 +2,7 @@
 
 #include "calendar/model/CvdClock.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -297,6 +298,21 @@ QString FormatDateTime(const QString& pattern, TDateTime value)
     return out;
 }
 
+namespace {
+
+// Compiled once per separator set: a time text is read for every box a day lays out.
+const QRegularExpression& TimePattern(const QString& separators)
+{
+    static const QString kTemplate = QStringLiteral("^(\\d{1,2})(?:\\s*[%1]\\s*(\\d{1,2})(?:\\s*[%1]\\s*(\\d{1,2}))?)?$");
+    thread_local QHash<QString, QRegularExpression> patterns;
+    auto it = patterns.find(separators);
+    if (it == patterns.end())
+        it = patterns.insert(separators, QRegularExpression(kTemplate.arg(QRegularExpression::escape(separators))));
+    return *it;
+}
+
+} // namespace
+
 std::optional<int> ReadTimeSeconds(const QString& text)
 {
     const TFormatProfile p = FormatProfile();
@@ -319,9 +335,7 @@ std::optional<int> ReadTimeSeconds(const QString& text)
     QString seps = QStringLiteral(":.");
     if (!seps.contains(p.TimeSeparator))
         seps += p.TimeSeparator;
-    static const QString kTemplate = QStringLiteral("^(\\d{1,2})(?:\\s*[%1]\\s*(\\d{1,2})(?:\\s*[%1]\\s*(\\d{1,2}))?)?$");
-    const QRegularExpression re(kTemplate.arg(QRegularExpression::escape(seps)));
-    const QRegularExpressionMatch m = re.match(t);
+    const QRegularExpressionMatch m = TimePattern(seps).match(t);
     if (!m.hasMatch())
         return std::nullopt;
     int hour = m.captured(1).toInt();
