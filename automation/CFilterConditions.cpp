@@ -15,10 +15,14 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -103,6 +107,47 @@ bool CombineJoiner(TFilterJoiner joiner, bool sofar, bool next)
     }
 }
 
+namespace {
+
+// A list file's entries, lower-cased once; read again when the file changes.
+struct TListEntries {
+    std::uintmax_t Size = 0;
+    std::filesystem::file_time_type Modified; // to the nanosecond: an edit within a millisecond still counts
+    QStringList Plain;
+    QStringList WordChars;
+};
+
+// Shared by the mail threads, which run filters side by side.
+std::shared_ptr<const TListEntries> ListEntriesOf(const QString& fileName)
+{
+    static QMutex lock;
+    static QHash<QString, std::shared_ptr<const TListEntries>> cache;
+    const std::filesystem::path path(QFile::encodeName(fileName).toStdString());
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, error);
+    const QMutexLocker locker(&lock);
+    std::shared_ptr<const TListEntries>& slot = cache[fileName];
+    if (slot && !error && slot->Size == size && slot->Modified == modified)
+        return slot;
+    auto entries = std::make_shared<TListEntries>();
+    entries->Size = size;
+    entries->Modified = modified;
+    for (const QString& raw : FileLines(fileName)) {
+        if (raw.isEmpty() || IsComment(raw))
+            continue;
+        const QString entry = raw.toLower();
+        entries->Plain.append(entry);
+        const QString words = ExtractWordCharacters(entry, false);
+        if (!words.isEmpty())
+            entries->WordChars.append(words);
+    }
+    slot = entries;
+    return slot;
+}
+
+} // namespace
+
 bool ListFileMatch(const QString& text, const QString& fileName, bool wordCharsOnly)
 {
     if (text.isEmpty() || fileName.isEmpty() || !QFileInfo::exists(fileName))
@@ -110,17 +155,10 @@ bool ListFileMatch(const QString& text, const QString& fileName, bool wordCharsO
     QString wanted = text.toLower();
     if (wordCharsOnly)
         wanted = ExtractWordCharacters(wanted, false);
-    for (const QString& raw : FileLines(fileName)) {
-        if (raw.isEmpty() || IsComment(raw))
-            continue;
-        QString entry = raw.toLower();
-        if (wordCharsOnly)
-            entry = ExtractWordCharacters(entry, false);
-        if (entry.isEmpty())
-            continue;
+    const std::shared_ptr<const TListEntries> entries = ListEntriesOf(fileName);
+    for (const QString& entry : wordCharsOnly ? entries->WordChars : entries->Plain)
         if (entry.contains(wanted) || wanted.contains(entry))
             return true;
-    }
     return false;
 }
 

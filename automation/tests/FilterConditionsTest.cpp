@@ -249,6 +249,18 @@ TEST_F(FilterConditions, BayesWithTrainedDatabasesRewritesTheRule)
     EXPECT_NE(rule.ActionKinds[0], faScore);
 }
 
+TEST_F(FilterConditions, AListFileRewrittenAtOnceIsReadAgain)
+{
+    TtwFilter rule;
+    rule.ConditionFields[0] = QStringLiteral("From");
+    rule.ConditionValues[0] = QStringLiteral("%junksenders%");
+    auto message = ParseMessageText(kShouting);
+    EXPECT_TRUE(Evaluate(rule, *message));
+    // The same size, written within the same millisecond as the read before.
+    WriteFile(Engine.Context.ListFiles.Senders, "#\"spam.test is a comment\n\nOTHER@\n");
+    EXPECT_FALSE(Evaluate(rule, *message));
+}
+
 TEST_F(FilterConditions, WordCharactersSkipTagsOfHtml)
 {
     auto message = ParseMessageText(kHtml);
