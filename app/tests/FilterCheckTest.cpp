@@ -25,14 +25,7 @@ protected:
     void SetUp() override
     {
         LoadedController::SetUp();
-        Main->DefaultAccount = nullptr;
-        Main->Accounts()->Clear();
-        auto account = std::make_unique<TtwAccount>();
-        account->Name = QStringLiteral("Home");
-        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("pop3"));
-        account->POPUser = QString::fromLatin1(kPeerUser);
-        account->POPPass = QString::fromLatin1(kPeerPassword);
-        ASSERT_TRUE(Main->Accounts()->Add(std::move(account)));
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(*Main));
         Main->Settings.Program.JunkFilterEnabled = true;
         Write(Main->DataFolder + QStringLiteral("filters.ini"),
               "[Incoming]\r\nfriends,Subject,move,Friends\r\nblocked,Subject,move,Blocked\r\n");

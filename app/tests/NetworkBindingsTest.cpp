@@ -29,14 +29,7 @@ protected:
     void SetUp() override
     {
         LoadedController::SetUp();
-        Main->DefaultAccount = nullptr;
-        Main->Accounts()->Clear();
-        auto account = std::make_unique<TtwAccount>();
-        account->Name = QStringLiteral("Home");
-        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("pop3"));
-        account->POPUser = QString::fromLatin1(kPeerUser);
-        account->POPPass = QString::fromLatin1(kPeerPassword);
-        ASSERT_TRUE(Main->Accounts()->Add(std::move(account)));
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(*Main));
         Bindings.Bind(Main);
     }
     void TearDown() override

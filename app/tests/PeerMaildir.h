@@ -1,7 +1,9 @@
 // The Dovecot peer's one user as Maildir files: the app tests fill the
 // server's mailbox and read what is left there directly.
 #pragma once
+#include "mail/model/CAccounts.h"
 #include "mail/transport/tests/support/TPeers.h"
+#include "shell/FMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,3 +51,16 @@ public:
 
     const QString Dir;
 };
+
+// The controller's accounts replaced by one POP3 account, "Home", on the peer's user.
+inline void UsePeerAccountOnly(TFrmMain& main)
+{
+    main.DefaultAccount = nullptr;
+    main.Accounts()->Clear();
+    auto account = std::make_unique<TtwAccount>();
+    account->Name = QStringLiteral("Home");
+    account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("pop3"));
+    account->POPUser = QString::fromLatin1(kPeerUser);
+    account->POPPass = QString::fromLatin1(kPeerPassword);
+    ASSERT_TRUE(main.Accounts()->Add(std::move(account)));
+}
