@@ -10,6 +10,7 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/transport/CCheckRecord.h"
 #include "mail/transport/CCheckSession.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsErrors.h"
@@ -81,6 +82,9 @@ TCheckThread::TCheckThread(TtwAccount& account, int startDelay, int taskSlot, IN
     account.NextNewsgroup.clear();
     FRules = TCheckRules::FromAccount(*FAccount);
     FServerFolder = host.FindAccountMailbox(account);
+    if (FServerFolder)
+        TCheckRecord::Recover(*FServerFolder, host.MailTree(), account, &FTrace);
+    FRecord = std::make_unique<TCheckRecord>(FServerFolder ? TCheckRecord::PathOf(*FServerFolder) : QString());
     if (FServerFolder && FServerFolder->EnsureIndexLoaded()) {
         for (TIndexItem* item : FServerFolder->Items) {
             item->Matched = false;
@@ -312,6 +316,7 @@ void TCheckThread::HandleMessage(int i)
     if (SkipKnownMessage(FRules, needsAction, isNew))
         return;
     FFlags = 0;
+    FMarkFetched = false;
     FKnownOnServer = false;
     FDeleteRequested = false;
     qint64 size = i <= int(FSizes.size()) ? FSizes[size_t(i - 1)] : -1;
@@ -376,21 +381,65 @@ void TCheckThread::HandleMessage(int i)
             Sync([this] { ReportProgress(); });
     }
     const bool store = (FFlags & cfDownload) || ((FFlags & cfTooBig) && !(FFlags & cfTooBigRecorded));
-    if (store && !FDeleteRequested && FOk) {
-        Trace(QStringLiteral(" Save message to ") + FAccount->Mailbox);
-        Sync([this] { SaveMessage(); });
-        if (FSaveFailed) {
-            Trace(QStringLiteral("  Save error"));
-            Log(QStringLiteral("<li>") +
-                QStringLiteral("Could not save message %1 to folder \"%2\".").arg(i).arg(LogText(FAccount->Mailbox)) +
-                QStringLiteral("<li>") + QStringLiteral("Message %1 left on server.").arg(i));
-            FFailed = true;
-            FFlags &= ~cfDelete;
-        }
-    }
+    if (store && !FDeleteRequested && FOk)
+        StoreStep(i);
     FBytesDone += size;
     ServerSide(i, size);
     FCurrentItem.reset();
+}
+
+// Stored before recorded, recorded before the server copy may go: a message
+// that is not on disk and in the record stays on the server, unrecorded, and
+// the next check fetches it again.
+void TCheckThread::StoreStep(int i)
+{
+    Trace(QStringLiteral(" Save message to ") + FAccount->Mailbox);
+    const bool whole = FFlags & cfDownload;
+    QString error;
+    if (whole && !FRecord->Pending(FUniqueId, CurrentMessageId(), FiledMessageId(), &error)) {
+        NotStored(i, error);
+        return;
+    }
+    Sync([this] { SaveMessage(); });
+    if (FSaveFailed) {
+        NotStored(i, FSaveError);
+        return;
+    }
+    if (FaultPoint)
+        FaultPoint("after-store");
+    try {
+        SyncStoredFiles();
+    } catch (const std::exception& e) {
+        NotStored(i, ErrorText(e));
+        return;
+    }
+    if (whole && !FRecord->Stored(FUniqueId, CurrentMessageId(), FMessageDate, &error)) {
+        NotStored(i, error);
+        return;
+    }
+    if (FMarkFetched)
+        Sync([this] { MarkServerItemFetched(); });
+    if (FaultPoint)
+        FaultPoint("after-record");
+}
+
+void TCheckThread::NotStored(int i, const QString& reason)
+{
+    Trace(QStringLiteral("  Save error: ") + reason);
+    Log(QStringLiteral("<li>") + QStringLiteral("Message %1 could not be stored: %2; left on the server.")
+                                     .arg(i)
+                                     .arg(LogText(reason)));
+    ++FUnstored;
+    if (FFirstFailed < 0)
+        FFirstFailed = i;
+    FFlags = (FFlags & ~cfDelete) | cfLeaveUnrecorded;
+}
+
+QString TCheckThread::FiledMessageId() const
+{
+    TIndexItem probe;
+    probe.FillFromHeaders(nullptr, FMessage->Headers);
+    return probe.MessageId;
 }
 
 bool TCheckThread::CheckHeaders(int i, qint64 size)
@@ -464,8 +513,8 @@ bool TCheckThread::CheckHeaders(int i, qint64 size)
     FTrace << d.Trace;
     FFlags = d.Flags;
     FKnownOnServer = d.KnownOnServer;
-    if (d.MarkFetched)
-        Sync([this] { MarkServerItemFetched(); });
+    // Known by its headers so far: fetched once it is stored.
+    FMarkFetched = d.MarkFetched;
     if (d.RemoveServerItem)
         Sync([this] { RemoveServerItem(); });
     if (FFlags & cfTooBig) {
@@ -675,6 +724,11 @@ void TCheckThread::Finish(bool regular)
                    : left == 1 ? QStringLiteral("1 message left on server;")
                                : QStringLiteral("%1 messages left on server;").arg(left);
         Log(QStringLiteral("<li>") + summary + QStringLiteral("<br>"));
+        if (FUnstored > 0)
+            Log(QStringLiteral("<li>") +
+                (FUnstored == 1 ? QStringLiteral("1 message could not be stored; left on the server.")
+                                : QStringLiteral("%1 messages could not be stored; left on the server.").arg(FUnstored)) +
+                QStringLiteral("<br>"));
         Log(QStringLiteral("<li>Logging off...<br>"));
     }
     const int keep = FFirstFailed < 0 ? FMessageCount - FDeleted : FFirstFailed;
@@ -719,6 +773,8 @@ void TCheckThread::Finish(bool regular)
             FServerFolder->StoreServerCounts(qint32(serverSize), keep);
         }
         EndOfScan(purge);
+        if (FUnstored > 0 && !FCanceled)
+            FFailed = true;
         if (FFailed)
             FHost.NetworkFlags().ErrorOccurred = true;
     });
@@ -804,8 +860,13 @@ void TCheckThread::SaveMessage()
     TtwMailboxes* tree = FHost.MailTree();
     TIndexItem* item = tree ? tree->FileReceived(*FMessage, FAccount.get()) : nullptr;
     FSaveFailed = item == nullptr;
-    if (!item)
+    if (!item) {
+        // In is the last to refuse a received message.
+        const TtwMailbox* in = tree ? tree->InMailbox() : nullptr;
+        FSaveError = in && !in->LastError.isEmpty() ? in->LastError : QStringLiteral("no mailbox took it");
         return;
+    }
+    FMessageDate = item->Date;
     const QString path = static_cast<TtwMailbox*>(item->Mailbox)->GetPath(true);
     FStoredFiles.insert(item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
                                                : QString(path + u'/' + item->FileId + QStringLiteral(".eml")));
@@ -876,10 +937,13 @@ void TCheckThread::RekeyServerItem()
 // drops the items of messages no longer there. Then saves the folder.
 void TCheckThread::EndOfScan(bool purge)
 {
-    if (FServerFolder)
-        FServerFolder->EndServerScan(
-            [this](const TIndexItem& item) { return FMatched.contains(ItemKey(item.ServerUID, item.MessageId)); },
-            purge);
+    if (!FServerFolder)
+        return;
+    FServerFolder->EndServerScan(
+        [this](const TIndexItem& item) { return FMatched.contains(ItemKey(item.ServerUID, item.MessageId)); },
+        purge);
+    if (FServerFolder->IndexSaved)
+        FRecord->Remove();
 }
 
 void TCheckThread::AppendThreadLog()

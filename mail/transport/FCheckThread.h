@@ -20,6 +20,7 @@
 class ICheckSession;
 class INetworkHost;
 class IMessageFilters;
+class TCheckRecord;
 class TIndexItem;
 class TmsMessage;
 class TtwAccount;
@@ -48,8 +49,10 @@ public:
     void Cancel() override;
     bool IsMailCheck() const override { return true; }
 
-    // Where a test may stop the process: "before-quit" (POP3, the stored
-    // messages synced) and "before-store-flag" (IMAP).
+    // Where a test may stop the process: "after-store" (a message filed, not
+    // yet synced nor recorded), "after-record" (its record on disk),
+    // "before-quit" (POP3, the stored messages synced) and
+    // "before-store-flag" (IMAP).
     std::function<void(const char* where)> FaultPoint;
     // A test may make the parse of a message fail.
     std::function<void(int number)> ParseFault;
@@ -76,6 +79,9 @@ private:
     void MessageLoop(int start);
     void HandleMessage(int i);
     bool CheckHeaders(int i, qint64 size);
+    void StoreStep(int i);
+    void NotStored(int i, const QString& reason);
+    QString FiledMessageId() const;
     bool Retrieve(int i, bool headersOnly);
     bool ParseRaw(int i, const QByteArray& raw);
     void KeepUnparsed(int i, const QByteArray& raw);
@@ -125,6 +131,11 @@ private:
     std::unique_ptr<TmsMessage> FMessage;
     std::unique_ptr<TmsMessage> FScratch;
     std::unique_ptr<TIndexItem> FCurrentItem;
+    std::unique_ptr<TCheckRecord> FRecord;
+    QString FSaveError;
+    double FMessageDate = 0;
+    int FUnstored = 0;
+    bool FMarkFetched = false;
 
     QString FPassword;
     QString FVirusExtensions;
