@@ -1,6 +1,6 @@
 #include "foundation/FMailboxFiles.h"
 
-#include "foundation/CTranslate.h"
+#include "foundation/CMailboxAppender.h"
 #include "foundation/FTavoStream.h"
 
 #include <QFile>
@@ -21,8 +21,7 @@ QMutex& LogLock()
 }
 
 // Appends data in one write; on failure the file is cut back to its old size.
-// A durable append waits until the data is on the disk.
-bool AppendWhole(const QString& fileName, const QByteArray& data, QString* error, bool durable = false)
+bool AppendWhole(const QString& fileName, const QByteArray& data, QString* error)
 {
     QFile file(fileName);
     // Unbuffered: after a short write nothing is left in a buffer to land past the cut.
@@ -32,30 +31,12 @@ bool AppendWhole(const QString& fileName, const QByteArray& data, QString* error
         return false;
     }
     const qint64 oldSize = file.size();
-    if (file.write(data) == data.size() && (durable ? FlushToDisk(file) : file.flush()))
+    if (file.write(data) == data.size() && file.flush())
         return true;
     if (error)
         *error = file.errorString();
     file.resize(oldSize);
     return false;
-}
-
-QByteArray EscapeMailboxLine(const QByteArray& line)
-{
-    static const char kHex[] = "0123456789abcdef";
-    QByteArray result;
-    result.reserve(line.size());
-    for (char c : line) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 6 || u == 26) {
-            result += '=';
-            result += kHex[u >> 4];
-            result += kHex[u & 15];
-        } else {
-            result += c;
-        }
-    }
-    return result;
 }
 
 // Offsets where message n and message n + 1 begin (-1 when there is none).
@@ -142,15 +123,7 @@ bool AppendLinesToFile(const QString& text, const QString& fileName)
 
 bool AppendMessageToMailboxFile(const QByteArrayList& lines, const QString& fileName, bool escape, QString* error)
 {
-    QByteArray data;
-    for (const QByteArray& line : lines)
-        data += (escape && !line.isEmpty() ? EscapeMailboxLine(line) : line) + "\r\n";
-    if (AppendWhole(fileName, data, nullptr, true))
-        return true;
-    if (error)
-        *error = SorlaTr("Could not add the message to the mailbox,") + u'\n'
-            + SorlaTr("most likely due to lack of free space!");
-    return false;
+    return TMailboxAppender(fileName).Append(lines, escape, true, error);
 }
 
 bool AppendTextFile(const QString& sourceName, const QString& destinationName)

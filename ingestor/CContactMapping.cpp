@@ -128,7 +128,7 @@ QStringList TContactImporter::NoteLines(IOutlookItem& item)
     QStringList notes;
     const QString body = Text(item, OutlookTags::PR_BODY);
     if (!body.isEmpty())
-        notes << body.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+        notes << body.split(LineBreaks());
     const qint64 gender = ReadIntField(item, 0x3A4D0002, QStringLiteral("PR_GENDER"));
     if (gender == 1 || gender == 2)
         notes << QStringLiteral("Gender: %1").arg(gender == 1 ? QStringLiteral("Female") : QStringLiteral("Male"));

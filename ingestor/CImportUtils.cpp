@@ -123,3 +123,9 @@ QString SeparatorDateText(const QDateTime& local)
         .arg(local.date().year())
         .arg(GetLocalZoneText(local));
 }
+
+const QRegularExpression& LineBreaks()
+{
+    static const QRegularExpression kBreaks(QStringLiteral("\r\n|\n"));
+    return kBreaks;
+}

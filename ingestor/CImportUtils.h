@@ -3,6 +3,7 @@
 #pragma once
 #include "foundation/CDateTime.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -23,3 +24,5 @@ QString SanitizeFileName(const QString& name);
 QString HeaderDateText(TDateTime utc);
 // "Mon Jan  5 13:05:09 2004 +0100" of a local time and its zone text.
 QString SeparatorDateText(const QDateTime& local);
+// CR LF or LF, compiled once.
+const QRegularExpression& LineBreaks();

@@ -1,7 +1,7 @@
 #include "ingestor/CMailImporter.h"
 
+#include "foundation/CMailboxAppender.h"
 #include "foundation/CReplaceFile.h"
-#include "foundation/FMailboxFiles.h"
 #include "ingestor/CImportUtils.h"
 #include "mail/model/CmsLibraryErrors.h"
 #include "mail/model/CmsHeaders.h"
@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QRegularExpression>
 
 namespace {
 
@@ -43,7 +42,7 @@ void RemoveIfEmpty(const QString& path) { QDir().rmdir(path); }
 
 // The encoded message with the mailbox's separator in front; lines that would
 // still start a new message are protected.
-QByteArrayList MailboxLines(TmsMessage& message)
+QByteArrayList MailboxLines(TmsMessage& message, const QByteArray& separator)
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
@@ -58,7 +57,7 @@ QByteArrayList MailboxLines(TmsMessage& message)
         if (line.startsWith("From "))
             line.prepend('>');
     }
-    lines.prepend("From ???@??? " + SeparatorDateText(QDateTime::currentDateTime()).toLatin1());
+    lines.prepend(separator);
     return lines;
 }
 
@@ -66,7 +65,7 @@ QByteArrayList MailboxLines(TmsMessage& message)
 
 QString EscapeFromLines(const QString& text)
 {
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+    QStringList lines = text.split(LineBreaks());
     if (!lines.isEmpty() && lines.last().isEmpty() && text.endsWith(u'\n'))
         lines.removeLast();
     QString result;
@@ -226,7 +225,8 @@ void TMailImporter::ImportItems(IOutlookFolder& folder, const QString& mailbox, 
     PreviousFrom.clear();
     PreviousSubject.clear();
     PreviousDate.clear();
-    bool first = true;
+    // Opened at the first message stored; one handle for the whole folder.
+    std::unique_ptr<TMailboxAppender> box;
     int skipped = 0;
     for (int i = 1; i <= count && IsRunning(); ++i) {
         LogDetail(QStringLiteral("Importing Item"), QStringLiteral("%1 of %2").arg(i).arg(count));
@@ -237,7 +237,7 @@ void TMailImporter::ImportItems(IOutlookFolder& folder, const QString& mailbox, 
                                           "[%4]. It has been skipped.")
                                .arg(PreviousFrom, PreviousSubject, PreviousDate, path));
             } else if (IsMailClass(ReadStringField(*item, OutlookTags::PR_MESSAGE_CLASS, QStringLiteral("PR_MESSAGE_CLASS")))) {
-                StoreMessage(*item, mailbox, first);
+                StoreMessage(*item, mailbox, box);
             } else {
                 ++skipped;
             }
@@ -250,16 +250,19 @@ void TMailImporter::ImportItems(IOutlookFolder& folder, const QString& mailbox, 
         }
         Tracker.StepIt();
     }
+    QString error;
+    if (box && !box->Finish(&error))
+        AddMessage(QStringLiteral("%1 [%2]").arg(error, mailbox + QStringLiteral(".mbx")));
     if (skipped)
         AddMessage(QStringLiteral("Skipped %1 items that are not plain mail in folder [%2].").arg(skipped).arg(path));
 }
 
-void TMailImporter::StoreMessage(IOutlookItem& item, const QString& mailbox, bool& first)
+void TMailImporter::StoreMessage(IOutlookItem& item, const QString& mailbox, std::unique_ptr<TMailboxAppender>& box)
 {
     std::unique_ptr<TmsMessage> message = BuildMessage(item);
-    const QByteArrayList lines = MailboxLines(*message);
-    const QString mbx = mailbox + QStringLiteral(".mbx");
-    if (first) {
+    const QByteArrayList lines = MailboxLines(*message, SeparatorLine());
+    if (!box) {
+        const QString mbx = mailbox + QStringLiteral(".mbx");
         // The previous content stays as the backup until the next run that adds to it.
         if (QFile::exists(mbx)) {
             QFile old(mbx);
@@ -269,15 +272,28 @@ void TMailImporter::StoreMessage(IOutlookItem& item, const QString& mailbox, boo
         QFile marker(mailbox + QStringLiteral(".compress"));
         if (!marker.open(QIODevice::WriteOnly))
             throw EInOutError(QStringLiteral("Could not write the mailbox marker"));
-        first = false;
+        box = std::make_unique<TMailboxAppender>(mbx);
     }
+    // One wait for the disk per folder, in ImportItems, instead of one per message.
     QString error;
-    if (!AppendMessageToMailboxFile(lines, mbx, false, &error))
+    if (!box->Append(lines, false, false, &error))
         throw EInOutError(error);
     PreviousFrom = message->Sender.Address;
     PreviousSubject = message->Subject;
     PreviousDate = GetHeaderField(message->Headers, QStringLiteral("Date"));
     ++MessageCount;
+}
+
+QByteArray TMailImporter::SeparatorLine()
+{
+    // Made again only when the second changes: the zone lookup behind it
+    // reads the system's zone files every time.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != SeparatorSecond) {
+        SeparatorSecond = now;
+        SeparatorText = "From ???@??? " + SeparatorDateText(QDateTime::fromSecsSinceEpoch(now)).toLatin1();
+    }
+    return SeparatorText;
 }
 
 bool TMailImporter::WantsSubfolders(IOutlookFolder& folder)

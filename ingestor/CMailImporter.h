@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class TMailboxAppender;
 class TmsMessage;
 
 // ">" before every line beginning "From "; every line ends with a line break.
@@ -37,14 +38,17 @@ private:
     void ImportChosenFolder();
     void ImportSpecialFolders(const QString& path);
     void ImportItems(IOutlookFolder& folder, const QString& mailbox, const QString& path, int count);
-    void StoreMessage(IOutlookItem& item, const QString& mailbox, bool& first);
+    void StoreMessage(IOutlookItem& item, const QString& mailbox, std::unique_ptr<TMailboxAppender>& box);
     void ImportSubfolders(IOutlookFolder& folder, QString path);
     bool WantsSubfolders(IOutlookFolder& folder);
     void AddDateHeaders(IOutlookItem& item, QByteArrayList& h);
     void AddAddressHeaders(IOutlookItem& item, QByteArrayList& h);
     QString MessageNotice(const TmsMessage& message) const;
+    QByteArray SeparatorLine();
 
     QString DefaultNames[5];
     int Depth = 0;
     QString PreviousFrom, PreviousSubject, PreviousDate;
+    qint64 SeparatorSecond = -1;
+    QByteArray SeparatorText;
 };

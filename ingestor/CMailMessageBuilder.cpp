@@ -31,7 +31,8 @@ QString AddressText(const QString& name, const QString& address)
 {
     QString shown = HeaderValue(name);
     // An encoded word hides its punctuation; a plain name is quoted.
-    if (!shown.startsWith(QLatin1String("=?")) && shown.contains(QRegularExpression(QStringLiteral("[,;<>\"@:()\\[\\]]"))))
+    static const QRegularExpression kSpecials(QStringLiteral("[,;<>\"@:()\\[\\]]"));
+    if (!shown.startsWith(QLatin1String("=?")) && shown.contains(kSpecials))
         shown = u'"' + shown.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")) + u'"';
     return QStringLiteral("%1 <%2>").arg(shown, HeaderValue(address));
 }

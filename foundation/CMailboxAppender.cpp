@@ -1,0 +1,85 @@
+#include "foundation/CMailboxAppender.h"
+
+#include "foundation/CTranslate.h"
+#include "foundation/FTavoStream.h"
+
+namespace {
+
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void AddEscapedLine(QByteArray& data, const QByteArray& line)
+{
+    static const char kHex[] = "0123456789abcdef";
+    for (char c : line) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 6 || u == 26) {
+            data += '=';
+            data += kHex[u >> 4];
+            data += kHex[u & 15];
+        } else {
+            data += c;
+        }
+    }
+}
+
+QByteArray JoinLines(const QByteArrayList& lines, bool escape)
+{
+    qsizetype size = 0;
+    for (const QByteArray& line : lines)
+        size += line.size() + 2;
+    QByteArray data;
+    data.reserve(size);
+    for (const QByteArray& line : lines) {
+        if (escape)
+            AddEscapedLine(data, line);
+        else
+            data += line;
+        data += "\r\n";
+    }
+    return data;
+}
+
+QString NoSpaceText()
+{
+    return SorlaTr("Could not add the message to the mailbox,") + u'\n' + SorlaTr("most likely due to lack of free space!");
+}
+
+} // namespace
+
+TMailboxAppender::TMailboxAppender(const QString& fileName) : File(fileName) {}
+
+TMailboxAppender::~TMailboxAppender() { Finish(); }
+
+bool TMailboxAppender::Append(const QByteArrayList& lines, bool escape, bool durable, QString* error)
+{
+    // Unbuffered: after a short write nothing is left in a buffer to land past the cut.
+    if (!File.isOpen() && !File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, kPrivateFile))
+        return Fail(-1, error);
+    // Read each time: another process may have added to the file meanwhile.
+    const qint64 oldSize = File.size();
+    const QByteArray data = JoinLines(lines, escape);
+    if (File.write(data) == data.size() && (!durable || FlushToDisk(File)))
+        return true;
+    return Fail(oldSize, error);
+}
+
+bool TMailboxAppender::Finish(QString* error)
+{
+    if (!File.isOpen())
+        return true;
+    const bool ok = FlushToDisk(File);
+    File.close();
+    if (!ok && error)
+        *error = NoSpaceText();
+    return ok;
+}
+
+bool TMailboxAppender::Fail(qint64 oldSize, QString* error)
+{
+    // A half-written message at the end would read as a broken one.
+    if (oldSize >= 0)
+        File.resize(oldSize);
+    if (error)
+        *error = NoSpaceText();
+    return false;
+}
