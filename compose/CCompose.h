@@ -221,6 +221,9 @@ public:
     // --- Loading (CComposeLoad.cpp) ---
     bool OpenMessage(TmsMessage& message, TIndexItem* item, quint8 kind, TtwTemplate* templ, bool insertSig,
                      bool show);
+    // A stored message that could not be parsed: its text as a plain body,
+    // with nothing to write back to.
+    void OpenUnparsable(const QByteArray& text);
     void DecodeEncoded(TmsMessage& message);
     void FillRecipientMemo(const TmsAddressList& list, QString& memo);
     void DisplayForQuoting(TmsMessage& message);
@@ -241,6 +244,9 @@ public:
     void InsertTag(const QString& hint);
     QString AskTagFile(const QString& title);
     void OrganizeTemplates();
+    // The template menus as data: the names in menu order, then, with
+    // saveAs, "Save as Template..."; last "Organize Templates...".
+    QStringList InitTemplates(bool saveAs) const;
     TtwTemplate* TemplateAt(int index) const;
     // The composer as template values (the file a template save writes).
     TTemplateValues TemplateValues();

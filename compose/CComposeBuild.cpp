@@ -115,13 +115,17 @@ bool TComposeModel::PrepareMessage(bool forDraft, bool hide, bool resolve)
     m.DoQP = !QPDisabled;
     if (m.DoQP)
         m.QPHeaders = FSettings.QPHeaders;
-    if (hide && FHost.ComposerVisible())
+    const bool hidden = hide && FHost.ComposerVisible();
+    if (hidden)
         FHost.HideComposer();
     Preparing = true;
     FServices.UpdateStatusMessage(6, QStringLiteral("Preparing the message..."));
-    auto fail = [this] {
+    // A build that stops brings the hidden composer back with its message.
+    auto fail = [this, hidden] {
         Preparing = false;
         FServices.UpdateStatusMessage(6, QString());
+        if (hidden)
+            FHost.ShowComposer();
         return false;
     };
 

@@ -219,6 +219,16 @@ bool TComposeModel::OpenMessage(TmsMessage& message, TIndexItem* item, quint8 ki
     return true;
 }
 
+void TComposeModel::OpenUnparsable(const QByteArray& text)
+{
+    FBody.BodyClear();
+    FBody.ANSIToBody(CodePages::DecodeUtf8OrSystem(text).remove(u'\r').split(u'\n'));
+    SourceItem.reset();
+    SourceMailbox = nullptr;
+    DisableStyled();
+    Saved = true;
+}
+
 void TComposeModel::DecodeEncoded(TmsMessage& message)
 {
     ClearInlineFiles();

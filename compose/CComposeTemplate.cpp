@@ -272,4 +272,16 @@ QString TComposeModel::AskTagFile(const QString& title)
     return file.isEmpty() ? QStringLiteral("<") : file;
 }
 
+QStringList TComposeModel::InitTemplates(bool saveAs) const
+{
+    QStringList items;
+    if (Templates)
+        Templates->GetTemplateNames(&items);
+    items << QStringLiteral("-");
+    if (saveAs)
+        items << QStringLiteral("Save as Template...");
+    items << QStringLiteral("Organize Templates...");
+    return items;
+}
+
 void TComposeModel::OrganizeTemplates() { FServices.OpenFolder(FSettings.TemplatesFolder); }

@@ -50,15 +50,6 @@ bool InsideAnchor(const QString& text, int at)
     return open >= 0 && text.mid(open, 3).compare(QLatin1String("<a "), Qt::CaseInsensitive) == 0;
 }
 
-QString AttributeEscaped(QString value)
-{
-    value.replace(u'&', QLatin1String("&amp;"));
-    value.replace(u'"', QLatin1String("&quot;"));
-    value.replace(u'<', QLatin1String("&lt;"));
-    value.replace(u'>', QLatin1String("&gt;"));
-    return value;
-}
-
 } // namespace
 
 QString OneLineText(const QString& text)
@@ -122,7 +113,7 @@ QString MakeLinks(const QString& html)
         QString link = text.mid(i, end - i);
         QByteArray target = link.toUtf8();
         DecodeHtmlEntities(target, true);
-        const QString open = QStringLiteral("<a href=\"%1\">").arg(AttributeEscaped(QString::fromUtf8(target)));
+        const QString open = QStringLiteral("<a href=\"%1\">").arg(HtmlAttributeEscaped(QString::fromUtf8(target)));
         text.insert(end, QLatin1String("</a>"));
         text.insert(i, open);
         i = int(end + open.size() + 4) - 1;

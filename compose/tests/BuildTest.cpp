@@ -1,6 +1,6 @@
 // The outgoing message as outside readers see it, in every store it reaches
 // (a file of Save As, Draft, Out), and the steps of the build itself.
-#include "ComposeWorld.h"
+#include "compose/tests/support/ComposeWorld.h"
 #include "MessageCheck.h"
 
 #include "compose/CComposeText.h"
@@ -220,7 +220,7 @@ TEST_F(BuildTest, LinksFromLinesAndNotFromAnchors)
         {"(https://a.test/y)", "(<a href=\"https://a.test/y\">https://a.test/y</a>)"},
         {"<a href=\"http://a.test/\">http://a.test/</a>", "<a href=\"http://a.test/\">http://a.test/</a>"},
         {"mailto:x@a.test, and", "<a href=\"mailto:x@a.test\">mailto:x@a.test</a>, and"},
-        {"http://a.test/?q=1&amp;r=\"2\"", "<a href=\"http://a.test/?q=1&amp;r=&quot;2&quot;\">http://a.test/?q=1&amp;r=\"2\"</a>"},
+        {"http://a.test/?q=1&amp;r=\"2\"", "<a href=\"http://a.test/?q=1&#38;r=&#34;2&#34;\">http://a.test/?q=1&amp;r=\"2\"</a>"},
         {"http://a.test/x\r\nnext", "<a href=\"http://a.test/x\">http://a.test/x</a>\r\nnext"},
     };
     for (const auto& row : rows)
@@ -235,6 +235,7 @@ TEST_F(BuildTest, StyledBodyThatCannotBeWrittenStopsTheBuild)
     W.Body.HtmlFails = true;
     EXPECT_FALSE(m.PrepareMessage(false, true, true));
     EXPECT_FALSE(m.Preparing);
+    EXPECT_TRUE(W.Host.Visible) << "the hidden composer comes back with its message";
 }
 
 TEST_F(BuildTest, FromLinesAndTwoBuildsGetDistinctIds)

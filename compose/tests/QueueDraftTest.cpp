@@ -1,5 +1,5 @@
 // Queueing and splitting into Out, and drafts with the automatic save.
-#include "ComposeWorld.h"
+#include "compose/tests/support/ComposeWorld.h"
 #include "MessageCheck.h"
 
 #include "compose/CComposeText.h"

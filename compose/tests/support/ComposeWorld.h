@@ -1,4 +1,4 @@
-// A composer without a window for the tests: a body of plain lines, a host
+// A composer without a window for the tests and benchmarks: a body of plain lines, a host
 // that records what the window would show, and the program around it (a data
 // folder with Out, Draft and Sent, one account, the task registry, the
 // network host of the send and post threads, a clock that tests move).
