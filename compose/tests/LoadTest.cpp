@@ -184,3 +184,24 @@ TEST_F(LoadTest, QuotePaneSelectionInsertedQuotedOrAsItIs)
         EXPECT_TRUE(html.contains(QStringLiteral("picked line")));
     }
 }
+
+TEST_F(LoadTest, AnUnparsableStoredMessageOpensAsItsTextWithNothingToWriteBack)
+{
+    TComposeModel& m = W.NewModel();
+    m.EditMode = 3;
+    m.OpenUnparsable("not a message\r\nat all");
+    EXPECT_EQ(W.Body.Plain, (QStringList{"not a message", "at all"}));
+    EXPECT_EQ(m.SourceMailbox, nullptr);
+    m.Saved = false;
+    m.MenuSaveLocalClick();
+    EXPECT_FALSE(m.Saved) << "nothing is written back";
+}
+
+TEST_F(LoadTest, AMailToAddressFillsTheFields)
+{
+    TComposeModel& m = W.NewModel();
+    m.InitMailTo(QStringLiteral("mailto:a@sorla.test?subject=Hi%20there&body=one%26two"), true);
+    EXPECT_EQ(m.MemoTo, QStringLiteral("a@sorla.test"));
+    EXPECT_EQ(m.EditSubject, QStringLiteral("Hi there"));
+    EXPECT_EQ(W.Body.Plain, QStringList{QStringLiteral("one&two")});
+}
