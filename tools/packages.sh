@@ -6,6 +6,7 @@ SORLA_BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qtkeychain-qt6-dev
     qt6-webengine-dev
+    libical-dev
 )
 SORLA_TEST_PACKAGES=(
     openssl

@@ -31,6 +31,9 @@ public:
         std::function<void(TvdCustomEvents* sender, TvdCustomEvent* item, IvdSeries* series, int stage)>;
     using TvdSetRecurrenceExceptionFieldEvent =
         std::function<void(TvdCustomEvents* sender, TvdCustomEvent* item, const QString& text, bool& canSet)>;
+    // Before a series is (re)built: may move the window or refuse.
+    using TvdGenerateRecurrenceSeriesEvent = std::function<void(TvdCustomEvent* item, IvdSeries* series, int state,
+                                                                TDateTime& start, TDateTime& end, bool& canGenerate)>;
 
     // withTypes: the three default types; a template list's plain collection has none.
     TvdCustomEvents(TItemFactory itemClass, bool withTypes = true, std::function<void()> repaintOwner = {});
@@ -97,6 +100,7 @@ public:
     TvdBeforeCreateRecurrenceEvent OnBeforeCreateRecurrence;
     TvdAfterCreateRecurrenceEvent OnAfterCreateRecurrence;
     TvdSetRecurrenceExceptionFieldEvent OnSetRecurrenceExceptionField;
+    TvdGenerateRecurrenceSeriesEvent OnGenerateRecurrenceSeries;
 
 private:
     IDayViewGrid* FGrid = nullptr;

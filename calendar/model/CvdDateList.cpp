@@ -164,6 +164,15 @@ void TvdDateList::SetSorted(bool value)
         SortEntries();
 }
 
+void TvdDateList::AssignDays(const std::vector<int>& ascendingDays)
+{
+    FEntries.clear();
+    FEntries.reserve(qsizetype(ascendingDays.size()));
+    for (int day : ascendingDays)
+        FEntries.append({QString::number(day), nullptr});
+    FSorted = true;
+}
+
 void TvdDateList::SortEntries()
 {
     std::stable_sort(FEntries.begin(), FEntries.end(),

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <vector>
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
@@ -43,6 +44,9 @@ public:
     void SetObject(int index, void* object) { FEntries[index].Object = object; }
     bool Sorted() const { return FSorted; }
     void SetSorted(bool value);
+    // Replaces the entries with whole-day keys, already ascending and unique;
+    // the list becomes sorted.
+    void AssignDays(const std::vector<int>& ascendingDays);
     // One key per line, each ended by CR LF.
     QString Text() const;
     void SetText(const QString& text);

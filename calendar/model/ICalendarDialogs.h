@@ -2,6 +2,7 @@
 // tests a recorder. Without a binding every dialog answers as cancelled and
 // boxes go to the prompts of the lower layers.
 #pragma once
+#include "calendar/model/CvdTypes.h"
 #include "foundation/IUiPrompts.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 #include <memory>
 
 class TvdAttachmentList;
+class TvdRecurrence;
 class TvdCustomEvent;
 class TvdResource;
 class TvdResourceList;
@@ -36,6 +38,18 @@ struct TvdReminderWindowSetup {
     std::function<void()> Destroyed;
 };
 
+// What the recurrence editor opens with; it writes the rule's fields itself.
+struct TvdRecurrenceEditorSetup {
+    QString Caption; // of the appointment-time box; empty keeps the editor's own
+    QString StartTime;
+    QString EndTime;
+    TDateTime StartDate = 0;
+    int Rule = 0;
+    TIntervals Intervals = Min30;
+    bool ShowApptTime = true;
+    bool IsAppointment = true;
+};
+
 class ICalendarDialogs {
 public:
     virtual ~ICalendarDialogs() = default;
@@ -53,6 +67,8 @@ public:
     // A box with a caption; answers the pressed button.
     virtual int MessageBox(const QString& caption, const QString& text, TMessageKind kind, int buttons) = 0;
     virtual void Beep() = 0;
+    // The recurrence editor: 0 OK, 1 cancelled, 2 remove the recurrence.
+    virtual int EditRecurrence(TvdRecurrence& rule, const TvdRecurrenceEditorSetup& setup) { return 1; }
 };
 
 ICalendarDialogs& CalendarDialogs();

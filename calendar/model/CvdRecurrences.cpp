@@ -1,0 +1,145 @@
+#include "calendar/model/CvdRecurrences.h"
+
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdCustomEvent.h"
+#include "calendar/model/CvdUtils.h"
+
+namespace {
+
+std::unique_ptr<TvdCustomEvents> MasterCollectionFor(TvdMasterClass masterClass)
+{
+    if (masterClass == mcAppointment)
+        return std::make_unique<TvdAppointments>();
+    return std::make_unique<TvdCustomEvents>(TvdCollection::ItemClass<TvdCustomEvent>());
+}
+
+} // namespace
+
+TvdRecurrences::TvdRecurrences(TvdCustomEvents* mainCollection, TvdMasterClass masterClass)
+    : TvdCollection(ItemClass<TvdRecurrence>()), FMain(mainCollection), FMasterClass(masterClass),
+      FMasters(MasterCollectionFor(masterClass))
+{
+}
+
+TvdRecurrences::~TvdRecurrences()
+{
+    // The rules go first: each frees its occurrences and its master.
+    TvdCollection::Clear();
+}
+
+TvdRecurrence* TvdRecurrences::AddRecurrence(TvdCustomEvent* item, TvdRecurrenceRule rule)
+{
+    auto* recurrence = static_cast<TvdRecurrence*>(Add());
+    recurrence->StoreRule(rule);
+    if (item && !item->RecurrenceID().isEmpty()) {
+        recurrence->SetRecurrenceID(item->RecurrenceID());
+    } else {
+        recurrence->SetRecurrenceID(NewEventID());
+        if (item)
+            item->SetRecurrenceID(recurrence->RecurrenceID());
+    }
+    return recurrence;
+}
+
+TvdRecurrence* TvdRecurrences::FindByRecurrenceID(const QString& text) const
+{
+    if (text.isEmpty())
+        return nullptr;
+    for (int i = 0; i < Count(); ++i) {
+        if (GetItem(i)->RecurrenceID() == text)
+            return GetItem(i);
+    }
+    return nullptr;
+}
+
+void TvdRecurrences::DeleteRecurrence(int index)
+{
+    if (!IndexValid(index))
+        return;
+    GetItem(index)->ClearOccurrences(nullptr);
+    Delete(index);
+}
+
+void TvdRecurrences::RemoveRecurrence(TvdRecurrence* rule, TvdCustomEvent* master, bool force)
+{
+    if (!rule)
+        return;
+    DataActionSuccess = true;
+    if (master && FMain)
+        FMain->DoDataAction(master, davDetachSeries, DataActionSuccess);
+    if (!DataActionSuccess && !force)
+        return;
+    rule->ClearOccurrences(master);
+    if (master) {
+        master->SetRecurrenceID(QString());
+        master->ExceptionFields.clear();
+    }
+    Delete(IndexOf(rule));
+}
+
+void TvdRecurrences::Remove(IvdSeries* series)
+{
+    auto* rule = dynamic_cast<TvdRecurrence*>(series);
+    if (rule && rule->Recurrences() == this)
+        DeleteRecurrence(IndexOf(rule));
+}
+
+void TvdRecurrences::Clear()
+{
+    TvdCollection::Clear();
+}
+
+void TvdRecurrence::ClearOccurrences(const TvdCustomEvent* keep)
+{
+    const QList<TvdCustomEvent*> items = FOccurrences;
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        TvdCustomEvent* item = items.at(i);
+        if (item->EventID().isEmpty())
+            continue;
+        item->SetRecurrenceID(QString());
+        if (keep && keep->EventID() == item->EventID())
+            continue;
+        TvdCollection& owner = item->Collection();
+        owner.Delete(owner.IndexOf(item));
+    }
+    FOccurrences.clear();
+}
+
+QList<TvdCustomEvent*> TvdRecurrence::CollectExceptionItems()
+{
+    FExceptionHolders.clear();
+    TvdCustomEvents* main = Recurrences() ? Recurrences()->MainCollection() : nullptr;
+    for (int i = 0; main && i < main->Count(); ++i) {
+        TvdCustomEvent* item = main->GetItem(i);
+        if (item->RecurrenceID() == RecurrenceID() && !item->ExceptionFields.isEmpty())
+            FExceptionHolders.append(item);
+    }
+    return FExceptionHolders;
+}
+
+bool TvdRecurrence::PropagateSeriesEdit(TvdCustomEvent* edited)
+{
+    if (!edited)
+        return true;
+    // Series mode lets the items' hooks keep each exception's own fields.
+    const bool mode = FSeriesMode;
+    FSeriesMode = true;
+    auto copy = [edited](TvdCustomEvent* item, bool bracket) {
+        if (item == edited)
+            return;
+        if (bracket)
+            item->SetEditing(true);
+        if (!bracket || item->Editing())
+            item->CopySeriesFields(*edited);
+        if (bracket)
+            item->SetEditing(false);
+    };
+    if (FMasterItem)
+        copy(FMasterItem, true);
+    for (TvdCustomEvent* item : QList<TvdCustomEvent*>(FOccurrences))
+        copy(item, false);
+    for (TvdCustomEvent* item : CollectExceptionItems())
+        copy(item, true);
+    FSeriesMode = mode;
+    return true;
+}
