@@ -72,9 +72,36 @@ public:
     void ClearDrawRects();
     void Navigate(int offset, int mode) override;
 
-    // The operations of the series code; the base answers have no series and no editor.
-    virtual bool OpenAppointment(TvdAppointment* item) { return false; }
+    // A copy for another calendar; conflicts checked first when asked.
     virtual TvdAppointment* AddCopy(const TvdAppointment& source, bool checkConflict);
+
+    // Adding, opening and deleting (CvdApptFlows.cpp).
+    // A new item; outside a range load it copies the active template.
+    TvdCustomEvent* NewItem() override;
+    TvdAppointment* AddAppointment(const QString& startTime, const QString& endTime, bool checkConflict, bool share,
+                                   int templateIndex, bool useTemplate, bool allDay, bool edit,
+                                   const QString& eventTypeName, const QString& subject, TDateTime endDate,
+                                   TDateTime startDate);
+    TvdAppointment* AddAppointmentForDuration(const QString& startTime, int minutes, bool checkConflict, bool share,
+                                              int templateIndex, bool useTemplate, bool allDay, bool edit,
+                                              const QString& eventTypeName, const QString& subject,
+                                              TDateTime startDate);
+    bool PasteFromClipboard(int index = -1) override;
+    bool Cut(TvdAppointment* item);
+    bool OpenAppointment(TvdAppointment* item);
+    bool DeleteAppointment(TvdAppointment* item, bool confirm, bool skipSharedQuestion);
+    void DeleteSharedCopies(const QList<TvdAppointment*>& copies, const TvdAppointment* keep);
+    void UpdateSharedCopies(TvdAppointment* item, const QList<TvdAppointment*>& copies);
+    // The item's copies in the other calendars, found by its ShareID.
+    QList<TvdAppointment*> SharedCopies(const TvdAppointment* item) const;
+    // 0 set, 1 passed but accepted, 2 passed and refused.
+    int SetReminderByLead(TvdAppointment* item, const QString& timeText, int leadIndex, TDateTime date);
+    bool VerifyReminder(TvdCustomEvent& item) override;
+    void ClearAll();
+    bool HasTemplates() const;
+
+    // The registered editor for the collection's editor class name; the built-in one when empty.
+    QString EditorClassName;
 
 private:
     TDateTime FSnapshotStart = 0, FSnapshotEnd = 0;

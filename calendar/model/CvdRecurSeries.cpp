@@ -6,6 +6,7 @@
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdRecurrences.h"
 #include "calendar/model/CvdReminder.h"
+#include "calendar/model/CvdTasks.h"
 #include "calendar/model/ICalendarDialogs.h"
 
 #include <cmath>
@@ -153,6 +154,8 @@ bool TvdRecurrence::GenerateSeries(TvdCustomEvent* master, int state, TDateTime 
         } else if (choice == crCancelAffected && skip.IndexOfDate(day) >= 0) {
             FExceptDates.AddDateKey(day);
             continue;
+        } else if (auto* tasks = dynamic_cast<TvdTasks*>(main)) {
+            item = tasks->NewTask();
         } else if (main) {
             item = static_cast<TvdCustomEvent*>(main->Add());
         } else {

@@ -2,6 +2,7 @@
 
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdCustomEvent.h"
+#include "calendar/model/CvdTasks.h"
 #include "calendar/model/CvdUtils.h"
 
 namespace {
@@ -10,6 +11,8 @@ std::unique_ptr<TvdCustomEvents> MasterCollectionFor(TvdMasterClass masterClass)
 {
     if (masterClass == mcAppointment)
         return std::make_unique<TvdAppointments>();
+    if (masterClass == mcTask)
+        return std::make_unique<TvdTasks>();
     return std::make_unique<TvdCustomEvents>(TvdCollection::ItemClass<TvdCustomEvent>());
 }
 

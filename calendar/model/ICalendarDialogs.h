@@ -2,6 +2,7 @@
 // tests a recorder. Without a binding every dialog answers as cancelled and
 // boxes go to the prompts of the lower layers.
 #pragma once
+#include "calendar/model/CvdCollection.h"
 #include "calendar/model/CvdTypes.h"
 #include "foundation/IUiPrompts.h"
 
@@ -12,6 +13,9 @@
 
 class TvdAttachmentList;
 class TvdRecurrence;
+class TvdTimeBlocks;
+class TvdTask;
+class TvdAppointment;
 class TvdCustomEvent;
 class TvdResource;
 class TvdResourceList;
@@ -69,6 +73,16 @@ public:
     virtual void Beep() = 0;
     // The recurrence editor: 0 OK, 1 cancelled, 2 remove the recurrence.
     virtual int EditRecurrence(TvdRecurrence& rule, const TvdRecurrenceEditorSetup& setup) { return 1; }
+    // The time-block editor over the blocks; true on OK.
+    virtual bool EditTimeBlocks(TvdTimeBlocks& blocks) { return false; }
+    // The task editor for the task, made but not shown; none cancels.
+    virtual std::unique_ptr<IvdItemEditor> CreateTaskEditor(TvdTask& task) { return {}; }
+    // The appointment editor registered under className, else the built-in one.
+    virtual std::unique_ptr<IvdItemEditor> CreateAppointmentEditor(TvdAppointment& item, const QString& className,
+                                                                   TIntervals intervals)
+    {
+        return {};
+    }
 };
 
 ICalendarDialogs& CalendarDialogs();

@@ -103,6 +103,19 @@ public:
     QStringList& Log;
 };
 
+// An editor that records its showing and answers as told.
+class TRecordingEditor : public IvdItemEditor {
+public:
+    TRecordingEditor(QStringList& log, bool answer) : Log(log), Answer(answer) {}
+    bool ShowModal() override
+    {
+        Log.append(QStringLiteral("editor shown"));
+        return Answer;
+    }
+    QStringList& Log;
+    bool Answer;
+};
+
 // Dialogs answer as told and record what they were asked.
 class TRecordingDialogs : public ICalendarDialogs {
 public:
@@ -145,6 +158,20 @@ public:
         return buttons == pbOK ? pbOK : BoxAnswer;
     }
     void Beep() override { ++Beeps; }
+    int EditRecurrence(TvdRecurrence&, const TvdRecurrenceEditorSetup& setup) override
+    {
+        Log.append(QStringLiteral("recurrence editor: ") + setup.Caption);
+        return RecurrenceAnswer;
+    }
+    bool EditTimeBlocks(TvdTimeBlocks&) override
+    {
+        Log.append(QStringLiteral("time-block editor"));
+        return true;
+    }
+    std::unique_ptr<IvdItemEditor> CreateTaskEditor(TvdTask&) override
+    {
+        return std::make_unique<TRecordingEditor>(Log, EditorAnswer);
+    }
 
     QStringList Log;
     QStringList Boxes;
@@ -154,6 +181,8 @@ public:
     int ShareAnswer = 3;
     bool EditResourceAnswer = true;
     int BoxAnswer = pbYes;
+    int RecurrenceAnswer = 0;
+    bool EditorAnswer = true;
     QList<TvdResource*> Picked; // the picker's answer; empty is Cancel
     TRecordingReminderWindow* Window = nullptr;
 };
