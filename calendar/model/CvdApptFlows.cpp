@@ -10,7 +10,9 @@
 #include "calendar/model/CvdRecurrence.h"
 #include "calendar/model/CvdResources.h"
 #include "calendar/model/CvdTimeText.h"
+#include "calendar/model/CvdUtils.h"
 #include "calendar/model/ICalendarDialogs.h"
+#include "calendar/model/IvdDayView.h"
 
 #include <cmath>
 

@@ -260,8 +260,12 @@ void TExpansion::Walk()
     int step = 1;
     for (;;) {
         cur += step;
-        if (Stop(cur))
+        if (Stop(cur)) {
+            // The days of the last week before the end still count.
+            if (P.Rule == rrWeekly && Mask && !First && Has(cur))
+                WeeklyScan(cur);
             return;
+        }
         const int passStart = cur;
         if (!Pass(cur, step))
             return;

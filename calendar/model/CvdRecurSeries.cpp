@@ -195,11 +195,15 @@ bool TvdRecurrence::GenerateSeries(TvdCustomEvent* master, int state, TDateTime 
     if (main && main->DataAction() && state == 0) {
         main->DoAfterCreateRecurrence(master, this, 1);
         bool success = true;
+        const qsizetype at = FOccurrences.indexOf(master);
         if (main->DataAction()->RecurDataModel == rdmVel30) {
             master->SetRecurrenceID(QString());
             main->DoDataAction(master, davDelete, success);
         }
         master->SetRecurrenceID(RecurrenceID());
+        // The list stays in date order.
+        if (at >= 0)
+            FOccurrences.move(FOccurrences.indexOf(master), at);
         main->DoDataAction(master, davInsert, success);
     }
     FSeriesMode = savedMode;

@@ -15,6 +15,12 @@ int Seconds(TDateTime value)
     return SecondsOfDay(value - std::floor(value));
 }
 
+bool IsSaturdayOrSunday(TDateTime date)
+{
+    const int weekday = DayOfWeek(date);
+    return weekday == 1 || weekday == 7;
+}
+
 QString ShortTime(TDateTime value)
 {
     return FormatDateTime(FormatProfile().ShortTimeFormat, value);
@@ -109,9 +115,9 @@ bool TvdTimeBlock::OccursOn(TDateTime date) const
     case jrpDaily:
         return true;
     case jrpWeekDays:
-        return !IsWeekendDay(date);
+        return !IsSaturdayOrSunday(date);
     case jrpWeekEnds:
-        return date != 0 && IsWeekendDay(date);
+        return date != 0 && IsSaturdayOrSunday(date);
     default:
         return Dates.IndexOfDate(date) >= 0;
     }

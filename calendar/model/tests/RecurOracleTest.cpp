@@ -101,7 +101,8 @@ public:
         }
         p.StartDate = base;
         if (Pick(0, 1) == 0) {
-            p.Count = Pick(1, 300);
+            // libical stops in year 2582; yearly counts stay far below it.
+            p.Count = p.Rule == rrYearly ? Pick(1, 150 / std::max(1, p.Interval)) : Pick(1, 300);
             p.EndDate = base;
             r.RRule += QStringLiteral(";COUNT=%1").arg(p.Count);
         } else {

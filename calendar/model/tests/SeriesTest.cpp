@@ -9,7 +9,8 @@
 
 namespace {
 
-const TDateTime kMonday = DateTimeUtil::EncodeDate(2024, 1, 1);
+// Monday 1 January 2024; a constant, since the date epoch of another file may not be set up yet.
+constexpr TDateTime kMonday = 45292;
 
 // A daily rule over Monday..Sunday, 09:00-10:00, its first occurrence the
 // item the user saved.

@@ -11,7 +11,8 @@
 
 namespace {
 
-const TDateTime kMonday = DateTimeUtil::EncodeDate(2024, 1, 1);
+// Monday 1 January 2024; a constant, since the date epoch of another file may not be set up yet.
+constexpr TDateTime kMonday = 45292;
 
 struct TTasks : ::testing::Test {
     TTasks()

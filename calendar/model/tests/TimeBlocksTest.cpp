@@ -4,13 +4,15 @@
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdRecurrences.h"
 #include "calendar/model/CvdTimeBlocks.h"
+#include "calendar/model/CvdUtils.h"
 #include "support/CalendarStandIns.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const TDateTime kMonday = DateTimeUtil::EncodeDate(2024, 1, 1);
+// Monday 1 January 2024; a constant, since the date epoch of another file may not be set up yet.
+constexpr TDateTime kMonday = 45292;
 constexpr TDateTime kHour = 1.0 / 24;
 
 struct TBlocks : ::testing::Test {
@@ -57,6 +59,7 @@ TEST_F(TBlocks, LockedBlockBoundsAreInclusive)
 
 TEST_F(TBlocks, WhereABlockApplies)
 {
+    ASSERT_EQ(DayOfWeek(kMonday), 2);
     struct TCase {
         TvdTBRecurPattern Pattern;
         QList<bool> MondayToSunday;

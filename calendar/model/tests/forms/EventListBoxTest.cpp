@@ -1,11 +1,11 @@
 // The event list box: the lines of one day, a double-click's new item, and a
 // line removed with its item.
-#include "TestSupport.h"
+#include "calendar/model/tests/TestSupport.h"
 #include "calendar/model/CvdAppointment.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/forms/FvdEventListBox.h"
-#include "support/CalendarStandIns.h"
+#include "calendar/model/tests/support/CalendarStandIns.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +14,8 @@
 
 namespace {
 
-const TDateTime kMonday = DateTimeUtil::EncodeDate(2024, 1, 1);
+// Monday 1 January 2024; a constant, since the date epoch of another file may not be set up yet.
+constexpr TDateTime kMonday = 45292;
 
 TvdAppointment* Add(TvdAppointments& appointments, int firstDay, int lastDay, const char* subject, TColor color)
 {

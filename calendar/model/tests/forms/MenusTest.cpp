@@ -1,12 +1,12 @@
 // The grids' context menus: what they show and enable for a state, the
 // calendar list kept behind the first five entries, and where clicks go.
-#include "TestSupport.h"
+#include "calendar/model/tests/TestSupport.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdResources.h"
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/IvdMenuTarget.h"
 #include "calendar/model/forms/FvdEventPopupMenu.h"
-#include "support/CalendarStandIns.h"
+#include "calendar/model/tests/support/CalendarStandIns.h"
 
 #include <QApplication>
 #include <QDir>
