@@ -17,7 +17,8 @@
 
 namespace {
 
-const TDateTime kStart = DateTimeUtil::EncodeDate(2024, 1, 1);
+// Monday 1 January 2024, as a constant: the date epoch of another file may not be set up yet.
+constexpr TDateTime kStart = 45292;
 
 class TBenchClock : public IClock {
 public:
@@ -58,7 +59,12 @@ std::vector<TCompared> ComparedRules()
         {"FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;COUNT=120",
          Pattern(rrMonthly, rtByPosition, 1, 120, "WD", "1-")},
         {"FREQ=YEARLY;BYMONTH=11;BYDAY=4TH;COUNT=100", Pattern(rrYearly, rtByDay, 11, 100, "TH", "4+")},
-        {"FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=14;COUNT=100", Pattern(rrYearly, rtByMonth, 1, 100, "3", "14")},
+        // A yearly rule by month takes its month from the start: 14 March 2024.
+        {"FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=14;COUNT=100", [] {
+             TvdRecurPattern p = Pattern(rrYearly, rtByMonth, 1, 100, "3", "14");
+             p.StartDate = p.EndDate = kStart + 73;
+             return p;
+         }()},
     };
 }
 
@@ -76,11 +82,8 @@ std::vector<int> Ours(const TvdRecurPattern& p)
 std::vector<int> Libical(const char* rrule, const QDate& first)
 {
     struct icalrecurrencetype recur = icalrecurrencetype_from_string(rrule);
-    icaltimetype start = icaltime_null_date();
-    start.year = first.year();
-    start.month = first.month();
-    start.day = first.day();
-    icalrecur_iterator* it = icalrecur_iterator_new(recur, start);
+    const QByteArray start = first.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    icalrecur_iterator* it = icalrecur_iterator_new(recur, icaltime_from_string(start.constData()));
     std::vector<int> days;
     for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it))
         days.push_back(int(DateTimeOfDate(QDate(t.year, t.month, t.day))));
