@@ -6,6 +6,7 @@
 #include "app/CContactsBindings.h"
 #include "app/CMailUiBindings.h"
 #include "app/CNetworkBindings.h"
+#include "app/COnlineFolderBindings.h"
 #include "app/CShellBindings.h"
 #include "app/CWindowBindings.h"
 
@@ -16,6 +17,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     TBindingUnits units;
     units.push_back(std::make_unique<TShellBindings>());
     units.push_back(std::make_unique<TNetworkBindings>());
+    units.push_back(std::make_unique<TOnlineFolderBindings>());
     auto automation = std::make_unique<TAutomationBindings>(ui);
     // The units live and go together, so the window unit may ask the scripts one.
     std::function<bool()> scriptRunning = [scripts = automation.get()] { return scripts->Busy(); };

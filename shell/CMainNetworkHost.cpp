@@ -7,6 +7,7 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/CMainStoreHost.h"
+#include "shell/CServerRoot.h"
 #include "shell/CTrayAnimation.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
@@ -17,19 +18,6 @@ namespace {
 constexpr int kStatusError = 1;
 constexpr int kStatusCancelled = 2;
 constexpr int kStatusNewMail = 4;
-
-// The store type of a server root: the account type plus one.
-int ServerStoreType(TAccountProtocol protocol) { return int(protocol) + 1; }
-
-// Folder-tree groups: online accounts, newsgroups, feeds.
-int ServerGroupType(TAccountProtocol protocol)
-{
-    switch (protocol) {
-    case apNNTP: return 23;
-    case apRSS: return 26;
-    default: return 24;
-    }
-}
 
 } // namespace
 
@@ -220,31 +208,6 @@ TtwMailbox* TMainNetworkHost::FindAccountMailbox(const TtwAccount& account)
     TtwAccounts* accounts = Accounts();
     TtwAccount* live = accounts ? accounts->FindAccount(account.Name) : nullptr;
     return live == &account ? BindServerRoot(*store, *live) : nullptr;
-}
-
-// The root under "Accounts" named after the account, its files kept from
-// earlier runs, bound to the account and its server.
-TtwMailbox* TMainNetworkHost::BindServerRoot(IMailStore& store, TtwAccount& account)
-{
-    TtwMailbox* accounts = store.SystemMailbox(mtOnlineFolders);
-    if (!accounts || !accounts->Children)
-        return nullptr;
-    const QString name = CleanedFileName(account.Name);
-    TtwMailbox* root = accounts->Children->FindByName(name);
-    if (!root) {
-        root = accounts->Children->AddMailbox(name, mtUser, ServerStoreType(account.Protocol));
-        root->LoadSettings();
-        if (TtwMailboxesCollection* group = store.Collection(ServerGroupType(account.Protocol)))
-            group->Add(root);
-    }
-    root->Account = &account;
-    root->StoreType = quint8(ServerStoreType(account.Protocol));
-    root->Server = account.POPServer;
-    root->Username = account.POPUser;
-    root->ServerMailbox = account.Protocol == apIMAP4 ? account.IMAPMailbox : QString();
-    root->Virtual = true;
-    root->AccountRoot = true;
-    return root;
 }
 
 TtwMailbox* TMainNetworkHost::NewMailList() { return FMain.MailStore()->SystemMailbox(mtNewMail); }

@@ -78,8 +78,6 @@ public:
     void QueueUnsentMessage(TmsMessage& message) override;
 
 private:
-    TtwMailbox* BindServerRoot(IMailStore& store, TtwAccount& account);
-
     TFrmMain& FMain;
     TNetworkFlags FFlags;
     bool FOnlineBusy = false;

@@ -95,6 +95,11 @@ void TMainStoreHost::AccountReceivedNewMail(TtwAccount* account)
 
 // The account named by the message's "X-Account" header, else the default
 // account, decides where it goes.
+TOnlineFolderState TMainStoreHost::OnlineState(TtwMailbox* mailbox) const
+{
+    return FMain.Services().OnlineFolders->OnlineState(mailbox);
+}
+
 TIndexItem* TMainStoreHost::AddDownloadedMessage(TmsMessage& message)
 {
     const TtwAccounts* accounts = FMain.Accounts();

@@ -39,6 +39,7 @@ public:
     QString GetAccountPass(const QString& accountName) const override;
     QString VersionCaption() const override;
     TIndexItem* AddDownloadedMessage(TmsMessage& message) override;
+    TOnlineFolderState OnlineState(TtwMailbox* mailbox) const override;
 
     // --- IStoreObserver ---
     void OnLockMailboxUpdates(TtwMailbox* mailbox) override;

@@ -180,6 +180,8 @@ public:
     void ConvertScriptsToFilters();
     void CreateJunkMailDefaults();
     void InitOnlineFolders();
+    // Builds every online folder's server tree (the folder tree's rebuild).
+    bool StartOnlineFolders();
     bool InitServerMailboxes1() { return true; }
     bool Vista_DataPathCheck() const { return true; }
 

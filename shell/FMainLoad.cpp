@@ -384,6 +384,8 @@ void TFrmMain::InitOnlineFolders()
     }
 }
 
+bool TFrmMain::StartOnlineFolders() { return FServices.OnlineFolders->StartOnlineFolders(); }
+
 // A database that could not be read is told, and the program runs on: the
 // junk service never saves over it, so its counts wait for the next start.
 void TFrmMain::OpenJunkDatabases()

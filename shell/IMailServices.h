@@ -2,6 +2,8 @@
 // junk mail, online folders, the mail check and the send queue. Declared here,
 // implemented by their subsystems and bound in app/.
 #pragma once
+#include "mail/model/IMailTreeHost.h"
+
 #include <QString>
 #include <functional>
 
@@ -94,9 +96,40 @@ public:
     virtual int FolderCount() const = 0;
     virtual int SyncCountdown(int folder) const = 0;
     virtual void SetSyncCountdown(int folder, int value) = 0;
-    // The folder has a thread on the mailbox that lists or synchronises it.
+    // The folder has a thread on the mailbox that fetches or waits idle: the
+    // refresh countdown leaves that mailbox be.
     virtual bool IsSyncing(int folder, TtwMailbox* mailbox) const = 0;
     virtual void SyncMailbox(int folder, TtwMailbox* mailbox) = 0;
+
+    // Builds every folder's server tree; false when one could not be built.
+    virtual bool StartOnlineFolders() { return true; }
+    // The account's tree taken down (its threads stopped) and built again.
+    virtual void DetachFolder(TtwAccount& account) { static_cast<void>(account); }
+    virtual bool RebuildFolder(TtwAccount& account) { return static_cast<void>(account), false; }
+    virtual void StopThreads(TtwAccount& account) { static_cast<void>(account); }
+    // The online jobs on a server mailbox, in its account's folder: true when
+    // a thread took the job or it waits for one.
+    virtual bool ListFolders(TtwAccount& account) { return static_cast<void>(account), false; }
+    virtual bool SyncServerMailbox(TtwMailbox* mailbox) { return static_cast<void>(mailbox), false; }
+    virtual bool Expunge(TtwMailbox* mailbox) { return static_cast<void>(mailbox), false; }
+    virtual bool FetchMessages(TtwMailbox* mailbox, TIndexItem* item)
+    {
+        return static_cast<void>(mailbox), static_cast<void>(item), false;
+    }
+    virtual bool UploadMessages(TtwMailbox* source, TtwMailbox* target, TIndexItem* item)
+    {
+        return static_cast<void>(source), static_cast<void>(target), static_cast<void>(item), false;
+    }
+    virtual bool DeleteMessages(TtwMailbox* mailbox, const QString& trashName, TIndexItem* item)
+    {
+        return static_cast<void>(mailbox), static_cast<void>(trashName), static_cast<void>(item), false;
+    }
+    virtual bool MoveMessages(TtwMailbox* mailbox, TtwMailbox* target, TIndexItem* item)
+    {
+        return static_cast<void>(mailbox), static_cast<void>(target), static_cast<void>(item), false;
+    }
+    // What the account's folder is doing with the mailbox.
+    virtual TOnlineFolderState OnlineState(TtwMailbox* mailbox) const { return static_cast<void>(mailbox), TOnlineFolderState{}; }
 };
 
 // Network jobs call finished on the main thread once the last job has ended.

@@ -103,6 +103,12 @@ public:
     virtual TtwAccount* DefaultAccount() = 0;
     // A message that could not be sent goes back to Out, queued.
     virtual void QueueUnsentMessage(TmsMessage& message) = 0;
+    // A server of the account showed a certificate the checks refused; the
+    // host may offer to trust it. Nothing by default.
+    virtual void CertificateRefused(const QString& account, const QString& fingerprint, const QString& reason)
+    {
+        static_cast<void>(account), static_cast<void>(fingerprint), static_cast<void>(reason);
+    }
 };
 
 // Keeps flags, settings and the log; every step does nothing.

@@ -34,7 +34,6 @@ struct TPending {
 const TPending kPending[] = {
     {"TCommandTargets", "the mail controller (menus, tray, program links)"},
     {"ISendQueue", "send queue"},
-    {"IOnlineFolders", "online folders"},
     {"ICalendarData", "calendar"},
     {"IEvents", "automation events"},
     {"ISaveAll", "import, export and backup"},

@@ -124,7 +124,7 @@ bool WriteSummaryFile(const QString& fileName, const QStringList& lines)
 
 void TtwMailbox::Rename(const QString& newName)
 {
-    if (Virtual || !Level)
+    if (Virtual || AccountRoot || !Level)
         return;
     QString name = newName;
     EncodeSystemFolderName(name);
@@ -148,7 +148,7 @@ void TtwMailbox::Rename(const QString& newName)
 bool TtwMailbox::RenameFiles(const QString& newName)
 {
     TtwMailboxes* level = LevelOf(*this);
-    if (Virtual || !level)
+    if (Virtual || AccountRoot || !level)
         return false;
     QString name = newName;
     EncodeSystemFolderName(name);
@@ -172,7 +172,7 @@ bool TtwMailbox::RenameFiles(const QString& newName)
 bool TtwMailbox::MoveToParent(TtwMailbox* newParent)
 {
     TtwMailboxes* oldLevel = LevelOf(*this);
-    if (Virtual || !oldLevel || !newParent || newParent == this || newParent->IsInside(this))
+    if (Virtual || AccountRoot || !oldLevel || !newParent || newParent == this || newParent->IsInside(this))
         return false;
     if (!newParent->Children)
         newParent->Children = new TtwMailboxes(newParent);

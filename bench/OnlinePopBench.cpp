@@ -1,0 +1,92 @@
+// Online synchronisation of a POP3 account: with --sync, one header
+// synchronisation of an empty server root (SyncAmount 2000) in a data folder
+// of its own; prints the number of header items and the main-thread steps
+// per item on stderr (bench/online_pop.sh times it against python3 poplib).
+// Without it, Google Benchmark runs the work-list collection.
+#include "foundation/CDataPaths.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/transport/COnlineFolders.h"
+#include "mail/transport/COnlineThread.h"
+#include "shell/CMailboxTreeStore.h"
+#include "shell/INetworkHost.h"
+
+#include "PeerBenchMain.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <stdexcept>
+
+namespace {
+
+void BM_CollectDownloadItems(benchmark::State& state)
+{
+    TtwMailbox mailbox(nullptr, stPOP3, mtUser, QStringLiteral("Bench"));
+    mailbox.IndexLoaded = true;
+    for (int i = 0; i < 2000; ++i) {
+        auto* entry = new TIndexItem;
+        entry->Mailbox = &mailbox;
+        entry->EnsureUID();
+        mailbox.Items.append(entry);
+    }
+    QList<TOnlineWorkItem> list;
+    for (auto _ : state) {
+        for (TIndexItem* entry : mailbox.Items)
+            entry->ServerFlags = kServerDownloadBit;
+        benchmark::DoNotOptimize(TtwOnlineFolder::CollectItems(&mailbox, nullptr, list, kServerDownloadBit));
+    }
+}
+BENCHMARK(BM_CollectDownloadItems);
+
+// args: host, port, user, password, an empty data folder.
+int Sync(char** args)
+{
+    const QString root = QString::fromLocal8Bit(args[4]) + u'/';
+    DataPaths::SetDataRoot(root);
+    TtwAccounts accounts(root + QStringLiteral("accounts.ini"));
+    auto account = std::make_unique<TtwAccount>();
+    account->Name = QStringLiteral("Bench");
+    account->POPServer = QString::fromLatin1(args[0]) + u':' + QString::fromLatin1(args[1]);
+    account->POPUser = QString::fromLatin1(args[2]);
+    account->POPPass = QString::fromLatin1(args[3]);
+    account->SyncAmount = 2000;
+    TtwAccount& synced = *account;
+    accounts.Add(std::move(account));
+
+    TQuietNetworkHost host;
+    host.AccountList = &accounts;
+    TScopedBinding<SetNetworkHost> bound(&host);
+    TMailboxTreeStore store;
+    store.InitSystemMailboxes(root);
+    TtwOnlineFolders folders(&store);
+    TtwOnlineFolder* folder = folders.Add(synced);
+    folders.InitMailboxes();
+    int steps = 0;
+    folder->MakeThread = [&steps](TtwOnlineFolder& f) {
+        TtwOnlineThread* thread = CreateOnlineThread(f);
+        thread->OnEnded = [&steps](TtwOnlineThread& t) { steps = t.MainThreadSteps(); };
+        return thread;
+    };
+    if (!folder->SyncMailbox(folder->RootMailbox))
+        throw std::runtime_error("the synchronisation did not start");
+    QElapsedTimer timer;
+    timer.start();
+    while (!folder->Threads.isEmpty() && timer.elapsed() < 3600 * 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    int items = 0;
+    for (const TIndexItem* entry : folder->RootMailbox->Items)
+        items += entry->Deleted ? 0 : 1;
+    if (items == 0)
+        throw std::runtime_error(host.Log.join(u'\n').toStdString());
+    std::fprintf(stderr, "main-thread steps per item: %.2f\n", double(steps) / items);
+    return items;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return PeerBenchMain(argc, argv, "--sync", 5, Sync);
+}

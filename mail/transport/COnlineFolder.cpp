@@ -1,0 +1,426 @@
+#include "mail/transport/COnlineFolder.h"
+
+#include "foundation/CCommaText.h"
+#include "foundation/FProcs.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/transport/COnlineThread.h"
+#include "shell/CServerRoot.h"
+#include "shell/IMailStore.h"
+#include "shell/INetworkHost.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr int kStatusOnline = 6;
+
+quint8 KindOf(const TtwAccount* account)
+{
+    if (!account)
+        return okPOP3;
+    switch (account->Protocol) {
+    case apIMAP4: return okIMAP4;
+    case apNNTP: return okNNTP;
+    case apRSS: return okRSS;
+    default: return okPOP3;
+    }
+}
+
+bool InTree(const TtwMailboxes* level, const TtwMailbox* mailbox)
+{
+    if (!level)
+        return false;
+    for (const TtwMailbox* child : level->Mailboxes)
+        if (child == mailbox || InTree(child->Children, mailbox))
+            return true;
+    return false;
+}
+
+void ReceiveMessage(TtwMailbox& mailbox, TIndexItem* entry, const QByteArray& stream)
+{
+    mailbox.OnMessageReceived(entry, stream);
+}
+
+// Holds the root's update state while the tree is built, also when it raises.
+class TRootUpdate {
+public:
+    explicit TRootUpdate(TtwMailbox* root) : FRoot(root)
+    {
+        if (FRoot)
+            FRoot->BeginUpdate();
+    }
+    ~TRootUpdate()
+    {
+        if (FRoot)
+            FRoot->EndUpdate();
+    }
+
+private:
+    TtwMailbox* FRoot;
+};
+
+} // namespace
+
+TtwOnlineFolder::TtwOnlineFolder(IMailStore* const& store, TtwAccount* account)
+    : Account(account), Kind(KindOf(account)), FStore(store)
+{
+}
+
+TtwOnlineFolder::~TtwOnlineFolder()
+{
+    FQueue.clear();
+    const QList<TtwOnlineThread*> threads = Threads;
+    for (TtwOnlineThread* thread : threads)
+        thread->Stop();
+    for (TtwOnlineThread* thread : threads) {
+        thread->wait();
+        thread->Finish();
+        delete thread;
+    }
+}
+
+// --- the tree ---
+
+bool TtwOnlineFolder::InitMailbox()
+{
+    TRootUpdate hold(RootMailbox);
+    BuildOnlineMailbox();
+    return true;
+}
+
+void TtwOnlineFolder::Detach()
+{
+    StopThreads();
+    FQueue.clear();
+    if (!RootMailbox || !Account || !FStore)
+        return;
+    if (TtwMailboxesCollection* group = FStore->Collection(ServerGroupType(Account->Protocol));
+        group && group->Mailboxes.contains(RootMailbox))
+        group->Remove(RootMailbox);
+}
+
+bool TtwOnlineFolder::Rebuild()
+{
+    Detach();
+    return InitMailbox();
+}
+
+bool TtwOnlineFolder::Holds(const TtwMailbox* mailbox) const
+{
+    return mailbox && RootMailbox && (mailbox == RootMailbox || InTree(RootMailbox->Children, mailbox));
+}
+
+void TtwOnlineFolder::BuildOnlineMailbox()
+{
+    if (!Account || !FStore)
+        return;
+    TtwMailbox* root = BindServerRoot(*FStore, *Account);
+    if (!root)
+        return;
+    RootMailbox = root;
+    BuildChildren(*root);
+}
+
+// IMAP4: the server folders an earlier listing left in the root's directory.
+// Newsgroups and feeds: one child per entry of the account's "Newsgroup"
+// list; a child kept from before is used again.
+void TtwOnlineFolder::BuildChildren(TtwMailbox& root)
+{
+    if (Kind == okIMAP4) {
+        if (!root.Children) {
+            root.Children = new TtwMailboxes(&root);
+            root.Children->LoadFromDirectory(root.GetPath());
+        }
+        root.Children->SetAccount(Account);
+        root.Children->SetStoreType(stIMAP);
+        return;
+    }
+    if (Kind != okNNTP && Kind != okRSS)
+        return;
+    root.ServerMailbox.clear();
+    if (!root.Children)
+        root.Children = new TtwMailboxes(&root);
+    for (const QString& entry : CommaTextToList(Account->Newsgroup)) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        TtwMailbox* child = root.Children->FindServerFolder(Account, entry);
+        if (!child)
+            child = root.Children->FindByName(CleanedFileName(entry));
+        if (!child) {
+            child = root.Children->AddMailbox(CleanedFileName(entry), mtUser, root.StoreType);
+            child->LoadSettings();
+        }
+        child->Server = root.Server;
+        child->Username = root.Username;
+        child->ServerMailbox = entry;
+        child->Movable = false;
+        child->AcceptsSubfolders = false;
+    }
+    root.Children->SetAccount(Account);
+    root.Children->SetStoreType(root.StoreType);
+}
+
+// --- the threads ---
+
+TtwOnlineThread* TtwOnlineFolder::FindThread(const TtwMailbox* mailbox) const
+{
+    for (TtwOnlineThread* thread : Threads)
+        if (thread->JobMailbox() == mailbox)
+            return thread;
+    return nullptr;
+}
+
+bool TtwOnlineFolder::HasJobOfKind(int kind, const TtwMailbox* mailbox) const
+{
+    for (TtwOnlineThread* thread : Threads)
+        if ((!mailbox || thread->JobMailbox() == mailbox) && thread->Job() == kind)
+            return true;
+    for (const TOnlineJob& job : FQueue)
+        if ((!mailbox || job.Mailbox == mailbox) && job.Kind == kind)
+            return true;
+    return false;
+}
+
+TtwOnlineThread* TtwOnlineFolder::OldestThread() const
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    TtwOnlineThread* oldest = nullptr;
+    for (TtwOnlineThread* thread : Threads)
+        if (thread->LastActivity() < now && (!oldest || thread->LastActivity() < oldest->LastActivity()))
+            oldest = thread;
+    return oldest;
+}
+
+bool TtwOnlineFolder::StopThreads(const TtwMailbox* mailbox)
+{
+    for (TtwOnlineThread* thread : std::as_const(Threads))
+        if (!mailbox || thread->JobMailbox() == mailbox)
+            thread->Stop();
+    return true;
+}
+
+void TtwOnlineFolder::RemoveThread(TtwOnlineThread* thread)
+{
+    Threads.removeOne(thread);
+    // The account stays busy while any of its online threads lives.
+    if (Threads.isEmpty() && Account)
+        Account->SetBusy(false);
+    StartWaitingJobs();
+}
+
+TtwMailbox* TtwOnlineFolder::GetShownServerMailbox() const
+{
+    TtwMailbox* shown = ShownMailbox ? ShownMailbox() : nullptr;
+    return shown && shown->StoreType >= stPOP3 && shown->StoreType <= stFeed ? shown : nullptr;
+}
+
+// A mail check of the account holds it busy while no online thread of ours does.
+bool TtwOnlineFolder::AccountInCheck() const
+{
+    return Account->Checking || (Account->Busy() && Threads.isEmpty());
+}
+
+bool TtwOnlineFolder::StartJob(TOnlineJob job)
+{
+    if (!Account || AccountInCheck())
+        return false;
+    if (FindThread(job.Mailbox) || !RoomForThread()) {
+        FQueue.append(std::move(job));
+        if (RootMailbox)
+            RootMailbox->RefreshNode();
+        return true;
+    }
+    TtwOnlineThread* thread = StartOnlineJob();
+    if (!thread)
+        return false;
+    thread->SetJob(std::move(job));
+    RunThread(thread);
+    return true;
+}
+
+// Six threads at most: the least recently active one waiting idle makes room.
+bool TtwOnlineFolder::RoomForThread()
+{
+    if (Threads.size() < kThreadLimit)
+        return true;
+    TtwOnlineThread* idle = nullptr;
+    for (TtwOnlineThread* thread : std::as_const(Threads))
+        if (thread->IsActive() && thread->Job() == ojIdle && (!idle || thread->LastActivity() < idle->LastActivity()))
+            idle = thread;
+    if (!idle)
+        return false;
+    idle->Stop();
+    return true;
+}
+
+TtwOnlineThread* TtwOnlineFolder::StartOnlineJob()
+{
+    if (!Account)
+        return nullptr;
+    TtwOnlineThread* thread = MakeThread ? MakeThread(*this) : CreateOnlineThread(*this);
+    if (!thread)
+        return nullptr;
+    Threads.append(thread);
+    ShowThreadCount();
+    return thread;
+}
+
+void TtwOnlineFolder::RunThread(TtwOnlineThread* thread) { thread->start(QThread::LowPriority); }
+
+void TtwOnlineFolder::StartWaitingJobs()
+{
+    if (Account && Account->Removed)
+        FQueue.clear();
+    for (int i = 0; i < FQueue.size() && Threads.size() < kThreadLimit;) {
+        if (!Holds(FQueue[i].Mailbox)) {
+            FQueue.removeAt(i);
+            continue;
+        }
+        if (FindThread(FQueue[i].Mailbox)) {
+            ++i;
+            continue;
+        }
+        TOnlineJob job = FQueue.takeAt(i);
+        TtwOnlineThread* thread = StartOnlineJob();
+        if (!thread)
+            continue;
+        thread->SetJob(std::move(job));
+        RunThread(thread);
+    }
+}
+
+void TtwOnlineFolder::ShowThreadCount() const
+{
+    NetworkHost().UpdateStatusMessage(kStatusOnline, QStringLiteral("Threads: ") + QString::number(Threads.size()));
+}
+
+// --- the starters ---
+
+bool TtwOnlineFolder::ListFolders()
+{
+    if (!RootMailbox || HasJobOfKind(ojListFolders, nullptr))
+        return false;
+    TOnlineJob job;
+    job.Kind = ojListFolders;
+    job.Mailbox = RootMailbox;
+    job.OnFolderFound = [root = RootMailbox](TtwMailbox& parent, const QString& path, const QString& leaf) {
+        TtwMailbox::AddServerFolder(root, &parent, path, leaf);
+    };
+    return StartJob(std::move(job));
+}
+
+bool TtwOnlineFolder::SyncMailbox(TtwMailbox* mailbox)
+{
+    if (!Holds(mailbox) || HasJobOfKind(ojListFolders, mailbox))
+        return false;
+    for (const TOnlineJob& waiting : std::as_const(FQueue))
+        if (waiting.Mailbox == mailbox && waiting.Kind == ojSync)
+            return true; // one waiting synchronisation does for both
+    TOnlineJob job;
+    job.Kind = ojSync;
+    job.Mailbox = mailbox;
+    if (Kind == okRSS)
+        job.OnMessage = ReceiveMessage;
+    return StartJob(std::move(job));
+}
+
+bool TtwOnlineFolder::Expunge(TtwMailbox* mailbox)
+{
+    if (!Holds(mailbox) || Kind != okIMAP4 || HasJobOfKind(ojListFolders, mailbox))
+        return false;
+    TOnlineJob job;
+    job.Kind = ojExpunge;
+    job.Mailbox = mailbox;
+    return StartJob(std::move(job));
+}
+
+bool TtwOnlineFolder::FetchMessages(TtwMailbox* mailbox, TIndexItem* item)
+{
+    if (!Holds(mailbox) || !AnyItemFlagged(mailbox, item, kServerDownloadBit) || AccountInCheck())
+        return false;
+    TOnlineJob job;
+    job.Kind = ojFetch;
+    job.Mailbox = mailbox;
+    CollectItems(mailbox, item, job.WorkItems, kServerDownloadBit);
+    job.OnMessage = ReceiveMessage;
+    return StartJob(std::move(job));
+}
+
+bool TtwOnlineFolder::UploadMessages(TtwMailbox* source, TtwMailbox* target, TIndexItem* item)
+{
+    if (!source || !Holds(target) || !AnyItemFlagged(source, item, kServerUploadBit) || AccountInCheck())
+        return false;
+    TOnlineJob job;
+    job.Kind = ojUpload;
+    job.Mailbox = target;
+    CollectItems(source, nullptr, job.WorkItems, kServerUploadBit);
+    return StartJob(std::move(job));
+}
+
+bool TtwOnlineFolder::DeleteMessages(TtwMailbox* mailbox, const QString& trashName, TIndexItem* item)
+{
+    if (!Holds(mailbox) || !AnyItemFlagged(mailbox, item, kServerDeleteBit) || AccountInCheck())
+        return false;
+    TOnlineJob job;
+    job.Kind = ojDelete;
+    job.Mailbox = mailbox;
+    job.TargetFolder = trashName;
+    CollectItems(mailbox, item, job.WorkItems, kServerDeleteBit);
+    // Each entry the server let go of leaves on its own; one whose delete
+    // failed keeps its delete bit.
+    job.OnMessage = [](TtwMailbox& m, TIndexItem* entry, const QByteArray&) {
+        if (entry && !entry->Deleted)
+            m.DeleteMessage(entry);
+        m.RefreshNode();
+        m.MarkIndexModified();
+    };
+    return StartJob(std::move(job));
+}
+
+bool TtwOnlineFolder::MoveMessages(TtwMailbox* mailbox, TtwMailbox* target, TIndexItem* item)
+{
+    if (!Holds(mailbox) || !target || !AnyItemFlagged(mailbox, item, kServerMoveBit) || AccountInCheck())
+        return false;
+    TOnlineJob job;
+    job.Kind = ojMove;
+    job.Mailbox = mailbox;
+    job.TargetFolder = target->ServerMailbox;
+    CollectItems(mailbox, item, job.WorkItems, kServerMoveBit);
+    job.OnMessage = [](TtwMailbox& m, TIndexItem*, const QByteArray&) { m.DeleteMoveMarked(); };
+    return StartJob(std::move(job));
+}
+
+bool TtwOnlineFolder::CollectItems(TtwMailbox* mailbox, TIndexItem* item, QList<TOnlineWorkItem>& list, quint8 bit)
+{
+    list.clear();
+    if (item) {
+        item->EnsureUID();
+        list.append(TOnlineWorkItem::Of(*item));
+        return true;
+    }
+    if (!mailbox)
+        return false;
+    const bool clearBit = bit == kServerDownloadBit || bit == kServerUploadBit;
+    for (TIndexItem* entry : std::as_const(mailbox->Items)) {
+        if (entry->Deleted || !(entry->ServerFlags & bit))
+            continue;
+        entry->EnsureUID();
+        list.append(TOnlineWorkItem::Of(*entry));
+        if (clearBit)
+            entry->SetServerFlags(quint8(entry->ServerFlags & ~bit));
+    }
+    return !list.isEmpty();
+}
+
+bool TtwOnlineFolder::AnyItemFlagged(TtwMailbox* mailbox, TIndexItem* item, quint8 bit)
+{
+    if (item)
+        return true;
+    if (!mailbox)
+        return false;
+    return std::any_of(mailbox->Items.cbegin(), mailbox->Items.cend(),
+                       [bit](const TIndexItem* entry) { return entry->ServerFlags & bit; });
+}

@@ -1,0 +1,394 @@
+#include "mail/transport/COnlineThread.h"
+
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/COnlineFolder.h"
+#include "mail/transport/CWorkerSupport.h"
+#include "mail/transport/CmsErrors.h"
+#include "shell/CNetworkLog.h"
+#include "shell/INetworkHost.h"
+
+#include <QBuffer>
+#include <QPointer>
+
+namespace {
+
+constexpr int kStatusOnline = 6;
+
+qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+bool SameDuplicate(const TOnlineWorkItem& known, const TIndexItem& fresh)
+{
+    if (!fresh.MessageId.isEmpty())
+        return known.MessageId == fresh.MessageId && known.ServerUID == fresh.ServerUID;
+    return known.Date == fresh.Date && known.From == fresh.From && known.Subject == fresh.Subject;
+}
+
+TIndexItem* HeaderEntry(TtwMailbox& mailbox, const TOnlineHeader& header)
+{
+    TmsMessage message;
+    QBuffer buffer;
+    buffer.setData(header.HeaderText);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        message.LoadFromStream(buffer);
+    } catch (const std::exception&) {
+        // What the parser read before it failed still fills the entry.
+    }
+    auto* entry = new TIndexItem;
+    entry->FillFromHeaders(&mailbox, message.Headers);
+    entry->ServerNumber = header.Number;
+    entry->ServerUID = header.ServerUID;
+    entry->SizeText = QString::number(header.Size / 1024 + 1);
+    entry->ServerState = 1;
+    entry->BodyLocal = false;
+    entry->Matched = true;
+    return entry;
+}
+
+} // namespace
+
+TOnlineWorkItem TOnlineWorkItem::Of(const TIndexItem& entry)
+{
+    TOnlineWorkItem item;
+    item.UID = entry.UID;
+    item.ServerUID = entry.ServerUID;
+    item.MessageId = entry.MessageId;
+    item.From = entry.From;
+    item.Subject = entry.Subject;
+    item.Date = entry.Date;
+    item.Size = entry.SizeText.toLongLong() * 1024;
+    item.Deleted = entry.Deleted;
+    return item;
+}
+
+TIndexItem* FindEntryByUID(const TtwMailbox& mailbox, const QString& uid)
+{
+    if (uid.isEmpty())
+        return nullptr;
+    for (TIndexItem* entry : mailbox.Items)
+        if (entry->UID == uid)
+            return entry;
+    return nullptr;
+}
+
+// --- main thread ---
+
+TtwOnlineThread::TtwOnlineThread(TtwOnlineFolder& folder) : FFolder(&folder), FAccount(folder.Account)
+{
+    if (FAccount) {
+        FAccount->SetBusy(true);
+        FConnection = TCheckConnection::FromAccount(*FAccount, FAccount->POPPass);
+        FAccountName = FAccount->Name;
+        FSyncAmount = FAccount->SyncAmount;
+    }
+    FConnection.TimeOut = NetworkHost().NetworkSettings().TimeOut;
+    FDebug = NetworkHost().DebugLog();
+    setObjectName(QStringLiteral("online ") + FAccountName);
+    Touch();
+    QObject::connect(this, &QThread::finished, this, [this] {
+        Finish();
+        deleteLater();
+    }, Qt::QueuedConnection);
+}
+
+TtwOnlineThread::~TtwOnlineThread() = default;
+
+void TtwOnlineThread::SetJob(TOnlineJob job)
+{
+    FJob = std::move(job);
+    FJobKind = FJob.Kind;
+    FMailboxName = FJob.Mailbox ? FJob.Mailbox->GetDisplayName() : QString();
+}
+
+void TtwOnlineThread::Stop()
+{
+    FStopped = true;
+    TWorkerThread::Cancel();
+}
+
+// Once, when the worker has ended: also called by a folder that joins its
+// threads at the close, before it frees them.
+void TtwOnlineThread::Finish()
+{
+    if (FEnded)
+        return;
+    FEnded = true;
+    FLogLines << QStringLiteral("</ul><br>");
+    AppendToNetworkLog(NetworkHost().NetworkLog(), FLogLines, NetworkLogLimit::ProgressWindow);
+    FLogLines.clear();
+    IProgressTasks* tasks = ProgressTasks();
+    if (tasks)
+        tasks->AppendLog({});
+    EndProgressRow();
+    TtwMailbox* mailbox = FFolder->Holds(FJob.Mailbox) ? FJob.Mailbox : nullptr;
+    FFolder->RemoveThread(this);
+    if (mailbox)
+        mailbox->RefreshNode();
+    if (OnEnded)
+        OnEnded(*this);
+}
+
+void TtwOnlineThread::AddProgressRow()
+{
+    if (IProgressTasks* tasks = ProgressTasks(); tasks && FRow < 0)
+        FRow = tasks->AddTask(QString(), this);
+}
+
+void TtwOnlineThread::EndProgressRow()
+{
+    IProgressTasks* tasks = ProgressTasks();
+    if (!tasks || FRow < 0)
+        return;
+    if (!NetworkHost().Closing())
+        tasks->EndTask(FRow);
+    FRow = -1;
+}
+
+// --- worker ---
+
+void TtwOnlineThread::run()
+{
+    try {
+        FSucceeded = RunJob(Job());
+    } catch (const std::exception& e) {
+        LogError(LogText(ErrorText(e)));
+    }
+}
+
+void TtwOnlineThread::Touch() { FLastActivity = NowMs(); }
+
+bool TtwOnlineThread::Step(const std::function<void(TtwMailbox& mailbox)>& fn)
+{
+    ++FSteps;
+    bool ran = false;
+    Synchronize([&] {
+        if (!IsActive() || !FFolder->Holds(FJob.Mailbox))
+            return;
+        ran = true;
+        fn(*FJob.Mailbox);
+    });
+    return ran && IsActive();
+}
+
+QString TtwOnlineThread::LoginPassword()
+{
+    if (!FConnection.Password.isEmpty() || !NeedsPassword())
+        return FConnection.Password;
+    QString password;
+    Synchronize([&] {
+        TtwMailbox* root = FFolder->RootMailbox;
+        password = root ? root->PromptedPassword : QString();
+        if (!password.isEmpty())
+            return;
+        if (PromptServerPassword(FAccountName, FConnection.User, FConnection.Host, password) && root)
+            root->PromptedPassword = password;
+    });
+    return password;
+}
+
+bool TtwOnlineThread::OpenSession()
+{
+    FBytesDone = 0;
+    FBytesTotal = 0;
+    bool ok = true;
+    if (!Connected()) {
+        SetStatus(QStringLiteral("Online with ") + FAccountName);
+        try {
+            TCheckConnection connection = FConnection;
+            connection.Password = LoginPassword();
+            if (NeedsPassword() && connection.Password.isEmpty())
+                throw EmsCanceledError();
+            Connect(connection);
+        } catch (const std::exception& e) {
+            ReportLoginFailure(e);
+            ok = false;
+        }
+        if (ok)
+            Synchronize([this] {
+                if (TtwMailbox* root = FFolder->RootMailbox)
+                    root->RefreshNode();
+                if (FFolder->Holds(FJob.Mailbox))
+                    FJob.Mailbox->RefreshNode();
+            });
+    }
+    if (ok && IsActive()) {
+        Synchronize([this] { AddProgressRow(); });
+        FLogLines << QStringLiteral("<br><font size=\"+1\"></font><br><ul>");
+    } else {
+        ok = false;
+        SetStatus(QStringLiteral("Login failed to ") + FAccountName);
+    }
+    Touch();
+    return ok;
+}
+
+// A refused certificate fails the login like a wrong password, but says why
+// and which certificate, and the controller may offer to trust it.
+void TtwOnlineThread::ReportLoginFailure(const std::exception& error)
+{
+    QString line = QStringLiteral("Login failed to %1: %2").arg(LogText(FAccountName), LogText(ErrorText(error)));
+    if (const auto* refused = dynamic_cast<const EmsCertificateError*>(&error)) {
+        line += QStringLiteral(" (certificate %1)").arg(LogText(refused->Fingerprint()));
+        const QString account = FAccountName, fingerprint = refused->Fingerprint(), reason = refused->Reason();
+        Queue([account, fingerprint, reason] { NetworkHost().CertificateRefused(account, fingerprint, reason); });
+    } else if (!dynamic_cast<const EmsCanceledError*>(&error)) {
+        // A wrong password is asked again next time.
+        Synchronize([this] {
+            if (TtwMailbox* root = FFolder->RootMailbox)
+                root->PromptedPassword.clear();
+        });
+    }
+    LogError(line);
+}
+
+bool TtwOnlineThread::CloseSession()
+{
+    bool ok = true;
+    if (Connected()) {
+        DebugStatus(QStringLiteral("LOGOUT"));
+        ok = Logout();
+        Synchronize([this] {
+            if (TtwMailbox* root = FFolder->RootMailbox)
+                root->RefreshNode();
+        });
+    }
+    SetStatus(QStringLiteral(" "));
+    Synchronize([this] {
+        if (Job() != ojIdle)
+            EndProgressRow();
+    });
+    Touch();
+    return ok;
+}
+
+void TtwOnlineThread::SetStatus(const QString& text)
+{
+    const int percent = FPercent;
+    Queue([this, self = QPointer<TtwOnlineThread>(this), text, percent] {
+        if (!self || !IsActive())
+            return;
+        NetworkHost().UpdateStatusMessage(kStatusOnline, text);
+        if (IProgressTasks* tasks = ProgressTasks(); tasks && FRow >= 0)
+            tasks->UpdateTask(FRow, QString(), text, percent);
+    });
+    FStatusText = text;
+}
+
+void TtwOnlineThread::ShowPercent(int percent)
+{
+    if (percent <= FPercent)
+        return;
+    FPercent = std::min(percent, 100);
+    SetStatus(FStatusText);
+}
+
+void TtwOnlineThread::DebugStatus(const QString& text)
+{
+    if (FDebug)
+        SetStatus(text);
+}
+
+void TtwOnlineThread::LogLine(const QString& text) { FLogLines << QStringLiteral("<li>") + text + QStringLiteral("<br>"); }
+
+void TtwOnlineThread::LogError(const QString& text)
+{
+    FLogLines << QStringLiteral("<li><b>") + text + QStringLiteral("</b><br>");
+}
+
+void TtwOnlineThread::CollectWorkItems()
+{
+    const bool news = FAccount && FAccount->Protocol == apNNTP;
+    const int kind = Job();
+    Step([&](TtwMailbox& mailbox) {
+        mailbox.EnsureIndexLoaded();
+        for (TIndexItem* entry : std::as_const(mailbox.Items)) {
+            const bool take = kind == ojSync ? (!entry->Deleted || news) : (entry->ServerState == 1 && !entry->Deleted);
+            if (!take)
+                continue;
+            entry->EnsureUID();
+            entry->Matched = false;
+            FJob.WorkItems.append(TOnlineWorkItem::Of(*entry));
+        }
+    });
+}
+
+void TtwOnlineThread::ClearMatchMarks()
+{
+    Step([](TtwMailbox& mailbox) { mailbox.ClearMatchMarks(); });
+}
+
+bool TtwOnlineThread::FindByServerUID(const QString& uid)
+{
+    if (uid.isEmpty())
+        return false;
+    for (TOnlineWorkItem& item : FJob.WorkItems)
+        if (!item.Deleted && item.ServerUID == uid) {
+            item.Found = true;
+            return true;
+        }
+    return false;
+}
+
+bool TtwOnlineThread::FindByMessageId(const QString& id, bool includeDeleted)
+{
+    bool found = false;
+    Step([&](TtwMailbox& mailbox) {
+        for (TIndexItem* entry : std::as_const(mailbox.Items))
+            if ((includeDeleted || !entry->Deleted) && entry->MessageId == id) {
+                entry->Matched = true;
+                found = true;
+                return;
+            }
+    });
+    return found;
+}
+
+void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers)
+{
+    Step([&](TtwMailbox& mailbox) {
+        mailbox.BeginUpdate();
+        // Work items found on the server so far get their mark on the entry too.
+        for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems))
+            if (item.Found)
+                if (TIndexItem* entry = FindEntryByUID(mailbox, item.UID))
+                    entry->Matched = true;
+        for (const TOnlineHeader& header : headers) {
+            TIndexItem* entry = HeaderEntry(mailbox, header);
+            auto duplicate = std::find_if(FJob.WorkItems.begin(), FJob.WorkItems.end(), [&](const TOnlineWorkItem& w) {
+                return !w.Deleted && SameDuplicate(w, *entry);
+            });
+            if (duplicate != FJob.WorkItems.end()) {
+                duplicate->Found = true;
+                delete entry;
+            } else if (!mailbox.AddIndexItem(entry)) {
+                delete entry;
+            }
+        }
+        mailbox.EndUpdate();
+    });
+    headers.clear();
+}
+
+bool TtwOnlineThread::DeliverMessage(const QString& uid, const QByteArray& stream)
+{
+    bool delivered = false;
+    Step([&](TtwMailbox& mailbox) {
+        TIndexItem* entry = FindEntryByUID(mailbox, uid);
+        if ((!uid.isEmpty() && !entry) || !FJob.OnMessage)
+            return;
+        if (entry)
+            entry->Account = FAccountName;
+        FJob.OnMessage(mailbox, entry, stream);
+        delivered = true;
+    });
+    return delivered;
+}
+
+void TtwOnlineThread::ShowStatusBar()
+{
+    Synchronize([] { NetworkHost().UpdateStatusBar(); });
+}
