@@ -9,6 +9,12 @@
 class TvdStyle;
 class TvdStyleControl;
 
+// The report manager a view renders its report image for (the print dialog's).
+class IvdReportManager {
+public:
+    virtual ~IvdReportManager() = default;
+};
+
 class TvdCustomControlModel {
 public:
     virtual ~TvdCustomControlModel() = default;
@@ -34,6 +40,8 @@ public:
     // Pixels per inch the control was designed at; 0 is the screen's.
     int DesignResolution = 0;
     int PrintScalingMode = 1;
+    // Report images are rendered only while one is linked.
+    IvdReportManager* ReportManager = nullptr;
 
     // Repaints the control through the widget's RepaintView.
     virtual void Repaint();

@@ -236,7 +236,9 @@ public:
     static bool NoDropInContainer(int y, int gridHeight, const QRect& drawRect);
 
 protected:
-    TvdGridContainerModel* ContainerModel() const { return Container; }
+    // For a descendant whose CalcCellSizes replaces the base rule.
+    QList<int>& RowHeightArray() { return FRowHeights; }
+    QList<int>& ColWidthArray() { return FColWidths; }
 
 private:
     void CreateCell(int col, int row);

@@ -15,7 +15,7 @@ class TvdResource;
 class TvdResources;
 class TvdStyleControl;
 
-class IvdGridContainerView : public IvdScrollBoxView {
+class IvdGridContainerView : public virtual IvdScrollBoxView {
 public:
     virtual void InvalidateWindow() = 0;
     // Without resources the single grid spans the client width from the client top.
