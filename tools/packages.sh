@@ -24,6 +24,7 @@ SORLA_TEST_PACKAGES=(
     python3-dbusmock libglib2.0-bin
     fontconfig fonts-liberation fonts-dejavu
     hyperfine
+    poppler-utils
 )
 
 # Installs only the packages that are not installed yet, so a second run

@@ -1,0 +1,165 @@
+// The scroll box's ranges, clamping, sessions and smooth steps.
+#include "HeadlessViews.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScrollBoxFixture : ::testing::Test {
+    THeadlessBoxView view;
+    TvdCustomScrollBoxModel box;
+    QStringList events;
+    void SetUp() override
+    {
+        box.SetView(&view);
+        box.OnStartScrollSession = [this](TvdControlScrollBar*, TScrollBarKind kind) {
+            events << QStringLiteral("start %1").arg(kind);
+        };
+        box.OnEndScrollSession = [this](TvdControlScrollBar*, TScrollBarKind kind) {
+            events << QStringLiteral("end %1").arg(kind);
+        };
+        box.OnCustomScroll = [this](TvdControlScrollBar*, int delta, int, bool&) {
+            events << QStringLiteral("scroll %1").arg(delta);
+        };
+    }
+};
+
+TEST_F(ScrollBoxFixture, RangeAndAutoScroll)
+{
+    view.Kids = {{QRect(0, 0, 50, 700), alTop}, {QRect(0, 0, 30, 30), alBottom}, {QRect(10, 20, 600, 100)}};
+    box.UpdateAutoRange();
+    EXPECT_EQ(box.VertScrollBar().Range(), 700 + 30) << "top-aligned extent plus bottom-aligned heights";
+    EXPECT_EQ(box.HorzScrollBar().Range(), 610) << "the child anchored left";
+
+    box.VertScrollBar().SetRange(2000);
+    EXPECT_FALSE(box.AutoScroll()) << "setting Range switches AutoScroll off";
+    EXPECT_EQ(box.VertScrollBar().Range(), 2000);
+    box.UpdateAutoRange();
+    EXPECT_EQ(box.VertScrollBar().Range(), 2000) << "no automatic range while off";
+
+    box.SetAutoScroll(true);
+    EXPECT_EQ(box.VertScrollBar().Range(), 730) << "on recomputes";
+    box.SetAutoScroll(false);
+    EXPECT_EQ(box.VertScrollBar().Range(), 0) << "off zeroes both";
+    EXPECT_EQ(box.HorzScrollBar().Range(), 0);
+}
+
+TEST_F(ScrollBoxFixture, PositionClampsAtBothEnds)
+{
+    box.VertScrollBar().SetRange(1000);
+    EXPECT_EQ(box.VertScrollBar().CalcRange(), 700);
+    box.VertScrollBar().SetPosition(5000);
+    EXPECT_EQ(box.VertScrollBar().Position(), 700);
+    box.VertScrollBar().SetPosition(-4);
+    EXPECT_EQ(box.VertScrollBar().Position(), 0);
+    EXPECT_EQ(view.Calls, (QStringList{QStringLiteral("move 0 -700"), QStringLiteral("move 0 700")}));
+}
+
+TEST_F(ScrollBoxFixture, SmoothLineStepMovesInFourPartsAndTheRest)
+{
+    box.VertScrollBar().SetRange(1000);
+    box.VertScrollBar().Smooth = true;
+    box.VertScrollBar().SetIncrement(10);
+    box.ScrollMessage(sbVertical, scLineDown, 0);
+    EXPECT_EQ(box.VertScrollBar().Position(), 2) << "the first part at once";
+    QTRY_COMPARE(box.VertScrollBar().Position(), 10);
+    EXPECT_EQ(events.mid(1), (QStringList{QStringLiteral("scroll -2"), QStringLiteral("scroll -2"),
+                                          QStringLiteral("scroll -2"), QStringLiteral("scroll -2"),
+                                          QStringLiteral("scroll -2")}));
+
+    box.ScrollMessage(sbVertical, scLineDown, 0);
+    box.ScrollMessage(sbVertical, scLineUp, 0);
+    EXPECT_EQ(box.VertScrollBar().Position(), 18) << "a new step completes the running one first";
+    box.FinishSmoothSteps();
+    EXPECT_EQ(box.VertScrollBar().Position(), 10);
+}
+
+TEST_F(ScrollBoxFixture, OneSessionPerDragAndPerKeyUp)
+{
+    box.VertScrollBar().SetRange(1000);
+    box.VertScrollBar().Tracking = true;
+    for (int p : {10, 40, 90})
+        box.ScrollMessage(sbVertical, scTrack, p);
+    box.ScrollMessage(sbVertical, scEndScroll, 90);
+    EXPECT_EQ(events.filter(QStringLiteral("start")).size(), 1);
+    EXPECT_EQ(events.filter(QStringLiteral("end")), QStringList{QStringLiteral("end 1")});
+
+    events.clear();
+    box.KeyDown();
+    box.ScrollMessage(sbVertical, scLineDown, 0);
+    box.ScrollMessage(sbVertical, scEndScroll, 0);
+    box.ScrollMessage(sbVertical, scLineDown, 0);
+    EXPECT_TRUE(events.filter(QStringLiteral("end")).isEmpty()) << "held key keeps the session";
+    box.KeyUp();
+    EXPECT_EQ(events.filter(QStringLiteral("start")).size(), 1);
+    EXPECT_EQ(events.filter(QStringLiteral("end")).size(), 1);
+}
+
+TEST_F(ScrollBoxFixture, TrackAbove32768ReadsTheLongPosition)
+{
+    box.VertScrollBar().SetRange(100000);
+    box.VertScrollBar().Tracking = true;
+    view.TrackValue = 70000;
+    box.ScrollMessage(sbVertical, scTrack, 70000 & 0xFFFF);
+    EXPECT_EQ(box.VertScrollBar().Position(), 70000);
+}
+
+TEST(GridContainer, ScrollStepCodes)
+{
+    THeadlessBoxView view;
+    TvdGridContainerModel container;
+    container.SetContainerView(&view);
+    TvdControlScrollBar& bar = container.VertScrollBar();
+    bar.SetRange(1300);
+    ASSERT_EQ(bar.Increment(), 18);
+    ASSERT_EQ(bar.CalcRange(), 1000);
+    bar.SetPosition(20);
+    EXPECT_FALSE(container.ScrollStep(bar, 3, 0)) << "-106 refused";
+    EXPECT_EQ(bar.Position(), 20);
+    bar.SetPosition(130);
+    EXPECT_TRUE(container.ScrollStep(bar, 3, 0));
+    EXPECT_EQ(bar.Position(), 0) << "4 becomes 0";
+    bar.SetPosition(987);
+    EXPECT_TRUE(container.ScrollStep(bar, 0, 0));
+    EXPECT_EQ(bar.Position(), 1000) << "5 past the end stops at it";
+    EXPECT_TRUE(container.ScrollStep(bar, 6, 0));
+    EXPECT_EQ(bar.Position(), 0);
+    EXPECT_TRUE(container.ScrollStep(bar, 7, 0));
+    EXPECT_EQ(bar.Position(), 1000);
+    EXPECT_TRUE(container.ScrollStep(bar, 4, 55));
+    EXPECT_EQ(bar.Position(), 55);
+    EXPECT_TRUE(container.ScrollStep(bar, 9, 0));
+    EXPECT_EQ(bar.Position(), 55);
+}
+
+TEST(GridContainer, FindGridClass)
+{
+    TvdGridContainerModel container;
+    EXPECT_FALSE(container.FindGridClass(QStringLiteral("TvdTestGrid"))) << "without a handler";
+    int asked = 0;
+    container.OnGetCustomClass = [&](TvdGridContainerModel*, const QString& name) {
+        ++asked;
+        TvdGridContainerModel::RegisterGridClass(name, [](QObject*) { return nullptr; });
+    };
+    EXPECT_TRUE(container.FindGridClass(QStringLiteral("TvdTestGrid")));
+    EXPECT_TRUE(container.FindGridClass(QStringLiteral("TvdTestGrid")));
+    EXPECT_EQ(asked, 1);
+    TvdGridContainerModel::UnregisterGridClass(QStringLiteral("TvdTestGrid"));
+}
+
+TEST(GridContainer, BusyIdleAndEditorActive)
+{
+    TvdGridContainerModel container;
+    QStringList events;
+    container.OnBusy = [&](TvdGridContainerModel*) { events << QStringLiteral("busy"); };
+    container.OnIdle = [&](TvdGridContainerModel*) { events << QStringLiteral("idle"); };
+    container.SetBusy(true);
+    container.SetBusy(true);
+    container.SetBusy(false);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("busy"), QStringLiteral("idle")}));
+    container.SetEditorActive(true);
+    EXPECT_TRUE(container.EditorActive());
+}
+
+} // namespace
