@@ -1,7 +1,9 @@
 #include "contacts/CAddressBook.h"
 
+
 #include "contacts/CAddressBooks.h"
 #include "contacts/CAddressText.h"
+#include "contacts/CLinkTargets.h"
 #include "foundation/CCodePages.h"
 #include "foundation/CReplaceFile.h"
 #include "foundation/FtwCommon.h"
@@ -64,7 +66,17 @@ bool MakeBackup(const QString& file, const QString& backup, QString* error)
     return true;
 }
 
-TAddressItem* Target(TAddressItem* item) { return item->IsLink ? item->ResolveLink() : item; }
+// Whether the field, lower-cased, equals the text as typed, or with prefix
+// begins with it; compared in place, as completion runs at every key.
+bool MatchesTyped(const QString& field, const QString& typed, bool prefix)
+{
+    if (field.size() < typed.size() || (!prefix && field.size() != typed.size()))
+        return false;
+    for (qsizetype i = 0; i < typed.size(); ++i)
+        if (field[i].toLower() != typed[i])
+            return false;
+    return true;
+}
 
 QString SortKey(const TAddressItem& e, int code)
 {
@@ -210,35 +222,42 @@ void TAddressBook::NotifyChanged(TAddressItem* item)
 
 void TAddressBook::Sort(int sortCode)
 {
+    TLinkTargets targets;
+    SortWith(sortCode, targets);
+}
+
+void TAddressBook::SortWith(int sortCode, TLinkTargets& targets)
+{
     if (Items.isEmpty() || sortCode < 0 || sortCode > 6)
         return;
+    const auto target = [&targets](TAddressItem* item) { return item->IsLink ? targets.Resolve(item) : item; };
     // A link without target equals nothing in particular: such links go last,
     // in their previous order, so the comparison stays a strict weak order.
     const auto dead = std::stable_partition(Items.begin(), Items.end(),
-                                            [](TAddressItem* item) { return Target(item) != nullptr; });
+                                            [&](TAddressItem* item) { return target(item) != nullptr; });
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<std::pair<QCollatorSortKey, TAddressItem*>> keyed;
     keyed.reserve(size_t(dead - Items.begin()));
     for (auto it = Items.begin(); it != dead; ++it)
-        keyed.emplace_back(collator.sortKey(SortKey(*Target(*it), sortCode)), *it);
+        keyed.emplace_back(collator.sortKey(SortKey(*target(*it), sortCode)), *it);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
     for (size_t i = 0; i < keyed.size(); ++i)
         Items[qsizetype(i)] = keyed[i].second;
     for (TAddressItem* item : Items)
         if (item->IsGroup())
-            item->Members()->Sort(sortCode);
+            item->Members()->SortWith(sortCode, targets);
 }
 
-bool TAddressBook::DropDeadLinksBelow()
+bool TAddressBook::DropDeadLinksBelow(TLinkTargets& targets)
 {
     bool dropped = false;
     for (qsizetype i = 0; i < Items.size();) {
         TAddressItem* item = Items[i];
         if (item->IsGroup())
-            dropped = item->Members()->DropDeadLinksBelow() || dropped;
-        if (item->IsLink && !item->ResolveLink()) {
+            dropped = item->Members()->DropDeadLinksBelow(targets) || dropped;
+        if (item->IsLink && !targets.Resolve(item)) {
             Items.removeAt(i);
             delete item;
             dropped = true;
@@ -251,7 +270,8 @@ bool TAddressBook::DropDeadLinksBelow()
 
 void TAddressBook::DropDeadLinks()
 {
-    if (DropDeadLinksBelow())
+    TLinkTargets targets;
+    if (DropDeadLinksBelow(targets))
         SetSaved(false);
 }
 
@@ -416,10 +436,7 @@ TAddressItem* TAddressBook::FindByNameField(QString& text, bool prefix, bool wit
     if (text.isEmpty())
         return nullptr;
     for (TAddressItem* item : Items) {
-        QString value = (item->*field).toLower();
-        if (prefix)
-            value.truncate(text.size());
-        if (value == text) {
+        if (MatchesTyped(item->*field, text, prefix)) {
             text = item->*field;
             if (withAddress)
                 text += QStringLiteral(" <") + item->Email + u'>';
@@ -455,12 +472,7 @@ TAddressItem* TAddressBook::CompleteEmail(QString& text, bool prefix) const
     const QString typed = text.toLower();
     for (TAddressItem* item : Items) {
         for (const QString* email : {&item->Email, &item->Email2, &item->Email3, &item->Email4}) {
-            if (email->isEmpty())
-                continue;
-            QString value = email->toLower();
-            if (prefix)
-                value.truncate(typed.size());
-            if (value == typed) {
+            if (!email->isEmpty() && MatchesTyped(*email, typed, prefix)) {
                 text = *email;
                 return item;
             }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class TAddressBooks;
+class TLinkTargets;
 
 class TAddressBook {
 public:
@@ -81,6 +82,7 @@ public:
 
 private:
     TAddressItem* FindByNameField(QString& text, bool prefix, bool withAddress, QString TAddressItem::*field) const;
-    bool DropDeadLinksBelow();
+    void SortWith(int sortCode, TLinkTargets& targets);
+    bool DropDeadLinksBelow(TLinkTargets& targets);
     bool FSaved = true;
 };

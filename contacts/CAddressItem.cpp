@@ -452,7 +452,7 @@ bool TAddressItem::MatchesExactly(const QString& text, int fields) const
     const QString t = LookupKey(text);
     if (t.isEmpty())
         return false;
-    const auto equal = [&](const QString& field) { return LookupKey(field) == t; };
+    const auto equal = [&](const QString& field) { return LookupKeyEquals(field, t); };
     if ((fields & lfNickName) && equal(Nick))
         return true;
     if ((fields & lfNames) && (equal(Last) || equal(First) || equal(GetDisplayName()) || equal(Name)))
@@ -465,7 +465,7 @@ bool TAddressItem::MatchesPrefix(const QString& text, int fields) const
     const QString t = LookupKey(text);
     if (t.isEmpty())
         return false;
-    const auto begins = [&](const QString& field) { return LookupKey(field).startsWith(t); };
+    const auto begins = [&](const QString& field) { return LookupKeyStartsWith(field, t); };
     if ((fields & lfNickName) && begins(Nick))
         return true;
     if ((fields & lfNames) && (begins(Last) || begins(First) || begins(GetDisplayName()) || begins(Name)))
