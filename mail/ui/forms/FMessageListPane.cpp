@@ -61,23 +61,8 @@ void TMessageListPane::ShowSortSections()
     FHeader->SetSortSections(FList.SortColumn, FList.SortColumn2, FList.SortAscending, FList.SortAscending);
 }
 
-void TMessageListPane::OpenMailbox(TtwMailbox* mailbox)
+void TMessageListPane::ShowOpenedFolder()
 {
-    FList.Unload();
-    FList.Clear();
-    if (!mailbox)
-        return;
-    FList.ListWidth = FView->viewport()->width();
-    FList.InitColumns(mailbox);
-    FList.LoadMailboxSettings(mailbox);
-    if (!mailbox->EnsureIndexLoaded()) {
-        FList.MailboxUnavailable();
-        return;
-    }
-    FList.ChangeMailbox(mailbox);
-    FList.PopulateIndex();
-    FList.ScrollLastIntoView(false);
-    FList.EnsureOneSelected();
     for (const TListSection& s : FList.Columns().Sections()) {
         FHeader->setSectionHidden(s.Number, !s.Visible);
         FHeader->resizeSection(s.Number, s.Width);
@@ -85,6 +70,11 @@ void TMessageListPane::OpenMailbox(TtwMailbox* mailbox)
     }
     FView->setRootIsDecorated(FList.Threaded && !FList.NarrowLayout);
     ShowSortSections();
+}
+
+int TMessageListPane::ViewWidth() const
+{
+    return FView->viewport()->width();
 }
 
 void TMessageListPane::TakeRowStates()

@@ -22,9 +22,9 @@ public:
 
     TFrmIndex& List() const { return *FOwnList; }
 
-    // The controller's open sequence as far as the list takes part in it;
-    // a folder whose index cannot be read shows as unavailable.
-    void OpenMailbox(TtwMailbox* mailbox);
+    // The list holds a newly opened folder: the header takes its columns.
+    void ShowOpenedFolder();
+    int ViewWidth() const;
     QTreeView* View() const { return FView; }
 
 private:

@@ -1,0 +1,30 @@
+#include "app/CMailWindows.h"
+
+#include "mail/model/CMailbox.h"
+#include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FMessageListPane.h"
+
+#include <QTreeView>
+
+void TMailWindows::ListOpened()
+{
+    FPane.ShowOpenedFolder();
+}
+
+int TMailWindows::ListWidth() const
+{
+    return FPane.ViewWidth();
+}
+
+void TMailWindows::SelectFolder(TtwMailbox* mailbox)
+{
+    if (QTreeWidgetItem* item = FTree && mailbox ? FTree->ItemOf(mailbox->FolderNode) : nullptr) {
+        FTree->setCurrentItem(item);
+        FTree->scrollToItem(item);
+    }
+}
+
+void TMailWindows::FocusList()
+{
+    FPane.View()->setFocus();
+}
