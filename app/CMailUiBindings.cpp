@@ -13,6 +13,8 @@
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 struct TMailUiBindings::TBound {
@@ -65,7 +67,7 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     auto* layout = dock->layout() ? dock->layout() : new QVBoxLayout(dock);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pane);
-    FWindows = std::make_unique<TMailWindows>(*pane, tree);
+    FWindows = std::make_unique<TMailWindows>(*pane, tree, FUi, frame.Main().Settings.Program.ShowPreview);
     if (TMailController* controller = Controller())
         controller->SetMessageList(&pane->List(), FWindows.get());
     FConnections << QObject::connect(&tree, &QTreeWidget::currentItemChanged, pane, [this, &tree](QTreeWidgetItem* item) {
@@ -74,12 +76,16 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
         if (TMailController* controller = Controller(); controller && mailbox)
             controller->OpenMailbox(mailbox, true);
     });
+    FConnections << QObject::connect(pane->View()->selectionModel(), &QItemSelectionModel::currentChanged, pane, [this] {
+        if (TMailController* controller = Controller())
+            controller->OpenSelectedInPreview(false);
+    });
     TFrmMain& main = frame.Main();
     main.SelectedMessages = [pane] { return pane->List().SelectedItems(); };
     QObject::connect(pane, &QObject::destroyed, &main, [&main] { main.SelectedMessages = nullptr; });
     FConnections << QObject::connect(pane, &QObject::destroyed, &main, [this] {
         if (TMailController* controller = Controller())
-            controller->SetMessageList(nullptr, nullptr);
+            controller->MessageListGone();
         FWindows.reset();
     });
 }

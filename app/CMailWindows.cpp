@@ -2,7 +2,10 @@
 
 #include "mail/model/CMailbox.h"
 #include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FListHeader.h"
 #include "mail/ui/forms/FMessageListPane.h"
+#include "shell/forms/FStatusPanels.h"
+#include "shell/forms/FUiServices.h"
 
 #include <QTreeView>
 
@@ -27,4 +30,15 @@ void TMailWindows::SelectFolder(TtwMailbox* mailbox)
 void TMailWindows::FocusList()
 {
     FPane.View()->setFocus();
+}
+
+void TMailWindows::SetHeaderColours(const TListHeaderColours& colours)
+{
+    FPane.SetHeaderColours(colours);
+}
+
+QString TMailWindows::StatusText(int kind) const
+{
+    const TStatusPanelsBar* panels = FUi.StatusPanels();
+    return panels ? panels->Panels().Text(kind) : QString();
 }

@@ -4,46 +4,105 @@
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CMailUiBindings.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
 #include "mail/ui/CMailController.h"
+#include "mail/ui/FIndex.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FStatusPanels.h"
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FTrayKit.h"
 #include "shell/forms/FTrayMenu.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
-class MailControllerBinding : public FrameTest {};
+#include <QBuffer>
+#include <QLabel>
+
+namespace {
+
+void StoreNote(TtwMailbox* mailbox, int n, bool unread)
+{
+    QByteArray text = QByteArrayLiteral("From: Sender <s@example.org>\r\nTo: me@example.org\r\nSubject: Note ")
+                      + QByteArray::number(n) + QByteArrayLiteral("\r\nMessage-ID: <n") + QByteArray::number(n)
+                      + QByteArrayLiteral("@example.org>\r\nDate: Mon, 14 Dec 2026 01:00:00 +0000\r\n\r\nHi\r\n");
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    TmsMessage message;
+    message.LoadFromStream(buffer);
+    if (TIndexItem* item = mailbox->AddMessage(&message, false, false); item && !unread)
+        item->SetUnread(false);
+}
+
+} // namespace
+
+class MailControllerBinding : public FrameTest {
+protected:
+    // The program with the mail windows' unit bound as main() binds it.
+    void RunWithMailUi(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Bindings = std::make_unique<TMailUiBindings>(ui);
+                               // The unit goes with the program, before the UI services it changed.
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (main)
+                                       Bindings->Bind(main);
+                                   else
+                                       Bindings.reset();
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    std::unique_ptr<TMailUiBindings> Bindings;
+};
+
+TEST_F(MailControllerBinding, AFolderLinkShowsItsCountsInTheStatusPanels)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        for (int n = 1; n <= 10; ++n)
+            StoreNote(in, n, n > 3);
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        TMailController* controller = Bindings->Controller();
+        ASSERT_EQ(controller->ShownMailbox(), in);
+        TStatusPanelsBar* panels = FormUi->StatusPanels();
+        ASSERT_NE(panels, nullptr);
+        EXPECT_EQ(panels->Label(2)->text(), QStringLiteral("10 messages"));
+
+        controller->MessageList()->View.AllUnread = true;
+        controller->MessageList()->FilterView(false);
+        controller->UpdateStatusBar();
+        EXPECT_EQ(panels->Label(2)->text(), QStringLiteral("7 messages (3 hidden)"));
+        EXPECT_EQ(controller->GetStatusMessage(5), QStringLiteral("7 messages (3 hidden)"));
+        FormsTest::Screenshot(&frame, QStringLiteral("status-panels"));
+    });
+}
 
 TEST_F(MailControllerBinding, TrayAndLinksReachTheBoundController)
 {
-    std::unique_ptr<TMailUiBindings> bindings;
-    EXPECT_EQ(RunFrame(
-                  [&](TFrmMain&, TFrmApp&) {
-                      ASSERT_NE(bindings->Controller(), nullptr);
-                      EXPECT_EQ(CommandTargets(), bindings->Controller());
-                      ASSERT_NE(FormUi->Tray(), nullptr);
-                      TTrayMenu* tray = FormUi->Tray()->PopupApp();
-                      ASSERT_NE(tray, nullptr);
-                      QAction* check = nullptr;
-                      for (QAction* action : tray->actions())
-                          if (action->text() == u"&Check Mail")
-                              check = action;
-                      ASSERT_NE(check, nullptr);
-                      EXPECT_TRUE(check->isEnabled());
+    RunWithMailUi([&](TFrmMain&, TFrmApp&) {
+        ASSERT_NE(Bindings->Controller(), nullptr);
+        EXPECT_EQ(CommandTargets(), Bindings->Controller());
+        ASSERT_NE(FormUi->Tray(), nullptr);
+        TTrayMenu* tray = FormUi->Tray()->PopupApp();
+        ASSERT_NE(tray, nullptr);
+        QAction* check = nullptr;
+        for (QAction* action : tray->actions())
+            if (action->text() == u"&Check Mail")
+                check = action;
+        ASSERT_NE(check, nullptr);
+        EXPECT_TRUE(check->isEnabled());
 
-                      Services.Calls.clear();
-                      ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {});
-                      EXPECT_EQ(Services.Count(QStringLiteral("CheckMail")), 1);
-                      check->trigger();
-                      EXPECT_EQ(Services.Count(QStringLiteral("CheckMail")), 2);
-                  },
-                  {},
-                  [&](TFormUiServices& ui) {
-                      bindings = std::make_unique<TMailUiBindings>(ui);
-                      AlsoBind = [&bindings](TFrmMain* main) { bindings->Bind(main); };
-                      return std::unique_ptr<IStartupKit>();
-                  }),
-              0);
+        Services.Calls.clear();
+        ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {});
+        EXPECT_EQ(Services.Count(QStringLiteral("CheckMail")), 1);
+        check->trigger();
+        EXPECT_EQ(Services.Count(QStringLiteral("CheckMail")), 2);
+    });
     EXPECT_EQ(CommandTargets(), nullptr);
-    EXPECT_EQ(bindings->Controller(), nullptr);
     // A link arriving after the unit let go runs nothing.
     Services.Calls.clear();
     ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {});

@@ -11,6 +11,10 @@
 TMailController::TMailController(TFrmMain& main) : FMain(main)
 {
     RouteOwnCommands();
+    FTimerDisplay.setInterval(kDisplayDelayMs);
+    FTimerRead.setInterval(kReadDelayMs);
+    QObject::connect(&FTimerDisplay, &QTimer::timeout, [this] { TimerDisplayTimer(); });
+    QObject::connect(&FTimerRead, &QTimer::timeout, [this] { TimerReadTimer(); });
 }
 
 TMailController::~TMailController()
@@ -20,8 +24,22 @@ TMailController::~TMailController()
 
 void TMailController::SetMessageList(TFrmIndex* list, IMailWindows* windows)
 {
+    if (FList && FList != list)
+        FList->SetHost(nullptr);
+    MessageListGone();
     FList = list;
     FWindows = list ? windows : nullptr;
+    if (FList)
+        FList->SetHost(this);
+}
+
+void TMailController::MessageListGone()
+{
+    ResetTimerRead();
+    FTimerDisplay.stop();
+    FAwaitedItem = nullptr;
+    FList = nullptr;
+    FWindows = nullptr;
 }
 
 void TMailController::SetMenuRoute(TMenuCommand command, TMenuRoute route)
@@ -46,6 +64,8 @@ void TMailController::RouteOwnCommands()
     own(TMenuCommand::Contents1Click, [&main] { main.Contents1Click(); });
     own(TMenuCommand::WebSite1Click, [&main] { main.WebSite1Click(); });
     own(TMenuCommand::CheckforUpdate1Click, [&main] { main.CheckforUpdate1Click(); });
+    own(TMenuCommand::DisplayPreviousMessage, [this] { DisplayPreviousMessage(0, false); });
+    own(TMenuCommand::DisplayNextMessage, [this] { DisplayNextMessage(0, false); });
 }
 
 void TMailController::Trace(const QString& text) const

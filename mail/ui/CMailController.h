@@ -5,19 +5,27 @@
 // program's command targets; the list pane hands it the list.
 //
 // Spread over files by concern: CMailController.cpp (the switchboard),
-// CMailControllerOpen.cpp (opening folders).
+// CMailControllerOpen.cpp (opening folders), CMailControllerDisplay.cpp
+// (showing messages, the read mark, moving through the list),
+// CMailControllerStatus.cpp (status texts), CMailControllerList.cpp (what
+// the message list asks).
 #pragma once
+#include "mail/ui/IMailWindows.h"
+#include "mail/ui/IMessageListHost.h"
 #include "shell/ICommandTargets.h"
 
+#include <QTimer>
 #include <array>
 #include <functional>
 
-class IMailWindows;
 class TFrmIndex;
 class TFrmMain;
+class TIndexItem;
+class TSkin;
+class TmsMessage;
 class TtwMailbox;
 
-class TMailController final : public TCommandTargets {
+class TMailController final : public TCommandTargets, public IMessageListHost {
 public:
     using TMenuRoute = std::function<void(const TCommandSender&)>;
 
@@ -31,6 +39,8 @@ public:
     // while no list pane exists.
     void SetMessageList(TFrmIndex* list, IMailWindows* windows);
     TFrmIndex* MessageList() const { return FList; }
+    // The list and its windows went without a word to the controller.
+    void MessageListGone();
 
     // The owner's routine of a menu command whose owner is another
     // subsystem; none leaves the command doing nothing.
@@ -44,6 +54,70 @@ public:
     bool OpenMailbox(TtwMailbox* mailbox, bool askPassword);
     // The folder the list shows; none.
     TtwMailbox* ShownMailbox() const;
+    // "Show Pre&view Pane": flipped, and stored for the shown folder when it
+    // has its own setting, else for the program.
+    void PreviewMenuClick();
+
+    // --- Showing messages (CMailControllerDisplay.cpp) ---
+    static constexpr int kDisplayDelayMs = 50;
+    static constexpr int kReadDelayMs = 2000;
+    // Opens a stored Out or Draft message in the composer (with the flags
+    // opened from Draft and opened from Out); the composer binds it.
+    std::function<void(TIndexItem* item, bool fromDraft, bool fromOut)> OpenItemInComposer;
+    void OpenInNewWindow(TIndexItem* item);
+    void OpenSelectedInNewWindow();
+    void DisplayMessage(TIndexItem* item, bool preview, bool window);
+    // mode -1: a programmatic navigation. False while one is pending.
+    bool DisplayPreviousMessage(int mode, bool stay);
+    bool DisplayNextMessage(int mode, bool noWrap);
+    // single: the item (else the list's first selected) is marked read;
+    // otherwise the selected (selectedOnly) or every shown entry gets unread.
+    void ToggleUnread(TIndexItem* item, bool single, bool selectedOnly, bool unread);
+    void TimerDisplayTimer();
+    void ResetTimerRead();
+    void TimerReadTimer();
+    QTimer& TimerDisplay() { return FTimerDisplay; }
+    QTimer& TimerRead() { return FTimerRead; }
+    TIndexItem* ReadMarkItem() const { return FReadItem; }
+    // The item's record changed: its row is redrawn; with reload every
+    // window showing it loads it again.
+    void IndexItemChanged(TIndexItem* item, bool reload);
+    // A Window-menu caption: 60 characters, then "...".
+    static QString WindowMenuCaption(const QString& caption);
+
+    // --- Status texts (CMailControllerStatus.cpp) ---
+    // The text of the panel the kind uses.
+    QString GetStatusMessage(int kind) const;
+    // The list's counts as status kind 5, and the header's filter colours.
+    static QString CountText(int visible, int hidden, bool hiding, int threads);
+    static TListHeaderColours HeaderColours(const TSkin& skin, int hidden, bool hiding);
+
+    // --- IMessageListHost (CMailControllerList.cpp) ---
+    void ToggleUnread(TIndexItem* item, bool allSelected, bool unread) override;
+    void ClassifyMessages(bool asJunk, bool tagOnly, bool unlearn) override;
+    void FileSelectedAsJunkMail() override;
+    void OpenInPreview(TIndexItem* item, bool atOnce) override;
+    void OpenSelectedInPreview(bool atOnce) override;
+    void DisplayOrEditMessage(TIndexItem* item, bool preview, bool window) override;
+    void UpdateStatusBar() override;
+    TtwMailbox* GetMailbox(const QString& pathOrName) override;
+    void UpdateStatusMessage(int kind, const QString& text) override;
+    void SetRefreshInterval(int milliseconds) override;
+    void SetFolderCaption(const QString& caption) override;
+    void NoteMessagePaneZoomed() override;
+    void SetFocusText(const QString& text) override;
+    bool JunkFilterEnabled() const override;
+    void EnableJunkFilter() override;
+    QString JunkListFile(int list) const override;
+    bool AskYesNo(const QString& question) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    void ShowHintBalloon(const QString& text, int kind) override;
+    bool ShowsItem(const TIndexItem* item) const override;
+    TIndexItem* AwaitedItem() const override { return FAwaitedItem; }
+    void ClearAwaitedItem() override { FAwaitedItem = nullptr; }
+    void Rewrite() override;
+    void SetupLabels() override;
+    void ClearMessageWindow(bool keepViewer) override;
 
     // --- TCommandTargets ---
     void RunMenuCommand(TMenuCommand command, const TCommandSender& sender) override;
@@ -109,9 +183,20 @@ private:
     // The controller's own routines among the menu commands.
     void RouteOwnCommands();
     void Trace(const QString& text) const;
+    void MarkItemRead(TIndexItem* item);
+    void ShowPreviewOfFolder(TtwMailbox* mailbox);
+    void ApplyPreview(bool shown);
+    void LoadForDisplay(TIndexItem* item, bool preview, TmsMessage& message);
+    void FetchAhead(TIndexItem* item);
+    bool Navigate(int mode, bool forward, bool stay);
 
     TFrmMain& FMain;
     TFrmIndex* FList = nullptr;
     IMailWindows* FWindows = nullptr;
+    QTimer FTimerDisplay;
+    QTimer FTimerRead;
+    TIndexItem* FReadItem = nullptr;
+    TIndexItem* FAwaitedItem = nullptr;
+    bool FDisplaying = false;
     std::array<TMenuRoute, size_t(TMenuCommand::Accounts1Click) + 1> FRoutes;
 };

@@ -27,15 +27,19 @@ bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
     Trace(QStringLiteral("     Assign index"));
     Trace(QStringLiteral("     Clear index"));
     Trace(QStringLiteral("     Clear message pane"));
+    FDisplaying = false;
+    ClearMessageWindow(false);
     if (FWindows)
         list.ListWidth = FWindows->ListWidth();
     list.InitColumns(mailbox);
+    ShowPreviewOfFolder(mailbox);
     if (askPassword && mailbox->Protected) {
         Trace(QStringLiteral("      Protected mailbox"));
         if (!FMain.AskForPassword(mailbox->ProtectionPassword,
                                   QStringLiteral("Password for ") + mailbox->GetFolderCaption())) {
             Trace(QStringLiteral("     Mailbox locked"));
             FMain.Ui().ShowMessage(QStringLiteral("Wrong password entered!"), TMessageKind::Warning);
+            UpdateStatusBar();
             list.MailboxUnavailable();
             return false;
         }
@@ -59,6 +63,42 @@ bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
     if (FWindows)
         FWindows->ListOpened();
     Trace(QStringLiteral("     Update status bar"));
+    UpdateStatusBar();
     Trace(QStringLiteral("     Finished section"));
     return true;
+}
+
+// A folder with its own preview setting shows or hides the pane for itself;
+// the others follow the program's setting, which the folder's never changes.
+void TMailController::ShowPreviewOfFolder(TtwMailbox* mailbox)
+{
+    if (!FWindows)
+        return;
+    const bool wanted = mailbox->GetPreviewCustom() ? mailbox->GetPreviewShow() : FMain.Settings.Program.ShowPreview;
+    if (FWindows->PreviewShown() != wanted)
+        ApplyPreview(wanted);
+}
+
+void TMailController::ApplyPreview(bool shown)
+{
+    FWindows->SetPreviewShown(shown);
+    if (shown) {
+        FWindows->SetPreviewItem(nullptr);
+        OpenSelectedInPreview(true);
+    } else {
+        OpenSelectedInPreview(true);
+        ClearMessageWindow(false);
+    }
+}
+
+void TMailController::PreviewMenuClick()
+{
+    if (!FWindows)
+        return;
+    const bool shown = !FWindows->PreviewShown();
+    if (TtwMailbox* mailbox = ShownMailbox(); mailbox && mailbox->GetPreviewCustom())
+        mailbox->SetPreviewShow(shown);
+    else
+        FMain.Settings.Program.ShowPreview = shown;
+    ApplyPreview(shown);
 }

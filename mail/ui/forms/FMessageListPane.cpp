@@ -45,6 +45,7 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
     QObject::connect(FView, &QTreeView::collapsed, this,
                      [this](const QModelIndex& i) { FList.Model().setData(i, false, TIndexModel::ExpandedRole); });
     ShowSortSections();
+    FPlainHeaderColour = FHeader->HeaderColour;
 }
 
 TMessageListPane::~TMessageListPane()
@@ -70,6 +71,14 @@ void TMessageListPane::ShowOpenedFolder()
     }
     FView->setRootIsDecorated(FList.Threaded && !FList.NarrowLayout);
     ShowSortSections();
+}
+
+void TMessageListPane::SetHeaderColours(const TListHeaderColours& colours)
+{
+    FHeader->HeaderColour = colours.Filtered ? colours.Background : FPlainHeaderColour;
+    FHeader->OwnTextColour = colours.Filtered;
+    FHeader->TextColour = colours.Text;
+    FHeader->viewport()->update();
 }
 
 int TMessageListPane::ViewWidth() const

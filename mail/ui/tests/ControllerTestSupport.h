@@ -7,9 +7,54 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
+#include "mail/ui/IMailWindows.h"
 
 #include <QBuffer>
 #include <memory>
+
+// The windows around the list, recording what the controller shows.
+class TRecordingMailWindows final : public IMailWindows {
+public:
+    QStringList Calls;
+    // The items written to the preview, with their messages' first body line.
+    QList<TIndexItem*> Written;
+    QList<QByteArray> FirstLines;
+    QStringList MenuItems;
+    QString Caption = QStringLiteral("Note");
+    TListHeaderColours Colours;
+    bool Preview = true;
+    TIndexItem* Shown = nullptr;
+
+    void ListOpened() override { Calls << QStringLiteral("ListOpened"); }
+    int ListWidth() const override { return 600; }
+    void SelectFolder(TtwMailbox*) override { Calls << QStringLiteral("SelectFolder"); }
+    void FocusList() override { Calls << QStringLiteral("FocusList"); }
+    void SetHeaderColours(const TListHeaderColours& colours) override { Colours = colours; }
+    QString StatusText(int) const override { return {}; }
+    bool PreviewShown() const override { return Preview; }
+    void SetPreviewShown(bool shown) override
+    {
+        Preview = shown;
+        Calls << (shown ? QStringLiteral("PreviewOn") : QStringLiteral("PreviewOff"));
+    }
+    TIndexItem* PreviewItem() const override { return Shown; }
+    void SetPreviewItem(TIndexItem* item) override { Shown = item; }
+    void ClearMessageWindow() override {}
+    void WritePreview(TIndexItem* item, TmsMessage& message) override { Write(item, message); }
+    QString OpenMessageWindow(TIndexItem* item, TmsMessage& message) override
+    {
+        Write(item, message);
+        return Caption;
+    }
+    void AddWindowMenuItem(const QString& caption) override { MenuItems << caption; }
+
+private:
+    void Write(TIndexItem* item, const TmsMessage& message)
+    {
+        Written << item;
+        FirstLines << (message.Body.isEmpty() ? QByteArray() : message.Body.first());
+    }
+};
 
 class MailControllerTest : public LoadedController {
 protected:
@@ -19,7 +64,7 @@ protected:
         List = std::make_unique<TFrmIndex>(Main->Settings);
         List->SetLocalTree(&Main->MailStore()->LocalTree());
         Controller = std::make_unique<TMailController>(*Main);
-        Controller->SetMessageList(List.get(), nullptr);
+        Controller->SetMessageList(List.get(), &Windows);
     }
     void TearDown() override
     {
@@ -44,6 +89,19 @@ protected:
         return item;
     }
 
+    // Opens the folder with n messages, all unread, and answers its items.
+    QList<TIndexItem*> OpenWith(const QString& folder, int n)
+    {
+        TtwMailbox* mailbox = Box(folder);
+        QList<TIndexItem*> items;
+        for (int i = 1; i <= n; ++i)
+            items << Store(mailbox, i);
+        EXPECT_TRUE(Controller->OpenMailbox(mailbox, false));
+        return items;
+    }
+    void Select(TIndexItem* item) { List->SelectOnly(RowOfItem(item)); }
+
+    TRecordingMailWindows Windows;
     std::unique_ptr<TFrmIndex> List;
     std::unique_ptr<TMailController> Controller;
 };
