@@ -23,6 +23,11 @@ public:
     int ListWidth() const override;
     void SelectFolder(TtwMailbox* mailbox) override;
     void FocusList() override;
+    bool ModalDialogShown() const override;
+    bool ListEnabled() const override;
+    void RememberFocus() override;
+    void RestoreFocus() override;
+    void SetInterfaceEnabled(bool enabled) override;
     void SetHeaderColours(const TListHeaderColours& colours) override;
     QString StatusText(int kind) const override;
 
@@ -41,4 +46,5 @@ private:
     const TFormUiServices& FUi;
     bool FPreviewShown;
     TIndexItem* FPreviewItem = nullptr;
+    QPointer<QWidget> FFocus;
 };

@@ -8,6 +8,8 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
+#include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FMessageListPane.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FStatusPanels.h"
 #include "shell/CInternalCommand.h"
@@ -17,6 +19,7 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QTreeView>
 
 namespace {
 
@@ -107,4 +110,43 @@ TEST_F(MailControllerBinding, TrayAndLinksReachTheBoundController)
     Services.Calls.clear();
     ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {});
     EXPECT_TRUE(Services.Calls.isEmpty());
+}
+
+TEST_F(MailControllerBinding, LockingTwiceAndUnlockingOnceGivesTheFocusBack)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TMessageListPane* pane = nullptr;
+        QWidget* other = nullptr;
+        for (QWidget* w : frame.findChildren<QWidget*>()) {
+            if (auto* p = dynamic_cast<TMessageListPane*>(w))
+                pane = p;
+            if (dynamic_cast<TFolderTreeView*>(w))
+                other = w;
+        }
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(other, nullptr);
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        pane->View()->setFocus();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->hasFocus(); }));
+
+        TMailController* controller = Bindings->Controller();
+        controller->LockUI();
+        controller->LockUI();
+        EXPECT_TRUE(main.UILocked);
+        EXPECT_FALSE(frame.isEnabled());
+        controller->UnlockUI();
+        EXPECT_FALSE(main.UILocked);
+        EXPECT_TRUE(frame.isEnabled());
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return pane->View()->hasFocus(); }))
+            << "the list had the focus before the first lock";
+
+        // A control focused while unlocked is the one given back next time.
+        other->setFocus();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return other->hasFocus(); }));
+        controller->LockUI();
+        controller->UnlockUI();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return other->hasFocus(); }));
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/FOpenFiles.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CStoreObservers.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
 #include "shell/FMain.h"
@@ -29,8 +30,10 @@ void TMailController::SetMessageList(TFrmIndex* list, IMailWindows* windows)
     MessageListGone();
     FList = list;
     FWindows = list ? windows : nullptr;
-    if (FList)
+    if (FList) {
         FList->SetHost(this);
+        ObserveStore();
+    }
 }
 
 void TMailController::MessageListGone()
@@ -40,6 +43,7 @@ void TMailController::MessageListGone()
     FAwaitedItem = nullptr;
     FList = nullptr;
     FWindows = nullptr;
+    FSubscription.reset();
 }
 
 void TMailController::SetMenuRoute(TMenuCommand command, TMenuRoute route)
@@ -59,11 +63,12 @@ void TMailController::RouteOwnCommands()
         SetMenuRoute(command, [routine = std::move(routine)](const TCommandSender&) { routine(); });
     };
     own(TMenuCommand::Sendqueuedmessages1Click, [&main] { main.Services().SendQueue->SendQueued(false, [] {}); });
-    own(TMenuCommand::Exit1Click, [&main] { main.Exit1Click(); });
+    own(TMenuCommand::Exit1Click, [this] { Exit1Click(); });
     own(TMenuCommand::DeleteMessage1Click, [&main] { main.DeleteSelected(); });
     own(TMenuCommand::Contents1Click, [&main] { main.Contents1Click(); });
     own(TMenuCommand::WebSite1Click, [&main] { main.WebSite1Click(); });
     own(TMenuCommand::CheckforUpdate1Click, [&main] { main.CheckforUpdate1Click(); });
+    own(TMenuCommand::CompressMailbox1Click, [this] { CompressMailbox1Click(); });
     own(TMenuCommand::DisplayPreviousMessage, [this] { DisplayPreviousMessage(0, false); });
     own(TMenuCommand::DisplayNextMessage, [this] { DisplayNextMessage(0, false); });
 }
@@ -148,7 +153,6 @@ void TMailController::RefreshOnlineFolder(const QString&) {}
 void TMailController::StopOnlineFolder(const QString&) {}
 void TMailController::NextWindow(const TCommandSender&) {}
 void TMailController::PrevWindow(const TCommandSender&) {}
-void TMailController::ToggleGuideOnStartUp(bool) {}
 void TMailController::OpenViewFolder(TViewFolder) {}
 void TMailController::OpenEventByUID(const QString&) {}
 void TMailController::DisplayCalendarOnDate(double) {}

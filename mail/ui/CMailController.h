@@ -11,21 +11,25 @@
 // the message list asks).
 #pragma once
 #include "mail/ui/IMailWindows.h"
+#include "mail/model/IStoreObserver.h"
 #include "mail/ui/IMessageListHost.h"
 #include "shell/ICommandTargets.h"
 
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 
 class TFrmIndex;
 class TFrmMain;
 class TIndexItem;
 class TSkin;
+class TStoreSubscription;
+class TtwAccount;
 class TmsMessage;
 class TtwMailbox;
 
-class TMailController final : public TCommandTargets, public IMessageListHost {
+class TMailController final : public TCommandTargets, public IMessageListHost, public IStoreObserver {
 public:
     using TMenuRoute = std::function<void(const TCommandSender&)>;
 
@@ -119,6 +123,38 @@ public:
     void SetupLabels() override;
     void ClearMessageWindow(bool keepViewer) override;
 
+    // --- Store callbacks (CMailControllerStore.cpp) ---
+    // Stores the message; a new-mail link when notify and the folder
+    // notifies; learnt as junk when it goes to Junk Mail unfiltered.
+    TIndexItem* AddMessage(TtwMailbox* mailbox, TmsMessage* message, bool filtered, bool notify);
+    void OnItemFree(TtwMailbox* mailbox, TIndexItem* entry) override;
+    void MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEntry) override;
+    void OnMailboxDeleted(TtwMailbox* mailbox) override;
+
+    // --- Lookups, view and small commands (CMailControllerCommands.cpp) ---
+    // An account no longer listed becomes none; none becomes the default.
+    bool VerifyAccount(TtwAccount*& account);
+    bool VerifyDefaultNewsAccount();
+    // "Folder 1" to "Folder 5": the folder of the UserMbx setting.
+    void MUserMbx1Click(int number);
+    // "&In", "O&ut" ...: the folder opened and the list focused.
+    void OpenFolderAndFocus(const QString& name);
+    // After a reply ("W"), forward ("F") or redirect ("B").
+    void UpdateIndexIcons(TIndexItem* entry, QChar letter);
+    void BtnFontLargerClick(const TCommandSender& sender);
+    void BtnFontSmallerClick(const TCommandSender& sender);
+    // Not while a dialog is shown modally: a notice says so.
+    void Exit1Click();
+    // The interface disabled around long work; the control that had the
+    // focus before the first lock gets it back.
+    void ChangeUIState(bool enabled);
+    void LockUI();
+    void UnlockUI();
+    // The shown folder compacted and opened again, its last row in view.
+    void CompressMailbox1Click();
+    // Every folder of both trees; the shown one opened again.
+    void CompressAllMailboxes();
+
     // --- TCommandTargets ---
     void RunMenuCommand(TMenuCommand command, const TCommandSender& sender) override;
     void CheckMail(const QString& accountName) override;
@@ -186,6 +222,8 @@ private:
     void MarkItemRead(TIndexItem* item);
     void ShowPreviewOfFolder(TtwMailbox* mailbox);
     void ApplyPreview(bool shown);
+    void ObserveStore();
+    void StepMessageFonts(int step);
     void LoadForDisplay(TIndexItem* item, bool preview, TmsMessage& message);
     void FetchAhead(TIndexItem* item);
     bool Navigate(int mode, bool forward, bool stay);
@@ -198,5 +236,8 @@ private:
     TIndexItem* FReadItem = nullptr;
     TIndexItem* FAwaitedItem = nullptr;
     bool FDisplaying = false;
+    bool FFocusRemembered = false;
+    int FCompressions = 0;
+    std::unique_ptr<TStoreSubscription> FSubscription;
     std::array<TMenuRoute, size_t(TMenuCommand::Accounts1Click) + 1> FRoutes;
 };

@@ -32,6 +32,15 @@ public:
     // The folder tree shows the folder as its current row.
     virtual void SelectFolder(TtwMailbox* mailbox) = 0;
     virtual void FocusList() = 0;
+    // The interface lock: the list can take the focus; the focused control
+    // is remembered and given the focus back; the frame, its panes and the
+    // tray's menu are enabled or disabled.
+    virtual bool ListEnabled() const = 0;
+    virtual void RememberFocus() = 0;
+    virtual void RestoreFocus() = 0;
+    virtual void SetInterfaceEnabled(bool enabled) = 0;
+    // A dialog other than the frame is shown modally.
+    virtual bool ModalDialogShown() const = 0;
     virtual void SetHeaderColours(const TListHeaderColours& colours) = 0;
     // The text of the frame's status panel that a status kind uses.
     virtual QString StatusText(int kind) const = 0;

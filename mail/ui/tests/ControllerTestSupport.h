@@ -23,12 +23,19 @@ public:
     QString Caption = QStringLiteral("Note");
     TListHeaderColours Colours;
     bool Preview = true;
+    bool Modal = false;
+    bool Enabled = true;
     TIndexItem* Shown = nullptr;
 
     void ListOpened() override { Calls << QStringLiteral("ListOpened"); }
     int ListWidth() const override { return 600; }
     void SelectFolder(TtwMailbox*) override { Calls << QStringLiteral("SelectFolder"); }
     void FocusList() override { Calls << QStringLiteral("FocusList"); }
+    bool ModalDialogShown() const override { return Modal; }
+    bool ListEnabled() const override { return Enabled; }
+    void RememberFocus() override { Calls << QStringLiteral("RememberFocus"); }
+    void RestoreFocus() override { Calls << QStringLiteral("RestoreFocus"); }
+    void SetInterfaceEnabled(bool enabled) override { Enabled = enabled; }
     void SetHeaderColours(const TListHeaderColours& colours) override { Colours = colours; }
     QString StatusText(int) const override { return {}; }
     bool PreviewShown() const override { return Preview; }
