@@ -1,7 +1,9 @@
 #include "app/CMailUiBindings.h"
 
 #include "app/CFrameShownReport.h"
+#include "app/CMailWindows.h"
 #include "mail/model/IStoreRows.h"
+#include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMessageListPane.h"
@@ -11,12 +13,49 @@
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
+struct TMailUiBindings::TBound {
+    explicit TBound(TFrmMain& main) : Controller(main), Targets(&Controller) {}
 
-// The message list in the list dock; a folder chosen in the tree opens in it.
-void CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
+    TMailController Controller;
+    TScopedBinding<SetCommandTargets> Targets;
+};
+
+TMailUiBindings::TMailUiBindings(TFormUiServices& ui) : FUi(ui), FOtherPanes(ui.CreatePane)
+{
+    ui.CreatePane = [this](int section, TFrmApp& frame) -> QWidget* {
+        if (section == ssMailboxes && frame.Main().MailStore())
+            return CreateFolderTree(frame);
+        return FOtherPanes ? FOtherPanes(section, frame) : nullptr;
+    };
+}
+
+TMailUiBindings::~TMailUiBindings()
+{
+    FUi.CreatePane = std::move(FOtherPanes);
+    for (const QMetaObject::Connection& c : std::as_const(FConnections))
+        QObject::disconnect(c);
+    Bind(nullptr);
+}
+
+void TMailUiBindings::Bind(TFrmMain* main)
+{
+    FBound.reset();
+    if (main)
+        FBound = std::make_unique<TBound>(*main);
+}
+
+TMailController* TMailUiBindings::Controller() const
+{
+    return FBound ? &FBound->Controller : nullptr;
+}
+
+// The message list in the list dock; a folder chosen in the tree opens in it
+// through the controller.
+void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
 {
     QWidget* dock = frame.PnlDock5;
     if (!dock)
@@ -28,17 +67,30 @@ void CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     auto* layout = dock->layout() ? dock->layout() : new QVBoxLayout(dock);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pane);
-    QObject::connect(&tree, &QTreeWidget::currentItemChanged, pane, [pane, &tree](QTreeWidgetItem* item) {
+    FWindows = std::make_unique<TMailWindows>(*pane, tree, FUi, frame.Main().Settings.Program.ShowPreview);
+    if (TMailController* controller = Controller())
+        controller->SetMessageList(&pane->List(), FWindows.get());
+    FConnections << QObject::connect(&tree, &QTreeWidget::currentItemChanged, pane, [this, &tree](QTreeWidgetItem* item) {
         const IFolderTreeRow* row = item ? tree.RowOf(item) : nullptr;
-        if (TtwMailbox* mailbox = row ? row->Mailbox() : nullptr)
-            pane->OpenMailbox(mailbox);
+        TtwMailbox* mailbox = row ? row->Mailbox() : nullptr;
+        if (TMailController* controller = Controller(); controller && mailbox)
+            controller->OpenMailbox(mailbox, true);
+    });
+    FConnections << QObject::connect(pane->View()->selectionModel(), &QItemSelectionModel::currentChanged, pane, [this] {
+        if (TMailController* controller = Controller())
+            controller->OpenSelectedInPreview(false);
     });
     TFrmMain& main = frame.Main();
     main.SelectedMessages = [pane] { return pane->List().SelectedItems(); };
     QObject::connect(pane, &QObject::destroyed, &main, [&main] { main.SelectedMessages = nullptr; });
+    FConnections << QObject::connect(pane, &QObject::destroyed, &main, [this] {
+        if (TMailController* controller = Controller())
+            controller->MessageListGone();
+        FWindows.reset();
+    });
 }
 
-QWidget* CreateFolderTree(TFrmApp& frame)
+QWidget* TMailUiBindings::CreateFolderTree(TFrmApp& frame)
 {
     auto* tree = new TFolderTreeView(frame.Main().Settings.Skin);
     const auto& program = frame.Main().Settings.Program;
@@ -57,21 +109,3 @@ QWidget* CreateFolderTree(TFrmApp& frame)
     CreateMessageList(frame, *tree);
     return tree;
 }
-
-} // namespace
-
-TMailUiBindings::TMailUiBindings(TFormUiServices& ui) : FUi(ui), FOtherPanes(ui.CreatePane)
-{
-    ui.CreatePane = [this](int section, TFrmApp& frame) -> QWidget* {
-        if (section == ssMailboxes && frame.Main().MailStore())
-            return CreateFolderTree(frame);
-        return FOtherPanes ? FOtherPanes(section, frame) : nullptr;
-    };
-}
-
-TMailUiBindings::~TMailUiBindings()
-{
-    FUi.CreatePane = std::move(FOtherPanes);
-}
-
-void TMailUiBindings::Bind(TFrmMain*) {}

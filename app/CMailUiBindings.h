@@ -1,12 +1,21 @@
-// The mail windows' unit: the folder tree in the side bars' "Folders" section.
+// The mail windows' unit: the folder tree in the side bars' "Folders"
+// section, the message list in the frame's list dock, and the mail
+// controller, made for the frame's controller and bound as the program's
+// command targets.
 #pragma once
 #include "app/IBindingUnit.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <functional>
+#include <memory>
 
 class QWidget;
+class TFolderTreeView;
 class TFormUiServices;
 class TFrmApp;
+class TMailController;
+class TMailWindows;
 
 class TMailUiBindings final : public IBindingUnit {
 public:
@@ -14,9 +23,19 @@ public:
     ~TMailUiBindings() override;
 
     void Bind(TFrmMain* main) override;
+    // None while no controller is bound.
+    TMailController* Controller() const;
 
 private:
+    struct TBound;
+    QWidget* CreateFolderTree(TFrmApp& frame);
+    void CreateMessageList(TFrmApp& frame, TFolderTreeView& tree);
+
     TFormUiServices& FUi;
     // The panes of the units bound before this one.
     std::function<QWidget*(int section, TFrmApp& frame)> FOtherPanes;
+    std::unique_ptr<TBound> FBound;
+    std::unique_ptr<TMailWindows> FWindows;
+    // The windows' calls into this unit, cut when it goes first.
+    QList<QMetaObject::Connection> FConnections;
 };

@@ -32,7 +32,6 @@ struct TPending {
 
 // Interfaces no built subsystem implements yet, each with what will bind it.
 const TPending kPending[] = {
-    {"TCommandTargets", "the mail controller (menus, tray, program links)"},
     {"ISendQueue", "send queue"},
     {"ICalendarData", "calendar"},
     {"IEvents", "automation events"},

@@ -1,5 +1,5 @@
 // The message list as the program binds it: in the frame's list dock, a
-// folder clicked in the folder tree opens there, and the frame's selection
+// folder clicked in the folder tree opens there through the mail controller, and the frame's selection
 // walk is the list's.
 #include "shell/tests/forms/FrameTestSupport.h"
 
@@ -90,6 +90,10 @@ TEST_F(MessageListBinding, AFolderClickedInTheTreeOpensInTheListDock)
                   {},
                   [&](TFormUiServices& ui) {
                       bindings = std::make_unique<TMailUiBindings>(ui);
+                      AlsoBind = [&bindings](TFrmMain* main) {
+                          if (bindings)
+                              bindings->Bind(main);
+                      };
                       return std::unique_ptr<IStartupKit>();
                   }),
               0);

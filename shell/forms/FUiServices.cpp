@@ -12,6 +12,7 @@
 #include "shell/forms/FPopupInfo.h"
 #include "shell/forms/FShortcuts.h"
 #include "shell/forms/FSplashPIM.h"
+#include "shell/forms/FStatusPanels.h"
 #include "shell/forms/FTrayKit.h"
 #include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FWindowKit.h"
@@ -43,6 +44,8 @@ void TFormUiServices::SetController(TFrmMain* main)
     if (!main)
         return;
     FFrame = new TFrmApp(*main);
+    FStatusPanels = new TStatusPanelsBar(FFrame->statusBar());
+    FFrame->statusBar()->addWidget(FStatusPanels, 1);
     FFrame->OnToggleStatusWindow = [this] {
         if (FSplash)
             FSplash->setVisible(!FSplash->isVisible());
@@ -52,6 +55,11 @@ void TFormUiServices::SetController(TFrmMain* main)
         if (!EndSession())
             manager.cancel();
     });
+}
+
+TStatusPanelsBar* TFormUiServices::StatusPanels() const
+{
+    return FStatusPanels.data();
 }
 
 // The tray goes first: it watches the frame and shows the controller's animation.
@@ -162,8 +170,8 @@ void TFormUiServices::SetStatusText(int kind, const QString& text)
     // The load's progress texts feed the splash window while it shows.
     if (kind == kSplashStatusKind && FSplash && FSplash->isVisible())
         FSplash->SetProgress(text);
-    if (FFrame)
-        FFrame->statusBar()->showMessage(text);
+    if (FStatusPanels)
+        FStatusPanels->Update(kind, text);
     else
         TConsoleUiServices::SetStatusText(kind, text);
 }

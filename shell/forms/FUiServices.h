@@ -13,6 +13,7 @@ class TFrmApp;
 class TFrmHelpFly;
 class TFrmMain;
 class TFrmSplashPIM;
+class TStatusPanelsBar;
 class TTrayKit;
 
 class TFormUiServices : public TConsoleUiServices {
@@ -26,6 +27,8 @@ public:
 
     TFrmSplashPIM* Splash() const { return FSplash.get(); }
     TTrayKit* Tray() const { return FTray.get(); }
+    // The frame's four status panels; none without a frame.
+    TStatusPanelsBar* StatusPanels() const;
     TFrmHelpFly* HelpFly() const;
 
     // The pane of a side-bar section (0 shortcuts ... 6 accounts); app/ binds
@@ -75,4 +78,5 @@ private:
     std::unique_ptr<TFrmSplashPIM> FSplash;
     std::unique_ptr<TTrayKit> FTray;
     QPointer<TFrmHelpFly> FHelpFly;
+    QPointer<TStatusPanelsBar> FStatusPanels;
 };

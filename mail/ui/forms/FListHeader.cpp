@@ -96,7 +96,7 @@ void TListHeader::paintSection(QPainter* painter, const QRect& rect, int logical
         painter->drawPolygon(Triangle(x1, y0, primary ? 4 : 3, primary ? FAscending : FSecondaryAscending));
     }
     const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-    painter->setPen(ToQColor(FSkin.MessageText));
+    painter->setPen(ToQColor(OwnTextColour ? TextColour : FSkin.MessageText));
     painter->setFont(font());
     const QString shown = FitCaption(caption, painter->fontMetrics(), x1 - x0);
     painter->drawText(QPoint(x0, y0 + 1 + painter->fontMetrics().ascent()), shown);

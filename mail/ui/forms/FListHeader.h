@@ -20,6 +20,9 @@ public:
     int SecondarySection() const { return FSecondary; }
     // The control's header colour H the tones are made of.
     TColor HeaderColour = 0xF0F0F0;
+    // The captions' colour while the list's filter colours show; else the skin's.
+    bool OwnTextColour = false;
+    TColor TextColour = 0;
 
     // The caption shortened by its last characters and "..." until it fits.
     static QString FitCaption(const QString& caption, const QFontMetrics& metrics, int width);

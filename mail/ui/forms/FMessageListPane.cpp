@@ -45,6 +45,7 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
     QObject::connect(FView, &QTreeView::collapsed, this,
                      [this](const QModelIndex& i) { FList.Model().setData(i, false, TIndexModel::ExpandedRole); });
     ShowSortSections();
+    FPlainHeaderColour = FHeader->HeaderColour;
 }
 
 TMessageListPane::~TMessageListPane()
@@ -61,23 +62,8 @@ void TMessageListPane::ShowSortSections()
     FHeader->SetSortSections(FList.SortColumn, FList.SortColumn2, FList.SortAscending, FList.SortAscending);
 }
 
-void TMessageListPane::OpenMailbox(TtwMailbox* mailbox)
+void TMessageListPane::ShowOpenedFolder()
 {
-    FList.Unload();
-    FList.Clear();
-    if (!mailbox)
-        return;
-    FList.ListWidth = FView->viewport()->width();
-    FList.InitColumns(mailbox);
-    FList.LoadMailboxSettings(mailbox);
-    if (!mailbox->EnsureIndexLoaded()) {
-        FList.MailboxUnavailable();
-        return;
-    }
-    FList.ChangeMailbox(mailbox);
-    FList.PopulateIndex();
-    FList.ScrollLastIntoView(false);
-    FList.EnsureOneSelected();
     for (const TListSection& s : FList.Columns().Sections()) {
         FHeader->setSectionHidden(s.Number, !s.Visible);
         FHeader->resizeSection(s.Number, s.Width);
@@ -85,6 +71,19 @@ void TMessageListPane::OpenMailbox(TtwMailbox* mailbox)
     }
     FView->setRootIsDecorated(FList.Threaded && !FList.NarrowLayout);
     ShowSortSections();
+}
+
+void TMessageListPane::SetHeaderColours(const TListHeaderColours& colours)
+{
+    FHeader->HeaderColour = colours.Filtered ? colours.Background : FPlainHeaderColour;
+    FHeader->OwnTextColour = colours.Filtered;
+    FHeader->TextColour = colours.Text;
+    FHeader->viewport()->update();
+}
+
+int TMessageListPane::ViewWidth() const
+{
+    return FView->viewport()->width();
 }
 
 void TMessageListPane::TakeRowStates()

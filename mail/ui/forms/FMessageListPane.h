@@ -3,6 +3,8 @@
 // kept in step with the list's rows, header clicks sorting. The list window
 // proper (row painting, menus, keys) replaces it later.
 #pragma once
+#include "mail/ui/IMailWindows.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -22,9 +24,12 @@ public:
 
     TFrmIndex& List() const { return *FOwnList; }
 
-    // The controller's open sequence as far as the list takes part in it;
-    // a folder whose index cannot be read shows as unavailable.
-    void OpenMailbox(TtwMailbox* mailbox);
+    // The list holds a newly opened folder: the header takes its columns.
+    void ShowOpenedFolder();
+    int ViewWidth() const;
+    // The filter colours while rows are hidden; the header's own otherwise.
+    void SetHeaderColours(const TListHeaderColours& colours);
+    TListHeader* Header() const { return FHeader; }
     QTreeView* View() const { return FView; }
 
 private:
@@ -38,4 +43,5 @@ private:
     QTreeView* FView;
     TListHeader* FHeader;
     bool FSyncing = false;
+    TColor FPlainHeaderColour = 0;
 };

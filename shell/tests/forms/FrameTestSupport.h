@@ -47,7 +47,11 @@ protected:
         closer.start();
         const auto bind = [&](TFrmMain* m) {
             main = m;
+            if (m && AlsoBind)
+                AlsoBind(m);
             ui.SetController(m);
+            if (!m && AlsoBind)
+                AlsoBind(nullptr);
         };
         const QString folder = QDir::currentPath();
         const int status = SorlaMain(ui, Services.Bind(), arguments, Executable(), bind, startup.get());
@@ -62,6 +66,9 @@ protected:
     }
 
     QString Data;
+    // Binds more to the controller before the frame is made, and unbinds
+    // after it went (a binding unit's Bind).
+    std::function<void(TFrmMain*)> AlsoBind;
     // The UI services of the running program.
     TFormUiServices* FormUi = nullptr;
 };

@@ -1,0 +1,77 @@
+#include "app/CMailWindows.h"
+
+#include "mail/model/CMailbox.h"
+#include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FListHeader.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "shell/forms/FStatusPanels.h"
+#include "shell/forms/FTrayKit.h"
+#include "shell/forms/FUiServices.h"
+
+#include <QApplication>
+#include <QTreeView>
+
+void TMailWindows::ListOpened()
+{
+    FPane.ShowOpenedFolder();
+}
+
+int TMailWindows::ListWidth() const
+{
+    return FPane.ViewWidth();
+}
+
+void TMailWindows::SelectFolder(TtwMailbox* mailbox)
+{
+    if (QTreeWidgetItem* item = FTree && mailbox ? FTree->ItemOf(mailbox->FolderNode) : nullptr) {
+        FTree->setCurrentItem(item);
+        FTree->scrollToItem(item);
+    }
+}
+
+void TMailWindows::FocusList()
+{
+    FPane.View()->setFocus();
+}
+
+void TMailWindows::SetHeaderColours(const TListHeaderColours& colours)
+{
+    FPane.SetHeaderColours(colours);
+}
+
+QString TMailWindows::StatusText(int kind) const
+{
+    const TStatusPanelsBar* panels = FUi.StatusPanels();
+    return panels ? panels->Panels().Text(kind) : QString();
+}
+
+bool TMailWindows::ModalDialogShown() const
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+bool TMailWindows::ListEnabled() const
+{
+    return FPane.View()->isEnabled();
+}
+
+void TMailWindows::RememberFocus()
+{
+    FFocus = QApplication::focusWidget();
+}
+
+void TMailWindows::RestoreFocus()
+{
+    if (FFocus && FFocus->isVisible() && FFocus->isEnabled())
+        FFocus->setFocus();
+    FFocus = nullptr;
+}
+
+// The frame holds the list, the folder tree and the message window.
+void TMailWindows::SetInterfaceEnabled(bool enabled)
+{
+    if (QWidget* frame = FPane.window())
+        frame->setEnabled(enabled);
+    if (TTrayKit* tray = FUi.Tray(); tray && tray->PopupApp())
+        tray->PopupApp()->setEnabled(enabled);
+}

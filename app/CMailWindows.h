@@ -1,0 +1,50 @@
+// The mail windows as the mail controller sees them: the list pane in the
+// frame's list dock, the folder tree beside it and the frame's status panels.
+// The message window is not there yet: the preview pane's state is kept here
+// and nothing shows the messages written to it.
+#pragma once
+#include "mail/ui/IMailWindows.h"
+#include "mail/ui/forms/FFolderTree.h"
+
+#include <QPointer>
+
+class TFormUiServices;
+class TMessageListPane;
+
+class TMailWindows final : public IMailWindows {
+public:
+    // The pane owns this object's use: it goes with the pane; the tree may go first.
+    TMailWindows(TMessageListPane& pane, TFolderTreeView& tree, const TFormUiServices& ui, bool previewShown)
+        : FPane(pane), FTree(&tree), FUi(ui), FPreviewShown(previewShown)
+    {
+    }
+
+    void ListOpened() override;
+    int ListWidth() const override;
+    void SelectFolder(TtwMailbox* mailbox) override;
+    void FocusList() override;
+    bool ModalDialogShown() const override;
+    bool ListEnabled() const override;
+    void RememberFocus() override;
+    void RestoreFocus() override;
+    void SetInterfaceEnabled(bool enabled) override;
+    void SetHeaderColours(const TListHeaderColours& colours) override;
+    QString StatusText(int kind) const override;
+
+    bool PreviewShown() const override { return FPreviewShown; }
+    void SetPreviewShown(bool shown) override { FPreviewShown = shown; }
+    TIndexItem* PreviewItem() const override { return FPreviewItem; }
+    void SetPreviewItem(TIndexItem* item) override { FPreviewItem = item; }
+    void ClearMessageWindow() override {}
+    void WritePreview(TIndexItem*, TmsMessage&) override {}
+    QString OpenMessageWindow(TIndexItem*, TmsMessage&) override { return {}; }
+    void AddWindowMenuItem(const QString&) override {}
+
+private:
+    TMessageListPane& FPane;
+    QPointer<TFolderTreeView> FTree;
+    const TFormUiServices& FUi;
+    bool FPreviewShown;
+    TIndexItem* FPreviewItem = nullptr;
+    QPointer<QWidget> FFocus;
+};

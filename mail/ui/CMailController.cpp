@@ -1,0 +1,195 @@
+#include "mail/ui/CMailController.h"
+
+#include "foundation/FOpenFiles.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CStoreObservers.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/IMailWindows.h"
+#include "shell/FMain.h"
+#include "shell/IMailStore.h"
+#include "shell/IUiServices.h"
+
+TMailController::TMailController(TFrmMain& main) : FMain(main)
+{
+    RouteOwnCommands();
+    FTimerDisplay.setInterval(kDisplayDelayMs);
+    FTimerRead.setInterval(kReadDelayMs);
+    QObject::connect(&FTimerDisplay, &QTimer::timeout, [this] { TimerDisplayTimer(); });
+    QObject::connect(&FTimerRead, &QTimer::timeout, [this] { TimerReadTimer(); });
+}
+
+TMailController::~TMailController()
+{
+    SetMessageList(nullptr, nullptr);
+}
+
+void TMailController::SetMessageList(TFrmIndex* list, IMailWindows* windows)
+{
+    if (FList && FList != list)
+        FList->SetHost(nullptr);
+    MessageListGone();
+    FList = list;
+    FWindows = list ? windows : nullptr;
+    if (FList) {
+        FList->SetHost(this);
+        ObserveStore();
+    }
+}
+
+void TMailController::MessageListGone()
+{
+    ResetTimerRead();
+    FTimerDisplay.stop();
+    FAwaitedItem = nullptr;
+    FList = nullptr;
+    FWindows = nullptr;
+    FSubscription.reset();
+}
+
+void TMailController::SetMenuRoute(TMenuCommand command, TMenuRoute route)
+{
+    FRoutes[size_t(command)] = std::move(route);
+}
+
+bool TMailController::CanRunMenuCommand(TMenuCommand command) const
+{
+    return bool(FRoutes[size_t(command)]);
+}
+
+void TMailController::RouteOwnCommands()
+{
+    TFrmMain& main = FMain;
+    const auto own = [this](TMenuCommand command, std::function<void()> routine) {
+        SetMenuRoute(command, [routine = std::move(routine)](const TCommandSender&) { routine(); });
+    };
+    own(TMenuCommand::Sendqueuedmessages1Click, [&main] { main.Services().SendQueue->SendQueued(false, [] {}); });
+    own(TMenuCommand::Exit1Click, [this] { Exit1Click(); });
+    own(TMenuCommand::DeleteMessage1Click, [&main] { main.DeleteSelected(); });
+    own(TMenuCommand::Contents1Click, [&main] { main.Contents1Click(); });
+    own(TMenuCommand::WebSite1Click, [&main] { main.WebSite1Click(); });
+    own(TMenuCommand::CheckforUpdate1Click, [&main] { main.CheckforUpdate1Click(); });
+    own(TMenuCommand::CompressMailbox1Click, [this] { CompressMailbox1Click(); });
+    own(TMenuCommand::DisplayPreviousMessage, [this] { DisplayPreviousMessage(0, false); });
+    own(TMenuCommand::DisplayNextMessage, [this] { DisplayNextMessage(0, false); });
+}
+
+void TMailController::Trace(const QString& text) const
+{
+    if (FMain.DebugLog && !FMain.Loading)
+        FMain.AddDebug(text);
+}
+
+// --- The switchboard ---
+
+void TMailController::RunMenuCommand(TMenuCommand command, const TCommandSender& sender)
+{
+    if (const TMenuRoute& route = FRoutes[size_t(command)])
+        route(sender);
+}
+
+void TMailController::CheckMail(const QString& accountName)
+{
+    FMain.Services().MailCheck->CheckMail(accountName, false);
+}
+
+void TMailController::BringMainToFront()
+{
+    FMain.Ui().RestoreFrame();
+}
+
+void TMailController::OpenMailboxByName(const QString& name)
+{
+    TtwMailbox* mailbox = FMain.MailStore() ? FMain.MailStore()->FindMailbox(name) : nullptr;
+    if (!mailbox || !FList)
+        return;
+    if (FWindows)
+        FWindows->SelectFolder(mailbox);
+    if (FList->CurrentMailbox != mailbox)
+        OpenMailbox(mailbox, true);
+}
+
+void TMailController::ShellOpen(const QString& target)
+{
+    ShellOpenFile(target);
+}
+
+void TMailController::OpenFileWithShell(const QString& fileName)
+{
+    ShellOpenFile(fileName);
+}
+
+int TMailController::CurrentFolderType()
+{
+    const TtwMailbox* shown = ShownMailbox();
+    return shown ? shown->MailboxType : -1;
+}
+
+void TMailController::SaveFilters()
+{
+    QString error;
+    if (!FMain.Services().Filters->SaveFilters(&error))
+        FMain.Ui().ShowMessage(error, TMessageKind::Error);
+}
+
+void TMailController::AnnotateSelectedMessages()
+{
+    if (FList)
+        FList->AnnotateMessage1Click();
+}
+
+void TMailController::HelpOnPath(const QString& page)
+{
+    FMain.HelpOnPath(page);
+}
+
+// The entries below belong to windows and subsystems that are not built
+// yet (the message window, the composer, the address books, the calendar,
+// notes and diaries, online folders, the options and customise dialogs):
+// they do nothing until their owners bind them.
+
+void TMailController::SetHeadersState(const TCommandSender&, int) {}
+void TMailController::ToggleHeaders(const TCommandSender&) {}
+void TMailController::RefreshOnlineFolder(const QString&) {}
+void TMailController::StopOnlineFolder(const QString&) {}
+void TMailController::NextWindow(const TCommandSender&) {}
+void TMailController::PrevWindow(const TCommandSender&) {}
+void TMailController::OpenViewFolder(TViewFolder) {}
+void TMailController::OpenEventByUID(const QString&) {}
+void TMailController::DisplayCalendarOnDate(double) {}
+void TMailController::NewNote() {}
+void TMailController::EditNote(const QString&) {}
+void TMailController::EditDiary(const QString&) {}
+void TMailController::btnSendClick(const QString&, const QString&) {}
+void TMailController::DoCloseOnReply(const TCommandSender&) {}
+void TMailController::EditMessageByKey(const QString&, const QString&) {}
+void TMailController::DisplayMessageByKey(const QString&, const QString&) {}
+void TMailController::MarkReadBeforeReply(const TCommandSender&) {}
+void TMailController::Resend(const TCommandSender&, int, bool, const QString&, const QString&) {}
+void TMailController::ResendWithTemplate(int, const QString&, const QString&) {}
+void TMailController::AnnotateCurrentMessage(const TCommandSender&) {}
+void TMailController::PrintPreviewMsg(const TCommandSender&) {}
+bool TMailController::MarkServerMessage(const QString&, const QString&, int) { return false; }
+void TMailController::WriteMessage(const TCommandSender&) {}
+bool TMailController::NewFilter(const QString&, const QString&, bool) { return false; }
+bool TMailController::FindAddressBook(const QString&) { return false; }
+bool TMailController::FindAddressGroup(const QString&, const QString&) { return false; }
+void TMailController::AddContactFromAddress(const QString&, const QString&) {}
+void TMailController::AddAddressToGroup(const QString&, const QString&, const QString&) {}
+void TMailController::RemoveAddressFromBook(const QString&, const QString&) {}
+void TMailController::RemoveAddressFromGroup(const QString&, const QString&, const QString&) {}
+void TMailController::ShowAddressReport(const QString&) {}
+void TMailController::EditContact(const QString&, bool) {}
+void TMailController::CustomizeClick(int) {}
+void TMailController::ShowSettings(const QString&) {}
+void TMailController::EditAccountName(const QString&) {}
+QStringList TMailController::CalendarPart(const TCommandSender&, int) { return {}; }
+QString TMailController::MessageAccountEmail(const TCommandSender&) { return {}; }
+bool TMailController::ImportCalendarText(const QStringList&, QString*) { return false; }
+bool TMailController::InvitationAsksReply(const QStringList&, const QString&) { return false; }
+void TMailController::AcceptInvitation(const QStringList&, const QString&) {}
+void TMailController::TentativeInvitation(const QStringList&, const QString&) {}
+void TMailController::DeclineInvitation(const QStringList&, const QString&) {}
+void TMailController::BtnDelClick(const TCommandSender&) {}
+void TMailController::HandleAddressLink(const QString&, const TCommandSender&) {}
+void TMailController::HandleDecryptLink(const QString&, const TCommandSender&) {}
+void TMailController::HandleMessagePartLink(const QString&, const TCommandSender&) {}

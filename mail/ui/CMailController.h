@@ -1,0 +1,243 @@
+// The mail controller: the switchboard every menu item, toolbar button, tray
+// command and program link reaches (TCommandTargets), and the reading road of
+// the message list: opening folders, showing messages, the status texts.
+// app/ makes it once the frame's controller exists and binds it as the
+// program's command targets; the list pane hands it the list.
+//
+// Spread over files by concern: CMailController.cpp (the switchboard),
+// CMailControllerOpen.cpp (opening folders), CMailControllerDisplay.cpp
+// (showing messages, the read mark, moving through the list),
+// CMailControllerStatus.cpp (status texts), CMailControllerList.cpp (what
+// the message list asks).
+#pragma once
+#include "mail/ui/IMailWindows.h"
+#include "mail/model/IStoreObserver.h"
+#include "mail/ui/IMessageListHost.h"
+#include "shell/ICommandTargets.h"
+
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+
+class TFrmIndex;
+class TFrmMain;
+class TIndexItem;
+class TSkin;
+class TStoreSubscription;
+class TtwAccount;
+class TmsMessage;
+class TtwMailbox;
+
+class TMailController final : public TCommandTargets, public IMessageListHost, public IStoreObserver {
+public:
+    using TMenuRoute = std::function<void(const TCommandSender&)>;
+
+    explicit TMailController(TFrmMain& main);
+    ~TMailController() override;
+    TMailController(const TMailController&) = delete;
+    TMailController& operator=(const TMailController&) = delete;
+
+    TFrmMain& Main() const { return FMain; }
+    // The list the controller drives, with the windows around it; none
+    // while no list pane exists.
+    void SetMessageList(TFrmIndex* list, IMailWindows* windows);
+    TFrmIndex* MessageList() const { return FList; }
+    // The list and its windows went without a word to the controller.
+    void MessageListGone();
+
+    // The owner's routine of a menu command whose owner is another
+    // subsystem; none leaves the command doing nothing.
+    void SetMenuRoute(TMenuCommand command, TMenuRoute route);
+    // False for a command whose owner is not there.
+    bool CanRunMenuCommand(TMenuCommand command) const;
+
+    // --- Opening folders (CMailControllerOpen.cpp) ---
+    // False without a mailbox or on a wrong password; true also when the
+    // folder's index could not be read (the list shows it unavailable).
+    bool OpenMailbox(TtwMailbox* mailbox, bool askPassword);
+    // The folder the list shows; none.
+    TtwMailbox* ShownMailbox() const;
+    // "Show Pre&view Pane": flipped, and stored for the shown folder when it
+    // has its own setting, else for the program.
+    void PreviewMenuClick();
+
+    // --- Showing messages (CMailControllerDisplay.cpp) ---
+    static constexpr int kDisplayDelayMs = 50;
+    static constexpr int kReadDelayMs = 2000;
+    // Opens a stored Out or Draft message in the composer (with the flags
+    // opened from Draft and opened from Out); the composer binds it.
+    std::function<void(TIndexItem* item, bool fromDraft, bool fromOut)> OpenItemInComposer;
+    void OpenInNewWindow(TIndexItem* item);
+    void OpenSelectedInNewWindow();
+    void DisplayMessage(TIndexItem* item, bool preview, bool window);
+    // mode -1: a programmatic navigation. False while one is pending.
+    bool DisplayPreviousMessage(int mode, bool stay);
+    bool DisplayNextMessage(int mode, bool noWrap);
+    // single: the item (else the list's first selected) is marked read;
+    // otherwise the selected (selectedOnly) or every shown entry gets unread.
+    void ToggleUnread(TIndexItem* item, bool single, bool selectedOnly, bool unread);
+    void TimerDisplayTimer();
+    void ResetTimerRead();
+    void TimerReadTimer();
+    QTimer& TimerDisplay() { return FTimerDisplay; }
+    QTimer& TimerRead() { return FTimerRead; }
+    TIndexItem* ReadMarkItem() const { return FReadItem; }
+    // The item's record changed: its row is redrawn; with reload every
+    // window showing it loads it again.
+    void IndexItemChanged(TIndexItem* item, bool reload);
+    // A Window-menu caption: 60 characters, then "...".
+    static QString WindowMenuCaption(const QString& caption);
+
+    // --- Status texts (CMailControllerStatus.cpp) ---
+    // The text of the panel the kind uses.
+    QString GetStatusMessage(int kind) const;
+    // The list's counts as status kind 5, and the header's filter colours.
+    static QString CountText(int visible, int hidden, bool hiding, int threads);
+    static TListHeaderColours HeaderColours(const TSkin& skin, int hidden, bool hiding);
+
+    // --- IMessageListHost (CMailControllerList.cpp) ---
+    void ToggleUnread(TIndexItem* item, bool allSelected, bool unread) override;
+    void ClassifyMessages(bool asJunk, bool tagOnly, bool unlearn) override;
+    void FileSelectedAsJunkMail() override;
+    void OpenInPreview(TIndexItem* item, bool atOnce) override;
+    void OpenSelectedInPreview(bool atOnce) override;
+    void DisplayOrEditMessage(TIndexItem* item, bool preview, bool window) override;
+    void UpdateStatusBar() override;
+    TtwMailbox* GetMailbox(const QString& pathOrName) override;
+    void UpdateStatusMessage(int kind, const QString& text) override;
+    void SetRefreshInterval(int milliseconds) override;
+    void SetFolderCaption(const QString& caption) override;
+    void NoteMessagePaneZoomed() override;
+    void SetFocusText(const QString& text) override;
+    bool JunkFilterEnabled() const override;
+    void EnableJunkFilter() override;
+    QString JunkListFile(int list) const override;
+    bool AskYesNo(const QString& question) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    void ShowHintBalloon(const QString& text, int kind) override;
+    bool ShowsItem(const TIndexItem* item) const override;
+    TIndexItem* AwaitedItem() const override { return FAwaitedItem; }
+    void ClearAwaitedItem() override { FAwaitedItem = nullptr; }
+    void Rewrite() override;
+    void SetupLabels() override;
+    void ClearMessageWindow(bool keepViewer) override;
+
+    // --- Store callbacks (CMailControllerStore.cpp) ---
+    // Stores the message; a new-mail link when notify and the folder
+    // notifies; learnt as junk when it goes to Junk Mail unfiltered.
+    TIndexItem* AddMessage(TtwMailbox* mailbox, TmsMessage* message, bool filtered, bool notify);
+    void OnItemFree(TtwMailbox* mailbox, TIndexItem* entry) override;
+    void MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEntry) override;
+    void OnMailboxDeleted(TtwMailbox* mailbox) override;
+
+    // --- Lookups, view and small commands (CMailControllerCommands.cpp) ---
+    // An account no longer listed becomes none; none becomes the default.
+    bool VerifyAccount(TtwAccount*& account);
+    bool VerifyDefaultNewsAccount();
+    // "Folder 1" to "Folder 5": the folder of the UserMbx setting.
+    void MUserMbx1Click(int number);
+    // "&In", "O&ut" ...: the folder opened and the list focused.
+    void OpenFolderAndFocus(const QString& name);
+    // After a reply ("W"), forward ("F") or redirect ("B").
+    void UpdateIndexIcons(TIndexItem* entry, QChar letter);
+    void BtnFontLargerClick(const TCommandSender& sender);
+    void BtnFontSmallerClick(const TCommandSender& sender);
+    // Not while a dialog is shown modally: a notice says so.
+    void Exit1Click();
+    // The interface disabled around long work; the control that had the
+    // focus before the first lock gets it back.
+    void ChangeUIState(bool enabled);
+    void LockUI();
+    void UnlockUI();
+    // The shown folder compacted and opened again, its last row in view.
+    void CompressMailbox1Click();
+    // Every folder of both trees; the shown one opened again.
+    void CompressAllMailboxes();
+
+    // --- TCommandTargets ---
+    void RunMenuCommand(TMenuCommand command, const TCommandSender& sender) override;
+    void CheckMail(const QString& accountName) override;
+    void SetHeadersState(const TCommandSender& sender, int state) override;
+    void ToggleHeaders(const TCommandSender& sender) override;
+    void RefreshOnlineFolder(const QString& accountName) override;
+    void StopOnlineFolder(const QString& accountName) override;
+    void BringMainToFront() override;
+    void NextWindow(const TCommandSender& sender) override;
+    void PrevWindow(const TCommandSender& sender) override;
+    void ToggleGuideOnStartUp(bool show) override;
+    void OpenMailboxByName(const QString& name) override;
+    void OpenViewFolder(TViewFolder folder) override;
+    void OpenEventByUID(const QString& id) override;
+    void DisplayCalendarOnDate(double date) override;
+    void NewNote() override;
+    void EditNote(const QString& id) override;
+    void EditDiary(const QString& fileName) override;
+    void btnSendClick(const QString& templateName, const QString& address) override;
+    void DoCloseOnReply(const TCommandSender& sender) override;
+    void EditMessageByKey(const QString& folder, const QString& key) override;
+    void DisplayMessageByKey(const QString& folder, const QString& key) override;
+    void MarkReadBeforeReply(const TCommandSender& sender) override;
+    void Resend(const TCommandSender& sender, int kind, bool toAll, const QString& templateName,
+                const QString& address) override;
+    void ResendWithTemplate(int kind, const QString& templateName, const QString& address) override;
+    void AnnotateCurrentMessage(const TCommandSender& sender) override;
+    void AnnotateSelectedMessages() override;
+    void PrintPreviewMsg(const TCommandSender& sender) override;
+    bool MarkServerMessage(const QString& account, const QString& messageId, int mark) override;
+    void WriteMessage(const TCommandSender& sender) override;
+    void ShellOpen(const QString& target) override;
+    void OpenFileWithShell(const QString& fileName) override;
+    int CurrentFolderType() override;
+    bool NewFilter(const QString& header, const QString& search, bool outgoing) override;
+    void SaveFilters() override;
+    bool FindAddressBook(const QString& book) override;
+    bool FindAddressGroup(const QString& book, const QString& group) override;
+    void AddContactFromAddress(const QString& book, const QString& address) override;
+    void AddAddressToGroup(const QString& book, const QString& group, const QString& address) override;
+    void RemoveAddressFromBook(const QString& book, const QString& address) override;
+    void RemoveAddressFromGroup(const QString& book, const QString& group, const QString& address) override;
+    void ShowAddressReport(const QString& address) override;
+    void EditContact(const QString& uid, bool readOnly) override;
+    void HelpOnPath(const QString& page) override;
+    void CustomizeClick(int page) override;
+    void ShowSettings(const QString& pageCaption) override;
+    void EditAccountName(const QString& name) override;
+    QStringList CalendarPart(const TCommandSender& sender, int index) override;
+    QString MessageAccountEmail(const TCommandSender& sender) override;
+    bool ImportCalendarText(const QStringList& lines, QString* eventCode) override;
+    bool InvitationAsksReply(const QStringList& lines, const QString& address) override;
+    void AcceptInvitation(const QStringList& lines, const QString& address) override;
+    void TentativeInvitation(const QStringList& lines, const QString& address) override;
+    void DeclineInvitation(const QStringList& lines, const QString& address) override;
+    void BtnDelClick(const TCommandSender& sender) override;
+    void HandleAddressLink(const QString& text, const TCommandSender& sender) override;
+    void HandleDecryptLink(const QString& text, const TCommandSender& sender) override;
+    void HandleMessagePartLink(const QString& text, const TCommandSender& sender) override;
+
+private:
+    // The controller's own routines among the menu commands.
+    void RouteOwnCommands();
+    void Trace(const QString& text) const;
+    void MarkItemRead(TIndexItem* item);
+    void ShowPreviewOfFolder(TtwMailbox* mailbox);
+    void ApplyPreview(bool shown);
+    void ObserveStore();
+    void StepMessageFonts(int step);
+    void LoadForDisplay(TIndexItem* item, bool preview, TmsMessage& message);
+    void FetchAhead(TIndexItem* item);
+    bool Navigate(int mode, bool forward, bool stay);
+
+    TFrmMain& FMain;
+    TFrmIndex* FList = nullptr;
+    IMailWindows* FWindows = nullptr;
+    QTimer FTimerDisplay;
+    QTimer FTimerRead;
+    TIndexItem* FReadItem = nullptr;
+    TIndexItem* FAwaitedItem = nullptr;
+    bool FDisplaying = false;
+    bool FFocusRemembered = false;
+    int FCompressions = 0;
+    std::unique_ptr<TStoreSubscription> FSubscription;
+    std::array<TMenuRoute, size_t(TMenuCommand::Accounts1Click) + 1> FRoutes;
+};

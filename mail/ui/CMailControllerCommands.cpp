@@ -1,0 +1,197 @@
+#include "mail/ui/CMailController.h"
+
+#include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
+#include "mail/ui/FIndex.h"
+#include "mail/model/CMailboxes.h"
+#include "shell/FMain.h"
+#include "shell/IMailStore.h"
+#include "shell/IUiServices.h"
+
+namespace {
+
+const int kLargestFont = 20;
+const int kSmallestFont = 6;
+
+bool Listed(const TtwAccounts* accounts, const TtwAccount* account)
+{
+    for (int i = 0; accounts && i < accounts->Count(); ++i)
+        if (accounts->Items(i) == account)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// --- Lookups ---
+
+bool TMailController::VerifyAccount(TtwAccount*& account)
+{
+    if (account && !Listed(FMain.Accounts(), account))
+        account = nullptr;
+    if (!account && FMain.VerifyDefaultAccount())
+        account = FMain.DefaultAccount;
+    return account != nullptr;
+}
+
+bool TMailController::VerifyDefaultNewsAccount()
+{
+    if (!FMain.Accounts())
+        return false;
+    FMain.VerifyDefaultNewsAccount();
+    return FMain.DefaultNewsAccount != nullptr;
+}
+
+// --- View commands ---
+
+void TMailController::ToggleGuideOnStartUp(bool show)
+{
+    auto& program = FMain.Settings.Program;
+    program.OpenLastUsed = !show;
+    if (show)
+        if (const TtwMailbox* today = FMain.GetSystemMailbox(mtToday))
+            program.Opened = today->GetPath(false);
+    ShowHintBalloon(QStringLiteral("Today screen will") + (show ? QString() : QStringLiteral(" no longer"))
+                        + QStringLiteral("\rdisplay on start-up"),
+                    0);
+}
+
+void TMailController::OpenFolderAndFocus(const QString& name)
+{
+    OpenMailboxByName(name);
+    if (FWindows)
+        FWindows->FocusList();
+}
+
+void TMailController::MUserMbx1Click(int number)
+{
+    const auto& names = FMain.Settings.Program.UserMbx;
+    const QString name = number >= 1 && number <= int(names.size()) ? names[size_t(number - 1)].trimmed() : QString();
+    if (name.isEmpty())
+        ShowHintBalloon(QStringLiteral("Menu not defined -\rdefine in Options (F7)"), 2);
+    else
+        OpenFolderAndFocus(name);
+}
+
+// --- Small commands ---
+
+void TMailController::UpdateIndexIcons(TIndexItem* entry, QChar letter)
+{
+    if (!entry)
+        return;
+    const int base = entry->Icon & 3;
+    const QChar upper = letter.toUpper();
+    const int group = upper == u'W' ? 4 : upper == u'F' ? 8 : upper == u'B' ? 12 : -1;
+    entry->Icon = qint8(group < 0 ? 0 : base + group);
+    if (entry->Mailbox)
+        entry->Mailbox->MarkIndexModified();
+    if (FList)
+        FList->UpdateIndexItem(entry);
+}
+
+void TMailController::StepMessageFonts(int step)
+{
+    auto& program = FMain.Settings.Program;
+    const int size = program.MessageFontSize + step;
+    if (size > kLargestFont || size < kSmallestFont)
+        return;
+    program.MessageFontSize = size;
+    program.MessageMonoFontSize = qBound(kSmallestFont, program.MessageMonoFontSize + step, kLargestFont);
+    FMain.MessageFont.Size = program.MessageFontSize;
+    FMain.MonoFont.Size = program.MessageMonoFontSize;
+}
+
+void TMailController::BtnFontLargerClick(const TCommandSender& sender)
+{
+    if (sender.IsMessageWindow())
+        StepMessageFonts(1);
+}
+
+void TMailController::BtnFontSmallerClick(const TCommandSender& sender)
+{
+    if (sender.IsMessageWindow())
+        StepMessageFonts(-1);
+}
+
+void TMailController::Exit1Click()
+{
+    if (FWindows && FWindows->ModalDialogShown())
+        ShowHintBalloon(QStringLiteral("Please close any dialog boxes\ryou have open before exiting!"), 1);
+    else
+        FMain.Exit1Click();
+}
+
+// --- The interface lock ---
+
+void TMailController::ChangeUIState(bool enabled)
+{
+    if (!enabled && !FFocusRemembered && FWindows && FWindows->ListEnabled()) {
+        FWindows->RememberFocus();
+        FFocusRemembered = true;
+    }
+    FMain.UILocked = !enabled;
+    if (FWindows)
+        FWindows->SetInterfaceEnabled(enabled);
+    if (enabled && FFocusRemembered && FWindows && FWindows->ListEnabled()) {
+        FWindows->RestoreFocus();
+        FFocusRemembered = false;
+    }
+}
+
+void TMailController::LockUI()
+{
+    ChangeUIState(false);
+}
+
+void TMailController::UnlockUI()
+{
+    ChangeUIState(true);
+}
+
+// --- Compaction ---
+
+void TMailController::CompressMailbox1Click()
+{
+    TtwMailbox* mailbox = ShownMailbox();
+    if (!mailbox || !FList)
+        return;
+    ++FCompressions;
+    FMain.CompressingMailbox = true;
+    LockUI();
+    FList->BeginUpdate();
+    FList->Clear();
+    ClearMessageWindow(false);
+    UpdateStatusMessage(6, QStringLiteral("Compressing Mailbox..."));
+    if (!mailbox->RunCompress() && !mailbox->LastError.isEmpty())
+        FMain.Ui().ShowMessage(mailbox->LastError, TMessageKind::Error);
+    UpdateStatusMessage(6, QString());
+    FMain.CompressingMailbox = --FCompressions > 0;
+    UnlockUI();
+    FList->EndUpdate();
+    if (FList && OpenMailbox(mailbox, false))
+        FList->ScrollLastIntoView(true);
+}
+
+void TMailController::CompressAllMailboxes()
+{
+    IMailStore* store = FMain.MailStore();
+    if (!store)
+        return;
+    TtwMailbox* shown = ShownMailbox();
+    ++FCompressions;
+    FMain.CompressingMailbox = true;
+    LockUI();
+    if (FList) {
+        FList->SaveColumns();
+        FList->Clear();
+    }
+    ClearMessageWindow(false);
+    UpdateStatusMessage(6, QStringLiteral("Compressing Folders..."));
+    store->LocalTree().CompressAll();
+    store->SystemTree().CompressAll();
+    UpdateStatusMessage(6, QString());
+    FMain.CompressingMailbox = --FCompressions > 0;
+    UnlockUI();
+    if (shown)
+        OpenMailbox(shown, false);
+}

@@ -1,0 +1,247 @@
+#include "mail/ui/CMailController.h"
+
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/IMailWindows.h"
+#include "shell/CMainNetworkHost.h"
+#include "shell/CNetworkLog.h"
+#include "shell/FMain.h"
+#include "shell/IUiServices.h"
+
+namespace {
+
+TtwMailbox* FolderOf(const TIndexItem* item)
+{
+    return item ? dynamic_cast<TtwMailbox*>(item->Mailbox) : nullptr;
+}
+
+const QString kRetrieving = QStringLiteral("Retrieving message...");
+const int kRetrievingKind = 6;
+
+} // namespace
+
+QString TMailController::WindowMenuCaption(const QString& caption)
+{
+    return caption.size() > 60 ? caption.left(60) + QStringLiteral("...") : caption;
+}
+
+void TMailController::OpenInPreview(TIndexItem* item, bool atOnce)
+{
+    FTimerDisplay.stop();
+    if (FWindows && item && FWindows->PreviewItem() == item)
+        return;
+    if (atOnce)
+        DisplayOrEditMessage(item, true, false);
+    else
+        FTimerDisplay.start();
+}
+
+void TMailController::OpenSelectedInPreview(bool atOnce)
+{
+    OpenInPreview(FList ? FList->GetSelected() : nullptr, atOnce);
+}
+
+void TMailController::TimerDisplayTimer()
+{
+    FTimerDisplay.stop();
+    if (TIndexItem* selected = FList ? FList->GetSelected() : nullptr)
+        DisplayOrEditMessage(selected, true, false);
+}
+
+void TMailController::OpenInNewWindow(TIndexItem* item)
+{
+    DisplayOrEditMessage(item, false, true);
+}
+
+void TMailController::OpenSelectedInNewWindow()
+{
+    OpenInNewWindow(FList ? FList->GetSelected() : nullptr);
+}
+
+void TMailController::DisplayOrEditMessage(TIndexItem* item, bool preview, bool window)
+{
+    const bool previewShown = FWindows && FWindows->PreviewShown();
+    if (!item || !(previewShown || window))
+        return;
+    if (preview && FWindows) {
+        const TIndexItem* shown = FWindows->PreviewItem();
+        if (shown && shown->GetThreadKey() == item->GetThreadKey())
+            return;
+    }
+    ResetTimerRead();
+    UpdateStatusBar();
+    const int folderType = CurrentFolderType();
+    if (window && (folderType == mtOut || folderType == mtDraft)) {
+        item->OnChange = [this](TIndexItem& changed) { IndexItemChanged(&changed, false); };
+        UpdateStatusMessage(kRetrievingKind, kRetrieving);
+        if (OpenItemInComposer)
+            OpenItemInComposer(item, folderType == mtDraft, folderType == mtOut);
+        UpdateStatusMessage(kRetrievingKind, QString());
+        return;
+    }
+    DisplayMessage(item, preview, window);
+}
+
+// The next shown row's message is fetched while this one is read.
+void TMailController::FetchAhead(TIndexItem* item)
+{
+    const TIndexRow* row = RowOfItem(item);
+    const TIndexRows& rows = FList->Rows();
+    for (const TIndexRow* next = row ? rows.Next(row) : nullptr; next; next = rows.Next(next))
+        if (TIndexRows::IsShown(next)) {
+            if (next->Data && !next->Data->BodyLocal)
+                if (TtwMailbox* folder = FolderOf(next->Data))
+                    folder->FetchFromServer(next->Data);
+            return;
+        }
+}
+
+// Offline, the preview of a message still on the server shows one line.
+void TMailController::LoadForDisplay(TIndexItem* item, bool preview, TmsMessage& message)
+{
+    const bool online = FMain.Settings.Program.OnLine;
+    if (!item->BodyLocal && !online && preview) {
+        message.Body = {QByteArrayLiteral("[ Message not downloaded, go Online and try again ]")};
+        return;
+    }
+    if (item->BodyLocal && ((online && preview) || !preview) && FList)
+        FetchAhead(item);
+    FolderOf(item)->LoadMessage(item, &message, true);
+}
+
+void TMailController::DisplayMessage(TIndexItem* item, bool preview, bool window)
+{
+    if (!item || !FolderOf(item) || FDisplaying || (!preview && !window))
+        return;
+    FDisplaying = true;
+    struct TGuard {
+        bool& Flag;
+        ~TGuard() { Flag = false; }
+    } guard{FDisplaying};
+    if (preview)
+        FMain.StopAnimatingNewMail();
+    item->OnChange = [this](TIndexItem& changed) { IndexItemChanged(&changed, false); };
+    UpdateStatusMessage(kRetrievingKind, kRetrieving);
+    TmsMessage message;
+    LoadForDisplay(item, preview, message);
+    QString caption;
+    if (preview && FWindows) {
+        FWindows->SetPreviewItem(item);
+        FWindows->ClearMessageWindow();
+        FWindows->WritePreview(item, message);
+    } else if (window && FWindows) {
+        caption = FWindows->OpenMessageWindow(item, message);
+    }
+    UpdateStatusMessage(kRetrievingKind, QString());
+    if (window && FWindows && !caption.isEmpty())
+        FWindows->AddWindowMenuItem(WindowMenuCaption(caption));
+    if (item->Unread) {
+        if (window) {
+            ToggleUnread(nullptr, true, false, false);
+        } else {
+            FReadItem = item;
+            if (FMain.Settings.Program.MarkReadAuto)
+                FTimerRead.start();
+        }
+    }
+    if (FMain.DebugLog)
+        AppendToNetworkLog(FMain.MainNetworkHost().NetworkLog(), {item->WriteLegacyIndexLine() + QStringLiteral("<br>")},
+                           NetworkLogLimit::Controller);
+}
+
+void TMailController::ResetTimerRead()
+{
+    FReadItem = nullptr;
+    FTimerRead.stop();
+}
+
+void TMailController::TimerReadTimer()
+{
+    if (!FMain.Settings.Program.MarkReadAuto)
+        return;
+    TIndexItem* item = FReadItem;
+    ResetTimerRead();
+    if (item)
+        ToggleUnread(item, true, false, false);
+}
+
+void TMailController::MarkItemRead(TIndexItem* item)
+{
+    item->SetUnread(false);
+    if (item->Icon != 16)
+        item->Icon = qint8(item->Icon + 2);
+    if (item->OnChange)
+        item->OnChange(*item);
+    if (FList)
+        FList->UpdateIndexItem(item);
+    if (item->Mailbox)
+        item->Mailbox->MarkIndexModified();
+}
+
+void TMailController::ToggleUnread(TIndexItem* item, bool single, bool selectedOnly, bool unread)
+{
+    if (!FList)
+        return;
+    TFrmIndex& list = *FList;
+    if (single && list.SelectedCount() == 0)
+        return;
+    if (single) {
+        if (TIndexItem* target = item ? item : list.GetFirstSelected(false))
+            MarkItemRead(target);
+    } else {
+        list.BeginUpdate();
+        const QList<TIndexItem*> items = selectedOnly ? list.SelectedItems() : QList<TIndexItem*>();
+        const auto mark = [&](TIndexItem* entry) {
+            ResetTimerRead();
+            entry->SetUnread(unread);
+            list.UpdateIndexItem(entry);
+        };
+        if (selectedOnly)
+            for (TIndexItem* entry : items)
+                mark(entry);
+        else
+            for (TIndexItem* entry : list.ItemList)
+                if (!entry->Deleted && FolderOf(entry) == list.CurrentMailbox)
+                    mark(entry);
+        list.EndUpdate();
+    }
+    list.UpdateMailboxShortcut();
+    UpdateStatusBar();
+}
+
+bool TMailController::Navigate(int mode, bool forward, bool stay)
+{
+    if (FMain.NavigationHoldOff > 0)
+        return false;
+    if (mode == -1)
+        FMain.NavigationHoldOff = 2;
+    if (!FList)
+        return true;
+    TIndexRows& rows = FList->Rows();
+    TIndexRow* from = FList->GetSelectedTreeItem();
+    const auto step = [&](const TIndexRow* r) { return forward ? rows.Next(r) : rows.Previous(r); };
+    TIndexRow* found = nullptr;
+    for (TIndexRow* r = from ? step(from) : nullptr; r && !found; r = step(r))
+        if (TIndexRows::IsShown(r))
+            found = r;
+    if (!found && !stay) {
+        TIndexRow* end = forward ? rows.Last() : rows.First();
+        for (TIndexRow* r = end; r && !found; r = forward ? rows.Previous(r) : rows.Next(r))
+            if (TIndexRows::IsShown(r))
+                found = r;
+    }
+    if (found)
+        FList->SelectForDisplay(found, false);
+    return true;
+}
+
+bool TMailController::DisplayPreviousMessage(int mode, bool stay)
+{
+    return Navigate(mode, false, stay);
+}
+
+bool TMailController::DisplayNextMessage(int mode, bool noWrap)
+{
+    return Navigate(mode, true, noWrap);
+}

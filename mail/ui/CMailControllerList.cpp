@@ -1,0 +1,96 @@
+#include "mail/ui/CMailController.h"
+
+#include "foundation/CDataPaths.h"
+#include "mail/model/CMailbox.h"
+#include "mail/ui/FIndex.h"
+#include "shell/CMainNetworkHost.h"
+#include "shell/FMain.h"
+#include "shell/IUiServices.h"
+
+void TMailController::ToggleUnread(TIndexItem* item, bool allSelected, bool unread)
+{
+    ToggleUnread(item, !allSelected, allSelected, unread);
+}
+
+// The junk classification of the selection belongs to the junk commands,
+// which bind their own routine; nothing runs until then.
+void TMailController::ClassifyMessages(bool, bool, bool) {}
+
+void TMailController::FileSelectedAsJunkMail()
+{
+    FMain.Services().JunkMail->FileSelectedAsJunkMail();
+}
+
+TtwMailbox* TMailController::GetMailbox(const QString& pathOrName)
+{
+    return FMain.MainNetworkHost().GetMailbox(pathOrName);
+}
+
+// The frame's refresh timer, folder button and focus box are the frame's
+// own; the message window's labels are the message window's.
+void TMailController::SetRefreshInterval(int) {}
+void TMailController::SetFolderCaption(const QString&) {}
+void TMailController::NoteMessagePaneZoomed() {}
+void TMailController::SetFocusText(const QString&) {}
+void TMailController::Rewrite() {}
+void TMailController::SetupLabels() {}
+
+bool TMailController::JunkFilterEnabled() const
+{
+    return FMain.Settings.Program.JunkFilterEnabled;
+}
+
+void TMailController::EnableJunkFilter()
+{
+    FMain.Settings.SetJunkFilterEnabled(true);
+}
+
+// The word list in whatever letter case it was written.
+QString TMailController::JunkListFile(int list) const
+{
+    const QString name = list == jlBannedSubjects   ? QStringLiteral("JunkSubject.txt")
+                         : list == jlAllowedSenders ? QStringLiteral("ExceptSenders.txt")
+                                                    : QStringLiteral("JunkSender.txt");
+    const QString found = DataPaths::FindEntryIgnoringCase(FMain.MailFolder, name);
+    return FMain.MailFolder + (found.isEmpty() ? name : found);
+}
+
+bool TMailController::AskYesNo(const QString& question)
+{
+    return FMain.Ui().Ask(question, TMessageKind::Confirmation, pbYes | pbNo, pbYes) == pbYes;
+}
+
+bool TMailController::InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    return FMain.Ui().AskText(caption, prompt, value);
+}
+
+void TMailController::ShowHintBalloon(const QString& text, int)
+{
+    FMain.Ui().ShowNotice(text);
+}
+
+bool TMailController::ShowsItem(const TIndexItem* item) const
+{
+    return item && FWindows && FWindows->PreviewItem() == item;
+}
+
+void TMailController::ClearMessageWindow(bool)
+{
+    if (FWindows) {
+        FWindows->SetPreviewItem(nullptr);
+        FWindows->ClearMessageWindow();
+    }
+}
+
+void TMailController::IndexItemChanged(TIndexItem* item, bool reload)
+{
+    if (!item)
+        return;
+    if (FList)
+        FList->UpdateIndexItem(item);
+    if (reload && ShowsItem(item)) {
+        FWindows->SetPreviewItem(nullptr);
+        DisplayMessage(item, true, false);
+    }
+}

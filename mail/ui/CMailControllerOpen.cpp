@@ -1,0 +1,104 @@
+#include "mail/ui/CMailController.h"
+
+#include "mail/model/CMailbox.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/IMailWindows.h"
+#include "shell/FMain.h"
+#include "shell/IUiServices.h"
+
+#include <QDir>
+
+TtwMailbox* TMailController::ShownMailbox() const
+{
+    return FList ? FList->CurrentMailbox : nullptr;
+}
+
+bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
+{
+    if (!mailbox || !FList)
+        return false;
+    TFrmIndex& list = *FList;
+    Trace(QStringLiteral("    Loading mailbox: ") + mailbox->GetPath());
+    Trace(QStringLiteral("     Set dir"));
+    list.Unload();
+    list.Clear();
+    QDir::setCurrent(FMain.DataFolder);
+    Trace(QStringLiteral("     Set defaults"));
+    Trace(QStringLiteral("     Assign index"));
+    Trace(QStringLiteral("     Clear index"));
+    Trace(QStringLiteral("     Clear message pane"));
+    FDisplaying = false;
+    ClearMessageWindow(false);
+    if (FWindows)
+        list.ListWidth = FWindows->ListWidth();
+    list.InitColumns(mailbox);
+    ShowPreviewOfFolder(mailbox);
+    if (askPassword && mailbox->Protected) {
+        Trace(QStringLiteral("      Protected mailbox"));
+        if (!FMain.AskForPassword(mailbox->ProtectionPassword,
+                                  QStringLiteral("Password for ") + mailbox->GetFolderCaption())) {
+            Trace(QStringLiteral("     Mailbox locked"));
+            FMain.Ui().ShowMessage(QStringLiteral("Wrong password entered!"), TMessageKind::Warning);
+            UpdateStatusBar();
+            list.MailboxUnavailable();
+            return false;
+        }
+        Trace(QStringLiteral("       Secured"));
+    }
+    Trace(QStringLiteral("     Init index"));
+    list.LoadMailboxSettings(mailbox);
+    Trace(QStringLiteral("     Init user columns"));
+    Trace(QStringLiteral("     Load IDX"));
+    if (!mailbox->LoadIndexOrCompress(true)) {
+        list.MailboxUnavailable();
+        if (FWindows)
+            FWindows->ListOpened();
+        return true;
+    }
+    list.ChangeMailbox(mailbox);
+    Trace(QStringLiteral("     Filter index"));
+    list.PopulateIndex();
+    list.ScrollLastIntoView(false);
+    list.EnsureOneSelected();
+    if (FWindows)
+        FWindows->ListOpened();
+    Trace(QStringLiteral("     Update status bar"));
+    UpdateStatusBar();
+    Trace(QStringLiteral("     Finished section"));
+    return true;
+}
+
+// A folder with its own preview setting shows or hides the pane for itself;
+// the others follow the program's setting, which the folder's never changes.
+void TMailController::ShowPreviewOfFolder(TtwMailbox* mailbox)
+{
+    if (!FWindows)
+        return;
+    const bool wanted = mailbox->GetPreviewCustom() ? mailbox->GetPreviewShow() : FMain.Settings.Program.ShowPreview;
+    if (FWindows->PreviewShown() != wanted)
+        ApplyPreview(wanted);
+}
+
+void TMailController::ApplyPreview(bool shown)
+{
+    FWindows->SetPreviewShown(shown);
+    if (shown) {
+        FWindows->SetPreviewItem(nullptr);
+        OpenSelectedInPreview(true);
+    } else {
+        OpenSelectedInPreview(true);
+        ClearMessageWindow(false);
+    }
+}
+
+void TMailController::PreviewMenuClick()
+{
+    if (!FWindows)
+        return;
+    const bool shown = !FWindows->PreviewShown();
+    if (TtwMailbox* mailbox = ShownMailbox(); mailbox && mailbox->GetPreviewCustom())
+        mailbox->SetPreviewShow(shown);
+    else
+        FMain.Settings.Program.ShowPreview = shown;
+    ApplyPreview(shown);
+}

@@ -1,0 +1,68 @@
+#include "mail/ui/CMailController.h"
+
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/CStoreObservers.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/FIndex.h"
+#include "shell/FMain.h"
+#include "shell/IMailStore.h"
+
+TIndexItem* TMailController::AddMessage(TtwMailbox* mailbox, TmsMessage* message, bool filtered, bool notify)
+{
+    if (!mailbox || !message)
+        return nullptr;
+    TIndexItem* entry = mailbox->AddMessage(message, filtered, notify);
+    if (entry && notify && mailbox->GetNotify())
+        if (TtwMailbox* newMail = FMain.MailStore()->SystemMailbox(mtNewMail); newMail && newMail != mailbox)
+            newMail->AddLinkedItem(entry, mailbox);
+    const auto& program = FMain.Settings.Program;
+    // A filter that filed the message into Junk Mail taught the filter already.
+    if (mailbox->MailboxType == mtJunk && program.JunkFilterEnabled && program.JunkBayesOn && !filtered)
+        FMain.Services().JunkMail->BayesMessageIsSpam(*message, false);
+    return entry;
+}
+
+void TMailController::ObserveStore()
+{
+    FSubscription.reset();
+    if (IMailStore* store = FMain.MailStore())
+        FSubscription = std::make_unique<TStoreSubscription>(store->LocalTree(), this);
+}
+
+// An entry going: nothing the controller holds points to it afterwards.
+void TMailController::OnItemFree(TtwMailbox*, TIndexItem* entry)
+{
+    if (FMain.Closing)
+        return;
+    if (FReadItem == entry)
+        ResetTimerRead();
+    if (FAwaitedItem == entry)
+        FAwaitedItem = nullptr;
+    if (FWindows && FWindows->PreviewItem() == entry) {
+        FWindows->SetPreviewItem(nullptr);
+        FWindows->ClearMessageWindow();
+    }
+}
+
+void TMailController::MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEntry)
+{
+    if (FReadItem == oldEntry)
+        FReadItem = newEntry;
+    if (FAwaitedItem == oldEntry)
+        FAwaitedItem = newEntry;
+    if (FWindows && FWindows->PreviewItem() == oldEntry)
+        FWindows->SetPreviewItem(newEntry);
+}
+
+// The list would otherwise keep pointing at a folder that is gone.
+void TMailController::OnMailboxDeleted(TtwMailbox* mailbox)
+{
+    if (!FList || !mailbox || FList->CurrentMailbox != mailbox)
+        return;
+    ResetTimerRead();
+    FTimerDisplay.stop();
+    ClearMessageWindow(false);
+    FList->Clear();
+    UpdateStatusBar();
+}

@@ -1,0 +1,60 @@
+// What the mail controller asks of the mail windows around the message list:
+// the list's view, the folder tree's current row, the preview pane and the
+// separate message windows, the frame's status panels. app/ implements it
+// over the windows that exist; a controller without windows runs against none.
+#pragma once
+#include "foundation/FtwColors.h"
+
+#include <QString>
+
+class TIndexItem;
+class TmsMessage;
+class TtwMailbox;
+
+// The list header's colours for the filter state.
+struct TListHeaderColours {
+    // Rows are hidden (or counted wrong): the filter colours.
+    bool Filtered = false;
+    TColor Background = 0;
+    TColor Text = 0;
+    TColor GradientFrom = 0;
+    TColor GradientTo = 0;
+};
+
+class IMailWindows {
+public:
+    virtual ~IMailWindows() = default;
+
+    // The list holds a newly opened folder: the view takes its columns.
+    virtual void ListOpened() = 0;
+    // The list view's width in pixels, for the column layout.
+    virtual int ListWidth() const = 0;
+    // The folder tree shows the folder as its current row.
+    virtual void SelectFolder(TtwMailbox* mailbox) = 0;
+    virtual void FocusList() = 0;
+    // The interface lock: the list can take the focus; the focused control
+    // is remembered and given the focus back; the frame, its panes and the
+    // tray's menu are enabled or disabled.
+    virtual bool ListEnabled() const = 0;
+    virtual void RememberFocus() = 0;
+    virtual void RestoreFocus() = 0;
+    virtual void SetInterfaceEnabled(bool enabled) = 0;
+    // A dialog other than the frame is shown modally.
+    virtual bool ModalDialogShown() const = 0;
+    virtual void SetHeaderColours(const TListHeaderColours& colours) = 0;
+    // The text of the frame's status panel that a status kind uses.
+    virtual QString StatusText(int kind) const = 0;
+
+    // The preview pane ("Show Pre&view Pane") and the item it shows.
+    virtual bool PreviewShown() const = 0;
+    virtual void SetPreviewShown(bool shown) = 0;
+    virtual TIndexItem* PreviewItem() const = 0;
+    virtual void SetPreviewItem(TIndexItem* item) = 0;
+    virtual void ClearMessageWindow() = 0;
+    virtual void WritePreview(TIndexItem* item, TmsMessage& message) = 0;
+    // A new message window showing the message; answers its caption, empty
+    // when no window could be made.
+    virtual QString OpenMessageWindow(TIndexItem* item, TmsMessage& message) = 0;
+    // An item of the frame's "&Window" menu for the window just opened.
+    virtual void AddWindowMenuItem(const QString& caption) = 0;
+};

@@ -1,0 +1,114 @@
+// The mail controller over a controller loaded from a temporary data folder
+// by the recording fakes, driving a message list without windows.
+#pragma once
+#include "shell/tests/support/LoadedControllerSupport.h"
+
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/IMailWindows.h"
+
+#include <QBuffer>
+#include <memory>
+
+// The windows around the list, recording what the controller shows.
+class TRecordingMailWindows final : public IMailWindows {
+public:
+    QStringList Calls;
+    // The items written to the preview, with their messages' first body line.
+    QList<TIndexItem*> Written;
+    QList<QByteArray> FirstLines;
+    QStringList MenuItems;
+    QString Caption = QStringLiteral("Note");
+    TListHeaderColours Colours;
+    bool Preview = true;
+    bool Modal = false;
+    bool Enabled = true;
+    TIndexItem* Shown = nullptr;
+
+    void ListOpened() override { Calls << QStringLiteral("ListOpened"); }
+    int ListWidth() const override { return 600; }
+    void SelectFolder(TtwMailbox*) override { Calls << QStringLiteral("SelectFolder"); }
+    void FocusList() override { Calls << QStringLiteral("FocusList"); }
+    bool ModalDialogShown() const override { return Modal; }
+    bool ListEnabled() const override { return Enabled; }
+    void RememberFocus() override { Calls << QStringLiteral("RememberFocus"); }
+    void RestoreFocus() override { Calls << QStringLiteral("RestoreFocus"); }
+    void SetInterfaceEnabled(bool enabled) override { Enabled = enabled; }
+    void SetHeaderColours(const TListHeaderColours& colours) override { Colours = colours; }
+    QString StatusText(int) const override { return {}; }
+    bool PreviewShown() const override { return Preview; }
+    void SetPreviewShown(bool shown) override
+    {
+        Preview = shown;
+        Calls << (shown ? QStringLiteral("PreviewOn") : QStringLiteral("PreviewOff"));
+    }
+    TIndexItem* PreviewItem() const override { return Shown; }
+    void SetPreviewItem(TIndexItem* item) override { Shown = item; }
+    void ClearMessageWindow() override {}
+    void WritePreview(TIndexItem* item, TmsMessage& message) override { Write(item, message); }
+    QString OpenMessageWindow(TIndexItem* item, TmsMessage& message) override
+    {
+        Write(item, message);
+        return Caption;
+    }
+    void AddWindowMenuItem(const QString& caption) override { MenuItems << caption; }
+
+private:
+    void Write(TIndexItem* item, const TmsMessage& message)
+    {
+        Written << item;
+        FirstLines << (message.Body.isEmpty() ? QByteArray() : message.Body.first());
+    }
+};
+
+class MailControllerTest : public LoadedController {
+protected:
+    void SetUp() override
+    {
+        LoadedController::SetUp();
+        List = std::make_unique<TFrmIndex>(Main->Settings);
+        List->SetLocalTree(&Main->MailStore()->LocalTree());
+        Controller = std::make_unique<TMailController>(*Main);
+        Controller->SetMessageList(List.get(), &Windows);
+    }
+    void TearDown() override
+    {
+        Controller.reset();
+        List.reset();
+        LoadedController::TearDown();
+    }
+
+    // A stored message of the folder, "Note n" from s@example.org.
+    TIndexItem* Store(TtwMailbox* mailbox, int n, bool unread = true)
+    {
+        QByteArray text = QByteArrayLiteral("From: Sender <s@example.org>\r\nTo: me@example.org\r\nSubject: Note ")
+                          + QByteArray::number(n) + QByteArrayLiteral("\r\nMessage-ID: <n") + QByteArray::number(n)
+                          + QByteArrayLiteral("@example.org>\r\nDate: Mon, 14 Dec 2026 01:00:00 +0000\r\n\r\nHi\r\n");
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+        TIndexItem* item = mailbox->AddMessage(&message, false, false);
+        if (item && !unread)
+            item->SetUnread(false);
+        return item;
+    }
+
+    // Opens the folder with n messages, all unread, and answers its items.
+    QList<TIndexItem*> OpenWith(const QString& folder, int n)
+    {
+        TtwMailbox* mailbox = Box(folder);
+        QList<TIndexItem*> items;
+        for (int i = 1; i <= n; ++i)
+            items << Store(mailbox, i);
+        EXPECT_TRUE(Controller->OpenMailbox(mailbox, false));
+        return items;
+    }
+    void Select(TIndexItem* item) { List->SelectOnly(RowOfItem(item)); }
+
+    TRecordingMailWindows Windows;
+    std::unique_ptr<TFrmIndex> List;
+    std::unique_ptr<TMailController> Controller;
+};

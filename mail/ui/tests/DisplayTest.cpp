@@ -1,0 +1,112 @@
+// Showing the list's messages through the controller: the display delay,
+// the read mark, the placeholder offline, the composer for Out and Draft,
+// the Window menu and moving through the list.
+#include "ControllerTestSupport.h"
+
+TEST_F(MailControllerTest, AQuickRunOfSelectionsShowsOnlyTheLast)
+{
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 10);
+    Windows.Written.clear();
+    Windows.Shown = nullptr;
+    for (TIndexItem* item : items) {
+        Select(item);
+        Controller->OpenSelectedInPreview(false);
+        EXPECT_TRUE(Controller->TimerDisplay().isActive());
+    }
+    EXPECT_TRUE(Windows.Written.isEmpty()) << "nothing shown while the selection moves";
+    EXPECT_EQ(Controller->TimerDisplay().interval(), 50);
+    Controller->TimerDisplayTimer();
+    EXPECT_EQ(Windows.Written, QList<TIndexItem*>{items.last()});
+    EXPECT_FALSE(Controller->TimerDisplay().isActive());
+    Controller->OpenInPreview(items.last(), true);
+    EXPECT_EQ(Windows.Written.size(), 1) << "the item shown already is not redrawn";
+}
+
+TEST_F(MailControllerTest, AnUnreadMessageIsReadAfterTheDelay)
+{
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 2);
+    TIndexItem* first = items.first();
+    TIndexItem* second = items.last();
+    const qint8 icon = first->Icon;
+    Windows.Shown = nullptr;
+    Controller->DisplayOrEditMessage(first, true, false);
+    EXPECT_TRUE(Controller->TimerRead().isActive());
+    EXPECT_EQ(Controller->TimerRead().interval(), 2000);
+    EXPECT_EQ(Controller->ReadMarkItem(), first);
+
+    // Another row chosen first: the first stays unread.
+    Controller->DisplayOrEditMessage(second, true, false);
+    Controller->TimerReadTimer();
+    EXPECT_TRUE(first->Unread);
+    EXPECT_FALSE(second->Unread);
+
+    Controller->DisplayOrEditMessage(first, true, false);
+    Controller->TimerReadTimer();
+    EXPECT_FALSE(first->Unread);
+    EXPECT_EQ(first->Icon, icon + 2) << "the read variant of the icon";
+}
+
+TEST_F(MailControllerTest, WithoutAutomaticReadMarksAMessageStaysUnread)
+{
+    Main->Settings.Program.MarkReadAuto = false;
+    TIndexItem* item = OpenWith(QStringLiteral("In"), 1).first();
+    Windows.Shown = nullptr;
+    Controller->DisplayOrEditMessage(item, true, false);
+    EXPECT_FALSE(Controller->TimerRead().isActive());
+    Controller->TimerReadTimer();
+    EXPECT_TRUE(item->Unread);
+}
+
+TEST_F(MailControllerTest, OfflineAServerMessageShowsThePlaceholder)
+{
+    TIndexItem* item = OpenWith(QStringLiteral("In"), 1).first();
+    item->BodyLocal = false;
+    Main->Settings.Program.OnLine = false;
+    Windows.Shown = nullptr;
+    Windows.FirstLines.clear();
+    Controller->DisplayOrEditMessage(item, true, false);
+    EXPECT_EQ(Windows.FirstLines, QList<QByteArray>{"[ Message not downloaded, go Online and try again ]"});
+}
+
+TEST_F(MailControllerTest, OutAndDraftOpenInTheComposer)
+{
+    for (const char* folder : {"Out", "Draft"}) {
+        QStringList composed;
+        Controller->OpenItemInComposer = [&](TIndexItem*, bool fromDraft, bool fromOut) {
+            composed << QStringLiteral("draft=%1 out=%2").arg(fromDraft).arg(fromOut);
+        };
+        TIndexItem* item = OpenWith(QLatin1String(folder), 1).first();
+        Windows.Written.clear();
+        Controller->OpenInNewWindow(item);
+        EXPECT_TRUE(Windows.Written.isEmpty()) << folder;
+        EXPECT_EQ(composed, QStringList{QLatin1String(folder) == u"Out" ? "draft=0 out=1" : "draft=1 out=0"});
+    }
+}
+
+TEST_F(MailControllerTest, AMessageWindowIsListedUnderWindowCutTo60)
+{
+    TIndexItem* item = OpenWith(QStringLiteral("In"), 1).first();
+    Windows.Caption = QString(70, u'c');
+    Controller->OpenInNewWindow(item);
+    EXPECT_EQ(Windows.MenuItems, QStringList{QString(60, u'c') + QStringLiteral("...")});
+    EXPECT_FALSE(item->Unread) << "a window marks the selected message read at once";
+    EXPECT_EQ(TMailController::WindowMenuCaption(QString(60, u'c')), QString(60, u'c'));
+}
+
+TEST_F(MailControllerTest, MovingThroughTheList)
+{
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 3);
+    const auto selected = [&] { return List->GetSelected(); };
+    Select(items.first());
+    const TIndexItem* top = selected();
+    EXPECT_TRUE(Controller->DisplayPreviousMessage(0, false));
+    EXPECT_EQ(selected(), top) << "previous on the first row keeps the first row";
+    EXPECT_TRUE(Controller->DisplayNextMessage(0, false));
+    EXPECT_NE(selected(), top);
+
+    EXPECT_TRUE(Controller->DisplayNextMessage(-1, false));
+    EXPECT_EQ(Main->NavigationHoldOff, 2);
+    const TIndexItem* before = selected();
+    EXPECT_FALSE(Controller->DisplayNextMessage(-1, false)) << "one is pending";
+    EXPECT_EQ(selected(), before);
+}

@@ -1,0 +1,85 @@
+// Opening a folder into the message list through the controller: the
+// password of a protected folder, a folder that cannot be read, the trace.
+#include "ControllerTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+TEST_F(MailControllerTest, NoFolderOpensNothing)
+{
+    EXPECT_FALSE(Controller->OpenMailbox(nullptr, true));
+    EXPECT_EQ(Controller->ShownMailbox(), nullptr);
+}
+
+TEST_F(MailControllerTest, AProtectedFolderAsksItsPassword)
+{
+    TtwMailbox* in = Box(QStringLiteral("In"));
+    Store(in, 1);
+    in->Protected = true;
+    in->ProtectionPassword = QStringLiteral("secret");
+
+    struct TCase {
+        QStringList Typed;
+        bool Ask;
+        bool Opened;
+        bool Warned;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {{QStringLiteral("secret")}, true, true, false, "the right password opens it"},
+        {{QStringLiteral("wrong")}, true, false, true, "a wrong one leaves the list unavailable"},
+        {{}, true, false, true, "cancelled counts as wrong"},
+        {{}, false, true, false, "not asked: no prompt"},
+    };
+    for (const TCase& c : cases) {
+        Ui.Base.Log.clear();
+        Ui.Base.Passwords = c.Typed;
+        EXPECT_EQ(Controller->OpenMailbox(in, c.Ask), c.Opened) << c.Why;
+        EXPECT_EQ(Controller->ShownMailbox() == in, c.Opened) << c.Why;
+        EXPECT_EQ(List->Unavailable, !c.Opened) << c.Why;
+        QStringList texts;
+        for (const auto& e : Ui.Base.Log)
+            texts << e.What + u':' + e.Text;
+        EXPECT_EQ(texts.contains(QStringLiteral("message:Wrong password entered!")), c.Warned) << c.Why;
+        EXPECT_EQ(texts.filter(QStringLiteral("password:")).size(), c.Ask ? 1 : 0) << c.Why;
+    }
+}
+
+TEST_F(MailControllerTest, AFolderInThePlaceOfItsMailboxFileIsUnavailable)
+{
+    TtwMailbox* work = Main->MailStore()->CreateMailbox(QStringLiteral("Work"));
+    ASSERT_NE(work, nullptr);
+    const QString file = work->GetPath() + QStringLiteral(".mbx");
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    EXPECT_TRUE(Controller->OpenMailbox(work, true));
+    EXPECT_TRUE(List->Unavailable);
+}
+
+TEST_F(MailControllerTest, DebugTracesTheOpenInOrder)
+{
+    Main->DebugLog = true;
+    TtwMailbox* in = Box(QStringLiteral("In"));
+    in->Protected = true;
+    in->ProtectionPassword = QStringLiteral("pw");
+    Ui.Base.Passwords = {QStringLiteral("pw")};
+    ASSERT_TRUE(Controller->OpenMailbox(in, true));
+    QFile log(Main->DataFolder + QStringLiteral("DebugLog.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    const QStringList steps = {
+        QStringLiteral("    Loading mailbox: ") + in->GetPath(), QStringLiteral("     Set dir"),
+        QStringLiteral("     Set defaults"), QStringLiteral("     Assign index"), QStringLiteral("     Clear index"),
+        QStringLiteral("     Clear message pane"), QStringLiteral("      Protected mailbox"),
+        QStringLiteral("       Secured"), QStringLiteral("     Init index"), QStringLiteral("     Init user columns"),
+        QStringLiteral("     Load IDX"), QStringLiteral("     Filter index"), QStringLiteral("     Update status bar"),
+        QStringLiteral("     Finished section"),
+    };
+    qsizetype at = 0;
+    for (const QString& step : steps) {
+        const qsizetype found = text.indexOf(step, at);
+        EXPECT_GE(found, 0) << qPrintable(step);
+        if (found >= 0)
+            at = found + step.size();
+    }
+}
