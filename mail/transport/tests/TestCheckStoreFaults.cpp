@@ -256,7 +256,9 @@ TEST_F(CheckKilled, AtEachPointOfTheCheckNothingIsLostOrFiledTwice)
 }
 
 // Killed at moments no one chose: each run is killed and run again until a
-// check ends on its own.
+// check ends on its own. The first run dies at a random message's filing, so
+// each check is killed at least once however fast the machine; the later
+// runs at random times.
 TEST_F(CheckKilled, AtRandomMomentsNothingIsLostOrFiledTwice)
 {
     constexpr int kCount = 60;
@@ -268,8 +270,8 @@ TEST_F(CheckKilled, AtRandomMomentsNothingIsLostOrFiledTwice)
             TCheckWorld world;
             Configure(world, imap, leave);
             const QList<QByteArray> sent = PutMessages(kCount);
-            int kills = 0;
-            for (int run = 0; run < 4; ++run)
+            int kills = RunChild(world, "after-store", 1 + int(random.bounded(kCount)), 0) ? 1 : 0;
+            for (int run = 1; run < 4; ++run)
                 kills += RunChild(world, "none", 0, 150 + int(random.bounded(900))) ? 1 : 0;
             EXPECT_GT(kills, 0);
             ExpectRecovered(world, sent, leave);
