@@ -64,6 +64,8 @@ QString RedactClientLine(TRedactState& state, const QString& line)
     const QString next = words.value(command).toUpper();
     const bool hasMore = words.size() > command + 1;
 
+    if (verb == u"APOP")
+        return words.size() > command + 1 ? KeepWords(words, command + 1) : line;
     if (verb == u"PASS" || (verb == u"AUTHINFO" && next == u"PASS"))
         return words.size() > command ? KeepWords(words, verb == u"PASS" ? command : command + 1) : line;
     if (verb == u"LOGIN" && command == 2 && words.size() > 3) {
@@ -82,10 +84,25 @@ QString RedactClientLine(TRedactState& state, const QString& line)
     return line;
 }
 
+// The program's own text is indented or names no command; only a line that
+// is a whole client command (an IMAP LOGIN with a real tag) is taken for one.
+QString RedactProgramLine(const QString& line)
+{
+    if (line.isEmpty() || line.front().isSpace())
+        return line;
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() > 1 && words.at(1).toUpper() == u"LOGIN" && !IsTag(words.at(0)))
+        return line;
+    TRedactState own;
+    return RedactClientLine(own, line);
+}
+
 } // namespace
 
 QString RedactTraceLine(TRedactState& state, const QString& line, TTraceSide side, bool markedSecret)
 {
+    if (side == TTraceSide::Program)
+        return RedactProgramLine(line);
     if (side == TTraceSide::Server) {
         // A reply that is no continuation ends the exchange.
         const QString t = line.trimmed();

@@ -8,11 +8,14 @@ struct TRedactState {
     bool InExchange = false;      // inside a SASL exchange: hide client lines
 };
 
-enum class TTraceSide { Client, Server };
+// Program: the program's own log text (errors, reasons, fingerprints), which
+// passes unless it is itself a command line carrying a secret.
+enum class TTraceSide { Client, Server, Program };
 
 // Gives the line as it may be written to a trace: the password of "PASS x",
-// "AUTH PLAIN x", "AUTHINFO PASS x" and "tag LOGIN user pw", the two lines
-// after "AUTH LOGIN" and the client's answers in an AUTH/AUTHENTICATE exchange
-// become "****". A line its sender marked secret keeps only its command word.
+// "AUTH PLAIN x", "AUTHINFO PASS x" and "tag LOGIN user pw", the digest of
+// "APOP user digest", the two lines after "AUTH LOGIN" and the client's
+// answers in an AUTH/AUTHENTICATE exchange become "****". A line its sender
+// marked secret keeps only its command word.
 QString RedactTraceLine(TRedactState& state, const QString& line, TTraceSide side = TTraceSide::Client,
                         bool markedSecret = false);

@@ -1,6 +1,7 @@
 #include "foundation/FProcs.h"
 
 #include "foundation/CReplaceFile.h"
+#include "foundation/CUniqueNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -208,30 +209,7 @@ void IncrementTrailingNumber(QString& name)
 
 QString MakeUniqueFileName(const QString& name, const QString& folder, bool addDate, const QDate& today)
 {
-    const QString cleaned = CleanedFileName(name);
-    const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
-        return cleaned;
-    // Names that differ only in case count as taken: the data folder may move
-    // to a file system that does not tell them apart.
-    QSet<QString> taken;
-    for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        taken.insert(entry.toLower());
-    auto exists = [&](const QString& candidate) { return taken.contains(candidate.toLower()); };
-    if (!exists(cleaned))
-        return cleaned;
-    const qsizetype dot = cleaned.lastIndexOf(u'.');
-    QString base = dot < 0 ? cleaned : cleaned.left(dot);
-    const QString extension = dot < 0 ? QString() : cleaned.mid(dot);
-    if (addDate) {
-        if (!base.isEmpty())
-            base += u'-';
-        base += QLocale().monthName(today.month(), QLocale::ShortFormat) + TwoDigits(today.day()) + u"-1";
-    }
-    auto candidate = [&] { return CleanedFileName(base + extension); };
-    while (exists(candidate()))
-        IncrementTrailingNumber(base);
-    return candidate();
+    return TUniqueNames(folder).Take(name, addDate, today);
 }
 
 QString BackupFileName(const QString& fileName)

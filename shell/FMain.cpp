@@ -60,7 +60,7 @@ void TFrmMain::AddDebug(const QString& text)
     // Each line passes the trace redaction on its own: a debug line never
     // continues a protocol exchange.
     TRedactState state;
-    AppendLinesToFile(RedactTraceLine(state, text), DataFolder + QStringLiteral("DebugLog.txt"));
+    AppendLinesToFile(RedactTraceLine(state, text, TTraceSide::Program), DataFolder + QStringLiteral("DebugLog.txt"));
 }
 
 void TFrmMain::SaveDebug(const QStringList& lines)
@@ -69,7 +69,7 @@ void TFrmMain::SaveDebug(const QStringList& lines)
     QStringList redacted;
     redacted.reserve(lines.size());
     for (const QString& line : lines)
-        redacted << RedactTraceLine(state, line);
+        redacted << RedactTraceLine(state, line, TTraceSide::Program);
     if (!redacted.isEmpty())
         AppendLinesToFile(redacted.join(QStringLiteral("\r\n")), DebugLogFile);
 }

@@ -44,7 +44,31 @@ TEST(Redact, Exchanges)
         {{"C!a5 LOGIN {3}"}, {"C!a5 LOGIN ****"}, "marked secret with a tag"},
         {{"C!dXNlcm5hbWU="}, {"C!****"}, "a marked line of one word is the secret itself"},
         {{"C:RETR 1", "S:+OK PASS word in a message"}, {"C:RETR 1", "S:+OK PASS word in a message"}, "server lines stay"},
+        {{"C:APOP joe c4c9334bac560ecc979e58001b3e22fb"}, {"C:APOP joe ****"}, "APOP digest, not marked"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Trace(c.in), c.out) << c.why;
+}
+
+// The debug log holds the program's own lines: errors and reasons are read by
+// people and pass; a command line that strays into it still loses its secret.
+TEST(Redact, ProgramLines)
+{
+    struct { const char* in; const char* out; const char* why; } cases[] = {
+        {" POP LOGIN error: The certificate of 127.0.0.1 is not trusted: self-signed certificate",
+         " POP LOGIN error: The certificate of 127.0.0.1 is not trusted: self-signed certificate", "a refusal's reason"},
+        {"POP LOGIN error: timed out", "POP LOGIN error: timed out", "not indented, still no tag"},
+        {"  Certificate SHA-256 4F:0A:9C:11", "  Certificate SHA-256 4F:0A:9C:11", "a fingerprint"},
+        {" PASS rejected by server", " PASS rejected by server", "indented: the program's text"},
+        {"a1 LOGIN joe secret", "a1 LOGIN joe ****", "IMAP LOGIN"},
+        {"PASS hunter2", "PASS ****", "POP3 PASS"},
+        {"APOP joe c4c9334bac560ecc979e58001b3e22fb", "APOP joe ****", "APOP digest"},
+        {"AUTHINFO PASS pw", "AUTHINFO PASS ****", "NNTP"},
+        {"AUTH PLAIN AGpvZQBwdw==", "AUTH PLAIN ****", "AUTH PLAIN"},
+    };
+    for (const auto& c : cases) {
+        TRedactState state;
+        EXPECT_EQ(RedactTraceLine(state, QString::fromUtf8(c.in), TTraceSide::Program), QString::fromUtf8(c.out))
+            << c.why;
+    }
 }

@@ -4,6 +4,7 @@
 #include "foundation/CDateTime.h"
 #include "foundation/CHtmlText.h"
 #include "foundation/CReplaceFile.h"
+#include "foundation/CUniqueNames.h"
 #include "foundation/FProcs.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMessageAnalysis.h"
@@ -67,10 +68,10 @@ bool IsGeneratedPartName(const QString& name)
 // Writes part index of message into folder under name (cleaned, and made unique
 // unless an earlier file of that name may be overwritten); the path written.
 QString SaveDetachedPart(TmsCustomMessage& message, int index, const QString& name, const QString& folder,
-                         bool addDate = false)
+                         TUniqueNames& names, bool addDate = false)
 {
     const QString cleaned = CleanedFileName(name);
-    const QString unique = KeepAttachmentName(cleaned) ? cleaned : MakeUniqueFileName(cleaned, folder, addDate);
+    const QString unique = KeepAttachmentName(cleaned) ? cleaned : names.Take(cleaned, addDate);
     message.Attachments().Items(index)->FileName = unique;
     message.SaveAttachment(index, folder);
     return AppendBackslash(folder) + unique;
@@ -166,10 +167,40 @@ void ReplaceDate(TmsCustomMessage& message, const QString& value)
     message.Headers.append("Date: " + value.toLatin1());
 }
 
+// Unpacks one multipart/related part: its text goes to bodyLines (html tells
+// whether the collected text is HTML), its files into folder and files.
+void SaveRelatedParts(const QByteArrayList& partLines, QByteArrayList& bodyLines, QStringList& files, bool& html,
+                      const QString& folder, TUniqueNames& names)
+{
+    std::unique_ptr<TmsMessage> part = ParseLines(partLines);
+    TmsAttList& parts = part->Attachments();
+    if (parts.Count() == 0) {
+        bodyLines.append(RelatedBodyLines(*part, html));
+        return;
+    }
+    int first = 0;
+    const TmsAttItem* alternative = parts.Items(0);
+    if (StartsWith(alternative->FileName, QLatin1StringView("_alt."))
+        && Contains(alternative->ContentType, QLatin1StringView("text/html"))) {
+        QByteArrayList lines = SplitTextLines(alternative->Data);
+        DefuseNestedDocument(lines);
+        lines.prepend("<hr><br>");
+        html = true;
+        bodyLines.append(lines);
+        first = 1;
+    } else {
+        bodyLines.append(RelatedBodyLines(*part, html));
+    }
+    for (int i = first; i < parts.Count(); ++i)
+        files.append(SaveDetachedPart(*part, i, NamePart(parts.Items(i)->FileName), folder, names));
+}
+
 // Step 7 of filing: every attachment that is not embedded becomes a file.
 void DetachReceivedParts(TmsCustomMessage& message, const QString& folder, QStringList& files, QByteArrayList& related,
                          bool& html)
 {
+    // The folder is listed once for all the message's files.
+    TUniqueNames names(folder);
     TmsAttList& parts = message.Attachments();
     for (int i = 0; i < parts.Count();) {
         TmsAttItem* part = parts.Items(i);
@@ -180,23 +211,23 @@ void DetachReceivedParts(TmsCustomMessage& message, const QString& folder, QStri
             continue;
         }
         if (StartsWith(part->ContentType, QLatin1StringView("message/rfc822")))
-            files.append(SaveDetachedPart(message, i, QStringLiteral("Attached message.eml"), folder, true));
+            files.append(SaveDetachedPart(message, i, QStringLiteral("Attached message.eml"), folder, names, true));
         else if (generated && StartsWith(part->ContentType, QLatin1StringView("multipart/related")))
-            SaveRelatedPart(SplitTextLines(part->Data), related, files, html, folder);
+            SaveRelatedParts(SplitTextLines(part->Data), related, files, html, folder, names);
         else if (!(generated && StartsWith(part->ContentType, QLatin1StringView("text"))))
-            files.append(SaveDetachedPart(message, i, NamePart(part->FileName), folder));
+            files.append(SaveDetachedPart(message, i, NamePart(part->FileName), folder, names));
         parts.Delete(i);
     }
 }
 
 // Where a sent part is kept: the file it was attached from when that lies in
 // the attachments folder already, else a copy of what was sent written there.
-QString KeepSentPart(TmsCustomMessage& message, int index, const QString& folder)
+QString KeepSentPart(TmsCustomMessage& message, int index, const QString& folder, TUniqueNames& names)
 {
     const TmsAttItem* part = message.Attachments().Items(index);
     if (IsInsideAttachmentFolder(part->FileName, folder))
         return QFileInfo(part->FileName).canonicalFilePath();
-    return SaveDetachedPart(message, index, NamePart(part->FileName), folder);
+    return SaveDetachedPart(message, index, NamePart(part->FileName), folder, names);
 }
 
 } // namespace
@@ -281,6 +312,7 @@ void PrepareSentMessage(TmsCustomMessage& message, const TtwAccount* account)
     TmsAttList& parts = message.Attachments();
     if (parts.Count() > 0 && !StoreSettings().EncodeAttOut) {
         const QString folder = GetAttachmentsFolder();
+        TUniqueNames names(folder);
         QStringList files;
         for (int i = 0; i < parts.Count();) {
             const TmsAttItem* part = parts.Items(i);
@@ -289,7 +321,7 @@ void PrepareSentMessage(TmsCustomMessage& message, const TtwAccount* account)
                 ++i;
                 continue;
             }
-            files.append(KeepSentPart(message, i, folder));
+            files.append(KeepSentPart(message, i, folder, names));
             parts.Delete(i);
         }
         AddAttachmentHeaders(message, files);
@@ -324,27 +356,8 @@ bool KeepAttachmentName(const QString& fileName)
 void SaveRelatedPart(const QByteArrayList& partLines, QByteArrayList& bodyLines, QStringList& files, bool& html,
                      const QString& folder)
 {
-    std::unique_ptr<TmsMessage> part = ParseLines(partLines);
-    TmsAttList& parts = part->Attachments();
-    if (parts.Count() == 0) {
-        bodyLines.append(RelatedBodyLines(*part, html));
-        return;
-    }
-    int first = 0;
-    const TmsAttItem* alternative = parts.Items(0);
-    if (StartsWith(alternative->FileName, QLatin1StringView("_alt."))
-        && Contains(alternative->ContentType, QLatin1StringView("text/html"))) {
-        QByteArrayList lines = SplitTextLines(alternative->Data);
-        DefuseNestedDocument(lines);
-        lines.prepend("<hr><br>");
-        html = true;
-        bodyLines.append(lines);
-        first = 1;
-    } else {
-        bodyLines.append(RelatedBodyLines(*part, html));
-    }
-    for (int i = first; i < parts.Count(); ++i)
-        files.append(SaveDetachedPart(*part, i, NamePart(parts.Items(i)->FileName), folder));
+    TUniqueNames names(folder);
+    SaveRelatedParts(partLines, bodyLines, files, html, folder, names);
 }
 
 void RebuildDateFromReceived(TmsCustomMessage& message)

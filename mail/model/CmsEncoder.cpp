@@ -347,6 +347,14 @@ void TmsCustomEncoder::EncodeMimeBody(bool alternative)
         firstPart = false;
     };
 
+    // A text part written first would come back as the body: an empty body
+    // part keeps it an attachment through the next store cycle.
+    if (Message.Body.isEmpty() && count > 0 && !htmlBody && !rtfBody
+        && items.Items(0)->ContentType.startsWith(QLatin1String("text"), Qt::CaseInsensitive)) {
+        nextPart();
+        WriteLine("Content-Type: text/plain");
+        WriteLine("");
+    }
     if (!Message.Body.isEmpty()) {
         QString type = Message.GetBodyContentType();
         if (type.contains(QLatin1String("multipart"), Qt::CaseInsensitive))
