@@ -1,0 +1,164 @@
+#include "compose/forms/WPBody.h"
+
+#include "foundation/CReplaceFile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTextBlock>
+
+TWPBody::TWPBody(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+}
+
+void TWPBody::BodyAddPlainText(const QString& text)
+{
+    insertPlainText(text);
+}
+
+void TWPBody::BodyAddCRLF()
+{
+    textCursor().insertBlock();
+}
+
+void TWPBody::BodyClear()
+{
+    clear();
+}
+
+int TWPBody::BodyGetCursorPos()
+{
+    return textCursor().position();
+}
+
+void TWPBody::MoveCursorTo(int position)
+{
+    QTextCursor cursor = textCursor();
+    // A stored position may be past a body that has since shrunk.
+    const int last = document()->characterCount() - 1;
+    cursor.setPosition(std::clamp(position, 0, std::max(0, last)));
+    setTextCursor(cursor);
+}
+
+void TWPBody::BodySetCursorPos(int position)
+{
+    MoveCursorTo(position);
+}
+
+void TWPBody::BodySetCursorToStart()
+{
+    moveCursor(QTextCursor::Start);
+}
+
+void TWPBody::BodySetCursorToEnd()
+{
+    moveCursor(QTextCursor::End);
+}
+
+int TWPBody::BodyGetVerticalScrollPosition()
+{
+    return verticalScrollBar()->value();
+}
+
+void TWPBody::BodySetVerticalScrollPosition(int position)
+{
+    verticalScrollBar()->setValue(position);
+}
+
+void TWPBody::BodyBeginUpdate()
+{
+    if (FUpdateDepth++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TWPBody::BodyEndUpdate()
+{
+    if (FUpdateDepth == 0)
+        return;
+    if (--FUpdateDepth == 0)
+        setUpdatesEnabled(true);
+}
+
+void TWPBody::BodySetTextColor(TColor color)
+{
+    int r = 0, g = 0, b = 0;
+    SplitColor(ColorToRGB(color), r, g, b);
+    setTextColor(QColor(r, g, b));
+}
+
+void TWPBody::BodyLoadBackground(const QString& fileName)
+{
+    QPalette colors = viewport()->palette();
+    const QPixmap picture(fileName);
+    colors.setBrush(QPalette::Base, picture.isNull() ? QApplication::palette().base() : QBrush(picture));
+    viewport()->setPalette(colors);
+}
+
+void TWPBody::BodyPasteStyled()
+{
+    paste();
+}
+
+QString TWPBody::BodyInsertImage()
+{
+    return {};
+}
+
+bool TWPBody::BodySpellCheckAllBeforeSending()
+{
+    return true;
+}
+
+bool TWPBody::BodyLoadFromFile(const QString& fileName, bool html)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    if (html)
+        setHtml(text);
+    else
+        setPlainText(text);
+    return true;
+}
+
+bool TWPBody::BodySaveToFile(const QString& fileName, bool html)
+{
+    return ReplaceFile(fileName, (html ? toHtml() : toPlainText()).toUtf8());
+}
+
+bool TWPBody::HTMLToBody(const QStringList& lines, bool insert)
+{
+    const QString html = lines.join(QLatin1Char('\n'));
+    if (insert)
+        textCursor().insertHtml(html);
+    else
+        setHtml(html);
+    return true;
+}
+
+bool TWPBody::BodyToHTML(QStringList& lines)
+{
+    lines = toHtml().split(QLatin1Char('\n'));
+    return true;
+}
+
+void TWPBody::ANSIToBody(const QStringList& lines)
+{
+    insertPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TWPBody::BodyToANSI(QStringList& lines)
+{
+    // QTextEdit writes U+2028 for a line break inside a paragraph.
+    lines = toPlainText().replace(QChar(0x2028), QLatin1Char('\n')).split(QLatin1Char('\n'));
+}
+
+void TWPBody::BodyToANSIRaw(QStringList& lines)
+{
+    lines.clear();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+}
