@@ -7,6 +7,7 @@ SORLA_BUILD_PACKAGES=(
     qtkeychain-qt6-dev
     qt6-webengine-dev
     libical-dev
+    libpff-dev libbfio-dev
 )
 SORLA_TEST_PACKAGES=(
     openssl
@@ -25,6 +26,7 @@ SORLA_TEST_PACKAGES=(
     fontconfig fonts-liberation fonts-dejavu
     hyperfine
     poppler-utils
+    pff-tools pst-utils
 )
 
 # Installs only the packages that are not installed yet, so a second run
