@@ -7,6 +7,7 @@
 // FParserRuns.cpp (the run entries), FParserSelection.cpp (the run over
 // the selected messages).
 #pragma once
+#include "automation/CScriptInput.h"
 #include "automation/CScriptKeywords.h"
 #include "automation/CScriptVariables.h"
 #include "automation/IScriptHost.h"
@@ -168,6 +169,57 @@ public:
     void SetAccountTag(const QByteArrayList& tokens, int& line);
     void SetEncryptionPassword(const QByteArrayList& tokens, int& line);
     void UpdateAccount();
+    // Message variables (FParserMessages.cpp)
+    void CreateMessage(const QByteArrayList& tokens, int& line);
+    void OpenMessage(const QByteArrayList& tokens, int& line);
+    void SaveMessage(const QByteArrayList& tokens, int& line);
+    void SaveMessageToFile(const QByteArrayList& tokens, int& line);
+    void EditMessage(const QByteArrayList& tokens, int& line);
+    void DeleteMessage(const QByteArrayList& tokens, int& line);
+    void EncryptMessage(const QByteArrayList& tokens, int& line);
+    void MarkMessage(const QByteArrayList& tokens, int& line);
+    void TagMessage(const QByteArrayList& tokens, int& line);
+    void UntagMessage(const QByteArrayList& tokens, int& line);
+    void ClearBody(const QByteArrayList& tokens, int& line);
+    void AppendBody(const QByteArrayList& tokens, int& line);
+    void AppendSignature(const QByteArrayList& tokens, int& line);
+    void AssignBody(const QByteArrayList& tokens, int& line);
+    void AssignStyledBody(const QByteArrayList& tokens, int& line);
+    void ReadBody(const QByteArrayList& tokens, int& line);
+    void ReadRawBody(const QByteArrayList& tokens, int& line);
+    void ReplaceCVT(const QByteArrayList& tokens, int& line);
+    void ReadAttached(const QByteArrayList& tokens, int& line);
+    void PAttachFile(const QByteArrayList& tokens, int& line);
+    void PDeleteAttached(const QByteArrayList& tokens, int& line);
+    // Programs, boxes, sounds, clipboard, folder tree, help (FParserSystem.cpp)
+    void PExecute(const QByteArrayList& tokens, int& line);
+    void PExecuteAndWait(const QByteArrayList& tokens, int& line);
+    void PMessageBox(const QByteArrayList& tokens, int& line);
+    void PBeep(const QByteArrayList& tokens, int& line);
+    void PPlaySound(const QByteArrayList& tokens, int& line);
+    void RefreshMailboxes(const QByteArrayList& tokens, int& line);
+    void PCopyToClipboard(const QByteArrayList& tokens, int& line);
+    void PPasteFromClipboard(const QByteArrayList& tokens, int& line);
+    void PHelp(const QByteArrayList& tokens, int& line);
+    // Input dialogs (FParserInput.cpp)
+    void InputBox(const QByteArrayList& tokens, int& line);
+    void DialogBox(const QByteArrayList& tokens, int& line);
+    // The lines of a message file made ready to parse.
+    static void PrepMessage(QByteArrayList& lines);
+    // Headers and recipients (FParserHeaders.cpp)
+    void SetHeader(const QByteArrayList& tokens, int& line);
+    void ReadHeader(const QByteArrayList& tokens, int& line);
+    void ReadAllHeaders(const QByteArrayList& tokens, int& line);
+    void DeleteHeader(const QByteArrayList& tokens, int& line);
+    void AddTo(const QByteArrayList& tokens, int& line);
+    void AddCC(const QByteArrayList& tokens, int& line);
+    void AddBCC(const QByteArrayList& tokens, int& line);
+    void ClearTo(const QByteArrayList& tokens, int& line);
+    void ClearCC(const QByteArrayList& tokens, int& line);
+    void ClearBCC(const QByteArrayList& tokens, int& line);
+    void ReadTo(const QByteArrayList& tokens, int& line);
+    void ReadCC(const QByteArrayList& tokens, int& line);
+    void ReadBCC(const QByteArrayList& tokens, int& line);
 
     // A file parameter's path: one beginning with "/" as it is, any other
     // relative to BaseFolder with "\" read as "/". False (path as written)
@@ -239,6 +291,16 @@ private:
     bool AppendToTextFile(const QByteArray& text, const QString& path);
     void ReadAccountText(const QByteArrayList& tokens, const char* name, QString (*read)(const TtwAccount&));
     void SetAccountText(const QByteArrayList& tokens, const char* name, void (*write)(TtwAccount&, const QString&));
+    void NeedMessageCount(const QByteArrayList& tokens, int count, const char* name);
+    void NeedKind(const QByteArrayList& tokens, int position, char sigil, const char* name);
+    TmsMessage& MessageOf(const QByteArray& token);
+    void MarkChanged(const QByteArray& token);
+    TmsMessage& SingleMessage(const QByteArrayList& tokens, const char* name);
+    void AddRecipients(const QByteArrayList& tokens, int which);
+    void ClearRecipients(const QByteArrayList& tokens, int which);
+    void ReadRecipients(const QByteArrayList& tokens, int which);
+    QStringList ListChoices(TListKind kind, const QString& defaultText) const;
+    void ShowDialogPage(const QString& caption, const QStringList& page, const QStringList& checkBoxes);
 
     IScriptHost& FHost;
     // Per line of the run: its keyword and the first line of its section.
@@ -249,6 +311,7 @@ private:
     QHash<QByteArray, int> FMarkers;
     QElapsedTimer FKeepAliveClock;
     QEventLoop* FWaitLoop = nullptr;
+    int FEditCount = 0;
 };
 
 // The statement of a keyword; null for a keyword whose statement is not built.
