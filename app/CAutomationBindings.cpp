@@ -3,11 +3,15 @@
 #include "automation/CScriptHosts.h"
 #include "automation/CScriptsService.h"
 #include "automation/FParser.h"
+#include "automation/forms/FInput.h"
 #include "shell/CShellServices.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/FMain.h"
 #include "shell/IMessageFilters.h"
+
+#include <QApplication>
+#include <QClipboard>
 
 TAutomationBindings::TAutomationBindings(TFormUiServices& ui) : FUi(ui) {}
 
@@ -37,8 +41,18 @@ void TAutomationBindings::Bind(TFrmMain* main)
         if (TFrmApp* frame = FUi.Frame())
             frame->SetSecondaryProgress(percent);
     };
+    BindDesktop(*FHost);
     FParser = std::make_unique<TFrmParser>(*FHost);
     FService = std::make_unique<TScriptsService>(*FParser);
+}
+
+// The beep, the clipboard and the input dialog belong to the desktop.
+void TAutomationBindings::BindDesktop(TMainScriptHost& host)
+{
+    host.OnBeep = [] { QApplication::beep(); };
+    host.OnSetClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    host.OnClipboard = [] { return QGuiApplication::clipboard()->text(); };
+    host.OnAskInput = [this](const TInputRequest& request) { return TFrmInput::Ask(request, FUi.Frame()); };
 }
 
 void TAutomationBindings::BindJunkMail(TFrmMain* main)

@@ -47,6 +47,7 @@ public:
 
 private:
     void HookEscape();
+    void BindDesktop(TMainScriptHost& host);
     void BindJunkMail(TFrmMain* main);
 
     TFormUiServices& FUi;

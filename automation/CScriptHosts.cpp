@@ -1,6 +1,7 @@
 #include "automation/CScriptHosts.h"
 
 #include "mail/model/CMailbox.h"
+#include "shell/CSoundPlayer.h"
 #include "shell/FMain.h"
 #include "shell/IProgressTasks.h"
 #include "shell/IUiServices.h"
@@ -49,6 +50,70 @@ TtwAccounts* TMainScriptHost::Accounts() const
 TtwAccount* TMainScriptHost::DefaultAccount() const
 {
     return Main.VerifyDefaultAccount() ? Main.DefaultAccount : nullptr;
+}
+
+IMailStore* TMainScriptHost::MailStore() const
+{
+    return Main.MailStore();
+}
+
+void TMainScriptHost::EditMessageFile(const QString& file)
+{
+    TComposeRequest request;
+    request.EditFile = file;
+    Main.Ui().OpenComposeWindow(request);
+}
+
+void TMainScriptHost::LaunchTarget(const QString& target)
+{
+    Main.LaunchEventTarget(target);
+}
+
+void TMainScriptHost::Beep()
+{
+    if (OnBeep)
+        OnBeep();
+}
+
+void TMainScriptHost::PlaySound(const QString& path)
+{
+    SoundPlayer::Play(path, Main.TempFolder);
+}
+
+QString TMainScriptHost::UserSoundFile() const
+{
+    return Main.Settings.Program.SoundFile;
+}
+
+void TMainScriptHost::SetClipboardText(const QString& text)
+{
+    if (OnSetClipboard)
+        OnSetClipboard(text);
+}
+
+QString TMainScriptHost::ClipboardText() const
+{
+    return OnClipboard ? OnClipboard() : QString();
+}
+
+void TMainScriptHost::RefreshMailboxes()
+{
+    Main.Ui().StartupStep(TStartupStep::RebuildFolderTree);
+}
+
+void TMainScriptHost::ShowHelp(const QString& path, const QString& anchor, bool modal)
+{
+    if (modal && OnModalHelp)
+        OnModalHelp(path, anchor);
+    else if (path.isEmpty())
+        Main.TavoScriptHelp();
+    else
+        Main.HelpOnPath(path, anchor);
+}
+
+std::optional<QString> TMainScriptHost::AskInput(const TInputRequest& request)
+{
+    return OnAskInput ? OnAskInput(request) : std::nullopt;
 }
 
 bool TMainScriptHost::Online() const

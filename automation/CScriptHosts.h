@@ -16,6 +16,17 @@ public:
     IScriptSelection* Selection() const override { return ScriptSelection; }
     TtwAccounts* Accounts() const override;
     TtwAccount* DefaultAccount() const override;
+    IMailStore* MailStore() const override;
+    void EditMessageFile(const QString& file) override;
+    void LaunchTarget(const QString& target) override;
+    void Beep() override;
+    void PlaySound(const QString& path) override;
+    QString UserSoundFile() const override;
+    void SetClipboardText(const QString& text) override;
+    QString ClipboardText() const override;
+    void RefreshMailboxes() override;
+    void ShowHelp(const QString& path, const QString& anchor, bool modal) override;
+    std::optional<QString> AskInput(const TInputRequest& request) override;
     bool Online() const override;
     void SetSecondaryProgress(int percent) override;
     // Pending events run, so windows, timers and Escape stay alive.
@@ -27,6 +38,13 @@ public:
     std::function<void(int)> OnSecondaryProgress;
     std::function<void()> OnRunStarted;
     std::function<void()> OnRunEnded;
+    // The desktop's part, bound by the program: the beep, the clipboard, a
+    // help window the run waits for.
+    std::function<void()> OnBeep;
+    std::function<void(const QString&)> OnSetClipboard;
+    std::function<QString()> OnClipboard;
+    std::function<void(const QString& path, const QString& anchor)> OnModalHelp;
+    std::function<std::optional<QString>(const TInputRequest&)> OnAskInput;
     // Bound by the program once the message list exists.
     IScriptSelection* ScriptSelection = nullptr;
 

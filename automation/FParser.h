@@ -7,6 +7,7 @@
 // FParserRuns.cpp (the run entries), FParserSelection.cpp (the run over
 // the selected messages).
 #pragma once
+#include "automation/CScriptInput.h"
 #include "automation/CScriptKeywords.h"
 #include "automation/CScriptVariables.h"
 #include "automation/IScriptHost.h"
@@ -17,6 +18,7 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IScriptSelection;
@@ -88,6 +90,141 @@ public:
     void PReturn(const QByteArrayList& tokens, int& line);
     void PExit(const QByteArrayList& tokens, int& line);
     void PWait(const QByteArrayList& tokens, int& line);
+    // Strings and lines (FParserText.cpp)
+    void AddStrings(const QByteArrayList& tokens, int& line);
+    void SubStrings(const QByteArrayList& tokens, int& line);
+    void PLowercase(const QByteArrayList& tokens, int& line);
+    void PUppercase(const QByteArrayList& tokens, int& line);
+    void PTrim(const QByteArrayList& tokens, int& line);
+    void PTrimLines(const QByteArrayList& tokens, int& line);
+    void InsertString(const QByteArrayList& tokens, int& line);
+    void InsertLine(const QByteArrayList& tokens, int& line);
+    void StringPos(const QByteArrayList& tokens, int& line);
+    void CharCount(const QByteArrayList& tokens, int& line);
+    void LinePos(const QByteArrayList& tokens, int& line);
+    void LineCount(const QByteArrayList& tokens, int& line);
+    void GetLine(const QByteArrayList& tokens, int& line);
+    void DeleteLine(const QByteArrayList& tokens, int& line);
+    void LocateLine(const QByteArrayList& tokens, int& line);
+    void ChopString(const QByteArrayList& tokens, int& line);
+    void PPChar(const QByteArrayList& tokens, int& line);
+    void PIntToChar(const QByteArrayList& tokens, int& line);
+    void PCharToInt(const QByteArrayList& tokens, int& line);
+    // Numbers and booleans (FParserNumbers.cpp)
+    void AddIntegers(const QByteArrayList& tokens, int& line);
+    void SubIntegers(const QByteArrayList& tokens, int& line);
+    void Multiply(const QByteArrayList& tokens, int& line);
+    void Divide(const QByteArrayList& tokens, int& line);
+    void PInc(const QByteArrayList& tokens, int& line);
+    void PDec(const QByteArrayList& tokens, int& line);
+    void PSin(const QByteArrayList& tokens, int& line);
+    void PCos(const QByteArrayList& tokens, int& line);
+    void PTan(const QByteArrayList& tokens, int& line);
+    void PAnd(const QByteArrayList& tokens, int& line);
+    void POr(const QByteArrayList& tokens, int& line);
+    void PXor(const QByteArrayList& tokens, int& line);
+    void PNot(const QByteArrayList& tokens, int& line);
+    void IsNumber(const QByteArrayList& tokens, int& line);
+    void IsBoolean(const QByteArrayList& tokens, int& line);
+    void PRandom(const QByteArrayList& tokens, int& line);
+    // Dates (FParserDates.cpp)
+    void GetDate(const QByteArrayList& tokens, int& line);
+    void GetTime(const QByteArrayList& tokens, int& line);
+    void SubDays(const QByteArrayList& tokens, int& line);
+    // Files and text blocks (FParserFiles.cpp)
+    void PDirList(const QByteArrayList& tokens, int& line);
+    void PDeleteFile(const QByteArrayList& tokens, int& line);
+    void PFileExists(const QByteArrayList& tokens, int& line);
+    void PFileSize(const QByteArrayList& tokens, int& line);
+    void AppendToFile(const QByteArrayList& tokens, int& line);
+    void OpenBody(const QByteArrayList& tokens, int& line);
+    void SaveBody(const QByteArrayList& tokens, int& line);
+    void Embed(const QByteArrayList& tokens, int& line);
+    // Bodies, addresses and CSV (FParserBodies.cpp)
+    void QuoteBody(const QByteArrayList& tokens, int& line);
+    void UnquoteBody(const QByteArrayList& tokens, int& line);
+    void ReplaceNBSP(const QByteArrayList& tokens, int& line);
+    void PExtractName(const QByteArrayList& tokens, int& line);
+    void PExtractEmail(const QByteArrayList& tokens, int& line);
+    void ReadCSV(const QByteArrayList& tokens, int& line);
+    void WriteCSV(const QByteArrayList& tokens, int& line);
+    // Accounts (FParserAccounts.cpp)
+    void ReadAccount(const QByteArrayList& tokens, int& line);
+    void ReadFullname(const QByteArrayList& tokens, int& line);
+    void ReadEmail(const QByteArrayList& tokens, int& line);
+    void ReadPOPServer(const QByteArrayList& tokens, int& line);
+    void ReadPOPLogin(const QByteArrayList& tokens, int& line);
+    void ReadPassword(const QByteArrayList& tokens, int& line);
+    void ReadSMTP(const QByteArrayList& tokens, int& line);
+    void ReadSignature(const QByteArrayList& tokens, int& line);
+    void ReadAccountTag(const QByteArrayList& tokens, int& line);
+    void SetAccount(const QByteArrayList& tokens, int& line);
+    void SetFullname(const QByteArrayList& tokens, int& line);
+    void SetEmail(const QByteArrayList& tokens, int& line);
+    void SetPOPServer(const QByteArrayList& tokens, int& line);
+    void SetPOPLogin(const QByteArrayList& tokens, int& line);
+    void SetPassword(const QByteArrayList& tokens, int& line);
+    void SetSMTP(const QByteArrayList& tokens, int& line);
+    void SetSignature(const QByteArrayList& tokens, int& line);
+    void SetAccountTag(const QByteArrayList& tokens, int& line);
+    void SetEncryptionPassword(const QByteArrayList& tokens, int& line);
+    void UpdateAccount();
+    // Message variables (FParserMessages.cpp)
+    void CreateMessage(const QByteArrayList& tokens, int& line);
+    void OpenMessage(const QByteArrayList& tokens, int& line);
+    void SaveMessage(const QByteArrayList& tokens, int& line);
+    void SaveMessageToFile(const QByteArrayList& tokens, int& line);
+    void EditMessage(const QByteArrayList& tokens, int& line);
+    void DeleteMessage(const QByteArrayList& tokens, int& line);
+    void EncryptMessage(const QByteArrayList& tokens, int& line);
+    void MarkMessage(const QByteArrayList& tokens, int& line);
+    void TagMessage(const QByteArrayList& tokens, int& line);
+    void UntagMessage(const QByteArrayList& tokens, int& line);
+    void ClearBody(const QByteArrayList& tokens, int& line);
+    void AppendBody(const QByteArrayList& tokens, int& line);
+    void AppendSignature(const QByteArrayList& tokens, int& line);
+    void AssignBody(const QByteArrayList& tokens, int& line);
+    void AssignStyledBody(const QByteArrayList& tokens, int& line);
+    void ReadBody(const QByteArrayList& tokens, int& line);
+    void ReadRawBody(const QByteArrayList& tokens, int& line);
+    void ReplaceCVT(const QByteArrayList& tokens, int& line);
+    void ReadAttached(const QByteArrayList& tokens, int& line);
+    void PAttachFile(const QByteArrayList& tokens, int& line);
+    void PDeleteAttached(const QByteArrayList& tokens, int& line);
+    // Programs, boxes, sounds, clipboard, folder tree, help (FParserSystem.cpp)
+    void PExecute(const QByteArrayList& tokens, int& line);
+    void PExecuteAndWait(const QByteArrayList& tokens, int& line);
+    void PMessageBox(const QByteArrayList& tokens, int& line);
+    void PBeep(const QByteArrayList& tokens, int& line);
+    void PPlaySound(const QByteArrayList& tokens, int& line);
+    void RefreshMailboxes(const QByteArrayList& tokens, int& line);
+    void PCopyToClipboard(const QByteArrayList& tokens, int& line);
+    void PPasteFromClipboard(const QByteArrayList& tokens, int& line);
+    void PHelp(const QByteArrayList& tokens, int& line);
+    // Input dialogs (FParserInput.cpp)
+    void InputBox(const QByteArrayList& tokens, int& line);
+    void DialogBox(const QByteArrayList& tokens, int& line);
+    // The lines of a message file made ready to parse.
+    static void PrepMessage(QByteArrayList& lines);
+    // Headers and recipients (FParserHeaders.cpp)
+    void SetHeader(const QByteArrayList& tokens, int& line);
+    void ReadHeader(const QByteArrayList& tokens, int& line);
+    void ReadAllHeaders(const QByteArrayList& tokens, int& line);
+    void DeleteHeader(const QByteArrayList& tokens, int& line);
+    void AddTo(const QByteArrayList& tokens, int& line);
+    void AddCC(const QByteArrayList& tokens, int& line);
+    void AddBCC(const QByteArrayList& tokens, int& line);
+    void ClearTo(const QByteArrayList& tokens, int& line);
+    void ClearCC(const QByteArrayList& tokens, int& line);
+    void ClearBCC(const QByteArrayList& tokens, int& line);
+    void ReadTo(const QByteArrayList& tokens, int& line);
+    void ReadCC(const QByteArrayList& tokens, int& line);
+    void ReadBCC(const QByteArrayList& tokens, int& line);
+
+    // A file parameter's path: one beginning with "/" as it is, any other
+    // relative to BaseFolder with "\" read as "/". False (path as written)
+    // for a drive or network path of an old script.
+    bool ConvertPath(const QByteArray& value, QString& path) const;
 
     // --- Stopping a run ---
     // Escape during a run; false when no run is on.
@@ -144,6 +281,26 @@ private:
     void TimerWaitTimer();
     bool ReadScript(const QString& path, QByteArrayList& lines) const;
     bool RunOnSelectedItem(TIndexItem* item, const QByteArrayList& lines, IScriptSelection& selection);
+    // Checks the sigil of the first parameter and declares it; its index.
+    int Target(const QByteArrayList& tokens, char sigil, const char* kindText);
+    void IntegerStatement(const QByteArrayList& tokens, const char* name, int neutral,
+                          std::optional<int> (*operation)(int, int));
+    void StepInteger(const QByteArrayList& tokens, const char* name, int step);
+    void TrigFunctions(const QByteArrayList& tokens, double (*function)(double));
+    void BooleanStatement(const QByteArrayList& tokens, const char* name, bool (*operation)(bool, bool));
+    bool AppendToTextFile(const QByteArray& text, const QString& path);
+    void ReadAccountText(const QByteArrayList& tokens, const char* name, QString (*read)(const TtwAccount&));
+    void SetAccountText(const QByteArrayList& tokens, const char* name, void (*write)(TtwAccount&, const QString&));
+    void NeedMessageCount(const QByteArrayList& tokens, int count, const char* name);
+    void NeedKind(const QByteArrayList& tokens, int position, char sigil, const char* name);
+    TmsMessage& MessageOf(const QByteArray& token);
+    void MarkChanged(const QByteArray& token);
+    TmsMessage& SingleMessage(const QByteArrayList& tokens, const char* name);
+    void AddRecipients(const QByteArrayList& tokens, int which);
+    void ClearRecipients(const QByteArrayList& tokens, int which);
+    void ReadRecipients(const QByteArrayList& tokens, int which);
+    QStringList ListChoices(TListKind kind, const QString& defaultText) const;
+    void ShowDialogPage(const QString& caption, const QStringList& page, const QStringList& checkBoxes);
 
     IScriptHost& FHost;
     // Per line of the run: its keyword and the first line of its section.
@@ -154,6 +311,7 @@ private:
     QHash<QByteArray, int> FMarkers;
     QElapsedTimer FKeepAliveClock;
     QEventLoop* FWaitLoop = nullptr;
+    int FEditCount = 0;
 };
 
 // The statement of a keyword; null for a keyword whose statement is not built.

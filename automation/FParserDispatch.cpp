@@ -3,23 +3,153 @@
 #include "automation/FParser.h"
 
 #include <array>
+#include <utility>
+
+namespace {
+
+using TEntry = std::pair<const char*, TFrmParser::TStatement>;
+
+const TEntry kStatements[] = {
+    {"set", &TFrmParser::SetVar},
+    {"external", &TFrmParser::SetExtVar},
+    {"importsettings", &TFrmParser::ImportSettings},
+    {"importvar", &TFrmParser::ImportVar},
+    {"exportvar", &TFrmParser::ExportVar},
+    {"inputbox", &TFrmParser::InputBox},
+    {"dialogbox", &TFrmParser::DialogBox},
+    {"embed", &TFrmParser::Embed},
+    {"createmessage", &TFrmParser::CreateMessage},
+    {"openmessage", &TFrmParser::OpenMessage},
+    {"savemessage", &TFrmParser::SaveMessage},
+    {"savemessagetofile", &TFrmParser::SaveMessageToFile},
+    {"editmessage", &TFrmParser::EditMessage},
+    {"deletemessage", &TFrmParser::DeleteMessage},
+    {"encryptmessage", &TFrmParser::EncryptMessage},
+    {"markmessage", &TFrmParser::MarkMessage},
+    {"tagmessage", &TFrmParser::TagMessage},
+    {"untagmessage", &TFrmParser::UntagMessage},
+    {"setheader", &TFrmParser::SetHeader},
+    {"addheader", &TFrmParser::SetHeader},
+    {"readheader", &TFrmParser::ReadHeader},
+    {"readallheaders", &TFrmParser::ReadAllHeaders},
+    {"deleteheader", &TFrmParser::DeleteHeader},
+    {"addto", &TFrmParser::AddTo},
+    {"addcc", &TFrmParser::AddCC},
+    {"addbcc", &TFrmParser::AddBCC},
+    {"clearto", &TFrmParser::ClearTo},
+    {"clearcc", &TFrmParser::ClearCC},
+    {"clearbcc", &TFrmParser::ClearBCC},
+    {"readto", &TFrmParser::ReadTo},
+    {"readcc", &TFrmParser::ReadCC},
+    {"readbcc", &TFrmParser::ReadBCC},
+    {"clearbody", &TFrmParser::ClearBody},
+    {"appendbody", &TFrmParser::AppendBody},
+    {"appendsignature", &TFrmParser::AppendSignature},
+    {"assignbody", &TFrmParser::AssignBody},
+    {"assignstyledbody", &TFrmParser::AssignStyledBody},
+    {"readbody", &TFrmParser::ReadBody},
+    {"readrawbody", &TFrmParser::ReadRawBody},
+    {"readattached", &TFrmParser::ReadAttached},
+    {"replacecvt", &TFrmParser::ReplaceCVT},
+    {"attachfile", &TFrmParser::PAttachFile},
+    {"deleteattached", &TFrmParser::PDeleteAttached},
+    {"openbody", &TFrmParser::OpenBody},
+    {"savebody", &TFrmParser::SaveBody},
+    {"quotebody", &TFrmParser::QuoteBody},
+    {"unquotebody", &TFrmParser::UnquoteBody},
+    {"replacenbsp", &TFrmParser::ReplaceNBSP},
+    {"extractname", &TFrmParser::PExtractName},
+    {"extractemail", &TFrmParser::PExtractEmail},
+    {"readcsv", &TFrmParser::ReadCSV},
+    {"writecsv", &TFrmParser::WriteCSV},
+    {"readaccount", &TFrmParser::ReadAccount},
+    {"readfullname", &TFrmParser::ReadFullname},
+    {"reademail", &TFrmParser::ReadEmail},
+    {"readpopserver", &TFrmParser::ReadPOPServer},
+    {"readpoplogin", &TFrmParser::ReadPOPLogin},
+    {"readpassword", &TFrmParser::ReadPassword},
+    {"readsmtp", &TFrmParser::ReadSMTP},
+    {"readsignature", &TFrmParser::ReadSignature},
+    {"readaccounttag", &TFrmParser::ReadAccountTag},
+    {"setaccount", &TFrmParser::SetAccount},
+    {"setfullname", &TFrmParser::SetFullname},
+    {"setemail", &TFrmParser::SetEmail},
+    {"setpopserver", &TFrmParser::SetPOPServer},
+    {"setpoplogin", &TFrmParser::SetPOPLogin},
+    {"setpassword", &TFrmParser::SetPassword},
+    {"setsmtp", &TFrmParser::SetSMTP},
+    {"setsignature", &TFrmParser::SetSignature},
+    {"setaccounttag", &TFrmParser::SetAccountTag},
+    {"setencryptionpassword", &TFrmParser::SetEncryptionPassword},
+    {"addstrings", &TFrmParser::AddStrings},
+    {"addintegers", &TFrmParser::AddIntegers},
+    {"inc", &TFrmParser::PInc},
+    {"dec", &TFrmParser::PDec},
+    {"multiply", &TFrmParser::Multiply},
+    {"divide", &TFrmParser::Divide},
+    {"subintegers", &TFrmParser::SubIntegers},
+    {"substrings", &TFrmParser::SubStrings},
+    {"sin", &TFrmParser::PSin},
+    {"cos", &TFrmParser::PCos},
+    {"tan", &TFrmParser::PTan},
+    {"and", &TFrmParser::PAnd},
+    {"or", &TFrmParser::POr},
+    {"xor", &TFrmParser::PXor},
+    {"not", &TFrmParser::PNot},
+    {"lowercase", &TFrmParser::PLowercase},
+    {"uppercase", &TFrmParser::PUppercase},
+    {"trim", &TFrmParser::PTrim},
+    {"trimlines", &TFrmParser::PTrimLines},
+    {"insertstring", &TFrmParser::InsertString},
+    {"insertline", &TFrmParser::InsertLine},
+    {"stringpos", &TFrmParser::StringPos},
+    {"charcount", &TFrmParser::CharCount},
+    {"linepos", &TFrmParser::LinePos},
+    {"linecount", &TFrmParser::LineCount},
+    {"getline", &TFrmParser::GetLine},
+    {"deleteline", &TFrmParser::DeleteLine},
+    {"locateline", &TFrmParser::LocateLine},
+    {"chopstring", &TFrmParser::ChopString},
+    {"char", &TFrmParser::PPChar},
+    {"inttochar", &TFrmParser::PIntToChar},
+    {"chartoint", &TFrmParser::PCharToInt},
+    {"isnumber", &TFrmParser::IsNumber},
+    {"isboolean", &TFrmParser::IsBoolean},
+    {"random", &TFrmParser::PRandom},
+    {"getdate", &TFrmParser::GetDate},
+    {"gettime", &TFrmParser::GetTime},
+    {"subdays", &TFrmParser::SubDays},
+    {"deletefile", &TFrmParser::PDeleteFile},
+    {"fileexists", &TFrmParser::PFileExists},
+    {"dirlist", &TFrmParser::PDirList},
+    {"filesize", &TFrmParser::PFileSize},
+    {"execute", &TFrmParser::PExecute},
+    {"executeandwait", &TFrmParser::PExecuteAndWait},
+    {"messagebox", &TFrmParser::PMessageBox},
+    {"beep", &TFrmParser::PBeep},
+    {"playsound", &TFrmParser::PPlaySound},
+    {"refreshmailboxes", &TFrmParser::RefreshMailboxes},
+    {"copytoclipboard", &TFrmParser::PCopyToClipboard},
+    {"pastefromclipboard", &TFrmParser::PPasteFromClipboard},
+    {"help", &TFrmParser::PHelp},
+    {"wait", &TFrmParser::PWait},
+    {"appendtofile", &TFrmParser::AppendToFile},
+    {"if", &TFrmParser::PIf},
+    {"goto", &TFrmParser::PGoto},
+    {"call", &TFrmParser::PCall},
+    {"callexternal", &TFrmParser::PCallExternal},
+    {"return", &TFrmParser::PReturn},
+    {"exit", &TFrmParser::PExit},
+};
+
+} // namespace
 
 TFrmParser::TStatement StatementOf(int keyword)
 {
     static const std::array<TFrmParser::TStatement, kKeywordCount> statements = [] {
         std::array<TFrmParser::TStatement, kKeywordCount> table{};
-        table[kwSet] = &TFrmParser::SetVar;
-        table[kwExternal] = &TFrmParser::SetExtVar;
-        table[kwImportSettings] = &TFrmParser::ImportSettings;
-        table[kwImportVar] = &TFrmParser::ImportVar;
-        table[kwExportVar] = &TFrmParser::ExportVar;
-        table[kwWait] = &TFrmParser::PWait;
-        table[kwIf] = &TFrmParser::PIf;
-        table[kwGoto] = &TFrmParser::PGoto;
-        table[kwCall] = &TFrmParser::PCall;
-        table[kwCallExternal] = &TFrmParser::PCallExternal;
-        table[kwReturn] = &TFrmParser::PReturn;
-        table[kwExit] = &TFrmParser::PExit;
+        for (const auto& [name, statement] : kStatements)
+            table[size_t(GetKeyword(name))] = statement;
         return table;
     }();
     return keyword >= 0 && keyword < kKeywordCount ? statements[size_t(keyword)] : nullptr;

@@ -1,6 +1,10 @@
 #include "automation/IScriptHost.h"
 
+#include "foundation/FOpenFiles.h"
 #include "mail/model/CAccounts.h"
+
+#include <QFileInfo>
+#include <QProcess>
 
 TtwAccount* VerifyAccount(const IScriptHost& host, TtwAccount* account)
 {
@@ -16,4 +20,13 @@ TtwAccount* AccountNamed(const IScriptHost& host, const QString& name)
 {
     const TtwAccounts* accounts = host.Accounts();
     return VerifyAccount(host, accounts && !name.isEmpty() ? accounts->FindAccount(name) : nullptr);
+}
+
+void IScriptHost::LaunchTarget(const QString& target)
+{
+    const QFileInfo file(target);
+    if (file.isFile() && file.isExecutable())
+        QProcess::startDetached(file.absoluteFilePath(), {});
+    else
+        ShellOpenFile(target);
 }

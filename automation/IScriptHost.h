@@ -3,8 +3,12 @@
 // chance to process events. The controller's host is TMainScriptHost; the
 // headless one answers from a data folder and processes nothing.
 #pragma once
-#include <QString>
+#include "automation/CScriptInput.h"
 
+#include <QString>
+#include <optional>
+
+class IMailStore;
 class IScriptSelection;
 class TtwAccount;
 class TtwAccounts;
@@ -26,6 +30,33 @@ public:
     virtual IScriptSelection* Selection() const { return nullptr; }
     virtual TtwAccounts* Accounts() const { return nullptr; }
     virtual TtwAccount* DefaultAccount() const { return nullptr; }
+    // The local mail store; none without one.
+    virtual IMailStore* MailStore() const { return nullptr; }
+    // Opens a new compose window on a copy of a message saved in that file.
+    virtual void EditMessageFile(const QString&) {}
+    // A program without arguments, else a document or address for the
+    // desktop's opener.
+    virtual void LaunchTarget(const QString& target);
+    virtual void Beep() {}
+    // Plays a sound file or a resource (":/...") without waiting.
+    virtual void PlaySound(const QString&) {}
+    // The user's new-mail sound file; empty when none is set.
+    virtual QString UserSoundFile() const { return {}; }
+    virtual void SetClipboardText(const QString&) {}
+    virtual QString ClipboardText() const { return {}; }
+    // Rebuilds the folder tree.
+    virtual void RefreshMailboxes() {}
+    // The script help window on a page (empty: as it is) at an anchor;
+    // modal: the run waits until it is closed.
+    virtual void ShowHelp(const QString&, const QString&, bool) {}
+    // The input dialog on its simple page; none when it was cancelled. A
+    // host without windows cancels.
+    virtual std::optional<QString> AskInput(const TInputRequest&) { return std::nullopt; }
+    // The input dialog on an HTML page; false when it was cancelled, else
+    // the pairs of the submitted form.
+    virtual bool ShowInputPage(const QString&, const QStringList&, TFormPairs&) { return false; }
+    // The names of the address books.
+    virtual QStringList AddressBookNames() const { return {}; }
     // Network work is under way: the run leaves the frame's progress and
     // status texts to it.
     virtual bool Online() const { return false; }

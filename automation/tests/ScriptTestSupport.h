@@ -31,12 +31,16 @@ public:
     }
     TtwAccounts* Accounts() const override { return AccountList; }
     TtwAccount* DefaultAccount() const override { return Default; }
+    IMailStore* MailStore() const override { return Store; }
+    void EditMessageFile(const QString& file) override { Edited << file; }
 
     bool ProcessEvents = false;
     int Starts = 0;
     std::function<void()> OnStarted;
     TtwAccounts* AccountList = nullptr;
     TtwAccount* Default = nullptr;
+    IMailStore* Store = nullptr;
+    QStringList Edited;
 };
 
 // Prompts that also let a test act while a box is up.

@@ -3,6 +3,7 @@
 #include "foundation/CIniFile32.h"
 #include "foundation/CReplaceFile.h"
 #include "foundation/CSecretStore.h"
+#include "mail/model/CAccountPasswordKeys.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -11,10 +12,8 @@
 
 namespace {
 
-// Starting keys of the scrambled password form; files written with them can
-// only be read back with the same values.
-constexpr uint16_t kServerPasswordKey = 0x5A17; // "POPPass" and "SMTPPass"
-constexpr uint16_t kEncryptPasswordKey = 0x3C2D; // "EncryptPass"
+constexpr uint16_t kServerPasswordKey = AccountPasswordKeys::kServer;
+constexpr uint16_t kEncryptPasswordKey = AccountPasswordKeys::kEncrypt;
 
 const QString kPasswordKeys[] = {QStringLiteral("POPPass"), QStringLiteral("SMTPPass"),
                                  QStringLiteral("EncryptPass")};
