@@ -11,16 +11,6 @@
 
 namespace {
 
-// Hands the importers a source the test keeps.
-class TBorrowedSource : public IOutlookSource {
-public:
-    explicit TBorrowedSource(IOutlookSource& source) : Source(source) {}
-    int StoreCount() override { return Source.StoreCount(); }
-    std::shared_ptr<IOutlookFolder> Store(int i) override { return Source.Store(i); }
-    std::shared_ptr<IOutlookFolder> DefaultFolder(int kind) override { return Source.DefaultFolder(kind); }
-    IOutlookSource& Source;
-};
-
 class MainFormModelTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -92,3 +92,13 @@ inline TFakeMail Mail(const QString& subject)
 }
 std::shared_ptr<TFakeOutlookItem> MakeMailItem(const TFakeMail& mail = {});
 std::shared_ptr<TFakeOutlookItem> MakeContactItem(const QString& first, const QString& last, const QString& email);
+
+// Hands the importers a source the test keeps.
+class TBorrowedSource : public IOutlookSource {
+public:
+    explicit TBorrowedSource(IOutlookSource& source) : Source(source) {}
+    int StoreCount() override { return Source.StoreCount(); }
+    std::shared_ptr<IOutlookFolder> Store(int i) override { return Source.Store(i); }
+    std::shared_ptr<IOutlookFolder> DefaultFolder(int kind) override { return Source.DefaultFolder(kind); }
+    IOutlookSource& Source;
+};

@@ -4,24 +4,15 @@
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdRecurrences.h"
 #include "calendar/model/CvdResources.h"
+#include "support/AppointmentsWithRules.h"
 #include "support/CalendarStandIns.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Monday 1 January 2024; a constant, since the date epoch of another file may not be set up yet.
-constexpr TDateTime kMonday = 45292;
-
-struct TFlows {
-    explicit TFlows(TvdRecurDataModel model = rdmVel32)
-    {
-        Action.RecurDataModel = model;
-        auto owned = std::make_unique<TvdRecurrences>(&Appointments, mcAppointment);
-        Rules = owned.get();
-        Appointments.SetRecurrences(std::move(owned));
-        TvdCollection::SetDataAction(&Appointments, &Action);
-    }
+struct TFlows : TAppointmentsWithRules {
+    explicit TFlows(TvdRecurDataModel model = rdmVel32) : TAppointmentsWithRules(model) {}
     TvdAppointment* Add(int day, const char* subject)
     {
         TvdAppointment* item = Appointments.GetItem(Appointments.Add()->Index());
@@ -45,15 +36,6 @@ struct TFlows {
         Action.Verbs.clear();
         return rule;
     }
-
-    TFixedClock Clock{kMonday + 8.0 / 24};
-    TCalendarClockBinding ClockBinding{Clock};
-    TFormatProfileBinding Profile{GermanProfile()};
-    TRecordingDialogs Dialogs;
-    TCalendarDialogsBinding DialogsBinding{Dialogs};
-    TRecordingDataAction Action;
-    TvdAppointments Appointments;
-    TvdRecurrences* Rules = nullptr;
 };
 
 TEST(AppointmentFlows, DeleteVerbsByDataModel)

@@ -3,25 +3,18 @@
 #include "TestSupport.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdRecurrences.h"
+#include "support/AppointmentsWithRules.h"
 #include "support/CalendarStandIns.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Monday 1 January 2024; a constant, since the date epoch of another file may not be set up yet.
-constexpr TDateTime kMonday = 45292;
-
 // A daily rule over Monday..Sunday, 09:00-10:00, its first occurrence the
 // item the user saved.
-struct TSeries {
-    explicit TSeries(TvdRecurDataModel model = rdmVel32)
+struct TSeries : TAppointmentsWithRules {
+    explicit TSeries(TvdRecurDataModel model = rdmVel32) : TAppointmentsWithRules(model)
     {
-        Action.RecurDataModel = model;
-        auto owned = std::make_unique<TvdRecurrences>(&Appointments, mcAppointment);
-        Rules = owned.get();
-        Appointments.SetRecurrences(std::move(owned));
-        TvdCollection::SetDataAction(&Appointments, &Action);
         Item = Appointments.GetItem(Appointments.Add()->Index());
         Item->SetStartDate(kMonday);
         Item->SetStartTime(QStringLiteral("09:00"));
@@ -52,14 +45,6 @@ struct TSeries {
         return out;
     }
 
-    TFixedClock Clock{kMonday + 8.0 / 24};
-    TCalendarClockBinding ClockBinding{Clock};
-    TFormatProfileBinding Profile{GermanProfile()};
-    TRecordingDialogs Dialogs;
-    TCalendarDialogsBinding DialogsBinding{Dialogs};
-    TRecordingDataAction Action;
-    TvdAppointments Appointments;
-    TvdRecurrences* Rules = nullptr;
     TvdRecurrence* Rule = nullptr;
     TvdAppointment* Item = nullptr;
 };
