@@ -57,6 +57,15 @@ bool OpenForAppend(QFile& file)
 
 bool FlushToDisk(QFile& file) { return file.flush() && ::fsync(file.handle()) == 0; }
 
+bool EndsInsideLine(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0 || !file.seek(file.size() - 1))
+        return false;
+    char last = 0;
+    return file.getChar(&last) && last != '\n' && last != '\r';
+}
+
 QByteArray CrLfLines(const QByteArray& text)
 {
     QByteArrayList lines;

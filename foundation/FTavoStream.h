@@ -69,6 +69,10 @@ bool CopyFileRange(const QString& sourceName, const QString& targetName, qint64 
 // appended message survives a crash that follows.
 bool FlushToDisk(QFile& file);
 
+// Whether the file's last byte is inside a line, as an append that a crash
+// stopped leaves it; an empty or missing file is not.
+bool EndsInsideLine(const QString& fileName);
+
 // The lines of text (ended by CR, LF or CR LF) each followed by CR LF.
 QByteArray CrLfLines(const QByteArray& text);
 

@@ -55,16 +55,6 @@ QString PreviewOf(TmsMessage& message)
     return text;
 }
 
-
-bool EndsInsideLine(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0 || !file.seek(file.size() - 1))
-        return false;
-    char last = 0;
-    return file.getChar(&last) && last != '\n' && last != '\r';
-}
-
 } // namespace
 
 TtwMailbox::TtwMailbox(IMailboxLevel* level, quint8 storeType, quint8 mailboxType, const QString& name)

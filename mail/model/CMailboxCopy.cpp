@@ -144,11 +144,16 @@ TIndexItem* TtwMailbox::CopyBytes(TIndexItem* entry, TtwMailbox* holder)
         // A file copied from a mailbox file starts with its separator already.
         QByteArray head;
         const bool separated = eml && ReadFileRange(head, sourceFile, entry->Offset, 5) && head == "From ";
-        const QByteArray prefix = eml && !separated ? QByteArray("From ") + entry->From.toUtf8() : QByteArray();
+        QByteArray prefix = eml && !separated ? QByteArray("From ") + entry->From.toUtf8() : QByteArray();
+        // A file cut inside a line (a copy that a crash stopped) must not glue
+        // its last line to this message's separator.
+        const int lead = EndsInsideLine(targetFile) ? 2 : 0;
+        if (lead)
+            prefix.prepend("\r\n");
         const qint64 before = QFileInfo(targetFile).size();
         qint64 offset = 0;
         qint64 length = 0;
-        const qint64 wanted = entry->Length + (prefix.isEmpty() ? 0 : prefix.size() + 2);
+        const qint64 wanted = entry->Length + (prefix.isEmpty() ? 0 : CrLfLines(prefix).size());
         const bool fits = before + wanted <= MaxMailboxFileSize;
         if (!fits || entry->Length <= 0
             || !CopyFileRange(sourceFile, targetFile, entry->Offset, prefix, offset, length, entry->Length, &LastError,
@@ -160,8 +165,8 @@ TIndexItem* TtwMailbox::CopyBytes(TIndexItem* entry, TtwMailbox* holder)
             delete copy;
             return nullptr;
         }
-        copy->Offset = qint32(offset);
-        copy->Length = qint32(length);
+        copy->Offset = qint32(offset + lead);
+        copy->Length = qint32(length - lead);
         copy->MsgNo = GetNextIndex();
     }
     copy->FileId.clear();

@@ -104,6 +104,39 @@ TEST_F(MailboxCopyTest, RefusedCopies)
     EXPECT_TRUE(target->Items.isEmpty());
 }
 
+// A copy killed half-way leaves the target file cut inside a line; the next
+// copy must start on a line of its own or compaction glues it to the cut one.
+TEST_F(MailboxCopyTest, MovesAfterAnInterruptedCopySurviveCompaction)
+{
+    auto source = Make(QStringLiteral("Source"));
+    for (int n = 1; n <= 3; ++n)
+        Add(*source, n);
+    {
+        auto target = Make(QStringLiteral("Target"));
+        Add(*target, 8);
+        ASSERT_TRUE(target->SaveIndex());
+    }
+    const QString targetFile = Dir.filePath(QStringLiteral("Target.mbx"));
+    const QByteArray cut = SampleMessageText(9).left(120);
+    ASSERT_FALSE(cut.endsWith('\n'));
+    ASSERT_TRUE(WriteAll(targetFile, ReadAll(targetFile) + "From x@y Sat Jan  1 00:00:00 2000\r\n" + cut));
+    auto target = Make(QStringLiteral("Target"));
+    ASSERT_TRUE(target->EnsureIndexLoaded());
+    const QList<TIndexItem*> moved = source->MoveMessages(source->Items, target.get());
+    ASSERT_EQ(moved.size(), 3);
+    ASSERT_TRUE(source->SaveIndex());
+    ASSERT_TRUE(target->RunCompress()) << qPrintable(target->LastError);
+    const QByteArray file = ReadAll(targetFile);
+    QByteArrayList whole;
+    for (TIndexItem* entry : std::as_const(target->Items)) {
+        const QByteArray text = file.mid(entry->Offset, entry->Length);
+        if (!entry->Deleted && text.count("\nSubject: ") == 1)
+            whole << text.mid(text.indexOf("\nSubject: ") + 10).split('\r').first();
+    }
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(whole.contains("Message " + QByteArray::number(n))) << n << ": " << whole.join('|').constData();
+}
+
 TEST_F(MailboxCopyTest, HeaderOnlyEntriesCopyAsIndexEntries)
 {
     auto box = Make(QStringLiteral("Pop"));
