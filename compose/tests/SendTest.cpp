@@ -1,6 +1,7 @@
 // Send from the composer through the real send and post threads, to the
 // aiosmtpd and INN peers.
 #include "compose/tests/support/ComposeWorld.h"
+#include "compose/tests/support/SmtpDeliveries.h"
 #include "MessageCheck.h"
 
 #include "compose/CComposeText.h"
@@ -15,13 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QJsonObject ReadJson(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 // Boundaries are random: each one becomes its place in the text.
 QByteArray WithoutBoundaries(QByteArray text)
@@ -47,20 +41,8 @@ protected:
     }
 
     static TPeer& Smtp() { return TPeers::Instance().Smtp(); }
-    static int Delivered()
-    {
-        return ReadJson(Smtp().Value(QStringLiteral("dir")) + QStringLiteral("/stats.json"))
-            .value(QStringLiteral("messages"))
-            .toInt();
-    }
-    static QByteArray DeliveredData(int n, QJsonObject* envelope)
-    {
-        const QString base = Smtp().Value(QStringLiteral("dir")) + QStringLiteral("/mail/%1").arg(n);
-        *envelope = ReadJson(base + QStringLiteral(".json"));
-        QFile file(base + QStringLiteral(".eml"));
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
+    static int Delivered() { return SmtpDelivered(); }
+    static QByteArray DeliveredData(int n, QJsonObject* envelope) { return SmtpDeliveredData(n, envelope); }
     static QByteArray Article(const QString& id)
     {
         TmsNNTPClient nntp;

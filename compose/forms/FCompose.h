@@ -1,0 +1,212 @@
+// The compose window: one message written in its own top-level window. The
+// window owns a TComposeModel and shows its state; every command goes to the
+// model, which reaches the window back through IComposeHost.
+//
+// Spread over files: FCompose.cpp (controls and their layout),
+// FComposeMenus.cpp (menus, toolbar and keys), FComposeHost.cpp (the model's
+// calls, moving values between the controls and the model, closing),
+// FComposeAttach.cpp (the attachment list and dropped files).
+#pragma once
+#include "compose/CComposeWindow.h"
+#include "compose/IComposeHost.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTextBrowser;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TComposeServices;
+class TWPBody;
+
+class TFrmCompose : public QMainWindow, public IComposeHost {
+    Q_OBJECT
+public:
+    TFrmCompose(TComposeServices& services, const TComposeSettings& settings, const TComposeWindowSettings& window);
+    ~TFrmCompose() override;
+
+    TComposeModel& Model() const { return *FModel; }
+
+    // --- Program hooks (app/ sets them) ---
+    // The window closes: the settings it hands back.
+    std::function<void(const TComposeClosingValues&)> OnClosing;
+    // Ctrl+F6 and its forms: the next (true) or previous program window.
+    std::function<void(bool next)> OnSwitchWindow;
+    // The caption changed (the Window menu's entry follows).
+    std::function<void(const QString&)> OnCaption;
+
+    // --- Controls (names as objectName) ---
+    QTabWidget* PC = nullptr;
+    QWidget* Tab1 = nullptr;
+    QWidget* Tab3 = nullptr;
+    QWidget* PnlFrom = nullptr;
+    QWidget* PnlTo = nullptr;
+    QWidget* PnlGroup = nullptr;
+    QWidget* PnlSubject = nullptr;
+    QWidget* PnlCC = nullptr;
+    QWidget* PnlBCC = nullptr;
+    QWidget* PnlReplyTo = nullptr;
+    QWidget* PnlUser = nullptr;
+    QPushButton* BtnFrom = nullptr;
+    QComboBox* AccountsList = nullptr;
+    QLineEdit* EditFrom = nullptr;
+    QPushButton* BtnTo = nullptr;
+    QPlainTextEdit* MemoTo = nullptr;
+    QLineEdit* EditGroup = nullptr;
+    QLineEdit* EditSubject = nullptr;
+    QPushButton* BtnCC = nullptr;
+    QPlainTextEdit* MemoCc = nullptr;
+    QPushButton* BtnBcc = nullptr;
+    QPlainTextEdit* MemoBcc = nullptr;
+    QLineEdit* EditReplyTo = nullptr;
+    QLineEdit* EditCustHead = nullptr;
+    QLineEdit* EditCustData = nullptr;
+    QListWidget* ListAttach = nullptr;
+    QWidget* PnlToolbarPC = nullptr;
+    QToolButton* BtnEmoticons = nullptr;
+    QToolButton* BtnRR = nullptr;
+    QToolButton* BtnShow = nullptr;
+    QToolButton* BtnPriority = nullptr;
+    QToolButton* BtnFormat = nullptr;
+    QToolBar* Toolbar = nullptr;
+    QToolButton* BtnSend = nullptr;
+    QToolButton* BtnQueue = nullptr;
+    QToolButton* BtnDraft = nullptr;
+    QToolButton* BtnAttach = nullptr;
+    QToolButton* BtnSpell = nullptr;
+    QToolButton* BtnTemplates = nullptr;
+    QToolButton* BtnDelete = nullptr;
+    QWidget* PnlCenter = nullptr;
+    QSplitter* SplitterQ = nullptr;
+    QWidget* PnlQuote = nullptr;
+    QTextBrowser* HTML = nullptr;
+    QWidget* PnlQuoteBar = nullptr;
+    QWidget* PnlBody = nullptr;
+    TWPBody* Body = nullptr;
+    QSplitter* Splitter = nullptr;
+    QWidget* PnlSig = nullptr;
+    QPlainTextEdit* MemoSig = nullptr;
+    QToolButton* BtnChangeSig = nullptr;
+    QTimer* TimerSave = nullptr;
+
+    // An action of the menus by its name; none when there is no such item.
+    QAction* Action(const QString& name) const;
+    // The text of a status-bar panel.
+    QString StatusPanel(int panel) const;
+
+    // --- Header rows ---
+    QString GetHeadersVisibility() const;
+    void SetHeadersVisibility(const QString& text);
+    void UpdateHeadersVisibility();
+    // The row's panel (THeaderRow order).
+    QWidget* HeaderPanel(int row) const;
+    void SizeHeaders();
+    void NudgeHeaders(QPlainTextEdit* memo, bool extraLine);
+    void SetFirstPCFocus();
+    void SetLastPCFocus();
+
+    // --- Accounts ---
+    // The enabled accounts (feeds left out), the default one selected when listed.
+    void FillAccounts();
+
+    // --- Attachments (FComposeAttach.cpp) ---
+    // Adds files in order; one that cannot be read is refused with its reason.
+    void AttachFiles(const QStringList& paths);
+    void MenuAttachFileClick();
+    void ClearAttList();
+    void RefreshAttachList();
+
+    // --- Commands ---
+    void BtnSendClick();
+    void BtnQueueClick();
+    void BtnDraftClick();
+    void SetPriority(TmsPriority priority);
+    void SetFormat(int format);
+
+    // --- IComposeHost ---
+    bool ComposerVisible() override;
+    void HideComposer() override;
+    void ShowComposer() override;
+    void CloseComposer() override;
+    void ShowBalloon(const QString& text, int kind) override;
+    void ShowError(const QString& text) override;
+    TComposeAnswer Ask(const QString& text, bool withCancel) override;
+    bool InputText(const QString& title, const QString& prompt, QString& value) override;
+    QString ChooseFile(const QString& title, const QString& filter, const QString& folder) override;
+    int AskSplitSize(int recipients, int partSize) override;
+    void SetCaption(const QString& caption) override;
+    void SetStatusPanel(int panel, const QString& text) override;
+    int QuotePaneHeight() override;
+    void HideQuotePane() override;
+    void ShowQuoteHtml(const QStringList& html) override;
+    void StateChanged() override;
+
+    // The controls' values into the model, and back.
+    void ControlsToModel();
+    void ModelToControls();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // FCompose.cpp
+    void CreateControls();
+    QWidget* CreateHeaders();
+    QWidget* CreateHeaderRow(const char* name, QWidget* parent, int closeRow);
+    void CreateAttachmentsTab();
+    void CreateHeaderToolbar();
+    void CreateCenter();
+    void CreateSignaturePane();
+    void CreateStatusBar();
+    void ApplyStartSettings();
+    void FirstActivation();
+    void ConnectFields();
+    // FComposeMenus.cpp
+    void CreateMenus();
+    void CreateToolbar();
+    QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
+                     std::function<void()> run);
+    QAction* AddCheck(QMenu* menu, const char* name, const QString& caption, bool checked, std::function<void()> run);
+    void CreateFileMenu();
+    void CreateEditMenu();
+    void CreateViewMenu();
+    void CreateInsertMenu();
+    void CreateMessageMenu();
+    void CreateShowMenu();
+    void UpdateMenus();
+    void SwitchWindow(bool next);
+    QWidget* FocusedField() const;
+    bool FileDropFilter(QEvent* event);
+    // FComposeHost.cpp
+    void SetSigPaneVisible(bool visible);
+    void ShowSignature();
+
+    TComposeServices& FServices;
+    TComposeWindowSettings FWindow;
+    std::unique_ptr<TComposeModel> FModel;
+    std::array<QLabel*, 14> FPanels{};
+    bool FFirstActivation = true;
+    QString FAttachFolder;
+    bool FGroupShown = false; // the Newsgroup row's View item
+    bool FSyncing = false; // values moving into the controls: no change events
+    QMenu* FShowMenu = nullptr;
+    QMenu* FPriorityMenu = nullptr;
+    QMenu* FFormatMenu = nullptr;
+};
