@@ -1,7 +1,15 @@
 #include "app/CComposeBindings.h"
 
+#include "app/CComposeServices.h"
+#include "compose/CComposeWindow.h"
+#include "compose/forms/FCompose.h"
+#include "foundation/CIniFile32.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
+#include "shell/forms/FUiServices.h"
+#include "shell/forms/FWidgetSettings.h"
+
+TComposeBindings::TComposeBindings(TFormUiServices* ui) : FUi(ui) {}
 
 TComposeBindings::~TComposeBindings() { Bind(nullptr); }
 
@@ -13,14 +21,81 @@ void TComposeBindings::AddServices(TShellServices& services)
 
 void TComposeBindings::Bind(TFrmMain* main)
 {
-    FHistory.reset();
-    TextLists.Settings = nullptr;
+    Unbind();
     if (!main)
         return;
+    FMain = main;
     // Read at each change and save, so an options change counts at once.
     TextLists.Settings = [main] {
         const TProgramSettings& p = main->Settings.Program;
         return THistorySettings{p.HistoryLookup, p.EmailHistoryMax, p.EmailHistoryEnc};
     };
     FHistory.emplace(&TextLists);
+    FServices = std::make_unique<TProgramComposeServices>(*main);
+    if (FUi) {
+        FUi->OpenCompose = [this](const TComposeRequest& request) { OpenComposer(request); };
+        FUi->CloseComposers = [this] { return CloseComposers(); };
+    }
+}
+
+void TComposeBindings::Unbind()
+{
+    if (FUi) {
+        FUi->OpenCompose = nullptr;
+        FUi->CloseComposers = nullptr;
+    }
+    // The windows work on the controller's objects: they go with it.
+    for (const QPointer<TFrmCompose>& window : std::as_const(FComposers))
+        delete window.data();
+    FComposers.clear();
+    FServices.reset();
+    FHistory.reset();
+    TextLists.Settings = nullptr;
+    FMain = nullptr;
+}
+
+TFrmCompose* TComposeBindings::OpenComposer(const TComposeRequest& request)
+{
+    if (!FMain || !FServices)
+        return nullptr;
+    TFrmMain& main = *FMain;
+    auto* window = new TFrmCompose(*FServices, ComposeSettingsOf(main), ComposeWindowSettingsOf(main));
+    window->Model().Templates = &Templates;
+    window->OnClosing = [&main](const TComposeClosingValues& values) { ApplyClosingValues(values, main.Settings); };
+    // Each composer opens where the last one was stored, and leaves the next
+    // one's place cascaded.
+    if (TIniFile32* positions = main.PositionFile()) {
+        LoadFormPosition(*positions, QStringLiteral("EditWindow"), window);
+        SaveFormPosition(*positions, QStringLiteral("EditWindow"), window, true);
+    }
+    TComposeModel& model = window->Model();
+    if (!request.EditFile.isEmpty())
+        model.OpenFile(request.EditFile);
+    if (!request.Address.isEmpty())
+        model.InitMailTo(request.Address, request.PercentDecode);
+    window->ModelToControls();
+    window->AttachFiles(request.Attachments);
+    model.EditSubjectChange();
+    FComposers.removeAll(nullptr);
+    FComposers << window;
+    window->show();
+    window->activateWindow();
+    return window;
+}
+
+QList<TFrmCompose*> TComposeBindings::Composers() const
+{
+    QList<TFrmCompose*> open;
+    for (const QPointer<TFrmCompose>& window : FComposers)
+        if (window)
+            open << window.data();
+    return open;
+}
+
+bool TComposeBindings::CloseComposers()
+{
+    for (TFrmCompose* window : Composers())
+        if (!window->close())
+            return false;
+    return true;
 }

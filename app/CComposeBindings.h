@@ -1,6 +1,8 @@
-// The composer's objects bound to the controller: the text lists (address
-// history and auto-text shortcuts, also the history the message model feeds)
-// and the template collection.
+// The composer's unit: the text lists (address history and auto-text
+// shortcuts, also the history the message model feeds) and the template
+// collection as the controller's services; and, bound to the controller, the
+// compose windows the program opens (new messages, "/m" and "mailto:"
+// arguments, later starts' requests), each on the program's compose services.
 #pragma once
 #include "app/IBindingUnit.h"
 #include "compose/CTemplates.h"
@@ -8,11 +10,20 @@
 #include "foundation/CScopedBinding.h"
 #include "mail/model/IEmailHistory.h"
 
+#include <QList>
+#include <QPointer>
+#include <memory>
 #include <optional>
+
+class TFormUiServices;
+class TFrmCompose;
+class TProgramComposeServices;
+struct TComposeRequest;
 
 class TComposeBindings : public IBindingUnit {
 public:
-    TComposeBindings() = default;
+    // ui: none leaves the composer windows unbound (tests of the lists alone).
+    explicit TComposeBindings(TFormUiServices* ui = nullptr);
     ~TComposeBindings() override;
     TComposeBindings(const TComposeBindings&) = delete;
     TComposeBindings& operator=(const TComposeBindings&) = delete;
@@ -23,6 +34,18 @@ public:
     void AddServices(TShellServices& services) override;
     void Bind(TFrmMain* main) override;
 
+    // A new compose window filled from the request; none while unbound.
+    TFrmCompose* OpenComposer(const TComposeRequest& request);
+    // The open compose windows, oldest first.
+    QList<TFrmCompose*> Composers() const;
+
 private:
+    bool CloseComposers();
+    void Unbind();
+
+    TFormUiServices* FUi;
+    TFrmMain* FMain = nullptr;
+    std::unique_ptr<TProgramComposeServices> FServices;
+    QList<QPointer<TFrmCompose>> FComposers;
     std::optional<TScopedBinding<SetEmailHistory>> FHistory;
 };

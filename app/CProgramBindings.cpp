@@ -23,7 +23,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     std::function<bool()> scriptRunning = [scripts = automation.get()] { return scripts->Busy(); };
     units.push_back(std::move(automation));
     units.push_back(std::make_unique<TContactsBindings>());
-    units.push_back(std::make_unique<TComposeBindings>());
+    units.push_back(std::make_unique<TComposeBindings>(&ui));
     units.push_back(std::make_unique<TCalendarBindings>());
     units.push_back(std::make_unique<TMailUiBindings>(ui));
     // Last: it makes the frame, which asks the other units' panes.

@@ -64,6 +64,7 @@ void TMailController::RouteOwnCommands()
     };
     own(TMenuCommand::Sendqueuedmessages1Click, [&main] { main.Services().SendQueue->SendQueued(false, [] {}); });
     own(TMenuCommand::Exit1Click, [this] { Exit1Click(); });
+    own(TMenuCommand::NewMessage, [&main] { main.Ui().OpenComposeWindow({}); });
     own(TMenuCommand::DeleteMessage1Click, [&main] { main.DeleteSelected(); });
     own(TMenuCommand::Contents1Click, [&main] { main.Contents1Click(); });
     own(TMenuCommand::WebSite1Click, [&main] { main.WebSite1Click(); });

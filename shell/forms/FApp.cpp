@@ -11,6 +11,7 @@
 #include "shell/CPaneLayout.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
 #include "shell/forms/FAppDock.h"
 #include "shell/forms/FAppSplitter.h"
 #include "shell/forms/FAppTabs.h"
@@ -224,6 +225,14 @@ void TFrmApp::BuildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* newMessage = file->addAction(QStringLiteral("New &Message"));
+    newMessage->setObjectName(QStringLiteral("NewMessage1"));
+    newMessage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(newMessage, &QAction::triggered, this, [this] {
+        if (TCommandTargets* targets = CommandTargets())
+            targets->RunMenuCommand(TMenuCommand::NewMessage, {TCommandSender::TKind::Frame, this});
+    });
+    file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("Exit1"));
     connect(exit, &QAction::triggered, this, [this] { close(); });

@@ -208,8 +208,18 @@ void TFormUiServices::RestoreFrame()
     FFrame->activateWindow();
 }
 
+void TFormUiServices::OpenComposeWindow(const TComposeRequest& request)
+{
+    if (OpenCompose)
+        OpenCompose(request);
+    else
+        TConsoleUiServices::OpenComposeWindow(request);
+}
+
 bool TFormUiServices::CloseChildWindows()
 {
+    if (CloseComposers && !CloseComposers())
+        return false;
     if (FFrame)
         FFrame->SaveLayout();
     return true;

@@ -34,6 +34,11 @@ public:
     // The pane of a side-bar section (0 shortcuts ... 6 accounts); app/ binds
     // the panes of higher subsystems. Null leaves the section empty.
     std::function<QWidget*(int section, TFrmApp& frame)> CreatePane;
+    // Opens a compose window for the request, and asks the open ones to
+    // close (false when one refused); app/ binds the composer. Unbound: the
+    // console's notice, and nothing to close.
+    std::function<void(const TComposeRequest&)> OpenCompose;
+    std::function<bool()> CloseComposers;
     // Questions as windows. Off on the offscreen platform, where nobody can
     // answer them, so the console's answers hold there.
     bool ModalPrompts;
@@ -52,6 +57,7 @@ public:
     void ShowFrame() override;
     void HideFrame() override;
     void RestoreFrame() override;
+    void OpenComposeWindow(const TComposeRequest& request) override;
     bool CloseChildWindows() override;
     void StartupStep(TStartupStep step) override;
 

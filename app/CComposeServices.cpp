@@ -1,0 +1,112 @@
+#include "app/CComposeServices.h"
+
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/IMailboxLevel.h"
+#include "mail/ui/CMailController.h"
+#include "shell/CShellServices.h"
+#include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
+#include "shell/IMailStore.h"
+#include "shell/IMessageFilters.h"
+#include "shell/INetworkHost.h"
+#include "shell/IPimServices.h"
+#include "shell/IProgressTasks.h"
+#include "shell/IUiServices.h"
+
+namespace {
+
+// The mail controller when it is the program's switchboard.
+TMailController* MailController()
+{
+    return dynamic_cast<TMailController*>(CommandTargets());
+}
+
+} // namespace
+
+TtwAccounts* TProgramComposeServices::Accounts() { return FMain.Accounts(); }
+
+TtwAccount* TProgramComposeServices::DefaultAccount()
+{
+    return FMain.VerifyDefaultAccount() ? FMain.DefaultAccount : nullptr;
+}
+
+TtwMailboxes* TProgramComposeServices::MailTree()
+{
+    IMailStore* store = FMain.MailStore();
+    return store ? &store->SystemTree() : nullptr;
+}
+
+TtwMailbox* TProgramComposeServices::OutMailbox() { return FMain.GetSystemMailbox(mtOut); }
+
+TtwMailbox* TProgramComposeServices::DraftMailbox() { return FMain.GetSystemMailbox(mtDraft); }
+
+void TProgramComposeServices::UpdateStatusMessage(int kind, const QString& text)
+{
+    if (TMailController* controller = MailController())
+        controller->UpdateStatusMessage(kind, text);
+    else
+        FMain.Ui().SetStatusText(kind, text);
+}
+
+void TProgramComposeServices::IndexItemChanged(TIndexItem* item, TtwMailbox* mailbox, bool refresh)
+{
+    TMailController* controller = MailController();
+    if (controller && controller->ShownMailbox() == mailbox)
+        controller->IndexItemChanged(item, refresh);
+}
+
+QString TProgramComposeServices::DisplayedThreadKey() { return {}; }
+
+void TProgramComposeServices::DisplayMessage(TIndexItem* item, TtwMailbox* mailbox)
+{
+    TMailController* controller = MailController();
+    if (controller && controller->ShownMailbox() == mailbox)
+        controller->DisplayMessage(item, true, false);
+}
+
+void TProgramComposeServices::DeleteMessage(TIndexItem* item, TtwMailbox* mailbox)
+{
+    mailbox->DeleteMessage(item);
+    mailbox->PurgeDeleted();
+}
+
+bool TProgramComposeServices::SelectForDisplay(TIndexItem* item)
+{
+    TMailController* controller = MailController();
+    return controller && controller->ShowsItem(item);
+}
+
+TIndexItem* TProgramComposeServices::GetOriginalItem(const TIndexItem& item)
+{
+    TMailController* controller = MailController();
+    TtwMailbox* shown = controller ? controller->ShownMailbox() : nullptr;
+    return shown ? shown->FindItem(item) : nullptr;
+}
+
+INetworkHost& TProgramComposeServices::NetworkHost() { return ::NetworkHost(); }
+
+IProgressTasks* TProgramComposeServices::Tasks() { return ProgressTasks(); }
+
+IMessageFilters& TProgramComposeServices::Filters() { return MessageFilters(); }
+
+void TProgramComposeServices::AnimateSendMail() { FMain.AnimateSendMail(); }
+
+void TProgramComposeServices::AnimateStop() { FMain.AnimateStop(); }
+
+IClock& TProgramComposeServices::Clock() { return FMain.Clock(); }
+
+bool TProgramComposeServices::FileDialogOpen() { return FMain.FileDialogOpen; }
+
+void TProgramComposeServices::TemplatesChanged()
+{
+    if (ITemplates* templates = FMain.Services().Templates)
+        templates->ScanTemplates();
+}
+
+void TProgramComposeServices::OpenFolder(const QString& path)
+{
+    if (TCommandTargets* targets = CommandTargets())
+        targets->ShellOpen(path);
+}
