@@ -210,10 +210,14 @@ void TFormUiServices::RestoreFrame()
 
 void TFormUiServices::OpenComposeWindow(const TComposeRequest& request)
 {
-    if (OpenCompose)
-        OpenCompose(request);
-    else
-        TConsoleUiServices::OpenComposeWindow(request);
+    if (!OpenCompose)
+        return TConsoleUiServices::OpenComposeWindow(request);
+    OpenCompose(request);
+    // Offscreen nobody sees the window: the run's log says that it opened.
+    if (!ModalPrompts)
+        TConsoleUiServices::ShowNotice(QStringLiteral("Compose window opened")
+                                       + (request.Address.isEmpty() ? QString()
+                                                                    : QStringLiteral(" (to ") + request.Address + u')'));
 }
 
 bool TFormUiServices::CloseChildWindows()
