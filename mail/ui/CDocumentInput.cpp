@@ -1,0 +1,92 @@
+#include "mail/ui/CDocumentInput.h"
+
+#include "foundation/CVariableSources.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+#include "shell/CViewPages.h"
+#include "shell/FMain.h"
+
+namespace {
+
+QStringList AddressesHtml(const TmsAddressList& list)
+{
+    QStringList html;
+    for (int i = 0; i < list.Count(); ++i)
+        html << FormatAddressHtml(*list.Items(i));
+    return html;
+}
+
+TDocumentSettings SettingsOf(const TFrmMain& main)
+{
+    const TMainSettings& s = main.Settings;
+    const TProgramSettings& p = s.Program;
+    TDocumentSettings d;
+    d.HeaderMode = s.Mail.HeaderMode == THeaderMode::None ? 0 : s.Mail.HeaderMode == THeaderMode::Full ? 2 : 1;
+    d.Divider = p.DisplayHeadersDivider;
+    d.SubjectRow = p.DisplayHeadersSubject;
+    d.DateRow = p.DisplayHeadersDate;
+    d.UserColumns = QStringList(p.UserCol.begin(), p.UserCol.end());
+    d.AddressSeparator = p.HeaderDivider;
+    d.ShowInLine = p.ShowInLine;
+    d.ListOnTop = p.ShowAttOnTop;
+    d.AttachmentsPane = s.Mail.ViewAttach;
+    d.ColourQuoted = p.ColourQuoted;
+    d.QuoteColours = DefaultQuoteColors(s.Skin.MessageText);
+    for (size_t i = 0; i < p.ColQuote.size() && i + 1 < d.QuoteColours.size(); ++i)
+        d.QuoteColours[i + 1] = p.ColQuote[i];
+    d.QuotePrefix = s.Message.QuoteChar;
+    d.MessageFont = p.MessageFont;
+    d.MessageFontSize = p.MessageFontSize;
+    d.FontSizeBias = p.FontSizeBias;
+    d.MessageBack = s.Skin.MessageBack;
+    d.SkinStyleSheet = s.Skin.StyleSheet;
+    d.ControlStrip = s.Skin.ControlStrip;
+    d.DataFolder = main.DataFolder;
+    d.AttachFolder = main.AttachFolder;
+    d.ProgramCharSet = p.CharSet;
+    return d;
+}
+
+} // namespace
+
+TDocumentInput MakeDocumentInput(const TFrmMain& main, TmsMessage& message, const TIndexItem* item,
+                                 const TDisplaySwitches& switches)
+{
+    TDocumentInput in;
+    in.Settings = SettingsOf(main);
+    if (!in.Settings.ControlStrip.isEmpty())
+        in.Settings.ControlStrip = TokenizeCommandLinks(in.Settings.ControlStrip);
+    in.RawView = switches.RawView;
+    in.HeaderBlock = switches.HeaderBlock && in.Settings.HeaderMode != 0;
+    in.Sanitize = switches.Sanitize;
+    in.StripHtml = switches.StripHtml;
+    in.HighlightTerms = switches.HighlightTerms;
+    in.ViewerWidth = switches.ViewerWidth;
+    in.Monospace = main.Settings.Mail.ShowMonoFont;
+    if (!message.Sender.IsEmpty())
+        in.FromHtml = FormatAddressHtml(message.Sender);
+    in.ToHtml = AddressesHtml(message.Recipients);
+    in.CcHtml = AddressesHtml(message.CC);
+    TmsAddressList bcc = message.BCC;
+    for (const QString& value : GetHeaderFields(message.Headers, QStringLiteral("X-Bcc")))
+        for (const QString& one : value.split(u',', Qt::SkipEmptyParts)) {
+            TmsMailAddress address;
+            ParseMailAddress(one, address);
+            if (!address.IsEmpty())
+                bcc.AddAddress(address.Address, address.Name);
+        }
+    in.BccHtml = AddressesHtml(bcc);
+    for (const TAttachmentName& stored : GetAttachmentList(message))
+        if (!stored.Item)
+            in.Attachments << TDocumentAttachment{stored.Name, -1};
+    in.ServerFlags = item ? item->ServerFlags : 0;
+    in.Account = GetHeaderField(message.Headers, QStringLiteral("X-Account")).trimmed();
+    in.AccountAddress = main.Accounts() ? GetAccountEmail(*main.Accounts(), in.Account) : QString();
+    in.MessageControlStrip = MessageControlStrip(message, main.DataFolder);
+    const QStringList texts = QStringList{in.Settings.ControlStrip} + in.MessageControlStrip;
+    in.Variables = TVariableSnapshot::Capture(VariableSources(), texts, in.Account, {});
+    return in;
+}

@@ -1,0 +1,87 @@
+#include "mail/ui/CMessageDisplay.h"
+
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/FDisplayThread.h"
+
+TMessageDisplay::TMessageDisplay(IMessageDocumentView& view, QObject* parent) : QObject(parent), FView(view) {}
+
+TMessageDisplay::~TMessageDisplay()
+{
+    for (TDisplayThread* thread : std::as_const(FThreads)) {
+        thread->disconnect(this);
+        thread->CancelAndJoin();
+        delete thread;
+    }
+}
+
+int TMessageDisplay::Show(const TmsMessage& message, TDocumentInput input)
+{
+    Cancel();
+    if (!FParts)
+        FParts = std::make_unique<QTemporaryDir>();
+    input.InvitationBase = int(FInvitations.size());
+    auto* thread = new TDisplayThread(message, std::move(input), ++FRequest, this);
+    if (FParts->isValid())
+        thread->PartFolder = FParts->path() + u'/';
+    connect(thread, &QThread::finished, this, [this, thread] { Forget(thread); });
+    FThreads << thread;
+    FCurrent = thread;
+    thread->start();
+    return FRequest;
+}
+
+void TMessageDisplay::Cancel()
+{
+    if (FCurrent)
+        FCurrent->Cancel();
+    FCurrent = nullptr;
+    if (OnStatus)
+        OnStatus(kDisplayStatusKind, QString());
+}
+
+void TMessageDisplay::Forget(TDisplayThread* thread)
+{
+    FThreads.removeOne(thread);
+    thread->wait();
+    thread->deleteLater();
+}
+
+void TMessageDisplay::ShowProgress(int percent)
+{
+    if (OnProgress)
+        OnProgress(percent);
+}
+
+void TMessageDisplay::HandOver(int request, TDocumentResult result)
+{
+    if (OnStatus)
+        OnStatus(kDisplayStatusKind, QString());
+    if (!FCurrent || request != FRequest)
+        return;
+    FCurrent = nullptr;
+    FInvitations << result.Invitations;
+    if (result.Monospace)
+        FView.SetDocumentFonts(MonoFont, MonoFontSize, MonoFont, MonoFontSize);
+    else
+        FView.SetDocumentFonts(result.FontName, result.FontSize, MonoFont, MonoFontSize);
+    // The document is Unicode; stray NUL and 0x01 characters would end it early.
+    QString html = result.Lines.join(QStringLiteral("\r\n"));
+    html.remove(QChar(0)).remove(QChar(1));
+    FView.LoadDocument(html, result.ContentIds);
+    FView.ShowContent();
+    if (OnShown)
+        OnShown(result);
+}
+
+QString BaseWithoutPage(const QString& base)
+{
+    static const char* const kPages[] = {".htm", ".html", ".php", ".php3", ".asp", ".pl", ".exe", ".c"};
+    const QString lower = base.toLower();
+    bool page = false;
+    for (const char* ext : kPages)
+        page = page || lower.endsWith(QLatin1String(ext));
+    if (!page)
+        return base;
+    const qsizetype slash = base.lastIndexOf(u'/');
+    return slash < 0 ? QString() : base.left(slash + 1);
+}
