@@ -2,6 +2,7 @@
 
 #include "app/CFrameShownReport.h"
 #include "app/CMailWindows.h"
+#include "app/CPreviewPane.h"
 #include "mail/model/IStoreRows.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
@@ -68,6 +69,8 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pane);
     FWindows = std::make_unique<TMailWindows>(*pane, tree, FUi, frame.Main().Settings.Program.ShowPreview);
+    FPreview = std::make_unique<TPreviewPane>(frame, [this] { return Controller(); });
+    FWindows->SetPreviewPane(FPreview.get());
     if (TMailController* controller = Controller())
         controller->SetMessageList(&pane->List(), FWindows.get());
     FConnections << QObject::connect(&tree, &QTreeWidget::currentItemChanged, pane, [this, &tree](QTreeWidgetItem* item) {
@@ -87,6 +90,7 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
         if (TMailController* controller = Controller())
             controller->MessageListGone();
         FWindows.reset();
+        FPreview.reset();
     });
 }
 

@@ -16,6 +16,7 @@ class TFormUiServices;
 class TFrmApp;
 class TMailController;
 class TMailWindows;
+class TPreviewPane;
 
 class TMailUiBindings final : public IBindingUnit {
 public:
@@ -35,6 +36,7 @@ private:
     // The panes of the units bound before this one.
     std::function<QWidget*(int section, TFrmApp& frame)> FOtherPanes;
     std::unique_ptr<TBound> FBound;
+    std::unique_ptr<TPreviewPane> FPreview;
     std::unique_ptr<TMailWindows> FWindows;
     // The windows' calls into this unit, cut when it goes first.
     QList<QMetaObject::Connection> FConnections;

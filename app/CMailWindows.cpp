@@ -1,5 +1,6 @@
 #include "app/CMailWindows.h"
 
+#include "app/CPreviewPane.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FListHeader.h"
@@ -74,4 +75,16 @@ void TMailWindows::SetInterfaceEnabled(bool enabled)
         frame->setEnabled(enabled);
     if (TTrayKit* tray = FUi.Tray(); tray && tray->PopupApp())
         tray->PopupApp()->setEnabled(enabled);
+}
+
+void TMailWindows::ClearMessageWindow()
+{
+    if (FPreview)
+        FPreview->Clear();
+}
+
+void TMailWindows::WritePreview(TIndexItem* item, TmsMessage& message)
+{
+    if (FPreview)
+        FPreview->Write(item, message);
 }

@@ -1,7 +1,6 @@
 // The mail windows as the mail controller sees them: the list pane in the
-// frame's list dock, the folder tree beside it and the frame's status panels.
-// The message window is not there yet: the preview pane's state is kept here
-// and nothing shows the messages written to it.
+// frame's list dock, the folder tree beside it, the preview pane and the
+// frame's status panels. Separate message windows are not there yet.
 #pragma once
 #include "mail/ui/IMailWindows.h"
 #include "mail/ui/forms/FFolderTree.h"
@@ -10,6 +9,7 @@
 
 class TFormUiServices;
 class TMessageListPane;
+class TPreviewPane;
 
 class TMailWindows final : public IMailWindows {
 public:
@@ -35,8 +35,10 @@ public:
     void SetPreviewShown(bool shown) override { FPreviewShown = shown; }
     TIndexItem* PreviewItem() const override { return FPreviewItem; }
     void SetPreviewItem(TIndexItem* item) override { FPreviewItem = item; }
-    void ClearMessageWindow() override {}
-    void WritePreview(TIndexItem*, TmsMessage&) override {}
+    void ClearMessageWindow() override;
+    void WritePreview(TIndexItem* item, TmsMessage& message) override;
+    // The pane that shows the written messages; none: they are dropped.
+    void SetPreviewPane(TPreviewPane* pane) { FPreview = pane; }
     QString OpenMessageWindow(TIndexItem*, TmsMessage&) override { return {}; }
     void AddWindowMenuItem(const QString&) override {}
 
@@ -47,4 +49,5 @@ private:
     bool FPreviewShown;
     TIndexItem* FPreviewItem = nullptr;
     QPointer<QWidget> FFocus;
+    TPreviewPane* FPreview = nullptr;
 };

@@ -3,7 +3,15 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/FDisplayThread.h"
 
-TMessageDisplay::TMessageDisplay(IMessageDocumentView& view, QObject* parent) : QObject(parent), FView(view) {}
+TMessageDisplay::TMessageDisplay(IMessageDocumentView& view, QObject* parent)
+    : QObject(parent), FView(view), FParts(std::make_unique<QTemporaryDir>())
+{
+}
+
+QString TMessageDisplay::PartFolder() const
+{
+    return FParts->isValid() ? FParts->path() + u'/' : QString();
+}
 
 TMessageDisplay::~TMessageDisplay()
 {
@@ -17,12 +25,9 @@ TMessageDisplay::~TMessageDisplay()
 int TMessageDisplay::Show(const TmsMessage& message, TDocumentInput input)
 {
     Cancel();
-    if (!FParts)
-        FParts = std::make_unique<QTemporaryDir>();
     input.InvitationBase = int(FInvitations.size());
     auto* thread = new TDisplayThread(message, std::move(input), ++FRequest, this);
-    if (FParts->isValid())
-        thread->PartFolder = FParts->path() + u'/';
+    thread->PartFolder = PartFolder();
     connect(thread, &QThread::finished, this, [this, thread] { Forget(thread); });
     FThreads << thread;
     FCurrent = thread;

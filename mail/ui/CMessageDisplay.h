@@ -48,6 +48,8 @@ public:
     void Cancel();
     bool Busy() const { return FCurrent != nullptr; }
     int CurrentRequest() const { return FRequest; }
+    // The private folder the shown messages' parts are saved into.
+    QString PartFolder() const;
     // The invitations of the documents shown, in the numbers their forms carry.
     const QStringList& Invitations() const { return FInvitations; }
 

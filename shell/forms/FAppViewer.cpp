@@ -4,6 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QWebEngineFindTextResult>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -22,19 +26,65 @@ QString& DataFolder()
     return folder;
 }
 
+// What one viewer's handlers share: its document, its "cid:" map and the
+// folders its pages may read besides the data folder.
+struct TViewerSources {
+    QByteArray Document;
+    QHash<QString, QString> ContentIds;
+    QStringList AllowedFolders;
+
+    bool MayRead(const QString& file) const
+    {
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        if (canonical.isEmpty())
+            return false;
+        QStringList folders = AllowedFolders;
+        if (!DataFolder().isEmpty())
+            folders << DataFolder();
+        for (const QString& folder : std::as_const(folders)) {
+            const QString root = QFileInfo(folder).canonicalFilePath();
+            if (!root.isEmpty() && canonical.startsWith(root + QLatin1Char('/')))
+                return true;
+        }
+        return false;
+    }
+};
+
+const QString kDocumentName = QStringLiteral("page/document.html");
+
+QByteArray MimeTypeOf(const QString& name)
+{
+    return QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toLatin1();
+}
+
+void ReplyWith(QWebEngineUrlRequestJob* job, const QByteArray& type, const QByteArray& data)
+{
+    auto* buffer = new QBuffer(job);
+    buffer->setData(data);
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(type, buffer);
+}
+
 // The base address of our pages; nothing is ever loaded from it.
 const QUrl kBaseUrl(QStringLiteral("res://page/"));
 
-// "res://name" from the program's resources.
+// "res://name" from the program's resources; the viewer's own document under its fixed name.
 class TResSchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    TResSchemeHandler(std::shared_ptr<TViewerSources> sources, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), FSources(std::move(sources))
+    {
+    }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
         QString name = job->requestUrl().toString().mid(6);
         while (name.startsWith(QLatin1Char('/')))
             name.remove(0, 1);
+        if (name.section(QLatin1Char('?'), 0, 0) == kDocumentName) {
+            ReplyWith(job, "text/html; charset=utf-8", FSources->Document);
+            return;
+        }
         QFile file(QStringLiteral(":/") + name);
         if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
@@ -49,27 +99,60 @@ public:
                                     : "application/octet-stream";
         job->reply(type, buffer);
     }
+
+private:
+    std::shared_ptr<TViewerSources> FSources;
 };
 
-// Every request of every page: no network, local files only in the data folder.
+// "cid:id" from the viewer's content-id map, only files it may read.
+class TCidSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    TCidSchemeHandler(std::shared_ptr<TViewerSources> sources, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), FSources(std::move(sources))
+    {
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        QString id = QUrl::fromPercentEncoding(job->requestUrl().toString(QUrl::FullyEncoded).mid(4).toLatin1());
+        if (id.startsWith(QLatin1Char('<')))
+            id.remove(0, 1);
+        if (id.endsWith(QLatin1Char('>')))
+            id.chop(1);
+        const QString path = FSources->ContentIds.value(id);
+        QFile file(path);
+        if (path.isEmpty() || !FSources->MayRead(path) || !file.open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        ReplyWith(job, MimeTypeOf(path), file.readAll());
+    }
+
+private:
+    std::shared_ptr<TViewerSources> FSources;
+};
+
+// Every request of every page: no network, local files only in the folders the viewer may read.
 class TRequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    TRequestGuard(std::shared_ptr<TViewerSources> sources, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), FSources(std::move(sources))
+    {
+    }
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
         const QUrl url = info.requestUrl();
         const QString scheme = url.scheme().toLower();
-        if (scheme == u"res" || scheme == u"data" || scheme == u"about")
+        if (scheme == u"res" || scheme == u"data" || scheme == u"about" || scheme == u"cid")
             return;
-        if (scheme == u"file") {
-            const QString folder = DataFolder();
-            const QString path = QDir::cleanPath(url.toLocalFile());
-            if (!folder.isEmpty() && path.startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
-                return;
-        }
+        if (scheme == u"file" && FSources->MayRead(url.toLocalFile()))
+            return;
         info.block(true);
     }
+
+private:
+    std::shared_ptr<TViewerSources> FSources;
 };
 
 // The program's link schemes: a click on one ends here (the engine does not ask
@@ -94,15 +177,18 @@ private:
     std::function<void(const QString&)> FOnLink;
 };
 
-QWebEngineProfile* NewViewerProfile(QObject* owner, const std::function<void(const QString&)>& onLink)
+// No storage name: the profile is off the record and keeps nothing on disk.
+QWebEngineProfile* NewViewerProfile(QObject* owner, const std::function<void(const QString&)>& onLink,
+                                    const std::shared_ptr<TViewerSources>& sources)
 {
     auto* p = new QWebEngineProfile(owner);
     for (const char* scheme : {"tavocommand", "tavoaddress", "tavodecrypt", "tavomessagepart"})
         p->installUrlSchemeHandler(scheme, new TLinkSchemeHandler(onLink, p));
     p->setHttpCacheType(QWebEngineProfile::NoCache);
     p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    p->setUrlRequestInterceptor(new TRequestGuard(p));
-    p->installUrlSchemeHandler("res", new TResSchemeHandler(p));
+    p->setUrlRequestInterceptor(new TRequestGuard(sources, p));
+    p->installUrlSchemeHandler("res", new TResSchemeHandler(sources, p));
+    p->installUrlSchemeHandler("cid", new TCidSchemeHandler(sources, p));
     QWebEngineSettings* s = p->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -150,6 +236,7 @@ struct THtmlOverviewViewer::TPrivate {
     QColor Text = Qt::black;
     QString FontFamily;
     int FontSize = 0;
+    std::shared_ptr<TViewerSources> Sources = std::make_shared<TViewerSources>();
 };
 
 THtmlOverviewViewer::THtmlOverviewViewer(QWidget* parent) : QWidget(parent), d(std::make_unique<TPrivate>())
@@ -157,10 +244,13 @@ THtmlOverviewViewer::THtmlOverviewViewer(QWidget* parent) : QWidget(parent), d(s
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     d->View = new QWebEngineView(this);
-    QWebEngineProfile* profile = NewViewerProfile(this, [this](const QString& url) {
-        if (OnHotSpotClick)
-            OnHotSpotClick(url);
-    });
+    QWebEngineProfile* profile = NewViewerProfile(
+        this,
+        [this](const QString& url) {
+            if (OnHotSpotClick)
+                OnHotSpotClick(url);
+        },
+        d->Sources);
     d->Page = new TViewerPage(profile, d->View);
     d->Page->OnLink = [this](const QString& url) {
         if (OnHotSpotClick)
@@ -173,6 +263,10 @@ THtmlOverviewViewer::THtmlOverviewViewer(QWidget* parent) : QWidget(parent), d(s
     connect(d->Page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (OnLoaded)
             OnLoaded(ok);
+    });
+    connect(d->Page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+        if (OnHotSpotCovered)
+            OnHotSpotCovered(url);
     });
 }
 
@@ -189,6 +283,77 @@ void THtmlOverviewViewer::LoadHtml(const QString& html)
     d->Page->setBackgroundColor(d->Background);
     d->Page->Expecting = true;
     d->Page->setHtml(html, kBaseUrl);
+}
+
+void THtmlOverviewViewer::LoadDocument(const QString& html)
+{
+    FHtml = html;
+    d->Sources->Document = html.toUtf8();
+    d->Page->setBackgroundColor(d->Background);
+    d->Page->Expecting = true;
+    // A new query each time, so the engine never answers from an earlier document.
+    static int serial = 0;
+    d->Page->load(QUrl(QStringLiteral("res://") + kDocumentName + QStringLiteral("?") + QString::number(++serial)));
+}
+
+void THtmlOverviewViewer::SetAllowedFolders(const QStringList& folders)
+{
+    d->Sources->AllowedFolders = folders;
+}
+
+void THtmlOverviewViewer::SetContentIds(const QStringList& lines)
+{
+    d->Sources->ContentIds.clear();
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        QString id = line.left(eq).trimmed();
+        if (id.startsWith(QLatin1Char('<')) && id.endsWith(QLatin1Char('>')))
+            id = id.mid(1, id.size() - 2);
+        d->Sources->ContentIds.insert(id, line.mid(eq + 1));
+    }
+}
+
+void THtmlOverviewViewer::RunAppScript(const QString& script, const std::function<void(const QVariant&)>& fn) const
+{
+    if (fn)
+        d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld, fn);
+    else
+        d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+void THtmlOverviewViewer::FindText(const QString& text, bool backward, const std::function<void(bool)>& fn) const
+{
+    const QWebEnginePage::FindFlags flags = backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
+    d->Page->findText(text, flags, [fn](const QWebEngineFindTextResult& result) {
+        if (fn)
+            fn(result.numberOfMatches() > 0);
+    });
+}
+
+QString THtmlOverviewViewer::SelectedText() const
+{
+    return d->Page->selectedText();
+}
+
+void THtmlOverviewViewer::CopySelection() const
+{
+    d->Page->triggerAction(QWebEnginePage::Copy);
+}
+
+void THtmlOverviewViewer::PrintToPdf(const QString& path, const std::function<void(bool)>& fn) const
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(d->Page, &QWebEnginePage::pdfPrintingFinished, d->Page,
+                                   [connection, fn, path](const QString& written, bool ok) {
+                                       if (written != path)
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       if (fn)
+                                           fn(ok);
+                                   });
+    d->Page->printToPdf(path);
 }
 
 void THtmlOverviewViewer::Clear()

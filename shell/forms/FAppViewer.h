@@ -1,11 +1,15 @@
-// The frame's viewer of the program's own pages. It runs no script, loads
-// nothing from the network, reads local files only inside the data folder,
-// serves "res://" from the program's resources, and never follows a link:
-// every click goes to OnHotSpotClick.
+// The viewer of the program's pages and of received mail. It runs no script,
+// loads nothing from the network, reads local files only inside the data
+// folder (and the folders a viewer allows), serves "res://" from the
+// program's resources and "cid:" from its content-id map, and never follows a
+// link: every click goes to OnHotSpotClick.
 #pragma once
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
+
+class QVariant;
 
 class THtmlOverviewViewer : public QWidget {
     Q_OBJECT
@@ -21,7 +25,25 @@ public:
     std::function<void(bool ok)> OnLoaded;
 
     void LoadHtml(const QString& html);
+    // Serves the page as "text/html; charset=utf-8" from our own scheme, so
+    // neither the size limit of LoadHtml nor a meta line's charset applies.
+    void LoadDocument(const QString& html);
     void Clear();
+
+    // Folders besides the data folder whose files this viewer's pages may show.
+    void SetAllowedFolders(const QStringList& folders);
+    // "cid:" sources as "id=path" lines; an id may be written with or without "<" ">".
+    void SetContentIds(const QStringList& lines);
+    // The link under the pointer, or empty when it leaves one.
+    std::function<void(const QString& url)> OnHotSpotCovered;
+    // Runs a script apart from the page, whose own scripts stay off.
+    void RunAppScript(const QString& script, const std::function<void(const QVariant&)>& fn = {}) const;
+    // Finds text in the page; fn gets whether it was found.
+    void FindText(const QString& text, bool backward, const std::function<void(bool)>& fn) const;
+    QString SelectedText() const;
+    void CopySelection() const;
+    // Prints the page into a PDF file; fn gets whether it was written.
+    void PrintToPdf(const QString& path, const std::function<void(bool)>& fn) const;
     void SetColours(const QColor& background, const QColor& text);
     void SetDefaultFont(const QString& family, int pointSize);
     // The view itself, for tests that click into the page.

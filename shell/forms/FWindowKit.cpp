@@ -15,6 +15,11 @@ void RegisterViewerSchemes()
     res.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     res.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(res);
+    // The parts of a shown message by content id.
+    QWebEngineUrlScheme cid("cid");
+    cid.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    cid.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(cid);
     // The link schemes only need to be known, so a click on one reaches us
     // instead of being refused as unknown.
     for (const char* name : {"tavocommand", "tavoaddress", "tavodecrypt", "tavomessagepart"}) {

@@ -1,0 +1,123 @@
+// The preview pane in the running program: a message chosen in the list with
+// the mouse and the keyboard shows in the viewer below it.
+#include "shell/tests/forms/FrameTestSupport.h"
+
+#include "app/CMailUiBindings.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMessageViewer.h"
+#include "shell/CInternalCommand.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FAppViewer.h"
+#include "shell/forms/FWindowKit.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QAbstractItemView>
+#include <QBuffer>
+#include <QTreeView>
+
+namespace {
+
+// The viewer's schemes must be known before the application object exists.
+const bool kSchemesRegistered = [] {
+    RegisterViewerSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    return true;
+}();
+
+void Store(TtwMailbox* mailbox, const QByteArray& subject, const QByteArray& body)
+{
+    QByteArray text = "From: Ann Example <ann@example.org>\r\nTo: me@example.org\r\nSubject: " + subject
+                      + "\r\nMessage-ID: <" + subject.toHex() + "@example.org>\r\n"
+                      + "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\n" + body;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    TmsMessage message;
+    message.LoadFromStream(buffer);
+    mailbox->AddMessage(&message, false, false);
+}
+
+QString PageText(TMessageViewer* viewer)
+{
+    QString text;
+    bool done = false;
+    viewer->Html().ToPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    FormsTest::WaitFor([&] { return done; });
+    return text.replace(QChar(0xA0), u' ');
+}
+
+} // namespace
+
+class MessageViewerBinding : public FrameTest {
+protected:
+    void RunWithMailUi(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Bindings = std::make_unique<TMailUiBindings>(ui);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (main)
+                                       Bindings->Bind(main);
+                                   else
+                                       Bindings.reset();
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    std::unique_ptr<TMailUiBindings> Bindings;
+};
+
+TEST_F(MessageViewerBinding, AMessageChosenInTheListShowsInThePreview)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        Store(in, "Lunch on Friday", "Shall we meet at noon?\r\n\r\n> last time was fun\r\n");
+        Store(in, "Quarterly numbers", "The numbers are in: see www.example.org/q4.\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        TMessageListPane* pane = nullptr;
+        TMessageViewer* viewer = nullptr;
+        for (QWidget* w : frame.findChildren<QWidget*>()) {
+            if (auto* p = dynamic_cast<TMessageListPane*>(w))
+                pane = p;
+            if (auto* v = dynamic_cast<TMessageViewer*>(w))
+                viewer = v;
+        }
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return viewer->isVisible(); }));
+
+        QAbstractItemView* list = pane->View();
+        ASSERT_GE(list->model()->rowCount(), 2);
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+        const QString firstSubject = list->model()->index(0, 0).data().toString();
+        EXPECT_TRUE(FormsTest::WaitFor([&] {
+            const QString text = PageText(viewer);
+            return text.contains(QLatin1String("Lunch on Friday")) || text.contains(QLatin1String("Quarterly numbers"));
+        }, 15000));
+        const bool lunchFirst = PageText(viewer).contains(QLatin1String("Lunch on Friday"));
+
+        // The other message with the keyboard.
+        list->setFocus();
+        QTest::keyClick(list, lunchFirst ? Qt::Key_Down : Qt::Key_Up);
+        if (list->currentIndex().row() == 0)
+            QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_TRUE(FormsTest::WaitFor([&] {
+            return PageText(viewer).contains(lunchFirst ? QLatin1String("Quarterly numbers") : QLatin1String("Lunch on Friday"));
+        }, 15000)) << firstSubject.toStdString();
+        const QString text = PageText(viewer);
+        EXPECT_TRUE(text.contains(QLatin1String("Ann Example")));
+        FormsTest::Turn(500);
+        FormsTest::Screenshot(&frame, QStringLiteral("preview-pane"));
+    });
+}
