@@ -1,26 +1,71 @@
 #include "app/CContactsBindings.h"
 
+#include "contacts/forms/FAddress.h"
+#include "contacts/forms/FEntryEditors.h"
 #include "foundation/CScopedBinding.h"
+#include "foundation/FOpenFiles.h"
 #include "shell/CInternalCommand.h"
+#include "shell/CPaneLayout.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
+#include "shell/forms/FApp.h"
 #include "shell/forms/FInfo.h"
 #include "shell/forms/FPopupView.h"
+#include "shell/forms/FUiServices.h"
 
 struct TContactsBindings::TBound {
-    explicit TBound(TAddressBookService& books) : Books(&books) {}
+    TBound(TAddressBookService& books, TEntryEditorContext context)
+        : Books(&books), Editors(std::move(context), books.AddressBooks)
+    {
+    }
     TScopedBinding<SetAddressBooks> Books;
+    TEntryEditorWindows Editors;
 };
 
-TContactsBindings::TContactsBindings() = default;
+TContactsBindings::TContactsBindings(TFormUiServices* ui) : FUi(ui)
+{
+    if (!ui)
+        return;
+    FOtherPanes = ui->CreatePane;
+    ui->CreatePane = [this](int section, TFrmApp& frame) -> QWidget* {
+        if (section == ssContacts)
+            return CreateAddressWindow(frame);
+        return FOtherPanes ? FOtherPanes(section, frame) : nullptr;
+    };
+}
 
-TContactsBindings::~TContactsBindings() { Bind(nullptr); }
+TContactsBindings::~TContactsBindings()
+{
+    if (FUi)
+        FUi->CreatePane = std::move(FOtherPanes);
+    Bind(nullptr);
+    delete FWindow.data();
+}
 
 void TContactsBindings::AddServices(TShellServices& services) { services.AddressBooks = &Books; }
 
+TfrmAddress* TContactsBindings::Window() const { return static_cast<TfrmAddress*>(FWindow.data()); }
+
+TEntryEditorWindows* TContactsBindings::Editors() const { return FBound ? &FBound->Editors : nullptr; }
+
+QWidget* TContactsBindings::CreateAddressWindow(TFrmApp& frame)
+{
+    TFrmMain& main = frame.Main();
+    auto* window = new TfrmAddress(Books, main.Settings.Program, main.Settings.Skin);
+    window->IconFolder = main.DataFolder + QStringLiteral("Icons/");
+    window->AddressFolder = main.AddressFolder;
+    window->TemplateNames = [&main] { return main.Services().Templates->TemplateNames(); };
+    FWindow = window;
+    return window;
+}
+
 void TContactsBindings::Bind(TFrmMain* main)
 {
+    if (FBound)
+        FBound->Editors.CloseAll();
     FBound.reset();
+    Books.Editor = nullptr;
     Books.Settings = nullptr;
     Books.ShowReportPage = nullptr;
     if (!main)
@@ -33,5 +78,22 @@ void TContactsBindings::Bind(TFrmMain* main)
         info->HTML->setHtml(html);
         info->show();
     };
-    FBound = std::make_unique<TBound>(Books);
+    TEntryEditorContext context;
+    context.IconFolder = main->DataFolder + QStringLiteral("Icons/");
+    context.TemplateNames = [main] { return main->Services().Templates->TemplateNames(); };
+    context.Image = [this](int index) { return Window() ? Window()->Image(index) : QPixmap(); };
+    context.AddImage = [this](const QPixmap& image) { return Window() ? Window()->AddImage(image) : 0; };
+    context.OnStored = [this](TAddressItem& entry) {
+        if (TfrmAddress* window = Window())
+            window->SetItemIcon(entry);
+    };
+    context.NewMessageTo = [](const QString& address) {
+        if (TCommandTargets* targets = CommandTargets())
+            targets->btnSendClick(QString(), address.mid(address.indexOf(u':') + 1));
+    };
+    context.OpenLink = [](const QString& link) { ShellOpenFile(link); };
+    FBound = std::make_unique<TBound>(Books, std::move(context));
+    // Only with windows: headless runs add entries without asking.
+    if (FUi)
+        Books.Editor = &FBound->Editors;
 }

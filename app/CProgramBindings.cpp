@@ -22,7 +22,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     // The units live and go together, so the window unit may ask the scripts one.
     std::function<bool()> scriptRunning = [scripts = automation.get()] { return scripts->Busy(); };
     units.push_back(std::move(automation));
-    units.push_back(std::make_unique<TContactsBindings>());
+    units.push_back(std::make_unique<TContactsBindings>(&ui));
     units.push_back(std::make_unique<TComposeBindings>(&ui));
     units.push_back(std::make_unique<TCalendarBindings>());
     units.push_back(std::make_unique<TMailUiBindings>(ui));
@@ -40,6 +40,9 @@ TProgramBindings::TProgramBindings(TBindingUnits units) : FUnits(std::move(units
 TProgramBindings::~TProgramBindings()
 {
     Bind(nullptr);
+    // Units that chain a slot (the panes) put back what they found: the last made goes first.
+    while (!FUnits.empty())
+        FUnits.pop_back();
 }
 
 IStartupKit* TProgramBindings::StartupKit() const

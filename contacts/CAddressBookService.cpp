@@ -68,6 +68,8 @@ bool TAddressBookService::SaveChangedBooks(QString* error)
 
 void TAddressBookService::EmptyBooks()
 {
+    if (OnEmptyBooks)
+        OnEmptyBooks();
     CurrentBook = nullptr;
     AddressBooks.Clear();
 }

@@ -32,8 +32,10 @@ public:
     std::function<void(const QString& html)> ShowReportPage;
     // The selected entries of the address tree in tree order; unset: none.
     std::function<QList<TAddressItem*>()> SelectedEntries;
-    // The view refills after ShowBook.
+    // The view refills after ShowBook, and lets go of its rows before the
+    // books are freed.
     std::function<void()> OnShowBook;
+    std::function<void()> OnEmptyBooks;
 
     // --- Life cycle (address window) ---
     void LoadAddressBooks(const QString& books, const QString& defaultBook) override;

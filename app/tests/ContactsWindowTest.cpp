@@ -1,0 +1,93 @@
+// The "Addresses" window as the program shows it: in the side bars' contacts
+// section after F6, and a contact edited from it with keys and the mouse.
+#include "shell/tests/forms/FrameTestSupport.h"
+
+#include "app/CContactsBindings.h"
+#include "contacts/CAddressBook.h"
+#include "contacts/forms/FAddress.h"
+#include "contacts/forms/FAddressModel.h"
+#include "contacts/forms/FEnterAddress.h"
+#include "contacts/forms/FEntryEditors.h"
+#include "foundation/CCommaText.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace {
+
+QByteArray BookLine(const char* first, const char* last, const char* email, const char* uid)
+{
+    QStringList fields(70);
+    fields[1] = QLatin1String(first) + u' ' + QLatin1String(last);
+    fields[2] = QLatin1String(email);
+    fields[5] = QLatin1String(first);
+    fields[7] = QLatin1String(last);
+    fields[32] = QLatin1String(uid);
+    fields[33] = QStringLiteral("3");
+    return ListToCommaText(fields).toUtf8() + "\r\n";
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ContactsWindow : public FrameTest {};
+
+TEST_F(ContactsWindow, F6ShowsTheBookAndAContactIsEditedFromIt)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"),
+          BookLine("Joanna", "Fox", "jo@example.org", "1_0_1") + BookLine("Bill", "Adams", "bill@example.org", "1_0_2"));
+    std::unique_ptr<TContactsBindings> contacts;
+    EXPECT_EQ(RunFrame(
+                  [&](TFrmMain& main, TFrmApp& frame) {
+                      TfrmAddress* window = contacts->Window();
+                      ASSERT_NE(window, nullptr);
+                      contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+                      QTest::keyClick(&frame, Qt::Key_F6);
+                      if (!window->isVisible())
+                          QTest::keyClick(&frame, Qt::Key_F6);
+                      ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
+                      QTreeView* tree = window->AddressTree;
+                      ASSERT_EQ(tree->model()->rowCount(), 2);
+                      // Sorted by last name: Adams first.
+                      const QModelIndex bill = tree->model()->index(0, 0);
+                      EXPECT_EQ(TAddressTreeModel::EntryOf(bill)->Email, QStringLiteral("bill@example.org"));
+                      FormsTest::Screenshot(&frame, QStringLiteral("contacts-window-in-frame"));
+
+                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(bill).center());
+                      QTest::keyClick(tree, Qt::Key_Return, Qt::AltModifier);
+                      const QList<TFrmEnterAddress*> editors = contacts->Editors()->OpenEditors();
+                      ASSERT_EQ(editors.size(), 1);
+                      TFrmEnterAddress* editor = editors.first();
+                      ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+                      QLineEdit* email = editor->Field(QStringLiteral("EdEmail"));
+                      ASSERT_NE(email, nullptr);
+                      email->selectAll();
+                      QTest::keyClicks(email, QStringLiteral("william@example.org"));
+                      FormsTest::Screenshot(editor, QStringLiteral("contacts-editor-general"));
+                      QTest::mouseClick(editor->BtnOK, Qt::LeftButton);
+                      EXPECT_TRUE(FormsTest::WaitFor([&] { return contacts->Editors()->OpenEditors().isEmpty(); }));
+
+                      const QModelIndex first = tree->model()->index(0, 0);
+                      EXPECT_EQ(TAddressTreeModel::EntryOf(first)->Email, QStringLiteral("william@example.org"));
+                      EXPECT_TRUE(ReadAll(main.AddressFolder + QStringLiteral("Home.ini")).contains("william@example.org"))
+                          << "the book is saved on OK";
+                  },
+                  {},
+                  [&](TFormUiServices& ui) {
+                      contacts = std::make_unique<TContactsBindings>(&ui);
+                      AlsoBind = [&contacts](TFrmMain* main) {
+                          if (contacts)
+                              contacts->Bind(main);
+                      };
+                      return std::unique_ptr<IStartupKit>();
+                  }),
+              0);
+    contacts.reset();
+}

@@ -1,0 +1,106 @@
+// TfrmAddress: the "Addresses" window, the current book as a tree with its
+// commands. A thin view over the address-book service: it observes the
+// books' notices itself and hands the service its selection.
+#pragma once
+#include "contacts/CAddressBooks.h"
+#include "contacts/CAddressView.h"
+
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QTreeView;
+class TAddressBookService;
+class TAddressRowDelegate;
+class TAddressTreeModel;
+class TSkin;
+struct TProgramSettings;
+
+class TfrmAddress final : public QWidget, public IAddressObserver {
+    Q_OBJECT
+public:
+    TfrmAddress(TAddressBookService& books, TProgramSettings& program, const TSkin& skin, QWidget* parent = nullptr);
+    ~TfrmAddress() override;
+
+    QTreeView* AddressTree = nullptr;
+    QMenu* PopupAddress = nullptr;
+    QMenu* MenuBooks = nullptr;
+    QString IconFolder; // ends with "/"
+    QString AddressFolder; // where "ContactsDel.dat" is kept
+    // The message templates' names, for the new-message rule.
+    std::function<QStringList()> TemplateNames;
+
+    TAddressBookService& Books() const { return FBooks; }
+    TAddressTreeModel* Model() const { return FModel; }
+
+    void ShowBook(TAddressBook* book);
+    void AddItemToBook(TAddressItem* entry);
+    void RefreshItem(TAddressItem* entry);
+    void AddBooksToMenu(QMenu* menu);
+    void ChangeBook(int index);
+    void LoadIcons(TAddressBook* book);
+    void SetItemIcon(TAddressItem& entry);
+    QPixmap Image(int index) const { return FImages.value(index); }
+    // Adds an image chosen in the editor; its index.
+    int AddImage(const QPixmap& image);
+
+    QList<TAddressItem*> SelectedEntries() const;
+    TAddressItem* FocusedEntry() const;
+    int GetSortMode() const { return FView.SortMode; }
+    void SetSortMode(int mode);
+    void SetNameView(int view);
+    void SetExtraLines(int lines);
+    const TAddressViewOptions& View() const { return FView; }
+    void UpdateVisibleItemHeights();
+
+    // Commands.
+    bool StartNewMessage();
+    void NewContact();
+    void NewGroup();
+    void EditAddress();
+    void DeleteAddress();
+    void SetFavourite(bool favourite);
+    void SetPreference(bool styled);
+    void CopyName();
+    void CopyEmail();
+    void CopyNameEmail();
+    void TypeAhead(QChar letter);
+
+    // IAddressObserver
+    void OnAddressAdded(TAddressItem* item) override;
+    void OnAddressDeleted(TAddressItem* item) override;
+    void OnAddressChanged(TAddressItem* item) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, std::function<void()> run);
+    void BuildViewMenu(QMenu* menu);
+    void BuildSortMenu(QMenu* menu);
+    void PopupAddressPopup();
+    void RefillTree();
+    void ExpandStored(const QModelIndex& parent);
+    void SaveCurrentBook();
+    void WriteViewSettings();
+    bool InCurrentBook(const TAddressItem* item) const;
+
+    TAddressBookService& FBooks;
+    TProgramSettings& FProgram;
+    const TSkin& FSkin;
+    TAddressTreeModel* FModel = nullptr;
+    TAddressRowDelegate* FDelegate = nullptr;
+    TAddressViewOptions FView;
+    QList<QPixmap> FImages;
+    QStringList FIconCache; // "<lower-cased Icon>=<index>"
+    QActionGroup* FNameGroup = nullptr;
+    QActionGroup* FLinesGroup = nullptr;
+    QActionGroup* FSortGroup = nullptr;
+    bool FFilling = false;
+};
