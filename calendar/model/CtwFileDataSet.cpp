@@ -227,6 +227,15 @@ void TtwFileDataSet::First()
     Bof = true;
 }
 
+void TtwFileDataSet::Rewind()
+{
+    RecordLine = -1;
+    RecNo = -1;
+    Bof = true;
+    Eof = false;
+    Next();
+}
+
 void TtwFileDataSet::Next()
 {
     if (RecordLine > Lines.size()) {

@@ -74,6 +74,8 @@ public:
 
     void Open();
     void First();
+    // The cursor onto the first record again, without reading the file again.
+    void Rewind();
     void Next();
     void AppendRecord();
     void DeleteRecord();

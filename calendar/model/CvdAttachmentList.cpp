@@ -22,6 +22,26 @@ void TvdAttachmentList::Delete(int index)
         FLines.removeAt(index);
 }
 
+QString TvdAttachmentList::Text() const
+{
+    QString text;
+    for (const TLine& line : FLines)
+        text += line.Path + QStringLiteral("\r\n");
+    return text;
+}
+
+void TvdAttachmentList::SetText(const QString& text)
+{
+    FLines.clear();
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines = normal.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const QString& line : lines)
+        FLines.append({line, QVariant()});
+}
+
 QStringList TvdAttachmentList::Paths() const
 {
     QStringList paths;

@@ -18,6 +18,9 @@ public:
     void Delete(int index);
     void Clear() { FLines.clear(); }
     QStringList Paths() const;
+    // The stored form: each path as it was given, each ended by CR LF.
+    QString Text() const;
+    void SetText(const QString& text);
     // Fills an empty icon through the loader (the shell's small icon).
     void LoadIcon(int index);
     virtual bool Edit();

@@ -175,6 +175,8 @@ public:
     QString ExceptionFields;
     QString ShareID;
     bool Modified = false;
+    // Set by the event editor, which marked the item Modified itself.
+    bool ModifiedByEditor = false;
     QString PalmRecordID;
     QString CategoryID;
     std::unique_ptr<TvdAttachmentList> Attachments;
