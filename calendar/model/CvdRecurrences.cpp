@@ -27,7 +27,7 @@ TvdRecurrences::TvdRecurrences(TvdCustomEvents* mainCollection, TvdMasterClass m
 TvdRecurrences::~TvdRecurrences()
 {
     // The rules go first: each frees its occurrences and its master.
-    TvdCollection::Clear();
+    Clear();
 }
 
 TvdRecurrence* TvdRecurrences::AddRecurrence(TvdCustomEvent* item, TvdRecurrenceRule rule)
@@ -89,7 +89,10 @@ void TvdRecurrences::Remove(IvdSeries* series)
 
 void TvdRecurrences::Clear()
 {
-    TvdCollection::Clear();
+    // One rule at a time, from the last: a rule's occurrences look their
+    // series up in this collection while they are let go.
+    while (Count() > 0)
+        DeleteRecurrence(Count() - 1);
 }
 
 void TvdRecurrence::ClearOccurrences(const TvdCustomEvent* keep)

@@ -59,3 +59,377 @@ TEST(CalendarStorage, TheHandWrittenFolderLoadsIntoTheGoldenItemsUnderBothProfil
         EXPECT_TRUE(w.Db().LoadFailures().isEmpty());
     }
 }
+
+namespace {
+
+// The lines that left and the lines that came, each once per occurrence, in
+// file order; generated ids are shown as "*".
+QStringList LineChanges(const QByteArray& before, const QByteArray& after)
+{
+    auto lines = [](const QByteArray& text) {
+        QStringList result;
+        for (const QByteArray& line : text.split('\n')) {
+            QString l = QString::fromLatin1(line).remove(u'\r');
+            if (l.startsWith(QLatin1String("EventID=")) && l.size() > 20)
+                l = QStringLiteral("EventID=*");
+            if (!l.isEmpty())
+                result.append(l);
+        }
+        return result;
+    };
+    QStringList left = lines(before);
+    QStringList came = lines(after);
+    QStringList changes;
+    for (const QString& line : lines(before))
+        if (came.removeOne(line))
+            left.removeOne(line);
+    for (const QString& line : left)
+        changes.append(u'-' + line);
+    for (const QString& line : came)
+        changes.append(u'+' + line);
+    return changes;
+}
+
+struct TFolderBytes {
+    explicit TFolderBytes(const TCalendarStorageWorld& w)
+        : Calendar(ReadFileBytes(w.Path(QStringLiteral("Calendar.dat")))),
+          Recur(ReadFileBytes(w.Path(QStringLiteral("Recur.dat"))))
+    {
+    }
+    QByteArray Calendar, Recur;
+};
+
+std::string Changes(const TCalendarStorageWorld& w, const TFolderBytes& before)
+{
+    const TFolderBytes after(w);
+    return QString(QStringLiteral("Calendar.dat\n") + LineChanges(before.Calendar, after.Calendar).join(u'\n')
+                   + QStringLiteral("\nRecur.dat\n") + LineChanges(before.Recur, after.Recur).join(u'\n'))
+        .toStdString();
+}
+
+std::string Expect(const QStringList& calendar, const QStringList& recur)
+{
+    return QString(QStringLiteral("Calendar.dat\n") + calendar.join(u'\n') + QStringLiteral("\nRecur.dat\n")
+                   + recur.join(u'\n'))
+        .toStdString();
+}
+
+bool Save(TCalendarStorageWorld& w)
+{
+    QString error;
+    const bool saved = w.Db().SaveResources(&error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return saved;
+}
+
+} // namespace
+
+TEST(CalendarStorage, AnUntouchedLoadSavesNothingAndAForcedSaveIsByteIdentical)
+{
+    TCalendarStorageWorld w;
+    const TFolderBytes before(w);
+    TFrmCalendarDB& db = w.Loaded();
+    EXPECT_TRUE(db.MainDataSet()->Saved);
+    EXPECT_TRUE(db.MainRecurrenceFile()->Saved);
+    const auto times = std::pair(ExactFileTime(w.Path("Calendar.dat")), ExactFileTime(w.Path("Recur.dat")));
+    ASSERT_TRUE(Save(w));
+    EXPECT_EQ(std::pair(ExactFileTime(w.Path("Calendar.dat")), ExactFileTime(w.Path("Recur.dat"))), times);
+    ASSERT_TRUE(db.MainDataSet()->Save());
+    ASSERT_TRUE(db.MainRecurrenceFile()->Save());
+    EXPECT_EQ(Changes(w, before), Expect({}, {}));
+    EXPECT_TRUE(TFolderBytes(w).Calendar == before.Calendar && TFolderBytes(w).Recur == before.Recur);
+}
+
+TEST(CalendarStorage, EditingASingleItemRewritesOnlyItsChangedLines)
+{
+    TCalendarStorageWorld w;
+    const TFolderBytes before(w);
+    w.Loaded();
+    TvdAppointment* item = w.BySubject(QStringLiteral("Budget review"));
+    ASSERT_TRUE(item);
+    item->SetSubject(QStringLiteral("Budget review = final"));
+    bool success = false;
+    w.Request(item, davUpdate, success);
+    EXPECT_TRUE(success);
+    ASSERT_TRUE(Save(w));
+    EXPECT_EQ(Changes(w, before), Expect({"-Subject=Budget review", "-Modified=0", "+Subject=Budget review =3D final",
+                                          "+Modified=1"},
+                                         {}));
+}
+
+TEST(CalendarStorage, TheFirstOwnChangeOfAnOccurrenceAddsARecordAndAnExceptionDate)
+{
+    TCalendarStorageWorld w;
+    const TFolderBytes before(w);
+    w.Loaded();
+    TvdAppointment* item = w.BySubject(QStringLiteral("Standup"), kStorageMonday + 1);
+    ASSERT_TRUE(item);
+    item->SetLocation(QStringLiteral("Hall"));
+    ASSERT_EQ(item->ExceptionFields.trimmed(), QStringLiteral("Location"));
+    // The editor's post stores the new value.
+    bool success = false;
+    w.Request(item, davUpdate, success);
+    ASSERT_TRUE(success);
+    ASSERT_TRUE(Save(w));
+    const QString changes = QString::fromStdString(Changes(w, before));
+    EXPECT_TRUE(changes.contains(QStringLiteral("+Location=Hall"))) << changes.toStdString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("+ExceptionFields= Location"))) << changes.toStdString();
+    EXPECT_TRUE(changes.startsWith(QStringLiteral("Calendar.dat\n+[13]\n"))) << changes.toStdString();
+    EXPECT_TRUE(changes.endsWith(QStringLiteral("Recur.dat\n-R_ExceptDates=45294=0D=0A45296=0D=0A\n-Modified=0\n"
+                                                "+Modified=1\n+R_ExceptDates=45293=0D=0A45294=0D=0A45296=0D=0A")))
+        << changes.toStdString();
+    // Read back, the occurrence is the changed one and the series skips its day.
+    TCalendarStorageWorld again;
+    CopyFolder(w.Dir.path(), again.Dir.path());
+    again.Loaded();
+    TvdAppointment* read = again.BySubject(QStringLiteral("Standup"), kStorageMonday + 1);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Location(), QStringLiteral("Hall"));
+    EXPECT_EQ(again.Appointments().Count(), w.Appointments().Count());
+}
+
+TEST(CalendarStorage, DeletingOneOccurrenceRecordsItsDate)
+{
+    TCalendarStorageWorld w;
+    const TFolderBytes before(w);
+    w.Loaded();
+    w.Dialogs.TwoOptionsAnswer = 1;
+    TvdAppointment* item = w.BySubject(QStringLiteral("Standup"), kStorageMonday + 3);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(w.Appointments().DeleteAppointment(item, false, false));
+    ASSERT_TRUE(Save(w));
+    EXPECT_EQ(Changes(w, before), Expect({}, {"-R_ExceptDates=45294=0D=0A45296=0D=0A", "-Modified=0",
+                                              "+Modified=1", "+R_ExceptDates=45294=0D=0A45295=0D=0A45296=0D=0A"}));
+}
+
+TEST(CalendarStorage, DeletingAChangedOccurrenceTakesItsRecordAlong)
+{
+    TCalendarStorageWorld w;
+    w.Loaded();
+    w.Dialogs.TwoOptionsAnswer = 1;
+    TvdAppointment* item = w.BySubject(QStringLiteral("Standup in the big room"));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(w.Appointments().DeleteAppointment(item, false, false));
+    ASSERT_TRUE(Save(w));
+    EXPECT_FALSE(ReadFileBytes(w.Path("Calendar.dat")).contains("EventID=X1"));
+    TCalendarStorageWorld again;
+    CopyFolder(w.Dir.path(), again.Dir.path());
+    again.Loaded();
+    EXPECT_FALSE(again.BySubject(QStringLiteral("Standup in the big room")));
+    EXPECT_FALSE(again.BySubject(QStringLiteral("Standup"), kStorageMonday + 2));
+}
+
+TEST(CalendarStorage, DeletingASeriesRemovesEveryRecordWithItsIdFromBothFiles)
+{
+    TCalendarStorageWorld w;
+    w.Loaded();
+    TvdAppointment* item = w.BySubject(QStringLiteral("Standup"), kStorageMonday);
+    ASSERT_TRUE(item);
+    bool success = false;
+    w.Request(item, davDeleteSeries, success);
+    EXPECT_TRUE(success);
+    ASSERT_TRUE(Save(w));
+    const TFolderBytes after(w);
+    EXPECT_FALSE(after.Calendar.contains("RecurrenceID=S1"));
+    EXPECT_FALSE(after.Recur.contains("RecurrenceID=S1"));
+    EXPECT_TRUE(after.Recur.contains("RecurrenceID=S2"));
+    EXPECT_TRUE(after.Calendar.contains("EventID=A1"));
+}
+
+TEST(CalendarStorage, DetachingAnOccurrenceMakesItASingleItem)
+{
+    TCalendarStorageWorld w;
+    w.Loaded();
+    TvdAppointment* item = w.BySubject(QStringLiteral("Standup"), kStorageMonday + 5);
+    ASSERT_TRUE(item);
+    bool success = false;
+    w.Request(item, davDetachSeries, success);
+    EXPECT_TRUE(success);
+    EXPECT_TRUE(item->RecurrenceID().isEmpty());
+    ASSERT_TRUE(Save(w));
+    const TFolderBytes after(w);
+    EXPECT_FALSE(after.Recur.contains("RecurrenceID=S1"));
+    TtwFileDataSet file(w.Path("Calendar.dat"));
+    ASSERT_TRUE(file.LocateRecord(QStringLiteral("EventID"), item->EventID(), 0));
+    EXPECT_EQ(file.FieldByName(QStringLiteral("Subject")).AsString(), QStringLiteral("Standup"));
+    EXPECT_EQ(file.FieldByName(QStringLiteral("RecurrenceID")).AsString(), QString());
+}
+
+TEST(CalendarStorage, ANewSeriesLeavesNoEmptyHeader)
+{
+    TCalendarStorageWorld w;
+    w.Loaded();
+    TvdAppointment* item = w.Appointments().AddAppointment(
+        QStringLiteral("9:00 AM"), QStringLiteral("9:30 AM"), false, false, -1, false, false, false,
+        QStringLiteral("Appt"), QStringLiteral("Weekly sync"), kStorageMonday + 7, kStorageMonday + 7);
+    ASSERT_TRUE(item);
+    // Added outside a view, the item is stored at once as a single one.
+    ASSERT_TRUE(w.Db().MainDataSet()->LocateRecord(QStringLiteral("EventID"), item->EventID(), 0));
+    auto* rules = static_cast<TvdRecurrences*>(w.Appointments().Recurrences());
+    TvdRecurrence* rule = rules->AddRecurrence(item, rrWeekly);
+    rule->SetStartDate(kStorageMonday + 7 + 9.0 / 24);
+    rule->SetEndDate(kStorageMonday + 35);
+    rule->SetModifier(QStringLiteral("MO"));
+    rule->SetDuration(-1);
+    ASSERT_TRUE(rule->GenerateSeries(item, 0, kStorageMonday, kStorageMonday + 60, true));
+    ASSERT_TRUE(Save(w));
+    const TFolderBytes after(w);
+    EXPECT_FALSE(after.Calendar.contains("Weekly sync"));
+    EXPECT_EQ(after.Recur.count("Subject=Weekly sync"), 1);
+    EXPECT_FALSE(after.Recur.contains("[3]\r\n[")) << after.Recur.toStdString();
+    EXPECT_TRUE(after.Recur.contains("[3]\r\nEventID="));
+}
+
+TEST(CalendarStorage, CompletingATaskInItsColumnStoresPercentComplete)
+{
+    TCalendarStorageWorld w;
+    const TFolderBytes before(w);
+    w.Loaded();
+    TvdTask* task = nullptr;
+    for (int i = 0; i < w.Tasks().Count(); ++i)
+        if (w.Tasks().GetItem(i)->Subject() == u"File taxes")
+            task = w.Tasks().GetItem(i);
+    ASSERT_TRUE(task);
+    w.Db().CalendarManagerMouseDownTask(*task, 0);
+    EXPECT_FALSE(task->Complete());
+    w.Db().CalendarManagerMouseDownTask(*task, 1);
+    EXPECT_TRUE(task->Complete());
+    ASSERT_TRUE(Save(w));
+    EXPECT_EQ(Changes(w, before), Expect({"-PercentComplete=20", "-Done=0", "-Modified=0", "+Modified=1",
+                                          "+PercentComplete=100", "+Done=1"},
+                                         {}));
+}
+
+TEST(CalendarStorage, ARequestWithoutResourceOrRecordAnswersFalseAndChangesNothing)
+{
+    TCalendarStorageWorld w;
+    const TFolderBytes before(w);
+    TFrmCalendarDB& db = w.Loaded();
+    TvdAppointments loose;
+    TvdAppointment* stray = static_cast<TvdAppointment*>(loose.Add());
+    TvdAppointment* unknown = w.BySubject(QStringLiteral("Budget review"));
+    unknown->SetEventID(QStringLiteral("not stored"));
+    for (TvdAppointment* item : {stray, unknown}) {
+        for (TvdDataActionVerb verb : {davRefresh, davUpdate, davDelete, davActivateResource}) {
+            bool success = true;
+            db.DataActionDataAction(item, verb, success);
+            EXPECT_FALSE(success) << verb;
+        }
+    }
+    EXPECT_TRUE(db.MainDataSet()->Saved);
+    ASSERT_TRUE(Save(w));
+    EXPECT_EQ(Changes(w, before), Expect({}, {}));
+}
+
+TEST(CalendarStorage, ASeriesSavedAHundredTimesKeepsItsStartBytes)
+{
+    TCalendarStorageWorld w;
+    w.Loaded();
+    const QByteArray start = "R_StartDate=4529241666";
+    ASSERT_TRUE(ReadFileBytes(w.Path("Recur.dat")).contains(start));
+    for (int i = 0; i < 100; ++i) {
+        TvdAppointment* item = w.BySubject(QStringLiteral("Standup"), kStorageMonday + 1);
+        ASSERT_TRUE(item);
+        bool success = false;
+        w.Request(item, davUpdate, success);
+        ASSERT_TRUE(success);
+        ASSERT_TRUE(Save(w));
+        w.Loaded();
+    }
+    EXPECT_TRUE(ReadFileBytes(w.Path("Recur.dat")).contains(start));
+    TvdRecurrence* rule = w.Rule(QStringLiteral("S1"));
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(StoredMoment(rule->StartDate()), QStringLiteral("2024-01-01 10:00"));
+    EXPECT_EQ(StoredMoment(w.BySubject(QStringLiteral("Standup"), kStorageMonday + 1)->StartDateTime()),
+              QStringLiteral("2024-01-02 10:00"));
+}
+
+TEST(CalendarStorage, InvitationsAreMailedOnInsertAndOnChangesThatMatter)
+{
+    TCalendarStorageWorld w;
+    w.Host.Account = QStringLiteral("me@example.org");
+    w.Loaded();
+    TvdAppointment* item = w.Appointments().AddAppointment(
+        QStringLiteral("9:00 AM"), QStringLiteral("10:00 AM"), false, false, -1, false, false, false,
+        QStringLiteral("Appt"), QStringLiteral("Kick-off"), kStorageMonday + 8, kStorageMonday + 8);
+    item->SetEventCode(QStringLiteral("invite"));
+    bool success = false;
+    auto invitations = [&w] { return w.Host.Log.filter(QStringLiteral("invite ")).size(); };
+    w.Request(item, davInsert, success);
+    EXPECT_EQ(invitations(), 1);
+    EXPECT_EQ(item->EventOwner(), QStringLiteral("me@example.org"));
+    item->SetReminderDate(kStorageMonday + 8.5);
+    w.Request(item, davUpdate, success);
+    item->SetReminder(true);
+    w.Request(item, davUpdate, success);
+    item->ModifiedByEditor = true;
+    w.Request(item, davUpdate, success);
+    EXPECT_EQ(invitations(), 1);
+    item->SetStartTime(QStringLiteral("9:30 AM"));
+    w.Request(item, davUpdate, success);
+    EXPECT_EQ(invitations(), 2);
+}
+
+TEST(CalendarStorage, AFolderInThePlaceOfTheEventsFileIsReportedAndNeverWritten)
+{
+    TCalendarStorageWorld w(UsProfile(), QString());
+    ASSERT_TRUE(QDir(w.Dir.path()).mkdir(QStringLiteral("Calendar.dat")));
+    TFrmCalendarDB& db = w.Loaded();
+    ASSERT_EQ(db.LoadFailures().size(), 1);
+    ASSERT_EQ(w.Prompts.Log.size(), 1);
+    EXPECT_TRUE(w.Prompts.Log.at(0).Text.contains(QStringLiteral("could not be read")));
+    TvdAppointment* item = w.Appointments().AddAppointment(
+        QStringLiteral("9:00 AM"), QStringLiteral("10:00 AM"), false, false, -1, false, false, false,
+        QStringLiteral("Appt"), QStringLiteral("Lost?"), kStorageMonday, kStorageMonday);
+    bool success = true;
+    w.Request(item, davInsert, success);
+    EXPECT_FALSE(success);
+    EXPECT_TRUE(Save(w));
+    EXPECT_TRUE(QFileInfo(w.Path("Calendar.dat")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(w.Path("Recur.dat")));
+}
+
+TEST(CalendarStorage, AMissingOrEmptyFolderLoadsNothingAndTheFirstItemCreatesTheFile)
+{
+    for (const bool empty : {false, true}) {
+        TCalendarStorageWorld w(UsProfile(), QString());
+        if (empty)
+            ASSERT_TRUE(WriteFileBytes(w.Path("Calendar.dat"), QByteArray()));
+        w.Loaded();
+        EXPECT_EQ(w.Appointments().Count(), 0);
+        TvdAppointment* item = w.Appointments().AddAppointment(
+            QStringLiteral("9:00 AM"), QStringLiteral("10:00 AM"), false, false, -1, false, false, false,
+            QStringLiteral("Appt"), QStringLiteral("First"), kStorageMonday, kStorageMonday);
+        bool success = false;
+        w.Request(item, davInsert, success);
+        ASSERT_TRUE(success);
+        ASSERT_TRUE(Save(w));
+        EXPECT_TRUE(ReadFileBytes(w.Path("Calendar.dat")).startsWith("[1]\r\nEventID="));
+    }
+}
+
+TEST(CalendarStorage, FindEventByIDSearchesTheMainCalendarOnly)
+{
+    TCalendarStorageWorld w;
+    TFrmCalendarDB& db = w.Loaded();
+    EXPECT_EQ(db.FindEventByID(QStringLiteral("A1")), w.BySubject(QStringLiteral("Budget review")));
+    EXPECT_EQ(db.FindEventByID(QStringLiteral("T1"))->Subject(), QStringLiteral("File taxes"));
+    EXPECT_EQ(db.FindEventByID(QStringLiteral("a1")), nullptr);
+    EXPECT_EQ(db.FindEventByID(QStringLiteral("A4")), nullptr);
+}
+
+TEST(CalendarStorage, DeletedDeviceIdsAreAppendedToTheDeletionList)
+{
+    TCalendarStorageWorld w;
+    w.Loaded();
+    bool success = false;
+    TvdAppointment* item = w.BySubject(QStringLiteral("Budget review"));
+    w.Request(item, davDelete, success);
+    EXPECT_TRUE(success);
+    TvdAppointment* other = w.BySubject(QStringLiteral("No times"));
+    w.Request(other, davDelete, success);
+    other = w.BySubject(QStringLiteral("Holiday"));
+    other->PalmRecordID = QStringLiteral("P-18");
+    w.Request(other, davDelete, success);
+    EXPECT_EQ(ReadFileBytes(w.Path("CalendarDel.dat")), "P-17\r\nP-18\r\n");
+}

@@ -28,8 +28,10 @@ inline QString StoredMoment(TDateTime value)
 
 inline void CopyFolder(const QString& from, const QString& to)
 {
-    for (const QString& name : QDir(from).entryList(QDir::Files))
+    for (const QString& name : QDir(from).entryList(QDir::Files)) {
+        QFile::remove(QDir(to).filePath(name));
         QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
+    }
 }
 
 struct TCalendarStorageWorld {
