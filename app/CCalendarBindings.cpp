@@ -1,5 +1,8 @@
 #include "app/CCalendarBindings.h"
 
+#include "calendar/model/CFrmCalendarDB.h"
+#include "mail/model/CAccounts.h"
+#include "shell/CShellServices.h"
 #include "shell/FMain.h"
 
 // Asks the controller at each read, so its SetClock counts at once.
@@ -13,19 +16,52 @@ private:
     TFrmMain& FMain;
 };
 
-TCalendarBindings::TCalendarBindings() = default;
+// The controller's folders, default font and account, read at each call.
+// The shared-calendar settings stay empty: nothing in the program sets them.
+class TCalendarBindings::TControllerHost : public ICalendarHost {
+public:
+    QString CalendarFolder() const override { return FMain ? FMain->CalendarFolder : QString(); }
+    QString DataFolder() const override { return FMain ? FMain->DataFolder : QString(); }
+    TvdFont DefaultFont() const override
+    {
+        TvdFont font;
+        if (FMain && !FMain->MessageFont.Name.isEmpty()) {
+            font.SetName(FMain->MessageFont.Name);
+            font.SetSize(FMain->MessageFont.Size);
+        }
+        return font;
+    }
+    QString DefaultAccountAddress() const override
+    {
+        return FMain && FMain->DefaultAccount ? FMain->DefaultAccount->Email : QString();
+    }
+
+    TFrmMain* FMain = nullptr;
+};
+
+TCalendarBindings::TCalendarBindings()
+    : FHost(std::make_unique<TControllerHost>()), FCalendarDB(std::make_unique<TFrmCalendarDB>(*FHost))
+{
+}
 
 TCalendarBindings::~TCalendarBindings()
 {
     Bind(nullptr);
 }
 
+void TCalendarBindings::AddServices(TShellServices& services)
+{
+    services.Calendar = FCalendarDB.get();
+}
+
 void TCalendarBindings::Bind(TFrmMain* main)
 {
     FClockBinding.reset();
     FClock.reset();
+    FHost->FMain = main;
     if (!main)
         return;
     FClock = std::make_unique<TControllerClock>(*main);
     FClockBinding = std::make_unique<TCalendarClockBinding>(*FClock);
+    FCalendarDB->FixLoadHorizon();
 }

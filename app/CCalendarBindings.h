@@ -1,10 +1,13 @@
 // The calendar model bound to the controller: every "now" and "today" of the
-// calendar reads the controller's clock, also one set after binding.
+// calendar reads the controller's clock, also one set after binding, and the
+// calendar's storage is the controller's calendar data.
 #pragma once
 #include "app/IBindingUnit.h"
 #include "calendar/model/CvdClock.h"
 
 #include <memory>
+
+class TFrmCalendarDB;
 
 class TCalendarBindings : public IBindingUnit {
 public:
@@ -13,10 +16,15 @@ public:
     TCalendarBindings(const TCalendarBindings&) = delete;
     TCalendarBindings& operator=(const TCalendarBindings&) = delete;
 
+    void AddServices(TShellServices& services) override;
     void Bind(TFrmMain* main) override;
+    TFrmCalendarDB& CalendarDB() const { return *FCalendarDB; }
 
 private:
     class TControllerClock;
+    class TControllerHost;
     std::unique_ptr<TControllerClock> FClock;
     std::unique_ptr<TCalendarClockBinding> FClockBinding;
+    std::unique_ptr<TControllerHost> FHost;
+    std::unique_ptr<TFrmCalendarDB> FCalendarDB;
 };

@@ -49,3 +49,40 @@ TEST_F(CalendarBindings, CalendarReadsTheControllerClock)
     Calendar.Bind(nullptr);
     EXPECT_EQ(&CalendarClock(), &SystemClock());
 }
+
+#include "app/tests/UnitBoundController.h"
+#include "calendar/model/CFrmCalendarDB.h"
+
+namespace {
+
+class CalendarStorageBinding : public UnitBoundController<TCalendarBindings> {
+protected:
+    QString CalendarFile() const { return DataFolder() + QStringLiteral("Calendar/Calendar.dat"); }
+    void WriteData() override
+    {
+        QDir().mkpath(DataFolder() + QStringLiteral("Calendar"));
+        QFile file(CalendarFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[1]\r\nEventID=B1\r\nResourceID=1\r\nStartDate=4700000000\r\nSubject=Dentist\r\nPrivate=0\r\n"
+                   "EventKind=0\r\nStartTime=9:00 AM\r\nEndDate=4700000000\r\nEndTime=10:00 AM\r\nAllDay=0\r\n");
+    }
+};
+
+} // namespace
+
+TEST_F(CalendarStorageBinding, TheControllersLoadReadsTheCalendarAndItsSaveWritesIt)
+{
+    TFrmCalendarDB& db = BoundUnit.CalendarDB();
+    ASSERT_EQ(db.AppointmentsOf(0)->Count(), 1);
+    TvdCustomEvent* item = db.FindEventByID(QStringLiteral("B1"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Subject(), QStringLiteral("Dentist"));
+    item->SetSubject(QStringLiteral("Dentist, room 2"));
+    bool success = false;
+    item->Collection().DoDataAction(item, davUpdate, success);
+    EXPECT_TRUE(success);
+    EXPECT_TRUE(Main->SaveDatabases());
+    QFile file(CalendarFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Subject=Dentist, room 2\r\n"));
+}

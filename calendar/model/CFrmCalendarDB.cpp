@@ -77,7 +77,7 @@ private:
 TFrmCalendarDB::TFrmCalendarDB(ICalendarHost& host, QObject* parent) : QObject(parent), FHost(host)
 {
     setObjectName(QStringLiteral("FrmCalendarDB"));
-    LoadHorizon = CalendarNow() + kLoadHorizonDays;
+    FixLoadHorizon();
     SetupComponents();
     CalendarUsers.Add(QStringLiteral("Default"), 0);
     ResourceAt(0);
@@ -87,6 +87,11 @@ TFrmCalendarDB::~TFrmCalendarDB()
 {
     Reminder.Destroying = true;
     TrimResources(0);
+}
+
+void TFrmCalendarDB::FixLoadHorizon()
+{
+    LoadHorizon = CalendarNow() + kLoadHorizonDays;
 }
 
 void TFrmCalendarDB::SetupComponents()
@@ -205,9 +210,13 @@ void TFrmCalendarDB::ReportLoadFailure(const QString& text)
 void TFrmCalendarDB::LoadResources()
 {
     FLoadFailures.clear();
+    const QString folder = FHost.CalendarFolder();
+    // Before the controller names its folder there is nothing to read (and
+    // no relative "Calendar.dat" to write later).
+    if (folder.isEmpty())
+        return;
     TLoadingScope loading(DataAction);
     TManagerLoadingScope manager(FHost, Resources);
-    const QString folder = FHost.CalendarFolder();
     const QString mainFile = FHost.SharedCalendars().MainCalendarFile;
     TtwCalendarUser* main = CalendarUsers.At(0);
     if (!mainFile.isEmpty())

@@ -46,6 +46,9 @@ public:
 
     TDateTime LoadWindowStart = 1.0;
     TDateTime LoadHorizon = 0;
+    // The horizon from now, as at creation; the program fixes it again once
+    // the calendar reads the controller's clock.
+    void FixLoadHorizon();
 
     ICalendarHost& Host() const { return FHost; }
     TvdAppointments* AppointmentsOf(int resource) const;
