@@ -393,8 +393,9 @@ TEST(CalendarStorage, AMissingOrEmptyFolderLoadsNothingAndTheFirstItemCreatesThe
 {
     for (const bool empty : {false, true}) {
         TCalendarStorageWorld w(UsProfile(), QString());
-        if (empty)
+        if (empty) {
             ASSERT_TRUE(WriteFileBytes(w.Path("Calendar.dat"), QByteArray()));
+        }
         w.Loaded();
         EXPECT_EQ(w.Appointments().Count(), 0);
         TvdAppointment* item = w.Appointments().AddAppointment(
@@ -432,4 +433,47 @@ TEST(CalendarStorage, DeletedDeviceIdsAreAppendedToTheDeletionList)
     other->PalmRecordID = QStringLiteral("P-18");
     w.Request(other, davDelete, success);
     EXPECT_EQ(ReadFileBytes(w.Path("CalendarDel.dat")), "P-17\r\nP-18\r\n");
+}
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+TEST(CalendarStorage, AnIndependentReaderReadsWhatWeWrite)
+{
+    TCalendarStorageWorld w;
+    w.Loaded();
+    TvdAppointment* item = w.BySubject(QStringLiteral("Budget review"));
+    item->SetNotes(QStringLiteral("a=b\r\nM\u00fcnchen, 5 \u20ac"));
+    item->SetLocation(QStringLiteral("[Room] 4"));
+    bool success = false;
+    w.Request(item, davUpdate, success);
+    TvdAppointment* occurrence = w.BySubject(QStringLiteral("Standup"), kStorageMonday + 1);
+    occurrence->SetSubject(QStringLiteral("Standup = moved"));
+    w.Request(occurrence, davUpdate, success);
+    ASSERT_TRUE(w.Db().SaveResources(nullptr));
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QString(SORLA_SOURCE_DIR) + QStringLiteral("/calendar/model/tests/RecordFileReader.py"),
+                  w.Path("Calendar.dat")});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QJsonArray records = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    int compared = 0;
+    for (const QJsonValue& value : records) {
+        const QJsonObject record = value.toObject();
+        const TvdCustomEvent* held = w.Db().FindEventByID(record.value(QStringLiteral("eventid")).toString());
+        if (!held)
+            continue;
+        ++compared;
+        EXPECT_EQ(record.value(QStringLiteral("subject")).toString(), held->Subject());
+        EXPECT_EQ(record.value(QStringLiteral("notes")).toString(), held->Notes());
+        if (held->EventKind() == 0) {
+            EXPECT_EQ(record.value(QStringLiteral("location")).toString(), held->Location());
+        }
+        const qint64 stored = record.value(QStringLiteral("startdate")).toString().toLongLong();
+        EXPECT_EQ(std::llround(stored * 0.864), std::llround(held->StartDate() * 86400)) << held->Subject().toStdString();
+    }
+    EXPECT_EQ(compared, 11);
 }

@@ -2,9 +2,11 @@
 #include "foundation/tests/support/TestFileBytes.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -296,4 +298,40 @@ TEST_F(FileDataSet, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheFile)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadFileBytes(Path()), old);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"Calendar.dat"});
+}
+
+namespace {
+
+// The content of the file after the n-th save of the loop below.
+QByteArray Generation(int n)
+{
+    return "[1]\r\nSubject=" + QByteArray::number(n) + "\r\nNotes=" + QByteArray(n % 977 * 7, 'x') + "\r\n";
+}
+
+} // namespace
+
+TEST_F(FileDataSet, AKilledSaveLeavesTheOldOrTheNewContent)
+{
+    QRandomGenerator random(20240101);
+    for (int round = 0; round < 25; ++round) {
+        ASSERT_TRUE(WriteFileBytes(Path(), Generation(0)));
+        const pid_t child = fork();
+        if (child == 0) {
+            TtwFileDataSet file(Path());
+            for (int n = 1;; ++n) {
+                file.FieldByName(QStringLiteral("Subject")).SetAsInteger(n);
+                file.FieldByName(QStringLiteral("Notes")).SetAsString(QString(n % 977 * 7, u'x'));
+                if (!file.Save())
+                    _exit(2);
+            }
+        }
+        usleep(1000 + random.bounded(30000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const QByteArray content = ReadFileBytes(Path());
+        TtwFileDataSet file(Path());
+        const int n = file.FieldByName(QStringLiteral("Subject")).AsInteger();
+        EXPECT_EQ(content, Generation(n)) << "round " << round;
+    }
 }
