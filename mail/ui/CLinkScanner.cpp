@@ -182,6 +182,12 @@ QString TScanner::Run()
         }
         if (Scan.Html && c == u'<' && At(i + 1) == u'?')
             T[i + 1] = u'x';
+        // Nothing inside a tag is linked: a link there would break the tag apart.
+        if (Scan.Html && c == u'<') {
+            const qsizetype close = T.indexOf(u'>', i + 1);
+            i = close < 0 ? length : close + 1;
+            continue;
+        }
         if (SchemeLinkAt(i)) {
             const qsizetype end = TrimEnd(i, LinkEnd(i, true));
             i = end > i ? EmitLink(i, end, QString()) : i + 1;

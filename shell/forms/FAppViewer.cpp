@@ -86,6 +86,9 @@ public:
             return;
         }
         QFile file(QStringLiteral(":/") + name);
+        // The engine writes the first part of the address in small letters.
+        if (!file.exists())
+            file.setFileName(QStringLiteral(":/") + name.toUpper());
         if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
@@ -193,7 +196,9 @@ QWebEngineProfile* NewViewerProfile(QObject* owner, const std::function<void(con
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    // Our pages are local content: their pictures ("res:", "cid:", allowed files) load only
+    // with this on; the request guard still decides which of them may load.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);

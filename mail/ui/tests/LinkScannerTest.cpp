@@ -68,6 +68,9 @@ const ScanCase kHtmlCases[] = {
     {"<?php x ?>", "<xphp x ?>", "processing instructions are defused"},
     {"<img src=\"cid:part1@example.org\">", "<img src=\"cid:part1@example.org\">",
      "an address after a colon (a content id) is not linked"},
+    {"<img src=\"cid:&lt;p@example.org&gt;\" alt=\"see www.example.org\">x",
+     "<img src=\"cid:&lt;p@example.org&gt;\" alt=\"see www.example.org\">x", "nothing inside a tag is linked"},
+    {"<b>see http://e.org/</b>", "<b>see <a href=\"http://e.org/\">http://e.org/</a></b>", "text between tags is"},
 };
 
 TEST(LinkScanner, HtmlText)

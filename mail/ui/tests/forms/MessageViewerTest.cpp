@@ -10,6 +10,8 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -49,7 +51,7 @@ protected:
     }
     void TearDown() override { SetCommandTargets(Previous); }
 
-    void Show(const QByteArray& text, int waitMs = 15000)
+    void Show(const QByteArray& text, int waitMs = 15000, bool loadsWhole = true)
     {
         auto message = Parse(text);
         TDocumentInput in;
@@ -59,7 +61,7 @@ protected:
         Loaded = false;
         Viewer.Display().Show(*message, in);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return Loaded; }, waitMs));
-        EXPECT_TRUE(LoadedOk);
+        EXPECT_TRUE(LoadedOk || !loadsWhole);
     }
 
     QVariant Evaluate(const QString& script)
@@ -184,6 +186,83 @@ TEST_F(MessageViewerTest, ALargeDocumentShowsInFull)
     Show("From: a@example.org\nSubject: long\nContent-Type: text/html; charset=utf-8\n\n" + body, 60000);
     EXPECT_GT(Viewer.Html().Html().toUtf8().size(), 3 * 1024 * 1024);
     EXPECT_TRUE(PlainText().contains(QLatin1String("the very end")));
+}
+
+// A web server on 127.0.0.1 that logs every request it gets.
+class TLoggingServer {
+public:
+    TLoggingServer()
+    {
+        FProcess.setProcessChannelMode(QProcess::MergedChannels);
+        FProcess.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"),
+                        QStringLiteral("127.0.0.1"), QStringLiteral("0")});
+        FormsTest::WaitFor([&] {
+            FLog += QString::fromUtf8(FProcess.readAll());
+            return FLog.contains(QLatin1String("port "));
+        }, 10000);
+        Port = FLog.section(QStringLiteral("port "), 1).section(u' ', 0, 0).toInt();
+    }
+    ~TLoggingServer()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished();
+    }
+    // The request lines logged so far.
+    QStringList Requests()
+    {
+        FLog += QString::fromUtf8(FProcess.readAll());
+        QStringList lines;
+        for (const QString& line : FLog.split(u'\n'))
+            if (line.contains(QLatin1String("\"GET ")) || line.contains(QLatin1String("\"POST ")))
+                lines << line;
+        return lines;
+    }
+    int Port = 0;
+
+private:
+    QProcess FProcess;
+    QString FLog;
+};
+
+TEST_F(MessageViewerTest, NothingRemoteLoadsWhileImagesAreBlocked)
+{
+    TLoggingServer server;
+    ASSERT_GT(server.Port, 0);
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(server.Port);
+    const QByteArray html =
+        "<html><head><meta http-equiv=\"refresh\" content=\"0; url=" + base + "/refresh\">"
+        "<link rel=\"stylesheet\" href=\"" + base + "/style.css\"><link rel=\"prefetch\" href=\"" + base + "/prefetch\">"
+        "<style>@font-face { font-family: x; src: url(" + base + "/font.woff); } p { font-family: x; "
+        "background: url(" + base + "/css-bg.png); }</style>"
+        "<script src=\"" + base + "/script.js\"></script></head>"
+        "<body background=\"" + base + "/body-bg.png\"><p>remote</p><img src=\"" + base + "/picture.png\">"
+        "<iframe src=\"" + base + "/frame.html\"></iframe><video src=\"" + base + "/video.mp4\" autoplay></video>"
+        "<object data=\"" + base + "/object\"></object><img src=\"file:///etc/hostname\" id=\"local\"></body></html>";
+    // The refused refresh ends the load as failed; the page stays.
+    Show("From: a@example.org\nSubject: remote\nContent-Type: text/html\n\n" + html + "\n", 15000, false);
+    FormsTest::Turn(1500);
+    EXPECT_TRUE(server.Requests().isEmpty()) << server.Requests().join(u'\n').toStdString();
+    EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('local').naturalWidth")).toInt(), 0)
+        << "a file outside the allowed folders stays empty";
+    EXPECT_TRUE(PlainText().contains(QLatin1String("remote"))) << "the page itself stays";
+}
+
+TEST_F(MessageViewerTest, ACidPictureFindsItsPart)
+{
+    QFile png(QStringLiteral(":/CS_REPLY_GIF"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const QByteArray picture = png.readAll().toBase64();
+    Show("From: a@example.org\nSubject: cid\nMIME-Version: 1.0\nContent-Type: multipart/related; boundary=\"b\"\n\n"
+         "--b\nContent-Type: text/html\n\n<html><body><img id=\"p\" src=\"cid:&lt;pic1@example.org&gt;\">"
+         "<img id=\"q\" src=\"cid:pic1@example.org\"></body></html>\n"
+         "--b\nContent-Type: image/png; name=\"dot.png\"\nContent-Transfer-Encoding: base64\n"
+         "Content-ID: <pic1@example.org>\n\n" + picture + "\n--b--\n");
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return Evaluate(QStringLiteral("document.getElementById('q').naturalWidth")).toInt() == 16; }));
+    EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('p').naturalWidth")).toInt(), 16)
+        << "an id in angle brackets finds the bare id";
+    EXPECT_EQ(Evaluate(QStringLiteral("document.querySelector('img[alt=\"Reply to Sender\"]').naturalWidth")).toInt(), 16)
+        << "the control strip's own pictures";
 }
 
 TEST_F(MessageViewerTest, HoverTexts)
