@@ -1,5 +1,6 @@
 #include "app/CContactsBindings.h"
 
+#include "contacts/CContactHTML.h"
 #include "contacts/forms/FAddress.h"
 #include "contacts/forms/FEntryEditors.h"
 #include "foundation/CScopedBinding.h"
@@ -92,6 +93,7 @@ void TContactsBindings::Bind(TFrmMain* main)
             targets->btnSendClick(QString(), address.mid(address.indexOf(u':') + 1));
     };
     context.OpenLink = [](const QString& link) { ShellOpenFile(link); };
+    context.ContactToHTML = [](const TAddressItem& entry) { return ContactToHTML(&entry, false); };
     FBound = std::make_unique<TBound>(Books, std::move(context));
     // Only with windows: headless runs add entries without asking.
     if (FUi)

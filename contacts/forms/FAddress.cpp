@@ -5,6 +5,7 @@
 #include "contacts/forms/FAddressIcons.h"
 #include "contacts/forms/FAddressModel.h"
 #include "contacts/forms/FAddressRows.h"
+#include "contacts/forms/FInsertAddress.h"
 #include "shell/CSettingsSections.h"
 #include "shell/CSkin.h"
 #include "shell/ICommandTargets.h"
@@ -213,6 +214,8 @@ void TfrmAddress::ChangeBook(int index)
         return;
     FProgram.CurrentAddress = book->Name;
     ShowBook(FBooks.AddressBooks.FindBook(book->Name));
+    if (TFrmInsertAddress* popup = TFrmInsertAddress::Instance())
+        popup->UpdateWindow();
 }
 
 // --- Book and rows ---

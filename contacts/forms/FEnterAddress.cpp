@@ -307,8 +307,10 @@ void TFrmEnterAddress::BuildGroup()
     auto* form = new QFormLayout;
     FC->GroupName = AddEdit(form, QStringLiteral("EdGroupName"), QStringLiteral("Group name"));
     layout->addLayout(form);
-    layout->addWidget(new QLabel(QStringLiteral("&List of addresses in the group:")));
+    auto* listLabel = new QLabel(QStringLiteral("&List of addresses in the group:"));
+    layout->addWidget(listLabel);
     MemberTree = new QTreeWidget;
+    listLabel->setBuddy(MemberTree);
     MemberTree->setObjectName(QStringLiteral("MemberTree"));
     MemberTree->setHeaderLabels({QStringLiteral("Display As"), QStringLiteral("Email")});
     MemberTree->setRootIsDecorated(false);

@@ -1,0 +1,191 @@
+// The address window, the contact editor and the insert-addresses pop-up
+// driven with real keys and clicks over a book with groups, links and V.I.P.s.
+#include "contacts/CAddressBookService.h"
+#include "contacts/forms/FAddress.h"
+#include "contacts/forms/FAddressModel.h"
+#include "contacts/forms/FEnterAddress.h"
+#include "contacts/forms/FInsertAddress.h"
+#include "contacts/tests/ContactsTestHelpers.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
+#include "shell/CSettingsSections.h"
+#include "shell/CSkin.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AddressWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* book = new TAddressBook;
+        book->Name = QStringLiteral("Friends");
+        book->Folder = Dir.path() + u'/';
+        Books.AddressBooks.Add(book);
+        Ann = AddContact(*book, QStringLiteral("Ann Lee"), QStringLiteral("ann@x.org"));
+        Ann->Last = QStringLiteral("Lee");
+        Ann->Tel = QStringLiteral("555-0101");
+        Ann->Favourite = true;
+        Ann->Uid = QStringLiteral("u_ann");
+        Bob = AddContact(*book, QStringLiteral("Bob Marsh"), QStringLiteral("bob@x.org"));
+        Bob->Last = QStringLiteral("Marsh");
+        Bob->Mobile = QStringLiteral("555-0202");
+        Bob->Uid = QStringLiteral("u_bob");
+        Team = AddGroup(*book, QStringLiteral("Team"));
+        Team->Expanded = true;
+        AddLink(*Team->Members(), QStringLiteral("u_ann"));
+        AddContact(*Team->Members(), QStringLiteral("Cy"), QStringLiteral("cy@x.org"));
+        for (int i = 0; i < 30; ++i)
+            AddContact(*book, QStringLiteral("Filler %1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("f%1@x.org").arg(i))->Last =
+                QStringLiteral("Zfill%1").arg(i, 2, 10, QChar(u'0'));
+        Program.AddressViewAll = true;
+        Program.AddressView = 1;
+        Window = std::make_unique<TfrmAddress>(Books, Program, Skin);
+        Window->resize(260, 400);
+        Window->show();
+        Books.ShowBook(book);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        Books.EmptyBooks();
+    }
+
+    QModelIndex IndexOf(TAddressItem* entry) const { return Window->Model()->IndexOf(entry); }
+
+    QTemporaryDir Dir;
+    TAddressBookService Books;
+    TProgramSettings Program;
+    TSkin Skin;
+    std::unique_ptr<TfrmAddress> Window;
+    TAddressItem* Ann = nullptr;
+    TAddressItem* Bob = nullptr;
+    TAddressItem* Team = nullptr;
+    TRecordingPrompts Prompts;
+    TScopedBinding<SetUiPrompts> Bound{&Prompts};
+};
+
+} // namespace
+
+TEST_F(AddressWindow, ShowsGroupsLinksVipsAndSeveralLines)
+{
+    QTreeView* tree = Window->AddressTree;
+    EXPECT_EQ(TAddressTreeModel::EntryOf(tree->model()->index(0, 0)), Ann) << "V.I.P. first";
+    EXPECT_TRUE(tree->isExpanded(IndexOf(Team))) << "a group stored expanded shows its members";
+    EXPECT_EQ(IndexOf(Ann).data(TAddressTreeModel::LinesRole).toStringList(),
+              QStringList({QStringLiteral("Ann Lee"), QStringLiteral("555-0101 (tel)"), QStringLiteral("ann@x.org")}));
+    EXPECT_EQ(tree->visualRect(IndexOf(Ann)).height(), 3 * Window->Model()->TextHeight + 6);
+    FormsTest::Screenshot(Window.get(), QStringLiteral("contacts-address-window"));
+}
+
+TEST_F(AddressWindow, ShowingTheSameBookKeepsTopAndFocusedRows)
+{
+    QTreeView* tree = Window->AddressTree;
+    const QModelIndex focused = tree->model()->index(10, 0);
+    tree->setCurrentIndex(focused);
+    tree->scrollTo(tree->model()->index(8, 0), QAbstractItemView::PositionAtTop);
+    TAddressItem* top = TAddressTreeModel::EntryOf(tree->indexAt(QPoint(1, 1)));
+    TAddressItem* current = TAddressTreeModel::EntryOf(focused);
+    Books.ShowBook(Books.CurrentBook);
+    EXPECT_EQ(TAddressTreeModel::EntryOf(tree->indexAt(QPoint(1, 1))), top);
+    EXPECT_EQ(TAddressTreeModel::EntryOf(tree->currentIndex()), current);
+}
+
+TEST_F(AddressWindow, TypeAheadAndCollapseByTheLeftEdge)
+{
+    QTreeView* tree = Window->AddressTree;
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_B);
+    EXPECT_EQ(Window->FocusedEntry(), Bob);
+    const QRect teamRow = tree->visualRect(IndexOf(Team));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(teamRow.left() + 4, teamRow.center().y()));
+    EXPECT_FALSE(tree->isExpanded(IndexOf(Team)));
+    EXPECT_FALSE(Team->Expanded);
+    EXPECT_FALSE(Books.CurrentBook->GetSaved()) << "the collapsed state is saved next time";
+}
+
+TEST_F(AddressWindow, DeletingAContactTakesItsRowAndItsLinks)
+{
+    QTreeView* tree = Window->AddressTree;
+    tree->setCurrentIndex(IndexOf(Ann));
+    tree->setFocus();
+    Prompts.Answers = {pbYes};
+    QTest::keyClick(tree, Qt::Key_Delete);
+    EXPECT_EQ(Prompts.Log.value(0).Text, QStringLiteral("Delete \"Ann Lee\"?"));
+    EXPECT_EQ(Team->Members()->Items.size(), 1) << "the link went with the contact";
+    EXPECT_NE(TAddressTreeModel::EntryOf(tree->model()->index(0, 0)), nullptr);
+    EXPECT_EQ(Window->Model()->rowCount(IndexOf(Team)), 1);
+}
+
+TEST_F(AddressWindow, EnterInTheNotesAddsALineElsewhereItConfirms)
+{
+    TFrmEnterAddress editor({}, &Books.AddressBooks);
+    editor.LoadAddress(*Bob, false);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.Notes->setFocus();
+    QTest::keyClicks(editor.Notes, QStringLiteral("a b"));
+    QTest::keyClick(editor.Notes, Qt::Key_Return);
+    QTest::keyClicks(editor.Notes, QStringLiteral("c"));
+    EXPECT_TRUE(editor.isVisible());
+    FormsTest::Screenshot(&editor, QStringLiteral("contacts-editor-notes"));
+    QLineEdit* first = editor.Field(QStringLiteral("EdFirst"));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    TAddressItem saved;
+    editor.SaveAddress(saved);
+    EXPECT_EQ(saved.Notes, QStringLiteral("\"a b\",c"));
+}
+
+TEST_F(AddressWindow, GroupEditorShowsLinksAsFixedMembers)
+{
+    TFrmEnterAddress editor({}, &Books.AddressBooks);
+    editor.LoadAddress(*Team, false);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_EQ(editor.MemberTree->topLevelItemCount(), 2);
+    EXPECT_EQ(editor.MemberTree->topLevelItem(0)->text(0), QStringLiteral("Ann Lee")) << "a link shows its target";
+    EXPECT_FALSE(editor.Field(QStringLiteral("EdMemberName"))->isVisible()) << "a link cannot be edited";
+    FormsTest::Screenshot(&editor, QStringLiteral("contacts-editor-group"));
+}
+
+TEST_F(AddressWindow, ThePopupInsertsIntoALineEditAndRunsItsHandlers)
+{
+    QWidget composer;
+    auto* to = new QLineEdit(&composer);
+    auto* button = new QPushButton(QStringLiteral("To"), &composer);
+    button->move(0, 30);
+    composer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&composer));
+    to->setFocus();
+    QStringList handlers;
+    TInsertTarget target;
+    target.Fields = {to};
+    target.OnLeave = [&](QWidget*) { handlers << QStringLiteral("leave"); };
+    target.OnEnter = [&](QWidget*) { handlers << QStringLiteral("enter"); };
+    bool windowsSelection = false;
+    TFrmInsertAddress* popup =
+        TFrmInsertAddress::Open(Books.AddressBooks, Window->GetSortMode(), target, button, nullptr, &windowsSelection);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QTreeWidget* tree = popup->AddressTree;
+    QTreeWidgetItem* bob = tree->findItems(QStringLiteral("Marsh"), Qt::MatchStartsWith | Qt::MatchRecursive).value(0);
+    ASSERT_NE(bob, nullptr);
+    tree->scrollToItem(bob);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(bob).center());
+    FormsTest::Screenshot(popup, QStringLiteral("contacts-insert-popup"));
+    QPointer<TFrmInsertAddress> guard(popup);
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(to->text(), QStringLiteral("Bob Marsh <bob@x.org>"));
+    EXPECT_EQ(handlers, QStringList({QStringLiteral("leave"), QStringLiteral("enter")}));
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return guard.isNull(); })) << "the pop-up closes after an insert";
+}
