@@ -4,6 +4,7 @@
 #include "app/CCalendarBindings.h"
 #include "app/CComposeBindings.h"
 #include "app/CContactsBindings.h"
+#include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
 #include "app/CNetworkBindings.h"
 #include "app/COnlineFolderBindings.h"
@@ -21,11 +22,13 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     auto automation = std::make_unique<TAutomationBindings>(ui);
     // The units live and go together, so the window unit may ask the scripts one.
     std::function<bool()> scriptRunning = [scripts = automation.get()] { return scripts->Busy(); };
+    const TAutomationBindings& frameScripts = *automation;
     units.push_back(std::move(automation));
     units.push_back(std::make_unique<TContactsBindings>(&ui));
     units.push_back(std::make_unique<TComposeBindings>(&ui));
     units.push_back(std::make_unique<TCalendarBindings>());
     units.push_back(std::make_unique<TMailUiBindings>(ui));
+    units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     // Last: it makes the frame, which asks the other units' panes.
     units.push_back(std::make_unique<TWindowBindings>(ui, std::move(scriptRunning)));
     return units;

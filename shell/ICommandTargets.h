@@ -20,48 +20,63 @@ struct TCommandSender {
     bool IsForm() const { return Kind != TKind::None; }
 };
 
-// Commands without arguments, named after the controller's operation.
+// Commands without arguments, named after the controller's operation. Items
+// sharing one operation pass themselves as the sender (TCommandSender::Form).
+#define SORLA_MENU_COMMANDS(X) \
+    X(Sendqueuedmessages1Click) X(ViewMessagesonServer1Click) X(PrintwithPreview1Click) X(Exit1Click) \
+    X(NewMessage) X(ReplyToMessage) X(ReplyToAll) X(ForwardMessage) X(BounceMessage) X(EditMessage1Click) \
+    X(DeleteMessage1Click) X(SearchMessages) X(EncryptMenuClick) X(DecryptPermMenuClick) X(ToggleMailboxesPane) \
+    X(NewMailbox1Click) X(NewFolder1Click) X(CompressMailbox1Click) X(RefreshListofMailboxes1Click) \
+    X(Properties1Click) X(EnableFastReading1Click) X(DisplayPreviousMessage) X(DisplayNextMessage) \
+    X(ViewprogressmessagesClick) X(ZoomMessageWindow1Click) X(PnlPrivacyTitleClick) X(PnlAttachTitleClick) \
+    X(ShowToolbar1Click) X(OpenContacts) X(Miniaddresslist1Click) X(Scripts1Click) X(Contents1Click) \
+    X(ShowQuickGuide) X(CheckforUpdate1Click) X(WebSite1Click) X(BtnAlphaClick) X(MenuJunkMailClick) \
+    X(Programpreferences1Click) X(Accounts1Click) \
+    X(CheckforNewMail1Click) X(SaveAllInformation) X(SaveMessageToFile) X(MenuOnlineClick) X(MenuCancelClick) \
+    X(PageSetup1Click) X(PrintTemplate1Click) X(DisplayImportWizard) X(StartCalendarImport) \
+    X(AddressBook2Click) X(Mailbox2Click) X(MenuImportTavoClick) X(StartCalendarExport) X(StartTasksExport) \
+    X(MenuCSVExportClick) X(MenuExportLDIFClick) X(HTMLFile1Click) X(Netscape2Click) X(Eudora2Click) \
+    X(OtherRFC822mailbox2Click) X(BackupMailboxes1Click) X(RestoreMailboxes1Click) X(SwitchtoBackedUp1Click) \
+    X(ExitBackedUp1Click) X(MenuChangeUserClick) \
+    X(Cut1Click) X(Copy1Click) X(Paste1Click) X(MenuSearchMessageClick) X(SelectAll1Click) \
+    X(InvertSelection1Click) X(UntagAllMessages1Click) \
+    X(NewAppointment) X(NewTask) X(NewNote) X(NewDiary) X(DisplayPublicCalendars) X(NewContact) \
+    X(In3Click) X(Out3Click) X(Draft1Click) X(Sent3Click) X(Trash3Click) X(MUserMbx1Click) \
+    X(RenameMailbox1Click) X(OpenMailbox1Click) X(CompressAllMailboxes) X(EmptyTrash1Click) \
+    X(EmptyFoundMailbox1Click) X(EmptyJunkMailbox1Click) X(MenuMakeAllUnreadClick) X(MenuMakeAlReadClick) \
+    X(MenuOnlineToGetClick) X(MenuOnlineToLeaveClick) X(MenuOnlineToDeleteClick) X(OnlineGetMarked) \
+    X(OnlineDeleteMarked) X(OnlineRefreshFromScratch) X(OnlineExpunge) X(TagDuplicates1Click) \
+    X(SelectTaggedMessages1Click) X(MenuTotalClick) X(MenuUnreadClick) \
+    X(OpenSelectedInNewWindow) X(InstantReply1Click) X(ForwardAttMessage) X(NewArticle) X(FollowupArticle) \
+    X(AnnotateMessage1Click) X(MarkasUnread1Click) X(MarkasRead1Click) X(OpenMessageInBrowser) \
+    X(AddtoSubject1Click) X(EditSubjectText1Click) X(MenuEditLocalClick) X(MenuIsSpamMoveClick) \
+    X(MenuIsSpamClick) X(MenuTagSpamClick) X(MenuIsNotSpamClick) X(DeclassifyAsJunk1Click) \
+    X(MenuSubtractGoodClick) X(BanSubject1Click) X(BanSender1Click) X(BanSendersDomain1Click) \
+    X(AllowSender1Click) X(AllowDomain1Click) X(DecryptReadMenuClick) X(ForgetPassClick) \
+    X(DownloadArticles1Click) \
+    X(ThisSender1Click) X(MenuDisplay1Click) X(ThisThread1Click) X(OpenToday) X(OpenCalendar) X(OpenTasks) \
+    X(OpenPlanner) X(PreviewMenuClick) X(MenuIndexStatusClick) X(MenuInstantReplyClick) \
+    X(ViewAttachments1Click) X(ShowMessageOptions1Click) X(MenuThreadClick) X(FullHeadersMenuClick) \
+    X(DisplayNextUnread) X(MenuImageToggleClick) X(MenuSanitizeClick) X(MenuStripHTMLClick) \
+    X(MenuSortIndexClick) X(BtnSentClick) X(MenuRefreshClick) \
+    X(ShowSyncDevices) X(ShowScripts) X(RunFilters) X(EditEvents) X(BtnUser1Click) X(SetupScriptButtons1Click) \
+    X(ConfigureSpelling) X(MessageBodyAutoComplete1Click) X(EditSignatures1Click) X(EditTemplates) \
+    X(CustomizeClick) X(CustomizeToolbarClick) X(MenuLayoutClick) X(RunScriptMenu) \
+    X(ShowHelpFly) X(TavoScriptHelp) X(EmailSupport)
+
 enum class TMenuCommand {
-    Sendqueuedmessages1Click,
-    ViewMessagesonServer1Click,
-    PrintwithPreview1Click,
-    Exit1Click,
-    NewMessage,
-    ReplyToMessage,
-    ReplyToAll,
-    ForwardMessage,
-    BounceMessage,
-    EditMessage1Click,
-    DeleteMessage1Click,
-    SearchMessages,
-    EncryptMenuClick,
-    DecryptPermMenuClick,
-    ToggleMailboxesPane,
-    NewMailbox1Click,
-    NewFolder1Click,
-    CompressMailbox1Click,
-    RefreshListofMailboxes1Click,
-    Properties1Click,
-    EnableFastReading1Click,
-    DisplayPreviousMessage,
-    DisplayNextMessage,
-    ViewprogressmessagesClick,
-    ZoomMessageWindow1Click,
-    PnlPrivacyTitleClick,
-    PnlAttachTitleClick,
-    ShowToolbar1Click,
-    OpenContacts,
-    Miniaddresslist1Click,
-    Scripts1Click,
-    Contents1Click,
-    ShowQuickGuide,
-    CheckforUpdate1Click,
-    WebSite1Click,
-    BtnAlphaClick,
-    MenuJunkMailClick,
-    Programpreferences1Click,
-    Accounts1Click,
+#define SORLA_MENU_COMMAND_ENUM(name) name,
+    SORLA_MENU_COMMANDS(SORLA_MENU_COMMAND_ENUM)
+#undef SORLA_MENU_COMMAND_ENUM
 };
+constexpr int kMenuCommandCount = 0
+#define SORLA_MENU_COMMAND_COUNT(name) +1
+    SORLA_MENU_COMMANDS(SORLA_MENU_COMMAND_COUNT)
+#undef SORLA_MENU_COMMAND_COUNT
+    ;
+
+// The operation's name ("NewMessage").
+const char* MenuCommandName(TMenuCommand command);
 
 enum class TViewFolder { Today, Tasks, Planner };
 
@@ -76,6 +91,8 @@ public:
     virtual ~TCommandTargets() = default;
 
     virtual void RunMenuCommand(TMenuCommand command, const TCommandSender& sender) = 0;
+    // False while the command's owner is not there: its items are disabled.
+    virtual bool CanRunMenuCommand(TMenuCommand) const { return true; }
     // Empty name: every account marked for checking.
     virtual void CheckMail(const QString& accountName) = 0;
 

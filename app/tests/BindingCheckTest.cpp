@@ -52,6 +52,8 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"IEmailHistory", IsBound(EmailHistory())},
         {"TVariableSources", !IsStandIn(VariableSources())},
         {"TCommandTargets", IsBound(CommandTargets())},
+        {"the frame's own menu commands",
+         CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
         {"CalendarClock", &CalendarClock() != &SystemClock()},

@@ -72,6 +72,8 @@ void TMailController::RouteOwnCommands()
     own(TMenuCommand::CompressMailbox1Click, [this] { CompressMailbox1Click(); });
     own(TMenuCommand::DisplayPreviousMessage, [this] { DisplayPreviousMessage(0, false); });
     own(TMenuCommand::DisplayNextMessage, [this] { DisplayNextMessage(0, false); });
+    RouteListCommands();
+    RouteFolderCommands();
 }
 
 void TMailController::Trace(const QString& text) const

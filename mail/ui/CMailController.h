@@ -50,7 +50,7 @@ public:
     // subsystem; none leaves the command doing nothing.
     void SetMenuRoute(TMenuCommand command, TMenuRoute route);
     // False for a command whose owner is not there.
-    bool CanRunMenuCommand(TMenuCommand command) const;
+    bool CanRunMenuCommand(TMenuCommand command) const override;
 
     // --- Opening folders (CMailControllerOpen.cpp) ---
     // False without a mailbox or on a wrong password; true also when the
@@ -218,6 +218,9 @@ public:
 private:
     // The controller's own routines among the menu commands.
     void RouteOwnCommands();
+    // The list's and the folders' commands (CMailControllerRoutes.cpp).
+    void RouteListCommands();
+    void RouteFolderCommands();
     void Trace(const QString& text) const;
     void MarkItemRead(TIndexItem* item);
     void ShowPreviewOfFolder(TtwMailbox* mailbox);
@@ -239,5 +242,5 @@ private:
     bool FFocusRemembered = false;
     int FCompressions = 0;
     std::unique_ptr<TStoreSubscription> FSubscription;
-    std::array<TMenuRoute, size_t(TMenuCommand::Accounts1Click) + 1> FRoutes;
+    std::array<TMenuRoute, kMenuCommandCount> FRoutes;
 };

@@ -13,6 +13,7 @@
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FAppDock.h"
+#include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppSplitter.h"
 #include "shell/forms/FAppTabs.h"
 #include "shell/forms/FAppViewer.h"
@@ -223,51 +224,28 @@ void TFrmApp::BuildTabBar()
 
 void TFrmApp::BuildMenus()
 {
-    menuBar()->setObjectName(QStringLiteral("MainMenu"));
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* newMessage = file->addAction(QStringLiteral("New &Message"));
-    newMessage->setObjectName(QStringLiteral("NewMessage1"));
-    newMessage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(newMessage, &QAction::triggered, this, [this] {
-        if (TCommandTargets* targets = CommandTargets())
-            targets->RunMenuCommand(TMenuCommand::NewMessage, {TCommandSender::TKind::Frame, this});
-    });
-    file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("E&xit"));
-    exit->setObjectName(QStringLiteral("Exit1"));
-    connect(exit, &QAction::triggered, this, [this] { close(); });
-
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    const auto add = [&](const char* name, const QString& caption, const QKeySequence& key,
-                         std::function<void()> run) {
-        QAction* a = view->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [run] { run(); });
-        addAction(a);
-    };
-    add("ShowFoldersSidebar", QStringLiteral("Show &Folders Sidebar"), QKeySequence(Qt::Key_F8),
-        [this] { ToggleMailboxesPane(); });
-    add("ShowContactsSidebar", QStringLiteral("Show &Contacts Sidebar"), QKeySequence(Qt::Key_F6),
-        [this] { ToggleAddressPane(); });
-    add("ToggleLeftSidebar", QStringLiteral("Toggle &Left Sidebar"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
-        [this] { ToggleSidebarLeft(); });
-    add("ToggleRightSidebar", QStringLiteral("Toggle &Right Sidebar"), QKeySequence(Qt::SHIFT | Qt::Key_F9),
-        [this] { ToggleSidebarRight(); });
-    view->addSeparator();
-    add("ShowAccounts", QStringLiteral("&Accounts Overview"), QKeySequence(), [this] { DisplayAccountsOverview(); });
-    add("ShowToday", QStringLiteral("Show &Today"), QKeySequence(Qt::CTRL | Qt::Key_F1), [this] { DisplayToday(); });
-    add("ShowQuickGuide", QStringLiteral("Show &QuickGuide"), QKeySequence(), [this] { DisplayQuickGuide(); });
-    add("ShowMessages", QStringLiteral("Show &Messages"), QKeySequence(), [this] { SetView(mvMessages); });
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    MenuStatus = help->addAction(QStringLiteral("Status Window..."));
-    MenuStatus->setObjectName(QStringLiteral("MenuStatus"));
-    MenuStatus->setVisible(FMain.DebugLog);
-    connect(MenuStatus, &QAction::triggered, this, [this] {
+    Menus = new TFrameMenus(*this);
+    Menus->SetLocal(TFrameLocal::ToggleMailboxesPane, [this] { ToggleMailboxesPane(); });
+    Menus->SetLocal(TFrameLocal::ToggleAddressPane, [this] { ToggleAddressPane(); });
+    Menus->SetLocal(TFrameLocal::ToggleSidebarLeft, [this] { ToggleSidebarLeft(); });
+    Menus->SetLocal(TFrameLocal::ToggleSidebarRight, [this] { ToggleSidebarRight(); });
+    Menus->SetLocal(TFrameLocal::EnterQuickSearchText, [this] { EditView->setFocus(); });
+    Menus->SetLocal(TFrameLocal::StatusWindow, [this] {
         if (OnToggleStatusWindow)
             OnToggleStatusWindow();
     });
+    Menus->SetLocal(TFrameLocal::ShowToolbar, [this] { ShowToolbar1Click(); });
+    MenuStatus = Menus->Action(QStringLiteral("MenuStatus"));
+    Menus->SetItemVisible(QStringLiteral("MenuStatus"), FMain.DebugLog);
+    InitRuntimeMenus();
+    InitUserButtons();
+}
+
+void TFrmApp::ShowToolbar1Click()
+{
+    FToolbarShown = !FToolbarShown;
+    Menus->Action(QStringLiteral("ShowToolbar1"))->setChecked(FToolbarShown);
+    ToolbarM->setVisible(FToolbarShown);
 }
 
 // --- Placement ---
@@ -675,6 +653,8 @@ bool TFrmApp::eventFilter(QObject* watched, QEvent* event)
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::ShortcutOverride) {
+        // Owners bind and unbind while the frame lives: keys follow what runs now.
+        Menus->RefreshStates();
         // ",", ".", "[" and "]" are typed in edits even where a shortcut has them.
         if (IsTypingKey(watched, key))
             event->accept();

@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class TFolderTabBar;
+class TFrameMenus;
 class TFrmMain;
 class TFrmSidebar;
 class THtmlOverviewViewer;
@@ -67,6 +68,8 @@ public:
     TProgressBar1* ProgressBar1 = nullptr;
     QTimer* TimerRefresh = nullptr;
     QAction* MenuStatus = nullptr;
+    // The menu bar and pop-ups, built from the command table.
+    TFrameMenus* Menus = nullptr;
 
     TFrmSidebar* SidebarLeft() const { return FSidebarLeft; }
     TFrmSidebar* SidebarRight() const { return FSidebarRight; }
@@ -84,6 +87,13 @@ public:
     // Shift+F8, Shift+F9; true when the bar is open afterwards.
     bool ToggleSidebarLeft();
     bool ToggleSidebarRight();
+
+    // --- Script slots (FAppScripts.cpp) ---
+    // The slots' menu items from the [Scripts] settings.
+    void InitUserButtons();
+
+    // "&Show Toolbar": its check mark flipped, the toolbar area shown or hidden.
+    void ShowToolbar1Click();
 
     // --- Layout keys of [Position] ---
     // Applies the loaded settings to the side bars and splitters.
@@ -162,6 +172,7 @@ private:
     void BuildLayout();
     void BuildTabBar();
     void BuildMenus();
+    void InitRuntimeMenus();
     void BuildSplitters();
     void ShowPage(int view, const QStringList& lines);
     bool IsTypingKey(QObject* watched, QKeyEvent* key) const;
@@ -174,6 +185,7 @@ private:
     THtmlOverviewViewer* FViewer = nullptr;
     QString FPendingCommand;
     int FView = 0;
+    bool FToolbarShown = true;
     QList<QWidget*> FPanes;
     std::unique_ptr<TPopupInfoHost> FPopupInfo;
 };

@@ -257,6 +257,9 @@ void TFormUiServices::StartupStep(TStartupStep step)
         FFrame->LoadLayout();
         break;
     }
+    case TStartupStep::FillScriptsMenu:
+        FFrame->InitUserButtons();
+        break;
     case TStartupStep::ApplyInterfaceOptions:
         FFrame->PositionIndexPC();
         break;
@@ -319,7 +322,10 @@ TTrayCommands TrayCommands(TFrmMain& main)
     TCommandTargets* targets = CommandTargets();
     if (!targets)
         return commands;
-    const auto menu = [targets](TMenuCommand command) {
+    // Items whose owner cannot run them stay disabled, as the frame's do.
+    const auto menu = [targets](TMenuCommand command) -> std::function<void()> {
+        if (!targets->CanRunMenuCommand(command))
+            return {};
         return [targets, command] { targets->RunMenuCommand(command, {}); };
     };
     commands.NewMessage = menu(TMenuCommand::NewMessage);

@@ -7,17 +7,6 @@
 
 namespace {
 
-const char* const kMenuNames[] = {
-    "Sendqueuedmessages1Click", "ViewMessagesonServer1Click", "PrintwithPreview1Click", "Exit1Click",
-    "NewMessage", "ReplyToMessage", "ReplyToAll", "ForwardMessage", "BounceMessage", "EditMessage1Click",
-    "DeleteMessage1Click", "SearchMessages", "EncryptMenuClick", "DecryptPermMenuClick", "ToggleMailboxesPane",
-    "NewMailbox1Click", "NewFolder1Click", "CompressMailbox1Click", "RefreshListofMailboxes1Click",
-    "Properties1Click", "EnableFastReading1Click", "DisplayPreviousMessage", "DisplayNextMessage",
-    "ViewprogressmessagesClick", "ZoomMessageWindow1Click", "PnlPrivacyTitleClick", "PnlAttachTitleClick",
-    "ShowToolbar1Click", "OpenContacts", "Miniaddresslist1Click", "Scripts1Click", "Contents1Click",
-    "ShowQuickGuide", "CheckforUpdate1Click", "WebSite1Click", "BtnAlphaClick", "MenuJunkMailClick",
-    "Programpreferences1Click", "Accounts1Click",
-};
 
 QString SenderName(const TCommandSender& s)
 {
@@ -48,7 +37,7 @@ public:
 
     void RunMenuCommand(TMenuCommand c, const TCommandSender& s) override
     {
-        Add("Menu", {QLatin1String(kMenuNames[int(c)]), SenderName(s)});
+        Add("Menu", {QLatin1String(MenuCommandName(c)), SenderName(s)});
     }
     void CheckMail(const QString& a) override { Add("CheckMail", {a}); }
     void SetHeadersState(const TCommandSender& s, int st) override

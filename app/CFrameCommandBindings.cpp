@@ -1,0 +1,78 @@
+#include "app/CFrameCommandBindings.h"
+
+#include "app/CAutomationBindings.h"
+#include "automation/FParser.h"
+#include "mail/ui/CMailController.h"
+#include "shell/CInternalCommand.h"
+#include "shell/CScriptSlots.h"
+#include "shell/FMain.h"
+#include "shell/IPimServices.h"
+#include "shell/IUiServices.h"
+#include "shell/IProgressTasks.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+
+void TFrameCommandBindings::Bind(TFrmMain* main)
+{
+    // The routes go with the controller; nothing to undo.
+    auto* controller = main ? dynamic_cast<TMailController*>(CommandTargets()) : nullptr;
+    if (!controller)
+        return;
+    const auto frame = [this](TMenuCommand command, void (*routine)(TFrmApp&)) {
+        return std::pair{command, routine};
+    };
+    const std::pair<TMenuCommand, void (*)(TFrmApp&)> routes[] = {
+        frame(TMenuCommand::OpenToday, [](TFrmApp& f) { f.DisplayToday(); }),
+        frame(TMenuCommand::ShowQuickGuide, [](TFrmApp& f) { f.DisplayQuickGuide(); }),
+        frame(TMenuCommand::ToggleMailboxesPane, [](TFrmApp& f) { f.ToggleMailboxesPane(); }),
+        frame(TMenuCommand::Miniaddresslist1Click, [](TFrmApp& f) { f.ToggleAddressPane(); }),
+        frame(TMenuCommand::ShowToolbar1Click, [](TFrmApp& f) { f.ShowToolbar1Click(); }),
+        frame(TMenuCommand::ViewprogressmessagesClick,
+              [](TFrmApp& f) {
+                  if (f.OnShowErrorLog)
+                      f.OnShowErrorLog();
+              }),
+    };
+    for (const auto& [command, routine] : routes)
+        controller->SetMenuRoute(command, [ui = &FUi, routine = routine](const TCommandSender&) {
+            if (TFrmApp* f = ui->Frame())
+                routine(*f);
+        });
+    RouteScripts(*controller, *main);
+    controller->SetMenuRoute(TMenuCommand::MenuCancelClick, [](const TCommandSender&) {
+        if (IProgressTasks* tasks = ProgressTasks())
+            tasks->CancelAllTasks();
+    });
+}
+
+namespace {
+// Run mode of a script run by hand on no message.
+const int kRunModeManual = 5;
+} // namespace
+
+void TFrameCommandBindings::RouteScripts(TMailController& controller, TFrmMain& main)
+{
+    const auto runScript = [this, &main](const QString& script) {
+        const QList<TIndexItem*> selected = main.SelectedMessages ? main.SelectedMessages() : QList<TIndexItem*>();
+        if (!selected.isEmpty() && FAutomation.Parser())
+            FAutomation.Parser()->RunOnSelectedMessages(script);
+        else if (main.Services().Scripts)
+            main.Services().Scripts->RunOnMessage(script, nullptr, QString(), kRunModeManual);
+    };
+    controller.SetMenuRoute(TMenuCommand::RunScriptMenu, [runScript](const TCommandSender& sender) {
+        const QString script = sender.Form ? sender.Form->property("EntryText").toString() : QString();
+        if (!script.isEmpty())
+            runScript(script);
+    });
+    controller.SetMenuRoute(TMenuCommand::BtnUser1Click, [runScript, &main](const TCommandSender& sender) {
+        const int slot = ScriptSlotOfTag(sender.Form ? sender.Form->property("Tag").toInt() : 0);
+        if (slot < 0)
+            return;
+        const TSlotAction action = SlotAction(main.DataFolder + main.SettingsFileName, slot);
+        if (!action.InternalCommand.isEmpty())
+            ExecuteInternalCommand(action.InternalCommand, TCommandSender{TCommandSender::TKind::Frame, nullptr});
+        else if (!action.Script.isEmpty())
+            runScript(action.Script);
+        main.Ui().SetStatusText(0, QString());
+    });
+}

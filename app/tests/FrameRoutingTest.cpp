@@ -1,0 +1,165 @@
+// Routing whole: every command of the frame's menus, pop-ups and toolbars is
+// one the program's switchboard runs, except the rows of the pending list,
+// each naming the owner that will make it run. An owner that lands removes
+// its rows; the check refuses a row whose command runs already.
+#include "shell/tests/support/ControllerTestSupport.h"
+
+#include "app/CProgramBindings.h"
+#include "shell/CFrameCommands.h"
+#include "shell/CToolbarCommands.h"
+#include "shell/forms/FUiServices.h"
+
+#include <QSet>
+
+namespace {
+
+struct TPendingCommand {
+    TMenuCommand Command;
+    const char* Owner;
+};
+
+const TPendingCommand kPendingCommands[] = {
+    {TMenuCommand::ReplyToMessage, "the composer"},
+    {TMenuCommand::ReplyToAll, "the composer"},
+    {TMenuCommand::ForwardMessage, "the composer"},
+    {TMenuCommand::ForwardAttMessage, "the composer"},
+    {TMenuCommand::BounceMessage, "the composer"},
+    {TMenuCommand::EditMessage1Click, "the composer"},
+    {TMenuCommand::MenuEditLocalClick, "the composer"},
+    {TMenuCommand::NewArticle, "the composer"},
+    {TMenuCommand::FollowupArticle, "the composer"},
+    {TMenuCommand::EditTemplates, "the composer"},
+    {TMenuCommand::EditSignatures1Click, "the composer"},
+    {TMenuCommand::MessageBodyAutoComplete1Click, "the composer"},
+    {TMenuCommand::ConfigureSpelling, "the composer"},
+    {TMenuCommand::InstantReply1Click, "the message window"},
+    {TMenuCommand::MenuInstantReplyClick, "the message window"},
+    {TMenuCommand::ViewAttachments1Click, "the message window"},
+    {TMenuCommand::ShowMessageOptions1Click, "the message window"},
+    {TMenuCommand::MenuImageToggleClick, "the message window"},
+    {TMenuCommand::MenuSanitizeClick, "the message window"},
+    {TMenuCommand::MenuStripHTMLClick, "the message window"},
+    {TMenuCommand::OpenMessageInBrowser, "the message window"},
+    {TMenuCommand::FullHeadersMenuClick, "the message window"},
+    {TMenuCommand::ZoomMessageWindow1Click, "the message window"},
+    {TMenuCommand::PnlAttachTitleClick, "the message window"},
+    {TMenuCommand::BtnSentClick, "the message window"},
+    {TMenuCommand::MenuSearchMessageClick, "the message window"},
+    {TMenuCommand::Cut1Click, "the message window"},
+    {TMenuCommand::Copy1Click, "the message window"},
+    {TMenuCommand::Paste1Click, "the message window"},
+    {TMenuCommand::EnableFastReading1Click, "the message window"},
+    {TMenuCommand::MenuRefreshClick, "the message window"},
+    {TMenuCommand::MenuIndexStatusClick, "the message window"},
+    {TMenuCommand::MenuSortIndexClick, "the message window"},
+    {TMenuCommand::SelectAll1Click, "the message list"},
+    {TMenuCommand::InvertSelection1Click, "the message list"},
+    {TMenuCommand::TagDuplicates1Click, "the message list"},
+    {TMenuCommand::DisplayNextUnread, "the message list"},
+    {TMenuCommand::SaveMessageToFile, "the message list"},
+    {TMenuCommand::NewMailbox1Click, "the folder tree"},
+    {TMenuCommand::NewFolder1Click, "the folder tree"},
+    {TMenuCommand::RenameMailbox1Click, "the folder tree"},
+    {TMenuCommand::OpenMailbox1Click, "the folder tree"},
+    {TMenuCommand::RefreshListofMailboxes1Click, "the folder tree"},
+    {TMenuCommand::Properties1Click, "the folder tree"},
+    {TMenuCommand::MenuTotalClick, "the folder tree"},
+    {TMenuCommand::MenuUnreadClick, "the folder tree"},
+    {TMenuCommand::EmptyTrash1Click, "the folder tree"},
+    {TMenuCommand::EmptyFoundMailbox1Click, "the folder tree"},
+    {TMenuCommand::EmptyJunkMailbox1Click, "the folder tree"},
+    {TMenuCommand::MenuOnlineToGetClick, "the online folders and the mail-on-server window"},
+    {TMenuCommand::MenuOnlineToLeaveClick, "the online folders and the mail-on-server window"},
+    {TMenuCommand::MenuOnlineToDeleteClick, "the online folders and the mail-on-server window"},
+    {TMenuCommand::OnlineGetMarked, "the online folders and the mail-on-server window"},
+    {TMenuCommand::OnlineDeleteMarked, "the online folders and the mail-on-server window"},
+    {TMenuCommand::OnlineRefreshFromScratch, "the online folders and the mail-on-server window"},
+    {TMenuCommand::OnlineExpunge, "the online folders and the mail-on-server window"},
+    {TMenuCommand::ViewMessagesonServer1Click, "the online folders and the mail-on-server window"},
+    {TMenuCommand::MenuOnlineClick, "the online folders and the mail-on-server window"},
+    {TMenuCommand::ShowScripts, "the automation windows"},
+    {TMenuCommand::Scripts1Click, "the automation windows"},
+    {TMenuCommand::EditEvents, "the automation windows"},
+    {TMenuCommand::RunFilters, "the automation windows"},
+    {TMenuCommand::SearchMessages, "the automation windows"},
+    {TMenuCommand::MenuJunkMailClick, "the automation windows"},
+    {TMenuCommand::SetupScriptButtons1Click, "the automation windows"},
+    {TMenuCommand::Accounts1Click, "the accounts, options and customise dialogs"},
+    {TMenuCommand::Programpreferences1Click, "the accounts, options and customise dialogs"},
+    {TMenuCommand::CustomizeClick, "the accounts, options and customise dialogs"},
+    {TMenuCommand::CustomizeToolbarClick, "the accounts, options and customise dialogs"},
+    {TMenuCommand::MenuLayoutClick, "the accounts, options and customise dialogs"},
+    {TMenuCommand::PrintwithPreview1Click, "printing"},
+    {TMenuCommand::PageSetup1Click, "printing"},
+    {TMenuCommand::PrintTemplate1Click, "printing"},
+    {TMenuCommand::EncryptMenuClick, "the privacy sheet and encryption"},
+    {TMenuCommand::DecryptReadMenuClick, "the privacy sheet and encryption"},
+    {TMenuCommand::DecryptPermMenuClick, "the privacy sheet and encryption"},
+    {TMenuCommand::ForgetPassClick, "the privacy sheet and encryption"},
+    {TMenuCommand::PnlPrivacyTitleClick, "the privacy sheet and encryption"},
+    {TMenuCommand::DownloadArticles1Click, "newsgroups"},
+    {TMenuCommand::BtnAlphaClick, "the about and support windows"},
+    {TMenuCommand::EmailSupport, "the about and support windows"},
+    {TMenuCommand::NewAppointment, "calendar"},
+    {TMenuCommand::NewTask, "calendar"},
+    {TMenuCommand::NewNote, "calendar"},
+    {TMenuCommand::NewDiary, "calendar"},
+    {TMenuCommand::DisplayPublicCalendars, "calendar"},
+    {TMenuCommand::OpenCalendar, "calendar"},
+    {TMenuCommand::OpenTasks, "calendar"},
+    {TMenuCommand::OpenPlanner, "calendar"},
+    {TMenuCommand::StartCalendarImport, "calendar"},
+    {TMenuCommand::StartCalendarExport, "calendar"},
+    {TMenuCommand::StartTasksExport, "calendar"},
+    {TMenuCommand::OpenContacts, "contacts"},
+    {TMenuCommand::NewContact, "contacts"},
+    {TMenuCommand::HTMLFile1Click, "contacts"},
+    {TMenuCommand::MenuCSVExportClick, "contacts"},
+    {TMenuCommand::MenuExportLDIFClick, "contacts"},
+    {TMenuCommand::AddressBook2Click, "contacts"},
+    {TMenuCommand::ShowSyncDevices, "devices"},
+    {TMenuCommand::DisplayImportWizard, "imports"},
+    {TMenuCommand::Mailbox2Click, "imports"},
+    {TMenuCommand::MenuImportTavoClick, "imports"},
+    {TMenuCommand::Netscape2Click, "imports"},
+    {TMenuCommand::Eudora2Click, "imports"},
+    {TMenuCommand::OtherRFC822mailbox2Click, "imports"},
+    {TMenuCommand::BackupMailboxes1Click, "backup"},
+    {TMenuCommand::RestoreMailboxes1Click, "backup"},
+    {TMenuCommand::SwitchtoBackedUp1Click, "backup"},
+    {TMenuCommand::ExitBackedUp1Click, "backup"},
+};
+
+class FrameRouting : public ControllerTest {
+protected:
+    TFormUiServices Windows;
+};
+
+} // namespace
+
+TEST_F(FrameRouting, EveryCommandRunsOrWaitsForItsOwner)
+{
+    TProgramBindings bindings(ProgramBindingUnits(Windows));
+    TFrmMain main(Windows, bindings.Services(), {{QStringLiteral("/nosplash")}, Executable(), StartFolder()});
+    bindings.Bind(&main);
+    ASSERT_NE(CommandTargets(), nullptr);
+    QSet<int> commands;
+    for (const TFrameItem& item : FrameItems())
+        if (item.IsCommand())
+            commands.insert(int(item.Command));
+    for (int n = 1; n <= kToolbarCommandCount; ++n)
+        if (const auto command = ToolbarCommand(n))
+            commands.insert(int(command->Command));
+    QSet<int> pending;
+    for (const TPendingCommand& row : kPendingCommands) {
+        pending.insert(int(row.Command));
+        EXPECT_FALSE(CommandTargets()->CanRunMenuCommand(row.Command))
+            << MenuCommandName(row.Command) << " runs now: remove its row (" << row.Owner << ")";
+    }
+    for (int command : commands)
+        if (!pending.contains(command))
+            EXPECT_TRUE(CommandTargets()->CanRunMenuCommand(TMenuCommand(command)))
+                << MenuCommandName(TMenuCommand(command)) << " is routed nowhere";
+    bindings.Bind(nullptr);
+    main.QuitWithoutSaving = true;
+}

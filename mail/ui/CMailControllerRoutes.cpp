@@ -1,0 +1,101 @@
+// The menu commands the message list and the controller itself carry out.
+#include "mail/ui/CMailController.h"
+
+#include "mail/ui/FIndex.h"
+#include "shell/FMain.h"
+#include "shell/IUiServices.h"
+
+#include <QVariant>
+
+namespace {
+
+// The tag of the item or button that sent the command; 0 for none.
+int SenderTag(const TCommandSender& sender)
+{
+    return sender.Form ? sender.Form->property("Tag").toInt() : 0;
+}
+
+} // namespace
+
+void TMailController::RouteListCommands()
+{
+    const auto list = [this](TMenuCommand command, void (TFrmIndex::*routine)()) {
+        SetMenuRoute(command, [this, routine](const TCommandSender&) {
+            if (FList)
+                (FList->*routine)();
+        });
+    };
+    list(TMenuCommand::MarkasUnread1Click, &TFrmIndex::MarkasUnread1Click);
+    list(TMenuCommand::MarkasRead1Click, &TFrmIndex::MarkasRead1Click);
+    list(TMenuCommand::AddtoSubject1Click, &TFrmIndex::AddTexttoSubject1Click);
+    list(TMenuCommand::EditSubjectText1Click, &TFrmIndex::EditSubjectText1Click);
+    list(TMenuCommand::AnnotateMessage1Click, &TFrmIndex::AnnotateMessage1Click);
+    list(TMenuCommand::MenuThreadClick, &TFrmIndex::MenuThreadClick);
+    list(TMenuCommand::UntagAllMessages1Click, &TFrmIndex::UntagAll);
+    list(TMenuCommand::SelectTaggedMessages1Click, &TFrmIndex::SelectTaggedMessages1Click);
+    list(TMenuCommand::MenuIsSpamMoveClick, &TFrmIndex::MenuIsSpamMoveClick);
+    list(TMenuCommand::MenuIsSpamClick, &TFrmIndex::MenuIsSpamClick);
+    list(TMenuCommand::MenuIsNotSpamClick, &TFrmIndex::MenuIsNotSpamClick);
+    list(TMenuCommand::MenuTagSpamClick, &TFrmIndex::MenuTagSpamClick);
+    list(TMenuCommand::DeclassifyAsJunk1Click, &TFrmIndex::MenuSubtractJunkClick);
+    list(TMenuCommand::MenuSubtractGoodClick, &TFrmIndex::MenuSubtractGoodClick);
+    const auto junk = [this](TMenuCommand command, TJunkListCommand junkCommand) {
+        SetMenuRoute(command, [this, junkCommand](const TCommandSender&) {
+            if (FList)
+                FList->MenuJunk1Click(junkCommand);
+        });
+    };
+    junk(TMenuCommand::BanSubject1Click, jcBanSubject);
+    junk(TMenuCommand::BanSender1Click, jcBanSender);
+    junk(TMenuCommand::BanSendersDomain1Click, jcBanDomain);
+    junk(TMenuCommand::AllowSender1Click, jcAllowSender);
+    junk(TMenuCommand::AllowDomain1Click, jcAllowDomain);
+    SetMenuRoute(TMenuCommand::MenuDisplay1Click, [this](const TCommandSender&) {
+        if (FList)
+            FList->MenuDisplay1Click(qsFromSender);
+    });
+    SetMenuRoute(TMenuCommand::ThisThread1Click, [this](const TCommandSender&) {
+        if (FList)
+            FList->MenuDisplay1Click(qsThread);
+    });
+    SetMenuRoute(TMenuCommand::ThisSender1Click, [this](const TCommandSender&) {
+        if (FList)
+            FList->MenuDisplay1Click(qsSender);
+    });
+}
+
+void TMailController::RouteFolderCommands()
+{
+    const auto folder = [this](TMenuCommand command, const char* name) {
+        SetMenuRoute(command, [this, name](const TCommandSender&) { OpenFolderAndFocus(QLatin1String(name)); });
+    };
+    folder(TMenuCommand::In3Click, "In");
+    folder(TMenuCommand::Out3Click, "Out");
+    folder(TMenuCommand::Draft1Click, "Draft");
+    folder(TMenuCommand::Sent3Click, "Sent");
+    folder(TMenuCommand::Trash3Click, "Trash");
+    SetMenuRoute(TMenuCommand::MUserMbx1Click,
+                 [this](const TCommandSender& sender) { MUserMbx1Click(SenderTag(sender)); });
+    const auto allUnread = [this](bool unread) {
+        return [this, unread](const TCommandSender&) {
+            if (!FList)
+                return;
+            FList->MailboxChanged();
+            ToggleUnread(nullptr, false, false, unread);
+        };
+    };
+    SetMenuRoute(TMenuCommand::MenuMakeAllUnreadClick, allUnread(true));
+    SetMenuRoute(TMenuCommand::MenuMakeAlReadClick, allUnread(false));
+    const auto own = [this](TMenuCommand command, std::function<void()> routine) {
+        SetMenuRoute(command, [routine = std::move(routine)](const TCommandSender&) { routine(); });
+    };
+    TFrmMain& main = FMain;
+    own(TMenuCommand::CompressAllMailboxes, [this] { CompressAllMailboxes(); });
+    own(TMenuCommand::PreviewMenuClick, [this] { PreviewMenuClick(); });
+    own(TMenuCommand::OpenSelectedInNewWindow, [this] { OpenSelectedInNewWindow(); });
+    own(TMenuCommand::CheckforNewMail1Click, [this] { CheckMail(QString()); });
+    own(TMenuCommand::SaveAllInformation, [&main] { main.SaveAllInformation(); });
+    own(TMenuCommand::MenuChangeUserClick, [&main] { main.MenuChangeUserClick(); });
+    own(TMenuCommand::TavoScriptHelp, [&main] { main.TavoScriptHelp(); });
+    own(TMenuCommand::ShowHelpFly, [&main] { main.Ui().ShowHelpFly(); });
+}

@@ -1,0 +1,211 @@
+// The frame's menus against the hand-written list of items, and the keys and
+// clicks that reach a recording command target.
+#include "SorlaTestPaths.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/tests/RecordingTargets.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/FrameTestSupport.h"
+
+#include "shell/forms/FAppTabs.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+
+namespace {
+
+struct TListedItem {
+    QString Name, Caption, Key, State, Operation;
+};
+
+QList<TListedItem> ListedItems()
+{
+    QFile file(QString(SORLA_TEST_DATA) + QStringLiteral("/frame-items.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<TListedItem> items;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList f = QString::fromUtf8(line).split(u'|');
+        EXPECT_EQ(f.size(), 5) << line.constData();
+        if (f.size() == 5)
+            items.append({f[0], f[1], f[2], f[3], f[4]});
+    }
+    return items;
+}
+
+// Answers false for the commands it is told cannot run.
+class TPartialTargets : public TRecordingTargets {
+public:
+    QList<TMenuCommand> Missing;
+    bool CanRunMenuCommand(TMenuCommand c) const override { return !Missing.contains(c); }
+    QList<int> Tags;
+    void RunMenuCommand(TMenuCommand c, const TCommandSender& s) override
+    {
+        TRecordingTargets::RunMenuCommand(c, s);
+        Tags << (s.Form ? s.Form->property("Tag").toInt() : -1);
+    }
+};
+
+// The frame with the open menu drawn where it stands.
+void SaveMenuShot(QWidget& frame, QWidget& menu, const QString& name)
+{
+    QPixmap shot = frame.grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(frame.mapFromGlobal(menu.mapToGlobal(QPoint())), menu.grab());
+    painter.end();
+    const QString folder = qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath());
+    QDir().mkpath(folder);
+    shot.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QStringList Recorded(TRecordingTargets& targets)
+{
+    return std::exchange(targets.Calls, {});
+}
+
+} // namespace
+
+TEST(FrameItems, TheTableHoldsEveryListedItemOnceWithItsRoute)
+{
+    QStringList names;
+    for (const TFrameItem& item : FrameItems())
+        if (!item.Name.isEmpty()) {
+            EXPECT_FALSE(names.contains(item.Name)) << item.Name.toStdString();
+            names << item.Name;
+        }
+    for (const TListedItem& listed : ListedItems()) {
+        const TFrameItem* item = FindFrameItem(listed.Name);
+        ASSERT_NE(item, nullptr) << listed.Name.toStdString();
+        const std::string why = listed.Name.toStdString();
+        if (!listed.Caption.isEmpty())
+            EXPECT_EQ(item->Caption, listed.Caption) << why;
+        EXPECT_EQ(item->Shortcut, listed.Key) << why;
+        EXPECT_EQ(bool(item->Flags & fiHidden), listed.State.contains(u"hidden")) << why;
+        EXPECT_EQ(bool(item->Flags & fiDisabled), listed.State.contains(u"disabled")) << why;
+        EXPECT_EQ(bool(item->Flags & fiChecked), listed.State.contains(u"checked")) << why;
+        if (listed.Operation == u"frame") {
+            EXPECT_NE(item->Local, TFrameLocal::None) << why;
+        } else {
+            EXPECT_TRUE(item->IsCommand()) << why;
+            EXPECT_EQ(QLatin1String(MenuCommandName(item->Command)), listed.Operation) << why;
+        }
+    }
+}
+
+TEST(FrameItems, EveryKeyLeadsToOneItem)
+{
+    QHash<QString, QString> owners;
+    for (const TFrameItem& item : FrameItems()) {
+        if (item.Shortcut.isEmpty())
+            continue;
+        const QString key = QKeySequence(item.Shortcut, QKeySequence::PortableText).toString();
+        EXPECT_FALSE(key.isEmpty()) << item.Shortcut.toStdString();
+        EXPECT_FALSE(owners.contains(key)) << key.toStdString() << " on " << owners.value(key).toStdString()
+                                           << " and " << item.Name.toStdString();
+        owners.insert(key, item.Name);
+    }
+}
+
+TEST_F(FrameTest, MenusRunTheirCommandsAndKeysReachThem)
+{
+    TPartialTargets targets;
+    targets.Missing = {TMenuCommand::OpenCalendar, TMenuCommand::NewAppointment};
+    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    RunFrame([&](TFrmMain&, TFrmApp& app) {
+        TFrameMenus& menus = *app.Menus;
+        menus.RefreshStates();
+        app.activateWindow();
+        app.PC->setFocus();
+        Recorded(targets);
+        struct KeyCase {
+            Qt::Key Key;
+            Qt::KeyboardModifiers Mods;
+            const char* Expected;
+        };
+        const KeyCase keys[] = {
+            {Qt::Key_M, Qt::ControlModifier, "Menu(CheckforNewMail1Click|frame)"},
+            {Qt::Key_Y, Qt::ControlModifier, "Menu(Sendqueuedmessages1Click|frame)"},
+            {Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, "Menu(ReplyToAll|frame)"},
+            {Qt::Key_L, Qt::ControlModifier, "Menu(NewArticle|frame)"},
+            {Qt::Key_F12, Qt::NoModifier, "Menu(ViewprogressmessagesClick|frame)"},
+            {Qt::Key_BracketLeft, Qt::ShiftModifier, "Menu(MenuMakeAllUnreadClick|frame)"},
+            {Qt::Key_BracketRight, Qt::NoModifier, "Menu(MarkasRead1Click|frame)"},
+            {Qt::Key_F7, Qt::NoModifier, "Menu(Programpreferences1Click|frame)"},
+        };
+        for (const KeyCase& k : keys) {
+            QTest::keyClick(app.PC, k.Key, k.Mods);
+            EXPECT_EQ(Recorded(targets), QStringList{QLatin1String(k.Expected)}) << k.Expected;
+        }
+        EXPECT_NE(QApplication::focusWidget(), app.EditView) << "Ctrl+L is New Article's";
+
+        app.EditView->setFocus();
+        QTest::keyClicks(app.EditView, QStringLiteral("]"));
+        EXPECT_EQ(app.EditView->text(), QStringLiteral("]"));
+        EXPECT_TRUE(Recorded(targets).isEmpty()) << "\"]\" is typed in the search box";
+
+        // A command its owner cannot run: disabled, and its key does nothing.
+        EXPECT_FALSE(menus.Action(QStringLiteral("MenuShow2"))->isEnabled());
+        EXPECT_FALSE(menus.Action(QStringLiteral("MenuNew1"))->isEnabled());
+        EXPECT_FALSE(menus.Action(QStringLiteral("MenuNewAppt"))->isEnabled());
+        app.PC->setFocus();
+        QTest::keyClick(app.PC, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(Recorded(targets).isEmpty());
+        // The first start set slots 1 to 3; an empty slot is hidden and has no key.
+        EXPECT_EQ(menus.Action(QStringLiteral("MenuUser1"))->text(), QStringLiteral("What are these buttons?"));
+        targets.Tags.clear();
+        QTest::keyClick(app.PC, Qt::Key_1, Qt::ControlModifier);
+        EXPECT_EQ(Recorded(targets), QStringList{QStringLiteral("Menu(BtnUser1Click|frame)")});
+        EXPECT_EQ(targets.Tags, QList<int>{26});
+        EXPECT_FALSE(menus.Action(QStringLiteral("MenuUser4"))->isVisible());
+        QTest::keyClick(app.PC, Qt::Key_4, Qt::ControlModifier);
+        EXPECT_EQ(Recorded(targets), QStringList());
+
+        EXPECT_TRUE(menus.Click(QStringLiteral("MUserMbx3")));
+        EXPECT_EQ(Recorded(targets), QStringList{QStringLiteral("Menu(MUserMbx1Click|frame)")});
+    });
+}
+
+TEST_F(FrameTest, MenuOpenedByItsKeyRunsAnItem)
+{
+    TRecordingTargets targets;
+    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    RunFrame([&](TFrmMain&, TFrmApp& app) {
+        app.activateWindow();
+        app.PC->setFocus();
+        Recorded(targets);
+        QMenu* view = app.Menus->Menu(QStringLiteral("View1"));
+        QTest::keyClick(&app, Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(view->isVisible());
+        SaveMenuShot(app, *view, QStringLiteral("menu-view"));
+        // "Show Error Log" is the View menu's item with the mnemonic-less caption; Down to it and Enter.
+        QAction* errorLog = app.Menus->Action(QStringLiteral("ProgressMessages1"));
+        view->setActiveAction(errorLog);
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_EQ(Recorded(targets), QStringList{QStringLiteral("Menu(ViewprogressmessagesClick|frame)")});
+        EXPECT_FALSE(view->isVisible());
+    });
+}
+
+TEST_F(FrameTest, NoTargetsLeaveCommandsDisabledAndFrameItemsOn)
+{
+    RunFrame([&](TFrmMain&, TFrmApp& app) {
+        app.Menus->RefreshStates();
+        EXPECT_FALSE(app.Menus->Action(QStringLiteral("CheckforNewMail1"))->isEnabled());
+        EXPECT_TRUE(app.Menus->Action(QStringLiteral("MenuMailboxes"))->isEnabled());
+        EXPECT_FALSE(app.Menus->Action(QStringLiteral("ShowTavoConsole1"))->isEnabled())
+            << "the console's own item waits for its window";
+        QStringList bar;
+        for (QAction* a : app.menuBar()->actions())
+            if (a->isVisible())
+                bar << a->text();
+        EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "Calendar", "Fo&lder", "&Message", "&Newsgroups", "&View",
+                                    "&Tools", "&Help", "&Window"}));
+        EXPECT_FALSE(app.Menus->Menu(QStringLiteral("WindowMenu"))->menuAction()->isEnabled());
+        app.ShowToolbar1Click();
+        EXPECT_FALSE(app.Menus->Action(QStringLiteral("ShowToolbar1"))->isChecked());
+        EXPECT_FALSE(app.ToolbarM->isVisible());
+    });
+}
