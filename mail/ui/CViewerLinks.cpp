@@ -71,8 +71,12 @@ TViewerLinkTarget ClassifyViewerLink(const QString& url, const QStringList& cont
         link = QUrl::fromLocalFile(path).toString();
     }
     const QString scheme = link.section(u':', 0, 0).toLower();
-    if (scheme == u"tavocommand" || scheme == u"tavoaddress" || scheme == u"tavodecrypt" || scheme == u"tavomessagepart")
+    if (scheme == u"tavocommand" || scheme == u"tavoaddress" || scheme == u"tavodecrypt" || scheme == u"tavomessagepart") {
+        // Our own forms have no named fields: their submission adds an empty query.
+        if (link.endsWith(u'?'))
+            link.chop(1);
         return {TViewerLink::Program, link};
+    }
     if (scheme == u"mailto")
         return {TViewerLink::MailTo, link};
     if (scheme == u"news")

@@ -188,6 +188,24 @@ TEST_F(MessageViewerTest, ALargeDocumentShowsInFull)
     EXPECT_TRUE(PlainText().contains(QLatin1String("the very end")));
 }
 
+TEST_F(MessageViewerTest, TheInvitationsAcceptReachesTheCalendarAMailsFormNothing)
+{
+    Targets.EventCode.clear();
+    Show("From: a@example.org\nSubject: invitation\nContent-Type: text/calendar\n\nBEGIN:VCALENDAR\nMETHOD:REQUEST\n"
+         "BEGIN:VEVENT\nSUMMARY:Planning\nEND:VEVENT\nEND:VCALENDAR\n");
+    ASSERT_TRUE(ClickAt(QStringLiteral("input[value=\\\"Accept\\\"]")));
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return Targets.Calls.contains(QStringLiteral("BtnDelClick(msg)")); }))
+        << Targets.Calls.join(u' ').toStdString();
+    EXPECT_TRUE(Targets.Calls.contains(QStringLiteral("ImportCalendarText(2)"))) << "invitation 0 was asked for";
+
+    Targets.Calls.clear();
+    Show("From: a@example.org\nSubject: form\nContent-Type: text/html\n\n<html><body><form action=\"tavocommand:vcal/accept/0\">"
+         "<input type=submit value=\"Go\"></form></body></html>\n");
+    ASSERT_TRUE(ClickAt(QStringLiteral("input[value=\\\"Go\\\"]")));
+    FormsTest::Turn(500);
+    EXPECT_TRUE(Targets.Calls.isEmpty()) << Targets.Calls.join(u' ').toStdString();
+}
+
 // A web server on 127.0.0.1 that logs every request it gets.
 class TLoggingServer {
 public:
