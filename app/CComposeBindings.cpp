@@ -4,6 +4,7 @@
 #include "compose/CComposeWindow.h"
 #include "compose/forms/FCompose.h"
 #include "foundation/CIniFile32.h"
+#include "foundation/CPositionSettings.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
 #include "shell/forms/FUiServices.h"
@@ -62,6 +63,14 @@ TFrmCompose* TComposeBindings::OpenComposer(const TComposeRequest& request)
     auto* window = new TFrmCompose(*FServices, ComposeSettingsOf(main), ComposeWindowSettingsOf(main));
     window->Model().Templates = &Templates;
     window->OnClosing = [&main](const TComposeClosingValues& values) { ApplyClosingValues(values, main.Settings); };
+    window->OnDefaultStyle = [&main](const TDefaultMessageStyle& style) {
+        ApplyDefaultMessageStyle(style, main.Settings);
+    };
+    window->OnQuotePane = [&main](const TQuotePaneState& state) { ApplyQuotePaneState(state, main.Settings); };
+    window->OnDirectorySetting = [&main](const QString& name, const QString& folder) {
+        if (TIniFile32* positions = main.PositionFile())
+            WriteDirectorySetting(*positions, name, folder);
+    };
     // Each composer opens where the last one was stored, and leaves the next
     // one's place cascaded.
     if (TIniFile32* positions = main.PositionFile()) {

@@ -260,6 +260,9 @@ public:
     bool OpenFile(const QString& fileName);
     bool SaveAsFile(const QString& fileName);
 
+    // "Insert Quoted" switched.
+    void SetInsertQuoted(bool on) { FSettings.InsertQuoted = on; }
+
     IBodyEditor& Body() const { return FBody; }
     const TComposeSettings& Settings() const { return FSettings; }
 

@@ -1,6 +1,8 @@
 #include "compose/CComposeWindow.h"
 
+#include "foundation/CPositionSettings.h"
 #include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
 #include "shell/FMain.h"
 
 #include <QDir>
@@ -84,7 +86,16 @@ TComposeWindowSettings ComposeWindowSettingsOf(const TFrmMain& main)
     w.SigFont = SigFontOf(s);
     w.UseSignatureFont = s.Defaults.FontSig;
     w.EmoticonsFolder = main.EmoticonsFolder;
-    w.BackImageFolder = main.AttachFolder;
+    const auto folder = [&main](const char* name, const QString& fallback) {
+        TIniFile32* positions = main.PositionFile();
+        return positions ? ReadDirectorySetting(*positions, QLatin1String(name), fallback) : fallback;
+    };
+    w.BackImageFolder = folder("BackImageFile", main.AttachFolder);
+    w.AttachFileFolder = folder("AttachFile", main.AttachFolder);
+    w.SaveEditFolder = folder("SaveEditMessage", main.MailFolder);
+    w.Skin.Assign(s.Skin);
+    w.Lookup = {s.Message.AutoCompletePopup, s.Program.ContactLookupFields, s.Program.HistoryLookup};
+    w.TextLists = main.Services().TextLists;
     return w;
 }
 
@@ -102,6 +113,29 @@ void ApplyClosingValues(const TComposeClosingValues& values, TMainSettings& sett
         settings.Defaults.FormatLast = values.FormatLast;
     if (!values.ComposeShowHeaders.isEmpty())
         settings.Mail.ComposeShowHeaders = values.ComposeShowHeaders;
+}
+
+void ApplyDefaultMessageStyle(const TDefaultMessageStyle& style, TMainSettings& settings)
+{
+    TDefaultsSettings& d = settings.Defaults;
+    d.BackColour = true;
+    d.FontBody = true;
+    d.FontSig = true;
+    d.BackCol = style.BackCol;
+    d.MainCol = style.MainCol;
+    d.MainFont = style.MainFont;
+    d.MainSize_3 = style.MainSize;
+    d.Format = style.Format == cfBoth ? 2 : style.Format == cfStyled ? 1 : 0;
+    d.DefFormat = false;
+    d.MainStyle = style.MainStyle;
+}
+
+void ApplyQuotePaneState(const TQuotePaneState& state, TMainSettings& settings)
+{
+    if (state.Size > 0)
+        settings.Position.QuotePaneSize = state.Size;
+    settings.Position.QuotePaneSnap = state.Snapped;
+    settings.Position.QuoteInsertQuoted = state.InsertQuoted;
 }
 
 QString NormalHeadersVisibility(const QString& text)

@@ -2,10 +2,13 @@
 // the program's settings, where the focus goes first, the header rows'
 // visibility text and sizes, and the priority and format cycles.
 #pragma once
+#include "compose/CAddressLookup.h"
 #include "compose/CCompose.h"
+#include "shell/CSkin.h"
 
 #include <QString>
 
+class ITextLists;
 class TFrmMain;
 class TMainSettings;
 
@@ -22,6 +25,18 @@ struct TComposeFont {
     int Style = 0;
     bool OwnColour = false; // else the skin's text colour
 };
+
+// Skin colour slot n is the skin's named colour n - 42.
+constexpr int kFirstSkinSlot = 42;
+
+// The quote pane's remembered state ([Position] QuotePaneSize, QuotePaneSnap,
+// QuoteInsertQuoted).
+struct TQuotePaneState {
+    int Size = 140;
+    bool Snapped = true;
+    bool InsertQuoted = true;
+};
+void ApplyQuotePaneState(const TQuotePaneState& state, TMainSettings& settings);
 
 // What a new compose window starts from besides the model's settings.
 struct TComposeWindowSettings {
@@ -50,8 +65,28 @@ struct TComposeWindowSettings {
     TComposeFont SigFont;
     bool UseSignatureFont = false;
     QString EmoticonsFolder;
+    // The folders the dialogs start in (directory settings "BackImageFile",
+    // "AttachFile", "SaveEditMessage"), each with a trailing "/".
     QString BackImageFolder;
+    QString AttachFileFolder;
+    QString SaveEditFolder;
+    TLookupSettings Lookup;
+    TSkin Skin;
+    // The address history the lookup offers; none: books only.
+    const ITextLists* TextLists = nullptr;
 };
+
+// "Use as Default Message Style": the body's look for new messages.
+struct TDefaultMessageStyle {
+    TColor BackCol = 0xFFFFFF;
+    TColor MainCol = 0;
+    QString MainFont;
+    int MainSize = 10;
+    int Format = cfPlain;
+    int MainStyle = 0; // 1 bold, 2 italic, 4 underline at the caret
+};
+// Writes it into [Defaults]: the colours and fonts on, DefFormat off.
+void ApplyDefaultMessageStyle(const TDefaultMessageStyle& style, TMainSettings& settings);
 
 // The model's settings from the program's settings and folders.
 TComposeSettings ComposeSettingsOf(const TFrmMain& main);

@@ -8,14 +8,25 @@
 #include "app/CNetworkBindings.h"
 #include "compose/forms/FCompose.h"
 #include "compose/forms/WPBody.h"
+#include "compose/tests/support/MessageCheck.h"
 #include "compose/tests/support/SmtpDeliveries.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 
 class ComposerRoad : public FrameTest {
 protected:
@@ -56,6 +67,51 @@ protected:
         ASSERT_TRUE(main.Accounts()->Add(std::move(account)));
     }
 
+    // Answers the next modal file dialog with the file.
+    static void ChooseInDialog(const QString& file)
+    {
+        FormsTest::WhenModal([file](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    }
+
+    static void DropFiles(QWidget* target, const QStringList& files)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls << QUrl::fromLocalFile(file);
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = Root() + u'/' + name;
+        Write(path, bytes);
+        return path;
+    }
+
+    // The composer Ctrl+N opens on the active frame.
+    QPointer<TFrmCompose> NewComposer(TFrmApp& frame)
+    {
+        frame.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+        if (Compose->Composers().isEmpty())
+            return nullptr;
+        QPointer<TFrmCompose> w = Compose->Composers().last();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        FormsTest::Turn(20);
+        return w;
+    }
+
     std::unique_ptr<TNetworkBindings> Network;
     std::unique_ptr<TComposeBindings> Compose;
     std::unique_ptr<TMailUiBindings> MailUi;
@@ -64,6 +120,7 @@ protected:
 TEST_F(ComposerRoad, CtrlNOpensAComposerAndCtrlEnterSendsIt)
 {
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
         ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
         frame.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
@@ -90,5 +147,64 @@ TEST_F(ComposerRoad, CtrlNOpensAComposerAndCtrlEnterSendsIt)
         EXPECT_TRUE(data.contains("Subject: From the program\r\n")) << data.toStdString();
         EXPECT_TRUE(data.contains("Written in Sorla.")) << data.toStdString();
         EXPECT_TRUE(Compose->Composers().isEmpty());
+    });
+}
+
+TEST_F(ComposerRoad, AStyledMessageWithAPictureAndThreeFilesArrivesWhole)
+{
+    const QByteArray one("\x00\x01binary one\r\n.\r\n", 17);
+    const QByteArray two = QByteArray("second file\n").repeated(300);
+    const QByteArray three("%PDF-1.4 third");
+    const QString first = WriteFile(QStringLiteral("one.bin"), one);
+    const QString second = WriteFile(QStringLiteral("two.txt"), two);
+    const QString third = WriteFile(QStringLiteral("three.pdf"), three);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString picture = Root() + QStringLiteral("/dot.png");
+    ASSERT_TRUE(image.save(picture));
+
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        QPointer<TFrmCompose> w = NewComposer(frame);
+        ASSERT_FALSE(w.isNull());
+        QTest::keyClicks(w->MemoTo, QStringLiteral("bob@example.org"));
+        QTest::keyClick(w->MemoTo, Qt::Key_Tab);
+        QTest::keyClicks(w->EditSubject, QStringLiteral("Styled with files"));
+        w->Body->setFocus();
+        QTest::keyClicks(w->Body, QStringLiteral("Plain "));
+        QTest::keyClick(w->Body, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClicks(w->Body, QStringLiteral("bold"));
+        QTest::keyClick(w->Body, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClicks(w->Body, QStringLiteral(" words "));
+        ChooseInDialog(picture);
+        w->Action(QStringLiteral("MenuImage"))->trigger();
+        EXPECT_EQ(w->Model().InlineFiles, QStringList{picture});
+        DropFiles(w->Body->viewport(), {first, second});
+        ChooseInDialog(third);
+        w->Action(QStringLiteral("MenuAttach"))->trigger();
+        ASSERT_EQ(w->ListAttach->count(), 3);
+        w->Action(QStringLiteral("MenuSaveToDraft"))->trigger();
+        ASSERT_EQ(main.GetSystemMailbox(mtDraft)->CountTotal(), 1) << "saved to Draft";
+        FormsTest::Screenshot(w, QStringLiteral("compose-styled-files"));
+
+        const int before = SmtpDelivered();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->Body->setFocus();
+        QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the composer closes once sent";
+        ASSERT_EQ(SmtpDelivered(), before + 1);
+        const QByteArray data = SmtpDeliveredData(before + 1, nullptr);
+        const QJsonObject checked = CheckMessageBytes(data);
+        EXPECT_TRUE(checked.value(QStringLiteral("defects")).toArray().isEmpty()) << data.left(3000).toStdString();
+        EXPECT_TRUE(checked.value(QStringLiteral("missing_cids")).toArray().isEmpty());
+        EXPECT_EQ(checked.value(QStringLiteral("cid_refs")).toInt(), 1) << "the picture as a related part" << data.left(4000).toStdString();
+        EXPECT_TRUE(checked.value(QStringLiteral("html")).toString().contains(QStringLiteral("bold")));
+        const QHash<QString, QByteArray> files = UnpackedFiles(data);
+        EXPECT_EQ(files.value(QStringLiteral("one.bin")), one);
+        EXPECT_EQ(files.value(QStringLiteral("two.txt")), two);
+        EXPECT_EQ(files.value(QStringLiteral("three.pdf")), three);
+        EXPECT_EQ(main.GetSystemMailbox(mtDraft)->CountTotal(), 0) << "the draft copy is gone";
     });
 }

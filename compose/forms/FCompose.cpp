@@ -1,7 +1,9 @@
 // The compose window's controls, their layout and the first activation.
 #include "compose/forms/FCompose.h"
 
+#include "compose/forms/FQuoteBar.h"
 #include "compose/forms/WPBody.h"
+#include "foundation/IAddressBooks.h"
 #include "mail/model/CAccounts.h"
 #include "shell/IComposeServices.h"
 
@@ -10,7 +12,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QCursor>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -74,7 +79,8 @@ QPlainTextEdit* RecipientMemo(const char* name, QWidget* parent)
 
 TFrmCompose::TFrmCompose(TComposeServices& services, const TComposeSettings& settings,
                          const TComposeWindowSettings& window)
-    : QMainWindow(nullptr), FServices(services), FWindow(window)
+    : QMainWindow(nullptr), FServices(services), FWindow(window), FAttachFolder(window.AttachFileFolder),
+      FSaveFolder(window.SaveEditFolder)
 {
     setObjectName(QStringLiteral("FrmCompose"));
     // Every composer is a window of its own with its own taskbar entry.
@@ -85,9 +91,12 @@ TFrmCompose::TFrmCompose(TComposeServices& services, const TComposeSettings& set
     CreateControls();
     FModel = std::make_unique<TComposeModel>(*Body, *this, services, settings);
     FModel->Created = false;
+    FLookupSources = {AddressBooks(), window.TextLists};
     CreateMenus();
     CreateToolbar();
+    CreateQuotePopup();
     ApplyStartSettings();
+    InitSkin();
     FillAccounts();
     ConnectFields();
     FModel->AccountsListChange();
@@ -131,6 +140,7 @@ void TFrmCompose::CreateControls()
     layout->addWidget(Splitter, 1);
     setCentralWidget(central);
     CreateStatusBar();
+    CreateLookup();
     TimerSave = Named(new QTimer(this), "TimerSave");
     TimerSave->setInterval(60000);
     connect(TimerSave, &QTimer::timeout, this, [this] {
@@ -291,8 +301,7 @@ void TFrmCompose::CreateCenter()
     auto* quote = new QHBoxLayout(PnlQuote);
     quote->setContentsMargins(0, 0, 0, 0);
     quote->setSpacing(0);
-    PnlQuoteBar = Named(new QWidget(PnlQuote), "PnlQuoteBar");
-    PnlQuoteBar->setFixedWidth(16);
+    PnlQuoteBar = new TQuoteBar(PnlQuote);
     // The quote pane shows only the escaped quote text: nothing is loaded.
     HTML = Named(new QTextBrowser(PnlQuote), "HTML");
     HTML->setOpenLinks(false);
@@ -309,7 +318,6 @@ void TFrmCompose::CreateCenter()
     SplitterQ->addWidget(PnlQuote);
     SplitterQ->addWidget(PnlBody);
     SplitterQ->setCollapsible(1, false);
-    SplitterQ->setSizes({0, 1});
     layout->addWidget(SplitterQ);
 }
 
@@ -326,6 +334,9 @@ void TFrmCompose::CreateSignaturePane()
     BtnChangeSig = Named(new QToolButton(PnlSig), "BtnChangeSig");
     BtnChangeSig->setText(QStringLiteral(">"));
     BtnChangeSig->setFocusPolicy(Qt::NoFocus);
+    FPopupChangeSig = new QMenu(this);
+    FPopupChangeSig->setObjectName(QStringLiteral("PopupChangeSig"));
+    connect(BtnChangeSig, &QToolButton::clicked, this, [this] { FPopupChangeSig->popup(QCursor::pos()); });
     layout->addWidget(MemoSig);
     layout->addWidget(BtnChangeSig, 0, Qt::AlignTop);
 }
@@ -390,6 +401,8 @@ void TFrmCompose::ApplyStartSettings()
     sig.setPointSize(qMax(1, FWindow.UseSignatureFont ? FWindow.SigFont.Size : FWindow.BodyFont.Size));
     MemoSig->setFont(sig);
     Splitter->setSizes({400, FWindow.SigHeight});
+    // The quote pane opens snapped shut unless the settings keep it open.
+    SplitterQ->setSizes({FWindow.QuotePaneSnap ? 0 : FWindow.QuotePaneSize, 400});
     Toolbar->setVisible(FWindow.MailToolbar);
     statusBar()->setVisible(FWindow.StatusBar);
     PC->setTabVisible(PC->indexOf(Tab3), false);
@@ -438,6 +451,7 @@ void TFrmCompose::ConnectFields()
     connect(AccountsList, &QComboBox::currentTextChanged, this, [this](const QString& name) {
         if (FSyncing)
             return;
+        ControlsToModel();
         FModel->AccountsList = name;
         FModel->AccountsListChange();
         ModelToControls();
@@ -468,7 +482,7 @@ QString TFrmCompose::GetHeadersVisibility() const { return FModel->HeadersVisibi
 void TFrmCompose::SetHeadersVisibility(const QString& text)
 {
     FModel->HeadersVisibility = NormalHeadersVisibility(text);
-    ModelToControls();
+    ShowModelState();
 }
 
 void TFrmCompose::UpdateHeadersVisibility()
@@ -566,31 +580,50 @@ void TFrmCompose::FirstActivation()
 
 bool TFrmCompose::eventFilter(QObject* watched, QEvent* event)
 {
+    // Events arrive while the controls are still being made.
+    if (!FModel)
+        return QMainWindow::eventFilter(watched, event);
     if (FileDropFilter(event))
         return true;
-    if (event->type() == QEvent::FocusIn) {
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(watched); memo && memo != MemoSig)
+    QuoteMouseFilter(watched, event);
+    if (watched == cbLookup->viewport() && event->type() == QEvent::MouseButtonPress) {
+        LookupClicked(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    }
+    auto* memo = qobject_cast<QPlainTextEdit*>(watched);
+    const bool recipient = memo && (memo == MemoTo || memo == MemoCc || memo == MemoBcc);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (recipient) {
+            FLookupMemo = memo;
             NudgeHeaders(memo, false);
-    } else if (event->type() == QEvent::FocusOut && watched != Body) {
-        // A recipient field left: its entries resolved into one line.
-        auto* memo = qobject_cast<QPlainTextEdit*>(watched);
-        if (memo && (memo == MemoTo || memo == MemoCc || memo == MemoBcc) && !FSyncing) {
-            ControlsToModel();
-            QString& value = memo == MemoTo ? FModel->MemoTo : memo == MemoCc ? FModel->MemoCc : FModel->MemoBcc;
-            FModel->ContactExit(value);
-            ModelToControls();
         }
-    } else if (event->type() == QEvent::KeyPress && watched == Body) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        if (key->key() == Qt::Key_Tab && ctrl) {
-            SetFirstPCFocus();
-            return true;
+        break;
+    case QEvent::FocusOut:
+        // The field's entries are resolved a moment later, unless a click
+        // in the list takes an entry first.
+        if (recipient && !FSyncing) {
+            FLeftMemo = memo;
+            TimerLookup->start();
         }
-        if (key->key() == Qt::Key_Backtab) {
-            SetLastPCFocus();
-            return true;
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (recipient)
+            return LookupKey(memo, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+        if (watched == Body && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
+                SetFirstPCFocus();
+                return true;
+            }
+            if (key->key() == Qt::Key_Backtab) {
+                SetLastPCFocus();
+                return true;
+            }
         }
+        break;
+    default: break;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 // calls, moving values between the controls and the model, closing),
 // FComposeAttach.cpp (the attachment list and dropped files).
 #pragma once
+#include "compose/CAddressLookup.h"
 #include "compose/CComposeWindow.h"
 #include "compose/IComposeHost.h"
 
@@ -17,9 +18,12 @@
 
 class QAction;
 class QComboBox;
+class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -30,6 +34,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TComposeServices;
+class TQuoteBar;
 class TWPBody;
 
 class TFrmCompose : public QMainWindow, public IComposeHost {
@@ -47,6 +52,12 @@ public:
     std::function<void(bool next)> OnSwitchWindow;
     // The caption changed (the Window menu's entry follows).
     std::function<void(const QString&)> OnCaption;
+    // The quote pane's size, snap or "Insert Quoted" changed.
+    std::function<void(const TQuotePaneState&)> OnQuotePane;
+    // "Use as Default Message Style" chosen.
+    std::function<void(const TDefaultMessageStyle&)> OnDefaultStyle;
+    // A folder setting changed (name, folder with a trailing "/").
+    std::function<void(const QString&, const QString&)> OnDirectorySetting;
 
     // --- Controls (names as objectName) ---
     QTabWidget* PC = nullptr;
@@ -101,6 +112,9 @@ public:
     QPlainTextEdit* MemoSig = nullptr;
     QToolButton* BtnChangeSig = nullptr;
     QTimer* TimerSave = nullptr;
+    QFrame* PnlLookup = nullptr;
+    QListWidget* cbLookup = nullptr;
+    QTimer* TimerLookup = nullptr;
 
     // An action of the menus by its name; none when there is no such item.
     QAction* Action(const QString& name) const;
@@ -135,6 +149,20 @@ public:
     void BtnDraftClick();
     void SetPriority(TmsPriority priority);
     void SetFormat(int format);
+    void Open1Click();
+    void Save1Click();
+    // Style bit 1 bold, 2 italic, 4 underline.
+    void ToggleStyle(int bit);
+    int StyleAtCaret() const;
+    void ClearAllFormatting();
+    TDefaultMessageStyle CurrentMessageStyle() const;
+    void BackgroundImageClick();
+    void BackgroundColorClick();
+    void SetEncoding(bool original);
+    void PopulateSig();
+    void PopupTemplate();
+    void OpenAttachment();
+    void DeleteAttachments();
 
     // --- IComposeHost ---
     bool ComposerVisible() override;
@@ -157,6 +185,7 @@ public:
     // The controls' values into the model, and back.
     void ControlsToModel();
     void ModelToControls();
+    void ShowModelState();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -194,6 +223,28 @@ private:
     void SwitchWindow(bool next);
     QWidget* FocusedField() const;
     bool FileDropFilter(QEvent* event);
+    // FComposeQuote.cpp
+    void CreateQuotePopup();
+    void MenuInsertQuotedClick();
+    void SplitterQPositionChanged();
+    bool QuoteMouseFilter(QObject* watched, QEvent* event);
+    void ApplyQuoteColours(TQuoteBar* bar) const;
+    // FComposeSkin.cpp
+    QColor SkinSlot(int slot) const;
+    void InitSkin();
+    // FComposeCommands.cpp
+    void CreateFormatMenu();
+    void CreateAttachPopup();
+    const TAttachEntry& EntryOf(const QListWidgetItem* item) const;
+    // FComposeLookup.cpp
+    void CreateLookup();
+    TLookupField LookupFieldOf(QPlainTextEdit* memo) const;
+    void ApplyLookupField(QPlainTextEdit* memo, const TLookupField& field);
+    void ShowLookupList(QPlainTextEdit* memo);
+    void HideLookupList();
+    bool LookupKey(QPlainTextEdit* memo, QKeyEvent* key, bool press);
+    void LookupClicked(const QPoint& at);
+    void TimerLookupTimer();
     // FComposeHost.cpp
     void SetSigPaneVisible(bool visible);
     void ShowSignature();
@@ -204,6 +255,16 @@ private:
     std::array<QLabel*, 14> FPanels{};
     bool FFirstActivation = true;
     QString FAttachFolder;
+    QString FOpenFolder;
+    QString FSaveFolder;
+    QMenu* FMenuSigs = nullptr;
+    QMenu* FPopupChangeSig = nullptr;
+    TLookupSources FLookupSources;
+    TLookupListState FLookupList;
+    QStringList FShownLookupItems;
+    QPlainTextEdit* FLookupMemo = nullptr; // the recipient field last entered
+    QPlainTextEdit* FLeftMemo = nullptr;   // the one just left, resolved by the timer
+    bool FEnterTaken = false;
     bool FGroupShown = false; // the Newsgroup row's View item
     bool FSyncing = false; // values moving into the controls: no change events
     QMenu* FShowMenu = nullptr;

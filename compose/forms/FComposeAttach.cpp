@@ -71,8 +71,11 @@ void TFrmCompose::MenuAttachFileClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QStringList files = dialog.selectedFiles();
-    if (!files.isEmpty())
-        FAttachFolder = QFileInfo(files.first()).absolutePath();
+    if (!files.isEmpty()) {
+        FAttachFolder = QFileInfo(files.first()).absolutePath() + u'/';
+        if (OnDirectorySetting)
+            OnDirectorySetting(QStringLiteral("AttachFile"), FAttachFolder);
+    }
     AttachFiles(files);
 }
 

@@ -75,6 +75,17 @@ void TFrmCompose::ModelToControls()
     AccountsList->setCurrentIndex(AccountsList->findText(m.AccountsList.trimmed()));
     for (QPlainTextEdit* memo : {MemoTo, MemoCc, MemoBcc})
         NudgeHeaders(memo, false);
+    FSyncing = false;
+    ShowModelState();
+}
+
+// What the model changes by itself; the typed fields stay as they are, the
+// model may not have them yet.
+void TFrmCompose::ShowModelState()
+{
+    const TComposeModel& m = *FModel;
+    const bool syncing = FSyncing;
+    FSyncing = true;
     ShowSignature();
     UpdateHeadersVisibility();
     UpdateMenus();
@@ -82,7 +93,7 @@ void TFrmCompose::ModelToControls()
     FPanels[7]->setText(QString::number(m.ToCount));
     FPanels[9]->setText(QString::number(m.CcCount));
     FPanels[11]->setText(QString::number(m.BccCount));
-    FSyncing = false;
+    FSyncing = syncing;
 }
 
 // The pane shows the signature, struck out while it is not included.
@@ -227,7 +238,7 @@ void TFrmCompose::ShowQuoteHtml(const QStringList& html) { HTML->setHtml(html.jo
 void TFrmCompose::StateChanged()
 {
     if (!FSyncing)
-        ModelToControls();
+        ShowModelState();
 }
 
 // --- Closing ---

@@ -3,6 +3,7 @@
 #include "compose/forms/FCompose.h"
 
 #include "compose/forms/WPBody.h"
+#include "shell/IComposeServices.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -50,17 +51,28 @@ void TFrmCompose::CreateMenus()
     CreateEditMenu();
     CreateViewMenu();
     CreateInsertMenu();
+    CreateFormatMenu();
     CreateMessageMenu();
     CreateShowMenu();
+    CreateAttachPopup();
+    PopulateSig();
 }
 
 void TFrmCompose::CreateFileMenu()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    AddItem(file, "MenuOpen", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Open1Click(); });
     AddItem(file, "MenuSaveToDraft", QStringLiteral("Save To Draft"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         ControlsToModel();
         FModel->MenuSaveToDraftClick();
     });
+    AddItem(file, "MenuSaveAs", QStringLiteral("&Save As..."), {}, [this] { Save1Click(); });
+    file->addSeparator();
+    QAction* print = AddItem(file, "MenuPrint", QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
+        ControlsToModel();
+        FModel->BodyPrint();
+    });
+    print->setEnabled(FServices.CanPrintPreview());
     file->addSeparator();
     AddItem(file, "MenuClose", QStringLiteral("&Close"), {}, [this] { close(); });
 }
@@ -140,6 +152,13 @@ void TFrmCompose::CreateInsertMenu()
     AddItem(insert, "MenuDate", QStringLiteral("D&ate"), {}, now(1));
     AddItem(insert, "MenuTime", QStringLiteral("Time"), {}, now(2));
     insert->addSeparator();
+    AddItem(insert, "MenuImage", QStringLiteral("&Image..."), {}, [this] { FModel->BodyInsertImage(); });
+    AddItem(insert, "MenuBackImage", QStringLiteral("&Background Image..."), {}, [this] { BackgroundImageClick(); });
+    AddItem(insert, "MenuBackColor", QStringLiteral("Background Color..."), {}, [this] { BackgroundColorClick(); });
+    insert->addSeparator();
+    FMenuSigs = insert->addMenu(QStringLiteral("Any &Signature"));
+    FMenuSigs->setObjectName(QStringLiteral("MenuSigs"));
+    insert->addSeparator();
     AddItem(insert, "MenuAttach", QStringLiteral("&Attach File..."), QKeySequence(Qt::CTRL | Qt::Key_T),
             [this] { MenuAttachFileClick(); });
 }
@@ -176,6 +195,11 @@ void TFrmCompose::CreateMessageMenu()
     message->addSeparator();
 
     AddCheck(message, "MenuRR", QStringLiteral("Request Return Receipt"), false, [this] { FModel->BtnRRClick(); });
+    auto* encodings = new QActionGroup(this);
+    encodings->addAction(AddCheck(message, "MenuDefaultEncoding", QStringLiteral("Use Default Encoding"), true,
+                                  [this] { SetEncoding(false); }));
+    encodings->addAction(AddCheck(message, "MenuOriginalEncoding", QStringLiteral("Use Original Message Encoding"),
+                                  false, [this] { SetEncoding(true); }));
     AddCheck(message, "MenuQP", QStringLiteral("Disable QP encoding"), FWindow.QPOff, [this] {
         FModel->QPDisabled = Action(QStringLiteral("MenuQP"))->isChecked();
     });
@@ -188,7 +212,7 @@ void TFrmCompose::CreateMessageMenu()
         FModel->SigPaneEnabled = Action(QStringLiteral("MenuSigPane"))->isChecked();
         if (FModel->SigPaneEnabled)
             FModel->InsertSigIntoMemo(FModel->SignatureName);
-        ModelToControls();
+        ShowModelState();
     });
     QAction* include = AddCheck(message, "MenuIncludeSig", QStringLiteral("Include Signature"),
                                 FWindow.IncludeSignature, [this] {
@@ -285,8 +309,7 @@ void TFrmCompose::CreateToolbar()
     BtnAttach = button("BtnAttach", QStringLiteral("&Attach"), [this] { MenuAttachFileClick(); });
     BtnSpell = button("BtnSpell", QStringLiteral("Spelling"), [] {});
     BtnSpell->setEnabled(false);
-    BtnTemplates = button("BtnTemplates", QStringLiteral("&Templates"), [] {});
-    BtnTemplates->setEnabled(false);
+    BtnTemplates = button("BtnTemplates", QStringLiteral("&Templates"), [this] { PopupTemplate(); });
     BtnDelete = button("BtnDelete", QStringLiteral("Delete"), [this] {
         ControlsToModel();
         FModel->BtnDeleteClick();
@@ -311,6 +334,9 @@ void TFrmCompose::UpdateMenus()
     Action(QStringLiteral("MenuRR"))->setChecked(m.ReturnReceipt);
     Action(QStringLiteral("MenuQP"))->setChecked(m.QPDisabled);
     Action(QStringLiteral("MenuSplit"))->setChecked(m.SplitChecked);
+    Action(QStringLiteral("MenuOriginalEncoding"))->setEnabled(m.EncodingOriginalEnabled);
+    Action(m.EncodingOriginal ? QStringLiteral("MenuOriginalEncoding") : QStringLiteral("MenuDefaultEncoding"))
+        ->setChecked(true);
     Action(QStringLiteral("MenuSigPane"))->setChecked(m.SigPaneEnabled);
     Action(QStringLiteral("MenuIncludeSig"))->setChecked(m.IncludeSignature);
     static const char* const rowNames[] = {"MenuFrom", "MenuTo", "MenuSubject", "MenuCC", "MenuBCC", "MenuReplyTo",

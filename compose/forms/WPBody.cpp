@@ -3,6 +3,9 @@
 #include "foundation/CReplaceFile.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QUrl>
 #include <QFile>
 #include <QPixmap>
 #include <QScrollBar>
@@ -103,7 +106,25 @@ void TWPBody::BodyPasteStyled()
 
 QString TWPBody::BodyInsertImage()
 {
-    return {};
+    QFileDialog dialog(this, QStringLiteral("Insert Image"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QStringLiteral("Image files (*.png *.jpg *.jpeg *.gif *.bmp)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString file = dialog.selectedFiles().first();
+    return InsertImageFile(file) ? file : QString();
+}
+
+bool TWPBody::InsertImageFile(const QString& fileName)
+{
+    const QImage picture(fileName);
+    if (picture.isNull())
+        return false;
+    // The bare path is the picture's name: the message build turns it into a content id.
+    document()->addResource(QTextDocument::ImageResource, QUrl(fileName), picture);
+    textCursor().insertImage(fileName);
+    return true;
 }
 
 bool TWPBody::BodySpellCheckAllBeforeSending()
@@ -141,7 +162,13 @@ bool TWPBody::HTMLToBody(const QStringList& lines, bool insert)
 
 bool TWPBody::BodyToHTML(QStringList& lines)
 {
-    lines = toHtml().split(QLatin1Char('\n'));
+    // The document's last paragraph shares its line with the closing tags;
+    // the message build drops the closing lines, so they get lines of their own.
+    QString html = toHtml();
+    const qsizetype end = html.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
+    if (end >= 0)
+        html = html.left(end) + QStringLiteral("\n</body>\n") + html.mid(end + 7).trimmed();
+    lines = html.split(QLatin1Char('\n'));
     return true;
 }
 

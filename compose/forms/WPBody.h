@@ -36,6 +36,9 @@ public:
     void BodyToANSI(QStringList& lines) override;
     void BodyToANSIRaw(QStringList& lines) override;
 
+    // Puts the picture at the caret; false when the file is no picture.
+    bool InsertImageFile(const QString& fileName);
+
     // Update brackets nest; only the outermost one repaints.
     int UpdateDepth() const { return FUpdateDepth; }
 

@@ -1,7 +1,7 @@
 // The outgoing message as outside readers see it, in every store it reaches
 // (a file of Save As, Draft, Out), and the steps of the build itself.
 #include "compose/tests/support/ComposeWorld.h"
-#include "MessageCheck.h"
+#include "compose/tests/support/MessageCheck.h"
 
 #include "compose/CComposeText.h"
 #include "mail/model/CmsHeaders.h"

@@ -1,7 +1,7 @@
 // Loading a message into the composer: answers, pictures, the quote pane,
 // signatures and the fields.
 #include "compose/tests/support/ComposeWorld.h"
-#include "MessageCheck.h"
+#include "compose/tests/support/MessageCheck.h"
 
 #include "compose/CComposeText.h"
 #include "mail/model/CmsHeaders.h"

@@ -1,6 +1,6 @@
 // Queueing and splitting into Out, and drafts with the automatic save.
 #include "compose/tests/support/ComposeWorld.h"
-#include "MessageCheck.h"
+#include "compose/tests/support/MessageCheck.h"
 
 #include "compose/CComposeText.h"
 #include "mail/model/CMessageAnalysis.h"

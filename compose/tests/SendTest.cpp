@@ -2,7 +2,7 @@
 // aiosmtpd and INN peers.
 #include "compose/tests/support/ComposeWorld.h"
 #include "compose/tests/support/SmtpDeliveries.h"
-#include "MessageCheck.h"
+#include "compose/tests/support/MessageCheck.h"
 
 #include "compose/CComposeText.h"
 #include "mail/model/CMessageAnalysis.h"

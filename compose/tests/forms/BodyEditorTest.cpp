@@ -79,3 +79,16 @@ TEST(BodyEditor, FilesRoundTripAndMissingFileFails)
     EXPECT_FALSE(other.BodyLoadFromFile(dir.filePath(QStringLiteral("none.txt")), false));
     EXPECT_EQ(other.toPlainText(), QStringLiteral("one\ntwo"));
 }
+
+TEST(BodyEditor, TheClosingTagsStandOnLinesOfTheirOwn)
+{
+    TWPBody body;
+    body.setFocus();
+    QTest::keyClicks(&body, QStringLiteral("last words"));
+    QStringList lines;
+    ASSERT_TRUE(body.BodyToHTML(lines));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.last(), QStringLiteral("</html>"));
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("</body>"));
+    EXPECT_TRUE(lines[lines.size() - 3].contains(QStringLiteral("last words"))) << "the text keeps its line";
+}

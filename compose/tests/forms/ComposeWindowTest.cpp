@@ -1,83 +1,20 @@
 // The compose window driven with real keys and clicks: fields into the model,
 // header rows and their menus, the buttons' cycles, focus moves, closing,
 // dropped files, and a message sent to the SMTP peer.
-#include "compose/forms/FCompose.h"
-#include "compose/forms/WPBody.h"
-#include "compose/tests/support/ComposeWorld.h"
+#include "ComposeWindowFixture.h"
 #include "compose/tests/support/SmtpDeliveries.h"
-#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QRegularExpression>
 #include <QTabWidget>
-#include <QTest>
 #include <QToolButton>
-#include <QUrl>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-// The message writer pads labels to ten columns.
-bool HasHeader(const QByteArray& message, const char* name, const char* value)
-{
-    const QString line = QStringLiteral("\r\n%1: *%2\r\n")
-                             .arg(QLatin1String(name), QRegularExpression::escape(QLatin1String(value)));
-    return QRegularExpression(line).match(QString::fromLatin1(message)).hasMatch();
-}
-
-class ComposeWindow : public ::testing::Test {
-protected:
-    void TearDown() override { delete Window.data(); }
-
-    TFrmCompose& Open(const TComposeWindowSettings& settings = {})
-    {
-        Window = new TFrmCompose(W.Services, W.Settings, settings);
-        Window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
-        Window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Window));
-        FormsTest::Turn(20); // the first activation
-        return *Window;
-    }
-
-    static void Type(QWidget* field, const QString& text)
-    {
-        field->setFocus();
-        QTest::keyClicks(field, text);
-    }
-
-    static void Drop(QWidget* target, const QStringList& files)
-    {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& file : files)
-            urls << QUrl::fromLocalFile(file);
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-    }
-
-    QStringList AttachedCaptions() const
-    {
-        QStringList captions;
-        for (const TAttachEntry& entry : Window->Model().ListAttach)
-            captions << QFileInfo(entry.Caption).fileName();
-        return captions;
-    }
-
-    TComposeWorld W;
-    QPointer<TFrmCompose> Window;
-};
+class ComposeWindow : public ComposeWindowFixture {};
 
 } // namespace
 

@@ -16,7 +16,7 @@ inline QJsonObject CheckMessageFile(const QString& path)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(SORLA_TEST_DATA "/check_message.py"), path});
+                 {QString(SORLA_SOURCE_DIR) + QStringLiteral("/compose/tests/data/check_message.py"), path});
     python.waitForFinished(60000);
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }

@@ -1,0 +1,131 @@
+// The compose window's commands driven by keys and menus: the address lookup
+// under a recipient field, styles stored as the default message style,
+// encodings, the split switch and the attachment entries' commands.
+#include "ComposeWindowFixture.h"
+#include "compose/tests/TFakeBooks.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace {
+
+class ComposeCommands : public ComposeWindowFixture {
+protected:
+    void SetUp() override
+    {
+        Books.Contacts << TFakeContact{QStringLiteral("Ann Lee"), QStringLiteral("annie"), QString(),
+                                       {QStringLiteral("ann@example.org")}, false, false, {}};
+    }
+
+    TFakeBooks Books = StandardBooks();
+    TScopedBinding<SetAddressBooks> BoundBooks{&Books};
+};
+
+} // namespace
+
+TEST_F(ComposeCommands, TheLookupListTakesTheChosenEntry)
+{
+    TFrmCompose& w = Open();
+    ASSERT_TRUE(w.MemoTo->hasFocus());
+    QTest::keyClicks(w.MemoTo, QStringLiteral("an"));
+    ASSERT_TRUE(w.PnlLookup->isVisible());
+    EXPECT_EQ(w.cbLookup->count(), 1);
+    EXPECT_EQ(w.PnlLookup->geometry().topLeft(), w.MemoTo->mapTo(&w, QPoint(20, w.MemoTo->height())));
+    EXPECT_EQ(w.PnlLookup->width(), w.MemoTo->width() - 20);
+    EXPECT_TRUE(w.MemoTo->hasFocus()) << "the list never takes the focus";
+    FormsTest::Screenshot(&w, QStringLiteral("compose-lookup"));
+    QTest::keyClick(w.MemoTo, Qt::Key_Down);
+    QTest::keyClick(w.MemoTo, Qt::Key_Return);
+    EXPECT_EQ(w.MemoTo->toPlainText(), QStringLiteral("Ann Lee <ann@example.org>, "));
+    EXPECT_FALSE(w.PnlLookup->isVisible());
+
+    QTest::keyClicks(w.MemoTo, QStringLiteral("bo"));
+    ASSERT_TRUE(w.PnlLookup->isVisible());
+    EXPECT_EQ(w.cbLookup->count(), 3) << "Bob's two addresses and Bonnie";
+    // A click wins over the leave timer: the entry goes in, then the field resolves.
+    const QRect second = w.cbLookup->visualItemRect(w.cbLookup->item(1));
+    QTest::mouseClick(w.cbLookup->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(w.MemoTo->toPlainText(),
+              QStringLiteral("Ann Lee <ann@example.org>, Bob Baker <bob@work.example.org> , "));
+    EXPECT_TRUE(w.MemoTo->hasFocus());
+    EXPECT_FALSE(w.PnlLookup->isVisible());
+}
+
+TEST_F(ComposeCommands, LeavingAFieldResolvesItAndCountsTheRecipients)
+{
+    W.Settings.SMTPThreshold = 2;
+    TFrmCompose& strict = Open();
+    QTest::keyClicks(strict.MemoTo, QStringLiteral("a@x.org, b@x.org, c@x.org"));
+    strict.EditSubject->setFocus();
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return strict.StatusPanel(7) == QStringLiteral("3"); }));
+    EXPECT_TRUE(strict.Action(QStringLiteral("MenuSplit"))->isChecked()) << "more recipients than the threshold";
+    strict.Action(QStringLiteral("MenuSplit"))->trigger();
+    EXPECT_FALSE(strict.Action(QStringLiteral("MenuSplit"))->isChecked());
+    strict.MemoTo->setFocus();
+    QTest::keyClicks(strict.MemoTo, QStringLiteral(", d@x.org"));
+    strict.EditSubject->setFocus();
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return strict.StatusPanel(7) == QStringLiteral("4"); }));
+    EXPECT_FALSE(strict.Action(QStringLiteral("MenuSplit"))->isChecked()) << "toggled by hand: left alone";
+}
+
+TEST_F(ComposeCommands, BoldAndUnderlineAtTheCaretBecomeTheDefaultStyle)
+{
+    TFrmCompose& w = Open();
+    TDefaultMessageStyle stored;
+    w.OnDefaultStyle = [&stored](const TDefaultMessageStyle& style) { stored = style; };
+    w.Body->setFocus();
+    QTest::keyClick(w.Body, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(w.Body, Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClicks(w.Body, QStringLiteral("loud"));
+    EXPECT_EQ(w.Model().Format, cfStyled) << "a style switches to styled";
+    w.Action(QStringLiteral("MenuDefaultStyle"))->trigger();
+    EXPECT_EQ(stored.MainStyle, 5);
+    EXPECT_EQ(stored.Format, cfStyled);
+
+    w.Action(QStringLiteral("MenuClearFormatting"))->trigger();
+    EXPECT_EQ(w.Model().Format, cfPlain);
+    EXPECT_EQ(w.Body->toPlainText(), QStringLiteral("loud"));
+    w.Body->moveCursor(QTextCursor::End);
+    EXPECT_EQ(w.StyleAtCaret(), 0);
+}
+
+TEST_F(ComposeCommands, OriginalEncodingComesBackAfterTheDefault)
+{
+    TFrmCompose& w = Open();
+    TComposeModel& m = w.Model();
+    m.MessageCharSet = QStringLiteral("iso-8859-2");
+    m.MessageCodePage = 28592;
+    m.EncodingOriginalEnabled = true;
+    w.ModelToControls();
+    w.Action(QStringLiteral("MenuOriginalEncoding"))->trigger();
+    EXPECT_EQ(m.CharSet, QStringLiteral("iso-8859-2"));
+    w.Action(QStringLiteral("MenuDefaultEncoding"))->trigger();
+    EXPECT_EQ(m.CharSet, W.Settings.CharSet);
+    w.Action(QStringLiteral("MenuOriginalEncoding"))->trigger();
+    EXPECT_EQ(m.CharSet, QStringLiteral("iso-8859-2"));
+    EXPECT_EQ(m.CodePage, 28592);
+}
+
+TEST_F(ComposeCommands, AttachmentEntriesOpenAndGo)
+{
+    TFrmCompose& w = Open();
+    const QString script = W.WriteFile(QStringLiteral("run.sh"), "#!/bin/sh\necho hi\n");
+    QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString note = W.WriteFile(QStringLiteral("note.txt"), "note");
+    w.AttachFiles({script, note});
+    ASSERT_EQ(w.ListAttach->count(), 2);
+    w.ListAttach->setCurrentRow(0);
+    W.Prompts.Log.clear();
+    w.Action(QStringLiteral("MenuOpenAttachment"))->trigger();
+    ASSERT_FALSE(W.Prompts.Log.isEmpty()) << "a program is refused with a notice";
+    EXPECT_TRUE(W.Prompts.Log.last().Text.contains(QStringLiteral("run.sh")));
+
+    w.ListAttach->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    w.Action(QStringLiteral("MenuDeleteAttachment"))->trigger();
+    EXPECT_EQ(AttachedCaptions(), QStringList{QStringLiteral("note.txt")});
+    EXPECT_EQ(w.ListAttach->count(), 1);
+}
