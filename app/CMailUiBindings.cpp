@@ -1,5 +1,6 @@
 #include "app/CMailUiBindings.h"
 
+#include "app/CFolderPaneBindings.h"
 #include "app/CFrameShownReport.h"
 #include "app/CMailWindows.h"
 #include "app/CPreviewPane.h"
@@ -7,6 +8,7 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
@@ -44,6 +46,7 @@ TMailUiBindings::~TMailUiBindings()
 
 void TMailUiBindings::Bind(TFrmMain* main)
 {
+    QObject::disconnect(FPaneBinding);
     FBound.reset();
     if (main)
         FBound = std::make_unique<TBound>(*main);
@@ -73,12 +76,6 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FWindows->SetPreviewPane(FPreview.get());
     if (TMailController* controller = Controller())
         controller->SetMessageList(&pane->List(), FWindows.get());
-    FConnections << QObject::connect(&tree, &QTreeWidget::currentItemChanged, pane, [this, &tree](QTreeWidgetItem* item) {
-        const IFolderTreeRow* row = item ? tree.RowOf(item) : nullptr;
-        TtwMailbox* mailbox = row ? row->Mailbox() : nullptr;
-        if (TMailController* controller = Controller(); controller && mailbox)
-            controller->OpenMailbox(mailbox, true);
-    });
     FConnections << QObject::connect(pane->View()->selectionModel(), &QItemSelectionModel::currentChanged, pane, [this] {
         if (TMailController* controller = Controller())
             controller->OpenSelectedInPreview(false);
@@ -94,22 +91,18 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     });
 }
 
+// The "Folders" pane: the tree observes the store itself from here on, and
+// a folder chosen in it opens through the controller.
 QWidget* TMailUiBindings::CreateFolderTree(TFrmApp& frame)
 {
-    auto* tree = new TFolderTreeView(frame.Main().Settings.Skin);
-    const auto& program = frame.Main().Settings.Program;
-    TFolderTreeOptions options;
-    options.GroupLocals = program.GroupLocals;
-    options.MailboxLocalExpanded = program.MailboxLocalExpanded;
-    options.ShowSpecialMailboxes = program.ShowSpecialMailboxes;
-    options.MailboxSystemExpanded = program.MailboxSystemExpanded;
-    options.ShowOnlineFoldersOnTop = program.ShowOnlineFoldersOnTop;
-    options.ShowOnlineFolders = program.ShowOnlineFolders;
-    options.MailboxAccountsExpanded = program.MailboxAccountsExpanded;
-    // The tree observes the store itself from here on.
-    tree->Init(*frame.Main().MailStore(), options);
+    TMailController* controller = Controller();
+    if (!controller)
+        return nullptr;
+    auto* pane = new TFrmMailboxesPane(frame.Main(), *controller);
+    FPaneBinding = BindFolderPane(*pane, frame, *controller);
+    pane->Init();
     ReportWhenFrameShown(frame, [](QWidget& f) { return static_cast<TFrmApp&>(f).OverviewViewer() != nullptr; });
-    tree->ShowCountColumns(frame.Main().Settings.Position.MbxShowTotal, frame.Main().Settings.Position.MbxShowUnread);
-    CreateMessageList(frame, *tree);
-    return tree;
+    pane->ShowCountColumns(frame.Main().Settings.Position.MbxShowTotal, frame.Main().Settings.Position.MbxShowUnread);
+    CreateMessageList(frame, *pane->Tree());
+    return pane;
 }

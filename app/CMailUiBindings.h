@@ -40,4 +40,6 @@ private:
     std::unique_ptr<TMailWindows> FWindows;
     // The windows' calls into this unit, cut when it goes first.
     QList<QMetaObject::Connection> FConnections;
+    // The folder pane's hold on the controller's folder commands.
+    QMetaObject::Connection FPaneBinding;
 };

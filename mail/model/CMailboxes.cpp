@@ -1,5 +1,7 @@
 #include "mail/model/CMailboxes.h"
 
+#include "foundation/FProcs.h"
+
 #include "foundation/IUiPrompts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CSystemFolderNames.h"
@@ -256,6 +258,9 @@ TtwMailbox* TtwMailboxes::CreateMailboxFromPath(const QString& relativePath)
     QString path = StoredForm(relativePath.trimmed());
     EncodeSystemFolderName(path);
     const QStringList names = path.split(u'\\', Qt::SkipEmptyParts);
+    // A path from a filter or an importer stays inside the mail folder.
+    if (names.isEmpty() || !std::all_of(names.begin(), names.end(), IsValidFileName))
+        return nullptr;
     TtwMailboxes* level = this;
     TtwMailbox* mailbox = nullptr;
     for (int i = 0; i < names.size(); ++i) {

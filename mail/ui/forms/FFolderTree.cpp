@@ -115,12 +115,9 @@ TFolderTreeView::TFolderTreeView(const TSkin& skin, QWidget* parent)
 {
     setObjectName(QStringLiteral("MailboxTree"));
     setColumnCount(3);
-    setHeaderLabels({QStringLiteral("Folder"), QStringLiteral("Total"), QStringLiteral("Unread")});
+    setHeaderLabels({QStringLiteral("Folder Name"), QStringLiteral("T"), QStringLiteral("U")});
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    header()->resizeSection(1, 44);
-    header()->resizeSection(2, 44);
-    setHeaderHidden(true);
     setItemDelegateForColumn(0, new THtmlRowDelegate(this));
     setIconSize(QSize(16, 16));
     setDragEnabled(true);
@@ -157,6 +154,10 @@ void TFolderTreeView::ExpandedChanged(QTreeWidgetItem* item)
         group->Expanded = item->isExpanded();
         group->RefreshNode();
     } else if (TtwMailbox* mailbox = row->Mailbox()) {
+        if (item->childCount() > 0 && mailbox->Expanded != item->isExpanded()) {
+            mailbox->Expanded = item->isExpanded();
+            mailbox->MarkSettingsDirty();
+        }
         mailbox->RefreshNode();
     }
 }
@@ -215,7 +216,7 @@ void TFolderTreeView::Init(IMailStore& store, const TFolderTreeOptions& options)
     FSubscription = std::make_unique<TStoreSubscription>(store.LocalTree(), this);
     ClearItems(store);
     if (options.ShowOnlineFoldersOnTop)
-        AddCollections(store, options);
+        StartOnlineFolders(store, options);
     if (options.GroupLocals) {
         IFolderTreeRow* local = AddLocalFoldersRow();
         AttachLevel(store.LocalTree(), local);
@@ -229,7 +230,7 @@ void TFolderTreeView::Init(IMailStore& store, const TFolderTreeOptions& options)
             if (IFolderTreeRow* row = AddMailbox(mailbox, RootRow()); row && options.MailboxSystemExpanded)
                 row->SetExpanded(true);
     if (!options.ShowOnlineFoldersOnTop)
-        AddCollections(store, options);
+        StartOnlineFolders(store, options);
     if (TtwMailboxesCollection* online = store.Collection(kOnlineFoldersGroup);
         online && online->TreeRow && options.MailboxAccountsExpanded)
         online->TreeRow->SetExpanded(true);
@@ -242,6 +243,15 @@ void TFolderTreeView::AddCollections(IMailStore& store, const TFolderTreeOptions
     for (int type : kGroupTypes)
         if (TtwMailboxesCollection* collection = store.Collection(type); collection && !collection->Mailboxes.isEmpty())
             AddCollection(collection, RootRow(), type == kOnlineFoldersGroup && !options.ShowOnlineFolders);
+}
+
+// The groups that already have members get their rows here; members the
+// online folders add from now on arrive as notices.
+void TFolderTreeView::StartOnlineFolders(IMailStore& store, const TFolderTreeOptions& options)
+{
+    AddCollections(store, options);
+    if (OnStartOnlineFolders)
+        OnStartOnlineFolders();
 }
 
 void TFolderTreeView::GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox& member)
@@ -333,8 +343,13 @@ QMimeData* TFolderTreeView::mimeData(const QList<QTreeWidgetItem*>& items) const
     return data;
 }
 
+// Without a count column the header goes; the name column takes the rest.
 void TFolderTreeView::ShowCountColumns(bool total, bool unread)
 {
     setColumnHidden(1, !total);
     setColumnHidden(2, !unread);
+    header()->resizeSection(1, kCountColumnWidth);
+    header()->resizeSection(2, kCountColumnWidth);
+    setHeaderHidden(!total && !unread);
+    header()->setFixedHeight(total || unread ? kHeaderHeight : 0);
 }

@@ -4,6 +4,7 @@
 #include "mail/model/IStoreObserver.h"
 
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -30,6 +31,9 @@ struct TFolderTreeOptions {
 // captions follow the mailboxes' counts.
 class TFolderTreeView : public QTreeWidget, public IStoreObserver {
 public:
+    static constexpr int kCountColumnWidth = 36;
+    static constexpr int kHeaderHeight = 20;
+
     explicit TFolderTreeView(const TSkin& skin, QWidget* parent = nullptr);
     ~TFolderTreeView() override;
 
@@ -57,6 +61,9 @@ public:
     void ShowCountColumns(bool total, bool unread);
 
     const TSkin& Skin() const { return FSkin; }
+    // Builds the online folders' server trees; Init calls it where the
+    // options place their groups, so their rows arrive as group notices.
+    std::function<void()> OnStartOnlineFolders;
 
     // IStoreObserver
     void GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox& member) override;
@@ -73,6 +80,7 @@ private:
     TRow* AddRow(QTreeWidgetItem* item);
     void ForgetRows(QTreeWidgetItem* item);
     void AddCollections(IMailStore& store, const TFolderTreeOptions& options);
+    void StartOnlineFolders(IMailStore& store, const TFolderTreeOptions& options);
     void ExpandedChanged(QTreeWidgetItem* item);
     // The "Local Folders" row the local top level hangs under with GroupLocals.
     IFolderTreeRow* AddLocalFoldersRow();

@@ -1,0 +1,94 @@
+#include "app/CFolderPaneBindings.h"
+
+#include "app/CFilterBinding.h"
+#include "automation/CFilterEngine.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/IFolderPaneWindow.h"
+#include "mail/ui/forms/FMailboxesPane.h"
+#include "shell/CViewPages.h"
+#include "shell/FMain.h"
+#include "shell/forms/FApp.h"
+
+#include <QPointer>
+
+namespace {
+
+// The frame's views; those whose windows are not there show the empty view.
+class TFrameFolderViews final : public IFolderViews {
+public:
+    explicit TFrameFolderViews(TFrmApp& frame) : FFrame(&frame) {}
+
+    void DisplayAccountsOverview() override { Run([](TFrmApp& f) { f.DisplayAccountsOverview(); }); }
+    void DisplayAccountOverview(const TtwAccount* account) override
+    {
+        Run([account](TFrmApp& f) { f.DisplayAccountOverview(account); });
+    }
+    void DisplayQuickGuide() override { Run([](TFrmApp& f) { f.DisplayQuickGuide(); }); }
+    void DisplayContacts() override { View(mvContacts); }
+    void DisplayToday() override { Run([](TFrmApp& f) { f.DisplayToday(); }); }
+    void DisplayCalendar() override { View(mvCalendar); }
+    void DisplayNotes() override { DisplayEmptyView(); }
+    void DisplayDiary() override { DisplayEmptyView(); }
+    void DisplayTasks() override { View(mvTasks); }
+    void DisplayYear() override { View(mvYear); }
+    void DisplayPlanner() override { View(mvPlanner); }
+    void DisplayEmptyView() override { Run([](TFrmApp& f) { f.DisplayEmptyView(); }); }
+    void SetView(int view) override { View(view); }
+
+private:
+    template <class Fn>
+    void Run(Fn fn)
+    {
+        if (FFrame)
+            fn(*FFrame);
+    }
+    void View(int view)
+    {
+        Run([view](TFrmApp& f) { f.SetView(view); });
+    }
+
+    QPointer<TFrmApp> FFrame;
+};
+
+TFilterEngine* Filters(TFrmMain& main)
+{
+    auto* binding = dynamic_cast<TFilterBinding*>(main.Services().Filters);
+    return binding ? binding->Engine() : nullptr;
+}
+
+const TMenuCommand kPaneCommands[] = {TMenuCommand::NewMailbox1Click, TMenuCommand::NewFolder1Click,
+                                      TMenuCommand::RefreshListofMailboxes1Click, TMenuCommand::Properties1Click};
+
+} // namespace
+
+QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, TMailController& controller)
+{
+    TFrmMain& main = frame.Main();
+    TFrmMailboxes& logic = pane.Logic();
+    logic.Views = std::make_unique<TFrameFolderViews>(frame);
+    logic.RenameMailboxReferences = [&main](const QString& oldPath, const QString& newPath) {
+        TFilterEngine* engine = Filters(main);
+        return engine && engine->Lists.RenameMailboxReferences(oldPath, newPath);
+    };
+    logic.AddRawFilter = [&main](bool incoming, const QString& address, bool copy, const QString& folderPath) {
+        if (TFilterEngine* engine = Filters(main))
+            engine->AddRawFilter(incoming ? QStringLiteral("From") : QStringLiteral("To"), address, !incoming,
+                                 incoming, false, false, folderPath,
+                                 copy ? QStringLiteral("copy") : QStringLiteral("move"));
+    };
+    QPointer<TFrmMailboxesPane> guarded(&pane);
+    const auto route = [&controller, guarded](TMenuCommand command, std::function<void(TFrmMailboxes&)> run) {
+        controller.SetMenuRoute(command, [guarded, run](const TCommandSender&) {
+            if (guarded)
+                run(guarded->Logic());
+        });
+    };
+    route(TMenuCommand::NewMailbox1Click, [](TFrmMailboxes& l) { l.BtnNewMailboxClick(); });
+    route(TMenuCommand::NewFolder1Click, [](TFrmMailboxes& l) { l.BtnNewFolderClick(); });
+    route(TMenuCommand::RefreshListofMailboxes1Click, [](TFrmMailboxes& l) { l.Refresh1Click(); });
+    route(TMenuCommand::Properties1Click, [](TFrmMailboxes& l) { l.Properties1Click(); });
+    return QObject::connect(&pane, &QObject::destroyed, [&controller] {
+        for (TMenuCommand command : kPaneCommands)
+            controller.SetMenuRoute(command, nullptr);
+    });
+}

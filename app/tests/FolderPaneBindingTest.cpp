@@ -1,0 +1,132 @@
+// The "Folders" pane in the running program: a click opens the folder in the
+// list through the controller, and the context menu and F2 make and rename
+// folders through the program's own dialogs, driven by real keys and clicks.
+#include "shell/tests/forms/FrameTestSupport.h"
+
+#include "app/CMailUiBindings.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/IStoreRows.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FMailboxesPane.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FUiServices.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QMenu>
+
+namespace {
+
+// Types the answer into the next modal text dialog once it shows.
+void AnswerNextDialog(const QString& text)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->deleteLater();
+        QWidget* edit = dialog->focusWidget();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    poll->start();
+}
+
+} // namespace
+
+class FolderPaneBinding : public FrameTest {
+protected:
+    void RunWithMailUi(const std::function<void(TFrmMain&, TFrmApp&, TFrmMailboxesPane&)>& during)
+    {
+        EXPECT_EQ(RunFrame(
+                      [&](TFrmMain& main, TFrmApp& frame) {
+                          TFrmMailboxesPane* pane = nullptr;
+                          for (QWidget* w : frame.findChildren<QWidget*>())
+                              if (auto* p = dynamic_cast<TFrmMailboxesPane*>(w))
+                                  pane = p;
+                          ASSERT_NE(pane, nullptr) << "the Folders section holds the pane";
+                          during(main, frame, *pane);
+                      },
+                      {},
+                      [&](TFormUiServices& ui) {
+                          Bindings = std::make_unique<TMailUiBindings>(ui);
+                          AlsoBind = [this](TFrmMain* main) {
+                              if (main)
+                                  Bindings->Bind(main);
+                              else
+                                  Bindings.reset();
+                          };
+                          return std::unique_ptr<IStartupKit>();
+                      }),
+                  0);
+    }
+    QPoint RowCentre(TFrmMailboxesPane& pane, TtwMailbox* mailbox)
+    {
+        TFolderTreeView* tree = pane.Tree();
+        QTreeWidgetItem* item = tree->ItemOf(mailbox->FolderNode);
+        tree->scrollToItem(item);
+        return tree->visualItemRect(item).center();
+    }
+    void ContextMenuAt(TFrmMailboxesPane& pane, const QPoint& at)
+    {
+        QWidget* viewport = pane.Tree()->viewport();
+        QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &request);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane.Popup()->isVisible(); }, 2000));
+    }
+
+    std::unique_ptr<TMailUiBindings> Bindings;
+};
+
+TEST_F(FolderPaneBinding, AClickOpensTheFolderAndTheMenuMakesAndRenamesFolders)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame, TFrmMailboxesPane& pane) {
+        TMailController* controller = Bindings->Controller();
+        ASSERT_NE(controller, nullptr);
+        TtwMailbox* out = main.MailStore()->FindMailbox(QStringLiteral("Out"));
+        ASSERT_NE(out, nullptr);
+        QTest::mouseClick(pane.Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(pane, out));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller->ShownMailbox() == out; }, 3000));
+
+        // New Folder... from the context menu, answered in the program's own dialog.
+        FormUi->ModalPrompts = true;
+        ContextMenuAt(pane, RowCentre(pane, out));
+        QAction* create = pane.PopupAction(QStringLiteral("BtnNewMailbox"));
+        ASSERT_TRUE(create->isEnabled());
+        EXPECT_FALSE(pane.PopupAction(QStringLiteral("Rename1"))->isEnabled()) << "Out keeps its name";
+        AnswerNextDialog(QStringLiteral("Projects"));
+        QMenu* popup = pane.Popup();
+        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(create).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return main.MailStore()->FindMailbox(QStringLiteral("Projects")); }, 3000));
+        TtwMailbox* projects = main.MailStore()->FindMailbox(QStringLiteral("Projects"));
+        ASSERT_NE(projects, nullptr);
+        EXPECT_TRUE(QFileInfo::exists(main.MailFolder + QStringLiteral("Projects.mbx")));
+        ASSERT_NE(projects->FolderNode, nullptr);
+
+        // F2 on the new folder renames it.
+        QTest::mouseClick(pane.Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(pane, projects));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller->ShownMailbox() == projects; }, 3000));
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        pane.Tree()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane.Tree()->hasFocus(); }, 2000));
+        AnswerNextDialog(QStringLiteral("Plans"));
+        QTest::keyClick(frame.windowHandle(), Qt::Key_F2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return projects->Name == u"Plans"; }, 3000));
+        EXPECT_TRUE(QFileInfo::exists(main.MailFolder + QStringLiteral("Plans.mbx")));
+        EXPECT_FALSE(QFileInfo::exists(main.MailFolder + QStringLiteral("Projects.mbx")));
+        FormUi->ModalPrompts = false;
+
+        // The frame's folder commands reach the pane through the controller.
+        EXPECT_TRUE(controller->CanRunMenuCommand(TMenuCommand::NewMailbox1Click));
+        EXPECT_TRUE(controller->CanRunMenuCommand(TMenuCommand::Properties1Click));
+        FormsTest::Screenshot(&frame, QStringLiteral("folder-pane-running"));
+    });
+}
