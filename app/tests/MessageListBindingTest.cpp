@@ -71,7 +71,8 @@ TEST_F(MessageListBinding, AFolderClickedInTheTreeOpensInTheListDock)
                       ASSERT_NE(item, nullptr);
                       tree->scrollToItem(item);
                       QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-                      EXPECT_EQ(pane->List().CurrentMailbox, in);
+                      // The folder opens a moment after the click.
+                      EXPECT_TRUE(QTest::qWaitFor([&] { return pane->List().CurrentMailbox == in; }, 3000));
                       EXPECT_EQ(pane->View()->model()->rowCount(), 3);
                       // A message stored while the folder is shown gets its row.
                       in->AddMessage(Message(4).get(), false, false);
