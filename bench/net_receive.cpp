@@ -43,7 +43,7 @@ struct TServer {
     {
         QProcess certs;
         certs.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral(SORLA_SOURCE_DIR "/tests/peers/certs.py"), Dir.path()});
+                    {SORLA_SOURCE_DIR + QStringLiteral("/tests/peers/certs.py"), Dir.path()});
         certs.waitForFinished(60000);
         QFile big(Dir.filePath(QStringLiteral("big.bin")));
         if (certs.exitCode() != 0 || !big.open(QIODevice::WriteOnly))

@@ -14,24 +14,39 @@ set(SORLA_PCH_HEADERS <QByteArray> <QString> <QStringList> <QList> <QHash> <QMap
     <QFile> <QDir> <QFileInfo> <QDateTime> <QTimeZone> <QObject> <functional>
     <memory> <optional> <vector> <string>)
 
+# Options for every qt_add_resources call: rcc's newer formats store each
+# file's modification time, which differs in every clone, so the generated
+# source would never hit the compiler cache. Format 1 stores none; it knows
+# zlib compression but not zstd.
+set(SORLA_RCC_OPTIONS --format-version 1 --compress-algo zlib)
+
 # sorla_test_paths(<target> [DATA <folder>] [PROGRAM <target>])
-# Writes SorlaTestPaths.h for one test or bench binary: SORLA_SOURCE_DIR, and
-# SORLA_TEST_DATA / SORLA_PROGRAM when given. These absolute paths stay out of
-# the compiler's command line, where they would give every file of a clone in
-# another folder a new cache key; the header reaches only the files using it.
+# Gives one test or bench binary SorlaTestPaths.h: SORLA_SOURCE_DIR, and
+# SORLA_TEST_DATA / SORLA_PROGRAM when given, as QString expressions. The
+# header is the same in every clone; the absolute paths live in a generated
+# source file of the binary's own, so only that one file misses the compiler
+# cache when a clone in another folder builds. A support library gets the
+# header alone: the binary linking it supplies the paths.
 function(sorla_test_paths target)
     cmake_parse_arguments(ARG "" "DATA;PROGRAM" "" ${ARGN})
-    set(lines "// Written by the build: where this binary finds the sources and its data.\n#pragma once\n")
-    string(APPEND lines "#define SORLA_SOURCE_DIR \"${SORLA_SOURCE_ROOT}\"\n")
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+    configure_file(${SORLA_SOURCE_ROOT}/cmake/SorlaTestPaths.h ${dir}/SorlaTestPaths.h COPYONLY)
+    target_include_directories(${target} PRIVATE ${dir})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+        return()
+    endif()
+    set(lines "// Written by the build: where this binary finds the sources and its data.\n")
+    string(APPEND lines "#include \"SorlaTestPaths.h\"\n\n")
+    string(APPEND lines "QString SorlaTestPaths::SourceDir() { return QStringLiteral(\"${SORLA_SOURCE_ROOT}\"); }\n")
     if(ARG_DATA)
-        string(APPEND lines "#define SORLA_TEST_DATA \"${ARG_DATA}\"\n")
+        string(APPEND lines "QString SorlaTestPaths::TestData() { return QStringLiteral(\"${ARG_DATA}\"); }\n")
     endif()
     if(ARG_PROGRAM)
-        string(APPEND lines "#define SORLA_PROGRAM \"$<TARGET_FILE:${ARG_PROGRAM}>\"\n")
+        string(APPEND lines "QString SorlaTestPaths::Program() { return QStringLiteral(\"$<TARGET_FILE:${ARG_PROGRAM}>\"); }\n")
     endif()
-    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
-    file(GENERATE OUTPUT ${dir}/SorlaTestPaths.h CONTENT "${lines}")
-    target_include_directories(${target} PRIVATE ${dir})
+    file(GENERATE OUTPUT ${dir}/SorlaTestPaths.cpp CONTENT "${lines}")
+    target_sources(${target} PRIVATE ${dir}/SorlaTestPaths.cpp)
 endfunction()
 
 # sorla_subsystem(NAME <name> [QT <components>] [LIBS <targets>] [FORMS_LIBS <targets>]

@@ -91,7 +91,7 @@ protected:
         env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
         sorla.setProcessEnvironment(env);
         sorla.setWorkingDirectory(Home.path());
-        sorla.setProgram(QStringLiteral(SORLA_PROGRAM));
+        sorla.setProgram(SORLA_PROGRAM);
         sorla.setArguments(arguments);
         sorla.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString Data(const char* name) { return QStringLiteral(SORLA_TEST_DATA "/") + QLatin1String(name); }
+QString Data(const char* name) { return SORLA_TEST_DATA + QStringLiteral("/") + QLatin1String(name); }
 
 TEST(BayesDatabase, FormatCount)
 {

@@ -132,7 +132,7 @@ private:
 QJsonObject RunOracle(const QString& folder)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SORLA_TEST_DATA "/bayes_oracle.py"), folder});
+    python.start(QStringLiteral("/usr/bin/python3"), {SORLA_TEST_DATA + QStringLiteral("/bayes_oracle.py"), folder});
     if (!python.waitForFinished(300000) || python.exitCode() != 0) {
         ADD_FAILURE() << python.readAllStandardError().toStdString();
         return {};

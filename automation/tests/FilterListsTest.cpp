@@ -44,7 +44,7 @@ protected:
 
 TEST_F(FilterListsTest, EightSectionsLoadAndSaveByteIdentical)
 {
-    const QByteArray golden = ReadAll(QStringLiteral(SORLA_TEST_DATA "/filters-eight-sections.ini"));
+    const QByteArray golden = ReadAll(SORLA_TEST_DATA + QStringLiteral("/filters-eight-sections.ini"));
     WriteAll(Lists.FiltersFile, golden);
     Program.JunkFilterEnabled = false;
     ASSERT_TRUE(Lists.LoadFilterLists());

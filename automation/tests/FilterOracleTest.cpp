@@ -216,7 +216,7 @@ TEST_F(FilterOracle, GeneratedRulesOverGeneratedMessages)
               .toJson());
 
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SORLA_TEST_DATA "/filter_oracle.py"), Dir.path()});
+    python.start(QStringLiteral("/usr/bin/python3"), {SORLA_TEST_DATA + QStringLiteral("/filter_oracle.py"), Dir.path()});
     ASSERT_TRUE(python.waitForFinished(300000) && python.exitCode() == 0) << python.readAllStandardError().toStdString();
     const QJsonArray expected = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
     ASSERT_EQ(expected.size(), kRules * kMessages);

@@ -26,7 +26,7 @@ protected:
         QString error;
         ASSERT_TRUE(Store.InitMailboxes(Mail, &error)) << error.toStdString();
         Host.Store = &Store;
-        QFile::copy(QStringLiteral(SORLA_TEST_DATA "/mbox-leading-blanks-and-from-line.eml"), Mail + QStringLiteral("leading.eml"));
+        QFile::copy(SORLA_TEST_DATA + QStringLiteral("/mbox-leading-blanks-and-from-line.eml"), Mail + QStringLiteral("leading.eml"));
     }
     QByteArray Sha256(const QString& path) { return QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha256); }
 

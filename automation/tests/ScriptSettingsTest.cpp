@@ -36,7 +36,7 @@ TEST_F(ScriptTest, SettingsFileNames)
 
 TEST_F(ScriptTest, SettingsFileImportsInOrderAndExportsByteForByte)
 {
-    const QByteArray fixture = ReadFile(QStringLiteral(SORLA_TEST_DATA "/uservars-in-file-order.ini"));
+    const QByteArray fixture = ReadFile(SORLA_TEST_DATA + QStringLiteral("/uservars-in-file-order.ini"));
     WriteFile(ScriptFile(QStringLiteral("N.ini")), fixture);
     ASSERT_EQ(Run("External $signature Signature none\nExportVar $signature\nExportVar #count\n"
                   "ExportVar &verbose",

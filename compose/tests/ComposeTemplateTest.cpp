@@ -87,7 +87,7 @@ TEST_F(ComposeTemplateTest, SavingWritesTheFileAndSkipsTheAccountsOwnAddress)
     m.SaveasTemplate1Click();
     QFile f(W.Settings.TemplatesFolder + QStringLiteral("Mine.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QFile golden(QStringLiteral(SORLA_TEST_DATA "/saved_template.txt"));
+    QFile golden(SORLA_TEST_DATA + QStringLiteral("/saved_template.txt"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toStdString(), golden.readAll().toStdString());
     EXPECT_EQ(W.Services.TemplateRescans, 1);

@@ -50,7 +50,7 @@ TEST_F(LoadTest, AReplyToAnHtmlMessageWithPicturesKeepsThemPrivateAndQuotesInUtf
 {
     const QString path = W.Root + QStringLiteral("html.eml");
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SORLA_TEST_DATA "/make_html_message.py"), path});
+    python.start(QStringLiteral("/usr/bin/python3"), {SORLA_TEST_DATA + QStringLiteral("/make_html_message.py"), path});
     ASSERT_TRUE(python.waitForFinished(30000));
     TmsMessage answered;
     answered.LoadFromFile(path);

@@ -20,7 +20,7 @@ protected:
     {
         ASSERT_TRUE(Temp.isValid());
         SetScreenFontCheck([](const QString&) { return true; });
-        QFile::copy(QStringLiteral(SORLA_TEST_DATA "/signature-with-basefont-and-bgcolor.htm"), Path("Html.htm"));
+        QFile::copy(SORLA_TEST_DATA + QStringLiteral("/signature-with-basefont-and-bgcolor.htm"), Path("Html.htm"));
         Write("Plain.txt", "Best,\r\n%fullname%\r\n");
         Write("Spaced.htm", "<p>one</p>\r\n<p>two</p>\r\n<br><br><br><br>three\r\n");
         Account.Name = QStringLiteral("Work");

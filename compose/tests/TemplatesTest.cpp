@@ -77,7 +77,7 @@ TEST_F(Templates, MarkerTable)
 
 TEST_F(Templates, HandWrittenFileAndWriterComeBackByteIdentical)
 {
-    const QString fixture = QStringLiteral(SORLA_TEST_DATA "/template-in-writer-order.txt");
+    const QString fixture = SORLA_TEST_DATA + QStringLiteral("/template-in-writer-order.txt");
     QFile::copy(fixture, Path("Order.txt"));
     Collection.ScanTemplates();
     TtwTemplate& item = Loaded("Order");

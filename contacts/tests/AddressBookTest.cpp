@@ -126,7 +126,7 @@ TEST(AddressBook, AReaderOfTheCommaRulesReadsWhatWeWrite)
     ASSERT_TRUE(b.Home->Save());
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(SORLA_TEST_DATA "/read_book.py"), b.Home->BookFilePath()});
+                 {SORLA_TEST_DATA + QStringLiteral("/read_book.py"), b.Home->BookFilePath()});
     ASSERT_TRUE(reader.waitForFinished(60000));
     ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();

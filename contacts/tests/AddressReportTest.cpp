@@ -41,7 +41,7 @@ struct TParsedPage {
 TParsedPage Parse(const QStringList& lines)
 {
     QProcess parser;
-    parser.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SORLA_TEST_DATA "/report_links.py")});
+    parser.start(QStringLiteral("/usr/bin/python3"), {SORLA_TEST_DATA + QStringLiteral("/report_links.py")});
     parser.write(lines.join(QStringLiteral("\r\n")).toUtf8());
     parser.closeWriteChannel();
     parser.waitForFinished(60000);

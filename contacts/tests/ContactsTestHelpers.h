@@ -13,7 +13,7 @@ inline std::unique_ptr<TAddressBook> FixtureBook(const QString& name)
 {
     auto book = std::make_unique<TAddressBook>();
     book->Name = name;
-    book->Folder = QStringLiteral(SORLA_TEST_DATA) + u'/';
+    book->Folder = SORLA_TEST_DATA + u'/';
     book->Load();
     return book;
 }

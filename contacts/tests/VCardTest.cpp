@@ -105,7 +105,7 @@ TEST(VCard, AVCardReaderReadsEveryFieldBack)
     ASSERT_TRUE(books.ExportVCards(dir.path(), &error)) << qPrintable(error);
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(SORLA_TEST_DATA) + QStringLiteral("/read_vcards.py"), dir.path()});
+                 {SORLA_TEST_DATA + QStringLiteral("/read_vcards.py"), dir.path()});
     ASSERT_TRUE(reader.waitForFinished(60000));
     ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
     QStringList cards = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);

@@ -37,7 +37,7 @@ struct PythonResult {
 PythonResult RunPython(const char* script, const QStringList& args, const QByteArray& input)
 {
     QProcess python;
-    python.start("/usr/bin/python3", QStringList{QStringLiteral(SORLA_TEST_DATA "/") + script} + args);
+    python.start("/usr/bin/python3", QStringList{SORLA_TEST_DATA + QStringLiteral("/") + script} + args);
     python.waitForStarted();
     python.write(input);
     python.closeWriteChannel();

@@ -121,7 +121,7 @@ TEST(Lzh, IndependentDecoderReadsOurOutput)
     for (qsizetype size : {qsizetype(0), qsizetype(70000), qsizetype(3 * 1024 * 1024)}) {
         const QByteArray data = MixedData(size, 99 + static_cast<quint32>(size));
         QProcess python;
-        python.start("/usr/bin/python3", {QStringLiteral(SORLA_TEST_DATA "/lzss_decode.py")});
+        python.start("/usr/bin/python3", {SORLA_TEST_DATA + QStringLiteral("/lzss_decode.py")});
         ASSERT_TRUE(python.waitForStarted());
         python.write(Pack(data));
         python.closeWriteChannel();

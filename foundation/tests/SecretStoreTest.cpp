@@ -49,7 +49,7 @@ ChildRun RunChild(const QString& mode)
     const QStringList command{self, "--gtest_filter=SecretStoreChild.*"};
     if (mode != "nobus") {
         const QString state = mode == "keyring" ? "unlocked" : "locked";
-        child.start("sh", QStringList{SORLA_TEST_DATA "/keyring_session.sh", state} + command);
+        child.start("sh", QStringList{SORLA_TEST_DATA + QStringLiteral("/keyring_session.sh"), state} + command);
     } else {
         env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
         child.setProcessEnvironment(env);

@@ -16,7 +16,7 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 // The fixture: "[FillerName]" lines, each followed by the filler's items.
 QMap<QString, QStringList> ReadFixture()
 {
-    QFile file(QStringLiteral(SORLA_TEST_DATA "/vocabularies.txt"));
+    QFile file(SORLA_TEST_DATA + QStringLiteral("/vocabularies.txt"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QMap<QString, QStringList> lists;
     QString current;

@@ -11,7 +11,7 @@
 inline QJsonObject ReadMailboxesWithPython(const QStringList& files, QString* error)
 {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(SORLA_TEST_DATA "/read_mailboxes.py")} + files);
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{SORLA_TEST_DATA + QStringLiteral("/read_mailboxes.py")} + files);
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
         *error = QString::fromUtf8(p.readAllStandardError());
         return {};

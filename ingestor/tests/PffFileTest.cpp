@@ -37,7 +37,7 @@ protected:
         for (const auto& [name, store, plan] : {std::tuple{"A.pst", "Store A", "store-a.json"},
                                                 std::tuple{"B.pst", "", "store-b.json"}}) {
             int status = 0;
-            const QString pst = QStringLiteral(SORLA_SOURCE_DIR "/ingestor/tests/pst/");
+            const QString pst = SORLA_SOURCE_DIR + QStringLiteral("/ingestor/tests/pst/");
             const QString out = RunTool(QStringLiteral("/usr/bin/python3"),
                                     {pst + QStringLiteral("pstwriter.py"), File(QLatin1String(name)), QLatin1String(store),
                                      pst + QLatin1String(plan)},

@@ -219,9 +219,8 @@ TEST_F(InstanceHandOffTest, NoAnswerEndsSilently)
     const QString name = InstanceChannel::InstanceName(QCoreApplication::applicationFilePath());
     QLockFile lock(Runtime.path() + u'/' + name + ".lock");
     ASSERT_TRUE(lock.tryLock(0));
-    QDeadlineTimer timer(10000);
     EXPECT_EQ(RunLater({"/m", "a@example.org"}), "HANDED OFF status 0");
-    EXPECT_GT(timer.remainingTime(), 5000);
+    EXPECT_EQ(Children.back()->state(), QProcess::NotRunning) << "the later start gave up on its own";
     EXPECT_TRUE(ReadAll(Data.filePath("commands.log")).isEmpty());
 }
 

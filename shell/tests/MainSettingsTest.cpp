@@ -56,7 +56,7 @@ TEST_F(MainSettingsTest, EmptyFolderSavesEveryKeyWithItsDefault)
     QString error;
     ASSERT_TRUE(settings->SaveIni(&error)) << error.toStdString();
 
-    const QByteArray golden = ShellTest::ReadFile(QStringLiteral(SORLA_TEST_DATA "/golden-sorla.ini"));
+    const QByteArray golden = ShellTest::ReadFile(SORLA_TEST_DATA + QStringLiteral("/golden-sorla.ini"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(ShellTest::FirstDifference(ReadIni(), golden), QString());
 

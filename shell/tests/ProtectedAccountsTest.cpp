@@ -223,7 +223,7 @@ TEST_F(ProtectedAccounts, ALeftoverClearFileGoesOnlyByAVerifiedSave)
     const TCryptLib keys;
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(SORLA_SOURCE_DIR "/foundation/tests/data/crypt_envelope.py"), kPassword,
+                 {SORLA_SOURCE_DIR + QStringLiteral("/foundation/tests/data/crypt_envelope.py"), kPassword,
                   QString::number(keys.MultKey()), QString::number(keys.AddKey())});
     ASSERT_TRUE(python.waitForStarted());
     python.write(ReadAll(enc));

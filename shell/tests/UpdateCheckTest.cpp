@@ -27,7 +27,7 @@ const char kPython[] = "/usr/bin/python3";
 
 QString PeerScript(const char* name)
 {
-    return QStringLiteral(SORLA_SOURCE_DIR "/tests/peers/") + QLatin1String(name);
+    return SORLA_SOURCE_DIR + QStringLiteral("/tests/peers/") + QLatin1String(name);
 }
 
 // One peer script in its own process group, stopped with the test.

@@ -38,7 +38,7 @@ QString Answer(const QStringList& f)
 TEST(DateRoutines, AgreeWithDateutilFor1900To2100)
 {
     QProcess oracle;
-    oracle.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SORLA_SOURCE_DIR "/calendar/model/tests/DateOracle.py")});
+    oracle.start(QStringLiteral("/usr/bin/python3"), {SORLA_SOURCE_DIR + QStringLiteral("/calendar/model/tests/DateOracle.py")});
     ASSERT_TRUE(oracle.waitForFinished(120000));
     ASSERT_EQ(oracle.exitCode(), 0) << oracle.readAllStandardError().toStdString();
     const QStringList lines = QString::fromLatin1(oracle.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);

@@ -190,7 +190,7 @@ TEST(RecurOracle, SeededRulesMatchDateutilAndLibical)
             + rules.last().RRule.toLatin1() + '\n';
     }
     QProcess oracle;
-    oracle.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SORLA_SOURCE_DIR "/calendar/model/tests/RecurOracle.py")});
+    oracle.start(QStringLiteral("/usr/bin/python3"), {SORLA_SOURCE_DIR + QStringLiteral("/calendar/model/tests/RecurOracle.py")});
     ASSERT_TRUE(oracle.waitForStarted());
     oracle.write(input);
     oracle.closeWriteChannel();

@@ -25,7 +25,7 @@ protected:
     {
         Dir = new QTemporaryDir;
         RunPeer(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(SORLA_SOURCE_DIR "/mail/model/tests/corpus/make_corpus.py"), Dir->path()});
+                {SORLA_SOURCE_DIR + QStringLiteral("/mail/model/tests/corpus/make_corpus.py"), Dir->path()});
     }
     static void TearDownTestSuite()
     {

@@ -21,7 +21,7 @@ bool RunBytes(const QByteArray& input)
 
 TEST(FuzzReplay, KeptInputsPassAStoreCycle)
 {
-    QDir dir(QStringLiteral(SORLA_SOURCE_DIR "/mail/model/tests/fuzz/regressions"));
+    QDir dir(SORLA_SOURCE_DIR + QStringLiteral("/mail/model/tests/fuzz/regressions"));
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
         QFile file(info.filePath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -31,7 +31,7 @@ void WriteBytes(const QString& path, const QByteArray& data)
 
 QString Golden(const char* name)
 {
-    return QStringLiteral(SORLA_TEST_DATA "/") + QLatin1String(name);
+    return SORLA_TEST_DATA + QStringLiteral("/") + QLatin1String(name);
 }
 
 // Saves every account of a loaded list into a fresh file and returns its bytes.
@@ -79,7 +79,7 @@ QString RunChild(const QString& mode, int* exitCode)
     child.setProcessChannelMode(QProcess::MergedChannels);
     if (mode == "keyring") {
         child.setProcessEnvironment(env);
-        child.start("sh", QStringList{SORLA_TEST_DATA "/../../../../foundation/tests/data/keyring_session.sh",
+        child.start("sh", QStringList{SORLA_TEST_DATA + QStringLiteral("/../../../../foundation/tests/data/keyring_session.sh"),
                                       "unlocked", self} + args);
     } else {
         env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");

@@ -510,7 +510,7 @@ TEST(IndexFile, ReadByAnIndependentReader)
     const QString path = dir.filePath("In.mbx.idb");
     ASSERT_TRUE(SaveIndexFile(path, items));
     QProcess py;
-    py.start("/usr/bin/python3", {SORLA_TEST_DATA "/../idb_read.py", path});
+    py.start("/usr/bin/python3", {SORLA_TEST_DATA + QStringLiteral("/../idb_read.py"), path});
     ASSERT_TRUE(py.waitForFinished(30000));
     const QJsonArray rows = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
     ASSERT_EQ(rows.size(), items.size()) << qPrintable(QString::fromUtf8(py.readAllStandardError()));

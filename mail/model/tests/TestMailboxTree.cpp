@@ -58,7 +58,7 @@ protected:
     {
         QProcess script;
         script.start(QStringLiteral("/bin/bash"),
-                     {QStringLiteral(SORLA_TEST_DATA "/make_tree.sh"), Root});
+                     {SORLA_TEST_DATA + QStringLiteral("/make_tree.sh"), Root});
         ASSERT_TRUE(script.waitForFinished(10000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().constData();
     }
@@ -76,7 +76,7 @@ TEST_F(MailboxTreeTest, ScannedFixturePrintsTheGoldenTree)
 {
     MakeFixture();
     Tree.LoadFromDirectory(Root);
-    EXPECT_EQ(PrintTree(Tree), QString::fromUtf8(ReadAll(QStringLiteral(SORLA_TEST_DATA "/tree_golden.txt"))));
+    EXPECT_EQ(PrintTree(Tree), QString::fromUtf8(ReadAll(SORLA_TEST_DATA + QStringLiteral("/tree_golden.txt"))));
     // C had no mailbox file: the scan made one, and freed its empty level.
     EXPECT_TRUE(QFileInfo::exists(Root + QStringLiteral("/C.mbx")));
     EXPECT_EQ(Tree.FindMailbox(QStringLiteral("C"))->Children, nullptr);

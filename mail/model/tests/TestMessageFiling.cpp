@@ -370,7 +370,7 @@ TEST_F(Filing, CorpusFilesEqualWhatReformimeExtracts)
     ASSERT_TRUE(PeerAvailable(QStringLiteral("reformime")));
     QTemporaryDir corpus;
     RunPeer(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(SORLA_SOURCE_DIR "/mail/model/tests/corpus/make_corpus.py"), corpus.path()});
+            {SORLA_SOURCE_DIR + QStringLiteral("/mail/model/tests/corpus/make_corpus.py"), corpus.path()});
     int compared = 0;
     for (const QFileInfo& info : QDir(corpus.path()).entryInfoList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
         const QByteArray raw = ReadFileBytes(info.filePath());

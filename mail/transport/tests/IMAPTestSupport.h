@@ -25,7 +25,7 @@ struct TReplaySource {
 
 inline QByteArray ImapFixture(const char* name)
 {
-    QFile f(QStringLiteral(SORLA_TEST_DATA "/imap/") + QString::fromLatin1(name));
+    QFile f(SORLA_TEST_DATA + QStringLiteral("/imap/") + QString::fromLatin1(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -107,7 +107,7 @@ TPeers& TPeers::Instance()
 
 QString TPeers::PeerScript(const QString& name)
 {
-    return QStringLiteral(SORLA_SOURCE_DIR "/tests/peers/") + name;
+    return SORLA_SOURCE_DIR + QStringLiteral("/tests/peers/") + name;
 }
 
 QString TPeers::CertDir()
