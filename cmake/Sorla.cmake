@@ -14,6 +14,13 @@ set(SORLA_PCH_HEADERS <QByteArray> <QString> <QStringList> <QList> <QHash> <QMap
     <QFile> <QDir> <QFileInfo> <QDateTime> <QTimeZone> <QObject> <functional>
     <memory> <optional> <vector> <string>)
 
+# QtTest hands every binary linking it the binary's and source's absolute
+# folders as definitions, for QFINDTESTDATA, which these tests never use; on
+# the command line they would make every test file of a clone in another
+# folder miss the compiler cache. The target is made here once, for all.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+
 # Options for every qt_add_resources call: rcc's newer formats store each
 # file's modification time, which differs in every clone, so the generated
 # source would never hit the compiler cache. Format 1 stores none; it knows
