@@ -1,5 +1,7 @@
 #include "shell/CToolbarCommands.h"
 
+#include <QObject>
+#include <QVariant>
 #include <array>
 
 namespace {
@@ -58,4 +60,16 @@ std::optional<TToolbarCommand> ToolbarCommand(int number)
     if (number < 1 || number > kToolbarCommandCount || number == kScriptPanelCommand)
         return std::nullopt;
     return kCommands[size_t(number - 1)];
+}
+
+bool AllButtonsHandler(QObject* sender)
+{
+    const auto command = ToolbarCommand(sender ? sender->property("Tag").toInt() : 0);
+    TCommandTargets* targets = CommandTargets();
+    if (!command || !targets || !targets->CanRunMenuCommand(command->Command))
+        return false;
+    // The script slots and print's second button need to know who asked.
+    targets->RunMenuCommand(command->Command, TCommandSender{TCommandSender::TKind::Frame,
+                                                             command->WithSender ? sender : nullptr});
+    return true;
 }

@@ -21,3 +21,9 @@ struct TToolbarCommand {
 
 // The command of a button number; none for 0, 40 and every number outside 1 to 41.
 std::optional<TToolbarCommand> ToolbarCommand(int number);
+
+class QObject;
+// TFrmMain.AllButtonsHandler: runs the command of the sender's "Tag" through
+// the command targets; tag 0 and unknown numbers do nothing. False when
+// nothing ran.
+bool AllButtonsHandler(QObject* sender);

@@ -14,6 +14,7 @@
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FAppDock.h"
 #include "shell/forms/FAppMenus.h"
+#include "shell/forms/FAppToolbars.h"
 #include "shell/forms/FAppSplitter.h"
 #include "shell/forms/FAppTabs.h"
 #include "shell/forms/FAppViewer.h"
@@ -73,6 +74,7 @@ TFrmApp::TFrmApp(TFrmMain& main, QWidget* parent)
     setAcceptDrops(true);
     BuildLayout();
     BuildMenus();
+    BuildToolbars();
     TimerRefresh = new QTimer(this);
     TimerRefresh->setObjectName(QStringLiteral("TimerRefresh"));
     TimerRefresh->setInterval(250);
@@ -655,6 +657,7 @@ bool TFrmApp::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::ShortcutOverride) {
         // Owners bind and unbind while the frame lives: keys follow what runs now.
         Menus->RefreshStates();
+        Toolbars->RefreshStates();
         // ",", ".", "[" and "]" are typed in edits even where a shortcut has them.
         if (IsTypingKey(watched, key))
             event->accept();

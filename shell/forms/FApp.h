@@ -16,6 +16,8 @@ class QPushButton;
 class QTimer;
 class TFolderTabBar;
 class TFrameMenus;
+class TFrameToolbars;
+struct TEnablingState;
 class TFrmMain;
 class TFrmSidebar;
 class THtmlOverviewViewer;
@@ -70,6 +72,8 @@ public:
     QAction* MenuStatus = nullptr;
     // The menu bar and pop-ups, built from the command table.
     TFrameMenus* Menus = nullptr;
+    // The skin toolbar (Toolbar1) and the Windows toolbar (Toolbar2).
+    TFrameToolbars* Toolbars = nullptr;
 
     TFrmSidebar* SidebarLeft() const { return FSidebarLeft; }
     TFrmSidebar* SidebarRight() const { return FSidebarRight; }
@@ -91,6 +95,17 @@ public:
     // --- Script slots (FAppScripts.cpp) ---
     // The slots' menu items from the [Scripts] settings.
     void InitUserButtons();
+
+    // --- Toolbars (FAppBars.cpp) ---
+    // The Windows toolbar from "ToolbarOrder2" and the icon settings.
+    void InitWinToolbar();
+    // The skin's toolbar from its folder, else the built-in one; true when the skin folder was read.
+    bool InitSkin();
+    void LoadDefaultToolbar();
+    // Shows the toolbar "ToolbarWin" chooses and sizes the toolbar area to it.
+    void ToggleWinToolbar();
+    // The enabling rules over the menus and both toolbars.
+    void UpdateEnabledButtons(const TEnablingState& state);
 
     // "&Show Toolbar": its check mark flipped, the toolbar area shown or hidden.
     void ShowToolbar1Click();
@@ -173,6 +188,8 @@ private:
     void BuildTabBar();
     void BuildMenus();
     void InitRuntimeMenus();
+    void BuildToolbars();
+    QList<int> ShownScriptDigits() const;
     void BuildSplitters();
     void ShowPage(int view, const QStringList& lines);
     bool IsTypingKey(QObject* watched, QKeyEvent* key) const;

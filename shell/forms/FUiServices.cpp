@@ -259,6 +259,13 @@ void TFormUiServices::StartupStep(TStartupStep step)
     }
     case TStartupStep::FillScriptsMenu:
         FFrame->InitUserButtons();
+        FFrame->InitWinToolbar();
+        break;
+    case TStartupStep::LoadToolbarResources:
+        FFrame->InitSkin();
+        break;
+    case TStartupStep::BuildWindowsToolbar:
+        FFrame->InitWinToolbar();
         break;
     case TStartupStep::ApplyInterfaceOptions:
         FFrame->PositionIndexPC();
