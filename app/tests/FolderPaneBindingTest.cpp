@@ -1,9 +1,8 @@
 // The "Folders" pane in the running program: a click opens the folder in the
 // list through the controller, and the context menu and F2 make and rename
 // folders through the program's own dialogs, driven by real keys and clicks.
-#include "shell/tests/forms/FrameTestSupport.h"
+#include "MailUiFrameTest.h"
 
-#include "app/CMailUiBindings.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/IStoreRows.h"
 #include "mail/ui/CMailController.h"
@@ -40,31 +39,18 @@ void AnswerNextDialog(const QString& text)
 
 } // namespace
 
-class FolderPaneBinding : public FrameTest {
+class FolderPaneBinding : public MailUiFrameTest {
 protected:
-    void RunWithMailUi(const std::function<void(TFrmMain&, TFrmApp&, TFrmMailboxesPane&)>& during)
+    void RunWithPane(const std::function<void(TFrmMain&, TFrmApp&, TFrmMailboxesPane&)>& during)
     {
-        EXPECT_EQ(RunFrame(
-                      [&](TFrmMain& main, TFrmApp& frame) {
-                          TFrmMailboxesPane* pane = nullptr;
-                          for (QWidget* w : frame.findChildren<QWidget*>())
-                              if (auto* p = dynamic_cast<TFrmMailboxesPane*>(w))
-                                  pane = p;
-                          ASSERT_NE(pane, nullptr) << "the Folders section holds the pane";
-                          during(main, frame, *pane);
-                      },
-                      {},
-                      [&](TFormUiServices& ui) {
-                          Bindings = std::make_unique<TMailUiBindings>(ui);
-                          AlsoBind = [this](TFrmMain* main) {
-                              if (main)
-                                  Bindings->Bind(main);
-                              else
-                                  Bindings.reset();
-                          };
-                          return std::unique_ptr<IStartupKit>();
-                      }),
-                  0);
+        RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+            TFrmMailboxesPane* pane = nullptr;
+            for (QWidget* w : frame.findChildren<QWidget*>())
+                if (auto* p = dynamic_cast<TFrmMailboxesPane*>(w))
+                    pane = p;
+            ASSERT_NE(pane, nullptr) << "the Folders section holds the pane";
+            during(main, frame, *pane);
+        });
     }
     QPoint RowCentre(TFrmMailboxesPane& pane, TtwMailbox* mailbox)
     {
@@ -82,12 +68,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return pane.Popup()->isVisible(); }, 2000));
     }
 
-    std::unique_ptr<TMailUiBindings> Bindings;
 };
 
 TEST_F(FolderPaneBinding, AClickOpensTheFolderAndTheMenuMakesAndRenamesFolders)
 {
-    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame, TFrmMailboxesPane& pane) {
+    RunWithPane([&](TFrmMain& main, TFrmApp& frame, TFrmMailboxesPane& pane) {
         TMailController* controller = Bindings->Controller();
         ASSERT_NE(controller, nullptr);
         TtwMailbox* out = main.MailStore()->FindMailbox(QStringLiteral("Out"));

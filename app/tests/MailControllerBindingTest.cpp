@@ -1,9 +1,8 @@
 // The mail controller as the program binds it: the program's command targets
 // once the mail windows' unit is bound, so the tray's commands and the
 // program links reach it; nothing after the unit lets go.
-#include "shell/tests/forms/FrameTestSupport.h"
+#include "MailUiFrameTest.h"
 
-#include "app/CMailUiBindings.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/CMailController.h"
@@ -38,28 +37,7 @@ void StoreNote(TtwMailbox* mailbox, int n, bool unread)
 
 } // namespace
 
-class MailControllerBinding : public FrameTest {
-protected:
-    // The program with the mail windows' unit bound as main() binds it.
-    void RunWithMailUi(const std::function<void(TFrmMain&, TFrmApp&)>& during)
-    {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               Bindings = std::make_unique<TMailUiBindings>(ui);
-                               // The unit goes with the program, before the UI services it changed.
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (main)
-                                       Bindings->Bind(main);
-                                   else
-                                       Bindings.reset();
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
-    }
-
-    std::unique_ptr<TMailUiBindings> Bindings;
-};
+using MailControllerBinding = MailUiFrameTest;
 
 TEST_F(MailControllerBinding, AFolderLinkShowsItsCountsInTheStatusPanels)
 {

@@ -1,8 +1,7 @@
 // The preview pane in the running program: a message chosen in the list with
 // the mouse and the keyboard shows in the viewer below it.
-#include "shell/tests/forms/FrameTestSupport.h"
+#include "MailUiFrameTest.h"
 
-#include "app/CMailUiBindings.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/forms/FMessageListPane.h"
@@ -54,26 +53,7 @@ QString PageText(TMessageViewer* viewer)
 
 } // namespace
 
-class MessageViewerBinding : public FrameTest {
-protected:
-    void RunWithMailUi(const std::function<void(TFrmMain&, TFrmApp&)>& during)
-    {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               Bindings = std::make_unique<TMailUiBindings>(ui);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (main)
-                                       Bindings->Bind(main);
-                                   else
-                                       Bindings.reset();
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
-    }
-
-    std::unique_ptr<TMailUiBindings> Bindings;
-};
+using MessageViewerBinding = MailUiFrameTest;
 
 TEST_F(MessageViewerBinding, AMessageChosenInTheListShowsInThePreview)
 {
