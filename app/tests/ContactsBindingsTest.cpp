@@ -4,26 +4,13 @@
 // change them, and the save of everything writes them back.
 #include "app/CContactsBindings.h"
 #include "app/tests/UnitBoundController.h"
-#include "foundation/CCommaText.h"
+#include "app/tests/ContactBookLine.h"
 #include "foundation/FtwCommon.h"
 #include "foundation/IAddressBooks.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// One contact's line as the program writes it.
-QByteArray BookLine(const char* first, const char* last, const char* email, const char* uid)
-{
-    QStringList fields(70);
-    fields[1] = QLatin1String(first) + u' ' + QLatin1String(last);
-    fields[2] = QLatin1String(email);
-    fields[5] = QLatin1String(first);
-    fields[7] = QLatin1String(last);
-    fields[32] = QLatin1String(uid);
-    fields[33] = QStringLiteral("3");
-    return ListToCommaText(fields).toUtf8() + "\r\n";
-}
 
 class ContactsBindings : public UnitBoundController<TContactsBindings> {
 protected:

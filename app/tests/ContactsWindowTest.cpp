@@ -8,7 +8,7 @@
 #include "contacts/forms/FAddressModel.h"
 #include "contacts/forms/FEnterAddress.h"
 #include "contacts/forms/FEntryEditors.h"
-#include "foundation/CCommaText.h"
+#include "app/tests/ContactBookLine.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QLineEdit>
@@ -17,17 +17,6 @@
 
 namespace {
 
-QByteArray BookLine(const char* first, const char* last, const char* email, const char* uid)
-{
-    QStringList fields(70);
-    fields[1] = QLatin1String(first) + u' ' + QLatin1String(last);
-    fields[2] = QLatin1String(email);
-    fields[5] = QLatin1String(first);
-    fields[7] = QLatin1String(last);
-    fields[32] = QLatin1String(uid);
-    fields[33] = QStringLiteral("3");
-    return ListToCommaText(fields).toUtf8() + "\r\n";
-}
 
 QByteArray ReadAll(const QString& path)
 {

@@ -153,7 +153,7 @@ TIndexItem* TtwMailbox::CopyBytes(TIndexItem* entry, TtwMailbox* holder)
         const qint64 before = QFileInfo(targetFile).size();
         qint64 offset = 0;
         qint64 length = 0;
-        const qint64 wanted = entry->Length + (prefix.isEmpty() ? 0 : CrLfLines(prefix).size());
+        const qint64 wanted = entry->Length + CrLfLines(prefix).size();
         const bool fits = before + wanted <= MaxMailboxFileSize;
         if (!fits || entry->Length <= 0
             || !CopyFileRange(sourceFile, targetFile, entry->Offset, prefix, offset, length, entry->Length, &LastError,
