@@ -9,10 +9,15 @@
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/IMAPMessage.h"
+#include "mail/transport/CmsNNTPClient.h"
+#include "mail/transport/CmsPOPClient.h"
 #include "mail/transport/IMAPSession.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMailDate.h"
 #include "shell/CNetworkLog.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -29,6 +34,43 @@ QString LastNameElement(const QString& name, char delimiter)
 {
     return delimiter ? name.section(QLatin1Char(delimiter), -1) : name;
 }
+
+// The Message-ID of a header block, for comparing: lower case, trimmed.
+QString MessageIdOfHeader(const QByteArray& header)
+{
+    QByteArrayList lines = header.left(header.indexOf("\r\n\r\n")).split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return GetHeaderField(lines, QStringLiteral("Message-ID")).trimmed().toLower();
+}
+
+QString ZoneText(qint16 minutes)
+{
+    const int offset = qAbs(minutes);
+    return QStringLiteral("%1%2%3")
+        .arg(minutes < 0 ? u'-' : u'+')
+        .arg(offset / 60, 2, 10, QLatin1Char('0'))
+        .arg(offset % 60, 2, 10, QLatin1Char('0'));
+}
+
+// What stands in for an article the server no longer has: the entry's own
+// headers and one line saying so.
+QByteArray PlaceholderArticle(const TIndexItem& entry)
+{
+    QByteArray text;
+    if (!entry.From.isEmpty())
+        text += "From: " + entry.From.toUtf8() + "\r\n";
+    text += "Subject: " + entry.Subject.toUtf8() + "\r\n";
+    if (entry.Date > 0)
+        text += "Date: " + FormatMailDate(ZoneText(entry.ZoneOffset), entry.Date).toUtf8() + "\r\n";
+    if (!entry.MessageId.isEmpty())
+        text += "Message-ID: " + entry.MessageId.toUtf8() + "\r\n";
+    return text + "\r\n[ Message is no longer on the server ]\r\n";
+}
+
+// NNTP: the server has no such article.
+bool ArticleGone(int code) { return code == 423 || code == 430; }
 
 } // namespace
 
@@ -55,7 +97,7 @@ void TtwNetThread::Resume()
 {
     for (TIndexItem* entry : std::as_const(Entries))
         if (entry) {
-            Items.append({entry, entry->ServerUID, entry->MessageId, entry->ServerFlags});
+            Items.append({entry, entry->ServerUID, entry->MessageId, entry->ServerFlags, entry->ServerNumber});
             BytesTotal += entry->SizeText.toLongLong() * 1024;
         }
     start(QThread::LowPriority);
@@ -94,6 +136,29 @@ QString TtwNetThread::LoginPassword()
     if (!asked || password.isEmpty())
         Canceled = true;
     return password;
+}
+
+TCheckConnection TtwNetThread::ApplyServerSettings(bool askPassword)
+{
+    TCheckConnection c;
+    c.Host = HostWithoutPort(Server);
+    c.Port = quint16(qMax(0, PortOfHost(Server)));
+    c.User = UserName;
+    c.Folder = ServerFolder;
+    if (Account) {
+        c.TlsMode = Account->SSLIn == 1   ? TmsTlsMode::Implicit
+                    : Account->SSLIn == 2 ? TmsTlsMode::StartTls
+                                          : TmsTlsMode::None;
+        c.TrustedFingerprint = Account->TrustedCertSHA256;
+    }
+    if (askPassword) {
+        c.Password = LoginPassword();
+    } else {
+        c.Password = StoredPassword;
+        if (c.Password.isEmpty())
+            Synchronize([&] { c.Password = Mailbox.PromptedPassword; });
+    }
+    return c;
 }
 
 void TtwNetThread::ForgetTypedPassword()
@@ -325,7 +390,248 @@ quint32 TtwNetIMAPThread::ServerUidOf(const TWorkItem& item)
 
 QByteArray TtwNetIMAPThread::FetchBody(quint32 uid) { return Session->FetchBytes(uid, "BODY.PEEK[]"); }
 
+// --- TtwNetPOPThread ---
+
+TtwNetPOPThread::TtwNetPOPThread(TtwMailbox& mailbox, bool apop) : TtwNetThread(mailbox), UseAPOP(apop) {}
+
+TtwNetPOPThread::~TtwNetPOPThread() = default;
+
+void TtwNetPOPThread::run()
+{
+    try {
+        if (Job == tjFetchBodies)
+            Fetch();
+        else if (Job == tjServerOperations)
+            ServerQueue();
+    } catch (const std::exception& e) {
+        if (!Canceled)
+            Fail(::ErrorText(e));
+    }
+    if (Client)
+        Client->Close();
+}
+
+void TtwNetPOPThread::Open()
+{
+    const TCheckConnection c = ApplyServerSettings(true);
+    if (Canceled)
+        throw EmsCanceledError();
+    Client = std::make_unique<TmsPOPClient>();
+    Client->SetHost(c.Host);
+    Client->Port = c.Port ? c.Port : (c.TlsMode == TmsTlsMode::Implicit ? kPopsPort : kPopPort);
+    Client->UserName = c.User;
+    Client->Password = c.Password;
+    Client->UseAPOP = UseAPOP;
+    Client->TlsMode = c.TlsMode;
+    Client->Tls().TrustedFingerprint = c.TrustedFingerprint;
+    Client->BindCancelToken(CancelToken());
+    try {
+        Client->Login();
+    } catch (const std::exception&) {
+        ForgetTypedPassword();
+        throw;
+    }
+    Client->Stat();
+    Count = Client->TotalMessages;
+    try {
+        UidList = Client->Uidl();
+    } catch (const EmsServerError&) {
+        UidList.clear(); // no UIDL: every entry is searched by its Message-ID
+    }
+}
+
+int TtwNetPOPThread::NumberOf(const TWorkItem& item)
+{
+    if (!item.ServerUID.isEmpty() && !UidList.isEmpty()) {
+        for (auto it = UidList.cbegin(); it != UidList.cend(); ++it)
+            if (it.value() == item.ServerUID)
+                return it.key();
+        return 0;
+    }
+    const QString wanted = item.MessageId.trimmed().toLower();
+    if (wanted.isEmpty())
+        return 0;
+    const int start = item.ServerNumber > 0 && item.ServerNumber <= Count ? item.ServerNumber : Count;
+    for (int number = start; number > 0 && !Canceled; --number) {
+        Client->SetCurrentMessage(number - 1);
+        Client->TopLines = 0;
+        if (MessageIdOfHeader(Client->RetrieveHeaders()) == wanted)
+            return number;
+    }
+    return 0;
+}
+
+QByteArray TtwNetPOPThread::Retrieve(int number)
+{
+    Client->SetCurrentMessage(number - 1);
+    QByteArray stream = Client->Retrieve();
+    BytesDone += stream.size();
+    if (Job == tjFetchBodies && BytesTotal > 0)
+        ShowProgress(int(qMin<qint64>(100, BytesDone * 100 / BytesTotal)));
+    return stream;
+}
+
+void TtwNetPOPThread::Fetch()
+{
+    Open();
+    for (const TWorkItem& item : std::as_const(Items)) {
+        if (Canceled)
+            break;
+        // A message no longer on the server gives no result.
+        if (const int number = NumberOf(item))
+            Deliver(item.Entry, trReceived, Retrieve(number));
+    }
+    Client->Logout();
+}
+
+// Each body is taken (stored on disk) before its DELE is sent, and the local
+// entries of deleted messages go only once QUIT has committed the deletions.
+void TtwNetPOPThread::ServerQueue()
+{
+    Open();
+    QList<TIndexItem*> fetched, deleted, gone;
+    for (const TWorkItem& item : std::as_const(Items)) {
+        if (Canceled)
+            break;
+        const int number = NumberOf(item);
+        if (!number)
+            continue;
+        bool keptHere = false;
+        if (item.ServerFlags & sfDownload) {
+            if (!Deliver(item.Entry, trReceived, Retrieve(number)))
+                continue; // not stored: the server copy and the marks stay
+            fetched << item.Entry;
+            keptHere = StoreHere;
+        }
+        if (item.ServerFlags & sfDelete) {
+            try {
+                Client->SetCurrentMessage(number - 1);
+                Client->DeleteMessage();
+            } catch (const EmsServerError& e) {
+                Fail(::ErrorText(e));
+                continue;
+            }
+            deleted << item.Entry;
+            if (!keptHere)
+                gone << item.Entry;
+        }
+    }
+    if (Canceled)
+        return; // no QUIT: the server forgets the DELEs
+    if (FaultPoint)
+        FaultPoint("before-quit");
+    Client->Logout();
+    for (TIndexItem* entry : std::as_const(gone))
+        Deliver(entry, trGone, {});
+    if (!StoreHere)
+        Synchronize([&] { ClearDoneMarks(fetched, deleted); });
+}
+
+void TtwNetPOPThread::ClearDoneMarks(const QList<TIndexItem*>& fetched, const QList<TIndexItem*>& deleted)
+{
+    if (Canceled || !Mailbox.Items.size())
+        return;
+    for (TIndexItem* entry : fetched)
+        if (Mailbox.Items.contains(entry))
+            entry->ServerFlags &= quint8(~sfDownload);
+    for (TIndexItem* entry : deleted)
+        if (Mailbox.Items.contains(entry))
+            entry->ServerFlags &= quint8(~sfDelete);
+    Mailbox.MarkIndexModified();
+}
+
+// --- TtwNetNNTPThread ---
+
+TtwNetNNTPThread::TtwNetNNTPThread(TtwMailbox& mailbox) : TtwNetThread(mailbox) {}
+
+TtwNetNNTPThread::~TtwNetNNTPThread() = default;
+
+void TtwNetNNTPThread::run()
+{
+    try {
+        // A newsgroup has nothing to delete: its queue is a fetch.
+        if (Job == tjFetchBodies || Job == tjServerOperations)
+            Fetch();
+    } catch (const std::exception& e) {
+        if (!Canceled)
+            Fail(::ErrorText(e));
+    }
+    if (Client) {
+        if (Client->IsConnected() && !Canceled)
+            Client->Quit();
+        Client->Close();
+    }
+}
+
+void TtwNetNNTPThread::Fetch()
+{
+    const TCheckConnection c = ApplyServerSettings(false);
+    Client = std::make_unique<TmsNNTPClient>();
+    Client->SetHost(c.Host);
+    if (c.Port)
+        Client->Port = c.Port;
+    Client->TlsMode = c.TlsMode;
+    Client->Tls().TrustedFingerprint = c.TrustedFingerprint;
+    Client->UserName = c.User;
+    Client->Password = c.Password;
+    Client->Authorization = !c.User.isEmpty();
+    Client->BindCancelToken(CancelToken());
+    Client->Connect();
+    Client->SetNewsgroup(ServerFolder);
+    const qint32 high = Client->GroupLast;
+    for (const TWorkItem& item : std::as_const(Items)) {
+        if (Canceled)
+            break;
+        if (const std::optional<QByteArray> article = Article(item, high))
+            DeliverArticle(item, *article);
+    }
+}
+
+// An entry whose number the group does not hold is asked for by its
+// Message-ID: the group's highest article is another message.
+std::optional<QByteArray> TtwNetNNTPThread::Article(const TWorkItem& item, qint32 high)
+{
+    try {
+        if (item.ServerNumber > 0 && item.ServerNumber <= high)
+            return Client->Article(item.ServerNumber);
+        if (!SearchableId(item.MessageId))
+            return std::nullopt;
+        return Client->Article(item.MessageId.toLatin1());
+    } catch (const EmsServerError&) {
+        if (ArticleGone(Client->GetReplyCode(Client->LastReply)))
+            return QByteArray();
+        throw;
+    }
+}
+
+void TtwNetNNTPThread::DeliverArticle(const TWorkItem& item, const QByteArray& article)
+{
+    BytesDone += article.size();
+    Synchronize([&] {
+        TIndexItem* entry = item.Entry;
+        if (Canceled || !OnMessage || !Mailbox.Items.contains(entry))
+            return;
+        if (Account)
+            entry->Account = Account->Name;
+        const QByteArray stream = article.isEmpty() ? PlaceholderArticle(*entry) : article;
+        if (entry->BodyLocal || OnMessage(entry, trReceived, stream))
+            entry->ServerFlags &= quint8(~sfDownload);
+    });
+    if (BytesTotal > 0)
+        ShowProgress(int(qMin<qint64>(100, BytesDone * 100 / BytesTotal)));
+}
+
 ITransferThread* CreateNetThread(TtwMailbox& mailbox, int storeType)
 {
-    return storeType == stIMAP ? new TtwNetIMAPThread(mailbox) : nullptr;
+    switch (storeType) {
+    case stPOP3:
+    case stAPOP:
+        return new TtwNetPOPThread(mailbox, storeType == stAPOP);
+    case stIMAP:
+        return new TtwNetIMAPThread(mailbox);
+    case stNews:
+        return new TtwNetNNTPThread(mailbox);
+    default:
+        return nullptr;
+    }
 }

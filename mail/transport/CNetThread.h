@@ -6,14 +6,20 @@
 #pragma once
 #include "foundation/CWorkerThread.h"
 #include "mail/model/ITransferThread.h"
+#include "mail/transport/CCheckSession.h"
 #include "shell/IProgressTasks.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class TIMAPSession;
+class TmsNNTPClient;
+class TmsPOPClient;
 class TtwAccount;
 
 class TtwNetThread : public TWorkerThread, public ITransferThread, public ITaskWorker {
@@ -33,6 +39,9 @@ public:
     // once it ended (in OnFinished).
     QString ErrorText() const { return Error; }
 
+    // Tests: called with a point's name ("before-quit") on the worker.
+    std::function<void(const char* point)> FaultPoint;
+
 protected:
     // What the worker reads of an entry, copied on the main thread at the
     // start: the entries themselves belong to the main thread.
@@ -41,7 +50,13 @@ protected:
         QString ServerUID;
         QString MessageId;
         quint8 ServerFlags;
+        qint32 ServerNumber;
     };
+
+    // The connection of this transfer from the mailbox's binding and its
+    // account; askPassword prompts when neither a stored nor a typed password
+    // exists (a refusal cancels the transfer).
+    TCheckConnection ApplyServerSettings(bool askPassword);
 
     // The password to log in with: the stored one, the one typed this run, or
     // the answer of a prompt on the main thread (empty and Canceled when the
@@ -99,6 +114,57 @@ private:
     qint64 BytesDone = 0;
 };
 
-// The factory app/ binds: an IMAP mailbox gets its transfer thread; other
-// store types have none here.
+// A POP3 mailbox: bodies fetched, marked messages downloaded and deleted. An
+// entry is found by its unique id, else by its Message-ID searched downwards
+// from its number. A server copy goes only after its body was taken, and the
+// deletions count only once QUIT committed them.
+class TtwNetPOPThread final : public TtwNetThread {
+public:
+    TtwNetPOPThread(TtwMailbox& mailbox, bool apop);
+    ~TtwNetPOPThread() override;
+
+protected:
+    void run() override;
+
+private:
+    void Open();
+    void Fetch();
+    void ServerQueue();
+    // The message number of an entry on the server; 0 when it is not there.
+    int NumberOf(const TWorkItem& item);
+    QByteArray Retrieve(int number);
+    // Main thread: the marks of what was carried out are cleared.
+    void ClearDoneMarks(const QList<TIndexItem*>& fetched, const QList<TIndexItem*>& deleted);
+
+    std::unique_ptr<TmsPOPClient> Client;
+    bool UseAPOP;
+    QMap<int, QString> UidList;
+    int Count = 0;
+    qint64 BytesDone = 0;
+};
+
+// A newsgroup mailbox: article bodies of header-only entries, by number, or
+// by Message-ID when the number is unknown or out of the group's range.
+class TtwNetNNTPThread final : public TtwNetThread {
+public:
+    explicit TtwNetNNTPThread(TtwMailbox& mailbox);
+    ~TtwNetNNTPThread() override;
+
+protected:
+    void run() override;
+
+private:
+    void Fetch();
+    // The article; empty when the server answered that it has none (423,
+    // 430); none when it cannot be asked for. Other failures raise.
+    std::optional<QByteArray> Article(const TWorkItem& item, qint32 high);
+    // Main thread: the body or, for an article gone, the placeholder text.
+    void DeliverArticle(const TWorkItem& item, const QByteArray& article);
+
+    std::unique_ptr<TmsNNTPClient> Client;
+    qint64 BytesDone = 0;
+};
+
+// The factory app/ binds: POP3, IMAP and news mailboxes get their transfer
+// thread; other store types have none.
 ITransferThread* CreateNetThread(TtwMailbox& mailbox, int storeType);

@@ -2,35 +2,19 @@
 // user per test: bodies fetched into the mailbox or handed to the controller,
 // the fetch-next chain, marked deletions, uploads, folder lists, a cancel in
 // the middle of a fetch and a refused login.
-#include "CheckTestSupport.h"
 #include "IMAPPeers.h"
+#include "NetTransferFixture.h"
 #include "mail/transport/tests/support/TPeers.h"
 
-#include "foundation/tests/support/CRecordingPrompts.h"
-#include "mail/model/CAccounts.h"
-#include "mail/model/CIndexItem.h"
-#include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
-#include "mail/model/tests/support/CRecordingStoreHost.h"
-#include "mail/model/CmsMessage.h"
-#include "mail/model/IMailTreeHost.h"
-#include "mail/model/IMailboxLevel.h"
 #include "mail/model/IStoreRows.h"
-#include "mail/transport/CNetThread.h"
 #include "mail/transport/IMAPMessage.h"
 #include "mail/transport/IMAPSession.h"
-#include "shell/IProgressTasks.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,46 +28,6 @@ TPeer& Peer()
          QStringLiteral("gone:secret")});
     return peer;
 }
-
-// The controller's side: messages filed as downloaded mail are kept here.
-class TDownloads : public IMailTreeHost {
-public:
-    TIndexItem* AddDownloadedMessage(TmsMessage& message) override
-    {
-        if (Refuse)
-            return nullptr;
-        Subjects << message.Subject;
-        return &Filed;
-    }
-    bool Refuse = false;
-    QStringList Subjects;
-    TIndexItem Filed;
-};
-
-// The progress rows and the network log.
-class TTasks : public IProgressTasks {
-public:
-    int AddTask(const QString&, ITaskWorker*) override { return ++Added; }
-    void SetTaskThread(int, ITaskWorker*) override {}
-    void UpdateTask(int, const QString&, const QString&, int) override {}
-    bool IsTaskActive(int) const override { return true; }
-    void EndTask(int) override
-    {
-        ++Ended;
-        if (OnEnd)
-            OnEnd();
-    }
-    std::function<void()> OnEnd;
-    void AppendLog(const QStringList& lines) override { Log << lines; }
-    void CancelAllTasks() override {}
-    bool QueueAccountChecks(const QStringList&, QStringList*) override { return false; }
-    bool StartQueuedChecks(QStringList*) override { return false; }
-    bool Busy() const override { return false; }
-    void SetBusy(bool) override {}
-    int Added = 0;
-    int Ended = 0;
-    QStringList Log;
-};
 
 // A flat message list: the rows in the order shown.
 class TRow : public IMessageListRow {
@@ -112,35 +56,18 @@ public:
     std::vector<std::unique_ptr<TRow>>& Rows;
 };
 
-QByteArray Text(const QByteArray& name, int fillerLines = 5)
-{
-    QByteArray text = "From: Server <s@sorla.test>\r\nTo: <r@sorla.test>\r\nSubject: " + name + "\r\nMessage-ID: <" +
-                      name + "@sorla.test>\r\nDate: Mon, 2 Mar 2026 10:00:00 +0100\r\n\r\nBody of " + name + "\r\n";
-    for (int i = 0; i < fillerLines; ++i)
-        text += "filler line " + QByteArray::number(i) + " of " + name + "\r\n";
-    return text;
-}
-
-class NetThread : public TPeerTest {
+class NetThread : public TNetTransferTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(Peer().Running());
-        ASSERT_TRUE(Dir.isValid());
-        TPeerTest::SetUp();
-        Account.Name = QStringLiteral("Remote account");
+        TNetTransferTest::SetUp();
     }
 
     std::unique_ptr<TtwMailbox> Mailbox(const QString& user)
     {
-        User = user;
-        auto box = std::make_unique<TtwMailbox>(&Level, stIMAP, mtUser, QStringLiteral("Remote"));
-        box->Account = &Account;
-        box->Server = QStringLiteral("127.0.0.1:%1").arg(Peer().Port(QStringLiteral("imap")));
-        box->Username = user;
-        box->ServerPassword = QStringLiteral("secret");
-        box->ServerMailbox = QStringLiteral("INBOX");
-        return box;
+        return TNetTransferTest::Mailbox(stIMAP, QStringLiteral("127.0.0.1:%1").arg(Peer().Port(QStringLiteral("imap"))),
+                                         user, QStringLiteral("INBOX"));
     }
 
     std::unique_ptr<TIMAPSession> Admin()
@@ -186,48 +113,10 @@ protected:
         return subjects;
     }
 
-    TIndexItem* HeaderOnly(TtwMailbox& box, const QByteArray& name, quint32 uid, int kilobytes = 1)
+    static TIndexItem* HeaderOnly(TtwMailbox& box, const QByteArray& name, quint32 uid, int kilobytes = 1)
     {
-        auto* entry = new TIndexItem;
-        entry->Subject = QString::fromLatin1(name);
-        entry->MessageId = QStringLiteral("<%1@sorla.test>").arg(QString::fromLatin1(name));
-        entry->ServerUID = uid ? QString::number(uid) : QString();
-        entry->SizeText = QString::number(kilobytes);
-        entry->BodyLocal = false;
-        entry->ServerState = 1;
-        EXPECT_TRUE(box.AddIndexItem(entry));
-        return entry;
+        return TNetTransferTest::HeaderOnly(box, name, uid ? QString::number(uid) : QString(), kilobytes);
     }
-
-    // Serves the transfers' calls until the mailbox has none left.
-    static void RunTransfers(TtwMailbox& box)
-    {
-        QDeadlineTimer deadline(20000);
-        while (box.Thread && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_EQ(box.Thread, nullptr) << "the transfer did not end";
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    QByteArray MailboxFile() const
-    {
-        QFile file(Dir.filePath(QStringLiteral("Remote.mbx")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir Dir;
-    TPlainFolderLevel Level{Dir.path()};
-    TRecordingStoreHost StoreHost;
-    TScopedStoreHost BoundStore{&StoreHost};
-    TDownloads Downloads;
-    TTasks Tasks;
-    TRecordingPrompts Prompts;
-    TScopedBinding<SetTransferThreadFactory> BoundTransfers{&CreateNetThread};
-    TScopedBinding<SetMailTreeHost> BoundTree{&Downloads};
-    TScopedBinding<SetProgressTasks> BoundTasks{&Tasks};
-    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
-    TtwAccount Account;
-    QString User;
 };
 
 } // namespace
