@@ -455,8 +455,12 @@ int TtwNetPOPThread::NumberOf(const TWorkItem& item)
     for (int number = start; number > 0 && !Canceled; --number) {
         Client->SetCurrentMessage(number - 1);
         Client->TopLines = 0;
-        if (MessageIdOfHeader(Client->RetrieveHeaders()) == wanted)
-            return number;
+        try {
+            if (MessageIdOfHeader(Client->RetrieveHeaders()) == wanted)
+                return number;
+        } catch (const EmsServerError&) {
+            // Deleted earlier in this session: not the one.
+        }
     }
     return 0;
 }
@@ -529,7 +533,7 @@ void TtwNetPOPThread::ServerQueue()
 
 void TtwNetPOPThread::ClearDoneMarks(const QList<TIndexItem*>& fetched, const QList<TIndexItem*>& deleted)
 {
-    if (Canceled || !Mailbox.Items.size())
+    if (Canceled)
         return;
     for (TIndexItem* entry : fetched)
         if (Mailbox.Items.contains(entry))
