@@ -1,0 +1,75 @@
+// Calendars in other programs' styles, read into items: lower-case names,
+// whole-day dates, zones by IANA and Windows names, DURATION without DTEND,
+// quoted names holding ":" and ";", vCalendar 1.0 quoted-printable, UTF-8
+// folded inside a character and Windows-1252 text.
+#include "VCalendarSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TFixtureCase {
+    const char* file;
+    int item;
+    QStringList fields;
+};
+
+} // namespace
+
+TEST(VCalendarFixtures, ReadIntoTheExpectedItems)
+{
+    const TFixtureCase cases[] = {
+        {"lowercase-names-all-day.ics", 0,
+         {"Kind=0", "Subject=Company holiday", "Start=2024-03-05 00:00", "End=2024-03-05 23:59", "AllDay=1",
+          "EventID=lower-1@example.com", "Priority=High", "Owner=Boss Person <boss@example.com>", "Private=1",
+          "Contact=\"Doe, Jane\" <jane@example.com>, <joe@example.com>", "Code=rsvp", "Reminder=0/0",
+          "Created=2024-03-01T09:00:00"}},
+        {"tzid-new-york.ics", 0,
+         {"Subject=New York standup", "Start=2024-01-15 15:00", "End=2024-01-15 16:30", "AllDay=0"}},
+        {"tzid-new-york.ics", 1, {"Subject=Summer standup", "Start=2024-07-10 15:00", "End=2024-07-10 15:45"}},
+        {"windows-zone-name.ics", 0,
+         {"Subject=Seattle review", "Start=2024-02-20 17:00", "End=2024-02-20 18:00", "Reminder=1/4", "Code="}},
+        {"windows-zone-name.ics", 1, {"Subject=Unknown zone", "Start=2024-02-20 08:00", "End=2024-02-20 09:30"}},
+        {"quoted-cn-colon.ics", 0,
+         {"Contact=Doe: Jane; Esq. <jane@example.com>, \"Smith, Bob\" <bob@example.com>, <plain@example.com>",
+          "Code=rsvp"}},
+        {"vcalendar-qp-soft-breaks.vcs", 0,
+         {"Subject=Caf\xc3\xa9 meeting", "Notes=First line\r\nSecond line is long and continues here\r\nThird= line",
+          "Location=Room 1", "Priority=High", "Start=2024-02-20 08:00", "End=2024-02-20 09:00", "Reminder=0/0"}},
+        {"utf8-folded-mid-character.ics", 0,
+         {"Subject=Caf\xc3\xa9 au lait \xe2\x82\xac" "5", "Location=M\xc3\xbcnchen"}},
+        {"duration-without-dtend.ics", 0, {"Start=2024-02-20 08:00", "End=2024-02-20 09:30", "AllDay=0"}},
+        {"duration-without-dtend.ics", 1, {"Start=2024-02-20 08:00", "End=2024-02-20 08:00", "AllDay=0"}},
+        {"duration-without-dtend.ics", 2, {"Start=2024-02-20 00:00", "End=2024-02-20 23:59", "AllDay=1"}},
+        {"duration-without-dtend.ics", 3,
+         {"Kind=1", "Subject=Task with alarm", "Start=2024-02-20 00:00", "Due=2024-02-23", "Reminder=1/18",
+          "Notes="}},
+    };
+    TZoneScope berlin("Europe/Berlin");
+    for (const TFixtureCase& c : cases) {
+        TICalItems items;
+        TtwVCalendar cal;
+        const QByteArray text = ICalFixture(QString::fromUtf8(c.file));
+        ASSERT_FALSE(text.isEmpty()) << c.file;
+        cal.LoadFromText(text, QStringLiteral("jane@example.com"));
+        for (int i = 0; i < c.item; ++i)
+            ASSERT_TRUE(cal.NextItem()) << c.file;
+        TvdCustomEvent* item = items.NewItem(cal.IsTask);
+        cal.ReadEvent(*item);
+        const QStringList fields = ICalFieldList(*item);
+        for (const QString& expected : c.fields) {
+            const QString key = expected.section(u'=', 0, 0) + u'=';
+            const auto found = std::find_if(fields.begin(), fields.end(),
+                                            [&key](const QString& f) { return f.startsWith(key); });
+            EXPECT_EQ(found == fields.end() ? QString() : *found, expected) << c.file << " item " << c.item;
+        }
+    }
+}
+
+TEST(VCalendarFixtures, MethodOfTheHeader)
+{
+    TtwVCalendar cal;
+    cal.LoadFromText(ICalFixture(QStringLiteral("lowercase-names-all-day.ics")), QString());
+    EXPECT_EQ(cal.Method, QStringLiteral("request"));
+    EXPECT_EQ(cal.UID, QStringLiteral("lower-1@example.com"));
+}
