@@ -2,6 +2,9 @@
 #pragma once
 #include "calendar/views/CvdCustomGrid.h"
 #include "calendar/views/CvdGridContainer.h"
+#include "calendar/views/CvdMultiMonths.h"
+
+#include <QMap>
 
 #include <QStringList>
 
@@ -52,4 +55,39 @@ public:
     void InvalidateWindow() override { ++Invalidations; }
     void PlaceSingleGrid() override {}
     int TrackValue = 0;
+};
+
+// A month calendar's window without a window: every text is 6 pixels a
+// character and 13 high.
+
+class THeadlessMonthView : public IvdMultiMonthsView {
+public:
+    QRect Client{0, 0, 226, 200};
+    int Invalidations = 0;
+    int Focus = 0;
+    int PaintedDays = 0;
+    int Popups = 0;
+    bool Capture = false;
+    QStringList Messages;
+    QList<TvdMonthHeadings> Headings;
+    QMap<int, QPoint> FooterButtons;
+    bool HasParent() const override { return true; }
+    QRect ClientRect() const override { return Client; }
+    void InvalidateWindow() override { ++Invalidations; }
+    void TakeFocus() override { ++Focus; }
+    bool HasMouseCapture() const override { return Capture; }
+    void FillBackground(TColor) override {}
+    void PaintDay(TDay&) override { ++PaintedDays; }
+    void FrameMonth(const QRect&, TColor) override {}
+    int TextWidth(const QString& text) const override { return 6 * int(text.size()); }
+    int TextHeight(const QString&) const override { return 13; }
+    void PaintHeadings(const TvdMonthHeadings& h) override { Headings << h; }
+    void ShowFooterButton(TSelectionButtonKind, bool) override {}
+    void PlaceFooterButton(TSelectionButtonKind kind, const QPoint& p) override { FooterButtons[kind] = p; }
+    void ShowMessage(const QString& text) override { Messages << text; }
+    void ResizeTo(const QSize& size) override { Client.setSize(size); }
+    void ShowMonthYearPopup() override { ++Popups; }
+    void SetWidth(int width) override { Client.setWidth(width); }
+    void SetHeight(int height) override { Client.setHeight(height); }
+    bool SizeParentWidth(int) override { return false; }
 };
