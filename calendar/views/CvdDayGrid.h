@@ -153,6 +153,12 @@ public:
     virtual void MoveByKey(int key, Qt::KeyboardModifiers shift);
 
     TDateTime CalendarDate() const { return FCalendarDate; }
+    // No date, set directly: no events, no refusals.
+    void ClearCalendarDate()
+    {
+        FCalendarDate = 0;
+        Invalidate();
+    }
     // 0 reads as this year, which is then kept.
     int GetYear();
     void SetYear(int value);

@@ -301,8 +301,9 @@ void TvdCustomMonthModel::LayoutMonth(const QRect& area, int colOffset, int rowO
             if (day.InMonth() && nextDay <= days) {
                 day.Date = day.WeekDate = first + nextDay - 1;
                 ++nextDay;
-                day.SetEnabled(true);
-            } else if (c < f) {
+                day.Enabled = true; // drawn once below, so a draw handler runs twice per cell
+
+            } else if (row == 0 && c < f) {
                 day.Date = first - (f - c);
                 day.Enabled = PrevTrailDays();
                 day.TrailKind = 1;

@@ -54,7 +54,7 @@ struct TvdMonthHeadings {
 enum TSelectionButtonKind { sbToday, sbNone };
 
 // The month grids' window side, beyond the day grid's.
-class IvdMonthView : public IvdDayGridView {
+class IvdMonthView : public virtual IvdDayGridView {
 public:
     virtual void PaintHeadings(const TvdMonthHeadings& headings) = 0;
     virtual void ShowFooterButton(TSelectionButtonKind kind, bool shown) = 0;

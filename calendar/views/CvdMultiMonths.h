@@ -9,7 +9,7 @@
 enum TSizingStyle { ssFixedSize, ssSizeToClient };
 
 // What the multi-month calendar asks of its window beyond a month's.
-class IvdMultiMonthsView : public IvdMonthView {
+class IvdMultiMonthsView : public virtual IvdMonthView {
 public:
     // Sets the window's width or height (the model's preferred sizes).
     virtual void SetWidth(int width) = 0;

@@ -170,6 +170,9 @@ TEST_F(MonthFixture, TrailingDaysByWeekStart)
     Show(2026, 2);
     EXPECT_EQ(month.FirstVisibleDate(), 0) << "a month on the first column has no previous days";
     EXPECT_EQ(month.LastVisibleDate(), EncodeDate(2026, 3, 14));
+    Show(2026, 3); // ends on a Tuesday: its last row starts on April 5
+    for (int col = 0; col < 7; ++col)
+        EXPECT_EQ(month.DayAt(5, col)->TrailKind, 2) << "rows after the month hold the next month";
 }
 
 TEST_F(MonthFixture, WeekNumbersWithAMondayStart)
