@@ -15,17 +15,6 @@
 #include <QPushButton>
 #include <QTreeView>
 
-namespace {
-
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 class ContactsWindow : public FrameTest {};
 
 TEST_F(ContactsWindow, F6ShowsTheBookAndAContactIsEditedFromIt)

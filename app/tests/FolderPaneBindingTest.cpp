@@ -7,34 +7,45 @@
 #include "mail/model/IStoreRows.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FMailProp.h"
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QContextMenuEvent>
-#include <QInputDialog>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
+
+// Runs answer on the next modal window once it shows.
+void AnswerNextModal(const std::function<void(QWidget*)>& answer)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        poll->deleteLater();
+        answer(modal);
+    });
+    poll->start();
+}
 
 // Types the answer into the next modal text dialog once it shows.
 void AnswerNextDialog(const QString& text)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->deleteLater();
-        QWidget* edit = dialog->focusWidget();
+    AnswerNextModal([text](QWidget* modal) {
+        QWidget* edit = modal->focusWidget();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    poll->start();
 }
 
 } // namespace
@@ -107,6 +118,24 @@ TEST_F(FolderPaneBinding, AClickOpensTheFolderAndTheMenuMakesAndRenamesFolders)
         EXPECT_TRUE(QTest::qWaitFor([&] { return projects->Name == u"Plans"; }, 3000));
         EXPECT_TRUE(QFileInfo::exists(main.MailFolder + QStringLiteral("Plans.mbx")));
         EXPECT_FALSE(QFileInfo::exists(main.MailFolder + QStringLiteral("Projects.mbx")));
+        // Alt+Return shows the shown folder's properties; OK stores them.
+        QString propertiesTitle;
+        AnswerNextModal([&](QWidget* modal) {
+            auto* dialog = dynamic_cast<TFrmMailProp*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            propertiesTitle = dialog->windowTitle();
+            FormsTest::Screenshot(dialog, QStringLiteral("folder-properties"));
+            QTest::mouseClick(dialog->cbFavourite, Qt::LeftButton, Qt::NoModifier, QPoint(8, dialog->cbFavourite->height() / 2));
+            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        });
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        pane.Tree()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane.Tree()->hasFocus(); }, 2000));
+        QTest::keyClick(frame.windowHandle(), Qt::Key_Return, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !propertiesTitle.isEmpty(); }, 3000));
+        EXPECT_EQ(propertiesTitle, QStringLiteral("Properties for Plans"));
+        EXPECT_TRUE(projects->Favourite);
         FormUi->ModalPrompts = false;
 
         // The frame's folder commands reach the pane through the controller.

@@ -156,10 +156,12 @@ TEST_F(FrameRouting, EveryCommandRunsOrWaitsForItsOwner)
         EXPECT_FALSE(CommandTargets()->CanRunMenuCommand(row.Command))
             << MenuCommandName(row.Command) << " runs now: remove its row (" << row.Owner << ")";
     }
-    for (int command : commands)
-        if (!pending.contains(command))
+    for (int command : commands) {
+        if (!pending.contains(command)) {
             EXPECT_TRUE(CommandTargets()->CanRunMenuCommand(TMenuCommand(command)))
                 << MenuCommandName(TMenuCommand(command)) << " is routed nowhere";
+        }
+    }
     bindings.Bind(nullptr);
     main.QuitWithoutSaving = true;
 }

@@ -4,6 +4,7 @@
 #include "mail/model/IStoreRows.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FMailProp.h"
 #include "shell/FMain.h"
 #include "shell/forms/FHintBalloon.h"
 #include "shell/forms/FMessageDrops.h"
@@ -62,6 +63,9 @@ TFrmMailboxesPane::TFrmMailboxesPane(TFrmMain& main, TMailController& controller
     FTree->setDragDropMode(QAbstractItemView::DragDrop);
     FTree->installEventFilter(this);
     FTree->viewport()->installEventFilter(this);
+    FLogic.DisplayMailboxProperties = [this](TtwMailbox* mailbox) {
+        ::DisplayMailboxProperties(FMain, FController, mailbox, window());
+    };
     FTimerDelay.setSingleShot(true);
     FTimerDelay.setInterval(kOpenDelayMs);
     FTimerExpand.setSingleShot(true);

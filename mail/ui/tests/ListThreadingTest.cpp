@@ -193,8 +193,9 @@ TEST_F(ListThreading, LookupsFindTheParentsOfARowByRowSearch)
             EXPECT_EQ(item->ThreadParentKey, oracle.Keys.value(item)) << combination << " " << item->MsgNo;
             threaded += parentRow != nullptr;
         }
-        if (combination == 7)
+        if (combination == 7) {
             EXPECT_GT(threaded, 500);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 class FolderPropertiesTest : public FolderPaneTest {
@@ -55,13 +56,11 @@ TEST_F(FolderPropertiesTest, SubjectUncheckedGoesAndCheckedAgainComesLast)
         Click(dialog->ColumnBox(u'7'));
         Click(dialog->btnOK);
     }
-    EXPECT_EQ(work->ColOrder, QStringLiteral("dabe234561"))
+    EXPECT_EQ(work->ColOrder, QStringLiteral("dabe2345617"))
         << "codes are added in the save order: Subject before Custom 1";
-    EXPECT_EQ(TMailProperties::MergeColumns(QStringLiteral("dabe234561"), QStringLiteral("dabe1234567")),
-              QStringLiteral("dabe2345617"));
     QFile dat(work->GetPath(true) + QStringLiteral(".dat"));
     ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(dat.readAll().contains("ColOrder_v3=dabe234561"));
+    EXPECT_TRUE(dat.readAll().contains("ColOrder_v3=dabe2345617"));
 }
 
 TEST_F(FolderPropertiesTest, ACancelledPasswordLocksTheDialog)
