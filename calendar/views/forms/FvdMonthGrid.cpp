@@ -6,7 +6,6 @@
 #include "calendar/model/forms/FvdFontBinding.h"
 #include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdArtwork.h"
-#include "calendar/views/forms/FvdMultiMonths.h"
 #include "shell/forms/FSkinColours.h"
 
 #include <QMouseEvent>

@@ -5,11 +5,11 @@
 #include "calendar/views/CvdMonthGrid.h"
 #include "calendar/views/forms/FvdButton.h"
 #include "calendar/views/forms/FvdDayGrid.h"
+#include "calendar/views/forms/FvdMonthYearPopup.h"
 
 #include <QPointer>
 
 class TvdCustomMonth;
-class TvdMonthYearPopup;
 
 class TSelectionButton : public TvdButton {
 public:
