@@ -227,7 +227,10 @@ bool TtwOnlineFolder::StartJob(TOnlineJob job)
 {
     if (!Account || AccountInCheck())
         return false;
-    if (FindThread(job.Mailbox) || !RoomForThread()) {
+    TtwOnlineThread* running = FindThread(job.Mailbox);
+    if (running && running->TakeJob(job))
+        return true;
+    if (running || !RoomForThread()) {
         FQueue.append(std::move(job));
         if (RootMailbox)
             RootMailbox->RefreshNode();
@@ -290,6 +293,14 @@ void TtwOnlineFolder::StartWaitingJobs()
         thread->SetJob(std::move(job));
         RunThread(thread);
     }
+}
+
+std::optional<TOnlineJob> TtwOnlineFolder::TakeQueuedJob(const TtwMailbox* mailbox)
+{
+    for (int i = 0; i < FQueue.size(); ++i)
+        if (FQueue[i].Mailbox == mailbox)
+            return FQueue.takeAt(i);
+    return std::nullopt;
 }
 
 void TtwOnlineFolder::ShowThreadCount() const
@@ -356,6 +367,7 @@ bool TtwOnlineFolder::UploadMessages(TtwMailbox* source, TtwMailbox* target, TIn
     TOnlineJob job;
     job.Kind = ojUpload;
     job.Mailbox = target;
+    job.Source = source;
     CollectItems(source, nullptr, job.WorkItems, kServerUploadBit);
     return StartJob(std::move(job));
 }
@@ -389,6 +401,9 @@ bool TtwOnlineFolder::MoveMessages(TtwMailbox* mailbox, TtwMailbox* target, TInd
     job.Mailbox = mailbox;
     job.TargetFolder = target->ServerMailbox;
     CollectItems(mailbox, item, job.WorkItems, kServerMoveBit);
+    // Set before the move: the target's idle wait may see it first.
+    if (Holds(target))
+        ExpectingOwnChange.insert(target);
     job.OnMessage = [](TtwMailbox& m, TIndexItem*, const QByteArray&) { m.DeleteMoveMarked(); };
     return StartJob(std::move(job));
 }

@@ -7,8 +7,10 @@
 #include "mail/transport/COnlineJob.h"
 
 #include <QList>
+#include <QSet>
 
 #include <functional>
+#include <optional>
 
 class IMailStore;
 class TIndexItem;
@@ -52,6 +54,12 @@ public:
     // A thread that ended leaves; a waiting job may start.
     void RemoveThread(TtwOnlineThread* thread);
     int QueuedJobs() const { return int(FQueue.size()); }
+    // The oldest job kept waiting for the mailbox's thread, taken off the queue.
+    std::optional<TOnlineJob> TakeQueuedJob(const TtwMailbox* mailbox);
+
+    // Server folders a move of ours went into: the change their idle wait
+    // sees next is ours, not new mail.
+    QSet<const TtwMailbox*> ExpectingOwnChange;
     // The mailbox the message list shows when it is server-backed.
     TtwMailbox* GetShownServerMailbox() const;
 
@@ -90,6 +98,5 @@ private:
     QList<TOnlineJob> FQueue;
 };
 
-// The thread class of a folder's kind (POP3 and feeds here); none for a kind
-// without one.
+// The thread class of a folder's kind; none for a kind without one.
 TtwOnlineThread* CreateOnlineThread(TtwOnlineFolder& folder);

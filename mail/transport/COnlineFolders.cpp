@@ -2,6 +2,7 @@
 
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
+#include "mail/transport/COnlineIMAPThread.h"
 #include "mail/transport/COnlinePOPThread.h"
 #include "mail/transport/COnlineRSSThread.h"
 #include "mail/transport/COnlineThread.h"
@@ -10,6 +11,7 @@ TtwOnlineThread* CreateOnlineThread(TtwOnlineFolder& folder)
 {
     switch (folder.Kind) {
     case okPOP3: return new TtwOnlinePOPThread(folder);
+    case okIMAP4: return new TtwOnlineIMAPThread(folder);
     case okRSS: return new TtwOnlineRSSThread(folder);
     default: return nullptr;
     }

@@ -58,6 +58,8 @@ struct TOnlineJob {
     TtwMailbox* Mailbox = nullptr;
     QList<TOnlineWorkItem> WorkItems;
     QString TargetFolder;
+    // An upload's work items are entries of this mailbox.
+    TtwMailbox* Source = nullptr;
     TOnlineMessageCallback OnMessage;
     TOnlineFolderCallback OnFolderFound;
 };

@@ -20,10 +20,12 @@ constexpr int kStatusOnline = 6;
 
 qint64 NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
+// An item without a server id (its ids were renewed) is the message with its
+// Message-Id.
 bool SameDuplicate(const TOnlineWorkItem& known, const TIndexItem& fresh)
 {
     if (!fresh.MessageId.isEmpty())
-        return known.MessageId == fresh.MessageId && known.ServerUID == fresh.ServerUID;
+        return known.MessageId == fresh.MessageId && (known.ServerUID.isEmpty() || known.ServerUID == fresh.ServerUID);
     return known.Date == fresh.Date && known.From == fresh.From && known.Subject == fresh.Subject;
 }
 
@@ -103,6 +105,8 @@ void TtwOnlineThread::SetJob(TOnlineJob job)
     FJobKind = FJob.Kind;
     FMailboxName = FJob.Mailbox ? FJob.Mailbox->GetDisplayName() : QString();
 }
+
+bool TtwOnlineThread::TakeJob(TOnlineJob&) { return false; }
 
 void TtwOnlineThread::Stop()
 {
@@ -190,7 +194,7 @@ QString TtwOnlineThread::LoginPassword()
     return password;
 }
 
-bool TtwOnlineThread::OpenSession()
+bool TtwOnlineThread::OpenSession(bool withRow)
 {
     FBytesDone = 0;
     FBytesTotal = 0;
@@ -216,7 +220,8 @@ bool TtwOnlineThread::OpenSession()
             });
     }
     if (ok && IsActive()) {
-        Synchronize([this] { AddProgressRow(); });
+        if (withRow)
+            Synchronize([this] { AddProgressRow(); });
         FLogLines << QStringLiteral("<br><font size=\"+1\"></font><br><ul>");
     } else {
         ok = false;
@@ -363,6 +368,13 @@ void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers)
             });
             if (duplicate != FJob.WorkItems.end()) {
                 duplicate->Found = true;
+                if (duplicate->ServerUID.isEmpty() && !entry->ServerUID.isEmpty()) {
+                    duplicate->ServerUID = entry->ServerUID;
+                    if (TIndexItem* known = FindEntryByUID(mailbox, duplicate->UID)) {
+                        known->ServerUID = entry->ServerUID;
+                        mailbox.MarkIndexModified();
+                    }
+                }
                 delete entry;
             } else if (!mailbox.AddIndexItem(entry)) {
                 delete entry;

@@ -37,6 +37,10 @@ public:
     // Main thread, before the thread runs.
     void SetJob(TOnlineJob job);
 
+    // Main thread: a job for this thread's mailbox while it waits between
+    // jobs; false when it cannot take one now (the folder keeps it waiting).
+    virtual bool TakeJob(TOnlineJob& job);
+
     // Main thread: stops the job under way; its next server call fails.
     void Stop();
     void Cancel() override { Stop(); }
@@ -72,7 +76,9 @@ protected:
 
     // An IMAP4 thread sets its own next job (idle wait, a sync after an upload).
     void SetJobKind(int kind) { FJobKind = kind; }
-    bool OpenSession();
+    void SetSucceeded(bool value) { FSucceeded = value; }
+    // withRow: the job shows a progress row (a reconnect of the idle wait does not).
+    bool OpenSession(bool withRow = true);
     bool CloseSession();
     void SetStatus(const QString& text);
     // Shows the percent when it grew.
@@ -92,6 +98,8 @@ protected:
     // The job's callback with the entry of uid (none: a new message).
     bool DeliverMessage(const QString& uid, const QByteArray& stream);
     void ShowStatusBar();
+
+    TtwOnlineFolder& Folder() const { return *FFolder; }
 
     TOnlineJob FJob;
     TCheckConnection FConnection;

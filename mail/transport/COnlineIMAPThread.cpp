@@ -1,0 +1,500 @@
+#include "mail/transport/COnlineIMAPThread.h"
+
+#include "foundation/FTavoCommon.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/transport/COnlineFolder.h"
+#include "mail/transport/CWorkerSupport.h"
+#include "mail/transport/CmsErrors.h"
+#include "mail/transport/IMAPMessage.h"
+#include "mail/transport/IMAPSession.h"
+#include "shell/CNetworkLog.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLongestRetryMs = 5 * 60 * 1000;
+
+// A Message-ID goes into a SEARCH only when it cannot change the command.
+bool SearchableId(const QString& id)
+{
+    return !id.isEmpty() && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return c.unicode() > 32 && c.unicode() < 127 && c != u'"' && c != u'\\';
+    });
+}
+
+QByteArray UidSet(const QList<quint32>& uids)
+{
+    QByteArrayList parts;
+    for (quint32 uid : uids)
+        parts << QByteArray::number(uid);
+    return parts.join(',');
+}
+
+} // namespace
+
+TtwOnlineIMAPThread::TtwOnlineIMAPThread(TtwOnlineFolder& folder) : TtwOnlineThread(folder)
+{
+    // A stop wakes a wait on the job queue.
+    FCancelHook = CancelToken()->OnCancel([this] {
+        std::lock_guard lock(FLock);
+        FWake.notify_all();
+    });
+}
+
+TtwOnlineIMAPThread::~TtwOnlineIMAPThread() { CancelToken()->RemoveOnCancel(FCancelHook); }
+
+// Main thread. Only a thread waiting between jobs takes one; the worker
+// decides what comes next on the main thread too (NextJob), so a job is
+// never both handed over and queued.
+bool TtwOnlineIMAPThread::TakeJob(TOnlineJob& job)
+{
+    if (!IsActive() || Job() != ojIdle)
+        return false;
+    {
+        std::lock_guard lock(FLock);
+        if (FHanded)
+            return false;
+        FHanded = std::move(job);
+        FWake.notify_all();
+    }
+    if (FSession)
+        FSession->RequestLeaveIdle();
+    return true;
+}
+
+void TtwOnlineIMAPThread::Connect(const TCheckConnection& c)
+{
+    auto session = std::make_unique<TIMAPSession>();
+    session->Host = HostWithoutPort(c.Host);
+    session->Port = c.Port;
+    session->UserName = c.User;
+    session->Password = c.Password;
+    session->Tls = c.TlsMode == TmsTlsMode::Implicit   ? TIMAPSession::tlsImplicit
+                   : c.TlsMode == TmsTlsMode::StartTls ? TIMAPSession::tlsStartTls
+                                                       : TIMAPSession::tlsNone;
+    session->TlsOptions.TrustedFingerprint = c.TrustedFingerprint;
+    session->TimeOut = c.TimeOut;
+    if (Account() && !Account()->IMAPSeparator.isNull())
+        session->DefaultDelimiter = char(Account()->IMAPSeparator.toLatin1());
+    session->OnTrace = OnTrace;
+    session->BindCancelToken(CancelToken());
+    session->Connect();
+    session->Login();
+    FSession = std::move(session);
+}
+
+bool TtwOnlineIMAPThread::Connected() const { return FSession && FSession->Connected(); }
+
+// The connection stays open between jobs for the idle wait; the thread logs
+// out when it ends.
+bool TtwOnlineIMAPThread::Logout() { return true; }
+
+void TtwOnlineIMAPThread::run()
+{
+    try {
+        bool ok = true;
+        while (ok && IsActive()) {
+            const int kind = Job();
+            if (kind == ojIdle) {
+                IdleWait();
+                continue;
+            }
+            ok = RunJob(kind);
+            if (kind == ojListFolders)
+                break;
+            if (ok && kind == ojUpload) {
+                SynchroniseNext(); // what went up
+                continue;
+            }
+            if (ok)
+                NextJob();
+        }
+        SetSucceeded(ok);
+    } catch (const std::exception& e) {
+        if (IsActive())
+            LogError(LogText(ErrorText(e)));
+    }
+    if (Connected()) {
+        try {
+            FSession->Logout();
+        } catch (const std::exception&) {
+            // The thread ends either way.
+        }
+    }
+    if (FSession)
+        FSession->Disconnect();
+    Synchronize([this] { Folder().ExpectingOwnChange.remove(JobMailbox()); });
+}
+
+bool TtwOnlineIMAPThread::RunJob(int kind)
+{
+    bool ok = true;
+    switch (kind) {
+    case ojFetch:
+        ok = Fetch();
+        break;
+    case ojSync:
+        ok = Synchronise();
+        ShowStatusBar();
+        break;
+    case ojDelete:
+        ok = Remove(false);
+        ShowStatusBar();
+        break;
+    case ojMove:
+        ok = Remove(true);
+        ShowStatusBar();
+        break;
+    case ojExpunge:
+        ok = Expunge();
+        break;
+    case ojUpload:
+        ok = Upload();
+        break;
+    default:
+        break;
+    }
+    return ok;
+}
+
+void TtwOnlineIMAPThread::NextJob()
+{
+    Synchronize([this] {
+        std::optional<TOnlineJob> handed;
+        {
+            std::lock_guard lock(FLock);
+            handed.swap(FHanded);
+        }
+        if (handed)
+            SetJob(std::move(*handed));
+        else if (std::optional<TOnlineJob> waiting = Folder().TakeQueuedJob(JobMailbox()))
+            SetJob(std::move(*waiting));
+        else
+            SetJobKind(ojIdle);
+    });
+}
+
+void TtwOnlineIMAPThread::TakeHandedJob()
+{
+    std::optional<TOnlineJob> job;
+    {
+        std::lock_guard lock(FLock);
+        job.swap(FHanded);
+    }
+    if (job)
+        Synchronize([&] { SetJob(std::move(*job)); });
+}
+
+bool TtwOnlineIMAPThread::Open(bool withRow)
+{
+    if (!OpenSession(withRow))
+        return false;
+    try {
+        return SelectFolder();
+    } catch (const std::exception& e) {
+        LogError(LogText(ErrorText(e)));
+        return false;
+    }
+}
+
+// The folder's stored UIDVALIDITY goes with the SELECT; another value clears
+// the server ids of its items before any job uses them.
+bool TtwOnlineIMAPThread::SelectFolder()
+{
+    QString name;
+    quint32 stored = 0;
+    Step([&](TtwMailbox& mailbox) {
+        name = mailbox.ServerMailbox.isEmpty() ? QStringLiteral("INBOX") : mailbox.ServerMailbox;
+        stored = mailbox.UIDValidity;
+    });
+    if (!IsActive())
+        return false;
+    if (FSession->SelectedMailbox() == name)
+        return true;
+    quint32 renewed = 0;
+    FSession->GetStoredUIDValidity = [stored](const QString&) { return stored; };
+    FSession->SetStoredUIDValidity = [&renewed](const QString&, quint32 value) { renewed = value; };
+    const bool changed = FSession->Select(name);
+    FSession->GetStoredUIDValidity = nullptr;
+    FSession->SetStoredUIDValidity = nullptr;
+    if (renewed) {
+        if (changed)
+            for (TOnlineWorkItem& item : FJob.WorkItems)
+                item.ServerUID.clear();
+        Step([&](TtwMailbox& mailbox) { mailbox.RenewServerIds(renewed, changed); });
+    }
+    return IsActive();
+}
+
+// The last SyncAmount messages: their UIDs and flags first, then the headers
+// of those no item holds.
+bool TtwOnlineIMAPThread::Synchronise()
+{
+    DebugStatus(QStringLiteral("_SYNC_"));
+    FJob.WorkItems.clear();
+    CollectWorkItems();
+    SetStatus(QStringLiteral("Checking folder %1").arg(FMailboxName));
+    if (!Open())
+        return false;
+    bool ok = true;
+    try {
+        ClearMatchMarks();
+        const int count = FSession->Model().MessageCount();
+        const int amount = std::max(0, SyncAmount());
+        const int first = count > amount ? count - amount + 1 : 1;
+        if (count > 0 && amount > 0) {
+            DebugStatus(QStringLiteral("ENVELOPES for: ") + FMailboxName);
+            FSession->Fetch(QByteArray::number(first) + ':' + QByteArray::number(count), "(UID FLAGS RFC822.SIZE)",
+                            false);
+            std::vector<TOnlineHeader> batch;
+            const std::vector<TIMAPMessage> messages = FSession->Model().MessagesCopy();
+            for (const TIMAPMessage& m : messages) {
+                if (!IsActive())
+                    break;
+                const int number = m.Position + 1;
+                if (number < first || !m.UID || (m.FlagBits & TIMAPMessage::kDeleted))
+                    continue;
+                if (FindByServerUID(QString::number(m.UID)))
+                    continue;
+                TOnlineHeader header;
+                header.HeaderText = FSession->FetchBytes(m.UID, "BODY.PEEK[HEADER]");
+                header.Number = number;
+                header.ServerUID = QString::number(m.UID);
+                header.Size = m.Size;
+                batch.push_back(std::move(header));
+                if (int(batch.size()) >= 50)
+                    AddHeaders(batch);
+                ShowPercent(int(qint64(number - first + 1) * 100 / (count - first + 1)));
+            }
+            AddHeaders(batch);
+        }
+    } catch (const std::exception& e) {
+        DebugStatus(QStringLiteral("..ENVELOPES failed"));
+        LogError(LogText(ErrorText(e)));
+        ok = false;
+    }
+    CloseSession();
+    if (ok)
+        FJob.WorkItems.clear();
+    return ok;
+}
+
+quint32 TtwOnlineIMAPThread::ServerUidOf(const TOnlineWorkItem& item)
+{
+    bool ok = false;
+    const quint32 uid = item.ServerUID.toUInt(&ok);
+    if (ok && uid)
+        return uid;
+    if (!SearchableId(item.MessageId))
+        return 0;
+    const QList<qint64> found = FSession->Search("HEADER Message-ID \"" + item.MessageId.toLatin1() + '"', true);
+    return found.isEmpty() ? 0 : quint32(*std::max_element(found.cbegin(), found.cend()));
+}
+
+bool TtwOnlineIMAPThread::Fetch()
+{
+    DebugStatus(QStringLiteral("_FETCH_"));
+    SetStatus(QStringLiteral("Retrieving message from folder %1").arg(FMailboxName));
+    if (!Open())
+        return false;
+    for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems))
+        FBytesTotal += item.Size;
+    bool ok = true;
+    try {
+        for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems)) {
+            if (!IsActive())
+                break;
+            DebugStatus(QStringLiteral("UIDFETCH"));
+            const quint32 uid = ServerUidOf(item);
+            // Not on the server: an empty result, which the mailbox ignores.
+            const QByteArray stream = uid ? FSession->FetchBytes(uid, "BODY.PEEK[]") : QByteArray();
+            DeliverMessage(item.UID, stream);
+            FBytesDone += stream.size();
+            if (FBytesTotal > 0)
+                ShowPercent(int(qMin<qint64>(100, FBytesDone * 100 / FBytesTotal)));
+        }
+    } catch (const std::exception& e) {
+        LogError(LogText(ErrorText(e)));
+        ok = false;
+    }
+    CloseSession();
+    return ok;
+}
+
+// Delete flags the messages \Deleted; move sends them to the target (MOVE,
+// else COPY and a delete of just those UIDs). Only items the server answered
+// OK for leave the mailbox.
+bool TtwOnlineIMAPThread::Remove(bool move)
+{
+    SetStatus(QStringLiteral("Deleting messages from the server..."));
+    if (!Open())
+        return false;
+    bool ok = true;
+    QList<quint32> uids;
+    QStringList done;
+    try {
+        for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems)) {
+            if (!IsActive())
+                break;
+            if (const quint32 uid = ServerUidOf(item)) {
+                uids << uid;
+                done << item.UID;
+            } else if (!move) {
+                done << item.UID; // nothing left to delete on the server
+            }
+        }
+        if (!uids.isEmpty()) {
+            if (move)
+                FSession->Move(UidSet(uids), FJob.TargetFolder);
+            else
+                FSession->Store(UidSet(uids), TIMAPSession::smAddSilent, TIMAPMessage::kDeleted);
+        }
+    } catch (const std::exception& e) {
+        LogError(LogText(ErrorText(e)));
+        ok = false;
+        done.clear();
+    }
+    if (move) {
+        // The move marks of what did not go are dropped first: the mailbox
+        // removes every item that still carries one.
+        Step([&](TtwMailbox& mailbox) {
+            for (TIndexItem* entry : std::as_const(mailbox.Items))
+                if ((entry->ServerFlags & kServerMoveBit) && !done.contains(entry->UID))
+                    entry->SetServerFlags(quint8(entry->ServerFlags & ~kServerMoveBit));
+        });
+        if (!done.isEmpty())
+            DeliverMessage(QString(), {});
+    } else {
+        for (const QString& uid : std::as_const(done))
+            DeliverMessage(uid, {});
+    }
+    CloseSession();
+    return ok;
+}
+
+// Each stored message goes up as stored; only a mailbox file's own "From "
+// separator line is left out.
+bool TtwOnlineIMAPThread::Upload()
+{
+    DebugStatus(QStringLiteral("_UPLOAD_"));
+    SetStatus(QStringLiteral("Sending message to folder %1").arg(FMailboxName));
+    if (!Open())
+        return false;
+    for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems))
+        FBytesTotal += item.Size;
+    bool ok = true;
+    try {
+        for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems)) {
+            if (!IsActive())
+                break;
+            QByteArray text;
+            Synchronize([&] {
+                if (TIndexItem* entry = FJob.Source ? FindEntryByUID(*FJob.Source, item.UID) : nullptr)
+                    FJob.Source->ReadMessage(entry, text);
+            });
+            if (text.startsWith("From "))
+                text.remove(0, text.indexOf('\n') + 1);
+            if (text.isEmpty()) {
+                LogError(QStringLiteral("The message \"%1\" could not be read").arg(LogText(item.Subject)));
+                continue;
+            }
+            FSession->Append(FSession->SelectedMailbox(), text);
+            FBytesDone += text.size() + 2;
+            if (FBytesTotal > 0)
+                ShowPercent(int(qMin<qint64>(100, FBytesDone * 100 / FBytesTotal)));
+        }
+    } catch (const std::exception& e) {
+        LogError(LogText(ErrorText(e)));
+        ok = false;
+    }
+    CloseSession();
+    return ok;
+}
+
+bool TtwOnlineIMAPThread::Expunge()
+{
+    DebugStatus(QStringLiteral("_EXPUNGE_"));
+    SetStatus(QStringLiteral("Expunging deleted messages in %1").arg(FMailboxName));
+    if (!Open())
+        return false;
+    bool ok = true;
+    try {
+        DebugStatus(QStringLiteral("EXPUNGE"));
+        FSession->Expunge();
+    } catch (const std::exception& e) {
+        DebugStatus(QStringLiteral("..EXPUNGE failed"));
+        LogError(LogText(ErrorText(e)));
+        ok = false;
+    }
+    CloseSession();
+    return ok;
+}
+
+// One pass of the wait between jobs. A higher EXISTS is new mail (unless a
+// move of ours is expected there); it, an EXPUNGE or a flag change leads to
+// a synchronise. Without IDLE, or while the server cannot be reached, the
+// thread waits on its job queue.
+void TtwOnlineIMAPThread::IdleWait()
+{
+    if (!Connected()) {
+        // A job or a stop ends the wait before a retry; the job opens the
+        // session itself.
+        if (FRetryWait > 0 && WaitForJob(FRetryWait)) {
+            TakeHandedJob();
+            return;
+        }
+        if (!IsActive())
+            return;
+        if (!Open(false)) {
+            FRetryWait = FRetryWait ? std::min(FRetryWait * 2, kLongestRetryMs) : RetryMs;
+            return;
+        }
+        // What changed while the line was down is found by a synchronise.
+        FRetryWait = 0;
+        SynchroniseNext();
+        return;
+    }
+    const int before = FSession->Model().MessageCount();
+    DebugStatus(QStringLiteral("IDLE"));
+    const TIMAPIdleResult result = FSession->Idle();
+    switch (result.End) {
+    case TIMAPIdleResult::NotSupported:
+        if (!WaitForJob(NoopIntervalMs))
+            FSession->Noop();
+        break;
+    case TIMAPIdleResult::Changed: {
+        const bool arrived = result.Exists > before;
+        if (!arrived && result.Expunged.isEmpty() && result.FlagsChanged.isEmpty())
+            break; // the same count again
+        Step([&](TtwMailbox& mailbox) {
+            if (Folder().ExpectingOwnChange.remove(&mailbox))
+                return;
+            if (arrived)
+                mailbox.SetNewMail(true);
+        });
+        SynchroniseNext();
+        return;
+    }
+    default:
+        break; // left on request, the 25-minute limit, or a lost connection
+    }
+    TakeHandedJob();
+}
+
+// A job handed over meanwhile runs after the synchronise.
+void TtwOnlineIMAPThread::SynchroniseNext()
+{
+    Synchronize([this] {
+        FJob.Kind = ojSync;
+        FJob.WorkItems.clear();
+        SetJobKind(ojSync);
+    });
+}
+
+bool TtwOnlineIMAPThread::WaitForJob(int ms)
+{
+    std::unique_lock lock(FLock);
+    return FWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return FHanded || !IsActive(); });
+}

@@ -1,0 +1,286 @@
+// The online IMAP thread against a Dovecot of its own: the synchronise of
+// the newest messages, the idle wait that sees another client's message, a
+// job handed over while idle, moves and deletes by UID, and a reconnect
+// after the server dropped the connection.
+#include "CheckTestSupport.h"
+#include "IMAPPeers.h"
+#include "OnlineTestSupport.h"
+#include "mail/transport/tests/support/TPeers.h"
+
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/transport/COnlineIMAPThread.h"
+#include "mail/transport/IMAPSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Message(int n)
+{
+    return "From: Sender <s" + QByteArray::number(n) + "@sorla.test>\r\nTo: b@sorla.test\r\nSubject: imap " +
+           QByteArray::number(n) + "\r\nMessage-Id: <imap" + QByteArray::number(n) + "@sorla.test>\r\n\r\nbody of " +
+           QByteArray::number(n) + "\r\n";
+}
+
+QList<TIndexItem*> Live(TtwMailbox* mailbox)
+{
+    QList<TIndexItem*> live;
+    for (TIndexItem* entry : mailbox->Items)
+        if (!entry->Deleted)
+            live << entry;
+    return live;
+}
+
+// The session lines of every thread, as they went.
+class TTrace {
+public:
+    void Add(bool client, const QByteArray& line)
+    {
+        QMutexLocker lock(&Lock);
+        Lines << (client ? "C: " : "S: ") + line.trimmed();
+    }
+    int Count(const QByteArray& part)
+    {
+        QMutexLocker lock(&Lock);
+        return int(std::count_if(Lines.cbegin(), Lines.cend(), [&](const QByteArray& l) { return l.contains(part); }));
+    }
+    // IDLE commands sent.
+    int Idles()
+    {
+        QMutexLocker lock(&Lock);
+        return int(std::count_if(Lines.cbegin(), Lines.cend(),
+                                 [](const QByteArray& l) { return l.startsWith("C: ") && l.endsWith(" IDLE"); }));
+    }
+    std::string Text()
+    {
+        QMutexLocker lock(&Lock);
+        return Lines.join('\n').toStdString();
+    }
+    void Clear()
+    {
+        QMutexLocker lock(&Lock);
+        Lines.clear();
+    }
+
+private:
+    QMutex Lock;
+    QByteArrayList Lines;
+};
+
+class OnlineImap : public TPeerTest {
+protected:
+    static void SetUpTestSuite() { Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py"))); }
+    static void TearDownTestSuite()
+    {
+        delete Peer;
+        Peer = nullptr;
+    }
+
+    void SetUp() override
+    {
+        TPeerTest::SetUp();
+        Doveadm(*Peer, {QStringLiteral("expunge"), QStringLiteral("-u"), User(), QStringLiteral("mailbox"),
+                        QStringLiteral("*"), QStringLiteral("all")});
+        Account = &World.AddAccount(QStringLiteral("Office"), apIMAP4);
+        Account->POPServer = QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QStringLiteral("imap")));
+        Account->POPUser = User();
+        Account->POPPass = QString::fromLatin1(kPeerPassword);
+        ASSERT_TRUE(World.Folders->InitMailboxes());
+        Folder = &World.Folder(*Account);
+        ASSERT_NE(Folder->RootMailbox, nullptr);
+        Folder->MakeThread = [this](TtwOnlineFolder& folder) {
+            auto* thread = new TtwOnlineIMAPThread(folder);
+            thread->OnTrace = [this](bool client, const QByteArray& line) { Trace.Add(client, line); };
+            thread->NoopIntervalMs = NoopMs;
+            return thread;
+        };
+        Inbox = ServerFolder(QStringLiteral("INBOX"), QStringLiteral("Inbox"));
+    }
+
+    void TearDown() override
+    {
+        Folder->StopThreads();
+        EXPECT_TRUE(World.WaitIdle(*Folder));
+        for (const auto& row : World.Tasks.Rows)
+            EXPECT_EQ(row.Ends, 1) << "every row ends once";
+    }
+
+    static QString User() { return QString::fromLatin1(kPeerUser); }
+
+    TtwMailbox* ServerFolder(const QString& server, const QString& name)
+    {
+        return TtwMailbox::AddServerFolder(Folder->RootMailbox, Folder->RootMailbox, server, name);
+    }
+
+    // Messages saved through Dovecot, which tells idling sessions.
+    void Save(const QString& folder, const QList<int>& numbers)
+    {
+        for (int n : numbers)
+            Doveadm(*Peer, {QStringLiteral("save"), QStringLiteral("-u"), User(), QStringLiteral("-m"), folder},
+                    Message(n));
+    }
+
+    // Many messages at once, written into the Maildir; deleted ones flagged.
+    void Write(int count, const QList<int>& deleted = {})
+    {
+        const QString maildir = Peer->Value(QStringLiteral("home")) + u'/' + User() + QStringLiteral("/Maildir/cur/");
+        QDir().mkpath(maildir);
+        for (int n = 1; n <= count; ++n) {
+            QFile file(maildir + QStringLiteral("1900000%1.M1P1.sorla:2,%2")
+                                     .arg(n, 5, 10, QLatin1Char('0'))
+                                     .arg(deleted.contains(n) ? QStringLiteral("T") : QString()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(Message(n));
+        }
+    }
+
+    TtwOnlineIMAPThread* Thread(TtwMailbox* mailbox)
+    {
+        return static_cast<TtwOnlineIMAPThread*>(Folder->FindThread(mailbox));
+    }
+
+    // Until the mailbox's thread waits idle with no job left.
+    bool WaitIdling(TtwMailbox* mailbox)
+    {
+        return TOnlineWorld::RunUntil([&] {
+            TtwOnlineIMAPThread* thread = Thread(mailbox);
+            return thread && thread->Job() == ojIdle && Folder->QueuedJobs() == 0 && Trace.Idles() > IdleSeen;
+        }, 30000);
+    }
+
+    void Sync(TtwMailbox* mailbox)
+    {
+        IdleSeen = Trace.Idles();
+        ASSERT_TRUE(Folder->SyncMailbox(mailbox));
+        ASSERT_TRUE(WaitIdling(mailbox)) << "the synchronise did not end in the idle wait";
+    }
+
+    QStringList ServerSubjects(const QString& folder)
+    {
+        TIMAPSession session;
+        session.Host = QStringLiteral("127.0.0.1");
+        session.Port = Peer->Port(QStringLiteral("imap"));
+        session.UserName = User();
+        session.Password = QString::fromLatin1(kPeerPassword);
+        session.Connect();
+        session.Login();
+        session.Select(folder);
+        QStringList subjects;
+        if (session.Model().MessageCount() > 0) {
+            session.FetchItems("1:*", TIMAPSession::fiEnvelope | TIMAPSession::fiFlags, true);
+            for (const TIMAPMessage& m : session.Model().MessagesCopy())
+                subjects << QString::fromLatin1(m.Subject) + ((m.FlagBits & TIMAPMessage::kDeleted) ? "*" : "");
+        }
+        session.Logout();
+        subjects.sort();
+        return subjects;
+    }
+
+    static TPeer* Peer;
+    TOnlineWorld World;
+    TTrace Trace;
+    TtwAccount* Account = nullptr;
+    TtwOnlineFolder* Folder = nullptr;
+    TtwMailbox* Inbox = nullptr;
+    int IdleSeen = 0;
+    int NoopMs = 25 * 60 * 1000;
+};
+
+TPeer* OnlineImap::Peer = nullptr;
+
+} // namespace
+
+TEST_F(OnlineImap, SynchronisesTheNewestSyncAmountAndFetchesNoKnownHeaderAgain)
+{
+    Write(60, {50});
+    Account->SyncAmount = 25;
+    Sync(Inbox);
+    const QList<TIndexItem*> items = Live(Inbox);
+    ASSERT_EQ(items.size(), 24) << "36 to 60 without the deleted 50";
+    for (TIndexItem* entry : items) {
+        const int n = entry->Subject.section(u' ', 1).toInt();
+        EXPECT_GE(n, 36);
+        EXPECT_NE(n, 50);
+        EXPECT_EQ(entry->ServerNumber, n);
+        EXPECT_FALSE(entry->ServerUID.isEmpty());
+        EXPECT_FALSE(entry->BodyLocal);
+    }
+    EXPECT_EQ(Trace.Count("BODY.PEEK[HEADER]"), 24);
+
+    Trace.Clear();
+    Sync(Inbox);
+    EXPECT_EQ(Live(Inbox).size(), 24);
+    EXPECT_EQ(Trace.Count("BODY.PEEK[HEADER]"), 0) << "known messages are not read again";
+    EXPECT_EQ(Trace.Count(" LOGIN \""), 0) << "the connection stayed";
+    EXPECT_EQ(Trace.Count("C: DONE"), 1) << "the second job left the idle wait\n" << Trace.Text();
+}
+
+TEST_F(OnlineImap, IdleSeesAnotherClientsMessageAndAJobLeavesTheWait)
+{
+    Save(QStringLiteral("INBOX"), {1, 2});
+    Sync(Inbox);
+    ASSERT_EQ(Live(Inbox).size(), 2);
+    Inbox->SetNewMail(false);
+
+    IdleSeen = Trace.Idles();
+    Save(QStringLiteral("INBOX"), {3});
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return Live(Inbox).size() == 3; }, 30000)) << "the change was not seen";
+    EXPECT_EQ(Inbox->NewMailCount, 2) << "counted by the wait, and by its new entry";
+    ASSERT_TRUE(WaitIdling(Inbox));
+
+    // A delete handed over while idle runs at once on the same connection.
+    TIndexItem* first = Live(Inbox).first();
+    first->ServerFlags |= kServerDeleteBit;
+    const int logins = Trace.Count(" LOGIN \"");
+    IdleSeen = Trace.Idles();
+    ASSERT_TRUE(Folder->DeleteMessages(Inbox, QString(), nullptr));
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return first->Deleted; }, 5000));
+    EXPECT_EQ(Trace.Count(" LOGIN \""), logins);
+    EXPECT_GE(Trace.Count("C: DONE"), 2);
+    EXPECT_EQ(ServerSubjects(QStringLiteral("INBOX")), (QStringList{"imap 1*", "imap 2", "imap 3"}));
+    EXPECT_EQ(Inbox->NewMailCount, 2) << "our own delete is no new mail";
+}
+
+// The reconnect synchronises (what came meanwhile is found) and shows no
+// row of its own: one row per synchronise.
+TEST_F(OnlineImap, AKickedConnectionIsOpenedAgainWithoutARowOfItsOwn)
+{
+    Save(QStringLiteral("INBOX"), {1});
+    Sync(Inbox);
+    const int logins = Trace.Count(" LOGIN \"");
+    IdleSeen = Trace.Idles();
+    Doveadm(*Peer, {QStringLiteral("kick"), User()});
+    Save(QStringLiteral("INBOX"), {2});
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return Live(Inbox).size() == 2; }, 30000)) << Trace.Text();
+    ASSERT_TRUE(WaitIdling(Inbox));
+    EXPECT_EQ(Trace.Count(" LOGIN \""), logins + 1);
+    EXPECT_EQ(int(World.Tasks.Rows.size()), Trace.Count("(UID FLAGS RFC822.SIZE)"));
+}
+
+TEST_F(OnlineImap, AMoveGoesByUidAndTheTargetSeesItsOwnChange)
+{
+    Doveadm(*Peer, {QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"), User(),
+                    QStringLiteral("Archive")});
+    TtwMailbox* archive = ServerFolder(QStringLiteral("Archive"), QStringLiteral("Archive"));
+    Save(QStringLiteral("INBOX"), {1, 2});
+    Sync(Inbox);
+    Sync(archive);
+    archive->SetNewMail(false);
+    TIndexItem* moved = Live(Inbox).first();
+    moved->ServerFlags |= kServerMoveBit;
+    const int archiveSyncs = Trace.Count("BODY.PEEK[HEADER]");
+
+    ASSERT_TRUE(Folder->MoveMessages(Inbox, archive, moved));
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return moved->Deleted && Live(archive).size() == 1; }, 30000));
+    EXPECT_GE(Trace.Count("UID MOVE"), 1);
+    EXPECT_EQ(Trace.Count("BODY.PEEK[HEADER]"), archiveSyncs + 1) << "the target synchronised";
+    EXPECT_EQ(archive->NewMailCount, 1) << "a move of ours: counted by its new entry only, not by the wait";
+    EXPECT_EQ(ServerSubjects(QStringLiteral("Archive")), QStringList{"imap 1"});
+    EXPECT_EQ(ServerSubjects(QStringLiteral("INBOX")), QStringList{"imap 2"});
+}
