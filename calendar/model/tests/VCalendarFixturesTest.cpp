@@ -56,13 +56,7 @@ TEST(VCalendarFixtures, ReadIntoTheExpectedItems)
             ASSERT_TRUE(cal.NextItem()) << c.file;
         TvdCustomEvent* item = items.NewItem(cal.IsTask);
         cal.ReadEvent(*item);
-        const QStringList fields = ICalFieldList(*item);
-        for (const QString& expected : c.fields) {
-            const QString key = expected.section(u'=', 0, 0) + u'=';
-            const auto found = std::find_if(fields.begin(), fields.end(),
-                                            [&key](const QString& f) { return f.startsWith(key); });
-            EXPECT_EQ(found == fields.end() ? QString() : *found, expected) << c.file << " item " << c.item;
-        }
+        EXPECT_EQ(MissingFields(*item, c.fields).join(u'\n').toStdString(), "") << c.file << " item " << c.item;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/tests/TestPrinters.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <ctime>
 
@@ -71,6 +72,18 @@ inline QStringList ICalFieldList(const TvdCustomEvent& item)
 
 // The same, one per line, for comparisons that show the difference.
 inline QString ICalFields(const TvdCustomEvent& item) { return ICalFieldList(item).join(u'\n'); }
+
+// The fields of expected ("Name=value") that the item does not have as given.
+inline QStringList MissingFields(const TvdCustomEvent& item, const QStringList& expected)
+{
+    const QStringList fields = ICalFieldList(item);
+    QStringList missing;
+    for (const QString& e : expected) {
+        if (!fields.contains(e))
+            missing << e + QStringLiteral("  (have: ") + fields.filter(QRegularExpression(u'^' + e.section(u'=', 0, 0) + u'=')).join(u'|') + u')';
+    }
+    return missing;
+}
 
 inline QByteArray ICalFixture(const QString& name)
 {

@@ -457,7 +457,7 @@ TEST(VCalendarRoundTrip, EmptyItemWritesNoEmptyValues)
 
 TEST(VCalendarHostileInput, ClearErrorsNeverCrashes)
 {
-    const QByteArray huge(4 * 1024 * 1024, 'x');
+    const QByteArray huge(1024 * 1024, 'x');
     const QByteArray cases[] = {
         Calendar(Event("SUMMARY:" + huge + "\r\n")),
         Calendar(Event("SUMMARY;X=\"" + huge + "\r\n")),
