@@ -34,13 +34,17 @@ bool ContainsInAnyCase(const QByteArray& text, const QString& part)
     return text.toUpper().contains(part.toUtf8().toUpper());
 }
 
+// The program's version does not change while it runs: read it once.
 QString ProductIdentity()
 {
-    QString version;
-    QString build;
-    ReadProgramVersion(version, build);
-    QString identity = QStringLiteral("Sorla/") + version + u'.' + build;
-    return QStringLiteral("-//") + identity.replace(u'/', QStringLiteral("//"));
+    static const QString identity = []() -> QString {
+        QString version;
+        QString build;
+        ReadProgramVersion(version, build);
+        QString name = QStringLiteral("Sorla/") + version + u'.' + build;
+        return QStringLiteral("-//") + name.replace(u'/', QStringLiteral("//"));
+    }();
+    return identity;
 }
 
 } // namespace
