@@ -74,6 +74,7 @@ void TMailController::RouteOwnCommands()
     own(TMenuCommand::DisplayNextMessage, [this] { DisplayNextMessage(0, false); });
     RouteListCommands();
     RouteFolderCommands();
+    RouteAnswerCommands();
 }
 
 void TMailController::Trace(const QString& text) const
@@ -167,8 +168,6 @@ void TMailController::DoCloseOnReply(const TCommandSender&) {}
 void TMailController::EditMessageByKey(const QString&, const QString&) {}
 void TMailController::DisplayMessageByKey(const QString&, const QString&) {}
 void TMailController::MarkReadBeforeReply(const TCommandSender&) {}
-void TMailController::Resend(const TCommandSender&, int, bool, const QString&, const QString&) {}
-void TMailController::ResendWithTemplate(int, const QString&, const QString&) {}
 void TMailController::AnnotateCurrentMessage(const TCommandSender&) {}
 void TMailController::PrintPreviewMsg(const TCommandSender&) {}
 bool TMailController::MarkServerMessage(const QString&, const QString&, int) { return false; }

@@ -22,6 +22,7 @@
 
 class TFrmIndex;
 class TFrmMain;
+struct TResendRequest;
 class TIndexItem;
 class TSkin;
 class TStoreSubscription;
@@ -155,6 +156,18 @@ public:
     // Every folder of both trees; the shown one opened again.
     void CompressAllMailboxes();
 
+    // --- Answers (CMailControllerResend.cpp) ---
+    // Builds the answer to the request's source and opens it in a new
+    // composer (or sends an instant reply); item is the source's record.
+    void Resend(const TCommandSender& sender, const TResendRequest& request, TIndexItem* item);
+    // One answer per selected message; forwards of several become one
+    // forward with the messages attached.
+    void PrepareResend(const TCommandSender& sender, int kind, bool asArticle, const QString& address);
+    // Loads the item's message; false when it has no folder.
+    bool PrepareMessage(TIndexItem* item, TmsMessage& message, bool& isHtml);
+    // The stored message as an "Attached Message.eml" part of the message.
+    bool AttachStoredMessage(TIndexItem* item, TmsMessage& message);
+
     // --- TCommandTargets ---
     void RunMenuCommand(TMenuCommand command, const TCommandSender& sender) override;
     void CheckMail(const QString& accountName) override;
@@ -221,6 +234,7 @@ private:
     // The list's and the folders' commands (CMailControllerRoutes.cpp).
     void RouteListCommands();
     void RouteFolderCommands();
+    void RouteAnswerCommands();
     void Trace(const QString& text) const;
     void MarkItemRead(TIndexItem* item);
     void ShowPreviewOfFolder(TtwMailbox* mailbox);

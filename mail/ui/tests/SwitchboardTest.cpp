@@ -48,7 +48,7 @@ TEST_F(MailControllerTest, EachEntryReachesItsOwner)
 TEST_F(MailControllerTest, AnEntryWithoutItsOwnerDoesNothing)
 {
     EXPECT_FALSE(Controller->CanRunMenuCommand(TMenuCommand::OpenContacts));
-    EXPECT_FALSE(Controller->CanRunMenuCommand(TMenuCommand::ForwardMessage));
+    EXPECT_FALSE(Controller->CanRunMenuCommand(TMenuCommand::EditTemplates));
     EXPECT_TRUE(Controller->CanRunMenuCommand(TMenuCommand::Sendqueuedmessages1Click));
     Controller->RunMenuCommand(TMenuCommand::OpenContacts, {});
     Controller->AddContactFromAddress(QString(), QStringLiteral("a@example.org"));
