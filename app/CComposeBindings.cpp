@@ -1,6 +1,7 @@
 #include "app/CComposeBindings.h"
 
 #include "app/CComposeServices.h"
+#include "app/CComposerWindows.h"
 #include "compose/CComposeWindow.h"
 #include "compose/forms/FCompose.h"
 #include "foundation/CIniFile32.h"
@@ -34,6 +35,7 @@ void TComposeBindings::Bind(TFrmMain* main)
     FHistory.emplace(&TextLists);
     FServices = std::make_unique<TProgramComposeServices>(*main);
     if (FUi) {
+        FComposerService.emplace(this);
         FUi->OpenCompose = [this](const TComposeRequest& request) { OpenComposer(request); };
         FUi->CloseComposers = [this] { return CloseComposers(); };
     }
@@ -41,6 +43,7 @@ void TComposeBindings::Bind(TFrmMain* main)
 
 void TComposeBindings::Unbind()
 {
+    FComposerService.reset();
     if (FUi) {
         FUi->OpenCompose = nullptr;
         FUi->CloseComposers = nullptr;
@@ -55,7 +58,7 @@ void TComposeBindings::Unbind()
     FMain = nullptr;
 }
 
-TFrmCompose* TComposeBindings::OpenComposer(const TComposeRequest& request)
+TFrmCompose* TComposeBindings::MakeComposer()
 {
     if (!FMain || !FServices)
         return nullptr;
@@ -77,6 +80,17 @@ TFrmCompose* TComposeBindings::OpenComposer(const TComposeRequest& request)
         LoadFormPosition(*positions, QStringLiteral("EditWindow"), window);
         SaveFormPosition(*positions, QStringLiteral("EditWindow"), window, true);
     }
+    new TComposerWindow(*window, Templates);
+    FComposers.removeAll(nullptr);
+    FComposers << window;
+    return window;
+}
+
+TFrmCompose* TComposeBindings::OpenComposer(const TComposeRequest& request)
+{
+    TFrmCompose* window = MakeComposer();
+    if (!window)
+        return nullptr;
     TComposeModel& model = window->Model();
     if (!request.EditFile.isEmpty())
         model.OpenFile(request.EditFile);
@@ -85,8 +99,6 @@ TFrmCompose* TComposeBindings::OpenComposer(const TComposeRequest& request)
     window->ModelToControls();
     window->AttachFiles(request.Attachments);
     model.EditSubjectChange();
-    FComposers.removeAll(nullptr);
-    FComposers << window;
     window->show();
     window->activateWindow();
     return window;
@@ -98,6 +110,20 @@ QList<TFrmCompose*> TComposeBindings::Composers() const
     for (const QPointer<TFrmCompose>& window : FComposers)
         if (window)
             open << window.data();
+    return open;
+}
+
+IComposerWindow* TComposeBindings::CreateComposer()
+{
+    return TComposerWindow::Of(MakeComposer());
+}
+
+QList<IComposerWindow*> TComposeBindings::OpenComposers() const
+{
+    QList<IComposerWindow*> open;
+    for (TFrmCompose* window : Composers())
+        if (TComposerWindow* composer = TComposerWindow::Of(window))
+            open << composer;
     return open;
 }
 

@@ -9,6 +9,7 @@
 #include "compose/CTextLists.h"
 #include "foundation/CScopedBinding.h"
 #include "mail/model/IEmailHistory.h"
+#include "shell/IComposerService.h"
 
 #include <QList>
 #include <QPointer>
@@ -20,7 +21,7 @@ class TFrmCompose;
 class TProgramComposeServices;
 struct TComposeRequest;
 
-class TComposeBindings : public IBindingUnit {
+class TComposeBindings : public IBindingUnit, public IComposerService {
 public:
     // ui: none leaves the composer windows unbound (tests of the lists alone).
     explicit TComposeBindings(TFormUiServices* ui = nullptr);
@@ -39,7 +40,13 @@ public:
     // The open compose windows, oldest first.
     QList<TFrmCompose*> Composers() const;
 
+    // --- IComposerService: the mail controller's composers ---
+    IComposerWindow* CreateComposer() override;
+    QList<IComposerWindow*> OpenComposers() const override;
+
 private:
+    // A registered compose window, not yet shown.
+    TFrmCompose* MakeComposer();
     bool CloseComposers();
     void Unbind();
 
@@ -48,4 +55,5 @@ private:
     std::unique_ptr<TProgramComposeServices> FServices;
     QList<QPointer<TFrmCompose>> FComposers;
     std::optional<TScopedBinding<SetEmailHistory>> FHistory;
+    std::optional<TScopedBinding<SetComposerService>> FComposerService;
 };

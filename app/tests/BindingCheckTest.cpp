@@ -16,6 +16,7 @@
 #include "mail/model/IMailTreeHost.h"
 #include "mail/model/ITransferThread.h"
 #include "shell/ICommandTargets.h"
+#include "shell/IComposerService.h"
 #include "shell/IMessageFilters.h"
 #include "shell/INetworkHost.h"
 #include "shell/IProgressTasks.h"
@@ -52,6 +53,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"IEmailHistory", IsBound(EmailHistory())},
         {"TVariableSources", !IsStandIn(VariableSources())},
         {"TCommandTargets", IsBound(CommandTargets())},
+        {"IComposerService", IsBound(ComposerService())},
         {"the frame's own menu commands",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},

@@ -11,11 +11,17 @@
 #include "compose/tests/support/MessageCheck.h"
 #include "compose/tests/support/SmtpDeliveries.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "shell/CInternalCommand.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QTreeView>
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -206,5 +212,65 @@ TEST_F(ComposerRoad, AStyledMessageWithAPictureAndThreeFilesArrivesWhole)
         EXPECT_EQ(files.value(QStringLiteral("two.txt")), two);
         EXPECT_EQ(files.value(QStringLiteral("three.pdf")), three);
         EXPECT_EQ(main.GetSystemMailbox(mtDraft)->CountTotal(), 0) << "the draft copy is gone";
+    });
+}
+
+TEST_F(ComposerRoad, CtrlROnAChosenMessageOpensTheReplyAndSendsIt)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        TtwMailbox* in = main.GetSystemMailbox(mtIn);
+        ASSERT_NE(in, nullptr);
+        QByteArray text = "From: Bob Brown <bob@example.org>\r\nTo: Ann Writer <ann@example.org>\r\n"
+                          "Subject: Lunch on Friday\r\nMessage-ID: <lunch1@example.org>\r\n"
+                          "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\nShall we meet at noon?\r\n";
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+        TIndexItem* item = in->AddMessage(&message, false, false);
+        ASSERT_NE(item, nullptr);
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        QAbstractItemView* list = nullptr;
+        for (QWidget* w : frame.findChildren<QWidget*>())
+            if (auto* pane = dynamic_cast<TMessageListPane*>(w))
+                list = pane->View();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 1; }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        FormsTest::Turn(300);
+
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+        ASSERT_EQ(Compose->Composers().size(), 1) << "Ctrl+R opens the reply";
+        QPointer<TFrmCompose> w = Compose->Composers().first();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        FormsTest::Turn(50);
+        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Re: Lunch on Friday"));
+        EXPECT_TRUE(w->MemoTo->toPlainText().contains(QLatin1String("bob@example.org"))) << w->MemoTo->toPlainText().toStdString();
+        EXPECT_TRUE(w->Body->toPlainText().contains(QLatin1String("Shall we meet at noon?")))
+            << w->Body->toPlainText().toStdString();
+        EXPECT_TRUE(item->Flags & ifReplied);
+        EXPECT_EQ(item->Icon & ~3, 4) << "the replied icons";
+        w->Body->setFocus();
+        QTest::keyClick(w->Body, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(w->Body, QStringLiteral("Noon is fine."));
+        FormsTest::Screenshot(w, QStringLiteral("compose-reply"));
+
+        const int before = SmtpDelivered();
+        QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the composer closes once sent";
+        ASSERT_EQ(SmtpDelivered(), before + 1);
+        const QByteArray data = SmtpDeliveredData(before + 1, nullptr);
+        const QJsonObject checked = CheckMessageBytes(data);
+        EXPECT_TRUE(checked.value(QStringLiteral("defects")).toArray().isEmpty()) << data.left(3000).toStdString();
+        const QJsonObject headers = checked.value(QStringLiteral("headers")).toObject();
+        EXPECT_EQ(headers.value(QStringLiteral("In-Reply-To")).toString(), QStringLiteral("<lunch1@example.org>"));
+        EXPECT_TRUE(headers.value(QStringLiteral("To")).toString().contains(QLatin1String("bob@example.org")));
+        EXPECT_TRUE(data.contains("Noon is fine.")) << data.toStdString();
+        EXPECT_TRUE(data.contains("Shall we meet at noon?")) << data.toStdString();
     });
 }

@@ -19,15 +19,9 @@ struct TPendingCommand {
 };
 
 const TPendingCommand kPendingCommands[] = {
-    {TMenuCommand::ReplyToMessage, "the composer"},
-    {TMenuCommand::ReplyToAll, "the composer"},
-    {TMenuCommand::ForwardMessage, "the composer"},
-    {TMenuCommand::ForwardAttMessage, "the composer"},
-    {TMenuCommand::BounceMessage, "the composer"},
     {TMenuCommand::EditMessage1Click, "the composer"},
     {TMenuCommand::MenuEditLocalClick, "the composer"},
     {TMenuCommand::NewArticle, "the composer"},
-    {TMenuCommand::FollowupArticle, "the composer"},
     {TMenuCommand::EditTemplates, "the composer"},
     {TMenuCommand::EditSignatures1Click, "the composer"},
     {TMenuCommand::MessageBodyAutoComplete1Click, "the composer"},

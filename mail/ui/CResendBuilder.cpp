@@ -315,7 +315,7 @@ void TResendBuild::QuotedBody()
         if (C.Settings->Program.StripSigdash)
             StripSignature(Lines);
     }
-    QuoteLines(Lines, A.QuotePrefix, M.Reflow, M.QuoteWrap, M.WrapAt, 0);
+    QuoteLines(Lines, A.QuotePrefix, M.Reflow, M.QuoteWrap, M.WrapAt, 1);
     BodyHtml = false;
 }
 

@@ -241,9 +241,9 @@ TEST_F(ResendTest, AReplyQuotesTheSourceAndMarksIt)
     EXPECT_EQ(w.Answer.QuotePrefix, QStringLiteral(">"));
     const QString body = BodyText(w.Message);
     EXPECT_TRUE(body.startsWith(QLatin1String("<html><head><basefont face=\"Tahoma\""))) << body.toStdString();
-    // Level one in its colour, level two in the next with its own mark.
-    EXPECT_TRUE(body.contains(QLatin1String("<font color=\"#800000\">&nbsp;Hello there</font>"))) << body.toStdString();
-    EXPECT_TRUE(body.contains(QLatin1String("<font color=\"#000080\">&#62;&nbsp;earlier</font>"))) << body.toStdString();
+    // Each level in its colour, with its marks.
+    EXPECT_TRUE(body.contains(QLatin1String("<font color=\"#000080\">&#62;&nbsp;Hello there</font>"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QLatin1String("<font color=\"#800000\">&#62;&#62;&nbsp;earlier</font>"))) << body.toStdString();
     EXPECT_FALSE(body.contains(QLatin1String("signature"))) << "the signature block is left out";
     EXPECT_TRUE(w.InsertSig);
     EXPECT_TRUE(w.Show);
