@@ -154,6 +154,7 @@ void TvdDateEdit::DropDown()
         PlaySound(QStringLiteral("OPEN"));
     if (!CldrMatchWidth || FPopup->width() < widthBefore)
         FPopup->resize(widthBefore, FPopup->height());
+    calendar.SetOptions(CldrOptions);
     calendar.SetStartOfWeek(CldrWeekStarts);
     calendar.SetColor(ColorCalendar);
     calendar.HighlightColor = CldrHighlightColor;
