@@ -9,6 +9,7 @@
 #include "shell/IPimServices.h"
 #include "shell/IUiServices.h"
 #include "shell/IProgressTasks.h"
+#include "shell/forms/FAboutPIM.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
@@ -39,6 +40,13 @@ void TFrameCommandBindings::Bind(TFrmMain* main)
                 routine(*f);
         });
     RouteScripts(*controller, *main);
+    controller->SetMenuRoute(TMenuCommand::BtnAlphaClick, [this, main](const TCommandSender&) {
+        ShowAboutBox(FUi.Frame(), main->VersionCaption, [main](const QString& address) {
+            TComposeRequest request;
+            request.Address = QStringLiteral("mailto:") + address;
+            main->Ui().OpenComposeWindow(request);
+        });
+    });
     controller->SetMenuRoute(TMenuCommand::MenuCancelClick, [](const TCommandSender&) {
         if (IProgressTasks* tasks = ProgressTasks())
             tasks->CancelAllTasks();

@@ -92,7 +92,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::ForgetPassClick, "the privacy sheet and encryption"},
     {TMenuCommand::PnlPrivacyTitleClick, "the privacy sheet and encryption"},
     {TMenuCommand::DownloadArticles1Click, "newsgroups"},
-    {TMenuCommand::BtnAlphaClick, "the about and support windows"},
     {TMenuCommand::EmailSupport, "the about and support windows"},
     {TMenuCommand::NewAppointment, "calendar"},
     {TMenuCommand::NewTask, "calendar"},

@@ -1,5 +1,5 @@
-// Draws the program's own artwork into shell/resources/artwork: the splash
-// picture, the tray frames and the folder icons. The pictures are committed;
+// Draws the program's own artwork into shell/resources/artwork: the splash,
+// about and wizard pictures, the tray frames and the folder icons. The pictures are committed;
 // run this again only to change them:
 //   g++ -std=c++20 -fPIC tools/artwork/forms/MakeArtwork.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make-artwork
 //   QT_QPA_PLATFORM=offscreen /tmp/make-artwork shell/resources/artwork
@@ -336,6 +336,57 @@ void MakeSplash()
     image.save(gFolder + "/SPLASH.jpg", "JPEG", 92);
 }
 
+// The about box: the labels of the box stand on the lower band.
+void MakeAbout()
+{
+    QImage image(400, 260, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 260);
+    sky.setColorAt(0, QColor(0x0f, 0x2c, 0x54));
+    sky.setColorAt(1, QColor(0x1f, 0x6f, 0x9a));
+    p.fillRect(image.rect(), sky);
+    for (int i = 0; i < 5; ++i) {
+        p.setPen(QPen(QColor(255, 255, 255, 16 + i * 6), 1.5));
+        p.drawEllipse(QPointF(320, 60), 30 + i * 20, 30 + i * 20);
+    }
+    p.save();
+    p.translate(292, 36);
+    p.rotate(-8);
+    DrawEnvelope(p, QRectF(0, 0, 64, 45), QColor(0xfb, 0xfb, 0xf2), QColor(0x1d, 0x4e, 0x89));
+    p.restore();
+    p.setFont(QFont("DejaVu Sans", 30, QFont::Bold));
+    p.setPen(QColor(0xf4, 0xf8, 0xff));
+    p.drawText(QRectF(24, 24, 260, 56), Qt::AlignLeft | Qt::AlignVCenter, "Sorla");
+    p.fillRect(QRectF(0, 120, 400, 140), QColor(255, 255, 255, 235));
+    p.setPen(QPen(QColor(0x1d, 0x4e, 0x89), 2));
+    p.drawLine(QPointF(0, 120), QPointF(400, 120));
+    p.end();
+    image.save(gFolder + "/ABOUT.jpg", "JPEG", 92);
+}
+
+// The setup wizard's picture: a tall band on the left of the white pages.
+void MakeWizardSplash()
+{
+    QImage image(150, 300, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient band(0, 0, 0, 300);
+    band.setColorAt(0, QColor(0x0f, 0x2c, 0x54));
+    band.setColorAt(1, QColor(0x3f, 0xa8, 0xb8));
+    p.fillRect(image.rect(), band);
+    for (int i = 0; i < 4; ++i) {
+        p.setPen(QPen(QColor(255, 255, 255, 20 + i * 8), 1.5));
+        p.drawEllipse(QPointF(75, 110), 24 + i * 18, 24 + i * 18);
+    }
+    DrawEnvelope(p, QRectF(45, 90, 60, 42), QColor(0xfb, 0xfb, 0xf2), QColor(0x1d, 0x4e, 0x89));
+    p.setFont(QFont("DejaVu Sans", 18, QFont::Bold));
+    p.setPen(QColor(0xf4, 0xf8, 0xff));
+    p.drawText(QRectF(0, 230, 150, 40), Qt::AlignCenter, "Sorla");
+    p.end();
+    image.save(gFolder + "/WIZARDSPLASH.jpg", "JPEG", 92);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -345,5 +396,7 @@ int main(int argc, char** argv)
     MakeTrayIcons();
     MakeFolderIcons();
     MakeSplash();
+    MakeAbout();
+    MakeWizardSplash();
     return 0;
 }
