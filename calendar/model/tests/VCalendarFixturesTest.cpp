@@ -60,6 +60,29 @@ TEST(VCalendarFixtures, ReadIntoTheExpectedItems)
     }
 }
 
+// Series are not read: a recurring invitation is its first occurrence, and
+// what we write of it again is SEQUENCE 0 without a rule.
+TEST(VCalendarFixtures, RecurringInvitationReadsAsOneItem)
+{
+    TZoneScope berlin("Europe/Berlin");
+    TICalItems items;
+    TtwVCalendar cal;
+    cal.LoadFromText(ICalFixture(QStringLiteral("recurring-invitation.ics")), QStringLiteral("jane@example.com"));
+    TvdCustomEvent* item = items.NewItem(cal.IsTask);
+    cal.ReadEvent(*item);
+    EXPECT_FALSE(cal.NextItem());
+    EXPECT_EQ(MissingFields(*item, {"Subject=Weekly sync", "Start=2024-03-04 09:00", "End=2024-03-04 09:30",
+                                    "Code=rsvp"})
+                  .join(u'\n')
+                  .toStdString(),
+              "");
+    EXPECT_FALSE(item->IsRecurring());
+    TtwVCalendar written;
+    written.AddEvent(*item);
+    EXPECT_EQ(written.GetProperty(QStringLiteral("SEQUENCE")), QStringLiteral("0"));
+    EXPECT_EQ(written.FindPropertyLine(QStringLiteral("RRULE"), 1), 0);
+}
+
 TEST(VCalendarFixtures, MethodOfTheHeader)
 {
     TtwVCalendar cal;
