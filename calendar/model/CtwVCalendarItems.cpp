@@ -126,8 +126,9 @@ void TtwVCalendar::AddDates(const TvdCustomEvent& item)
     const TDateTime start = IsTask ? item.StartDate() : item.StartDateTime();
     if (start > 0)
         SetProperty(QStringLiteral("DTSTART"), DateTimeToICal(ExportUTC, start, ZoneOffset));
-    if (!IsTask && item.EndDateTime() > 0)
-        SetProperty(QStringLiteral("DTEND"), DateTimeToICal(ExportUTC, item.EndDateTime(), ZoneOffset));
+    const TDateTime end = IsTask ? 0 : item.EndDateTime();
+    if (end > 0)
+        SetProperty(QStringLiteral("DTEND"), DateTimeToICal(ExportUTC, end, ZoneOffset));
     if (IsTask && item.DueDate() > 0)
         SetProperty(QStringLiteral("DUE"), DateTimeToICal(ExportUTC, item.DueDate(), ZoneOffset));
 }

@@ -305,7 +305,26 @@ TEST(VCalendarWriter, PropertyOrderOfAnItem)
     EXPECT_EQ(written.Lines, expected);
 }
 
-// The Part's reader cases and our own decisions, one table.
+// Names from the item's texts never leave their parameter: no line break,
+// no double quote.
+TEST(VCalendarWriter, NamesStayInsideTheirParameter)
+{
+    TICalItems items;
+    TvdAppointment* item = items.NewAppointment();
+    item->SetContact(U("\"Evil\r\nBEGIN:VEVENT\" <evil@example.com>"));
+    item->SetEventOwner(U("Bad\nName <bad@example.com>"));
+    TtwVCalendar cal;
+    cal.AddEvent(*item);
+    TtwVCalendar again;
+    again.LoadFromText(cal.SaveToText(), QString());
+    EXPECT_FALSE(again.NextItem());
+    EXPECT_EQ(again.AttendeesText(), U("EvilBEGIN:VEVENT <evil@example.com>"));
+    TvdAppointment* copy = items.NewAppointment();
+    again.ReadEvent(*copy);
+    EXPECT_EQ(copy->EventOwner(), U("BadName <bad@example.com>"));
+}
+
+// Alarm triggers to lead indexes: the nearest shorter lead, 5 seconds' grace, zero as zero.
 TEST(VCalendarReader, AlarmTriggers)
 {
     const struct {
