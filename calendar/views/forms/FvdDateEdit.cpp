@@ -216,9 +216,18 @@ void TvdDateEdit::keyPressEvent(QKeyEvent* event)
         return StepUp();
     if (key == Qt::Key_Down)
         return StepDown();
-    if ((key == Qt::Key_Delete || (key == Qt::Key_Insert && (event->modifiers() & Qt::ShiftModifier))) &&
-        FModel.FieldLink)
-        FModel.FieldLink->Edit();
+    if (IvdDateFieldLink* field = FModel.FieldLink) {
+        if (key == Qt::Key_Escape) {
+            FModel.DataChanged();
+            selectAll();
+            return;
+        }
+        // Any change of the text starts editing the record.
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace || !event->text().isEmpty() ||
+            (key == Qt::Key_Insert && (event->modifiers() & Qt::ShiftModifier)) ||
+            event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut))
+            field->Edit();
+    }
     QLineEdit::keyPressEvent(event);
 }
 

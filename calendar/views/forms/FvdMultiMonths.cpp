@@ -1,5 +1,7 @@
 #include "calendar/views/forms/FvdMultiMonths.h"
 
+#include "calendar/views/CvdStyles.h"
+
 // --- TvdMultiMonths
 
 TvdMultiMonths::TvdMultiMonths(QWidget* parent) : TvdCustomMonth(parent, std::make_unique<TvdMultiMonthsModel>())
@@ -8,6 +10,24 @@ TvdMultiMonths::TvdMultiMonths(QWidget* parent) : TvdCustomMonth(parent, std::ma
     FSizing = true;
     resize(290, 130);
     FSizing = false;
+}
+
+TvdMultiMonths::~TvdMultiMonths()
+{
+    if (TvdStyleControl* control = StyleControl(); control && control->MultiMonths() == this)
+        control->RemoveView(this);
+}
+
+void TvdMultiMonths::SetStyleControl(TvdStyleControl* control)
+{
+    Model().SetStyleControl(control);
+    update();
+}
+
+void TvdMultiMonths::SetWeekNumbers(bool value)
+{
+    const TMonthOptions options = Model().Options();
+    Model().SetOptions(value ? options | MonthOption(moWeekNumbers) : options & ~MonthOption(moWeekNumbers));
 }
 
 void TvdMultiMonths::SetWidth(int width)

@@ -424,6 +424,14 @@ TEST_F(MultiFixture, RangeChangesAreReportedAndUpOnlyFocuses)
     EXPECT_EQ(multi.CalendarDate(), date - 1) << "the arrows move the date here";
 }
 
+TEST_F(MultiFixture, AClientNarrowerThanOneMonthGrows)
+{
+    view.Client = QRect(0, 0, 100, 60);
+    multi.FirstPaint = false;
+    multi.DrawAll();
+    EXPECT_EQ(view.Client.size(), QSize(124, 124));
+}
+
 TEST_F(MultiFixture, MonthListPicksTheFirstOfTheMonth)
 {
     multi.PickMonth(EncodeDate(2026, 11, 1));

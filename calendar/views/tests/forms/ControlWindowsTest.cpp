@@ -231,6 +231,39 @@ TEST_F(DateEditWindows, AltDownCommitsAndOpensThePopup)
     EXPECT_EQ(Edit->CurDate(), EncodeDate(2026, 4, 14));
 }
 
+// A record's date field as a dataset would hand it over.
+class TFakeField : public IvdDateFieldLink {
+public:
+    TDateTime Value = EncodeDate(2026, 2, 3);
+    int Edits = 0;
+    bool IsNull() const override { return Value == 0; }
+    TDateTime Read() const override { return Value; }
+    bool Editing() const override { return Edits > 0; }
+    void Edit() override { ++Edits; }
+    void Write(TDateTime value) override { Value = value; }
+    QString DisplayText() const override { return Value ? QStringLiteral("2/3/2026 stored") : QString(); }
+};
+
+TEST_F(DateEditWindows, DataAwareFieldEditsAndResets)
+{
+    Make();
+    TFakeField field;
+    Edit->Model().FieldLink = &field;
+    Edit->Model().DataChanged();
+    EXPECT_EQ(Edit->text(), QStringLiteral("2/3/2026 stored"));
+    Edit->setFocus();
+    QTest::keyClick(Edit, Qt::Key_End);
+    QTest::keyClicks(Edit, QStringLiteral("x"));
+    EXPECT_EQ(field.Edits, 1) << "typing starts editing the record";
+    QTest::keyClick(Edit, Qt::Key_Escape);
+    EXPECT_EQ(Edit->text(), QStringLiteral("2/3/2026 stored"));
+    Edit->selectAll();
+    QTest::keyClicks(Edit, QStringLiteral("5/6/2026"));
+    Leave();
+    EXPECT_EQ(field.Value, EncodeDate(2026, 5, 6));
+    Edit->Model().FieldLink = nullptr;
+}
+
 TEST_F(DateEditWindows, NearTheBottomThePopupOpensAbove)
 {
     Make();

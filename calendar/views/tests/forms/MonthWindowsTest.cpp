@@ -1,6 +1,7 @@
 // The month calendars offscreen, driven with real mouse and keys.
 #include "calendar/model/CvdUtils.h"
 #include "calendar/model/tests/TestSupport.h"
+#include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdMultiMonths.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
 
@@ -59,6 +60,23 @@ TEST_F(MonthWindows, MultiMonthsSnapsAndShowsItsMonths)
 
     QTest::keyClick(&multi, Qt::Key_Up);
     EXPECT_EQ(multi.Model().CalendarDate(), EncodeDate(2026, 4, 10)) << "Up only takes the focus";
+}
+
+TEST_F(MonthWindows, MultiMonthsFollowsItsStyle)
+{
+    TvdStyleControl styles;
+    TvdStyle* style = styles.Styles().Add();
+    style->MultiMonthStyle().Color = clYellow;
+    styles.SetActiveStyleIndex(0);
+    {
+        TvdMultiMonths multi;
+        styles.SetMultiMonths(&multi);
+        EXPECT_EQ(multi.Model().Color(), clYellow);
+        style->MultiMonthStyle().SetShowWeekNumber(true);
+        EXPECT_TRUE(multi.Model().ShowWeekNumbers());
+        EXPECT_EQ(multi.Model().ColsPerMonth(), 8);
+    }
+    EXPECT_EQ(styles.MultiMonths(), nullptr) << "a destroyed calendar is forgotten";
 }
 
 TEST_F(MonthWindows, CalendarControlButtons)
