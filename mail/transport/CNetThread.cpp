@@ -231,7 +231,8 @@ void TtwNetThread::Finish()
 
 // --- TtwNetIMAPThread ---
 
-TtwNetIMAPThread::TtwNetIMAPThread(TtwMailbox& mailbox) : TtwNetThread(mailbox), Session(new TIMAPSession)
+TtwNetIMAPThread::TtwNetIMAPThread(TtwMailbox& mailbox)
+    : TtwNetThread(mailbox), Session(new TIMAPSession), StoredValidity(mailbox.UIDValidity)
 {
     Session->Host = HostWithoutPort(Server);
     Session->Port = PortOfHost(Server);
@@ -299,10 +300,29 @@ void TtwNetIMAPThread::Open()
     }
 }
 
+// The mailbox's stored UIDVALIDITY goes with the SELECT, as in the mail
+// check: another value clears the stored UIDs before any is used, and the
+// entries are then found by their Message-ID.
+void TtwNetIMAPThread::SelectFolder()
+{
+    quint32 renewed = 0;
+    Session->GetStoredUIDValidity = [this](const QString&) { return StoredValidity; };
+    Session->SetStoredUIDValidity = [&renewed](const QString&, quint32 value) { renewed = value; };
+    const bool changed = Session->Select(ServerFolder.isEmpty() ? QStringLiteral("INBOX") : ServerFolder);
+    Session->GetStoredUIDValidity = nullptr;
+    Session->SetStoredUIDValidity = nullptr;
+    if (!renewed)
+        return;
+    if (changed)
+        for (TWorkItem& item : Items)
+            item.ServerUID.clear();
+    Synchronize([&] { Mailbox.RenewServerIds(renewed, changed); });
+}
+
 void TtwNetIMAPThread::FetchBodies()
 {
     Open();
-    Session->Select(ServerFolder.isEmpty() ? QStringLiteral("INBOX") : ServerFolder);
+    SelectFolder();
     for (const TWorkItem& item : std::as_const(Items)) {
         if (Canceled)
             break;
@@ -318,7 +338,7 @@ void TtwNetIMAPThread::FetchBodies()
 void TtwNetIMAPThread::ServerOperations()
 {
     Open();
-    Session->Select(ServerFolder.isEmpty() ? QStringLiteral("INBOX") : ServerFolder);
+    SelectFolder();
     QByteArrayList deleted;
     for (const TWorkItem& item : std::as_const(Items)) {
         if (Canceled)

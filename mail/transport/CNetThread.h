@@ -99,6 +99,7 @@ protected:
 
 private:
     void Open();
+    void SelectFolder();
     void FetchBodies();
     void ServerOperations();
     void Upload();
@@ -111,6 +112,7 @@ private:
     TtwMailbox* ServerFolderOf(const QString& name) const;
 
     std::unique_ptr<TIMAPSession> Session;
+    quint32 StoredValidity;
     qint64 BytesDone = 0;
 };
 

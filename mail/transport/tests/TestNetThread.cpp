@@ -25,7 +25,7 @@ TPeer& Peer()
         {QStringLiteral("fetch:secret"), QStringLiteral("chain:secret"), QStringLiteral("queue:secret"),
          QStringLiteral("upload:secret"), QStringLiteral("cancel:secret"), QStringLiteral("wrong:secret"),
          QStringLiteral("folders:secret"), QStringLiteral("replace:secret"), QStringLiteral("failstore:secret"),
-         QStringLiteral("gone:secret")});
+         QStringLiteral("gone:secret"), QStringLiteral("renew:secret")});
     return peer;
 }
 
@@ -433,4 +433,45 @@ TEST_F(NetThread, WrongPasswordGivesAClearErrorAndKeepsEverything)
         EXPECT_TRUE(ServerSubjects().contains(QStringLiteral("kept") + QString::fromLatin1(c.What)));
         EXPECT_TRUE(Prompts.Passwords.isEmpty());
     }
+}
+
+// The folder made anew by another client: the entry marked for deletion is
+// found by its Message-ID, not by the UID it had before.
+TEST_F(NetThread, ANewUidValidityFindsTheMarkedMessageByItsMessageId)
+{
+    auto box = Mailbox(QStringLiteral("renew"));
+    const QString name = QStringLiteral("Renewed");
+    box->ServerMailbox = name;
+    const QStringList folder{QStringLiteral("-u"), User, name};
+    auto save = [&](const QList<QByteArray>& names) {
+        for (const QByteArray& n : names)
+            Doveadm(Peer(), QStringList{QStringLiteral("save"), QStringLiteral("-u"), User, QStringLiteral("-m"), name},
+                    Text(n));
+    };
+    Doveadm(Peer(), QStringList{QStringLiteral("mailbox"), QStringLiteral("create")} + folder);
+    save({"first", "second"});
+    {
+        auto session = Admin();
+        session->Select(name);
+        box->UIDValidity = session->Model().UIDValidity;
+        session->Logout();
+    }
+    TIndexItem* marked = HeaderOnly(*box, "first", 1);
+    Doveadm(Peer(), QStringList{QStringLiteral("mailbox"), QStringLiteral("delete")} + folder);
+    Doveadm(Peer(), QStringList{QStringLiteral("mailbox"), QStringLiteral("create")} + folder);
+    save({"second", "first"}); // UID 1 is "second" now
+    marked->ServerFlags = sfDelete;
+
+    ASSERT_TRUE(box->ProcessServerQueue(true));
+    RunTransfers(*box);
+    EXPECT_TRUE(marked->Deleted);
+    auto session = Admin();
+    session->Select(name);
+    session->FetchItems("1:*", TIMAPSession::fiEnvelope, true);
+    QStringList left;
+    for (const TIMAPMessage& m : session->Model().MessagesCopy())
+        left << QString::fromLatin1(m.Subject);
+    EXPECT_EQ(left, QStringList{"second"});
+    EXPECT_EQ(box->UIDValidity, session->Model().UIDValidity) << "the new validity is kept";
+    session->Logout();
 }

@@ -284,3 +284,38 @@ TEST_F(OnlineImap, AMoveGoesByUidAndTheTargetSeesItsOwnChange)
     EXPECT_EQ(ServerSubjects(QStringLiteral("Archive")), QStringList{"imap 1"});
     EXPECT_EQ(ServerSubjects(QStringLiteral("INBOX")), QStringList{"imap 2"});
 }
+
+// The folder deleted and made again by another client numbers its messages
+// anew: the stored UIDs are dropped before the delete uses them, the items
+// are found by Message-Id and take their new UIDs, none is added twice.
+TEST_F(OnlineImap, ANewUidValidityDropsTheStoredUidsBeforeADelete)
+{
+    const QString name = QStringLiteral("Renewed");
+    auto create = [&] {
+        Doveadm(*Peer, {QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"), User(), name});
+    };
+    create();
+    TtwMailbox* renewed = ServerFolder(name, name);
+    Save(name, {1, 2});
+    Sync(renewed);
+    Folder->StopThreads();
+    ASSERT_TRUE(World.WaitIdle(*Folder));
+    TIndexItem* first = Live(renewed).first();
+    const QString oldUid = first->ServerUID;
+    ASSERT_EQ(first->Subject, QStringLiteral("imap 1"));
+
+    Doveadm(*Peer, {QStringLiteral("mailbox"), QStringLiteral("delete"), QStringLiteral("-u"), User(), name});
+    create();
+    Save(name, {2, 1}); // UID 1 is "imap 2" now
+    first->ServerFlags |= kServerDeleteBit;
+    ASSERT_TRUE(Folder->DeleteMessages(renewed, QString(), first));
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return first->Deleted; }, 30000));
+    EXPECT_EQ(ServerSubjects(name), (QStringList{"imap 1*", "imap 2"})) << "the marked message, not the one with its old UID";
+
+    Sync(renewed);
+    const QList<TIndexItem*> items = Live(renewed);
+    ASSERT_EQ(items.size(), 1) << "no item added twice";
+    EXPECT_EQ(items[0]->Subject, QStringLiteral("imap 2"));
+    EXPECT_EQ(items[0]->ServerUID, QStringLiteral("1")) << "the item took its new UID";
+    EXPECT_NE(renewed->UIDValidity, 0u);
+}
