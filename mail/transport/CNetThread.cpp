@@ -6,29 +6,20 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/transport/CNewsSupport.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsErrors.h"
-#include "mail/transport/IMAPMessage.h"
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/CmsPOPClient.h"
+#include "mail/transport/IMAPMessage.h"
 #include "mail/transport/IMAPSession.h"
-#include "mail/model/CmsHeaders.h"
-#include "mail/model/CmsMailDate.h"
 #include "shell/CNetworkLog.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace {
-
-// A Message-ID goes into a SEARCH only when it cannot change the command.
-bool SearchableId(const QString& id)
-{
-    if (id.isEmpty())
-        return false;
-    return std::all_of(id.cbegin(), id.cend(),
-                       [](QChar c) { return c.unicode() > 32 && c.unicode() < 127 && c != u'"' && c != u'\\'; });
-}
 
 QString LastNameElement(const QString& name, char delimiter)
 {
@@ -44,33 +35,6 @@ QString MessageIdOfHeader(const QByteArray& header)
             line.chop(1);
     return GetHeaderField(lines, QStringLiteral("Message-ID")).trimmed().toLower();
 }
-
-QString ZoneText(qint16 minutes)
-{
-    const int offset = qAbs(minutes);
-    return QStringLiteral("%1%2%3")
-        .arg(minutes < 0 ? u'-' : u'+')
-        .arg(offset / 60, 2, 10, QLatin1Char('0'))
-        .arg(offset % 60, 2, 10, QLatin1Char('0'));
-}
-
-// What stands in for an article the server no longer has: the entry's own
-// headers and one line saying so.
-QByteArray PlaceholderArticle(const TIndexItem& entry)
-{
-    QByteArray text;
-    if (!entry.From.isEmpty())
-        text += "From: " + entry.From.toUtf8() + "\r\n";
-    text += "Subject: " + entry.Subject.toUtf8() + "\r\n";
-    if (entry.Date > 0)
-        text += "Date: " + FormatMailDate(ZoneText(entry.ZoneOffset), entry.Date).toUtf8() + "\r\n";
-    if (!entry.MessageId.isEmpty())
-        text += "Message-ID: " + entry.MessageId.toUtf8() + "\r\n";
-    return text + "\r\n[ Message is no longer on the server ]\r\n";
-}
-
-// NNTP: the server has no such article.
-bool ArticleGone(int code) { return code == 423 || code == 430; }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/transport/COnlineIMAPThread.h"
+#include "mail/transport/COnlineNNTPThread.h"
 #include "mail/transport/COnlinePOPThread.h"
 #include "mail/transport/COnlineRSSThread.h"
 #include "mail/transport/COnlineThread.h"
@@ -12,6 +13,7 @@ TtwOnlineThread* CreateOnlineThread(TtwOnlineFolder& folder)
     switch (folder.Kind) {
     case okPOP3: return new TtwOnlinePOPThread(folder);
     case okIMAP4: return new TtwOnlineIMAPThread(folder);
+    case okNNTP: return new TtwOnlineNNTPThread(folder);
     case okRSS: return new TtwOnlineRSSThread(folder);
     default: return nullptr;
     }

@@ -16,14 +16,6 @@ namespace {
 
 constexpr int kLongestRetryMs = 5 * 60 * 1000;
 
-// A Message-ID goes into a SEARCH only when it cannot change the command.
-bool SearchableId(const QString& id)
-{
-    return !id.isEmpty() && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
-        return c.unicode() > 32 && c.unicode() < 127 && c != u'"' && c != u'\\';
-    });
-}
-
 QByteArray UidSet(const QList<quint32>& uids)
 {
     QByteArrayList parts;

@@ -35,6 +35,7 @@ constexpr quint8 kServerMoveBit = 32;
 struct TOnlineWorkItem {
     QString UID;
     QString ServerUID;
+    qint32 ServerNumber = 0;
     QString MessageId;
     QString From;
     QString Subject;

@@ -58,6 +58,7 @@ TOnlineWorkItem TOnlineWorkItem::Of(const TIndexItem& entry)
     TOnlineWorkItem item;
     item.UID = entry.UID;
     item.ServerUID = entry.ServerUID;
+    item.ServerNumber = entry.ServerNumber;
     item.MessageId = entry.MessageId;
     item.From = entry.From;
     item.Subject = entry.Subject;
@@ -352,7 +353,7 @@ bool TtwOnlineThread::FindByMessageId(const QString& id, bool includeDeleted)
     return found;
 }
 
-void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers)
+void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers, bool includeDeleted)
 {
     Step([&](TtwMailbox& mailbox) {
         mailbox.BeginUpdate();
@@ -364,7 +365,7 @@ void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers)
         for (const TOnlineHeader& header : headers) {
             TIndexItem* entry = HeaderEntry(mailbox, header);
             auto duplicate = std::find_if(FJob.WorkItems.begin(), FJob.WorkItems.end(), [&](const TOnlineWorkItem& w) {
-                return !w.Deleted && SameDuplicate(w, *entry);
+                return (includeDeleted || !w.Deleted) && SameDuplicate(w, *entry);
             });
             if (duplicate != FJob.WorkItems.end()) {
                 duplicate->Found = true;

@@ -93,8 +93,9 @@ protected:
     void ClearMatchMarks();
     bool FindByServerUID(const QString& uid);
     bool FindByMessageId(const QString& id, bool includeDeleted);
-    // New header entries, in order; duplicates of work items are dropped.
-    void AddHeaders(std::vector<TOnlineHeader>& headers);
+    // New header entries, in order; duplicates of work items are dropped
+    // (includeDeleted: also of items deleted here, which stay away).
+    void AddHeaders(std::vector<TOnlineHeader>& headers, bool includeDeleted = false);
     // The job's callback with the entry of uid (none: a new message).
     bool DeliverMessage(const QString& uid, const QByteArray& stream);
     void ShowStatusBar();

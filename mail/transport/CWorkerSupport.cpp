@@ -3,6 +3,7 @@
 #include "mail/model/CmsLibraryErrors.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QFile>
 #include <QLocale>
 
@@ -24,6 +25,13 @@ QString ErrorText(const std::exception& e)
     if (const auto* library = dynamic_cast<const EmsLibraryError*>(&e))
         return library->Message();
     return QString::fromUtf8(e.what());
+}
+
+bool SearchableId(const QString& id)
+{
+    return !id.isEmpty() && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return c.unicode() > 32 && c.unicode() < 127 && c != u'"' && c != u'\\';
+    });
 }
 
 QString LogDateTime()

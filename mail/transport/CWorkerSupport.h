@@ -10,5 +10,8 @@ bool SyncFileToDisk(const QString& path);
 // The text of any error the libraries raise.
 QString ErrorText(const std::exception& e);
 
+// A Message-ID goes into a SEARCH only when it cannot change the command.
+bool SearchableId(const QString& id);
+
 // The date and time as log headings show them.
 QString LogDateTime();
