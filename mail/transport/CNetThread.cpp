@@ -8,6 +8,7 @@
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/transport/CNewsSupport.h"
+#include "mail/transport/COnlineListing.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsNNTPClient.h"
@@ -20,11 +21,6 @@
 #include <optional>
 
 namespace {
-
-QString LastNameElement(const QString& name, char delimiter)
-{
-    return delimiter ? name.section(QLatin1Char(delimiter), -1) : name;
-}
 
 // The Message-ID of a header block, for comparing: lower case, trimmed.
 QString MessageIdOfHeader(const QByteArray& header)
@@ -335,29 +331,24 @@ void TtwNetIMAPThread::Upload()
     Session->Append(UploadFolder.isEmpty() ? ServerFolder : UploadFolder, UploadStream);
 }
 
+// The mailbox's own folder aside, each listed folder goes where its levels
+// lead, as the online listing places them.
 void TtwNetIMAPThread::ListFolders()
 {
     Open();
-    const QStringList names = Session->List(QString(), QStringLiteral("*"));
-    const char delimiter = Session->Model().Delimiter ? Session->Model().Delimiter : Session->DefaultDelimiter;
+    QStringList names = Session->List(QString(), QStringLiteral("*"));
+    const char delimiter = Session->Model().Delimiter;
     const QString own = ServerFolder.isEmpty() ? QStringLiteral("INBOX") : ServerFolder;
-    QStringList sorted = names;
-    sorted.sort(); // parents before their children
+    names.removeIf([&](const QString& name) { return name.compare(own, Qt::CaseInsensitive) == 0; });
+    names.sort(Qt::CaseInsensitive);
     Synchronize([&] {
         if (Canceled)
             return;
-        for (const QString& name : std::as_const(sorted)) {
-            if (name.isEmpty() || name.compare(own, Qt::CaseInsensitive) == 0 || ServerFolderOf(name))
-                continue;
-            TtwMailbox* parent = delimiter ? ServerFolderOf(name.section(QLatin1Char(delimiter), 0, -2)) : nullptr;
-            TtwMailbox::AddServerFolder(&Mailbox, parent ? parent : &Mailbox, name, LastNameElement(name, delimiter));
-        }
+        PlaceListedFolders(Mailbox, Account, names, delimiter ? QChar::fromLatin1(delimiter) : QChar(),
+                           [this](TtwMailbox& parent, const QString& path, const QString& leaf) {
+                               TtwMailbox::AddServerFolder(&Mailbox, &parent, path, leaf);
+                           });
     });
-}
-
-TtwMailbox* TtwNetIMAPThread::ServerFolderOf(const QString& name) const
-{
-    return Mailbox.Children && !name.isEmpty() ? Mailbox.Children->FindServerFolder(Account, name) : nullptr;
 }
 
 quint32 TtwNetIMAPThread::ServerUidOf(const TWorkItem& item)

@@ -108,8 +108,6 @@ private:
     // Message-ID is the entry's; 0 when none.
     quint32 ServerUidOf(const TWorkItem& item);
     QByteArray FetchBody(quint32 uid);
-    // The mailbox below this one that mirrors the server folder name.
-    TtwMailbox* ServerFolderOf(const QString& name) const;
 
     std::unique_ptr<TIMAPSession> Session;
     quint32 StoredValidity;

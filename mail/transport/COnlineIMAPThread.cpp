@@ -3,7 +3,9 @@
 #include "foundation/FTavoCommon.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/transport/COnlineFolder.h"
+#include "mail/transport/COnlineListing.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/IMAPMessage.h"
@@ -144,6 +146,9 @@ bool TtwOnlineIMAPThread::RunJob(int kind)
         break;
     case ojUpload:
         ok = Upload();
+        break;
+    case ojListFolders:
+        ok = ListFolders();
         break;
     default:
         break;
@@ -364,6 +369,53 @@ bool TtwOnlineIMAPThread::Remove(bool move)
     }
     CloseSession();
     return ok;
+}
+
+// The folders under the account's IMAP root, sorted without case, the inbox
+// first (made when the server lists none); each goes where its levels lead.
+bool TtwOnlineIMAPThread::ListFolders()
+{
+    DebugStatus(QStringLiteral("_LIST_FOLDERS_"));
+    SetStatus(QStringLiteral("Checking for folders present on %1").arg(FMailboxName));
+    if (!OpenSession())
+        return false;
+    QStringList names;
+    bool ok = true;
+    try {
+        DebugStatus(QStringLiteral("LIST"));
+        names = FSession->List(QString(), QStringLiteral("*"));
+    } catch (const std::exception& e) {
+        if (IsActive()) {
+            DebugStatus(QStringLiteral("..LIST failed: ") + ErrorText(e));
+            LogError(LogText(ErrorText(e)));
+        }
+        ok = false;
+    }
+    CloseSession();
+    if (!ok || !IsActive())
+        return ok;
+    const QChar separator = FSession->Model().Delimiter ? QChar::fromLatin1(FSession->Model().Delimiter) : QChar();
+    QList<TListedFolder> listed;
+    for (const QString& name : std::as_const(names))
+        if (Account() && Account()->IsUnderRoot(name))
+            if (const QString relative = Account()->GetRelativeFolder(name); !relative.isEmpty())
+                listed.append({relative, name});
+    const int found = int(listed.size());
+    std::stable_sort(listed.begin(), listed.end(), [](const TListedFolder& a, const TListedFolder& b) {
+        return a.Relative.compare(b.Relative, Qt::CaseInsensitive) < 0;
+    });
+    auto inbox = std::stable_partition(listed.begin(), listed.end(), [](const TListedFolder& f) {
+        return f.Relative.compare(QStringLiteral("inbox"), Qt::CaseInsensitive) == 0;
+    });
+    if (inbox == listed.begin())
+        listed.prepend({QStringLiteral("Inbox"), QStringLiteral("Inbox")});
+    LogLine(QStringLiteral("Found %1 folder(s) on the server").arg(QStringLiteral("<b>%1</b>").arg(found)));
+    Step([&](TtwMailbox& root) {
+        PlaceListedFolders(root, Account(), listed, separator, FJob.OnFolderFound);
+        if (root.Children)
+            root.Children->SaveAllSettings();
+    });
+    return true;
 }
 
 // Each stored message goes up as stored; only a mailbox file's own "From "

@@ -43,6 +43,7 @@ private:
     bool Remove(bool move);
     bool Expunge();
     bool Upload();
+    bool ListFolders();
     void IdleWait();
     // Waits until a job is handed over, the thread is stopped or ms passed;
     // true when it was woken.

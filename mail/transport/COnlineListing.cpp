@@ -28,14 +28,14 @@ QStringList Levels(const QString& name, QChar separator)
 
 } // namespace
 
-void PlaceListedFolders(TtwMailbox& root, const TtwAccount* account, const QStringList& names, QChar separator,
-                        const TOnlineFolderCallback& onFound)
+void PlaceListedFolders(TtwMailbox& root, const TtwAccount* account, const QList<TListedFolder>& names,
+                        QChar separator, const TOnlineFolderCallback& onFound)
 {
-    for (const QString& name : names) {
-        const QStringList parts = Levels(name, separator);
+    for (const TListedFolder& name : names) {
+        const QStringList parts = Levels(name.Relative, separator);
         if (parts.isEmpty() || parts.last().isEmpty())
             continue;
-        if (root.Children && root.Children->FindServerFolder(account, name))
+        if (root.Children && root.Children->FindServerFolder(account, name.ServerPath))
             continue;
         TtwMailbox* parent = &root;
         for (int i = 0; i + 1 < parts.size(); ++i) {
@@ -48,6 +48,15 @@ void PlaceListedFolders(TtwMailbox& root, const TtwAccount* account, const QStri
         const TtwMailbox* same = ChildNamed(*parent, parts.last());
         if (same && same->ServerMailbox.isEmpty())
             continue;
-        onFound(*parent, name, parts.last());
+        onFound(*parent, name.ServerPath, parts.last());
     }
+}
+
+void PlaceListedFolders(TtwMailbox& root, const TtwAccount* account, const QStringList& names, QChar separator,
+                        const TOnlineFolderCallback& onFound)
+{
+    QList<TListedFolder> listed;
+    for (const QString& name : names)
+        listed.append({name, name});
+    PlaceListedFolders(root, account, listed, separator, onFound);
 }

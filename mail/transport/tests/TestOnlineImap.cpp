@@ -319,3 +319,35 @@ TEST_F(OnlineImap, ANewUidValidityDropsTheStoredUidsBeforeADelete)
     EXPECT_EQ(items[0]->ServerUID, QStringLiteral("1")) << "the item took its new UID";
     EXPECT_NE(renewed->UIDValidity, 0u);
 }
+
+TEST_F(OnlineImap, ListingPlacesFoldersUnderTheRootByTheirLevels)
+{
+    for (const char* name : {"Work", "Work/Projects", "Entw\xc3\xbc" "rfe"})
+        Doveadm(*Peer, {QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"), User(),
+                        QString::fromUtf8(name)});
+    ASSERT_TRUE(Folder->ListFolders());
+    ASSERT_TRUE(World.WaitIdle(*Folder));
+    TtwMailboxes* top = Folder->RootMailbox->Children;
+    ASSERT_NE(top, nullptr);
+    TtwMailbox* work = top->FindServerFolder(Account, QStringLiteral("Work"));
+    TtwMailbox* projects = top->FindServerFolder(Account, QStringLiteral("Work/Projects"));
+    TtwMailbox* drafts = top->FindServerFolder(Account, QString::fromUtf8("Entw\xc3\xbc" "rfe"));
+    ASSERT_NE(work, nullptr);
+    ASSERT_NE(projects, nullptr);
+    ASSERT_NE(drafts, nullptr) << "the name is decoded from modified UTF-7";
+    EXPECT_TRUE(work->Children && work->Children->Mailboxes.contains(projects));
+    EXPECT_EQ(projects->GetDisplayName(), QStringLiteral("Projects"));
+    EXPECT_EQ(top->FindServerFolder(Account, QStringLiteral("INBOX")), Inbox) << "the bound inbox is not made twice";
+
+    // Under a root of "Mail", only its folders count, and an inbox is made.
+    Doveadm(*Peer, {QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"), User(),
+                    QStringLiteral("Mail/Lists")});
+    Account->IMAPRoot = QStringLiteral("Mail");
+    ASSERT_TRUE(Folder->ListFolders());
+    ASSERT_TRUE(World.WaitIdle(*Folder));
+    TtwMailbox* lists = top->FindServerFolder(Account, QStringLiteral("Mail/Lists"));
+    ASSERT_NE(lists, nullptr);
+    EXPECT_EQ(lists->GetDisplayName(), QStringLiteral("Lists"));
+    EXPECT_TRUE(top->Mailboxes.contains(lists)) << "placed by its name below the root";
+    EXPECT_NE(top->FindServerFolder(Account, QStringLiteral("Inbox")), nullptr);
+}
