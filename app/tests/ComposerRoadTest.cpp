@@ -63,6 +63,9 @@ protected:
     // One account, sending through the SMTP peer.
     static void UseSmtpPeer(TFrmMain& main)
     {
+        // The first run's floating help would come up (and, offscreen, take
+        // the activation) after the composer's event calls.
+        main.ShowHelpFlyAtStart = false;
         main.DefaultAccount = nullptr;
         main.Accounts()->Clear();
         auto account = std::make_unique<TtwAccount>();

@@ -21,7 +21,6 @@ struct TPendingCommand {
 const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::EditMessage1Click, "the composer"},
     {TMenuCommand::MenuEditLocalClick, "the composer"},
-    {TMenuCommand::NewArticle, "the composer"},
     {TMenuCommand::EditTemplates, "the composer"},
     {TMenuCommand::EditSignatures1Click, "the composer"},
     {TMenuCommand::MessageBodyAutoComplete1Click, "the composer"},

@@ -64,7 +64,6 @@ void TMailController::RouteOwnCommands()
     };
     own(TMenuCommand::Sendqueuedmessages1Click, [&main] { main.Services().SendQueue->SendQueued(false, [] {}); });
     own(TMenuCommand::Exit1Click, [this] { Exit1Click(); });
-    own(TMenuCommand::NewMessage, [&main] { main.Ui().OpenComposeWindow({}); });
     own(TMenuCommand::DeleteMessage1Click, [&main] { main.DeleteSelected(); });
     own(TMenuCommand::Contents1Click, [&main] { main.Contents1Click(); });
     own(TMenuCommand::WebSite1Click, [&main] { main.WebSite1Click(); });
@@ -75,6 +74,7 @@ void TMailController::RouteOwnCommands()
     RouteListCommands();
     RouteFolderCommands();
     RouteAnswerCommands();
+    RouteComposeCommands();
 }
 
 void TMailController::Trace(const QString& text) const
@@ -163,7 +163,6 @@ void TMailController::DisplayCalendarOnDate(double) {}
 void TMailController::NewNote() {}
 void TMailController::EditNote(const QString&) {}
 void TMailController::EditDiary(const QString&) {}
-void TMailController::btnSendClick(const QString&, const QString&) {}
 void TMailController::DoCloseOnReply(const TCommandSender&) {}
 void TMailController::EditMessageByKey(const QString&, const QString&) {}
 void TMailController::DisplayMessageByKey(const QString&, const QString&) {}

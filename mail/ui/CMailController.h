@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class IComposerWindow;
 class TFrmIndex;
 class TFrmMain;
 struct TResendRequest;
@@ -66,9 +67,6 @@ public:
     // --- Showing messages (CMailControllerDisplay.cpp) ---
     static constexpr int kDisplayDelayMs = 50;
     static constexpr int kReadDelayMs = 2000;
-    // Opens a stored Out or Draft message in the composer (with the flags
-    // opened from Draft and opened from Out); the composer binds it.
-    std::function<void(TIndexItem* item, bool fromDraft, bool fromOut)> OpenItemInComposer;
     void OpenInNewWindow(TIndexItem* item);
     void OpenSelectedInNewWindow();
     void DisplayMessage(TIndexItem* item, bool preview, bool window);
@@ -156,6 +154,28 @@ public:
     // Every folder of both trees; the shown one opened again.
     void CompressAllMailboxes();
 
+    // --- New messages and stored ones in the composer (CMailControllerCompose.cpp) ---
+    // A new message to the recipients (one a line, nicknames resolved), with
+    // the template by name (else the default account's); with folderAccount
+    // the shown folder's account, and its newsgroup for a news folder.
+    void btnSendClick(const QString& recipients, const QString& templateName, bool folderAccount);
+    // False when the composer refused the message.
+    bool OpenMessageInComposer(TmsMessage& message, const QString& templateName, bool fromOut, bool fromDraft,
+                               bool insertSig, bool asNew);
+    // A stored message in the composer; an Out message moves to Draft first.
+    // False for a calendar message and when the composer refused it.
+    bool OpenItemInComposer(TIndexItem* item, const QString& templateName, bool asNew, bool insertSig,
+                            bool fromDraft, bool fromOut);
+    // The open composer editing the item's message, or none.
+    IComposerWindow* FindComposerFor(const TIndexItem* item) const;
+    // A new message with one To, CC and BCC address each (name and address
+    // texts), the subject (255 characters at most) and the body.
+    bool NewMessageWith(const QString& to, const QString& subject, const QString& cc, const QString& bcc,
+                        const QString& body);
+    bool NewMessageTo(const QString& address);
+    // The signature default: SigLast when DefSig is on, else DefSigOn.
+    bool DefaultSignature() const;
+
     // --- Answers (CMailControllerResend.cpp) ---
     // Builds the answer to the request's source and opens it in a new
     // composer (or sends an instant reply); item is the source's record.
@@ -235,6 +255,7 @@ private:
     void RouteListCommands();
     void RouteFolderCommands();
     void RouteAnswerCommands();
+    void RouteComposeCommands();
     void Trace(const QString& text) const;
     void MarkItemRead(TIndexItem* item);
     void ShowPreviewOfFolder(TtwMailbox* mailbox);

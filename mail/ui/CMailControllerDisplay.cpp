@@ -75,8 +75,7 @@ void TMailController::DisplayOrEditMessage(TIndexItem* item, bool preview, bool 
     if (window && (folderType == mtOut || folderType == mtDraft)) {
         item->OnChange = [this](TIndexItem& changed) { IndexItemChanged(&changed, false); };
         UpdateStatusMessage(kRetrievingKind, kRetrieving);
-        if (OpenItemInComposer)
-            OpenItemInComposer(item, folderType == mtDraft, folderType == mtOut);
+        OpenItemInComposer(item, QString(), false, DefaultSignature(), folderType == mtDraft, folderType == mtOut);
         UpdateStatusMessage(kRetrievingKind, QString());
         return;
     }

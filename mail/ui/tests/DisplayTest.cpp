@@ -68,21 +68,6 @@ TEST_F(MailControllerTest, OfflineAServerMessageShowsThePlaceholder)
     EXPECT_EQ(Windows.FirstLines, QList<QByteArray>{"[ Message not downloaded, go Online and try again ]"});
 }
 
-TEST_F(MailControllerTest, OutAndDraftOpenInTheComposer)
-{
-    for (const char* folder : {"Out", "Draft"}) {
-        QStringList composed;
-        Controller->OpenItemInComposer = [&](TIndexItem*, bool fromDraft, bool fromOut) {
-            composed << QStringLiteral("draft=%1 out=%2").arg(fromDraft).arg(fromOut);
-        };
-        TIndexItem* item = OpenWith(QLatin1String(folder), 1).first();
-        Windows.Written.clear();
-        Controller->OpenInNewWindow(item);
-        EXPECT_TRUE(Windows.Written.isEmpty()) << folder;
-        EXPECT_EQ(composed, QStringList{QLatin1String(folder) == u"Out" ? "draft=0 out=1" : "draft=1 out=0"});
-    }
-}
-
 TEST_F(MailControllerTest, AMessageWindowIsListedUnderWindowCutTo60)
 {
     TIndexItem* item = OpenWith(QStringLiteral("In"), 1).first();

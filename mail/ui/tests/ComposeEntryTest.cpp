@@ -1,0 +1,162 @@
+// New messages and stored messages on their way to the composer, handed to
+// recording composers.
+#include "ControllerTestSupport.h"
+#include "RecordingComposer.h"
+
+#include "foundation/CScopedBinding.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/CmsHeaders.h"
+
+namespace {
+
+class ComposeEntryTest : public MailControllerTest {
+protected:
+    void SetUp() override
+    {
+        MailControllerTest::SetUp();
+        Account = AddAccount(QStringLiteral("Home"), false, true, false, false);
+        Account->Email = QStringLiteral("me@example.org");
+    }
+    TIndexItem* StoreText(const QString& folder, QByteArray text)
+    {
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+        return Box(folder)->AddMessage(&message, false, false);
+    }
+    QStringList To(const TRecordingComposer& w) const
+    {
+        QStringList out;
+        for (int i = 0; i < w.Message.Recipients.Count(); ++i)
+            out << w.Message.Recipients[i]->Name + u'|' + w.Message.Recipients[i]->Address;
+        return out;
+    }
+
+    TRecordingComposers Composers;
+    TScopedBinding<SetComposerService> Bound{&Composers};
+    TtwAccount* Account = nullptr;
+};
+
+const QByteArray kQueued = "From: Me <me@example.org>\r\nTo: bob@example.org\r\nSubject: Queued\r\n"
+                           "Message-ID: <q1@example.org>\r\nX-Account: Home\r\n\r\nTo be sent\r\n";
+
+} // namespace
+
+TEST_F(ComposeEntryTest, NewMessagesTakeTheirRecipientsOneALine)
+{
+    const struct {
+        const char* Recipients;
+        QStringList To;
+        const char* Why;
+    } cases[] = {
+        {"Bob <b@example.org>,", {"Bob|b@example.org"}, "one trailing comma dropped"},
+        {"a@example.org\n\n  c@example.org  ", {"|a@example.org", "|c@example.org"}, "blank lines skipped"},
+        {"", {}, "no recipients"},
+    };
+    for (const auto& c : cases) {
+        Controller->btnSendClick(QLatin1String(c.Recipients), QString(), false);
+        ASSERT_FALSE(Composers.Windows.empty());
+        TRecordingComposer& w = Composers.Last();
+        EXPECT_EQ(To(w), c.To) << c.Why;
+        EXPECT_EQ(GetHeaderField(w.Message.Headers, QStringLiteral("X-Account")), QStringLiteral("Home"));
+        EXPECT_EQ(w.OpenedKind, 0);
+        EXPECT_TRUE(w.InsertSig);
+        EXPECT_TRUE(w.Show);
+    }
+}
+
+TEST_F(ComposeEntryTest, WithoutAnAccountANewMessageIsRefused)
+{
+    Main->DefaultAccount = nullptr;
+    Main->Accounts()->Clear();
+    Controller->RunMenuCommand(TMenuCommand::NewMessage, {});
+    EXPECT_TRUE(Composers.Windows.empty());
+    EXPECT_EQ(Ui.Base.Log.last().Text, QStringLiteral("No accounts defined! Please setup one by pressing F3."));
+}
+
+TEST_F(ComposeEntryTest, ANewArticleInANewsFolderGoesToItsGroup)
+{
+    TtwMailbox* news = Main->MailStore()->LocalTree().AddMailbox(QStringLiteral("News"), mtUser, stNews);
+    news->Account = Account;
+    news->ServerMailbox = QStringLiteral("comp.lang.c");
+    ASSERT_TRUE(Controller->OpenMailbox(news, false));
+    Controller->RunMenuCommand(TMenuCommand::NewArticle, {});
+    ASSERT_FALSE(Composers.Windows.empty());
+    EXPECT_EQ(GetHeaderField(Composers.Last().Message.Headers, QStringLiteral("Newsgroups")), QStringLiteral("comp.lang.c"));
+    Controller->RunMenuCommand(TMenuCommand::NewMessage, {});
+    EXPECT_TRUE(GetHeaderField(Composers.Last().Message.Headers, QStringLiteral("Newsgroups")).isEmpty());
+}
+
+TEST_F(ComposeEntryTest, AnOutMessageMovesToDraftAndOpensOnce)
+{
+    TIndexItem* queued = StoreText(QStringLiteral("Out"), kQueued);
+    ASSERT_NE(queued, nullptr);
+    ASSERT_TRUE(Controller->OpenMailbox(Box(QStringLiteral("Out")), false));
+    Controller->OpenInNewWindow(queued);
+    ASSERT_EQ(Composers.Windows.size(), 1u);
+    TRecordingComposer& w = Composers.Last();
+    EXPECT_EQ(Box(QStringLiteral("Out"))->CountTotal(), 0) << "moved out of Out";
+    EXPECT_EQ(Box(QStringLiteral("Draft"))->CountTotal(), 1);
+    EXPECT_EQ(w.Calls.first(), QStringLiteral("QueueFlags 1 0"));
+    EXPECT_EQ(w.Message.Subject, QStringLiteral("Queued"));
+    ASSERT_NE(w.Item, nullptr);
+    EXPECT_EQ(w.Item->Mailbox, Box(QStringLiteral("Draft")));
+
+    TIndexItem* draft = w.Item;
+    EXPECT_TRUE(Controller->OpenItemInComposer(draft, QString(), false, true, true, false));
+    EXPECT_EQ(Composers.Windows.size(), 1u) << "the open composer comes to the front";
+    EXPECT_EQ(w.Calls.last(), QStringLiteral("Front"));
+}
+
+TEST_F(ComposeEntryTest, ADraftOpensWithItsFlag)
+{
+    TIndexItem* item = StoreText(QStringLiteral("Draft"), kQueued);
+    ASSERT_TRUE(Controller->OpenMailbox(Box(QStringLiteral("Draft")), false));
+    Controller->OpenInNewWindow(item);
+    ASSERT_EQ(Composers.Windows.size(), 1u);
+    EXPECT_EQ(Composers.Last().Calls.first(), QStringLiteral("QueueFlags 0 1"));
+    EXPECT_TRUE(Windows.Written.isEmpty()) << "no message window";
+}
+
+TEST_F(ComposeEntryTest, ACalendarMessageIsNotOpened)
+{
+    TIndexItem* item = StoreText(QStringLiteral("In"), "From: a@example.org\r\nSubject: Invitation\r\n"
+                                                      "Content-Type: text/calendar; method=REQUEST\r\n\r\n"
+                                                      "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    EXPECT_FALSE(Controller->OpenItemInComposer(item, QString(), false, true, false, false));
+    EXPECT_TRUE(Composers.Windows.empty());
+}
+
+TEST_F(ComposeEntryTest, NewMessageWithFillsOneAddressEach)
+{
+    ASSERT_TRUE(Controller->NewMessageWith(QStringLiteral("Ann <ann@example.org>"), QString(300, u's'),
+                                           QStringLiteral("cc@example.org"), QStringLiteral("Bcc <bcc@example.org>"),
+                                           QStringLiteral("Note text\nsecond line")));
+    TRecordingComposer& w = Composers.Last();
+    EXPECT_EQ(To(w), QStringList{QStringLiteral("Ann|ann@example.org")});
+    EXPECT_EQ(w.Message.CC.Count(), 1);
+    EXPECT_EQ(w.Message.BCC[0]->Address, QStringLiteral("bcc@example.org"));
+    EXPECT_EQ(w.Message.Subject.size(), 255);
+    EXPECT_EQ(w.Message.Body, (QByteArrayList{"Note text", "second line"}));
+}
+
+TEST_F(ComposeEntryTest, ARefusingComposerIsClosed)
+{
+    TIndexItem* item = StoreText(QStringLiteral("In"), kQueued);
+    struct TRefusing final : IComposerService {
+        TRecordingComposers& Inner;
+        explicit TRefusing(TRecordingComposers& inner) : Inner(inner) {}
+        IComposerWindow* CreateComposer() override
+        {
+            Inner.CreateComposer();
+            Inner.Last().Accepts = false;
+            return &Inner.Last();
+        }
+        QList<IComposerWindow*> OpenComposers() const override { return Inner.OpenComposers(); }
+    } refusing(Composers);
+    TScopedBinding<SetComposerService> bound(&refusing);
+    EXPECT_FALSE(Controller->OpenItemInComposer(item, QString(), false, true, false, false));
+    EXPECT_EQ(Composers.Last().Calls.last(), QStringLiteral("Close"));
+}
