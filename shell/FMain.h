@@ -336,6 +336,8 @@ public:
 
     // Accounts are unsaveable after a protected accounts file did not open.
     bool AccountsSaveBlocked() const { return FAccountsSaveBlocked; }
+    // The accounts file (the protected one while the program password is on).
+    bool SaveAccounts(QString* error);
     // A profile was chosen but the program could not start again.
     bool RestartFailed() const { return FRestartFailed; }
 
@@ -394,7 +396,6 @@ private:
     // FMainSave.cpp
     void SaveStep(const QString& what, const std::function<bool(QString*)>& save);
     void RecordSaveFailure(const QString& failure);
-    bool SaveAccounts(QString* error);
     bool SavePositionFile(QString* error);
 
     IUiServices& FUi;

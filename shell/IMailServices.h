@@ -107,6 +107,9 @@ public:
     virtual void DetachFolder(TtwAccount& account) { static_cast<void>(account); }
     virtual bool RebuildFolder(TtwAccount& account) { return static_cast<void>(account), false; }
     virtual void StopThreads(TtwAccount& account) { static_cast<void>(account); }
+    // The account is about to be freed: its folder detached for good and
+    // left holding nothing of it.
+    virtual void RemoveFolder(TtwAccount& account) { DetachFolder(account); }
     // The online jobs on a server mailbox, in its account's folder: true when
     // a thread took the job or it waits for one.
     virtual bool ListFolders(TtwAccount& account) { return static_cast<void>(account), false; }

@@ -94,6 +94,16 @@ void TtwOnlineFolders::StopThreads(TtwAccount& account)
         folder->StopThreads();
 }
 
+void TtwOnlineFolders::RemoveFolder(TtwAccount& account)
+{
+    TtwOnlineFolder* folder = FindByAccount(&account);
+    if (!folder)
+        return;
+    folder->Detach();
+    folder->Account = nullptr;
+    folder->RootMailbox = nullptr;
+}
+
 bool TtwOnlineFolders::ListFolders(TtwAccount& account)
 {
     TtwOnlineFolder* folder = FindByAccount(&account);

@@ -45,6 +45,7 @@ public:
     void DetachFolder(TtwAccount& account) override;
     bool RebuildFolder(TtwAccount& account) override;
     void StopThreads(TtwAccount& account) override;
+    void RemoveFolder(TtwAccount& account) override;
     bool ListFolders(TtwAccount& account) override;
     bool SyncServerMailbox(TtwMailbox* mailbox) override;
     bool Expunge(TtwMailbox* mailbox) override;

@@ -6,6 +6,7 @@
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
 #include "shell/FMain.h"
+#include "shell/IAccountsService.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
@@ -182,7 +183,11 @@ void TMailController::ShowAddressReport(const QString&) {}
 void TMailController::EditContact(const QString&, bool) {}
 void TMailController::CustomizeClick(int) {}
 void TMailController::ShowSettings(const QString&) {}
-void TMailController::EditAccountName(const QString&) {}
+void TMailController::EditAccountName(const QString& name)
+{
+    if (IAccountsService* accounts = AccountsService())
+        accounts->EditAccountName(name);
+}
 QStringList TMailController::CalendarPart(const TCommandSender&, int) { return {}; }
 QString TMailController::MessageAccountEmail(const TCommandSender&) { return {}; }
 bool TMailController::ImportCalendarText(const QStringList&, QString*) { return false; }

@@ -122,6 +122,12 @@ public:
         OnlineFolderAccounts.insert(account.Name);
         Call(QStringLiteral("AddFolder ") + account.Name);
     }
+    bool RebuildFolder(TtwAccount& account) override { return Call(QStringLiteral("RebuildFolder ") + account.Name); }
+    void RemoveFolder(TtwAccount& account) override
+    {
+        OnlineFolderAccounts.remove(account.Name);
+        Call(QStringLiteral("RemoveFolder ") + account.Name);
+    }
     int FolderCount() const override { return int(OnlineCountdowns.size()); }
     int SyncCountdown(int folder) const override { return OnlineCountdowns.at(folder).second; }
     void SetSyncCountdown(int folder, int value) override { OnlineCountdowns[folder].second = value; }
