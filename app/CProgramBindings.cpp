@@ -1,5 +1,6 @@
 #include "app/CProgramBindings.h"
 
+#include "app/CAccountsBindings.h"
 #include "app/CAutomationBindings.h"
 #include "app/CCalendarBindings.h"
 #include "app/CComposeBindings.h"
@@ -27,7 +28,10 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TContactsBindings>(&ui));
     units.push_back(std::make_unique<TComposeBindings>(&ui));
     units.push_back(std::make_unique<TCalendarBindings>());
-    units.push_back(std::make_unique<TMailUiBindings>(ui));
+    auto mail = std::make_unique<TMailUiBindings>(ui);
+    const TMailUiBindings& mailUnit = *mail;
+    units.push_back(std::move(mail));
+    units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     // Last: it makes the frame, which asks the other units' panes.
     units.push_back(std::make_unique<TWindowBindings>(ui, std::move(scriptRunning)));

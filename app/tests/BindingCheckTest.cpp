@@ -15,6 +15,7 @@
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailTreeHost.h"
 #include "mail/model/ITransferThread.h"
+#include "shell/IAccountsService.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IComposerService.h"
 #include "shell/IMessageFilters.h"
@@ -54,6 +55,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"TVariableSources", !IsStandIn(VariableSources())},
         {"TCommandTargets", IsBound(CommandTargets())},
         {"IComposerService", IsBound(ComposerService())},
+        {"IAccountsService", IsBound(AccountsService())},
         {"the frame's own menu commands",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},

@@ -367,3 +367,10 @@ int TAccountEditor::LookupGroup(const QStringList& groups, const QString& typed)
             return i;
     return -1;
 }
+
+TNewsgroupFetch TAccountEditor::NewsgroupFetch() const
+{
+    const TAccountFields& f = Fields;
+    return {WithPort(f.InServer, GetIncomingPort()), f.User, f.Pass, f.InSSL ? (f.InStartTls ? 2 : 1) : 0,
+            f.TrustedCert};
+}

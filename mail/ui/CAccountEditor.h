@@ -67,6 +67,14 @@ struct TAccountFields {
     QString EncryptPass, EncryptConfirm;
 };
 
+// What "Refresh List" fetches with.
+struct TNewsgroupFetch {
+    QString Host; // with ":port" when one is set
+    QString UserName, Password;
+    int SslIn = 0; // as the account's SSL_In
+    QString TrustedCert;
+};
+
 // What the protocol shows.
 struct TAccountLayout {
     bool ImapPage, NewsPage, VirtualPage, NotificationPage, FoldersPage;
@@ -127,6 +135,7 @@ public:
     void InServerChange();
     void OutServerExit();
     void ForgetCertificate() { Fields.TrustedCert.clear(); }
+    TNewsgroupFetch NewsgroupFetch() const;
 
     // The add box's lookup: the first group whose lower-case name begins with
     // the typed text (trimmed, lower case), else the first holding it; -1.

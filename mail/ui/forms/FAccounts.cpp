@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -146,14 +147,14 @@ void TFrmAccounts::BuildControls()
         buttons->addWidget(button);
     }
     main->addLayout(buttons);
-    auto* links = new QHBoxLayout;
-    links->addWidget(new QLabel(QStringLiteral("Quick Links:")));
+    auto* links = new QGridLayout;
+    links->addWidget(new QLabel(QStringLiteral("Quick Links:")), 0, 0);
     for (int i = 0; i < 4; ++i) {
         FLinks[i] = new QCheckBox(QLatin1String(kLinkCaptions[i]));
         FLinks[i]->setObjectName(QLatin1String(kLinkNames[i]));
         FLinks[i]->setTristate(true);
         connect(FLinks[i], &QCheckBox::clicked, this, [this, box = FLinks[i]] { cbCheckClick(box); });
-        links->addWidget(FLinks[i]);
+        links->addWidget(FLinks[i], i / 2, 1 + i % 2);
     }
     main->addLayout(links);
     AccountTree = new TAccountTree;

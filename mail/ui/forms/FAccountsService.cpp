@@ -40,10 +40,7 @@ bool TAccountsWindows::RunEditor(TtwAccount& account, bool isNew,
 {
     TFrmEditAccount editor(EditorLists(), FParent ? FParent() : nullptr);
     editor.CheckName = checkName;
-    if (FetchNewsgroups)
-        editor.FetchNewsgroups = [this](const TNewsgroupFetch& fetch, QWidget* caller) {
-            return FetchNewsgroups(fetch.Host, fetch.UserName, fetch.Password, caller);
-        };
+    editor.FetchNewsgroups = FetchNewsgroups;
     editor.SetAccount(&account, isNew);
     if (OnEditorShown)
         OnEditorShown(editor);

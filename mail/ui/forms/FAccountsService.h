@@ -11,6 +11,7 @@ class TMailController;
 class TFrmEditAccount;
 class TFrmAccounts;
 struct TAccountEditorLists;
+struct TNewsgroupFetch;
 
 class TAccountsWindows final : public IAccountsService {
 public:
@@ -25,8 +26,7 @@ public:
     std::function<void(TFrmAccounts&)> OnAccountsShown;
     std::function<void(TFrmEditAccount&)> OnEditorShown;
     // Reads a news server's groups for the editor's "Refresh List".
-    std::function<QStringList(const QString& host, const QString& user, const QString& password, QWidget* caller)>
-        FetchNewsgroups;
+    std::function<QStringList(const TNewsgroupFetch& fetch, QWidget* caller)> FetchNewsgroups;
 
 private:
     TAccountEditorLists EditorLists() const;

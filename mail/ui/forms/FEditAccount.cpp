@@ -115,6 +115,8 @@ TFrmEditAccount::TFrmEditAccount(TAccountEditorLists lists, QWidget* parent)
     FLookupTimer.setInterval(750);
     connect(&FLookupTimer, &QTimer::timeout, this, [this] { TimerNNTPLookupTimer(); });
     PC->setCurrentIndex(0);
+    // Room for the left tabs of a mail account's nine pages.
+    resize(600, 720);
     ShowError = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
 }
 

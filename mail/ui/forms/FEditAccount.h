@@ -20,11 +20,6 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-// What "Refresh List" fetches with: the server, its user and password.
-struct TNewsgroupFetch {
-    QString Host, UserName, Password;
-};
-
 class TFrmEditAccount : public QDialog {
     Q_OBJECT
 public:

@@ -279,9 +279,7 @@ void TFrmEditAccount::BtnNNTPRefreshClick()
         return;
     ReadFields();
     const TAccountFields& f = FEditor.Fields;
-    const int port = FEditor.GetIncomingPort();
-    const TNewsgroupFetch fetch{f.InServer.trimmed() + (port > 0 ? u':' + QString::number(port) : QString()), f.User,
-                                f.Pass};
+    const TNewsgroupFetch fetch = FEditor.NewsgroupFetch();
     PC->setEnabled(false);
     BtnOK->setEnabled(false);
     BtnNNTPStop->setEnabled(true);

@@ -1,0 +1,38 @@
+#include "app/CAccountsBindings.h"
+
+#include "app/CMailUiBindings.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FAccountsService.h"
+#include "mail/ui/forms/FNNTPFetchList.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+
+TAccountsBindings::TAccountsBindings(TFormUiServices& ui, const TMailUiBindings& mail)
+    : FUi(ui)
+    , FMail(mail)
+{
+}
+
+TAccountsBindings::~TAccountsBindings()
+{
+    Bind(nullptr);
+}
+
+void TAccountsBindings::Bind(TFrmMain* main)
+{
+    FBinding.reset();
+    FWindows.reset();
+    if (!main)
+        return;
+    TMailController* controller = FMail.Controller();
+    FWindows = std::make_unique<TAccountsWindows>(*main, controller, [ui = &FUi]() -> QWidget* { return ui->Frame(); });
+    FWindows->FetchNewsgroups = [](const TNewsgroupFetch& fetch, QWidget* caller) {
+        return TFrmNNTPFetchList::FetchGroups(fetch, caller);
+    };
+    FBinding = std::make_unique<TScopedBinding<SetAccountsService>>(FWindows.get());
+    if (controller)
+        controller->SetMenuRoute(TMenuCommand::Accounts1Click, [](const TCommandSender&) {
+            if (IAccountsService* accounts = AccountsService())
+                accounts->Accounts1Click();
+        });
+}
