@@ -440,9 +440,18 @@ bool TAccountsDialog::SaveAccounts(IAccountsWriteBack& host, QString* error)
 {
     QStringList errors;
     // Deleted accounts go first, so a name they free can be taken by another.
-    for (TCopy& copy : FCopies)
-        if (copy.Deleted && copy.Source && FAccounts.FindAccount(copy.Source->Name) == copy.Source)
-            Remove(copy, host);
+    for (TCopy& copy : FCopies) {
+        if (!copy.Deleted || !copy.Source || FAccounts.FindAccount(copy.Source->Name) != copy.Source)
+            continue;
+        // A running mail check still works on the account: it is not freed under it.
+        if (copy.Source->Checking) {
+            errors << QStringLiteral("\"%1\" is checking mail and was not deleted; delete it again when the check "
+                                     "has ended.")
+                          .arg(copy.Source->Name);
+            continue;
+        }
+        Remove(copy, host);
+    }
     // Changed accounts before new ones: a new copy may take a name another
     // account gives up.
     for (bool fresh : {false, true})

@@ -29,6 +29,14 @@ QStringList Lines(const QPlainTextEdit* edit)
     return lines;
 }
 
+// Leaves a field that already shows the text alone, so the cursor of the
+// field being typed in stays where it is.
+void SetText(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
 void Choose(QComboBox* box, const QString& text)
 {
     const int index = box->findText(text);
@@ -134,45 +142,45 @@ void TFrmEditAccount::ShowFields()
 {
     const TAccountFields& f = FEditor.Fields;
     GroupServer->setChecked(f.IsIncoming);
-    EditInServer->setText(f.InServer);
-    EditOutServer->setText(f.OutServer);
+    SetText(EditInServer, f.InServer);
+    SetText(EditOutServer, f.OutServer);
     cbSameOutgoing->setChecked(f.SameOutgoing);
-    EditInUser->setText(f.User);
-    EditInPass->setText(f.Pass);
+    SetText(EditInUser, f.User);
+    SetText(EditInPass, f.Pass);
     cbInSSL->setChecked(f.InSSL);
     cbInStartTls->setChecked(f.InStartTls);
     cbInStartTls->setEnabled(f.InSSL);
     cbCheckMail->setChecked(f.CheckMail);
     cbCheckMail->setEnabled(f.CheckMailEnabled);
-    EditName->setText(f.FullName);
-    EditEmail->setText(f.Email);
+    SetText(EditName, f.FullName);
+    SetText(EditEmail, f.Email);
     LblCert->setText(QStringLiteral("Trusted certificate: ") + f.TrustedCert);
     LblCert->parentWidget()->setVisible(!f.TrustedCert.isEmpty());
     SubscribedList->clear();
     SubscribedList->addItems(f.Subscribed);
     cbSkipBig->setChecked(f.SkipBig);
-    EditSkipSize->setText(f.SkipBigSize);
+    SetText(EditSkipSize, f.SkipBigSize);
     GroupLeave->setChecked(f.LeaveMail);
     cbLeaveDays->setChecked(f.LeaveUntilDays);
-    EditLeaveDays->setText(f.LeaveDays);
+    SetText(EditLeaveDays, f.LeaveDays);
     cbLeaveTrash->setChecked(f.LeaveUntilTrashed);
     cbTimed->setChecked(f.CheckMailTimed);
-    EditInterval->setText(f.Interval);
+    SetText(EditInterval, f.Interval);
     cbTimedType->setCurrentIndex(f.TimedType);
     cbPortIn->setChecked(f.InPortOn);
-    EditPortIn->setText(f.InPort);
+    SetText(EditPortIn, f.InPort);
     EditPortIn->setVisible(f.InPortOn);
     cbJunk->setChecked(f.JunkFilters);
-    EditSyncAmount->setText(f.SyncAmount);
+    SetText(EditSyncAmount, f.SyncAmount);
     cbFetchAhead->setChecked(f.FetchAhead);
     cbSyncAuto->setChecked(f.SyncAuto);
-    EditReplyTo->setText(f.ReplyTo);
+    SetText(EditReplyTo, f.ReplyTo);
     Choose(cbSig, f.Sig);
-    EditTag->setText(f.Tag);
-    EditURL->setText(f.URL);
+    SetText(EditTag, f.Tag);
+    SetText(EditURL, f.URL);
     EditOutAuth->setChecked(f.OutAuth);
-    EditOutUser->setText(f.OutUser);
-    EditOutPass->setText(f.OutPass);
+    SetText(EditOutUser, f.OutUser);
+    SetText(EditOutPass, f.OutPass);
     cbOutAuthType->setCurrentIndex(f.OutAuthType);
     cbOutSSL->setChecked(f.OutSSL);
     cbOutTLS->setChecked(f.OutTLS);
@@ -180,10 +188,10 @@ void TFrmEditAccount::ShowFields()
     for (QWidget* w : std::initializer_list<QWidget*>{EditOutAuth, cbOutSSL})
         w->setEnabled(f.OutCredentialsEnabled);
     cbPortOut->setChecked(f.OutPortOn);
-    EditPortOut->setText(f.OutPort);
+    SetText(EditPortOut, f.OutPort);
     EditPortOut->setVisible(f.OutPortOn);
-    EditIMAPMailbox->setText(f.IMAPMailbox);
-    EditIMAPRoot->setText(f.IMAPRoot);
+    SetText(EditIMAPMailbox, f.IMAPMailbox);
+    SetText(EditIMAPRoot, f.IMAPRoot);
     cbIMAPAuth->setCurrentIndex(f.IMAPAuthType);
     cbSound->setChecked(f.Sound);
     cbMsgAlert->setChecked(f.MsgAlert);
@@ -205,8 +213,8 @@ void TFrmEditAccount::ShowFields()
     ExcludeList->setPlainText(f.ExcludeList.join(u'\n'));
     cbEncryptIn->setChecked(f.EncryptIn);
     cbEncryptOut->setChecked(f.EncryptOut);
-    EditEncryptPass->setText(f.EncryptPass);
-    EditEncryptConfirm->setText(f.EncryptConfirm);
+    SetText(EditEncryptPass, f.EncryptPass);
+    SetText(EditEncryptConfirm, f.EncryptConfirm);
     for (QWidget* w : std::initializer_list<QWidget*>{EditEncryptPass, EditEncryptConfirm, LblEncryptWarning})
         w->setEnabled(f.EncryptIn || f.EncryptOut);
     ApplyLayout();

@@ -275,3 +275,16 @@ TEST(AccountEditor, ForgetClearsTheTrustedCertificate)
     editor.SaveToAccount(account, nullptr);
     EXPECT_TRUE(account.TrustedCertSHA256.isEmpty());
 }
+
+TEST(AccountEditor, LookupOverFiftyThousandGroups)
+{
+    QStringList groups;
+    for (int i = 0; i < 50000; ++i)
+        groups << QStringLiteral("alt.binaries.group%1").arg(i);
+    groups << QStringLiteral("comp.lang.c") << QStringLiteral("de.comp.lang");
+    EXPECT_EQ(TAccountEditor::LookupGroup(groups, QStringLiteral("  COMP.")), 50000) << "a beginning before a middle";
+    EXPECT_EQ(TAccountEditor::LookupGroup(groups, QStringLiteral("p.lang")), 50000) << "else the first holding it";
+    EXPECT_EQ(TAccountEditor::LookupGroup(groups, QStringLiteral("group49999")), 49999);
+    EXPECT_EQ(TAccountEditor::LookupGroup(groups, QStringLiteral("nothing")), -1);
+    EXPECT_EQ(TAccountEditor::LookupGroup(groups, QStringLiteral(" ")), -1);
+}

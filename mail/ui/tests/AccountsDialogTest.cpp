@@ -293,3 +293,15 @@ TEST_F(AccountsDialogTest, NamesCanChangePlaces)
     EXPECT_EQ(again.FindAccount("Home POP")->Protocol, apIMAP4);
     EXPECT_EQ(again.Count(), 3);
 }
+
+TEST_F(AccountsDialogTest, AnAccountInACheckIsNotFreed)
+{
+    Accounts->Items(2)->Checking = true;
+    Dialog->Delete({2});
+    TRecordingWriteBack host(*Accounts);
+    QString error;
+    EXPECT_FALSE(Dialog->SaveAccounts(host, &error));
+    EXPECT_TRUE(error.contains("\"Zeta Feed\" is checking mail")) << qPrintable(error);
+    EXPECT_EQ(Accounts->Count(), 3);
+    EXPECT_TRUE(host.Calls.isEmpty());
+}

@@ -1,0 +1,117 @@
+// The accounts dialog reached from the running program: F3 (the frame's
+// "&Accounts Setup..." item) opens it, its editor changes an account, OK
+// writes the accounts file; an "edit/account" link opens the editor alone.
+#include "app/tests/MailUiFrameTest.h"
+
+#include "app/CAccountsBindings.h"
+#include "mail/model/CAccounts.h"
+#include "mail/ui/forms/FAccounts.h"
+#include "mail/ui/forms/FAccountsService.h"
+#include "mail/ui/forms/FEditAccount.h"
+#include "shell/CInternalCommand.h"
+#include "shell/IAccountsService.h"
+#include "SorlaTestPaths.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+class AccountsBindingTest : public MailUiFrameTest {
+protected:
+    void SetUp() override
+    {
+        MailUiFrameTest::SetUp();
+        ASSERT_TRUE(QFile::copy(SORLA_SOURCE_DIR + QStringLiteral("/mail/model/tests/data/accounts_golden.ini"),
+                                Data + QStringLiteral("accounts.ini")));
+        QFile::setPermissions(Data + QStringLiteral("accounts.ini"), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // The program with the mail windows' and the accounts units bound.
+    void RunWithAccounts(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Bindings = std::make_unique<TMailUiBindings>(ui);
+                               Accounts = std::make_unique<TAccountsBindings>(ui, *Bindings);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (main) {
+                                       Bindings->Bind(main);
+                                       Accounts->Bind(main);
+                                       return;
+                                   }
+                                   Accounts.reset();
+                                   Bindings.reset();
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    QByteArray AccountsFile() const
+    {
+        QFile file(Data + QStringLiteral("accounts.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<TAccountsBindings> Accounts;
+};
+
+// Types the full name into the editor and presses its OK, once it runs.
+void FillEditor(TFrmEditAccount& editor, const QString& name)
+{
+    QTimer::singleShot(0, &editor, [&editor, name] {
+        auto* field = editor.findChild<QLineEdit*>(QStringLiteral("EditName"));
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        QTest::mouseClick(editor.BtnOK, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+TEST_F(AccountsBindingTest, F3OpensTheDialogWhoseEditorChangesAnAccount)
+{
+    QStringList seen;
+    RunWithAccounts([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NE(AccountsService(), nullptr);
+        auto* item = frame.findChild<QAction*>(QStringLiteral("Accounts1"));
+        ASSERT_NE(item, nullptr);
+        TAccountsWindows* windows = Accounts->Windows();
+        windows->OnEditorShown = [](TFrmEditAccount& editor) { FillEditor(editor, QStringLiteral("Anna Work")); };
+        windows->OnAccountsShown = [&seen](TFrmAccounts& dialog) {
+            QTimer::singleShot(0, &dialog, [&seen, &dialog] {
+                seen << dialog.windowTitle();
+                QListWidget* tree = dialog.AccountTree;
+                QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {},
+                                   tree->visualItemRect(tree->item(1)).center());
+                QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
+            });
+        };
+        QTest::keyClick(&frame, Qt::Key_F3);
+        EXPECT_EQ(main.Accounts()->FindAccount(QStringLiteral("Work IMAP"))->FullName, "Anna Work");
+        EXPECT_TRUE(AccountsFile().contains("Name=Anna Work"));
+        EXPECT_TRUE(item->isEnabled());
+    });
+    EXPECT_EQ(seen, QStringList({"Email, Newsgroup and RSS Accounts"}));
+    EXPECT_EQ(AccountsService(), nullptr);
+}
+
+TEST_F(AccountsBindingTest, AnEditAccountLinkOpensTheEditorAndSaves)
+{
+    RunWithAccounts([&](TFrmMain& main, TFrmApp&) {
+        QStringList titles;
+        Accounts->Windows()->OnEditorShown = [&titles](TFrmEditAccount& editor) {
+            titles << editor.windowTitle();
+            FillEditor(editor, QStringLiteral("Feeds"));
+        };
+        ExecuteInternalCommand(QStringLiteral("edit/account/home pop"), {TCommandSender::TKind::Frame, nullptr});
+        EXPECT_EQ(titles, QStringList({"Home POP (APOP)"}));
+        EXPECT_EQ(main.Accounts()->FindAccount(QStringLiteral("Home POP"))->FullName, "Feeds");
+        ExecuteInternalCommand(QStringLiteral("edit/account/Nobody"), {TCommandSender::TKind::Frame, nullptr});
+        EXPECT_EQ(titles.size(), 1) << "no account of that name: nothing opens";
+    });
+    EXPECT_TRUE(AccountsFile().contains("Name=Feeds"));
+}
