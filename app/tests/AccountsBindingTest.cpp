@@ -85,8 +85,8 @@ TEST_F(AccountsBindingTest, F3OpensTheDialogWhoseEditorChangesAnAccount)
             QTimer::singleShot(0, &dialog, [&seen, &dialog] {
                 seen << dialog.windowTitle();
                 QListWidget* tree = dialog.AccountTree;
-                QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {},
-                                   tree->visualItemRect(tree->item(1)).center());
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->item(1)).center());
+                QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BtnEdit")), Qt::LeftButton);
                 QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
             });
         };
