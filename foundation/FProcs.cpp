@@ -18,7 +18,12 @@ constexpr int kSecondsPerDay = 86400;
 // Wall-clock fields of a TDateTime without any zone's gaps in between.
 QDateTime Fields(TDateTime value) { return DateTimeUtil::ToQDateTime(value, QTimeZone::utc()); }
 
-QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+// Month, day and clock fields (0 to 99); an exporter writes thousands of them.
+QString TwoDigits(int n)
+{
+    const QChar digits[2] = {QChar(u'0' + n / 10 % 10), QChar(u'0' + n % 10)};
+    return QString(digits, 2);
+}
 
 // The numeric value of a run of characters; 0 when it is not a number.
 int NumberOrZero(const QString& text)
