@@ -202,6 +202,11 @@ void TvdCustomMonthModel::DrawAll()
     }
     if (!Printing)
         FTitleClickArea = QRect();
+    // The print layout may show more months than the screen's cells hold.
+    if (ColCount() < FColsPerMonth * FMonthsAcross)
+        AddColumns(FColsPerMonth * FMonthsAcross - ColCount());
+    if (RowCount() < 6 * FMonthsDown)
+        AddRows(6 * FMonthsDown - RowCount());
     const int h = MonthHeadingHeight + DayHeadingHeight;
     const int cellHeight = FCalendarHeight - h;
     int top = Printing ? h : client.top() + h;

@@ -432,6 +432,25 @@ TEST_F(MultiFixture, AClientNarrowerThanOneMonthGrows)
     EXPECT_EQ(view.Client.size(), QSize(124, 124));
 }
 
+TEST_F(MultiFixture, PrintsThreeMonthsAcrossOneDown)
+{
+    multi.SetStartMonth(1, 2026);
+    multi.FirstPaint = false;
+    multi.SetMonthsAcross(1);
+    multi.SetMonthsDown(2);
+    multi.SetOptions(multi.Options() | MonthOption(moWeekNumbers)); // leaves 8 columns for one month
+    multi.SetOptions(multi.Options() & ~MonthOption(moWeekNumbers));
+    multi.Printing = true;
+    multi.PrintRect = QRect(0, 0, 3 * 150, 160);
+    multi.DrawAll();
+    multi.Printing = false;
+    EXPECT_EQ(multi.DayAt(0, 2 * 7 + 6)->Date, EncodeDate(2026, 3, 7)) << "the third printed month is March";
+    EXPECT_EQ(multi.MonthsAcross(), 1);
+    EXPECT_EQ(multi.MonthsDown(), 2);
+    multi.DrawAll();
+    EXPECT_EQ(multi.GetRangeEnd(), EncodeDate(2026, 3, 14)) << "the screen shows January and February again";
+}
+
 TEST_F(MultiFixture, MonthListPicksTheFirstOfTheMonth)
 {
     multi.PickMonth(EncodeDate(2026, 11, 1));
