@@ -1,6 +1,7 @@
 """Dovecot for IMAP and POP3 on 127.0.0.1 and ::1, everything in a temp folder.
 Options: --certs <folder from certs.py> --users "name:password,..."
          --separator <char> --idle-interval <seconds>
+         --imap-capability "<list>" (the capabilities announced after login)
 Prints: READY name=dovecot imap= imaps= pop3= pop3s= dir= conf= home=
 Mail homes are <dir>/home/<user>/Maildir; doveadm -c <conf> serves fixtures."""
 import grp
@@ -45,6 +46,7 @@ userdb {{
 }}
 protocol imap {{
   mail_max_userip_connections = 200
+  {capability}
 }}
 protocol pop3 {{
   mail_max_userip_connections = 200
@@ -138,7 +140,9 @@ def main():
             os.chown(path, uid, gid)
     os.chown(os.path.join(work, "home"), uid, gid)
     settings = dict(certs=certs, uid=uid, gid=gid, login_users=login_users,
-                    separator=peerlib.arg("separator", "/"), idle=peerlib.arg("idle-interval", "2 mins"))
+                    separator=peerlib.arg("separator", "/"), idle=peerlib.arg("idle-interval", "2 mins"),
+                    capability=("imap_capability = " + peerlib.arg("imap-capability", ""))
+                    if peerlib.arg("imap-capability", "") else "")
     try:
         proc, ports = start_dovecot(work, settings)
     except SystemExit as e:

@@ -10,10 +10,14 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/model/IMailboxLevel.h"
 #include "mail/transport/COnlineIMAPThread.h"
 #include "mail/transport/IMAPSession.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QMutex>
 
@@ -350,4 +354,92 @@ TEST_F(OnlineImap, ListingPlacesFoldersUnderTheRootByTheirLevels)
     EXPECT_EQ(lists->GetDisplayName(), QStringLiteral("Lists"));
     EXPECT_TRUE(top->Mailboxes.contains(lists)) << "placed by its name below the root";
     EXPECT_NE(top->FindServerFolder(Account, QStringLiteral("Inbox")), nullptr);
+}
+
+namespace {
+
+// A server that does not offer IDLE.
+class OnlineImapWithoutIdle : public OnlineImap {
+protected:
+    static void SetUpTestSuite()
+    {
+        Peer = new TPeer(TPeers::Instance().StartPeer(
+            QStringLiteral("dovecot_peer.py"),
+            {QStringLiteral("--imap-capability"), QStringLiteral("IMAP4rev1 LITERAL+ UIDPLUS MOVE NAMESPACE")}));
+    }
+};
+
+} // namespace
+
+// The wait is on the job queue: NOOP at its interval keeps the line, and a
+// job runs as soon as it is handed over.
+TEST_F(OnlineImapWithoutIdle, WaitsOnTheJobQueueWithNoop)
+{
+    NoopMs = 300;
+    Save(QStringLiteral("INBOX"), {1, 2});
+    ASSERT_TRUE(Folder->SyncMailbox(Inbox));
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return Trace.Count("C: C") > 0 && Trace.Count(" NOOP") >= 3; }, 30000))
+        << Trace.Text();
+    EXPECT_EQ(Trace.Idles(), 0);
+    ASSERT_EQ(Live(Inbox).size(), 2);
+
+    // With NOOP ten minutes away, a job handed over still runs.
+    Folder->StopThreads();
+    ASSERT_TRUE(World.WaitIdle(*Folder));
+    NoopMs = 10 * 60 * 1000;
+    ASSERT_TRUE(Folder->SyncMailbox(Inbox));
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return Thread(Inbox) && Thread(Inbox)->Job() == ojIdle; }, 30000));
+    TIndexItem* first = Live(Inbox).first();
+    first->ServerFlags |= kServerDeleteBit;
+    ASSERT_TRUE(Folder->DeleteMessages(Inbox, QString(), first));
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return first->Deleted; }, 30000)) << "the job waited for the NOOP";
+    EXPECT_EQ(ServerSubjects(QStringLiteral("INBOX")), (QStringList{"imap 1*", "imap 2"}));
+}
+
+// Stored messages go up as stored: a mailbox file's "From " line is left
+// out, an ".eml" message (a draft) goes whole; the target is synchronised.
+TEST_F(OnlineImap, UploadSendsStoredMessagesAsStoredAndSynchronisesTheTarget)
+{
+    QTemporaryDir dir;
+    TPlainFolderLevel level(dir.path());
+    TtwMailbox source(&level, stLocal, mtUser, QStringLiteral("Local"));
+    QList<TIndexItem*> entries;
+    for (int n = 1; n <= 4; ++n) {
+        QByteArray text = Message(n);
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+        TIndexItem* entry = n == 4 ? source.StoreAsEml(&message, nullptr, false, false)
+                                   : source.AddMessage(&message, false, false);
+        ASSERT_NE(entry, nullptr);
+        entry->ServerFlags |= kServerUploadBit;
+        entries << entry;
+    }
+    QByteArrayList expected;
+    for (TIndexItem* entry : entries) {
+        QByteArray stored;
+        ASSERT_TRUE(source.ReadMessage(entry, stored));
+        expected << (stored.startsWith("From ") ? stored.mid(stored.indexOf('\n') + 1) : stored);
+    }
+    ASSERT_FALSE(expected[3].startsWith("From ")) << "the draft is stored without a separator line";
+
+    ASSERT_TRUE(Folder->UploadMessages(&source, Inbox, nullptr));
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return Live(Inbox).size() == 4; }, 30000)) << Trace.Text();
+
+    TIMAPSession session;
+    session.Host = QStringLiteral("127.0.0.1");
+    session.Port = Peer->Port(QStringLiteral("imap"));
+    session.UserName = User();
+    session.Password = QString::fromLatin1(kPeerPassword);
+    session.Connect();
+    session.Login();
+    session.Select(QStringLiteral("INBOX"));
+    QByteArrayList onServer;
+    for (qint64 uid : session.Search("ALL", true))
+        onServer << session.FetchBytes(quint32(uid), "BODY.PEEK[]");
+    session.Logout();
+    EXPECT_EQ(onServer, expected);
+    for (TIndexItem* entry : entries)
+        EXPECT_EQ(entry->ServerFlags & kServerUploadBit, 0);
 }
