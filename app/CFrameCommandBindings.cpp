@@ -28,11 +28,6 @@ void TFrameCommandBindings::Bind(TFrmMain* main)
         frame(TMenuCommand::ToggleMailboxesPane, [](TFrmApp& f) { f.ToggleMailboxesPane(); }),
         frame(TMenuCommand::Miniaddresslist1Click, [](TFrmApp& f) { f.ToggleAddressPane(); }),
         frame(TMenuCommand::ShowToolbar1Click, [](TFrmApp& f) { f.ShowToolbar1Click(); }),
-        frame(TMenuCommand::ViewprogressmessagesClick,
-              [](TFrmApp& f) {
-                  if (f.OnShowErrorLog)
-                      f.OnShowErrorLog();
-              }),
     };
     for (const auto& [command, routine] : routes)
         controller->SetMenuRoute(command, [ui = &FUi, routine = routine](const TCommandSender&) {

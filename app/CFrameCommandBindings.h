@@ -1,8 +1,7 @@
 // The frame's own operations as menu commands of the switchboard, so the
 // program links, scripts and buttons that name them reach the frame: the
-// Today page, the QuickGuide, the side-bar toggles, the toolbar, the error
-// log and the cancel of network work; the script slots and the scripts menu;
-// the about box.
+// Today page, the QuickGuide, the side-bar toggles, the toolbar and the
+// cancel of network work; the script slots and the scripts menu; the about box.
 #pragma once
 #include "app/IBindingUnit.h"
 

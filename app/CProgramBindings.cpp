@@ -9,6 +9,7 @@
 #include "app/CMailUiBindings.h"
 #include "app/CNetworkBindings.h"
 #include "app/COnlineFolderBindings.h"
+#include "app/CProgressWindowBindings.h"
 #include "app/CShellBindings.h"
 #include "app/CWindowBindings.h"
 
@@ -33,6 +34,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::move(mail));
     units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
+    units.push_back(std::make_unique<TProgressWindowBindings>(ui));
     // Last: it makes the frame, which asks the other units' panes.
     units.push_back(std::make_unique<TWindowBindings>(ui, std::move(scriptRunning)));
     return units;

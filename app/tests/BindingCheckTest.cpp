@@ -58,6 +58,8 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"IAccountsService", IsBound(AccountsService())},
         {"the frame's own menu commands",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
+        {"the progress window",
+         CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::ViewprogressmessagesClick)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
         {"CalendarClock", &CalendarClock() != &SystemClock()},

@@ -1,11 +1,16 @@
 // The frame's small windows in the running program: the about box from the
-// Help menu.
+// Help menu, the progress window by F12 and the frame's progress bar.
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CAutomationBindings.h"
 #include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
 #include "app/CNetworkBindings.h"
+#include "app/CProgressWindowBindings.h"
+#include "mail/transport/FError.h"
+#include "mail/transport/forms/FErrorForm.h"
+#include "shell/IProgressTasks.h"
+#include "shell/forms/FAppDock.h"
 #include "foundation/CVersionInfo.h"
 #include "shell/forms/FAboutPIM.h"
 #include "shell/forms/FAppMenus.h"
@@ -15,6 +20,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTabWidget>
+#include <QTableView>
 
 class ToolWindows : public FrameTest {
 protected:
@@ -27,13 +34,16 @@ protected:
                                MailUi = std::make_unique<TMailUiBindings>(ui);
                                Automation = std::make_unique<TAutomationBindings>(ui);
                                Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
+                               Progress = std::make_unique<TProgressWindowBindings>(ui);
                                AlsoBind = [this](TFrmMain* main) {
                                    if (main) {
                                        Network->Bind(main);
                                        MailUi->Bind(main);
                                        Commands->Bind(main);
+                                       Progress->Bind(main);
                                        return;
                                    }
+                                   Progress.reset();
                                    Commands.reset();
                                    MailUi.reset();
                                    Network.reset();
@@ -57,6 +67,7 @@ protected:
     std::unique_ptr<TMailUiBindings> MailUi;
     std::unique_ptr<TAutomationBindings> Automation;
     std::unique_ptr<TFrameCommandBindings> Commands;
+    std::unique_ptr<TProgressWindowBindings> Progress;
 };
 
 TEST_F(ToolWindows, HelpAboutShowsTheVersionAndAClickClosesIt)
@@ -76,5 +87,38 @@ TEST_F(ToolWindows, HelpAboutShowsTheVersionAndAClickClosesIt)
         EXPECT_TRUE(FormsTest::WaitFor([&] { return !version.isEmpty() && !shown; }));
         EXPECT_EQ(version, TtwVersionInfo().GetValue(QStringLiteral("FileVersion")));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the click closed the box";
+    });
+}
+
+TEST_F(ToolWindows, F12AndTheProgressBarShowTheProgressWindow)
+{
+    RunProgram([&](TFrmMain&, TFrmApp& app) {
+        auto* tasks = dynamic_cast<TFrmErrors*>(ProgressTasks());
+        ASSERT_NE(tasks, nullptr);
+        const int row = tasks->AddTask(QStringLiteral("Checking Home"), nullptr);
+        tasks->UpdateTask(row, QStringLiteral("Checking Home"), QStringLiteral("Receiving"), 40);
+        QTest::keyClick(&app, Qt::Key_F12);
+        TFrmErrorsForm* window = Progress->Window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
+        EXPECT_EQ(window->parentWidget(), app.PnlBottom) << "docked under the views";
+        EXPECT_EQ(window->Grid->model()->rowCount(), 1);
+        FormsTest::Turn(100);
+        FormsTest::Screenshot(&app, "progress-window-program");
+        QTest::keyClick(&app, Qt::Key_F12);
+        EXPECT_FALSE(window->isVisible()) << "the menu item's key hides a shown window";
+
+        QTest::mouseClick(app.ProgressBar1, Qt::LeftButton);
+        EXPECT_TRUE(window->isVisible()) << "the progress bar only shows it";
+        QTest::mouseClick(app.ProgressBar1, Qt::LeftButton);
+        EXPECT_TRUE(window->isVisible());
+        tasks->EndTask(row);
+        EXPECT_EQ(window->Grid->model()->rowCount(), 0);
+
+        // A check that ended in error, without ErrorsToFront: the Log page, window left as it is.
+        window->HideProgressWindow();
+        tasks->OnShowErrorLog(false);
+        EXPECT_EQ(window->PC->currentWidget(), window->HTMLErrors);
+        EXPECT_FALSE(window->isVisible());
     });
 }

@@ -146,9 +146,9 @@ void TFrmApp::BuildLayout()
     }
 
     ProgressBar1 = new TProgressBar1(this);
+    // A click on the progress bar: "Show Error Log", with the bar as sender.
     ProgressBar1->OnClick = [this] {
-        if (OnShowErrorLog)
-            OnShowErrorLog();
+        ExecuteInternalCommand(QStringLiteral("menu/progress"), TCommandSender{TCommandSender::TKind::Frame, ProgressBar1});
     };
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addPermanentWidget(ProgressBar1);

@@ -150,8 +150,6 @@ public:
     QList<std::function<bool()>> EscapeHandlers;
     // "Status Window...": shows or hides the start-up splash.
     std::function<void()> OnToggleStatusWindow;
-    // A click on the progress bar: "Show Error Log".
-    std::function<void()> OnShowErrorLog;
 
     // --- Tabs ---
     void PCChange();

@@ -410,6 +410,8 @@ void TFormUiServices::ShutdownStep(TShutdownStep step)
             FHelpFly->close();
         if (FFrame)
             FFrame->PopupInfo().HidePopupInfo();
+        if (OnCloseToolWindows)
+            OnCloseToolWindows();
         break;
     default:
         break;

@@ -39,6 +39,8 @@ public:
     // console's notice, and nothing to close.
     std::function<void(const TComposeRequest&)> OpenCompose;
     std::function<bool()> CloseComposers;
+    // The close's step for the tool windows of higher subsystems (the progress window).
+    std::function<void()> OnCloseToolWindows;
     // Questions as windows. Off on the offscreen platform, where nobody can
     // answer them, so the console's answers hold there.
     bool ModalPrompts;

@@ -1,0 +1,76 @@
+#include "app/CProgressWindowBindings.h"
+
+#include "mail/transport/FError.h"
+#include "mail/transport/forms/FErrorForm.h"
+#include "mail/ui/CMailController.h"
+#include "shell/CMainNetworkHost.h"
+#include "shell/FMain.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/IProgressTasks.h"
+#include "shell/forms/FUiServices.h"
+
+#include <QAction>
+
+namespace {
+
+TFrmErrors* TaskRegistry() { return dynamic_cast<TFrmErrors*>(ProgressTasks()); }
+
+} // namespace
+
+TProgressWindowBindings::~TProgressWindowBindings() { FreeWindow(); }
+
+void TProgressWindowBindings::FreeWindow()
+{
+    // A docked window is the frame's child and may have gone with it.
+    delete FWindow.data();
+    FUi.OnCloseToolWindows = nullptr;
+}
+
+void TProgressWindowBindings::Bind(TFrmMain* main)
+{
+    FreeWindow();
+    FMain = main;
+    auto* controller = main ? dynamic_cast<TMailController*>(CommandTargets()) : nullptr;
+    if (!controller)
+        return;
+    controller->SetMenuRoute(TMenuCommand::ViewprogressmessagesClick,
+                             [this](const TCommandSender& sender) { ViewprogressmessagesClick(sender); });
+    FUi.OnCloseToolWindows = [this] {
+        if (FWindow && FWindow->isVisible())
+            FWindow->HideProgressWindow();
+    };
+    TFrmErrors* errors = TaskRegistry();
+    if (!errors)
+        return;
+    errors->OnShowErrorLog = [this](bool toFront) {
+        if (TFrmErrorsForm* window = EnsureWindow())
+            window->ShowErrorLog(toFront);
+    };
+    errors->OnLogChanged = [this] {
+        if (FWindow)
+            FWindow->LoadLog();
+    };
+}
+
+TFrmErrorsForm* TProgressWindowBindings::EnsureWindow()
+{
+    TFrmErrors* errors = TaskRegistry();
+    if (!FWindow && FMain && errors && FUi.Frame())
+        FWindow = new TFrmErrorsForm(*errors, FMain->MainNetworkHost().NetworkLog(), *FUi.Frame(),
+                                     FMain->PositionFile());
+    return FWindow;
+}
+
+void TProgressWindowBindings::ViewprogressmessagesClick(const TCommandSender& sender)
+{
+    TFrmErrorsForm* window = EnsureWindow();
+    if (!window)
+        return;
+    TFrmApp* frame = FUi.Frame();
+    const QAction* item = frame->Menus ? frame->Menus->Action(QStringLiteral("ProgressMessages1")) : nullptr;
+    if (item && sender.Form == item && window->isVisible())
+        window->HideProgressWindow();
+    else
+        window->ShowProgressWindow();
+}

@@ -1,0 +1,32 @@
+// The progress window in the running program: made on the frame the first
+// time it is asked for, it shows the network unit's task registry and log.
+// "Show Error Log" (F12, the menu item, the frame's progress bar,
+// "menu/progress") shows it, or hides it when that menu item is clicked while
+// it shows; a check that ended in error selects its Log page. The task
+// registry is the one the network unit bound as the progress tasks.
+#pragma once
+#include "app/IBindingUnit.h"
+
+#include <QPointer>
+
+class TFormUiServices;
+class TFrmErrorsForm;
+struct TCommandSender;
+
+class TProgressWindowBindings final : public IBindingUnit {
+public:
+    explicit TProgressWindowBindings(TFormUiServices& ui) : FUi(ui) {}
+    ~TProgressWindowBindings() override;
+
+    void Bind(TFrmMain* main) override;
+    TFrmErrorsForm* Window() const { return FWindow; }
+
+private:
+    TFrmErrorsForm* EnsureWindow();
+    void ViewprogressmessagesClick(const TCommandSender& sender);
+    void FreeWindow();
+
+    TFormUiServices& FUi;
+    TFrmMain* FMain = nullptr;
+    QPointer<TFrmErrorsForm> FWindow;
+};
