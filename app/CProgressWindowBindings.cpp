@@ -53,6 +53,8 @@ void TProgressWindowBindings::Bind(TFrmMain* main)
     };
 }
 
+TFrmErrorsForm* TProgressWindowBindings::Window() const { return FWindow; }
+
 TFrmErrorsForm* TProgressWindowBindings::EnsureWindow()
 {
     TFrmErrors* errors = TaskRegistry();

@@ -19,7 +19,7 @@ public:
     ~TProgressWindowBindings() override;
 
     void Bind(TFrmMain* main) override;
-    TFrmErrorsForm* Window() const { return FWindow; }
+    TFrmErrorsForm* Window() const;
 
 private:
     TFrmErrorsForm* EnsureWindow();

@@ -11,6 +11,7 @@
 #include "mail/transport/forms/FErrorForm.h"
 #include "shell/IProgressTasks.h"
 #include "shell/forms/FAppDock.h"
+#include "shell/forms/FAppViewer.h"
 #include "foundation/CVersionInfo.h"
 #include "shell/forms/FAboutPIM.h"
 #include "shell/forms/FAppMenus.h"
