@@ -14,6 +14,7 @@
 #include "shell/forms/FSplashPIM.h"
 #include "shell/forms/FStatusPanels.h"
 #include "shell/forms/FTrayKit.h"
+#include "shell/forms/FUser.h"
 #include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FWindowKit.h"
 
@@ -79,7 +80,8 @@ bool TFormUiServices::EndSession()
 
 bool TFormUiServices::HasWindow() const
 {
-    return FFrame && FFrame->isVisible() && ModalPrompts;
+    // A modal window of ours (the user selection at start-up) answers too.
+    return ModalPrompts && ((FFrame && FFrame->isVisible()) || QApplication::activeModalWidget());
 }
 
 namespace {
@@ -159,7 +161,8 @@ bool TFormUiServices::AskText(const QString& caption, const QString& prompt, QSt
     if (!HasWindow())
         return TConsoleUiServices::AskText(caption, prompt, value);
     bool ok = false;
-    const QString typed = QInputDialog::getText(FFrame, caption, prompt, QLineEdit::Normal, value, &ok);
+    QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : FFrame;
+    const QString typed = QInputDialog::getText(over, caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok)
         value = typed;
     return ok;
@@ -206,6 +209,15 @@ void TFormUiServices::RestoreFrame()
     FFrame->show();
     FFrame->raise();
     FFrame->activateWindow();
+}
+
+bool TFormUiServices::SelectUser(TUserProfiles& profiles, QString& chosen)
+{
+    TFrmUser dialog(profiles, FFrame);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    chosen = dialog.Chosen();
+    return true;
 }
 
 void TFormUiServices::OpenComposeWindow(const TComposeRequest& request)

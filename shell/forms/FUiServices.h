@@ -60,6 +60,8 @@ public:
     void HideFrame() override;
     void RestoreFrame() override;
     void OpenComposeWindow(const TComposeRequest& request) override;
+    // "Select User" over the profiles; false when cancelled.
+    bool SelectUser(TUserProfiles& profiles, QString& chosen) override;
     bool CloseChildWindows() override;
     void StartupStep(TStartupStep step) override;
 
