@@ -1,5 +1,6 @@
 // The frame's small windows in the running program: the about box from the
-// Help menu, the progress window by F12 and the frame's progress bar.
+// Help menu, the progress window by F12 and the frame's progress bar, "Select
+// User" by "Change User...".
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CAutomationBindings.h"
@@ -14,13 +15,16 @@
 #include "shell/forms/FAppViewer.h"
 #include "foundation/CVersionInfo.h"
 #include "shell/forms/FAboutPIM.h"
+#include "shell/forms/FUser.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QComboBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -121,5 +125,23 @@ TEST_F(ToolWindows, F12AndTheProgressBarShowTheProgressWindow)
         tasks->OnShowErrorLog(false);
         EXPECT_EQ(window->PC->currentWidget(), window->HTMLErrors);
         EXPECT_FALSE(window->isVisible());
+    });
+}
+
+TEST_F(ToolWindows, ChangeUserShowsTheProfilesAndCancelKeepsTheProgram)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        QStringList shown;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmUser*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            for (int i = 0; i < dialog->cbUsers->count(); ++i)
+                shown << dialog->cbUsers->itemText(i);
+            QTest::mouseClick(dialog->BtnCancel, Qt::LeftButton);
+        });
+        RunMenuItem(app, Qt::Key_F, QStringLiteral("File1"), QStringLiteral("MenuChangeUser"));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !shown.isEmpty(); }));
+        EXPECT_EQ(shown, QStringList{QStringLiteral("<default user>")});
+        EXPECT_FALSE(main.Closing) << "a cancelled choice keeps the program";
     });
 }
