@@ -26,9 +26,14 @@ void TFrmApp::InitRuntimeMenus()
 {
     Menus->SetRuntime(TRuntimeMenu::Accounts, [this] {
         TFrameMenus::TRuntimeEntries entries;
-        if (TtwAccounts* accounts = FMain.Accounts())
+        TtwAccounts* accounts = FMain.Accounts();
+        // Enabled mail accounts; "<none>" only when there is no account at all.
+        if (accounts)
             for (int i = 0; i < accounts->Count(); ++i)
-                entries.Captions << accounts->Items(i)->Name;
+                if (const TtwAccount* account = accounts->Items(i); account->Enabled && account->Protocol != apNNTP)
+                    entries.Captions << account->Name;
+        if (!accounts || accounts->Count() == 0)
+            entries.Empty = QStringLiteral("<none>");
         entries.Run = [names = entries.Captions](int index) {
             if (TCommandTargets* targets = CommandTargets())
                 targets->CheckMail(names.value(index));
@@ -43,4 +48,25 @@ void TFrmApp::InitRuntimeMenus()
         entries.RunsCommand = TMenuCommand::RunScriptMenu;
         return entries;
     });
+    // The template menus: a new message from the template, or the selected
+    // messages answered with it.
+    const auto templates = [this](std::function<void(TCommandTargets&, const QString&)> run) {
+        return [this, run] {
+            TFrameMenus::TRuntimeEntries entries;
+            entries.Captions = FMain.Services().Templates->TemplateNames();
+            entries.Captions.sort(Qt::CaseInsensitive);
+            entries.Empty = QStringLiteral("--- None ---");
+            entries.Run = [names = entries.Captions, run](int index) {
+                if (TCommandTargets* targets = CommandTargets())
+                    run(*targets, names.value(index));
+            };
+            return entries;
+        };
+    };
+    Menus->SetRuntime(TRuntimeMenu::Templates, templates([](TCommandTargets& targets, const QString& name) {
+        targets.btnSendClick(name, QString());
+    }));
+    Menus->SetRuntime(TRuntimeMenu::ReplyTemplates, templates([](TCommandTargets& targets, const QString& name) {
+        targets.ResendWithTemplate(rkReply, name, QString());
+    }));
 }

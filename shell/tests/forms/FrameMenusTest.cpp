@@ -6,6 +6,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
+#include "mail/model/CAccounts.h"
 #include "shell/forms/FAppTabs.h"
 
 #include <QFile>
@@ -207,5 +208,64 @@ TEST_F(FrameTest, NoTargetsLeaveCommandsDisabledAndFrameItemsOn)
         app.ShowToolbar1Click();
         EXPECT_FALSE(app.Menus->Action(QStringLiteral("ShowToolbar1"))->isChecked());
         EXPECT_FALSE(app.ToolbarM->isVisible());
+    });
+}
+
+namespace {
+
+QStringList EntryTexts(QMenu* menu)
+{
+    Q_EMIT menu->aboutToShow();
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    return texts;
+}
+
+} // namespace
+
+TEST_F(FrameTest, TemplateMenusListTheTemplatesSortedOrNone)
+{
+    TRecordingTargets targets;
+    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    RunFrame([&](TFrmMain&, TFrmApp& app) {
+        QMenu* fresh = app.Menus->Menu(QStringLiteral("NewFromTemplate1"));
+        QMenu* reply = app.Menus->Menu(QStringLiteral("PopupTemplateR"));
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(EntryTexts(fresh), QStringList{QStringLiteral("--- None --- (off)")});
+        Services.Templates = {QStringLiteral("thanks"), QStringLiteral("Apology")};
+        EXPECT_EQ(EntryTexts(fresh), (QStringList{QStringLiteral("Apology"), QStringLiteral("thanks")}));
+        Recorded(targets);
+        fresh->actions().at(1)->trigger();
+        Q_EMIT reply->aboutToShow();
+        reply->actions().at(0)->trigger();
+        EXPECT_EQ(Recorded(targets), (QStringList{QStringLiteral("btnSendClick(thanks|)"),
+                                                  QStringLiteral("ResendWithTemplate(1|Apology|)")}));
+    });
+}
+
+TEST_F(FrameTest, AccountMenusListEnabledMailAccounts)
+{
+    TRecordingTargets targets;
+    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
+        QMenu* menu = app.Menus->Menu(QStringLiteral("CheckMailFor3"));
+        ASSERT_NE(menu, nullptr);
+        main.DefaultAccount = nullptr;
+        main.Accounts()->Clear();
+        EXPECT_EQ(EntryTexts(menu), QStringList{QStringLiteral("<none> (off)")});
+        const auto add = [&](const char* name, bool enabled, TAccountProtocol protocol) {
+            auto account = std::make_unique<TtwAccount>();
+            account->Name = QLatin1String(name);
+            account->Enabled = enabled;
+            account->Protocol = protocol;
+            main.Accounts()->Add(std::move(account));
+        };
+        add("Off", false, apPOP3);
+        EXPECT_TRUE(EntryTexts(menu).isEmpty()) << "all disabled: no <none>";
+        add("Home", true, apPOP3);
+        add("News", true, apNNTP);
+        EXPECT_EQ(EntryTexts(menu), QStringList{QStringLiteral("Home")});
     });
 }

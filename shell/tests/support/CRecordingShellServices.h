@@ -34,6 +34,8 @@ public:
     std::function<void(const QString& call)> OnAction;
     // The message objects the filter lists were run on.
     QList<TmsMessage*> FilteredMessages;
+    // The template names the collection lists.
+    QStringList Templates;
     // Written by SaveBuiltIn.
     QStringList BuiltInScripts = {QStringLiteral("About Tavo Script.tvs")};
 
@@ -158,7 +160,7 @@ public:
     void OpenTemplates(const QString& folder) override { Call(QStringLiteral("OpenTemplates ") + folder); }
     void ScanTemplates() override { Call(QStringLiteral("ScanTemplates")); }
     QString TemplatesFolder() const override { return {}; }
-    QStringList TemplateNames() const override { return {}; }
+    QStringList TemplateNames() const override { return Templates; }
     std::optional<TTemplateValues> ReadTemplate(const QString&) override { return std::nullopt; }
     void LoadAddressBooks(const QString& books, const QString&) override
     {
