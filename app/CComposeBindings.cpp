@@ -8,6 +8,7 @@
 #include "foundation/CPositionSettings.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/forms/FWidgetSettings.h"
 
@@ -81,6 +82,13 @@ TFrmCompose* TComposeBindings::MakeComposer()
         SaveFormPosition(*positions, QStringLiteral("EditWindow"), window, true);
     }
     new TComposerWindow(*window, Templates);
+    // Ctrl+F6 and its kin cycle through the program's windows.
+    window->OnSwitchWindow = [window](bool next) {
+        if (TCommandTargets* targets = CommandTargets()) {
+            const TCommandSender sender{TCommandSender::TKind::OtherForm, window};
+            next ? targets->NextWindow(sender) : targets->PrevWindow(sender);
+        }
+    };
     FComposers.removeAll(nullptr);
     FComposers << window;
     return window;

@@ -112,3 +112,5 @@ void TComposerWindow::Close()
 }
 
 QString TComposerWindow::Caption() const { return FWindow.windowTitle(); }
+
+QObject* TComposerWindow::Form() const { return &FWindow; }

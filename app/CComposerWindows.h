@@ -38,6 +38,7 @@ public:
     void BringToFront() override;
     void Close() override;
     QString Caption() const override;
+    QObject* Form() const override;
 
     bool FromOut = false, FromDraft = false;
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
 class TIndexItem;
 class TmsMailAddress;
 class TmsMessage;
@@ -57,6 +58,8 @@ public:
     virtual void BringToFront() = 0;
     virtual void Close() = 0;
     virtual QString Caption() const = 0;
+    // The window itself, as a command's sender names it.
+    virtual QObject* Form() const = 0;
 };
 
 class IComposerService {

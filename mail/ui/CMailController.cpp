@@ -156,8 +156,6 @@ void TMailController::SetHeadersState(const TCommandSender&, int) {}
 void TMailController::ToggleHeaders(const TCommandSender&) {}
 void TMailController::RefreshOnlineFolder(const QString&) {}
 void TMailController::StopOnlineFolder(const QString&) {}
-void TMailController::NextWindow(const TCommandSender&) {}
-void TMailController::PrevWindow(const TCommandSender&) {}
 void TMailController::OpenViewFolder(TViewFolder) {}
 void TMailController::OpenEventByUID(const QString&) {}
 void TMailController::DisplayCalendarOnDate(double) {}

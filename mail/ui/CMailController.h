@@ -173,6 +173,9 @@ public:
     bool NewMessageWith(const QString& to, const QString& subject, const QString& cc, const QString& bcc,
                         const QString& body);
     bool NewMessageTo(const QString& address);
+    // The open window after (or before) the one at index (-1: none) among
+    // count; -1 stands for the controller's own form.
+    static int CycleWindowIndex(int index, int count, bool next);
     // The signature default: SigLast when DefSig is on, else DefSigOn.
     bool DefaultSignature() const;
 

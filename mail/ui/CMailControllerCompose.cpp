@@ -177,3 +177,35 @@ bool TMailController::NewMessageTo(const QString& address)
     btnSendClick(address, QString(), false);
     return true;
 }
+
+int TMailController::CycleWindowIndex(int index, int count, bool next)
+{
+    if (next)
+        return index + 1 < count ? index + 1 : -1;
+    return index == -1 ? count - 1 : index - 1;
+}
+
+namespace {
+
+// The sender's window among the open composers, the next or previous one
+// brought to the front (or the frame).
+void CycleComposers(TMailController& controller, const TCommandSender& sender, bool next)
+{
+    IComposerService* composers = ComposerService();
+    const QList<IComposerWindow*> open = composers ? composers->OpenComposers() : QList<IComposerWindow*>();
+    int index = -1;
+    for (int i = 0; i < open.size(); ++i)
+        if (sender.Form && open[i]->Form() == sender.Form)
+            index = i;
+    const int target = TMailController::CycleWindowIndex(index, int(open.size()), next);
+    if (target >= 0)
+        open[target]->BringToFront();
+    else
+        controller.BringMainToFront();
+}
+
+} // namespace
+
+void TMailController::NextWindow(const TCommandSender& sender) { CycleComposers(*this, sender, true); }
+
+void TMailController::PrevWindow(const TCommandSender& sender) { CycleComposers(*this, sender, false); }

@@ -160,3 +160,38 @@ TEST_F(ComposeEntryTest, ARefusingComposerIsClosed)
     EXPECT_FALSE(Controller->OpenItemInComposer(item, QString(), false, true, false, false));
     EXPECT_EQ(Composers.Last().Calls.last(), QStringLiteral("Close"));
 }
+
+TEST(WindowCycling, NextAndPrevious)
+{
+    const struct {
+        int Index, Count;
+        bool Next;
+        int Expected;
+        const char* Why;
+    } cases[] = {
+        {0, 1, true, -1, "one composer: next is the controller's form"},
+        {0, 1, false, -1, "one composer: previous is the controller's form"},
+        {-1, 3, true, 0, "not listed: next is the first"},
+        {-1, 3, false, 2, "not listed: previous is the last"},
+        {1, 3, true, 2, "the next one"},
+        {2, 3, true, -1, "past the last"},
+        {-1, 0, false, -1, "nothing open"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMailController::CycleWindowIndex(c.Index, c.Count, c.Next), c.Expected) << c.Why;
+}
+
+TEST_F(ComposeEntryTest, CyclingBringsTheNextComposerToTheFront)
+{
+    QObject first, second;
+    Composers.CreateComposer();
+    Composers.Last().FormObject = &first;
+    Composers.CreateComposer();
+    Composers.Last().FormObject = &second;
+    Controller->NextWindow({TCommandSender::TKind::OtherForm, &first});
+    EXPECT_EQ(Composers.Windows[1]->Calls, QStringList{QStringLiteral("Front")});
+    Controller->PrevWindow({TCommandSender::TKind::OtherForm, &first});
+    EXPECT_TRUE(Composers.Windows[0]->Calls.isEmpty()) << "before the first: the controller's form";
+    Controller->PrevWindow({TCommandSender::TKind::Frame, nullptr});
+    EXPECT_EQ(Composers.Windows[1]->Calls.size(), 2) << "from outside the list: the last";
+}

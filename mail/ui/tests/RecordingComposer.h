@@ -69,6 +69,8 @@ public:
     void BringToFront() override { Calls << QStringLiteral("Front"); }
     void Close() override { Calls << QStringLiteral("Close"); }
     QString Caption() const override { return Message.Subject; }
+    QObject* Form() const override { return FormObject; }
+    QObject* FormObject = nullptr;
 
     QStringList Files;
 };
