@@ -95,8 +95,8 @@ void AddGeneral(QList<TOptionControl>& t)
                         .Group = "AutoBackup", SORLA_FIELD(Program.BackupDir, toString)}
       << TOptionControl{.Key = "UserSound", .Page = 0, .Kind = K::Group,
                         .Caption = " &Use custom sound alert on new mail ", SORLA_FIELD(Program.UserSound, toBool)}
-      << TOptionControl{.Key = "SoundFile", .Page = 0, .Kind = K::File, .Caption = "Sound files (*.wav)|*.wav",
-                        .Group = "UserSound", SORLA_FIELD(Program.SoundFile, toString)};
+      << TOptionControl{.Key = "SoundFile", .Page = 0, .Kind = K::File, .Caption = "", .Group = "UserSound",
+                        .Items = {SorlaTr("Sound files (*.wav)|*.wav")}, SORLA_FIELD(Program.SoundFile, toString)};
 }
 
 void AddInterface(QList<TOptionControl>& t)
@@ -186,7 +186,7 @@ void AddNetwork(QList<TOptionControl>& t)
       << TOptionControl{.Key = "VirusExt", .Page = 2, .Kind = K::Text, .Caption = "",
                         SORLA_FIELD(Program.VirusExt, toString)}
       << TOptionControl{.Key = "VirusScanner", .Page = 2, .Kind = K::File, .Caption = "Virus scanner:",
-                        SORLA_FIELD(Program.VirusScanner, toString)}
+                        .Items = {SorlaTr("Programs (*)|*")}, SORLA_FIELD(Program.VirusScanner, toString)}
       << TOptionControl{.Key = "VirusParam", .Page = 2, .Kind = K::Text, .Caption = "Command line parameters:",
                         SORLA_FIELD(Program.VirusParam, toString)};
 }

@@ -79,7 +79,7 @@ struct TOptionControl {
     TOptionKind Kind;
     const char* Caption;
     const char* Group = ""; // key of the group box it sits in
-    QStringList Items;      // fixed entries of lists and radio captions
+    QStringList Items;      // fixed entries of lists, radio captions; a file's filter
     int Min = 0;
     int Max = 0;
     // The entries of a list that depends on the context.
