@@ -10,6 +10,7 @@
 #include "app/CNetworkBindings.h"
 #include "app/COnlineFolderBindings.h"
 #include "app/CProgressWindowBindings.h"
+#include "app/CSettingsBindings.h"
 #include "app/CShellBindings.h"
 #include "app/CWindowBindings.h"
 
@@ -35,6 +36,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));
+    units.push_back(std::make_unique<TSettingsBindings>(ui));
     // Last: it makes the frame, which asks the other units' panes.
     units.push_back(std::make_unique<TWindowBindings>(ui, std::move(scriptRunning)));
     return units;

@@ -77,7 +77,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::SearchMessages, "the automation windows"},
     {TMenuCommand::MenuJunkMailClick, "the automation windows"},
     {TMenuCommand::SetupScriptButtons1Click, "the automation windows"},
-    {TMenuCommand::Programpreferences1Click, "the options and customise dialogs"},
     {TMenuCommand::CustomizeClick, "the options and customise dialogs"},
     {TMenuCommand::CustomizeToolbarClick, "the options and customise dialogs"},
     {TMenuCommand::MenuLayoutClick, "the options and customise dialogs"},

@@ -179,8 +179,18 @@ void TMailController::RemoveAddressFromBook(const QString&, const QString&) {}
 void TMailController::RemoveAddressFromGroup(const QString&, const QString&, const QString&) {}
 void TMailController::ShowAddressReport(const QString&) {}
 void TMailController::EditContact(const QString&, bool) {}
-void TMailController::CustomizeClick(int) {}
-void TMailController::ShowSettings(const QString&) {}
+void TMailController::CustomizeClick(int page)
+{
+    if (OnCustomize)
+        OnCustomize(page);
+}
+
+void TMailController::ShowSettings(const QString& pageCaption)
+{
+    if (OnShowSettings)
+        OnShowSettings(pageCaption);
+}
+
 void TMailController::EditAccountName(const QString& name)
 {
     if (IAccountsService* accounts = AccountsService())

@@ -34,6 +34,9 @@ class TtwMailbox;
 class TMailController final : public TCommandTargets, public IMessageListHost, public IStoreObserver {
 public:
     using TMenuRoute = std::function<void(const TCommandSender&)>;
+    // The options and customize dialogs; their binding unit sets them.
+    std::function<void(const QString& pageCaption)> OnShowSettings;
+    std::function<void(int page)> OnCustomize;
 
     explicit TMailController(TFrmMain& main);
     ~TMailController() override;

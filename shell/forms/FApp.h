@@ -175,6 +175,10 @@ public:
     // The frame became the active window: a new-mail animation stops.
     void FormActivate();
 
+signals:
+    // The options dialog wrote new settings: the panes read theirs again.
+    void SettingsApplied();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

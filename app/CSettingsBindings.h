@@ -1,0 +1,30 @@
+// The options dialog as the program opens it: "&Options..." (F7, Shift+F7),
+// the tray's "Options..." and the program's "options" links, on the page
+// used last or the page a link names. After OK the frame tells its panes.
+#pragma once
+#include "app/IBindingUnit.h"
+
+#include <QString>
+#include <optional>
+
+class TFormUiServices;
+struct TOptionsOutcome;
+
+class TSettingsBindings final : public IBindingUnit {
+public:
+    explicit TSettingsBindings(TFormUiServices& ui) : FUi(ui) {}
+
+    // Binds into the mail controller bound as the command targets.
+    void Bind(TFrmMain* main) override;
+
+    // Programpreferences1Click (no caption) and ShowSettings (a page caption,
+    // empty for none). Modal; returns when the dialog closed.
+    void ShowOptions(TFrmMain& main, const std::optional<QString>& caption);
+
+private:
+    void Applied(TFrmMain& main, const TOptionsOutcome& outcome);
+
+    TFormUiServices& FUi;
+    // The page used last, for this run.
+    int FLastPage = 0;
+};

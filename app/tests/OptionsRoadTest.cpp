@@ -1,0 +1,103 @@
+// The options dialog as the running program opens it: F7 on the frame, a
+// setting changed with the mouse, OK, and the change in "sorla.ini"; a
+// program link names the page.
+#include "app/tests/MailUiFrameTest.h"
+
+#include "app/CSettingsBindings.h"
+#include "shell/CInternalCommand.h"
+#include "shell/forms/FSettingsPIM.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+
+namespace {
+
+class OptionsRoad : public MailUiFrameTest {
+protected:
+    // The mail windows' unit and the options unit, bound as main() binds them.
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Bindings = std::make_unique<TMailUiBindings>(ui);
+                               Options = std::make_unique<TSettingsBindings>(ui);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (!main) {
+                                       Options.reset();
+                                       Bindings.reset();
+                                       return;
+                                   }
+                                   Bindings->Bind(main);
+                                   Options->Bind(main);
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    std::unique_ptr<TSettingsBindings> Options;
+};
+
+QString IniLine(const QString& path, const QString& key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith(key.toUtf8() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
+    return QString();
+}
+
+} // namespace
+
+TEST_F(OptionsRoad, F7OpensTheOptionsAndOkSavesTheChange)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        QSignalSpy applied(&frame, &TFrmApp::SettingsApplied);
+        bool seen = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmSettingsPIM*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            const auto items = dialog->TreeView->findItems(QStringLiteral("Reading Mail"), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(items.size(), 1);
+            QTest::mouseClick(dialog->TreeView->viewport(), Qt::LeftButton, {},
+                              dialog->TreeView->visualItemRect(items[0]).center());
+            auto* box = qobject_cast<QCheckBox*>(dialog->Control(QStringLiteral("EmptyTrash")));
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            FormsTest::Screenshot(dialog, QStringLiteral("options-from-frame"));
+            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        });
+        QTest::keyClick(&frame, Qt::Key_F7);
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(main.Settings.Program.EmptyTrash);
+        EXPECT_EQ(IniLine(main.DataFolder + QStringLiteral("sorla.ini"), QStringLiteral("EmptyTrash")), QStringLiteral("1"));
+        EXPECT_EQ(applied.count(), 1);
+
+        // Opened again: the page used last.
+        QString page;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmSettingsPIM*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            page = dialog->PnlTitle->text();
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+        });
+        QTest::keyClick(&frame, Qt::Key_F7);
+        EXPECT_EQ(page, QStringLiteral("Reading Mail"));
+
+        // A program link naming a page.
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmSettingsPIM*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            page = dialog->PnlTitle->text();
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+        });
+        ExecuteInternalCommand(QStringLiteral("options/draganddrop"), TCommandSender{TCommandSender::TKind::Frame, nullptr});
+        EXPECT_EQ(page, QStringLiteral("General Options")) << "no page bears \"Drag & Drop Settings\"";
+    });
+}
