@@ -4,6 +4,7 @@
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FCustomizeHost.h"
 #include "shell/forms/FSettingsHost.h"
 #include "shell/forms/FUiServices.h"
 
@@ -16,11 +17,17 @@ void TSettingsBindings::Bind(TFrmMain* main)
     controller->SetMenuRoute(TMenuCommand::Programpreferences1Click,
                              [this, main](const TCommandSender&) { ShowOptions(*main, std::nullopt); });
     controller->OnShowSettings = [this, main](const QString& caption) { ShowOptions(*main, caption); };
+    const std::pair<TMenuCommand, int> customize[] = {{TMenuCommand::CustomizeClick, -1},
+                                                      {TMenuCommand::CustomizeToolbarClick, 0},
+                                                      {TMenuCommand::MenuLayoutClick, 2}};
+    for (const auto& [command, page] : customize)
+        controller->SetMenuRoute(command, [this, main, page = page](const TCommandSender&) { ShowCustomize(*main, page); });
+    controller->OnCustomize = [this, main](int page) { ShowCustomize(*main, page); };
 }
 
 void TSettingsBindings::ShowOptions(TFrmMain& main, const std::optional<QString>& caption)
 {
-    TSettingsHost host = SettingsHostOf(main, [this, &main](const TOptionsOutcome& outcome) { Applied(main, outcome); });
+    TSettingsHost host = SettingsHostOf(main, [this](const TOptionsOutcome&) { Applied(); });
     host.LastPage = &FLastPage;
     TfrmSettingsPIM dialog(std::move(host), FUi.Frame());
     if (!caption)
@@ -30,12 +37,28 @@ void TSettingsBindings::ShowOptions(TFrmMain& main, const std::optional<QString>
     dialog.exec();
 }
 
-void TSettingsBindings::Applied(TFrmMain&, const TOptionsOutcome&)
+void TSettingsBindings::ShowCustomize(TFrmMain& main, int page)
+{
+    if (page >= 0)
+        FLastCustomizePage = page;
+    TCustomizeHost host = CustomizeHostOf(main, FUi.Frame(), [this](const TCustomizeOutcome& outcome) {
+        if (outcome.TogglePreview)
+            if (auto* controller = dynamic_cast<TMailController*>(CommandTargets()))
+                controller->PreviewMenuClick();
+        Applied();
+    });
+    host.LastPage = &FLastCustomizePage;
+    TFrmCustomize dialog(std::move(host), FUi.Frame());
+    dialog.ShowPage(FLastCustomizePage);
+    dialog.exec();
+}
+
+void TSettingsBindings::Applied()
 {
     TFrmApp* frame = FUi.Frame();
     if (!frame)
         return;
-    emit frame->SettingsApplied();
+    Q_EMIT frame->SettingsApplied();
     if (frame->GetView() == mvToday)
         frame->DisplayToday();
 }

@@ -1,6 +1,8 @@
-// The options dialog as the program opens it: "&Options..." (F7, Shift+F7),
-// the tray's "Options..." and the program's "options" links, on the page
-// used last or the page a link names. After OK the frame tells its panes.
+// The options and customize dialogs as the program opens them: "&Options..."
+// (F7, Shift+F7), the tray's "Options..." and the program's "options" links,
+// on the page used last or the page a link names; "Customize..."
+// (Ctrl+Shift+F7), the toolbar's pop-up and the colour and layout links.
+// After OK the frame tells its panes.
 #pragma once
 #include "app/IBindingUnit.h"
 
@@ -8,7 +10,6 @@
 #include <optional>
 
 class TFormUiServices;
-struct TOptionsOutcome;
 
 class TSettingsBindings final : public IBindingUnit {
 public:
@@ -21,10 +22,14 @@ public:
     // empty for none). Modal; returns when the dialog closed.
     void ShowOptions(TFrmMain& main, const std::optional<QString>& caption);
 
+    // CustomizeClick: page -1 for the page used last.
+    void ShowCustomize(TFrmMain& main, int page);
+
 private:
-    void Applied(TFrmMain& main, const TOptionsOutcome& outcome);
+    void Applied();
 
     TFormUiServices& FUi;
     // The page used last, for this run.
     int FLastPage = 0;
+    int FLastCustomizePage = 0;
 };

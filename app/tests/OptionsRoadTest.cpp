@@ -5,10 +5,12 @@
 
 #include "app/CSettingsBindings.h"
 #include "shell/CInternalCommand.h"
+#include "shell/forms/FCustomize.h"
 #include "shell/forms/FSettingsPIM.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -99,5 +101,32 @@ TEST_F(OptionsRoad, F7OpensTheOptionsAndOkSavesTheChange)
         });
         ExecuteInternalCommand(QStringLiteral("options/draganddrop"), TCommandSender{TCommandSender::TKind::Frame, nullptr});
         EXPECT_EQ(page, QStringLiteral("General Options")) << "no page bears \"Drag & Drop Settings\"";
+    });
+}
+
+TEST_F(OptionsRoad, CustomizeApplyRecoloursTheFrame)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        const QImage before = frame.grab().toImage();
+        QImage after;
+        bool seen = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmCustomize*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            dialog->PC->setCurrentIndex(1);
+            dialog->cbSkins->setCurrentIndex(11);
+            dialog->cbSkins->setFocus();
+            QTest::keyClick(dialog->cbSkins, Qt::Key_Down);
+            QTest::mouseClick(dialog->BtnApply, Qt::LeftButton);
+            FormsTest::Turn(100);
+            after = frame.grab().toImage();
+            QTest::mouseClick(dialog->BtnCancel, Qt::LeftButton);
+        });
+        QTest::keyClick(&frame, Qt::Key_F7, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(main.Settings.Skin.Name, QStringLiteral("?<Dark Vista>"));
+        EXPECT_NE(before, after) << "the frame takes the applied skin";
+        FormsTest::Screenshot(&frame, QStringLiteral("frame-after-customize"));
     });
 }

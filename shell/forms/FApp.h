@@ -83,6 +83,8 @@ public:
     // holds its section; a pane may be null (its section stays empty).
     void SetPaneLayout(const QList<QWidget*>& panesBySection);
     TFrmSidebar* GetSidebarForSection(int section) const;
+    // The panes SetPaneLayout last placed, by section.
+    const QList<QWidget*>& Panes() const { return FPanes; }
     bool IsSidebarSectionVisible(int section) const;
     // F8 and F6: the folders (4) or contacts (5) section expanded, or its bar
     // collapsed when it already was.
@@ -175,7 +177,7 @@ public:
     // The frame became the active window: a new-mail animation stops.
     void FormActivate();
 
-signals:
+Q_SIGNALS:
     // The options dialog wrote new settings: the panes read theirs again.
     void SettingsApplied();
 

@@ -4,6 +4,8 @@
 #include "shell/CShellServices.h"
 #include "shell/CSoundPlayer.h"
 #include "shell/FMain.h"
+#include "shell/IPimServices.h"
+#include "shell/IUiServices.h"
 
 #include "foundation/CIniFile32.h"
 #include "foundation/CPositionSettings.h"
@@ -32,6 +34,9 @@ TSettingsHost SettingsHostOf(TFrmMain& main, std::function<void(const TOptionsOu
     host.Prompts = &main.Ui();
     host.Positions = main.PositionFile();
     host.Registration = main.Services().Registration;
+    host.Books = main.Services().AddressBooks;
+    host.TextLists = main.Services().TextLists;
+    host.AddressFolder = main.AddressFolder;
     host.FileDialogOpen = &main.FileDialogOpen;
     host.CheckPrivacyPassword = [&main] { return main.CheckPrivacyPassword(); };
     host.HelpOnTopic = [&main](const QString& topic) { main.HelpOnTopic(topic); };
@@ -40,6 +45,13 @@ TSettingsHost SettingsHostOf(TFrmMain& main, std::function<void(const TOptionsOu
     host.Applied = [&main, applied = std::move(applied)](const TOptionsOutcome& outcome, const TOptionsContext& context) {
         main.CalendarFileRefreshSeconds = context.CalendarFileRefreshSeconds;
         main.OnlineCalendarRefreshMinutes = context.OnlineCalendarRefreshMinutes;
+        // The folders other than mail and users apply at once.
+        const TProgramSettings& p = main.Settings.Program;
+        main.AttachFolder = main.Settings.Mail.AttachPath;
+        main.AddressFolder = p.AddressPath;
+        main.ScriptsFolder = p.ScriptPath;
+        main.SignaturesFolder = p.SigPath;
+        main.TemplatesFolder = p.TemplatePath;
         if (applied)
             applied(outcome);
     };

@@ -4,12 +4,15 @@
 #include "shell/CDialUp.h"
 #include "shell/CMainSettings.h"
 #include "shell/COptionsRules.h"
+#include "shell/IPimServices.h"
 #include "shell/IProgramServices.h"
 #include "shell/forms/FAdvancedTree.h"
+#include "shell/forms/FBookList.h"
 #include "shell/forms/FFileDialogs.h"
 #include "shell/forms/FSkinColours.h"
 #include "shell/forms/FWidgetSettings.h"
 
+#include "foundation/CCommaText.h"
 #include "foundation/CTranslate.h"
 #include "foundation/IUiPrompts.h"
 
@@ -87,6 +90,7 @@ TfrmSettingsPIM::TfrmSettingsPIM(TSettingsHost host, QWidget* parent)
     btnMakeDefaultMail = nullptr;
     btnMakeDefaultNews = nullptr;
     TreeAdv = nullptr;
+    BookPage = nullptr;
 
     auto* right = new QVBoxLayout;
     right->addWidget(PnlTitle);
@@ -217,8 +221,13 @@ void TfrmSettingsPIM::AddPageButtons(int page, QWidget* pageWidget)
         TreeAdv = new TAdvancedTree(pageWidget);
         TreeAdv->Load(LoadAdvanced(*FHost.Settings));
         layout->addRow(TreeAdv);
-    } else if (page == kContactsPage && FHost.MakeBookPage) {
-        layout->addRow(FHost.MakeBookPage(pageWidget));
+    } else if (page == kContactsPage) {
+        const QString folder = FHost.AddressFolder.isEmpty()
+                                   ? FolderOfSetting(FHost.Settings->Program.AddressPath, FHost.Context.DataFolder)
+                                   : FHost.AddressFolder;
+        BookPage = new TBookListPage(TBookList(CommaTextToList(FHost.Settings->Program.Addresses), folder),
+                                     {FHost.Prompts, FHost.TextLists, FHost.FileDialogOpen, FHost.ResetPath}, pageWidget);
+        layout->addRow(BookPage);
     }
 }
 
@@ -513,6 +522,9 @@ void TfrmSettingsPIM::btnOKClick()
         prompts.ShowMessage(warning, TMessageKind::Warning);
     if (TreeAdv)
         SaveAdvanced(TreeAdv->Rows(), *FHost.Settings);
+    // The new list is saved with this OK, so file and loaded books agree.
+    if (BookPage && BookPage->List().Changed())
+        FHost.Settings->Program.Addresses = BookPage->List().CommaText();
     if (FHost.Positions)
         SaveComboHistory(*FHost.Positions, QStringLiteral("SMTPServers"), qobject_cast<QComboBox*>(Control(QStringLiteral("SMTP"))));
     QString error;
@@ -524,6 +536,15 @@ void TfrmSettingsPIM::btnOKClick()
     if (FHost.Applied)
         FHost.Applied(outcome, FHost.Context);
     accept();
+    ReloadBooks();
+}
+
+void TfrmSettingsPIM::ReloadBooks()
+{
+    if (!BookPage || !BookPage->List().Changed() || !FHost.Books)
+        return;
+    const QString current = FHost.CurrentBookName ? FHost.CurrentBookName() : FHost.Settings->Program.DefaultBook;
+    FHost.Books->LoadAddressBooks(BookPage->List().CommaText(), current);
 }
 
 void TfrmSettingsPIM::ChooseFile(const QString& key, bool folder, const QString& filter)

@@ -10,7 +10,9 @@
 #include <QHash>
 #include <functional>
 
+class IAddressBookStore;
 class IRegistration;
+class ITextLists;
 class IUiPrompts;
 class QLabel;
 class QPushButton;
@@ -18,6 +20,7 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TAdvancedTree;
+class TBookListPage;
 class TIniFile32;
 
 // What the dialog needs of the program; the controller's binding fills it.
@@ -35,8 +38,12 @@ struct TSettingsHost {
     std::function<void()> ResetPath;
     std::function<void(const QString&)> PlaySound;
     TMailboxRowSource MailboxRows;
-    // The address-book list page; none leaves the page empty.
-    std::function<QWidget*(QWidget* parent)> MakeBookPage;
+    // The address books: reloaded after OK when the list changed.
+    IAddressBookStore* Books = nullptr;
+    ITextLists* TextLists = nullptr;
+    QString AddressFolder; // resolved, with its trailing "/"
+    // The book the address window shows; none: [Program] DefaultBook.
+    std::function<QString()> CurrentBookName;
     // After OK saved: the running windows take the settings over.
     std::function<void(const TOptionsOutcome&, const TOptionsContext&)> Applied;
 };
@@ -50,6 +57,7 @@ public:
     QStackedWidget* PC;
     QLabel* PnlTitle;
     TAdvancedTree* TreeAdv;
+    TBookListPage* BookPage;
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QPushButton* btnMakeDefaultMail;
@@ -88,6 +96,7 @@ private:
     void ChooseColour(const QString& key);
     void MakeDefault(QPushButton* button, bool news);
     void SelectEntry(QTreeWidgetItem* item);
+    void ReloadBooks();
 
     TSettingsHost FHost;
     TOptionsState FState;

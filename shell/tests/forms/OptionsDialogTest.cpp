@@ -4,7 +4,9 @@
 #include "shell/CDefaultClient.h"
 #include "shell/CMainSettings.h"
 #include "shell/IProgramServices.h"
+#include "shell/IPimServices.h"
 #include "shell/forms/FAdvancedTree.h"
+#include "shell/forms/FBookList.h"
 #include "shell/forms/FSettingsPIM.h"
 #include "shell/tests/ShellTestSupport.h"
 #include "shell/tests/forms/FormsTestSupport.h"
@@ -16,6 +18,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QListWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +47,34 @@ public:
     bool RegisterDefaultNewsReader(bool) override { return ::RegisterDefaultNewsReader(); }
     bool RegisterEmlAssociation(bool silent) override { return ::RegisterEmlAssociation(silent); }
 };
+
+// Records what the dialog asks of the address books.
+class TRecordingBooks : public IAddressBookStore {
+public:
+    QStringList Loads;
+    void LoadAddressBooks(const QString& books, const QString& defaultBook) override
+    {
+        Loads << books + QStringLiteral(" | ") + defaultBook;
+    }
+    bool SaveChangedBooks(QString*) override { return true; }
+};
+
+// Answers the program's file dialog with a path typed into its name box.
+void AnswerFileDialog(const QString& path)
+{
+    FormsTest::WhenModal([path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+}
 
 class OptionsDialogTest : public ::testing::Test {
 protected:
@@ -80,6 +113,8 @@ protected:
             return PasswordRight;
         };
         host.HelpOnTopic = [this](const QString& topic) { Help << topic; };
+        host.Books = &Books;
+        host.AddressFolder = Dir.filePath(QStringLiteral("Address/"));
         host.Applied = [this](const TOptionsOutcome&, const TOptionsContext&) { ++Applied; };
         Dialog = std::make_unique<TfrmSettingsPIM>(std::move(host));
         Dialog->show();
@@ -152,6 +187,7 @@ protected:
     QTemporaryDir Dir;
     TRecordingPrompts Prompts;
     TDesktopRegistration Registration;
+    TRecordingBooks Books;
     std::unique_ptr<TMainSettings> Settings;
     std::unique_ptr<TfrmSettingsPIM> Dialog;
     int LastPage = 0;
@@ -455,4 +491,53 @@ TEST_F(OptionsDialogTest, AdvancedTree)
     EXPECT_EQ(Saved("Program", "ContactLookupFields"), QStringLiteral("4"));
     EXPECT_EQ(Saved("Program", "ThreadLimit"), QStringLiteral("0"));
     EXPECT_EQ(Saved("Program", "TimeOut"), QStringLiteral("100"));
+}
+
+TEST_F(OptionsDialogTest, AddressBookList)
+{
+    const QString address = Dir.filePath(QStringLiteral("Address/"));
+    const QString other = Dir.filePath(QStringLiteral("Other/"));
+    QDir().mkpath(address);
+    QDir().mkpath(other);
+    ShellTest::WriteFile(address + QStringLiteral("Home.ini"), "[home]\r\n");
+    ShellTest::WriteFile(address + QStringLiteral("Old.ini"), "[old]\r\n");
+    Open("[Program]\r\nAddresses=Home,Old\r\nDefaultBook=Home\r\n");
+    ChoosePage(QStringLiteral("Contacts"));
+    TBookListPage* page = Dialog->BookPage;
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->lbBooks->count(), 2);
+
+    AnswerFileDialog(address + QStringLiteral("Work.ini"));
+    Click(page->BtnNewAddress);
+    AnswerFileDialog(other + QStringLiteral("Club.ini"));
+    Click(page->BtnNewAddress);
+    ASSERT_EQ(page->lbBooks->count(), 4);
+    EXPECT_EQ(page->lbBooks->item(2)->text(), QStringLiteral("Work"));
+    EXPECT_EQ(page->lbBooks->item(3)->text(), other + QStringLiteral("Club"));
+
+    // Delete "Old": No keeps it, Yes deletes the file.
+    page->lbBooks->setCurrentRow(1);
+    Prompts.Answers = {pbNo};
+    Click(page->BtnDeleteAddress);
+    EXPECT_EQ(page->lbBooks->count(), 4);
+    EXPECT_TRUE(QFile::exists(address + QStringLiteral("Old.ini")));
+    page->lbBooks->setCurrentRow(1);
+    Prompts.Answers = {pbYes};
+    Click(page->BtnDeleteAddress);
+    EXPECT_EQ(page->lbBooks->count(), 3);
+    EXPECT_FALSE(QFile::exists(address + QStringLiteral("Old.ini")));
+
+    // De-list the two added ones: one entry left, both buttons off.
+    page->lbBooks->setCurrentRow(2);
+    Click(page->BtnDelist);
+    page->lbBooks->setCurrentRow(1);
+    Click(page->BtnDelist);
+    ASSERT_EQ(page->lbBooks->count(), 1);
+    EXPECT_FALSE(page->BtnDelist->isEnabled());
+    EXPECT_FALSE(page->BtnDeleteAddress->isEnabled());
+    FormsTest::Screenshot(Dialog.get(), QStringLiteral("options-contacts"));
+
+    PressOk();
+    EXPECT_EQ(Books.Loads, QStringList{QStringLiteral("Home | Home")});
+    EXPECT_EQ(Saved("Program", "Addresses"), QStringLiteral("\"Home\""));
 }
