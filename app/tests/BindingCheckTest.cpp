@@ -60,6 +60,8 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
         {"the progress window",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::ViewprogressmessagesClick)},
+        {"the options and customise dialogs",
+         CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::Programpreferences1Click)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
         {"CalendarClock", &CalendarClock() != &SystemClock()},

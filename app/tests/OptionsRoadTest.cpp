@@ -10,6 +10,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -43,13 +44,21 @@ protected:
     std::unique_ptr<TSettingsBindings> Options;
 };
 
+// The frame active again, as after a dialog closes, so its keys reach it.
+void Activate(TFrmApp& frame)
+{
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    FormsTest::WaitFor([&] { return QApplication::activeWindow() == &frame; }, 1000);
+}
+
 QString IniLine(const QString& path, const QString& key)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(key.toUtf8() + '='))
+        if (line.startsWith(QByteArray(key.toUtf8() + '=')))
             return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
     return QString();
 }
@@ -75,6 +84,7 @@ TEST_F(OptionsRoad, F7OpensTheOptionsAndOkSavesTheChange)
             FormsTest::Screenshot(dialog, QStringLiteral("options-from-frame"));
             QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
         });
+        Activate(frame);
         QTest::keyClick(&frame, Qt::Key_F7);
         EXPECT_TRUE(seen);
         EXPECT_TRUE(main.Settings.Program.EmptyTrash);
@@ -89,6 +99,7 @@ TEST_F(OptionsRoad, F7OpensTheOptionsAndOkSavesTheChange)
             page = dialog->PnlTitle->text();
             QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
         });
+        Activate(frame);
         QTest::keyClick(&frame, Qt::Key_F7);
         EXPECT_EQ(page, QStringLiteral("Reading Mail"));
 
@@ -123,6 +134,7 @@ TEST_F(OptionsRoad, CustomizeApplyRecoloursTheFrame)
             after = frame.grab().toImage();
             QTest::mouseClick(dialog->BtnCancel, Qt::LeftButton);
         });
+        Activate(frame);
         QTest::keyClick(&frame, Qt::Key_F7, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_TRUE(seen);
         EXPECT_EQ(main.Settings.Skin.Name, QStringLiteral("?<Dark Vista>"));
