@@ -27,6 +27,15 @@ set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_
 # zlib compression but not zstd.
 set(SORLA_RCC_OPTIONS --format-version 1 --compress-algo zlib)
 
+# sorla_test_code(<target>)
+# Test code builds lighter than the program: in a RelWithDebInfo build the
+# gtest-heavy test files compile in about two thirds of the time at -O1, and
+# the work they test runs in the program's -O2 libraries. The shared
+# precompiled header stays usable (both levels define __OPTIMIZE__).
+function(sorla_test_code target)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1>")
+endfunction()
+
 # sorla_test_paths(<target> [DATA <folder>] [PROGRAM <target>])
 # Gives one test or bench binary SorlaTestPaths.h: SORLA_SOURCE_DIR, and
 # SORLA_TEST_DATA / SORLA_PROGRAM when given, as QString expressions. The
@@ -91,6 +100,7 @@ function(sorla_subsystem)
         set_target_properties(${support} PROPERTIES LINKER_LANGUAGE CXX)
         target_link_libraries(${support} PUBLIC ${lib} ${ARG_TEST_LIBS} GTest::gtest)
         sorla_test_paths(${support})
+        sorla_test_code(${support})
         target_precompile_headers(${support} REUSE_FROM sorla_platform)
         list(APPEND test_libs ${support})
     endif()
@@ -118,6 +128,7 @@ function(sorla_subsystem)
             target_link_libraries(${tests} PRIVATE ${test_libs} sorla_testmain_core GTest::gtest)
         endif()
         target_precompile_headers(${tests} REUSE_FROM sorla_platform)
+        sorla_test_code(${tests})
         sorla_test_paths(${tests} DATA ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
         sorla_add_gtest(${tests} ${ARG_TEST_SHARDS})
     endif()
