@@ -296,6 +296,18 @@ bool TtwOnlineIMAPThread::Fetch()
     SetStatus(QStringLiteral("Retrieving message from folder %1").arg(FMailboxName));
     if (!Open())
         return false;
+    return TransferEachItem([this](const TOnlineWorkItem& item) -> qint64 {
+        DebugStatus(QStringLiteral("UIDFETCH"));
+        const quint32 uid = ServerUidOf(item);
+        // Not on the server: an empty result, which the mailbox ignores.
+        const QByteArray stream = uid ? FSession->FetchBytes(uid, "BODY.PEEK[]") : QByteArray();
+        DeliverMessage(item.UID, stream);
+        return stream.size();
+    });
+}
+
+bool TtwOnlineIMAPThread::TransferEachItem(const std::function<qint64(const TOnlineWorkItem&)>& transfer)
+{
     for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems))
         FBytesTotal += item.Size;
     bool ok = true;
@@ -303,12 +315,7 @@ bool TtwOnlineIMAPThread::Fetch()
         for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems)) {
             if (!IsActive())
                 break;
-            DebugStatus(QStringLiteral("UIDFETCH"));
-            const quint32 uid = ServerUidOf(item);
-            // Not on the server: an empty result, which the mailbox ignores.
-            const QByteArray stream = uid ? FSession->FetchBytes(uid, "BODY.PEEK[]") : QByteArray();
-            DeliverMessage(item.UID, stream);
-            FBytesDone += stream.size();
+            FBytesDone += transfer(item);
             if (FBytesTotal > 0)
                 ShowPercent(int(qMin<qint64>(100, FBytesDone * 100 / FBytesTotal)));
         }
@@ -426,35 +433,21 @@ bool TtwOnlineIMAPThread::Upload()
     SetStatus(QStringLiteral("Sending message to folder %1").arg(FMailboxName));
     if (!Open())
         return false;
-    for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems))
-        FBytesTotal += item.Size;
-    bool ok = true;
-    try {
-        for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems)) {
-            if (!IsActive())
-                break;
-            QByteArray text;
-            Synchronize([&] {
-                if (TIndexItem* entry = FJob.Source ? FindEntryByUID(*FJob.Source, item.UID) : nullptr)
-                    FJob.Source->ReadMessage(entry, text);
-            });
-            if (text.startsWith("From "))
-                text.remove(0, text.indexOf('\n') + 1);
-            if (text.isEmpty()) {
-                LogError(QStringLiteral("The message \"%1\" could not be read").arg(LogText(item.Subject)));
-                continue;
-            }
-            FSession->Append(FSession->SelectedMailbox(), text);
-            FBytesDone += text.size() + 2;
-            if (FBytesTotal > 0)
-                ShowPercent(int(qMin<qint64>(100, FBytesDone * 100 / FBytesTotal)));
+    return TransferEachItem([this](const TOnlineWorkItem& item) -> qint64 {
+        QByteArray text;
+        Synchronize([&] {
+            if (TIndexItem* entry = FJob.Source ? FindEntryByUID(*FJob.Source, item.UID) : nullptr)
+                FJob.Source->ReadMessage(entry, text);
+        });
+        if (text.startsWith("From "))
+            text.remove(0, text.indexOf('\n') + 1);
+        if (text.isEmpty()) {
+            LogError(QStringLiteral("The message \"%1\" could not be read").arg(LogText(item.Subject)));
+            return 0;
         }
-    } catch (const std::exception& e) {
-        LogError(LogText(ErrorText(e)));
-        ok = false;
-    }
-    CloseSession();
-    return ok;
+        FSession->Append(FSession->SelectedMailbox(), text);
+        return text.size() + 2;
+    });
 }
 
 bool TtwOnlineIMAPThread::Expunge()

@@ -7,6 +7,7 @@
 #include "mail/transport/COnlineThread.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -54,6 +55,9 @@ private:
     void SynchroniseNext();
     // The server UID of a work item: its own, else found by Message-ID.
     quint32 ServerUidOf(const TOnlineWorkItem& item);
+    // Runs transfer on each work item with the progress bar over their sizes,
+    // then closes the session; transfer answers the bytes it moved.
+    bool TransferEachItem(const std::function<qint64(const TOnlineWorkItem&)>& transfer);
 
     std::unique_ptr<TIMAPSession> FSession;
     std::mutex FLock;
