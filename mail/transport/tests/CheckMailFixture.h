@@ -58,26 +58,12 @@ inline QStringList ContentOf(const QByteArray& text)
     return out;
 }
 
-class CheckMail : public TPeerTest {
+class CheckMail : public TDovecotTest {
 protected:
-    static void SetUpTestSuite() { Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py"))); }
-    static void TearDownTestSuite()
-    {
-        delete Peer;
-        Peer = nullptr;
-    }
-
     void SetUp() override
     {
         TPeerTest::SetUp();
-        Maildir = Peer->Value(QStringLiteral("home")) + u'/' + QString::fromLatin1(kPeerUser) + QStringLiteral("/Maildir");
-        for (const char* sub : {"cur", "new"}) {
-            QDir dir(Maildir + u'/' + QString::fromLatin1(sub));
-            for (const QString& f : dir.entryList(QDir::Files))
-                dir.remove(f);
-            QDir().mkpath(dir.path());
-        }
-        QDir().mkpath(Maildir + QStringLiteral("/tmp"));
+        Maildir = EmptyMaildir();
         TtwAccount& a = World.Account();
         a.POPServer = QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QStringLiteral("pop3")));
         a.POPUser = QString::fromLatin1(kPeerUser);
@@ -119,7 +105,6 @@ protected:
         return n;
     }
 
-    inline static TPeer* Peer = nullptr;
     QString Maildir;
     TCheckWorld World;
 };

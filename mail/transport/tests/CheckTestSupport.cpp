@@ -8,6 +8,7 @@
 #include "mail/transport/CmsConnection.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
@@ -96,6 +97,30 @@ void TPeerTest::SetUp()
 void TPeerTest::TearDown()
 {
     TmsConnection::SetExtraCaFile(QString());
+}
+
+void TDovecotTest::SetUpTestSuite()
+{
+    Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py")));
+}
+
+void TDovecotTest::TearDownTestSuite()
+{
+    delete Peer;
+    Peer = nullptr;
+}
+
+QString TDovecotTest::EmptyMaildir()
+{
+    const QString maildir =
+        Peer->Value(QStringLiteral("home")) + u'/' + QString::fromLatin1(kPeerUser) + QStringLiteral("/Maildir");
+    for (const char* sub : {"cur", "new", "tmp"}) {
+        QDir dir(maildir + u'/' + QString::fromLatin1(sub));
+        for (const QString& f : dir.entryList(QDir::Files))
+            dir.remove(f);
+        QDir().mkpath(dir.path());
+    }
+    return maildir;
 }
 
 void TOutgoingTest::SetUp()

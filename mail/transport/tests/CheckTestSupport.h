@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 class TOutgoingThread;
+class TPeer;
 
 class TCheckHost : public TQuietNetworkHost {
 public:
@@ -79,6 +80,17 @@ class TPeerTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+};
+
+// A suite against one Dovecot, started once for the whole suite.
+class TDovecotTest : public TPeerTest {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    // The peer user's Maildir, its cur, new and tmp folders there and empty.
+    static QString EmptyMaildir();
+
+    inline static TPeer* Peer = nullptr;
 };
 
 // The host of the send and post tests: "Sent" besides "In", and the messages

@@ -77,15 +77,8 @@ private:
     QByteArrayList Lines;
 };
 
-class OnlineImap : public TPeerTest {
+class OnlineImap : public TDovecotTest {
 protected:
-    static void SetUpTestSuite() { Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py"))); }
-    static void TearDownTestSuite()
-    {
-        delete Peer;
-        Peer = nullptr;
-    }
-
     void SetUp() override
     {
         TPeerTest::SetUp();
@@ -186,7 +179,6 @@ protected:
         return subjects;
     }
 
-    static TPeer* Peer;
     TOnlineWorld World;
     TTrace Trace;
     TtwAccount* Account = nullptr;
@@ -195,8 +187,6 @@ protected:
     int IdleSeen = 0;
     int NoopMs = 25 * 60 * 1000;
 };
-
-TPeer* OnlineImap::Peer = nullptr;
 
 } // namespace
 

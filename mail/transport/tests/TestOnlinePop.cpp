@@ -45,25 +45,12 @@ QList<TIndexItem*> Live(TtwMailbox* mailbox)
 QJsonObject Send(const char* text) { return QJsonObject{{QStringLiteral("send"), QString::fromLatin1(text)}}; }
 QJsonObject Expect() { return QJsonObject{{QStringLiteral("expect"), 1}}; }
 
-class OnlinePop : public TPeerTest {
+class OnlinePop : public TDovecotTest {
 protected:
-    static void SetUpTestSuite() { Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py"))); }
-    static void TearDownTestSuite()
-    {
-        delete Peer;
-        Peer = nullptr;
-    }
-
     void SetUp() override
     {
         TPeerTest::SetUp();
-        Maildir = Peer->Value(QStringLiteral("home")) + u'/' + QString::fromLatin1(kPeerUser) + QStringLiteral("/Maildir");
-        for (const char* sub : {"cur", "new", "tmp"}) {
-            QDir dir(Maildir + u'/' + QString::fromLatin1(sub));
-            for (const QString& f : dir.entryList(QDir::Files))
-                dir.remove(f);
-            QDir().mkpath(dir.path());
-        }
+        Maildir = EmptyMaildir();
         Account = &World.AddAccount(QStringLiteral("Home"), apPOP3);
         UsePort(Peer->Port(QStringLiteral("pop3")));
         Account->POPUser = QString::fromLatin1(kPeerUser);
@@ -120,15 +107,12 @@ protected:
         return text.startsWith("From ") ? text.mid(text.indexOf('\n') + 1) : text;
     }
 
-    static TPeer* Peer;
     QString Maildir;
     TOnlineWorld World;
     TtwAccount* Account = nullptr;
     TtwOnlineFolder* Folder = nullptr;
     TtwMailbox* Root = nullptr;
 };
-
-TPeer* OnlinePop::Peer = nullptr;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 // The POP3 client against a Dovecot of its own with a Maildir fixture.
+#include "CheckTestSupport.h"
 #include "mail/transport/tests/support/TPeers.h"
 #include "TResponderScript.h"
 
@@ -52,27 +53,18 @@ QByteArray FixtureMessage(int n)
     return text;
 }
 
-class PopClient : public ::testing::Test {
+class PopClient : public TDovecotTest {
 protected:
     static void SetUpTestSuite()
     {
-        Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py")));
-        const QString maildir = Peer->Value(QStringLiteral("home")) + QStringLiteral("/") + QString::fromLatin1(kPeerUser) + QStringLiteral("/Maildir");
-        for (const char* sub : {"cur", "new", "tmp"})
-            QDir().mkpath(maildir + QLatin1Char('/') + QString::fromLatin1(sub));
+        TDovecotTest::SetUpTestSuite();
+        const QString maildir = EmptyMaildir();
         for (int n = 1; n <= kMessages; ++n) {
             QFile file(maildir + QStringLiteral("/new/17000000%1.M%1P1.sorla").arg(n, 2, 10, QLatin1Char('0')));
             file.open(QIODevice::WriteOnly);
             file.write(FixtureMessage(n));
         }
     }
-    static void TearDownTestSuite()
-    {
-        delete Peer;
-        Peer = nullptr;
-    }
-    void SetUp() override { TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile()); }
-    void TearDown() override { TmsConnection::SetExtraCaFile(QString()); }
 
     static void Prepare(TmsPOPClient& pop, TmsTlsMode mode = TmsTlsMode::None)
     {
@@ -82,11 +74,7 @@ protected:
         pop.UserName = QString::fromLatin1(kPeerUser);
         pop.Password = QString::fromLatin1(kPeerPassword);
     }
-
-    static TPeer* Peer;
 };
-
-TPeer* PopClient::Peer = nullptr;
 
 TEST_F(PopClient, EveryMessageArrivesByteForByte)
 {
