@@ -1,0 +1,276 @@
+// The contact collection: index, selection, creation, editing, deletion and lookups.
+#include "calendar/views/CvdContacts.h"
+
+#include "calendar/model/CvdUtils.h"
+
+#include <QCollator>
+#include <algorithm>
+
+namespace {
+
+const QCollator& KeyCollator()
+{
+    static const QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+} // namespace
+
+TvdContacts::TvdContacts() : TvdCollection(ItemClass<TvdContact>())
+{
+    NamePrefixList = NamePrefixes;
+    NameSuffixList = NameSuffixes;
+}
+
+TvdContacts::~TvdContacts()
+{
+    FGrid = nullptr;
+    FIndexList.clear();
+    FPaintedList.clear();
+    FSelectedContact = nullptr;
+    TvdCollection::Clear();
+}
+
+std::optional<QString> TvdContacts::IndexKey(const TvdContact& contact) const
+{
+    const TvdContactField* field = contact.Fields().FieldByName(FIndexFieldName);
+    if (!field)
+        return std::nullopt;
+    return field->ValueText();
+}
+
+void TvdContacts::SetIndexFieldName(const QString& value)
+{
+    if (value == FIndexFieldName)
+        return;
+    FIndexFieldName = value;
+    RebuildIndex();
+}
+
+void TvdContacts::RebuildIndex()
+{
+    if (FLoading)
+        return;
+    FIndexList.clear();
+    for (int i = 0; i < Count(); ++i)
+        if (const auto key = IndexKey(*Items(i)))
+            FIndexList.append({*key, Items(i)});
+    SortIndex();
+    RefreshCards();
+}
+
+void TvdContacts::SortIndex()
+{
+    const QCollator& collator = KeyCollator();
+    std::stable_sort(FIndexList.begin(), FIndexList.end(), [&collator](const TIndexEntry& a, const TIndexEntry& b) {
+        return collator.compare(a.Key, b.Key) < 0;
+    });
+}
+
+void TvdContacts::InsertIntoIndex(TvdContact* contact)
+{
+    const auto key = IndexKey(*contact);
+    if (!key)
+        return;
+    if (FLoading) {
+        FIndexList.append({*key, contact});
+        return;
+    }
+    const QCollator& collator = KeyCollator();
+    const auto at = std::upper_bound(FIndexList.begin(), FIndexList.end(), *key,
+                                     [&collator](const QString& k, const TIndexEntry& e) {
+                                         return collator.compare(k, e.Key) < 0;
+                                     });
+    FIndexList.insert(at, {*key, contact});
+}
+
+void TvdContacts::RemoveFromIndex(const TvdContact* contact)
+{
+    const int at = FindIndexPosition(contact);
+    if (at >= 0)
+        FIndexList.removeAt(at);
+}
+
+int TvdContacts::FindIndexPosition(const TvdContact* contact) const
+{
+    for (int i = 0; i < FIndexList.size(); ++i)
+        if (FIndexList.at(i).Contact == contact)
+            return i;
+    return -1;
+}
+
+bool TvdContacts::LocateContact(const QString& value, bool partial)
+{
+    if (!IndexField())
+        return false;
+    const QString wanted = value.toUpper();
+    for (const TIndexEntry& e : std::as_const(FIndexList)) {
+        const QString key = e.Key.toUpper();
+        if (partial ? key.left(wanted.size()) == wanted : key == wanted) {
+            SelectContact(e.Contact);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TvdContacts::JumpToLetters(const QString& letters)
+{
+    if (!IndexField())
+        return false;
+    for (const TIndexEntry& e : std::as_const(FIndexList)) {
+        if (e.Key.isEmpty())
+            continue;
+        const QChar first = e.Key.at(0).toUpper();
+        for (const QChar c : letters)
+            if (c != u'-' && c.toUpper() == first) {
+                SelectContact(e.Contact);
+                return true;
+            }
+    }
+    return false;
+}
+
+TvdContact* TvdContacts::AddContact()
+{
+    auto* contact = static_cast<TvdContact*>(Add());
+    InsertIntoIndex(contact);
+    return contact;
+}
+
+TvdContact* TvdContacts::CreateContact(bool edit)
+{
+    bool allowed = true;
+    if (!FLoading && Events.OnBeforeCreateContact)
+        Events.OnBeforeCreateContact(this, allowed);
+    if (!allowed)
+        return nullptr;
+    TvdContact* contact = AddContact();
+    if (edit && !contact->Edit()) {
+        RemoveContact(contact);
+        return nullptr;
+    }
+    if (!FLoading && Events.OnAfterCreateContact)
+        Events.OnAfterCreateContact(contact);
+    return contact;
+}
+
+bool TvdContacts::EditContact(TvdContact* contact)
+{
+    if (!contact)
+        contact = SelectedContact();
+    if (!contact)
+        return false;
+    bool allowed = true;
+    if (!FLoading && Events.OnBeforeEditContact)
+        Events.OnBeforeEditContact(contact, allowed);
+    if (!allowed || !contact->Edit())
+        return false;
+    if (!FLoading && Events.OnAfterEditContact)
+        Events.OnAfterEditContact(contact);
+    return true;
+}
+
+bool TvdContacts::DeleteContact(TvdContact* contact, bool ask)
+{
+    if (!contact)
+        return false;
+    if (ask && Events.Confirm && !Events.Confirm(QStringLiteral("Are you sure you want to delete this contact?")))
+        return false;
+    bool allowed = true;
+    if (!FLoading && Events.OnBeforeDeleteContact)
+        Events.OnBeforeDeleteContact(contact, allowed);
+    if (!allowed)
+        return false;
+    RemoveContact(contact);
+    RefreshCards();
+    if (!FLoading && Events.OnAfterDeleteContact)
+        Events.OnAfterDeleteContact(this);
+    return true;
+}
+
+void TvdContacts::RemoveContact(TvdContact* contact)
+{
+    if (contact == FSelectedContact)
+        FSelectedContact = nullptr;
+    RemoveFromIndex(contact);
+    FPaintedList.removeAll(contact);
+    Delete(contact->Index());
+}
+
+void TvdContacts::ClearContacts()
+{
+    FIndexList.clear();
+    FPaintedList.clear();
+    FSelectedContact = nullptr;
+    TvdCollection::Clear();
+}
+
+void TvdContacts::Clear()
+{
+    ClearContacts();
+}
+
+TvdContact* TvdContacts::SelectedContact() const
+{
+    return FSelectedContact;
+}
+
+int TvdContacts::SelectedIndex() const
+{
+    return FSelectedContact ? FSelectedContact->Index() : -1;
+}
+
+void TvdContacts::SetSelectedIndex(int value)
+{
+    FSelectedContact = IndexValid(value) ? Items(value) : nullptr;
+}
+
+void TvdContacts::SelectContact(TvdContact* contact)
+{
+    if (FSelectedContact && FSelectedContact != contact)
+        FSelectedContact->SetSelected(false);
+    FSelectedContact = contact;
+    if (contact)
+        contact->SetSelected(true);
+}
+
+void TvdContacts::SetFieldDefs(const TvdContactFields* fields)
+{
+    FFieldDefs = fields;
+}
+
+void TvdContacts::ApplyFieldDefs()
+{
+    if (!FFieldDefs)
+        return;
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Fields().Count() == 0)
+            Items(i)->CopyFieldDefs();
+}
+
+bool TvdContacts::DoBeforeShowContactEditor(IvdItemEditor* editor, TvdContact* contact, bool& handled,
+                                            bool& saveChanges)
+{
+    if (Events.OnBeforeShowContactEditor)
+        Events.OnBeforeShowContactEditor(editor, contact, handled, saveChanges);
+    return handled;
+}
+
+void TvdContacts::SetLoading(bool value)
+{
+    const bool ended = FLoading && !value;
+    FLoading = value;
+    if (ended)
+        SortIndex();
+}
+
+void TvdContacts::SetFiltered(bool value)
+{
+    FFiltered = value;
+    RefreshCards();
+}
