@@ -401,9 +401,6 @@ bool TtwOnlineFolder::MoveMessages(TtwMailbox* mailbox, TtwMailbox* target, TInd
     job.Mailbox = mailbox;
     job.TargetFolder = target->ServerMailbox;
     CollectItems(mailbox, item, job.WorkItems, kServerMoveBit);
-    // Set before the move: the target's idle wait may see it first.
-    if (Holds(target))
-        ExpectingOwnChange.insert(target);
     job.OnMessage = [](TtwMailbox& m, TIndexItem*, const QByteArray&) { m.DeleteMoveMarked(); };
     return StartJob(std::move(job));
 }

@@ -7,7 +7,6 @@
 #include "mail/transport/COnlineJob.h"
 
 #include <QList>
-#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -57,9 +56,6 @@ public:
     // The oldest job kept waiting for the mailbox's thread, taken off the queue.
     std::optional<TOnlineJob> TakeQueuedJob(const TtwMailbox* mailbox);
 
-    // Server folders a move of ours went into: the change their idle wait
-    // sees next is ours, not new mail.
-    QSet<const TtwMailbox*> ExpectingOwnChange;
     // The mailbox the message list shows when it is server-backed.
     TtwMailbox* GetShownServerMailbox() const;
 

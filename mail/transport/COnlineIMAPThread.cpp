@@ -119,7 +119,6 @@ void TtwOnlineIMAPThread::run()
     }
     if (FSession)
         FSession->Disconnect();
-    Synchronize([this] { Folder().ExpectingOwnChange.remove(JobMailbox()); });
 }
 
 bool TtwOnlineIMAPThread::RunJob(int kind)
@@ -502,15 +501,9 @@ void TtwOnlineIMAPThread::IdleWait()
             FSession->Noop();
         break;
     case TIMAPIdleResult::Changed: {
-        const bool arrived = result.Exists > before;
-        if (!arrived && result.Expunged.isEmpty() && result.FlagsChanged.isEmpty())
+        if (result.Exists <= before && result.Expunged.isEmpty() && result.FlagsChanged.isEmpty())
             break; // the same count again
-        Step([&](TtwMailbox& mailbox) {
-            if (Folder().ExpectingOwnChange.remove(&mailbox))
-                return;
-            if (arrived)
-                mailbox.SetNewMail(true);
-        });
+        // Arrivals are counted as new mail once, when the synchronise adds their entries.
         SynchroniseNext();
         return;
     }

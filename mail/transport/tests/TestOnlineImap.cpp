@@ -225,7 +225,7 @@ TEST_F(OnlineImap, IdleSeesAnotherClientsMessageAndAJobLeavesTheWait)
     IdleSeen = Trace.Idles();
     Save(QStringLiteral("INBOX"), {3});
     ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return Live(Inbox).size() == 3; }, 30000)) << "the change was not seen";
-    EXPECT_EQ(Inbox->NewMailCount, 2) << "counted by the wait, and by its new entry";
+    EXPECT_EQ(Inbox->NewMailCount, 1) << "one arrival counts once";
     ASSERT_TRUE(WaitIdling(Inbox));
 
     // A delete handed over while idle runs at once on the same connection.
@@ -238,7 +238,7 @@ TEST_F(OnlineImap, IdleSeesAnotherClientsMessageAndAJobLeavesTheWait)
     EXPECT_EQ(Trace.Count(" LOGIN \""), logins);
     EXPECT_GE(Trace.Count("C: DONE"), 2);
     EXPECT_EQ(ServerSubjects(QStringLiteral("INBOX")), (QStringList{"imap 1*", "imap 2", "imap 3"}));
-    EXPECT_EQ(Inbox->NewMailCount, 2) << "our own delete is no new mail";
+    EXPECT_EQ(Inbox->NewMailCount, 1) << "our own delete is no new mail";
 }
 
 // The reconnect synchronises (what came meanwhile is found) and shows no
@@ -274,7 +274,7 @@ TEST_F(OnlineImap, AMoveGoesByUidAndTheTargetSeesItsOwnChange)
     ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return moved->Deleted && Live(archive).size() == 1; }, 30000));
     EXPECT_GE(Trace.Count("UID MOVE"), 1);
     EXPECT_EQ(Trace.Count("BODY.PEEK[HEADER]"), archiveSyncs + 1) << "the target synchronised";
-    EXPECT_EQ(archive->NewMailCount, 1) << "a move of ours: counted by its new entry only, not by the wait";
+    EXPECT_EQ(archive->NewMailCount, 1) << "a move of ours: counted by its new entry only";
     EXPECT_EQ(ServerSubjects(QStringLiteral("Archive")), QStringList{"imap 1"});
     EXPECT_EQ(ServerSubjects(QStringLiteral("INBOX")), QStringList{"imap 2"});
 }
