@@ -138,17 +138,6 @@ int TvdContactGridModel::KeyStep(int direction)
     return std::clamp(ScrollPosition + sign * range.SmallStep, 0, range.Max);
 }
 
-int TvdContactGridModel::ScrollAfterSearch(int oldTop, bool jump) const
-{
-    if (!FContacts)
-        return ScrollPosition;
-    const int column = FirstColumnCount();
-    int steps = column > 0 ? (FContacts->TopIndex() - oldTop) / column : 0;
-    if (jump && column == 0)
-        --steps;
-    return ScrollPosition + steps * ScrollRange().SmallStep;
-}
-
 int JumpButtonCount(int barExtent, int borderSize, int margin, int buttonExtent)
 {
     const int count = (barExtent - borderSize - margin) / (buttonExtent + 2 + 1);

@@ -58,8 +58,6 @@ public:
     // Arrow keys: -1 Left, 1 Right, -2 Up, 2 Down. Answers the new scroll
     // position (unchanged when the selection moved).
     int KeyStep(int direction);
-    // The scroll position after a search moved the top index from oldTop.
-    int ScrollAfterSearch(int oldTop, bool jump) const;
 
 private:
     int FirstColumnCount() const;
