@@ -1,0 +1,161 @@
+// Mailbox files and single message files into the local store.
+//
+// A foreign mailbox file is read once, line by line, and each message goes to
+// the target file as CR LF lines through one open handle: a file without a
+// final line break cannot glue its last message to the next import, and a
+// failed append is cut back without touching the messages before it. Mail
+// from another client's file is outside input like network mail, so its
+// private headers are renamed before it is stored.
+#include "exchange/CImportRunner.h"
+
+#include "foundation/CMailboxAppender.h"
+#include "foundation/CRepairImport.h"
+#include "foundation/CWorkerThread.h"
+#include "foundation/FMailboxFiles.h"
+#include "foundation/FTavoStream.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxFormat.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CMessageFiling.h"
+#include "mail/model/CPrivateHeaders.h"
+#include "mail/model/CmsMessage.h"
+
+#include <exception>
+
+namespace {
+
+// Renames the private headers of one message (its lines, separator first).
+void RenamePrivateHeaderLines(QByteArrayList& lines, TmsMessage& scratch)
+{
+    const qsizetype first = !lines.isEmpty() && IsSeparatorLine(lines.first()) ? 1 : 0;
+    qsizetype end = first;
+    while (end < lines.size() && !lines[end].isEmpty())
+        ++end;
+    scratch.Headers = TmsHeaders(lines.mid(first, end - first));
+    RenameIncomingPrivateHeaders(scratch, nullptr);
+    QByteArrayList renamed = scratch.Headers;
+    lines.remove(first, end - first);
+    for (qsizetype i = 0; i < renamed.size(); ++i)
+        lines.insert(first + i, renamed[i]);
+}
+
+// References that the repair made of "attachment converted:" lines are kept
+// only for files inside the attachments folder; others stay as inert text.
+void DisarmOutsideReferences(QByteArrayList& lines, const QString& attachmentsFolder)
+{
+    static const QByteArray kField = QByteArray(PrivateHeaders::kTavoAttachment) + ':';
+    for (QByteArray& line : lines) {
+        if (line.isEmpty())
+            break;
+        if (qstrnicmp(line.constData(), kField.constData(), kField.size()) != 0)
+            continue;
+        QByteArray path = line.mid(kField.size()).trimmed();
+        if (path.startsWith('"') && path.endsWith('"') && path.size() >= 2)
+            path = path.mid(1, path.size() - 2);
+        if (!IsInsideAttachmentFolder(QString::fromUtf8(path), attachmentsFolder))
+            line = "X-Orig-" + line.mid(2);
+    }
+}
+
+// The messages of an mbox file, one at a time: each begins at a line starting
+// "From "; lines before the first such line belong to no message.
+class TMboxReader {
+public:
+    explicit TMboxReader(const QString& fileName) : Stream(fileName, QIODevice::ReadOnly) {}
+
+    bool IsOpen() const { return Stream.IsOpen(); }
+    QString ErrorString() const { return Stream.ErrorString(); }
+
+    bool Next(QByteArrayList& message)
+    {
+        message.clear();
+        QByteArray line;
+        while (Pending.isNull()) {
+            if (!Stream.ReadLine(line))
+                return false;
+            if (IsSeparatorLine(line))
+                Pending = line;
+        }
+        message.append(Pending);
+        Pending = QByteArray();
+        while (Stream.ReadLine(line)) {
+            if (IsSeparatorLine(line)) {
+                Pending = line;
+                break;
+            }
+            message.append(line);
+        }
+        return true;
+    }
+
+private:
+    TFileLineStream Stream;
+    QByteArray Pending;
+};
+
+} // namespace
+
+bool TImportRunner::ImportRFCMailbox(const QString& fileName, const QString& target, int mode)
+{
+    TtwMailbox* mailbox = TargetMailbox(target);
+    if (!mailbox)
+        return AskContinue(fileName);
+    return ImportMboxMessages(fileName, mailbox, mode == 2);
+}
+
+bool TImportRunner::ImportMboxMessages(const QString& fileName, TtwMailbox* mailbox, bool repair)
+{
+    TMboxReader reader(fileName);
+    if (!reader.IsOpen())
+        return AskContinue(fileName);
+    TMailboxAppender appender(mailbox->GetPath(true) + MailboxFileExtension());
+    TmsMessage scratch;
+    const QString attachmentsFolder = GetAttachmentsFolder();
+    QByteArrayList lines;
+    QString error;
+    bool written = false;
+    bool failed = false;
+    int n = 0;
+    try {
+        while (!(repair && Canceled()) && reader.Next(lines)) {
+            if (repair)
+                ShowCounter(++n);
+            RenamePrivateHeaderLines(lines, scratch);
+            if (repair) {
+                try {
+                    RepairImportedMessage(lines);
+                } catch (const std::exception&) {
+                }
+                DisarmOutsideReferences(lines, attachmentsFolder);
+            }
+            if (!appender.Append(lines, repair, false, &error)) {
+                failed = true;
+                break;
+            }
+            written = true;
+            if (repair)
+                ProcessEvents();
+        }
+    } catch (const std::exception& e) {
+        Cancel.Cancel();
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    if (!appender.Finish(&error))
+        failed = true;
+    if (written)
+        RelistMailbox(mailbox);
+    return !failed || AskContinue(fileName);
+}
+
+bool TImportRunner::ImportSingleMessage(const QString& fileName, const QString& target)
+{
+    TmsMessage message;
+    try {
+        message.LoadFromFile(fileName);
+    } catch (const std::exception&) {
+        return false;
+    }
+    RenameIncomingPrivateHeaders(message, nullptr);
+    return AddMessageToMailbox(Tree, message, target, false, false);
+}

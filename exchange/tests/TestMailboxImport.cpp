@@ -1,0 +1,163 @@
+// Mailbox files into the store: both import modes, what reaches the file and
+// the index, private headers from outside, failures and the "Continue
+// import?" question.
+#include "ImportFixture.h"
+
+#include "SorlaTestPaths.h"
+
+#include <QFile>
+
+namespace {
+
+// One message of an mbox as other clients write it, with the blank line
+// that ends it.
+QByteArray Message(int n, const QByteArray& extraHeaders = {}, const QByteArray& body = {})
+{
+    return "From sender@example.org Mon Dec  7 10:00:00 2026\r\n"
+           "From: sender@example.org\r\nTo: you@example.org\r\nSubject: note "
+           + QByteArray::number(n) + "\r\nDate: Mon, 07 Dec 2026 10:00:00 +0000\r\n" + extraHeaders
+           + "\r\n" + (body.isEmpty() ? "body " + QByteArray::number(n) + "\r\n" : body) + "\r\n";
+}
+
+QString MakePythonMbox(const QString& path, int count)
+{
+    bool ok = false;
+    const QByteArray out = RunPeer(QStringLiteral("/usr/bin/python3"),
+                                   {SORLA_TEST_DATA + QStringLiteral("/make_mbox.py"), path, QString::number(count)}, &ok);
+    EXPECT_TRUE(ok) << out.constData();
+    return path;
+}
+
+class MailboxImportTest : public ImportTest {};
+
+} // namespace
+
+TEST_F(MailboxImportTest, BothModesKeepEveryMessageOfAPythonMbox)
+{
+    const QString source = MakePythonMbox(Source() + QStringLiteral("python.mbox"), 9);
+    for (int mode : {0, 2}) {
+        const QString target = QStringLiteral("Mode%1").arg(mode);
+        ASSERT_TRUE(Runner().ImportRFCMailbox(source, target, mode));
+        EXPECT_EQ(PythonMboxView(MailboxFile(target)), PythonMboxView(source)) << mode;
+    }
+    EXPECT_EQ(FormailCount(source), 9);
+    EXPECT_EQ(Counters, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << "the counter runs in mode 2 only";
+    EXPECT_TRUE(Questions.isEmpty());
+}
+
+TEST_F(MailboxImportTest, SourceEdgesKeepMessagesApart)
+{
+    struct Case {
+        QByteArray source;
+        int count;
+        const char* why;
+    };
+    const Case cases[] = {
+        {Message(1) + Message(2).chopped(4), 2, "no final line break: the next import starts a new message"},
+        {"stray preface\r\n\r\n" + Message(1), 1, "lines before the first From belong to no message"},
+        {QByteArray(), 0, "an empty file adds nothing"},
+        {Message(1).replace("\r\n", "\n") + Message(2).replace("\r\n", "\r"), 2, "LF and CR line ends"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (int mode : {0, 2}) {
+            const QString source = Source() + QStringLiteral("edge%1").arg(++n);
+            WriteFileBytes(source, c.source);
+            const QString target = QStringLiteral("Edge%1").arg(n);
+            ASSERT_TRUE(Runner().ImportRFCMailbox(source, target, mode)) << c.why;
+            ASSERT_TRUE(Runner().ImportRFCMailbox(source, target, mode)) << c.why;
+            EXPECT_EQ(PythonMboxCount(MailboxFile(target)), 2 * c.count) << c.why << " mode " << mode;
+            const QByteArray written = ReadFileBytes(MailboxFile(target));
+            EXPECT_FALSE(written.contains("stray preface")) << c.why;
+            EXPECT_EQ(written.count("\r\n"), written.count('\n')) << c.why << ": CR LF lines";
+        }
+    }
+}
+
+TEST_F(MailboxImportTest, AppendsAfterTheMessagesAlreadyThere)
+{
+    WriteFileBytes(MailboxFile(QStringLiteral("In")), Message(1));
+    WriteFileBytes(Source() + QStringLiteral("more"), Message(2) + Message(3));
+    ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("more"), QStringLiteral("In"), 0));
+    const QString view = PythonMboxView(MailboxFile(QStringLiteral("In")));
+    EXPECT_TRUE(view.startsWith(QStringLiteral("('note 1'"))) << view.toStdString();
+    EXPECT_EQ(view.count(u'\n'), 3);
+}
+
+TEST_F(MailboxImportTest, OpenMailboxListsTheImportAndCompactionKeepsIt)
+{
+    WriteFileBytes(MailboxFile(QStringLiteral("In")), Message(1));
+    TtwMailbox* in = Mailbox(QStringLiteral("In"));
+    ASSERT_TRUE(in->EnsureIndexLoaded());
+    ASSERT_EQ(in->Items.size(), 1);
+    WriteFileBytes(Source() + QStringLiteral("three"), Message(2) + Message(3) + Message(4));
+    for (int mode : {0, 2})
+        ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("three"), QStringLiteral("In"), mode));
+    EXPECT_EQ(in->Items.size(), 7) << "listed at once";
+    EXPECT_TRUE(StoreHost.Log.contains(QStringLiteral("lock"))) << StoreHost.Log.join(u',').toStdString();
+    ASSERT_TRUE(in->Compress());
+    EXPECT_EQ(in->CountTotal(), 7);
+    EXPECT_EQ(PythonMboxCount(MailboxFile(QStringLiteral("In"))), 7);
+}
+
+TEST_F(MailboxImportTest, PrivateHeadersFromOutsideStayInert)
+{
+    const QByteArray hostile = Message(1, "X-Tavo-Status: RWX\r\nX-Tavo-Attachment: /etc/passwd\r\n"
+                                          "X-Encrypted-By: someone\r\n",
+                                       "text\r\nattachment converted: \"/etc/passwd\"\r\n"
+                                       "attachment converted: \"" + Root().toUtf8() + "data/kept.txt\"\r\n");
+    WriteFileBytes(Root() + QStringLiteral("data/kept.txt"), "attached");
+    WriteFileBytes(Source() + QStringLiteral("hostile"), hostile);
+    WriteFileBytes(Source() + QStringLiteral("msg/one.eml"), hostile.mid(hostile.indexOf('\n') + 1));
+    for (int mode : {0, 2}) {
+        const QString target = QStringLiteral("Hostile%1").arg(mode);
+        ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("hostile"), target, mode));
+        const QByteArray written = ReadFileBytes(MailboxFile(target));
+        EXPECT_TRUE(written.contains("X-Orig-Tavo-Status: RWX")) << written.constData();
+        EXPECT_TRUE(written.contains("X-Orig-Tavo-Attachment: /etc/passwd")) << written.constData();
+        EXPECT_TRUE(written.contains("X-Orig-Encrypted-By")) << written.constData();
+        EXPECT_FALSE(written.contains("\r\nX-Tavo-Status")) << written.constData();
+        EXPECT_FALSE(written.contains("\r\nX-Tavo-Attachment: /etc/passwd")) << written.constData();
+        const QByteArray kept = QByteArray("\r\nX-Tavo-Attachment: ") + Root().toUtf8() + QByteArray("data/kept.txt");
+        if (mode == 2)
+            EXPECT_TRUE(written.contains(kept))
+                << "a file inside the attachments folder stays a reference";
+    }
+    ASSERT_TRUE(Runner().ScanEML(Source() + QStringLiteral("msg"), QStringLiteral("Eml"), true));
+    TtwMailbox* eml = Mailbox(QStringLiteral("Eml"));
+    ASSERT_NE(eml, nullptr);
+    ASSERT_TRUE(eml->EnsureIndexLoaded());
+    ASSERT_EQ(eml->Items.size(), 1);
+    const QByteArray stored = ReadFileBytes(MailboxFile(QStringLiteral("Eml")));
+    EXPECT_FALSE(stored.contains("\r\nX-Tavo-Status: RWX")) << stored.constData();
+    EXPECT_FALSE(stored.contains("\r\nX-Tavo-Attachment: /etc/passwd")) << stored.constData();
+}
+
+TEST_F(MailboxImportTest, FailedAppendAsksContinue)
+{
+    // A folder where the mailbox file should be: no append can succeed.
+    QDir().mkpath(MailFolder() + QStringLiteral("Broken.mbx"));
+    WriteFileBytes(Source() + QStringLiteral("two"), Message(2) + Message(3));
+    for (int mode : {0, 2}) {
+        for (bool answer : {true, false}) {
+            ContinueAnswer = answer;
+            Questions.clear();
+            EXPECT_EQ(Runner().ImportRFCMailbox(Source() + QStringLiteral("two"), QStringLiteral("Broken"), mode),
+                      answer);
+            ASSERT_EQ(Questions.size(), 1);
+            EXPECT_EQ(Questions[0], QStringLiteral("Error while importing mailbox: ") + Source()
+                                        + QStringLiteral("two\rContinue import?"));
+        }
+    }
+}
+
+TEST_F(MailboxImportTest, CancelStopsBetweenMessages)
+{
+    WriteFileBytes(Source() + QStringLiteral("many"), Message(1) + Message(2) + Message(3));
+    Runner().Callbacks.ProcessEvents = [this] {
+        if (Counters.size() == 2)
+            Cancel.Cancel();
+    };
+    ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("many"), QStringLiteral("Part"), 2));
+    EXPECT_EQ(PythonMboxCount(MailboxFile(QStringLiteral("Part"))), 2);
+}
