@@ -10,6 +10,7 @@
 
 class TAddressBook;
 class TAddressBookService;
+class TAddressItem;
 class TCancelToken;
 class TImportFieldOrder;
 class TMailboxAppender;
@@ -104,6 +105,16 @@ private:
     bool PrepareTargetFolder(QString& targetFolder);
     bool ScanMessageFiles(const QString& folder, const QString& target, bool topLevel, const char* extension);
     static QString MappedName(const QString& name, const TNameMap* map, int count);
+
+    // Address books (CImportAddressBook.cpp): the common frame.
+    bool ReadAddressFile(const QString& fileName, QString& text);
+    void BeginAddressImport();
+    void ShowLineProgress(int lineNumber, int lineCount);
+    // Adds the contact unless one of its addresses is already a first, second
+    // or third address of a top-level contact of the book; false when dropped.
+    bool FinishContact(TAddressBook* book, TAddressItem* item);
+    void EndAddressImport(TAddressBook* book, bool keepStatus);
+    int AddedContacts = 0;
 
     TtwMailboxes& Tree;
     QString MailFolder;

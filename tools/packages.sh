@@ -12,7 +12,7 @@ SORLA_BUILD_PACKAGES=(
 SORLA_TEST_PACKAGES=(
     openssl
     dovecot-imapd dovecot-pop3d
-    python3-icalendar python3-dateutil procmail python3-vobject
+    python3-icalendar python3-dateutil procmail python3-vobject python3-ldap
     html2text
     qprint sharutils
     maildrop mpack
