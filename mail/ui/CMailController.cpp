@@ -14,7 +14,6 @@ TMailController::TMailController(TFrmMain& main) : FMain(main)
 {
     RouteOwnCommands();
     FTimerDisplay.setInterval(kDisplayDelayMs);
-    FTimerRead.setInterval(kReadDelayMs);
     QObject::connect(&FTimerDisplay, &QTimer::timeout, [this] { TimerDisplayTimer(); });
     QObject::connect(&FTimerRead, &QTimer::timeout, [this] { TimerReadTimer(); });
 }

@@ -69,7 +69,6 @@ public:
 
     // --- Showing messages (CMailControllerDisplay.cpp) ---
     static constexpr int kDisplayDelayMs = 50;
-    static constexpr int kReadDelayMs = 2000;
     void OpenInNewWindow(TIndexItem* item);
     void OpenSelectedInNewWindow();
     void DisplayMessage(TIndexItem* item, bool preview, bool window);

@@ -140,8 +140,9 @@ void TMailController::DisplayMessage(TIndexItem* item, bool preview, bool window
             ToggleUnread(nullptr, true, false, false);
         } else {
             FReadItem = item;
+            // The interval follows the options: they may have changed since the last start.
             if (FMain.Settings.Program.MarkReadAuto)
-                FTimerRead.start();
+                FTimerRead.start(FMain.Settings.ReadMarkInterval());
         }
     }
     if (FMain.DebugLog)

@@ -31,7 +31,7 @@ TEST_F(MailControllerTest, AnUnreadMessageIsReadAfterTheDelay)
     Windows.Shown = nullptr;
     Controller->DisplayOrEditMessage(first, true, false);
     EXPECT_TRUE(Controller->TimerRead().isActive());
-    EXPECT_EQ(Controller->TimerRead().interval(), 2000);
+    EXPECT_EQ(Controller->TimerRead().interval(), 3001) << "three seconds by default";
     EXPECT_EQ(Controller->ReadMarkItem(), first);
 
     // Another row chosen first: the first stays unread.
@@ -44,6 +44,19 @@ TEST_F(MailControllerTest, AnUnreadMessageIsReadAfterTheDelay)
     Controller->TimerReadTimer();
     EXPECT_FALSE(first->Unread);
     EXPECT_EQ(first->Icon, icon + 2) << "the read variant of the icon";
+}
+
+TEST_F(MailControllerTest, TheReadMarkWaitFollowsTheOptions)
+{
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 2);
+    Windows.Shown = nullptr;
+    const std::pair<int, int> cases[] = {{0, 1}, {10, 10001}};
+    for (int n = 0; n < 2; ++n) {
+        const auto [seconds, interval] = cases[n];
+        Main->Settings.Program.MarkReadTime = seconds;
+        Controller->DisplayOrEditMessage(items[n], true, false);
+        EXPECT_EQ(Controller->TimerRead().interval(), interval) << seconds << " seconds";
+    }
 }
 
 TEST_F(MailControllerTest, WithoutAutomaticReadMarksAMessageStaysUnread)
