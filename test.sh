@@ -21,8 +21,8 @@ if [ "${SORLA_FUZZ:-0}" = 1 ]; then
     sorla_install_packages clang-14 libclang-rt-14-dev
     CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DSORLA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
-    cmake --build build-fuzz -j "$jobs" --target parser_fuzz ical_fuzz
-    (cd build-fuzz && ctest --output-on-failure -R '(parser|ical)_fuzz')
+    cmake --build build-fuzz -j "$jobs" --target parser_fuzz ical_fuzz dbx_fuzz
+    (cd build-fuzz && ctest --output-on-failure -R '(parser|ical|dbx)_fuzz')
 fi
 
 cd "$build"

@@ -106,6 +106,12 @@ private:
     bool ScanMessageFiles(const QString& folder, const QString& target, bool topLevel, const char* extension);
     static QString MappedName(const QString& name, const TNameMap* map, int count);
 
+    // Outlook Express (CImportOE.cpp).
+    enum class TOEImportResult { Done, Stopped, AccessError };
+    TOEImportResult ImportOEFile(const QString& fileName, const QString& folderName, const QString& target,
+                                 QString* error);
+    bool StoreOEMessage(const QByteArray& text, const QString& mailbox);
+
     // Address books (CImportAddressBook.cpp): the common frame.
     bool ReadAddressFile(const QString& fileName, QString& text);
     void BeginAddressImport();
