@@ -66,6 +66,7 @@ TFrmCompose* TComposeBindings::MakeComposer()
     TFrmMain& main = *FMain;
     auto* window = new TFrmCompose(*FServices, ComposeSettingsOf(main), ComposeWindowSettingsOf(main));
     window->Model().Templates = &Templates;
+    window->Positions = main.PositionFile();
     window->OnClosing = [&main](const TComposeClosingValues& values) { ApplyClosingValues(values, main.Settings); };
     window->OnDefaultStyle = [&main](const TDefaultMessageStyle& style) {
         ApplyDefaultMessageStyle(style, main.Settings);

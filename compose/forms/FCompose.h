@@ -35,6 +35,7 @@ class QToolBar;
 class QToolButton;
 class TComposeServices;
 class TQuoteBar;
+class TIniFile32;
 class TWPBody;
 
 class TFrmCompose : public QMainWindow, public IComposeHost {
@@ -58,6 +59,8 @@ public:
     std::function<void(const TDefaultMessageStyle&)> OnDefaultStyle;
     // A folder setting changed (name, folder with a trailing "/").
     std::function<void(const QString&, const QString&)> OnDirectorySetting;
+    // Where the emoticon picker keeps its placement; none keeps none.
+    TIniFile32* Positions = nullptr;
 
     // --- Controls (names as objectName) ---
     QTabWidget* PC = nullptr;
@@ -236,6 +239,11 @@ private:
     void CreateFormatMenu();
     void CreateAttachPopup();
     const TAttachEntry& EntryOf(const QListWidgetItem* item) const;
+    // FComposeTools.cpp
+    void CreateToolItems();
+    void EditSignatureClick();
+    void ConfigureAutoTextClick();
+    void BtnEmoticonsClick();
     // FComposeLookup.cpp
     void CreateLookup();
     TLookupField LookupFieldOf(QPlainTextEdit* memo) const;
@@ -259,6 +267,7 @@ private:
     QString FSaveFolder;
     QMenu* FMenuSigs = nullptr;
     QMenu* FPopupChangeSig = nullptr;
+    QAction* FEditSigAction = nullptr;
     TLookupSources FLookupSources;
     TLookupListState FLookupList;
     QStringList FShownLookupItems;

@@ -196,6 +196,7 @@ void TFrmCompose::PopulateSig()
         });
     }
     FPopupChangeSig->addSeparator();
+    FPopupChangeSig->addAction(FEditSigAction);
     QAction* toggle = FPopupChangeSig->addAction(QStringLiteral("Toggle Signature"));
     connect(toggle, &QAction::triggered, this, [this] { Action(QStringLiteral("MenuIncludeSig"))->trigger(); });
 }

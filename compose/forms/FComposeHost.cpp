@@ -200,18 +200,6 @@ QString TFrmCompose::ChooseFile(const QString& title, const QString& filter, con
                                                                                    : QString();
 }
 
-int TFrmCompose::AskSplitSize(int recipients, int partSize)
-{
-    QString value = QString::number(partSize);
-    const QString prompt =
-        QStringLiteral("This message has %1 recipients. Recipients per message:").arg(recipients);
-    if (!UiPrompts().AskText(QStringLiteral("Split Message"), prompt, value))
-        return -1;
-    bool ok = false;
-    const int size = value.trimmed().toInt(&ok);
-    return ok && size > 0 ? size : -1;
-}
-
 void TFrmCompose::SetCaption(const QString& caption)
 {
     setWindowTitle(caption);

@@ -55,6 +55,7 @@ void TFrmCompose::CreateMenus()
     CreateMessageMenu();
     CreateShowMenu();
     CreateAttachPopup();
+    CreateToolItems();
     PopulateSig();
 }
 
@@ -158,6 +159,10 @@ void TFrmCompose::CreateInsertMenu()
     insert->addSeparator();
     FMenuSigs = insert->addMenu(QStringLiteral("Any &Signature"));
     FMenuSigs->setObjectName(QStringLiteral("MenuSigs"));
+    QMenu* autoText = insert->addMenu(QStringLiteral("Insert AutoText"));
+    autoText->setObjectName(QStringLiteral("MenuInsertAuto"));
+    AddItem(autoText, "MenuConfigureAuto", QStringLiteral("Configure AutoText..."), {},
+            [this] { ConfigureAutoTextClick(); });
     insert->addSeparator();
     AddItem(insert, "MenuAttach", QStringLiteral("&Attach File..."), QKeySequence(Qt::CTRL | Qt::Key_T),
             [this] { MenuAttachFileClick(); });
@@ -222,6 +227,7 @@ void TFrmCompose::CreateMessageMenu()
     include->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     AddItem(message, "MenuDefaultSig", QStringLiteral("&Default Signature"), QKeySequence(Qt::CTRL | Qt::Key_G),
             [this] { FModel->InsertSig(QString(), true); });
+    AddItem(message, "MenuEditSigs", QStringLiteral("Edit Signatures"), {}, [this] { EditSignatureClick(); });
 
     // Ctrl+F6 and Ctrl+Alt+Tab move to the program's next window, with Shift to the previous.
     for (const auto& [key, next] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_F6), true},
