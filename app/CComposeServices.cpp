@@ -8,6 +8,7 @@
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
+#include "shell/IComposerCommands.h"
 #include "shell/IMailStore.h"
 #include "shell/IMessageFilters.h"
 #include "shell/INetworkHost.h"
@@ -103,6 +104,9 @@ void TProgramComposeServices::TemplatesChanged()
 {
     if (ITemplates* templates = FMain.Services().Templates)
         templates->ScanTemplates();
+    // The scan replaced every template: an open organiser lists the new ones.
+    if (IComposerCommands* commands = ComposerCommands())
+        commands->InitTemplates();
 }
 
 void TProgramComposeServices::OpenFolder(const QString& path)

@@ -4,6 +4,7 @@
 #include "app/CAutomationBindings.h"
 #include "app/CCalendarBindings.h"
 #include "app/CComposeBindings.h"
+#include "app/CComposerToolsBindings.h"
 #include "app/CContactsBindings.h"
 #include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
@@ -28,7 +29,9 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     const TAutomationBindings& frameScripts = *automation;
     units.push_back(std::move(automation));
     units.push_back(std::make_unique<TContactsBindings>(&ui));
-    units.push_back(std::make_unique<TComposeBindings>(&ui));
+    auto compose = std::make_unique<TComposeBindings>(&ui);
+    TComposeBindings& composeUnit = *compose;
+    units.push_back(std::move(compose));
     units.push_back(std::make_unique<TCalendarBindings>());
     auto mail = std::make_unique<TMailUiBindings>(ui);
     const TMailUiBindings& mailUnit = *mail;
@@ -37,6 +40,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));
     units.push_back(std::make_unique<TSettingsBindings>(ui));
+    units.push_back(std::make_unique<TComposerToolsBindings>(ui, composeUnit));
     // Last: it makes the frame, which asks the other units' panes.
     units.push_back(std::make_unique<TWindowBindings>(ui, std::move(scriptRunning)));
     return units;

@@ -21,9 +21,6 @@ struct TPendingCommand {
 const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::EditMessage1Click, "the composer"},
     {TMenuCommand::MenuEditLocalClick, "the composer"},
-    {TMenuCommand::EditTemplates, "the composer"},
-    {TMenuCommand::EditSignatures1Click, "the composer"},
-    {TMenuCommand::MessageBodyAutoComplete1Click, "the composer"},
     {TMenuCommand::ConfigureSpelling, "the composer"},
     {TMenuCommand::InstantReply1Click, "the message window"},
     {TMenuCommand::MenuInstantReplyClick, "the message window"},
@@ -79,7 +76,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::SetupScriptButtons1Click, "the automation windows"},
     {TMenuCommand::PrintwithPreview1Click, "printing"},
     {TMenuCommand::PageSetup1Click, "printing"},
-    {TMenuCommand::PrintTemplate1Click, "printing"},
     {TMenuCommand::EncryptMenuClick, "the privacy sheet and encryption"},
     {TMenuCommand::DecryptReadMenuClick, "the privacy sheet and encryption"},
     {TMenuCommand::DecryptPermMenuClick, "the privacy sheet and encryption"},

@@ -1,0 +1,137 @@
+// The windows around the composer in the running program: the Tools menu's
+// "Configure AutoText...", "Edit Signatures..." and "Templates...", the File
+// menu's "Edit Print Template...", and a composer's "Edit Signatures".
+#include "app/tests/MailUiFrameTest.h"
+
+#include "app/CComposeBindings.h"
+#include "app/CComposerToolsBindings.h"
+#include "shell/IUiServices.h"
+#include "compose/forms/FAutoComplete.h"
+#include "compose/forms/FCompose.h"
+#include "compose/forms/FEditSig.h"
+#include "compose/forms/FTemplates.h"
+#include "compose/forms/WPBody.h"
+#include "mail/model/CAccounts.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+class ComposerToolsRoad : public MailUiFrameTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Bindings = std::make_unique<TMailUiBindings>(ui);
+                               Compose = std::make_unique<TComposeBindings>(&ui);
+                               Tools = std::make_unique<TComposerToolsBindings>(ui, *Compose);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (!main) {
+                                       Tools.reset();
+                                       Compose.reset();
+                                       Bindings.reset();
+                                       return;
+                                   }
+                                   Bindings->Bind(main);
+                                   Compose->Bind(main);
+                                   Tools->Bind(main);
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    static void Choose(TFrmApp& frame, const char* item)
+    {
+        QAction* action = frame.Menus->Action(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_TRUE(action->isEnabled()) << item;
+        action->trigger();
+    }
+
+    std::unique_ptr<TComposeBindings> Compose;
+    std::unique_ptr<TComposerToolsBindings> Tools;
+};
+
+} // namespace
+
+TEST_F(ComposerToolsRoad, ToolsMenuOpensOneSignatureEditorOnTheDefaultSignature)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NE(main.DefaultAccount, nullptr);
+        main.DefaultAccount->Sig = QStringLiteral("Office");
+        Write(main.SignaturesFolder + QStringLiteral("Office.txt"), "Ann at the office\r\n");
+        Write(main.SignaturesFolder + QStringLiteral("Home.txt"), "Ann at home\r\n");
+        Choose(frame, "EditSignatures1");
+        QPointer<TFrmEditSig> editor = Tools->SignatureWindow();
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->cbSigs->currentText(), QStringLiteral("Office"));
+        EXPECT_EQ(editor->WPBody->toPlainText(), QStringLiteral("Ann at the office"));
+
+        // A composer's item opens the same window on the composer's signature.
+        TFrmCompose* composer = Compose->OpenComposer({});
+        ASSERT_NE(composer, nullptr);
+        composer->Model().SignatureName = QStringLiteral("Home");
+        composer->Action(QStringLiteral("MenuEditSigs"))->trigger();
+        EXPECT_EQ(Tools->SignatureWindow(), editor.data());
+        EXPECT_EQ(editor->WPBody->toPlainText(), QStringLiteral("Ann at home"));
+        composer->Action(QStringLiteral("MenuConfigureAuto"))->trigger();
+        ASSERT_TRUE(Tools->AutoTextWindow());
+        EXPECT_TRUE(Tools->AutoTextWindow()->isVisible());
+        composer->close();
+
+        editor->close();
+        FormsTest::WaitFor([&] { return editor.isNull(); });
+        EXPECT_TRUE(editor.isNull()) << "the closed editor is freed and forgotten";
+    });
+}
+
+TEST_F(ComposerToolsRoad, AutoTextTemplatesAndPrintTemplate)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        main.Settings.Program.ShortcutsChar = QStringLiteral(".");
+        Choose(frame, "MessageBodyAutoComplete1");
+        QPointer<TFrmAutoComplete> autoText = Tools->AutoTextWindow();
+        ASSERT_TRUE(autoText);
+        EXPECT_EQ(autoText->cbCharacter->currentText(), QStringLiteral("."));
+        Choose(frame, "MessageBodyAutoComplete1");
+        EXPECT_EQ(Tools->AutoTextWindow(), autoText.data()) << "one window";
+        autoText->cbCharacter->setCurrentIndex(2);
+        autoText->close();
+        FormsTest::WaitFor([&] { return autoText.isNull(); });
+        EXPECT_EQ(main.Settings.Program.ShortcutsChar, QStringLiteral(","));
+
+        Choose(frame, "MenuTemplates");
+        QPointer<TFrmTemplates> organiser = Tools->TemplatesWindow();
+        ASSERT_TRUE(organiser);
+        EXPECT_TRUE(organiser->isVisible());
+        EXPECT_EQ(organiser->parentWidget(), nullptr) << "its own taskbar entry";
+        QTest::mouseClick(organiser->BtnNew, Qt::LeftButton);
+        ASSERT_EQ(Compose->Composers().size(), 1);
+        EXPECT_EQ(Compose->Composers().first()->Model().EditMode, 2) << "a composer editing a template";
+        Compose->Composers().first()->Model().CloseWithoutAsking = true;
+        Compose->Composers().first()->close();
+        QTest::mouseClick(organiser->BtnClose, Qt::LeftButton);
+        FormsTest::WaitFor([&] { return organiser.isNull(); });
+        EXPECT_TRUE(organiser.isNull());
+
+        bool shown = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* editor = qobject_cast<TFrmEditSig*>(modal);
+            ASSERT_NE(editor, nullptr);
+            shown = true;
+            EXPECT_EQ(editor->windowTitle(), QStringLiteral("Edit Print Template"));
+            QTest::mouseClick(editor->BtnSaveTemplate, Qt::LeftButton);
+        });
+        Choose(frame, "PrintTemplate1");
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(QFile::exists(main.TemplatesFolder + QStringLiteral("PrintTemplate.htm")));
+    });
+}
