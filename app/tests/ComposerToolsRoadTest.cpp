@@ -64,8 +64,12 @@ protected:
 TEST_F(ComposerToolsRoad, ToolsMenuOpensOneSignatureEditorOnTheDefaultSignature)
 {
     Run([&](TFrmMain& main, TFrmApp& frame) {
-        ASSERT_NE(main.DefaultAccount, nullptr);
-        main.DefaultAccount->Sig = QStringLiteral("Office");
+        auto account = std::make_unique<TtwAccount>();
+        account->Name = QStringLiteral("Work");
+        account->Sig = QStringLiteral("Office");
+        TtwAccount* work = account.get();
+        ASSERT_TRUE(main.Accounts()->Add(std::move(account)));
+        main.DefaultAccount = work;
         Write(main.SignaturesFolder + QStringLiteral("Office.txt"), "Ann at the office\r\n");
         Write(main.SignaturesFolder + QStringLiteral("Home.txt"), "Ann at home\r\n");
         Choose(frame, "EditSignatures1");
