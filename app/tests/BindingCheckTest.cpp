@@ -17,6 +17,7 @@
 #include "mail/model/ITransferThread.h"
 #include "shell/IAccountsService.h"
 #include "shell/ICommandTargets.h"
+#include "shell/IComposerCommands.h"
 #include "shell/IComposerService.h"
 #include "shell/IMessageFilters.h"
 #include "shell/INetworkHost.h"
@@ -55,6 +56,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"TVariableSources", !IsStandIn(VariableSources())},
         {"TCommandTargets", IsBound(CommandTargets())},
         {"IComposerService", IsBound(ComposerService())},
+        {"IComposerCommands", IsBound(ComposerCommands())},
         {"IAccountsService", IsBound(AccountsService())},
         {"the frame's own menu commands",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
