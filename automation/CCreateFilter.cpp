@@ -320,12 +320,12 @@ int VisibleActionRows(const TCreateFilterState& state)
     return rows;
 }
 
-bool RequiredFieldBlank(const TCreateFilterState& state)
+bool RequiredFieldBlank(const TCreateFilterState& state, bool conditionsOnly)
 {
     for (int row = 0; row < VisibleConditionRows(state); ++row)
         if (state.Rows[size_t(row)].Field.trimmed().isEmpty())
             return true;
-    for (int row = 0; row < VisibleActionRows(state); ++row)
+    for (int row = 0; !conditionsOnly && row < VisibleActionRows(state); ++row)
         if (state.Rows[size_t(row)].Destination.trimmed().isEmpty())
             return true;
     return false;

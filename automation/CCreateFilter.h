@@ -87,8 +87,8 @@ TCreateFilterState StateOfRule(TtwFilter& rule, const TFilterChoices& choices);
 // The Cancel-free part of BtnOKClick: writes the state into the rule. The
 // rule's search marker stays; Enabled becomes true.
 void WriteRule(const TCreateFilterState& state, const TFilterChoices& choices, TtwFilter& rule);
-// A required field of a visible row is blank.
-bool RequiredFieldBlank(const TCreateFilterState& state);
+// A required field of a visible row is blank; a search has no actions to require.
+bool RequiredFieldBlank(const TCreateFilterState& state, bool conditionsOnly = false);
 // The search text stored for a value box text: the part inside "<...>" when
 // it holds "<%", else the text.
 QString StoredSearchText(const QString& valueText);

@@ -2,6 +2,7 @@
 
 #include "automation/IFilterTree.h"
 #include "foundation/CReplaceFile.h"
+#include "foundation/CTranslate.h"
 #include "foundation/FtwCommon.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CSettingsSections.h"
@@ -66,6 +67,25 @@ TtwFilter* TFilterRuleList::Insert(int index, std::unique_ptr<TtwFilter> rule)
 {
     rule->OwnerList = this;
     return FRules.insert(FRules.begin() + qBound(0, index, Count()), std::move(rule))->get();
+}
+
+std::unique_ptr<TtwFilter> TFilterRuleList::Take(TtwFilter* rule)
+{
+    const int index = IndexOf(rule);
+    if (index < 0)
+        return nullptr;
+    std::unique_ptr<TtwFilter> taken = std::move(FRules[size_t(index)]);
+    FRules.erase(FRules.begin() + index);
+    return taken;
+}
+
+void TFilterRuleList::Move(int from, int to)
+{
+    if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to)
+        return;
+    std::unique_ptr<TtwFilter> rule = std::move(FRules[size_t(from)]);
+    FRules.erase(FRules.begin() + from);
+    FRules.insert(FRules.begin() + to, std::move(rule));
 }
 
 bool TFilterRuleList::Remove(TtwFilter* rule)
@@ -236,22 +256,38 @@ void TFilterLists::AddSimpleFilter(const QString& field, const QString& value, c
         AddToIncomingList(std::move(rule));
 }
 
+namespace {
+
+// The name of mark n (the text without "%"; 1 when it does not parse).
+QString MarkNameOf(QString number, const QStringList& markNames, const QString& otherwise)
+{
+    bool ok = false;
+    int mark = number.remove(u'%').trimmed().toInt(&ok);
+    if (!ok)
+        mark = 1;
+    return mark >= 1 && mark <= markNames.size() ? markNames[mark - 1] : otherwise;
+}
+
+} // namespace
+
 QStringList TFilterLists::TreeItemColumns(const TtwFilter& rule, const QStringList& markNames)
 {
-    if (rule.ActionKinds[0] == faScriptOnly)
-        return {QStringLiteral("---"), QStringLiteral("---"), QStringLiteral("On all mail"),
-                QStringLiteral("run script"), rule.ActionArguments[0], rule.AccountName};
-    QString argument = rule.ActionArguments[0];
-    if (rule.ActionKinds[0] == faMark) {
-        bool ok = false;
-        int mark = argument.trimmed().toInt(&ok);
-        if (!ok || mark < 1 || mark > 8)
-            mark = 1;
-        argument = markNames.value(mark - 1, argument);
+    const TFilterAction action = rule.ActionKinds[0];
+    QStringList columns;
+    if (action == faScriptOnly || action == faJunk) {
+        columns << QStringLiteral("---") << QStringLiteral("---") << SorlaTr("On all mail");
+    } else {
+        const QString value = rule.GetFieldKind(0) == FilterFieldKindOf(QStringLiteral("%markedas%"))
+                                  ? MarkNameOf(rule.ConditionValues[0], markNames, rule.ConditionValues[0])
+                                  : rule.GetValueCaption(0);
+        columns << rule.GetFieldCaption(0) << value
+                << (rule.NotFlags[0] ? SorlaTr("if not found") : SorlaTr("if found"));
     }
-    return {rule.ConditionFields[0], rule.ConditionValues[0],
-            rule.NotFlags[0] ? QStringLiteral("if not found") : QStringLiteral("if found"), rule.GetActionCaption(0),
-            argument, rule.AccountName};
+    const QString argument = action == faMark ? MarkNameOf(rule.ActionArguments[0], markNames, rule.ActionArguments[0])
+                                              : rule.ActionArguments[0];
+    columns << (action == faScriptOnly ? SorlaTr("run script") : rule.GetActionCaption(0)) << argument
+            << rule.AccountName;
+    return columns;
 }
 
 void TFilterLists::UpdateFilterTreeItem(TtwFilter& rule) const

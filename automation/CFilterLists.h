@@ -36,6 +36,10 @@ public:
     TtwFilter* Insert(int index, std::unique_ptr<TtwFilter> rule);
     // Frees the rule; false when it is not here.
     bool Remove(TtwFilter* rule);
+    // Hands the rule out without freeing it; none when it is not here.
+    std::unique_ptr<TtwFilter> Take(TtwFilter* rule);
+    // The rule at from goes to position to, the others closing up.
+    void Move(int from, int to);
     void Clear();
 
 private:

@@ -93,6 +93,9 @@ TFrmCreateFilter::TFrmCreateFilter(const TAutomationHost& host, QWidget* parent)
     for (int row = 0; row < kFilterRows; ++row)
         CreateRow(row);
     Shape->setGeometry(0, 0, kPen * 2 + kFilterWidth + kActionWidth, CreateFilterClientHeight(kFilterRows));
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
     if (FHost.Skin) {
         QPalette colours = palette();
         colours.setColor(QPalette::Window, ToQColor(FHost.Skin->DialogBack1));
@@ -109,8 +112,8 @@ TFrmCreateFilter::~TFrmCreateFilter() = default;
 void TFrmCreateFilter::CreateHeader()
 {
     Label3 = new QLabel(tr("&Filter messages for"), this);
-    Label3->setGeometry(8, 6, 112, 20);
-    cbAccount = NewCombo(this, QRect(120, 4, 200, 22), false);
+    Label3->setGeometry(6, 6, 126, 20);
+    cbAccount = NewCombo(this, QRect(134, 4, 170, 22), false);
     Label3->setBuddy(cbAccount);
     cbMatchType = NewCombo(this, QRect(8, 28, 150, 22), false);
     cbMatchType->addItems({tr("all characters"), tr("ignore non-text")});
@@ -327,7 +330,7 @@ void TFrmCreateFilter::Run(QWidget* centreOn)
 void TFrmCreateFilter::BtnOKClick()
 {
     const TCreateFilterState state = State();
-    if (RequiredFieldBlank(state)) {
+    if (RequiredFieldBlank(state, FSearchMode)) {
         if (FHost.Skin)
             ShowHintBalloon(this, QCursor::pos(),
                             tr("A required field was left blank; please enter\r\na value or cancel."), 2, *FHost.Skin);
@@ -361,17 +364,19 @@ void TFrmCreateFilter::FitWindow(QWidget* window) const
         window->setGeometry(FitWindowInto(window->geometry(), geometry()));
 }
 
-void TFrmCreateFilter::keyPressEvent(QKeyEvent* event)
+// Enter anywhere is OK and Escape Cancel, before any box sees the key.
+bool TFrmCreateFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
         BtnOKClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
+    else if (key == Qt::Key_Escape)
         BtnCloseClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    else
+        return QDialog::eventFilter(watched, event);
+    return true;
 }
 
 void TFrmCreateFilter::mousePressEvent(QMouseEvent* event)

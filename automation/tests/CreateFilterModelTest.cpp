@@ -1,6 +1,7 @@
 // The Create Filter dialog's values without the dialog: what a rule shows,
 // what the boxes offer, which rows show, what OK writes and where it opens.
 #include "automation/CCreateFilter.h"
+#include "foundation/tests/TestPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,7 @@ TEST(CreateFilterModel, RowsAndHeight)
     EXPECT_FALSE(RequiredFieldBlank(s)) << "a hidden row is not required";
     s.Rows[0].Destination = "  ";
     EXPECT_TRUE(RequiredFieldBlank(s));
+    EXPECT_FALSE(RequiredFieldBlank(s, true)) << "a search requires no destination";
 }
 
 TEST(CreateFilterModel, Placement)
