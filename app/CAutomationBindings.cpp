@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 
-TAutomationBindings::TAutomationBindings(TFormUiServices& ui) : FUi(ui) {}
+TAutomationBindings::TAutomationBindings(TFormUiServices& ui) : Windows(ui, Filters), FUi(ui) {}
 
 TAutomationBindings::~TAutomationBindings() { Bind(nullptr); }
 
@@ -29,6 +29,7 @@ void TAutomationBindings::Bind(TFrmMain* main)
     FService.reset();
     FParser.reset();
     FHost.reset();
+    Windows.Bind(nullptr);
     BindJunkMail(main);
     Filters.Bind(main);
     FMessageFilters.reset();
@@ -44,6 +45,7 @@ void TAutomationBindings::Bind(TFrmMain* main)
     BindDesktop(*FHost);
     FParser = std::make_unique<TFrmParser>(*FHost);
     FService = std::make_unique<TScriptsService>(*FParser);
+    Windows.Bind(main);
 }
 
 // The beep, the clipboard and the input dialog belong to the desktop.

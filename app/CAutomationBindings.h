@@ -5,6 +5,7 @@
 // settings and tracing to its debug log. The filter engine as the
 // controller's filter lists and the mail threads' filters.
 #pragma once
+#include "app/CAutomationWindows.h"
 #include "app/CFilterBinding.h"
 #include "app/IBindingUnit.h"
 #include "automation/CJunkMailService.h"
@@ -37,6 +38,8 @@ public:
     // The filter lists and engine: the services' filters and the filters of
     // the mail threads.
     TFilterBinding Filters{*this, [this] { return Busy(); }, JunkMail};
+    // The filter, junk-mail and scripts windows over them.
+    TAutomationWindows Windows;
 
     void RunScriptFile(const QString& fileName, int runMode) override;
     void RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,

@@ -20,6 +20,9 @@ public:
 
     void Bind(TFrmMain* main);
     TFilterEngine* Engine() const { return FEngine.get(); }
+    // The engine with the folders, accounts and word lists as the controller
+    // holds them now.
+    TFilterEngine* Current() const;
 
     // --- IFilterLists ---
     bool LoadFilters(QString* error) override;
@@ -52,9 +55,6 @@ public:
     void Log(const QString& line) override;
 
 private:
-    // The folders, accounts and word lists as the controller holds them now.
-    TFilterEngine* Current() const;
-
     IScripts& FScripts;
     std::function<bool()> FScriptsBusy;
     TJunkMailService& FJunk;

@@ -5,6 +5,7 @@
 #include "mail/ui/CMailController.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CScriptSlots.h"
+#include "shell/IAutomationWindows.h"
 #include "shell/FMain.h"
 #include "shell/IPimServices.h"
 #include "shell/IUiServices.h"
@@ -35,6 +36,7 @@ void TFrameCommandBindings::Bind(TFrmMain* main)
                 routine(*f);
         });
     RouteScripts(*controller, *main);
+    RouteAutomationWindows(*controller);
     controller->SetMenuRoute(TMenuCommand::BtnAlphaClick, [this, main](const TCommandSender&) {
         ShowAboutBox(FUi.Frame(), main->VersionCaption, [main](const QString& address) {
             TComposeRequest request;
@@ -46,6 +48,19 @@ void TFrameCommandBindings::Bind(TFrmMain* main)
         if (IProgressTasks* tasks = ProgressTasks())
             tasks->CancelAllTasks();
     });
+}
+
+// The filter and script windows the automation unit binds.
+void TFrameCommandBindings::RouteAutomationWindows(TMailController& controller)
+{
+    const std::pair<TMenuCommand, void (IAutomationWindows::*)()> routes[] = {
+        {TMenuCommand::ShowScripts, &IAutomationWindows::ShowFilters},
+    };
+    for (const auto& [command, open] : routes)
+        controller.SetMenuRoute(command, [open = open](const TCommandSender&) {
+            if (IAutomationWindows* windows = AutomationWindows())
+                (windows->*open)();
+        });
 }
 
 namespace {

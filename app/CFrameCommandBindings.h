@@ -1,7 +1,8 @@
 // The frame's own operations as menu commands of the switchboard, so the
 // program links, scripts and buttons that name them reach the frame: the
 // Today page, the QuickGuide, the side-bar toggles, the toolbar and the
-// cancel of network work; the script slots and the scripts menu; the about box.
+// cancel of network work; the script slots and the scripts menu; the filter
+// and script windows; the about box.
 #pragma once
 #include "app/IBindingUnit.h"
 
@@ -22,6 +23,7 @@ public:
 
 private:
     void RouteScripts(TMailController& controller, TFrmMain& main);
+    static void RouteAutomationWindows(TMailController& controller);
 
     TFormUiServices& FUi;
     const TAutomationBindings& FAutomation;

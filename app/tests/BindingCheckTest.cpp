@@ -16,6 +16,7 @@
 #include "mail/model/IMailTreeHost.h"
 #include "mail/model/ITransferThread.h"
 #include "shell/IAccountsService.h"
+#include "shell/IAutomationWindows.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IComposerCommands.h"
 #include "shell/IComposerService.h"
@@ -58,6 +59,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"IComposerService", IsBound(ComposerService())},
         {"IComposerCommands", IsBound(ComposerCommands())},
         {"IAccountsService", IsBound(AccountsService())},
+        {"IAutomationWindows", IsBound(AutomationWindows())},
         {"the frame's own menu commands",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
         {"the progress window",

@@ -67,7 +67,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::OnlineExpunge, "the online folders and the mail-on-server window"},
     {TMenuCommand::ViewMessagesonServer1Click, "the online folders and the mail-on-server window"},
     {TMenuCommand::MenuOnlineClick, "the online folders and the mail-on-server window"},
-    {TMenuCommand::ShowScripts, "the automation windows"},
     {TMenuCommand::Scripts1Click, "the automation windows"},
     {TMenuCommand::EditEvents, "the automation windows"},
     {TMenuCommand::RunFilters, "the automation windows"},

@@ -7,6 +7,7 @@
 #include "mail/ui/IMailWindows.h"
 #include "shell/FMain.h"
 #include "shell/IAccountsService.h"
+#include "shell/IAutomationWindows.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
@@ -169,7 +170,12 @@ void TMailController::AnnotateCurrentMessage(const TCommandSender&) {}
 void TMailController::PrintPreviewMsg(const TCommandSender&) {}
 bool TMailController::MarkServerMessage(const QString&, const QString&, int) { return false; }
 void TMailController::WriteMessage(const TCommandSender&) {}
-bool TMailController::NewFilter(const QString&, const QString&, bool) { return false; }
+bool TMailController::NewFilter(const QString& header, const QString& search, bool outgoing)
+{
+    IAutomationWindows* windows = AutomationWindows();
+    return windows && windows->NewFilter(header, search, outgoing ? 1 : 0);
+}
+
 bool TMailController::FindAddressBook(const QString&) { return false; }
 bool TMailController::FindAddressGroup(const QString&, const QString&) { return false; }
 void TMailController::AddContactFromAddress(const QString&, const QString&) {}

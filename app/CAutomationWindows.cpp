@@ -1,0 +1,94 @@
+#include "app/CAutomationWindows.h"
+
+#include "app/CFilterBinding.h"
+#include "automation/CFilterEngine.h"
+#include "automation/forms/FCreateFilter.h"
+#include "automation/forms/FFilters.h"
+#include "foundation/FListFillers.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
+#include "mail/ui/CMailController.h"
+#include "shell/FMain.h"
+#include "shell/IPimServices.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+
+void TAutomationWindows::Bind(TFrmMain* main)
+{
+    if (FFiltersWindow)
+        delete FFiltersWindow.data();
+    FBinding.reset();
+    FMain = main;
+    if (!main)
+        return;
+    FBinding.emplace(this);
+}
+
+TFilterChoices TAutomationWindows::Choices() const
+{
+    TFilterChoices choices;
+    if (const TtwAccounts* accounts = FMain->Accounts())
+        for (int i = 0; i < accounts->Count(); ++i)
+            if (accounts->Items(i)->Enabled)
+                choices.Accounts << accounts->Items(i)->Name;
+    for (const QString& mark : FMain->Settings.Marks.Desc)
+        choices.MarkNames << mark;
+    FillScriptNames(choices.Scripts, FMain->ScriptsFolder);
+    if (ITemplates* templates = FMain->Services().Templates)
+        choices.Templates = templates->TemplateNames();
+    return choices;
+}
+
+TAutomationHost TAutomationWindows::Host()
+{
+    TAutomationHost host;
+    if (!FMain)
+        return host;
+    TFrmMain* main = FMain;
+    host.Engine = FFilters.Current();
+    host.Program = &main->Settings.Program;
+    host.Skin = &main->Settings.Skin;
+    host.Positions = main->PositionFile();
+    host.MailFolder = main->MailFolder;
+    host.ScriptsFolder = main->ScriptsFolder;
+    host.Choices = [this] { return Choices(); };
+    host.CurrentMailboxPath = [] {
+        auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+        const TtwMailbox* shown = controller ? controller->ShownMailbox() : nullptr;
+        return shown ? shown->GetPath(false, true) : QString();
+    };
+    host.CheckPrivacyPassword = [main] { return main->CheckPrivacyPassword(); };
+    host.SetJunkFilterEnabled = [main](bool enabled) { main->Settings.SetJunkFilterEnabled(enabled); };
+    host.ShowJunkMail = [this] { ShowJunkMail(); };
+    host.SaveAllInformation = [main] { main->SaveAllInformation(); };
+    host.OpenFileWithShell = [](const QString& file) {
+        if (TCommandTargets* targets = CommandTargets())
+            targets->OpenFileWithShell(file);
+    };
+    return host;
+}
+
+TFrmFilters* TAutomationWindows::FiltersWindow() const { return FFiltersWindow; }
+
+void TAutomationWindows::ShowFilters()
+{
+    if (!FMain)
+        return;
+    if (!FFiltersWindow)
+        FFiltersWindow = new TFrmFilters(Host(), FUi.Frame());
+    FFiltersWindow->show();
+    FFiltersWindow->raise();
+    FFiltersWindow->activateWindow();
+}
+
+void TAutomationWindows::ShowJunkMail() {}
+
+void TAutomationWindows::ShowScripts() {}
+
+bool TAutomationWindows::NewFilter(const QString& header, const QString& search, int listKind)
+{
+    if (!FMain)
+        return false;
+    TFrmCreateFilter dialog(Host(), FUi.Frame());
+    return dialog.NewFilter(header, search, nullptr, listKind);
+}

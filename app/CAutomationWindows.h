@@ -1,0 +1,42 @@
+// The filter, junk-mail and scripts windows opened in the running program:
+// "&Filters..." (F4, the toolbar's filter buttons, the tray), "&Junk Mail
+// Filters..." (Ctrl+F4) and the Create Filter dialog of the message list's
+// commands, over the controller's lists, settings and folders.
+#pragma once
+#include "automation/forms/FAutomationHost.h"
+#include "foundation/CScopedBinding.h"
+#include "shell/IAutomationWindows.h"
+
+#include <QPointer>
+#include <optional>
+
+class TFilterBinding;
+class TFormUiServices;
+class TFrmFilters;
+class TFrmMain;
+
+class TAutomationWindows final : public IAutomationWindows {
+public:
+    TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters) : FUi(ui), FFilters(filters) {}
+    ~TAutomationWindows() override { Bind(nullptr); }
+
+    void Bind(TFrmMain* main);
+    // What the windows see of the program now.
+    TAutomationHost Host();
+    TFrmFilters* FiltersWindow() const;
+
+    void ShowFilters() override;
+    void ShowJunkMail() override;
+    void ShowScripts() override;
+    bool NewFilter(const QString& header, const QString& search, int listKind) override;
+    void ShowSearch() override {}
+
+private:
+    TFilterChoices Choices() const;
+
+    TFormUiServices& FUi;
+    TFilterBinding& FFilters;
+    TFrmMain* FMain = nullptr;
+    QPointer<TFrmFilters> FFiltersWindow;
+    std::optional<TScopedBinding<SetAutomationWindows>> FBinding;
+};

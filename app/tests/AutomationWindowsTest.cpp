@@ -1,0 +1,85 @@
+// The filter windows in the running program: F4 opens the filter manager,
+// the message list's "Create Filter" road puts a new rule at the top of a list.
+#include "MailUiFrameTest.h"
+
+#include "app/CAutomationBindings.h"
+#include "app/CFrameCommandBindings.h"
+#include "automation/CFilterEngine.h"
+#include "automation/forms/FCreateFilter.h"
+#include "automation/forms/FFilters.h"
+#include "shell/CInternalCommand.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+class AutomationWindows : public FrameTest {
+protected:
+    // The mail windows' and the automation units bound as main() binds them.
+    void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               MailUi = std::make_unique<TMailUiBindings>(ui);
+                               Automation = std::make_unique<TAutomationBindings>(ui);
+                               Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (main) {
+                                       MailUi->Bind(main);
+                                       Automation->Bind(main);
+                                       Commands->Bind(main);
+                                       return;
+                                   }
+                                   Commands.reset();
+                                   Automation.reset();
+                                   MailUi.reset();
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    std::unique_ptr<TMailUiBindings> MailUi;
+    std::unique_ptr<TAutomationBindings> Automation;
+    std::unique_ptr<TFrameCommandBindings> Commands;
+};
+
+TEST_F(AutomationWindows, F4OpensTheFilterManager)
+{
+    RunProgram([&](TFrmMain&, TFrmApp& app) {
+        QTest::keyClick(&app, Qt::Key_F4);
+        TFrmFilters* window = Automation->Windows.FiltersWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
+        EXPECT_EQ(window->PC->currentIndex(), 0);
+        FormsTest::Screenshot(window, QStringLiteral("filters-window-program"));
+        QTest::keyClick(&app, Qt::Key_F4);
+        EXPECT_EQ(Automation->Windows.FiltersWindow(), window) << "shown again, not made twice";
+        QTest::mouseClick(window->BtnCancel, Qt::LeftButton);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !Automation->Windows.FiltersWindow(); }));
+    });
+}
+
+TEST_F(AutomationWindows, CreateFilterLinkPutsTheRuleOnTop)
+{
+    RunProgram([&](TFrmMain&, TFrmApp&) {
+        FormsTest::WhenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmCreateFilter*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->cbHeader[0]->currentText(), QStringLiteral("Subject"));
+            dialog->cbDest[0]->setEditText(QStringLiteral("Work"));
+            QTest::keyClick(dialog->cbData[0]->lineEdit(), Qt::Key_Return);
+        });
+        ExecuteInternalCommand(QStringLiteral("filter/add/Subject/hello world"),
+                               TCommandSender{TCommandSender::TKind::Frame, nullptr});
+        TFilterEngine* engine = Automation->Filters.Engine();
+        ASSERT_NE(engine, nullptr);
+        const TFilterRuleList& rules = engine->Lists.List(CommandTargets()->CurrentFolderType() == 2 ? 1 : 0);
+        ASSERT_GE(rules.Count(), 1);
+        EXPECT_EQ(rules.Rule(0)->ConditionValues[0], QStringLiteral("hello world"));
+        EXPECT_EQ(rules.Rule(0)->ActionArguments[0], QStringLiteral("Work"));
+    });
+}

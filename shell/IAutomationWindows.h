@@ -1,0 +1,27 @@
+// The windows of the filters and scripts subsystem as the controller, the
+// frame's commands and the message list open them. The automation windows
+// implement it; app/ binds it.
+#pragma once
+#include "foundation/CScopedBinding.h"
+
+#include <QString>
+
+class IAutomationWindows {
+public:
+    virtual ~IAutomationWindows() = default;
+    // The filter manager ("&Filters...", F4).
+    virtual void ShowFilters() = 0;
+    // "Junk Mail Filters", modal.
+    virtual void ShowJunkMail() = 0;
+    // The scripts window, made once and shown again while it exists.
+    virtual void ShowScripts() = 0;
+    // The Create Filter dialog for a new rule at the top of the list of that
+    // kind (0 Incoming, 1 Outgoing ...); true after OK. The caller saves.
+    virtual bool NewFilter(const QString& header, const QString& search, int listKind) = 0;
+    // The search window.
+    virtual void ShowSearch() = 0;
+};
+
+// Null until app/ binds the windows.
+IAutomationWindows* AutomationWindows();
+IAutomationWindows* SetAutomationWindows(IAutomationWindows* windows);
