@@ -1,12 +1,20 @@
-// Dialling around network work. The dial-up layer (CDialUp.h) finds no
-// phone-book entry on this system, so a dial succeeds at once without
-// dialling and a hang-up has no connection of ours to end: what stays is the
-// program's state around them.
+// Dialling around network work: the controller's DialUp and HangUp over its
+// dial-up object (CDialUp.h), as the [Mail] dial-up settings ask. Without a
+// phone book a dial succeeds at once without dialling and a hang-up has no
+// connection of ours to end.
 #pragma once
+#include <QString>
+
 #include <functional>
+
+class TmsRas;
+struct TMailSettings;
 
 class TDialUpControl {
 public:
+    // The controller's dial-up object and its [Mail] settings; unset: nothing is dialled.
+    TmsRas* Ras = nullptr;
+    const TMailSettings* Settings = nullptr;
     // This program dialled the connection that is up.
     bool DialledByProgram = false;
     // A dial or hang-up call runs.
@@ -14,9 +22,13 @@ public:
     // Shows or hides the progress menu's "&Disconnect Modem".
     std::function<void(bool visible)> OnDisconnectItemVisible;
 
-    // True: the network can be used as the system has it.
-    bool DialUp() { return true; }
+    // True: the network can be used.
+    bool DialUp();
     // Always true.
     bool HangUp();
     void DisconnectModem1Click();
+
+private:
+    bool NeedsDial();
+    void ShowDisconnectItem(bool visible);
 };

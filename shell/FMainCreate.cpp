@@ -8,6 +8,7 @@
 #include "foundation/FProcs.h"
 #include "platform/CRegistry.h"
 #include "shell/CDialUp.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/CSkin.h"
 #include "shell/IUiServices.h"
 
@@ -100,6 +101,8 @@ void TFrmMain::FormCreate()
     FRas->MinimizeAtConnect = true;
     FRas->RemovePassword = true;
     FRas->SetTimeOut(120);
+    FNetworkHost->DialUp.Ras = FRas.get();
+    FNetworkHost->DialUp.Settings = &Settings.Mail;
     FCreated = true;
     if (DebugLog)
         AddDebug(QStringLiteral("  Finished section"));

@@ -6,6 +6,7 @@
 #include "foundation/CIniFile32.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CDialUp.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/IUiServices.h"
 
 #include <QCoreApplication>
@@ -100,6 +101,7 @@ void TFrmMain::FormDestroy()
     if (FPositionFile)
         SaveStep(QStringLiteral("position.ini"), [this](QString* e) { return SavePositionFile(e); });
     FPositionFile.reset();
+    FNetworkHost->DialUp.Ras = nullptr;
     FRas.reset();
     DefaultAccount = nullptr;
     DefaultNewsAccount = nullptr;

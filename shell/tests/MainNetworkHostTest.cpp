@@ -389,3 +389,15 @@ TEST_F(MainNetworkHost, ACheckForgetsNewMailOlderThanADayButNotTheMessages)
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(in->CountTotal(), before + 2) << "only the link goes";
 }
+
+TEST_F(MainNetworkHost, ACheckRunsWithDialUpSetInTheSettings)
+{
+    SetAccounts({{QStringLiteral("Home"), true, true}});
+    Main->Settings.Mail.AutoDial = true;
+    Main->Settings.Mail.AutoHangup = true;
+    Main->Settings.Mail.RAS = QStringLiteral("Work");
+    Check.CheckMail({}, false);
+    EXPECT_EQ(Started, QStringList {QStringLiteral("Home")}) << "no dial-up networking: the check goes on without dialling";
+    EXPECT_FALSE(Host().DialUp.DialledByProgram);
+    EXPECT_FALSE(Ui.TextsOf(QStringLiteral("status")).contains(QStringLiteral("Dialing service provider...")));
+}
