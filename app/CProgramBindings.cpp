@@ -11,6 +11,7 @@
 #include "app/CNetworkBindings.h"
 #include "app/COnlineFolderBindings.h"
 #include "app/CProgressWindowBindings.h"
+#include "app/CRemoteWindowBindings.h"
 #include "app/CSettingsBindings.h"
 #include "app/CShellBindings.h"
 #include "app/CWindowBindings.h"
@@ -39,6 +40,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));
+    units.push_back(std::make_unique<TRemoteWindowBindings>(ui));
     units.push_back(std::make_unique<TSettingsBindings>(ui));
     units.push_back(std::make_unique<TComposerToolsBindings>(ui, composeUnit));
     // Last: it makes the frame, which asks the other units' panes.

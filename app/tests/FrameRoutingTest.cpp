@@ -65,7 +65,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::OnlineDeleteMarked, "the online folders and the mail-on-server window"},
     {TMenuCommand::OnlineRefreshFromScratch, "the online folders and the mail-on-server window"},
     {TMenuCommand::OnlineExpunge, "the online folders and the mail-on-server window"},
-    {TMenuCommand::ViewMessagesonServer1Click, "the online folders and the mail-on-server window"},
     {TMenuCommand::MenuOnlineClick, "the online folders and the mail-on-server window"},
     {TMenuCommand::Scripts1Click, "the automation windows"},
     {TMenuCommand::EditEvents, "the automation windows"},

@@ -41,6 +41,12 @@ public:
     std::function<bool()> CloseComposers;
     // The close's step for the tool windows of higher subsystems (the progress window).
     std::function<void()> OnCloseToolWindows;
+    // The account of the View Mail on Server window; app/ binds the window.
+    std::function<bool(QString& account)> OnRemoteWindowAccount;
+    bool RemoteWindowAccount(QString& account) override
+    {
+        return OnRemoteWindowAccount && OnRemoteWindowAccount(account);
+    }
     // Questions as windows. Off on the offscreen platform, where nobody can
     // answer them, so the console's answers hold there.
     bool ModalPrompts;
