@@ -18,6 +18,7 @@
 #include "mail/transport/CCheckSession.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsClientThread.h"
+#include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsPOPClient.h"
 #include "shell/CNetworkLog.h"
@@ -368,7 +369,7 @@ void TFrmRemote::JunkTest(TmsMessage& message, TIndexItem& item)
     }
     if (!scored)
         return;
-    const int score = GetHeaderField(message.Headers, QString::fromLatin1(kTavoScore)).trimmed().toInt();
+    const int score = GetHeaderField(message.Headers, QString::fromLatin1(PrivateHeaders::kTavoScore)).trimmed().toInt();
     RemoveJunkScoreHeader(&message);
     item.Icon = qint8(score > 14 ? 3 : score > 11 ? 2 : score > 9 ? 1 : 0);
     item.Tagged = score >= Settings.JunkSensitivity;
@@ -537,7 +538,8 @@ bool TFrmRemote::StoreDownloaded(const QByteArray& raw, int index, QString* stor
         return false;
     }
     const QString path = static_cast<TtwMailbox*>(item->Mailbox)->GetPath(true);
-    *storedFile = item->FileId.isEmpty() ? path + QStringLiteral(".mbx") : path + u'/' + item->FileId + QStringLiteral(".eml");
+    *storedFile = item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
+                                         : QString(path + u'/' + item->FileId + QStringLiteral(".eml"));
     return true;
 }
 

@@ -124,7 +124,7 @@ private:
     QList<int> PositionsToFetch(const QHash<int, QString>& uidl, int total);
     void AddHeaderItem(int position, const QString& uidl, const QByteArray& raw, qint64 size);
     void JunkTest(TmsMessage& message, TIndexItem& item);
-    bool StoreDownloaded(const QByteArray& raw, const QString& failure, int index, QString* storedFile);
+    bool StoreDownloaded(const QByteArray& raw, int index, QString* storedFile);
     void PrepareDownloaded(TmsMessage& message, int index);
     void MarkRows(const QList<int>& rows, const std::function<QString(const QString&)>& change);
     void UpdateTask();

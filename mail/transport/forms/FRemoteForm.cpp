@@ -2,6 +2,7 @@
 
 #include "mail/model/CIndexItem.h"
 #include "foundation/CDateTime.h"
+#include "foundation/FtwCommon.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -69,7 +70,7 @@ TFrmRemoteForm::TFrmRemoteForm(TFrmRemote& remote, const QStringList& userColumn
     FRemote.View = this;
     HideButtons();
     SetRunning(false);
-    resize(760, 420);
+    resize(900, 420);
 }
 
 TFrmRemoteForm::~TFrmRemoteForm()
@@ -143,6 +144,9 @@ void TFrmRemoteForm::BuildPages(const QStringList& userColumns)
     IndexTree->setHeaderLabels(titles);
     for (int i = 0; i < 3; ++i)
         IndexTree->setColumnHidden(6 + i, userColumns.value(i).trimmed().isEmpty());
+    const int widths[] = {200, 160, 120, 50, 140, 50, 80, 80, 80, 50, 80};
+    for (int i = 0; i < int(std::size(widths)); ++i)
+        IndexTree->setColumnWidth(i, widths[i]);
     IndexTree->setSortingEnabled(true);
     connect(IndexTree, &QTreeWidget::itemDoubleClicked, this, [this] { FRemote.MarkGet(SelectedItems()); });
     connect(IndexTree->header(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
@@ -242,8 +246,10 @@ void TFrmRemoteForm::LoadItems()
         const TRemoteItem& r = FRemote.RemoteItems[size_t(i)];
         const TIndexItem& item = *r.Item;
         auto* row = new TRemoteRow(IndexTree);
-        const QStringList texts = {item.Subject, item.From, QLocale().toString(DateTimeUtil::ToQDateTime(item.Date), QLocale::ShortFormat),
-                                   item.SizeText, item.To, QString::number(item.Priority), item.UserColumn1,
+        const QString sent =
+            item.Date > 0 ? QLocale().toString(DateTimeUtil::ToQDateTime(item.Date), QLocale::ShortFormat) : QString();
+        const QStringList texts = {item.Subject, NormalizeAddressLine(item.From), sent,
+                                   item.SizeText, NormalizeAddressLine(item.To), QString::number(item.Priority), item.UserColumn1,
                                    item.UserColumn2, item.UserColumn3, r.Mark, QString::number(item.ServerNumber + 1)};
         for (int column = 0; column < int(texts.size()); ++column) {
             row->setText(column, texts[column]);

@@ -17,7 +17,6 @@ class QTabWidget;
 class QTreeWidget;
 
 class TFrmRemoteForm : public QWidget, public IRemoteView {
-    Q_OBJECT
 public:
     // userColumns: the titles of the three user columns (empty: hidden).
     TFrmRemoteForm(TFrmRemote& remote, const QStringList& userColumns, QWidget* parent = nullptr);

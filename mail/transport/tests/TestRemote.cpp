@@ -19,7 +19,7 @@ public:
     bool FilterMessage(TmsMessage& message, TIndexItem*, TtwMailbox*, TtwAccount*, TFilterList list) override
     {
         if (list == TFilterList::JunkTest && message.Subject.startsWith(QStringLiteral("score "))) {
-            SetHeaderField(message.Headers, QString::fromLatin1(kTavoScore), message.Subject.mid(6));
+            SetHeaderField(message.Headers, QString::fromLatin1(PrivateHeaders::kTavoScore), message.Subject.mid(6));
             return true;
         }
         if (list == TFilterList::Incoming && message.Subject.contains(QStringLiteral("drop")))

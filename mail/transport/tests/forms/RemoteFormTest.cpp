@@ -9,6 +9,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
