@@ -3,6 +3,7 @@
 #include "foundation/CScopedBinding.h"
 #include "mail/model/ITransferThread.h"
 #include "mail/transport/CNetThread.h"
+#include "mail/transport/CTransferThread.h"
 #include "mail/transport/FCheckThread.h"
 #include "mail/transport/FError.h"
 #include "shell/CMainNetworkHost.h"
@@ -12,7 +13,7 @@
 
 struct TNetworkBindings::TBound {
     explicit TBound(TMainNetworkHost& host)
-        : Host(host), Errors(host), NetworkHost(&host), Tasks(&Errors), Transfers(&CreateNetThread)
+        : Host(host), Errors(host), NetworkHost(&host), Tasks(&Errors), Transfers(&CreateNetThread), Files(&FileTransfers)
     {
         host.StartCheckThread = [&host, errors = &Errors](TtwAccount& account, int startDelay, int taskSlot) {
             auto* thread = new TCheckThread(account, startDelay, taskSlot, host, errors, MessageFilters());
@@ -27,6 +28,9 @@ struct TNetworkBindings::TBound {
     TScopedBinding<SetNetworkHost> NetworkHost;
     TScopedBinding<SetProgressTasks> Tasks;
     TScopedBinding<SetTransferThreadFactory> Transfers;
+    // The controller's FTP_Put, FTP_Get and HTTP_Get, as the shared calendars use them.
+    TFileTransfers FileTransfers;
+    TScopedBinding<SetFileTransfers> Files;
 };
 
 TNetworkBindings::TNetworkBindings() = default;

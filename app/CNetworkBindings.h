@@ -1,7 +1,7 @@
 // The network side bound to the controller: the controller as the network
 // jobs' host, the task registry as the close and the workers reach it, the
 // check-mail command, the check thread each account's check starts and the
-// transfer threads of server folders.
+// transfer threads of server folders, and the calendar file transfers.
 #pragma once
 #include "app/IBindingUnit.h"
 #include "shell/CMainMailCheck.h"

@@ -49,7 +49,9 @@ void TRemoteWindowBindings::ViewMessagesonServer1Click()
             UiPrompts().ShowMessage(QStringLiteral("Incorrect password!"), TMessageKind::Error);
             return;
         }
-        FRemote = std::make_unique<TFrmRemote>(*FMain->Accounts());
+        // A window closed empty leaves its object for the next one.
+        if (!FRemote)
+            FRemote = std::make_unique<TFrmRemote>(*FMain->Accounts());
         FRemote->Settings.TopLines = program.TopLines;
         FRemote->Settings.JunkSensitivity = program.JunkSensitivity;
         FRemote->Settings.TimeOut = program.TimeOut;

@@ -20,6 +20,7 @@
 #include "shell/ICommandTargets.h"
 #include "shell/IComposerCommands.h"
 #include "shell/IComposerService.h"
+#include "shell/IFileTransfers.h"
 #include "shell/IMessageFilters.h"
 #include "shell/INetworkHost.h"
 #include "shell/IProgressTasks.h"
@@ -51,6 +52,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"IMailTreeHost", !IsStandIn(MailTreeHost())},
         {"INetworkHost", !IsStandIn(NetworkHost())},
         {"IProgressTasks", IsBound(ProgressTasks())},
+        {"IFileTransfers", IsBound(FileTransfers())},
         {"IMessageFilters", !IsStandIn(MessageFilters())},
         {"IAddressBooks", IsBound(AddressBooks())},
         {"IEmailHistory", IsBound(EmailHistory())},

@@ -21,11 +21,13 @@
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsPOPClient.h"
+#include "mail/transport/FIMAP.h"
 #include "shell/CNetworkLog.h"
 #include "shell/IMessageFilters.h"
 #include "shell/INetworkHost.h"
 
 #include <QBuffer>
+#include <QTimer>
 #include <QSet>
 
 #include <algorithm>
@@ -103,6 +105,9 @@ TFrmRemote::TFrmRemote(TtwAccounts& accounts) : FAccounts(accounts), FAccount(st
 
 TFrmRemote::~TFrmRemote()
 {
+    FAlive.reset();
+    if (FImapRun)
+        FImapRun->OnFinished = nullptr;
     if (FThread)
         FThread->CancelAndJoin();
     if (TaskRow >= 0 && ProgressTasks())
@@ -190,7 +195,11 @@ void TFrmRemote::BeginRun(const QString& heading)
 
 void TFrmRemote::StartPop(std::function<void(TmsClientThread&)> job)
 {
-    FThread = std::make_unique<TmsClientThread>(std::move(job), [this](TmsClientThread::TResult result, const QString& error) {
+    const std::weak_ptr<int> alive = FAlive;
+    FThread = std::make_unique<TmsClientThread>(std::move(job), [this, alive](TmsClientThread::TResult result,
+                                                                              const QString& error) {
+        if (!alive.lock())
+            return;
         if (result == TmsClientThread::TResult::Failed) {
             PendingError = Bold(LogText(error));
             UpdateErrors();
@@ -223,9 +232,15 @@ void TFrmRemote::GetHeaders()
     FPercent = 0;
     Stopped = Failed = false;
     NetworkHost().NetworkFlags().ErrorOccurred = false;
-    if (!SetupFromBox() || FImap || !EnsurePassword())
+    if (!SetupFromBox())
         return;
     FProcessing = false;
+    if (FImap) {
+        StartImap(true);
+        return;
+    }
+    if (!EnsurePassword())
+        return;
     BeginRun(QStringLiteral("<br><font size=\"+1\">Fetching message headers for %1 (%2)...</font><br><ul>"));
     const TPopSetup setup = PopSetup();
     StartPop([this, setup](TmsClientThread& thread) { ListJob(thread, setup); });
@@ -409,7 +424,15 @@ void TFrmRemote::Process()
     FPercent = 0;
     Stopped = Failed = false;
     NetworkHost().NetworkFlags().ErrorOccurred = false;
-    if (!SetupFromBox() || FImap || !EnsurePassword())
+    if (!SetupFromBox())
+        return;
+    if (FImap) {
+        FProcessing = true;
+        FDeletedItems.clear();
+        StartImap(false);
+        return;
+    }
+    if (!EnsurePassword())
         return;
     std::vector<TPlanItem> plan;
     for (int i = 0; i < int(RemoteItems.size()); ++i) {
@@ -636,8 +659,73 @@ void TFrmRemote::StartOver()
     UpdateStatusBars();
 }
 
+void TFrmRemote::StartImap(bool listOnly)
+{
+    FImapRun = std::make_unique<TFrmIMAP>(FAccounts);
+    TFrmIMAP& run = *FImapRun;
+    run.ListOnly = listOnly;
+    run.UseMarks = !listOnly;
+    run.Filter = Filter;
+    run.VirusExt = Settings.VirusExt;
+    run.RemoteItems = &RemoteItems;
+    run.ListValidity = FImapValidity;
+    if (!listOnly)
+        for (const TRemoteItem& r : RemoteItems) {
+            const quint32 uid = r.Item->ServerUID.toUInt();
+            if (r.Mark.contains(u'G'))
+                run.DownloadList << uid;
+            if (r.Mark.contains(u'D'))
+                run.DeleteList << uid;
+        }
+    run.OnListed = [this](quint32 validity) {
+        FImapValidity = validity;
+        if (View)
+            View->LoadItems();
+    };
+    run.OnFinished = [this](const QList<quint32>& deleted) { ImapEnded(deleted); };
+    FBusy = true;
+    if (View)
+        View->SetRunning(true);
+    run.CheckAccount(FAccount->Name);
+}
+
+// The run object goes once its component has returned to the event loop.
+void TFrmRemote::ImapEnded(const QList<quint32>& deleted)
+{
+    Failed = FImapRun && FImapRun->Failed();
+    for (const TRemoteItem& r : RemoteItems)
+        if (deleted.contains(r.Item->ServerUID.toUInt()))
+            FDeletedItems << r.Item.get();
+    QTimer::singleShot(0, [run = std::shared_ptr<TFrmIMAP>(FImapRun.release())] {});
+    FBusy = false;
+    if (FProcessing) {
+        FProcessing = false;
+        for (TRemoteItem& r : RemoteItems)
+            if (!FDeletedItems.contains(r.Item.get()))
+                r.Mark = QStringLiteral("L");
+        DeleteMarked();
+        ResetStatus();
+    }
+    FDeletedItems.clear();
+    if (View) {
+        View->SetRunning(false);
+        if (RemoteItems.empty())
+            View->HideButtons();
+        else
+            View->ShowButtons();
+    }
+    UpdateStatusBars();
+    if (OnRunEnded)
+        OnRunEnded();
+}
+
 void TFrmRemote::Stop()
 {
+    if (FImapRun) {
+        Stopped = true;
+        FImapRun->Cancel();
+        return;
+    }
     if (!FBusy)
         return;
     NetworkHost().HangUp();

@@ -1,7 +1,8 @@
 // "View Mail on Server" without its window: the header list of a POP3 or
 // IMAP account's waiting mail, the user's marks, and the run that acts on
 // them. POP3 talks in a worker; everything that touches the store, the
-// filters, the row or the log runs here on the main thread.
+// filters, the row or the log runs here on the main thread. IMAP runs go to
+// TFrmIMAP (FIMAP.h).
 #pragma once
 #include "shell/IProgressTasks.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class TFrmIMAP;
 class TIndexItem;
 class TIniFile32;
 class TmsClientThread;
@@ -131,10 +133,16 @@ private:
     void UpdateErrors();
     void SetErrors();
     void Status(const QString& text);
+    void StartImap(bool listOnly);
+    void ImapEnded(const QList<quint32>& deleted);
 
     TtwAccounts& FAccounts;
     std::unique_ptr<TtwAccount> FAccount;
     std::unique_ptr<TmsClientThread> FThread;
+    std::unique_ptr<TFrmIMAP> FImapRun;
+    quint32 FImapValidity = 0;
+    // A run's end queued before this object went finds it gone.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
     QString FTargetMailbox = QStringLiteral("In");
     QString FPassword;
     QString FTaskCaption;
