@@ -66,6 +66,8 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
         {"the progress window",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::ViewprogressmessagesClick)},
+        {"the View Mail on Server window",
+         CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::ViewMessagesonServer1Click)},
         {"the options and customise dialogs",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::Programpreferences1Click)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
@@ -140,7 +142,8 @@ TEST_F(BindingCheck, AProgramWithoutOneUnitIsRefusedByName)
         const QStringList refusals = RefusalsOfProgram(std::move(units));
         EXPECT_FALSE(refusals.isEmpty()) << "nothing the check sees is bound by " << unit;
         if (network) {
-            EXPECT_EQ(refusals, QStringList({QStringLiteral("IMailCheck is bound by no unit"),
+            EXPECT_EQ(refusals, QStringList({QStringLiteral("IFileTransfers is bound by no unit"),
+                                             QStringLiteral("IMailCheck is bound by no unit"),
                                              QStringLiteral("INetworkHost is bound by no unit"),
                                              QStringLiteral("IProgressTasks is bound by no unit"),
                                              QStringLiteral("TTransferThreadFactory is bound by no unit")}));

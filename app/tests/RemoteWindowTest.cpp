@@ -78,6 +78,8 @@ TEST_F(RemoteWindow, CtrlKListsThePeersMailAndProcessingFilesAMessage)
         ASSERT_TRUE(FormsTest::WaitFor([&] { return window->IndexTree->topLevelItemCount() == 3 && !window->Remote().Busy(); },
                                        60000))
             << window->StatusBar->text().toStdString();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isActiveWindow(); }));
         window->IndexTree->setFocus();
         window->IndexTree->setCurrentItem(window->IndexTree->topLevelItem(0));
         const QString subject = window->IndexTree->topLevelItem(0)->text(0);
@@ -85,7 +87,8 @@ TEST_F(RemoteWindow, CtrlKListsThePeersMailAndProcessingFilesAMessage)
         QTest::keyClick(window->IndexTree, Qt::Key_D);
         QTest::keyClick(window->IndexTree, Qt::Key_Return);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return window->IndexTree->topLevelItemCount() == 2 && !window->Remote().Busy(); },
-                                       60000));
+                                       60000))
+            << window->StatusBar->text().toStdString() << " " << window->IndexTree->topLevelItem(0)->text(9).toStdString();
         EXPECT_EQ(server.Files().size(), 2);
         TtwMailbox* in = main.MainNetworkHost().GetMailbox(QStringLiteral("In"));
         ASSERT_NE(in, nullptr);
