@@ -1,17 +1,25 @@
 #include "app/CComposerToolsBindings.h"
 
 #include "app/CComposeBindings.h"
+#include "compose/CFileMessage.h"
 #include "compose/forms/FAutoComplete.h"
 #include "compose/forms/FEditSig.h"
 #include "compose/forms/FTemplates.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CmsMessage.h"
+#include "foundation/IUiPrompts.h"
 #include "mail/ui/CMailController.h"
 #include "shell/FMain.h"
+#include "shell/IMessageWindowOpener.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QFileInfo>
+
 namespace {
+
+// The status text kind of "Retrieving message...".
+constexpr int kRetrievingStatus = 6;
 
 template <class TWindow>
 void BringForward(TWindow* window)
@@ -33,6 +41,7 @@ void TComposerToolsBindings::Bind(TFrmMain* main)
         return;
     FMain = main;
     FBinding.emplace(this);
+    FUi.OpenMessageFile = [this](const QString& fileName) { OpenFileMessage(fileName); };
     const std::pair<TMenuCommand, std::function<void()>> routes[] = {
         {TMenuCommand::MessageBodyAutoComplete1Click, [this] { MessageBodyAutoComplete1Click(); }},
         {TMenuCommand::EditSignatures1Click, [this] { EditSignature(QString()); }},
@@ -55,6 +64,8 @@ void TComposerToolsBindings::Unbind()
     delete FEditSig.data();
     delete FTemplatesWindow.data();
     FBinding.reset();
+    if (FMain)
+        FUi.OpenMessageFile = nullptr;
     FMain = nullptr;
 }
 
@@ -154,4 +165,30 @@ void TComposerToolsBindings::EditTemplateMessage(const TtwTemplate* templ)
     TmsMessage message;
     if (!composer->OpenMessage(message, nullptr, 0, templ ? templ->Name : QString(), false, true))
         composer->Close();
+}
+
+void TComposerToolsBindings::OpenFileMessage(const QString& fileName)
+{
+    IMessageWindowOpener* opener = MessageWindowOpener();
+    // No message window yet: nothing to show the message in.
+    if (!FMain || !opener || !QFileInfo(fileName).isFile())
+        return;
+    const QString retrieving = QStringLiteral("Retrieving message...");
+    UiPrompts().SetStatusText(kRetrievingStatus, retrieving);
+    TmsMessage message;
+    QString error;
+    const bool loaded = LoadMessageFile(fileName, message, &error);
+    UiPrompts().SetStatusText(kRetrievingStatus, QString());
+    if (!loaded) {
+        UiPrompts().ShowMessage(QStringLiteral("Unable to open the message file\n") + error, TMessageKind::Error);
+        return;
+    }
+    const TProgramSettings& shown = FMain->Settings.Program;
+    TFileMessageView view;
+    view.Caption = FileMessageCaption(message);
+    view.MenuCaption = WindowMenuItemCaption(view.Caption);
+    view.ShowImages = shown.ShowImages;
+    view.SanitizeHTML = shown.SanitizeHTML;
+    view.StripHTML = shown.StripHTML;
+    opener->OpenFileMessageWindow(message, view);
 }

@@ -1,8 +1,10 @@
 // The windows around the composer as the program opens them: "Configure
 // AutoText..." (Tools menu and the composer), "Edit Signatures..." (Tools
 // menu, the composer's items), "Print Template..." (File menu) and
-// "Templates..." (Tools menu, toolbar). One auto-text window, one signature
-// editor and one organiser at a time; a print-template editor per call.
+// "Templates..." (Tools menu, toolbar), and a message file named on the command
+// line or by a later start in the message window's read-only form. One
+// auto-text window, one signature editor and one organiser at a time; a
+// print-template editor per call.
 #pragma once
 #include "app/IBindingUnit.h"
 #include "foundation/CScopedBinding.h"
@@ -31,6 +33,7 @@ public:
     void EditPrintTemplate() override;
     void EditTemplates() override;
     void InitTemplates() override;
+    void OpenFileMessage(const QString& fileName) override;
 
     // The open windows, for the program's tests.
     TFrmAutoComplete* AutoTextWindow() const;

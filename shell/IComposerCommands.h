@@ -20,6 +20,8 @@ public:
     virtual void EditTemplates() = 0;
     // The template menus follow the collection after a change to it.
     virtual void InitTemplates() = 0;
+    // A message file in a read-only message window; nothing for a missing file.
+    virtual void OpenFileMessage(const QString& fileName) = 0;
 };
 
 // The bound commands, or null.

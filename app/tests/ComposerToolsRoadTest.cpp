@@ -1,23 +1,29 @@
 // The windows around the composer in the running program: the Tools menu's
 // "Configure AutoText...", "Edit Signatures..." and "Templates...", the File
-// menu's "Edit Print Template...", and a composer's "Edit Signatures".
+// menu's "Edit Print Template...", a composer's "Edit Signatures", and a
+// message file the program is asked to show.
 #include "app/tests/MailUiFrameTest.h"
 
 #include "app/CComposeBindings.h"
 #include "app/CComposerToolsBindings.h"
-#include "shell/IUiServices.h"
 #include "compose/forms/FAutoComplete.h"
 #include "compose/forms/FCompose.h"
 #include "compose/forms/FEditSig.h"
 #include "compose/forms/FTemplates.h"
 #include "compose/forms/WPBody.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CmsMessage.h"
+#include "shell/IMessageWindowOpener.h"
+#include "shell/IUiServices.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+
+#include "SorlaTestPaths.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -138,4 +144,38 @@ TEST_F(ComposerToolsRoad, AutoTextTemplatesAndPrintTemplate)
         EXPECT_TRUE(shown);
         EXPECT_TRUE(QFile::exists(main.TemplatesFolder + QStringLiteral("PrintTemplate.htm")));
     });
+}
+
+namespace {
+
+class RecordedMessageWindows : public IMessageWindowOpener {
+public:
+    bool OpenFileMessageWindow(TmsMessage& message, const TFileMessageView& view) override
+    {
+        Opened << view.Caption + QStringLiteral(" | ") + view.MenuCaption + QStringLiteral(" | ") + message.Sender.Address;
+        return true;
+    }
+    QStringList Opened;
+};
+
+} // namespace
+
+TEST_F(ComposerToolsRoad, AMessageFileOpensTheReadOnlyWindow)
+{
+    RecordedMessageWindows windows;
+    TScopedBinding<SetMessageWindowOpener> bound(&windows);
+    const QString file = Data + QStringLiteral("pictures.eml");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QString(SORLA_SOURCE_DIR) + QStringLiteral("/compose/tests/data/make_html_message.py"), file});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    Write(Data + QStringLiteral("empty.eml"), QByteArray());
+    Run([&](TFrmMain& main, TFrmApp&) {
+        main.Ui().OpenMessageWindow(Data + QStringLiteral("missing.eml"));
+        main.Ui().OpenMessageWindow(Data + QStringLiteral("empty.eml"));
+        EXPECT_TRUE(windows.Opened.isEmpty()) << "a missing file and one without a message open nothing";
+        main.Ui().OpenMessageWindow(file);
+    });
+    EXPECT_EQ(windows.Opened, QStringList{QStringLiteral("Pictures für dich, from Dora Sender | "
+                                                         "Pictures für dich, from Dora Sender | dora@sorla.test")});
 }

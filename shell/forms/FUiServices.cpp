@@ -232,6 +232,13 @@ void TFormUiServices::OpenComposeWindow(const TComposeRequest& request)
                                                                     : QStringLiteral(" (to ") + request.Address + u')'));
 }
 
+void TFormUiServices::OpenMessageWindow(const QString& fileName)
+{
+    if (!OpenMessageFile)
+        return TConsoleUiServices::OpenMessageWindow(fileName);
+    OpenMessageFile(fileName);
+}
+
 bool TFormUiServices::CloseChildWindows()
 {
     if (CloseComposers && !CloseComposers())

@@ -39,6 +39,9 @@ public:
     // console's notice, and nothing to close.
     std::function<void(const TComposeRequest&)> OpenCompose;
     std::function<bool()> CloseComposers;
+    // A message file named on the command line or by a later start, in its
+    // read-only window; app/ binds it. Unbound: the console's notice.
+    std::function<void(const QString&)> OpenMessageFile;
     // The close's step for the tool windows of higher subsystems (the progress window).
     std::function<void()> OnCloseToolWindows;
     // The account of the View Mail on Server window; app/ binds the window.
@@ -66,6 +69,7 @@ public:
     void HideFrame() override;
     void RestoreFrame() override;
     void OpenComposeWindow(const TComposeRequest& request) override;
+    void OpenMessageWindow(const QString& fileName) override;
     // "Select User" over the profiles; false when cancelled.
     bool SelectUser(TUserProfiles& profiles, QString& chosen) override;
     bool CloseChildWindows() override;

@@ -19,6 +19,7 @@ public:
     void EditPrintTemplate() override { Calls << QStringLiteral("print template"); }
     void EditTemplates() override { Calls << QStringLiteral("templates"); }
     void InitTemplates() override { Calls << QStringLiteral("menus"); }
+    void OpenFileMessage(const QString& file) override { Calls << QStringLiteral("file ") + file; }
     QStringList Calls;
 };
 
