@@ -7,6 +7,7 @@
 #include "mail/ui/CListItems.h"
 #include "mail/ui/IMessageListHost.h"
 #include "shell/CMainSettings.h"
+#include "shell/CViewSwitches.h"
 #include "shell/IClock.h"
 
 #include <QSet>
@@ -172,7 +173,7 @@ void TFrmIndex::PopulateIndex()
         ThreadRows();
         ExpandAncestorsOfUnread();
     }
-    RefreshInterval = std::min(int(ItemList.size() / 8) + 250, 1500);
+    RefreshInterval = RefreshIntervalForItems(ItemList.size());
     FHost->SetRefreshInterval(RefreshInterval);
     FilterView(false);
     UnlockRows();

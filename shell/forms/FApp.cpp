@@ -1,4 +1,5 @@
 #include "shell/forms/FApp.h"
+#include "shell/forms/FEditKeys.h"
 
 #include "foundation/CIniFile32.h"
 #include "foundation/CVariableSources.h"
@@ -222,6 +223,8 @@ void TFrmApp::BuildTabBar()
     bar->addWidget(PnlMailboxBtn);
     bar->addWidget(PnlPC, 1);
     bar->addWidget(PnlFilter);
+    // The box takes the edit keys and auto-text of every field of the program.
+    (new TEditKeyHook([this] { return ProgramEditShortcuts(FMain); }, this))->Install(EditView);
 }
 
 void TFrmApp::BuildMenus()
