@@ -5,6 +5,7 @@
 #include "app/CMailWindows.h"
 #include "app/CPreviewPane.h"
 #include "mail/model/IStoreRows.h"
+#include "mail/ui/CListView.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"
@@ -74,6 +75,8 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FWindows = std::make_unique<TMailWindows>(*pane, tree, FUi, frame.Main().Settings.Program.ShowPreview);
     FPreview = std::make_unique<TPreviewPane>(frame, [this] { return Controller(); });
     FWindows->SetPreviewPane(FPreview.get());
+    FListView = std::make_unique<TListView>(pane->List());
+    FListViewBinding = std::make_unique<TScopedBinding<SetMessageListView>>(FListView.get());
     if (TMailController* controller = Controller())
         controller->SetMessageList(&pane->List(), FWindows.get());
     FConnections << QObject::connect(pane->View()->selectionModel(), &QItemSelectionModel::currentChanged, pane, [this] {
@@ -86,6 +89,8 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FConnections << QObject::connect(pane, &QObject::destroyed, &main, [this] {
         if (TMailController* controller = Controller())
             controller->MessageListGone();
+        FListViewBinding.reset();
+        FListView.reset();
         FWindows.reset();
         FPreview.reset();
     });

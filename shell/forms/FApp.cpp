@@ -1,5 +1,6 @@
 #include "shell/forms/FApp.h"
 #include "shell/forms/FEditKeys.h"
+#include "shell/forms/FQuickSearchBox.h"
 
 #include "foundation/CIniFile32.h"
 #include "foundation/CVariableSources.h"
@@ -79,6 +80,7 @@ TFrmApp::TFrmApp(TFrmMain& main, QWidget* parent)
     TimerRefresh = new QTimer(this);
     TimerRefresh->setObjectName(QStringLiteral("TimerRefresh"));
     TimerRefresh->setInterval(250);
+    QuickSearch = new TQuickSearchBox(*this);
     qApp->installEventFilter(this);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen)
@@ -235,6 +237,8 @@ void TFrmApp::BuildMenus()
     Menus->SetLocal(TFrameLocal::ToggleSidebarLeft, [this] { ToggleSidebarLeft(); });
     Menus->SetLocal(TFrameLocal::ToggleSidebarRight, [this] { ToggleSidebarRight(); });
     Menus->SetLocal(TFrameLocal::EnterQuickSearchText, [this] { EditView->setFocus(); });
+    Menus->SetLocal(TFrameLocal::ShowQuickSearchOptions, [this] { QuickSearch->BtnFilterPopupClick(); });
+    Menus->SetLocal(TFrameLocal::ClearQuickSearchHistory, [this] { QuickSearch->ClearHistory(); });
     Menus->SetLocal(TFrameLocal::StatusWindow, [this] {
         if (OnToggleStatusWindow)
             OnToggleStatusWindow();

@@ -24,6 +24,7 @@ class THtmlOverviewViewer;
 class TMailArea;
 class TPopupInfoHost;
 class TProgressBar1;
+class TQuickSearchBox;
 class TSnapSplitter;
 class TtwAccount;
 
@@ -69,6 +70,8 @@ public:
     QWidget* Toolbar2 = nullptr;
     TProgressBar1* ProgressBar1 = nullptr;
     QTimer* TimerRefresh = nullptr;
+    // The quick-search box over EditView, its strip, history and pop-ups.
+    TQuickSearchBox* QuickSearch = nullptr;
     QAction* MenuStatus = nullptr;
     // The menu bar and pop-ups, built from the command table.
     TFrameMenus* Menus = nullptr;

@@ -2,24 +2,13 @@
 #include "shell/CSettingsSections.h"
 #include "shell/CViewPages.h"
 #include "shell/IMessageListView.h"
+#include "shell/tests/RecordingListView.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RecordingList final : public IMessageListView {
-public:
-    QList<TViewSwitches> Filtered;
-    int Interval = 250;
-    void FilterView(const TViewSwitches& switches) override { Filtered << switches; }
-    bool IsFocusEnabled(const TViewSwitches& s) const override
-    {
-        return s.AllUnread || s.WithAttachments || s.Mark != 0 || s.Period != 0;
-    }
-    int RefreshInterval() const override { return Interval; }
-    bool ContainsItem(const TIndexItem*) const override { return false; }
-    void ShowItem(TIndexItem*) override {}
-};
+using RecordingList = RecordingListView;
 
 // The box over a fake one-shot timer: Fire() runs the tick as the timer would.
 struct Box {
