@@ -26,6 +26,9 @@ struct TMailUiBindings::TBound {
 
     TMailController Controller;
     TScopedBinding<SetCommandTargets> Targets;
+    // The list as the quick search and the console reach it, while it lives.
+    std::unique_ptr<TListView> ListView;
+    std::unique_ptr<TScopedBinding<SetMessageListView>> ListViewBinding;
 };
 
 TMailUiBindings::TMailUiBindings(TFormUiServices& ui) : FUi(ui), FOtherPanes(ui.CreatePane)
@@ -75,8 +78,10 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FWindows = std::make_unique<TMailWindows>(*pane, tree, FUi, frame.Main().Settings.Program.ShowPreview);
     FPreview = std::make_unique<TPreviewPane>(frame, [this] { return Controller(); });
     FWindows->SetPreviewPane(FPreview.get());
-    FListView = std::make_unique<TListView>(pane->List());
-    FListViewBinding = std::make_unique<TScopedBinding<SetMessageListView>>(FListView.get());
+    if (FBound) {
+        FBound->ListView = std::make_unique<TListView>(pane->List());
+        FBound->ListViewBinding = std::make_unique<TScopedBinding<SetMessageListView>>(FBound->ListView.get());
+    }
     if (TMailController* controller = Controller())
         controller->SetMessageList(&pane->List(), FWindows.get());
     FConnections << QObject::connect(pane->View()->selectionModel(), &QItemSelectionModel::currentChanged, pane, [this] {
@@ -89,8 +94,10 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FConnections << QObject::connect(pane, &QObject::destroyed, &main, [this] {
         if (TMailController* controller = Controller())
             controller->MessageListGone();
-        FListViewBinding.reset();
-        FListView.reset();
+        if (FBound) {
+            FBound->ListViewBinding.reset();
+            FBound->ListView.reset();
+        }
         FWindows.reset();
         FPreview.reset();
     });

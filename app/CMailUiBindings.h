@@ -4,7 +4,6 @@
 // command targets.
 #pragma once
 #include "app/IBindingUnit.h"
-#include "shell/IMessageListView.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -15,7 +14,6 @@ class QWidget;
 class TFolderTreeView;
 class TFormUiServices;
 class TFrmApp;
-class TListView;
 class TMailController;
 class TMailWindows;
 class TPreviewPane;
@@ -40,9 +38,6 @@ private:
     std::unique_ptr<TBound> FBound;
     std::unique_ptr<TPreviewPane> FPreview;
     std::unique_ptr<TMailWindows> FWindows;
-    // The list as the quick search and the console reach it, while it lives.
-    std::unique_ptr<TListView> FListView;
-    std::unique_ptr<TScopedBinding<SetMessageListView>> FListViewBinding;
     // The windows' calls into this unit, cut when it goes first.
     QList<QMetaObject::Connection> FConnections;
     // The folder pane's hold on the controller's folder commands.
