@@ -4,6 +4,9 @@
 #include "automation/CFilterEngine.h"
 #include "automation/forms/FCreateFilter.h"
 #include "automation/forms/FFilters.h"
+#include "automation/forms/FJunk.h"
+#include "automation/Bayes.h"
+#include "automation/CJunkMailService.h"
 #include "foundation/FListFillers.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
@@ -65,6 +68,16 @@ TAutomationHost TAutomationWindows::Host()
         if (TCommandTargets* targets = CommandTargets())
             targets->OpenFileWithShell(file);
     };
+    host.TokenCounts = [this] {
+        const TBayesDB* spam = FJunk.SpamDatabase();
+        const TBayesDB* good = FJunk.GoodDatabase();
+        return std::pair{spam ? spam->TokenCount() : 0, good ? good->TokenCount() : 0};
+    };
+    host.LearnSelected = [](bool junk) {
+        if (TCommandTargets* targets = CommandTargets())
+            targets->RunMenuCommand(junk ? TMenuCommand::MenuIsSpamClick : TMenuCommand::MenuIsNotSpamClick,
+                                    TCommandSender{TCommandSender::TKind::Frame, nullptr});
+    };
     return host;
 }
 
@@ -81,7 +94,13 @@ void TAutomationWindows::ShowFilters()
     FFiltersWindow->activateWindow();
 }
 
-void TAutomationWindows::ShowJunkMail() {}
+void TAutomationWindows::ShowJunkMail()
+{
+    if (!FMain)
+        return;
+    TFrmJunk dialog(Host(), FUi.Frame());
+    dialog.exec();
+}
 
 void TAutomationWindows::ShowScripts() {}
 

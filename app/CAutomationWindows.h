@@ -11,13 +11,17 @@
 #include <optional>
 
 class TFilterBinding;
+class TJunkMailService;
 class TFormUiServices;
 class TFrmFilters;
 class TFrmMain;
 
 class TAutomationWindows final : public IAutomationWindows {
 public:
-    TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters) : FUi(ui), FFilters(filters) {}
+    TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters, TJunkMailService& junk)
+        : FUi(ui), FFilters(filters), FJunk(junk)
+    {
+    }
     ~TAutomationWindows() override { Bind(nullptr); }
 
     void Bind(TFrmMain* main);
@@ -36,6 +40,7 @@ private:
 
     TFormUiServices& FUi;
     TFilterBinding& FFilters;
+    TJunkMailService& FJunk;
     TFrmMain* FMain = nullptr;
     QPointer<TFrmFilters> FFiltersWindow;
     std::optional<TScopedBinding<SetAutomationWindows>> FBinding;

@@ -55,6 +55,7 @@ void TFrameCommandBindings::RouteAutomationWindows(TMailController& controller)
 {
     const std::pair<TMenuCommand, void (IAutomationWindows::*)()> routes[] = {
         {TMenuCommand::ShowScripts, &IAutomationWindows::ShowFilters},
+        {TMenuCommand::MenuJunkMailClick, &IAutomationWindows::ShowJunkMail},
     };
     for (const auto& [command, open] : routes)
         controller.SetMenuRoute(command, [open = open](const TCommandSender&) {

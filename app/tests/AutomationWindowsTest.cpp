@@ -7,9 +7,11 @@
 #include "automation/CFilterEngine.h"
 #include "automation/forms/FCreateFilter.h"
 #include "automation/forms/FFilters.h"
+#include "automation/forms/FJunk.h"
 #include "shell/CInternalCommand.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +62,25 @@ TEST_F(AutomationWindows, F4OpensTheFilterManager)
         EXPECT_EQ(Automation->Windows.FiltersWindow(), window) << "shown again, not made twice";
         QTest::mouseClick(window->BtnCancel, Qt::LeftButton);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return !Automation->Windows.FiltersWindow(); }));
+    });
+}
+
+TEST_F(AutomationWindows, CtrlF4OpensTheJunkMailSettings)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        bool shown = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* junk = qobject_cast<TFrmJunk*>(modal);
+            ASSERT_NE(junk, nullptr);
+            shown = true;
+            FormsTest::Screenshot(junk, QStringLiteral("junk-window-program"));
+            junk->cbEnabled->setChecked(!main.Settings.Program.JunkFilterEnabled);
+            QTest::mouseClick(junk->BtnCancel, Qt::LeftButton);
+        });
+        const bool before = main.Settings.Program.JunkFilterEnabled;
+        QTest::keyClick(&app, Qt::Key_F4, Qt::ControlModifier);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(main.Settings.Program.JunkFilterEnabled, before) << "Cancel applies nothing";
     });
 }
 

@@ -70,7 +70,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::EditEvents, "the automation windows"},
     {TMenuCommand::RunFilters, "the automation windows"},
     {TMenuCommand::SearchMessages, "the automation windows"},
-    {TMenuCommand::MenuJunkMailClick, "the automation windows"},
     {TMenuCommand::SetupScriptButtons1Click, "the automation windows"},
     {TMenuCommand::PrintwithPreview1Click, "printing"},
     {TMenuCommand::PageSetup1Click, "printing"},

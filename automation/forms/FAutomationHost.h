@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <utility>
 
 class IJunkMail;
 class TFilterEngine;
@@ -38,4 +39,8 @@ struct TAutomationHost {
     std::function<void()> ShowJunkMail;
     std::function<void()> SaveAllInformation;
     std::function<void(const QString&)> OpenFileWithShell;
+    // The tokens learnt so far: junk, good.
+    std::function<std::pair<int, int>()> TokenCounts;
+    // The selected messages learnt as junk (true) or as good.
+    std::function<void(bool)> LearnSelected;
 };
