@@ -8,7 +8,7 @@
 // private headers are renamed before it is stored.
 #include "exchange/CImportRunner.h"
 
-#include "foundation/CMailboxAppender.h"
+#include "exchange/CImportWriter.h"
 #include "foundation/CRepairImport.h"
 #include "foundation/CWorkerThread.h"
 #include "foundation/FMailboxFiles.h"
@@ -24,21 +24,6 @@
 #include <exception>
 
 namespace {
-
-// Renames the private headers of one message (its lines, separator first).
-void RenamePrivateHeaderLines(QByteArrayList& lines, TmsMessage& scratch)
-{
-    const qsizetype first = !lines.isEmpty() && IsSeparatorLine(lines.first()) ? 1 : 0;
-    qsizetype end = first;
-    while (end < lines.size() && !lines[end].isEmpty())
-        ++end;
-    scratch.Headers = TmsHeaders(lines.mid(first, end - first));
-    RenameIncomingPrivateHeaders(scratch, nullptr);
-    QByteArrayList renamed = scratch.Headers;
-    lines.remove(first, end - first);
-    for (qsizetype i = 0; i < renamed.size(); ++i)
-        lines.insert(first + i, renamed[i]);
-}
 
 // References that the repair made of "attachment converted:" lines are kept
 // only for files inside the attachments folder; others stay as inert text.
@@ -109,12 +94,11 @@ bool TImportRunner::ImportMboxMessages(const QString& fileName, TtwMailbox* mail
     TMboxReader reader(fileName);
     if (!reader.IsOpen())
         return AskContinue(fileName);
-    TMailboxAppender appender(mailbox->GetPath(true) + MailboxFileExtension());
+    TImportWriter writer(mailbox);
     TmsMessage scratch;
     const QString attachmentsFolder = GetAttachmentsFolder();
     QByteArrayList lines;
     QString error;
-    bool written = false;
     bool failed = false;
     int n = 0;
     try {
@@ -129,11 +113,10 @@ bool TImportRunner::ImportMboxMessages(const QString& fileName, TtwMailbox* mail
                 }
                 DisarmOutsideReferences(lines, attachmentsFolder);
             }
-            if (!appender.Append(lines, repair, false, &error)) {
+            if (!writer.Append(lines, repair, &error)) {
                 failed = true;
                 break;
             }
-            written = true;
             if (repair)
                 ProcessEvents();
         }
@@ -141,9 +124,9 @@ bool TImportRunner::ImportMboxMessages(const QString& fileName, TtwMailbox* mail
         Cancel.Cancel();
         ShowError(QString::fromUtf8(e.what()));
     }
-    if (!appender.Finish(&error))
+    if (!writer.Finish(&error))
         failed = true;
-    if (written)
+    if (writer.Written())
         RelistMailbox(mailbox);
     return !failed || AskContinue(fileName);
 }

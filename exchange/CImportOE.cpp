@@ -1,20 +1,35 @@
 // The Outlook Express store into the local store: one mailbox per folder file.
 #include "exchange/CImportRunner.h"
 
+#include "exchange/CImportWriter.h"
 #include "exchange/COEStore.h"
 #include "foundation/CDataPaths.h"
 #include "foundation/CWorkerThread.h"
 #include "foundation/FProcs.h"
 #include "foundation/FTavoStream.h"
+#include "foundation/FtwCommon.h"
+#include "mail/model/CMailboxFormat.h"
+#include "mail/model/CmsHeaders.h"
 #include "mail/model/CMailboxes.h"
-#include "mail/model/CMessageFiling.h"
 #include "mail/model/CmsMessage.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <exception>
 
 namespace {
+
+// A message text of the store as the lines of a stored message: CR LF lines
+// behind a separator made from its sender and date; none for a text of two
+// bytes or less.
+QByteArrayList StoredOELines(const QByteArray& text)
+{
+    const QByteArray crlf = CrLfLines(text);
+    if (crlf.size() <= 2)
+        return {};
+    const qsizetype end = crlf.indexOf("\r\n\r\n");
+    const QByteArrayList headers = SplitMessageLines(end < 0 ? crlf : crlf.left(end));
+    const QString sender = GetEmailAddress(GetHeaderField(headers, QStringLiteral("From:")));
+    return SplitMessageLines(FrameStoredMessage(crlf, sender, GetHeaderField(headers, QStringLiteral("Date:"))));
+}
 
 // The standard folders of a whole target name, any case, extension removed.
 QString OETargetName(const QString& target)
@@ -58,34 +73,33 @@ TImportRunner::TOEImportResult TImportRunner::ImportOEFile(const QString& fileNa
         return TOEImportResult::AccessError;
     TOEIndex index;
     ReadOEIndex(file, fileName, index);
+    TtwMailbox* box = TargetMailbox(mailbox);
+    if (!box)
+        return AskContinue(mailbox) ? TOEImportResult::Done : TOEImportResult::Stopped;
+    TImportWriter writer(box);
+    TmsMessage scratch;
+    QString appendError;
+    bool stopped = false;
     int handled = 0;
     for (const Toe5_MessageInfo& record : index.Messages) {
         if (Canceled())
             break;
         ShowCounter(handled++);
-        const QByteArray text = CrLfLines(ReadOEMessageText(file, record.MessageOffset));
-        if (text.size() <= 2)
+        QByteArrayList lines = StoredOELines(ReadOEMessageText(file, record.MessageOffset));
+        if (lines.isEmpty())
             continue;
-        if (!StoreOEMessage(text, mailbox) && !AskContinue(mailbox))
-            return TOEImportResult::Stopped;
+        RenamePrivateHeaderLines(lines, scratch);
+        if (!writer.Append(lines, false, &appendError) && !AskContinue(mailbox)) {
+            stopped = true;
+            break;
+        }
         ProcessEvents();
     }
-    return TOEImportResult::Done;
-}
-
-bool TImportRunner::StoreOEMessage(const QByteArray& text, const QString& mailbox)
-{
-    TmsMessage message;
-    try {
-        QBuffer buffer;
-        buffer.setData(text);
-        buffer.open(QIODevice::ReadOnly);
-        message.LoadFromStream(buffer);
-    } catch (const std::exception&) {
-        return false;
-    }
-    RenameIncomingPrivateHeaders(message, nullptr);
-    return AddMessageToMailbox(Tree, message, mailbox, false, false);
+    if (!writer.Finish(&appendError) && !stopped)
+        stopped = !AskContinue(mailbox);
+    if (writer.Written())
+        RelistMailbox(box);
+    return stopped ? TOEImportResult::Stopped : TOEImportResult::Done;
 }
 
 bool TImportRunner::ScanOE(const QString& storeFolder, const QString& targetFolder)

@@ -110,7 +110,6 @@ private:
     enum class TOEImportResult { Done, Stopped, AccessError };
     TOEImportResult ImportOEFile(const QString& fileName, const QString& folderName, const QString& target,
                                  QString* error);
-    bool StoreOEMessage(const QByteArray& text, const QString& mailbox);
 
     // Address books (CImportAddressBook.cpp): the common frame.
     bool ReadAddressFile(const QString& fileName, QString& text);

@@ -151,6 +151,19 @@ TEST_F(MailboxImportTest, FailedAppendAsksContinue)
     }
 }
 
+TEST_F(MailboxImportTest, NoMessagePastWhatTheIndexCanAddress)
+{
+    // A sparse file just short of the limit.
+    WriteFileBytes(MailboxFile(QStringLiteral("In")), {});
+    QFile big(MailboxFile(QStringLiteral("In")));
+    ASSERT_TRUE(big.resize(TtwMailbox::MaxMailboxFileSize - 100));
+    WriteFileBytes(Source() + QStringLiteral("one"), Message(1));
+    ContinueAnswer = false;
+    EXPECT_FALSE(Runner().ImportRFCMailbox(Source() + QStringLiteral("one"), QStringLiteral("In"), 0));
+    EXPECT_EQ(Questions.size(), 1);
+    EXPECT_EQ(QFileInfo(MailboxFile(QStringLiteral("In"))).size(), TtwMailbox::MaxMailboxFileSize - 100);
+}
+
 TEST_F(MailboxImportTest, CancelStopsBetweenMessages)
 {
     WriteFileBytes(Source() + QStringLiteral("many"), Message(1) + Message(2) + Message(3));

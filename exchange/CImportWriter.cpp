@@ -1,0 +1,47 @@
+#include "exchange/CImportWriter.h"
+
+#include "foundation/FMailboxFiles.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxFormat.h"
+#include "mail/model/CMessageFiling.h"
+
+#include <QFileInfo>
+
+void RenamePrivateHeaderLines(QByteArrayList& lines, TmsMessage& scratch)
+{
+    const qsizetype first = !lines.isEmpty() && IsSeparatorLine(lines.first()) ? 1 : 0;
+    qsizetype end = first;
+    while (end < lines.size() && !lines[end].isEmpty())
+        ++end;
+    scratch.Headers = TmsHeaders(lines.mid(first, end - first));
+    RenameIncomingPrivateHeaders(scratch, nullptr);
+    const QByteArrayList renamed = scratch.Headers;
+    lines.remove(first, end - first);
+    for (qsizetype i = 0; i < renamed.size(); ++i)
+        lines.insert(first + i, renamed[i]);
+}
+
+TImportWriter::TImportWriter(TtwMailbox* mailbox)
+    : Appender(mailbox->GetPath(true) + MailboxFileExtension()),
+      Size(QFileInfo(mailbox->GetPath(true) + MailboxFileExtension()).size())
+{
+}
+
+bool TImportWriter::Append(const QByteArrayList& lines, bool escape, QString* error)
+{
+    qint64 bytes = 0;
+    for (const QByteArray& line : lines)
+        bytes += line.size() + 2;
+    if (Size + bytes > TtwMailbox::MaxMailboxFileSize) {
+        if (error)
+            *error = QStringLiteral("The folder file would grow past 2 GB.");
+        return false;
+    }
+    if (!Appender.Append(lines, escape, false, error))
+        return false;
+    Size += bytes;
+    FWritten = true;
+    return true;
+}
+
+bool TImportWriter::Finish(QString* error) { return Appender.Finish(error); }
