@@ -5,7 +5,9 @@
 #include "mail/model/CMailboxFormat.h"
 #include "mail/model/CMessageFiling.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <exception>
 
 void RenamePrivateHeaderLines(QByteArrayList& lines, TmsMessage& scratch)
 {
@@ -22,13 +24,18 @@ void RenamePrivateHeaderLines(QByteArrayList& lines, TmsMessage& scratch)
 }
 
 TImportWriter::TImportWriter(TtwMailbox* mailbox)
-    : Appender(mailbox->GetPath(true) + MailboxFileExtension()),
+    : Mailbox(mailbox),
+      Direct(!mailbox->EmlStore && mailbox->StorageFormat == 0 && mailbox->EncryptionPassword.isEmpty()
+             && !mailbox->Virtual),
+      Appender(mailbox->GetPath(true) + MailboxFileExtension()),
       Size(QFileInfo(mailbox->GetPath(true) + MailboxFileExtension()).size())
 {
 }
 
 bool TImportWriter::Append(const QByteArrayList& lines, bool escape, QString* error)
 {
+    if (!Direct)
+        return AddThroughStore(lines, error);
     qint64 bytes = 0;
     for (const QByteArray& line : lines)
         bytes += line.size() + 2;
@@ -45,3 +52,24 @@ bool TImportWriter::Append(const QByteArrayList& lines, bool escape, QString* er
 }
 
 bool TImportWriter::Finish(QString* error) { return Appender.Finish(error); }
+
+bool TImportWriter::AddThroughStore(const QByteArrayList& lines, QString* error)
+{
+    const qsizetype first = !lines.isEmpty() && IsSeparatorLine(lines.first()) ? 1 : 0;
+    QBuffer buffer;
+    buffer.setData(lines.mid(first).join("\r\n") + "\r\n");
+    buffer.open(QIODevice::ReadOnly);
+    TmsMessage message;
+    try {
+        message.LoadFromStream(buffer);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    if (Mailbox->AddMessage(&message, false, false))
+        return true;
+    if (error)
+        *error = Mailbox->LastError;
+    return false;
+}

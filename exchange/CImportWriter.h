@@ -1,6 +1,8 @@
 // Appends imported messages to one mailbox file through a single handle: a
 // failed append cut back, and no message past the size the index can
-// address. The caller lists the mailbox again when something was written.
+// address. The caller lists the mailbox again when something was written
+// that way. A mailbox that stores messages otherwise (enciphered, as message
+// files) takes each message through its own filing instead.
 #pragma once
 #include "foundation/CMailboxAppender.h"
 #include "mail/model/CmsMessage.h"
@@ -17,9 +19,14 @@ public:
     // characters are escaped as the store does for foreign files.
     bool Append(const QByteArrayList& lines, bool escape, QString* error);
     bool Finish(QString* error);
+    // Something went to the file directly: its index is due again.
     bool Written() const { return FWritten; }
 
 private:
+    bool AddThroughStore(const QByteArrayList& lines, QString* error);
+
+    TtwMailbox* Mailbox;
+    bool Direct;
     TMailboxAppender Appender;
     qint64 Size = 0;
     bool FWritten = false;

@@ -164,6 +164,23 @@ TEST_F(MailboxImportTest, NoMessagePastWhatTheIndexCanAddress)
     EXPECT_EQ(QFileInfo(MailboxFile(QStringLiteral("In"))).size(), TtwMailbox::MaxMailboxFileSize - 100);
 }
 
+TEST_F(MailboxImportTest, MessageFileMailboxTakesEachMessageThroughItsFiling)
+{
+    WriteFileBytes(Source() + QStringLiteral("two"), Message(1) + Message(2));
+    TtwMailbox* files = Runner().ImportRFCMailbox(Source() + QStringLiteral("two"), QStringLiteral("Files"), 0)
+                            ? Mailbox(QStringLiteral("Files"))
+                            : nullptr;
+    ASSERT_NE(files, nullptr);
+    files->EmlStore = true;
+    ASSERT_TRUE(files->EnsureIndexLoaded());
+    const QByteArray before = ReadFileBytes(MailboxFile(QStringLiteral("Files")));
+    for (int mode : {0, 2})
+        ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("two"), QStringLiteral("Files"), mode));
+    EXPECT_EQ(ReadFileBytes(MailboxFile(QStringLiteral("Files"))), before) << "nothing appended behind the store";
+    EXPECT_EQ(files->Items.size(), 6);
+    EXPECT_TRUE(Questions.isEmpty());
+}
+
 TEST_F(MailboxImportTest, CancelStopsBetweenMessages)
 {
     WriteFileBytes(Source() + QStringLiteral("many"), Message(1) + Message(2) + Message(3));
