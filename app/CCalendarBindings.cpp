@@ -1,6 +1,7 @@
 #include "app/CCalendarBindings.h"
 
 #include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/views/forms/FvdCalendarDialogs.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
@@ -40,7 +41,8 @@ public:
 };
 
 TCalendarBindings::TCalendarBindings()
-    : FHost(std::make_unique<TControllerHost>()), FCalendarDB(std::make_unique<TFrmCalendarDB>(*FHost))
+    : FHost(std::make_unique<TControllerHost>()), FCalendarDB(std::make_unique<TFrmCalendarDB>(*FHost)),
+      FDialogs(std::make_unique<TvdCalendarDialogs>())
 {
 }
 
@@ -56,11 +58,13 @@ void TCalendarBindings::AddServices(TShellServices& services)
 
 void TCalendarBindings::Bind(TFrmMain* main)
 {
+    FDialogsBinding.reset();
     FClockBinding.reset();
     FClock.reset();
     FHost->FMain = main;
     if (!main)
         return;
+    FDialogsBinding = std::make_unique<TCalendarDialogsBinding>(*FDialogs);
     FClock = std::make_unique<TControllerClock>(*main);
     FClockBinding = std::make_unique<TCalendarClockBinding>(*FClock);
     FCalendarDB->FixLoadHorizon();

@@ -4,10 +4,12 @@
 #pragma once
 #include "app/IBindingUnit.h"
 #include "calendar/model/CvdClock.h"
+#include "calendar/model/ICalendarDialogs.h"
 
 #include <memory>
 
 class TFrmCalendarDB;
+class TvdCalendarDialogs;
 
 class TCalendarBindings : public IBindingUnit {
 public:
@@ -27,4 +29,6 @@ private:
     std::unique_ptr<TCalendarClockBinding> FClockBinding;
     std::unique_ptr<TControllerHost> FHost;
     std::unique_ptr<TFrmCalendarDB> FCalendarDB;
+    std::unique_ptr<TvdCalendarDialogs> FDialogs;
+    std::unique_ptr<TCalendarDialogsBinding> FDialogsBinding;
 };

@@ -2,6 +2,7 @@
 // controller's clock, also one the controller is given later, and the
 // machine's clock again once unbound.
 #include "app/CCalendarBindings.h"
+#include "calendar/views/forms/FvdCalendarDialogs.h"
 #include "shell/tests/support/ControllerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,14 @@ TEST_F(CalendarBindings, CalendarReadsTheControllerClock)
     EXPECT_EQ(CalendarClock().MonotonicMs(), 7);
     Calendar.Bind(nullptr);
     EXPECT_EQ(&CalendarClock(), &SystemClock());
+}
+
+TEST_F(CalendarBindings, CalendarDialogsAreTheViewsWindowsWhileBound)
+{
+    Calendar.Bind(Main);
+    EXPECT_NE(dynamic_cast<TvdCalendarDialogs*>(&CalendarDialogs()), nullptr);
+    Calendar.Bind(nullptr);
+    EXPECT_EQ(dynamic_cast<TvdCalendarDialogs*>(&CalendarDialogs()), nullptr);
 }
 
 #include "app/tests/UnitBoundController.h"

@@ -1,0 +1,23 @@
+// The windows behind the calendar model's dialogs: the questions, the
+// conflict list, the attachment list and the event editors.
+#pragma once
+#include "calendar/model/ICalendarDialogs.h"
+
+class QWidget;
+
+class TvdCalendarDialogs : public ICalendarDialogs {
+public:
+    int AskTwoOptions(const QString& caption, const QString& message, const QString& firstOption,
+                      const QString& secondOption) override;
+    int ShowConflicts(const QList<TvdCustomEvent*>& items) override;
+    int ShowSharedEvent() override;
+    bool PickResources(TvdResources&, TvdResourceList&) override { return false; }
+    bool EditResource(TvdResource&) override { return false; }
+    std::unique_ptr<IvdReminderWindow> CreateReminderWindow(const TvdReminderWindowSetup&) override { return {}; }
+    bool EditAttachments(TvdAttachmentList& list, bool viewOnly) override;
+    int MessageBox(const QString& caption, const QString& text, TMessageKind kind, int buttons) override;
+    void Beep() override;
+
+    // The window the dialogs open over: the active one.
+    static QWidget* Owner();
+};
