@@ -64,6 +64,7 @@ void TCalendarBindings::Bind(TFrmMain* main)
     FHost->FMain = main;
     if (!main)
         return;
+    FDialogs->EditorServices.Categories = &FCalendarDB->EventCategoryList.Categories();
     FDialogsBinding = std::make_unique<TCalendarDialogsBinding>(*FDialogs);
     FClock = std::make_unique<TControllerClock>(*main);
     FClockBinding = std::make_unique<TCalendarClockBinding>(*FClock);

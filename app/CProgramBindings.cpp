@@ -3,6 +3,7 @@
 #include "app/CAccountsBindings.h"
 #include "app/CAutomationBindings.h"
 #include "app/CCalendarBindings.h"
+#include "app/CCalendarCommandBindings.h"
 #include "app/CComposeBindings.h"
 #include "app/CComposerToolsBindings.h"
 #include "app/CContactsBindings.h"
@@ -33,10 +34,13 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     auto compose = std::make_unique<TComposeBindings>(&ui);
     TComposeBindings& composeUnit = *compose;
     units.push_back(std::move(compose));
-    units.push_back(std::make_unique<TCalendarBindings>());
+    auto calendar = std::make_unique<TCalendarBindings>();
+    const TCalendarBindings& calendarUnit = *calendar;
+    units.push_back(std::move(calendar));
     auto mail = std::make_unique<TMailUiBindings>(ui);
     const TMailUiBindings& mailUnit = *mail;
     units.push_back(std::move(mail));
+    units.push_back(std::make_unique<TCalendarCommandBindings>(mailUnit, calendarUnit));
     units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));

@@ -1,9 +1,26 @@
 #include "calendar/views/forms/FvdCalendarDialogs.h"
 
+#include "calendar/model/CvdTasks.h"
+#include "calendar/views/forms/FvdAppointmentEditor.h"
 #include "calendar/views/forms/FvdAttachmentListEditor.h"
 #include "calendar/views/forms/FvdEventSideDialogs.h"
+#include "calendar/views/forms/FvdTaskEditor.h"
 
 #include <QApplication>
+
+namespace {
+
+// An editor window as the collections hold it: made now, shown modally later.
+class TvdEditorWindow : public IvdItemEditor {
+public:
+    explicit TvdEditorWindow(std::unique_ptr<TfrmBaseEventEditor> form) : FForm(std::move(form)) {}
+    bool ShowModal() override { return FForm->exec() == QDialog::Accepted; }
+
+private:
+    std::unique_ptr<TfrmBaseEventEditor> FForm;
+};
+
+} // namespace
 
 int TvdCalendarDialogs::AskTwoOptions(const QString& caption, const QString& message, const QString& firstOption,
                                       const QString& secondOption)
@@ -52,4 +69,19 @@ void TvdCalendarDialogs::Beep()
 QWidget* TvdCalendarDialogs::Owner()
 {
     return QApplication::activeWindow();
+}
+
+std::unique_ptr<IvdItemEditor> TvdCalendarDialogs::CreateTaskEditor(TvdTask& task)
+{
+    const TIntervals intervals = task.Events() ? task.Events()->Intervals() : Min30;
+    return std::make_unique<TvdEditorWindow>(
+        std::make_unique<TfrmTaskEditor>(Owner(), intervals, task, EditorServices));
+}
+
+// Only the built-in editor is known; any registered class name opens it too.
+std::unique_ptr<IvdItemEditor> TvdCalendarDialogs::CreateAppointmentEditor(TvdAppointment& item, const QString&,
+                                                                           TIntervals intervals)
+{
+    return std::make_unique<TvdEditorWindow>(
+        std::make_unique<TfrmAppointmentEditor>(Owner(), intervals, item, EditorServices));
 }

@@ -2,6 +2,7 @@
 // conflict list, the attachment list and the event editors.
 #pragma once
 #include "calendar/model/ICalendarDialogs.h"
+#include "calendar/views/forms/FvdBaseEventEditor.h"
 
 class QWidget;
 
@@ -17,6 +18,12 @@ public:
     bool EditAttachments(TvdAttachmentList& list, bool viewOnly) override;
     int MessageBox(const QString& caption, const QString& text, TMessageKind kind, int buttons) override;
     void Beep() override;
+    std::unique_ptr<IvdItemEditor> CreateTaskEditor(TvdTask& task) override;
+    std::unique_ptr<IvdItemEditor> CreateAppointmentEditor(TvdAppointment& item, const QString& className,
+                                                           TIntervals intervals) override;
+
+    // What the editors are given: the calendar's categories, the address books.
+    TvdEditorServices EditorServices;
 
     // The window the dialogs open over: the active one.
     static QWidget* Owner();

@@ -1,0 +1,44 @@
+#include "app/CCalendarCommandBindings.h"
+
+#include "app/CCalendarBindings.h"
+#include "app/CMailUiBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdClock.h"
+#include "calendar/model/CvdFormatProfile.h"
+#include "calendar/model/CvdTasks.h"
+#include "mail/ui/CMailController.h"
+
+#include <cmath>
+
+namespace {
+
+// An hour from now, in the editor; a cancelled editor leaves nothing behind.
+void NewAppointment(TFrmCalendarDB& db)
+{
+    TvdAppointments* appointments = db.AppointmentsOf(0);
+    if (!appointments)
+        return;
+    const TDateTime now = CalendarNow();
+    appointments->AddAppointmentForDuration(FormatDateTime(FormatProfile().ShortTimeFormat, now), 60, false, false,
+                                            -1, false, false, true, QString(), QString(), std::floor(now));
+}
+
+// From today, due tomorrow.
+void NewTask(TFrmCalendarDB& db)
+{
+    if (TvdTasks* tasks = db.TasksOf(0))
+        tasks->AddTask(QString(), QString(), CalendarToday(), CalendarToday() + 1, true);
+}
+
+} // namespace
+
+void TCalendarCommandBindings::Bind(TFrmMain* main)
+{
+    TMailController* controller = FMail.Controller();
+    if (!main || !controller)
+        return;
+    TFrmCalendarDB* db = &FCalendar.CalendarDB();
+    controller->SetMenuRoute(TMenuCommand::NewAppointment, [db](const TCommandSender&) { NewAppointment(*db); });
+    controller->SetMenuRoute(TMenuCommand::NewTask, [db](const TCommandSender&) { NewTask(*db); });
+}

@@ -1,0 +1,117 @@
+// New Appointment and New Task as the running program opens them: the frame's
+// keys, the editor on a new item of the main calendar, OK, and the item in
+// the calendar's file; Cancel leaves nothing.
+#include "app/tests/MailUiFrameTest.h"
+
+#include "app/CCalendarBindings.h"
+#include "app/CCalendarCommandBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdTasks.h"
+#include "calendar/views/forms/FvdAppointmentEditor.h"
+#include "calendar/views/forms/FvdTaskEditor.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class CalendarCommandsRoad : public FrameTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Mail = std::make_unique<TMailUiBindings>(ui);
+                               Calendar = std::make_unique<TCalendarBindings>();
+                               Commands = std::make_unique<TCalendarCommandBindings>(*Mail, *Calendar);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (!main) {
+                                       Commands.reset();
+                                       Calendar.reset();
+                                       Mail.reset();
+                                       return;
+                                   }
+                                   Calendar->Bind(main);
+                                   Mail->Bind(main);
+                                   Commands->Bind(main);
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+    // The calendar's storage as the program saves it.
+    QByteArray SavedCalendar(TFrmMain& main)
+    {
+        QString error;
+        EXPECT_TRUE(Calendar->CalendarDB().SaveCalendars(&error)) << qPrintable(error);
+        QFile file(main.CalendarFolder + QStringLiteral("Calendar.dat"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<TMailUiBindings> Mail;
+    std::unique_ptr<TCalendarBindings> Calendar;
+    std::unique_ptr<TCalendarCommandBindings> Commands;
+};
+
+void Activate(TFrmApp& frame)
+{
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    FormsTest::WaitFor([&] { return QApplication::activeWindow() == &frame; }, 1000);
+}
+
+} // namespace
+
+TEST_F(CalendarCommandsRoad, CtrlShiftVOpensTheAppointmentEditorAndOkKeepsTheItem)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        ASSERT_NE(db.AppointmentsOf(0), nullptr);
+        const int before = db.AppointmentsOf(0)->Count();
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* editor = qobject_cast<QDialog*>(modal);
+            auto* appointment = dynamic_cast<TfrmAppointmentEditor*>(editor);
+            ASSERT_NE(appointment, nullptr);
+            QTest::keyClicks(appointment->edtSubject, QStringLiteral("Call the plumber"));
+            FormsTest::Screenshot(appointment, QStringLiteral("appointment-from-frame"));
+            QTest::mouseClick(appointment->btnOK, Qt::LeftButton);
+        });
+        Activate(frame);
+        QTest::keyClick(&frame, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(db.AppointmentsOf(0)->Count(), before + 1);
+        EXPECT_TRUE(SavedCalendar(main).contains("Subject=Call the plumber\r\n"));
+
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* appointment = dynamic_cast<TfrmAppointmentEditor*>(modal);
+            ASSERT_NE(appointment, nullptr);
+            QTest::keyClicks(appointment->edtSubject, QStringLiteral("Never kept"));
+            QTest::mouseClick(appointment->btnCancel, Qt::LeftButton);
+        });
+        Activate(frame);
+        QTest::keyClick(&frame, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(db.AppointmentsOf(0)->Count(), before + 1);
+        EXPECT_FALSE(SavedCalendar(main).contains("Never kept"));
+    });
+}
+
+TEST_F(CalendarCommandsRoad, CtrlShiftBOpensTheTaskEditorAndOkKeepsTheTask)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        ASSERT_NE(db.TasksOf(0), nullptr);
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* task = dynamic_cast<TfrmTaskEditor*>(modal);
+            ASSERT_NE(task, nullptr);
+            QTest::keyClicks(task->edtSubject, QStringLiteral("Renew passport"));
+            QTest::mouseClick(task->btnOK, Qt::LeftButton);
+        });
+        Activate(frame);
+        QTest::keyClick(&frame, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(db.TasksOf(0)->Count(), 1);
+        EXPECT_TRUE(SavedCalendar(main).contains("Subject=Renew passport\r\n"));
+    });
+}
