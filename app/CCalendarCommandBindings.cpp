@@ -38,7 +38,9 @@ void TCalendarCommandBindings::Bind(TFrmMain* main)
     TMailController* controller = FMail.Controller();
     if (!main || !controller)
         return;
-    TFrmCalendarDB* db = &FCalendar.CalendarDB();
-    controller->SetMenuRoute(TMenuCommand::NewAppointment, [db](const TCommandSender&) { NewAppointment(*db); });
-    controller->SetMenuRoute(TMenuCommand::NewTask, [db](const TCommandSender&) { NewTask(*db); });
+    const TCalendarBindings* calendar = &FCalendar;
+    controller->SetMenuRoute(TMenuCommand::NewAppointment,
+                             [calendar](const TCommandSender&) { NewAppointment(calendar->CalendarDB()); });
+    controller->SetMenuRoute(TMenuCommand::NewTask,
+                             [calendar](const TCommandSender&) { NewTask(calendar->CalendarDB()); });
 }

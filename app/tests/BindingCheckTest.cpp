@@ -70,6 +70,8 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::ViewMessagesonServer1Click)},
         {"the options and customise dialogs",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::Programpreferences1Click)},
+        {"the frame's calendar commands",
+         CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewAppointment)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
         {"CalendarClock", &CalendarClock() != &SystemClock()},
