@@ -40,11 +40,13 @@ TNetworkBindings::~TNetworkBindings() { Bind(nullptr); }
 void TNetworkBindings::AddServices(TShellServices& services)
 {
     services.MailCheck = &MailCheck;
+    services.SendQueue = &SendQueue;
 }
 
 void TNetworkBindings::Bind(TFrmMain* main)
 {
     MailCheck.SetController(nullptr);
+    SendQueue.Shutdown();
     FBound.reset();
     if (!main)
         return;

@@ -120,3 +120,13 @@ void TMainInstanceTarget::RunScriptFile(const QString& fileName)
 {
     Main.Services().Scripts->RunScriptFile(fileName, kInstanceScriptMode);
 }
+
+void TMainInstanceTarget::CheckAllMail()
+{
+    Main.Services().MailCheck->CheckAllMail({});
+}
+
+void TMainInstanceTarget::SendQueuedMessages()
+{
+    Main.Services().SendQueue->SendQueued(true, {});
+}

@@ -36,6 +36,8 @@ public:
     void EditMessageFile(const QString& fileName) override;
     bool IsScriptRunning() override;
     void RunScriptFile(const QString& fileName) override;
+    void CheckAllMail() override;
+    void SendQueuedMessages() override;
 
 private:
     TFrmMain& Main;

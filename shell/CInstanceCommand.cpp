@@ -43,6 +43,11 @@ QString BuildInstanceCommand(const QStringList& arguments)
     for (const char* name : {"reinstallmailer", "hideiconscommand", "showiconscommand"})
         if (IsSwitchIgnoringCase(first, QLatin1String(name)))
             return u'/' + QLatin1String(name) + QStringLiteral(" /nosplash");
+    // Mail work the running program does without coming to the front.
+    if (IsSwitch(first, QStringLiteral("c")))
+        return QStringLiteral("/checkmail");
+    if (IsSwitch(first, QStringLiteral("s")))
+        return QStringLiteral("/sendqueued");
     if (IsSwitch(first, QStringLiteral("m")))
         return second.isEmpty() ? QStringLiteral("/show") : QStringLiteral("/m ") + second;
     for (const char* name : {"eml", "edit", "r"})

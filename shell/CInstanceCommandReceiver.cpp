@@ -27,6 +27,10 @@ void TInstanceCommandReceiver::WMUser(const QString& command)
         return;
     if (Target.IsPrivacyScreenOpen() || Target.IsCopyProgressOpen())
         return;
+    if (StartsWith(command, "/checkmail") || StartsWith(command, "/sendqueued")) {
+        RunMailCommand(command);
+        return;
+    }
     if (!StartsWith(command, "/eml") && !StartsWith(command, "/m") && !StartsWith(command, "/edit"))
         Target.ShowMainWindow();
 
@@ -56,6 +60,14 @@ void TInstanceCommandReceiver::WMUser(const QString& command)
         if (!files.isEmpty())
             Target.NewMessageWithAttachments(files);
     }
+}
+
+void TInstanceCommandReceiver::RunMailCommand(const QString& command)
+{
+    if (StartsWith(command, "/checkmail"))
+        Target.CheckAllMail();
+    else
+        Target.SendQueuedMessages();
 }
 
 void TInstanceCommandReceiver::SaveAllAndWait()

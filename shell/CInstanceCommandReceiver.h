@@ -39,6 +39,11 @@ public:
     virtual bool IsScriptRunning() = 0;
     // Runs the script file on an empty message of its own (run mode 6).
     virtual void RunScriptFile(const QString& fileName) = 0;
+
+    // A later start's "/c" and "/s": the accounts marked to check, and the
+    // queue in its unattended mode; the window stays as it is.
+    virtual void CheckAllMail() = 0;
+    virtual void SendQueuedMessages() = 0;
 };
 
 class TInstanceCommandReceiver : public QObject {
@@ -55,6 +60,7 @@ public:
 
 private:
     void RunScriptWhenIdle(const QString& fileName, int retriesLeft);
+    void RunMailCommand(const QString& command);
     void SaveAllAndWait();
     void RestoreFromWait();
 

@@ -12,6 +12,9 @@
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "shell/IProgressTasks.h"
+#include "shell/IMailServices.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -150,6 +153,7 @@ void TMainNetworkHost::CheckMailEnded()
         UpdateStatusMessage(kStatusCancelled, QStringLiteral("No new mail."));
     if (OnCheckMailEnded)
         OnCheckMailEnded();
+    StartRechecks();
 }
 
 void TMainNetworkHost::SaveNewMailIndex()
@@ -227,4 +231,31 @@ void TMainNetworkHost::QueueUnsentMessage(TmsMessage& message)
     TtwMailbox* out = FMain.MailStore()->SystemMailbox(mtOut);
     if (!out || !out->StoreAsEml(&message, nullptr, true, false))
         UpdateStatusMessage(kStatusError, QStringLiteral("The unsent message could not be queued in Out."));
+}
+
+void TMainNetworkHost::CertificateRefused(const QString& account, const QString& fingerprint, const QString& reason)
+{
+    TtwAccounts* accounts = Accounts();
+    TtwAccount* live = accounts ? accounts->FindAccount(account) : nullptr;
+    if (!live || FFlags.QuitAfterOnline || FMain.QuitRequested || FMain.Closing)
+        return;
+    if (!FCertificates.Ask(*live, fingerprint, reason))
+        return;
+    QString error;
+    if (!FMain.SaveAccounts(&error))
+        UpdateStatusMessage(kStatusError, QStringLiteral("The accounts could not be saved: ") + error);
+    if (!FRecheck.contains(live->Name))
+        FRecheck << live->Name;
+    if (!FMain.Services().MailCheck->Running())
+        StartRechecks();
+}
+
+// The check that met the certificate has ended: the approved accounts once more.
+void TMainNetworkHost::StartRechecks()
+{
+    if (FRecheck.isEmpty())
+        return;
+    const QString names = FRecheck.join(u'\n');
+    FRecheck.clear();
+    QTimer::singleShot(0, &FMain, [main = &FMain, names] { main->Services().MailCheck->CheckMail(names, false); });
 }

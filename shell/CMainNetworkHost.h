@@ -3,6 +3,7 @@
 // the start and end of online work. The controller owns it; app/ binds it
 // (SetNetworkHost) and gives it the way to start an account's check thread.
 #pragma once
+#include "shell/CCertificateApproval.h"
 #include "shell/CDialUpControl.h"
 #include "shell/INetworkHost.h"
 
@@ -76,6 +77,10 @@ public:
     TtwMailboxes* MailTree() override;
     TtwAccount* DefaultAccount() override;
     void QueueUnsentMessage(TmsMessage& message) override;
+    // Asks whether to trust the certificate (not with "/q"); Yes keeps its
+    // fingerprint with the account, saves the accounts and checks the
+    // account again once, after a running check.
+    void CertificateRefused(const QString& account, const QString& fingerprint, const QString& reason) override;
 
 private:
     TFrmMain& FMain;
@@ -84,4 +89,8 @@ private:
     int FProgress = 0;
     int FChecksStarted = 0;
     QString FProgressCaption;
+    TCertificateApproval FCertificates;
+    QStringList FRecheck;
+
+    void StartRechecks();
 };

@@ -3,10 +3,18 @@
 #include "shell/FMain.h"
 
 #include "shell/CCommandLine.h"
+#include "shell/IProgressTasks.h"
 #include "shell/IUiServices.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+constexpr int kQuitPollMs = 200;
+
+} // namespace
 
 // Files named on the command line count from the folder the program was
 // started in, not from the data folder it works in.
@@ -102,6 +110,12 @@ void TFrmMain::MailJobsEnded()
         FServices.SendQueue->SendQueued(true, [this] { MailJobsEnded(); });
         return;
     }
-    if (QuitRequested && !Closing)
-        Close();
+    if (!QuitRequested || Closing)
+        return;
+    // A check's end may have started the queue (SendOnCheck): "/q" waits for it.
+    if (IProgressTasks* tasks = ProgressTasks(); tasks && tasks->Busy()) {
+        QTimer::singleShot(kQuitPollMs, this, [this] { MailJobsEnded(); });
+        return;
+    }
+    Close();
 }

@@ -1,6 +1,10 @@
 #include "mail/transport/CWorkerSupport.h"
 
 #include "mail/model/CmsLibraryErrors.h"
+#include "mail/transport/CmsErrors.h"
+#include "shell/INetworkHost.h"
+
+#include <QCoreApplication>
 
 #include <QDateTime>
 #include <algorithm>
@@ -37,4 +41,14 @@ bool SearchableId(const QString& id)
 QString LogDateTime()
 {
     return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+void ReportRefusedCertificate(const QString& account, const EmsCertificateError& error)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [account, fingerprint = error.Fingerprint(), reason = error.Reason()] {
+            NetworkHost().CertificateRefused(account, fingerprint, reason);
+        },
+        Qt::QueuedConnection);
 }

@@ -15,3 +15,8 @@ bool SearchableId(const QString& id);
 
 // The date and time as log headings show them.
 QString LogDateTime();
+
+class EmsCertificateError;
+// From any thread: the bound network host hears of the refused certificate
+// on the main thread, without the worker waiting for the user's answer.
+void ReportRefusedCertificate(const QString& account, const EmsCertificateError& error);

@@ -197,6 +197,7 @@ bool TCheckThread::LoginStep()
         Trace(QStringLiteral(" POP LOGIN error: ") + e.Message());
         FPendingLogLine = QStringLiteral("<b>") + LogText(e.Message()) + QStringLiteral("</b> (") +
                           LogText(e.Fingerprint()) + u')';
+        ReportRefusedCertificate(FAccount->Name, e);
     } catch (const std::exception& e) {
         Trace(QStringLiteral(" POP LOGIN error: ") + ErrorText(e));
         FPendingLogLine = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");

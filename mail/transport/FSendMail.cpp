@@ -1,10 +1,10 @@
 #include "mail/transport/FSendMail.h"
 
-#include "foundation/CHostPort.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/transport/CSmtpSettings.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"
@@ -20,20 +20,6 @@
 #include <QBuffer>
 
 namespace {
-
-TAuthenticationType AuthTypeOf(int type)
-{
-    return type == 1 ? atPlain : type == 2 ? atLogin : atCRAM_MD5;
-}
-
-// A port written after the server sets the port; the host is the part before.
-void TakePort(QString& server, quint16& port)
-{
-    const THostPort split = SplitHostPort(server);
-    server = split.Host;
-    if (split.Port)
-        port = split.Port;
-}
 
 QStringList AddressesOf(const TmsAddressList& list)
 {
@@ -96,18 +82,18 @@ void TSendMail::DoSend()
     const QString attachments = GetHeaderField(FMessage->Headers, QStringLiteral("X-Attachments"));
     if (!attachments.isEmpty())
         Trace(QStringLiteral(" Attachments: ") + attachments);
-    if (FServer.trimmed().isEmpty()) {
+    if (FSmtp.Server.trimmed().isEmpty()) {
         Trace(QStringLiteral("  Configuration error: SMTP server is not defined ") + FAccount->Name);
         FPending = QStringLiteral("Configuration error: SMTP server is not defined") + u' ' + LogText(FAccount->Name);
         FFailed = true;
         return;
     }
-    Trace(QStringLiteral(" SMTP: ") + FServer);
+    Trace(QStringLiteral(" SMTP: ") + FSmtp.Server);
     StripInternalHeaders(*FMessage);
     if (GetHeaderField(FMessage->Headers, QStringLiteral("Message-ID")).isEmpty())
         SetHeaderField(FMessage->Headers, QStringLiteral("Message-ID"), NewMessageId());
     FStatus = QStringLiteral("Logging in...");
-    FPending = QStringLiteral("Logging into %1 server...").arg(QStringLiteral("<b>") + LogText(FServer) + QStringLiteral("</b>"));
+    FPending = QStringLiteral("Logging into %1 server...").arg(QStringLiteral("<b>") + LogText(FSmtp.Server) + QStringLiteral("</b>"));
     Sync([this] { UpdateProgress(); });
     if (!Login() || FCanceled || FFailed) {
         Trace(QStringLiteral("  Error, save message to: ") + FSentName);
@@ -133,56 +119,18 @@ bool TSendMail::RefusesUnavailableSigning()
 
 void TSendMail::GetAccountInfo()
 {
-    FUser.clear();
-    FPassword.clear();
-    FAuthType = 0;
-    FAuthRequired = false;
-    FTlsMode = TmsTlsMode::None;
-    if (FAccount->IsOutgoing) {
-        FServer = FAccount->SMTP;
-        if (FAccount->SMTPAuthType != 0) {
-            FAuthRequired = true;
-            FUser = FAccount->SMTPUser;
-            FPassword = FAccount->SMTPPass;
-            FAuthType = FAccount->SMTPAuthType;
-        }
-        // TLS is honoured with or without authentication.
-        if (FAccount->SSLOut || FAccount->TLSOut)
-            FTlsMode = FAccount->TLSOut ? TmsTlsMode::StartTls : TmsTlsMode::Implicit;
-    }
-    if (!FAccount->IsOutgoing || FServer.trimmed().isEmpty()) {
-        const TNetworkSettings s = FHost.NetworkSettings();
-        FServer = s.SMTP;
-        FAuthRequired = s.SMTPAuth;
-        FTlsMode = TmsTlsMode::None;
-        if (s.SMTPAuth) {
-            FUser = s.SMTPUser;
-            FPassword = s.SMTPPass;
-            FAuthType = s.SMTPAuthType;
-        }
-        if (s.SMTPSSL || s.SMTPTLS)
-            FTlsMode = s.SMTPTLS ? TmsTlsMode::StartTls : TmsTlsMode::Implicit;
-    }
-    FPort = 0;
-    FServer = FServer.trimmed();
-    TakePort(FServer, FPort);
-    if (!FAccount->SentMailbox.trimmed().isEmpty())
-        FSentName = FAccount->SentMailbox;
-    // Message content names the server only when no password would go there.
-    if (FServer.isEmpty() && !FAuthRequired && FUser.isEmpty() && FPassword.isEmpty()) {
-        FServer = GetHeaderField(FMessage->Headers, QStringLiteral("X-SMTP")).trimmed();
-        TakePort(FServer, FPort);
-    }
+    FSmtp = SmtpSettingsFor(*FAccount, FHost.NetworkSettings(), &FMessage->Headers);
+    FSentName = FSmtp.SentName;
 }
 
 void TSendMail::AskPassword()
 {
-    if (!FPassword.isEmpty() || !FAuthRequired)
+    if (!FSmtp.Password.isEmpty() || !FSmtp.AuthRequired)
         return;
     QString password;
-    const QString caption = FAccount->Name + QStringLiteral(", ") + FUser + u'@' + FServer;
+    const QString caption = FAccount->Name + QStringLiteral(", ") + FSmtp.User + u'@' + FSmtp.Server;
     if (UiPrompts().AskPassword(caption, QStringLiteral("Enter your SMTP password:"), password))
-        FPassword = password;
+        FSmtp.Password = password;
     else
         FCanceled = FQuiet = true;
 }
@@ -191,14 +139,7 @@ bool TSendMail::Login()
 {
     Trace(QStringLiteral(" SMTP LOGIN"));
     try {
-        FClient->SetHost(FServer);
-        FClient->Port = FPort ? FPort : (FTlsMode == TmsTlsMode::Implicit ? kSmtpsPort : kSmtpPort);
-        FClient->TlsMode = FTlsMode;
-        FClient->Tls().TrustedFingerprint = FAccount->TrustedCertSHA256;
-        FClient->SetTimeOut(FHost.NetworkSettings().TimeOut);
-        FClient->Username = FUser;
-        FClient->Password = FPassword;
-        FClient->AuthenticationType = FUser.isEmpty() && FPassword.isEmpty() ? atNone : AuthTypeOf(FAuthType);
+        ConfigureSmtpClient(*FClient, FSmtp, FAccount->TrustedCertSHA256, FHost.NetworkSettings().TimeOut);
         FClient->Open();
         if (FClient->AuthenticationType != atNone)
             FClient->Authenticate();
@@ -206,6 +147,7 @@ bool TSendMail::Login()
     } catch (const EmsCertificateError& e) {
         Trace(QStringLiteral("  LOGIN error: ") + e.Message());
         FPending = QStringLiteral("<b>") + LogText(e.Message()) + QStringLiteral("</b> (") + LogText(e.Fingerprint()) + u')';
+        ReportRefusedCertificate(FAccount->Name, e);
     } catch (const std::exception& e) {
         Trace(QStringLiteral("  LOGIN error: ") + ErrorText(e));
         FPending = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");

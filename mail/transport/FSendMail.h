@@ -4,7 +4,7 @@
 // the user or the progress row runs on the main thread through Synchronize.
 #pragma once
 #include "mail/transport/COutgoingThread.h"
-#include "mail/transport/CmsTlsMode.h"
+#include "mail/transport/CSmtpSettings.h"
 
 class TIdSMTP;
 
@@ -29,12 +29,6 @@ private:
 
     std::unique_ptr<TIdSMTP> FClient;
     qint64 FTotal = 0;
-    QString FServer;
-    quint16 FPort = 0;
-    TmsTlsMode FTlsMode = TmsTlsMode::None;
-    QString FUser;
-    QString FPassword;
-    int FAuthType = 0;
-    bool FAuthRequired = false;
+    TSmtpSettings FSmtp;
     bool FRejected = false;
 };

@@ -47,6 +47,8 @@ public:
     void EditMessageFile(const QString& f) override { Calls << "EditMessageFile(" + f + ")"; }
     bool IsScriptRunning() override { return BusyChecks-- > 0; }
     void RunScriptFile(const QString& f) override { Calls << "RunScriptFile(" + f + ")"; }
+    void CheckAllMail() override { Calls << "CheckAllMail"; }
+    void SendQueuedMessages() override { Calls << "SendQueuedMessages"; }
 };
 
 class InstanceCommandReceiverTest : public ::testing::Test {
@@ -114,6 +116,13 @@ TEST_F(InstanceCommandReceiverTest, DroppedWhileStartingClosingOrBusyWindows)
         EXPECT_TRUE(Run("/show").isEmpty());
         Target.*flag = false;
     }
+}
+
+TEST_F(InstanceCommandReceiverTest, MailCommandsRunWithoutRaisingTheWindow)
+{
+    EXPECT_EQ(Run("/checkmail"), QStringList({"CheckAllMail"}));
+    EXPECT_EQ(Run("/sendqueued"), QStringList({"SendQueuedMessages"}));
+    EXPECT_EQ(Run("/show"), QStringList({"ShowMainWindow"})) << "not taken for /sendqueued";
 }
 
 TEST_F(InstanceCommandReceiverTest, SaveAllAndWaitPairsWithRestore)

@@ -38,6 +38,9 @@ TEST(InstanceCommand, TextForTheArguments)
         {{existing}, "\"" + existing + "\"", "an absolute existing file is a file"},
         {{"say \"hi\".txt"}, "\"" + here + "say \"\"hi\"\".txt\"", "quotes doubled for comma text"},
         {{"/debug"}, "/show", "other switches"},
+        {{"/c"}, "/checkmail", "a scheduled check reaches the running program"},
+        {{"-S", "/q"}, "/sendqueued", "send queued; its quit stays with the later start"},
+        {{"/cs"}, "/show", "not the check switch"},
         {{"/nntp", "news:comp.lang"}, "/show", "news is not sent"},
     };
     for (const auto& c : cases)

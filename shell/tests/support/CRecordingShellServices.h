@@ -104,7 +104,8 @@ public:
     bool SaveDatabases(QString* error) override { return Save(QStringLiteral("SaveJunkDatabases"), error); }
     bool BayesActive() const override { return false; }
     void SetBayesBias(double) override {}
-    float BayesClassifyMessage(const TmsMessage&) override { return 0.5f; }
+    float JunkScore = 0.5f;
+    float BayesClassifyMessage(const TmsMessage&) override { return JunkScore; }
     bool BayesMessageIsGood(const TmsMessage&, bool, QString*) override { return Call(QStringLiteral("BayesMessageIsGood")); }
     bool BayesMessageIsSpam(const TmsMessage&, bool, QString*) override { return Call(QStringLiteral("BayesMessageIsSpam")); }
     bool BayesMessageIsNotGood(const TmsMessage&, bool, QString*) override

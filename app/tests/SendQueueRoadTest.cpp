@@ -1,0 +1,207 @@
+// The whole program sending Out to the aiosmtpd peer: "/s /q" at start-up, a
+// later start's "/s" handed to the running program, and the end of a check
+// with SendOnCheck. Each road leaves Out empty and the copies in Sent.
+#include "PeerMaildir.h"
+
+#include "foundation/CDataPaths.h"
+#include "foundation/CIniFile32.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/model/IMailboxLevel.h"
+#include "SorlaTestPaths.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+namespace {
+
+constexpr char kNoBus[] = "unix:path=/nonexistent/sorla-test-bus";
+
+int DeliveredCount()
+{
+    QFile file(TPeers::Instance().Smtp().Value(QStringLiteral("dir")) + QStringLiteral("/stats.json"));
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("messages")).toInt();
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QThread::msleep(50);
+    return done();
+}
+
+} // namespace
+
+class SendQueueRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Home.isValid());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", kNoBus);
+        QDir().mkpath(Home.path() + QStringLiteral("/run"));
+        QFile::setPermissions(Home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Data = Home.path() + QStringLiteral("/.local/share/Sorla/");
+        ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/q")}));
+        ASSERT_NO_FATAL_FAILURE(AddAccount());
+        ASSERT_NO_FATAL_FAILURE(QueueTwo());
+    }
+    void TearDown() override { DataPaths::SetDataRoot(QString()); }
+
+    void Prepare(QProcess& sorla, const QStringList& arguments) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.insert(QStringLiteral("HOME"), Home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home.path() + QStringLiteral("/run"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(kNoBus));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+        sorla.setProcessEnvironment(env);
+        sorla.setWorkingDirectory(Home.path());
+        sorla.setProgram(SORLA_PROGRAM);
+        sorla.setArguments(arguments);
+        sorla.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    void RunToEnd(const QStringList& arguments) const
+    {
+        QProcess sorla;
+        Prepare(sorla, arguments);
+        sorla.start();
+        ASSERT_TRUE(sorla.waitForFinished(120000));
+        ASSERT_EQ(sorla.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(sorla.exitCode(), 0);
+    }
+
+    // One account sending through the peer, also checking the Dovecot peer.
+    void AddAccount() const
+    {
+        DataPaths::SetDataRoot(Data);
+        TtwAccounts accounts(Data + QStringLiteral("accounts.ini"));
+        ASSERT_TRUE(accounts.LoadAccounts());
+        auto added = std::make_unique<TtwAccount>();
+        added->Name = QStringLiteral("Road");
+        TtwAccount* account = added.get();
+        ASSERT_TRUE(accounts.Add(std::move(added)));
+        account->SMTP = QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Smtp().Port(QStringLiteral("smtp")));
+        account->SMTPAuthType = 0;
+        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("pop3"));
+        account->POPUser = QString::fromLatin1(kPeerUser);
+        account->POPPass = QString::fromLatin1(kPeerPassword);
+        account->Protocol = apPOP3;
+        account->CheckMail = true;
+        account->Enabled = true;
+        account->Mailbox = QStringLiteral("In");
+        account->Modified = true;
+        ASSERT_TRUE(accounts.SaveAccounts());
+    }
+
+    void QueueTwo() const
+    {
+        DataPaths::SetDataRoot(Data);
+        TPlainFolderLevel level(Data + QStringLiteral("Mail"));
+        TtwMailbox out(&level, stLocal, mtOut, QStringLiteral("Out"));
+        ASSERT_TRUE(out.EnsureIndexLoaded());
+        for (int n = 1; n <= 2; ++n) {
+            TmsMessage m;
+            m.Sender.Address = QStringLiteral("me@sorla.test");
+            m.Subject = QStringLiteral("road %1").arg(n);
+            m.Recipients.AddAddress(QStringLiteral("you@sorla.test"), QString());
+            m.Body = {"queued on the road"};
+            m.Headers.append("X-Account: Road");
+            SetHeaderField(m.Headers, QStringLiteral("Status"), QStringLiteral("Q"));
+            ASSERT_TRUE(out.AddMessage(&m, false, false));
+        }
+        ASSERT_TRUE(out.SaveIndex());
+    }
+
+    int Stored(const char* name, int type) const
+    {
+        DataPaths::SetDataRoot(Data);
+        TPlainFolderLevel level(Data + QStringLiteral("Mail"));
+        TtwMailbox box(&level, stLocal, quint8(type), QString::fromLatin1(name));
+        if (!box.EnsureIndexLoaded())
+            return -1;
+        int n = 0;
+        for (const TIndexItem* item : box.Items)
+            n += item->Deleted ? 0 : 1;
+        return n;
+    }
+
+    void SetSendOnCheck() const
+    {
+        TIniFile32 ini(Data + QStringLiteral("sorla.ini"));
+        ini.WriteBool(QStringLiteral("Mail"), QStringLiteral("SendOnCheck"), true);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+
+    void ExpectSent(int before) const
+    {
+        EXPECT_EQ(DeliveredCount(), before + 2);
+        EXPECT_EQ(Stored("Out", mtOut), 0);
+        EXPECT_EQ(Stored("Sent", mtSent), 2);
+    }
+
+    TPeerMaildir Server;
+    QTemporaryDir Home;
+    QString Data;
+};
+
+TEST_F(SendQueueRoad, SendAndQuitAtStartUp)
+{
+    const int before = DeliveredCount();
+    ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/s"), QStringLiteral("/q")}));
+    ExpectSent(before);
+}
+
+TEST_F(SendQueueRoad, ACheckWithSendOnCheckSendsAtItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(SetSendOnCheck());
+    const int before = DeliveredCount();
+    ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/c"), QStringLiteral("/q")}));
+    ExpectSent(before);
+}
+
+// A scheduled "sorla /s" while the program runs: the running one sends.
+TEST_F(SendQueueRoad, ALaterStartsSendReachesTheRunningProgram)
+{
+    const int before = DeliveredCount();
+    QProcess first;
+    Prepare(first, {QStringLiteral("/nosplash")});
+    first.start();
+    ASSERT_TRUE(first.waitForStarted());
+    // Until the first holds the instance, a second start would become the first.
+    ASSERT_TRUE(WaitFor([&] { return !QDir(Home.path() + QStringLiteral("/run")).entryList({QStringLiteral("sorla-*")}, QDir::AllEntries | QDir::System).isEmpty(); }, 30000));
+    // Commands are dropped while the first one loads: ask until it answers.
+    const bool sent = WaitFor(
+        [&] {
+            if (DeliveredCount() >= before + 2)
+                return true;
+            QProcess second;
+            Prepare(second, {QStringLiteral("/s"), QStringLiteral("/q")});
+            second.start();
+            second.waitForFinished(30000);
+            return WaitFor([&] { return DeliveredCount() >= before + 2; }, 1000);
+        },
+        90000);
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(first.state(), QProcess::Running) << "the later start's /q never ends the running program";
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(60000));
+    ExpectSent(before);
+}

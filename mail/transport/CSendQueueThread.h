@@ -1,0 +1,56 @@
+// The send queue's SMTP exchange: the messages of Out in index order over one
+// connection, kept while consecutive messages log in the same way. Loading,
+// preparing, the password prompt, the Sent copy and the Out deletion are
+// main-thread steps; the row's cancel closes the connection.
+#pragma once
+#include "mail/transport/COutgoingThread.h"
+#include "mail/transport/CSmtpSettings.h"
+
+class TIdSMTP;
+class TIndexItem;
+class TtwMailbox;
+
+class TSendQueueThread final : public TOutgoingThread {
+public:
+    // Main thread. keys: the identity keys of the Out items to send.
+    TSendQueueThread(const QStringList& keys, int row, INetworkHost& host, IProgressTasks* tasks,
+                     IMessageFilters& filters);
+    ~TSendQueueThread() override;
+
+    int SentCount() const { return FSent; }
+    int FailedCount() const { return FFailedCount; }
+    // A login failed or a message could not be settled: the run stopped.
+    bool Stopped() const { return FStopped; }
+
+protected:
+    void run() override;
+
+private:
+    // False ends the run.
+    bool SendOne(const QString& key, int number);
+    // Main thread: the item loaded and prepared; false when it is skipped.
+    bool LoadQueued(const QString& key);
+    bool PrepareQueued();
+    void FindAccount(const QString& name);
+    bool AskPassword();
+    void LogOffWhenServerChanges();
+    bool Login();
+    bool Transfer();
+    bool Settle(const QString& key);
+    void SendSummary();
+    void Quit();
+    void Log(const QString& line);
+    void Status(const QString& status, int percent);
+    TtwMailbox* Out() const;
+
+    std::unique_ptr<TIdSMTP> FClient;
+    QStringList FKeys;
+    TSmtpSettings FNext;
+    TSmtpSettings FCurrent;
+    QString FPreviousAccount;
+    int FSent = 0;
+    int FFailedCount = 0;
+    bool FStopped = false;
+    bool FLastFailed = false;
+    bool FNoAccount = false;
+};

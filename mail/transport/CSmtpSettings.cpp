@@ -1,0 +1,99 @@
+#include "mail/transport/CSmtpSettings.h"
+
+#include "foundation/CHostPort.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/transport/CmsConnection.h"
+#include "mail/transport/IdSMTP.h"
+#include "shell/INetworkHost.h"
+
+namespace {
+
+// A port written after the server sets the port; the host is the part before.
+void TakePort(QString& server, quint16& port)
+{
+    const THostPort split = SplitHostPort(server);
+    server = split.Host;
+    if (split.Port)
+        port = split.Port;
+}
+
+TmsTlsMode TlsModeOf(bool ssl, bool startTls)
+{
+    if (!ssl && !startTls)
+        return TmsTlsMode::None;
+    return startTls ? TmsTlsMode::StartTls : TmsTlsMode::Implicit;
+}
+
+TAuthenticationType AuthTypeOf(int type)
+{
+    return type == 1 ? atPlain : type == 2 ? atLogin : atCRAM_MD5;
+}
+
+} // namespace
+
+quint16 TSmtpSettings::ConnectPort() const
+{
+    if (Port)
+        return Port;
+    return TlsMode == TmsTlsMode::Implicit ? kSmtpsPort : kSmtpPort;
+}
+
+bool TSmtpSettings::SameLogin(const TSmtpSettings& other) const
+{
+    return Server.compare(other.Server, Qt::CaseInsensitive) == 0 && ConnectPort() == other.ConnectPort() &&
+           TlsMode == other.TlsMode && User == other.User && Password == other.Password;
+}
+
+TSmtpSettings SmtpSettingsFor(const TtwAccount& account, const TNetworkSettings& program, const TmsHeaders* headers)
+{
+    TSmtpSettings s;
+    if (account.IsOutgoing) {
+        s.Server = account.SMTP;
+        if (account.SMTPAuthType != 0) {
+            s.AuthRequired = true;
+            s.User = account.SMTPUser;
+            s.Password = account.SMTPPass;
+            s.AuthType = account.SMTPAuthType;
+        }
+        // TLS is honoured with or without authentication.
+        s.TlsMode = TlsModeOf(account.SSLOut, account.TLSOut);
+    }
+    if (!account.IsOutgoing || s.Server.trimmed().isEmpty()) {
+        s.Server = program.SMTP;
+        s.AuthRequired = program.SMTPAuth;
+        s.User.clear();
+        s.Password.clear();
+        s.AuthType = 0;
+        if (program.SMTPAuth) {
+            s.User = program.SMTPUser;
+            s.Password = program.SMTPPass;
+            s.AuthType = program.SMTPAuthType;
+        }
+        s.TlsMode = TlsModeOf(program.SMTPSSL, program.SMTPTLS);
+    }
+    s.Server = s.Server.trimmed();
+    TakePort(s.Server, s.Port);
+    if (!account.SentMailbox.trimmed().isEmpty())
+        s.SentName = account.SentMailbox;
+    // Message content names the server only when no password would go there.
+    if (headers && s.Server.isEmpty() && !s.AuthRequired && s.User.isEmpty() && s.Password.isEmpty()) {
+        s.Server = GetHeaderField(*headers, QStringLiteral("X-SMTP")).trimmed();
+        TakePort(s.Server, s.Port);
+    }
+    return s;
+}
+
+void ConfigureSmtpClient(TIdSMTP& client, const TSmtpSettings& settings, const QString& trustedFingerprint,
+                         int timeOut)
+{
+    client.SetHost(settings.Server);
+    client.Port = settings.ConnectPort();
+    client.TlsMode = settings.TlsMode;
+    client.Tls().TrustedFingerprint = trustedFingerprint;
+    client.SetTimeOut(timeOut);
+    client.Username = settings.User;
+    client.Password = settings.Password;
+    const bool anonymous = settings.User.isEmpty() && settings.Password.isEmpty();
+    client.AuthenticationType = anonymous ? atNone : AuthTypeOf(settings.AuthType);
+}

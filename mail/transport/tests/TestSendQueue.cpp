@@ -1,0 +1,306 @@
+// The send queue against the aiosmtpd peer: Out and Sent on disk, the queue
+// started as the program starts it, the peer's counts and kept messages read.
+#include "CheckTestSupport.h"
+#include "mail/transport/tests/support/TPeers.h"
+
+#include "foundation/IUiPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/CSendQueue.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject ReadJson(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Sets the status letter D after the send.
+class TPostSendDelete : public TPassThroughFilters {
+public:
+    bool FilterMessage(TmsMessage& message, TIndexItem*, TtwMailbox*, TtwAccount*, TFilterList list) override
+    {
+        if (list == TFilterList::Postsend)
+            SetHeaderField(message.Headers, QStringLiteral("Status"), QStringLiteral("SD"));
+        return false;
+    }
+};
+
+class TQueueHost : public TOutgoingHost {
+public:
+    TtwMailbox* Out = nullptr;
+    TtwMailbox* GetMailbox(const QString& name) override
+    {
+        return name == QStringLiteral("Out") ? Out : TOutgoingHost::GetMailbox(name);
+    }
+};
+
+struct TCounts {
+    int connections = 0, logins = 0, quits = 0, messages = 0;
+    TCounts operator-(const TCounts& o) const
+    {
+        return {connections - o.connections, logins - o.logins, quits - o.quits, messages - o.messages};
+    }
+};
+
+class SendQueue : public TPeerTest {
+protected:
+    void SetUp() override
+    {
+        TPeerTest::SetUp();
+        Sent = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
+        Out = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtOut, QStringLiteral("Out"));
+        Host.Sent = Sent.get();
+        Host.Out = Out.get();
+        Host.AccountList = World.Accounts.get();
+        Errors = std::make_unique<TFrmErrors>(Host);
+        BoundTasks.emplace(Errors.get());
+        Account(0).SMTP = QStringLiteral("127.0.0.1:%1").arg(Peer().Port(QStringLiteral("smtp")));
+        Account(0).SMTPAuthType = 0;
+    }
+
+    static TPeer& Peer() { return TPeers::Instance().Smtp(); }
+    static TCounts Counts()
+    {
+        const QJsonObject s = ReadJson(Peer().Value(QStringLiteral("dir")) + QStringLiteral("/stats.json"));
+        return {s.value(QStringLiteral("connections")).toInt(), s.value(QStringLiteral("logins")).toInt(),
+                s.value(QStringLiteral("quits")).toInt(), s.value(QStringLiteral("messages")).toInt()};
+    }
+    static QByteArray Delivered(int n)
+    {
+        QFile file(Peer().Value(QStringLiteral("dir")) + QStringLiteral("/mail/%1.eml").arg(n));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    TtwAccount& Account(int n) { return *World.Accounts->Items(n); }
+    TtwAccount& AddAccount(const QString& name)
+    {
+        auto account = std::make_unique<TtwAccount>();
+        account->Name = name;
+        account->Mailbox = QStringLiteral("In");
+        World.Accounts->Add(std::move(account));
+        return *World.Accounts->Items(World.Accounts->Count() - 1);
+    }
+
+    void Queue(const QString& subject, const QString& to = QStringLiteral("you@sorla.test"),
+               const QString& account = QStringLiteral("Check"))
+    {
+        TmsMessage m;
+        m.Sender.Address = QStringLiteral("me@sorla.test");
+        m.Subject = subject;
+        m.Recipients.AddAddress(to, QString());
+        m.Body = {"queued line"};
+        m.Headers.append("X-Account: " + account.toUtf8());
+        SetHeaderField(m.Headers, QStringLiteral("Status"), QStringLiteral("Q"));
+        ASSERT_TRUE(Out->AddMessage(&m, false, false));
+    }
+
+    QStringList Subjects(TtwMailbox& mailbox)
+    {
+        QStringList out;
+        mailbox.EnsureIndexLoaded();
+        for (TIndexItem* item : mailbox.Items)
+            if (!item->Deleted) {
+                TmsMessage m;
+                mailbox.LoadMessage(item, &m, false);
+                out << m.Subject;
+            }
+        return out;
+    }
+
+    QString Log() const { return Host.Log.join(QString()); }
+
+    void Run()
+    {
+        bool ended = false;
+        Queue_.SendQueued(true, [&] { ended = true; });
+        QElapsedTimer timer;
+        timer.start();
+        while (!ended && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_TRUE(ended) << "the queue did not end";
+    }
+
+    TCheckWorld World;
+    TQueueHost Host;
+    std::unique_ptr<TtwMailbox> Sent;
+    std::unique_ptr<TtwMailbox> Out;
+    std::unique_ptr<TFrmErrors> Errors;
+    TScopedBinding<SetNetworkHost> BoundHost{&Host};
+    std::optional<TScopedBinding<SetProgressTasks>> BoundTasks;
+    TRecordingPrompts Prompts;
+    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
+    TPassThroughFilters PassThrough;
+    std::optional<TScopedBinding<SetMessageFilters>> BoundFilters;
+    TSendQueue Queue_;
+};
+
+TEST_F(SendQueue, ThreeMessagesOfOneAccountShareOneConnection)
+{
+    Queue(QStringLiteral("one"));
+    Queue(QStringLiteral("two"));
+    Queue(QStringLiteral("three"));
+    const TCounts before = Counts();
+    Run();
+    const TCounts d = Counts() - before;
+    EXPECT_EQ(d.connections, 1) << Log().toStdString();
+    EXPECT_EQ(d.messages, 3);
+    EXPECT_EQ(d.quits, 1);
+    EXPECT_TRUE(Subjects(*Out).isEmpty());
+    EXPECT_EQ(Subjects(*Sent), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    EXPECT_TRUE(Log().contains(QStringLiteral("<li>3 messages sent")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("<li>Queued messages sent")));
+    // Each DATA is the encoder's bytes of the stored message, private fields gone.
+    const QByteArray data = Delivered(before.messages + 1);
+    EXPECT_TRUE(data.contains("Subject: one\r\n"));
+    EXPECT_FALSE(data.contains("X-Account"));
+    EXPECT_FALSE(Host.Flags.ErrorOccurred);
+}
+
+TEST_F(SendQueue, AnotherServerLogsOffAndInAgain)
+{
+    TtwAccount& other = AddAccount(QStringLiteral("Other"));
+    other.SMTP = QStringLiteral("127.0.0.1:%1").arg(Peer().Port(QStringLiteral("smtps")));
+    other.SSLOut = true;
+    Queue(QStringLiteral("first"));
+    Queue(QStringLiteral("second"), QStringLiteral("you@sorla.test"), QStringLiteral("Other"));
+    const TCounts before = Counts();
+    Run();
+    const TCounts d = Counts() - before;
+    EXPECT_EQ(d.connections, 2) << Log().toStdString();
+    EXPECT_EQ(d.messages, 2);
+    EXPECT_EQ(d.quits, 2);
+    EXPECT_TRUE(Log().contains(QStringLiteral("<li>Logging off from 127.0.0.1...")));
+    EXPECT_TRUE(Subjects(*Out).isEmpty());
+}
+
+TEST_F(SendQueue, FailuresLeaveTheMessageInOut)
+{
+    struct TCase {
+        const char* why;
+        std::function<void()> arrange;
+        const char* logged;
+    };
+    const TCase cases[] = {
+        {"every recipient refused", [this] { Queue(QStringLiteral("refused"), QStringLiteral("refuse@sorla.test")); },
+         "<li>No messages sent, 1 message failed"},
+        {"password prompt cancelled",
+         [this] {
+             Account(0).SMTPAuthType = 2;
+             Account(0).SMTPUser = QStringLiteral("sorla");
+             Queue(QStringLiteral("no password"));
+         },
+         "<li>No messages sent"},
+    };
+    for (const TCase& c : cases) {
+        Out->EmptyMailbox();
+        Host.Log.clear();
+        c.arrange();
+        const TCounts before = Counts();
+        Run();
+        EXPECT_EQ((Counts() - before).messages, 0) << c.why;
+        EXPECT_EQ(Subjects(*Out).size(), 1) << c.why;
+        EXPECT_TRUE(Log().contains(QLatin1String(c.logged))) << c.why << "\n" << Log().toStdString();
+        EXPECT_TRUE(Subjects(*Sent).isEmpty()) << c.why;
+    }
+}
+
+TEST_F(SendQueue, APostSendDeleteSendsWithoutASentCopy)
+{
+    TPostSendDelete deleting;
+    BoundFilters.emplace(&deleting);
+    Queue(QStringLiteral("not kept"));
+    const TCounts before = Counts();
+    Run();
+    EXPECT_EQ((Counts() - before).messages, 1);
+    EXPECT_TRUE(Subjects(*Out).isEmpty());
+    EXPECT_TRUE(Subjects(*Sent).isEmpty());
+}
+
+// The Sent folder cannot be written: the delivered message is marked sent in
+// Out and the next run leaves it alone.
+TEST_F(SendQueue, ABlockedSentFolderNeverSendsTwice)
+{
+    const QString mbx = Sent->GetPath(true) + QStringLiteral(".mbx");
+    QFile::remove(mbx);
+    ASSERT_TRUE(QDir().mkpath(mbx)) << mbx.toStdString();
+    Queue(QStringLiteral("once"));
+    TCounts before = Counts();
+    Run();
+    EXPECT_EQ((Counts() - before).messages, 1);
+    EXPECT_TRUE(Log().contains(QStringLiteral("<li>Message sent but not stored in Sent: "))) << Log().toStdString();
+    ASSERT_EQ(Subjects(*Out).size(), 1);
+    QByteArray stored;
+    Out->ReadMessage(Out->Items.first(), stored);
+    EXPECT_TRUE(stored.contains("Status: S\r\n")) << stored.toStdString();
+    EXPECT_TRUE(Host.Flags.ErrorOccurred);
+    before = Counts();
+    Run();
+    EXPECT_EQ((Counts() - before).messages, 0);
+}
+
+TEST_F(SendQueue, TlsModesWithAndWithoutAuthentication)
+{
+    struct TCase {
+        const char* why;
+        const char* port;
+        bool ssl, tls;
+        int auth;
+    };
+    const TCase cases[] = {
+        {"implicit TLS, LOGIN", "smtps", true, false, 2},
+        {"STARTTLS, PLAIN", "smtp", true, true, 1},
+        {"implicit TLS, anonymous", "smtps", true, false, 0},
+        {"STARTTLS, anonymous", "smtp", true, true, 0},
+    };
+    for (const TCase& c : cases) {
+        TtwAccount& a = Account(0);
+        a.SMTP = QStringLiteral("127.0.0.1:%1").arg(Peer().Port(QLatin1String(c.port)));
+        a.SSLOut = c.ssl;
+        a.TLSOut = c.tls;
+        a.SMTPAuthType = c.auth;
+        a.SMTPUser = c.auth ? QStringLiteral("sorla") : QString();
+        a.SMTPPass = c.auth ? QStringLiteral("secret") : QString();
+        Queue(QLatin1String(c.why));
+        const TCounts before = Counts();
+        Run();
+        const TCounts d = Counts() - before;
+        EXPECT_EQ(d.messages, 1) << c.why << Log().toStdString();
+        EXPECT_EQ(d.logins, c.auth ? 1 : 0) << c.why;
+        const QJsonObject envelope = ReadJson(Peer().Value(QStringLiteral("dir")) +
+                                              QStringLiteral("/mail/%1.json").arg(before.messages + 1));
+        // The peer notes TLS of STARTTLS sessions; the implicit port has no other.
+        if (c.tls)
+            EXPECT_TRUE(envelope.value(QStringLiteral("tls")).toBool()) << c.why;
+    }
+}
+
+TEST_F(SendQueue, AnEmptyOutIsReportedAndEndsAtOnce)
+{
+    Queue(QStringLiteral("gone"));
+    Out->DeleteMessage(Out->Items.first());
+    Run();
+    EXPECT_TRUE(Log().contains(QStringLiteral("<li>Out mailbox is empty, no messages sent.")));
+    bool ended = false;
+    Queue_.SendQueued(false, [&] { ended = true; });
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Prompts.TextsOf(QStringLiteral("notice")).contains(QStringLiteral("Out mailbox is empty -\nnothing to send (e63)")));
+}
+
+} // namespace
