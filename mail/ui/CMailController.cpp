@@ -42,6 +42,7 @@ void TMailController::MessageListGone()
     ResetTimerRead();
     FTimerDisplay.stop();
     FAwaitedItem = nullptr;
+    FNextItem = nullptr;
     FList = nullptr;
     FWindows = nullptr;
     FSubscription.reset();
@@ -65,7 +66,7 @@ void TMailController::RouteOwnCommands()
     };
     own(TMenuCommand::Sendqueuedmessages1Click, [&main] { main.Services().SendQueue->SendQueued(false, [] {}); });
     own(TMenuCommand::Exit1Click, [this] { Exit1Click(); });
-    own(TMenuCommand::DeleteMessage1Click, [&main] { main.DeleteSelected(); });
+    own(TMenuCommand::DeleteMessage1Click, [this] { DeleteMessage1Click(); });
     own(TMenuCommand::Contents1Click, [&main] { main.Contents1Click(); });
     own(TMenuCommand::WebSite1Click, [&main] { main.WebSite1Click(); });
     own(TMenuCommand::CheckforUpdate1Click, [&main] { main.CheckforUpdate1Click(); });
@@ -168,7 +169,6 @@ void TMailController::DisplayMessageByKey(const QString&, const QString&) {}
 void TMailController::MarkReadBeforeReply(const TCommandSender&) {}
 void TMailController::AnnotateCurrentMessage(const TCommandSender&) {}
 void TMailController::PrintPreviewMsg(const TCommandSender&) {}
-bool TMailController::MarkServerMessage(const QString&, const QString&, int) { return false; }
 void TMailController::WriteMessage(const TCommandSender&) {}
 bool TMailController::NewFilter(const QString& header, const QString& search, bool outgoing)
 {

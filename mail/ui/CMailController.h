@@ -8,7 +8,8 @@
 // CMailControllerOpen.cpp (opening folders), CMailControllerDisplay.cpp
 // (showing messages, the read mark, moving through the list),
 // CMailControllerStatus.cpp (status texts), CMailControllerList.cpp (what
-// the message list asks).
+// the message list asks), CMailControllerMove.cpp (moving, copying,
+// deleting and junk training of the selection).
 #pragma once
 #include "mail/ui/IMailWindows.h"
 #include "mail/model/IStoreObserver.h"
@@ -34,6 +35,10 @@ class TtwMailbox;
 class TMailController final : public TCommandTargets, public IMessageListHost, public IStoreObserver {
 public:
     using TMenuRoute = std::function<void(const TCommandSender&)>;
+    // Esc was pressed since the last call; Ctrl and Shift are held. The
+    // window kit binds them; unbound, neither.
+    std::function<bool()> EscapePressed;
+    std::function<bool()> ControlShiftHeld;
     // The options and customize dialogs; their binding unit sets them.
     std::function<void(const QString& pageCaption)> OnShowSettings;
     std::function<void(int page)> OnCustomize;
@@ -123,6 +128,30 @@ public:
     void Rewrite() override;
     void SetupLabels() override;
     void ClearMessageWindow(bool keepViewer) override;
+
+    // --- Moving, copying and deleting (CMailControllerMove.cpp) ---
+    // The selection (hidden replies of collapsed threads included). Local
+    // bodies moved to a local folder are moved at once; to an IMAP folder
+    // they are marked for upload, IMAP to IMAP of one account for a server
+    // move. False when a move failed (the earlier ones stay moved).
+    bool MoveSelected(TtwMailbox* target);
+    // A link is followed; Junk Mail teaches the junk filter on the way.
+    TIndexItem* MoveMessage(TIndexItem* entry, TtwMailbox* target);
+    // False when a copy failed; the others are still made.
+    bool CopySelected(TtwMailbox* target);
+    // "Delete Message": to Trash, links only in New Mail and Search, the
+    // stored attachment files asked about.
+    void DeleteMessage1Click();
+    // Ctrl+Shift held: final (in a link folder: the sources instead of the
+    // links). junk: into Junk Mail.
+    void DeleteSelected(bool toTrash, bool askAttachments, bool junk, bool linkOnly);
+    // Trash when toTrash, else Junk Mail when toJunk, else final; final in
+    // Trash and Junk Mail, where a kept server copy is marked for deletion.
+    void DeleteMessage(TIndexItem* entry, bool toTrash, bool toJunk, bool selectNext, bool linkOnly);
+    // The row to select after rows went: the one below, else above.
+    void ResetNextSelectedItem();
+    void SaveNextSelectedItem(TIndexItem* entry);
+    void DisplaySelectedMessage(bool clearWhenEmpty);
 
     // --- Store callbacks (CMailControllerStore.cpp) ---
     // Stores the message; a new-mail link when notify and the folder
@@ -261,6 +290,14 @@ private:
     void RouteFolderCommands();
     void RouteAnswerCommands();
     void RouteComposeCommands();
+    class TLoopFrame;
+    enum class TAttachmentAnswer { Ask, YesToAll, NoToAll };
+    QList<TIndexItem*> Selection(bool withHiddenReplies);
+    int ListedCount() const;
+    void TrainMoved(TtwMailbox* mailbox, TIndexItem* entry, bool asJunk);
+    void RemoveLinksTo(TIndexItem* entry);
+    void MarkServerCopyDeleted(TtwMailbox* holder, TIndexItem* entry);
+    bool ConfirmAttachmentDelete(TIndexItem* entry, TAttachmentAnswer& answer);
     void Trace(const QString& text) const;
     void MarkItemRead(TIndexItem* item);
     void ShowPreviewOfFolder(TtwMailbox* mailbox);
@@ -278,6 +315,7 @@ private:
     QTimer FTimerRead;
     TIndexItem* FReadItem = nullptr;
     TIndexItem* FAwaitedItem = nullptr;
+    TIndexItem* FNextItem = nullptr;
     bool FDisplaying = false;
     bool FFocusRemembered = false;
     int FCompressions = 0;

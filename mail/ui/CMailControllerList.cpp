@@ -12,10 +12,6 @@ void TMailController::ToggleUnread(TIndexItem* item, bool allSelected, bool unre
     ToggleUnread(item, !allSelected, allSelected, unread);
 }
 
-// The junk classification of the selection belongs to the junk commands,
-// which bind their own routine; nothing runs until then.
-void TMailController::ClassifyMessages(bool, bool, bool) {}
-
 void TMailController::FileSelectedAsJunkMail()
 {
     FMain.Services().JunkMail->FileSelectedAsJunkMail();

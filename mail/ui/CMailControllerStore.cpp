@@ -39,6 +39,8 @@ void TMailController::OnItemFree(TtwMailbox*, TIndexItem* entry)
         ResetTimerRead();
     if (FAwaitedItem == entry)
         FAwaitedItem = nullptr;
+    if (FNextItem == entry)
+        FNextItem = nullptr;
     if (FWindows && FWindows->PreviewItem() == entry) {
         FWindows->SetPreviewItem(nullptr);
         FWindows->ClearMessageWindow();

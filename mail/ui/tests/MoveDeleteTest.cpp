@@ -1,0 +1,200 @@
+// Moving, copying, deleting and junk training of the list's selection, on the
+// controller's own store: where each message ends up, which links go, what the
+// junk filter is taught, and what stops a loop.
+#include "ControllerTestSupport.h"
+
+#include "foundation/IUiPrompts.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMessageAnalysis.h"
+#include "mail/ui/CIndexRows.h"
+#include "shell/IMailStore.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+int Live(TtwMailbox* mailbox)
+{
+    mailbox->EnsureIndexLoaded();
+    int n = 0;
+    for (const TIndexItem* item : mailbox->Items)
+        n += item->Deleted ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+class MoveDelete : public MailControllerTest {
+protected:
+    TtwMailbox* System(int type) { return Main->MailStore()->SystemMailbox(type); }
+    void SelectAll(const QList<TIndexItem*>& items)
+    {
+        for (TIndexItem* item : items)
+            RowOfItem(item)->Selected = true;
+    }
+    TRecordingPrompts Prompts;
+    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
+};
+
+TEST_F(MoveDelete, DeletingGoesToTrashExceptInTrashAndJunkMail)
+{
+    struct TCase {
+        const char* folder;
+        int trashAfter;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {"In", 1, "an ordinary folder fills Trash"},
+        {"Junk Mail", 0, "deleting junk never fills Trash"},
+        {"Trash", 0, "deleting in Trash is final"},
+    };
+    for (const TCase& c : cases) {
+        System(mtTrash)->EmptyMailbox();
+        const QList<TIndexItem*> items = OpenWith(QLatin1String(c.folder), 1);
+        Select(items.first());
+        Controller->DeleteMessage1Click();
+        EXPECT_EQ(Live(Box(QLatin1String(c.folder))), 0) << c.why;
+        EXPECT_EQ(Live(System(mtTrash)), c.trashAfter) << c.why;
+    }
+}
+
+TEST_F(MoveDelete, NewMailLinksGoAloneUnlessControlAndShiftAreHeld)
+{
+    TtwMailbox* in = Box(QStringLiteral("In"));
+    TtwMailbox* newMail = System(mtNewMail);
+    for (bool held : {false, true}) {
+        TIndexItem* stored = Store(in, held ? 2 : 1);
+        ASSERT_NE(newMail->AddLinkedItem(stored, in), nullptr);
+        ASSERT_TRUE(Controller->OpenMailbox(newMail, false));
+        const int before = Live(in);
+        Select(newMail->Items.last());
+        Controller->ControlShiftHeld = [held] { return held; };
+        Controller->DeleteMessage1Click();
+        EXPECT_EQ(Live(newMail), 0) << held;
+        EXPECT_EQ(Live(in), held ? before - 1 : before) << "the source goes only with Ctrl+Shift";
+    }
+}
+
+TEST_F(MoveDelete, DeletingTheSourceTakesItsNewMailLinkAlong)
+{
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 1);
+    TtwMailbox* newMail = System(mtNewMail);
+    ASSERT_NE(newMail->AddLinkedItem(items.first(), Box(QStringLiteral("In"))), nullptr);
+    Select(items.first());
+    Controller->DeleteMessage1Click();
+    EXPECT_EQ(Live(newMail), 0);
+    EXPECT_EQ(Live(System(mtTrash)), 1);
+}
+
+TEST_F(MoveDelete, MovesStopAtTheFirstFailureAndAtEsc)
+{
+    TtwMailbox* target = Main->MailStore()->CreateMailbox(QStringLiteral("Kept"));
+    ASSERT_NE(target, nullptr);
+    // Esc after the first entry.
+    QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 3);
+    SelectAll(items);
+    Controller->EscapePressed = [] { return true; };
+    EXPECT_TRUE(Controller->MoveSelected(target));
+    EXPECT_EQ(Live(target), 1);
+    EXPECT_EQ(Live(Box(QStringLiteral("In"))), 2);
+    Controller->EscapePressed = nullptr;
+
+    // A target that cannot be written: nothing leaves In.
+    TtwMailbox* blocked = Main->MailStore()->CreateMailbox(QStringLiteral("Blocked"));
+    ASSERT_NE(blocked, nullptr);
+    QFile::remove(blocked->GetPath(true) + QStringLiteral(".mbx"));
+    ASSERT_TRUE(QDir().mkpath(blocked->GetPath(true) + QStringLiteral(".mbx")));
+    ASSERT_TRUE(Controller->OpenMailbox(Box(QStringLiteral("In")), false));
+    for (TIndexItem* item : Box(QStringLiteral("In"))->Items)
+        if (!item->Deleted)
+            RowOfItem(item)->Selected = true;
+    EXPECT_FALSE(Controller->MoveSelected(blocked));
+    EXPECT_EQ(Live(Box(QStringLiteral("In"))), 2) << "a failed move keeps the message";
+}
+
+TEST_F(MoveDelete, ServerFoldersAreOnlyMarked)
+{
+    TtwMailbox* imap = Main->MailStore()->CreateMailbox(QStringLiteral("Server copy"));
+    ASSERT_NE(imap, nullptr);
+    imap->StoreType = stIMAP;
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 1);
+    Select(items.first());
+    EXPECT_TRUE(Controller->MoveSelected(imap));
+    EXPECT_TRUE(items.first()->ServerFlags & sfUpload);
+    EXPECT_EQ(Live(Box(QStringLiteral("In"))), 1) << "the upload moves it, later";
+}
+
+TEST_F(MoveDelete, MovingOutOfAndIntoJunkMailTeachesTheFilter)
+{
+    Main->Settings.Program.JunkFilterEnabled = true;
+    Main->Settings.Program.JunkBayesOn = true;
+    const int falsePos = Main->Settings.Program.JunkFalsePos;
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("Junk Mail"), 1);
+    Select(items.first());
+    Services.Calls.clear();
+    EXPECT_TRUE(Controller->MoveSelected(Box(QStringLiteral("In"))));
+    EXPECT_EQ(Services.Count(QStringLiteral("BayesMessageIsNotSpam")), 1);
+    EXPECT_EQ(Services.Count(QStringLiteral("BayesMessageIsGood")), 1);
+    EXPECT_EQ(Main->Settings.Program.JunkFalsePos, falsePos + 1);
+}
+
+TEST_F(MoveDelete, ClassifyingLearnsOrTagsAboveNinetyPercent)
+{
+    struct TCase {
+        bool junk, tagOnly, unlearn;
+        const char* call;
+    };
+    const TCase cases[] = {
+        {true, false, false, "BayesMessageIsSpam"},
+        {false, false, false, "BayesMessageIsGood"},
+        {true, false, true, "BayesMessageIsNotSpam"},
+        {false, false, true, "BayesMessageIsNotGood"},
+    };
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 2);
+    SelectAll(items);
+    for (const TCase& c : cases) {
+        Services.Calls.clear();
+        Controller->ClassifyMessages(c.junk, c.tagOnly, c.unlearn);
+        EXPECT_EQ(Services.Count(QLatin1String(c.call)), 2) << c.call;
+    }
+    for (const auto& [score, tagged] : {std::pair{0.9f, false}, std::pair{0.91f, true}}) {
+        for (TIndexItem* item : items)
+            item->SetTagged(false);
+        Services.JunkScore = score;
+        Services.Calls.clear();
+        Controller->ClassifyMessages(true, true, false);
+        EXPECT_EQ(items.first()->Tagged, tagged) << score;
+        EXPECT_EQ(Services.Count(QStringLiteral("BayesMessageIsSpam")), 0) << "tagging teaches nothing";
+    }
+}
+
+// A stored attachment reference outside the attachments folder is never
+// followed to delete a file.
+TEST_F(MoveDelete, OnlyAttachmentFilesOfTheAttachmentsFolderAreDeleted)
+{
+    Main->Settings.Mail.QueryDelAttach = false;
+    Main->Settings.Mail.DelAttachAlways = true;
+    const QString outside = Root() + QStringLiteral("/outside.txt");
+    const QString inside = DataFolder() + QStringLiteral("inside.txt");
+    for (const QString& path : {outside, inside}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept?");
+    }
+    TtwMailbox* in = Box(QStringLiteral("In"));
+    TmsMessage message;
+    message.Subject = QStringLiteral("with files");
+    message.Sender.Address = QStringLiteral("s@example.org");
+    message.Body = {"see attached"};
+    AddAttachmentHeaders(message, {outside, inside});
+    TIndexItem* item = in->AddMessage(&message, false, false);
+    ASSERT_NE(item, nullptr);
+    item->SetHasAttachment(true);
+    ASSERT_TRUE(Controller->OpenMailbox(in, false));
+    Select(item);
+    Controller->DeleteMessage1Click();
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_FALSE(QFile::exists(inside));
+}
