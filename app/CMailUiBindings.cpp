@@ -5,10 +5,13 @@
 #include "app/CMailWindows.h"
 #include "app/CPreviewPane.h"
 #include "mail/model/IStoreRows.h"
+#include "automation/CJunkMailService.h"
+#include "mail/ui/CJunkMessageCommands.h"
 #include "mail/ui/CListView.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FKeyWatch.h"
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CPaneLayout.h"
@@ -22,13 +25,29 @@
 #include <QVBoxLayout>
 
 struct TMailUiBindings::TBound {
-    explicit TBound(TFrmMain& main) : Controller(main), Targets(&Controller) {}
+    explicit TBound(TFrmMain& main)
+        : Controller(main), Targets(&Controller), Junk(Controller),
+          JunkService(dynamic_cast<TJunkMailService*>(main.Services().JunkMail))
+    {
+        Controller.EscapePressed = [this] { return Keys.EscapePressed(); };
+        Controller.ControlShiftHeld = [] { return TKeyWatch::ControlShiftHeld(); };
+        if (JunkService)
+            JunkService->MessageCommands = &Junk;
+    }
+    ~TBound()
+    {
+        if (JunkService && JunkService->MessageCommands == &Junk)
+            JunkService->MessageCommands = nullptr;
+    }
 
     TMailController Controller;
     TScopedBinding<SetCommandTargets> Targets;
     // The list as the quick search and the console reach it, while it lives.
     std::unique_ptr<TListView> ListView;
     std::unique_ptr<TScopedBinding<SetMessageListView>> ListViewBinding;
+    TJunkMessageCommands Junk;
+    TJunkMailService* JunkService;
+    TKeyWatch Keys;
 };
 
 TMailUiBindings::TMailUiBindings(TFormUiServices& ui) : FUi(ui), FOtherPanes(ui.CreatePane)

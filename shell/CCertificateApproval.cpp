@@ -31,5 +31,6 @@ bool TCertificateApproval::Ask(TtwAccount& account, const QString& fingerprint, 
     if (answer != pbYes)
         return false;
     account.TrustedCertSHA256 = fingerprint;
+    account.Modified = true;
     return true;
 }

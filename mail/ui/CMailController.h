@@ -148,6 +148,8 @@ public:
     // Trash when toTrash, else Junk Mail when toJunk, else final; final in
     // Trash and Junk Mail, where a kept server copy is marked for deletion.
     void DeleteMessage(TIndexItem* entry, bool toTrash, bool toJunk, bool selectNext, bool linkOnly);
+    // "Tag Junk Messages" tags a message whose junk probability is this.
+    static bool IsJunkScore(float probability);
     // The row to select after rows went: the one below, else above.
     void ResetNextSelectedItem();
     void SaveNextSelectedItem(TIndexItem* entry);

@@ -451,8 +451,7 @@ void TMailController::ClassifyMessages(bool asJunk, bool tagOnly, bool unlearn)
                 TmsMessage message;
                 holder->LoadMessage(real, &message, true);
                 if (tagOnly) {
-                    // Above 0.9 only: 0.9 itself is not junk enough.
-                    if (double(junk.BayesClassifyMessage(message)) > 0.9)
+                    if (IsJunkScore(junk.BayesClassifyMessage(message)))
                         entry->SetTagged(true);
                 } else if (asJunk) {
                     unlearn ? junk.BayesMessageIsNotSpam(message, false) : junk.BayesMessageIsSpam(message, false);
@@ -465,4 +464,10 @@ void TMailController::ClassifyMessages(bool asJunk, bool tagOnly, bool unlearn)
         }
     }
     UpdateStatusMessage(kStatusWork, QString());
+}
+
+// Above 0.9 only: 0.9 itself is not junk enough.
+bool TMailController::IsJunkScore(float probability)
+{
+    return double(probability) > 0.9;
 }

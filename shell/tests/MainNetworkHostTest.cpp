@@ -401,3 +401,38 @@ TEST_F(MainNetworkHost, ACheckRunsWithDialUpSetInTheSettings)
     EXPECT_FALSE(Host().DialUp.DialledByProgram);
     EXPECT_FALSE(Ui.TextsOf(QStringLiteral("status")).contains(QStringLiteral("Dialing service provider...")));
 }
+
+// A refused certificate is put to the user once per account and fingerprint;
+// Yes keeps the fingerprint in the accounts file and checks the account again.
+TEST_F(MainNetworkHost, ARefusedCertificateIsAskedOnceAndTrustedOnYes)
+{
+    SetAccounts({{QStringLiteral("Home"), true, true}});
+    TtwAccount* home = Main->Accounts()->FindAccount(QStringLiteral("Home"));
+    Ui.Base.Answers = {pbNo};
+    Host().CertificateRefused(QStringLiteral("Home"), QStringLiteral("AA:BB"), QStringLiteral("unknown issuer"));
+    Host().CertificateRefused(QStringLiteral("Home"), QStringLiteral("AA:BB"), QStringLiteral("unknown issuer"));
+    ASSERT_EQ(Ui.Count(QStringLiteral("ask")), 1) << "one question for two checks";
+    EXPECT_TRUE(Ui.TextsOf(QStringLiteral("ask")).first().contains(QStringLiteral("AA:BB")));
+    EXPECT_TRUE(home->TrustedCertSHA256.isEmpty()) << "No leaves the road failed";
+
+    Ui.Base.Answers = {pbYes};
+    Services.Calls.clear();
+    Host().CertificateRefused(QStringLiteral("Home"), QStringLiteral("CC:DD"), QStringLiteral("unknown issuer"));
+    EXPECT_EQ(home->TrustedCertSHA256, QStringLiteral("CC:DD"));
+    EXPECT_TRUE(ReadAll(DataFolder() + QStringLiteral("accounts.ini")).contains("CC:DD"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Services.Count(QStringLiteral("CheckMail Home")), 1)
+        << Services.Calls.join(u'|').toStdString();
+
+    Ui.Base.Answers = {pbNo};
+    Host().CertificateRefused(QStringLiteral("Home"), QStringLiteral("EE:FF"), QStringLiteral("unknown issuer"));
+    EXPECT_TRUE(Ui.TextsOf(QStringLiteral("ask")).last().contains(QStringLiteral("has changed")));
+
+    // "/q", or an account no longer there: nothing is asked.
+    const int asked = Ui.Count(QStringLiteral("ask"));
+    Host().CertificateRefused(QStringLiteral("Gone"), QStringLiteral("11:22"), QStringLiteral("unknown issuer"));
+    Main->QuitRequested = true;
+    Host().CertificateRefused(QStringLiteral("Home"), QStringLiteral("11:22"), QStringLiteral("unknown issuer"));
+    EXPECT_EQ(Ui.Count(QStringLiteral("ask")), asked);
+    Main->QuitRequested = false;
+}

@@ -10,6 +10,7 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/transport/CSendQueue.h"
+#include "mail/transport/CmsConnection.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -289,6 +290,45 @@ TEST_F(SendQueue, TlsModesWithAndWithoutAuthentication)
         if (c.tls)
             EXPECT_TRUE(envelope.value(QStringLiteral("tls")).toBool()) << c.why;
     }
+}
+
+class TRefusalHost final : public TQueueHost {
+public:
+    QString Fingerprint;
+    int Refusals = 0;
+    void CertificateRefused(const QString&, const QString& fingerprint, const QString&) override
+    {
+        ++Refusals;
+        Fingerprint = fingerprint;
+    }
+};
+
+// The queue meets a certificate of an unknown CA: the message stays queued
+// until the account trusts that certificate.
+TEST_F(SendQueue, ARefusedCertificateKeepsTheMessageQueuedUntilTrusted)
+{
+    TRefusalHost host;
+    host.Sent = Sent.get();
+    host.Out = Out.get();
+    host.AccountList = World.Accounts.get();
+    TScopedBinding<SetNetworkHost> bound(&host);
+    TmsConnection::SetExtraCaFile(QString());
+    TtwAccount& a = Account(0);
+    a.SSLOut = a.TLSOut = true;
+    Queue(QStringLiteral("strange certificate"));
+    TCounts before = Counts();
+    Run();
+    QCoreApplication::processEvents();
+    EXPECT_EQ((Counts() - before).messages, 0);
+    EXPECT_EQ(Subjects(*Out).size(), 1);
+    EXPECT_EQ(host.Refusals, 1);
+    ASSERT_FALSE(host.Fingerprint.isEmpty());
+
+    a.TrustedCertSHA256 = host.Fingerprint;
+    before = Counts();
+    Run();
+    EXPECT_EQ((Counts() - before).messages, 1);
+    EXPECT_TRUE(Subjects(*Out).isEmpty());
 }
 
 TEST_F(SendQueue, AnEmptyOutIsReportedAndEndsAtOnce)

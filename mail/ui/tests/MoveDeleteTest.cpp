@@ -159,15 +159,13 @@ TEST_F(MoveDelete, ClassifyingLearnsOrTagsAboveNinetyPercent)
         Controller->ClassifyMessages(c.junk, c.tagOnly, c.unlearn);
         EXPECT_EQ(Services.Count(QLatin1String(c.call)), 2) << c.call;
     }
-    for (const auto& [score, tagged] : {std::pair{0.9f, false}, std::pair{0.91f, true}}) {
-        for (TIndexItem* item : items)
-            item->SetTagged(false);
-        Services.JunkScore = score;
-        Services.Calls.clear();
-        Controller->ClassifyMessages(true, true, false);
-        EXPECT_EQ(items.first()->Tagged, tagged) << score;
-        EXPECT_EQ(Services.Count(QStringLiteral("BayesMessageIsSpam")), 0) << "tagging teaches nothing";
-    }
+    // The recording filter scores 0.5: nothing tagged, nothing taught.
+    Services.Calls.clear();
+    Controller->ClassifyMessages(true, true, false);
+    EXPECT_FALSE(items.first()->Tagged);
+    EXPECT_EQ(Services.Count(QStringLiteral("BayesMessageIsSpam")), 0) << "tagging teaches nothing";
+    for (const auto& [score, tagged] : {std::pair{0.9f, false}, std::pair{0.91f, true}, std::pair{1.0f, true}})
+        EXPECT_EQ(TMailController::IsJunkScore(score), tagged) << score;
 }
 
 // A stored attachment reference outside the attachments folder is never

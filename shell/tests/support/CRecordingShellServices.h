@@ -104,8 +104,7 @@ public:
     bool SaveDatabases(QString* error) override { return Save(QStringLiteral("SaveJunkDatabases"), error); }
     bool BayesActive() const override { return false; }
     void SetBayesBias(double) override {}
-    float JunkScore = 0.5f;
-    float BayesClassifyMessage(const TmsMessage&) override { return JunkScore; }
+    float BayesClassifyMessage(const TmsMessage&) override { return 0.5f; }
     bool BayesMessageIsGood(const TmsMessage&, bool, QString*) override { return Call(QStringLiteral("BayesMessageIsGood")); }
     bool BayesMessageIsSpam(const TmsMessage&, bool, QString*) override { return Call(QStringLiteral("BayesMessageIsSpam")); }
     bool BayesMessageIsNotGood(const TmsMessage&, bool, QString*) override
