@@ -2,6 +2,13 @@
 // later start's "/s" handed to the running program, and the end of a check
 // with SendOnCheck. Each road leaves Out empty and the copies in Sent.
 #include "PeerMaildir.h"
+#include "UnitBoundController.h"
+
+#include "app/CNetworkBindings.h"
+#include "mail/ui/CMailController.h"
+#include "shell/CInternalCommand.h"
+#include "shell/IMailStore.h"
+#include "shell/IProgressTasks.h"
 
 #include "foundation/CDataPaths.h"
 #include "foundation/CIniFile32.h"
@@ -13,6 +20,7 @@
 #include "mail/model/IMailboxLevel.h"
 #include "SorlaTestPaths.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -204,4 +212,50 @@ TEST_F(SendQueueRoad, ALaterStartsSendReachesTheRunningProgram)
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(60000));
     ExpectSent(before);
+}
+
+// In the running program: the menu's "Send Queued Messages" (also Ctrl+Y and
+// the toolbar button, one command) reaches the bound queue through the mail
+// controller.
+class SendQueueMenuRoad : public UnitBoundController<TNetworkBindings> {
+protected:
+    void SetUp() override
+    {
+        UnitBoundController<TNetworkBindings>::SetUp();
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(*Main));
+        TtwAccount* home = Main->Accounts()->FindAccount(QStringLiteral("Home"));
+        home->SMTP = QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Smtp().Port(QStringLiteral("smtp")));
+        home->SMTPAuthType = 0;
+        Main->DefaultAccount = home;
+    }
+};
+
+TEST_F(SendQueueMenuRoad, TheMenuCommandSendsOut)
+{
+    TtwMailbox* out = Main->MailStore()->SystemMailbox(mtOut);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(out->EnsureIndexLoaded());
+    for (int n = 1; n <= 2; ++n) {
+        TmsMessage m;
+        m.Sender.Address = QStringLiteral("me@sorla.test");
+        m.Subject = QStringLiteral("menu %1").arg(n);
+        m.Recipients.AddAddress(QStringLiteral("you@sorla.test"), QString());
+        m.Body = {"sent from the menu"};
+        m.Headers.append("X-Account: Home");
+        SetHeaderField(m.Headers, QStringLiteral("Status"), QStringLiteral("Q"));
+        ASSERT_TRUE(out->AddMessage(&m, false, false));
+    }
+    TMailController controller(*Main);
+    TScopedBinding<SetCommandTargets> targets(&controller);
+    const int before = DeliveredCount();
+    ExecuteInternalCommand(QStringLiteral("menu/sendqueued"));
+    ASSERT_TRUE(BoundUnit.SendQueue.Sending());
+    QDeadlineTimer deadline(60000);
+    while (BoundUnit.SendQueue.Sending() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(DeliveredCount(), before + 2) << Main->ProgressLog.join(u'\n').toStdString();
+    int left = 0;
+    for (const TIndexItem* item : out->Items)
+        left += item->Deleted ? 0 : 1;
+    EXPECT_EQ(left, 0);
 }

@@ -71,6 +71,12 @@ void TMailController::RouteOwnCommands()
     own(TMenuCommand::WebSite1Click, [&main] { main.WebSite1Click(); });
     own(TMenuCommand::CheckforUpdate1Click, [&main] { main.CheckforUpdate1Click(); });
     own(TMenuCommand::CompressMailbox1Click, [this] { CompressMailbox1Click(); });
+    own(TMenuCommand::EmptyTrash1Click, [this] { EmptySystemMailbox(mtTrash); });
+    own(TMenuCommand::EmptyFoundMailbox1Click, [this] { EmptySystemMailbox(mtSearch); });
+    own(TMenuCommand::EmptyJunkMailbox1Click, [this] { EmptySystemMailbox(mtJunk); });
+    own(TMenuCommand::EncryptMenuClick, [this] { EncryptMenuClick(); });
+    own(TMenuCommand::DecryptPermMenuClick, [this] { DecryptPermMenuClick(); });
+    own(TMenuCommand::ForgetPassClick, [this] { ForgetPassClick(); });
     own(TMenuCommand::DisplayPreviousMessage, [this] { DisplayPreviousMessage(0, false); });
     own(TMenuCommand::DisplayNextMessage, [this] { DisplayNextMessage(0, false); });
     RouteListCommands();

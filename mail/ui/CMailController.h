@@ -155,6 +155,17 @@ public:
     void SaveNextSelectedItem(TIndexItem* entry);
     void DisplaySelectedMessage(bool clearWhenEmpty);
 
+    // --- Folder commands (CMailControllerFolder.cpp) ---
+    // Every message of the folder gone; of Trash, server copies kept until
+    // trashed are marked for deletion at the next check.
+    void EmptyMailbox(TtwMailbox* mailbox);
+    void EmptySystemMailbox(int mailboxType);
+    // The selected messages stored again enciphered with a password of 3 to
+    // 12 characters (asked twice when new), or deciphered for good.
+    void EncryptMenuClick();
+    void DecryptPermMenuClick();
+    void ForgetPassClick();
+
     // --- Store callbacks (CMailControllerStore.cpp) ---
     // Stores the message; a new-mail link when notify and the folder
     // notifies; learnt as junk when it goes to Junk Mail unfiltered.
@@ -300,6 +311,8 @@ private:
     void RemoveLinksTo(TIndexItem* entry);
     void MarkServerCopyDeleted(TtwMailbox* holder, TIndexItem* entry);
     bool ConfirmAttachmentDelete(TIndexItem* entry, TAttachmentAnswer& answer);
+    bool AskEncryptionPassword(const QString& prompt, QString& password);
+    int CipherSelection(bool encrypt, const QString& status);
     void Trace(const QString& text) const;
     void MarkItemRead(TIndexItem* item);
     void ShowPreviewOfFolder(TtwMailbox* mailbox);

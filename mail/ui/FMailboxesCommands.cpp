@@ -382,18 +382,9 @@ void TFrmMailboxes::Properties1Click()
         DisplayMailboxProperties(mailbox);
 }
 
-// The list lets go of the entries first and shows the folder again after.
 void TFrmMailboxes::EmptyMailbox(int mailboxType)
 {
-    TtwMailbox* mailbox = FMain.MailStore()->SystemMailbox(mailboxType);
-    if (!mailbox)
-        return;
-    const bool shown = FController.ShownMailbox() == mailbox;
-    if (shown && FController.MessageList())
-        FController.MessageList()->Unload();
-    mailbox->EmptyMailbox();
-    if (shown)
-        FController.OpenMailbox(mailbox, false);
+    FController.EmptySystemMailbox(mailboxType);
 }
 
 void TFrmMailboxes::EmptyTrash1Click()

@@ -196,3 +196,73 @@ TEST_F(MoveDelete, OnlyAttachmentFilesOfTheAttachmentsFolderAreDeleted)
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_FALSE(QFile::exists(inside));
 }
+
+namespace {
+
+TIndexItem* FirstLive(TtwMailbox* mailbox)
+{
+    for (TIndexItem* item : mailbox->Items)
+        if (!item->Deleted)
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(MoveDelete, EncryptingAsksForALongEnoughPasswordTwiceAndDecryptingOnce)
+{
+    TtwMailbox* in = Box(QStringLiteral("In"));
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 1);
+    Select(items.first());
+    Prompts.Passwords = {QStringLiteral("ab")};
+    Controller->EncryptMenuClick();
+    EXPECT_TRUE(Ui.TextsOf(QStringLiteral("message")).last().startsWith(QStringLiteral("The password is too short")));
+    EXPECT_FALSE(FirstLive(in)->Flags & ifEncrypted);
+
+    Prompts.Passwords = {QStringLiteral("secret"), QStringLiteral("other")};
+    Controller->EncryptMenuClick();
+    EXPECT_FALSE(FirstLive(in)->Flags & ifEncrypted) << "the confirmation differed";
+
+    Prompts.Passwords = {QStringLiteral("secret"), QStringLiteral("secret")};
+    Controller->EncryptMenuClick();
+    ASSERT_TRUE(FirstLive(in)->Flags & ifEncrypted);
+    QByteArray stored;
+    in->ReadStoredMessage(FirstLive(in), stored);
+    EXPECT_FALSE(stored.contains("\r\nHi\r\n")) << "the body is stored enciphered";
+
+    // The remembered password is offered and not confirmed again.
+    ASSERT_TRUE(Controller->OpenMailbox(in, false));
+    Select(FirstLive(in));
+    const int asked = int(Prompts.TextsOf(QStringLiteral("password")).size());
+    Prompts.Passwords = {QStringLiteral("secret")};
+    Controller->DecryptPermMenuClick();
+    EXPECT_EQ(Prompts.TextsOf(QStringLiteral("password")).size(), asked + 1);
+    EXPECT_FALSE(FirstLive(in)->Flags & ifEncrypted);
+    TmsMessage message;
+    in->LoadMessage(FirstLive(in), &message, false);
+    EXPECT_EQ(message.Body.value(0), QByteArray("Hi"));
+
+    Controller->ForgetPassClick();
+    EXPECT_TRUE(Main->EncryptionPassword.isEmpty());
+}
+
+TEST_F(MoveDelete, EmptyingTrashMarksServerCopiesKeptUntilTrashed)
+{
+    auto account = std::make_unique<TtwAccount>();
+    account->Name = QStringLiteral("Keeper");
+    account->LeaveUntilTrashedEnabled = true;
+    TtwAccount* keeper = account.get();
+    ASSERT_TRUE(Main->Accounts()->Add(std::move(account)));
+    TtwMailbox* server = Main->MainNetworkHost().FindAccountMailbox(*keeper);
+    ASSERT_NE(server, nullptr);
+    TIndexItem* onServer = Store(server, 7);
+    ASSERT_NE(onServer, nullptr);
+    TtwMailbox* trash = System(mtTrash);
+    TIndexItem* trashed = Store(trash, 7);
+    trashed->Account = keeper->Name;
+    Store(trash, 8);
+    ASSERT_TRUE(Controller->OpenMailbox(trash, false));
+    Controller->RunMenuCommand(TMenuCommand::EmptyTrash1Click, {});
+    EXPECT_EQ(Live(trash), 0);
+    EXPECT_TRUE(server->FindByMessageId(onServer->MessageId)->ServerFlags & sfDelete);
+}
