@@ -18,7 +18,8 @@ QString TCertificateApproval::QuestionText(const TtwAccount& account, const QStr
     return text;
 }
 
-bool TCertificateApproval::Ask(TtwAccount& account, const QString& fingerprint, const QString& reason)
+bool TCertificateApproval::Ask(TtwAccount& account, const QString& fingerprint, const QString& reason,
+                               IUiPrompts& prompts)
 {
     if (fingerprint.isEmpty())
         return false;
@@ -26,7 +27,7 @@ bool TCertificateApproval::Ask(TtwAccount& account, const QString& fingerprint, 
     if (FAsked.contains(key))
         return false;
     FAsked.insert(key);
-    const int answer = UiPrompts().Ask(QuestionText(account, fingerprint, reason), TMessageKind::Confirmation,
+    const int answer = prompts.Ask(QuestionText(account, fingerprint, reason), TMessageKind::Confirmation,
                                        pbYes | pbNo, pbNo);
     if (answer != pbYes)
         return false;

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+class IUiPrompts;
 class TtwAccount;
 
 class TCertificateApproval {
@@ -16,7 +17,7 @@ public:
     // True when the user trusts the certificate: the live account then holds
     // its fingerprint. Asked once per account and fingerprint; never with an
     // empty fingerprint.
-    bool Ask(TtwAccount& account, const QString& fingerprint, const QString& reason);
+    bool Ask(TtwAccount& account, const QString& fingerprint, const QString& reason, IUiPrompts& prompts);
 
 private:
     QSet<QString> FAsked;

@@ -13,6 +13,7 @@
 #include "shell/IMailStore.h"
 #include "shell/IProgressTasks.h"
 #include "shell/IMailServices.h"
+#include "shell/IUiServices.h"
 
 #include <QTimer>
 
@@ -165,7 +166,8 @@ void TMainNetworkHost::SaveNewMailIndex()
 
 void TMainNetworkHost::SendQueuedMessages()
 {
-    FMain.Services().SendQueue->SendQueued(true, [] {});
+    // The automatic run ends the AutoSend state a "/q" start waits on.
+    FMain.Services().SendQueue->SendQueued(true, [this] { FFlags.AutoSend = false; });
 }
 
 void TMainNetworkHost::HangUp()
@@ -239,7 +241,7 @@ void TMainNetworkHost::CertificateRefused(const QString& account, const QString&
     TtwAccount* live = accounts ? accounts->FindAccount(account) : nullptr;
     if (!live || FFlags.QuitAfterOnline || FMain.QuitRequested || FMain.Closing)
         return;
-    if (!FCertificates.Ask(*live, fingerprint, reason))
+    if (!FCertificates.Ask(*live, fingerprint, reason, FMain.Ui()))
         return;
     QString error;
     if (!FMain.SaveAccounts(&error))

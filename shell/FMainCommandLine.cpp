@@ -3,7 +3,7 @@
 #include "shell/FMain.h"
 
 #include "shell/CCommandLine.h"
-#include "shell/IProgressTasks.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/IUiServices.h"
 
 #include <QDir>
@@ -113,7 +113,7 @@ void TFrmMain::MailJobsEnded()
     if (!QuitRequested || Closing)
         return;
     // A check's end may have started the queue (SendOnCheck): "/q" waits for it.
-    if (IProgressTasks* tasks = ProgressTasks(); tasks && tasks->Busy()) {
+    if (MainNetworkHost().NetworkFlags().AutoSend) {
         QTimer::singleShot(kQuitPollMs, this, [this] { MailJobsEnded(); });
         return;
     }

@@ -3,7 +3,6 @@
 // enciphering and deciphering the selected messages with the run's password.
 #include "mail/ui/CMailController.h"
 
-#include "foundation/IUiPrompts.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
@@ -52,7 +51,7 @@ void TMailController::EmptySystemMailbox(int mailboxType)
 bool TMailController::AskEncryptionPassword(const QString& prompt, QString& password)
 {
     password = FMain.EncryptionPassword;
-    if (!UiPrompts().AskPassword(QStringLiteral("Message Encryption"), prompt, password))
+    if (!FMain.Ui().AskPassword(QStringLiteral("Message Encryption"), prompt, password))
         return false;
     password = password.left(kMaxPassword);
     return true;
@@ -73,7 +72,7 @@ void TMailController::EncryptMenuClick()
     }
     if (password != FMain.EncryptionPassword) {
         QString again;
-        if (!UiPrompts().AskPassword(QStringLiteral("Message Encryption"), QStringLiteral("Confirm password:"), again) ||
+        if (!FMain.Ui().AskPassword(QStringLiteral("Message Encryption"), QStringLiteral("Confirm password:"), again) ||
             again.left(kMaxPassword) != password)
             return;
     }

@@ -4,7 +4,6 @@
 #include "mail/ui/CMailController.h"
 
 #include "foundation/FTavoCommon.h"
-#include "foundation/IUiPrompts.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
@@ -414,7 +413,7 @@ bool TMailController::ConfirmAttachmentDelete(TIndexItem* entry, TAttachmentAnsw
             continue;
         if (answer == TAttachmentAnswer::Ask) {
             // Yes, "Yes To &All" (pbAll), "N&o to All" (pbNo), Cancel.
-            const int reply = UiPrompts().Ask(QStringLiteral("This message contains an attached file:\n") +
+            const int reply = FMain.Ui().Ask(QStringLiteral("This message contains an attached file:\n") +
                                                   QFileInfo(path).fileName().left(35) +
                                                   QStringLiteral("\n\nDelete this file as well?"),
                                               TMessageKind::Confirmation, pbYes | pbAll | pbNo | pbCancel, pbYes);

@@ -3,11 +3,11 @@
 // junk filter is taught, and what stops a loop.
 #include "ControllerTestSupport.h"
 
-#include "foundation/IUiPrompts.h"
-#include "foundation/tests/support/CRecordingPrompts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CMessageFiling.h"
 #include "mail/ui/CIndexRows.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/IMailStore.h"
 
 #include <QDir>
@@ -34,8 +34,6 @@ protected:
         for (TIndexItem* item : items)
             RowOfItem(item)->Selected = true;
     }
-    TRecordingPrompts Prompts;
-    TScopedBinding<SetUiPrompts> BoundPrompts{&Prompts};
 };
 
 TEST_F(MoveDelete, DeletingGoesToTrashExceptInTrashAndJunkMail)
@@ -175,7 +173,7 @@ TEST_F(MoveDelete, OnlyAttachmentFilesOfTheAttachmentsFolderAreDeleted)
     Main->Settings.Mail.QueryDelAttach = false;
     Main->Settings.Mail.DelAttachAlways = true;
     const QString outside = Root() + QStringLiteral("/outside.txt");
-    const QString inside = DataFolder() + QStringLiteral("inside.txt");
+    const QString inside = GetAttachmentsFolder() + QStringLiteral("inside.txt");
     for (const QString& path : {outside, inside}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -191,8 +189,12 @@ TEST_F(MoveDelete, OnlyAttachmentFilesOfTheAttachmentsFolderAreDeleted)
     ASSERT_NE(item, nullptr);
     item->SetHasAttachment(true);
     ASSERT_TRUE(Controller->OpenMailbox(in, false));
+    TmsMessage head;
+    in->LoadMessageHead(item, &head);
+    ASSERT_EQ(GetStoredAttachmentList(head), (QStringList{outside, inside}));
     Select(item);
     Controller->DeleteMessage1Click();
+    EXPECT_EQ(Live(in), 0);
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_FALSE(QFile::exists(inside));
 }
@@ -214,16 +216,16 @@ TEST_F(MoveDelete, EncryptingAsksForALongEnoughPasswordTwiceAndDecryptingOnce)
     TtwMailbox* in = Box(QStringLiteral("In"));
     const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 1);
     Select(items.first());
-    Prompts.Passwords = {QStringLiteral("ab")};
+    Ui.Base.Passwords = {QStringLiteral("ab")};
     Controller->EncryptMenuClick();
     EXPECT_TRUE(Ui.TextsOf(QStringLiteral("message")).last().startsWith(QStringLiteral("The password is too short")));
     EXPECT_FALSE(FirstLive(in)->Flags & ifEncrypted);
 
-    Prompts.Passwords = {QStringLiteral("secret"), QStringLiteral("other")};
+    Ui.Base.Passwords = {QStringLiteral("secret"), QStringLiteral("other")};
     Controller->EncryptMenuClick();
     EXPECT_FALSE(FirstLive(in)->Flags & ifEncrypted) << "the confirmation differed";
 
-    Prompts.Passwords = {QStringLiteral("secret"), QStringLiteral("secret")};
+    Ui.Base.Passwords = {QStringLiteral("secret"), QStringLiteral("secret")};
     Controller->EncryptMenuClick();
     ASSERT_TRUE(FirstLive(in)->Flags & ifEncrypted);
     QByteArray stored;
@@ -233,10 +235,10 @@ TEST_F(MoveDelete, EncryptingAsksForALongEnoughPasswordTwiceAndDecryptingOnce)
     // The remembered password is offered and not confirmed again.
     ASSERT_TRUE(Controller->OpenMailbox(in, false));
     Select(FirstLive(in));
-    const int asked = int(Prompts.TextsOf(QStringLiteral("password")).size());
-    Prompts.Passwords = {QStringLiteral("secret")};
+    const int asked = int(Ui.Base.TextsOf(QStringLiteral("password")).size());
+    Ui.Base.Passwords = {QStringLiteral("secret")};
     Controller->DecryptPermMenuClick();
-    EXPECT_EQ(Prompts.TextsOf(QStringLiteral("password")).size(), asked + 1);
+    EXPECT_EQ(Ui.Base.TextsOf(QStringLiteral("password")).size(), asked + 1);
     EXPECT_FALSE(FirstLive(in)->Flags & ifEncrypted);
     TmsMessage message;
     in->LoadMessage(FirstLive(in), &message, false);

@@ -58,10 +58,8 @@ TEST_F(MailControllerTest, AnEntryWithoutItsOwnerDoesNothing)
 
 TEST_F(MailControllerTest, DeleteMovesTheSelectionToTrash)
 {
-    TtwMailbox* in = Box(QStringLiteral("In"));
-    TIndexItem* item = Store(in, 1);
-    ASSERT_NE(item, nullptr);
-    Main->SelectedMessages = [item] { return QList<TIndexItem*>{item}; };
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 1);
+    Select(items.first());
     Controller->RunMenuCommand(TMenuCommand::DeleteMessage1Click, {});
     EXPECT_EQ(Box(QStringLiteral("Trash"))->CountTotal(), 1);
 }
