@@ -43,8 +43,10 @@ TtwNetThread::TtwNetThread(TtwMailbox& mailbox)
 {
     // A fetched body goes into its entry unless the mailbox says otherwise.
     StoreHere = true;
-    if (Account)
+    if (Account) {
+        AccountName = Account->Name;
         Account->SetBusy(true);
+    }
     if (IProgressTasks* tasks = ProgressTasks())
         Row = tasks->AddTask(Caption, this);
     Mailbox.Transfers.append(this);
@@ -157,6 +159,13 @@ void TtwNetThread::ShowProgress(int percent)
     });
 }
 
+void TtwNetThread::Fail(const std::exception& error)
+{
+    if (const auto* refused = dynamic_cast<const EmsCertificateError*>(&error); refused && !AccountName.isEmpty())
+        ReportRefusedCertificate(AccountName, *refused);
+    Fail(::ErrorText(error));
+}
+
 void TtwNetThread::Fail(const QString& text)
 {
     Error = text;
@@ -234,7 +243,7 @@ void TtwNetIMAPThread::run()
         }
     } catch (const std::exception& e) {
         if (!Canceled)
-            Fail(::ErrorText(e));
+            Fail(e);
     }
     try {
         if (Session->Connected() && !Canceled)
@@ -380,7 +389,7 @@ void TtwNetPOPThread::run()
             ServerQueue();
     } catch (const std::exception& e) {
         if (!Canceled)
-            Fail(::ErrorText(e));
+            Fail(e);
     }
     if (Client)
         Client->Close();

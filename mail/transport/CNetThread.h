@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,11 +71,13 @@ protected:
     // percent of the work: shown when it grew by ten since the last showing.
     void ShowProgress(int percent);
     void Fail(const QString& text);
+    // A failure of the work; a refused certificate also goes to the host.
+    void Fail(const std::exception& error);
 
     TtwMailbox& Mailbox;
     TtwAccount* Account;
     // The mailbox's binding, read on the main thread at creation.
-    QString Server, UserName, StoredPassword, ServerFolder, Caption;
+    QString Server, UserName, StoredPassword, ServerFolder, Caption, AccountName;
     QList<TWorkItem> Items;
     std::atomic<bool> Canceled {false};
     qint64 BytesTotal = 0; // the sizes of the entries, for the progress

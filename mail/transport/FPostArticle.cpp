@@ -6,6 +6,7 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/transport/CWorkerSupport.h"
+#include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsNNTPClient.h"
 #include "shell/CNetworkLog.h"
@@ -100,6 +101,8 @@ bool TPostArticle::Login()
         FClient->Connect();
         return true;
     } catch (const std::exception& e) {
+        if (const auto* refused = dynamic_cast<const EmsCertificateError*>(&e))
+            ReportRefusedCertificate(FAccount->Name, *refused);
         Trace(QStringLiteral("  LOGIN error: ") + ErrorText(e));
         FPending = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
     }
