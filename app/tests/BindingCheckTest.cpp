@@ -147,6 +147,7 @@ TEST_F(BindingCheck, AProgramWithoutOneUnitIsRefusedByName)
                                              QStringLiteral("IMailCheck is bound by no unit"),
                                              QStringLiteral("INetworkHost is bound by no unit"),
                                              QStringLiteral("IProgressTasks is bound by no unit"),
+                                             QStringLiteral("ISendQueue is bound by no unit"),
                                              QStringLiteral("TTransferThreadFactory is bound by no unit")}));
         }
     }
