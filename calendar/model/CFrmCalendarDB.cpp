@@ -1,6 +1,7 @@
 #include "calendar/model/CFrmCalendarDB.h"
 
 #include "calendar/model/CvdClock.h"
+#include "calendar/model/CvdDefaultCategories.h"
 #include "calendar/model/CvdRecurrences.h"
 #include "calendar/model/CvdTimeText.h"
 #include "foundation/IUiPrompts.h"
@@ -13,18 +14,6 @@ Q_LOGGING_CATEGORY(lcCalendarStorage, "sorla.calendar.storage")
 namespace {
 
 constexpr int kLoadHorizonDays = 1095;
-
-struct TCategoryDefault {
-    TColor Color;
-    const char* Caption;
-};
-
-const TCategoryDefault kCategories[] = {
-    {clWhite, "None"},          {2443458, "Important"},   {16744576, "Business"},
-    {9568145, "Personal"},      {771226, "Vacation"},     {33023, "Must Attend"},
-    {clAqua, "Travel Required"}, {8454143, "Needs Preparation"}, {12615935, "Birthday"},
-    {46939, "Anniversary"},     {47545, "Phone Call"},
-};
 
 struct TRangeDefault {
     const char* Caption;
@@ -110,11 +99,7 @@ void TFrmCalendarDB::SetupComponents()
     Reminder.SetActive(true);
     TimeBlockList.SetDataAction(&DataAction);
     TimeBlockList.SetActive(true);
-    for (const TCategoryDefault& entry : kCategories) {
-        TvdCategory* category = EventCategoryList.Categories().AddCategory();
-        category->Color = entry.Color;
-        category->Caption = QLatin1String(entry.Caption);
-    }
+    AddDefaultEventCategories(EventCategoryList.Categories());
     for (const TRangeDefault& entry : kDateRanges) {
         TvdDateRange* range = DateRangeList.DateRanges().Add();
         range->Caption = QLatin1String(entry.Caption);

@@ -55,12 +55,17 @@ void TvdContacts::RebuildIndex()
 {
     if (FLoading)
         return;
+    FillIndex();
+    RefreshCards();
+}
+
+void TvdContacts::FillIndex()
+{
     FIndexList.clear();
     for (int i = 0; i < Count(); ++i)
         if (const auto key = IndexKey(*Items(i)))
             FIndexList.append({*key, Items(i)});
     SortIndex();
-    RefreshCards();
 }
 
 void TvdContacts::SortIndex()
@@ -76,10 +81,8 @@ void TvdContacts::InsertIntoIndex(TvdContact* contact)
     const auto key = IndexKey(*contact);
     if (!key)
         return;
-    if (FLoading) {
-        FIndexList.append({*key, contact});
-        return;
-    }
+    if (FLoading)
+        return; // indexed once when loading ends
     const QCollator& collator = KeyCollator();
     const auto at = std::upper_bound(FIndexList.begin(), FIndexList.end(), *key,
                                      [&collator](const QString& k, const TIndexEntry& e) {
@@ -90,6 +93,8 @@ void TvdContacts::InsertIntoIndex(TvdContact* contact)
 
 void TvdContacts::RemoveFromIndex(const TvdContact* contact)
 {
+    if (FLoading)
+        return;
     const int at = FindIndexPosition(contact);
     if (at >= 0)
         FIndexList.removeAt(at);
@@ -266,7 +271,7 @@ void TvdContacts::SetLoading(bool value)
     const bool ended = FLoading && !value;
     FLoading = value;
     if (ended)
-        SortIndex();
+        FillIndex();
 }
 
 void TvdContacts::SetFiltered(bool value)

@@ -139,6 +139,8 @@ public:
     bool IndexField() const { return !FIndexFieldName.isEmpty(); }
     virtual void RebuildIndex();
     void SortIndex();
+    // Every contact with the index field, in key order.
+    void FillIndex();
     bool LocateContact(const QString& value, bool partial);
     bool JumpToLetters(const QString& letters);
 
@@ -159,7 +161,7 @@ public:
     void ApplyFieldDefs();
     bool DoBeforeShowContactEditor(IvdItemEditor* editor, TvdContact* contact, bool& handled, bool& saveChanges);
     bool Loading() const { return FLoading; }
-    // The index filled while loading is sorted once when loading ends.
+    // While loading the index is left alone; it is filled and sorted once when loading ends.
     void SetLoading(bool value);
     bool Filtered() const { return FFiltered; }
     void SetFiltered(bool value);

@@ -1,0 +1,184 @@
+// The contacts view's rules over real address books: which cards a node
+// shows, links, the filter, the card fields, notices, the preview's place
+// and "Use As Default".
+#include "calendar/views/CContactsPane.h"
+#include "contacts/CAddressBookService.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TAddressItem* AddEntry(TAddressBook& list, const QString& name, const QString& uid = {})
+{
+    auto* item = new TAddressItem(&list);
+    item->Name = name;
+    item->Uid = uid;
+    list.AddItem(item, false);
+    return item;
+}
+
+// Book "Work": Ann, and group "Team" holding a link to Ann and its own Bob; book "Home": Cy.
+struct PaneBooks {
+    TAddressBookService books;
+    TAddressBook* work = new TAddressBook;
+    TAddressBook* home = new TAddressBook;
+    TAddressItem* ann;
+    TAddressItem* team;
+    TAddressItem* link;
+    TAddressItem* bob;
+    TAddressItem* cy;
+    PaneBooks()
+    {
+        work->Name = "Work";
+        home->Name = "Home";
+        books.AddressBooks.Add(work);
+        books.AddressBooks.Add(home);
+        books.CurrentBook = work;
+        ann = AddEntry(*work, "Ann Lee", "ANN-1");
+        ann->Company = "Acme";
+        team = new TAddressItem(work);
+        team->Name = "Team";
+        team->MakeGroup(true);
+        work->AddItem(team, false);
+        link = new TAddressItem(team->Members());
+        link->IsLink = true;
+        link->Uid = "ANN-1";
+        team->Members()->AddItem(link, false);
+        bob = AddEntry(*team->Members(), "Bob Moss", "BOB-1");
+        cy = AddEntry(*home, "Cy Dunn", "CY-1");
+        cy->Notes = "met at the harbour";
+    }
+};
+
+QStringList Cards(TContactsPaneModel& pane)
+{
+    QStringList keys;
+    for (int i = 0; i < pane.Contacts().IndexCount(); ++i)
+        keys.append(pane.Contacts().IndexKeyAt(i));
+    return keys;
+}
+
+TEST(ContactsPane, NodesShowTheirOwnCards)
+{
+    PaneBooks b;
+    TContactsPaneModel pane(b.books);
+    struct Case {
+        TAddressBook* list;
+        QStringList cards;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {nullptr, {"Ann Lee", "Bob Moss", "Cy Dunn"}, "All: every contact and member, links left out"},
+        {b.work, {"Ann Lee"}, "a book: its own contacts, not its groups' members"},
+        {b.team->Members(), {"Ann Lee", "Bob Moss"}, "a group: its members, the link included"},
+        {b.home, {"Cy Dunn"}, "the other book"},
+    };
+    for (const auto& c : kCases) {
+        pane.SelectedList = c.list;
+        pane.LoadContacts();
+        EXPECT_EQ(Cards(pane), c.cards) << c.why;
+    }
+    pane.SelectedList = b.team->Members();
+    pane.LoadContacts();
+    auto* linkCard = static_cast<TvdContact*>(b.link->ContactCard);
+    ASSERT_NE(linkCard, nullptr);
+    EXPECT_EQ(linkCard->Font.Style(), fsItalic);
+    EXPECT_EQ(linkCard->Fields().FieldByName("Company")->ValueText(), "Acme") << "the link shows its target";
+    EXPECT_EQ(pane.GetAddress(linkCard), b.link);
+    EXPECT_EQ(pane.EditTarget(linkCard), b.ann) << "editing a link's card edits its target";
+    EXPECT_EQ(b.ann->ContactCard, nullptr) << "the target itself has no card under the group";
+}
+
+TEST(ContactsPane, FilterTextAndFileAs)
+{
+    PaneBooks b;
+    TContactsPaneModel pane(b.books);
+    QString filter = "HARBOUR";
+    pane.FilterText = [&] { return filter; };
+    pane.LoadContacts();
+    EXPECT_EQ(Cards(pane), QStringList({"Cy Dunn"})) << "only Cy's notes hold the text";
+    filter.clear();
+    b.bob->Name.clear();
+    b.bob->First = "Bob";
+    b.bob->Last = "Moss";
+    pane.LoadContacts();
+    EXPECT_TRUE(Cards(pane).contains(b.bob->GetFileAs())) << "no display name: FileAs from the names";
+    EXPECT_EQ(b.bob->GetFileAs(), "Moss, Bob");
+}
+
+TEST(ContactsPane, SortChoosesTheIndexField)
+{
+    PaneBooks b;
+    TContactsPaneModel pane(b.books);
+    b.ann->Last = "Zed";
+    b.cy->Last = "Abe";
+    pane.LoadContacts();
+    pane.SetSort(0);
+    EXPECT_EQ(pane.Contacts().IndexFieldName(), "Last");
+    EXPECT_EQ(pane.Contacts().IndexContact(pane.Contacts().IndexCount() - 1)->Tag, b.ann);
+    pane.SetSort(7);
+    EXPECT_EQ(pane.Contacts().IndexFieldName(), "Last") << "an unknown sort sorts by last name";
+    pane.SetSort(3);
+    EXPECT_EQ(pane.Contacts().IndexFieldName(), "Company");
+}
+
+TEST(ContactsPane, NoticesKeepTheCards)
+{
+    PaneBooks b;
+    TContactsPaneModel pane(b.books);
+    int changes = 0;
+    pane.OnCardsChanged = [&] { ++changes; };
+    pane.LoadContacts();
+    b.cy->Name = "Cyrus Dunn";
+    b.books.AddressBooks.NotifyChanged(b.cy);
+    EXPECT_TRUE(Cards(pane).contains("Cyrus Dunn"));
+    auto* added = AddEntry(*b.home, "Dee Fox");
+    b.books.AddressBooks.NotifyAdded(added);
+    EXPECT_TRUE(Cards(pane).contains("Dee Fox"));
+    pane.Contacts().SelectContact(static_cast<TvdContact*>(b.cy->ContactCard));
+    EXPECT_TRUE(pane.IsSelectedCard(b.cy));
+    b.books.AddressBooks.NotifyDeleted(b.cy);
+    EXPECT_FALSE(Cards(pane).contains("Cyrus Dunn"));
+    EXPECT_EQ(pane.GetSelected(), nullptr) << "the deleted entry's card was selected";
+    b.books.AddressBooks.NotifyDeleted(b.team);
+    EXPECT_EQ(Cards(pane), QStringList({"Ann Lee", "Dee Fox"})) << "a group's members go with it";
+    EXPECT_GE(changes, 4);
+}
+
+TEST(ContactsPane, TreeAndUseAsDefault)
+{
+    PaneBooks b;
+    TContactsPaneModel pane(b.books);
+    const QList<TContactsTreeNode> nodes = pane.TreeNodes();
+    QStringList captions;
+    for (const auto& n : nodes)
+        captions.append(n.Caption);
+    EXPECT_EQ(captions, QStringList({"All", "Work", "Team", "Home"}));
+    EXPECT_EQ(nodes[2].Parent, 1);
+    struct Case {
+        TAddressBook* list;
+        bool enabled;
+        const char* why;
+    };
+    const Case kCases[] = {{nullptr, false, "the root"},
+                           {b.team->Members(), false, "a group"},
+                           {b.work, false, "the current book"},
+                           {b.home, true, "another book"}};
+    for (const auto& c : kCases) {
+        pane.SelectedList = c.list;
+        EXPECT_EQ(pane.CanUseAsDefault(), c.enabled) << c.why;
+    }
+}
+
+TEST(ContactsPane, PreviewPlace)
+{
+    const QRect tree(0, 40, 185, 300);
+    const QRect farCard(400, 60, 180, 60);
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(tree, 800, farCard), QRect(2, 138, 181, 200));
+    const QRect nearCard(20, 60, 180, 60);
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(tree, 800, nearCard), QRect(800 - 2 - 181, 138, 181, 200))
+        << "covering the card's left edge: anchored right";
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(QRect(0, 0, 100, 90), 800, farCard).width(), 150) << "150 at least";
+}
+
+} // namespace
