@@ -24,7 +24,15 @@ public:
         Run([account](TFrmApp& f) { f.DisplayAccountOverview(account); });
     }
     void DisplayQuickGuide() override { Run([](TFrmApp& f) { f.DisplayQuickGuide(); }); }
-    void DisplayContacts() override { View(mvContacts); }
+    // The contacts view makes its pane through the program's command.
+    void DisplayContacts() override
+    {
+        TCommandTargets* targets = CommandTargets();
+        if (targets && targets->CanRunMenuCommand(TMenuCommand::OpenContacts))
+            targets->RunMenuCommand(TMenuCommand::OpenContacts, {});
+        else
+            View(mvContacts);
+    }
     void DisplayToday() override { Run([](TFrmApp& f) { f.DisplayToday(); }); }
     void DisplayCalendar() override { View(mvCalendar); }
     void DisplayNotes() override { DisplayEmptyView(); }

@@ -7,6 +7,7 @@
 #include "app/CComposeBindings.h"
 #include "app/CComposerToolsBindings.h"
 #include "app/CContactsBindings.h"
+#include "app/CContactsViewBindings.h"
 #include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
 #include "app/CNetworkBindings.h"
@@ -42,6 +43,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::move(mail));
     units.push_back(std::make_unique<TCalendarCommandBindings>(mailUnit, calendarUnit));
     units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
+    units.push_back(std::make_unique<TContactsViewBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));
     units.push_back(std::make_unique<TRemoteWindowBindings>(ui));

@@ -71,6 +71,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::Programpreferences1Click)},
         {"the frame's calendar commands",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewAppointment)},
+        {"the contacts view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenContacts)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
         {"CalendarClock", &CalendarClock() != &SystemClock()},

@@ -83,8 +83,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::StartCalendarImport, "calendar"},
     {TMenuCommand::StartCalendarExport, "calendar"},
     {TMenuCommand::StartTasksExport, "calendar"},
-    {TMenuCommand::OpenContacts, "contacts"},
-    {TMenuCommand::NewContact, "contacts"},
     {TMenuCommand::HTMLFile1Click, "contacts"},
     {TMenuCommand::MenuCSVExportClick, "contacts"},
     {TMenuCommand::MenuExportLDIFClick, "contacts"},

@@ -1,0 +1,113 @@
+#include "app/CContactsViewBindings.h"
+
+#include "contacts/CAddressBookService.h"
+#include "app/CMailUiBindings.h"
+#include "calendar/views/forms/FContacts.h"
+#include "contacts/CContactHTML.h"
+#include "mail/ui/CMailController.h"
+#include "shell/CViewPages.h"
+#include "shell/FMain.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FPopupInfo.h"
+#include "shell/forms/FUiServices.h"
+
+#include <QEvent>
+#include <QLayout>
+
+TContactsViewBindings::TContactsViewBindings(TFormUiServices& ui, const TMailUiBindings& mail,
+                                             TAddressBookService* books)
+    : FUi(ui), FMail(mail), FGivenBooks(books)
+{
+}
+
+TContactsViewBindings::~TContactsViewBindings()
+{
+    Bind(nullptr);
+}
+
+void TContactsViewBindings::Bind(TFrmMain* main)
+{
+    if (FPane)
+        FPane->close();
+    FPane = nullptr;
+    FMain = main;
+    FBooks = !main        ? nullptr
+             : FGivenBooks ? FGivenBooks
+                           : dynamic_cast<TAddressBookService*>(main->Services().AddressBooks);
+    TMailController* controller = FMail.Controller();
+    if (!FBooks || !controller)
+        return;
+    controller->SetMenuRoute(TMenuCommand::OpenContacts, [this](const TCommandSender&) { DisplayContacts(); });
+    controller->SetMenuRoute(TMenuCommand::NewContact, [this](const TCommandSender&) {
+        if (FBooks)
+            FBooks->AddItemWithEditor(new TAddressItem, FBooks->CurrentBook, true);
+    });
+}
+
+TFrmContacts* TContactsViewBindings::Pane() const
+{
+    return static_cast<TFrmContacts*>(FPane.data());
+}
+
+void TContactsViewBindings::DisplayContacts()
+{
+    TFrmApp* frame = FUi.Frame();
+    if (!frame || !FMain || !FBooks)
+        return;
+    if (!FPane) {
+        FPane = MakePane(frame->PnlMainContacts);
+        frame->PnlMainContacts->installEventFilter(this);
+    }
+    frame->SetView(mvContacts);
+    FPane->show();
+}
+
+TFrmContacts* TContactsViewBindings::MakePane(QWidget* host)
+{
+    TFrmMain& main = *FMain;
+    auto* pane = new TFrmContacts(*FBooks, host);
+    host->layout()->addWidget(pane);
+    pane->ShowContactPopupInfo = [this](TAddressItem* entry, QWidget* at) { ShowContactPopupInfo(entry, at); };
+    pane->HideContactPopupInfo = [this] {
+        if (TFrmApp* frame = FUi.Frame())
+            frame->PopupInfo().HidePopupInfo();
+    };
+    pane->NewContact = [books = FBooks](TAddressBook* book) {
+        books->AddItemWithEditor(new TAddressItem, book, true);
+    };
+    pane->NewMessageTo = [](const QString& address) {
+        if (TCommandTargets* targets = CommandTargets())
+            targets->btnSendClick(QString(), address);
+    };
+    pane->ManageBooks = [this] {
+        if (TMailController* controller = FMail.Controller(); controller && controller->OnShowSettings)
+            controller->OnShowSettings(QStringLiteral("Contacts"));
+    };
+    pane->OnClosing = [&main](int navSize) { main.Settings.Position.ContactsNavSize = navSize; };
+    pane->InitSkin(main.Settings.Skin);
+    pane->ApplySettings(main.Settings.Program.ContactsSort, main.Settings.Position.ContactsNavSize);
+    pane->Init();
+    return pane;
+}
+
+void TContactsViewBindings::ShowContactPopupInfo(TAddressItem* entry, QWidget* host)
+{
+    TFrmApp* frame = FUi.Frame();
+    if (!frame || !entry)
+        return;
+    const QStringList lines = ContactToHTML(entry, false).split(u'\n');
+    frame->PopupInfo().ShowPopupInfo(lines, host->mapToGlobal(QPoint(0, 0)), host, false, host->height(),
+                                     host->width());
+}
+
+bool TContactsViewBindings::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the contacts view closes the pane; the next visit makes a new one.
+    // (a frame hidden to the tray hides the panel too, but leaves it shown to the frame)
+    if (event->type() == QEvent::Hide && FPane && watched == FPane->parentWidget() &&
+        FPane->parentWidget()->isHidden()) {
+        FPane->close();
+        FPane = nullptr;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,44 @@
+// The contacts view of the frame: "Show Contacts..." (Shift+F5, the Address
+// Book button, "menu/addressbook") and the folder tree's "Contacts" make the
+// pane once per visit, dock it into PnlMainContacts and switch to view 10;
+// leaving the view closes and forgets it. The preview shows the contact's
+// card through the frame's pop-up host.
+#pragma once
+#include "app/IBindingUnit.h"
+
+#include <QObject>
+#include <QPointer>
+
+class TAddressItem;
+class TAddressBookService;
+class TFormUiServices;
+class TFrmContacts;
+class TMailUiBindings;
+class QWidget;
+
+class TContactsViewBindings final : public QObject, public IBindingUnit {
+public:
+    // The books are the controller's address-book service unless given; the
+    // mail unit's controller routes the commands.
+    TContactsViewBindings(TFormUiServices& ui, const TMailUiBindings& mail, TAddressBookService* books = nullptr);
+    ~TContactsViewBindings() override;
+
+    void Bind(TFrmMain* main) override;
+    // TFrmApp.DisplayContacts.
+    void DisplayContacts();
+    TFrmContacts* Pane() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TFrmContacts* MakePane(QWidget* host);
+    void ShowContactPopupInfo(TAddressItem* entry, QWidget* host);
+
+    TFormUiServices& FUi;
+    TAddressBookService* FGivenBooks;
+    TAddressBookService* FBooks = nullptr;
+    const TMailUiBindings& FMail;
+    TFrmMain* FMain = nullptr;
+    QPointer<QWidget> FPane; // the TFrmContacts
+};

@@ -1,0 +1,76 @@
+// The contacts view as the program shows it: "menu/addressbook" docks the
+// pane into PnlMainContacts with the books' cards, another view closes it,
+// and coming back makes a new one.
+#include "shell/tests/forms/FrameTestSupport.h"
+
+#include "app/CContactsBindings.h"
+#include "app/CContactsViewBindings.h"
+#include "app/CMailUiBindings.h"
+#include "app/tests/ContactBookLine.h"
+#include "calendar/views/forms/FContacts.h"
+#include "shell/CInternalCommand.h"
+#include "shell/CViewPages.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+class ContactsView : public FrameTest {
+protected:
+    std::unique_ptr<TContactsBindings> Contacts;
+    std::unique_ptr<TMailUiBindings> Mail;
+    std::unique_ptr<TContactsViewBindings> View;
+
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Contacts = std::make_unique<TContactsBindings>(&ui);
+                               Mail = std::make_unique<TMailUiBindings>(ui);
+                               View = std::make_unique<TContactsViewBindings>(ui, *Mail, &Contacts->Books);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (!main) {
+                                       View.reset();
+                                       Mail.reset();
+                                       Contacts.reset();
+                                       return;
+                                   }
+                                   Contacts->Bind(main);
+                                   Mail->Bind(main);
+                                   View->Bind(main);
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+};
+
+} // namespace
+
+TEST_F(ContactsView, MenuShowsThePaneAndAnotherViewClosesIt)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"),
+          BookLine("Joanna", "Fox", "jo@example.org", "1_0_1") + BookLine("Bill", "Adams", "bill@example.org", "1_0_2"));
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        Contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+        ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
+        QPointer<TFrmContacts> pane = View->Pane();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->parentWidget(), frame.PnlMainContacts);
+        EXPECT_TRUE(frame.PnlMainContacts->isVisible());
+        EXPECT_TRUE(pane->isVisible());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().Count() == 2; }));
+        EXPECT_EQ(pane->Tree->currentItem()->text(0), "Home");
+        pane->ContactGrid->repaint();
+        FormsTest::Screenshot(&frame, QStringLiteral("contacts-view-in-frame"));
+
+        frame.SetView(mvMessages);
+        EXPECT_EQ(View->Pane(), nullptr) << "leaving view 10 forgets the pane";
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return pane.isNull(); })) << "and it goes";
+
+        ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
+        ASSERT_NE(View->Pane(), nullptr) << "returning makes a new one";
+        EXPECT_TRUE(View->Pane()->isVisible());
+    });
+}
