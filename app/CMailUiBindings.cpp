@@ -1,5 +1,6 @@
 #include "app/CMailUiBindings.h"
 
+#include "app/CConsoleCommands.h"
 #include "app/CFolderPaneBindings.h"
 #include "app/CFrameShownReport.h"
 #include "app/CMailWindows.h"
@@ -26,8 +27,8 @@
 
 struct TMailUiBindings::TBound {
     explicit TBound(TFrmMain& main)
-        : Controller(main), Targets(&Controller), Junk(Controller),
-          JunkService(dynamic_cast<TJunkMailService*>(main.Services().JunkMail))
+        : Controller(main), Targets(&Controller), Console(main, Controller), ConsoleBinding(&Console),
+          Junk(Controller), JunkService(dynamic_cast<TJunkMailService*>(main.Services().JunkMail))
     {
         Controller.EscapePressed = [this] { return Keys.EscapePressed(); };
         Controller.ControlShiftHeld = [] { return TKeyWatch::ControlShiftHeld(); };
@@ -42,6 +43,8 @@ struct TMailUiBindings::TBound {
 
     TMailController Controller;
     TScopedBinding<SetCommandTargets> Targets;
+    TConsoleCommands Console;
+    TScopedBinding<SetConsoleCommands> ConsoleBinding;
     // The list as the quick search and the console reach it, while it lives.
     std::unique_ptr<TListView> ListView;
     std::unique_ptr<TScopedBinding<SetMessageListView>> ListViewBinding;

@@ -152,6 +152,11 @@ void TMainNetworkHost::CheckMailEnded()
         UpdateStatusMessage(kStatusNewMail, QStringLiteral("You have new mail."));
     else
         UpdateStatusMessage(kStatusCancelled, QStringLiteral("No new mail."));
+    if (Animation && Animation->ConsolePending) {
+        Animation->ConsolePending = false;
+        if (OnConsoleAlert)
+            OnConsoleAlert();
+    }
     if (OnCheckMailEnded)
         OnCheckMailEnded();
     StartRechecks();

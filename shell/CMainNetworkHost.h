@@ -32,6 +32,8 @@ public:
     std::function<void(TtwAccount& account, int startDelay, int taskSlot)> StartCheckThread;
     // Once after the last check of a run ended.
     std::function<void()> OnCheckMailEnded;
+    // A check ended after mail arrived for an account that shows the console.
+    std::function<void()> OnConsoleAlert;
     // The controller's tray animation; the window kit shows it.
     TTrayAnimation* Animation = nullptr;
     TDialUpControl DialUp;

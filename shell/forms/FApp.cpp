@@ -1,6 +1,7 @@
 #include "shell/forms/FApp.h"
 #include "shell/forms/FEditKeys.h"
 #include "shell/forms/FQuickSearchBox.h"
+#include "shell/forms/FTavoConsoleHost.h"
 
 #include "foundation/CIniFile32.h"
 #include "foundation/CVariableSources.h"
@@ -81,6 +82,11 @@ TFrmApp::TFrmApp(TFrmMain& main, QWidget* parent)
     TimerRefresh->setObjectName(QStringLiteral("TimerRefresh"));
     TimerRefresh->setInterval(250);
     QuickSearch = new TQuickSearchBox(*this);
+    Console = new TConsoleDisplay(FMain, this);
+    if (QAction* item = Menus->Action(QStringLiteral("ShowTavoConsole1"))) {
+        item->setCheckable(true);
+        Console->OnShownChanged = [item](bool shown) { item->setChecked(shown); };
+    }
     qApp->installEventFilter(this);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen)
@@ -239,6 +245,10 @@ void TFrmApp::BuildMenus()
     Menus->SetLocal(TFrameLocal::EnterQuickSearchText, [this] { EditView->setFocus(); });
     Menus->SetLocal(TFrameLocal::ShowQuickSearchOptions, [this] { QuickSearch->BtnFilterPopupClick(); });
     Menus->SetLocal(TFrameLocal::ClearQuickSearchHistory, [this] { QuickSearch->ClearHistory(); });
+    Menus->SetLocal(TFrameLocal::ShowEmailConsole, [this] {
+        if (!Console->CloseTavoConsole())
+            Console->DisplayTavoConsole(false, false);
+    });
     Menus->SetLocal(TFrameLocal::StatusWindow, [this] {
         if (OnToggleStatusWindow)
             OnToggleStatusWindow();

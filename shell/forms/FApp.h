@@ -25,6 +25,7 @@ class TMailArea;
 class TPopupInfoHost;
 class TProgressBar1;
 class TQuickSearchBox;
+class TConsoleDisplay;
 class TSnapSplitter;
 class TtwAccount;
 
@@ -72,6 +73,8 @@ public:
     QTimer* TimerRefresh = nullptr;
     // The quick-search box over EditView, its strip, history and pop-ups.
     TQuickSearchBox* QuickSearch = nullptr;
+    // The e-mail console, shown by Ctrl+F12, the tray and new mail.
+    TConsoleDisplay* Console = nullptr;
     QAction* MenuStatus = nullptr;
     // The menu bar and pop-ups, built from the command table.
     TFrameMenus* Menus = nullptr;

@@ -13,7 +13,9 @@
 #include "shell/forms/FShortcuts.h"
 #include "shell/forms/FSplashPIM.h"
 #include "shell/forms/FStatusPanels.h"
+#include "shell/forms/FTavoConsoleHost.h"
 #include "shell/forms/FTrayKit.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/forms/FUser.h"
 #include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FWindowKit.h"
@@ -66,6 +68,8 @@ TStatusPanelsBar* TFormUiServices::StatusPanels() const
 // The tray goes first: it watches the frame and shows the controller's animation.
 void TFormUiServices::Unbind()
 {
+    if (FMain)
+        FMain->MainNetworkHost().OnConsoleAlert = nullptr;
     FTray.reset();
     delete FFrame;
     FFrame = nullptr;
@@ -371,8 +375,28 @@ void TFormUiServices::ActivateTray()
     FTray = std::make_unique<TTrayKit>(FFrame, FMain->TrayAnimation(), FMain->Settings.Program, FMain->TempFolder,
                                        [this]() -> QWidget* { return FHelpFly; });
     FTray->Control.IsStarting = [main = FMain] { return main->Starting; };
+    BindConsole();
     FTray->SetCommands(TrayCommands(*FMain));
     FTray->Activate(FMain->ProductName);
+}
+
+// The tray's clicks and the arrival of new mail reach the frame's console.
+void TFormUiServices::BindConsole()
+{
+    TConsoleDisplay* console = FFrame ? FFrame->Console : nullptr;
+    if (!console)
+        return;
+    TTrayConsole& hooks = FTray->Control.Console;
+    hooks.Exists = [console] { return console->Exists(); };
+    hooks.IsActive = [console] { return console->IsActive(); };
+    hooks.BringToFront = [console] { console->BringToFront(); };
+    hooks.Display = [console] { console->DisplayTavoConsole(false, false); };
+    FMain->MainNetworkHost().OnConsoleAlert = [console] { console->DisplayTavoConsole(true, true); };
+}
+
+bool TFormUiServices::CloseConsole()
+{
+    return FFrame && FFrame->Console && FFrame->Console->CloseTavoConsole();
 }
 
 void TFormUiServices::HideToTray()

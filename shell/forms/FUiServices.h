@@ -83,6 +83,7 @@ public:
 
     void ShutdownStep(TShutdownStep step) override;
     void HideToTray() override;
+    bool CloseConsole() override;
     void ShowHelpFly() override;
     void EngineTick() override;
 
@@ -90,6 +91,7 @@ private:
     bool HasWindow() const;
     QWidget* DefaultPane(int section, TFrmApp& frame);
     void ActivateTray();
+    void BindConsole();
     void Unbind();
 
     TFrmMain* FMain = nullptr;

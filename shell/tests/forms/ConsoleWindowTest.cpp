@@ -1,0 +1,197 @@
+#include "FormsTestSupport.h"
+#include "FrameTestSupport.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "shell/IConsoleCommands.h"
+#include "shell/IMailStore.h"
+#include "foundation/CIniFile32.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/forms/FTavoConsole.h"
+#include "shell/forms/FTavoConsoleHost.h"
+
+#include <QBuffer>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingConsoleCommands final : public IConsoleCommands {
+public:
+    QList<TIndexItem*> Displayed;
+    QList<TIndexItem*> Deleted;
+    void DisplayMessage(TIndexItem* stored, bool) override { Displayed << stored; }
+    void DeleteMessage(TIndexItem* stored) override { Deleted << stored; }
+};
+
+// A stored message in In and its link in the New Mail list, new since the console was viewed.
+TIndexItem* Arrive(TFrmMain& main, const QByteArray& account, const QByteArray& subject)
+{
+    QByteArray text = "From: Ann <ann@example.org>\r\nTo: me@example.org\r\nSubject: " + subject +
+                      "\r\nX-Account: " + account + "\r\nDate: Mon, 14 Dec 2026 01:00:00 +0000\r\n\r\nHello there\r\n";
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    TmsMessage message;
+    message.LoadFromStream(buffer);
+    TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+    TIndexItem* stored = in->AddMessage(&message, false, false);
+    stored->Account = QString::fromLatin1(account);
+    TIndexItem* link = main.MailStore()->SystemMailbox(mtNewMail)->AddLinkedItem(stored, in);
+    link->Account = QString::fromLatin1(account);
+    link->IsNew = true;
+    return link;
+}
+
+} // namespace
+
+class ConsoleWindow : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        Write(Data + QStringLiteral("accounts.ini"),
+              "[Home]\r\nEmail=me@example.org\r\nPOPServer=pop.example.org\r\nConsole=1\r\n"
+              "[Work]\r\nEmail=w@example.org\r\nPOPServer=pop.example.org\r\nConsole=0\r\n");
+        QImage tile(24, 24, QImage::Format_RGB32);
+        tile.fill(QColor(250, 240, 200));
+        QPainter painter(&tile);
+        painter.setPen(QColor(200, 160, 80));
+        painter.drawEllipse(4, 4, 16, 16);
+        painter.end();
+        Picture = Data + QStringLiteral("tile.png");
+        tile.save(Picture);
+    }
+    QString Picture;
+    RecordingConsoleCommands Commands;
+};
+
+TEST_F(ConsoleWindow, AccountSummaryPlacedResizedAndClosedByEscape)
+{
+    const TScopedBinding<SetConsoleCommands> bound(&Commands);
+    Write(Data + QStringLiteral("sorla.ini"),
+          "[Program]\r\nTavoConsoleAccounts=1\r\nTavoConsoleTransparency=45\r\nTavoConsoleBGMode=2\r\n"
+          "TavoConsoleBGImage=" + Picture.toUtf8() + "\r\n");
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
+        TIndexItem* first = Arrive(main, "Home", "Budget for <b>R&D</b>");
+        Arrive(main, "Home", "Lunch");
+        Arrive(main, "Work", "Hidden from the console");
+        app.Console->DisplayTavoConsole(false, false);
+        TFrmTavoConsoleW* console = app.Console->Console();
+        ASSERT_TRUE(console);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(area.contains(console->geometry())) << "inside the work area";
+        EXPECT_EQ(console->size(), QSize(265, 160));
+        EXPECT_EQ(main.Settings.Program.TavoConsoleTransparency, 40);
+        EXPECT_EQ(console->Blend(), 153);
+        ASSERT_EQ(console->IndexTree->topLevelItemCount(), 1);
+        QTreeWidgetItem* group = console->IndexTree->topLevelItem(0);
+        EXPECT_EQ(group->text(0), "<html>Home <font color=\"#666666\">(2)");
+        ASSERT_EQ(group->childCount(), 2);
+        EXPECT_TRUE(app.Menus->Action(QStringLiteral("ShowTavoConsole1"))->isChecked());
+        FormsTest::Screenshot(console, "console");
+
+        // A click on a message row marks it read and shows it.
+        TIndexItem* stored = main.MailStore()->FindMailbox(QStringLiteral("In"))->FindMatchingItem(*first, false);
+        ASSERT_TRUE(stored);
+        stored->Unread = true;
+        QTreeWidgetItem* row = group->child(0);
+        QTest::mouseClick(console->IndexTree->viewport(), Qt::LeftButton, {},
+                          console->IndexTree->visualItemRect(row).center() - QPoint(40, 0));
+        EXPECT_EQ(Commands.Displayed, QList<TIndexItem*>{stored});
+        EXPECT_FALSE(stored->Unread);
+
+        // A drag on the bottom-right band resizes it.
+        const QPoint corner(console->width() - 4, console->height() - 4);
+        QWidget* under = console->childAt(corner) ? console->childAt(corner) : console;
+        const QPoint local = under->mapFrom(console, corner);
+        QTest::mousePress(under, Qt::LeftButton, {}, local);
+        QTest::mouseMove(under, local + QPoint(-30, -20));
+        QTest::mouseRelease(under, Qt::LeftButton, {}, local + QPoint(-30, -20));
+        EXPECT_EQ(console->size(), QSize(235, 140));
+
+        console->activateWindow();
+        QTest::keyClick(console, Qt::Key_Escape);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !app.Console->Exists(); }));
+        EXPECT_EQ(main.PositionFile()->ReadInteger(QStringLiteral("MiniTavoConsoleWindow"), QStringLiteral("Width"), -1),
+                  235);
+        EXPECT_FALSE(app.Menus->Action(QStringLiteral("ShowTavoConsole1"))->isChecked());
+    });
+}
+
+TEST_F(ConsoleWindow, LinksDeletedOnlyLastAndTheCloseButton)
+{
+    const TScopedBinding<SetConsoleCommands> bound(&Commands);
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
+        TIndexItem* a = Arrive(main, "Home", "One");
+        Arrive(main, "Home", "Two");
+        app.Console->DisplayTavoConsole(false, false);
+        TFrmTavoConsoleW* console = app.Console->Console();
+        ASSERT_TRUE(console);
+        EXPECT_EQ(console->Tree().Groups.size(), 1) << "folder summary: In";
+        EXPECT_EQ(console->Tree().Groups[0].Caption, "In");
+
+        // "Delete Link" of one of two rows keeps the group.
+        console->IndexTree->topLevelItem(0)->child(0)->setSelected(true);
+        console->DeleteSelected(true);
+        ASSERT_EQ(console->IndexTree->topLevelItemCount(), 1);
+        EXPECT_EQ(console->IndexTree->topLevelItem(0)->childCount(), 1);
+        EXPECT_TRUE(a->Deleted || !main.MailStore()->SystemMailbox(mtNewMail)->Items.contains(a))
+            << "the link is gone from the New Mail list";
+
+        // "Delete Message" goes to the controller.
+        console->IndexTree->topLevelItem(0)->child(0)->setSelected(true);
+        console->DeleteSelected(false);
+        EXPECT_EQ(Commands.Deleted.size(), 1);
+
+        // Only since last viewed: "X" clears the marks, so the next list is empty.
+        Arrive(main, "Home", "Three");
+        console->InitMessages();
+        EXPECT_EQ(console->Tree().MessageCount(), 2);
+        QTest::mouseClick(console->BtnClose, Qt::LeftButton);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !app.Console->Exists(); }));
+        app.Console->DisplayTavoConsole(false, false);
+        EXPECT_EQ(app.Console->Console()->Tree().MessageCount(), 0);
+        main.Settings.Program.TavoConsoleOnlyLast = false;
+        app.Console->Console()->InitMessages();
+        EXPECT_EQ(app.Console->Console()->Tree().MessageCount(), 2);
+    });
+}
+
+TEST_F(ConsoleWindow, ClosesAfterTwentySecondsRollingOutWhenAsked)
+{
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
+        app.Console->DisplayTavoConsole(true, true);
+        TFrmTavoConsoleW* console = app.Console->Console();
+        ASSERT_TRUE(console);
+        EXPECT_TRUE(console->TimerClose.isActive());
+        EXPECT_EQ(console->TimerClose.interval(), 20000);
+        EXPECT_TRUE(console->TimerRoll.isActive()) << "rolls in with effects on";
+        while (console->TimerRoll.isActive())
+            console->TimerRollTimer();
+        EXPECT_TRUE(console->mask().isEmpty()) << "rolled in: no mask over the window";
+        console->TimerCloseTimer();
+        EXPECT_TRUE(console->TimerRoll.isActive()) << "rolls out";
+        EXPECT_EQ(console->RollTag, -1);
+        int steps = 0;
+        while (app.Console->Exists() && console->TimerRoll.isActive() && steps++ < 100)
+            console->TimerRollTimer();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !app.Console->Exists(); }));
+
+        main.Settings.Program.TavoConsoleEffects = false;
+        app.Console->DisplayTavoConsole(true, true);
+        app.Console->Console()->TimerCloseTimer();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !app.Console->Exists(); })) << "closes at once without effects";
+
+        main.Settings.Program.TavoConsoleAutoClose = false;
+        app.Console->DisplayTavoConsole(true, true);
+        app.Console->Console()->TimerCloseTimer();
+        FormsTest::Turn(50);
+        EXPECT_TRUE(app.Console->Exists()) << "automatic close off";
+        app.Console->CloseTavoConsole();
+    });
+}
