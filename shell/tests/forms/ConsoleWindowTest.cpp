@@ -162,6 +162,20 @@ TEST_F(ConsoleWindow, LinksDeletedOnlyLastAndTheCloseButton)
     });
 }
 
+TEST_F(ConsoleWindow, CtrlF12OpensAndClosesIt)
+{
+    RunFrame([&](TFrmMain&, TFrmApp& app) {
+        QAction* item = app.Menus->Action(QStringLiteral("ShowTavoConsole1"));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+F12")));
+        item->trigger();
+        ASSERT_TRUE(app.Console->Exists());
+        EXPECT_TRUE(app.Console->Console()->isVisible());
+        item->trigger();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !app.Console->Exists(); }));
+    });
+}
+
 TEST_F(ConsoleWindow, ClosesAfterTwentySecondsRollingOutWhenAsked)
 {
     RunFrame([&](TFrmMain& main, TFrmApp& app) {
