@@ -196,8 +196,8 @@ TEST_F(FrameTest, NoTargetsLeaveCommandsDisabledAndFrameItemsOn)
         app.Menus->RefreshStates();
         EXPECT_FALSE(app.Menus->Action(QStringLiteral("CheckforNewMail1"))->isEnabled());
         EXPECT_TRUE(app.Menus->Action(QStringLiteral("MenuMailboxes"))->isEnabled());
-        EXPECT_FALSE(app.Menus->Action(QStringLiteral("ShowTavoConsole1"))->isEnabled())
-            << "the console's own item waits for its window";
+        EXPECT_TRUE(app.Menus->Action(QStringLiteral("ShowTavoConsole1"))->isEnabled())
+            << "the console is the frame's own";
         QStringList bar;
         for (QAction* a : app.menuBar()->actions())
             if (a->isVisible())
