@@ -102,6 +102,17 @@ QStringList Refusals(const QStringList& unbound)
     return refusals;
 }
 
+// Stands in a left-out unit's place: the unit still lives and goes in its
+// turn, since other units may hold it, but adds and binds nothing.
+class TLeftOutUnit : public IBindingUnit {
+public:
+    explicit TLeftOutUnit(std::unique_ptr<IBindingUnit> unit) : FUnit(std::move(unit)) {}
+    void Bind(TFrmMain*) override {}
+
+private:
+    std::unique_ptr<IBindingUnit> FUnit;
+};
+
 class BindingCheck : public ControllerTest {
 protected:
     // Binds the units to a new controller and answers what the check refuses.
@@ -140,7 +151,12 @@ TEST_F(BindingCheck, AProgramWithoutOneUnitIsRefusedByName)
         TBindingUnits units = ProgramBindingUnits(Windows);
         const std::string unit = typeid(*units[left]).name();
         const bool network = dynamic_cast<TNetworkBindings*>(units[left].get()) != nullptr;
-        units.erase(units.begin() + std::ptrdiff_t(left));
+        // Later units may hold an earlier one, so it stays behind a stand-in;
+        // the last is made after all others and can go at once.
+        if (left + 1 == count)
+            units.pop_back();
+        else
+            units[left] = std::make_unique<TLeftOutUnit>(std::move(units[left]));
         const QStringList refusals = RefusalsOfProgram(std::move(units));
         EXPECT_FALSE(refusals.isEmpty()) << "nothing the check sees is bound by " << unit;
         if (network) {
