@@ -5,6 +5,7 @@
 // filed, the server emptied, and the program ends by itself; with the mail
 // left on the server, a second run fetches none of it again.
 #include "PeerMaildir.h"
+#include "ProgramRunFixture.h"
 
 #include "foundation/CDataPaths.h"
 #include "mail/model/CAccounts.h"
@@ -27,8 +28,6 @@
 namespace {
 
 constexpr int kMessages = 500;
-// So a secret written here is found by the program: neither uses a keyring.
-constexpr char kNoBus[] = "unix:path=/nonexistent/sorla-test-bus";
 
 QString MessageIdOf(const QByteArray& text)
 {
@@ -66,45 +65,8 @@ struct TMidwayCase {
     const char* Port;
 };
 
-class ProgramCheck : public ::testing::TestWithParam<TMidwayCase> {
+class ProgramCheck : public TProgramRunFixture<::testing::TestWithParam<TMidwayCase>> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Home.isValid());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", kNoBus);
-        QDir().mkpath(Home.path() + QStringLiteral("/run"));
-        QFile::setPermissions(Home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Data = Home.path() + QStringLiteral("/.local/share/Sorla/");
-    }
-    void TearDown() override { DataPaths::SetDataRoot(QString()); }
-
-    void Prepare(QProcess& sorla, const QStringList& arguments) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("XDG_DATA_HOME"));
-        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        env.insert(QStringLiteral("HOME"), Home.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home.path() + QStringLiteral("/run"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(kNoBus));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
-        sorla.setProcessEnvironment(env);
-        sorla.setWorkingDirectory(Home.path());
-        sorla.setProgram(SORLA_PROGRAM);
-        sorla.setArguments(arguments);
-        sorla.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    // A run that ends by itself ("/q").
-    void RunToEnd(const QStringList& arguments) const
-    {
-        QProcess sorla;
-        Prepare(sorla, arguments);
-        sorla.start();
-        ASSERT_TRUE(sorla.waitForFinished(120000));
-        ASSERT_EQ(sorla.exitStatus(), QProcess::NormalExit);
-        ASSERT_EQ(sorla.exitCode(), 0);
-    }
 
     // An account on the peer, written as the program keeps it.
     void AddAccountOnThePeer(bool leaveMail = false) const
@@ -179,8 +141,6 @@ protected:
     }
 
     TPeerMaildir Server;
-    QTemporaryDir Home;
-    QString Data;
 };
 
 TEST_P(ProgramCheck, ClosedMidwayEveryMessageIsOnTheServerOrFiledWithItsIndexEntry)

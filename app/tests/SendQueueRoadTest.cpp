@@ -2,6 +2,7 @@
 // later start's "/s" handed to the running program, and the end of a check
 // with SendOnCheck. Each road leaves Out empty and the copies in Sent.
 #include "PeerMaildir.h"
+#include "ProgramRunFixture.h"
 #include "UnitBoundController.h"
 
 #include "app/CNetworkBindings.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-constexpr char kNoBus[] = "unix:path=/nonexistent/sorla-test-bus";
-
 int DeliveredCount()
 {
     QFile file(TPeers::Instance().Smtp().Value(QStringLiteral("dir")) + QStringLiteral("/stats.json"));
@@ -54,47 +53,18 @@ bool WaitFor(const std::function<bool()>& done, int ms)
 
 } // namespace
 
-class SendQueueRoad : public ::testing::Test {
+class SendQueueRoad : public TProgramRunFixture<::testing::Test> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Home.isValid());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", kNoBus);
-        QDir().mkpath(Home.path() + QStringLiteral("/run"));
-        QFile::setPermissions(Home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Data = Home.path() + QStringLiteral("/.local/share/Sorla/");
+        TProgramRunFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/q")}));
         ASSERT_NO_FATAL_FAILURE(AddAccount());
         ASSERT_NO_FATAL_FAILURE(QueueTwo());
     }
-    void TearDown() override { DataPaths::SetDataRoot(QString()); }
 
-    void Prepare(QProcess& sorla, const QStringList& arguments) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("XDG_DATA_HOME"));
-        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        env.insert(QStringLiteral("HOME"), Home.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home.path() + QStringLiteral("/run"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(kNoBus));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
-        sorla.setProcessEnvironment(env);
-        sorla.setWorkingDirectory(Home.path());
-        sorla.setProgram(SORLA_PROGRAM);
-        sorla.setArguments(arguments);
-        sorla.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    void RunToEnd(const QStringList& arguments) const
-    {
-        QProcess sorla;
-        Prepare(sorla, arguments);
-        sorla.start();
-        ASSERT_TRUE(sorla.waitForFinished(120000));
-        ASSERT_EQ(sorla.exitStatus(), QProcess::NormalExit);
-        ASSERT_EQ(sorla.exitCode(), 0);
-    }
 
     // One account sending through the peer, also checking the Dovecot peer.
     void AddAccount() const
@@ -166,8 +136,6 @@ protected:
     }
 
     TPeerMaildir Server;
-    QTemporaryDir Home;
-    QString Data;
 };
 
 TEST_F(SendQueueRoad, SendAndQuitAtStartUp)
