@@ -1,6 +1,7 @@
 // The message list as the program binds it: in the frame's list dock, a
 // folder clicked in the folder tree opens there through the mail controller, and the frame's selection
 // walk is the list's.
+#include "FindWidget.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CMailUiBindings.h"
@@ -36,15 +37,6 @@ QTreeWidgetItem* ItemOfFolder(const TFolderTreeView& tree, const TtwMailbox* mai
     for (QTreeWidgetItemIterator it(const_cast<TFolderTreeView*>(&tree)); *it; ++it)
         if (const IFolderTreeRow* row = tree.RowOf(*it); row && row->Mailbox() == mailbox)
             return *it;
-    return nullptr;
-}
-
-// The widgets have no meta-object of their own: looked for by their class.
-template <class T> T* FindWidget(const QWidget& parent)
-{
-    for (QWidget* w : parent.findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<T*>(w))
-            return found;
     return nullptr;
 }
 

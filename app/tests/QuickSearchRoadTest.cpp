@@ -1,5 +1,6 @@
 // The quick-search box over the bound message list: "/open" shows a folder,
 // typing narrows its rows after the delay, Esc shows them all again.
+#include "FindWidget.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CMailUiBindings.h"
@@ -27,14 +28,6 @@ std::unique_ptr<TmsMessage> Message(const QByteArray& subject)
     return message;
 }
 
-TMessageListPane* ListPane(const QWidget& frame)
-{
-    for (QWidget* w : frame.findChildren<QWidget*>())
-        if (auto* pane = dynamic_cast<TMessageListPane*>(w))
-            return pane;
-    return nullptr;
-}
-
 } // namespace
 
 class QuickSearchRoad : public FrameTest {};
@@ -44,7 +37,7 @@ TEST_F(QuickSearchRoad, TypingNarrowsTheShownFolder)
     std::unique_ptr<TMailUiBindings> bindings;
     EXPECT_EQ(RunFrame(
                   [&](TFrmMain& main, TFrmApp& frame) {
-                      TMessageListPane* pane = ListPane(frame);
+                      TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
                       ASSERT_NE(pane, nullptr);
                       TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
                       ASSERT_NE(in, nullptr);

@@ -85,18 +85,12 @@ void TAppointmentEditorModel::FormShow()
 
 void TAppointmentEditorModel::SetStartDate(TDateTime date)
 {
-    const TDateTime old = StartDate;
-    StartDate = std::trunc(date);
-    if (old != StartDate)
-        StartDateChanged(old, StartDate);
+    SetDay(StartDate, date, [this](TDateTime old, TDateTime now) { StartDateChanged(old, now); });
 }
 
 void TAppointmentEditorModel::SetEndDate(TDateTime date)
 {
-    const TDateTime old = EndDate;
-    EndDate = std::trunc(date);
-    if (old != EndDate)
-        EndDateChanged(old, EndDate);
+    SetDay(EndDate, date, [this](TDateTime old, TDateTime now) { EndDateChanged(old, now); });
 }
 
 void TAppointmentEditorModel::StartDateChanged(TDateTime oldDate, TDateTime newDate)

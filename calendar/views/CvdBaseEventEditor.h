@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <cmath>
 #include <memory>
 
 class TvdCategories;
@@ -106,6 +107,15 @@ protected:
         TBaseEventEditorModel& FModel;
         bool FOld;
     };
+    // Stores the day of date in field; calls changed(old, new) when the day moved.
+    template <class TChanged>
+    static void SetDay(TDateTime& field, TDateTime date, TChanged changed)
+    {
+        const TDateTime old = field;
+        field = std::trunc(date);
+        if (old != field)
+            changed(old, field);
+    }
     void ShowRecurrenceText(bool show);
     bool ApplyRecurrence();
     void PrepareRecurrenceCopy();

@@ -166,18 +166,12 @@ void TTaskEditorModel::PercentChange(int value)
 
 void TTaskEditorModel::SetStartDate(TDateTime date)
 {
-    const TDateTime old = StartDate;
-    StartDate = std::trunc(date);
-    if (old != StartDate)
-        StartDateChanged(old, StartDate);
+    SetDay(StartDate, date, [this](TDateTime old, TDateTime now) { StartDateChanged(old, now); });
 }
 
 void TTaskEditorModel::SetDueDate(TDateTime date)
 {
-    const TDateTime old = DueDate;
-    DueDate = std::trunc(date);
-    if (old != DueDate)
-        DueDateChanged(old, DueDate);
+    SetDay(DueDate, date, [this](TDateTime old, TDateTime now) { DueDateChanged(old, now); });
 }
 
 void TTaskEditorModel::StartDateChanged(TDateTime, TDateTime newDate)
