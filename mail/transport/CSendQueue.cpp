@@ -31,6 +31,7 @@ void TSendQueue::Shutdown()
     FThread->OnFinished = nullptr;
     FThread->Cancel();
     FThread->CancelAndJoin();
+    FThread->SettleAfterStop();
     delete FThread;
     FThread = nullptr;
     FWaiting.clear();
@@ -101,6 +102,7 @@ void TSendQueue::RunEnded()
 {
     TSendQueueThread* thread = FThread;
     FThread = nullptr;
+    thread->SettleAfterStop();
     INetworkHost& host = NetworkHost();
     host.NetworkFlags().AutoSend = false;
     if (thread->FailedCount() == 0 && !thread->Stopped())

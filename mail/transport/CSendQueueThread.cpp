@@ -127,6 +127,7 @@ bool TSendQueueThread::SendOne(const QString& key, int number)
     }
     if (!Transfer())
         return !FCanceled;
+    FUnsettledKey = key;
     StoreSentCopy(true);
     return Settle(key);
 }
@@ -321,7 +322,7 @@ bool TSendQueueThread::Transfer()
 bool TSendQueueThread::Settle(const QString& key)
 {
     const bool stored = FStored || FSkipStorage;
-    Sync([this, &key, stored] {
+    const bool settled = Sync([this, &key, stored] {
         TtwMailbox* out = Out();
         QString error;
         if (out && !SettleSentOutItem(*out, out->FindByThreadKey(key), stored, &error)) {
@@ -329,7 +330,18 @@ bool TSendQueueThread::Settle(const QString& key)
             FStopped = true;
         }
     });
+    if (settled)
+        FUnsettledKey.clear();
     return !FStopped;
+}
+
+void TSendQueueThread::SettleAfterStop()
+{
+    if (FUnsettledKey.isEmpty())
+        return;
+    if (TtwMailbox* out = Out())
+        SettleSentOutItem(*out, out->FindByThreadKey(FUnsettledKey), FStored || FSkipStorage, nullptr);
+    FUnsettledKey.clear();
 }
 
 void TSendQueueThread::SendSummary()

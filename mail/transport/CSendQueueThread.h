@@ -21,6 +21,10 @@ public:
     int FailedCount() const { return FFailedCount; }
     // A login failed or a message could not be settled: the run stopped.
     bool Stopped() const { return FStopped; }
+    // Main thread, once the worker ended: a message the server took whose Out
+    // copy was left as it was (the run was stopped in between) is settled now,
+    // so that it is never sent again.
+    void SettleAfterStop();
 
 protected:
     void run() override;
@@ -53,4 +57,6 @@ private:
     bool FStopped = false;
     bool FLastFailed = false;
     bool FNoAccount = false;
+    // The message the server took and whose Out copy is not settled yet.
+    QString FUnsettledKey;
 };

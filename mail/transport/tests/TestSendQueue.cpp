@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,50 @@ TEST_F(SendQueue, ABlockedSentFolderNeverSendsTwice)
     before = Counts();
     Run();
     EXPECT_EQ((Counts() - before).messages, 0);
+}
+
+// The bindings go (or the program closes) after the server took the message
+// and before its Out copy was settled: it is settled once the worker ended,
+// and the next run sends nothing again.
+class TShutdownAfterSend : public TPassThroughFilters {
+public:
+    std::function<void()> OnPostsend;
+    bool FilterMessage(TmsMessage&, TIndexItem*, TtwMailbox*, TtwAccount*, TFilterList list) override
+    {
+        if (list == TFilterList::Postsend && OnPostsend)
+            QTimer::singleShot(0, OnPostsend);
+        return false;
+    }
+};
+
+TEST_F(SendQueue, AShutdownAfterDeliveryNeverSendsTwice)
+{
+    TShutdownAfterSend filters;
+    filters.OnPostsend = [this] { Queue_.Shutdown(); };
+    BoundFilters.emplace(&filters);
+    Queue(QStringLiteral("delivered then stopped"));
+    TCounts before = Counts();
+    Queue_.SendQueued(true, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    while (Queue_.Sending() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(Queue_.Sending());
+    EXPECT_EQ((Counts() - before).messages, 1);
+    // Either the Sent copy was written before the stop and Out is empty, or
+    // the Out copy now says it was sent.
+    Out->EnsureIndexLoaded();
+    for (TIndexItem* item : Out->Items) {
+        if (item->Deleted)
+            continue;
+        QByteArray stored;
+        Out->ReadMessage(item, stored);
+        EXPECT_TRUE(stored.contains("Status: S\r\n")) << stored.toStdString();
+    }
+    filters.OnPostsend = nullptr;
+    before = Counts();
+    Run();
+    EXPECT_EQ((Counts() - before).messages, 0) << Log().toStdString();
 }
 
 TEST_F(SendQueue, TlsModesWithAndWithoutAuthentication)
