@@ -14,6 +14,7 @@ void TCell::Assign(const TCell& source)
     Rect = source.Rect;
     FontStyle = source.FontStyle;
     ParentColor = source.ParentColor;
+    ParentFontColor = source.ParentFontColor;
     Bitmap = source.Bitmap;
     ContentRect = source.GetContentRect();
     TCell& from = const_cast<TCell&>(source);
@@ -56,9 +57,20 @@ TColor TCell::GetColor()
 
 TColor TCell::GetFontColor()
 {
-    if (FGrid)
-        FontColor = FSelected && !FGrid->Printing ? clHighlightText : FGrid->FontColor;
+    if (!FGrid)
+        return FontColor;
+    // Selection text is shown over the cell's own colour without replacing it.
+    if (FSelected && !FGrid->Printing)
+        return clHighlightText;
+    if (ParentFontColor)
+        FontColor = FGrid->FontColor;
     return FontColor;
+}
+
+void TCell::SetFontColor(TColor value)
+{
+    FontColor = value;
+    ParentFontColor = false;
 }
 
 void TCell::SetColor(TColor value)

@@ -23,6 +23,8 @@ public:
 
     TColor GetColor();
     TColor GetFontColor();
+    // A colour set here outlives the grid's font colour until ParentFontColor is set again.
+    void SetFontColor(TColor value);
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
     bool Selected() const { return FSelected; }
@@ -38,6 +40,7 @@ public:
     int ImageIndex = -1;
     bool InUse = true;
     TColor FontColor = clWindowText;
+    bool ParentFontColor = true;
     bool ParentColor = true;
     int Row = 0;
     int Col = 0;

@@ -332,7 +332,7 @@ void TvdTaskGridModel::DrawCell(TCell& cell)
     cell.Text.clear();
     cell.Data.clear();
     cell.FontStyle = 0;
-    cell.FontColor = FontColor;
+    cell.ParentFontColor = true;
     TvdTask* task = TaskOfRow(cell.Row);
     if (task && task->Visible() && column && !column->TaskField().isEmpty()) {
         if (!cell.Selected() || Printing)
@@ -340,7 +340,7 @@ void TvdTaskGridModel::DrawCell(TCell& cell)
         if (task->Complete())
             cell.FontStyle |= fsStrikeOut;
         else if (task->DueDate() > 0 && task->DueDate() < CalendarNow())
-            cell.FontColor = clRed;
+            cell.SetFontColor(clRed);
         const QString& field = column->TaskField();
         if (SameName(field, "EventTypeName"))
             cell.Data = QStringLiteral("icon");

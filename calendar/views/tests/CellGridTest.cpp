@@ -187,6 +187,24 @@ TEST(CellColours, SelectionDisabledAndParent)
     EXPECT_EQ(cell->GetFontColor(), clWindowText) << "no highlight on paper";
 }
 
+TEST(CellColours, OwnFontColourOutlivesGridAndSelection)
+{
+    THeadlessGridView view;
+    TvdCustomGridModel grid(&view);
+    grid.SetGridSize(1, 1);
+    TCell* cell = grid.CellAt(0, 0);
+    grid.FontColor = clBlue;
+    EXPECT_EQ(cell->GetFontColor(), clBlue) << "the grid's colour by default";
+    cell->SetFontColor(clRed);
+    EXPECT_EQ(cell->GetFontColor(), clRed);
+    cell->SetSelected(true);
+    EXPECT_EQ(cell->GetFontColor(), clHighlightText);
+    cell->SetSelected(false);
+    EXPECT_EQ(cell->GetFontColor(), clRed) << "selection did not replace the cell's colour";
+    cell->ParentFontColor = true;
+    EXPECT_EQ(cell->GetFontColor(), clBlue);
+}
+
 TEST(SelectedCells, AddRefusesMissingDisabledAndListed)
 {
     TvdCustomGridModel grid;
