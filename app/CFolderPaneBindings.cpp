@@ -24,26 +24,27 @@ public:
         Run([account](TFrmApp& f) { f.DisplayAccountOverview(account); });
     }
     void DisplayQuickGuide() override { Run([](TFrmApp& f) { f.DisplayQuickGuide(); }); }
-    // The contacts view makes its pane through the program's command.
-    void DisplayContacts() override
-    {
-        TCommandTargets* targets = CommandTargets();
-        if (targets && targets->CanRunMenuCommand(TMenuCommand::OpenContacts))
-            targets->RunMenuCommand(TMenuCommand::OpenContacts, {});
-        else
-            View(mvContacts);
-    }
+    void DisplayContacts() override { ByCommand(TMenuCommand::OpenContacts, mvContacts); }
     void DisplayToday() override { Run([](TFrmApp& f) { f.DisplayToday(); }); }
     void DisplayCalendar() override { View(mvCalendar); }
     void DisplayNotes() override { DisplayEmptyView(); }
     void DisplayDiary() override { DisplayEmptyView(); }
-    void DisplayTasks() override { View(mvTasks); }
+    void DisplayTasks() override { ByCommand(TMenuCommand::OpenTasks, mvTasks); }
     void DisplayYear() override { View(mvYear); }
     void DisplayPlanner() override { View(mvPlanner); }
     void DisplayEmptyView() override { Run([](TFrmApp& f) { f.DisplayEmptyView(); }); }
     void SetView(int view) override { View(view); }
 
 private:
+    // Views that make their pane through the program's command; else the bare view.
+    void ByCommand(TMenuCommand command, int view)
+    {
+        TCommandTargets* targets = CommandTargets();
+        if (targets && targets->CanRunMenuCommand(command))
+            targets->RunMenuCommand(command, {});
+        else
+            View(view);
+    }
     template <class Fn>
     void Run(Fn fn)
     {

@@ -16,6 +16,7 @@
 #include "app/CRemoteWindowBindings.h"
 #include "app/CSettingsBindings.h"
 #include "app/CShellBindings.h"
+#include "app/CTaskPadBindings.h"
 #include "app/CWindowBindings.h"
 
 #include <ranges>
@@ -44,6 +45,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TCalendarCommandBindings>(mailUnit, calendarUnit));
     units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TContactsViewBindings>(ui, mailUnit));
+    units.push_back(std::make_unique<TTaskPadBindings>(ui, mailUnit, calendarUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));
     units.push_back(std::make_unique<TRemoteWindowBindings>(ui));

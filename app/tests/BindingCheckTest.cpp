@@ -72,6 +72,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"the frame's calendar commands",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewAppointment)},
         {"the contacts view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenContacts)},
+        {"the tasks view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenTasks)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
         {"CalendarClock", &CalendarClock() != &SystemClock()},

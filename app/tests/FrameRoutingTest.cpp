@@ -78,7 +78,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::NewDiary, "calendar"},
     {TMenuCommand::DisplayPublicCalendars, "calendar"},
     {TMenuCommand::OpenCalendar, "calendar"},
-    {TMenuCommand::OpenTasks, "calendar"},
     {TMenuCommand::OpenPlanner, "calendar"},
     {TMenuCommand::StartCalendarImport, "calendar"},
     {TMenuCommand::StartCalendarExport, "calendar"},
