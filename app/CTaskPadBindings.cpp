@@ -32,6 +32,11 @@ void TTaskPadBindings::Bind(TFrmMain* main)
         controller->SetMenuRoute(TMenuCommand::OpenTasks, [this](const TCommandSender&) { DisplayTasks(); });
 }
 
+TvdTaskGridControl* TTaskPadBindings::Pad() const
+{
+    return static_cast<TvdTaskGridControl*>(FPad.data());
+}
+
 void TTaskPadBindings::DisplayTasks()
 {
     TFrmApp* frame = FUi.Frame();
@@ -40,10 +45,11 @@ void TTaskPadBindings::DisplayTasks()
         return;
     if (!FPad) {
         QWidget* host = frame->PnlMainPIM;
-        FPad = new TvdTaskGridControl(host);
-        host->layout()->addWidget(FPad);
-        FPad->Control().DataAction = tasks->DataAction();
-        FPad->SetTasks(tasks);
+        auto* pad = new TvdTaskGridControl(host);
+        host->layout()->addWidget(pad);
+        pad->Control().DataAction = tasks->DataAction();
+        pad->SetTasks(tasks);
+        FPad = pad;
         host->installEventFilter(this);
     }
     frame->SetView(mvTasks);

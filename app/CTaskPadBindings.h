@@ -12,6 +12,7 @@ class TCalendarBindings;
 class TFormUiServices;
 class TMailUiBindings;
 class TvdTaskGridControl;
+class QWidget;
 
 class TTaskPadBindings final : public QObject, public IBindingUnit {
 public:
@@ -21,7 +22,7 @@ public:
     void Bind(TFrmMain* main) override;
     // TFrmApp.DisplayTasks.
     void DisplayTasks();
-    TvdTaskGridControl* Pad() const { return FPad; }
+    TvdTaskGridControl* Pad() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,5 +34,5 @@ private:
     const TMailUiBindings& FMail;
     const TCalendarBindings& FCalendar;
     bool FBound = false;
-    QPointer<TvdTaskGridControl> FPad;
+    QPointer<QWidget> FPad; // the TvdTaskGridControl
 };
