@@ -22,6 +22,7 @@ void TAutomationBindings::AddServices(TShellServices& services)
     services.Scripts = this;
     services.JunkMail = &JunkMail;
     services.Filters = &Filters;
+    services.Events = &Events;
 }
 
 void TAutomationBindings::Bind(TFrmMain* main)
@@ -32,6 +33,7 @@ void TAutomationBindings::Bind(TFrmMain* main)
     Windows.Bind(nullptr);
     BindJunkMail(main);
     Filters.Bind(main);
+    BindEvents(main);
     FMessageFilters.reset();
     if (!main)
         return;
@@ -63,6 +65,17 @@ void TAutomationBindings::BindJunkMail(TFrmMain* main)
     JunkMail.OnDebug = nullptr;
     if (main)
         JunkMail.OnDebug = [main](const QString& text) {
+            if (main->DebugLog)
+                main->AddDebug(text);
+        };
+}
+
+// An event that can never come due is told to the debug log.
+void TAutomationBindings::BindEvents(TFrmMain* main)
+{
+    Events.List.OnLog = nullptr;
+    if (main)
+        Events.List.OnLog = [main](const QString& text) {
             if (main->DebugLog)
                 main->AddDebug(text);
         };

@@ -8,6 +8,7 @@
 #include "app/CAutomationWindows.h"
 #include "app/CFilterBinding.h"
 #include "app/IBindingUnit.h"
+#include "automation/CEventsService.h"
 #include "automation/CJunkMailService.h"
 #include "foundation/CScopedBinding.h"
 #include "shell/IMessageFilters.h"
@@ -38,6 +39,8 @@ public:
     // The filter lists and engine: the services' filters and the filters of
     // the mail threads.
     TFilterBinding Filters{*this, [this] { return Busy(); }, JunkMail};
+    // The controller's events of "events.ini".
+    TEventsService Events;
     // The filter, junk-mail and scripts windows over them.
     TAutomationWindows Windows;
 
@@ -52,6 +55,7 @@ private:
     void HookEscape();
     void BindDesktop(TMainScriptHost& host);
     void BindJunkMail(TFrmMain* main);
+    void BindEvents(TFrmMain* main);
 
     TFormUiServices& FUi;
     std::unique_ptr<TMainScriptHost> FHost;

@@ -37,7 +37,6 @@ struct TPending {
 
 // Interfaces no built subsystem implements yet, each with what will bind it.
 const TPending kPending[] = {
-    {"IEvents", "automation events"},
     {"ISaveAll", "import, export and backup"},
     {"IImports", "import"},
 };
