@@ -1,0 +1,182 @@
+// The day view control without a window: the calendars side by side, one
+// grid each, sharing one time bar; the active calendar and the current grid;
+// the dates and view kinds all grids move through together; paging; and the
+// one place where the views reach storage: every load and change leaves
+// through the data action as a verb. Dragging and dropping is in
+// CvdDayViewDrop.cpp.
+#pragma once
+#include "calendar/model/CvdDataAction.h"
+#include "calendar/views/CvdDayViewGrid.h"
+#include "calendar/views/CvdTimeBar.h"
+
+#include <QList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TvdResources;
+
+extern const char* const kResourceExists;
+extern const char* const kSelectEventToEdit;
+extern const char* const kDragPastEndOfDay;
+extern const char* const kDragSharedAcrossResources;
+extern const char* const kInvalidRow;
+
+// A new timed appointment asked for where no day is.
+class EInvalidRow : public std::runtime_error {
+public:
+    EInvalidRow() : std::runtime_error(kInvalidRow) {}
+};
+
+class TvdDayViewControlModel : public IDayViewControl {
+public:
+    // resources: the calendars, each with its appointments collection.
+    explicit TvdDayViewControlModel(TvdResources& resources, TvdDataAction* dataAction = nullptr);
+    ~TvdDayViewControlModel() override;
+    TvdDayViewControlModel(const TvdDayViewControlModel&) = delete;
+    TvdDayViewControlModel& operator=(const TvdDayViewControlModel&) = delete;
+
+    TvdDayViewSettings Settings;
+    TvdTimeBar TimeBar;
+    TvdDataAction* DataAction = nullptr;
+    int MaxVisibleResourceCount = 1;
+    int ClientWidth = 400;
+    bool DragApptShadow = true;
+    bool ConfirmDeleteOption = true;
+    TColor SelectionBorderColor = 0xFF0000;
+    TColor DropClueArrowColor = clRed;
+    TDateTime CustomStartDate = 0;
+    TDateTime PageStart = 0;
+
+    // ---- resources
+    TvdResources& Resources() const { return FResources; }
+    // Makes the grids of the calendars that have none yet.
+    void AttachResources();
+    TvdDayViewGridModel* GridOf(const TvdResource* resource) const;
+    // The calendars shown side by side, left to right.
+    const QList<TvdResource*>& InView() const { return FInView; }
+    QList<TvdResource*> VisibleResources() const;
+    void ArrangeResources(bool rebuild, bool reset, bool mark);
+    // A window of MaxVisibleResourceCount visible calendars from start, pulled back to be full.
+    void FillInView(int start);
+    void ScrollResources(int delta);
+    void MoveActive(int delta);
+    TvdResource* ActiveResource() const { return FActive; }
+    TvdDayViewGridModel* CurrentGrid() const { return FActive ? GridOf(FActive) : nullptr; }
+    // Verb 9 first; a refusal keeps the active calendar.
+    bool ActivateResource(TvdResource* resource);
+    TvdResource* ResourceAt(QPoint point) const;
+    // A new calendar with its appointments; "Resource already exists!" for a taken name.
+    TvdResource* AddResource(const QString& name);
+    // The first in-view calendar offers the picker and the left arrow, the last the right arrow.
+    bool ShowsPicker(const TvdResource* resource) const;
+    bool ShowsLeftArrow(const TvdResource* resource) const;
+    bool ShowsRightArrow(const TvdResource* resource) const;
+
+    // ---- dates and view kinds
+    TDateTime ControlDate() const override { return FControlDate; }
+    void SetControlDate(TDateTime date) { FControlDate = std::trunc(date); }
+    TViewKind ViewKind() const { return FViewKind; }
+    // Asked for the custom range: the first day and the number of days; false cancels.
+    std::function<bool(TDateTime& from, int& days)> AskDateRange;
+    void ChangeViewKind(TViewKind kind);
+    void GoToDate(TDateTime date);
+    void GoToToday() { GoToDate(CalendarTodayDate()); }
+    void QuickJump(int days) { GoToDate(FControlDate + days); }
+    void ShowDate(TDateTime date);
+    // Pages move by weeks: a step is 7 days on the week page, 7 (or 35) on the month page.
+    void ScrollPage(int steps);
+    void ScrollPixels(int position);
+    int ScrollPosition() const;
+    void ScrollToTime(const QString& timeText, bool useDayBegins, bool selectRow);
+    // A grid's shown days changed: every grid follows, then the range loads.
+    void RangeChanged(TvdDayViewGridModel& grid);
+    // The all-day band follows the busiest shown day of all calendars.
+    void BandChanged();
+
+    // ---- verbs and selection
+    bool DoDataAction(TvdPersistent* sender, TvdDataActionVerb verb);
+    bool ActivateFor(TvdAppointment* item);
+    void SelectedItemChanged(TvdDayViewGridModel& grid, TvdAppointment* item);
+    void ForgetAppointment(TvdAppointment* item);
+    TvdAppointment* SelectedItem() const { return FSelectedItem; }
+    void Relayout();
+
+    // ---- dragging (CvdDayViewDrop.cpp)
+    bool BeginDragAppointment(TvdDayViewGridModel& grid);
+    bool DragInProgress() const { return FDragging; }
+    // The drop point is in control pixels, the box's top-left corner.
+    void DropAppointment(QPoint point);
+    bool MoveToResource(TvdAppointment* item, TvdResource* target, TDateTime start, TDateTime end);
+    void CancelDrag();
+    // The day under a control point: its grid and index.
+    std::pair<TvdDayViewGridModel*, int> DayAtControl(QPoint point) const;
+
+    // ---- IDayViewControl
+    void DoBeforeCreate(bool& canCreate) override;
+    void DoAfterCreate(TvdAppointment* item) override;
+    void DoBeforeEdit(TvdAppointment* item, bool& allow) override;
+    void DoAfterEdit(TvdAppointment* item) override;
+    void DoBeforeDelete(TvdAppointment* item, bool& allow) override;
+    void DoAfterDelete() override {}
+    void DoRescheduling(TvdAppointment* item, bool& allow, TDateTime newStart, TDateTime newEnd) override;
+    void DoRescheduled(TvdAppointment*) override {}
+    void DoBeforeShowEditor(TvdAppointment*, bool&, bool&) override {}
+    void DoBeforeResourceChange(TvdAppointment* item, TvdResource* oldResource, TvdResource* newResource,
+                                bool& allow) override;
+    void DoAfterResourceChange(TvdAppointment* item) override;
+    bool Loading() const override { return FLoading; }
+    void SetLoading(bool value) { FLoading = value; }
+    TvdDayViewOptions DayViewOptions() const override { return Settings.Options; }
+    bool KeepColorForAllDayEvent() const override { return false; }
+    bool ConfirmDelete() const override { return ConfirmDeleteOption; }
+    IvdTimeBlockList* TimeBlockList() const override { return nullptr; }
+    bool DragScroll(int direction) override;
+    void DragDrop(QPoint position) override { DropAppointment(position); }
+    void DragOver(QPoint, bool& accept) override { accept = FDragging; }
+    void ResourceVisibilityChanged() override { ArrangeResources(true, false, true); }
+    void SetActiveResource(TvdResource* resource) override { ActivateResource(resource); }
+    void SetBusy(bool busy) override { FBusy = busy; }
+    void SelectAppointment(TvdAppointment* item) override;
+    bool Busy() const { return FBusy; }
+
+    // Events.
+    std::function<void(TvdAppointment*, TDateTime newStart, TDateTime newEnd, bool& allow)> OnRescheduling;
+    std::function<void(TvdAppointment*, bool& allow)> OnBeforeDrag;
+    std::function<void(TvdAppointment*)> OnAfterDrag;
+    std::function<void(const QString& caption, TDateTime first, TDateTime last)> OnDateRangeChange;
+    std::function<void()> OnViewKindChange;
+    // The widget repaints everything on this.
+    std::function<void()> OnRepaint;
+    // The drag's box offset from the mouse and the piece it shows.
+    QPoint DragOffset;
+    TvdApptDrawItem* DragPiece = nullptr;
+
+private:
+    struct TColumn;
+    TDateTime CalendarTodayDate() const;
+    void SetAllGridDates(TvdDayViewGridModel& source);
+    bool SingleDayCheck(TvdAppointment* item);
+    void RestoreTimes(TvdAppointment* item);
+
+    TvdResources& FResources;
+    std::vector<std::unique_ptr<TColumn>> FColumns;
+    QList<TvdResource*> FInView;
+    TvdResource* FActive = nullptr;
+    TvdAppointment* FSelectedItem = nullptr;
+    TDateTime FControlDate = 0;
+    TViewKind FViewKind = vk1Day;
+    TDateTime FLoadedFirst = 0, FLoadedLast = 0;
+    bool FLoading = false;
+    bool FBusy = false;
+    bool FDragging = false;
+    bool FDropping = false;
+    // Re-entrance guards.
+    bool FActivating = false;
+    bool FSettingDates = false;
+    bool FChangingKind = false;
+    // The dragged item's times before the drop, for putting back.
+    TDateTime FSavedStartDate = 0, FSavedEndDate = 0;
+    QString FSavedStartTime, FSavedEndTime;
+    bool FSavedAllDay = false;
+};
