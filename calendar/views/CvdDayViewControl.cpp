@@ -62,6 +62,10 @@ void TvdDayViewControlModel::AttachResources()
         TvdDayViewGridModel& grid = *column->Grid;
         grid.Control = this;
         grid.Resource = resource;
+        grid.OnRepaint = [this] {
+            if (OnRepaint)
+                OnRepaint();
+        };
         grid.SetViewKind(FViewKind);
         grid.SetDayViewDate(FControlDate, true);
         FColumns.push_back(std::move(column));

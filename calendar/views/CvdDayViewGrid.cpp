@@ -614,7 +614,8 @@ TColor TvdDayViewGridModel::CellColor(int dayIndex, int row) const
         return DayHrsColor;
     if (FKind == vkMonth) {
         // Months alternate from the first shown month on.
-        const int months = MonthsBetween(FDays.GetItem(0).Date, day.Date);
+        const QDate first = DateOfDateTime(FDays.GetItem(0).Date), current = DateOfDateTime(day.Date);
+        const int months = (current.year() - first.year()) * 12 + current.month() - first.month();
         return months % 2 == 0 ? OddMonthColor : EvenMonthColor;
     }
     if (FSettings->UseDayColor)
@@ -642,7 +643,8 @@ void TvdDayViewGridModel::PlaceItems()
     QHash<TvdAppointment*, QList<int>> bandDays;
     for (int i = 0; i < FDays.Count(); ++i) {
         const TDateTime date = FDays.GetItem(i).Date;
-        FAppointments->LayoutDay(DayRect(i), date);
+        // Page cells keep their title line free.
+        FAppointments->LayoutDay(timeSlot ? DayRect(i) : DayRect(i).adjusted(0, FDefaultRowHeight - 6, 0, 0), date);
         int allDay = 0;
         for (TvdApptDrawItem* piece : FAppointments->Indexer().PiecesOn(date)) {
             TvdAppointment* item = piece->Appointment;

@@ -46,6 +46,15 @@ void TvdDayViewGridModel::MouseDown(QPoint point, bool left, bool doubleClick)
         return;
     }
     const int day = DayAt(point);
+    if (day >= 0 && FMoreDays.contains(day) && Control) {
+        const QRect cell = DayCellRect(day);
+        if (QRect(QPoint(cell.right() - 23, cell.bottom() - 9), cell.bottomRight()).contains(point)) {
+            // The more-items arrow opens the day.
+            Control->SetControlDate(FDays.GetItem(day).Date);
+            Control->ChangeViewKind(vk1Day);
+            return;
+        }
+    }
     if (day >= 0) {
         SelectedDay = day;
         SelectedDates = {FDays.GetItem(day).Date};

@@ -20,15 +20,24 @@ public:
 };
 
 struct TDayViewWorld {
-    explicit TDayViewWorld(int calendars = 1, int visible = 1)
+    // Without own control, a window's model is bound by Use.
+    explicit TDayViewWorld(int calendars = 1, int visible = 1, bool ownControl = true)
     {
         for (int i = 0; i < calendars; ++i)
             Resources.GetItem(Resources.Add()->Index())->SetCaption(QStringLiteral("Calendar %1").arg(i + 1));
-        Control = std::make_unique<TvdDayViewControlModel>(Resources, &Action);
-        Control->MaxVisibleResourceCount = visible;
-        Control->Settings.StartAtCurrentTime = false;
+        if (!ownControl)
+            return;
+        OwnControl = std::make_unique<TvdDayViewControlModel>(Resources, &Action);
+        Use(*OwnControl, visible);
         Control->Settings.ClientHeight = 500;
         Control->ClientWidth = 620;
+        Control->ArrangeResources(true, false, true);
+    }
+    void Use(TvdDayViewControlModel& control, int visible)
+    {
+        Control = &control;
+        Control->MaxVisibleResourceCount = visible;
+        Control->Settings.StartAtCurrentTime = false;
         Control->ArrangeResources(true, false, true);
     }
 
@@ -60,5 +69,6 @@ struct TDayViewWorld {
     TCalendarDialogsBinding DialogsBinding{Dialogs};
     TRecordingDataAction Action;
     TvdResources Resources;
-    std::unique_ptr<TvdDayViewControlModel> Control;
+    std::unique_ptr<TvdDayViewControlModel> OwnControl;
+    TvdDayViewControlModel* Control = nullptr;
 };

@@ -1,0 +1,395 @@
+#include "calendar/views/forms/FvdDayViewControl.h"
+
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdResources.h"
+#include "calendar/model/forms/FvdApptPainter.h"
+#include "calendar/model/forms/FvdDrawing.h"
+#include "calendar/views/forms/FvdTimeBarPainter.h"
+#include "shell/forms/FSkinColours.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr TColor kNameHeader = 0xFF8888;
+constexpr TColor kActiveNameHeader = 0xFFA8A8;
+constexpr int kPageMiddle = 48;
+
+} // namespace
+
+TvdDayViewControl::TvdDayViewControl(TvdResources& resources, TvdDataAction* dataAction, QWidget* parent)
+    : QWidget(parent), FModel(std::make_unique<TvdDayViewControlModel>(resources, dataAction)),
+      FBar(new QScrollBar(Qt::Vertical, this))
+{
+    setObjectName(QStringLiteral("DayViewControl"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    QFont face(QStringLiteral("Tahoma"));
+    face.setPointSize(8);
+    setFont(face);
+    resize(400, 300);
+    const QFontMetrics metrics(face);
+    FModel->Settings.TextWidth = [metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    FModel->OnRepaint = [this] {
+        SyncScrollBar();
+        update();
+    };
+    connect(FBar, &QScrollBar::valueChanged, this, [this](int value) { BarMoved(value); });
+}
+
+TvdDayViewControl::~TvdDayViewControl() = default;
+
+QRect TvdDayViewControl::GridRect(const TvdResource* resource) const
+{
+    const TvdDayViewGridModel* grid = FModel->GridOf(resource);
+    return grid ? QRect(grid->Left, 0, grid->Width, height()) : QRect();
+}
+
+TvdDayViewGridModel* TvdDayViewControl::GridAt(QPoint point) const
+{
+    TvdResource* resource = FModel->ResourceAt(point);
+    return resource ? FModel->GridOf(resource) : nullptr;
+}
+
+void TvdDayViewControl::Guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const EInvalidRow& error) {
+        QMessageBox::critical(this, QString(), QString::fromUtf8(error.what()));
+    }
+    update();
+}
+
+// ---- scrolling
+
+void TvdDayViewControl::SyncScrollBar()
+{
+    TvdDayViewGridModel* grid = FModel->CurrentGrid();
+    if (!grid)
+        return;
+    FSyncing = true;
+    if (grid->IsTimeSlotView()) {
+        FBar->setRange(0, grid->MaxScrollY());
+        FBar->setSingleStep(grid->RowHeight(0));
+        FBar->setPageStep(std::max(height() - grid->HeaderHeight(), 1));
+        FBar->setValue(grid->ScrollY);
+        FBar->setVisible(grid->MaxScrollY() > 0);
+    } else {
+        // Pages move by weeks: the bar rests in its middle.
+        FBar->setRange(0, 2 * kPageMiddle);
+        FBar->setSingleStep(1);
+        FBar->setPageStep(5);
+        FBar->setValue(kPageMiddle);
+        FPageBarValue = kPageMiddle;
+        FBar->setVisible(true);
+    }
+    FSyncing = false;
+}
+
+void TvdDayViewControl::BarMoved(int value)
+{
+    if (FSyncing)
+        return;
+    TvdDayViewGridModel* grid = FModel->CurrentGrid();
+    if (!grid)
+        return;
+    if (grid->IsTimeSlotView()) {
+        FModel->ScrollPixels(value);
+        return;
+    }
+    const int steps = value - FPageBarValue;
+    FPageBarValue = value;
+    FModel->ScrollPage(steps);
+    SyncScrollBar();
+}
+
+void TvdDayViewControl::resizeEvent(QResizeEvent*)
+{
+    const int bar = FBar->sizeHint().width();
+    FBar->setGeometry(width() - bar, 0, bar, height());
+    FModel->ClientWidth = width() - bar;
+    FModel->Settings.ClientHeight = height();
+    FModel->ArrangeResources(false, false, true);
+    FModel->Relayout();
+}
+
+// ---- input
+
+void TvdDayViewControl::mousePressEvent(QMouseEvent* event)
+{
+    setFocus();
+    FMouse = event->position().toPoint();
+    FPressed = GridAt(FMouse);
+    if (!FPressed)
+        return;
+    Guarded([&] { FPressed->MouseDown(FMouse - QPoint(FPressed->Left, 0), event->button() == Qt::LeftButton, false); });
+}
+
+void TvdDayViewControl::mouseMoveEvent(QMouseEvent* event)
+{
+    FMouse = event->position().toPoint();
+    const bool left = event->buttons() & Qt::LeftButton;
+    if (FModel->DragInProgress()) {
+        if (TvdDayViewGridModel* grid = FModel->CurrentGrid(); grid && grid->IsTimeSlotView()) {
+            if (FMouse.y() < grid->HeaderHeight() + 4 && FMouse.y() > grid->HeaderHeight() - 8)
+                FModel->DragScroll(-1);
+            else if (FMouse.y() > height() - 6)
+                FModel->DragScroll(1);
+        }
+        update();
+        return;
+    }
+    TvdDayViewGridModel* grid = FPressed && left ? FPressed : GridAt(FMouse);
+    if (!grid)
+        return;
+    const QPoint local = FMouse - QPoint(grid->Left, 0);
+    grid->MouseMove(local, left);
+    setCursor(grid->Resizing() || grid->ResizeEdgeAt(local) >= 0 ? Qt::SizeVerCursor
+              : FModel->DragInProgress()                          ? Qt::DragMoveCursor
+                                                                  : Qt::ArrowCursor);
+    if (FModel->DragInProgress())
+        update();
+}
+
+void TvdDayViewControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    FMouse = event->position().toPoint();
+    if (FModel->DragInProgress()) {
+        Guarded([&] { FModel->DropAppointment(FMouse - FModel->DragOffset); });
+        unsetCursor();
+    } else if (FPressed) {
+        FPressed->MouseUp(FMouse - QPoint(FPressed->Left, 0));
+    }
+    FPressed = nullptr;
+    update();
+}
+
+void TvdDayViewControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    FMouse = event->position().toPoint();
+    TvdDayViewGridModel* grid = GridAt(FMouse);
+    if (!grid || event->button() != Qt::LeftButton)
+        return;
+    Guarded([&] {
+        grid->MouseDown(FMouse - QPoint(grid->Left, 0), true, true);
+        grid->DoubleClick();
+    });
+}
+
+void TvdDayViewControl::keyPressEvent(QKeyEvent* event)
+{
+    TvdDayViewGridModel* grid = FModel->CurrentGrid();
+    if (!grid)
+        return;
+    Guarded([&] {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: grid->EnterKeyPressed(); break;
+        case Qt::Key_Insert: grid->InsertKeyPressed(); break;
+        case Qt::Key_Delete: grid->DeleteKeyPressed(); break;
+        case Qt::Key_Escape:
+            if (FModel->DragInProgress())
+                FModel->CancelDrag();
+            break;
+        default:
+            if (!grid->KeyDown(event->key(), event->modifiers() & Qt::ControlModifier))
+                QWidget::keyPressEvent(event);
+        }
+    });
+    SyncScrollBar();
+}
+
+void TvdDayViewControl::wheelEvent(QWheelEvent* event)
+{
+    TvdDayViewGridModel* grid = FModel->CurrentGrid();
+    if (!grid || event->angleDelta().y() == 0)
+        return;
+    grid->Wheel(event->angleDelta().y() > 0 ? -1 : 1);
+    SyncScrollBar();
+}
+
+// ---- painting
+
+QImage TvdDayViewControl::Picture()
+{
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    PaintAll(painter);
+    painter.end();
+    return image;
+}
+
+void TvdDayViewControl::paintEvent(QPaintEvent*)
+{
+    // The visible part only, through one image.
+    QImage image(QSize(FModel->ClientWidth, height()), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    PaintAll(painter);
+    painter.end();
+    QPainter(this).drawImage(0, 0, image);
+}
+
+void TvdDayViewControl::PaintAll(QPainter& painter)
+{
+    painter.fillRect(rect(), ToQColor(clWindow));
+    painter.setFont(font());
+    for (TvdResource* resource : FModel->InView())
+        PaintGrid(painter, *FModel->GridOf(resource));
+    if (FModel->DragInProgress())
+        PaintDrag(painter);
+}
+
+void TvdDayViewControl::PaintGrid(QPainter& painter, TvdDayViewGridModel& grid)
+{
+    painter.save();
+    painter.translate(grid.Left, 0);
+    painter.setClipRect(QRect(0, 0, grid.Width, height()));
+    if (grid.IsTimeSlotView())
+        PaintSlots(painter, grid);
+    else
+        PaintPage(painter, grid);
+    PaintHeader(painter, grid);
+    // The focus frame of the active calendar when several are shown.
+    if (FModel->InView().size() > 1 && grid.Resource == FModel->ActiveResource()) {
+        const QRect name(grid.GetTimeBarWidth(), 0, grid.Width - grid.GetTimeBarWidth(), grid.NameLineHeight());
+        AlphaFillRect(name, painter, FModel->SelectionBorderColor, 75);
+        painter.setPen(QPen(ToQColor(FModel->SelectionBorderColor), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(grid.GetTimeBarWidth() + 1, 1, grid.Width - grid.GetTimeBarWidth() - 2, height() - 2));
+    }
+    painter.restore();
+}
+
+void TvdDayViewControl::PaintSlots(QPainter& painter, TvdDayViewGridModel& grid)
+{
+    const int header = grid.HeaderHeight();
+    const int slotsPerHour = FModel->TimeBar.SlotsPerHour();
+    painter.save();
+    painter.setClipRect(QRect(0, header, grid.Width, height() - header));
+    for (int row = std::max(grid.RowAtY(header), 0); row < grid.RowCount(); ++row) {
+        const int top = grid.RowTop(row), bottom = grid.RowTop(row + 1);
+        if (top > height())
+            break;
+        for (int day = 0; day < grid.Days(); ++day) {
+            const QRect column = grid.ColumnRect(day);
+            const QRect cell(column.left(), top, column.width(), bottom - top);
+            const bool current = day == grid.SelectedDay && row == grid.CurrentRow;
+            painter.fillRect(cell, ToQColor(current ? clHighlight : grid.CellColor(day, row)));
+            painter.setPen(ToQColor((row + 1) % slotsPerHour == 0 ? clBtnShadow : clBtnFace));
+            painter.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+            painter.setPen(ToQColor(clBtnShadow));
+            painter.drawLine(cell.left(), cell.top(), cell.left(), cell.bottom());
+        }
+    }
+    if (grid.GetTimeBarWidth() > 0) {
+        TvdTimeBarCanvas canvas;
+        for (int row = 0; row < grid.RowCount(); ++row) {
+            canvas.SlotTexts.append(grid.SlotText(row));
+            canvas.RowHeights.append(grid.RowHeight(row));
+        }
+        canvas.Top = grid.RowTop(0);
+        canvas.Bottom = height();
+        PaintTimeBar(painter, FModel->TimeBar, canvas);
+    }
+    for (TvdAppointment* item : grid.ShownAppointments())
+        if (!item->AllDay())
+            PaintAppointment(*item, painter);
+    painter.restore();
+    if (grid.GetTimeBarWidth() > 0)
+        painter.fillRect(QRect(0, 0, grid.GetTimeBarWidth(), header), ToQColor(clBtnFace));
+}
+
+void TvdDayViewControl::PaintPage(QPainter& painter, TvdDayViewGridModel& grid)
+{
+    for (int day = 0; day < grid.Days(); ++day) {
+        const QRect cell = grid.DayCellRect(day);
+        const bool selected = grid.SelectedDates.contains(grid.DayViewDays().GetItem(day).Date);
+        painter.fillRect(cell, ToQColor(grid.CellColor(day, 0)));
+        painter.setPen(ToQColor(clBtnShadow));
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        const QRect title(cell.left() + 1, cell.top() + 1, cell.width() - 3, grid.DefaultRowHeight() - 2);
+        if (selected)
+            painter.fillRect(title, ToQColor(clHighlight));
+        painter.setPen(ToQColor(selected ? clHighlightText : clWindowText));
+        painter.drawText(title.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, grid.DayCellText(day));
+    }
+    for (TvdAppointment* item : grid.ShownAppointments())
+        PaintAppointment(*item, painter);
+    for (int day : grid.MoreItemDays()) {
+        const QRect cell = grid.DayCellRect(day);
+        DrawMoreIndicator(painter, cell.right() - 23, cell.bottom() + 1 - 9, 1, 0xCCFFFF);
+    }
+    painter.setPen(Qt::black);
+    painter.drawLine(0, 0, 0, height());
+    painter.drawLine(grid.Width - 1, 0, grid.Width - 1, height());
+}
+
+void TvdDayViewControl::PaintHeader(QPainter& painter, TvdDayViewGridModel& grid)
+{
+    const int bar = grid.GetTimeBarWidth();
+    const int width = grid.Width - bar;
+    int y = 0;
+    if (grid.NameLineHeight() > 0) {
+        const QRect name(bar, 0, width, grid.NameLineHeight());
+        const bool active = grid.Resource == FModel->ActiveResource();
+        painter.fillRect(name, ToQColor(active ? kActiveNameHeader : kNameHeader));
+        painter.setPen(ToQColor(clWindowText));
+        painter.drawText(name, Qt::AlignCenter, grid.Resource ? grid.Resource->Caption() : QString());
+        if (FModel->ShowsLeftArrow(grid.Resource))
+            DrawArrow(painter, QPoint(bar + 4, 4), 10, 2, clBlack);
+        if (FModel->ShowsRightArrow(grid.Resource))
+            DrawArrow(painter, QPoint(grid.Width - 10, 4), 10, 3, clBlack);
+        y = name.bottom() + 1;
+    }
+    if (grid.DateLineHeight() > 0) {
+        const QStringList texts = grid.DateLineTexts();
+        for (int i = 0; i < texts.size(); ++i) {
+            const QRect column = grid.ColumnRect(i);
+            const QRect cell(column.left(), y, column.width(), grid.DateLineHeight());
+            painter.fillRect(cell, ToQColor(clBtnFace));
+            DrawFrame3D(painter, cell, clBtnHighlight, false, 1, clBtnShadow);
+            painter.setPen(ToQColor(clWindowText));
+            painter.drawText(cell, Qt::AlignCenter, texts[i]);
+        }
+    }
+    if (grid.BandHeight() > 0) {
+        const QRect band = grid.BandRect();
+        painter.fillRect(band, ToQColor(clBtnShadow));
+        for (TvdAppointment* item : grid.ShownAppointments())
+            if (item->AllDay())
+                PaintAppointment(*item, painter);
+    }
+}
+
+void TvdDayViewControl::PaintDrag(QPainter& painter)
+{
+    TvdApptDrawItem* piece = FModel->DragPiece;
+    if (!piece)
+        return;
+    const QPoint topLeft = FMouse - FModel->DragOffset;
+    const auto [grid, day] = FModel->DayAtControl(topLeft + QPoint(piece->Rect.width() / 2, 9));
+    if (grid && day >= 0 && (FModel->Settings.Options & dvoDropClueArrow)) {
+        const QRect column = grid->DayRect(day).translated(grid->Left, 0);
+        const int y = grid->NameLineHeight() + grid->DateLineHeight() - 15;
+        DrawArrow(painter, QPoint(column.left() + 2, std::max(y, 0)), 12, 3, FModel->DropClueArrowColor);
+        if (grid->ViewKind() != vk7Days)
+            DrawArrow(painter, QPoint(column.right() - 8, std::max(y, 0)), 12, 2, FModel->DropClueArrowColor);
+    }
+    if (!FModel->DragApptShadow)
+        return;
+    // The floating copy: the box's title line at the mouse.
+    const QRect box(topLeft, QSize(piece->Rect.width(), std::min(piece->Rect.height(), 2 * 18)));
+    painter.save();
+    painter.setOpacity(0.8);
+    painter.fillRect(box, ToQColor(piece->Appointment->Color()));
+    painter.setPen(Qt::black);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.drawText(box.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, piece->Appointment->Subject());
+    painter.restore();
+}

@@ -1,0 +1,55 @@
+// The day view window: the calendars' grids side by side under one vertical
+// bar, painted from their models into an image of the visible part; the
+// mouse, keys and wheel handed to the grid under them; an appointment drag
+// followed by a floating copy of its box and the drop clues.
+#pragma once
+#include "calendar/views/CvdDayViewControl.h"
+
+#include <QWidget>
+
+class QScrollBar;
+class TvdDataAction;
+class TvdResources;
+
+class TvdDayViewControl : public QWidget {
+public:
+    TvdDayViewControl(TvdResources& resources, TvdDataAction* dataAction, QWidget* parent = nullptr);
+    ~TvdDayViewControl() override;
+
+    TvdDayViewControlModel& Model() const { return *FModel; }
+    QScrollBar* ScrollBar() const { return FBar; }
+    // The grid of a calendar as a rectangle of this window.
+    QRect GridRect(const TvdResource* resource) const;
+    // The whole picture as the screen shows it.
+    QImage Picture();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    TvdDayViewGridModel* GridAt(QPoint point) const;
+    // Runs an input step; a request with no day under the point shows its error.
+    void Guarded(const std::function<void()>& step);
+    void SyncScrollBar();
+    void BarMoved(int value);
+    void PaintAll(QPainter& painter);
+    void PaintGrid(QPainter& painter, TvdDayViewGridModel& grid);
+    void PaintSlots(QPainter& painter, TvdDayViewGridModel& grid);
+    void PaintPage(QPainter& painter, TvdDayViewGridModel& grid);
+    void PaintHeader(QPainter& painter, TvdDayViewGridModel& grid);
+    void PaintDrag(QPainter& painter);
+
+    std::unique_ptr<TvdDayViewControlModel> FModel;
+    QScrollBar* FBar;
+    TvdDayViewGridModel* FPressed = nullptr;
+    QPoint FMouse;
+    bool FSyncing = false;
+    int FPageBarValue = 0;
+};
