@@ -8,6 +8,7 @@
 #include "app/CComposerToolsBindings.h"
 #include "app/CContactsBindings.h"
 #include "app/CContactsViewBindings.h"
+#include "app/CExchangeBindings.h"
 #include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
 #include "app/CNetworkBindings.h"
@@ -46,6 +47,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TContactsViewBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TTaskPadBindings>(ui, mailUnit, calendarUnit));
+    units.push_back(std::make_unique<TExchangeBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));
     units.push_back(std::make_unique<TRemoteWindowBindings>(ui));

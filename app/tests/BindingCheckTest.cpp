@@ -27,6 +27,7 @@
 #include "shell/forms/FUiServices.h"
 
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -36,10 +37,9 @@ struct TPending {
 };
 
 // Interfaces no built subsystem implements yet, each with what will bind it.
-const TPending kPending[] = {
-    {"ISaveAll", "import, export and backup"},
-    {"IImports", "import"},
-};
+// Empty now: every interface of a built subsystem is bound. A later seam
+// waiting for its capability adds its row here.
+const std::vector<TPending> kPending = {};
 
 // The seams that are on nothing, a stand-in or a pass-through right now.
 QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& ui)

@@ -1,0 +1,61 @@
+#include "app/CExchangeBindings.h"
+
+#include "app/CMailUiBindings.h"
+#include "exchange/CExchangeController.h"
+#include "exchange/forms/FExchangeDialogs.h"
+#include "mail/ui/CMailController.h"
+#include "shell/CShellServices.h"
+#include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+
+namespace {
+
+const TMenuCommand kExchangeCommands[] = {
+    TMenuCommand::Netscape2Click,       TMenuCommand::OtherRFC822mailbox2Click, TMenuCommand::Eudora2Click,
+    TMenuCommand::MenuCSVExportClick,   TMenuCommand::MenuExportLDIFClick,      TMenuCommand::HTMLFile1Click,
+    TMenuCommand::Mailbox2Click,        TMenuCommand::AddressBook2Click,        TMenuCommand::MenuImportTavoClick,
+    TMenuCommand::BackupMailboxes1Click, TMenuCommand::RestoreMailboxes1Click,  TMenuCommand::SwitchtoBackedUp1Click,
+    TMenuCommand::ExitBackedUp1Click,
+};
+
+} // namespace
+
+TExchangeBindings::TExchangeBindings(TFormUiServices& ui, const TMailUiBindings& mail, IExchangeDialogs* dialogs)
+    : FMail(mail)
+{
+    if (!dialogs) {
+        FOwnDialogs = std::make_unique<TExchangeDialogs>(
+            [&ui]() -> QWidget* { return ui.Frame(); },
+            [] { return FrmMain() ? FrmMain()->PositionFile() : nullptr; });
+        dialogs = FOwnDialogs.get();
+    }
+    FController = std::make_unique<TExchangeController>(*dialogs);
+}
+
+TExchangeBindings::~TExchangeBindings() = default;
+
+void TExchangeBindings::AddServices(TShellServices& services)
+{
+    FController->PreviousImports = services.Imports;
+    FController->PreviousSaveAll = services.SaveAll;
+    services.Imports = FController.get();
+    services.SaveAll = FController.get();
+}
+
+void TExchangeBindings::Bind(TFrmMain* main)
+{
+    FController->SetMain(main);
+    // The routes go with the mail controller; nothing to undo.
+    TMailController* switchboard = main ? FMail.Controller() : nullptr;
+    if (!switchboard)
+        return;
+    for (TMenuCommand command : kExchangeCommands) {
+        if (!FController->CanRunCommand(command))
+            continue;
+        switchboard->SetMenuRoute(command, [controller = FController.get(), command](const TCommandSender& sender) {
+            controller->RunCommand(command, sender);
+        });
+    }
+}

@@ -1,0 +1,99 @@
+// The controller's import, export and backup commands: the open mailbox and
+// the shown address book exported, the data folder backed up and restored,
+// a backup's mail folders browsed in place of the live ones. No window: the
+// dialogs come through IExchangeDialogs, prompts through the controller's
+// windows. app/ binds it as the program's imports and save-all.
+//
+// Spread over files: CExchangeController.cpp (commands, exports, imports),
+// CExchangeBackup.cpp (IncBackup, PerformBackup, the backup command),
+// CExchangeRestore.cpp (PerformRestore, the restore command),
+// CExchangeSwitch.cpp (the backed-up folders).
+#pragma once
+#include "exchange/CExchangeExports.h"
+#include "exchange/IExchangeDialogs.h"
+#include "shell/IPimServices.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+class IExchangeDialogs;
+class TAddressBook;
+class TFrmMain;
+struct TCommandSender;
+enum class TMenuCommand;
+
+// The eleven parts of the data folder, in the dialog's order.
+enum TBackupPart : int {
+    bpSettings, bpAccounts, bpFilters, bpMail, bpAddress, bpScripts, bpSignatures, bpTemplates, bpAttach, bpIcons,
+    bpSkins, kBackupPartCount
+};
+using TBackupParts = std::array<bool, kBackupPartCount>;
+
+// A folder of the data folder and its name inside a backup.
+struct TBackupFolder {
+    QString Path;
+    QString Name;
+};
+
+class TExchangeController final : public IImports, public ISaveAll {
+public:
+    explicit TExchangeController(IExchangeDialogs& dialogs);
+    ~TExchangeController() override;
+    TExchangeController(const TExchangeController&) = delete;
+    TExchangeController& operator=(const TExchangeController&) = delete;
+
+    // The controller it works for; none unbinds.
+    void SetMain(TFrmMain* main) { FMain = main; }
+    // What was bound before: the wizard's imports and the column widths go there.
+    IImports* PreviousImports = nullptr;
+    ISaveAll* PreviousSaveAll = nullptr;
+
+    // --- IImports ---
+    void ShowImportWizard() override;
+    void ImportTavoData() override;
+    void ImportCalendar() override;
+    void ImportMailboxes() override;
+    void ImportAddressBooks() override;
+    // The menu commands it runs; app/ routes them from the switchboard.
+    bool CanRunCommand(TMenuCommand command) const;
+    void RunCommand(TMenuCommand command, const TCommandSender& sender);
+
+    // --- ISaveAll ---
+    bool IncBackup(QString* error) override;
+    bool SaveColumnWidths(QString* error) override;
+
+    // --- Exports (CExchangeController.cpp) ---
+    void Netscape2Click();
+    void OtherRFC822mailbox2Click();
+    void Eudora2Click();
+    void MenuCSVExportClick();
+    void MenuExportLDIFClick();
+    void HTMLFile1Click();
+    // --- Imports through the import dialog ---
+    void Mailbox2Click();
+    void AddressBook2Click();
+    void MenuImportTavoClick();
+
+    // --- Backup (CExchangeBackup.cpp) ---
+    bool PerformBackup(const QString& folder, const TBackupParts& parts, bool addSubfolder);
+    void BackupMailboxes1Click();
+    // The text after the last "\" or "/" that is not the last character.
+    static QString ExtractLastDir(const QString& path);
+
+private:
+    // The chosen folders in copy order, and the chosen files of the data folder.
+    QList<TBackupFolder> BackupFolders(const TBackupParts& parts) const;
+    QStringList BackupFiles(const TBackupParts& parts) const;
+    bool RunBackup(const QString& folder, const TBackupParts& parts, bool addSubfolder, ICopyProgressWindow& window);
+    void ExportMailbox(TMailboxExportKind kind, const QString& format, const QString& filter);
+    TAddressBook* ShownBook() const;
+    // Asks for a file, keeping the controller's file-dialog flag and the current folder.
+    QString AskSaveFile(const TSaveFileAsk& ask);
+    void ReportExportError(const QString& error) const;
+
+    IExchangeDialogs& FDialogs;
+    TFrmMain* FMain = nullptr;
+};

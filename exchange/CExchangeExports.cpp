@@ -1,0 +1,220 @@
+#include "exchange/CExchangeExports.h"
+
+#include "contacts/CAddressBook.h"
+#include "contacts/CAddressBookService.h"
+#include "contacts/CAddressItem.h"
+#include "foundation/CHtmlText.h"
+#include "foundation/CPageTemplates.h"
+#include "foundation/CReplaceFile.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+const char kEudoraSeparator[] = "From ???@??? Sun Apr 18 12:34:56 1999";
+
+namespace {
+
+constexpr int kLdifLineWidth = 76;
+
+// The listed messages in the order they lie in their files.
+QList<TIndexItem*> LiveItemsInFileOrder(const TtwMailbox& mailbox)
+{
+    QList<TIndexItem*> items;
+    for (TIndexItem* item : mailbox.Items)
+        if (item && !item->Deleted)
+            items.append(item);
+    std::stable_sort(items.begin(), items.end(), [](const TIndexItem* a, const TIndexItem* b) {
+        if (a->FileId.isEmpty() != b->FileId.isEmpty())
+            return a->FileId.isEmpty();
+        return a->FileId.isEmpty() && a->Offset < b->Offset;
+    });
+    return items;
+}
+
+// A stored message as a mailbox-file entry: a separator line first, a line
+// break last (messages kept as single files may lack either).
+QByteArray FramedMessage(QByteArray stored)
+{
+    if (!stored.startsWith("From "))
+        stored.prepend(QByteArray(kEudoraSeparator) + "\r\n");
+    if (!stored.endsWith('\n'))
+        stored.append("\r\n");
+    return stored;
+}
+
+QByteArray EudoraSeparators(const QByteArray& message)
+{
+    QByteArray out;
+    out.reserve(message.size());
+    qsizetype start = 0;
+    while (start < message.size()) {
+        qsizetype end = message.indexOf('\n', start);
+        end = end < 0 ? message.size() : end + 1;
+        const QByteArrayView line(message.constData() + start, end - start);
+        if (line.startsWith("From ")) {
+            out.append(kEudoraSeparator);
+            out.append(line.endsWith("\r\n") ? "\r\n" : line.endsWith('\n') ? "\n" : "");
+        } else {
+            out.append(line);
+        }
+        start = end;
+    }
+    return out;
+}
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// A value RFC 2849 lets stand as it is.
+bool IsSafeLdifString(const QByteArray& value)
+{
+    if (value.isEmpty())
+        return true;
+    const char first = value.front();
+    if (first == ' ' || first == ':' || first == '<' || value.back() == ' ')
+        return false;
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == 0 || byte == '\r' || byte == '\n' || byte > 127;
+    });
+}
+
+QString FoldLdifLine(const QString& line)
+{
+    if (line.size() <= kLdifLineWidth)
+        return line;
+    QString folded = line.left(kLdifLineWidth);
+    for (qsizetype at = kLdifLineWidth; at < line.size(); at += kLdifLineWidth - 1)
+        folded += QStringLiteral("\r\n ") + line.mid(at, kLdifLineWidth - 1);
+    return folded;
+}
+
+void AddIfSet(QStringList& lines, const QString& key, const QString& value)
+{
+    if (!value.isEmpty())
+        lines.append(LdifLine(key, value));
+}
+
+void AddLdifGroup(QStringList& lines, const TAddressItem& group)
+{
+    lines << LdifLine(QStringLiteral("dn"), QStringLiteral("cn=") + group.Name)
+          << LdifLine(QStringLiteral("cn"), group.Name);
+    AddIfSet(lines, QStringLiteral("xmozillanickname"), group.Nick);
+    AddIfSet(lines, QStringLiteral("description"), group.Notes);
+    lines << LdifLine(QStringLiteral("objectclass"), QStringLiteral("top"))
+          << LdifLine(QStringLiteral("objectclass"), QStringLiteral("groupOfNames"));
+    for (const TAddressItem* entry : group.Members()->Items) {
+        const TAddressItem* member = entry->IsLink && entry->ResolveLink() ? entry->ResolveLink() : entry;
+        QString value;
+        if (!member->Name.isEmpty())
+            value += QStringLiteral("cn=") + member->Name + u',';
+        if (!member->Email.isEmpty())
+            value += QStringLiteral("mail=") + member->Email + u',';
+        lines << LdifLine(QStringLiteral("member"), value);
+    }
+    lines << QString();
+}
+
+void AddLdifContact(QStringList& lines, const TAddressItem& contact)
+{
+    lines << LdifLine(QStringLiteral("dn"), QStringLiteral("cn=") + contact.Name + QStringLiteral(",mail=") + contact.Email)
+          << LdifLine(QStringLiteral("cn"), contact.Name) << LdifLine(QStringLiteral("mail"), contact.Email);
+    if (contact.WantsHtml)
+        lines << LdifLine(QStringLiteral("xmozillausehtmlmail"), QStringLiteral("TRUE"));
+    AddIfSet(lines, QStringLiteral("givenname"), contact.First);
+    AddIfSet(lines, QStringLiteral("sn"), contact.Last);
+    AddIfSet(lines, QStringLiteral("xmozillanickname"), contact.Nick);
+    AddIfSet(lines, QStringLiteral("o"), contact.Company);
+    const TPostalAddress& address = contact.BusinessAddress;
+    QString street = address.Street1;
+    if (!address.Street2.isEmpty())
+        street += u' ' + address.Street2;
+    AddIfSet(lines, QStringLiteral("streetaddress"), street);
+    AddIfSet(lines, QStringLiteral("title"), contact.Title);
+    AddIfSet(lines, QStringLiteral("telephonenumber"), contact.Tel);
+    AddIfSet(lines, QStringLiteral("homephone"), contact.Home);
+    AddIfSet(lines, QStringLiteral("facsimiletelephonenumber"), contact.Fax);
+    AddIfSet(lines, QStringLiteral("cellphone"), contact.Mobile);
+    AddIfSet(lines, QStringLiteral("homeurl"), contact.Url1);
+    AddIfSet(lines, QStringLiteral("description"), contact.Notes);
+    lines << QString();
+}
+
+} // namespace
+
+bool ExportMailboxFile(TtwMailbox& mailbox, const QString& fileName, TMailboxExportKind kind, QString* error)
+{
+    if (!mailbox.EnsureIndexLoaded()) {
+        SetError(error, QStringLiteral("Could not read the index of %1.").arg(mailbox.GetDisplayName()));
+        return false;
+    }
+    QString readError;
+    const bool written = ReplaceFileWith(fileName, [&](QFileDevice& file) {
+        int number = 0;
+        for (TIndexItem* item : LiveItemsInFileOrder(mailbox)) {
+            ++number;
+            QByteArray stored;
+            if (!mailbox.GetMessageStream(item, stored)) {
+                readError = QStringLiteral("Could not read message %1 of %2.").arg(number).arg(mailbox.GetDisplayName());
+                return false;
+            }
+            QByteArray framed = FramedMessage(std::move(stored));
+            if (kind == TMailboxExportKind::Eudora)
+                framed = EudoraSeparators(framed);
+            if (file.write(framed) != framed.size())
+                return false;
+        }
+        return true;
+    });
+    if (!written)
+        SetError(error, !readError.isEmpty() ? readError : QStringLiteral("Could not write %1.").arg(fileName));
+    return written;
+}
+
+QString LdifLine(const QString& key, const QString& value)
+{
+    const QByteArray bytes = value.toUtf8();
+    if (IsSafeLdifString(bytes))
+        return FoldLdifLine(key + QStringLiteral(": ") + value);
+    return FoldLdifLine(key + QStringLiteral(":: ") + QString::fromLatin1(bytes.toBase64()));
+}
+
+QStringList AddressBookLdif(const TAddressBook& book)
+{
+    QStringList lines;
+    for (const TAddressItem* entry : book.Items) {
+        const TAddressItem* item = entry->IsLink && entry->ResolveLink() ? entry->ResolveLink() : entry;
+        if (item->IsGroup())
+            AddLdifGroup(lines, *item);
+        else
+            AddLdifContact(lines, *item);
+    }
+    return lines;
+}
+
+QStringList AddressBookHtml(const TAddressBook& book, TDateTime now)
+{
+    QStringList lines;
+    AddressBookToHtml(TAddressBookService::BookCardData(book), lines);
+    const QString when = QLocale::system().toString(DateTimeUtil::ToQDateTime(now), QLocale::ShortFormat);
+    lines.insert(2, QStringLiteral("Address book: ") + HtmlEscaped(book.Name) + QStringLiteral("<br>"));
+    lines.insert(3, QStringLiteral("Exported on ") + HtmlEscaped(when) + QStringLiteral("<br>"));
+    return lines;
+}
+
+bool SaveExportLines(const QString& fileName, const QStringList& lines, QString* error)
+{
+    QByteArray data;
+    for (const QString& line : lines)
+        data += line.toUtf8() + "\r\n";
+    if (ReplaceFile(fileName, data))
+        return true;
+    SetError(error, QStringLiteral("Could not write %1.").arg(fileName));
+    return false;
+}

@@ -1,0 +1,60 @@
+// The windows the exchange commands open: save dialogs, the backup dialog in
+// its three guises, the copy progress and the import dialog. exchange/forms/
+// implements it; tests record.
+#pragma once
+#include <QString>
+
+#include <array>
+#include <memory>
+
+// The shared set-ups of the program's save dialogs.
+enum class TSaveDialogKind { Folder, Csv, Ldif, Html };
+
+struct TSaveFileAsk {
+    TSaveDialogKind Kind = TSaveDialogKind::Folder;
+    QString Title;
+    // "Name (*.ext)|*.EXT|All Files|*.*"
+    QString Filter;
+    QString DefaultExt;
+    // Proposed name, and the folder it is proposed in (empty: the dialog's own).
+    QString FileName;
+    QString Folder;
+    bool OverwritePrompt = false;
+};
+
+// What the backup dialog shows and what comes back on OK.
+struct TBackupAsk {
+    enum class TGuise { Backup, Restore, Switch };
+    TGuise Guise = TGuise::Backup;
+    QString Folder;
+    // "1"/"0" per box; missing places count as ticked.
+    QString Checked;
+    // The skins box before Checked is applied (backup only).
+    bool Skins = false;
+    // Filled on OK.
+    std::array<bool, 11> Boxes{};
+};
+
+// One copy window; the copy asks it before each file.
+class ICopyProgressWindow {
+public:
+    virtual ~ICopyProgressWindow() = default;
+    virtual void SetFilename(const QString& path) = 0;
+    virtual void SetProgress(int percent) = 0;
+    virtual bool Cancelled() = 0;
+};
+
+class IExchangeDialogs {
+public:
+    virtual ~IExchangeDialogs() = default;
+    // The chosen file; empty when cancelled.
+    virtual QString AskSaveFile(const TSaveFileAsk& ask) = 0;
+    // False when cancelled.
+    virtual bool AskBackup(TBackupAsk& ask) = 0;
+    // A copy window with the caption; none when one is open already.
+    virtual std::unique_ptr<ICopyProgressWindow> OpenCopyProgress(const QString& caption) = 0;
+    // The import dialog on one page (0 single folder, 1 address book,
+    // 2 another installation); false when cancelled or not there.
+    virtual bool HasImportDialog() const { return false; }
+    virtual bool ShowImportPage(int page) { return static_cast<void>(page), false; }
+};

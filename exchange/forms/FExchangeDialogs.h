@@ -1,0 +1,24 @@
+// The exchange commands' windows: the program's save dialogs, the backup
+// dialog in its three guises and the copy progress window.
+#pragma once
+#include "exchange/IExchangeDialogs.h"
+
+#include <functional>
+
+class QWidget;
+class TIniFile32;
+
+class TExchangeDialogs final : public IExchangeDialogs {
+public:
+    // parent: the window the dialogs belong to (may be none); positions:
+    // "position.ini" for the copy window's place (may be none).
+    TExchangeDialogs(std::function<QWidget*()> parent, std::function<TIniFile32*()> positions);
+
+    QString AskSaveFile(const TSaveFileAsk& ask) override;
+    bool AskBackup(TBackupAsk& ask) override;
+    std::unique_ptr<ICopyProgressWindow> OpenCopyProgress(const QString& caption) override;
+
+private:
+    std::function<QWidget*()> FParent;
+    std::function<TIniFile32*()> FPositions;
+};

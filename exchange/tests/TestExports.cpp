@@ -1,0 +1,207 @@
+// The open mailbox and a book written in other clients' formats, each read
+// back by a peer (python3 mailbox, python3-ldap's ldif, python3 csv) and by
+// our own importers; write failures leave no file.
+#include "ImportFixture.h"
+
+#include "SorlaTestPaths.h"
+#include "contacts/CAddressBook.h"
+#include "contacts/CAddressItem.h"
+#include "exchange/CExchangeExports.h"
+#include "mail/model/CIndexItem.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class ExportTest : public ImportTest {
+protected:
+    // Five python-written messages in "Box", the second deleted but not compacted.
+    TtwMailbox& MailboxWithDeletedMessage()
+    {
+        bool ok = false;
+        const QString source = Source() + QStringLiteral("python.mbox");
+        RunPeer(QStringLiteral("/usr/bin/python3"),
+                {SORLA_TEST_DATA + QStringLiteral("/make_mbox.py"), source, QStringLiteral("5")}, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(Runner().ImportRFCMailbox(source, QStringLiteral("Box"), 2));
+        TtwMailbox* box = Mailbox(QStringLiteral("Box"));
+        EXPECT_TRUE(box && box->EnsureIndexLoaded());
+        EXPECT_EQ(box->Items.size(), 5);
+        box->Items[1]->Deleted = true;
+        // The list's order is not the file's.
+        std::swap(box->Items[0], box->Items[4]);
+        return *box;
+    }
+
+    TAddressItem* Contact(TAddressBook& book, const QString& name, const QString& email)
+    {
+        auto* item = new TAddressItem(&book);
+        item->Name = name;
+        item->Email = email;
+        book.AddItem(item, false);
+        return item;
+    }
+};
+
+QStringList PythonView(const char* script, const QString& file)
+{
+    bool ok = false;
+    const QByteArray out = RunPeer(QStringLiteral("/usr/bin/python3"), {SORLA_TEST_DATA + u'/' + QLatin1String(script), file}, &ok);
+    EXPECT_TRUE(ok) << out.constData();
+    return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST_F(ExportTest, MailboxExportsWriteTheListedMessagesInFileOrder)
+{
+    TtwMailbox& box = MailboxWithDeletedMessage();
+    QStringList expected = PythonMboxView(Source() + QStringLiteral("python.mbox")).split(u'\n', Qt::SkipEmptyParts);
+    expected.removeAt(1);
+    const QString mbox = Source() + QStringLiteral("out.mbox");
+    QString error;
+    ASSERT_TRUE(ExportMailboxFile(box, mbox, TMailboxExportKind::Mbox, &error)) << error.toStdString();
+    EXPECT_EQ(PythonMboxView(mbox).split(u'\n', Qt::SkipEmptyParts), expected);
+
+    const QString eudora = Source() + QStringLiteral("out.mbx");
+    ASSERT_TRUE(ExportMailboxFile(box, eudora, TMailboxExportKind::Eudora, &error));
+    const QByteArray written = ReadFileBytes(eudora);
+    int separators = 0;
+    for (const QByteArray& line : written.split('\n'))
+        if (line.startsWith("From ")) {
+            EXPECT_EQ(line, QByteArray(kEudoraSeparator) + '\r');
+            ++separators;
+        }
+    EXPECT_EQ(separators, 4);
+
+    // Our own importer brings the export back whole.
+    ASSERT_TRUE(Runner().ImportRFCMailbox(mbox, QStringLiteral("Back"), 0));
+    EXPECT_EQ(PythonMboxView(MailboxFile(QStringLiteral("Back"))).split(u'\n', Qt::SkipEmptyParts), expected);
+}
+
+TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile)
+{
+    TtwMailbox& box = MailboxWithDeletedMessage();
+    const QString folder = Source() + QStringLiteral("limited/");
+    QDir().mkpath(folder);
+    WriteFileBytes(folder + QStringLiteral("old.mbox"), "old content");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A file size limit below the mailbox: the write fails part way.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200, 200};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        const bool ok = ExportMailboxFile(box, folder + QStringLiteral("new.mbox"), TMailboxExportKind::Mbox, &error) ||
+                        ExportMailboxFile(box, folder + QStringLiteral("old.mbox"), TMailboxExportKind::Eudora, &error);
+        const QByteArray text = (ok ? QByteArray("ok") : error.toUtf8());
+        (void)!::write(fds[1], text.constData(), size_t(text.size()));
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    char buffer[512] = {};
+    const ssize_t got = ::read(fds[0], buffer, sizeof buffer - 1);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_GT(got, 0);
+    EXPECT_EQ(QString::fromUtf8(buffer, got), QStringLiteral("Could not write %1old.mbox.").arg(folder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.mbox")})
+        << "no cut file, no temporary file";
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("old.mbox")), QByteArray("old content"));
+}
+
+TEST_F(ExportTest, LdifValuesThatAreNotSafeGoAsBase64)
+{
+    struct Case {
+        const char* value;
+        const char* line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"plain", "cn: plain", "a safe string stays"},
+        {"", "cn: ", "empty"},
+        {":colon", "cn:: OmNvbG9u", "leading colon"},
+        {"<lt", "cn:: PGx0", "leading less-than"},
+        {" blank", "cn:: IGJsYW5r", "leading blank"},
+        {"a\r\nb", "cn:: YQ0KYg==", "CR LF would start a new line"},
+        {"Caf\xc3\xa9", "cn:: Q2Fmw6k=", "non-ASCII"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LdifLine(QStringLiteral("cn"), QString::fromUtf8(c.value)), QLatin1String(c.line)) << c.why;
+    const QString folded = LdifLine(QStringLiteral("description"), QString(200, u'x'));
+    for (const QString& line : folded.split(QStringLiteral("\r\n")))
+        EXPECT_LE(line.size(), 76);
+    EXPECT_EQ(folded.count(QStringLiteral("\r\n ")), 2);
+}
+
+TEST_F(ExportTest, LdifExportReadsBackInPythonLdapAndOurImporter)
+{
+    TAddressBook book;
+    book.Name = QStringLiteral("Main");
+    TAddressItem* noted = Contact(book, QStringLiteral("Ann"), QStringLiteral("ann@example.org"));
+    noted->Notes = QStringLiteral("first\r\ndn: cn=injected");
+    noted->WantsHtml = true;
+    noted->Company = QStringLiteral("Acme");
+    Contact(book, QStringLiteral(":Colon"), QStringLiteral("colon@example.org"));
+    Contact(book, QStringLiteral("Café Noël"), QStringLiteral("cafe@example.org"));
+    auto* group = new TAddressItem(&book);
+    group->Name = QStringLiteral("Friends");
+    group->MakeGroup(true);
+    auto* member = new TAddressItem(group->Members());
+    group->Members()->AddItem(member, false);
+    book.AddItem(group, false);
+    const QString file = Source() + QStringLiteral("book.ldif");
+    QString error;
+    ASSERT_TRUE(SaveExportLines(file, AddressBookLdif(book), &error));
+
+    const QStringList view = PythonView("read_ldif.py", file);
+    EXPECT_TRUE(view.contains(QStringLiteral("('description', ['first\\r\\ndn: cn=injected'])"))) << view.join(u'\n').toStdString();
+    EXPECT_TRUE(view.contains(QStringLiteral("('dn', 'cn=:Colon,mail=colon@example.org')")));
+    EXPECT_TRUE(view.contains(QStringLiteral("('cn', ['Café Noël'])")));
+    EXPECT_TRUE(view.contains(QStringLiteral("('member', [''])")) ) << "a member with neither name nor address";
+    EXPECT_TRUE(view.contains(QStringLiteral("('objectclass', ['top', 'groupOfNames'])")));
+    EXPECT_EQ(view.count(QStringLiteral("('dn', 'cn=Friends')")), 1) << "the note injected no entry";
+    EXPECT_EQ(view.filter(QStringLiteral("('dn',")).size(), 4);
+
+    TAddressBook back;
+    back.Name = QStringLiteral("Back");
+    back.Folder = Root();
+    Runner().ImportLDIF(file, &back);
+    QStringList names;
+    for (const TAddressItem* item : back.Items)
+        names << item->Name + u'/' + item->Email;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Ann/ann@example.org"), QStringLiteral(":Colon/colon@example.org"),
+                                  QStringLiteral("Café Noël/cafe@example.org"), QStringLiteral("Friends/")}));
+    EXPECT_EQ(back.Items[0]->Company, QStringLiteral("Acme"));
+    EXPECT_TRUE(back.Items[0]->WantsHtml);
+}
+
+TEST_F(ExportTest, CsvIsTheBooksOwnLinesAndHtmlEscapesTheName)
+{
+    TAddressBook book;
+    book.Name = QStringLiteral("<b>x");
+    Contact(book, QStringLiteral("Ann, Smith"), QStringLiteral("ann@example.org"));
+    Contact(book, QStringLiteral("Bob \"B\""), QStringLiteral("bob@example.org"));
+    const QString csv = Source() + QStringLiteral("book.csv");
+    WriteFileBytes(csv, book.FileContent());
+    const QStringList rows = PythonView("read_csv.py", csv);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("'Ann, Smith'"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].contains(QStringLiteral("'Bob \"B\"'"))) << rows[1].toStdString();
+
+    const QStringList html = AddressBookHtml(book, 46000.5);
+    EXPECT_EQ(html[2], QStringLiteral("Address book: &#60;b&#62;x<br>"));
+    EXPECT_TRUE(html[3].startsWith(QStringLiteral("Exported on ")));
+    EXPECT_EQ(html[4], QString());
+    EXPECT_EQ(html[5], QStringLiteral("<table width=\"100%\"><tr>"));
+}
