@@ -9,6 +9,7 @@
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FPopupInfo.h"
+#include "shell/forms/FQuickSearchBox.h"
 #include "shell/forms/FUiServices.h"
 
 #include <QEvent>
@@ -29,7 +30,7 @@ void TContactsViewBindings::Bind(TFrmMain* main)
 {
     if (FPane)
         FPane->close();
-    FPane = nullptr;
+    ForgetPane();
     FMain = main;
     FBooks = !main        ? nullptr
              : FGivenBooks ? FGivenBooks
@@ -84,6 +85,17 @@ TFrmContacts* TContactsViewBindings::MakePane(QWidget* host)
             controller->OnShowSettings(QStringLiteral("Contacts"));
     };
     pane->OnClosing = [&main](int navSize) { main.Settings.Position.ContactsNavSize = navSize; };
+    // The frame's quick-search box filters the cards and reloads them as its text settles.
+    if (TQuickSearchBox* box = FUi.Frame() ? FUi.Frame()->QuickSearch : nullptr) {
+        QPointer<TQuickSearchBox> guarded(box);
+        pane->Model().FilterText = [guarded] {
+            return guarded && !guarded->State().IsCommand() ? guarded->State().Text.trimmed() : QString();
+        };
+        box->OnReloadContacts = [shown = QPointer<TFrmContacts>(pane)] {
+            if (shown)
+                shown->LoadContacts();
+        };
+    }
     pane->InitSkin(main.Settings.Skin);
     pane->ApplySettings(main.Settings.Program.ContactsSort, main.Settings.Position.ContactsNavSize);
     pane->Init();
@@ -107,7 +119,15 @@ bool TContactsViewBindings::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Hide && FPane && watched == FPane->parentWidget() &&
         FPane->parentWidget()->isHidden()) {
         FPane->close();
-        FPane = nullptr;
+        ForgetPane();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TContactsViewBindings::ForgetPane()
+{
+    if (FPane)
+        if (TQuickSearchBox* box = FUi.Frame() ? FUi.Frame()->QuickSearch : nullptr)
+            box->OnReloadContacts = nullptr;
+    FPane = nullptr;
 }

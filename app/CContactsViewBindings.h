@@ -33,6 +33,8 @@ protected:
 
 private:
     TFrmContacts* MakePane(QWidget* host);
+    // Drops the pane and its hold on the frame's quick-search box.
+    void ForgetPane();
     void ShowContactPopupInfo(TAddressItem* entry, QWidget* host);
 
     TFormUiServices& FUi;

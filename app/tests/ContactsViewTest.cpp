@@ -74,3 +74,32 @@ TEST_F(ContactsView, MenuShowsThePaneAndAnotherViewClosesIt)
         EXPECT_TRUE(View->Pane()->isVisible());
     });
 }
+
+TEST_F(ContactsView, TheQuickSearchBoxFiltersTheCards)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"),
+          BookLine("Joanna", "Fox", "jo@example.org", "1_0_1") + BookLine("Bill", "Adams", "bill@example.org", "1_0_2"));
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        Contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+        ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
+        QPointer<TFrmContacts> pane = View->Pane();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().Count() == 2; }));
+        QLineEdit* box = frame.EditView;
+        box->setFocus();
+        QTest::keyClicks(box, "joanna");
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().Count() == 1; }))
+            << "the box's text settles and the cards reload with it";
+        box->clear();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().Count() == 2; }));
+        QTest::keyClicks(box, "/ab");
+        pane->LoadContacts();
+        EXPECT_EQ(pane->Model().Contacts().Count(), 2) << "a command filters nothing";
+
+        frame.SetView(mvMessages);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane.isNull(); }));
+        box->clear();
+        QTest::keyClicks(box, "bill");
+        FormsTest::Turn(600); // the box's reload finds no pane
+    });
+}

@@ -2,6 +2,7 @@
 
 #include "calendar/model/forms/FvdDrawing.h"
 #include "calendar/model/forms/FvdFontBinding.h"
+#include "calendar/views/forms/vdfContactEditor.h"
 #include "shell/forms/FSkinColours.h"
 
 #include <QKeyEvent>
@@ -83,6 +84,11 @@ void TvdContactGrid::SetContactList(TvdContactList* list)
     FContacts = list ? &list->Contacts() : nullptr;
     if (FContacts)
         FContacts->SetGrid(this);
+    // A card that no host edits otherwise opens the card model's own editor.
+    if (FContacts && !FContacts->Events.MakeEditor)
+        FContacts->Events.MakeEditor = [this](TvdContact& contact) -> std::unique_ptr<IvdItemEditor> {
+            return std::make_unique<TfrmContactEditor>(contact, this);
+        };
     update();
 }
 

@@ -1,6 +1,7 @@
 // The contact editor offscreen: its three pages, the full-name and address
 // checks, Save and Close against Cancel, the "All Fields" grid and the caption.
 #include "calendar/views/forms/FvdContactCard.h"
+#include "calendar/views/forms/FvdContactGrid.h"
 #include "calendar/views/forms/vdfContactEditor.h"
 #include "calendar/views/forms/vdfNameDialogs.h"
 
@@ -54,6 +55,9 @@ TEST(ContactEditorWindow, PagesAndSaveAndClose)
     TfrmContactEditor editor(*e.contact);
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    // Focus leaves a line edit, and finishes its editing, only in the active window.
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     EXPECT_EQ(editor.edtFullname->text(), "Ann Lee");
     EXPECT_EQ(editor.btnOk->text(), "Save and Close");
     editor.grab().save(Artifact("contact-editor-general.png"));
@@ -63,6 +67,7 @@ TEST(ContactEditorWindow, PagesAndSaveAndClose)
     EXPECT_EQ(editor.grdAllFields->rowCount(), 118) << "one row a field below the heading";
     editor.grab().save(Artifact("contact-editor-all-fields.png"));
 
+    QTest::mouseClick(editor.edtFullname, Qt::LeftButton);
     editor.edtFullname->selectAll();
     QTest::keyClicks(editor.edtFullname, "Bob Moss");
     EXPECT_EQ(editor.windowTitle(), "Contact - [ Bob Moss ]");
@@ -161,6 +166,34 @@ TEST(ContactEditorWindow, PhoneFieldChosenOnce)
     EXPECT_EQ(phone1->FieldName(), "PagerNumber");
     EXPECT_EQ(editor.WorkingContact()->Fields().FieldByName("BusinessTelephoneNumber")->ValueText(), "555-1")
         << "the control's text was kept before rebinding";
+}
+
+TEST(ContactEditorWindow, AGridWhoseHostLetsEditsThroughOpensTheEditor)
+{
+    EditedContact e;
+    TvdContactGrid grid;
+    grid.SetContactList(&e.list);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    e.list.Contacts().SelectContact(e.contact);
+    OnModal([](QWidget* modal) {
+        auto* editor = dynamic_cast<TfrmContactEditor*>(modal);
+        ASSERT_NE(editor, nullptr);
+        editor->edtFullname->setText("Ann Lee-Moss");
+        QTest::mouseClick(editor->btnOk, Qt::LeftButton);
+    });
+    QTest::mouseDClick(&grid, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(e.Value("FullName"), "Ann Lee-Moss");
+
+    e.list.Contacts().SelectContact(nullptr);
+    OnModal([](QWidget* modal) {
+        auto* editor = dynamic_cast<TfrmContactEditor*>(modal);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->edtFullname->text(), "");
+        QTest::mouseClick(editor->btnCancel, Qt::LeftButton);
+    });
+    QTest::mouseDClick(&grid, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(e.list.Contacts().Count(), 1) << "a new card cancelled in its editor is dropped";
 }
 
 } // namespace
