@@ -12,6 +12,7 @@
 #include "shell/CViewPages.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QLineEdit>
 #include <QTreeWidget>
 
 namespace {
