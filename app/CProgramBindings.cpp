@@ -4,6 +4,7 @@
 #include "app/CAutomationBindings.h"
 #include "app/CCalendarBindings.h"
 #include "app/CCalendarCommandBindings.h"
+#include "app/CCalendarViewBindings.h"
 #include "app/CComposeBindings.h"
 #include "app/CComposerToolsBindings.h"
 #include "app/CContactsBindings.h"
@@ -48,6 +49,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TContactsViewBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TTaskPadBindings>(ui, mailUnit, calendarUnit));
     units.push_back(std::make_unique<TExchangeBindings>(ui, mailUnit));
+    units.push_back(std::make_unique<TCalendarViewBindings>(ui, mailUnit, calendarUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));
     units.push_back(std::make_unique<TRemoteWindowBindings>(ui));

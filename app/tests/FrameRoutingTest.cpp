@@ -77,7 +77,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::NewNote, "calendar"},
     {TMenuCommand::NewDiary, "calendar"},
     {TMenuCommand::DisplayPublicCalendars, "calendar"},
-    {TMenuCommand::OpenCalendar, "calendar"},
     {TMenuCommand::OpenPlanner, "calendar"},
     {TMenuCommand::StartCalendarImport, "calendar"},
     {TMenuCommand::StartCalendarExport, "calendar"},

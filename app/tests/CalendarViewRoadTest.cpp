@@ -1,0 +1,149 @@
+// The calendar view as the program shows it: "Show Calendar" docks the day
+// view over the calendars into PnlMainPIM; a double click on a slot opens the
+// appointment editor and OK keeps the item; dragging it to another day and
+// its bottom edge down and the Delete key reach the calendar's records, as a
+// reload from the files shows; another view closes it.
+#include "app/tests/MailUiFrameTest.h"
+
+#include "app/CCalendarBindings.h"
+#include "app/CCalendarViewBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdTimeText.h"
+#include "calendar/views/forms/FvdAppointmentEditor.h"
+#include "calendar/views/forms/FvdDayViewControl.h"
+#include "shell/CViewPages.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+class CalendarViewRoad : public FrameTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Mail = std::make_unique<TMailUiBindings>(ui);
+                               Calendar = std::make_unique<TCalendarBindings>();
+                               View = std::make_unique<TCalendarViewBindings>(ui, *Mail, *Calendar);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (!main) {
+                                       View.reset();
+                                       Calendar.reset();
+                                       Mail.reset();
+                                       return;
+                                   }
+                                   Calendar->Bind(main);
+                                   Mail->Bind(main);
+                                   View->Bind(main);
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+    static void ShowCalendar(TFrmApp& frame)
+    {
+        QAction* action = frame.Menus->Action(QStringLiteral("MenuShow2"));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QStringLiteral("Show Calendar"));
+        action->trigger();
+    }
+    // The main calendar's items as a fresh read of the saved files gives them.
+    QList<TvdAppointment*> Reloaded()
+    {
+        QString error;
+        EXPECT_TRUE(Calendar->CalendarDB().SaveCalendars(&error)) << qPrintable(error);
+        Calendar->CalendarDB().LoadCalendars();
+        QList<TvdAppointment*> items;
+        TvdAppointments* appointments = Calendar->CalendarDB().AppointmentsOf(0);
+        for (int i = 0; i < appointments->Count(); ++i)
+            if (appointments->GetItem(i)->Subject() == QLatin1String("Road check"))
+                items.append(appointments->GetItem(i));
+        return items;
+    }
+    static QPoint SlotPoint(TvdDayViewGridModel& grid, int day, const char* time)
+    {
+        return QPoint(grid.Left + grid.ColumnRect(day).center().x(),
+                      grid.RowTop(grid.TimeToRow(NormalizeTimeText(QLatin1String(time)), false)) + 4);
+    }
+
+    std::unique_ptr<TMailUiBindings> Mail;
+    std::unique_ptr<TCalendarBindings> Calendar;
+    std::unique_ptr<TCalendarViewBindings> View;
+};
+
+} // namespace
+
+TEST_F(CalendarViewRoad, ShowCalendarCreatesMovesResizesAndDeletesThroughTheDayView)
+{
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        Calendar->CalendarDB().LoadCalendars();
+        ShowCalendar(frame);
+        QPointer<TvdDayViewControl> view = View->View();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(frame.GetView(), mvCalendar);
+        EXPECT_EQ(view->parentWidget(), frame.PnlMainPIM);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return view->isVisible() && view->height() > 300; }));
+        TvdDayViewControlModel& model = view->Model();
+        model.ConfirmDeleteOption = false;
+        model.ChangeViewKind(vk5Days);
+        model.ScrollToTime(NormalizeTimeText(QStringLiteral("8:00 AM")), true, false);
+        TvdDayViewGridModel& grid = *model.CurrentGrid();
+        const TDateTime monday = grid.FirstShownDate();
+
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* editor = dynamic_cast<TfrmAppointmentEditor*>(modal);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor->edtSubject, QStringLiteral("Road check"));
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        });
+        QTest::mouseDClick(view, Qt::LeftButton, {}, SlotPoint(grid, 0, "9:00 AM"));
+        TvdAppointment* item = grid.SelectedAppointment();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Subject(), QStringLiteral("Road check"));
+
+        // Dragged to Wednesday 11:00 with the mouse.
+        const QPoint from = item->DrawItems().GetItem(0)->Rect.center() + QPoint(grid.Left, 0);
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, from + QPoint(0, 6));
+        const QPoint to = from + (SlotPoint(grid, 2, "11:00 AM") - SlotPoint(grid, 0, "9:00 AM"));
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+        EXPECT_EQ(item->StartDate(), monday + 2);
+
+        // The bottom edge down to 12:00.
+        const QRect box = item->DrawItems().GetItem(0)->Rect;
+        const QPoint edge(grid.Left + box.center().x(), box.bottom() + 2);
+        QTest::mousePress(view, Qt::LeftButton, {}, edge);
+        QTest::mouseMove(view, SlotPoint(grid, 2, "12:00 PM"));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, SlotPoint(grid, 2, "12:00 PM"));
+        EXPECT_EQ(item->EndTime(), NormalizeTimeText(QStringLiteral("12:00 PM")));
+        view->repaint();
+        FormsTest::Screenshot(&frame, QStringLiteral("dayview-in-frame"));
+
+        frame.SetView(mvMessages);
+        EXPECT_TRUE(view.isNull()) << "leaving view 6 closes the day view";
+        QList<TvdAppointment*> stored = Reloaded();
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0]->StartDate(), monday + 2);
+        EXPECT_EQ(stored[0]->StartTime(), NormalizeTimeText(QStringLiteral("11:00 AM")));
+        EXPECT_EQ(stored[0]->EndTime(), NormalizeTimeText(QStringLiteral("12:00 PM")));
+
+        // Deleted by its key in a new visit.
+        ShowCalendar(frame);
+        ASSERT_NE(View->View(), nullptr);
+        TvdDayViewControlModel& again = View->View()->Model();
+        again.ConfirmDeleteOption = false;
+        again.CurrentGrid()->SelectDate(monday + 2);
+        ASSERT_TRUE(again.CurrentGrid()->SelectAppointment(stored[0]));
+        QTest::keyClick(View->View(), Qt::Key_Delete);
+        frame.SetView(mvMessages);
+        EXPECT_TRUE(Reloaded().isEmpty());
+    });
+}
