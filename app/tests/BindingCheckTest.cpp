@@ -72,6 +72,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewAppointment)},
         {"the contacts view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenContacts)},
         {"the tasks view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenTasks)},
+        {"the calendar view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenCalendar)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
         {"CalendarClock", &CalendarClock() != &SystemClock()},
