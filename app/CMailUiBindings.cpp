@@ -4,6 +4,7 @@
 #include "app/CFolderPaneBindings.h"
 #include "app/CFrameShownReport.h"
 #include "app/CMailWindows.h"
+#include "app/CMessageWindows.h"
 #include "app/CPreviewPane.h"
 #include "mail/model/IStoreRows.h"
 #include "automation/CJunkMailService.h"
@@ -24,6 +25,11 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+class TMessageWindowsBinding : public TScopedBinding<SetMessageWindowOpener> {
+public:
+    using TScopedBinding::TScopedBinding;
+};
 
 struct TMailUiBindings::TBound {
     explicit TBound(TFrmMain& main)
@@ -100,6 +106,9 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FWindows = std::make_unique<TMailWindows>(*pane, tree, FUi, frame.Main().Settings.Program.ShowPreview);
     FPreview = std::make_unique<TPreviewPane>(frame, [this] { return Controller(); });
     FWindows->SetPreviewPane(FPreview.get());
+    FMessageWindows = std::make_unique<TMessageWindows>(frame, [this] { return Controller(); });
+    FMessageWindowsBinding = std::make_unique<TMessageWindowsBinding>(FMessageWindows.get());
+    FWindows->SetMessageWindows(FMessageWindows.get());
     if (FBound) {
         FBound->ListView = std::make_unique<TListView>(pane->List());
         FBound->ListViewBinding = std::make_unique<TScopedBinding<SetMessageListView>>(FBound->ListView.get());
@@ -121,6 +130,8 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
             FBound->ListView.reset();
         }
         FWindows.reset();
+        FMessageWindowsBinding.reset();
+        FMessageWindows.reset();
         FPreview.reset();
     });
 }

@@ -16,6 +16,8 @@ class TFormUiServices;
 class TFrmApp;
 class TMailController;
 class TMailWindows;
+class TMessageWindows;
+class TMessageWindowsBinding;
 class TPreviewPane;
 
 class TMailUiBindings final : public IBindingUnit {
@@ -38,6 +40,9 @@ private:
     std::unique_ptr<TBound> FBound;
     std::unique_ptr<TPreviewPane> FPreview;
     std::unique_ptr<TMailWindows> FWindows;
+    // The separate message windows, bound as the file messages' opener while the list lives.
+    std::unique_ptr<TMessageWindows> FMessageWindows;
+    std::unique_ptr<TMessageWindowsBinding> FMessageWindowsBinding;
     // The windows' calls into this unit, cut when it goes first.
     QList<QMetaObject::Connection> FConnections;
     // The folder pane's hold on the controller's folder commands.

@@ -1,5 +1,6 @@
 #include "app/CMailWindows.h"
 
+#include "app/CMessageWindows.h"
 #include "app/CPreviewPane.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/forms/FFolderTree.h"
@@ -87,4 +88,21 @@ void TMailWindows::WritePreview(TIndexItem* item, TmsMessage& message)
 {
     if (FPreview)
         FPreview->Write(item, message);
+}
+
+QString TMailWindows::OpenMessageWindow(TIndexItem* item, TmsMessage& message)
+{
+    return FMessageWindows ? FMessageWindows->OpenMessageWindow(item, message) : QString();
+}
+
+void TMailWindows::AddWindowMenuItem(const QString& caption)
+{
+    if (FMessageWindows)
+        FMessageWindows->AddWindowMenuItem(caption);
+}
+
+void TMailWindows::ItemGone(const TIndexItem* entry, TIndexItem* replacement)
+{
+    if (FMessageWindows)
+        FMessageWindows->ForgetItem(entry, replacement);
 }

@@ -1,6 +1,6 @@
 // The mail windows as the mail controller sees them: the list pane in the
 // frame's list dock, the folder tree beside it, the preview pane and the
-// frame's status panels. Separate message windows are not there yet.
+// frame's status panels and the separate message windows.
 #pragma once
 #include "mail/ui/IMailWindows.h"
 #include "mail/ui/forms/FFolderTree.h"
@@ -9,6 +9,7 @@
 
 class TFormUiServices;
 class TMessageListPane;
+class TMessageWindows;
 class TPreviewPane;
 
 class TMailWindows final : public IMailWindows {
@@ -39,8 +40,11 @@ public:
     void WritePreview(TIndexItem* item, TmsMessage& message) override;
     // The pane that shows the written messages; none: they are dropped.
     void SetPreviewPane(TPreviewPane* pane) { FPreview = pane; }
-    QString OpenMessageWindow(TIndexItem*, TmsMessage&) override { return {}; }
-    void AddWindowMenuItem(const QString&) override {}
+    QString OpenMessageWindow(TIndexItem* item, TmsMessage& message) override;
+    void AddWindowMenuItem(const QString& caption) override;
+    void ItemGone(const TIndexItem* entry, TIndexItem* replacement) override;
+    // The separate message windows; none: no window opens.
+    void SetMessageWindows(TMessageWindows* windows) { FMessageWindows = windows; }
 
 private:
     TMessageListPane& FPane;
@@ -50,4 +54,5 @@ private:
     TIndexItem* FPreviewItem = nullptr;
     QPointer<QWidget> FFocus;
     TPreviewPane* FPreview = nullptr;
+    TMessageWindows* FMessageWindows = nullptr;
 };

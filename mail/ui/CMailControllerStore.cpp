@@ -41,6 +41,8 @@ void TMailController::OnItemFree(TtwMailbox*, TIndexItem* entry)
         FAwaitedItem = nullptr;
     if (FNextItem == entry)
         FNextItem = nullptr;
+    if (FWindows)
+        FWindows->ItemGone(entry, nullptr);
     if (FWindows && FWindows->PreviewItem() == entry) {
         FWindows->SetPreviewItem(nullptr);
         FWindows->ClearMessageWindow();
@@ -53,6 +55,8 @@ void TMailController::MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEn
         FReadItem = newEntry;
     if (FAwaitedItem == oldEntry)
         FAwaitedItem = newEntry;
+    if (FWindows)
+        FWindows->ItemGone(oldEntry, newEntry);
     if (FWindows && FWindows->PreviewItem() == oldEntry)
         FWindows->SetPreviewItem(newEntry);
 }

@@ -393,6 +393,12 @@ void TFrmIndex::SelectForDisplay(TIndexRow* row, bool open)
     FHost->DisplayOrEditMessage(row->Data, !open, open);
 }
 
+void TFrmIndex::IndexTreeDblClick(TIndexRow* row, int column)
+{
+    if (row && row->Data && column != lcMark)
+        FHost->DisplayOrEditMessage(row->Data, false, true);
+}
+
 TIndexItem* TFrmIndex::EnsureOneSelected()
 {
     for (TIndexItem* item : std::as_const(ItemList))

@@ -105,6 +105,8 @@ public:
     TIndexRow* GetSelectedTreeItem() const;
     TIndexItem* GetSelected() const;
     void SelectForDisplay(TIndexRow* row, bool open);
+    // The row opens in a separate message window, unless the Mark column was hit.
+    void IndexTreeDblClick(TIndexRow* row, int column);
     TIndexItem* EnsureOneSelected();
     void ScrollSelectedIntoView();
     void ScrollLastIntoView(bool select);

@@ -57,4 +57,7 @@ public:
     virtual QString OpenMessageWindow(TIndexItem* item, TmsMessage& message) = 0;
     // An item of the frame's "&Window" menu for the window just opened.
     virtual void AddWindowMenuItem(const QString& caption) = 0;
+    // The store let go of an entry (replaced by a newer one, or none): the
+    // separate message windows showing it follow.
+    virtual void ItemGone(const TIndexItem* entry, TIndexItem* replacement) { (void)entry, (void)replacement; }
 };

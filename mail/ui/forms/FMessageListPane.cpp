@@ -10,6 +10,7 @@
 #include "shell/IMailStore.h"
 
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -44,6 +45,7 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
                      [this](const QModelIndex& i) { FList.Model().setData(i, true, TIndexModel::ExpandedRole); });
     QObject::connect(FView, &QTreeView::collapsed, this,
                      [this](const QModelIndex& i) { FList.Model().setData(i, false, TIndexModel::ExpandedRole); });
+    FView->viewport()->installEventFilter(this);
     ShowSortSections();
     FPlainHeaderColour = FHeader->HeaderColour;
 }
@@ -55,6 +57,22 @@ TMessageListPane::~TMessageListPane()
     delete FView;
     FSubscription.reset();
     FList.Clear();
+}
+
+// The row under a double click opens, read from the point itself: the
+// list's rows may be refreshed between the two clicks.
+bool TMessageListPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const QModelIndex index = FView->indexAt(mouse->position().toPoint());
+            if (index.isValid())
+                FList.IndexTreeDblClick(TIndexModel::RowOf(index), index.column());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMessageListPane::ShowSortSections()

@@ -32,6 +32,9 @@ public:
     TListHeader* Header() const { return FHeader; }
     QTreeView* View() const { return FView; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void TakeRowStates();
     void GiveSelection();

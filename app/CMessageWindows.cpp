@@ -1,0 +1,215 @@
+#include "app/CMessageWindows.h"
+
+#include "foundation/FOpenFiles.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/CIndexRows.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/CResendBuilder.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/forms/FMsg.h"
+#include "shell/FMain.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/forms/FWidgetSettings.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+const QString kViewWindow = QStringLiteral("ViewWindow");
+
+} // namespace
+
+TMessageWindows::TMessageWindows(TFrmApp& frame, std::function<TMailController*()> controller)
+    : FFrame(frame), FController(std::move(controller))
+{
+}
+
+TMessageWindows::~TMessageWindows()
+{
+    for (const TOpen& open : std::as_const(FOpen))
+        if (open.Window) {
+            open.Window->OnClosed = nullptr;
+            open.Window->OnCommand = nullptr;
+            delete open.Window;
+        }
+}
+
+QList<TFrmMsg*> TMessageWindows::Windows() const
+{
+    QList<TFrmMsg*> windows;
+    for (const TOpen& open : FOpen)
+        if (open.Window)
+            windows << open.Window;
+    return windows;
+}
+
+TFrmMsg* TMessageWindows::WindowOf(const QObject* form) const
+{
+    for (const TOpen& open : FOpen)
+        if (open.Window && open.Window == form)
+            return open.Window;
+    return nullptr;
+}
+
+TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool readOnly)
+{
+    TFrmMain& main = FFrame.Main();
+    auto* window = new TFrmMsg(main, false);
+    window->resize(640, 480);
+    if (TIniFile32* positions = main.PositionFile()) {
+        // The next window opens 24 pixels further down and right.
+        LoadFormPosition(*positions, kViewWindow, window, true);
+        SaveFormPosition(*positions, kViewWindow, window, true);
+    }
+    window->setWindowTitle(message.Subject);
+    window->OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
+    window->OnClosed = [this](TFrmMsg& w) { Closed(w); };
+    window->OnCommand = [this](TFrmMsg& w, TMsgCommand command) { RunCommand(w, command); };
+    FOpen << TOpen{window, nullptr};
+    Renumber();
+    window->show();
+    window->WriteMessage(message, item, true, readOnly);
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QString TMessageWindows::OpenMessageWindow(TIndexItem* item, TmsMessage& message)
+{
+    return Open(item, message, false)->windowTitle();
+}
+
+void TMessageWindows::AddWindowMenuItem(const QString& caption)
+{
+    QMenu* menu = FFrame.Menus ? FFrame.Menus->Menu(QStringLiteral("WindowMenu")) : nullptr;
+    if (!menu || FOpen.isEmpty() || !FOpen.last().Window)
+        return;
+    QPointer<TFrmMsg> window = FOpen.last().Window;
+    QAction* action = menu->addAction(caption);
+    QObject::connect(action, &QAction::triggered, window, [window] {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
+    FOpen.last().MenuItem = action;
+    menu->menuAction()->setEnabled(true);
+}
+
+bool TMessageWindows::OpenFileMessageWindow(TmsMessage& message, const TFileMessageView& view)
+{
+    TFrmMsg* window = Open(nullptr, message, true);
+    window->setWindowTitle(view.Caption);
+    AddWindowMenuItem(view.MenuCaption);
+    return true;
+}
+
+void TMessageWindows::ForgetItem(const TIndexItem* item, TIndexItem* replacement)
+{
+    for (const TOpen& open : std::as_const(FOpen))
+        if (open.Window)
+            open.Window->ForgetItem(item, replacement);
+}
+
+void TMessageWindows::Renumber()
+{
+    for (int i = 0; i < FOpen.size(); ++i)
+        if (FOpen[i].Window)
+            FOpen[i].Window->setProperty("Tag", i);
+}
+
+// The window's menu item goes, the list closes up; an empty list disables the menu.
+void TMessageWindows::Closed(TFrmMsg& window)
+{
+    TFrmMain& main = FFrame.Main();
+    if (TIniFile32* positions = main.PositionFile(); positions && !window.isMaximized())
+        SaveFormPosition(*positions, kViewWindow, &window, false);
+    for (int i = FOpen.size() - 1; i >= 0; --i)
+        if (!FOpen[i].Window || FOpen[i].Window == &window) {
+            delete FOpen[i].MenuItem;
+            FOpen.removeAt(i);
+        }
+    Renumber();
+    if (QMenu* menu = FFrame.Menus ? FFrame.Menus->Menu(QStringLiteral("WindowMenu")) : nullptr)
+        menu->menuAction()->setEnabled(!menu->actions().isEmpty());
+}
+
+namespace {
+
+TResendRequest AnswerRequest(TMsgCommand command, TmsMessage& source)
+{
+    TResendRequest request;
+    request.Kind = command == TMsgCommand::Forward    ? akForward
+                   : command == TMsgCommand::Redirect ? akRedirect
+                                                      : akReply;
+    request.ToAll = command == TMsgCommand::ReplyAll;
+    request.Source = &source;
+    return request;
+}
+
+} // namespace
+
+void TMessageWindows::RunCommand(TFrmMsg& window, TMsgCommand command)
+{
+    TMailController* controller = FController();
+    TFrmIndex* list = controller ? controller->MessageList() : nullptr;
+    if (!controller)
+        return;
+    const TProgramSettings& program = FFrame.Main().Settings.Program;
+    // An item the list no longer holds (another folder is open) is not acted on.
+    TIndexItem* item = list && list->ItemList.contains(window.CommandItem()) ? window.CommandItem() : nullptr;
+    const TCommandSender sender{TCommandSender::TKind::MessageWindow, &window};
+    switch (command) {
+    case TMsgCommand::Reply:
+    case TMsgCommand::ReplyAll:
+    case TMsgCommand::Forward:
+    case TMsgCommand::Redirect: {
+        if (window.ReadOnly())
+            return;
+        if (item && item->Unread && !program.MarkReadAuto && command != TMsgCommand::Forward
+            && command != TMsgCommand::Redirect)
+            item->SetUnread(false);
+        TmsMessage source;
+        source.Assign(window.OwnMessage());
+        controller->Resend(sender, AnswerRequest(command, source), item);
+        if (program.CloseOnReply)
+            window.close();
+        return;
+    }
+    case TMsgCommand::Previous:
+    case TMsgCommand::Next: {
+        TIndexRow* row = RowOfItem(item);
+        if (!list || !row)
+            return;
+        list->SelectOnly(row);
+        const bool forward = command == TMsgCommand::Next;
+        if (!(forward ? controller->DisplayNextMessage(0, true) : controller->DisplayPreviousMessage(0, true)))
+            return;
+        // The window's place goes to the next one, which opens there.
+        if (TIniFile32* positions = FFrame.Main().PositionFile(); positions && !window.isMaximized())
+            SaveFormPosition(*positions, kViewWindow, &window, false);
+        if (TIndexItem* next = list->GetSelected(); next && next != item)
+            controller->OpenInNewWindow(next);
+        window.close();
+        return;
+    }
+    case TMsgCommand::Delete: {
+        TIndexRow* row = RowOfItem(item);
+        if (!list || !row)
+            return;
+        bool last = true;
+        for (const TIndexRow* r = list->Rows().Next(row); r && last; r = list->Rows().Next(r))
+            last = !TIndexRows::IsShown(r);
+        list->SelectOnly(row);
+        window.ForgetItem(item);
+        controller->DeleteMessage1Click();
+        if (!program.CloseOnReply && !last)
+            if (TIndexItem* next = list->GetSelected())
+                controller->OpenInNewWindow(next);
+        window.close();
+        return;
+    }
+    }
+}

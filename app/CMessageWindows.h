@@ -1,0 +1,51 @@
+// The separate message windows of the running program: each opens offset
+// from the last ("ViewWindow" of the positions file), has its item in the
+// frame's "&Window" menu and sends its reply bar's commands to the mail
+// controller on behalf of its message. Messages of files open read-only
+// (IMessageWindowOpener).
+#pragma once
+#include "shell/IMessageWindowOpener.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class TFrmApp;
+class TFrmMsg;
+class TIndexItem;
+class TMailController;
+class TmsMessage;
+enum class TMsgCommand;
+
+class TMessageWindows final : public IMessageWindowOpener {
+public:
+    TMessageWindows(TFrmApp& frame, std::function<TMailController*()> controller);
+    ~TMessageWindows() override;
+
+    // A new window showing the item's message; its caption, empty when none was made.
+    QString OpenMessageWindow(TIndexItem* item, TmsMessage& message);
+    // The "&Window" menu's item of the window opened last.
+    void AddWindowMenuItem(const QString& caption);
+    bool OpenFileMessageWindow(TmsMessage& message, const TFileMessageView& view) override;
+
+    // The store let go of the item: the windows act on its replacement (none: nothing).
+    void ForgetItem(const TIndexItem* item, TIndexItem* replacement);
+    TFrmMsg* WindowOf(const QObject* form) const;
+    QList<TFrmMsg*> Windows() const;
+
+private:
+    TFrmMsg* Open(TIndexItem* item, const TmsMessage& message, bool readOnly);
+    void Closed(TFrmMsg& window);
+    void RunCommand(TFrmMsg& window, TMsgCommand command);
+    void Renumber();
+
+    TFrmApp& FFrame;
+    std::function<TMailController*()> FController;
+    struct TOpen {
+        QPointer<TFrmMsg> Window;
+        QPointer<QAction> MenuItem;
+    };
+    QList<TOpen> FOpen;
+};

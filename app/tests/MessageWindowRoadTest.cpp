@@ -1,0 +1,192 @@
+// The separate message windows in the running program: a double click on a
+// list row or "Open Message" opens one, each further window 24 pixels lower
+// right, each with its "&Window" menu item; Esc closes a window and takes its
+// item away. A message file opens read-only.
+#include "MailUiFrameTest.h"
+
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMessageViewer.h"
+#include "mail/ui/forms/FMsg.h"
+#include "shell/CInternalCommand.h"
+#include "shell/IMailStore.h"
+#include "shell/IMessageWindowOpener.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/forms/FAppViewer.h"
+#include "shell/forms/FWindowKit.h"
+#include "mail/ui/CListColumns.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+const bool kSchemesRegistered = [] {
+    RegisterViewerSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    return true;
+}();
+
+QByteArray MessageText(const QByteArray& subject, const QByteArray& body)
+{
+    return "From: Ann Example <ann@example.org>\r\nTo: Bob <bob@example.org>\r\nSubject: " + subject
+           + "\r\nMessage-ID: <" + subject.toHex() + "@example.org>\r\n"
+           + "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\n" + body;
+}
+
+void Store(TtwMailbox* mailbox, const QByteArray& subject, const QByteArray& body)
+{
+    QByteArray text = MessageText(subject, body);
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    TmsMessage message;
+    message.LoadFromStream(buffer);
+    mailbox->AddMessage(&message, false, false);
+}
+
+QList<TFrmMsg*> MessageWindows()
+{
+    QList<TFrmMsg*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = dynamic_cast<TFrmMsg*>(w); m && !m->IsPreview() && m->isVisible())
+            windows << m;
+    return windows;
+}
+
+TMessageListPane* ListPane(TFrmApp& frame)
+{
+    for (QWidget* w : frame.findChildren<QWidget*>())
+        if (auto* p = dynamic_cast<TMessageListPane*>(w))
+            return p;
+    return nullptr;
+}
+
+QString PageText(TMessageViewer& viewer)
+{
+    QString text;
+    bool done = false;
+    viewer.Html().ToPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    FormsTest::WaitFor([&] { return done; });
+    return text;
+}
+
+} // namespace
+
+using MessageWindowRoad = MailUiFrameTest;
+
+TEST_F(MessageWindowRoad, DoubleClickAndOpenMessageOpenCascadedWindowsListedInTheWindowMenu)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        Store(in, "Lunch on Friday", "Shall we meet at noon?\r\n");
+        Store(in, "Quarterly numbers", "The numbers are in.\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        TMessageListPane* pane = ListPane(frame);
+        ASSERT_NE(pane, nullptr);
+        QTreeView* list = pane->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() >= 2; }));
+        QMenu* windowMenu = frame.Menus->Menu(QStringLiteral("WindowMenu"));
+        ASSERT_NE(windowMenu, nullptr);
+        EXPECT_FALSE(windowMenu->menuAction()->isEnabled());
+
+        // A double click on the Mark column opens nothing.
+        const QModelIndex first = list->model()->index(0, 0);
+        const QString subject = first.data().toString();
+        const QRect markCell = list->visualRect(first.siblingAtColumn(lcMark));
+        if (markCell.isValid() && !list->header()->isSectionHidden(lcMark)) {
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, markCell.center());
+            FormsTest::Turn(200);
+            EXPECT_TRUE(MessageWindows().isEmpty());
+        }
+
+        const QRect subjectCell = list->visualRect(first);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, subjectCell.center());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 1; }));
+        TFrmMsg* one = MessageWindows().first();
+        EXPECT_EQ(one->windowTitle(), subject);
+        EXPECT_EQ(one->SubjectLabel()->text(), subject);
+        EXPECT_EQ(one->AddressLabel()->text(), QStringLiteral("Ann Example"));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return PageText(one->Viewer()).contains(QLatin1String("The numbers are in"))
+                                                     || PageText(one->Viewer()).contains(QLatin1String("noon")); },
+                                       15000));
+        ASSERT_EQ(windowMenu->actions().size(), 1);
+        EXPECT_EQ(windowMenu->actions().first()->text(), subject);
+        EXPECT_TRUE(windowMenu->menuAction()->isEnabled());
+        FormsTest::Screenshot(one, QStringLiteral("message-window"));
+
+        // The frame's "Open Message" opens each next window 24 pixels further.
+        QAction* open = frame.Menus->Action(QStringLiteral("MenuOpenMessage"));
+        ASSERT_NE(open, nullptr);
+        const auto openAnother = [&](int count) {
+            open->trigger();
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == count; }));
+            for (TFrmMsg* w : MessageWindows())
+                if (w->property("Tag").toInt() == count - 1)
+                    return w;
+            return static_cast<TFrmMsg*>(nullptr);
+        };
+        TFrmMsg* two = openAnother(2);
+        TFrmMsg* three = openAnother(3);
+        ASSERT_TRUE(two && three);
+        EXPECT_EQ(three->geometry().topLeft(), two->geometry().topLeft() + QPoint(24, 24));
+        EXPECT_EQ(windowMenu->actions().size(), 3);
+        three->close();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 2; }));
+
+        // Esc closes a window; its menu item goes and the other takes index 0.
+        QTest::keyClick(one, Qt::Key_Escape);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 1; }));
+        EXPECT_EQ(windowMenu->actions().size(), 1);
+        EXPECT_EQ(two->property("Tag").toInt(), 0);
+        two->close();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().isEmpty(); }));
+        EXPECT_FALSE(windowMenu->menuAction()->isEnabled());
+    });
+}
+
+TEST_F(MessageWindowRoad, AMessageFileOpensReadOnlyAndItsReplyDoesNothing)
+{
+    RunWithMailUi([&](TFrmMain&, TFrmApp& frame) {
+        frame.resize(1100, 800);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("note.eml"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(MessageText("Saved note", "Kept on disk.\r\n"));
+        out.close();
+        ASSERT_NE(MessageWindowOpener(), nullptr);
+        TmsMessage message;
+        message.LoadFromFile(file);
+        TFileMessageView view;
+        view.Caption = QStringLiteral("Saved note, from Ann Example");
+        view.MenuCaption = view.Caption;
+        EXPECT_TRUE(MessageWindowOpener()->OpenFileMessageWindow(message, view));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 1; }));
+        TFrmMsg* window = MessageWindows().first();
+        EXPECT_TRUE(window->ReadOnly());
+        EXPECT_TRUE(window->windowTitle().startsWith(QLatin1String("Saved note")));
+        auto* reply = window->findChild<QToolButton*>(QStringLiteral("BtnReply"));
+        ASSERT_NE(reply, nullptr);
+        QTest::mouseClick(reply, Qt::LeftButton);
+        FormsTest::Turn(200);
+        // Read-only: no composer, and the window stays.
+        EXPECT_EQ(MessageWindows().size(), 1);
+        window->close();
+    });
+}

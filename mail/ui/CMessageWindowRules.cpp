@@ -1,0 +1,176 @@
+#include "mail/ui/CMessageWindowRules.h"
+
+#include "foundation/FProcs.h"
+#include "foundation/FtwCommon.h"
+#include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CmsMessage.h"
+#include "shell/CSettingsSections.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool IsEmptyMessage(const TmsCustomMessage& message)
+{
+    return message.Headers.isEmpty() && message.Body.isEmpty();
+}
+
+bool IsEncipheredMessage(const TmsCustomMessage& message)
+{
+    const QString by = GetHeaderField(message.Headers, QStringLiteral("X-Encrypted-By")).toLower();
+    return by.contains(QLatin1String("tavo")) || by.contains(QLatin1String("sorla"));
+}
+
+int BodyLength(const TmsCustomMessage& message)
+{
+    qsizetype length = 0;
+    for (const QByteArray& line : message.Body)
+        length += line.size();
+    // Each line ends with a line break in the text the window shows.
+    length += message.Body.size() > 1 ? 2 * (message.Body.size() - 1) : 0;
+    return int(qMin<qsizetype>(length, INT_MAX));
+}
+
+TFirstPage FirstPageOf(const TmsCustomMessage& message)
+{
+    if (IsEmptyMessage(message))
+        return TFirstPage::Empty;
+    if (GetHeaderField(message.Headers, QStringLiteral("X-Tavo-Downloaded")) == QLatin1String("0"))
+        return GetHeaderField(message.Headers, QStringLiteral("X-Tavo-Download-Busy")) == QLatin1String("1")
+                   ? TFirstPage::Busy
+                   : TFirstPage::Downloading;
+    if (IsEncipheredMessage(message))
+        return TFirstPage::Enciphered;
+    if (BodyLength(message) > kQuickBodyLength || message.Attachments().Count() > 0)
+        return TFirstPage::Opening;
+    return TFirstPage::None;
+}
+
+QString FirstPageText(TFirstPage page)
+{
+    switch (page) {
+    case TFirstPage::Empty: return kNoMessageSelected;
+    case TFirstPage::Downloading: return kMessageDownloading;
+    case TFirstPage::Opening: return kOpeningMessage;
+    case TFirstPage::Enciphered: return QStringLiteral("This message has been encrypted.");
+    case TFirstPage::Busy:
+    case TFirstPage::None: break;
+    }
+    return {};
+}
+
+QString NoticePageHtml(TFirstPage page)
+{
+    QString paragraph;
+    if (page == TFirstPage::Enciphered) {
+        // Our own lock picture stands where the old program drew a symbol font's letter.
+        paragraph = QStringLiteral("<svg width=\"40\" height=\"48\" viewBox=\"0 0 40 48\">"
+                                   "<path d=\"M10 22 V14 a10 10 0 0 1 20 0 V22\" fill=\"none\" stroke=\"#606060\""
+                                   " stroke-width=\"5\"/><rect x=\"2\" y=\"21\" width=\"36\" height=\"26\" rx=\"4\""
+                                   " fill=\"#c8a040\"/><circle cx=\"20\" cy=\"32\" r=\"4\" fill=\"#604010\"/>"
+                                   "<rect x=\"18\" y=\"33\" width=\"4\" height=\"9\" fill=\"#604010\"/></svg><br><br>"
+                                   "<font size=\"+1\">This message has been encrypted.<br>"
+                                   "To read it, please <a href=\"tavodecrypt://message\">enter the password</a>."
+                                   "</font>");
+    } else if (page == TFirstPage::Opening) {
+        paragraph = FirstPageText(page);
+    } else {
+        paragraph = QStringLiteral("<font color=\"#808080\">") + FirstPageText(page) + QStringLiteral("</font>");
+    }
+    return QStringLiteral("<html><body><p align=\"center\">") + paragraph + QStringLiteral("</p></body></html>");
+}
+
+int CappedAttachPaneSize(int size)
+{
+    return qMin(size, kMaxAttachPaneSize);
+}
+
+namespace {
+
+QString FolderKey(const QString& folder)
+{
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).toLower();
+}
+
+TAttachmentRow StoredFileRow(QString path, const QString& attachFolder)
+{
+    TAttachmentRow row;
+    const QString name = QFileInfo(path).fileName();
+    if (!QFileInfo(path).isFile() && !attachFolder.isEmpty())
+        path = QDir(attachFolder).filePath(name);
+    const QFileInfo file(path);
+    row.Path = path;
+    row.Name = FolderKey(file.absolutePath()) == FolderKey(attachFolder) ? name : QDir::toNativeSeparators(path);
+    row.Missing = !file.isFile();
+    row.Size = row.Missing ? 0 : file.size();
+    row.SizeText = row.Missing ? kAttachedFileMissing : FileSizeText(path);
+    return row;
+}
+
+} // namespace
+
+QList<TAttachmentRow> AttachmentRows(const TmsCustomMessage& message, const QString& attachFolder)
+{
+    QList<TAttachmentRow> rows;
+    for (const TAttachmentName& entry : GetAttachmentList(message)) {
+        if (!entry.Item) {
+            rows << StoredFileRow(entry.Name, attachFolder);
+            continue;
+        }
+        TAttachmentRow row;
+        row.Name = CleanedFileName(QFileInfo(entry.Name).fileName());
+        row.Part = entry.Item;
+        row.Size = entry.Item->Data.size();
+        row.SizeText = FormatByteSize(row.Size);
+        rows << row;
+    }
+    return rows;
+}
+
+bool HasAttachedScripts(const QList<TAttachmentRow>& rows)
+{
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const TAttachmentRow& r) { return r.Name.endsWith(QLatin1String(".tav"), Qt::CaseInsensitive); });
+}
+
+bool IsOutgoingMessage(const TmsCustomMessage& message)
+{
+    const QString status = GetHeaderField(message.Headers, QStringLiteral("Status"));
+    return status.contains(u'S') || status.contains(u'Q');
+}
+
+namespace {
+
+QString NameAndAddress(const TmsMailAddress& a)
+{
+    return a.Name + QStringLiteral(" <") + a.Address + u'>';
+}
+
+} // namespace
+
+QString HeaderBarAddress(const TmsMessage& message, bool feedItem)
+{
+    if (IsOutgoingMessage(message))
+        return message.Recipients.Count() == 0 ? QStringLiteral("-") : NameAndAddress(*message.Recipients.Items(0));
+    if (feedItem)
+        return GetHeaderField(message.Headers, QStringLiteral("X-Account"));
+    return NameAndAddress(message.Sender);
+}
+
+QString FittedSubject(const QString& subject, const std::function<bool(const QString&)>& fits)
+{
+    QString text;
+    for (int n = 80; n > 10; n -= 4) {
+        text = EllipsizeWideText(subject, n);
+        if (fits(text))
+            break;
+    }
+    return text;
+}
+
+TColor HeaderBarColour(int mark, bool tagged, const TMarksSettings& marks, TColor plain, TColor tag)
+{
+    constexpr TColor white = 0xFFFFFF;
+    if (mark > 0 && mark <= kMarkCount)
+        return MixColors(marks.Col[mark - 1], white);
+    return tagged ? MixColors(tag, white) : plain;
+}

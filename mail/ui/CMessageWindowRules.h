@@ -1,0 +1,80 @@
+// The message window's decisions that need no window: what a message shows
+// first (nothing, a download placeholder, the enciphered notice, "Opening the
+// message..."), the attachment rows and the attachments pane's size.
+#pragma once
+#include "foundation/FtwColors.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class TmsAttItem;
+class TmsCustomMessage;
+class TmsMessage;
+struct TMarksSettings;
+
+// The first page a message gets before (or instead of) its document.
+enum class TFirstPage {
+    None,        // the document comes at once
+    Empty,       // "No message selected."
+    Busy,        // not downloaded, the account is busy: an empty placeholder and one retry
+    Downloading, // "Message is downloading..."
+    Enciphered,  // the notice with the password link
+    Opening,     // "Opening the message..." until the document arrives
+};
+
+inline const QString kNoMessageSelected = QStringLiteral("No message selected.");
+inline const QString kMessageDownloading = QStringLiteral("Message is downloading...");
+inline const QString kOpeningMessage = QStringLiteral("Opening the message...");
+inline const QString kAttachedFileMissing = QStringLiteral("Attached file moved or deleted");
+
+// Bodies longer than this many characters open behind "Opening the message...".
+inline constexpr int kQuickBodyLength = 20000;
+// The attachments pane is never restored wider (or higher) than this.
+inline constexpr int kMaxAttachPaneSize = 200;
+// The account-busy placeholder asks again once after this long.
+inline constexpr int kAccountBusyRetryMs = 2000;
+// Redisplays asked for in quick succession wait this long and come as one.
+inline constexpr int kRewriteDelayMs = 1000;
+
+bool IsEmptyMessage(const TmsCustomMessage& message);
+// "X-Encrypted-By" names this program (in any letter case).
+bool IsEncipheredMessage(const TmsCustomMessage& message);
+int BodyLength(const TmsCustomMessage& message);
+TFirstPage FirstPageOf(const TmsCustomMessage& message);
+// The text a notice page shows; the enciphered notice is HTML of its own.
+QString FirstPageText(TFirstPage page);
+// A whole notice page: one centred paragraph, grey for the quiet notices.
+QString NoticePageHtml(TFirstPage page);
+
+int CappedAttachPaneSize(int size);
+
+// One row of the attachments pane.
+struct TAttachmentRow {
+    QString Name;     // the file name shown (no folders)
+    QString Path;     // a stored file's path; empty for a part of the message
+    TmsAttItem* Part = nullptr;
+    qint64 Size = 0;
+    bool Missing = false; // a stored file that was moved or deleted
+    QString SizeText;     // "12 KB", or kAttachedFileMissing
+};
+// The stored files (X-Tavo-Attachment), then the parts in order. A stored
+// file missing at its path is looked for in the attachments folder; its name
+// shows with its folder only when that is another folder.
+QList<TAttachmentRow> AttachmentRows(const TmsCustomMessage& message, const QString& attachFolder);
+// Whether the attached scripts' strip shows: a ".tav" file among the rows.
+bool HasAttachedScripts(const QList<TAttachmentRow>& rows);
+
+// The header bar's address: the first recipient of an outgoing message ("-"
+// without one), the feed account of a feed item, else the sender; "Name <address>".
+QString HeaderBarAddress(const TmsMessage& message, bool feedItem);
+// "Status" holds S (sent) or Q (queued).
+bool IsOutgoingMessage(const TmsCustomMessage& message);
+// The subject cut to 80, 76, ... 12 characters: the longest whose bar fits
+// (fits answers for a candidate text).
+QString FittedSubject(const QString& subject, const std::function<bool(const QString&)>& fits);
+
+// The header bar's colour: the mark's colour half white for a marked item,
+// else the tag colour half white for a tagged one, else the plain colour.
+TColor HeaderBarColour(int mark, bool tagged, const TMarksSettings& marks, TColor plain, TColor tag);

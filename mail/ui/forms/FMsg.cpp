@@ -1,0 +1,442 @@
+#include "mail/ui/forms/FMsg.h"
+
+#include "foundation/FProcs.h"
+#include "foundation/FTavoCommon.h"
+#include "foundation/FtwCommon.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/ui/CDocumentInput.h"
+#include "mail/ui/forms/FMessageViewer.h"
+#include "shell/FMain.h"
+#include "shell/forms/FAppViewer.h"
+#include "shell/forms/FSkinColours.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Shared by every window of the run, as the user last left it.
+int gPaneSize = 160;
+bool gPaneCollapsed = false;
+
+constexpr int kNameColumn = 0;
+
+} // namespace
+
+TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
+    : QWidget(parent, preview ? Qt::Widget : Qt::Window), FMain(main), FPreview(preview)
+{
+    setObjectName(preview ? QStringLiteral("PreviewPane") : QStringLiteral("MessageWindow"));
+    // The Tag: -1 for the preview pane, a separate window's index in its owner's list.
+    setProperty("Tag", preview ? -1 : 0);
+    if (!preview)
+        setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildHeaderBar();
+    layout->addWidget(FTitle);
+    if (!preview) {
+        BuildReplyBar();
+        layout->addWidget(FReplyBar);
+    }
+    FSplitter = new QSplitter(Qt::Horizontal, this);
+    FSplitter->setObjectName(QStringLiteral("Splitter"));
+    FViewer = new TMessageViewer(FSplitter);
+    FViewer->SetAllowedFolders({main.DataFolder, main.AttachFolder});
+    FViewer->Display().MonoFont = main.Settings.Program.MessageMonoFont;
+    FViewer->Display().MonoFontSize = main.Settings.Program.MessageMonoFontSize;
+    FViewer->Sender = {TCommandSender::TKind::MessageWindow, this};
+    BuildAttachPane();
+    FSplitter->addWidget(FViewer);
+    FSplitter->addWidget(FAttachList);
+    FSplitter->setStretchFactor(0, 1);
+    FSplitter->setStretchFactor(1, 0);
+    QObject::connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
+        if (FAttachList->isVisible()) {
+            const int size = FSplitter->sizes().value(1);
+            if (size > 0)
+                gPaneSize = size;
+            gPaneCollapsed = size == 0;
+        }
+    });
+    layout->addWidget(FSplitter, 1);
+    FTimerRewrite.setSingleShot(true);
+    FTimerRewrite.setInterval(kRewriteDelayMs);
+    QObject::connect(&FTimerRewrite, &QTimer::timeout, this, [this] { WriteMessage(FOwn, FItem, false, FReadOnly); });
+    FTimerAccountBusy.setSingleShot(true);
+    FTimerAccountBusy.setInterval(kAccountBusyRetryMs);
+    QObject::connect(&FTimerAccountBusy, &QTimer::timeout, this, [this] {
+        // Only the preview retries, and only once: a second busy answer stays.
+        if (FPreview && FItem && OnRetry) {
+            TIndexItem* item = FItem;
+            OnRetry(item);
+            FTimerAccountBusy.stop();
+        }
+    });
+    HideAttachPane();
+    SetupLabels();
+}
+
+TFrmMsg::~TFrmMsg() = default;
+
+void TFrmMsg::BuildHeaderBar()
+{
+    FTitle = new QFrame(this);
+    FTitle->setObjectName(QStringLiteral("PnlTitle"));
+    FTitle->setAutoFillBackground(true);
+    auto* bar = new QHBoxLayout(FTitle);
+    bar->setContentsMargins(6, 4, 6, 4);
+    bar->setSpacing(4);
+    FSubject = new QLabel(FTitle);
+    FSubject->setObjectName(QStringLiteral("LblShortSubject"));
+    QFont bold = FSubject->font();
+    bold.setBold(true);
+    FSubject->setFont(bold);
+    FFrom = new QLabel(QStringLiteral("from"), FTitle);
+    FAddress = new QLabel(FTitle);
+    FAddress->setObjectName(QStringLiteral("LblShortEmail"));
+    QFont underlined = FAddress->font();
+    underlined.setUnderline(true);
+    FAddress->setFont(underlined);
+    FAddress->setCursor(Qt::PointingHandCursor);
+    FOn = new QLabel(QStringLiteral("on"), FTitle);
+    FDate = new QLabel(FTitle);
+    FDate->setObjectName(QStringLiteral("LblShortDate"));
+    for (QLabel* l : {FSubject, FFrom, FAddress, FOn, FDate})
+        bar->addWidget(l);
+    bar->addStretch(1);
+}
+
+void TFrmMsg::BuildReplyBar()
+{
+    FReplyBar = new QWidget(this);
+    FReplyBar->setObjectName(QStringLiteral("PnlReply"));
+    auto* bar = new QHBoxLayout(FReplyBar);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(2);
+    const auto button = [&](const QString& name, const QString& caption, TMsgCommand command) {
+        auto* b = new QToolButton(FReplyBar);
+        b->setObjectName(name);
+        b->setText(caption);
+        b->setAutoRaise(true);
+        QObject::connect(b, &QToolButton::clicked, this, [this, command] { Command(command); });
+        bar->addWidget(b);
+    };
+    button(QStringLiteral("BtnReply"), QStringLiteral("Reply"), TMsgCommand::Reply);
+    button(QStringLiteral("BtnReplyAll"), QStringLiteral("Reply All"), TMsgCommand::ReplyAll);
+    button(QStringLiteral("BtnForward"), QStringLiteral("Forward"), TMsgCommand::Forward);
+    button(QStringLiteral("BtnRedirect"), QStringLiteral("Redirect"), TMsgCommand::Redirect);
+    bar->addSpacing(12);
+    button(QStringLiteral("BtnUp"), QString(QChar(0x25B2)), TMsgCommand::Previous);
+    button(QStringLiteral("BtnDown"), QString(QChar(0x25BC)), TMsgCommand::Next);
+    bar->addSpacing(12);
+    button(QStringLiteral("BtnDelete"), QStringLiteral("Delete"), TMsgCommand::Delete);
+    bar->addStretch(1);
+}
+
+void TFrmMsg::BuildAttachPane()
+{
+    FAttachList = new QTreeWidget(FSplitter);
+    FAttachList->setObjectName(QStringLiteral("ListAttach"));
+    FAttachList->setHeaderHidden(true);
+    FAttachList->setRootIsDecorated(false);
+    FAttachList->setIconSize(QSize(32, 32));
+    FAttachList->setMaximumWidth(kMaxAttachPaneSize);
+    QObject::connect(FAttachList, &QTreeWidget::itemDoubleClicked, this,
+                     [this](QTreeWidgetItem* item) { OpenAttachment(FAttachList->indexOfTopLevelItem(item)); });
+}
+
+QWidget* TFrmMsg::AttachPane() const
+{
+    return FAttachList;
+}
+
+int TFrmMsg::SharedPaneSize()
+{
+    return gPaneSize;
+}
+
+void TFrmMsg::ShowAttachPane()
+{
+    gPaneSize = CappedAttachPaneSize(gPaneSize);
+    FAttachList->show();
+    FAttachList->setFocusPolicy(Qt::StrongFocus);
+    if (!gPaneCollapsed) {
+        const int total = FSplitter->width();
+        FSplitter->setSizes({qMax(0, total - gPaneSize), gPaneSize});
+    }
+}
+
+void TFrmMsg::HideAttachPane()
+{
+    FAttachList->hide();
+    FAttachList->setFocusPolicy(Qt::NoFocus);
+}
+
+void TFrmMsg::ShowNotice(TFirstPage page)
+{
+    FViewer->Clear();
+    if (page == TFirstPage::Enciphered) {
+        FViewer->Html().LoadDocument(NoticePageHtml(page));
+        FViewer->ShowContent();
+    } else {
+        FViewer->ShowPlaceholder(FirstPageText(page));
+    }
+}
+
+void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool reload, bool readOnly)
+{
+    FTimerRewrite.stop();
+    FViewer->Display().Cancel();
+    if (&message != &FOwn) {
+        FOwn.Clear();
+        FOwn.Assign(message);
+    }
+    FItem = item;
+    FReadOnly = readOnly;
+    const TFirstPage first = FirstPageOf(FOwn);
+    if (first == TFirstPage::Empty || first == TFirstPage::Busy || first == TFirstPage::Downloading) {
+        ClearMessageWindow(true);
+        FItem = item;
+        ShowNotice(first);
+        HideAttachPane();
+        if (first == TFirstPage::Busy)
+            FTimerAccountBusy.start();
+        else
+            FTimerAccountBusy.stop();
+        return;
+    }
+    FTitle->setVisible(FMain.Settings.Program.DisplayHeadersTitle);
+    if (reload)
+        FillAttachmentRows();
+    SetupLabels();
+    if (first == TFirstPage::Enciphered) {
+        // Deciphering comes with the cipher's own window; until then the notice.
+        FReadOnly = true;
+        ShowNotice(first);
+        return;
+    }
+    if (FRows.isEmpty())
+        HideAttachPane();
+    else if (FMain.Settings.Mail.ViewAttach)
+        ShowAttachPane();
+    else
+        HideAttachPane();
+    if (first == TFirstPage::Opening)
+        FViewer->ShowPlaceholder(kOpeningMessage);
+    StartDisplay();
+}
+
+void TFrmMsg::StartDisplay()
+{
+    const TProgramSettings& program = FMain.Settings.Program;
+    TDisplaySwitches switches;
+    switches.Sanitize = program.SanitizeHTML;
+    switches.StripHtml = program.StripHTML;
+    switches.HeaderBlock = !FReadOnly;
+    switches.ViewerWidth = FViewer->width();
+    TDocumentInput input = MakeDocumentInput(FMain, FOwn, FItem, switches);
+    input.PictureWidth = &TMessageViewer::PictureWidth;
+    FViewer->Display().Show(FOwn, std::move(input));
+}
+
+void TFrmMsg::FillAttachmentRows()
+{
+    FRows = AttachmentRows(FOwn, FMain.AttachFolder);
+    for (const QString& file : std::as_const(FPartFiles))
+        QFile::remove(file);
+    FPartFiles = QStringList(FRows.size(), QString());
+    FAttachList->clear();
+    QFileIconProvider icons;
+    for (const TAttachmentRow& row : std::as_const(FRows)) {
+        auto* item = new QTreeWidgetItem(FAttachList);
+        item->setText(kNameColumn, row.Name + u'\n' + row.SizeText);
+        item->setToolTip(kNameColumn, row.Part ? QStringLiteral("Use right mouse button to access attached file(s)")
+                         : row.Missing       ? kAttachedFileMissing
+                                             : row.Path);
+        if (row.Missing)
+            item->setIcon(kNameColumn, QIcon::fromTheme(QStringLiteral("dialog-warning"),
+                                                        icons.icon(QFileIconProvider::File)));
+        else if (row.Part)
+            item->setIcon(kNameColumn, icons.icon(QFileInfo(row.Name)));
+        else
+            item->setIcon(kNameColumn, icons.icon(QFileInfo(row.Path)));
+    }
+}
+
+QString TFrmMsg::PartFile(int row)
+{
+    if (row < 0 || row >= FRows.size())
+        return {};
+    const TAttachmentRow& r = FRows[row];
+    if (!r.Part)
+        return r.Missing ? QString() : r.Path;
+    if (!FPartFiles[row].isEmpty() && QFileInfo::exists(FPartFiles[row]))
+        return FPartFiles[row];
+    const QString folder = FViewer->Display().PartFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString path = folder + MakeUniqueFileName(CleanedFileName(r.Name), folder, false);
+    QFile file(path);
+    // A name made by someone else meanwhile is never written through.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return {};
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(r.Part->Data) != r.Part->Data.size()) {
+        file.remove();
+        return {};
+    }
+    file.close();
+    FPartFiles[row] = path;
+    return path;
+}
+
+void TFrmMsg::OpenAttachment(int row)
+{
+    const QString path = PartFile(row);
+    if (!path.isEmpty() && OnOpenFile)
+        OnOpenFile(path);
+}
+
+void TFrmMsg::ClearMessageWindow(bool keepContent)
+{
+    FTimerRewrite.stop();
+    FTimerAccountBusy.stop();
+    FViewer->Clear();
+    FViewer->setVisible(true);
+    if (!keepContent)
+        FViewer->ShowPlaceholder(QString());
+    FOwn.Clear();
+    FItem = nullptr;
+    FRows.clear();
+    for (const QString& file : std::as_const(FPartFiles))
+        if (!file.isEmpty())
+            QFile::remove(file);
+    FPartFiles.clear();
+    FAttachList->clear();
+    HideAttachPane();
+    SetupLabels();
+}
+
+void TFrmMsg::ForgetItem(const TIndexItem* item, TIndexItem* replacement)
+{
+    if (FItem == item)
+        FItem = replacement;
+}
+
+void TFrmMsg::Rewrite()
+{
+    FTimerRewrite.start();
+}
+
+void TFrmMsg::SetupLabels()
+{
+    FTitle->setVisible(FMain.Settings.Program.DisplayHeadersTitle && (!FItem || FItem->Kind == 0));
+    if (FItem && FItem->Kind != 0)
+        return;
+    const TSkin& skin = FMain.Settings.Skin;
+    const TColor colour = HeaderBarColour(FItem ? FItem->Mark : 0, FItem && FItem->Tagged, FMain.Settings.Marks,
+                                          skin.SmallToolbarBack1, skin.TagBack);
+    const QColor top = ToQColor(AddColors(colour, 0x404040));
+    FTitle->setStyleSheet(QStringLiteral("#PnlTitle { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
+                                         "stop:1 %2); }")
+                              .arg(top.name(), ToQColor(colour).name()));
+    if (IsEmptyMessage(FOwn)) {
+        ClearShortHeader();
+        return;
+    }
+    const TProgramSettings& program = FMain.Settings.Program;
+    TDateTime date = 0;
+    if (FItem)
+        date = program.DisplayLocalTime ? FItem->GetLocalDate() : FItem->Date;
+    FDate->setText(date != 0 ? FormatListDate(program.DisplayShortTime, false, date)
+                             : GetHeaderField(FOwn.Headers, QStringLiteral("Date")));
+    for (QLabel* l : {FSubject, FFrom, FAddress, FOn, FDate})
+        l->show();
+    ResizeShortHeader();
+}
+
+void TFrmMsg::ClearShortHeader()
+{
+    for (QLabel* l : {FSubject, FAddress, FDate})
+        l->clear();
+    FAddress->setToolTip(QString());
+    for (QLabel* l : {FSubject, FFrom, FAddress, FOn, FDate})
+        l->hide();
+}
+
+void TFrmMsg::ResizeShortHeader()
+{
+    if (IsEmptyMessage(FOwn))
+        return;
+    const TtwAccounts* accounts = FMain.Accounts();
+    const TtwAccount* account =
+        accounts ? accounts->FindAccount(GetHeaderField(FOwn.Headers, QStringLiteral("X-Account"))) : nullptr;
+    const QString address = HeaderBarAddress(FOwn, account && account->Protocol == apRSS);
+    FAddress->setToolTip(address);
+    const QString name = GetDisplayName(address);
+    FAddress->setText(name.isEmpty() ? address : name);
+    const QFontMetrics subjectMetrics(FSubject->font());
+    const int others = FFrom->sizeHint().width() + FAddress->sizeHint().width() + FOn->sizeHint().width()
+                       + FDate->sizeHint().width() + 4 * 4 + 12 + 12;
+    const int room = FTitle->width() - others;
+    FSubject->setText(FittedSubject(FOwn.Subject, [&](const QString& text) {
+        return subjectMetrics.horizontalAdvance(text) <= room;
+    }));
+    FSubject->setToolTip(FOwn.Subject);
+}
+
+void TFrmMsg::Command(TMsgCommand command)
+{
+    if (OnCommand)
+        OnCommand(*this, command);
+}
+
+void TFrmMsg::keyPressEvent(QKeyEvent* event)
+{
+    if (!FPreview && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (FViewer->Display().Busy())
+            FViewer->Display().Cancel();
+        else
+            close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TFrmMsg::closeEvent(QCloseEvent* event)
+{
+    if (FPreview) {
+        event->ignore();
+        return;
+    }
+    FTimerRewrite.stop();
+    FTimerAccountBusy.stop();
+    FViewer->Display().Cancel();
+    for (const QString& file : std::as_const(FPartFiles))
+        if (!file.isEmpty())
+            QFile::remove(file);
+    FPartFiles.clear();
+    if (OnClosed)
+        OnClosed(*this);
+    QWidget::closeEvent(event);
+}
+
+void TFrmMsg::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ResizeShortHeader();
+}

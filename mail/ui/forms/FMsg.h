@@ -1,0 +1,112 @@
+// The message window: the docked preview pane, or a separate top-level
+// window with its own taskbar entry. Both show one message in the viewer
+// under the header bar, with the attachments pane at the side; a separate
+// window adds the reply bar. What the window's commands do is its owner's.
+#pragma once
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/CMessageWindowRules.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QSplitter;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFrmMain;
+class TIndexItem;
+class TMessageViewer;
+
+// The reply bar's commands and the window's keys.
+enum class TMsgCommand { Reply, ReplyAll, Forward, Redirect, Previous, Next, Delete };
+
+class TFrmMsg : public QWidget {
+public:
+    // preview: the docked pane, which never closes itself.
+    TFrmMsg(TFrmMain& main, bool preview, QWidget* parent = nullptr);
+    ~TFrmMsg() override;
+
+    bool IsPreview() const { return FPreview; }
+    TMessageViewer& Viewer() const { return *FViewer; }
+    QTreeWidget* AttachList() const { return FAttachList; }
+    QWidget* AttachPane() const;
+    QLabel* SubjectLabel() const { return FSubject; }
+    QLabel* AddressLabel() const { return FAddress; }
+    QWidget* ReplyBar() const { return FReplyBar; }
+
+    // Shows a message (copied into the window's own); reload rebuilds the
+    // attachment rows. The item is the list's entry, none for a file message.
+    void WriteMessage(const TmsMessage& message, TIndexItem* item, bool reload, bool readOnly);
+    // Empties the window; without keepContent the page is hidden too.
+    void ClearMessageWindow(bool keepContent);
+    void SetupLabels();
+    // Schedules one redisplay of the own message (quick calls come as one).
+    void Rewrite();
+
+    TIndexItem* CommandItem() const { return FItem; }
+    // The store let go of the item: the window keeps its page and acts on
+    // the replacement (none: on nothing).
+    void ForgetItem(const TIndexItem* item, TIndexItem* replacement = nullptr);
+    bool ReadOnly() const { return FReadOnly; }
+    const TmsMessage& OwnMessage() const { return FOwn; }
+    const QList<TAttachmentRow>& AttachmentRowsShown() const { return FRows; }
+
+    void ShowAttachPane();
+    void HideAttachPane();
+    // The attachments pane's size, shared by every window of the run.
+    static int SharedPaneSize();
+
+    std::function<void(TFrmMsg& window, TMsgCommand command)> OnCommand;
+    // A separate window closed (its files are gone already).
+    std::function<void(TFrmMsg& window)> OnClosed;
+    // The preview's busy placeholder asks for the item once more.
+    std::function<void(TIndexItem* item)> OnRetry;
+    // Opens a file of a row (through the program's attachment opener).
+    std::function<bool(const QString& path)> OnOpenFile;
+
+    // Writes a part into the viewer's private folder (0600, a cleaned unique
+    // name) and answers its path; empty when it could not be written.
+    QString PartFile(int row);
+    void OpenAttachment(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildHeaderBar();
+    void BuildReplyBar();
+    void BuildAttachPane();
+    void ShowNotice(TFirstPage page);
+    void FillAttachmentRows();
+    void StartDisplay();
+    void ResizeShortHeader();
+    void ClearShortHeader();
+    void Command(TMsgCommand command);
+
+    TFrmMain& FMain;
+    bool FPreview;
+    TmsMessage FOwn;
+    TIndexItem* FItem = nullptr;
+    bool FReadOnly = false;
+    QList<TAttachmentRow> FRows;
+    QStringList FPartFiles;
+
+    QFrame* FTitle = nullptr;
+    QLabel* FSubject = nullptr;
+    QLabel* FFrom = nullptr;
+    QLabel* FAddress = nullptr;
+    QLabel* FOn = nullptr;
+    QLabel* FDate = nullptr;
+    QWidget* FReplyBar = nullptr;
+    QSplitter* FSplitter = nullptr;
+    TMessageViewer* FViewer = nullptr;
+    QTreeWidget* FAttachList = nullptr;
+    QTimer FTimerRewrite;
+    QTimer FTimerAccountBusy;
+};

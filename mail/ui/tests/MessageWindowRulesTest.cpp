@@ -1,0 +1,129 @@
+// What a message shows first, the header bar's texts and the attachment rows.
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/CMessageWindowRules.h"
+#include "shell/CSettingsSections.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void Load(TmsMessage& message, const QByteArray& headers, const QByteArray& body)
+{
+    QByteArray text = headers + "\r\n" + body;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    message.LoadFromStream(buffer);
+}
+
+} // namespace
+
+TEST(MessageWindowRules, FirstPageOfEachKindOfMessage)
+{
+    const QByteArray plain = "From: a@example.org\r\nSubject: s\r\n";
+    struct Case {
+        QByteArray Headers;
+        QByteArray Body;
+        TFirstPage Page;
+    } cases[] = {
+        {plain, "short\r\n", TFirstPage::None},
+        {plain, QByteArray(20000, 'x'), TFirstPage::None},
+        {plain, QByteArray(20001, 'x'), TFirstPage::Opening},
+        {plain + "X-Encrypted-By: SoRLA 1.0\r\n", "AAAA\r\n", TFirstPage::Enciphered},
+        {plain + "X-Encrypted-By: tavo\r\n", "AAAA\r\n", TFirstPage::Enciphered},
+        {plain + "X-Encrypted-By: other\r\n", "AAAA\r\n", TFirstPage::None},
+        {plain + "X-Tavo-Downloaded: 0\r\n", "", TFirstPage::Downloading},
+        {plain + "X-Tavo-Downloaded: 0\r\nX-Tavo-Download-Busy: 1\r\n", "", TFirstPage::Busy},
+    };
+    for (const Case& c : cases) {
+        TmsMessage message;
+        Load(message, c.Headers, c.Body);
+        EXPECT_EQ(FirstPageOf(message), c.Page) << c.Headers.constData() << c.Body.size();
+    }
+    TmsMessage empty;
+    EXPECT_EQ(FirstPageOf(empty), TFirstPage::Empty);
+    EXPECT_TRUE(NoticePageHtml(TFirstPage::Empty).contains(QLatin1String("No message selected.")));
+    EXPECT_TRUE(NoticePageHtml(TFirstPage::Enciphered).contains(QLatin1String("tavodecrypt://message")));
+}
+
+TEST(MessageWindowRules, HeaderBarAddressForIncomingSentAndFeedMessages)
+{
+    struct Case {
+        QByteArray Headers;
+        bool Feed;
+        QString Address;
+    } cases[] = {
+        {"From: Ann <ann@example.org>\r\nTo: Bob <bob@example.org>\r\n", false, QStringLiteral("Ann <ann@example.org>")},
+        {"From: Ann <ann@example.org>\r\nTo: Bob <bob@example.org>\r\nStatus: S\r\n", false,
+         QStringLiteral("Bob <bob@example.org>")},
+        {"From: Ann <ann@example.org>\r\nStatus: QR\r\n", false, QStringLiteral("-")},
+        {"From: News <feed@example.org>\r\nX-Account: Planet\r\n", true, QStringLiteral("Planet")},
+    };
+    for (const Case& c : cases) {
+        TmsMessage message;
+        Load(message, c.Headers, "x\r\n");
+        EXPECT_EQ(HeaderBarAddress(message, c.Feed), c.Address) << c.Headers.constData();
+    }
+}
+
+TEST(MessageWindowRules, SubjectIsCutInStepsOfFourDownToTwelve)
+{
+    const QString subject(100, u'a');
+    QList<int> tried;
+    const QString narrow = FittedSubject(subject, [&](const QString& t) {
+        tried << t.size();
+        return false;
+    });
+    EXPECT_EQ(tried.first(), 80);
+    EXPECT_EQ(tried.size(), 18);
+    EXPECT_EQ(narrow, FittedSubject(subject, [](const QString& t) { return t.size() <= 15; }));
+    EXPECT_EQ(FittedSubject(QStringLiteral("Short"), [](const QString&) { return true; }), QStringLiteral("Short"));
+}
+
+TEST(MessageWindowRules, PaneSizeAndHeaderColour)
+{
+    EXPECT_EQ(CappedAttachPaneSize(150), 150);
+    EXPECT_EQ(CappedAttachPaneSize(201), kMaxAttachPaneSize);
+    TMarksSettings marks;
+    marks.Col[2] = 0x000000;
+    EXPECT_EQ(HeaderBarColour(3, true, marks, 0x123456, 0x000000), MixColors(0x000000, 0xFFFFFF));
+    EXPECT_EQ(HeaderBarColour(0, true, marks, 0x123456, 0x0000FF), MixColors(0x0000FF, 0xFFFFFF));
+    EXPECT_EQ(HeaderBarColour(0, false, marks, 0x123456, 0x0000FF), 0x123456);
+}
+
+TEST(MessageWindowRules, AttachmentRowsFindMovedFilesAndCleanPartNames)
+{
+    QTemporaryDir attach;
+    QFile kept(QDir(attach.path()).filePath(QStringLiteral("kept.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("12345");
+    kept.close();
+    TmsMessage message;
+    Load(message,
+         "From: a@example.org\r\nX-Tavo-Attachment: /nowhere/kept.txt\r\nX-Tavo-Attachment: /nowhere/gone.txt\r\n",
+         "body\r\n");
+    const char* names[] = {"..", "../x", "/etc/passwd", "-rf"};
+    for (const char* name : names) {
+        auto* part = new TmsAttItem;
+        part->Data = "data";
+        part->SetFileName(QString::fromLatin1(name));
+        message.Attachments().Add(part);
+    }
+    const QList<TAttachmentRow> rows = AttachmentRows(message, attach.path());
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[0].Name, QStringLiteral("kept.txt"));
+    EXPECT_FALSE(rows[0].Missing);
+    EXPECT_EQ(rows[0].Size, 5);
+    EXPECT_TRUE(rows[1].Missing);
+    EXPECT_EQ(rows[1].SizeText, kAttachedFileMissing);
+    for (int i = 2; i < 6; ++i) {
+        EXPECT_NE(rows[i].Part, nullptr);
+        EXPECT_FALSE(rows[i].Name.contains(u'/')) << rows[i].Name.toStdString();
+        EXPECT_NE(rows[i].Name, QStringLiteral(".."));
+        EXPECT_FALSE(rows[i].Name.startsWith(u'-'));
+    }
+}
