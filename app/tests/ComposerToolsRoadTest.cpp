@@ -13,7 +13,7 @@
 #include "compose/forms/WPBody.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CmsMessage.h"
-#include "shell/IMessageWindowOpener.h"
+#include "mail/ui/forms/FMsg.h"
 #include "shell/IUiServices.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
@@ -21,6 +21,7 @@
 #include "SorlaTestPaths.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QPointer>
 #include <QProcess>
@@ -146,36 +147,31 @@ TEST_F(ComposerToolsRoad, AutoTextTemplatesAndPrintTemplate)
     });
 }
 
-namespace {
-
-class RecordedMessageWindows : public IMessageWindowOpener {
-public:
-    bool OpenFileMessageWindow(TmsMessage& message, const TFileMessageView& view) override
-    {
-        Opened << view.Caption + QStringLiteral(" | ") + view.MenuCaption + QStringLiteral(" | ") + message.Sender.Address;
-        return true;
-    }
-    QStringList Opened;
-};
-
-} // namespace
-
 TEST_F(ComposerToolsRoad, AMessageFileOpensTheReadOnlyWindow)
 {
-    RecordedMessageWindows windows;
-    TScopedBinding<SetMessageWindowOpener> bound(&windows);
     const QString file = Data + QStringLiteral("pictures.eml");
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QString(SORLA_SOURCE_DIR) + QStringLiteral("/compose/tests/data/make_html_message.py"), file});
     ASSERT_TRUE(python.waitForFinished(60000));
     Write(Data + QStringLiteral("empty.eml"), QByteArray());
+    const auto windows = [] {
+        QList<TFrmMsg*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = dynamic_cast<TFrmMsg*>(w); m && !m->IsPreview() && m->isVisible())
+                found << m;
+        return found;
+    };
     Run([&](TFrmMain& main, TFrmApp&) {
         main.Ui().OpenMessageWindow(Data + QStringLiteral("missing.eml"));
         main.Ui().OpenMessageWindow(Data + QStringLiteral("empty.eml"));
-        EXPECT_TRUE(windows.Opened.isEmpty()) << "a missing file and one without a message open nothing";
+        EXPECT_TRUE(windows().isEmpty()) << "a missing file and one without a message open nothing";
         main.Ui().OpenMessageWindow(file);
+        ASSERT_EQ(windows().size(), 1);
+        TFrmMsg* window = windows().first();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Pictures für dich, from Dora Sender"));
+        EXPECT_TRUE(window->ReadOnly());
+        EXPECT_EQ(window->OwnMessage().Sender.Address, QStringLiteral("dora@sorla.test"));
+        window->close();
     });
-    EXPECT_EQ(windows.Opened, QStringList{QStringLiteral("Pictures für dich, from Dora Sender | "
-                                                         "Pictures für dich, from Dora Sender | dora@sorla.test")});
 }
