@@ -4,9 +4,11 @@
 #include "mail/transport/forms/FErrorForm.h"
 #include "mail/ui/CMailController.h"
 #include "shell/CMainNetworkHost.h"
+#include "shell/CMainStoreHost.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppMenus.h"
+#include "shell/forms/FProgress.h"
 #include "shell/IProgressTasks.h"
 #include "shell/forms/FUiServices.h"
 
@@ -31,6 +33,10 @@ void TProgressWindowBindings::Bind(TFrmMain* main)
 {
     FreeWindow();
     FMain = main;
+    // The cancelable window of compaction; a maker without state, left in
+    // place with the controller.
+    if (main)
+        main->StoreHost().Progress.SetMaker(&TFrmProgress::Make);
     auto* controller = main ? dynamic_cast<TMailController*>(CommandTargets()) : nullptr;
     if (!controller)
         return;

@@ -3,7 +3,8 @@
 // "Show Error Log" (F12, the menu item, the frame's progress bar,
 // "menu/progress") shows it, or hides it when that menu item is clicked while
 // it shows; a check that ended in error selects its Log page. The task
-// registry is the one the network unit bound as the progress tasks.
+// registry is the one the network unit bound as the progress tasks. Also
+// the cancelable "Progress" window of compaction (TFrmProgress).
 #pragma once
 #include "app/IBindingUnit.h"
 

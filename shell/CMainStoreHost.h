@@ -8,6 +8,7 @@
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailTreeHost.h"
 #include "mail/model/IStoreObserver.h"
+#include "shell/CProgressWindow.h"
 
 class TFrmMain;
 
@@ -26,6 +27,9 @@ public:
     void AccountReceivedNewMail(TtwAccount* account) override;
     void UpdateStatusMessage(int kind, const QString& text) override;
     QString StatusMessage() const override { return FStatus; }
+    // The progress window's bar and its cancel mark.
+    void SetProgress(int percent) override { Progress.SetProgress(percent); }
+    bool CancelRequested() override { return Progress.CancelRequested(); }
     bool OnLine() const override { return FOnLine; }
     void SetOnLine(bool value) override { FOnLine = value; }
     TtwAccounts* Accounts() const override;
@@ -44,6 +48,9 @@ public:
     // --- IStoreObserver ---
     void OnLockMailboxUpdates(TtwMailbox* mailbox) override;
     void OnUnlockMailboxUpdates(TtwMailbox* mailbox) override;
+
+    // The cancelable progress window of compaction (CreateProgressWindow).
+    TProgressWindows Progress;
 
 private:
     TFrmMain& FMain;

@@ -16,10 +16,19 @@
 #include "foundation/CVersionInfo.h"
 #include "shell/forms/FAboutPIM.h"
 #include "shell/forms/FUser.h"
+#include "shell/forms/FProgress.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CmsMessage.h"
+#include "shell/CInternalCommand.h"
+#include "shell/IMailStore.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QProcess>
+#include <QProgressBar>
 #include <QLabel>
 #include <QMenu>
 #include <QComboBox>
@@ -27,6 +36,36 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+
+namespace {
+
+// Stores n short messages in mailbox, every other one marked deleted.
+void StoreNotes(TtwMailbox* mailbox, int n)
+{
+    for (int i = 1; i <= n; ++i) {
+        QByteArray text = "From: s@example.org\r\nSubject: Note " + QByteArray::number(i) + "\r\nMessage-ID: <n"
+                          + QByteArray::number(i) + "@example.org>\r\n\r\nHi\r\n";
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+        if (TIndexItem* item = mailbox->AddMessage(&message, false, false))
+            item->Deleted = i % 2 == 0;
+    }
+    mailbox->SaveIndex();
+}
+
+// How many messages Python's mbox reader finds in the file.
+int MboxCount(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import mailbox, sys; print(len(mailbox.mbox(sys.argv[1])))"), path});
+    python.waitForFinished(60000);
+    return python.readAllStandardOutput().trimmed().toInt();
+}
+
+} // namespace
 
 class ToolWindows : public FrameTest {
 protected:
@@ -41,6 +80,7 @@ protected:
                                Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
                                Progress = std::make_unique<TProgressWindowBindings>(ui);
                                AlsoBind = [this](TFrmMain* main) {
+                                   StoreHosts.Bind(main);
                                    if (main) {
                                        Network->Bind(main);
                                        MailUi->Bind(main);
@@ -73,6 +113,7 @@ protected:
     std::unique_ptr<TAutomationBindings> Automation;
     std::unique_ptr<TFrameCommandBindings> Commands;
     std::unique_ptr<TProgressWindowBindings> Progress;
+    TStoreHostBindings StoreHosts;
 };
 
 TEST_F(ToolWindows, HelpAboutShowsTheVersionAndAClickClosesIt)
@@ -143,5 +184,38 @@ TEST_F(ToolWindows, ChangeUserShowsTheProfilesAndCancelKeepsTheProgram)
         EXPECT_TRUE(FormsTest::WaitFor([&] { return !shown.isEmpty(); }));
         EXPECT_EQ(shown, QStringList{QStringLiteral("<default user>")});
         EXPECT_FALSE(main.Closing) << "a cancelled choice keeps the program";
+    });
+}
+
+TEST_F(ToolWindows, CancelMidwayStopsCompactingAndKeepsEveryMessage)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        StoreNotes(in, 10000);
+        const QString file = in->GetPath(true) + QStringLiteral(".mbx");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        // Clicks Cancel once the bar passed a fifth, while the work runs.
+        QPointer<TFrmProgress> shown;
+        int cancelledAt = -1;
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [&, poll] {
+            if (auto* modal = qobject_cast<TFrmProgress*>(QApplication::activeModalWidget()))
+                shown = modal;
+            if (shown && shown->ProgressBar->value() >= 20) {
+                cancelledAt = shown->ProgressBar->value();
+                FormsTest::Screenshot(shown, QStringLiteral("compaction-progress"));
+                QTest::mouseClick(shown->BtnCancel, Qt::LeftButton);
+                return;
+            }
+            QTimer::singleShot(1, *poll);
+        };
+        QTimer::singleShot(0, *poll);
+        ExecuteInternalCommand(QStringLiteral("menu/compress"), {});
+        EXPECT_GE(cancelledAt, 20);
+        EXPECT_LT(cancelledAt, 100) << "the click came before the end";
+        EXPECT_FALSE(shown) << "the window went with the work";
+        EXPECT_EQ(MboxCount(file), 10000) << "a cancelled compaction leaves the file whole";
+        EXPECT_EQ(in->Items.size(), 10000);
     });
 }

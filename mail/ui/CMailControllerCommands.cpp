@@ -4,6 +4,7 @@
 #include "mail/model/CMailbox.h"
 #include "mail/ui/FIndex.h"
 #include "mail/model/CMailboxes.h"
+#include "shell/CMainStoreHost.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
@@ -162,7 +163,11 @@ void TMailController::CompressMailbox1Click()
     FList->Clear();
     ClearMessageWindow(false);
     UpdateStatusMessage(6, QStringLiteral("Compressing Mailbox..."));
-    if (!mailbox->RunCompress() && !mailbox->LastError.isEmpty())
+    FMain.StoreHost().Progress.CreateProgressWindow(QStringLiteral("Compressing Mailbox..."));
+    const bool compressed = mailbox->RunCompress();
+    const bool cancelled = FMain.StoreHost().Progress.CancelRequested();
+    FMain.StoreHost().Progress.FreeProgressWindow();
+    if (!compressed && !cancelled && !mailbox->LastError.isEmpty())
         FMain.Ui().ShowMessage(mailbox->LastError, TMessageKind::Error);
     UpdateStatusMessage(6, QString());
     FMain.CompressingMailbox = --FCompressions > 0;
@@ -187,8 +192,11 @@ void TMailController::CompressAllMailboxes()
     }
     ClearMessageWindow(false);
     UpdateStatusMessage(6, QStringLiteral("Compressing Folders..."));
+    FMain.StoreHost().Progress.CreateProgressWindow(QStringLiteral("Compressing Folders..."));
+    // Cancel (or Escape) stops each walk before its next folder.
     store->LocalTree().CompressAll();
     store->SystemTree().CompressAll();
+    FMain.StoreHost().Progress.FreeProgressWindow();
     UpdateStatusMessage(6, QString());
     FMain.CompressingMailbox = --FCompressions > 0;
     UnlockUI();
