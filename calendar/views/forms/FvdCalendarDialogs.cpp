@@ -4,6 +4,7 @@
 #include "calendar/views/forms/FvdAppointmentEditor.h"
 #include "calendar/views/forms/FvdAttachmentListEditor.h"
 #include "calendar/views/forms/FvdEventSideDialogs.h"
+#include "calendar/views/forms/FvdRecurrenceEditor.h"
 #include "calendar/views/forms/FvdTaskEditor.h"
 
 #include <QApplication>
@@ -64,6 +65,12 @@ int TvdCalendarDialogs::MessageBox(const QString&, const QString& text, TMessage
 void TvdCalendarDialogs::Beep()
 {
     QApplication::beep();
+}
+
+int TvdCalendarDialogs::EditRecurrence(TvdRecurrence& rule, const TvdRecurrenceEditorSetup& setup)
+{
+    TfrmRecurrenceEditor dialog(Owner(), &rule, setup);
+    return dialog.Execute();
 }
 
 QWidget* TvdCalendarDialogs::Owner()

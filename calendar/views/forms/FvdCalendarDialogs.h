@@ -18,6 +18,7 @@ public:
     bool EditAttachments(TvdAttachmentList& list, bool viewOnly) override;
     int MessageBox(const QString& caption, const QString& text, TMessageKind kind, int buttons) override;
     void Beep() override;
+    int EditRecurrence(TvdRecurrence& rule, const TvdRecurrenceEditorSetup& setup) override;
     std::unique_ptr<IvdItemEditor> CreateTaskEditor(TvdTask& task) override;
     std::unique_ptr<IvdItemEditor> CreateAppointmentEditor(TvdAppointment& item, const QString& className,
                                                            TIntervals intervals) override;
