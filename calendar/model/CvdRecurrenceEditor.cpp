@@ -48,6 +48,24 @@ int RecurDatePosition(TDateTime date)
     return (d.day() - 1) / 7;
 }
 
+int DurationChoice(TDateTime length, QString& text)
+{
+    const int index = ReminderLeadIndexOf(length);
+    if (index >= 0) {
+        text = DurationTexts().at(index);
+        return index;
+    }
+    const qint64 minutes = std::llround(std::abs(length) * 1440);
+    text = QStringLiteral("%1 hours  %2 minutes").arg(minutes / 60).arg(minutes % 60);
+    return -1;
+}
+
+QStringList TimesFrom(const QStringList& times, const QString& start)
+{
+    const qsizetype first = times.indexOf(start);
+    return first < 0 ? times : times.mid(first);
+}
+
 TRecurrenceEditorModel::TRecurrenceEditorModel(TvdRecurrence* recurrence, const TvdRecurrenceEditorSetup& setup)
     : ShowApptTime(setup.ShowApptTime), Caption(setup.Caption), FRecurrence(recurrence)
 {
@@ -427,8 +445,7 @@ void TRecurrenceEditorModel::DurationChanged(int index)
 
 QStringList TRecurrenceEditorModel::EndTimeDropDown() const
 {
-    const qsizetype first = StartTimes.indexOf(StartTime);
-    return first < 0 ? StartTimes : StartTimes.mid(first);
+    return TimesFrom(StartTimes, StartTime);
 }
 
 bool TRecurrenceEditorModel::TimeBoxExit(const QString& text)
@@ -438,12 +455,5 @@ bool TRecurrenceEditorModel::TimeBoxExit(const QString& text)
 
 void TRecurrenceEditorModel::UpdateDurationText()
 {
-    const TDateTime length = EndDateTime - StartDateTime;
-    DurationIndex = ReminderLeadIndexOf(length);
-    if (DurationIndex >= 0) {
-        DurationText = DurationTexts().at(DurationIndex);
-        return;
-    }
-    const qint64 minutes = std::llround(std::abs(length) * 1440);
-    DurationText = QStringLiteral("%1 hours  %2 minutes").arg(minutes / 60).arg(minutes % 60);
+    DurationIndex = DurationChoice(EndDateTime - StartDateTime, DurationText);
 }

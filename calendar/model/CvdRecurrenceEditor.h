@@ -28,6 +28,11 @@ QString RecurDayCode(int index);
 int RecurDayIndex(const QString& code);
 // 0..3 first..fourth, 4 last: last in the month's final seven days.
 int RecurDatePosition(TDateTime date);
+// The duration list's entry for a length (in days) and its text; -1 and the
+// hours and minutes written out when no entry is that long.
+int DurationChoice(TDateTime length, QString& text);
+// The end list as it drops down: the start list from the start time on.
+QStringList TimesFrom(const QStringList& times, const QString& start);
 
 class TRecurrenceEditorModel {
 public:

@@ -1,0 +1,104 @@
+// The recurrence dialog as the running program opens it: New Appointment,
+// the editor's "Recurrence..." button, a weekly rule, OK in both; the item
+// is saved as a series.
+#include "app/tests/MailUiFrameTest.h"
+
+#include "app/CCalendarBindings.h"
+#include "app/CCalendarCommandBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdRecurrence.h"
+#include "calendar/views/forms/FvdAppointmentEditor.h"
+#include "calendar/views/forms/FvdRecurrenceEditor.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Waits for a modal window of the type, then acts on it.
+template <class T>
+void WhenModalIs(const std::function<void(T*)>& act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        if (auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget()))
+            act(modal);
+        else
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+class RecurrenceEditorRoad : public FrameTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Mail = std::make_unique<TMailUiBindings>(ui);
+                               Calendar = std::make_unique<TCalendarBindings>();
+                               Commands = std::make_unique<TCalendarCommandBindings>(*Mail, *Calendar);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (!main) {
+                                       Commands.reset();
+                                       Calendar.reset();
+                                       Mail.reset();
+                                       return;
+                                   }
+                                   Calendar->Bind(main);
+                                   Mail->Bind(main);
+                                   Commands->Bind(main);
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    std::unique_ptr<TMailUiBindings> Mail;
+    std::unique_ptr<TCalendarBindings> Calendar;
+    std::unique_ptr<TCalendarCommandBindings> Commands;
+};
+
+} // namespace
+
+TEST_F(RecurrenceEditorRoad, TheAppointmentEditorsButtonOpensItAndOkMakesASeries)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        ASSERT_NE(db.AppointmentsOf(0), nullptr);
+        QString description;
+        WhenModalIs<TfrmAppointmentEditor>([&](TfrmAppointmentEditor* editor) {
+            QTest::keyClicks(editor->edtSubject, QStringLiteral("Stand-up"));
+            WhenModalIs<TfrmRecurrenceEditor>([&](TfrmRecurrenceEditor* recurrence) {
+                QTest::mouseClick(recurrence->rbWeekly, Qt::LeftButton, {}, QPoint(5, recurrence->rbWeekly->height() / 2));
+                EXPECT_TRUE(recurrence->pnlWeekly->isVisible());
+                description = recurrence->memOccurDescription->toPlainText();
+                FormsTest::Screenshot(recurrence, QStringLiteral("recurrence-from-frame"));
+                QTest::mouseClick(recurrence->btnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(editor->btnRecurrence, Qt::LeftButton);
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        });
+        frame.activateWindow();
+        QApplication::setActiveWindow(&frame);
+        FormsTest::WaitFor([&] { return QApplication::activeWindow() == &frame; }, 1000);
+        QTest::keyClick(&frame, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(description.startsWith(QStringLiteral("Occurs every "))) << qPrintable(description);
+        TvdAppointments& items = *db.AppointmentsOf(0);
+        TvdCustomEvent* master = nullptr;
+        for (int i = 0; i < items.Count(); ++i)
+            if (items.GetItem(i)->Subject() == QStringLiteral("Stand-up") && items.GetItem(i)->IsRecurring())
+                master = items.GetItem(i);
+        ASSERT_NE(master, nullptr);
+        auto* rule = dynamic_cast<TvdRecurrence*>(master->GetRecurrence());
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->Rule(), rrWeekly);
+        EXPECT_EQ(rule->EditorOutcome, eoOK);
+    });
+}
