@@ -65,6 +65,7 @@ void TCalendarBindings::Bind(TFrmMain* main)
     if (!main)
         return;
     FDialogs->EditorServices.Categories = &FCalendarDB->EventCategoryList.Categories();
+    FDialogs->TimeBlocks = &FCalendarDB->TimeBlockList.TimeBlocks();
     FDialogsBinding = std::make_unique<TCalendarDialogsBinding>(*FDialogs);
     FClock = std::make_unique<TControllerClock>(*main);
     FClockBinding = std::make_unique<TCalendarClockBinding>(*FClock);

@@ -31,7 +31,8 @@ void WhenModalIs(const std::function<void(T*)>& act)
         else
             QTimer::singleShot(10, *poll);
     };
-    QTimer::singleShot(0, *poll);
+    // A real timer: events posted while a posted call runs wait for it to end.
+    QTimer::singleShot(10, *poll);
 }
 
 class RecurrenceEditorRoad : public FrameTest {

@@ -5,6 +5,8 @@
 #include "calendar/views/forms/FvdAttachmentListEditor.h"
 #include "calendar/views/forms/FvdEventSideDialogs.h"
 #include "calendar/views/forms/FvdRecurrenceEditor.h"
+#include "calendar/views/forms/FvdResourceEditor.h"
+#include "calendar/views/forms/FvdTimeBlockEditor.h"
 #include "calendar/views/forms/FvdTaskEditor.h"
 
 #include <QApplication>
@@ -71,6 +73,23 @@ int TvdCalendarDialogs::EditRecurrence(TvdRecurrence& rule, const TvdRecurrenceE
 {
     TfrmRecurrenceEditor dialog(Owner(), &rule, setup);
     return dialog.Execute();
+}
+
+bool TvdCalendarDialogs::PickResources(TvdResources& resources, TvdResourceList& result)
+{
+    return ShowResourcePicker(resources, result, Owner());
+}
+
+bool TvdCalendarDialogs::EditResource(TvdResource& resource)
+{
+    TfrmResourceEditor dialog(Owner(), resource, TimeBlocks, ResourceImages);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TvdCalendarDialogs::EditTimeBlocks(TvdTimeBlocks& blocks)
+{
+    TfrmTimeBlockEditor dialog(Owner(), blocks);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QWidget* TvdCalendarDialogs::Owner()

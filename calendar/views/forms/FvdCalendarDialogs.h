@@ -5,6 +5,7 @@
 #include "calendar/views/forms/FvdBaseEventEditor.h"
 
 class QWidget;
+class TvdImageList;
 
 class TvdCalendarDialogs : public ICalendarDialogs {
 public:
@@ -12,19 +13,23 @@ public:
                       const QString& secondOption) override;
     int ShowConflicts(const QList<TvdCustomEvent*>& items) override;
     int ShowSharedEvent() override;
-    bool PickResources(TvdResources&, TvdResourceList&) override { return false; }
-    bool EditResource(TvdResource&) override { return false; }
+    bool PickResources(TvdResources& resources, TvdResourceList& result) override;
+    bool EditResource(TvdResource& resource) override;
     std::unique_ptr<IvdReminderWindow> CreateReminderWindow(const TvdReminderWindowSetup&) override { return {}; }
     bool EditAttachments(TvdAttachmentList& list, bool viewOnly) override;
     int MessageBox(const QString& caption, const QString& text, TMessageKind kind, int buttons) override;
     void Beep() override;
     int EditRecurrence(TvdRecurrence& rule, const TvdRecurrenceEditorSetup& setup) override;
+    bool EditTimeBlocks(TvdTimeBlocks& blocks) override;
     std::unique_ptr<IvdItemEditor> CreateTaskEditor(TvdTask& task) override;
     std::unique_ptr<IvdItemEditor> CreateAppointmentEditor(TvdAppointment& item, const QString& className,
                                                            TIntervals intervals) override;
 
     // What the editors are given: the calendar's categories, the address books.
     TvdEditorServices EditorServices;
+    // The calendars' time blocks and icons the resource editor shows; each may be none.
+    TvdTimeBlocks* TimeBlocks = nullptr;
+    TvdImageList* ResourceImages = nullptr;
 
     // The window the dialogs open over: the active one.
     static QWidget* Owner();
