@@ -215,6 +215,36 @@ TvdResource* TvdDayViewControlModel::AddResource(const QString& name)
     return resource;
 }
 
+bool TvdDayViewControlModel::RemoveResource(TvdResource* resource)
+{
+    const int index = FResources.IndexOf(resource);
+    if (index < 0)
+        return false;
+    if (FResources.Count() == 1) {
+        FResources.RemoveResource(index, false); // shows why it stays
+        return false;
+    }
+    auto column = std::find_if(FColumns.begin(), FColumns.end(), [&](const auto& c) { return c->Resource == resource; });
+    if (column != FColumns.end()) {
+        if ((*column)->Grid->SelectedAppointment() == FSelectedItem)
+            FSelectedItem = nullptr;
+        if (FDragging)
+            CancelDrag();
+        (*column)->Grid.reset();
+        if ((*column)->OwnAppointments)
+            resource->Appointments = nullptr;
+        FColumns.erase(column);
+    }
+    FInView.removeAll(resource);
+    if (FActive == resource)
+        FActive = nullptr;
+    FResources.RemoveResource(index, true);
+    if (!FActive)
+        FActive = VisibleResources().value(0);
+    ArrangeResources(true, false, true);
+    return true;
+}
+
 bool TvdDayViewControlModel::ShowsPicker(const TvdResource* resource) const
 {
     return !FResources.Filtered() && (Settings.Options & dvoShowResourcePicker)
@@ -241,6 +271,9 @@ void TvdDayViewControlModel::ChangeViewKind(TViewKind kind)
 {
     if (FChangingKind || FColumns.empty())
         return;
+    // A drag does not survive its grid's layout.
+    if (FDragging)
+        CancelDrag();
     const TViewKind old = FViewKind;
     if (kind == vkCustom) {
         TDateTime from = FControlDate;

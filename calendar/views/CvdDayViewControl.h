@@ -68,6 +68,8 @@ public:
     TvdResource* ResourceAt(QPoint point) const;
     // A new calendar with its appointments; "Resource already exists!" for a taken name.
     TvdResource* AddResource(const QString& name);
+    // Never the last calendar; the active one removed hands over to the first shown.
+    bool RemoveResource(TvdResource* resource);
     // The first in-view calendar offers the picker and the left arrow, the last the right arrow.
     bool ShowsPicker(const TvdResource* resource) const;
     bool ShowsLeftArrow(const TvdResource* resource) const;

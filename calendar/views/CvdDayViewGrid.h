@@ -50,6 +50,7 @@ struct TvdDayViewSettings {
     bool ShowResourceDate = true;
     bool ShowAllTimeBars = false;
     bool UseDayColor = false;
+    bool EventHint = false;
     TStartOfWeek StartOfWorkWeek = swMon;
     TvdWeekDays WorkDays = 0x3E; // Monday to Friday
     int CustomViewDays = 7;
@@ -186,6 +187,8 @@ public:
     TvdAppointment* NewAppointmentAt(QPoint point);
     TvdAppointment* NewDayAppointment(TDateTime date = 0);
     void DoubleClick();
+    // What the hint over the point says; empty hides it.
+    QString HintAt(QPoint point) const;
     void EnterKeyPressed();
     void InsertKeyPressed();
     void DeleteKeyPressed();

@@ -4,6 +4,7 @@
 
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdResources.h"
+#include "calendar/model/CvdFormatProfile.h"
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/model/ICalendarDialogs.h"
 #include "calendar/views/CvdDayViewControl.h"
@@ -40,6 +41,18 @@ void TvdDayViewGridModel::MouseDown(QPoint point, bool left, bool doubleClick)
     FDragPending = false;
     if (Control && Resource)
         Control->ActivateResource(Resource);
+    // The name line's arrows page through the calendars.
+    if (Control && Resource && point.y() < NameLineHeight() && !doubleClick) {
+        const int bar = GetTimeBarWidth();
+        if (Control->ShowsLeftArrow(Resource) && point.x() < bar + 15) {
+            Control->ScrollResources(-1);
+            return;
+        }
+        if (Control->ShowsRightArrow(Resource) && point.x() >= Width - 15) {
+            Control->ScrollResources(1);
+            return;
+        }
+    }
     const int edge = left && !doubleClick ? ResizeEdgeAt(point) : -1;
     if (edge >= 0) {
         StartResize(edge);
@@ -194,6 +207,21 @@ void TvdDayViewGridModel::EndResize()
     if (Control)
         Control->SetBusy(false);
     LayoutChanged();
+}
+
+QString TvdDayViewGridModel::HintAt(QPoint point) const
+{
+    const int day = DayAt(point);
+    if (day < 0)
+        return {};
+    if (TvdAppointment* item = AppointmentAt(point, day)) {
+        if (item->AllDay())
+            return item->Subject();
+        return item->StartTime() + QStringLiteral(" - ") + item->EndTime() + QStringLiteral(": ") + item->Subject();
+    }
+    if (IsTimeSlotView())
+        return SlotText(RowAtY(point.y()));
+    return FormatDateTime(FormatProfile().LongDateFormat, FDays.GetItem(day).Date);
 }
 
 // ---- creating, opening, deleting

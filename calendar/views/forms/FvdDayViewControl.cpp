@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
@@ -150,6 +151,13 @@ void TvdDayViewControl::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint local = FMouse - QPoint(grid->Left, 0);
     grid->MouseMove(local, left);
+    if (FModel->Settings.EventHint && !left) {
+        const QString hint = grid->HintAt(local);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPosition().toPoint(), hint, this, QRect(), 100000);
+    }
     setCursor(grid->Resizing() || grid->ResizeEdgeAt(local) >= 0 ? Qt::SizeVerCursor
               : FModel->DragInProgress()                          ? Qt::DragMoveCursor
                                                                   : Qt::ArrowCursor);

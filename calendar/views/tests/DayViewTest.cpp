@@ -353,3 +353,50 @@ TEST(DayViewVerbs, CreateEditDelete)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DayViewEdges, KindChangeDuringADragRemovedCalendarsHintsAndArrows)
+{
+    TDayViewWorld world(3, 2);
+    TvdDayViewControlModel& control = *world.Control;
+    control.GoToDate(kMonday);
+    TvdAppointment* item = world.Add(0, kMonday, Time("9:00 AM"), Time("10:00 AM"));
+    TvdDayViewGridModel& grid = world.Grid();
+    const QPoint at = item->DrawItems().GetItem(0)->Rect.center();
+    grid.MouseDown(at, true, false);
+    grid.MouseMove(at + QPoint(0, 5), true);
+    ASSERT_TRUE(control.DragInProgress());
+    control.ChangeViewKind(vkMonth);
+    EXPECT_FALSE(control.DragInProgress()) << "the drag ends with its layout";
+    EXPECT_FALSE(control.Busy());
+    control.DropAppointment(QPoint(10, 10));
+    EXPECT_EQ(item->StartDate(), kMonday);
+    EXPECT_EQ(item->StartTime(), Time("9:00 AM"));
+
+    // Hints: an appointment's times and subject, a slot's time, a page cell's date.
+    control.ChangeViewKind(vk1Day);
+    control.ScrollToTime(Time("8:00 AM"), true, false);
+    EXPECT_EQ(grid.HintAt(item->DrawItems().GetItem(0)->Rect.center()),
+              Time("9:00 AM") + QStringLiteral(" - ") + Time("10:00 AM") + QStringLiteral(": Review"));
+    EXPECT_EQ(grid.HintAt(QPoint(grid.ColumnRect(0).center().x(), grid.RowTop(44) + 2)), Time("11:00 AM"));
+
+    // The right arrow of the last shown calendar pages to the next.
+    TvdDayViewGridModel& second = world.Grid(1);
+    ASSERT_TRUE(control.ShowsRightArrow(world.Resources.GetItem(1)));
+    second.MouseDown(QPoint(second.Width - 5, 5), true, false);
+    EXPECT_EQ(control.InView(), (QList<TvdResource*>{world.Resources.GetItem(1), world.Resources.GetItem(2)}));
+
+    // The active calendar removed: the first shown takes over; the last one stays.
+    ASSERT_TRUE(control.ActivateResource(world.Resources.GetItem(2)));
+    EXPECT_TRUE(control.RemoveResource(world.Resources.GetItem(2)));
+    EXPECT_EQ(world.Resources.Count(), 2);
+    EXPECT_NE(control.ActiveResource(), nullptr);
+    EXPECT_NE(control.CurrentGrid(), nullptr);
+    EXPECT_TRUE(control.RemoveResource(world.Resources.GetItem(1)));
+    EXPECT_FALSE(control.RemoveResource(world.Resources.GetItem(0)));
+    EXPECT_EQ(world.Resources.Count(), 1);
+    EXPECT_EQ(control.ActiveResource(), world.Resources.GetItem(0));
+}
+
+} // namespace
