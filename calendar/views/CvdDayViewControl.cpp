@@ -336,8 +336,9 @@ void TvdDayViewControlModel::ScrollPixels(int position)
         TvdDayViewGridModel& grid = *column->Grid;
         if (!grid.IsTimeSlotView())
             continue;
+        const int before = grid.ScrollY;
         grid.ScrollY = std::clamp(position, 0, grid.MaxScrollY());
-        grid.PlaceItems();
+        grid.ShiftTimedPieces(before - grid.ScrollY);
     }
     if (OnRepaint)
         OnRepaint();

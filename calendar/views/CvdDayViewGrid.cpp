@@ -690,6 +690,21 @@ void TvdDayViewGridModel::PlaceItems()
     }
 }
 
+void TvdDayViewGridModel::ShiftTimedPieces(int dy)
+{
+    if (dy == 0)
+        return;
+    for (TvdAppointment* item : FShown) {
+        if (item->AllDay())
+            continue;
+        for (int k = 0; k < item->DrawItems().Count(); ++k) {
+            TvdApptDrawItem* piece = item->DrawItems().GetItem(k);
+            if (!piece->Rect.isEmpty())
+                piece->Rect.translate(0, dy);
+        }
+    }
+}
+
 TvdApptDrawItem* TvdDayViewGridModel::DrawPieceAt(QPoint point, int dayIndex) const
 {
     if (!FAppointments)

@@ -156,6 +156,8 @@ public:
 
     // ---- placing
     void PlaceItems();
+    // A scroll moves the placed boxes without laying the days out again.
+    void ShiftTimedPieces(int dy);
     const QList<TvdAppointment*>& ShownAppointments() const { return FShown; }
     // Per day, the pieces of the all-day band with their lanes.
     int AllDayLaneCount() const { return FLanes; }
