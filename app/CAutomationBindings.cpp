@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 
-TAutomationBindings::TAutomationBindings(TFormUiServices& ui) : Windows(ui, Filters, JunkMail), FUi(ui) {}
+TAutomationBindings::TAutomationBindings(TFormUiServices& ui) : Windows(ui, Filters, JunkMail, Events), FUi(ui) {}
 
 TAutomationBindings::~TAutomationBindings() { Bind(nullptr); }
 

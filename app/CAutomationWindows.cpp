@@ -2,7 +2,10 @@
 
 #include "app/CFilterBinding.h"
 #include "automation/CFilterEngine.h"
+#include "automation/CEventsService.h"
 #include "automation/forms/FCreateFilter.h"
+#include "automation/forms/FEditEvent.h"
+#include "automation/forms/FEvents.h"
 #include "automation/forms/FFilters.h"
 #include "automation/forms/FJunk.h"
 #include "automation/Bayes.h"
@@ -10,8 +13,10 @@
 #include "foundation/FListFillers.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/ui/CMailController.h"
 #include "shell/FMain.h"
+#include "shell/IMailStore.h"
 #include "shell/IPimServices.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
@@ -110,4 +115,41 @@ bool TAutomationWindows::NewFilter(const QString& header, const QString& search,
         return false;
     TFrmCreateFilter dialog(Host(), FUi.Frame());
     return dialog.NewFilter(header, search, nullptr, listKind);
+}
+
+QStringList TAutomationWindows::MailboxPaths() const
+{
+    QStringList paths;
+    if (IMailStore* store = FMain->MailStore())
+        FillMailboxList(store->LocalTree(), paths);
+    return paths;
+}
+
+void TAutomationWindows::ShowSaveError(const QString& error)
+{
+    FMain->Ui().ShowMessage(QStringLiteral("The events could not be saved: ") + error, TMessageKind::Error);
+}
+
+void TAutomationWindows::EditEvents()
+{
+    if (!FMain)
+        return;
+    TFrmEvents window(Host(), FEvents.List, MailboxPaths(), FUi.Frame());
+    window.exec();
+}
+
+bool TAutomationWindows::EditEvent(int index, bool saveNow)
+{
+    if (!FMain || index < 0 || index >= FEvents.List.Count())
+        return false;
+    TFrmEditEvent editor(Host(), MailboxPaths(), FUi.Frame());
+    editor.LoadFromEvent(*FEvents.List.Items(index));
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    editor.SaveToEvent(*FEvents.List.Items(index));
+    FEvents.List.InSync = false;
+    QString error;
+    if (saveNow && !FEvents.List.SaveToFile(&error))
+        ShowSaveError(error);
+    return true;
 }

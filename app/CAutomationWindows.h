@@ -1,7 +1,8 @@
 // The filter, junk-mail and scripts windows opened in the running program:
 // "&Filters..." (F4, the toolbar's filter buttons, the tray), "&Junk Mail
 // Filters..." (Ctrl+F4) and the Create Filter dialog of the message list's
-// commands, over the controller's lists, settings and folders.
+// commands, "Events..." (Ctrl+F9), over the controller's lists, settings and
+// folders.
 #pragma once
 #include "automation/forms/FAutomationHost.h"
 #include "foundation/CScopedBinding.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <optional>
 
+class TEventsService;
 class TFilterBinding;
 class TJunkMailService;
 class TFormUiServices;
@@ -18,8 +20,8 @@ class TFrmMain;
 
 class TAutomationWindows final : public IAutomationWindows {
 public:
-    TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters, TJunkMailService& junk)
-        : FUi(ui), FFilters(filters), FJunk(junk)
+    TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters, TJunkMailService& junk, TEventsService& events)
+        : FUi(ui), FFilters(filters), FJunk(junk), FEvents(events)
     {
     }
     ~TAutomationWindows() override { Bind(nullptr); }
@@ -33,14 +35,19 @@ public:
     void ShowJunkMail() override;
     void ShowScripts() override;
     bool NewFilter(const QString& header, const QString& search, int listKind) override;
-    void ShowSearch() override {}
+    void EditEvents() override;
+    bool EditEvent(int index, bool saveNow) override;
+    void SearchMessages(TtwMailbox*) override {}
 
 private:
     TFilterChoices Choices() const;
+    QStringList MailboxPaths() const;
+    void ShowSaveError(const QString& error);
 
     TFormUiServices& FUi;
     TFilterBinding& FFilters;
     TJunkMailService& FJunk;
+    TEventsService& FEvents;
     TFrmMain* FMain = nullptr;
     QPointer<TFrmFilters> FFiltersWindow;
     std::optional<TScopedBinding<SetAutomationWindows>> FBinding;

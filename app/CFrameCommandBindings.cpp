@@ -56,6 +56,7 @@ void TFrameCommandBindings::RouteAutomationWindows(TMailController& controller)
     const std::pair<TMenuCommand, void (IAutomationWindows::*)()> routes[] = {
         {TMenuCommand::ShowScripts, &IAutomationWindows::ShowFilters},
         {TMenuCommand::MenuJunkMailClick, &IAutomationWindows::ShowJunkMail},
+        {TMenuCommand::EditEvents, &IAutomationWindows::EditEvents},
     };
     for (const auto& [command, open] : routes)
         controller.SetMenuRoute(command, [open = open](const TCommandSender&) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class TtwMailbox;
+
 class IAutomationWindows {
 public:
     virtual ~IAutomationWindows() = default;
@@ -18,8 +20,13 @@ public:
     // The Create Filter dialog for a new rule at the top of the list of that
     // kind (0 Incoming, 1 Outgoing ...); true after OK. The caller saves.
     virtual bool NewFilter(const QString& header, const QString& search, int listKind) = 0;
-    // The search window.
-    virtual void ShowSearch() = 0;
+    // "Events", modal, on a copy of the controller's events; OK saves them.
+    virtual void EditEvents() = 0;
+    // "Edit Event" on the controller's event at index; with saveNow OK also
+    // saves "events.ini". True after OK.
+    virtual bool EditEvent(int index, bool saveNow) = 0;
+    // "Search", modal; folder (or none) is what "current folder" means.
+    virtual void SearchMessages(TtwMailbox* folder) = 0;
 };
 
 // Null until app/ binds the windows.

@@ -1,11 +1,13 @@
 // The filter windows in the running program: F4 opens the filter manager,
-// the message list's "Create Filter" road puts a new rule at the top of a list.
+// the message list's "Create Filter" road puts a new rule at the top of a list,
+// Ctrl+F9 edits the controller's events.
 #include "MailUiFrameTest.h"
 
 #include "app/CAutomationBindings.h"
 #include "app/CFrameCommandBindings.h"
 #include "automation/CFilterEngine.h"
 #include "automation/forms/FCreateFilter.h"
+#include "automation/forms/FEvents.h"
 #include "automation/forms/FFilters.h"
 #include "automation/forms/FJunk.h"
 #include "shell/CInternalCommand.h"
@@ -102,5 +104,33 @@ TEST_F(AutomationWindows, CreateFilterLinkPutsTheRuleOnTop)
         ASSERT_GE(rules.Count(), 1);
         EXPECT_EQ(rules.Rule(0)->ConditionValues[0], QStringLiteral("hello world"));
         EXPECT_EQ(rules.Rule(0)->ActionArguments[0], QStringLiteral("Work"));
+    });
+}
+
+TEST_F(AutomationWindows, CtrlF9OpensTheEventsWindowOnTheControllersEvents)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        // The frame test's services are recording ones: the list is loaded here as the controller loads it.
+        Automation->Events.InitEvents(main.DataFolder + QStringLiteral("events.ini"));
+        auto event = std::make_unique<TtwEvent>();
+        event->Kind = TEventKind::OnTime;
+        event->Action = eaShowText;
+        event->Target = QStringLiteral("Time for a break");
+        Automation->Events.List.Add(std::move(event));
+        bool shown = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* window = qobject_cast<TFrmEvents*>(modal);
+            ASSERT_NE(window, nullptr);
+            shown = true;
+            ASSERT_EQ(window->EventTree->topLevelItemCount(), 1);
+            FormsTest::Screenshot(window, QStringLiteral("events-window-program"));
+            window->EventTree->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            QTest::mouseClick(window->BtnOK, Qt::LeftButton);
+        });
+        QTest::keyClick(&app, Qt::Key_F9, Qt::ControlModifier);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(Automation->Events.List.Items(0)->Enabled);
+        EXPECT_TRUE(Automation->Events.List.InSync);
+        EXPECT_FALSE(TtwEvents(main.DataFolder + QStringLiteral("events.ini")).Items(0)->Enabled);
     });
 }
