@@ -6,10 +6,10 @@
 #include "shell/CInternalCommand.h"
 #include "shell/CScriptSlots.h"
 #include "shell/IAutomationWindows.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/FMain.h"
 #include "shell/IPimServices.h"
 #include "shell/IUiServices.h"
-#include "shell/IProgressTasks.h"
 #include "shell/forms/FAboutPIM.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
@@ -44,10 +44,10 @@ void TFrameCommandBindings::Bind(TFrmMain* main)
             main->Ui().OpenComposeWindow(request);
         });
     });
-    controller->SetMenuRoute(TMenuCommand::MenuCancelClick, [](const TCommandSender&) {
-        if (IProgressTasks* tasks = ProgressTasks())
-            tasks->CancelAllTasks();
-    });
+    controller->SetMenuRoute(TMenuCommand::MenuCancelClick,
+                             [main](const TCommandSender&) { main->MainNetworkHost().StopAllTasks(); });
+    controller->SetMenuRoute(TMenuCommand::MenuOnlineClick,
+                             [main](const TCommandSender&) { main->MainNetworkHost().ToggleOnline(); });
 }
 
 // The filter and script windows the automation unit binds.

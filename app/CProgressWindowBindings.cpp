@@ -20,7 +20,11 @@ TFrmErrors* TaskRegistry() { return dynamic_cast<TFrmErrors*>(ProgressTasks()); 
 
 } // namespace
 
-TProgressWindowBindings::~TProgressWindowBindings() { FreeWindow(); }
+TProgressWindowBindings::~TProgressWindowBindings()
+{
+    BindBusyView(nullptr);
+    FreeWindow();
+}
 
 void TProgressWindowBindings::FreeWindow()
 {
@@ -31,6 +35,7 @@ void TProgressWindowBindings::FreeWindow()
 
 void TProgressWindowBindings::Bind(TFrmMain* main)
 {
+    BindBusyView(main);
     FreeWindow();
     FMain = main;
     // The cancelable window of compaction; a maker without state, left in
@@ -57,6 +62,14 @@ void TProgressWindowBindings::Bind(TFrmMain* main)
         if (FWindow)
             FWindow->LoadLog();
     };
+}
+
+void TProgressWindowBindings::BindBusyView(TFrmMain* main)
+{
+    if (FMain)
+        FMain->MainNetworkHost().Busy.View = nullptr;
+    if (main)
+        main->MainNetworkHost().Busy.View = &FBusyView;
 }
 
 TFrmErrorsForm* TProgressWindowBindings::Window() const { return FWindow; }

@@ -4,8 +4,10 @@
 // "menu/progress") shows it, or hides it when that menu item is clicked while
 // it shows; a check that ended in error selects its Log page. The task
 // registry is the one the network unit bound as the progress tasks. Also
-// the cancelable "Progress" window of compaction (TFrmProgress).
+// the cancelable "Progress" window of compaction (TFrmProgress). The frame
+// and the progress window are the controller's busy-state view.
 #pragma once
+#include "app/CNetworkBusyView.h"
 #include "app/IBindingUnit.h"
 
 #include <QPointer>
@@ -16,7 +18,10 @@ struct TCommandSender;
 
 class TProgressWindowBindings final : public IBindingUnit {
 public:
-    explicit TProgressWindowBindings(TFormUiServices& ui) : FUi(ui) {}
+    explicit TProgressWindowBindings(TFormUiServices& ui)
+        : FUi(ui), FBusyView(ui, [this](bool create) { return create ? EnsureWindow() : Window(); })
+    {
+    }
     ~TProgressWindowBindings() override;
 
     void Bind(TFrmMain* main) override;
@@ -26,8 +31,10 @@ private:
     TFrmErrorsForm* EnsureWindow();
     void ViewprogressmessagesClick(const TCommandSender& sender);
     void FreeWindow();
+    void BindBusyView(TFrmMain* main);
 
     TFormUiServices& FUi;
     TFrmMain* FMain = nullptr;
     QPointer<TFrmErrorsForm> FWindow;
+    TNetworkBusyView FBusyView;
 };

@@ -25,8 +25,10 @@ constexpr int kStatusNewMail = 4;
 
 } // namespace
 
-void TMainNetworkHost::AccountReceivedNewMail(TtwAccount* account)
+void TMainNetworkHost::AccountReceivedNewMail(TtwAccount* mailAccount)
 {
+    TtwAccounts* accounts = Accounts();
+    TtwAccount* account = mailAccount && accounts ? accounts->FindAccount(mailAccount->Name) : nullptr;
     if (!account)
         return;
     account->NewMailReceived = true;
@@ -41,6 +43,21 @@ void TMainNetworkHost::ClearNewMailAlerts()
 {
     Alerts = {};
     FFlags.AttachmentsSaved = false;
+    Busy.CheckRunning = true;
+}
+
+void TMainNetworkHost::ToggleOnline()
+{
+    bool& online = FMain.Settings.Program.OnLine;
+    online = !online;
+    if (Busy.View)
+        Busy.View->ShowOnlineState(online);
+}
+
+void TMainNetworkHost::StopAllTasks()
+{
+    if (IProgressTasks* tasks = ProgressTasks())
+        tasks->CancelAllTasks();
 }
 
 TNetworkSettings TMainNetworkHost::NetworkSettings() const
@@ -75,17 +92,19 @@ void TMainNetworkHost::AddDebugLines(const QStringList& lines) { FMain.SaveDebug
 
 void TMainNetworkHost::DoGoOnline()
 {
-    FOnlineBusy = true;
-    FProgress = 0;
-    FProgressCaption.clear();
+    if (Busy.DoGoOnline(FMain.Settings.Program.ErrorsWhileOnline)) {
+        FProgress = 0;
+        FProgressCaption.clear();
+    }
 }
 
-// Rows still running keep the busy state.
+// Rows still running keep the busy state's controls.
 void TMainNetworkHost::DoGoOffline()
 {
-    if (ProgressTasks() && ProgressTasks()->Busy())
+    const bool workLeft = ProgressTasks() && ProgressTasks()->Busy();
+    Busy.DoGoOffline(workLeft, FMain.Settings.Program.ErrorsWhileOnline);
+    if (workLeft)
         return;
-    FOnlineBusy = false;
     FProgress = 0;
     FProgressCaption.clear();
 }
@@ -144,22 +163,39 @@ void TMainNetworkHost::DoCheckMail(TtwAccount& account)
 
 void TMainNetworkHost::CheckMailEnded()
 {
-    if (IMailStore* store = FMain.MailStore()) {
-        store->LocalTree().RefreshNodes();
-        store->SystemTree().RefreshNodes();
-    }
-    if (Alerts.NewMail)
-        UpdateStatusMessage(kStatusNewMail, QStringLiteral("You have new mail."));
-    else
-        UpdateStatusMessage(kStatusCancelled, QStringLiteral("No new mail."));
-    if (Animation && Animation->ConsolePending) {
-        Animation->ConsolePending = false;
+    SaveFolderState();
+    const TProgramSettings& program = FMain.Settings.Program;
+    if (Alerts.Console && program.UseTavoConsole) {
+        Alerts.Console = false;
         if (OnConsoleAlert)
             OnConsoleAlert();
+    }
+    if (Alerts.NewMail || (Animation && Animation->NewMailAnimating)) {
+        UpdateStatusMessage(kStatusNewMail, QStringLiteral("You have new mail."));
+        if (Busy.View)
+            Busy.View->RefreshOverview();
+    } else {
+        UpdateStatusMessage(kStatusCancelled, QStringLiteral("No new mail."));
     }
     if (OnCheckMailEnded)
         OnCheckMailEnded();
     StartRechecks();
+}
+
+// What the check changed in the folders is on disk before anything else runs.
+void TMainNetworkHost::SaveFolderState()
+{
+    IMailStore* store = FMain.MailStore();
+    if (!store)
+        return;
+    QStringList failures;
+    for (TtwMailboxes* tree : {&store->LocalTree(), &store->SystemTree()}) {
+        tree->SaveAllSettings(&failures);
+        tree->SaveAllIndexes(&failures);
+        tree->RefreshNodes();
+    }
+    if (!failures.isEmpty())
+        UpdateStatusMessage(kStatusError, QStringLiteral("Could not save: ") + failures.join(QStringLiteral(", ")));
 }
 
 void TMainNetworkHost::SaveNewMailIndex()

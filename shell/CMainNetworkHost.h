@@ -5,6 +5,7 @@
 #pragma once
 #include "shell/CCertificateApproval.h"
 #include "shell/CDialUpControl.h"
+#include "shell/CNetworkBusyState.h"
 #include "shell/INetworkHost.h"
 
 #include <functional>
@@ -39,15 +40,22 @@ public:
     TDialUpControl DialUp;
 
     TNewMailAlerts Alerts;
-    bool OnlineBusy() const { return FOnlineBusy; }
+    // The frame's busy state; app/ gives it the frame as its view.
+    TNetworkBusyState Busy;
+    bool OnlineBusy() const { return Busy.NetworkBusy(); }
     QString ProgressCaption() const { return FProgressCaption; }
     // Checks started through DoCheckMail in this run.
     int ChecksStarted() const { return FChecksStarted; }
 
-    // A notifying folder received a new message for the account (none: not known).
+    // A notifying folder received a new message for the account (none: not
+    // known; one no longer in the accounts list is ignored).
     void AccountReceivedNewMail(TtwAccount* account);
     // A check starts: the alerts of the last one are forgotten.
     void ClearNewMailAlerts();
+    // The online item and button: the [Program] OnLine switch flipped.
+    void ToggleOnline();
+    // The tray's "&Cancel": every task of the progress window.
+    void StopAllTasks();
 
     TNetworkFlags& NetworkFlags() override { return FFlags; }
     TNetworkSettings NetworkSettings() const override;
@@ -87,7 +95,6 @@ public:
 private:
     TFrmMain& FMain;
     TNetworkFlags FFlags;
-    bool FOnlineBusy = false;
     int FProgress = 0;
     int FChecksStarted = 0;
     QString FProgressCaption;
@@ -95,4 +102,5 @@ private:
     QStringList FRecheck;
 
     void StartRechecks();
+    void SaveFolderState();
 };

@@ -23,6 +23,7 @@
 #include "shell/CInternalCommand.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FAppMenus.h"
+#include "shell/forms/FAppToolbars.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -166,6 +168,48 @@ TEST_F(ToolWindows, F12AndTheProgressBarShowTheProgressWindow)
         tasks->OnShowErrorLog(false);
         EXPECT_EQ(window->PC->currentWidget(), window->HTMLErrors);
         EXPECT_FALSE(window->isVisible());
+    });
+}
+
+// Network work in the running program: the cancel button stands where the
+// check button was, Shift+F4 stops the work, the progress window asked for
+// while online comes and goes with it; Ctrl+Shift+F12 flips the online switch.
+TEST_F(ToolWindows, BusyWorkShowsCancelAndShiftF4StopsIt)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        main.Settings.Program.ErrorsWhileOnline = true;
+        auto* tasks = dynamic_cast<TFrmErrors*>(ProgressTasks());
+        ASSERT_NE(tasks, nullptr);
+        QToolButton* check = app.Toolbars->WinButton(1);
+        QToolButton* cancel = app.Toolbars->WinButton(2);
+        ASSERT_TRUE(check->isVisible());
+        EXPECT_FALSE(cancel->isVisible());
+
+        tasks->AddTask(QStringLiteral("Checking Home"), nullptr);
+        EXPECT_FALSE(check->isVisible());
+        EXPECT_TRUE(cancel->isVisible());
+        const auto windowShown = [&] { return Progress->Window() && Progress->Window()->isVisible(); };
+        EXPECT_TRUE(FormsTest::WaitFor(windowShown));
+        FormsTest::Screenshot(&app, "busy-frame-program");
+
+        QTest::keyClick(&app, Qt::Key_F4, Qt::ShiftModifier);
+        const bool ended = FormsTest::WaitFor([&] { return !tasks->Busy(); });
+        if (!ended)
+            tasks->CancelAllTasks();
+        ASSERT_TRUE(ended) << "Shift+F4 ends the row without a worker";
+        EXPECT_TRUE(check->isVisible());
+        EXPECT_FALSE(cancel->isVisible());
+        EXPECT_FALSE(windowShown()) << "the work had opened it";
+
+        QAction* online = app.Menus->Action(QStringLiteral("MenuOnline"));
+        const bool first = main.Settings.Program.OnLine;
+        EXPECT_EQ(online->isChecked(), first);
+        QTest::keyClick(&app, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_NE(main.Settings.Program.OnLine, first);
+        EXPECT_EQ(online->isChecked(), !first);
+        QTest::mouseClick(app.Toolbars->WinButton(16), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(main.Settings.Program.OnLine, first) << "the toolbar's online button";
+        EXPECT_EQ(online->isChecked(), first);
     });
 }
 

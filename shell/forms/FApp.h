@@ -115,6 +115,11 @@ public:
     // The enabling rules over the menus and both toolbars.
     void UpdateEnabledButtons(const TEnablingState& state);
 
+    // The check and cancel items and buttons while network work runs, or back.
+    void ShowNetworkBusy(bool busy);
+    // "Online Ope&ration" checked and the online button's pictures for the switch.
+    void ShowOnlineState(bool online);
+
     // "&Show Toolbar": its check mark flipped, the toolbar area shown or hidden.
     void ShowToolbar1Click();
 

@@ -10,6 +10,7 @@
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppToolbars.h"
 
+#include <QAction>
 #include <QVBoxLayout>
 
 void TFrmApp::BuildToolbars()
@@ -89,4 +90,18 @@ void TFrmApp::UpdateEnabledButtons(const TEnablingState& state)
         else
             Menus->SetRuleEnabled(QLatin1String(item.Name), item.Enabled);
     }
+}
+
+void TFrmApp::ShowNetworkBusy(bool busy)
+{
+    Menus->SetItemEnabled(QStringLiteral("CheckforNewMail1"), !busy);
+    Menus->SetItemEnabled(QStringLiteral("MenuCancel"), busy);
+    Toolbars->ShowNetworkBusy(busy);
+}
+
+void TFrmApp::ShowOnlineState(bool online)
+{
+    if (QAction* item = Menus->Action(QStringLiteral("MenuOnline")))
+        item->setChecked(online);
+    Toolbars->ShowOnline(online, !FMain.Settings.Program.ToolbarSmall);
 }

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int kOnlineCommand = 16;
+
 struct TWinButtonName {
     int Number;
     const char* Name;
@@ -69,6 +71,12 @@ void TSkinPictureButton::SetPictures(const QPixmap& normal, const QPixmap& over,
     FOver = Transparent(over);
     FDown = Transparent(down);
     resize(sizeHint());
+    update();
+}
+
+void TSkinPictureButton::SwapUpAndDown()
+{
+    std::swap(FNormal, FDown);
     update();
 }
 
@@ -169,8 +177,10 @@ void TFrameToolbars::BuildWinButtons()
 void TFrameToolbars::InitWinToolbar(const TProgramSettings& program, bool online,
                                     const QList<int>& shownScriptDigits, bool showHints)
 {
-    for (QToolButton* button : std::as_const(FWinButtons))
+    for (QToolButton* button : std::as_const(FWinButtons)) {
         button->hide();
+        button->setProperty("Placed", false);
+    }
     FScriptPanel->hide();
     TWinToolbarOptions options;
     options.Order = program.ToolbarOrder2;
@@ -190,6 +200,7 @@ void TFrameToolbars::InitWinToolbar(const TProgramSettings& program, bool online
         button->setToolButtonStyle(placed.Caption ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
         const auto command = ToolbarCommand(placed.Number);
         button->setToolTip(showHints && !placed.Caption && command ? QLatin1String(command->Caption) : QString());
+        button->setProperty("Placed", true);
         button->show();
     }
     if (!layout.ScriptPanel.isEmpty()) {
@@ -207,10 +218,15 @@ void TFrameToolbars::InitWinToolbar(const TProgramSettings& program, bool online
         FScriptPanel->show();
     }
     // The stop button stands where the check button is.
-    if (QToolButton* check = FWinButtons.value(1); check->isVisible())
-        FWinButtons.value(2)->setGeometry(check->geometry());
+    if (QToolButton* check = FWinButtons.value(1); check->property("Placed").toBool()) {
+        QToolButton* stop = FWinButtons.value(2);
+        stop->setGeometry(check->geometry());
+        stop->setIconSize(check->iconSize());
+        stop->setToolButtonStyle(check->toolButtonStyle());
+    }
     FWinButtons.value(2)->setIcon(QIcon(Artwork::Path(options.Large ? QStringLiteral("WTOOL02L")
                                                                      : QStringLiteral("WTOOL02S"))));
+    ApplyNetworkBusy();
     RefreshStates();
 }
 
@@ -222,6 +238,7 @@ void TFrameToolbars::InitButtons(const TSkin& skin, const QString& skinFolder)
         const int number = it.key();
         const TSkinButton& record = skin.Buttons[size_t(number - 1)];
         button->hide();
+        button->setProperty("Placed", false);
         if (builtIn) {
             if (number > kBuiltInToolbarButtons)
                 continue;
@@ -235,9 +252,12 @@ void TFrameToolbars::InitButtons(const TSkin& skin, const QString& skinFolder)
                                 SkinPicture(skinFolder, record.ImageDown));
         }
         button->move(record.Left, record.Top);
-        // Cancel shares the check button's place and shows only while network work runs.
-        button->setVisible(number != 2);
+        button->setProperty("Placed", true);
+        button->show();
     }
+    FSkinOnlineSwapped = false;
+    ApplySkinOnline();
+    ApplyNetworkBusy();
     QPalette palette = FSkinBar.palette();
     palette.setColor(QPalette::Window, ToQColor(skin.MainToolbarBack1));
     palette.setColor(QPalette::WindowText, ToQColor(skin.MainToolbarText));
@@ -276,7 +296,9 @@ void TFrameToolbars::ApplyState(QAbstractButton* button)
 {
     const int number = button->property("Tag").toInt();
     const auto command = ToolbarCommand(number);
-    button->setEnabled(command && TFrameMenus::CanRun(command->Command) && FRuleEnabled.value(number, true));
+    const bool busyRule = number == 1 ? !FNetworkBusy : number == 2 ? FNetworkBusy : true;
+    button->setEnabled(command && TFrameMenus::CanRun(command->Command) && FRuleEnabled.value(number, true) &&
+                       busyRule);
 }
 
 void TFrameToolbars::RefreshStates()
@@ -291,4 +313,44 @@ void TFrameToolbars::SetRuleEnabled(int number, bool enabled)
 {
     FRuleEnabled.insert(number, enabled);
     RefreshStates();
+}
+
+void TFrameToolbars::ShowNetworkBusy(bool busy)
+{
+    FNetworkBusy = busy;
+    ApplyNetworkBusy();
+    RefreshStates();
+}
+
+// Cancel shares the check button's place: one of the two shows.
+void TFrameToolbars::ApplyNetworkBusy()
+{
+    const auto apply = [this](QAbstractButton* check, QAbstractButton* cancel) {
+        if (!check || !cancel)
+            return;
+        const bool checkPlaced = check->property("Placed").toBool();
+        const bool cancelPlaced = cancel->property("Placed").toBool();
+        check->setVisible(checkPlaced && !FNetworkBusy);
+        cancel->setVisible(FNetworkBusy ? checkPlaced || cancelPlaced : cancelPlaced && !checkPlaced);
+    };
+    apply(FSkinButtons.value(1), FSkinButtons.value(2));
+    apply(FWinButtons.value(1), FWinButtons.value(2));
+}
+
+void TFrameToolbars::ShowOnline(bool online, bool large)
+{
+    FOnline = online;
+    if (QToolButton* button = FWinButtons.value(kOnlineCommand))
+        button->setIcon(QIcon(Artwork::Path(WinToolbarGlyph(kOnlineCommand, large, online))));
+    ApplySkinOnline();
+}
+
+// The skin's pictures stand for the online state; offline shows them swapped.
+void TFrameToolbars::ApplySkinOnline()
+{
+    TSkinPictureButton* button = FSkinButtons.value(kOnlineCommand);
+    if (!button || FSkinOnlineSwapped == !FOnline)
+        return;
+    button->SwapUpAndDown();
+    FSkinOnlineSwapped = !FOnline;
 }

@@ -24,6 +24,8 @@ public:
     explicit TSkinPictureButton(QWidget* parent = nullptr);
     // Fuchsia is transparent in every picture.
     void SetPictures(const QPixmap& normal, const QPixmap& over, const QPixmap& down);
+    // The online button shows its other state.
+    void SwapUpAndDown();
     bool HasPicture() const { return !FNormal.isNull(); }
     QSize sizeHint() const override;
 
@@ -61,12 +63,19 @@ public:
     void RefreshStates();
     // What the enabling rules say of a command number's buttons.
     void SetRuleEnabled(int number, bool enabled);
+    // While network work runs the cancel button stands, enabled, where the
+    // check button is; the check button is hidden and off.
+    void ShowNetworkBusy(bool busy);
+    // The online button's glyph, and its skin pictures swapped, for the switch.
+    void ShowOnline(bool online, bool large);
 
 private:
     void BuildWinButtons();
     void BuildSkinButtons();
     void Wire(QAbstractButton* button, int number);
     void ApplyState(QAbstractButton* button);
+    void ApplyNetworkBusy();
+    void ApplySkinOnline();
 
     QWidget& FSkinBar;
     QWidget& FWinBar;
@@ -77,4 +86,8 @@ private:
     QHash<int, TSkinPictureButton*> FSkinButtons;
     QHash<int, QToolButton*> FScriptButtons;
     QHash<int, bool> FRuleEnabled;
+    bool FNetworkBusy = false;
+    bool FOnline = true;
+    // The skin's online button shows its pictures swapped.
+    bool FSkinOnlineSwapped = false;
 };

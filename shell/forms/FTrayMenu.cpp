@@ -14,6 +14,8 @@ TTrayMenu::TTrayMenu(TTrayControl& tray, const TTrayCommands& commands, QWidget*
     addSeparator();
     AddCommand(QStringLiteral("New &Message..."), FCommands.NewMessage);
     AddCommand(QStringLiteral("&Check Mail"), FCommands.CheckMail);
+    CancelProcess = AddCommand(QStringLiteral("&Cancel"), FCommands.Cancel);
+    CancelProcess->setObjectName(QStringLiteral("CancelProcess"));
     AddCommand(QStringLiteral("&View Mail on Server..."), FCommands.ViewMailOnServer);
     addSeparator();
     AddCommand(QStringLiteral("Contacts..."), FCommands.Contacts);
@@ -30,6 +32,7 @@ void TTrayMenu::PopupAppPopup()
     FTray.PopupAppPopup();
     HideApplication1->setText(FTray.HideItemCaption);
     Exit1->setEnabled(FCommands.Exit && !(FCommands.ExitLocked && FCommands.ExitLocked()));
+    CancelProcess->setEnabled(FCommands.Cancel && FCommands.Busy && FCommands.Busy());
 }
 
 QAction* TTrayMenu::AddCommand(const QString& caption, const std::function<void()>& command)

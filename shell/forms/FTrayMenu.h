@@ -12,6 +12,9 @@
 struct TTrayCommands {
     std::function<void()> NewMessage;
     std::function<void()> CheckMail;
+    // "&Cancel": every running task stopped; enabled while Busy answers true.
+    std::function<void()> Cancel;
+    std::function<bool()> Busy;
     std::function<void()> ViewMailOnServer;
     std::function<void()> Contacts;
     std::function<void()> AccountsSetup;
@@ -28,6 +31,7 @@ public:
     TTrayMenu(TTrayControl& tray, const TTrayCommands& commands, QWidget* parent = nullptr);
 
     QAction* HideApplication1 = nullptr;
+    QAction* CancelProcess = nullptr;
     QAction* Exit1 = nullptr;
 
     // Brings the items up to date, as opening the menu does.

@@ -288,6 +288,7 @@ void TFormUiServices::StartupStep(TStartupStep step)
         FFrame->InitSkin();
         break;
     case TStartupStep::BuildWindowsToolbar:
+        FFrame->ShowOnlineState(FMain->Settings.Program.OnLine);
         FFrame->InitWinToolbar();
         break;
     case TStartupStep::ApplyInterfaceOptions:
@@ -349,6 +350,8 @@ TTrayCommands TrayCommands(TFrmMain& main)
 {
     TTrayCommands commands;
     commands.Exit = [&main] { main.Exit1Click(); };
+    commands.Cancel = [&main] { main.MainNetworkHost().StopAllTasks(); };
+    commands.Busy = [&main] { return main.MainNetworkHost().Busy.ControlsBusy(); };
     TCommandTargets* targets = CommandTargets();
     if (!targets)
         return commands;
@@ -391,7 +394,9 @@ void TFormUiServices::BindConsole()
     hooks.IsActive = [console] { return console->IsActive(); };
     hooks.BringToFront = [console] { console->BringToFront(); };
     hooks.Display = [console] { console->DisplayTavoConsole(false, false); };
-    FMain->MainNetworkHost().OnConsoleAlert = [console] { console->DisplayTavoConsole(true, true); };
+    FMain->MainNetworkHost().OnConsoleAlert = [console, main = FMain] {
+        console->DisplayTavoConsole(!main->Settings.Program.TavoConsoleForce, true);
+    };
 }
 
 bool TFormUiServices::CloseConsole()

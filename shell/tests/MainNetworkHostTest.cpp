@@ -13,6 +13,7 @@
 #include "mail/model/CmsMessage.h"
 #include "shell/CMainMailCheck.h"
 #include "shell/CMainNetworkHost.h"
+#include "shell/CTrayAnimation.h"
 #include "shell/IMailStore.h"
 #include "shell/IProgressTasks.h"
 
@@ -360,10 +361,77 @@ TEST_F(MainNetworkHost, GoingOfflineWaitsForTheLastRow)
     Host().DoGoOnline();
     Tasks->IsBusy = true;
     Host().DoGoOffline();
-    EXPECT_TRUE(Host().OnlineBusy());
+    EXPECT_FALSE(Host().OnlineBusy());
+    EXPECT_TRUE(Host().Busy.ControlsBusy()) << "the cancel controls stay while a row runs";
     Tasks->IsBusy = false;
     Host().DoGoOffline();
-    EXPECT_FALSE(Host().OnlineBusy());
+    EXPECT_FALSE(Host().Busy.ControlsBusy());
+}
+
+// The end of a check: folders saved, the console shown once when an
+// account asks for it, the end text also while the last arrival animates.
+TEST_F(MainNetworkHost, TheEndOfACheckSavesTheFoldersAndReportsArrivals)
+{
+    SetAccounts({{QStringLiteral("Home"), true, true}});
+    TtwAccount* account = Main->Accounts()->Items(0);
+    account->TavoConsoleAlert = true;
+    int consoles = 0;
+    Host().OnConsoleAlert = [&] { ++consoles; };
+
+    TtwMailbox* in = Box(QStringLiteral("In"));
+    ASSERT_TRUE(in->EnsureIndexLoaded());
+    in->IndexSaved = false;
+    Host().ClearNewMailAlerts();
+    Host().AccountReceivedNewMail(account);
+    Host().CheckMailEnded();
+    EXPECT_TRUE(in->IndexSaved);
+    EXPECT_EQ(consoles, 1);
+    EXPECT_EQ(Ui.TextsOf(QStringLiteral("status")).last(), QStringLiteral("You have new mail."));
+    Host().CheckMailEnded();
+    EXPECT_EQ(consoles, 1) << "once per arrival";
+
+    Main->Settings.Program.UseTavoConsole = false;
+    Host().ClearNewMailAlerts();
+    Host().AccountReceivedNewMail(account);
+    Host().CheckMailEnded();
+    EXPECT_EQ(consoles, 1) << "the console is switched off";
+
+    Host().ClearNewMailAlerts();
+    Main->TrayAnimation().NewMailAnimating = true;
+    Host().CheckMailEnded();
+    EXPECT_EQ(Ui.TextsOf(QStringLiteral("status")).last(), QStringLiteral("You have new mail."));
+    Main->TrayAnimation().NewMailAnimating = false;
+    Host().CheckMailEnded();
+    EXPECT_EQ(Ui.TextsOf(QStringLiteral("status")).last(), QStringLiteral("No new mail."));
+    Host().OnConsoleAlert = nullptr;
+}
+
+TEST_F(MainNetworkHost, ArrivalsCountOnlyForListedAccounts)
+{
+    SetAccounts({{QStringLiteral("Home"), true, true}});
+    TtwAccount gone;
+    gone.Name = QStringLiteral("Deleted meanwhile");
+    Host().ClearNewMailAlerts();
+    Host().AccountReceivedNewMail(&gone);
+    EXPECT_FALSE(Host().HasNewMail());
+    EXPECT_FALSE(gone.NewMailReceived);
+
+    // The check's own copy of an account marks the listed one.
+    TtwAccount copy;
+    copy.Assign(*Main->Accounts()->Items(0));
+    copy.Name = QStringLiteral("Home");
+    Host().AccountReceivedNewMail(&copy);
+    EXPECT_TRUE(Host().HasNewMail());
+    EXPECT_TRUE(Main->Accounts()->Items(0)->NewMailReceived);
+}
+
+TEST_F(MainNetworkHost, TheOnlineSwitchFlipsTheSettingTwiceBack)
+{
+    const bool first = Main->Settings.Program.OnLine;
+    Host().ToggleOnline();
+    EXPECT_NE(Main->Settings.Program.OnLine, first);
+    Host().ToggleOnline();
+    EXPECT_EQ(Main->Settings.Program.OnLine, first);
 }
 
 TEST_F(MainNetworkHost, ACheckForgetsNewMailOlderThanADayButNotTheMessages)

@@ -215,6 +215,60 @@ TEST_F(FrameTest, ToolbarsShowTheirButtonsAndRunThem)
     });
 }
 
+// While network work runs the cancel button takes the check button's place
+// on both toolbars; the online switch twice gives back the first pictures.
+TEST_F(FrameTest, BusyWorkAndTheOnlineSwitchShowOnTheToolbars)
+{
+    TRecordingTargets targets;
+    const TScopedBinding<SetCommandTargets> bound(&targets);
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
+        TFrameToolbars& bars = *app.Toolbars;
+        QAction* checkItem = app.Menus->Action(QStringLiteral("CheckforNewMail1"));
+        QAction* cancelItem = app.Menus->Action(QStringLiteral("MenuCancel"));
+        const auto checkShown = [&](QAbstractButton* check, QAbstractButton* cancel, const char* bar) {
+            EXPECT_TRUE(check->isVisible() && check->isEnabled()) << bar;
+            EXPECT_FALSE(cancel->isVisible()) << bar;
+        };
+        for (int round = 0; round < 2; ++round) {
+            const char* bar = round == 0 ? "windows" : "skin";
+            QAbstractButton* check = round == 0 ? static_cast<QAbstractButton*>(bars.WinButton(1)) : bars.SkinButton(1);
+            QAbstractButton* cancel = round == 0 ? static_cast<QAbstractButton*>(bars.WinButton(2)) : bars.SkinButton(2);
+            checkShown(check, cancel, bar);
+            app.ShowNetworkBusy(true);
+            EXPECT_FALSE(check->isVisible()) << bar;
+            EXPECT_TRUE(cancel->isVisible() && cancel->isEnabled()) << bar;
+            EXPECT_EQ(cancel->geometry(), check->geometry()) << bar;
+            EXPECT_FALSE(checkItem->isEnabled());
+            EXPECT_TRUE(cancelItem->isEnabled());
+            if (round == 0)
+                FormsTest::Screenshot(&app, QStringLiteral("toolbar-busy"));
+            targets.Calls.clear();
+            QTest::mouseClick(cancel, Qt::LeftButton, {}, QPoint(5, 5));
+            EXPECT_EQ(targets.Calls, QStringList{QStringLiteral("Menu(MenuCancelClick|frame)")}) << bar;
+            app.ShowNetworkBusy(false);
+            checkShown(check, cancel, bar);
+            EXPECT_TRUE(checkItem->isEnabled());
+            EXPECT_FALSE(cancelItem->isEnabled());
+            main.Settings.Program.ToolbarWin = false;
+            app.InitSkin();
+        }
+
+        const auto pictures = [&] {
+            return std::pair{bars.WinButton(16)->icon().pixmap(32).toImage(), bars.SkinButton(16)->grab().toImage()};
+        };
+        QAction* onlineItem = app.Menus->Action(QStringLiteral("MenuOnline"));
+        app.ShowOnlineState(true);
+        const auto first = pictures();
+        app.ShowOnlineState(false);
+        EXPECT_FALSE(onlineItem->isChecked());
+        EXPECT_NE(pictures().first, first.first);
+        EXPECT_NE(pictures().second, first.second);
+        app.ShowOnlineState(true);
+        EXPECT_TRUE(onlineItem->isChecked());
+        EXPECT_EQ(pictures(), first);
+    });
+}
+
 class SkinFolders : public FrameTest {
 protected:
     // A skin folder of that name with the lines as its "default.ini".

@@ -53,18 +53,29 @@ TEST(TrayIcon, MenuAndNoticeOverTheFrame)
     bool closing = true;
     commands.Exit = [] {};
     commands.ExitLocked = [&] { return closing; };
+    int cancels = 0;
+    bool busy = false;
+    commands.Cancel = [&] { ++cancels; };
+    commands.Busy = [&] { return busy; };
     TTrayMenu menu(control, commands);
 
     menu.PopupAppPopup();
     EXPECT_EQ(menu.HideApplication1->text(), "&Hide Application");
     EXPECT_FALSE(menu.Exit1->isEnabled()) << "locked while closing";
     const QList<QAction*> items = menu.actions();
-    ASSERT_EQ(items.size(), 12);
+    ASSERT_EQ(items.size(), 13);
     EXPECT_EQ(items[3]->text(), "&Check Mail");
     EXPECT_TRUE(items[3]->isEnabled());
     EXPECT_FALSE(items[2]->isEnabled()) << "New Message is not bound yet";
     items[3]->trigger();
     EXPECT_EQ(checks, 1);
+    EXPECT_EQ(menu.CancelProcess->text(), "&Cancel");
+    EXPECT_FALSE(menu.CancelProcess->isEnabled()) << "no network work runs";
+    busy = true;
+    menu.PopupAppPopup();
+    ASSERT_TRUE(menu.CancelProcess->isEnabled());
+    menu.CancelProcess->trigger();
+    EXPECT_EQ(cancels, 1);
 
     // The offscreen desktop has no tray: "Hide Application" minimises.
     ASSERT_FALSE(TTrayIcon::Available());
