@@ -15,6 +15,8 @@
 #include <vector>
 
 class TvdResources;
+class TvdTask;
+class TvdTasks;
 
 extern const char* const kResourceExists;
 extern const char* const kSelectEventToEdit;
@@ -111,6 +113,9 @@ public:
     void DropAppointment(QPoint point);
     bool MoveToResource(TvdAppointment* item, TvdResource* target, TDateTime start, TDateTime end);
     void CancelDrag();
+    // The drag ends on the task pad: a timed item becomes a task due on its
+    // start date, opened in the task editor; an all-day one makes none.
+    TvdTask* DragToTaskPad(TvdTasks& tasks);
     // The day under a control point: its grid and index.
     std::pair<TvdDayViewGridModel*, int> DayAtControl(QPoint point) const;
 

@@ -5,6 +5,7 @@
 
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdResources.h"
+#include "calendar/model/CvdTasks.h"
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/model/ICalendarDialogs.h"
 
@@ -65,6 +66,15 @@ void TvdDayViewControlModel::CancelDrag()
     SetBusy(false);
     if (OnRepaint)
         OnRepaint();
+}
+
+TvdTask* TvdDayViewControlModel::DragToTaskPad(TvdTasks& tasks)
+{
+    TvdAppointment* item = FDragging ? FSelectedItem : nullptr;
+    CancelDrag();
+    if (!item || item->AllDay())
+        return nullptr;
+    return tasks.AddTaskFromItem(*item);
 }
 
 void TvdDayViewControlModel::RestoreTimes(TvdAppointment* item)

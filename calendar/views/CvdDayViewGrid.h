@@ -15,6 +15,7 @@ class TvdAppointments;
 class TvdApptDrawItem;
 class TvdDayViewControlModel;
 class TvdResource;
+class TvdTask;
 class TvdTimeBar;
 
 // The flags of the control beyond the model's three (IvdDayView.h).
@@ -189,6 +190,9 @@ public:
     TvdAppointment* NewAppointmentAt(QPoint point);
     TvdAppointment* NewDayAppointment(TDateTime date = 0);
     void DoubleClick();
+    // A task from the task pad dropped on the grid: an appointment of its
+    // subject in the slot under the point, all-day in the band or on a page.
+    TvdAppointment* DropTask(const TvdTask& task, QPoint point);
     // What the hint over the point says; empty hides it.
     QString HintAt(QPoint point) const;
     void EnterKeyPressed();

@@ -4,6 +4,7 @@
 
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdResources.h"
+#include "calendar/model/CvdTasks.h"
 #include "calendar/model/CvdFormatProfile.h"
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/model/ICalendarDialogs.h"
@@ -264,6 +265,27 @@ TvdAppointment* TvdDayViewGridModel::NewDayAppointment(TDateTime date)
         return nullptr;
     TvdAppointment* item = FAppointments->AddAppointment(FDayBegins, FDayEnds, true, false, -1, false, true, true,
                                                          DefaultEventType, QString(), date, date);
+    if (item)
+        item->Reindex();
+    SelectAppointment(item);
+    LayoutChanged();
+    return item;
+}
+
+TvdAppointment* TvdDayViewGridModel::DropTask(const TvdTask& task, QPoint point)
+{
+    const int day = DayAt(point);
+    if (day < 0 || !FAppointments)
+        return nullptr;
+    const TDateTime date = FDays.GetItem(day).Date;
+    const bool allDay = !IsTimeSlotView() || InBand(point);
+    const int row = allDay ? -1 : RowAtY(point.y());
+    if (!allDay && row < 0)
+        return nullptr;
+    const QString start = allDay ? FDayBegins : SlotText(row);
+    const QString end = allDay ? FDayEnds : SlotText(row + 1);
+    TvdAppointment* item = FAppointments->AddAppointment(start, end, false, false, -1, false, allDay, true,
+                                                         DefaultEventType, task.Subject(), date, date);
     if (item)
         item->Reindex();
     SelectAppointment(item);

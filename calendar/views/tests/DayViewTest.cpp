@@ -400,3 +400,64 @@ TEST(DayViewEdges, KindChangeDuringADragRemovedCalendarsHintsAndArrows)
 }
 
 } // namespace
+
+#include "calendar/model/CvdTasks.h"
+
+namespace {
+
+TEST(DayViewTaskPad, AppointmentsBecomeTasksAndTasksAppointments)
+{
+    TDayViewWorld world;
+    TvdDayViewControlModel& control = *world.Control;
+    control.GoToDate(kMonday);
+    control.ScrollToTime(Time("8:00 AM"), true, false);
+    TvdDayViewGridModel& grid = world.Grid();
+    TvdTasks tasks;
+    auto drag = [&](TvdAppointment* item) -> TvdTask* {
+        grid.SelectAppointment(item);
+        EXPECT_TRUE(control.BeginDragAppointment(grid));
+        return control.DragToTaskPad(tasks);
+    };
+    TvdAppointment* allDay = world.Add(0, kMonday, Time("8:00 AM"), Time("6:00 PM"), true);
+    EXPECT_EQ(drag(allDay), nullptr);
+    EXPECT_EQ(tasks.Count(), 0);
+    EXPECT_FALSE(control.DragInProgress());
+
+    TvdAppointment* timed = world.Add(0, kMonday + 1, Time("9:00 AM"), Time("10:00 AM"));
+    TvdTask* task = drag(timed);
+    ASSERT_NE(task, nullptr);
+    EXPECT_TRUE(world.Dialogs.Log.contains(QStringLiteral("editor shown")));
+    EXPECT_EQ(std::trunc(task->DueDate()), kMonday + 1);
+    EXPECT_EQ(task->EventTypeName(), QStringLiteral("ToDo"));
+    EXPECT_EQ(world.Appointments().IndexOf(timed), 1) << "the appointment stays";
+
+    // A task dropped in the band: an all-day appointment; the task stays timed.
+    task->SetSubject(QStringLiteral("File the report"));
+    TvdAppointment* made = grid.DropTask(*task, QPoint(grid.ColumnRect(0).center().x(), grid.BandRect().top() + 2));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->AllDay());
+    EXPECT_EQ(made->Subject(), QStringLiteral("File the report"));
+    EXPECT_FALSE(task->AllDay());
+    TvdAppointment* slot = grid.DropTask(*task, QPoint(grid.ColumnRect(0).center().x(),
+                                                       grid.RowTop(grid.TimeToRow(Time("11:00 AM"), false)) + 2));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->StartTime(), Time("11:00 AM"));
+    EXPECT_EQ(slot->EndTime(), Time("11:15 AM"));
+}
+
+TEST(DayViewWeekPage, BoundaryKeysMoveOneDayAndTurnTheWeek)
+{
+    TDayViewWorld world;
+    world.Control->SetControlDate(kMonday + 7);
+    world.Control->ChangeViewKind(vk7Days);
+    TvdDayViewGridModel& grid = world.Grid();
+    grid.SelectDate(kMonday + 7);
+    grid.KeyDown(Qt::Key_Up, false);
+    EXPECT_EQ(grid.FirstShownDate(), kMonday) << "the week before";
+    EXPECT_EQ(grid.SelectedDates, QList<TDateTime>{kMonday + 6}) << "the previous day";
+    grid.KeyDown(Qt::Key_Down, false);
+    EXPECT_EQ(grid.FirstShownDate(), kMonday + 7) << "from the lower half of the split cell: the next week";
+    EXPECT_EQ(grid.SelectedDates, QList<TDateTime>{kMonday + 7});
+}
+
+} // namespace
