@@ -116,6 +116,9 @@ public:
     // The drag ends on the task pad: a timed item becomes a task due on its
     // start date, opened in the task editor; an all-day one makes none.
     TvdTask* DragToTaskPad(TvdTasks& tasks);
+    // The drag ends on a day of the linked month calendar: the item moves to
+    // that date at its time after the checks of a grid drop, and the view shows it.
+    bool DropOnDate(TDateTime date);
     // The day under a control point: its grid and index.
     std::pair<TvdDayViewGridModel*, int> DayAtControl(QPoint point) const;
 

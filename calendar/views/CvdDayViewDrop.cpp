@@ -77,6 +77,55 @@ TvdTask* TvdDayViewControlModel::DragToTaskPad(TvdTasks& tasks)
     return tasks.AddTaskFromItem(*item);
 }
 
+bool TvdDayViewControlModel::DropOnDate(TDateTime date)
+{
+    TvdAppointment* item = FDragging ? FSelectedItem : nullptr;
+    CancelDrag();
+    auto* grid = item ? dynamic_cast<TvdDayViewGridModel*>(item->Grid()) : nullptr;
+    TvdAppointments* appointments = item ? item->Appointments() : nullptr;
+    if (!grid || !appointments || date < 1)
+        return false;
+    date = std::trunc(date);
+    const TDateTime start = item->StartDateTime() + (date - std::trunc(item->StartDate()));
+    const TDateTime end = start + (item->EndDateTime() - item->StartDateTime());
+    bool allow = true;
+    appointments->DoRescheduling(item, allow, start, end);
+    if (!allow || appointments->CheckConflict(item, item->AllDay(), start, end, nullptr, false).Conflict)
+        return false;
+    FSavedStartDate = item->StartDate();
+    FSavedEndDate = item->EndDate();
+    FSavedStartTime = item->StartTime();
+    FSavedEndTime = item->EndTime();
+    FSavedAllDay = item->AllDay();
+    if (item->IsRecurring()) {
+        // An occurrence keeps its move when its series is generated again.
+        item->AddExceptionField(QStringLiteral("StartDate"), true);
+        for (const char* name : {"StartTime", "EndDate", "EndTime"})
+            item->AddExceptionField(QLatin1String(name), false);
+    }
+    appointments->MoveEventTo(item, item->StartTime(), date);
+    if (item->Reminder() && !appointments->VerifyReminder(*item)) {
+        RestoreTimes(item);
+        item->SetReminderFlag(true);
+        return false;
+    }
+    item->Reindex();
+    switch (grid->ViewKind()) {
+    case vk1Day:
+    case vkMonth: grid->SelectDate(date); break;
+    case vk5Days:
+    case vk7Days: grid->SetWorkWeek(date); break;
+    case vkCustom: grid->SetCustomDays(date, CustomStartDate); break;
+    }
+    if (grid->ViewKind() == vk7Days)
+        grid->SetMultiDayStartDate(date);
+    grid->LayoutChanged();
+    if (OnAfterDrag)
+        OnAfterDrag(item);
+    appointments->DoAfterEdit(item);
+    return true;
+}
+
 void TvdDayViewControlModel::RestoreTimes(TvdAppointment* item)
 {
     item->SuspendIndexing = true;

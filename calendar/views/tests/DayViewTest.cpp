@@ -461,3 +461,32 @@ TEST(DayViewWeekPage, BoundaryKeysMoveOneDayAndTurnTheWeek)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DayViewMonthCalendar, ADropOnADayRunsTheChecksAndShowsItsWeek)
+{
+    TDayViewWorld world;
+    TvdDayViewControlModel& control = *world.Control;
+    control.GoToDate(kMonday);
+    control.ChangeViewKind(vk5Days);
+    TvdDayViewGridModel& grid = world.Grid();
+    TvdAppointment* item = world.Add(0, kMonday, Time("9:00 AM"), Time("10:00 AM"));
+    auto dragTo = [&](TDateTime date) {
+        grid.SelectAppointment(item);
+        EXPECT_TRUE(control.BeginDragAppointment(grid));
+        return control.DropOnDate(date);
+    };
+    int asked = 0;
+    control.OnRescheduling = [&](TvdAppointment*, TDateTime, TDateTime, bool& allow) { allow = ++asked > 1; };
+    EXPECT_FALSE(dragTo(kMonday + 10));
+    EXPECT_EQ(item->StartDate(), kMonday) << "a refusal leaves the item";
+    EXPECT_TRUE(dragTo(kMonday + 10)) << "Thursday of the next week";
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(item->StartDate(), kMonday + 10);
+    EXPECT_EQ(item->StartTime(), Time("9:00 AM"));
+    EXPECT_EQ(grid.DayViewDate(), kMonday + 7) << "the week from the Monday before";
+    EXPECT_EQ(world.Action.Verbs.last(), davUpdate);
+}
+
+} // namespace
