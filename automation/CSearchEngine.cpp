@@ -1,0 +1,314 @@
+#include "automation/CSearchEngine.h"
+
+#include "foundation/CCodePages.h"
+#include "foundation/FtwCommon.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMailDate.h"
+#include "mail/model/CmsMessage.h"
+
+#include <QByteArrayMatcher>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+const char* const kIndexFields[] = {
+    "x-priority",    "x-mark",           "%marked%",          "%markedas%",       "subject",
+    "from",          "x-account",        "date",              "delivery-date",    "%dateafter%",
+    "%datebefore%",  "%dateon%",         "%deliveredafter%",  "%deliveredbefore%", "%deliveredon%",
+    "x-tavo-annotation",
+};
+constexpr int kBreathMs = 10;
+constexpr int kQuotedPrintableLine = 76;
+
+void FoldAscii(QByteArray& bytes)
+{
+    for (char* p = bytes.data(), *end = p + bytes.size(); p < end; ++p)
+        if (*p >= 'A' && *p <= 'Z')
+            *p = char(*p + ('a' - 'A'));
+}
+
+// The records that live in the folder's file, by offset.
+std::vector<TIndexItem*> RecordsByOffset(const TtwMailbox& folder)
+{
+    std::vector<TIndexItem*> records;
+    for (TIndexItem* item : folder.Items)
+        if (item->Length > 0 && item->FileId.isEmpty() && !item->SourceMailbox)
+            records.push_back(item);
+    std::sort(records.begin(), records.end(), [](auto* a, auto* b) { return a->Offset < b->Offset; });
+    return records;
+}
+
+TIndexItem* RecordAt(const std::vector<TIndexItem*>& records, qint64 offset)
+{
+    auto after = std::upper_bound(records.begin(), records.end(), offset,
+                                  [](qint64 value, const TIndexItem* item) { return value < item->Offset; });
+    if (after == records.begin())
+        return nullptr;
+    TIndexItem* item = *(after - 1);
+    return offset < qint64(item->Offset) + item->Length ? item : nullptr;
+}
+
+qint64 RecordsEnd(const std::vector<TIndexItem*>& records)
+{
+    qint64 end = 0;
+    for (const TIndexItem* item : records)
+        if (!item->Deleted)
+            end = std::max(end, qint64(item->Offset) + item->Length);
+    return end;
+}
+
+bool UsedRow(const TtwFilter& rule, int row)
+{
+    return row == 0 || rule.Joiners[row - 1] != fjNone;
+}
+
+} // namespace
+
+bool IsIndexField(const QString& field)
+{
+    const QString key = field.trimmed().toLower();
+    return std::any_of(std::begin(kIndexFields), std::end(kIndexFields),
+                       [&](const char* name) { return key == QLatin1String(name); });
+}
+
+QByteArrayList QuickSearchPatterns(const QString& text, int systemCodePage)
+{
+    QByteArrayList plain{text.toUtf8()};
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        const QByteArray local = CodePages::WideToCodePage(text, systemCodePage);
+        if (!local.isEmpty() && local != plain.first())
+            plain << local;
+    }
+    QByteArrayList patterns = plain;
+    for (const QByteArray& bytes : plain) {
+        const QByteArray quoted = EncodeQuotedPrintableText(bytes, kQuotedPrintableLine, false);
+        if (!quoted.isEmpty() && !patterns.contains(quoted))
+            patterns << quoted;
+    }
+    patterns.removeAll(QByteArray());
+    return patterns;
+}
+
+bool ScanForPatterns(QIODevice& file, const QByteArrayList& patterns, bool caseSensitive, qint64 blockSize,
+                     const TScanHit& onHit, const std::function<bool()>& betweenBlocks)
+{
+    if (patterns.isEmpty())
+        return true;
+    QByteArrayList folded = patterns;
+    std::vector<QByteArrayMatcher> matchers;
+    qsizetype longest = 0;
+    for (QByteArray& pattern : folded) {
+        if (!caseSensitive)
+            FoldAscii(pattern);
+        matchers.emplace_back(pattern);
+        longest = std::max(longest, pattern.size());
+    }
+    const qint64 overlap = longest - 1;
+    blockSize = std::max(blockSize, qint64(longest) * 2);
+    std::vector<qint64> resume(folded.size(), 0);
+    for (qint64 blockStart = 0;;) {
+        if (!file.seek(blockStart))
+            return false;
+        QByteArray block(blockSize, Qt::Uninitialized);
+        const qint64 read = file.read(block.data(), blockSize);
+        if (read < 0)
+            return false;
+        block.resize(read);
+        if (!caseSensitive)
+            FoldAscii(block);
+        for (size_t i = 0; i < matchers.size(); ++i) {
+            qint64 from = std::max<qint64>(resume[i] - blockStart, 0);
+            for (qsizetype hit; from < block.size() && (hit = matchers[i].indexIn(block, from)) >= 0;) {
+                resume[i] = std::max(onHit(blockStart + hit), blockStart + hit + 1);
+                from = resume[i] - blockStart;
+            }
+        }
+        if (block.size() < blockSize)
+            return true;
+        if (betweenBlocks && !betweenBlocks())
+            return true;
+        blockStart += block.size() - overlap;
+    }
+}
+
+TSearchEngine::TSearchEngine(const TFilterConditionContext& context, TtwMailbox* results)
+    : FContext(context), FConditions(FContext), FResults(results)
+{
+    SearchRule.IsSearch = true;
+}
+
+void TSearchEngine::AnalyseRule()
+{
+    FLoadWhole = false;
+    FLoadHeads = false;
+    for (int row = 0; row < 3 && UsedRow(SearchRule, row); ++row) {
+        const QString field = SearchRule.ConditionFields[row].trimmed().toLower();
+        FLoadWhole = FLoadWhole || field == u"%body%" || field == u"%message%";
+        FLoadHeads = FLoadHeads || !IsIndexField(field);
+    }
+}
+
+void TSearchEngine::Breathe()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    if (ProcessEvents && clock.elapsed() - FLastBreath >= kBreathMs) {
+        FLastBreath = clock.elapsed();
+        ProcessEvents();
+    }
+}
+
+void TSearchEngine::SearchFolders(TtwMailbox* start, bool recursive)
+{
+    FAdded.clear();
+    StopError.clear();
+    if (start && SearchMailbox(start) && recursive)
+        IterateMailboxes(start);
+}
+
+bool TSearchEngine::IterateMailboxes(TtwMailbox* folder)
+{
+    if (!folder->Children)
+        return true;
+    for (TtwMailbox* child : folder->Children->Mailboxes) {
+        if (Cancelled || !SearchMailbox(child) || !IterateMailboxes(child))
+            return false;
+    }
+    return true;
+}
+
+bool TSearchEngine::Stop(TtwMailbox* folder, const QString& why)
+{
+    StopError = folder->GetPath(false, true) + QStringLiteral(": ") + why;
+    return false;
+}
+
+// Missing is fine for a folder whose messages are all elsewhere; a file
+// shorter than its records means the index and the file disagree.
+bool TSearchEngine::CheckFile(TtwMailbox* folder, bool& missing)
+{
+    const qint64 needed = RecordsEnd(RecordsByOffset(*folder));
+    const QFileInfo file(folder->GetPath(true) + QStringLiteral(".mbx"));
+    missing = !file.exists();
+    if (missing)
+        return needed == 0 || Stop(folder, QStringLiteral("the mailbox file is missing"));
+    if (file.size() < needed)
+        return Stop(folder, QStringLiteral("the mailbox file is shorter than its index"));
+    return true;
+}
+
+bool TSearchEngine::SearchMailbox(TtwMailbox* folder)
+{
+    if (folder == FResults || Cancelled)
+        return !Cancelled;
+    if (OnFolder)
+        OnFolder(folder);
+    if (Quick) {
+        const bool done = DoFileSearch(folder);
+        SearchedCount += folder->CountTotal();
+        Breathe();
+        return done;
+    }
+    const bool wasLoaded = folder->IndexLoaded;
+    folder->EnsureIndexLoaded();
+    bool missing = false;
+    if ((FLoadHeads || FLoadWhole) && !CheckFile(folder, missing))
+        return false;
+    bool foundHere = false;
+    const QList<TIndexItem*> items = folder->Items;
+    for (TIndexItem* item : items) {
+        if (Cancelled)
+            break;
+        if (item->Deleted)
+            continue;
+        if (DoSearch(folder, item))
+            foundHere = AddResult(folder, item) || foundHere;
+        ++SearchedCount;
+        Breathe();
+    }
+    if (!wasLoaded && !foundHere)
+        folder->UnloadIndex();
+    return !Cancelled;
+}
+
+bool TSearchEngine::DoSearch(TtwMailbox* folder, TIndexItem* item)
+{
+    TmsMessage message;
+    if (FLoadWhole)
+        folder->LoadMessage(item, &message, true);
+    else if (FLoadHeads)
+        folder->LoadMessageHead(item, &message);
+    item->ApplyToMessage(message);
+    if (!FLoadWhole && !FLoadHeads && GetHeaderField(message.Headers, QStringLiteral("Date")).isEmpty() && item->Date > 0)
+        message.Headers.append(("Date: " + FormatMailDate(QStringLiteral("-0000"), item->Date)).toUtf8());
+    return FConditions.EvaluateConditions(SearchRule, -1, message);
+}
+
+bool TSearchEngine::DoFileSearch(TtwMailbox* folder)
+{
+    folder->EnsureIndexLoaded();
+    bool missing = false;
+    if (!CheckFile(folder, missing))
+        return false;
+    if (missing)
+        return true;
+    QFile file(folder->GetPath(true) + QStringLiteral(".mbx"));
+    if (!file.open(QIODevice::ReadOnly))
+        return Stop(folder, file.errorString());
+    const std::vector<TIndexItem*> records = RecordsByOffset(*folder);
+    const QByteArrayList patterns = QuickSearchPatterns(SearchRule.ConditionValues[0].trimmed(), SystemCodePage);
+    const bool caseSensitive = !Quick && SearchRule.MatchCase[0];
+    const auto onHit = [&](qint64 offset) -> qint64 {
+        TIndexItem* item = RecordAt(records, offset);
+        if (!item || item->Deleted)
+            return offset + 1;
+        AddResult(folder, item);
+        return qint64(item->Offset) + item->Length;
+    };
+    const auto between = [this] {
+        Breathe();
+        return !Cancelled;
+    };
+    if (!ScanForPatterns(file, patterns, caseSensitive, BlockSize, onHit, between))
+        return Stop(folder, file.errorString());
+    return true;
+}
+
+bool TSearchEngine::AddResult(TtwMailbox* folder, TIndexItem* item)
+{
+    if (FAdded.contains(item))
+        return false;
+    FAdded.insert(item);
+    if (FResults)
+        FResults->AddLinkedItem(item, folder);
+    ++FoundCount;
+    return true;
+}
+
+QString SearchSpeedText(bool quick, bool loadWhole, bool loadHeads)
+{
+    const QString speed = quick || (!loadWhole && !loadHeads) ? QStringLiteral("fast")
+                          : loadWhole                          ? QStringLiteral("slow")
+                                                               : QStringLiteral("intermediate");
+    return QStringLiteral("Estimated search speed: ") + speed;
+}
+
+QString SearchReport(int searched, qint64 elapsedMs, const QString& stopError)
+{
+    const int seconds = int(elapsedMs / 1000) + 1;
+    QString report = QStringLiteral("Searched %1 items in %2 seconds\r(%3 items per second)")
+                         .arg(searched)
+                         .arg(seconds)
+                         .arg(searched / seconds);
+    if (!stopError.isEmpty())
+        report += QStringLiteral("\rSearch stopped: ") + stopError;
+    return report;
+}

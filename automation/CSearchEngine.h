@@ -1,0 +1,82 @@
+// The search behind "Search": the quick search scans raw mailbox files for
+// the text's bytes and maps each hit to the record holding it; the detailed
+// search runs a search rule over the records, reading as little of each
+// message as its fields need. Hits are linked into the results folder.
+#pragma once
+#include "automation/CFilterConditions.h"
+#include "automation/CtwFilter.h"
+
+#include <QByteArrayList>
+#include <QSet>
+#include <functional>
+
+class QIODevice;
+class TIndexItem;
+class TtwMailbox;
+
+// Fields the index record answers without the message.
+bool IsIndexField(const QString& field);
+
+// The byte forms a typed text may be stored in: UTF-8, the system code page
+// when the text is not plain ASCII, and the quoted-printable form of each.
+QByteArrayList QuickSearchPatterns(const QString& text, int systemCodePage);
+
+// A hit at a file offset; the answer is where scanning goes on (at least one
+// past the hit).
+using TScanHit = std::function<qint64(qint64 offset)>;
+// Scans a file for the patterns (ASCII letters folded unless caseSensitive)
+// in blocks, overlapping by the longest pattern - 1 so a pattern cut by a
+// border is found. betweenBlocks answers false to stop. False on a read error.
+bool ScanForPatterns(QIODevice& file, const QByteArrayList& patterns, bool caseSensitive, qint64 blockSize,
+                     const TScanHit& onHit, const std::function<bool()>& betweenBlocks);
+
+class TSearchEngine {
+public:
+    TSearchEngine(const TFilterConditionContext& context, TtwMailbox* results);
+
+    // The search definition: never a filter of a list.
+    TtwFilter SearchRule;
+    bool Quick = true;
+    int SystemCodePage = 1252;
+    qint64 BlockSize = 1 << 20;
+    bool Cancelled = false;
+    int FoundCount = 0;
+    int SearchedCount = 0;
+    // Why the folder search stopped early; empty when it did not.
+    QString StopError;
+    // Called between blocks and records, at most every 10 ms.
+    std::function<void()> ProcessEvents;
+    // The folder being searched and the counts, for the labels.
+    std::function<void(TtwMailbox* folder)> OnFolder;
+
+    // From the rule's used rows (SetupFilter's last step).
+    bool LoadWholeMessages() const { return FLoadWhole; }
+    bool LoadHeads() const { return FLoadHeads; }
+    void AnalyseRule();
+
+    // The start folder, then (recursive) every folder below it depth first.
+    void SearchFolders(TtwMailbox* start, bool recursive);
+    bool SearchMailbox(TtwMailbox* folder);
+    bool DoSearch(TtwMailbox* folder, TIndexItem* item);
+    bool DoFileSearch(TtwMailbox* folder);
+
+private:
+    bool IterateMailboxes(TtwMailbox* folder);
+    bool AddResult(TtwMailbox* folder, TIndexItem* item);
+    bool Stop(TtwMailbox* folder, const QString& why);
+    bool CheckFile(TtwMailbox* folder, bool& missing);
+    void Breathe();
+
+    TFilterConditionContext FContext;
+    TFilterConditions FConditions;
+    TtwMailbox* FResults;
+    QSet<const TIndexItem*> FAdded;
+    bool FLoadWhole = false;
+    bool FLoadHeads = false;
+    qint64 FLastBreath = 0;
+};
+
+// "Estimated search speed: fast" ...
+QString SearchSpeedText(bool quick, bool loadWhole, bool loadHeads);
+// "Searched %d items in %d seconds\r(%d items per second)"; under a second counts as one.
+QString SearchReport(int searched, qint64 elapsedMs, const QString& stopError);

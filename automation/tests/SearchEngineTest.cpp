@@ -1,0 +1,155 @@
+// The search engine: the raw scan around block borders, the byte forms of a
+// text, hits mapped to records once, skipped deleted records, the detailed
+// search's tiers, and a mailbox file shorter than its index.
+#include "automation/CSearchEngine.h"
+#include "automation/tests/FilterTestSupport.h"
+#include "foundation/FtwCommon.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<qint64> Hits(const QByteArray& data, const QByteArrayList& patterns, bool caseSensitive = false,
+                         qint64 block = 65536)
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    std::vector<qint64> hits;
+    EXPECT_TRUE(ScanForPatterns(buffer, patterns, caseSensitive, block,
+                                [&](qint64 offset) {
+                                    hits.push_back(offset);
+                                    return offset + 1;
+                                },
+                                {}));
+    return hits;
+}
+
+TEST(RawScan, PatternAtEveryOffsetAroundTheBlockBorders)
+{
+    const QByteArray pattern = "NeedleX";
+    for (const qint64 border : {qint64(65536), qint64(65536 - 6), qint64(2 * 65536 - 12)}) {
+        for (qint64 at = border - 9; at <= border + 9; ++at) {
+            QByteArray data(3 * 65536, 'a');
+            data.replace(at, pattern.size(), pattern);
+            EXPECT_EQ(Hits(data, {"needlex"}), std::vector<qint64>{at}) << "at " << at;
+        }
+    }
+}
+
+TEST(RawScan, CaseFoldsAsciiOnlyAndLongerPatternsKeepTheirOverlap)
+{
+    QByteArray data(200000, '.');
+    data.replace(65530, 12, "CAF\xC3\xA9 AU LAIT");
+    EXPECT_EQ(Hits(data, {"caf\xc3\xa9"}), std::vector<qint64>{65530});
+    EXPECT_TRUE(Hits(data, {"caf\xc3\x89"}).empty()) << "É is not folded to é in bytes";
+    EXPECT_TRUE(Hits(data, {"caf"}, true).empty());
+    EXPECT_EQ(Hits(data, {"x", "au lait"}), std::vector<qint64>{65536});
+}
+
+TEST(QuickPatterns, UnicodeTextInUtf8CodePageAndQuotedPrintable)
+{
+    const QByteArrayList patterns = QuickSearchPatterns(QStringLiteral("é"), 1252);
+    EXPECT_TRUE(patterns.contains("\xc3\xa9"));
+    EXPECT_TRUE(patterns.contains("\xe9"));
+    EXPECT_TRUE(patterns.contains("=C3=A9"));
+    EXPECT_TRUE(patterns.contains("=E9"));
+    EXPECT_EQ(QuickSearchPatterns(QStringLiteral("x"), 1252), QByteArrayList{"x"}) << "one character, ASCII";
+    EXPECT_EQ(QuickSearchPatterns(QStringLiteral("a=b"), 1252), (QByteArrayList{"a=b", "a=3Db"}));
+}
+
+class SearchStore : public ::testing::Test, public FilterStoreFixture {
+protected:
+    TIndexItem* File(TtwMailbox* folder, const QByteArray& text)
+    {
+        auto message = ParseMessageText(text);
+        return Store.LocalTree().FileMessage(folder, *message, false, false);
+    }
+    TtwMailbox* Results() { return Store.SystemMailbox(mtSearch); }
+    QStringList ResultSubjects()
+    {
+        QStringList subjects;
+        for (const TIndexItem* item : Results()->Items)
+            if (!item->Deleted)
+                subjects << item->Subject;
+        subjects.sort();
+        return subjects;
+    }
+};
+
+TEST_F(SearchStore, QuickSearchAddsEachMessageOnceAndSkipsDeleted)
+{
+    TtwMailbox* box = Store.CreateMailbox(QStringLiteral("Box"));
+    File(box, "From: a@x\nSubject: one\n\ncafé and CAFÉ twice\n");
+    TIndexItem* gone = File(box, "From: a@x\nSubject: deleted\n\ncafé\n");
+    File(box, "From: a@x\nSubject: latin\nContent-Type: text/plain; charset=windows-1252\n\ncaf\xe9\n");
+    File(box, "From: a@x\nSubject: quoted\nContent-Transfer-Encoding: quoted-printable\n\ncaf=C3=A9\n");
+    File(box, "From: a@x\nSubject: none\n\ncoffee\n");
+    gone->Deleted = true;
+    TSearchEngine engine(Engine.Context, Results());
+    engine.SearchRule.ConditionFields[0] = QStringLiteral("%message%");
+    engine.SearchRule.ConditionValues[0] = QStringLiteral("café");
+    engine.SearchFolders(box, false);
+    EXPECT_EQ(ResultSubjects(), (QStringList{"latin", "one", "quoted"}));
+    EXPECT_EQ(engine.FoundCount, 3);
+    EXPECT_TRUE(engine.StopError.isEmpty());
+}
+
+TEST_F(SearchStore, TruncatedMailboxStopsWithItsName)
+{
+    TtwMailbox* box = Store.CreateMailbox(QStringLiteral("Cut"));
+    File(box, "From: a@x\nSubject: one\n\nhello\n");
+    File(box, "From: a@x\nSubject: two\n\nhello\n");
+    const QString mbx = box->GetPath(true) + QStringLiteral(".mbx");
+    QFile::resize(mbx, QFileInfo(mbx).size() - 5);
+    TSearchEngine engine(Engine.Context, Results());
+    engine.SearchRule.ConditionValues[0] = QStringLiteral("hello");
+    engine.SearchFolders(box, false);
+    EXPECT_EQ(engine.StopError, QStringLiteral("Cut: the mailbox file is shorter than its index"));
+    EXPECT_TRUE(SearchReport(engine.SearchedCount, 10, engine.StopError).endsWith("\rSearch stopped: " + engine.StopError));
+}
+
+TEST_F(SearchStore, DetailedSearchTiersReadOnlyWhatTheFieldsNeed)
+{
+    TtwMailbox* box = Store.CreateMailbox(QStringLiteral("Tiers"));
+    File(box, "From: Ann <ann@x>\nSubject: report\nX-Custom: blue\n\nthe body says green\n");
+    File(box, "From: Bob <bob@x>\nSubject: other\nX-Custom: red\n\nnothing\n");
+    const struct {
+        const char* field;
+        const char* value;
+        bool whole, heads;
+        const char* found;
+    } cases[] = {
+        {"Subject", "report", false, false, "report"},
+        {"X-Custom", "red", false, true, "other"},
+        {"%body%", "green", true, true, "report"},
+    };
+    for (const auto& c : cases) {
+        Results()->EmptyMailbox();
+        TSearchEngine engine(Engine.Context, Results());
+        engine.Quick = false;
+        engine.SearchRule.ConditionFields[0] = QString::fromLatin1(c.field);
+        engine.SearchRule.ConditionValues[0] = QString::fromLatin1(c.value);
+        engine.AnalyseRule();
+        EXPECT_EQ(engine.LoadWholeMessages(), c.whole) << c.field;
+        EXPECT_EQ(engine.LoadHeads(), c.heads) << c.field;
+        engine.SearchFolders(box, false);
+        EXPECT_EQ(ResultSubjects(), QStringList{QString::fromLatin1(c.found)}) << c.field;
+        EXPECT_EQ(engine.SearchedCount, 2);
+    }
+}
+
+TEST(SearchTexts, ReportNeverDividesByZero)
+{
+    EXPECT_EQ(SearchReport(50, 300, QString()), QStringLiteral("Searched 50 items in 1 seconds\r(50 items per second)"));
+    EXPECT_EQ(SearchSpeedText(false, false, true), QStringLiteral("Estimated search speed: intermediate"));
+    EXPECT_TRUE(IsIndexField(QStringLiteral("X-Tavo-Annotation")));
+    EXPECT_FALSE(IsIndexField(QStringLiteral("To")));
+}
+
+} // namespace
