@@ -6,6 +6,8 @@
 #include "automation/forms/FCreateFilter.h"
 #include "automation/forms/FEditEvent.h"
 #include "automation/forms/FEvents.h"
+#include "automation/forms/FFind.h"
+#include "foundation/CCodePages.h"
 #include "automation/forms/FFilters.h"
 #include "automation/forms/FJunk.h"
 #include "automation/Bayes.h"
@@ -152,4 +154,29 @@ bool TAutomationWindows::EditEvent(int index, bool saveNow)
     if (saveNow && !FEvents.List.SaveToFile(&error))
         ShowSaveError(error);
     return true;
+}
+
+// "Current folder" is the folder the list shows when it is a mail folder, else In.
+void TAutomationWindows::SearchMessages(TtwMailbox* folder)
+{
+    IMailStore* store = FMain ? FMain->MailStore() : nullptr;
+    if (!store)
+        return;
+    auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+    TFindHost find;
+    find.Results = store->SystemMailbox(mtSearch);
+    find.LocalFolders = store->LocalTree().Mailboxes;
+    find.StartFolder = folder;
+    if (!find.StartFolder) {
+        TtwMailbox* shown = controller ? controller->ShownMailbox() : nullptr;
+        find.StartFolder = shown && shown->MailboxType <= mtJunk ? shown : store->FindMailbox(QStringLiteral("In"));
+    }
+    find.SettingsFile = FMain->DataFolder + FMain->SettingsFileName;
+    find.SystemCodePage = CodePages::SystemCodePage();
+    find.ShowResults = [controller](TtwMailbox* results) {
+        if (controller && results)
+            controller->OpenMailbox(results, false);
+    };
+    TFrmFind window(Host(), find, FUi.Frame());
+    window.exec();
 }

@@ -37,7 +37,7 @@ public:
     bool NewFilter(const QString& header, const QString& search, int listKind) override;
     void EditEvents() override;
     bool EditEvent(int index, bool saveNow) override;
-    void SearchMessages(TtwMailbox*) override {}
+    void SearchMessages(TtwMailbox* folder) override;
 
 private:
     TFilterChoices Choices() const;

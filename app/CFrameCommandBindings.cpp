@@ -63,6 +63,10 @@ void TFrameCommandBindings::RouteAutomationWindows(TMailController& controller)
             if (IAutomationWindows* windows = AutomationWindows())
                 (windows->*open)();
         });
+    controller.SetMenuRoute(TMenuCommand::SearchMessages, [](const TCommandSender&) {
+        if (IAutomationWindows* windows = AutomationWindows())
+            windows->SearchMessages(nullptr);
+    });
 }
 
 namespace {

@@ -211,6 +211,8 @@ bool TSearchEngine::SearchMailbox(TtwMailbox* folder)
         return !Cancelled;
     if (OnFolder)
         OnFolder(folder);
+    if (Cancelled)
+        return false;
     if (Quick) {
         const bool done = DoFileSearch(folder);
         SearchedCount += folder->CountTotal();

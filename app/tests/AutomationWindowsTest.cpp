@@ -1,6 +1,6 @@
 // The filter windows in the running program: F4 opens the filter manager,
 // the message list's "Create Filter" road puts a new rule at the top of a list,
-// Ctrl+F9 edits the controller's events.
+// Ctrl+F9 edits the controller's events, Ctrl+F searches the folders.
 #include "MailUiFrameTest.h"
 
 #include "app/CAutomationBindings.h"
@@ -8,6 +8,11 @@
 #include "automation/CFilterEngine.h"
 #include "automation/forms/FCreateFilter.h"
 #include "automation/forms/FEvents.h"
+#include "automation/forms/FFind.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "shell/IMailStore.h"
 #include "automation/forms/FFilters.h"
 #include "automation/forms/FJunk.h"
 #include "shell/CInternalCommand.h"
@@ -17,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -132,5 +138,35 @@ TEST_F(AutomationWindows, CtrlF9OpensTheEventsWindowOnTheControllersEvents)
         EXPECT_FALSE(Automation->Events.List.Items(0)->Enabled);
         EXPECT_TRUE(Automation->Events.List.InSync);
         EXPECT_FALSE(TtwEvents(main.DataFolder + QStringLiteral("events.ini")).Items(0)->Enabled);
+    });
+}
+
+TEST_F(AutomationWindows, CtrlFOpensTheSearchWindowOnTheShownFolder)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        auto message = std::make_unique<TmsMessage>();
+        message->Headers << "From: a@example.org" << "Subject: quarterly numbers";
+        message->Subject = QStringLiteral("quarterly numbers");
+        message->Body << "The quarterly report is attached.";
+        ASSERT_NE(in->AddMessage(message.get(), false, false), nullptr);
+        bool shown = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* window = qobject_cast<TFrmFind*>(modal);
+            ASSERT_NE(window, nullptr);
+            shown = true;
+            EXPECT_TRUE(window->cbSearchCurrent->isChecked());
+            QTest::keyClicks(window->cbQuickText->lineEdit(), QStringLiteral("QUARTERLY"));
+            QTest::mouseClick(window->BtnFind, Qt::LeftButton);
+            FormsTest::Screenshot(window, QStringLiteral("search-window-program"));
+            QTest::mouseClick(window->BtnClose, Qt::LeftButton);
+        });
+        QTest::keyClick(&app, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_TRUE(shown);
+        TtwMailbox* results = main.MailStore()->SystemMailbox(mtSearch);
+        ASSERT_NE(results, nullptr);
+        EXPECT_EQ(results->Items.CountLive(), 1);
+        EXPECT_EQ(main.Settings.Program.SearchHistory, QStringLiteral("QUARTERLY"));
     });
 }

@@ -64,7 +64,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::OnlineExpunge, "the online folders and the mail-on-server window"},
     {TMenuCommand::Scripts1Click, "the automation windows"},
     {TMenuCommand::RunFilters, "the automation windows"},
-    {TMenuCommand::SearchMessages, "the automation windows"},
     {TMenuCommand::SetupScriptButtons1Click, "the automation windows"},
     {TMenuCommand::PrintwithPreview1Click, "printing"},
     {TMenuCommand::PageSetup1Click, "printing"},

@@ -33,7 +33,6 @@ const char* const kRelations[] = {QT_TR_NOOP("No additional conditions"), QT_TR_
 const TFilterJoiner kJoinerOfRelation[] = {fjNone, fjUnless, fjAnd, fjOr};
 // Field list indexes with their own value boxes.
 constexpr int kAccountField = 3, kFirstDateField = 5, kLastDateField = 10, kMarkedAsField = 11, kMarkedField = 12;
-constexpr int kMaxMailFolderType = 6;
 
 int RelationOf(TFilterJoiner joiner)
 {
@@ -84,6 +83,8 @@ TFrmFind::TFrmFind(const TAutomationHost& host, const TFindHost& find, QWidget* 
         context = FHost.Engine->Context;
     FEngine = std::make_unique<TSearchEngine>(context, FFind.Results);
     FEngine->SystemCodePage = FFind.SystemCodePage;
+    FEngine->ProcessEvents = [] { QApplication::processEvents(); };
+    FEngine->OnFolder = [this](TtwMailbox* folder) { ShowCounts(folder); };
     for (int row = 0; row < 3; ++row)
         FEngine->SearchRule.ConditionFields[row] = QStringLiteral("%message%");
 
@@ -103,6 +104,10 @@ TFrmFind::TFrmFind(const TAutomationHost& host, const TFindHost& find, QWidget* 
                        static_cast<QWidget*>(LblNumber), static_cast<QWidget*>(LblFound),
                        static_cast<QWidget*>(Progress), static_cast<QWidget*>(LblReport)})
         layout->addWidget(w);
+    // Room for the report's lines, with a stopped search's reason.
+    LblReport->setMinimumHeight(LblReport->fontMetrics().lineSpacing() * 3);
+    LblReport->setWordWrap(true);
+    layout->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     BtnFind = new QPushButton(tr("&Search"), this);
@@ -123,8 +128,6 @@ TFrmFind::TFrmFind(const TAutomationHost& host, const TFindHost& find, QWidget* 
     connect(cbDoAll, &QCheckBox::clicked, this, &TFrmFind::cbDoAllClick);
     connect(LblClearHistory, &QLabel::linkActivated, this, &TFrmFind::LblClearHistoryClick);
 
-    if (FFind.StartFolder && FFind.StartFolder->MailboxType > kMaxMailFolderType)
-        FFind.StartFolder = nullptr;
     LoadFromFilter();
     if (FHost.Program)
         cbQuickText->addItems(CommaTextToList(FHost.Program->SearchHistory));
@@ -421,7 +424,7 @@ void TFrmFind::BtnFindClick()
     if (FFind.SetSearchRunning)
         FFind.SetSearchRunning(false);
     BtnClose->setDefault(true);
-    LblReport->setText(SearchReport(FEngine->SearchedCount, clock.elapsed(), FEngine->StopError));
+    LblReport->setText(SearchReport(FEngine->SearchedCount, clock.elapsed(), FEngine->StopError).replace(u'\r', u'\n'));
     if (FEngine->FoundCount > 0 && FFind.ShowResults)
         FFind.ShowResults(FFind.Results);
 }

@@ -1,0 +1,129 @@
+// "Search" driven by keys and clicks: a quick search over three folders, a
+// Cancel after the first folder, "Marked" without a value, the results folder
+// as start, a truncated mailbox named in the report.
+#include "automation/tests/forms/AutomationFormsSupport.h"
+
+#include "automation/forms/FFind.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SearchWindow : public ::testing::Test, public FilterWindowFixture {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+            TtwMailbox* folder = Store.CreateMailbox(QString::fromLatin1(name));
+            Folders << folder;
+            for (int n = 0; n < 3; ++n) {
+                const QByteArray text = QByteArray("From: a@x\nSubject: ") + name + QByteArray::number(n) +
+                                        "\n\n" + (n == 1 ? "the quarterly Report\n" : "nothing here\n");
+                auto message = ParseMessageText(text);
+                Store.LocalTree().FileMessage(folder, *message, false, false);
+            }
+        }
+        Find.Results = Store.SystemMailbox(mtSearch);
+        Find.LocalFolders = Store.LocalTree().Mailboxes;
+        Find.StartFolder = Folders[1];
+        Find.SettingsFile = Dir.filePath(QStringLiteral("sorla.ini"));
+        Find.ShowResults = [this](TtwMailbox* results) { Shown = results; };
+    }
+    int Found() const { return Find.Results->Items.CountLive(); }
+    void TypeAndSearch(TFrmFind& window, const QString& text)
+    {
+        window.cbQuickText->setFocus();
+        QTest::keyClicks(window.cbQuickText->lineEdit(), text);
+        QTest::mouseClick(window.BtnFind, Qt::LeftButton);
+    }
+
+    QList<TtwMailbox*> Folders;
+    TFindHost Find;
+    TtwMailbox* Shown = nullptr;
+};
+
+TEST_F(SearchWindow, QuickSearchOverAllFoldersFillsTheResults)
+{
+    TFrmFind window(Automation, Find);
+    window.show();
+    EXPECT_TRUE(window.cbSearchCurrent->isChecked());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Search (Beta)"));
+    QTest::mouseClick(window.cbSearchAll, Qt::LeftButton);
+    TypeAndSearch(window, QStringLiteral("report"));
+    EXPECT_EQ(Found(), 3);
+    EXPECT_EQ(Shown, Find.Results);
+    EXPECT_TRUE(window.LblReport->text().startsWith(QStringLiteral("Searched 9 items in 1 seconds\n(9 items per second)")))
+        << window.LblReport->text().toStdString();
+    EXPECT_TRUE(window.BtnFind->isEnabled());
+    FormsTest::Screenshot(&window, QStringLiteral("search-window-quick"));
+    QTest::mouseClick(window.BtnClose, Qt::LeftButton);
+    EXPECT_EQ(Program.SearchHistory, QStringLiteral("report"));
+}
+
+TEST_F(SearchWindow, CancelAfterTheFirstFolderKeepsWhatWasFound)
+{
+    TFrmFind window(Automation, Find);
+    window.show();
+    QTest::mouseClick(window.cbSearchAll, Qt::LeftButton);
+    window.Engine().OnFolder = [&](TtwMailbox* folder) {
+        if (folder == Folders[1])
+            QTest::mouseClick(window.BtnCancel, Qt::LeftButton);
+    };
+    TypeAndSearch(window, QStringLiteral("report"));
+    EXPECT_EQ(Found(), 1);
+    EXPECT_FALSE(window.BtnCancel->isEnabled());
+}
+
+TEST_F(SearchWindow, MarkedDisablesTheValueAndSearchesWithout)
+{
+    Folders[0]->Items.at(0)->Mark = 1;
+    TFrmFind window(Automation, Find);
+    window.show();
+    window.PC->setCurrentIndex(1);
+    window.cbFindHeader[0]->setCurrentIndex(12);
+    EXPECT_FALSE(window.cbFindText[0]->isEnabled());
+    EXPECT_EQ(window.LblSpeed->text(), QStringLiteral("Estimated search speed: fast"));
+    window.cbFindHeader[0]->setCurrentIndex(11);
+    EXPECT_TRUE(window.cbFindText[0]->isEnabled());
+    window.cbFindText[0]->setCurrentIndex(2);
+    window.SetupFilter();
+    EXPECT_EQ(window.Engine().SearchRule.ConditionValues[0], QStringLiteral("3")) << "the third mark name";
+    window.cbFindHeader[0]->setCurrentIndex(12);
+    QTest::mouseClick(window.cbSearchAll, Qt::LeftButton);
+    FormsTest::Screenshot(&window, QStringLiteral("search-window-detailed"));
+    QTest::mouseClick(window.BtnFind, Qt::LeftButton);
+    EXPECT_EQ(Found(), 1);
+}
+
+TEST_F(SearchWindow, FromTheResultsFolderEveryFolderIsSearched)
+{
+    Find.StartFolder = Find.Results;
+    TFrmFind window(Automation, Find);
+    window.show();
+    ASSERT_TRUE(window.cbSearchCurrent->isChecked());
+    TypeAndSearch(window, QStringLiteral("Report"));
+    EXPECT_EQ(Found(), 3);
+}
+
+TEST_F(SearchWindow, TruncatedMailboxIsNamedInTheReport)
+{
+    const QString mbx = Folders[1]->GetPath(true) + QStringLiteral(".mbx");
+    QFile::resize(mbx, QFileInfo(mbx).size() - 3);
+    TFrmFind window(Automation, Find);
+    window.show();
+    TypeAndSearch(window, QStringLiteral("report"));
+    EXPECT_TRUE(window.LblReport->text().contains(QStringLiteral("Search stopped: Beta: the mailbox file is shorter")))
+        << window.LblReport->text().toStdString();
+    FormsTest::Screenshot(&window, QStringLiteral("search-window-stopped"));
+}
+
+} // namespace
