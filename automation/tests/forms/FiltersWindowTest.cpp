@@ -16,6 +16,8 @@ namespace {
 
 class FiltersWindow : public ::testing::Test, public FilterWindowFixture {
 protected:
+    // A closed window deletes itself later: before the engine it points at goes.
+    void TearDown() override { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void SetUp() override
     {
         LoadFixtureLists();
