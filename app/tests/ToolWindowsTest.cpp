@@ -17,6 +17,9 @@
 #include "shell/forms/FAboutPIM.h"
 #include "shell/forms/FUser.h"
 #include "shell/forms/FProgress.h"
+#include "shell/forms/FWizardPIM.h"
+#include "foundation/CIniFile32.h"
+#include <QLineEdit>
 #include "mail/model/CMailbox.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CmsMessage.h"
@@ -262,4 +265,29 @@ TEST_F(ToolWindows, CancelMidwayStopsCompactingAndKeepsEveryMessage)
         EXPECT_EQ(MboxCount(file), 10000) << "a cancelled compaction leaves the file whole";
         EXPECT_EQ(in->Items.size(), 10000);
     });
+}
+
+TEST_F(ToolWindows, AFirstRunShowsTheSetupWizardAndFinishWritesTheAccount)
+{
+    bool wizardShown = false;
+    FormsTest::WhenModal([&](QWidget* modal) {
+        auto* wizard = qobject_cast<TFrmSetupWizardPIM*>(modal);
+        ASSERT_NE(wizard, nullptr);
+        wizardShown = true;
+        QTest::keyClicks(wizard->EditEmail, QStringLiteral("tom@example.org"));
+        QTest::mouseClick(wizard->BtnFinish, Qt::LeftButton);
+    });
+    EXPECT_EQ(RunFrame([&](TFrmMain&, TFrmApp&) { FormUi->ModalPrompts = false; }, {},
+                       [](TFormUiServices& ui) {
+                           // Offscreen the wizard stays away unless asked for, as a person would see it.
+                           ui.ModalPrompts = true;
+                           return std::unique_ptr<IStartupKit>();
+                       }),
+              0);
+    EXPECT_TRUE(wizardShown);
+    TIniFile32 accounts(Data + QStringLiteral("accounts.ini"));
+    EXPECT_EQ(accounts.ReadString(QStringLiteral("My Account"), QStringLiteral("Email"), QString()),
+              QStringLiteral("tom@example.org"));
+    EXPECT_EQ(accounts.ReadString(QStringLiteral("My Account"), QStringLiteral("POPServer"), QString()),
+              QStringLiteral("mail.example.org"));
 }

@@ -17,6 +17,7 @@
 #include "shell/forms/FTrayKit.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/forms/FUser.h"
+#include "shell/forms/FWizardPIM.h"
 #include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FWindowKit.h"
 
@@ -213,6 +214,14 @@ void TFormUiServices::RestoreFrame()
     FFrame->show();
     FFrame->raise();
     FFrame->activateWindow();
+}
+
+void TFormUiServices::RunSetupWizard(TSetupWizardModel& model)
+{
+    if (!ModalPrompts)
+        return TConsoleUiServices::RunSetupWizard(model);
+    TFrmSetupWizardPIM wizard(model);
+    wizard.exec();
 }
 
 bool TFormUiServices::SelectUser(TUserProfiles& profiles, QString& chosen)

@@ -72,6 +72,9 @@ public:
     void OpenMessageWindow(const QString& fileName) override;
     // "Select User" over the profiles; false when cancelled.
     bool SelectUser(TUserProfiles& profiles, QString& chosen) override;
+    // The wizard's window; offscreen, where nobody answers it, the console's
+    // untouched close.
+    void RunSetupWizard(TSetupWizardModel& model) override;
     bool CloseChildWindows() override;
     void StartupStep(TStartupStep step) override;
 
