@@ -9,6 +9,7 @@
 #include "automation/forms/FFind.h"
 #include "foundation/CCodePages.h"
 #include "automation/forms/FFilters.h"
+#include "automation/forms/FScripts.h"
 #include "automation/forms/FJunk.h"
 #include "automation/Bayes.h"
 #include "automation/CJunkMailService.h"
@@ -109,7 +110,21 @@ void TAutomationWindows::ShowJunkMail()
     dialog.exec();
 }
 
-void TAutomationWindows::ShowScripts() {}
+TFrmScripts* TAutomationWindows::ScriptsWindow() const
+{
+    return FScriptsWindow;
+}
+
+void TAutomationWindows::ShowScripts()
+{
+    if (!FMain)
+        return;
+    if (!FScriptsWindow)
+        FScriptsWindow = new TFrmScripts(Host(), FUi.Frame());
+    FScriptsWindow->show();
+    FScriptsWindow->raise();
+    FScriptsWindow->activateWindow();
+}
 
 bool TAutomationWindows::NewFilter(const QString& header, const QString& search, int listKind)
 {

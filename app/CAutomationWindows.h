@@ -16,6 +16,7 @@ class TFilterBinding;
 class TJunkMailService;
 class TFormUiServices;
 class TFrmFilters;
+class TFrmScripts;
 class TFrmMain;
 
 class TAutomationWindows final : public IAutomationWindows {
@@ -30,6 +31,7 @@ public:
     // What the windows see of the program now.
     TAutomationHost Host();
     TFrmFilters* FiltersWindow() const;
+    TFrmScripts* ScriptsWindow() const;
 
     void ShowFilters() override;
     void ShowJunkMail() override;
@@ -50,5 +52,6 @@ private:
     TEventsService& FEvents;
     TFrmMain* FMain = nullptr;
     QPointer<TFrmFilters> FFiltersWindow;
+    QPointer<TFrmScripts> FScriptsWindow;
     std::optional<TScopedBinding<SetAutomationWindows>> FBinding;
 };

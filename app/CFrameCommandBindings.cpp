@@ -57,6 +57,7 @@ void TFrameCommandBindings::RouteAutomationWindows(TMailController& controller)
         {TMenuCommand::ShowScripts, &IAutomationWindows::ShowFilters},
         {TMenuCommand::MenuJunkMailClick, &IAutomationWindows::ShowJunkMail},
         {TMenuCommand::EditEvents, &IAutomationWindows::EditEvents},
+        {TMenuCommand::Scripts1Click, &IAutomationWindows::ShowScripts},
     };
     for (const auto& [command, open] : routes)
         controller.SetMenuRoute(command, [open = open](const TCommandSender&) {

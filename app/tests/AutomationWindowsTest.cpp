@@ -15,6 +15,7 @@
 #include "shell/IMailStore.h"
 #include "automation/forms/FFilters.h"
 #include "automation/forms/FJunk.h"
+#include "automation/forms/FScripts.h"
 #include "shell/CInternalCommand.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
@@ -168,5 +169,26 @@ TEST_F(AutomationWindows, CtrlFOpensTheSearchWindowOnTheShownFolder)
         ASSERT_NE(results, nullptr);
         EXPECT_EQ(results->Items.CountLive(), 1);
         EXPECT_EQ(main.Settings.Program.SearchHistory, QStringLiteral("QUARTERLY"));
+    });
+}
+
+TEST_F(AutomationWindows, F9OpensTheScriptsWindowOnce)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        QFile script(main.ScriptsFolder + QStringLiteral("Hello.tav"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("message \"Hello\"\n");
+        script.close();
+        QTest::keyClick(&app, Qt::Key_F9);
+        TFrmScripts* window = Automation->Windows.ScriptsWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
+        EXPECT_NE(window->cbScriptName->findText(QStringLiteral("Hello")), -1);
+        EXPECT_EQ(window->CurrentScript, window->cbScriptName->itemText(0));
+        FormsTest::Screenshot(window, QStringLiteral("scripts-window-program"));
+        window->close();
+        ExecuteInternalCommand(QStringLiteral("menu/scripts"), {});
+        EXPECT_EQ(Automation->Windows.ScriptsWindow(), window) << "made once, shown again";
+        EXPECT_TRUE(window->isVisible());
     });
 }

@@ -62,7 +62,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::OnlineDeleteMarked, "the online folders and the mail-on-server window"},
     {TMenuCommand::OnlineRefreshFromScratch, "the online folders and the mail-on-server window"},
     {TMenuCommand::OnlineExpunge, "the online folders and the mail-on-server window"},
-    {TMenuCommand::Scripts1Click, "the automation windows"},
     {TMenuCommand::RunFilters, "the automation windows"},
     {TMenuCommand::SetupScriptButtons1Click, "the automation windows"},
     {TMenuCommand::PrintwithPreview1Click, "printing"},

@@ -252,7 +252,9 @@ TEST_F(InstanceHandOffTest, AnotherUserDeliversNothing)
             client.start("setpriv", QStringList {"--reuid=65534", "--regid=65534", "--clear-groups"} + own);
         else
             client.start(own[0], own.mid(1));
-        while (!client.waitForFinished(10))
+        // A client that ended while events were turned is no longer running,
+        // and waitForFinished answers false for it: ask for the state.
+        while (client.state() != QProcess::NotRunning && !client.waitForFinished(10))
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         return QString::fromUtf8(client.readAllStandardOutput());
