@@ -5,6 +5,7 @@
 #include "app/CCalendarBindings.h"
 #include "app/CCalendarCommandBindings.h"
 #include "app/CCalendarViewBindings.h"
+#include "app/CMonthPaneBindings.h"
 #include "app/CComposeBindings.h"
 #include "app/CComposerToolsBindings.h"
 #include "app/CContactsBindings.h"
@@ -49,7 +50,10 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TContactsViewBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TTaskPadBindings>(ui, mailUnit, calendarUnit));
     units.push_back(std::make_unique<TExchangeBindings>(ui, mailUnit));
-    units.push_back(std::make_unique<TCalendarViewBindings>(ui, mailUnit, calendarUnit));
+    auto calendarView = std::make_unique<TCalendarViewBindings>(ui, mailUnit, calendarUnit);
+    TCalendarViewBindings& calendarViewUnit = *calendarView;
+    units.push_back(std::move(calendarView));
+    units.push_back(std::make_unique<TMonthPaneBindings>(ui, calendarUnit, calendarViewUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));
     units.push_back(std::make_unique<TRemoteWindowBindings>(ui));

@@ -6,6 +6,7 @@
 #include "shell/tests/support/ControllerTestSupport.h"
 
 #include "app/CNetworkBindings.h"
+#include "app/CMonthPaneBindings.h"
 #include "app/CProgramBindings.h"
 #include "calendar/model/CvdClock.h"
 #include "foundation/CVariableSources.h"
@@ -73,6 +74,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"the contacts view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenContacts)},
         {"the tasks view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenTasks)},
         {"the calendar view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenCalendar)},
+        {"the side bar's month pane", TMonthPaneBindings::PaneRouted()},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
         {"CalendarClock", &CalendarClock() != &SystemClock()},

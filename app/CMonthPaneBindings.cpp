@@ -1,0 +1,79 @@
+#include "app/CMonthPaneBindings.h"
+
+#include "app/CCalendarBindings.h"
+#include "app/CCalendarViewBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdDaySummary.h"
+#include "calendar/views/forms/FMonth.h"
+#include "calendar/views/forms/FvdDayViewControl.h"
+#include "shell/CPaneLayout.h"
+#include "shell/FMain.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+
+int TMonthPaneBindings::FRouted = 0;
+
+TMonthPaneBindings::TMonthPaneBindings(TFormUiServices& ui, const TCalendarBindings& calendar,
+                                       TCalendarViewBindings& view)
+    : FUi(ui), FCalendar(calendar), FView(view)
+{
+}
+
+TMonthPaneBindings::~TMonthPaneBindings()
+{
+    Bind(nullptr);
+}
+
+TFrmMonth* TMonthPaneBindings::Pane() const
+{
+    return static_cast<TFrmMonth*>(FPane.data());
+}
+
+QWidget* TMonthPaneBindings::CreateMonthPane(TFrmApp& frame)
+{
+    auto* pane = new TFrmMonth(frame.Main().Settings.Skin);
+    FPane = pane;
+    Connect();
+    return pane;
+}
+
+// The pane is asked for when the frame docks its panes, after every unit is bound.
+void TMonthPaneBindings::Bind(TFrmMain* main)
+{
+    if (FBound) {
+        FUi.CreatePane = std::move(FOtherPanes);
+        --FRouted;
+    }
+    FBound = main != nullptr;
+    if (FBound) {
+        FOtherPanes = FUi.CreatePane;
+        FUi.CreatePane = [this](int section, TFrmApp& frame) -> QWidget* {
+            if (section == ssMonth)
+                return CreateMonthPane(frame);
+            return FOtherPanes ? FOtherPanes(section, frame) : nullptr;
+        };
+        ++FRouted;
+    }
+    Connect();
+}
+
+void TMonthPaneBindings::Connect()
+{
+    TFrmMonth* pane = Pane();
+    if (!pane)
+        return;
+    if (!FBound) {
+        pane->DaySummary = nullptr;
+        pane->DisplayCalendarOnDate = nullptr;
+        return;
+    }
+    pane->DaySummary = [this](TDateTime day) {
+        const TvdAppointments* items = FCalendar.CalendarDB().AppointmentsOf(0);
+        return items ? DaySummaryText(*items, day) : QStringLiteral("No activity on that day.");
+    };
+    pane->DisplayCalendarOnDate = [this](TDateTime date) {
+        FView.DisplayCalendar();
+        if (date != 0 && FView.View())
+            FView.View()->Model().GoToDate(date);
+    };
+}

@@ -1,0 +1,38 @@
+// The side bar's month pane: made for section 1 when the frame docks its
+// panes; its day summary reads the main calendar, and a double click or
+// Enter opens the calendar view on the chosen day.
+#pragma once
+#include "app/IBindingUnit.h"
+
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+class TCalendarBindings;
+class TCalendarViewBindings;
+class TFormUiServices;
+class TFrmApp;
+class TFrmMonth;
+
+class TMonthPaneBindings final : public IBindingUnit {
+public:
+    TMonthPaneBindings(TFormUiServices& ui, const TCalendarBindings& calendar, TCalendarViewBindings& view);
+    ~TMonthPaneBindings() override;
+
+    void Bind(TFrmMain* main) override;
+    TFrmMonth* Pane() const;
+    // Whether a bound unit makes the side bar's month pane: the binding check's view of it.
+    static bool PaneRouted() { return FRouted > 0; }
+
+private:
+    QWidget* CreateMonthPane(TFrmApp& frame);
+    void Connect();
+
+    TFormUiServices& FUi;
+    const TCalendarBindings& FCalendar;
+    TCalendarViewBindings& FView;
+    std::function<QWidget*(int, TFrmApp&)> FOtherPanes;
+    QPointer<QWidget> FPane; // the TFrmMonth
+    bool FBound = false;
+    static int FRouted;
+};

@@ -1,0 +1,87 @@
+// The month pane as the started program shows it: in side-bar section 1, a
+// click on a day writes the main calendar's summary, Enter opens the
+// calendar view on that day.
+#include "app/tests/MailUiFrameTest.h"
+
+#include "app/CCalendarBindings.h"
+#include "app/CCalendarViewBindings.h"
+#include "app/CMonthPaneBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdClock.h"
+#include "calendar/views/forms/FMonth.h"
+#include "calendar/views/forms/FvdDayViewControl.h"
+#include "calendar/views/forms/FvdMultiMonths.h"
+#include "shell/CPaneLayout.h"
+#include "shell/CViewPages.h"
+#include "shell/CAppBar.h"
+#include "shell/forms/FSidebar.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QLabel>
+
+namespace {
+
+class MonthPaneRoad : public FrameTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Mail = std::make_unique<TMailUiBindings>(ui);
+                               Calendar = std::make_unique<TCalendarBindings>();
+                               View = std::make_unique<TCalendarViewBindings>(ui, *Mail, *Calendar);
+                               Month = std::make_unique<TMonthPaneBindings>(ui, *Calendar, *View);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (!main) {
+                                       Month.reset();
+                                       View.reset();
+                                       Calendar.reset();
+                                       Mail.reset();
+                                       return;
+                                   }
+                                   Calendar->Bind(main);
+                                   Mail->Bind(main);
+                                   View->Bind(main);
+                                   Month->Bind(main);
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    std::unique_ptr<TMailUiBindings> Mail;
+    std::unique_ptr<TCalendarBindings> Calendar;
+    std::unique_ptr<TCalendarViewBindings> View;
+    std::unique_ptr<TMonthPaneBindings> Month;
+};
+
+} // namespace
+
+TEST_F(MonthPaneRoad, TheSideBarsMonthPaneSummarisesADayAndEnterOpensTheCalendarThere)
+{
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        Calendar->CalendarDB().LoadCalendars();
+        TFrmMonth* pane = Month->Pane();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(frame.isAncestorOf(pane));
+        EXPECT_EQ(frame.Panes().value(ssMonth), pane);
+        // Its header opened in the side bar, as a click on it does.
+        TFrmSidebar* bar = frame.GetSidebarForSection(ssMonth);
+        bar->EnsureSectionVisible(ssMonth);
+        bar->Bar().ExpandSection(ssMonth);
+        TvdMultiMonths* months = pane->MultiMonths;
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return months->isVisible(); }));
+        months->repaint();
+        // The pane opens on the controller's month.
+        const TDateTime day = CalendarToday();
+        TDay* cell = months->Model().FindEnabledDayByDate(day);
+        ASSERT_NE(cell, nullptr);
+        QTest::mouseClick(months, Qt::LeftButton, {}, cell->Rect.center());
+        EXPECT_EQ(pane->LblStatus->text(), QStringLiteral("No activity on that day."));
+        QTest::keyClick(months, Qt::Key_Return);
+        ASSERT_NE(View->View(), nullptr);
+        EXPECT_EQ(frame.GetView(), mvCalendar);
+        EXPECT_EQ(View->View()->Model().ControlDate(), day);
+        FormsTest::Screenshot(&frame, QStringLiteral("month-pane-in-frame"));
+    });
+}

@@ -1,0 +1,31 @@
+#include "calendar/model/CvdDaySummary.h"
+
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdFormatProfile.h"
+
+#include <QList>
+#include <algorithm>
+#include <cmath>
+
+QString DaySummaryText(const TvdAppointments& appointments, TDateTime day)
+{
+    struct TLine {
+        int Seconds;
+        QString Text;
+    };
+    QList<TLine> lines;
+    const TDateTime wanted = std::trunc(day);
+    for (int i = 0; i < appointments.Count(); ++i) {
+        const TvdAppointment* item = appointments.GetItem(i);
+        if (std::trunc(item->StartDate()) != wanted)
+            continue;
+        lines.append({ReadTimeSeconds(item->StartTime()).value_or(0), item->StartTime() + u' ' + item->Subject()});
+    }
+    if (lines.isEmpty())
+        return QStringLiteral("No activity on that day.");
+    std::stable_sort(lines.begin(), lines.end(), [](const TLine& a, const TLine& b) { return a.Seconds < b.Seconds; });
+    QStringList texts;
+    for (const TLine& line : lines)
+        texts.append(line.Text);
+    return texts.join(u'\n');
+}
