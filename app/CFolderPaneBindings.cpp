@@ -5,6 +5,7 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/IFolderPaneWindow.h"
 #include "mail/ui/forms/FMailboxesPane.h"
+#include "shell/IAutomationWindows.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
@@ -84,6 +85,10 @@ QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, 
             engine->AddRawFilter(incoming ? QStringLiteral("From") : QStringLiteral("To"), address, !incoming,
                                  incoming, false, false, folderPath,
                                  copy ? QStringLiteral("copy") : QStringLiteral("move"));
+    };
+    logic.SearchMessages = [](TtwMailbox* folder) {
+        if (IAutomationWindows* windows = AutomationWindows())
+            windows->SearchMessages(folder);
     };
     QPointer<TFrmMailboxesPane> guarded(&pane);
     const auto route = [&controller, guarded](TMenuCommand command, std::function<void(TFrmMailboxes&)> run) {

@@ -9,6 +9,7 @@
 #include "automation/forms/FCreateFilter.h"
 #include "automation/forms/FEvents.h"
 #include "automation/forms/FFind.h"
+#include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
@@ -190,5 +191,26 @@ TEST_F(AutomationWindows, F9OpensTheScriptsWindowOnce)
         ExecuteInternalCommand(QStringLiteral("menu/scripts"), {});
         EXPECT_EQ(Automation->Windows.ScriptsWindow(), window) << "made once, shown again";
         EXPECT_TRUE(window->isVisible());
+    });
+}
+
+TEST_F(AutomationWindows, SearchThisFolderStartsFromTheTreesFolder)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        TFrmMailboxesPane* pane = nullptr;
+        for (QWidget* w : app.findChildren<QWidget*>())
+            if (auto* p = dynamic_cast<TFrmMailboxesPane*>(w))
+                pane = p;
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->Logic().SearchMessages);
+        TtwMailbox* sent = main.MailStore()->FindMailbox(QStringLiteral("Sent"));
+        ASSERT_NE(sent, nullptr);
+        QString title;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        pane->Logic().SearchMessages(sent);
+        EXPECT_EQ(title, QStringLiteral("Search (") + sent->GetDisplayName() + u')');
     });
 }
