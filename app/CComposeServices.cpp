@@ -3,8 +3,11 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
+#include "mail/model/CMessageTemplates.h"
 #include "mail/model/IMailboxLevel.h"
 #include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FPrintPreview.h"
+#include "shell/CMainVariables.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
@@ -15,6 +18,8 @@
 #include "shell/IPimServices.h"
 #include "shell/IProgressTasks.h"
 #include "shell/IUiServices.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -113,4 +118,14 @@ void TProgramComposeServices::OpenFolder(const QString& path)
 {
     if (TCommandTargets* targets = CommandTargets())
         targets->ShellOpen(path);
+}
+
+// The composer's message filled into the print template, in the print preview.
+void TProgramComposeServices::PrintPreviewMsg(TmsMessage& message)
+{
+    QStringList lines;
+    if (!BuildPrintPage(message, lines, TMainVariables(FMain)))
+        return;
+    const TProgramSettings& program = FMain.Settings.Program;
+    ShowPrintPreview(lines, {program.MessageFont, program.MessageFontSize}, QApplication::activeWindow());
 }

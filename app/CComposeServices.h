@@ -24,8 +24,8 @@ public:
     void ListEndUpdate() override {}
     bool SelectForDisplay(TIndexItem* item) override;
     TIndexItem* GetOriginalItem(const TIndexItem& item) override;
-    bool CanPrintPreview() override { return false; }
-    void PrintPreviewMsg(TmsMessage&) override {}
+    bool CanPrintPreview() override { return true; }
+    void PrintPreviewMsg(TmsMessage& message) override;
     INetworkHost& NetworkHost() override;
     IProgressTasks* Tasks() override;
     IMessageFilters& Filters() override;

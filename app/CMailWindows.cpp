@@ -6,6 +6,8 @@
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FListHeader.h"
 #include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMsg.h"
+#include "mail/model/CmsMessage.h"
 #include "shell/forms/FStatusPanels.h"
 #include "shell/forms/FTrayKit.h"
 #include "shell/forms/FUiServices.h"
@@ -105,4 +107,19 @@ void TMailWindows::ItemGone(const TIndexItem* entry, TIndexItem* replacement)
 {
     if (FMessageWindows)
         FMessageWindows->ForgetItem(entry, replacement);
+}
+
+bool TMailWindows::WindowMessage(const QObject* form, TmsMessage& message) const
+{
+    const TFrmMsg* window = FMessageWindows ? FMessageWindows->WindowOf(form) : nullptr;
+    if (!window)
+        return false;
+    message.Assign(window->OwnMessage());
+    return true;
+}
+
+void TMailWindows::ShowPrintPreview(const QStringList& lines)
+{
+    if (FMessageWindows)
+        FMessageWindows->ShowPrintPreview(lines);
 }

@@ -43,6 +43,8 @@ public:
     QString OpenMessageWindow(TIndexItem* item, TmsMessage& message) override;
     void AddWindowMenuItem(const QString& caption) override;
     void ItemGone(const TIndexItem* entry, TIndexItem* replacement) override;
+    bool WindowMessage(const QObject* form, TmsMessage& message) const override;
+    void ShowPrintPreview(const QStringList& lines) override;
     // The separate message windows; none: no window opens.
     void SetMessageWindows(TMessageWindows* windows) { FMessageWindows = windows; }
 

@@ -8,12 +8,14 @@
 #include "mail/ui/CResendBuilder.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FMsg.h"
+#include "mail/ui/forms/FPrintPreview.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FWidgetSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 
 namespace {
@@ -104,6 +106,12 @@ bool TMessageWindows::OpenFileMessageWindow(TmsMessage& message, const TFileMess
     window->setWindowTitle(view.Caption);
     AddWindowMenuItem(view.MenuCaption);
     return true;
+}
+
+void TMessageWindows::ShowPrintPreview(const QStringList& lines)
+{
+    const TProgramSettings& program = FFrame.Main().Settings.Program;
+    ::ShowPrintPreview(lines, {program.MessageFont, program.MessageFontSize}, QApplication::activeWindow());
 }
 
 void TMessageWindows::ForgetItem(const TIndexItem* item, TIndexItem* replacement)

@@ -33,6 +33,8 @@ public:
     // The store let go of the item: the windows act on its replacement (none: nothing).
     void ForgetItem(const TIndexItem* item, TIndexItem* replacement);
     TFrmMsg* WindowOf(const QObject* form) const;
+    // The print preview of the lines, modal over the active window.
+    void ShowPrintPreview(const QStringList& lines);
     QList<TFrmMsg*> Windows() const;
 
 private:

@@ -5,7 +5,7 @@ SORLA_BUILD_PACKAGES=(
     libssl-dev zlib1g-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qtkeychain-qt6-dev
-    qt6-webengine-dev
+    qt6-webengine-dev qt6-pdf-dev
     libical-dev
     libpff-dev libbfio-dev
 )

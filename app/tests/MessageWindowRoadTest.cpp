@@ -9,6 +9,7 @@
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
+#include "mail/ui/forms/FPrintPreview.h"
 #include "shell/CInternalCommand.h"
 #include "shell/IMailStore.h"
 #include "shell/IMessageWindowOpener.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -188,5 +190,38 @@ TEST_F(MessageWindowRoad, AMessageFileOpensReadOnlyAndItsReplyDoesNothing)
         // Read-only: no composer, and the window stays.
         EXPECT_EQ(MessageWindows().size(), 1);
         window->close();
+    });
+}
+
+TEST_F(MessageWindowRoad, PrintFromTheFileMenuShowsTheMessageInThePrintPreview)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        Store(in, "Printed report", "The report to print.\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        TMessageListPane* pane = ListPane(frame);
+        ASSERT_NE(pane, nullptr);
+        QTreeView* list = pane->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() >= 1; }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+
+        int pages = -1;
+        QTimer poll;
+        poll.setInterval(100);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* preview = dynamic_cast<TPreviewForm*>(w); preview && preview->isVisible()) {
+                    pages = preview->PageCount();
+                    preview->accept();
+                }
+        });
+        poll.start();
+        QAction* print = frame.Menus->Action(QStringLiteral("Print1"));
+        ASSERT_NE(print, nullptr);
+        print->trigger();
+        poll.stop();
+        EXPECT_EQ(pages, 1);
     });
 }

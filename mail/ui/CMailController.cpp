@@ -79,6 +79,7 @@ void TMailController::RouteOwnCommands()
     own(TMenuCommand::ForgetPassClick, [this] { ForgetPassClick(); });
     own(TMenuCommand::DisplayPreviousMessage, [this] { DisplayPreviousMessage(0, false); });
     own(TMenuCommand::DisplayNextMessage, [this] { DisplayNextMessage(0, false); });
+    SetMenuRoute(TMenuCommand::PrintwithPreview1Click, [this](const TCommandSender& sender) { PrintPreviewMsg(sender); });
     RouteListCommands();
     RouteFolderCommands();
     RouteAnswerCommands();
@@ -174,7 +175,6 @@ void TMailController::EditMessageByKey(const QString&, const QString&) {}
 void TMailController::DisplayMessageByKey(const QString&, const QString&) {}
 void TMailController::MarkReadBeforeReply(const TCommandSender&) {}
 void TMailController::AnnotateCurrentMessage(const TCommandSender&) {}
-void TMailController::PrintPreviewMsg(const TCommandSender&) {}
 void TMailController::WriteMessage(const TCommandSender&) {}
 bool TMailController::NewFilter(const QString& header, const QString& search, bool outgoing)
 {

@@ -1,10 +1,12 @@
 #include "mail/ui/CMailController.h"
 
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMessageTemplates.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
 #include "shell/CMainNetworkHost.h"
+#include "shell/CMainVariables.h"
 #include "shell/CNetworkLog.h"
 #include "shell/FMain.h"
 #include "shell/IUiServices.h"
@@ -244,4 +246,23 @@ bool TMailController::DisplayPreviousMessage(int mode, bool stay)
 bool TMailController::DisplayNextMessage(int mode, bool noWrap)
 {
     return Navigate(mode, true, noWrap);
+}
+
+// The print page of the sender window's message, else of the shown or
+// selected row, in the print preview.
+void TMailController::PrintPreviewMsg(const TCommandSender& sender)
+{
+    if (!FWindows)
+        return;
+    TmsMessage message;
+    if (!FWindows->WindowMessage(sender.Form, message)) {
+        TIndexItem* item = FWindows->PreviewItem() ? FWindows->PreviewItem() : FList ? FList->GetSelected() : nullptr;
+        TtwMailbox* folder = item ? FolderOf(item) : nullptr;
+        if (!folder)
+            return;
+        folder->LoadMessage(item, &message, true);
+    }
+    QStringList lines;
+    if (BuildPrintPage(message, lines, TMainVariables(FMain)))
+        FWindows->ShowPrintPreview(lines);
 }

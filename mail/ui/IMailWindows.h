@@ -6,6 +6,9 @@
 #include "foundation/FtwColors.h"
 
 #include <QString>
+#include <QStringList>
+
+class QObject;
 
 class TIndexItem;
 class TmsMessage;
@@ -60,4 +63,13 @@ public:
     // The store let go of an entry (replaced by a newer one, or none): the
     // separate message windows showing it follow.
     virtual void ItemGone(const TIndexItem* entry, TIndexItem* replacement) { (void)entry, (void)replacement; }
+    // The message a separate message window shows (the form of a command's
+    // sender); false when the form is none of them.
+    virtual bool WindowMessage(const QObject* form, TmsMessage& message) const
+    {
+        (void)form, (void)message;
+        return false;
+    }
+    // The print preview of a filled print page, shown modally.
+    virtual void ShowPrintPreview(const QStringList& lines) { (void)lines; }
 };

@@ -1,0 +1,124 @@
+// Printing offscreen: the print page laid out into pages, printed to a PDF
+// file with the page numbers in the footers; Cancel while formatting prints
+// nothing; the preview's page buttons.
+#include "mail/ui/forms/FPrintPreview.h"
+#include "shell/forms/FWindowKit.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const bool kSchemesRegistered = [] {
+    RegisterViewerSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    return true;
+}();
+
+QStringList PageOfParagraphs(int count)
+{
+    QStringList lines{QStringLiteral("<html><body><h2>Quarterly numbers</h2>")};
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("<p>Paragraph %1 of the long report, written out to fill the paper.</p>").arg(i);
+    lines << QStringLiteral("</body></html>");
+    return lines;
+}
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QPushButton* Button(QWidget& form, const QString& text)
+{
+    for (QPushButton* b : form.findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PrintPreview, TwoPagesPrintWithTheirNumbersInTheFooters)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    TPreviewForm preview;
+    ASSERT_TRUE(preview.CreatePreview(PageOfParagraphs(45), {}));
+    ASSERT_EQ(preview.PageCount(), 2);
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(preview.PrintAll(printer));
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QStringList pages = text.split(u'\f');
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].trimmed().endsWith(u'1')) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].trimmed().endsWith(u'2')) << pages[1].toStdString();
+
+    preview.resize(820, 700);
+    preview.show();
+    EXPECT_TRUE(Button(preview, QStringLiteral("&Next"))->isEnabled());
+    EXPECT_FALSE(Button(preview, QStringLiteral("Pre&v"))->isEnabled());
+    QTest::mouseClick(Button(preview, QStringLiteral("&Next")), Qt::LeftButton);
+    EXPECT_EQ(preview.CurrentPage(), 1);
+    EXPECT_FALSE(Button(preview, QStringLiteral("&Next"))->isEnabled());
+    QTest::mouseClick(Button(preview, QStringLiteral("Pre&v")), Qt::LeftButton);
+    preview.SetTwoPages(true);
+    FormsTest::Turn(200);
+    FormsTest::Screenshot(&preview, QStringLiteral("print-preview"));
+}
+
+TEST(PrintPreview, CancelWhileFormattingPrintsNothing)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    TPreviewForm preview;
+    QString shown;
+    preview.OnStatusShown = [&](TPrnStatusForm& status) {
+        shown = status.StatusText();
+        QTimer::singleShot(0, status.CancelButton(), [&status] { QTest::mouseClick(status.CancelButton(), Qt::LeftButton); });
+    };
+    EXPECT_FALSE(preview.CreatePreview(PageOfParagraphs(45), {}));
+    EXPECT_EQ(shown, QStringLiteral("Formatting"));
+    EXPECT_EQ(preview.PageCount(), 0);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST(PrintPreview, OnePageDisablesTheNavigation)
+{
+    TPreviewForm preview;
+    ASSERT_TRUE(preview.CreatePreview(PageOfParagraphs(3), {}));
+    ASSERT_EQ(preview.PageCount(), 1);
+    preview.show();
+    for (const char* text : {"&Next", "Pre&v", "Go"})
+        EXPECT_FALSE(Button(preview, QString::fromLatin1(text))->isEnabled()) << text;
+    const double start = preview.Zoom();
+    for (int i = 0; i < 30; ++i)
+        preview.ZoomClick(true, QPoint(10, 10));
+    EXPECT_GE(preview.Zoom(), 20);
+    EXPECT_LT(preview.Zoom(), 30);
+    for (int i = 0; i < 60; ++i)
+        preview.ZoomClick(false, QPoint(10, 10));
+    EXPECT_LE(preview.Zoom(), 0.1);
+    EXPECT_NE(start, preview.Zoom());
+}
