@@ -64,7 +64,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::OnlineExpunge, "the online folders and the mail-on-server window"},
     {TMenuCommand::RunFilters, "the automation windows"},
     {TMenuCommand::SetupScriptButtons1Click, "the automation windows"},
-    {TMenuCommand::PrintwithPreview1Click, "printing"},
     {TMenuCommand::PageSetup1Click, "printing"},
     {TMenuCommand::DecryptReadMenuClick, "the privacy sheet and encryption"},
     {TMenuCommand::PnlPrivacyTitleClick, "the privacy sheet and encryption"},
