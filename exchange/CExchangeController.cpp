@@ -23,38 +23,6 @@ TExchangeController::TExchangeController(IExchangeDialogs& dialogs) : FDialogs(d
 
 TExchangeController::~TExchangeController() = default;
 
-// --- IImports ---
-
-void TExchangeController::ShowImportWizard()
-{
-    if (PreviousImports)
-        PreviousImports->ShowImportWizard();
-}
-
-void TExchangeController::ImportTavoData()
-{
-    if (PreviousImports)
-        PreviousImports->ImportTavoData();
-}
-
-void TExchangeController::ImportCalendar()
-{
-    if (PreviousImports)
-        PreviousImports->ImportCalendar();
-}
-
-void TExchangeController::ImportMailboxes()
-{
-    if (PreviousImports)
-        PreviousImports->ImportMailboxes();
-}
-
-void TExchangeController::ImportAddressBooks()
-{
-    if (PreviousImports)
-        PreviousImports->ImportAddressBooks();
-}
-
 bool TExchangeController::CanRunCommand(TMenuCommand command) const
 {
     switch (command) {
@@ -209,27 +177,4 @@ void TExchangeController::HTMLFile1Click()
         return ReportExportError(error);
     if (positions)
         WriteDirectorySetting(*positions, kHtmlDirectory, fileName);
-}
-
-// --- Imports through the import dialog ---
-
-void TExchangeController::Mailbox2Click()
-{
-    if (!FDialogs.ShowImportPage(0))
-        return;
-    FMain->Ui().StartupStep(TStartupStep::RebuildFolderTree);
-    if (TCommandTargets* targets = CommandTargets())
-        targets->RunMenuCommand(TMenuCommand::CompressMailbox1Click, {});
-}
-
-void TExchangeController::AddressBook2Click()
-{
-    if (FDialogs.ShowImportPage(1))
-        FMain->Ui().StartupStep(TStartupStep::RebuildFolderTree);
-}
-
-void TExchangeController::MenuImportTavoClick()
-{
-    if (FDialogs.ShowImportPage(2))
-        FMain->ChangeAppPath(FMain->DataFolder, QStringLiteral("<default>"));
 }

@@ -72,7 +72,7 @@ public:
     void MenuCSVExportClick();
     void MenuExportLDIFClick();
     void HTMLFile1Click();
-    // --- Imports through the import dialog ---
+    // --- Imports through the import dialog (CExchangeImports.cpp) ---
     void Mailbox2Click();
     void AddressBook2Click();
     void MenuImportTavoClick();
@@ -84,6 +84,8 @@ public:
     static QString ExtractLastDir(const QString& path);
 
 private:
+    // The import dialog on one page; true on OK.
+    bool ShowImportPage(int page);
     // The chosen folders in copy order, and the chosen files of the data folder.
     QList<TBackupFolder> BackupFolders(const TBackupParts& parts) const;
     QStringList BackupFiles(const TBackupParts& parts) const;

@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 
+class TImportDialog;
+
 // The shared set-ups of the program's save dialogs.
 enum class TSaveDialogKind { Folder, Csv, Ldif, Html };
 
@@ -53,8 +55,7 @@ public:
     virtual bool AskBackup(TBackupAsk& ask) = 0;
     // A copy window with the caption; none when one is open already.
     virtual std::unique_ptr<ICopyProgressWindow> OpenCopyProgress(const QString& caption) = 0;
-    // The import dialog on one page (0 single folder, 1 address book,
-    // 2 another installation); false when cancelled or not there.
+    // The import dialog on the model's page; false when cancelled or not there.
     virtual bool HasImportDialog() const { return false; }
-    virtual bool ShowImportPage(int page) { return static_cast<void>(page), false; }
+    virtual bool RunImportDialog(TImportDialog& dialog) { return static_cast<void>(dialog), false; }
 };

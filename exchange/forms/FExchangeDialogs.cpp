@@ -1,5 +1,6 @@
 #include "exchange/forms/FExchangeDialogs.h"
 
+#include "exchange/forms/FImport.h"
 #include "shell/forms/FBackup.h"
 #include "shell/forms/FCopyProgress.h"
 #include "shell/forms/FFileDialogs.h"
@@ -122,4 +123,10 @@ std::unique_ptr<ICopyProgressWindow> TExchangeDialogs::OpenCopyProgress(const QS
         return nullptr;
     return std::make_unique<TCopyProgressWindow>(caption, FPositions ? FPositions() : nullptr,
                                                  FParent ? FParent() : nullptr);
+}
+
+bool TExchangeDialogs::RunImportDialog(TImportDialog& dialog)
+{
+    TFrmImport form(dialog, FParent());
+    return form.exec() == QDialog::Accepted;
 }

@@ -17,6 +17,8 @@ public:
     QString AskSaveFile(const TSaveFileAsk& ask) override;
     bool AskBackup(TBackupAsk& ask) override;
     std::unique_ptr<ICopyProgressWindow> OpenCopyProgress(const QString& caption) override;
+    bool HasImportDialog() const override { return true; }
+    bool RunImportDialog(TImportDialog& dialog) override;
 
 private:
     std::function<QWidget*()> FParent;

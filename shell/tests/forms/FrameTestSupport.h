@@ -54,7 +54,10 @@ protected:
                 AlsoBind(nullptr);
         };
         const QString folder = QDir::currentPath();
-        const int status = SorlaMain(ui, Services.Bind(), arguments, Executable(), bind, startup.get());
+        TShellServices services = Services.Bind();
+        if (BindServices)
+            BindServices(services);
+        const int status = SorlaMain(ui, services, arguments, Executable(), bind, startup.get());
         QDir::setCurrent(folder);
         FormUi = nullptr;
         return status;

@@ -1,0 +1,191 @@
+// Imports in the running program: the File menu's import items open the
+// import dialog on their page alone, and what Start imports is listed.
+#include "shell/tests/forms/FrameTestSupport.h"
+
+#include "app/CContactsBindings.h"
+#include "app/CExchangeBindings.h"
+#include "app/CMailUiBindings.h"
+#include "contacts/CAddressBook.h"
+#include "contacts/CAddressBookService.h"
+#include "contacts/CAddressItem.h"
+#include "exchange/CExchangeController.h"
+#include "exchange/forms/FImport.h"
+#include "foundation/CIniFile32.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+class ImportRoad : public FrameTest {
+protected:
+    void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Contacts = std::make_unique<TContactsBindings>(&ui);
+                               MailUi = std::make_unique<TMailUiBindings>(ui);
+                               Exchange = std::make_unique<TExchangeBindings>(ui, *MailUi);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (main) {
+                                       Contacts->Bind(main);
+                                       MailUi->Bind(main);
+                                       Exchange->Bind(main);
+                                       return;
+                                   }
+                                   Exchange.reset();
+                                   MailUi.reset();
+                                   Contacts->Bind(nullptr);
+                                   Contacts.reset();
+                               };
+                               BindServices = [this](TShellServices& services) {
+                                   Contacts->AddServices(services);
+                                   Exchange->AddServices(services);
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    static void RunImportItem(TFrmApp& app, const QString& item)
+    {
+        QMenu* file = app.Menus->Menu(QStringLiteral("File1"));
+        QTest::keyClick(&app, Qt::Key_F, Qt::AltModifier);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return file->isVisible(); }));
+        QMenu* sub = app.Menus->Menu(QStringLiteral("MenuImport"));
+        file->setActiveAction(sub->menuAction());
+        QTest::keyClick(file, Qt::Key_Right);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return sub->isVisible(); }));
+        sub->setActiveAction(app.Menus->Action(item));
+        QTest::keyClick(sub, Qt::Key_Return);
+    }
+
+    // The dialog's visible tab captions.
+    static QStringList VisibleTabs(const TFrmImport& dialog)
+    {
+        QStringList tabs;
+        for (int tab = 0; tab < dialog.pc->count(); ++tab)
+            if (dialog.pc->isTabVisible(tab))
+                tabs << dialog.pc->tabText(tab);
+        return tabs;
+    }
+
+    static void Retype(QLineEdit* box, const QString& text)
+    {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+
+    static void Choose(QComboBox* list, int index)
+    {
+        list->setFocus();
+        while (list->currentIndex() < index)
+            QTest::keyClick(list, Qt::Key_Down);
+    }
+
+    // Opens the item's dialog and runs act on it; the test ends it.
+    void OnImportDialog(TFrmApp& app, const QString& item, const std::function<void(TFrmImport&)>& act)
+    {
+        bool seen = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmImport*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            act(*dialog);
+        });
+        RunImportItem(app, item);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return seen; }));
+    }
+
+    std::unique_ptr<TContactsBindings> Contacts;
+    std::unique_ptr<TMailUiBindings> MailUi;
+    std::unique_ptr<TExchangeBindings> Exchange;
+};
+
+TEST_F(ImportRoad, MessagesImportsAUnixMailboxIntoTheTypedMailbox)
+{
+    const QString source = Root() + QStringLiteral("/source.mbox");
+    Write(source, "From a@example.org Mon Dec  7 10:00:00 2026\nSubject: one\n\nbody\n\n"
+                  "From b@example.org Mon Dec  7 10:00:01 2026\nSubject: two\n\nbody\n");
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        OnImportDialog(app, QStringLiteral("Mailbox2"), [&](TFrmImport& dialog) {
+            EXPECT_EQ(VisibleTabs(dialog), QStringList{QStringLiteral("Single Folder")});
+            Choose(dialog.cbType, 6);
+            Retype(dialog.EditFilename, source);
+            Retype(dialog.EditSaveFile, QStringLiteral("Imported"));
+            FormsTest::Screenshot(&dialog, QStringLiteral("import-single"));
+            QTest::mouseClick(dialog.BtnStart, Qt::LeftButton);
+        });
+        TtwMailbox* box = main.MailStore()->LocalTree().FindMailbox(QStringLiteral("Imported"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->EnsureIndexLoaded());
+        EXPECT_EQ(box->Items.size(), 2);
+    });
+}
+
+TEST_F(ImportRoad, OtherInstallationNeedsYesTyped)
+{
+    RunProgram([&](TFrmMain&, TFrmApp& app) {
+        OnImportDialog(app, QStringLiteral("MenuImportTavo"), [&](TFrmImport& dialog) {
+            EXPECT_EQ(VisibleTabs(dialog), QStringList{QStringLiteral("TavoMail/Sorla Import")});
+            EXPECT_FALSE(dialog.BtnStart->isEnabled());
+            QTest::keyClicks(dialog.EditWarning, QStringLiteral("YE"));
+            EXPECT_FALSE(dialog.BtnStart->isEnabled());
+            QTest::keyClicks(dialog.EditWarning, QStringLiteral("S"));
+            EXPECT_TRUE(dialog.BtnStart->isEnabled());
+            FormsTest::Screenshot(&dialog, QStringLiteral("import-tavo"));
+            QTest::mouseClick(dialog.BtnCancel, Qt::LeftButton);
+        });
+    });
+}
+
+TEST_F(ImportRoad, CsvColumnDraggedUnderEmailFillsTheAddressAndTheOrderIsStored)
+{
+    const QString csv = Root() + QStringLiteral("/people.csv");
+    Write(csv, "ann,Ann Smith,a note,ann@example.org\r\n");
+    Write(Data + QStringLiteral("Address/Home.ini"), "");
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        Contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+        auto* books = &Contacts->Books;
+        ASSERT_TRUE(books->CurrentBook);
+        OnImportDialog(app, QStringLiteral("AddressBook2"), [&](TFrmImport& dialog) {
+            EXPECT_EQ(VisibleTabs(dialog), QStringList{QStringLiteral("Import Address Book")});
+            FormsTest::Screenshot(&dialog, QStringLiteral("import-address"));
+            Choose(dialog.cbTypeA, 2);
+            EXPECT_EQ(VisibleTabs(dialog),
+                      (QStringList{QStringLiteral("Import Address Book"), QStringLiteral("CSV Options")}));
+            Retype(dialog.EditFilenameA, csv);
+            QTest::mouseClick(dialog.BtnConfigure, Qt::LeftButton);
+            ASSERT_EQ(dialog.pc->currentWidget(), dialog.TabCSV);
+            ASSERT_EQ(dialog.CSVTree1->topLevelItemCount(), 1);
+            // "Email" (third) dragged onto the fourth column.
+            QHeaderView* header = dialog.CSVTree2;
+            QWidget* port = header->viewport();
+            const int y = header->height() / 2;
+            const QPoint from(header->sectionViewportPosition(2) + 20, y);
+            const QPoint to(header->sectionViewportPosition(3) + header->sectionSize(3) - 10, y);
+            QTest::mousePress(port, Qt::LeftButton, {}, from);
+            for (int x = from.x(); x <= to.x(); x += 10)
+                QTest::mouseMove(port, QPoint(x, y));
+            QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+            EXPECT_EQ(header->logicalIndexAt(to), 2);
+            FormsTest::Screenshot(&dialog, QStringLiteral("import-csv"));
+            QTest::mouseClick(dialog.BtnStart, Qt::LeftButton);
+        });
+        TAddressItem* ann = books->CurrentBook->Items.isEmpty() ? nullptr : books->CurrentBook->Items.last();
+        ASSERT_NE(ann, nullptr);
+        EXPECT_EQ(ann->Email, QStringLiteral("ann@example.org"));
+        EXPECT_TRUE(main.PositionFile()->ReadString(QStringLiteral("Program"), QStringLiteral("ColumnImportOrder"),
+                                                   QString())
+                        .startsWith(QStringLiteral("i0:w80:vt,i1:w80:vt,i3:w80:vt,i2:")));
+    });
+}
