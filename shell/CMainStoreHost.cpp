@@ -93,13 +93,18 @@ void TMainStoreHost::AccountReceivedNewMail(TtwAccount* account)
     FMain.MainNetworkHost().AccountReceivedNewMail(account);
 }
 
-// The account named by the message's "X-Account" header, else the default
-// account, decides where it goes.
+bool TMainStoreHost::GetOnlineMessage(TtwMailbox* mailbox, TIndexItem* entry)
+{
+    return FOnLine && FMain.Services().OnlineFolders->FetchMessages(mailbox, entry);
+}
+
 TOnlineFolderState TMainStoreHost::OnlineState(TtwMailbox* mailbox) const
 {
     return FMain.Services().OnlineFolders->OnlineState(mailbox);
 }
 
+// The account named by the message's "X-Account" header, else the default
+// account, decides where it goes.
 TIndexItem* TMainStoreHost::AddDownloadedMessage(TmsMessage& message)
 {
     const TtwAccounts* accounts = FMain.Accounts();

@@ -25,6 +25,9 @@ public:
     void DoEvents(int kind, TmsMessage* message, TIndexItem* entry, TtwMailbox* mailbox) override;
     // Raises the controller's new-mail alerts.
     void AccountReceivedNewMail(TtwAccount* account) override;
+    // The online folder fetches the body; not while the store is offline
+    // (a compaction reads every message).
+    bool GetOnlineMessage(TtwMailbox* mailbox, TIndexItem* entry) override;
     void UpdateStatusMessage(int kind, const QString& text) override;
     QString StatusMessage() const override { return FStatus; }
     // The progress window's bar and its cancel mark.

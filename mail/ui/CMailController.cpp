@@ -84,6 +84,7 @@ void TMailController::RouteOwnCommands()
     RouteFolderCommands();
     RouteAnswerCommands();
     RouteComposeCommands();
+    RouteOnlineCommands();
 }
 
 void TMailController::Trace(const QString& text) const
@@ -157,13 +158,11 @@ void TMailController::HelpOnPath(const QString& page)
 
 // The entries below belong to windows and subsystems that are not built
 // yet (the message window, the composer, the address books, the calendar,
-// notes and diaries, online folders, the options and customise dialogs):
+// notes and diaries, the options and customise dialogs):
 // they do nothing until their owners bind them.
 
 void TMailController::SetHeadersState(const TCommandSender&, int) {}
 void TMailController::ToggleHeaders(const TCommandSender&) {}
-void TMailController::RefreshOnlineFolder(const QString&) {}
-void TMailController::StopOnlineFolder(const QString&) {}
 void TMailController::OpenViewFolder(TViewFolder) {}
 void TMailController::OpenEventByUID(const QString&) {}
 void TMailController::DisplayCalendarOnDate(double) {}

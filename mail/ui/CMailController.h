@@ -9,7 +9,8 @@
 // (showing messages, the read mark, moving through the list),
 // CMailControllerStatus.cpp (status texts), CMailControllerList.cpp (what
 // the message list asks), CMailControllerMove.cpp (moving, copying,
-// deleting and junk training of the selection).
+// deleting and junk training of the selection), CMailControllerOnline.cpp
+// (server-backed folders and server marks).
 #pragma once
 #include "mail/ui/IMailWindows.h"
 #include "mail/model/IStoreObserver.h"
@@ -22,6 +23,7 @@
 #include <memory>
 
 class IComposerWindow;
+class IOnlineFolders;
 class TFrmIndex;
 class TFrmMain;
 struct TResendRequest;
@@ -174,6 +176,37 @@ public:
     void MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEntry) override;
     void OnMailboxDeleted(TtwMailbox* mailbox) override;
 
+    // --- Server-backed folders (CMailControllerOnline.cpp) ---
+    // Each starts its job on the online folder of the mailbox's account;
+    // false without a mailbox, account or online folder.
+    bool GetOnlineFolders(TtwMailbox* mailbox);
+    bool GetOnlineMailboxIndex(TtwMailbox* mailbox);
+    bool ExpungeOnlineFolder(TtwMailbox* mailbox);
+    // The item's body; with none, every body marked for download.
+    bool GetOnlineMessage(TtwMailbox* mailbox, TIndexItem* item);
+    bool DeleteOnlineMessages(TtwMailbox* mailbox, const QString& trashName);
+    bool MoveOnlineMessages(TtwMailbox* mailbox, TtwMailbox* target);
+    // The source's messages marked for upload, into the target's server folder.
+    bool AppendOnlineMessages(TtwMailbox* source, TtwMailbox* target);
+    // The account's server tree dropped and listed again.
+    bool RefreshOnlineFolder(TtwAccount* account);
+    // A server folder's copy emptied and its headers fetched again; false
+    // for a local folder.
+    bool RefreshOnlineMailbox(TtwMailbox* mailbox);
+    void StopOnlineFolder(TtwAccount* account);
+    // The folder's pending server operations, unless its account is busy.
+    bool ProcessOnlineMailboxOrders(TtwMailbox* mailbox);
+    TtwMailbox* GetAccountOnlineMailbox(TtwAccount* account) const;
+    // The server copy of a local message (by its server UID, else its
+    // Message-Id, in its account's server folder) gains the flag.
+    bool MarkServerCopy(TIndexItem* item, int flag);
+    // The server flags of the message in the account's server folder; 8
+    // when it is not found.
+    quint8 GetServerFlags(const QString& messageId, const QString& accountName) const;
+    // The shown server folder's selected rows: download or delete added, or
+    // (sfFromCheck) leave in place of both.
+    void MarkSelectedOnServer(quint8 flag);
+
     // --- Lookups, view and small commands (CMailControllerCommands.cpp) ---
     // An account no longer listed becomes none; none becomes the default.
     bool VerifyAccount(TtwAccount*& account);
@@ -303,6 +336,10 @@ private:
     void RouteFolderCommands();
     void RouteAnswerCommands();
     void RouteComposeCommands();
+    void RouteOnlineCommands();
+    IOnlineFolders& Online() const;
+    bool ReleaseShownServerFolder(const TtwAccount* account, const TtwMailbox* mailbox);
+    TtwMailbox* LoadedServerMailbox(const QString& accountName) const;
     class TLoopFrame;
     enum class TAttachmentAnswer { Ask, YesToAll, NoToAll };
     QList<TIndexItem*> Selection(bool withHiddenReplies);

@@ -381,20 +381,6 @@ void TMailController::MarkServerCopyDeleted(TtwMailbox* holder, TIndexItem* entr
     MarkServerMessage(account->Name, entry->MessageId, sfDelete);
 }
 
-bool TMailController::MarkServerMessage(const QString& accountName, const QString& messageId, int mark)
-{
-    TtwAccounts* accounts = FMain.Accounts();
-    TtwAccount* account = accounts ? accounts->FindAccount(accountName) : nullptr;
-    TtwMailbox* server = account ? FMain.MainNetworkHost().FindAccountMailbox(*account) : nullptr;
-    if (!server || !server->EnsureIndexLoaded())
-        return false;
-    TIndexItem* item = server->FindByMessageId(messageId);
-    if (!item)
-        return false;
-    item->SetServerFlags(quint8(mark));
-    return true;
-}
-
 // The stored attachment files of one entry before it goes: false when the
 // user cancelled or a file could not be deleted.
 bool TMailController::ConfirmAttachmentDelete(TIndexItem* entry, TAttachmentAnswer& answer)
