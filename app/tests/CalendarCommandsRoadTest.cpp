@@ -1,7 +1,7 @@
 // New Appointment and New Task as the running program opens them: the frame's
 // keys, the editor on a new item of the main calendar, OK, and the item in
 // the calendar's file; Cancel leaves nothing.
-#include "app/tests/MailUiFrameTest.h"
+#include "app/tests/CalendarProgramTest.h"
 
 #include "app/CCalendarBindings.h"
 #include "app/CCalendarCommandBindings.h"
@@ -17,42 +17,14 @@
 
 namespace {
 
-class CalendarCommandsRoad : public FrameTest {
+class CalendarCommandsRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               Mail = std::make_unique<TMailUiBindings>(ui);
-                               Calendar = std::make_unique<TCalendarBindings>();
-                               Commands = std::make_unique<TCalendarCommandBindings>(*Mail, *Calendar);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (!main) {
-                                       Commands.reset();
-                                       Calendar.reset();
-                                       Mail.reset();
-                                       return;
-                                   }
-                                   Calendar->Bind(main);
-                                   Mail->Bind(main);
-                                   Commands->Bind(main);
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
-    }
-    // The calendar's storage as the program saves it.
-    QByteArray SavedCalendar(TFrmMain& main)
-    {
-        QString error;
-        EXPECT_TRUE(Calendar->CalendarDB().SaveCalendars(&error)) << qPrintable(error);
-        QFile file(main.CalendarFolder + QStringLiteral("Calendar.dat"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        RunProgram([this](TFormUiServices&) { Commands = Add<TCalendarCommandBindings>(*Mail, *Calendar); }, during);
     }
 
-    std::unique_ptr<TMailUiBindings> Mail;
-    std::unique_ptr<TCalendarBindings> Calendar;
-    std::unique_ptr<TCalendarCommandBindings> Commands;
+    TCalendarCommandBindings* Commands = nullptr;
 };
 
 void Activate(TFrmApp& frame)

@@ -3,7 +3,7 @@
 // appointment editor and OK keeps the item; dragging it to another day and
 // its bottom edge down and the Delete key reach the calendar's records, as a
 // reload from the files shows; another view closes it.
-#include "app/tests/MailUiFrameTest.h"
+#include "app/tests/CalendarProgramTest.h"
 
 #include "app/CCalendarBindings.h"
 #include "app/CCalendarViewBindings.h"
@@ -23,29 +23,11 @@
 
 namespace {
 
-class CalendarViewRoad : public FrameTest {
+class CalendarViewRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               Mail = std::make_unique<TMailUiBindings>(ui);
-                               Calendar = std::make_unique<TCalendarBindings>();
-                               View = std::make_unique<TCalendarViewBindings>(ui, *Mail, *Calendar);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (!main) {
-                                       View.reset();
-                                       Calendar.reset();
-                                       Mail.reset();
-                                       return;
-                                   }
-                                   Calendar->Bind(main);
-                                   Mail->Bind(main);
-                                   View->Bind(main);
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
+        RunProgram([this](TFormUiServices& ui) { View = Add<TCalendarViewBindings>(ui, *Mail, *Calendar); }, during);
     }
     static void ShowCalendar(TFrmApp& frame)
     {
@@ -73,9 +55,7 @@ protected:
                       grid.RowTop(grid.TimeToRow(NormalizeTimeText(QLatin1String(time)), false)) + 4);
     }
 
-    std::unique_ptr<TMailUiBindings> Mail;
-    std::unique_ptr<TCalendarBindings> Calendar;
-    std::unique_ptr<TCalendarViewBindings> View;
+    TCalendarViewBindings* View = nullptr;
 };
 
 } // namespace

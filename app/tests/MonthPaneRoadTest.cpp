@@ -1,7 +1,7 @@
 // The month pane as the started program shows it: in side-bar section 1, a
 // click on a day writes the main calendar's summary, Enter opens the
 // calendar view on that day.
-#include "app/tests/MailUiFrameTest.h"
+#include "app/tests/CalendarProgramTest.h"
 
 #include "app/CCalendarBindings.h"
 #include "app/CCalendarViewBindings.h"
@@ -21,38 +21,20 @@
 
 namespace {
 
-class MonthPaneRoad : public FrameTest {
+class MonthPaneRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               Mail = std::make_unique<TMailUiBindings>(ui);
-                               Calendar = std::make_unique<TCalendarBindings>();
-                               View = std::make_unique<TCalendarViewBindings>(ui, *Mail, *Calendar);
-                               Month = std::make_unique<TMonthPaneBindings>(ui, *Calendar, *View);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (!main) {
-                                       Month.reset();
-                                       View.reset();
-                                       Calendar.reset();
-                                       Mail.reset();
-                                       return;
-                                   }
-                                   Calendar->Bind(main);
-                                   Mail->Bind(main);
-                                   View->Bind(main);
-                                   Month->Bind(main);
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
+        RunProgram(
+            [this](TFormUiServices& ui) {
+                View = Add<TCalendarViewBindings>(ui, *Mail, *Calendar);
+                Month = Add<TMonthPaneBindings>(ui, *Calendar, *View);
+            },
+            during);
     }
 
-    std::unique_ptr<TMailUiBindings> Mail;
-    std::unique_ptr<TCalendarBindings> Calendar;
-    std::unique_ptr<TCalendarViewBindings> View;
-    std::unique_ptr<TMonthPaneBindings> Month;
+    TCalendarViewBindings* View = nullptr;
+    TMonthPaneBindings* Month = nullptr;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The recurrence dialog as the running program opens it: New Appointment,
 // the editor's "Recurrence..." button, a weekly rule, OK in both; the item
 // is saved as a series.
-#include "app/tests/MailUiFrameTest.h"
+#include "app/tests/CalendarProgramTest.h"
 
 #include "app/CCalendarBindings.h"
 #include "app/CCalendarCommandBindings.h"
@@ -35,34 +35,14 @@ void WhenModalIs(const std::function<void(T*)>& act)
     QTimer::singleShot(10, *poll);
 }
 
-class RecurrenceEditorRoad : public FrameTest {
+class RecurrenceEditorRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               Mail = std::make_unique<TMailUiBindings>(ui);
-                               Calendar = std::make_unique<TCalendarBindings>();
-                               Commands = std::make_unique<TCalendarCommandBindings>(*Mail, *Calendar);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (!main) {
-                                       Commands.reset();
-                                       Calendar.reset();
-                                       Mail.reset();
-                                       return;
-                                   }
-                                   Calendar->Bind(main);
-                                   Mail->Bind(main);
-                                   Commands->Bind(main);
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
+        RunProgram([this](TFormUiServices&) { Commands = Add<TCalendarCommandBindings>(*Mail, *Calendar); }, during);
     }
 
-    std::unique_ptr<TMailUiBindings> Mail;
-    std::unique_ptr<TCalendarBindings> Calendar;
-    std::unique_ptr<TCalendarCommandBindings> Commands;
+    TCalendarCommandBindings* Commands = nullptr;
 };
 
 } // namespace

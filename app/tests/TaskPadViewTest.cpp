@@ -1,7 +1,7 @@
 // The tasks view as the program shows it: "Show Tasks" docks the task pad
 // over the main calendar's tasks into PnlMainPIM, a click on its add row
 // opens the task editor and OK stores the task; another view closes the pad.
-#include "app/tests/MailUiFrameTest.h"
+#include "app/tests/CalendarProgramTest.h"
 
 #include "app/CCalendarBindings.h"
 #include "app/CTaskPadBindings.h"
@@ -21,36 +21,11 @@
 
 namespace {
 
-class TaskPadView : public FrameTest {
+class TaskPadView : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               Mail = std::make_unique<TMailUiBindings>(ui);
-                               Calendar = std::make_unique<TCalendarBindings>();
-                               Pad = std::make_unique<TTaskPadBindings>(ui, *Mail, *Calendar);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (!main) {
-                                       Pad.reset();
-                                       Calendar.reset();
-                                       Mail.reset();
-                                       return;
-                                   }
-                                   Calendar->Bind(main);
-                                   Mail->Bind(main);
-                                   Pad->Bind(main);
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
-    }
-    QByteArray SavedCalendar(TFrmMain& main)
-    {
-        QString error;
-        EXPECT_TRUE(Calendar->CalendarDB().SaveCalendars(&error)) << qPrintable(error);
-        QFile file(main.CalendarFolder + QStringLiteral("Calendar.dat"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        RunProgram([this](TFormUiServices& ui) { Pad = Add<TTaskPadBindings>(ui, *Mail, *Calendar); }, during);
     }
     static void ShowTasks(TFrmApp& frame)
     {
@@ -60,9 +35,7 @@ protected:
         action->trigger();
     }
 
-    std::unique_ptr<TMailUiBindings> Mail;
-    std::unique_ptr<TCalendarBindings> Calendar;
-    std::unique_ptr<TTaskPadBindings> Pad;
+    TTaskPadBindings* Pad = nullptr;
 };
 
 } // namespace
