@@ -1,4 +1,5 @@
 #include "calendar/views/forms/FvdRecurrenceEditor.h"
+#include "calendar/views/forms/FvdTimeBox.h"
 
 #include "calendar/model/CvdCommon.h"
 #include "calendar/model/CvdEventTypes.h"
@@ -320,15 +321,9 @@ void TfrmRecurrenceEditor::Act(const std::function<void()>& handler)
 
 void TfrmRecurrenceEditor::TimeTyped(QComboBox* box, void (TRecurrenceEditorModel::*changed)(const QString&))
 {
-    connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box, changed](const QString& text) {
-        const TCompletedTime completed = CompleteTimeText(text, box->lineEdit()->cursorPosition());
-        if (completed.Text != text)
-            box->lineEdit()->setText(completed.Text);
-        box->lineEdit()->setCursorPosition(completed.Caret);
-        Act([this, changed, completed] { (FModel.*changed)(completed.Text); });
+    ConnectTimeBox(box, this, [this, changed](const QString& text) {
+        Act([this, changed, text] { (FModel.*changed)(text); });
     });
-    connect(box, &QComboBox::activated, this,
-            [this, box, changed](int i) { Act([this, box, changed, i] { (FModel.*changed)(box->itemText(i)); }); });
     box->installEventFilter(this);
 }
 

@@ -1,4 +1,5 @@
 #include "calendar/views/forms/FvdTimeBlockEditor.h"
+#include "calendar/views/forms/FvdTimeBox.h"
 
 #include "calendar/model/CvdCommon.h"
 #include "calendar/model/CvdRecurrenceEditor.h"
@@ -199,15 +200,9 @@ void TfrmTimeBlockEditor::Connect()
     TTimeBlockEditorModel& m = FModel;
     connect(txtCaption, &QLineEdit::textEdited, this, [this, &m](const QString& t) { Act([&m, t] { m.CaptionChange(t); }); });
     auto timeBox = [this](QComboBox* box, void (TTimeBlockEditorModel::*changed)(const QString&)) {
-        connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box, changed](const QString& text) {
-            const TCompletedTime completed = CompleteTimeText(text, box->lineEdit()->cursorPosition());
-            if (completed.Text != text)
-                box->lineEdit()->setText(completed.Text);
-            box->lineEdit()->setCursorPosition(completed.Caret);
-            Act([this, changed, completed] { (FModel.*changed)(completed.Text); });
+        ConnectTimeBox(box, this, [this, changed](const QString& text) {
+            Act([this, changed, text] { (FModel.*changed)(text); });
         });
-        connect(box, &QComboBox::activated, this,
-                [this, box, changed](int i) { Act([this, box, changed, i] { (FModel.*changed)(box->itemText(i)); }); });
         box->installEventFilter(this);
     };
     timeBox(cboStartTime, &TTimeBlockEditorModel::StartTimeChanged);

@@ -1,0 +1,18 @@
+#include "calendar/views/forms/FvdTimeBox.h"
+
+#include "calendar/model/CvdCommon.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+void ConnectTimeBox(QComboBox* box, QObject* context, const std::function<void(const QString&)>& changed)
+{
+    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, context, [box, changed](const QString& text) {
+        const TCompletedTime completed = CompleteTimeText(text, box->lineEdit()->cursorPosition());
+        if (completed.Text != text)
+            box->lineEdit()->setText(completed.Text);
+        box->lineEdit()->setCursorPosition(completed.Caret);
+        changed(completed.Text);
+    });
+    QObject::connect(box, &QComboBox::activated, context, [box, changed](int i) { changed(box->itemText(i)); });
+}
