@@ -1,6 +1,7 @@
 // The preview pane in the running program: a message chosen in the list with
 // the mouse and the keyboard shows in the viewer below it.
 #include "MailUiFrameTest.h"
+#include "ViewerTestSupport.h"
 
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
@@ -18,38 +19,8 @@
 
 namespace {
 
-// The viewer's schemes must be known before the application object exists.
-const bool kSchemesRegistered = [] {
-    RegisterViewerSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    return true;
-}();
-
-void Store(TtwMailbox* mailbox, const QByteArray& subject, const QByteArray& body)
-{
-    QByteArray text = "From: Ann Example <ann@example.org>\r\nTo: me@example.org\r\nSubject: " + subject
-                      + "\r\nMessage-ID: <" + subject.toHex() + "@example.org>\r\n"
-                      + "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\n" + body;
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::ReadOnly);
-    TmsMessage message;
-    message.LoadFromStream(buffer);
-    mailbox->AddMessage(&message, false, false);
-}
-
-QString PageText(TMessageViewer* viewer)
-{
-    QString text;
-    bool done = false;
-    viewer->Html().ToPlainText([&](const QString& t) {
-        text = t;
-        done = true;
-    });
-    FormsTest::WaitFor([&] { return done; });
-    return text.replace(QChar(0xA0), u' ');
-}
+using ViewerTest::PageText;
+using ViewerTest::Store;
 
 } // namespace
 
@@ -82,10 +53,10 @@ TEST_F(MessageViewerBinding, AMessageChosenInTheListShowsInThePreview)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
         const QString firstSubject = list->model()->index(0, 0).data().toString();
         EXPECT_TRUE(FormsTest::WaitFor([&] {
-            const QString text = PageText(viewer);
+            const QString text = PageText(*viewer);
             return text.contains(QLatin1String("Lunch on Friday")) || text.contains(QLatin1String("Quarterly numbers"));
         }, 15000));
-        const bool lunchFirst = PageText(viewer).contains(QLatin1String("Lunch on Friday"));
+        const bool lunchFirst = PageText(*viewer).contains(QLatin1String("Lunch on Friday"));
 
         // The other message with the keyboard.
         list->setFocus();
@@ -93,9 +64,9 @@ TEST_F(MessageViewerBinding, AMessageChosenInTheListShowsInThePreview)
         if (list->currentIndex().row() == 0)
             QTest::keyClick(list, Qt::Key_Down);
         EXPECT_TRUE(FormsTest::WaitFor([&] {
-            return PageText(viewer).contains(lunchFirst ? QLatin1String("Quarterly numbers") : QLatin1String("Lunch on Friday"));
+            return PageText(*viewer).contains(lunchFirst ? QLatin1String("Quarterly numbers") : QLatin1String("Lunch on Friday"));
         }, 15000)) << firstSubject.toStdString();
-        const QString text = PageText(viewer);
+        const QString text = PageText(*viewer);
         EXPECT_TRUE(text.contains(QLatin1String("Ann Example")));
         FormsTest::Turn(500);
         FormsTest::Screenshot(&frame, QStringLiteral("preview-pane"));

@@ -3,6 +3,8 @@
 // right, each with its "&Window" menu item; Esc closes a window and takes its
 // item away. A message file opens read-only.
 #include "MailUiFrameTest.h"
+#include "FindWidget.h"
+#include "ViewerTestSupport.h"
 
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
@@ -32,30 +34,9 @@
 
 namespace {
 
-const bool kSchemesRegistered = [] {
-    RegisterViewerSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    return true;
-}();
-
-QByteArray MessageText(const QByteArray& subject, const QByteArray& body)
-{
-    return "From: Ann Example <ann@example.org>\r\nTo: Bob <bob@example.org>\r\nSubject: " + subject
-           + "\r\nMessage-ID: <" + subject.toHex() + "@example.org>\r\n"
-           + "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\n" + body;
-}
-
-void Store(TtwMailbox* mailbox, const QByteArray& subject, const QByteArray& body)
-{
-    QByteArray text = MessageText(subject, body);
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::ReadOnly);
-    TmsMessage message;
-    message.LoadFromStream(buffer);
-    mailbox->AddMessage(&message, false, false);
-}
+using ViewerTest::MessageText;
+using ViewerTest::PageText;
+using ViewerTest::Store;
 
 QList<TFrmMsg*> MessageWindows()
 {
@@ -64,26 +45,6 @@ QList<TFrmMsg*> MessageWindows()
         if (auto* m = dynamic_cast<TFrmMsg*>(w); m && !m->IsPreview() && m->isVisible())
             windows << m;
     return windows;
-}
-
-TMessageListPane* ListPane(TFrmApp& frame)
-{
-    for (QWidget* w : frame.findChildren<QWidget*>())
-        if (auto* p = dynamic_cast<TMessageListPane*>(w))
-            return p;
-    return nullptr;
-}
-
-QString PageText(TMessageViewer& viewer)
-{
-    QString text;
-    bool done = false;
-    viewer.Html().ToPlainText([&](const QString& t) {
-        text = t;
-        done = true;
-    });
-    FormsTest::WaitFor([&] { return done; });
-    return text;
 }
 
 } // namespace
@@ -99,7 +60,7 @@ TEST_F(MessageWindowRoad, DoubleClickAndOpenMessageOpenCascadedWindowsListedInTh
         Store(in, "Quarterly numbers", "The numbers are in.\r\n");
         ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
         frame.resize(1100, 800);
-        TMessageListPane* pane = ListPane(frame);
+        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
         ASSERT_NE(pane, nullptr);
         QTreeView* list = pane->View();
         ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() >= 2; }));
@@ -201,7 +162,7 @@ TEST_F(MessageWindowRoad, PrintFromTheFileMenuShowsTheMessageInThePrintPreview)
         Store(in, "Printed report", "The report to print.\r\n");
         ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
         frame.resize(1100, 800);
-        TMessageListPane* pane = ListPane(frame);
+        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
         ASSERT_NE(pane, nullptr);
         QTreeView* list = pane->View();
         ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() >= 1; }));

@@ -58,17 +58,6 @@ QStringList PositionTexts()
             QStringLiteral("last")};
 }
 
-QComboBox* TimeBox(QWidget* parent, const char* name)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    // The time completion is ours; the list's own would fill in whole entries.
-    box->setCompleter(nullptr);
-    return box;
-}
-
 // A row of widgets and texts, left to right.
 QHBoxLayout* Row(std::initializer_list<QObject*> parts)
 {
@@ -147,9 +136,9 @@ void TfrmRecurrenceEditor::BuildTimeBox()
     gbApptTime = new QGroupBox(QStringLiteral(" Appointment time "), this);
     if (!FModel.Caption.isEmpty())
         gbApptTime->setTitle(FModel.Caption);
-    cboAppStartTime = TimeBox(gbApptTime, "cboAppStartTime");
-    cboAppEndTime = TimeBox(gbApptTime, "cboAppEndTime");
-    cboAppDuration = TimeBox(gbApptTime, "cboAppDuration");
+    cboAppStartTime = NewTimeBox(gbApptTime, "cboAppStartTime");
+    cboAppEndTime = NewTimeBox(gbApptTime, "cboAppEndTime");
+    cboAppDuration = NewTimeBox(gbApptTime, "cboAppDuration");
     cboAppStartTime->addItems(FModel.StartTimes);
     cboAppEndTime->addItems(FModel.StartTimes);
     cboAppDuration->addItems(DurationTexts());

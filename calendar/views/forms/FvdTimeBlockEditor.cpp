@@ -23,16 +23,6 @@
 
 namespace {
 
-QComboBox* TimeBox(QWidget* parent, const char* name)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-    return box;
-}
-
 int ComboIndexOfStyle(int qtStyle)
 {
     for (int s = bsSolid; s <= bsDiagCross; ++s) {
@@ -62,9 +52,9 @@ TvdFont FromQFont(const QFont& font, TColor color)
 
 TfrmTimeBlockEditor::TfrmTimeBlockEditor(QWidget* owner, TvdTimeBlocks& blocks)
     : TfrmBaseListEditor(owner), lblCaption(new QLabel(Details)), txtCaption(new QLineEdit(Details)),
-      lblStart(new QLabel(Details)), cboStartTime(TimeBox(Details, "cboStartTime")), lblEnd(new QLabel(Details)),
-      cboEndTime(TimeBox(Details, "cboEndTime")), lblDuration(new QLabel(Details)),
-      cboDuration(TimeBox(Details, "cboDuration")), lblRecurrence(new QLabel(Details)),
+      lblStart(new QLabel(Details)), cboStartTime(NewTimeBox(Details, "cboStartTime")), lblEnd(new QLabel(Details)),
+      cboEndTime(NewTimeBox(Details, "cboEndTime")), lblDuration(new QLabel(Details)),
+      cboDuration(NewTimeBox(Details, "cboDuration")), lblRecurrence(new QLabel(Details)),
       cbxRecurrence(new QComboBox(Details)), btnRecurrence(new QPushButton(Details)), lblDate(new QLabel(Details)),
       dtTimeBlockDate(new TvdDateEdit(Details)), chkLock(new QCheckBox(Details)),
       chkAllResources(new QCheckBox(Details)), chkActive(new QCheckBox(Details)), BitBtn3(new QPushButton(Details)),

@@ -5,6 +5,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+QComboBox* NewTimeBox(QWidget* parent, const char* name)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // The list's own completer would fill in whole entries.
+    box->setCompleter(nullptr);
+    return box;
+}
+
 void ConnectTimeBox(QComboBox* box, QObject* context, const std::function<void(const QString&)>& changed)
 {
     QObject::connect(box->lineEdit(), &QLineEdit::textEdited, context, [box, changed](const QString& text) {

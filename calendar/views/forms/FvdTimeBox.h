@@ -6,6 +6,10 @@
 
 class QComboBox;
 class QObject;
+class QWidget;
+
+// An editable time box named name; completion is ours, not the list's.
+QComboBox* NewTimeBox(QWidget* parent, const char* name);
 
 // changed gets the completed text of each edit and the text of each chosen
 // entry; context ends the connections.

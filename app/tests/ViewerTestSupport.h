@@ -1,0 +1,56 @@
+// What the app tests around the message viewer share: the viewer's schemes
+// known before the application object exists, messages stored in a folder,
+// and the text a viewer's page shows.
+#pragma once
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/forms/FMessageViewer.h"
+#include "shell/forms/FAppViewer.h"
+#include "shell/forms/FWindowKit.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+
+namespace ViewerTest {
+
+// The viewer's schemes must be known before the application object exists.
+inline const bool kSchemesRegistered = [] {
+    RegisterViewerSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    return true;
+}();
+
+inline QByteArray MessageText(const QByteArray& subject, const QByteArray& body)
+{
+    return "From: Ann Example <ann@example.org>\r\nTo: Bob <bob@example.org>\r\nSubject: " + subject
+           + "\r\nMessage-ID: <" + subject.toHex() + "@example.org>\r\n"
+           + "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\n" + body;
+}
+
+inline void Store(TtwMailbox* mailbox, const QByteArray& subject, const QByteArray& body)
+{
+    QByteArray text = MessageText(subject, body);
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    TmsMessage message;
+    message.LoadFromStream(buffer);
+    mailbox->AddMessage(&message, false, false);
+}
+
+// Non-breaking spaces read as plain ones.
+inline QString PageText(TMessageViewer& viewer)
+{
+    QString text;
+    bool done = false;
+    viewer.Html().ToPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    FormsTest::WaitFor([&] { return done; });
+    return text.replace(QChar(0xA0), u' ');
+}
+
+} // namespace ViewerTest
