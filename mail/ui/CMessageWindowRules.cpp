@@ -174,3 +174,27 @@ TColor HeaderBarColour(int mark, bool tagged, const TMarksSettings& marks, TColo
         return MixColors(marks.Col[mark - 1], white);
     return tagged ? MixColors(tag, white) : plain;
 }
+
+QString CopyTextOfSelection(const QString& selection)
+{
+    qsizetype start = 0;
+    qsizetype end = selection.size();
+    const auto lineEnd = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    while (start < end && lineEnd(selection[start]))
+        ++start;
+    while (end > start && lineEnd(selection[end - 1]))
+        --end;
+    QString text = selection.mid(start, end - start);
+    text.replace(QChar(0xA0), u' ');
+    return text;
+}
+
+QPair<int, int> ToggleWindowZoom(TZoomState& state, int top, int height, int areaTop, int areaHeight)
+{
+    if (state.Zoomed) {
+        state.Zoomed = false;
+        return {state.SavedTop, state.SavedHeight};
+    }
+    state = {true, top, height};
+    return {areaTop, areaHeight};
+}

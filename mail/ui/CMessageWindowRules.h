@@ -5,6 +5,7 @@
 #include "foundation/FtwColors.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -78,3 +79,16 @@ QString FittedSubject(const QString& subject, const std::function<bool(const QSt
 // The header bar's colour: the mark's colour half white for a marked item,
 // else the tag colour half white for a tagged one, else the plain colour.
 TColor HeaderBarColour(int mark, bool tagged, const TMarksSettings& marks, TColor plain, TColor tag);
+
+// The viewer's selection as the clipboard gets it: line ends at either end
+// removed (inner ones and other blanks stay), non-breaking spaces as blanks.
+QString CopyTextOfSelection(const QString& selection);
+
+// F11 in a separate window: as high as the work area from its top, then back.
+struct TZoomState {
+    bool Zoomed = false;
+    int SavedTop = 0;
+    int SavedHeight = 0;
+};
+// The window's new top and height.
+QPair<int, int> ToggleWindowZoom(TZoomState& state, int top, int height, int areaTop, int areaHeight);

@@ -127,3 +127,27 @@ TEST(MessageWindowRules, AttachmentRowsFindMovedFilesAndCleanPartNames)
         EXPECT_FALSE(rows[i].Name.startsWith(u'-'));
     }
 }
+
+TEST(MessageWindowRules, CopyTrimsOuterLineEndsOnly)
+{
+    struct Case {
+        QString Selection;
+        QString Copied;
+    } cases[] = {
+        {QStringLiteral("\r\n\r\nHello\r\nworld\r\n"), QStringLiteral("Hello\r\nworld")},
+        {QStringLiteral("  indented  \n"), QStringLiteral("  indented  ")},
+        {QStringLiteral("a\u00A0b\u00A0"), QStringLiteral("a b ")},
+        {QStringLiteral("\n\r\n"), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CopyTextOfSelection(c.Selection), c.Copied);
+}
+
+TEST(MessageWindowRules, F11ZoomsToTheWorkAreaAndBack)
+{
+    TZoomState state;
+    EXPECT_EQ(ToggleWindowZoom(state, 120, 400, 0, 1000), qMakePair(0, 1000));
+    EXPECT_TRUE(state.Zoomed);
+    EXPECT_EQ(ToggleWindowZoom(state, 0, 1000, 0, 1000), qMakePair(120, 400));
+    EXPECT_FALSE(state.Zoomed);
+}
