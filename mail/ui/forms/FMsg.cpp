@@ -8,10 +8,15 @@
 #include "mail/ui/CDocumentInput.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FSkinColours.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFrame>
@@ -87,6 +92,9 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     });
     HideAttachPane();
     SetupLabels();
+    WatchViewerKeys(FViewer->Html().View());
+    if (!preview)
+        BuildWindowKeys();
 }
 
 TFrmMsg::~TFrmMsg() = default;
@@ -439,4 +447,93 @@ void TFrmMsg::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ResizeShortHeader();
+}
+
+void TFrmMsg::BuildWindowKeys()
+{
+    // The preview pane leaves these keys to the frame's own items (F11 zooms
+    // the message pane there, Ctrl+F6 runs a filter).
+    const auto key = [this](const QList<QKeySequence>& keys, const std::function<void()>& run) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(action, &QAction::triggered, this, run);
+        addAction(action);
+    };
+    const TCommandSender sender{TCommandSender::TKind::MessageWindow, this};
+    key({QKeySequence(Qt::Key_F11)}, [this] { ZoomClick(); });
+    key({QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Tab)}, [sender] {
+        if (TCommandTargets* targets = CommandTargets())
+            targets->NextWindow(sender);
+    });
+    key({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Backtab)},
+        [sender] {
+            if (TCommandTargets* targets = CommandTargets())
+                targets->PrevWindow(sender);
+        });
+}
+
+void TFrmMsg::ZoomClick()
+{
+    if (FPreview)
+        return;
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    const QRect now = geometry();
+    const auto [top, height] = ToggleWindowZoom(FZoom, now.top(), now.height(), area.top(), area.height());
+    setGeometry(now.left(), top, now.width(), height);
+}
+
+void TFrmMsg::Copy1Click()
+{
+    const QString selection = FViewer->Html().SelectedText();
+    if (!selection.isEmpty())
+        QGuiApplication::clipboard()->setText(CopyTextOfSelection(selection));
+}
+
+void TFrmMsg::SelectAll1Click()
+{
+    FViewer->Html().RunAppScript(QStringLiteral("window.getSelection().selectAllChildren(document.body)"));
+}
+
+// The page's view makes its input widget later: each child it gets is
+// watched too, so Ctrl+C in the page copies through our own rule.
+void TFrmMsg::WatchViewerKeys(QObject* object)
+{
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+}
+
+bool TFrmMsg::ViewerKey(QKeyEvent* event)
+{
+    const bool copy = event->matches(QKeySequence::Copy)
+                      || (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier);
+    if (!copy)
+        return false;
+    if (event->type() == QEvent::KeyPress)
+        Copy1Click();
+    event->accept();
+    return true;
+}
+
+bool TFrmMsg::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == FViewer->Html().View()) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        }
+        break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+        if (ViewerKey(static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

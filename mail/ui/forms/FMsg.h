@@ -73,10 +73,18 @@ public:
     QString PartFile(int row);
     void OpenAttachment(int row);
 
+    // The viewer's selection to the clipboard (outer line ends trimmed,
+    // non-breaking spaces as blanks); nothing without a selection.
+    void Copy1Click();
+    void SelectAll1Click();
+    // F11 of a separate window: the work area's height, then back.
+    void ZoomClick();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildHeaderBar();
@@ -88,6 +96,9 @@ private:
     void ResizeShortHeader();
     void ClearShortHeader();
     void Command(TMsgCommand command);
+    void BuildWindowKeys();
+    void WatchViewerKeys(QObject* object);
+    bool ViewerKey(QKeyEvent* event);
 
     TFrmMain& FMain;
     bool FPreview;
@@ -109,4 +120,5 @@ private:
     QTreeWidget* FAttachList = nullptr;
     QTimer FTimerRewrite;
     QTimer FTimerAccountBusy;
+    TZoomState FZoom;
 };

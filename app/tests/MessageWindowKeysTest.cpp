@@ -1,0 +1,99 @@
+// The keys of a separate message window in the running program: Ctrl+C in
+// the page copies the selection with its outer line ends trimmed and
+// non-breaking spaces as blanks; F11 makes the window as high as the work
+// area and a second F11 puts it back.
+#include "MailUiFrameTest.h"
+#include "FindWidget.h"
+#include "ViewerTestSupport.h"
+
+#include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMsg.h"
+#include "shell/CInternalCommand.h"
+#include "shell/IMailStore.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScreen>
+#include <QTreeView>
+
+namespace {
+
+using ViewerTest::PageText;
+using ViewerTest::Store;
+
+// Opens the first row of In in a separate window and waits for its page.
+TFrmMsg* OpenFirstInWindow(TFrmApp& frame, const QString& expected)
+{
+    ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+    frame.resize(1100, 800);
+    TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
+    if (!pane)
+        return nullptr;
+    QTreeView* list = pane->View();
+    if (!FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() >= 1; }))
+        return nullptr;
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    TFrmMsg* window = nullptr;
+    FormsTest::WaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = dynamic_cast<TFrmMsg*>(w); m && !m->IsPreview() && m->isVisible())
+                window = m;
+        return window != nullptr;
+    });
+    if (!window || !FormsTest::WaitFor([&] { return PageText(window->Viewer()).contains(expected); }, 15000))
+        return nullptr;
+    return window;
+}
+
+} // namespace
+
+using MessageWindowKeys = MailUiFrameTest;
+
+TEST_F(MessageWindowKeys, CtrlCInThePageCopiesTheTrimmedSelection)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Copied words", "Keep\xA0these words.\r\n");
+        TFrmMsg* window = OpenFirstInWindow(frame, QStringLiteral("these words"));
+        ASSERT_NE(window, nullptr);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        window->SelectAll1Click();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !window->Viewer().Html().SelectedText().isEmpty(); }));
+        QWidget* page = window->Viewer().Html().View()->focusProxy();
+        ASSERT_NE(page, nullptr);
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(copied.contains(QLatin1String("Keep these words."))) << copied.toStdString();
+        EXPECT_FALSE(copied.contains(QChar(0xA0)));
+        ASSERT_FALSE(copied.isEmpty());
+        EXPECT_NE(copied.front(), u'\n');
+        EXPECT_NE(copied.back(), u'\n');
+
+        // Ctrl+Insert is the same command.
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(page, Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), copied);
+        window->close();
+    });
+}
+
+TEST_F(MessageWindowKeys, F11ZoomsToTheWorkAreaAndBack)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Tall window", "Read me tall.\r\n");
+        TFrmMsg* window = OpenFirstInWindow(frame, QStringLiteral("Read me tall"));
+        ASSERT_NE(window, nullptr);
+        window->setGeometry(120, 150, 600, 400);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const QRect area = window->screen()->availableGeometry();
+
+        QTest::keyClick(window, Qt::Key_F11);
+        EXPECT_EQ(window->geometry().top(), area.top());
+        EXPECT_EQ(window->geometry().height(), area.height());
+        QTest::keyClick(window, Qt::Key_F11);
+        EXPECT_EQ(window->geometry(), QRect(120, 150, 600, 400));
+        window->close();
+    });
+}
