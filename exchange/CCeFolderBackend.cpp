@@ -1,0 +1,324 @@
+#include "exchange/CCeFolderBackend.h"
+
+#include "foundation/CIniFile32.h"
+#include "foundation/CReplaceFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+const QByteArray kMagic = "CEDB 1";
+const QString kVolumeFolder = QStringLiteral("Storage/mxip_initdb.vol");
+constexpr quint32 kDbOidBase = 0x10000;
+
+bool IsDataType(quint16 type)
+{
+    return type == CEVT_LPWSTR || type == CEVT_BLOB;
+}
+
+// What a record takes of the caller's buffer: 16 bytes a property plus its data.
+int BufferBytes(const TCePropVals& props)
+{
+    qint64 size = 0;
+    for (const TCePropVal& p : props)
+        size += 16 + (IsDataType(p.Type()) ? p.Data.size() + 2 : 0);
+    return int(qMin<qint64>(size, INT_MAX));
+}
+
+QByteArray PropLine(const TCePropVal& p)
+{
+    const QByteArray value = IsDataType(p.Type()) ? p.Data.toHex() : QByteArray::number(p.Val, 16);
+    return QByteArray::number(p.propid, 16) + ':' + QByteArray::number(p.wFlags, 16) + ':' + value;
+}
+
+bool ParseProp(const QByteArray& text, TCePropVal* p)
+{
+    const QList<QByteArray> parts = text.split(':');
+    bool ok1 = false, ok2 = false, ok3 = true;
+    if (parts.size() != 3)
+        return false;
+    p->propid = parts[0].toUInt(&ok1, 16);
+    p->wFlags = parts[1].toUShort(&ok2, 16);
+    if (IsDataType(p->Type())) {
+        p->Data = QByteArray::fromHex(parts[2]);
+        ok3 = p->Data.toHex() == parts[2].toLower();
+    } else {
+        p->Val = parts[2].toULongLong(&ok3, 16);
+    }
+    return ok1 && ok2 && ok3;
+}
+
+void Reindex(TCeFolderBackend::TDatabase& db)
+{
+    db.Index.clear();
+    for (int i = 0; i < db.Records.size(); ++i)
+        db.Index.insert(db.Records[i].Oid, i);
+}
+
+// Applies written properties over a record: same id replaced, delete flag removes.
+void MergeProps(TCePropVals& record, const TCePropVals& written)
+{
+    for (const TCePropVal& p : written) {
+        const auto same = [&](const TCePropVal& q) { return q.Id() == p.Id(); };
+        const auto it = std::find_if(record.begin(), record.end(), same);
+        if (p.wFlags & 0x0002) {
+            if (it != record.end())
+                record.erase(it);
+        } else if (it != record.end()) {
+            *it = p;
+        } else {
+            record.append(p);
+        }
+    }
+}
+} // namespace
+
+QString TCeFolderBackend::DatabaseFile(const QString& deviceFolder, const QString& databaseName)
+{
+    QString name = databaseName;
+    name.remove(QLatin1Char('\\')).remove(QLatin1Char('/'));
+    const QDir top(deviceFolder);
+    const QString folder = top.exists(kVolumeFolder) ? top.filePath(kVolumeFolder) : top.path();
+    return QDir(folder).filePath(name + QStringLiteral(".cedb"));
+}
+
+bool TCeFolderBackend::LoadDatabase(const QString& path, TDatabase* db, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("No database %1").arg(path);
+        return false;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    db->Path = path;
+    db->Records.clear();
+    const QList<QByteArray> head = lines.value(0).split(' ');
+    bool ok = head.size() == 3 && head[0] + ' ' + head[1] == kMagic;
+    db->NextOid = ok ? head[2].toUInt(&ok) : 0;
+    for (int i = 1; ok && i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        const QList<QByteArray> fields = lines[i].split(' ');
+        TRecord record;
+        record.Oid = fields[0].toUInt(&ok);
+        ok = ok && record.Oid != 0 && record.Oid < db->NextOid;
+        for (int f = 1; ok && f < fields.size(); ++f) {
+            TCePropVal p;
+            ok = ParseProp(fields[f], &p);
+            record.Props.append(p);
+        }
+        db->Records.append(record);
+    }
+    Reindex(*db);
+    if (!ok || db->Index.size() != db->Records.size()) {
+        *error = QStringLiteral("Damaged database %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool TCeFolderBackend::SaveDatabase(const TDatabase& db, QString* error)
+{
+    QByteArray text = kMagic + ' ' + QByteArray::number(db.NextOid) + '\n';
+    for (const TRecord& record : db.Records) {
+        text += QByteArray::number(record.Oid);
+        for (const TCePropVal& p : record.Props)
+            text += ' ' + PropLine(p);
+        text += '\n';
+    }
+    return ReplaceFile(db.Path, text, error);
+}
+
+bool TCeFolderBackend::Check(bool ok, quint32 error, const QString& text)
+{
+    if (!ok) {
+        FError = error;
+        FErrorText = text;
+    }
+    return ok;
+}
+
+bool TCeFolderBackend::Present() const
+{
+    const QString folder = Folder();
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+bool TCeFolderBackend::StillThere()
+{
+    return Check(FConnected && Present(), kCeErrorNotConnected, QStringLiteral("The device is not connected"));
+}
+
+bool TCeFolderBackend::Init(int timeoutMs)
+{
+    if (!Check(Present(), kCeErrorFileNotFound, QStringLiteral("No device folder %1").arg(Folder())))
+        return false;
+    const QString busy = QDir(Folder()).filePath(QStringLiteral("busy"));
+    QElapsedTimer clock;
+    clock.start();
+    while (QFile::exists(busy) && clock.elapsed() < timeoutMs)
+        QThread::msleep(quint64(qBound(qint64(1), timeoutMs - clock.elapsed(), qint64(20))));
+    FConnected = Check(!QFile::exists(busy), kCeErrorTimeout, QStringLiteral("The device does not answer"));
+    return FConnected;
+}
+
+void TCeFolderBackend::Uninit()
+{
+    FConnected = false;
+}
+
+bool TCeFolderBackend::MountDBVol(TCeGuid* volume, const QString& name)
+{
+    CeSetInvalidGuid(*volume);
+    if (!StillThere() || name != kCeDbVolume || !QDir(Folder()).exists(kVolumeFolder))
+        return Check(false, kCeErrorFileNotFound, QStringLiteral("No volume %1").arg(name));
+    volume->Data = {1, 0, 0, 0};
+    return true;
+}
+
+bool TCeFolderBackend::UnmountDBVol(const TCeGuid&)
+{
+    return true;
+}
+
+quint32 TCeFolderBackend::OpenDatabase(const TCeGuid&, CEOID* oid, const QString& name)
+{
+    if (!StillThere())
+        return 0;
+    TDatabase db;
+    QString error;
+    if (!Check(LoadDatabase(DatabaseFile(Folder(), name), &db, &error), kCeErrorDiskCorrupt, error))
+        return 0;
+    const quint32 handle = FNextHandle++;
+    FOpen.emplace(handle, std::move(db));
+    *oid = kDbOidBase + handle;
+    return handle;
+}
+
+TCeFolderBackend::TDatabase* TCeFolderBackend::Db(quint32 handle)
+{
+    const auto it = FOpen.find(handle);
+    if (!Check(it != FOpen.end(), kCeErrorInvalidHandle, QStringLiteral("No such database handle")) || !StillThere())
+        return nullptr;
+    return &it->second;
+}
+
+bool TCeFolderBackend::OidGetInfo(const TCeGuid&, CEOID oid, TCeOidInfo* info)
+{
+    TDatabase* db = oid > kDbOidBase ? Db(oid - kDbOidBase) : nullptr;
+    if (!db)
+        return false;
+    info->IsDatabase = true;
+    info->NumRecords = quint32(db->Records.size());
+    info->LastModified = 0;
+    return true;
+}
+
+CEOID TCeFolderBackend::SeekDatabase(quint32 handle, quint32 position)
+{
+    TDatabase* db = Db(handle);
+    if (!db || !Check(position < quint32(db->Records.size()), kCeErrorFileNotFound, QStringLiteral("No record there")))
+        return 0;
+    db->Current = int(position);
+    return db->Records[db->Current].Oid;
+}
+
+CEOID TCeFolderBackend::ReadRecordProps(quint32 handle, int bufferSize, TCePropVals* props)
+{
+    TDatabase* db = Db(handle);
+    if (!db || !Check(db->Current >= 0 && db->Current < db->Records.size(), kCeErrorFileNotFound,
+                      QStringLiteral("No current record")))
+        return 0;
+    const TRecord& record = db->Records[db->Current];
+    if (!Check(BufferBytes(record.Props) <= bufferSize, kCeErrorInsufficientBuffer,
+               QStringLiteral("Record %1 does not fit the buffer").arg(record.Oid)))
+        return 0;
+    *props = record.Props;
+    return record.Oid;
+}
+
+CEOID TCeFolderBackend::WriteRecordProps(quint32 handle, CEOID oid, const TCePropVals& props)
+{
+    TDatabase* db = Db(handle);
+    if (!db)
+        return 0;
+    if (oid == 0) {
+        TRecord record{db->NextOid++, {}};
+        MergeProps(record.Props, props);
+        db->Records.append(record);
+        db->Index.insert(record.Oid, int(db->Records.size() - 1));
+        db->Current = int(db->Records.size() - 1);
+    } else {
+        const auto it = db->Index.constFind(oid);
+        if (!Check(it != db->Index.constEnd(), kCeErrorFileNotFound, QStringLiteral("No record %1").arg(oid)))
+            return 0;
+        MergeProps(db->Records[*it].Props, props);
+    }
+    db->Dirty = true;
+    return oid == 0 ? db->Records.last().Oid : oid;
+}
+
+bool TCeFolderBackend::DeleteRecord(quint32 handle, CEOID oid)
+{
+    TDatabase* db = Db(handle);
+    if (!db)
+        return false;
+    const auto it = db->Index.constFind(oid);
+    if (!Check(it != db->Index.constEnd(), kCeErrorFileNotFound, QStringLiteral("No record %1").arg(oid)))
+        return false;
+    db->Records.removeAt(*it);
+    Reindex(*db);
+    db->Dirty = true;
+    return true;
+}
+
+bool TCeFolderBackend::CloseHandle(quint32 handle)
+{
+    const auto it = FOpen.find(handle);
+    if (!Check(it != FOpen.end(), kCeErrorInvalidHandle, QStringLiteral("No such database handle")))
+        return false;
+    QString error;
+    const bool ok = !it->second.Dirty || SaveDatabase(it->second, &error);
+    FOpen.erase(it);
+    return Check(ok, kCeErrorDiskCorrupt, error);
+}
+
+QString TCeFolderBackend::IniSection(TCeHive hive, const QString& path) const
+{
+    return (hive == TCeHive::LocalMachine ? QStringLiteral("HKLM\\") : QStringLiteral("HKCU\\")) + path;
+}
+
+bool TCeFolderBackend::RegOpenKey(TCeHive hive, const QString& path, bool create)
+{
+    if (!StillThere())
+        return false;
+    if (create)
+        return true;
+    const TIniFile32 ini(QDir(Folder()).filePath(QStringLiteral("device.ini")));
+    QStringList sections;
+    ini.ReadSections(sections);
+    const QString key = IniSection(hive, path);
+    for (const QString& section : std::as_const(sections))
+        if (section.compare(key, Qt::CaseInsensitive) == 0 ||
+            section.startsWith(key + QLatin1Char('\\'), Qt::CaseInsensitive))
+            return true;
+    return Check(false, kCeErrorFileNotFound, QStringLiteral("No key %1").arg(path));
+}
+
+bool TCeFolderBackend::RegQueryValue(TCeHive hive, const QString& path, const QString& name, quint32* type,
+                                     QString* value)
+{
+    if (!StillThere())
+        return false;
+    const TIniFile32 ini(QDir(Folder()).filePath(QStringLiteral("device.ini")));
+    QStringList idents;
+    ini.ReadSection(IniSection(hive, path), idents);
+    if (!Check(idents.contains(name, Qt::CaseInsensitive), kCeErrorFileNotFound, QStringLiteral("No value %1").arg(name)))
+        return false;
+    *value = ini.ReadString(IniSection(hive, path), name, {});
+    *type = 1;
+    return true;
+}
