@@ -1,6 +1,7 @@
 #include "app/CMailUiBindings.h"
 
 #include "app/CConsoleCommands.h"
+#include "app/CEnabledButtonsWatch.h"
 #include "app/CFolderPaneBindings.h"
 #include "app/CFrameShownReport.h"
 #include "app/CMailWindows.h"
@@ -121,6 +122,7 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     });
     TFrmMain& main = frame.Main();
     main.SelectedMessages = [pane] { return pane->List().SelectedItems(); };
+    FEnabledButtons = std::make_unique<TEnabledButtonsWatch>(frame, *pane);
     QObject::connect(pane, &QObject::destroyed, &main, [&main] { main.SelectedMessages = nullptr; });
     FConnections << QObject::connect(pane, &QObject::destroyed, &main, [this] {
         if (TMailController* controller = Controller())
@@ -129,6 +131,7 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
             FBound->ListViewBinding.reset();
             FBound->ListView.reset();
         }
+        FEnabledButtons.reset();
         FWindows.reset();
         FMessageWindowsBinding.reset();
         FMessageWindows.reset();

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QWidget;
+class TEnabledButtonsWatch;
 class TFolderTreeView;
 class TFormUiServices;
 class TFrmApp;
@@ -43,6 +44,8 @@ private:
     // The separate message windows, bound as the file messages' opener while the list lives.
     std::unique_ptr<TMessageWindows> FMessageWindows;
     std::unique_ptr<TMessageWindowsBinding> FMessageWindowsBinding;
+    // The frame's enabling rules over this list.
+    std::unique_ptr<TEnabledButtonsWatch> FEnabledButtons;
     // The windows' calls into this unit, cut when it goes first.
     QList<QMetaObject::Connection> FConnections;
     // The folder pane's hold on the controller's folder commands.

@@ -24,6 +24,12 @@ void TNetworkBusyView::ShowProgressCaption(bool shown)
         frame->SetProgress(shown, shown ? frame->ProgressBar1->Value() : 0);
 }
 
+void TNetworkBusyView::ShowProgressValue(int percent, bool withCaption)
+{
+    if (TFrmApp* frame = FUi.Frame())
+        frame->SetProgress(withCaption, percent);
+}
+
 bool TNetworkBusyView::ProgressWindowVisible() const
 {
     const TFrmErrorsForm* window = FWindow(false);

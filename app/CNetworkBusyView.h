@@ -21,6 +21,7 @@ public:
     bool ProgressWindowVisible() const override;
     void ShowProgressWindow() override;
     void HideProgressWindow() override;
+    void ShowProgressValue(int percent, bool withCaption) override;
     void ShowOnlineState(bool online) override;
     void RefreshOverview() override;
 

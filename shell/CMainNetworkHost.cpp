@@ -145,6 +145,8 @@ void TMainNetworkHost::SetProgress(int percent, const QString& caption)
 {
     FProgress = percent;
     FProgressCaption = caption;
+    if (Busy.View)
+        Busy.View->ShowProgressValue(percent, !caption.isEmpty());
 }
 
 void TMainNetworkHost::DoCheckMail(TtwAccount& account)

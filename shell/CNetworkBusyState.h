@@ -13,6 +13,8 @@ public:
     // The frame's progress bar with its percentage caption (value kept), or
     // reset to 0 without it.
     virtual void ShowProgressCaption(bool shown) = 0;
+    // The frame's progress bar at percent, with the "n%" caption or none.
+    virtual void ShowProgressValue(int percent, bool withCaption) = 0;
     virtual bool ProgressWindowVisible() const = 0;
     virtual void ShowProgressWindow() = 0;
     virtual void HideProgressWindow() = 0;

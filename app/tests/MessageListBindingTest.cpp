@@ -13,9 +13,11 @@
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/IMailStore.h"
+#include "shell/forms/FAppToolbars.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QBuffer>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -78,6 +80,62 @@ TEST_F(MessageListBinding, AFolderClickedInTheTreeOpensInTheListDock)
                       ASSERT_EQ(selected.size(), 1);
                       EXPECT_EQ(selected.first()->Subject, first.data().toString());
                       FormsTest::Screenshot(&frame, QStringLiteral("message-list-in-frame"));
+                      bindings.reset();
+                  },
+                  {},
+                  [&](TFormUiServices& ui) {
+                      bindings = std::make_unique<TMailUiBindings>(ui);
+                      AlsoBind = [&bindings](TFrmMain* main) {
+                          if (bindings)
+                              bindings->Bind(main);
+                      };
+                      return std::unique_ptr<IStartupKit>();
+                  }),
+              0);
+}
+
+// The commands that need a selected message, and sending that needs a
+// message in Out, follow the list and the store as they change.
+TEST_F(MessageListBinding, CommandsFollowTheSelectionAndOut)
+{
+    std::unique_ptr<TMailUiBindings> bindings;
+    EXPECT_EQ(RunFrame(
+                  [&](TFrmMain& main, TFrmApp& frame) {
+                      auto* tree = FindWidget<TFolderTreeView>(frame);
+                      auto* pane = FindWidget<TMessageListPane>(frame);
+                      ASSERT_NE(tree, nullptr);
+                      ASSERT_NE(pane, nullptr);
+                      TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+                      ASSERT_NE(in, nullptr);
+                      for (int n = 1; n <= 2; ++n)
+                          ASSERT_NE(in->AddMessage(Message(n).get(), false, false), nullptr);
+                      QTreeWidgetItem* item = ItemOfFolder(*tree, in);
+                      ASSERT_NE(item, nullptr);
+                      tree->scrollToItem(item);
+                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+                      ASSERT_TRUE(QTest::qWaitFor([&] { return pane->List().CurrentMailbox == in; }, 3000));
+
+                      QToolButton* reply = frame.Toolbars->WinButton(5);
+                      QToolButton* forward = frame.Toolbars->WinButton(7);
+                      QToolButton* send = frame.Toolbars->WinButton(3);
+                      ASSERT_TRUE(reply && forward && send);
+                      const QModelIndex first = pane->View()->model()->index(0, lcSubject);
+                      const QPoint at = pane->View()->visualRect(first).center();
+                      QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {}, at);
+                      EXPECT_TRUE(reply->isEnabled());
+                      EXPECT_TRUE(forward->isEnabled());
+                      // Ctrl+click takes the one selected row off again.
+                      QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+                      ASSERT_TRUE(main.SelectedMessages().isEmpty());
+                      EXPECT_FALSE(reply->isEnabled());
+                      EXPECT_FALSE(forward->isEnabled());
+
+                      TtwMailbox* out = main.MailStore()->SystemMailbox(mtOut);
+                      ASSERT_NE(out, nullptr);
+                      EXPECT_FALSE(send->isEnabled()) << "nothing waits in Out";
+                      TIndexItem* queued = out->AddMessage(Message(9).get(), false, false);
+                      ASSERT_NE(queued, nullptr);
+                      EXPECT_TRUE(send->isEnabled());
                       bindings.reset();
                   },
                   {},

@@ -174,8 +174,8 @@ TEST_F(ToolWindows, F12AndTheProgressBarShowTheProgressWindow)
     });
 }
 
-// Network work in the running program: the cancel button stands where the
-// check button was, Shift+F4 stops the work, the progress window asked for
+// Network work in the running program: the row's progress shows in the
+// frame's bar, the cancel button stands where the check button was, Shift+F4 stops the work, the progress window asked for
 // while online comes and goes with it; Ctrl+Shift+F12 flips the online switch.
 TEST_F(ToolWindows, BusyWorkShowsCancelAndShiftF4StopsIt)
 {
@@ -188,7 +188,10 @@ TEST_F(ToolWindows, BusyWorkShowsCancelAndShiftF4StopsIt)
         ASSERT_TRUE(check->isVisible());
         EXPECT_FALSE(cancel->isVisible());
 
-        tasks->AddTask(QStringLiteral("Checking Home"), nullptr);
+        const int row = tasks->AddTask(QStringLiteral("Checking Home"), nullptr);
+        tasks->UpdateTask(row, QStringLiteral("Checking Home"), QStringLiteral("Receiving"), 40);
+        EXPECT_EQ(app.ProgressBar1->Value(), 40) << "the row's progress reaches the frame's bar";
+        EXPECT_EQ(app.ProgressBar1->Caption(), QStringLiteral("40%"));
         EXPECT_FALSE(check->isVisible());
         EXPECT_TRUE(cancel->isVisible());
         const auto windowShown = [&] { return Progress->Window() && Progress->Window()->isVisible(); };

@@ -497,8 +497,10 @@ void TFrmApp::RemoveHTMLViewer()
 
 void TFrmApp::SetView(int view)
 {
-    if (view == FView)
+    if (view == FView) {
+        RefreshEnabledButtons();
         return;
+    }
     FView = view;
     if (const int interval = RefreshIntervalForView(view))
         TimerRefresh->setInterval(interval);
@@ -513,6 +515,7 @@ void TFrmApp::SetView(int view)
     else
         RemoveHTMLViewer();
     PositionIndexPC();
+    RefreshEnabledButtons();
 }
 
 void TFrmApp::ShowPage(int view, const QStringList& lines)

@@ -114,6 +114,9 @@ public:
     void ToggleWinToolbar();
     // The enabling rules over the menus and both toolbars.
     void UpdateEnabledButtons(const TEnablingState& state);
+    // The rules over the present selection, view, shown folder and Out; run
+    // after each of them changes.
+    void RefreshEnabledButtons();
 
     // The check and cancel items and buttons while network work runs, or back.
     void ShowNetworkBusy(bool busy);

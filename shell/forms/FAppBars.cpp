@@ -2,11 +2,14 @@
 // enabling rules over both toolbars and the menus.
 #include "shell/forms/FApp.h"
 
+#include "mail/model/CMailbox.h"
 #include "shell/CEnabledButtons.h"
 #include "shell/CScriptSlots.h"
 #include "shell/CSkinFolder.h"
 #include "shell/CSkinResources.h"
 #include "shell/FMain.h"
+#include "shell/IMailStore.h"
+#include "shell/IUiServices.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppToolbars.h"
 
@@ -92,11 +95,34 @@ void TFrmApp::UpdateEnabledButtons(const TEnablingState& state)
     }
 }
 
+// The state the enabling rules read: the list's selection, the view, the
+// shown folder and Out.
+void TFrmApp::RefreshEnabledButtons()
+{
+    TEnablingState state;
+    state.View = FView;
+    if (FMain.SelectedMessages)
+        state.Selected = int(FMain.SelectedMessages().size());
+    if (const TtwMailbox* shown = FMain.Ui().ShownMailbox()) {
+        state.FeedMailbox = shown->StoreType == stFeed;
+        state.PropertiesFolder = shown->MailboxType < 9;
+    }
+    if (IMailStore* store = FMain.MailStore())
+        if (const TtwMailbox* out = store->SystemMailbox(mtOut))
+            state.OutCount = out->CountTotal();
+    for (const TScriptSlot& slot : ScriptSlots(FMain.Settings.Scripts))
+        state.ScriptSlotItems = state.ScriptSlotItems || slot.Shown;
+    UpdateEnabledButtons(state);
+}
+
 void TFrmApp::ShowNetworkBusy(bool busy)
 {
     Menus->SetItemEnabled(QStringLiteral("CheckforNewMail1"), !busy);
     Menus->SetItemEnabled(QStringLiteral("MenuCancel"), busy);
     Toolbars->ShowNetworkBusy(busy);
+    // Sending has emptied Out, or some of it.
+    if (!busy)
+        RefreshEnabledButtons();
 }
 
 void TFrmApp::ShowOnlineState(bool online)

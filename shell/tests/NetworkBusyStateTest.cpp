@@ -15,6 +15,7 @@ public:
 
     void ShowBusyControls(bool busy) override { Calls << (busy ? "controls busy" : "controls idle"); }
     void ShowProgressCaption(bool shown) override { Calls << (shown ? "caption" : "no caption"); }
+    void ShowProgressValue(int percent, bool) override { Calls << QStringLiteral("%1%").arg(percent); }
     bool ProgressWindowVisible() const override { return WindowVisible; }
     void ShowProgressWindow() override
     {
