@@ -1,7 +1,7 @@
 #include "app/CMonthPaneBindings.h"
 
 #include "app/CCalendarBindings.h"
-#include "app/CCalendarViewBindings.h"
+#include "app/CCalendarManagerBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdDaySummary.h"
 #include "calendar/views/forms/FMonth.h"
@@ -14,7 +14,7 @@
 int TMonthPaneBindings::FRouted = 0;
 
 TMonthPaneBindings::TMonthPaneBindings(TFormUiServices& ui, const TCalendarBindings& calendar,
-                                       TCalendarViewBindings& view)
+                                       TCalendarManagerBindings& view)
     : FUi(ui), FCalendar(calendar), FView(view)
 {
 }

@@ -9,14 +9,14 @@
 
 class QWidget;
 class TCalendarBindings;
-class TCalendarViewBindings;
+class TCalendarManagerBindings;
 class TFormUiServices;
 class TFrmApp;
 class TFrmMonth;
 
 class TMonthPaneBindings final : public IBindingUnit {
 public:
-    TMonthPaneBindings(TFormUiServices& ui, const TCalendarBindings& calendar, TCalendarViewBindings& view);
+    TMonthPaneBindings(TFormUiServices& ui, const TCalendarBindings& calendar, TCalendarManagerBindings& view);
     ~TMonthPaneBindings() override;
 
     void Bind(TFrmMain* main) override;
@@ -30,7 +30,7 @@ private:
 
     TFormUiServices& FUi;
     const TCalendarBindings& FCalendar;
-    TCalendarViewBindings& FView;
+    TCalendarManagerBindings& FView;
     std::function<QWidget*(int, TFrmApp&)> FOtherPanes;
     QPointer<QWidget> FPane; // the TFrmMonth
     bool FBound = false;

@@ -4,7 +4,7 @@
 #include "app/CAutomationBindings.h"
 #include "app/CCalendarBindings.h"
 #include "app/CCalendarCommandBindings.h"
-#include "app/CCalendarViewBindings.h"
+#include "app/CCalendarManagerBindings.h"
 #include "app/CMonthPaneBindings.h"
 #include "app/CComposeBindings.h"
 #include "app/CComposerToolsBindings.h"
@@ -19,7 +19,6 @@
 #include "app/CRemoteWindowBindings.h"
 #include "app/CSettingsBindings.h"
 #include "app/CShellBindings.h"
-#include "app/CTaskPadBindings.h"
 #include "app/CWindowBindings.h"
 
 #include <ranges>
@@ -48,10 +47,9 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TCalendarCommandBindings>(mailUnit, calendarUnit));
     units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TContactsViewBindings>(ui, mailUnit));
-    units.push_back(std::make_unique<TTaskPadBindings>(ui, mailUnit, calendarUnit));
     units.push_back(std::make_unique<TExchangeBindings>(ui, mailUnit));
-    auto calendarView = std::make_unique<TCalendarViewBindings>(ui, mailUnit, calendarUnit);
-    TCalendarViewBindings& calendarViewUnit = *calendarView;
+    auto calendarView = std::make_unique<TCalendarManagerBindings>(ui, mailUnit, calendarUnit);
+    TCalendarManagerBindings& calendarViewUnit = *calendarView;
     units.push_back(std::move(calendarView));
     units.push_back(std::make_unique<TMonthPaneBindings>(ui, calendarUnit, calendarViewUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));

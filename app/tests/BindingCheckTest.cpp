@@ -18,6 +18,7 @@
 #include "mail/model/ITransferThread.h"
 #include "shell/IAccountsService.h"
 #include "shell/IAutomationWindows.h"
+#include "shell/ICalendarViews.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IComposerCommands.h"
 #include "shell/IComposerService.h"
@@ -61,6 +62,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"IComposerCommands", IsBound(ComposerCommands())},
         {"IAccountsService", IsBound(AccountsService())},
         {"IAutomationWindows", IsBound(AutomationWindows())},
+        {"ICalendarViews", IsBound(CalendarViews())},
         {"the frame's own menu commands",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
         {"the progress window",

@@ -6,12 +6,12 @@
 #include "app/tests/CalendarProgramTest.h"
 
 #include "app/CCalendarBindings.h"
-#include "app/CCalendarViewBindings.h"
+#include "app/CCalendarManagerBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/views/forms/FvdAppointmentEditor.h"
-#include "calendar/views/forms/FvdDayViewControl.h"
+#include "calendar/views/forms/FvdCalendarManager.h"
 #include "shell/CViewPages.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
@@ -27,7 +27,7 @@ class CalendarViewRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        RunProgram([this](TFormUiServices& ui) { View = Add<TCalendarViewBindings>(ui, *Mail, *Calendar); }, during);
+        RunProgram([this](TFormUiServices& ui) { View = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar); }, during);
     }
     static void ShowCalendar(TFrmApp& frame)
     {
@@ -55,7 +55,7 @@ protected:
                       grid.RowTop(grid.TimeToRow(NormalizeTimeText(QLatin1String(time)), false)) + 4);
     }
 
-    TCalendarViewBindings* View = nullptr;
+    TCalendarManagerBindings* View = nullptr;
 };
 
 } // namespace
@@ -68,7 +68,7 @@ TEST_F(CalendarViewRoad, ShowCalendarCreatesMovesResizesAndDeletesThroughTheDayV
         QPointer<TvdDayViewControl> view = View->View();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(frame.GetView(), mvCalendar);
-        EXPECT_EQ(view->parentWidget(), frame.PnlMainPIM);
+        EXPECT_EQ(View->Manager()->parentWidget(), frame.PnlMainPIM);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return view->isVisible() && view->height() > 300; }));
         TvdDayViewControlModel& model = view->Model();
         model.ConfirmDeleteOption = false;

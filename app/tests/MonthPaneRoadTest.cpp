@@ -4,7 +4,7 @@
 #include "app/tests/CalendarProgramTest.h"
 
 #include "app/CCalendarBindings.h"
-#include "app/CCalendarViewBindings.h"
+#include "app/CCalendarManagerBindings.h"
 #include "app/CMonthPaneBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdClock.h"
@@ -27,13 +27,13 @@ protected:
     {
         RunProgram(
             [this](TFormUiServices& ui) {
-                View = Add<TCalendarViewBindings>(ui, *Mail, *Calendar);
+                View = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar);
                 Month = Add<TMonthPaneBindings>(ui, *Calendar, *View);
             },
             during);
     }
 
-    TCalendarViewBindings* View = nullptr;
+    TCalendarManagerBindings* View = nullptr;
     TMonthPaneBindings* Month = nullptr;
 };
 

@@ -4,12 +4,12 @@
 #include "app/tests/CalendarProgramTest.h"
 
 #include "app/CCalendarBindings.h"
-#include "app/CTaskPadBindings.h"
+#include "app/CCalendarManagerBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdTasks.h"
 #include "calendar/views/forms/FvdTaskEditor.h"
-#include "calendar/views/forms/FvdTaskGrid.h"
+#include "calendar/views/forms/FvdCalendarManager.h"
 #include "shell/CViewPages.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
@@ -25,7 +25,7 @@ class TaskPadView : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        RunProgram([this](TFormUiServices& ui) { Pad = Add<TTaskPadBindings>(ui, *Mail, *Calendar); }, during);
+        RunProgram([this](TFormUiServices& ui) { Pad = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar); }, during);
     }
     static void ShowTasks(TFrmApp& frame)
     {
@@ -35,7 +35,7 @@ protected:
         action->trigger();
     }
 
-    TTaskPadBindings* Pad = nullptr;
+    TCalendarManagerBindings* Pad = nullptr;
 };
 
 } // namespace
@@ -53,7 +53,7 @@ TEST_F(TaskPadView, ShowTasksDocksThePadAndItsAddRowKeepsANewTask)
         QPointer<TvdTaskGridControl> pad = Pad->Pad();
         ASSERT_NE(pad, nullptr);
         EXPECT_EQ(frame.GetView(), mvTasks);
-        EXPECT_EQ(pad->parentWidget(), frame.PnlMainPIM);
+        EXPECT_EQ(Pad->Manager()->parentWidget(), frame.PnlMainPIM);
         EXPECT_TRUE(pad->isVisible());
         EXPECT_EQ(pad->Tasks(), tasks);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return pad->Grid()->width() > 100; }));

@@ -8,6 +8,7 @@
 #include "shell/FMain.h"
 #include "shell/IAccountsService.h"
 #include "shell/IAutomationWindows.h"
+#include "shell/ICalendarViews.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
@@ -151,6 +152,19 @@ void TMailController::AnnotateSelectedMessages()
         FList->AnnotateMessage1Click();
 }
 
+void TMailController::OpenViewFolder(TViewFolder folder)
+{
+    // Today and the planner belong to their own windows, bound elsewhere.
+    if (ICalendarViews* views = CalendarViews(); views && folder == TViewFolder::Tasks)
+        views->DisplayTasks();
+}
+
+void TMailController::DisplayCalendarOnDate(double date)
+{
+    if (ICalendarViews* views = CalendarViews())
+        views->DisplayCalendarOnDate(date);
+}
+
 void TMailController::HelpOnPath(const QString& page)
 {
     FMain.HelpOnPath(page);
@@ -163,9 +177,7 @@ void TMailController::HelpOnPath(const QString& page)
 
 void TMailController::SetHeadersState(const TCommandSender&, int) {}
 void TMailController::ToggleHeaders(const TCommandSender&) {}
-void TMailController::OpenViewFolder(TViewFolder) {}
 void TMailController::OpenEventByUID(const QString&) {}
-void TMailController::DisplayCalendarOnDate(double) {}
 void TMailController::NewNote() {}
 void TMailController::EditNote(const QString&) {}
 void TMailController::EditDiary(const QString&) {}

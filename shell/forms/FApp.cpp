@@ -14,6 +14,7 @@
 #include "shell/CPaneLayout.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
+#include "shell/ICalendarViews.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FAppDock.h"
 #include "shell/forms/FAppMenus.h"
@@ -505,6 +506,9 @@ void TFrmApp::SetView(int view)
     if (const int interval = RefreshIntervalForView(view))
         TimerRefresh->setInterval(interval);
     const TViewPanel shown = PanelForView(view);
+    // The calendar screen takes the view's set of parts before the panel shows.
+    if (ICalendarViews* calendar = CalendarViews(); calendar && shown == TViewPanel::Calendar)
+        calendar->ApplyView(view);
     PnlMainMail->setVisible(shown == TViewPanel::Mail);
     PnlMainOverview->setVisible(shown == TViewPanel::Overview);
     PnlMainPIM->setVisible(shown == TViewPanel::Calendar);

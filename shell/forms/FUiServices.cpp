@@ -8,6 +8,7 @@
 #include "shell/forms/FDefaultMailer.h"
 #include "shell/forms/FHelpFly.h"
 #include "shell/forms/FHint.h"
+#include "shell/ICalendarViews.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FPopupInfo.h"
 #include "shell/forms/FShortcuts.h"
@@ -469,6 +470,10 @@ void TFormUiServices::ShutdownStep(TShutdownStep step)
             FFrame->PopupInfo().HidePopupInfo();
         if (OnCloseToolWindows)
             OnCloseToolWindows();
+        break;
+    case TShutdownStep::CloseShortcutsAndCalendar:
+        if (ICalendarViews* calendar = CalendarViews())
+            calendar->CloseCalendarWindows();
         break;
     default:
         break;

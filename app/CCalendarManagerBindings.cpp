@@ -1,0 +1,203 @@
+#include "app/CCalendarManagerBindings.h"
+
+#include "app/CCalendarBindings.h"
+#include "app/CMailUiBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/views/forms/FvdCalendarManager.h"
+#include "mail/ui/CMailController.h"
+#include "shell/CViewPages.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QLayout>
+
+namespace {
+
+// The task view's extra columns, hidden beside the day view and the month.
+const struct {
+    const char* Field;
+    const char* Caption;
+    int Width;
+} kTaskViewColumns[] = {
+    {"DueDate", "Due Date", 90}, {"StartDate", "Start Date", 90}, {"Status", "Status", 80}, {"Priority", "Priority", 60}};
+constexpr int kFirstTaskViewColumn = 3;
+
+void AddTaskViewColumns(TvdTaskGridControl& pad)
+{
+    TvdTaskColumns& columns = pad.Control().Grid().Columns();
+    for (const auto& c : kTaskViewColumns) {
+        TvdTaskColumn* column = columns.Add();
+        column->SetCaption(QString::fromLatin1(c.Caption));
+        column->SetTaskField(QString::fromLatin1(c.Field));
+        column->SetWidth(c.Width);
+    }
+}
+
+void ShowTaskViewColumns(TvdTaskGridControl& pad, bool show)
+{
+    TvdTaskColumns& columns = pad.Control().Grid().Columns();
+    for (int i = kFirstTaskViewColumn; i < columns.Count(); ++i)
+        columns.GetItem(i)->SetVisible(show);
+}
+
+TCalendarManagerOptions OptionsForView(int view)
+{
+    switch (view) {
+    case mvTasks: return kTaskViewOptions;
+    case mvYear: return kMonthViewOptions;
+    default: return kCalendarViewOptions;
+    }
+}
+
+} // namespace
+
+TCalendarManagerBindings::TCalendarManagerBindings(TFormUiServices& ui, const TMailUiBindings& mail,
+                                                   const TCalendarBindings& calendar)
+    : FUi(ui), FMail(mail), FCalendar(calendar)
+{
+}
+
+TCalendarManagerBindings::~TCalendarManagerBindings()
+{
+    Bind(nullptr);
+}
+
+void TCalendarManagerBindings::Bind(TFrmMain* main)
+{
+    CloseManager();
+    if (FBound)
+        SetCalendarViews(FPreviousViews);
+    TMailController* controller = FMail.Controller();
+    FBound = main && controller;
+    if (!FBound)
+        return;
+    FPreviousViews = SetCalendarViews(this);
+    controller->SetMenuRoute(TMenuCommand::OpenCalendar, [this](const TCommandSender&) { DisplayCalendar(); });
+    controller->SetMenuRoute(TMenuCommand::OpenTasks, [this](const TCommandSender&) { DisplayTasks(); });
+}
+
+TvdCalendarManager* TCalendarManagerBindings::Manager() const
+{
+    return static_cast<TvdCalendarManager*>(FManager.data());
+}
+
+TvdDayViewControl* TCalendarManagerBindings::View() const
+{
+    return Manager() ? Manager()->DayViewControl() : nullptr;
+}
+
+TvdTaskGridControl* TCalendarManagerBindings::Pad() const
+{
+    return Manager() ? Manager()->TaskControl() : nullptr;
+}
+
+TvdCalendarManager* TCalendarManagerBindings::EnsureManager()
+{
+    TFrmApp* frame = FUi.Frame();
+    TFrmCalendarDB& db = FCalendar.CalendarDB();
+    if (!frame || !FBound || db.Resources.Count() == 0)
+        return nullptr;
+    QWidget* host = frame->PnlMainPIM;
+    if (!FManager) {
+        auto* manager = new TvdCalendarManager(db.Resources, &db.DataAction, host);
+        host->layout()->addWidget(manager);
+        // As the calendar window carries it: no status bar.
+        manager->SetOptions(kCalendarViewOptions);
+        manager->DayViewControl()->Model().ArrangeResources(true, true, true);
+        AddTaskViewColumns(*manager->TaskControl());
+        manager->AfterLoad();
+        FManager = manager;
+        host->installEventFilter(this);
+    }
+    // One pane at a time in the panel.
+    for (QWidget* other : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other != FManager) {
+            other->hide();
+            other->installEventFilter(this);
+        }
+    }
+    return Manager();
+}
+
+void TCalendarManagerBindings::ApplyView(int view)
+{
+    TvdCalendarManager* manager = EnsureManager();
+    if (!manager)
+        return;
+    ShowTaskViewColumns(*manager->TaskControl(), view == mvTasks);
+    const TCalendarManagerOptions options = OptionsForView(view);
+    const bool change = view == mvCalendar ? !HasOption(manager->Options(), cmoShowAppointmentGrid)
+                                           : manager->Options() != options;
+    if (change) {
+        manager->hide();
+        manager->SetOptions(options);
+    }
+    manager->show();
+    if (HasOption(manager->Options(), cmoShowCalendar))
+        manager->MultiMonths()->update();
+}
+
+void TCalendarManagerBindings::Display(int view)
+{
+    TFrmApp* frame = FUi.Frame();
+    if (!frame)
+        return;
+    // The frame skips a view it already shows; the manager may be new all the same.
+    ApplyView(view);
+    frame->SetView(view);
+    if (Manager() && view == mvCalendar)
+        Manager()->DayViewControl()->setFocus();
+}
+
+void TCalendarManagerBindings::DisplayCalendar()
+{
+    Display(mvCalendar);
+}
+
+void TCalendarManagerBindings::DisplayDiary()
+{
+    Display(mvCalendar);
+}
+
+void TCalendarManagerBindings::DisplayTasks()
+{
+    Display(mvTasks);
+}
+
+void TCalendarManagerBindings::DisplayYear()
+{
+    Display(mvYear);
+}
+
+void TCalendarManagerBindings::DisplayCalendarOnDate(double date)
+{
+    if (date > 0 && EnsureManager())
+        Manager()->SetCalMgrDate(date);
+    DisplayCalendar();
+}
+
+void TCalendarManagerBindings::CloseManager()
+{
+    // Gone at once: the manager must not outlive the calendars it shows.
+    delete FManager.data();
+    FManager = nullptr;
+}
+
+bool TCalendarManagerBindings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!FManager)
+        return QObject::eventFilter(watched, event);
+    QWidget* host = FManager->parentWidget();
+    // Leaving the calendar panel closes the manager; the next visit makes a new one.
+    if (event->type() == QEvent::Hide && watched == host && host->isHidden())
+        CloseManager();
+    // Another pane shown in the panel takes it over.
+    else if (event->type() == QEvent::Show && watched != host && watched != FManager.data())
+        CloseManager();
+    else if (event->type() == QEvent::ChildAdded && watched == host)
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()); child && child != FManager)
+            child->installEventFilter(this);
+    return QObject::eventFilter(watched, event);
+}

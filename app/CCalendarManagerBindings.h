@@ -1,0 +1,57 @@
+// The calendar screen of the frame: the calendar manager docked in
+// PnlMainPIM, switched by the frame's views 6, 7 and 8 between the calendar,
+// task and month sets of parts. "Show Calendar", "Show Tasks", their toolbar
+// buttons, the folder tree's view folders and the Today page's links reach
+// it; leaving the calendar panel, or another pane shown there, closes it
+// (the next visit makes a new one over the calendars as they are then).
+#pragma once
+#include "app/IBindingUnit.h"
+#include "shell/ICalendarViews.h"
+
+#include <QObject>
+#include <QPointer>
+
+class TCalendarBindings;
+class TFormUiServices;
+class TMailUiBindings;
+class TvdCalendarManager;
+class TvdDayViewControl;
+class TvdTaskGridControl;
+class QWidget;
+
+class TCalendarManagerBindings final : public QObject, public IBindingUnit, public ICalendarViews {
+public:
+    TCalendarManagerBindings(TFormUiServices& ui, const TMailUiBindings& mail, const TCalendarBindings& calendar);
+    ~TCalendarManagerBindings() override;
+
+    void Bind(TFrmMain* main) override;
+    TvdCalendarManager* Manager() const;
+    // The manager's grids, for the views that print or drive them.
+    TvdDayViewControl* View() const;
+    TvdTaskGridControl* Pad() const;
+
+    // ICalendarViews
+    void ApplyView(int view) override;
+    void DisplayCalendar() override;
+    void DisplayDiary() override;
+    void DisplayTasks() override;
+    void DisplayYear() override;
+    void DisplayCalendarOnDate(double date) override;
+    void SetMiniCalendarDate(double) override {}
+    void CloseCalendarWindows() override {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TvdCalendarManager* EnsureManager();
+    void Display(int view);
+    void CloseManager();
+
+    TFormUiServices& FUi;
+    const TMailUiBindings& FMail;
+    const TCalendarBindings& FCalendar;
+    bool FBound = false;
+    ICalendarViews* FPreviousViews = nullptr;
+    QPointer<QWidget> FManager; // the TvdCalendarManager
+};

@@ -1,0 +1,96 @@
+// The calendar screen as the program shows it: the Today page's links open
+// the calendar manager in PnlMainPIM with the calendar set of parts, then the
+// task set; the month view of the folder tree's "Year" leaves the month
+// calendar alone; the menu's "Show Calendar" brings the day view back.
+#include "app/tests/CalendarProgramTest.h"
+
+#include "app/CCalendarManagerBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/views/forms/FvdCalendarManager.h"
+#include "foundation/CCommandLink.h"
+#include "shell/CInternalCommand.h"
+#include "shell/CViewPages.h"
+#include "shell/FMain.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+#include "SorlaTestPaths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPointer>
+
+namespace {
+
+class CalendarManagerRoad : public CalendarProgramTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        RunProgram([this](TFormUiServices& ui) { Views = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar); },
+                   during);
+    }
+    void LoadFixture(TFrmMain& main)
+    {
+        const QString from = QString(SORLA_SOURCE_DIR) + QStringLiteral("/calendar/model/tests/data/calendar_folder/");
+        QDir().mkpath(main.CalendarFolder);
+        for (const char* name : {"Calendar.dat", "Recur.dat"}) {
+            QFile::remove(main.CalendarFolder + QLatin1String(name));
+            ASSERT_TRUE(QFile::copy(from + QLatin1String(name), main.CalendarFolder + QLatin1String(name)));
+        }
+        Calendar->CalendarDB().LoadCalendars();
+    }
+    static void Link(const char* command)
+    {
+        EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavocommand:"), QLatin1String(command))));
+    }
+
+    TCalendarManagerBindings* Views = nullptr;
+};
+
+} // namespace
+
+TEST_F(CalendarManagerRoad, TodayLinksShowTheCalendarThenTheTaskSet)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        LoadFixture(main);
+        Link("perform/opencalendar");
+        QPointer<TvdCalendarManager> manager = Views->Manager();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(frame.GetView(), mvCalendar);
+        EXPECT_EQ(manager->parentWidget(), frame.PnlMainPIM);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return manager->isVisible() && manager->width() > 400; }));
+        EXPECT_EQ(manager->Options(), kCalendarViewOptions);
+        EXPECT_TRUE(manager->DayViewControl()->isVisible());
+        EXPECT_TRUE(manager->MultiMonths()->isVisible());
+        EXPECT_TRUE(manager->TaskControl()->isVisible());
+        EXPECT_EQ(manager->SidePanel()->width(), TvdCalendarManagerLayout::kSidePanelWidth);
+        EXPECT_EQ(manager->TaskControl()->Tasks(), Calendar->CalendarDB().TasksOf(0));
+        manager->repaint();
+        FormsTest::Screenshot(&frame, QStringLiteral("calendar-view-app"));
+
+        Link("perform/opentasks");
+        EXPECT_EQ(frame.GetView(), mvTasks);
+        ASSERT_EQ(Views->Manager(), manager.data()) << "the same manager changes its parts";
+        EXPECT_EQ(manager->Options(), kTaskViewOptions);
+        EXPECT_FALSE(manager->DayViewControl()->isVisible());
+        EXPECT_FALSE(manager->MultiMonths()->isVisible());
+        EXPECT_EQ(manager->SidePanel()->width(), manager->width());
+        EXPECT_TRUE(manager->TaskControl()->Control().Grid().Columns().GetItem(3)->Visible());
+        manager->repaint();
+        FormsTest::Screenshot(&frame, QStringLiteral("calendar-tasks-app"));
+
+        frame.SetView(mvYear);
+        EXPECT_EQ(manager->Options(), kMonthViewOptions);
+        EXPECT_TRUE(manager->MultiMonths()->isVisible());
+        EXPECT_FALSE(manager->TaskControl()->isVisible());
+
+        QAction* show = frame.Menus->Action(QStringLiteral("MenuShow2"));
+        ASSERT_NE(show, nullptr);
+        show->trigger();
+        EXPECT_EQ(frame.GetView(), mvCalendar);
+        EXPECT_EQ(manager->Options(), kCalendarViewOptions);
+        EXPECT_FALSE(manager->TaskControl()->Control().Grid().Columns().GetItem(3)->Visible());
+
+        frame.SetView(mvMessages);
+        EXPECT_TRUE(manager.isNull()) << "leaving the calendar panel closes the manager";
+    });
+}

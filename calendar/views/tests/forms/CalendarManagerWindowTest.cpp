@@ -1,0 +1,125 @@
+// The calendar manager's window: its parts laid out by the options, the
+// status bar and the day view after load, the splitters snapping to whole
+// months with the marker shown while dragging.
+#include "../DayViewWorld.h"
+
+#include "calendar/model/CvdTasks.h"
+#include "calendar/model/CvdTimeText.h"
+#include "calendar/views/forms/FvdCalendarManager.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Artifact(const char* name)
+{
+    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + QLatin1String(name);
+}
+
+const TDateTime kFirstOfMarch = DateTimeOfDate(QDate(2024, 3, 1));
+
+struct CalendarManagerWindow : ::testing::Test, TDayViewWorld {
+    CalendarManagerWindow() : TDayViewWorld(1, 1, false)
+    {
+        Clock.FNow = kFirstOfMarch + 10.5 / 24;
+        Tasks.SetResource(Resources.GetItem(0));
+        Tasks.AddTask(QStringLiteral("File the report"), QString(), kFirstOfMarch, kFirstOfMarch + 2, false);
+        Manager = std::make_unique<TvdCalendarManager>(Resources, &Action);
+        Control = &Manager->DayViewControl()->Model();
+        Manager->resize(1000, 640);
+        Manager->show();
+        Manager->SetOptions(kCalendarViewOptions | CalendarManagerOptions({cmoShowStatusBar}));
+        Manager->AfterLoad();
+    }
+    ~CalendarManagerWindow() override { Manager.reset(); }
+
+    TvdTasks Tasks;
+    std::unique_ptr<TvdCalendarManager> Manager;
+};
+
+TEST_F(CalendarManagerWindow, AfterLoadShowsTheDateTheDayAndTheCurrentRow)
+{
+    EXPECT_EQ(Manager->StatusText(0), QStringLiteral(" Friday, March 1, 2024"));
+    EXPECT_EQ(Manager->StatusText(1), QStringLiteral("61/305"));
+    ASSERT_NE(Control->CurrentGrid(), nullptr);
+    TvdDayViewGridModel& grid = *Control->CurrentGrid();
+    EXPECT_EQ(Control->ControlDate(), kFirstOfMarch);
+    EXPECT_EQ(grid.RowAtY(grid.HeaderHeight()), grid.TimeToRow(grid.DayBegins(), false)) << "DayBegins at the top";
+    EXPECT_EQ(grid.CurrentRow, grid.TimeToRow(NormalizeTimeText(QStringLiteral("10:30 AM")), false));
+    EXPECT_EQ(Manager->TaskControl()->Tasks(), &Tasks) << "the pad shows the current calendar's tasks";
+    EXPECT_TRUE(Manager->HeadingPanel()->SubCaption().contains(QStringLiteral("March")));
+    EXPECT_EQ(Manager->HeadingPanel()->Caption(), QStringLiteral(" Calendar"));
+    Manager->grab().save(Artifact("calendar-manager.png"));
+}
+
+TEST_F(CalendarManagerWindow, OptionsPlaceThePartsAndTheTaskSetFillsTheManager)
+{
+    EXPECT_EQ(Manager->SidePanel()->geometry(), QRect(1000 - 297, 27, 297, 640 - 27 - 19));
+    EXPECT_EQ(Manager->DayViewControl()->geometry().right() + 1, 1000 - 297 - 5);
+    EXPECT_EQ(Manager->MultiMonths()->geometry().top(), Manager->SidePanel()->contentsRect().top());
+    EXPECT_TRUE(Manager->HorizontalSplitter()->isVisible());
+
+    Manager->SetOptions(kTaskViewOptions);
+    EXPECT_FALSE(Manager->DayViewControl()->isVisible());
+    EXPECT_FALSE(Manager->MultiMonths()->isVisible());
+    EXPECT_FALSE(Manager->VerticalSplitter()->isVisible());
+    EXPECT_FALSE(Manager->StatusBar()->isVisible());
+    EXPECT_EQ(Manager->SidePanel()->geometry(), QRect(0, 27, 1000, 640 - 27));
+    EXPECT_EQ(Manager->TaskControl()->height(), Manager->SidePanel()->contentsRect().height());
+    Manager->grab().save(Artifact("calendar-manager-tasks.png"));
+
+    Manager->SetOptions(kCalendarViewOptions);
+    EXPECT_EQ(Manager->SidePanel()->width(), 297);
+    Control->ChangeViewKind(vkMonth);
+    EXPECT_EQ(Manager->SidePanel()->width(), 1) << "month view shrinks the side panel";
+    Control->ChangeViewKind(vk1Day);
+    EXPECT_EQ(Manager->SidePanel()->width(), 297);
+}
+
+TEST_F(CalendarManagerWindow, OptionsSetWhileHiddenApplyWhenShown)
+{
+    Manager->hide();
+    Manager->SetOptions(kMonthViewOptions);
+    Manager->show();
+    EXPECT_TRUE(Manager->MultiMonths()->isVisible());
+    EXPECT_FALSE(Manager->DayViewControl()->isVisible());
+    EXPECT_GT(Manager->MultiMonths()->height(), 2 * Manager->MultiMonths()->Model().MonthCellHeight())
+        << "the month calendar fills the side panel with whole months";
+}
+
+TEST_F(CalendarManagerWindow, SplittersSnapToWholeMonthsWithTheMarkerShown)
+{
+    TvdSplitter* rows = Manager->HorizontalSplitter();
+    const TvdMultiMonthsModel& months = Manager->MultiMonths()->Model();
+    const QPoint grip(rows->width() / 2, 2);
+    QTest::mousePress(rows, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(rows, grip + QPoint(0, 2 * months.MonthCellHeight() + 20));
+    EXPECT_TRUE(Manager->Marker()->isVisible()) << "the marker shows while dragging";
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, grip + QPoint(0, 2 * months.MonthCellHeight() + 20));
+    EXPECT_FALSE(Manager->Marker()->isVisible());
+    const int height = Manager->MultiMonths()->height();
+    EXPECT_EQ((height - 6) % months.MonthCellHeight(), 0) << height << " is whole month rows";
+    EXPECT_GT(height, 150);
+
+    TvdSplitter* columns = Manager->VerticalSplitter();
+    const QPoint handle(2, columns->height() / 2);
+    QTest::mousePress(columns, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(columns, handle - QPoint(months.MonthCellWidth() + 40, 0));
+    QTest::mouseRelease(columns, Qt::LeftButton, {}, handle - QPoint(months.MonthCellWidth() + 40, 0));
+    const int side = Manager->SidePanel()->width();
+    EXPECT_EQ((side - 7 - months.BevelAllowance()) % months.MonthCellWidth(), 0) << side;
+    EXPECT_EQ(Manager->SavedSidePanelWidth(), side);
+
+    // Beyond the manager: the side panel stays inside it.
+    QTest::mousePress(columns, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(columns, handle - QPoint(5000, 0));
+    QTest::mouseRelease(columns, Qt::LeftButton, {}, handle - QPoint(5000, 0));
+    EXPECT_LE(Manager->SidePanel()->width(), Manager->width());
+    EXPECT_GE(Manager->DayViewControl()->width(), 0);
+}
+
+} // namespace
