@@ -480,27 +480,59 @@ void TvdDayViewControlModel::ForgetAppointment(TvdAppointment* item)
     }
 }
 
-void TvdDayViewControlModel::DoBeforeCreate(bool&) {}
+// While the calendars load, the inner steps and their events wait.
+void TvdDayViewControlModel::DoBeforeCreate(bool& canCreate)
+{
+    if (!FLoading && OnBeforeCreate)
+        OnBeforeCreate(canCreate);
+}
 
 void TvdDayViewControlModel::DoAfterCreate(TvdAppointment* item)
 {
-    if (!FLoading)
-        DoDataAction(item, davInsert);
+    if (FLoading)
+        return;
+    DoDataAction(item, davInsert);
+    if (OnAfterCreate)
+        OnAfterCreate(item);
 }
 
-void TvdDayViewControlModel::DoBeforeEdit(TvdAppointment*, bool&) {}
+void TvdDayViewControlModel::DoBeforeEdit(TvdAppointment* item, bool& allow)
+{
+    if (!FLoading && OnBeforeEdit)
+        OnBeforeEdit(item, allow);
+}
 
 void TvdDayViewControlModel::DoAfterEdit(TvdAppointment* item)
 {
+    if (FLoading)
+        return;
     DoDataAction(item, davUpdate);
+    if (OnAfterEdit)
+        OnAfterEdit(item);
 }
 
 void TvdDayViewControlModel::DoBeforeDelete(TvdAppointment* item, bool& allow)
 {
+    if (FLoading)
+        return;
+    if (OnBeforeDelete)
+        OnBeforeDelete(item, allow);
     if (!allow || item->IsShared())
         return;
     if (!item->IsRecurring() || (item->HasExceptionFields() && !item->SeriesNoted()))
         DoDataAction(item, davDelete);
+}
+
+void TvdDayViewControlModel::DoAfterDelete()
+{
+    if (!FLoading && OnAfterDelete)
+        OnAfterDelete();
+}
+
+void TvdDayViewControlModel::DoBeforeShowEditor(TvdAppointment* item, bool& handled, bool& saveChanges)
+{
+    if (!FLoading && OnBeforeShowEditor)
+        OnBeforeShowEditor(item, handled, saveChanges);
 }
 
 void TvdDayViewControlModel::DoRescheduling(TvdAppointment* item, bool& allow, TDateTime newStart, TDateTime newEnd)
@@ -513,7 +545,8 @@ void TvdDayViewControlModel::DoBeforeResourceChange(TvdAppointment*, TvdResource
 
 void TvdDayViewControlModel::DoAfterResourceChange(TvdAppointment* item)
 {
-    DoDataAction(item, davUpdate);
+    if (!FLoading)
+        DoDataAction(item, davUpdate);
 }
 
 bool TvdDayViewControlModel::DragScroll(int direction)

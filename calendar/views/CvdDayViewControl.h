@@ -128,10 +128,10 @@ public:
     void DoBeforeEdit(TvdAppointment* item, bool& allow) override;
     void DoAfterEdit(TvdAppointment* item) override;
     void DoBeforeDelete(TvdAppointment* item, bool& allow) override;
-    void DoAfterDelete() override {}
+    void DoAfterDelete() override;
     void DoRescheduling(TvdAppointment* item, bool& allow, TDateTime newStart, TDateTime newEnd) override;
     void DoRescheduled(TvdAppointment*) override {}
-    void DoBeforeShowEditor(TvdAppointment*, bool&, bool&) override {}
+    void DoBeforeShowEditor(TvdAppointment* item, bool& handled, bool& saveChanges) override;
     void DoBeforeResourceChange(TvdAppointment* item, TvdResource* oldResource, TvdResource* newResource,
                                 bool& allow) override;
     void DoAfterResourceChange(TvdAppointment* item) override;
@@ -156,6 +156,12 @@ public:
     std::function<void(TvdAppointment*)> OnAfterDrag;
     std::function<void(const QString& caption, TDateTime first, TDateTime last)> OnDateRangeChange;
     std::function<void()> OnViewKindChange;
+    // The appointments' own steps, none while loading.
+    std::function<void(bool& canCreate)> OnBeforeCreate;
+    std::function<void(TvdAppointment*, bool& allow)> OnBeforeEdit, OnBeforeDelete;
+    std::function<void(TvdAppointment*)> OnAfterCreate, OnAfterEdit;
+    std::function<void()> OnAfterDelete;
+    std::function<void(TvdAppointment*, bool& handled, bool& saveChanges)> OnBeforeShowEditor;
     // The widget repaints everything on this.
     std::function<void()> OnRepaint;
     // The drag's box offset from the mouse and the piece it shows.

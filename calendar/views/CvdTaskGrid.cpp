@@ -392,20 +392,23 @@ bool TvdTaskGridControlModel::DoDataAction(TvdPersistent* item, TvdDataActionVer
     return success;
 }
 
+// While the calendars load, the pad's steps and their events wait.
 void TvdTaskGridControlModel::DoBeforeCreate(bool& canCreate)
 {
-    if (OnBeforeCreate)
+    if (!Loading() && OnBeforeCreate)
         OnBeforeCreate(this, canCreate);
 }
 
 void TvdTaskGridControlModel::DoBeforeEdit(TvdTask* task, bool& allow)
 {
-    if (OnBeforeEdit)
+    if (!Loading() && OnBeforeEdit)
         OnBeforeEdit(this, task, allow);
 }
 
 void TvdTaskGridControlModel::DoAfterEdit(TvdTask* task)
 {
+    if (Loading())
+        return;
     if (OnAfterEdit)
         OnAfterEdit(this, task);
     DoDataAction(task, davUpdate);
@@ -413,6 +416,8 @@ void TvdTaskGridControlModel::DoAfterEdit(TvdTask* task)
 
 void TvdTaskGridControlModel::DoAfterCreate(TvdTask* task)
 {
+    if (Loading())
+        return;
     if (OnAfterCreate)
         OnAfterCreate(this, task);
     DoDataAction(task, davInsert);
@@ -420,6 +425,8 @@ void TvdTaskGridControlModel::DoAfterCreate(TvdTask* task)
 
 void TvdTaskGridControlModel::DoBeforeDelete(TvdTask* task, bool& allow)
 {
+    if (Loading())
+        return;
     if (OnBeforeDelete)
         OnBeforeDelete(this, task, allow);
     if (!allow)
@@ -431,26 +438,26 @@ void TvdTaskGridControlModel::DoBeforeDelete(TvdTask* task, bool& allow)
 
 void TvdTaskGridControlModel::DoAfterDelete()
 {
-    if (OnAfterDelete)
+    if (!Loading() && OnAfterDelete)
         OnAfterDelete(this);
 }
 
 void TvdTaskGridControlModel::DoBeforeResourceChange(TvdTask* task, TvdResource* oldResource,
                                                      TvdResource* newResource, bool& allow)
 {
-    if (OnBeforeResourceChange)
+    if (!Loading() && OnBeforeResourceChange)
         OnBeforeResourceChange(this, task, oldResource, newResource, allow);
 }
 
 void TvdTaskGridControlModel::DoAfterResourceChange(TvdTask* task)
 {
-    if (OnAfterResourceChange)
+    if (!Loading() && OnAfterResourceChange)
         OnAfterResourceChange(this, task);
 }
 
 void TvdTaskGridControlModel::DoBeforeShowEditor(TvdTask* task, bool& handled, bool& saveChanges)
 {
-    if (OnBeforeShowTaskEditor)
+    if (!Loading() && OnBeforeShowTaskEditor)
         OnBeforeShowTaskEditor(task, handled, saveChanges);
 }
 

@@ -192,6 +192,8 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
         FTaskControl->Control().SetLoading(loading);
     };
     FHeading.OnLayoutChange = [this] { Arrange(); };
+    WireApptEvents();
+    WireTaskEvents();
     FMarker->raise();
     Arrange();
 }

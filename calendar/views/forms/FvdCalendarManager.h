@@ -119,7 +119,17 @@ public:
     QWidget* StatusBar() const { return FStatusBar; }
     QString StatusText(int panel) const;
 
-    // The manager's own events.
+    // The manager's own events; the sender is the inner control. None fires while loading.
+    std::function<void(QWidget* sender, bool& canCreate)> OnBeforeApptCreate, OnBeforeTaskCreate;
+    std::function<void(QWidget* sender, TvdAppointment*, bool& allow)> OnBeforeApptEdit, OnBeforeApptDelete;
+    std::function<void(QWidget* sender, TvdAppointment*)> OnAfterApptCreate, OnAfterApptEdit;
+    std::function<void(QWidget* sender)> OnAfterApptDelete, OnAfterTaskDelete;
+    std::function<void(QWidget* sender, TvdTask*, bool& allow)> OnBeforeTaskEdit, OnBeforeTaskDelete;
+    std::function<void(QWidget* sender, TvdTask*)> OnAfterTaskCreate, OnAfterTaskEdit, OnAfterTaskResourceChange;
+    std::function<void(QWidget* sender, TvdTask*, TvdResource* from, TvdResource* to, bool& allow)>
+        OnBeforeTaskResourceChange;
+    std::function<void(TvdAppointment*, bool& handled, bool& saveChanges)> OnBeforeShowApptEditor;
+    std::function<void(TvdTask*, bool& handled, bool& saveChanges)> OnBeforeShowTaskEditor;
     std::function<void(TvdCalendarManager*)> OnViewKindChange;
     std::function<void(TvdCalendarManager*, const QString& caption, TDateTime first, TDateTime last)>
         OnDateRangeChange;
@@ -136,6 +146,9 @@ protected:
 private:
     void Arrange();
     void ArrangeSidePanel();
+    // FvdCalendarManagerEvents.cpp
+    void WireApptEvents();
+    void WireTaskEvents();
     void DayViewKindChanged();
     void DayViewRangeChanged(const QString& caption, TDateTime first, TDateTime last);
     void ShowRangeInMonths(TDateTime first, TDateTime last);

@@ -123,3 +123,49 @@ TEST_F(CalendarManagerWindow, SplittersSnapToWholeMonthsWithTheMarkerShown)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CalendarManagerWindow, WhileLoadingNoVerbsAndNoEventsAfterwardsBoth)
+{
+    QStringList events;
+    Manager->OnBeforeApptCreate = [&](QWidget* sender, bool&) {
+        events << QStringLiteral("before appt");
+        EXPECT_EQ(sender, Manager->DayViewControl());
+    };
+    Manager->OnAfterApptCreate = [&](QWidget*, TvdAppointment*) { events << QStringLiteral("after appt"); };
+    Manager->OnBeforeApptDelete = [&](QWidget*, TvdAppointment*, bool&) { events << QStringLiteral("before delete"); };
+    Manager->OnAfterApptDelete = [&](QWidget*) { events << QStringLiteral("after delete"); };
+    Manager->OnBeforeTaskCreate = [&](QWidget* sender, bool&) {
+        events << QStringLiteral("before task");
+        EXPECT_EQ(sender, Manager->TaskControl());
+    };
+    Manager->OnAfterTaskCreate = [&](QWidget*, TvdTask*) { events << QStringLiteral("after task"); };
+    TvdDayViewGridModel& grid = *Control->CurrentGrid();
+    TvdTaskGridModel& pad = Manager->TaskControl()->Control().Grid();
+    Control->ConfirmDeleteOption = false;
+    const auto createAndDelete = [&] {
+        Action.Verbs.clear();
+        grid.CurrentRow = 36;
+        grid.InsertKeyPressed();
+        grid.DeleteKeyPressed();
+        pad.InsertKeyPressed();
+    };
+
+    Manager->SetLoading(true);
+    EXPECT_TRUE(Control->Loading());
+    EXPECT_TRUE(Manager->TaskControl()->Control().Loading());
+    createAndDelete();
+    EXPECT_TRUE(events.isEmpty()) << qPrintable(events.join(u','));
+    EXPECT_FALSE(Action.Verbs.contains(davInsert));
+    EXPECT_FALSE(Action.Verbs.contains(davDelete));
+
+    Manager->SetLoading(false);
+    createAndDelete();
+    EXPECT_EQ(events, (QStringList{"before appt", "after appt", "before delete", "after delete", "before task",
+                                   "after task"}));
+    EXPECT_EQ(Action.Verbs.count(davInsert), 2) << "the appointment and the task";
+    EXPECT_TRUE(Action.Verbs.contains(davDelete));
+}
+
+} // namespace
