@@ -1,5 +1,6 @@
 #include "app/CAutomationBindings.h"
 
+#include "automation/CBuiltInScripts.h"
 #include "automation/CScriptHosts.h"
 #include "automation/CScriptsService.h"
 #include "automation/FParser.h"
@@ -108,6 +109,11 @@ void TAutomationBindings::StopScript()
 {
     if (FService)
         FService->StopScript();
+}
+
+QStringList TAutomationBindings::SaveBuiltIn(const QString& folder)
+{
+    return SaveBuiltInScripts(folder);
 }
 
 bool TAutomationBindings::Busy() const

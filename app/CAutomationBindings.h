@@ -48,7 +48,7 @@ public:
     void RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
                       int runMode) override;
     void StopScript() override;
-    QStringList SaveBuiltIn(const QString&) override { return {}; }
+    QStringList SaveBuiltIn(const QString& folder) override;
     bool Busy() const;
 
 private:

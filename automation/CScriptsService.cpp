@@ -1,5 +1,6 @@
 #include "automation/CScriptsService.h"
 
+#include "automation/CBuiltInScripts.h"
 #include "automation/CScriptErrors.h"
 #include "automation/FParser.h"
 #include "foundation/IUiPrompts.h"
@@ -47,6 +48,11 @@ void TScriptsService::RunOnMessage(const QString& scriptName, TmsMessage* messag
 void TScriptsService::StopScript()
 {
     FParser.RequestStop();
+}
+
+QStringList TScriptsService::SaveBuiltIn(const QString& folder)
+{
+    return SaveBuiltInScripts(folder);
 }
 
 bool TScriptsService::Busy() const

@@ -16,7 +16,8 @@ public:
     void RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
                       int runMode) override;
     void StopScript() override;
-    QStringList SaveBuiltIn(const QString&) override { return {}; }
+    // The sample scripts written into folder; the report "install.log" keeps.
+    QStringList SaveBuiltIn(const QString& folder) override;
     bool Busy() const;
 
     // Runs the user started show their errors in a box; the others (filters,
