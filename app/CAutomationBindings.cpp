@@ -48,7 +48,7 @@ void TAutomationBindings::Bind(TFrmMain* main)
     BindDesktop(*FHost);
     FParser = std::make_unique<TFrmParser>(*FHost);
     FService = std::make_unique<TScriptsService>(*FParser);
-    Windows.Bind(main);
+    Windows.Bind(main, FParser.get());
 }
 
 // The beep, the clipboard and the input dialog belong to the desktop.

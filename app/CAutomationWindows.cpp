@@ -24,12 +24,15 @@
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
-void TAutomationWindows::Bind(TFrmMain* main)
+void TAutomationWindows::Bind(TFrmMain* main, TFrmParser* parser)
 {
     if (FFiltersWindow)
         delete FFiltersWindow.data();
+    if (FScriptsWindow)
+        delete FScriptsWindow.data();
     FBinding.reset();
     FMain = main;
+    FParser = parser;
     if (!main)
         return;
     FBinding.emplace(this);
@@ -86,6 +89,7 @@ TAutomationHost TAutomationWindows::Host()
             targets->RunMenuCommand(junk ? TMenuCommand::MenuIsSpamClick : TMenuCommand::MenuIsNotSpamClick,
                                     TCommandSender{TCommandSender::TKind::Frame, nullptr});
     };
+    AddScriptsHost(host);
     return host;
 }
 

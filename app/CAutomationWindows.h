@@ -18,6 +18,7 @@ class TFormUiServices;
 class TFrmFilters;
 class TFrmScripts;
 class TFrmMain;
+class TFrmParser;
 
 class TAutomationWindows final : public IAutomationWindows {
 public:
@@ -27,7 +28,8 @@ public:
     }
     ~TAutomationWindows() override { Bind(nullptr); }
 
-    void Bind(TFrmMain* main);
+    // The parser runs the scripts window's debug runs; it outlives the binding.
+    void Bind(TFrmMain* main, TFrmParser* parser = nullptr);
     // What the windows see of the program now.
     TAutomationHost Host();
     TFrmFilters* FiltersWindow() const;
@@ -44,6 +46,7 @@ public:
 private:
     TFilterChoices Choices() const;
     QStringList MailboxPaths() const;
+    void AddScriptsHost(TAutomationHost& host);
     void ShowSaveError(const QString& error);
 
     TFormUiServices& FUi;
@@ -51,6 +54,7 @@ private:
     TJunkMailService& FJunk;
     TEventsService& FEvents;
     TFrmMain* FMain = nullptr;
+    TFrmParser* FParser = nullptr;
     QPointer<TFrmFilters> FFiltersWindow;
     QPointer<TFrmScripts> FScriptsWindow;
     std::optional<TScopedBinding<SetAutomationWindows>> FBinding;

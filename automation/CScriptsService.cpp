@@ -80,13 +80,17 @@ void TScriptsService::Run(const QString& path, const QString& scriptName, TmsMes
     }
 }
 
-// "Script work.tav, line 12: If #a = abc then x — 'abc' is not a valid integer value"
+QString ScriptErrorReport(const TFrmParser& parser, const QString& scriptName, const QString& text)
+{
+    return QStringLiteral("Script %1.tav, line %2: %3 \u2014 %4")
+        .arg(QFileInfo(scriptName).fileName())
+        .arg(parser.LineNumber)
+        .arg(QString::fromUtf8(parser.StatementText).trimmed(), text);
+}
+
 void TScriptsService::ReportError(const QString& scriptName, const QString& text, int runMode)
 {
-    const QString report = QStringLiteral("Script %1.tav, line %2: %3 \u2014 %4")
-                                .arg(QFileInfo(scriptName).fileName())
-                                .arg(FParser.LineNumber)
-                                .arg(QString::fromUtf8(FParser.StatementText).trimmed(), text);
+    const QString report = ScriptErrorReport(FParser, scriptName, text);
     if (IsUserStarted(runMode)) {
         UiPrompts().ShowMessage(report, TMessageKind::Error);
         return;

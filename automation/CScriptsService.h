@@ -6,6 +6,10 @@
 
 class TFrmParser;
 
+// "Script work.tav, line 12: If #a = abc then x — 'abc' is not a valid
+// integer value": the error text with the line the run stopped at.
+QString ScriptErrorReport(const TFrmParser& parser, const QString& scriptName, const QString& text);
+
 class TScriptsService final : public IScripts {
 public:
     explicit TScriptsService(TFrmParser& parser) : FParser(parser) {}

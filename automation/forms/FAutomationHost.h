@@ -3,6 +3,7 @@
 // program fills one in app/; the window tests fill their own.
 #pragma once
 #include "automation/CCreateFilter.h"
+#include "foundation/CPageTemplates.h"
 #include "shell/forms/FSelectBox.h"
 
 #include <QString>
@@ -11,9 +12,11 @@
 
 class IJunkMail;
 class TFilterEngine;
+class TFrmParser;
 class TIniFile32;
 class TSkin;
 struct TProgramSettings;
+struct TScriptsSettings;
 
 struct TAutomationHost {
     TFilterEngine* Engine = nullptr;
@@ -43,4 +46,15 @@ struct TAutomationHost {
     std::function<std::pair<int, int>()> TokenCounts;
     // The selected messages learnt as junk (true) or as good.
     std::function<void(bool)> LearnSelected;
+
+    // The interpreter: debug runs and runs on the selected messages.
+    TFrmParser* Parser = nullptr;
+    // The toolbar's script buttons in memory, the settings file that keeps
+    // them, and the toolbar and script menus built again after a change.
+    TScriptsSettings* ScriptButtons = nullptr;
+    QString SettingsFile;
+    std::function<void()> RebuildScriptButtons;
+    // The lists a script setting's choice marker stands for.
+    TScriptChoiceLists ScriptChoices;
+    std::function<void(const QString& file, const QString& anchor)> HelpOnPath;
 };

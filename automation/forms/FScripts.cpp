@@ -1,11 +1,17 @@
 #include "automation/forms/FScripts.h"
 
 #include "automation/CScriptColouring.h"
+#include "automation/FParser.h"
 #include "automation/forms/FAutomationHost.h"
+#include "automation/forms/FScriptIcons.h"
+#include "foundation/CIniFile32.h"
+#include "foundation/CPositionSettings.h"
 #include "foundation/CReplaceFile.h"
 #include "foundation/CTranslate.h"
 #include "foundation/FProcs.h"
 #include "foundation/IUiPrompts.h"
+#include "shell/CSettingsSections.h"
+#include "shell/forms/FtwDrawing.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,12 +19,25 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kSection = QStringLiteral("ScriptsWindow");
+
+QByteArrayList ScriptLinesOf(const QString& text)
+{
+    QByteArrayList lines = text.toUtf8().split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
 
 QTextCharFormat FormatOfClass(int colourClass)
 {
@@ -121,47 +140,157 @@ void TScriptEditor::PaintGutter(QPaintEvent* event)
 
 // --- window ---
 
+namespace {
+
+// The page shown when the window was last closed during this run.
+int LastPage = 0;
+
+} // namespace
+
 TFrmScripts::TFrmScripts(const TAutomationHost& host, QWidget* parent) : QWidget(parent, Qt::Window), FHost(host)
 {
     setObjectName(QStringLiteral("FrmScripts"));
     setWindowTitle(SorlaTr("Scripts"));
-    cbScriptName = new QComboBox(this);
+    PC = new QTabWidget(this);
+    CreateTopBar();
+    CreateSetupPage();
+    CreateEditPage();
+    CreateButtonsPage();
+    CreateProgressPanel();
+    LblPassword = new QLabel(SorlaTr("You entered an incorrect password!"), this);
+    LblPassword->setAlignment(Qt::AlignCenter);
+    LblPassword->hide();
+    BtnClose = new QPushButton(SorlaTr("C&lose"), this);
+    connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(PnlProgress, 1);
+    bottom->addStretch();
+    bottom->addWidget(BtnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FTopBar);
+    layout->addWidget(PC, 1);
+    layout->addWidget(LblPassword, 1);
+    layout->addLayout(bottom);
+    resize(640, 520);
+    if (FHost.Positions)
+        setGeometry(LoadFormPosition(*FHost.Positions, kSection, geometry(), true, false, AllowedWindowArea()));
+
+    PC->setCurrentIndex(LastPage);
+    connect(PC, &QTabWidget::currentChanged, this, [this] {
+        if (PC->currentWidget() == TabSetup && !SettingsPageLoaded)
+            ShowSettingsPage();
+    });
+    PopulateScriptNames();
+    InitButtonFields();
+    if (cbScriptName->count() > 0)
+        SelectScript(cbScriptName->itemText(0));
+    if (FHost.Program && FHost.Program->PassScripts
+        && !(FHost.CheckPrivacyPassword && FHost.CheckPrivacyPassword())) {
+        PC->hide();
+        FTopBar->hide();
+        LblPassword->show();
+        return;
+    }
+    if (FHost.Parser) {
+        FHost.Parser->Progress = this;
+        if (FHost.Parser->Busy) {
+            DisableControls(FHost.Parser->ScriptName);
+            PnlProgress->show();
+        }
+    }
+}
+
+TFrmScripts::~TFrmScripts()
+{
+    if (FHost.Parser && FHost.Parser->Progress == this)
+        FHost.Parser->Progress = nullptr;
+}
+
+void TFrmScripts::CreateTopBar()
+{
+    FTopBar = new QWidget(this);
+    BtnScriptFolder = new QPushButton(SorlaTr("Script name:"), FTopBar);
+    BtnScriptFolder->setFlat(true);
+    cbScriptName = new QComboBox(FTopBar);
     cbScriptName->setObjectName(QStringLiteral("cbScriptName"));
     cbScriptName->setMinimumWidth(220);
-    WPScript = new TScriptEditor(this);
+    BtnRunSelected = new QPushButton(SorlaTr("&Run on Selected Messages"), FTopBar);
+    connect(BtnScriptFolder, &QPushButton::clicked, this, [this] {
+        if (FHost.OpenFileWithShell)
+            FHost.OpenFileWithShell(FHost.ScriptsFolder);
+    });
+    connect(cbScriptName, &QComboBox::currentIndexChanged, this, &TFrmScripts::cbScriptNameChange);
+    connect(BtnRunSelected, &QPushButton::clicked, this, &TFrmScripts::BtnRunSelectedClick);
+    auto* top = new QHBoxLayout(FTopBar);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(BtnScriptFolder);
+    top->addWidget(cbScriptName, 1);
+    top->addWidget(BtnRunSelected);
+}
+
+void TFrmScripts::CreateEditPage()
+{
+    TabEdit = new QWidget(PC);
+    PC->addTab(TabEdit, ScriptIcon(2), SorlaTr("&Edit Script"));
+    BtnSave = new QPushButton(SorlaTr("Save"), TabEdit);
+    BtnDebug = new QPushButton(SorlaTr("Debug R&un"), TabEdit);
+    BtnDelete = new QPushButton(SorlaTr("Delete Script"), TabEdit);
+    BtnNew = new QPushButton(SorlaTr("New Script"), TabEdit);
+    PCEdit = new QTabWidget(TabEdit);
+    PCEdit->setTabPosition(QTabWidget::South);
+    WPScript = new TScriptEditor(PCEdit);
     WPScript->setObjectName(QStringLiteral("WPScript"));
     new TScriptHighlighter(WPScript->document());
-    BtnSave = new QPushButton(SorlaTr("Save"), this);
-    BtnDelete = new QPushButton(SorlaTr("Delete Script"), this);
-    BtnNew = new QPushButton(SorlaTr("New Script"), this);
-    BtnClose = new QPushButton(SorlaTr("C&lose"), this);
-    connect(cbScriptName, &QComboBox::currentIndexChanged, this, &TFrmScripts::cbScriptNameChange);
+    PCEdit->addTab(WPScript, SorlaTr("Edit"));
+    auto* debug = new QWidget(PCEdit);
+    MemoDebug = new QPlainTextEdit(debug);
+    MemoDebug->setReadOnly(true);
+    MemoDebug->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* debugLayout = new QVBoxLayout(debug);
+    debugLayout->addWidget(new QLabel(SorlaTr("List of variables:"), debug));
+    debugLayout->addWidget(MemoDebug, 1);
+    PCEdit->addTab(debug, SorlaTr("Debug"));
+    CreateEditorMenu();
+
     connect(WPScript, &QPlainTextEdit::textChanged, this, [this] {
         if (!FFilling)
             ScriptSaved = false;
     });
     connect(BtnSave, &QPushButton::clicked, this, &TFrmScripts::BtnSaveClick);
+    connect(BtnDebug, &QPushButton::clicked, this, &TFrmScripts::BtnDebugClick);
     connect(BtnDelete, &QPushButton::clicked, this, &TFrmScripts::BtnDeleteClick);
     connect(BtnNew, &QPushButton::clicked, this, &TFrmScripts::BtnNewClick);
-    connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(SorlaTr("Script name:"), this));
-    top->addWidget(cbScriptName, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {BtnSave, BtnDelete, BtnNew})
+    for (QPushButton* button : {BtnSave, BtnDebug, BtnDelete, BtnNew})
         buttons->addWidget(button);
     buttons->addStretch();
-    buttons->addWidget(BtnClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(WPScript, 1);
+    auto* layout = new QVBoxLayout(TabEdit);
     layout->addLayout(buttons);
-    resize(640, 480);
+    layout->addWidget(PCEdit, 1);
+}
 
-    PopulateScriptNames();
-    if (cbScriptName->count() > 0)
-        SelectScript(cbScriptName->itemText(0));
+void TFrmScripts::CreateEditorMenu()
+{
+    WPScript->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(WPScript, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(SorlaTr("&Undo"), WPScript, &QPlainTextEdit::undo)->setEnabled(WPScript->document()->isUndoAvailable());
+        menu.addAction(SorlaTr("Cu&t"), WPScript, &QPlainTextEdit::cut);
+        menu.addAction(SorlaTr("&Copy"), WPScript, &QPlainTextEdit::copy);
+        menu.addAction(SorlaTr("&Paste"), WPScript, &QPlainTextEdit::paste);
+        menu.addAction(SorlaTr("&Delete"), WPScript, [this] { WPScript->textCursor().removeSelectedText(); });
+        menu.addAction(SorlaTr("Select &All"), WPScript, &QPlainTextEdit::selectAll);
+        menu.addSeparator();
+        menu.addAction(SorlaTr("&Save"), this, &TFrmScripts::BtnSaveClick);
+        menu.addAction(SorlaTr("&Help"), this, &TFrmScripts::HelpAtCaret);
+        menu.exec(WPScript->mapToGlobal(at));
+    });
+}
+
+QByteArrayList TFrmScripts::EditorLines() const
+{
+    return ScriptLinesOf(WPScript->toPlainText());
 }
 
 QString TFrmScripts::GetFilename(const QString& name) const
@@ -197,6 +326,8 @@ bool TFrmScripts::LoadScriptFromFile(const QString& name)
     FFilling = true;
     WPScript->setPlainText(text);
     FFilling = false;
+    ScriptCopy = ScriptLinesOf(text);
+    LoadScriptSettings(name);
     return true;
 }
 
@@ -208,7 +339,10 @@ void TFrmScripts::SelectScript(const QString& name)
     FFilling = true;
     WPScript->clear();
     FFilling = false;
-    LoadScriptFromFile(name);
+    if (!LoadScriptFromFile(name)) {
+        ScriptCopy.clear();
+        LoadScriptSettings(QString());
+    }
     ScriptSaved = true;
 }
 
@@ -233,8 +367,10 @@ void TFrmScripts::cbScriptNameChange(int index)
 bool TFrmScripts::SaveScriptToFile(const QString& name)
 {
     QString error;
-    if (ReplaceFile(GetFilename(name), WPScript->toPlainText().toUtf8(), &error))
+    if (ReplaceFile(GetFilename(name), WPScript->toPlainText().toUtf8(), &error)) {
+        ScriptCopy = EditorLines();
         return true;
+    }
     UiPrompts().ShowMessage(SorlaTr("The script could not be saved: %1").arg(error), TMessageKind::Error);
     return false;
 }
@@ -254,11 +390,17 @@ void TFrmScripts::BtnSaveClick()
     if (name != CurrentScript && QFile::exists(GetFilename(name))
         && UiPrompts().Ask(SorlaTr("File exists! Overwrite?"), TMessageKind::Warning, pbYes | pbNo, pbNo) != pbYes)
         return;
+    const bool isNew = !QFile::exists(GetFilename(name));
+    if (isNew)
+        SaveButtonFields();
     if (!SaveScriptToFile(name))
         return;
     CurrentScript = name;
     ScriptSaved = true;
     PopulateScriptNames();
+    if (isNew)
+        InitButtonFields();
+    LoadScriptSettings(CurrentScript);
 }
 
 void TFrmScripts::BtnDeleteClick()
@@ -279,7 +421,9 @@ void TFrmScripts::BtnDeleteClick()
         return;
     }
     CurrentScript.clear();
+    SaveButtonFields();
     PopulateScriptNames();
+    InitButtonFields();
     if (cbScriptName->count() > 0)
         SelectScript(cbScriptName->itemText(0));
     else
@@ -297,6 +441,8 @@ void TFrmScripts::BtnNewClick()
     FFilling = true;
     WPScript->clear();
     FFilling = false;
+    ScriptCopy.clear();
+    LoadScriptSettings(QString());
     ScriptSaved = true;
     WPScript->setFocus();
 }
@@ -309,5 +455,18 @@ void TFrmScripts::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    SaveButtonFields();
+    LastPage = PC->currentIndex();
+    if (FHost.Positions)
+        SaveFormPosition(*FHost.Positions, kSection, geometry(), false, AllowedWindowArea());
     QWidget::closeEvent(event);
+}
+
+void TFrmScripts::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        (FRunning ? BtnCancel : BtnClose)->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
