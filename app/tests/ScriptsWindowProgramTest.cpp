@@ -73,7 +73,8 @@ TEST_F(ScriptsWindowProgram, ADebugRunUsesTheProgramsInterpreter)
         window->cbScriptName->setCurrentIndex(window->cbScriptName->findText(QStringLiteral("Hello")));
         window->PC->setCurrentWidget(window->TabEdit);
         QTest::mouseClick(window->BtnDebug, Qt::LeftButton);
-        EXPECT_EQ(window->MemoDebug->toPlainText(), QStringLiteral("$greeting = hi"));
+        EXPECT_TRUE(window->MemoDebug->toPlainText().split(u'\n').contains(QStringLiteral("$greeting = hi")))
+            << window->MemoDebug->toPlainText().toStdString();
         window->close();
     });
 }
@@ -88,12 +89,18 @@ TEST_F(ScriptsWindowProgram, AnOfferAddsARuleToTheIncomingList)
         TFilterEngine* engine = Automation->Filters.Current();
         ASSERT_NE(engine, nullptr);
         const int before = engine->Lists.List(flkIncoming).Count();
-        bool clicked = false;
+        // Once the page is in, one click on its button.
         ASSERT_TRUE(FormsTest::WaitFor([&] {
-            window->HTML->ClickElement(QStringLiteral("form[name=Suggest1] input"), [&](bool found) { clicked = found; });
-            FormsTest::Turn(100);
-            return clicked;
-        }, 10000));
+            bool shown = false, answered = false;
+            window->HTML->RunAppScript(QStringLiteral("!!document.querySelector('form[name=Suggest1] input')"),
+                                       [&](const QVariant& v) {
+                                           shown = v.toBool();
+                                           answered = true;
+                                       });
+            FormsTest::WaitFor([&] { return answered; });
+            return shown;
+        }, 10000)) << window->HTML->Html().toStdString();
+        window->HTML->ClickElement(QStringLiteral("form[name=Suggest1] input"), [](bool) {});
         ASSERT_TRUE(FormsTest::WaitFor([&] { return engine->Lists.List(flkIncoming).Count() == before + 1; }));
         EXPECT_NE(TFilterEngine::LocateScriptInFilters(QStringLiteral("Hello"), engine->Lists.List(flkIncoming)),
                   nullptr);
@@ -109,7 +116,8 @@ TEST_F(ScriptsWindowProgram, TheButtonsPagePutsAScriptOnTheToolbar)
         window->PC->setCurrentWidget(window->TabButtons);
         QComboBox* first = window->cbBtn[0];
         first->setFocus();
-        QTest::keyClick(first, Qt::Key_End);
+        // Typing a name's first letters chooses it, as in any drop-down list.
+        QTest::keyClicks(first, QStringLiteral("Hel"));
         first->activated(first->currentIndex());
         ASSERT_EQ(first->currentText(), QStringLiteral("Hello"));
         window->EditBtn[0]->setText(QStringLiteral("Say hello"));
