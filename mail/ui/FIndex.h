@@ -85,6 +85,7 @@ public:
     TIndexRows& Rows() { return FRows; }
     const TIndexRows& Rows() const { return FRows; }
     TMainSettings& Settings() const { return FSettings; }
+    const IClock& Clock() const { return *FClock; }
 
     // --- loading and population ---
     void ChangeMailbox(TtwMailbox* mailbox);

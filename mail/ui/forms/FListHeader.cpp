@@ -32,17 +32,22 @@ void TListHeader::SetSortSections(int primary, int secondary, bool ascending, bo
     viewport()->update();
 }
 
-QString TListHeader::FitCaption(const QString& caption, const QFontMetrics& metrics, int width)
+QString ShortenToFit(const QString& text, const QFontMetrics& metrics, int width, const QString& suffix)
 {
-    if (metrics.horizontalAdvance(caption) <= width)
-        return caption;
-    QString text = caption;
-    while (!text.isEmpty()) {
-        text.chop(1);
-        if (metrics.horizontalAdvance(text + QStringLiteral("...")) <= width)
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QString shown = text;
+    while (!shown.isEmpty()) {
+        shown.chop(1);
+        if (metrics.horizontalAdvance(shown + suffix) <= width)
             break;
     }
-    return text + QStringLiteral("...");
+    return shown + suffix;
+}
+
+QString TListHeader::FitCaption(const QString& caption, const QFontMetrics& metrics, int width)
+{
+    return ShortenToFit(caption, metrics, width, QStringLiteral("..."));
 }
 
 QPolygon TListHeader::Triangle(int x1, int y0, int size, bool ascending)

@@ -10,6 +10,9 @@
 
 class TSkin;
 
+// The text shortened by its last characters and the suffix until it fits.
+QString ShortenToFit(const QString& text, const QFontMetrics& metrics, int width, const QString& suffix);
+
 class TListHeader : public QHeaderView {
 public:
     explicit TListHeader(const TSkin& skin, QWidget* parent = nullptr);

@@ -5,19 +5,22 @@
 #include "mail/model/CStoreObservers.h"
 #include "mail/ui/CIndexModel.h"
 #include "mail/ui/FIndex.h"
+#include "mail/ui/forms/FIndexDelegate.h"
 #include "mail/ui/forms/FListHeader.h"
 #include "shell/CMainSettings.h"
 #include "shell/IMailStore.h"
 
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, QWidget* parent)
     : QWidget(parent), FOwnList(std::make_unique<TFrmIndex>(settings)), FList(*FOwnList),
       FSubscription(std::make_unique<TStoreSubscription>(store.LocalTree(), FOwnList.get())),
-      FView(new QTreeView(this)), FHeader(new TListHeader(settings.Skin, FView))
+      FView(new QTreeView(this)), FHeader(new TListHeader(settings.Skin, FView)),
+      FRows(new TIndexRowDelegate(*FOwnList, *FView))
 {
     TFrmIndex& list = FList;
     list.SetLocalTree(&store.LocalTree());
@@ -29,12 +32,17 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
     FView->setModel(&list.Model());
     FView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FView->setUniformRowHeights(true);
+    FView->setItemDelegate(FRows);
+    ApplyListFont();
     FView->setIndentation(12);
     FView->setRootIsDecorated(false);
     for (const TListSection& s : list.Columns().Sections())
         FHeader->resizeSection(s.Number, s.Width);
     QObject::connect(&list.Model(), &TIndexModel::RowStatesChanged, this, [this] { TakeRowStates(); });
-    QObject::connect(&list.Model(), &QAbstractItemModel::modelReset, this, [this] { TakeRowStates(); });
+    QObject::connect(&list.Model(), &QAbstractItemModel::modelReset, this, [this] {
+        FRows->ForgetSenders();
+        TakeRowStates();
+    });
     QObject::connect(FView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this] { GiveSelection(); });
     QObject::connect(FHeader, &QHeaderView::sectionClicked, this, [this](int section) {
@@ -46,6 +54,7 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
     QObject::connect(FView, &QTreeView::collapsed, this,
                      [this](const QModelIndex& i) { FList.Model().setData(i, false, TIndexModel::ExpandedRole); });
     FView->viewport()->installEventFilter(this);
+    FView->installEventFilter(this);
     ShowSortSections();
     FPlainHeaderColour = FHeader->HeaderColour;
 }
@@ -63,6 +72,18 @@ TMessageListPane::~TMessageListPane()
 // list's rows may be refreshed between the two clicks.
 bool TMessageListPane::eventFilter(QObject* watched, QEvent* event)
 {
+    // The selection's colours follow the list's focus.
+    if (watched == FView && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        FView->viewport()->update();
+    if (watched == FView->viewport() && event->type() == QEvent::Paint && FList.Unavailable) {
+        QPainter painter(FView->viewport());
+        painter.fillRect(FView->viewport()->rect(), FView->palette().base());
+        painter.setFont(FView->font());
+        painter.setPen(QColor(128, 128, 128));
+        painter.drawText(QPoint(10, 10 + painter.fontMetrics().ascent()),
+                         QStringLiteral("This folder is currently unavailable..."));
+        return true;
+    }
     if (watched == FView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
@@ -139,4 +160,15 @@ void TMessageListPane::GiveSelection()
     });
     FList.Rows().Focused = TIndexModel::RowOf(selected->currentIndex());
     FSyncing = false;
+}
+
+void TMessageListPane::ApplyListFont()
+{
+    const TProgramSettings& program = FList.Settings().Program;
+    QFont font = FView->font();
+    font.setFamily(program.IndexFont);
+    if (program.IndexFontSize > 0)
+        font.setPointSize(program.IndexFontSize);
+    FView->setFont(font);
+    FView->doItemsLayout();
 }

@@ -1,7 +1,6 @@
-// A plain window over the message list's model for the frame's list dock:
-// the rows in a tree view under the list header, selection and expansion
-// kept in step with the list's rows, header clicks sorting. The list window
-// proper (row painting, menus, keys) replaces it later.
+// The message list window in the frame's list dock: the rows in a tree view
+// under the list header, painted by the list's own row painter, selection
+// and expansion kept in step with the list's rows, header clicks sorting.
 #pragma once
 #include "mail/ui/IMailWindows.h"
 
@@ -11,6 +10,7 @@
 class IMailStore;
 class QTreeView;
 class TFrmIndex;
+class TIndexRowDelegate;
 class TListHeader;
 class TMainSettings;
 class TStoreSubscription;
@@ -31,6 +31,9 @@ public:
     void SetHeaderColours(const TListHeaderColours& colours);
     TListHeader* Header() const { return FHeader; }
     QTreeView* View() const { return FView; }
+    TIndexRowDelegate& Rows() const { return *FRows; }
+    // The list font and row height after a settings change.
+    void ApplyListFont();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<TStoreSubscription> FSubscription;
     QTreeView* FView;
     TListHeader* FHeader;
+    TIndexRowDelegate* FRows;
     bool FSyncing = false;
     TColor FPlainHeaderColour = 0;
 };
