@@ -205,6 +205,7 @@ bool TtwOnlineFolder::StopThreads(const TtwMailbox* mailbox)
 void TtwOnlineFolder::RemoveThread(TtwOnlineThread* thread)
 {
     Threads.removeOne(thread);
+    ForgetFetches(thread->JobMailbox());
     // The account stays busy while any of its online threads lives.
     if (Threads.isEmpty() && Account)
         Account->SetBusy(false);
@@ -348,6 +349,8 @@ bool TtwOnlineFolder::Expunge(TtwMailbox* mailbox)
     return StartJob(std::move(job));
 }
 
+// Every read of a body still on the server asks for it: a message already
+// on its way is not asked for again.
 bool TtwOnlineFolder::FetchMessages(TtwMailbox* mailbox, TIndexItem* item)
 {
     if (!Holds(mailbox) || !AnyItemFlagged(mailbox, item, kServerDownloadBit) || AccountInCheck())
@@ -357,7 +360,32 @@ bool TtwOnlineFolder::FetchMessages(TtwMailbox* mailbox, TIndexItem* item)
     job.Mailbox = mailbox;
     CollectItems(mailbox, item, job.WorkItems, kServerDownloadBit);
     job.OnMessage = ReceiveMessage;
-    return StartJob(std::move(job));
+    if (!item)
+        return StartJob(std::move(job));
+    const QString key = FetchKey(mailbox, item->UID);
+    if (FFetching.contains(key))
+        return true;
+    job.OnMessage = [this, key](TtwMailbox& m, TIndexItem* entry, const QByteArray& stream) {
+        FFetching.remove(key);
+        ReceiveMessage(m, entry, stream);
+    };
+    FFetching.insert(key);
+    if (StartJob(std::move(job)))
+        return true;
+    FFetching.remove(key);
+    return false;
+}
+
+QString TtwOnlineFolder::FetchKey(const TtwMailbox* mailbox, const QString& uid)
+{
+    return QString::number(quintptr(mailbox), 16) + u'/' + uid;
+}
+
+// The mailbox's thread ended: what it did not deliver may be asked for again.
+void TtwOnlineFolder::ForgetFetches(const TtwMailbox* mailbox)
+{
+    const QString prefix = FetchKey(mailbox, QString());
+    FFetching.removeIf([&](const QString& key) { return key.startsWith(prefix); });
 }
 
 bool TtwOnlineFolder::UploadMessages(TtwMailbox* source, TtwMailbox* target, TIndexItem* item)

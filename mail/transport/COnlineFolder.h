@@ -7,6 +7,7 @@
 #include "mail/transport/COnlineJob.h"
 
 #include <QList>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -90,8 +91,13 @@ private:
     void BuildOnlineMailbox();
     void BuildChildren(TtwMailbox& root);
 
+    static QString FetchKey(const TtwMailbox* mailbox, const QString& uid);
+    void ForgetFetches(const TtwMailbox* mailbox);
+
     IMailStore* const& FStore;
     QList<TOnlineJob> FQueue;
+    // Single messages asked for and not yet delivered, by mailbox and UID.
+    QSet<QString> FFetching;
 };
 
 // The thread class of a folder's kind; none for a kind without one.

@@ -253,10 +253,9 @@ TEST_F(OnlineScheduler, NoJobDuringTheAccountsCheck)
 TEST_F(OnlineScheduler, ASecondJobForABusyMailboxWaitsAndRunsAfterTheFirst)
 {
     TtwMailbox* g1 = Groups["g1"];
-    TIndexItem* entry = AddItem(g1, kServerDownloadBit);
-    ASSERT_TRUE(Folder->FetchMessages(g1, entry));
+    ASSERT_TRUE(Folder->FetchMessages(g1, AddItem(g1, kServerDownloadBit)));
     ASSERT_TRUE(WaitStarted(1));
-    ASSERT_TRUE(Folder->FetchMessages(g1, entry));
+    ASSERT_TRUE(Folder->FetchMessages(g1, AddItem(g1, kServerDownloadBit)));
     EXPECT_EQ(Folder->QueuedJobs(), 1);
     EXPECT_EQ(Folder->Threads.size(), 1);
     EXPECT_EQ(World.Folders->OnlineState(g1).ThreadOnMailbox, true);
@@ -267,6 +266,24 @@ TEST_F(OnlineScheduler, ASecondJobForABusyMailboxWaitsAndRunsAfterTheFirst)
     ASSERT_TRUE(WaitStarted(2));
     EXPECT_EQ(Latch.StartedCopy(), (QStringList{"g1:0:1", "g1:0:1"}));
     EXPECT_EQ(Folder->QueuedJobs(), 0);
+}
+
+// A body read again while it is being fetched is not fetched twice; once
+// the thread ended without it, a read asks again.
+TEST_F(OnlineScheduler, AMessageOnItsWayIsNotFetchedAgain)
+{
+    TtwMailbox* g1 = Groups["g1"];
+    TIndexItem* entry = AddItem(g1, kServerDownloadBit);
+    ASSERT_TRUE(Folder->FetchMessages(g1, entry));
+    ASSERT_TRUE(WaitStarted(1));
+    EXPECT_TRUE(Folder->FetchMessages(g1, entry)) << "on its way counts as asked";
+    EXPECT_EQ(Folder->QueuedJobs(), 0);
+
+    Latch.Release(QStringLiteral("g1"));
+    ASSERT_TRUE(World.WaitIdle(*Folder));
+    ASSERT_TRUE(Folder->FetchMessages(g1, entry));
+    ASSERT_TRUE(WaitStarted(2));
+    EXPECT_EQ(Latch.StartedCopy(), (QStringList{"g1:0:1", "g1:0:1"}));
 }
 
 TEST_F(OnlineScheduler, ASeventhMailboxStopsTheLeastRecentlyActiveIdleThread)
