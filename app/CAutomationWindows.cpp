@@ -14,6 +14,8 @@
 #include "automation/Bayes.h"
 #include "automation/CJunkMailService.h"
 #include "foundation/FListFillers.h"
+#include "foundation/FtwCommon.h"
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
@@ -50,7 +52,21 @@ TFilterChoices TAutomationWindows::Choices() const
     FillScriptNames(choices.Scripts, FMain->ScriptsFolder);
     if (ITemplates* templates = FMain->Services().Templates)
         choices.Templates = templates->TemplateNames();
+    AddSelectionChoices(choices);
     return choices;
+}
+
+// The first selected message's sender, first recipient and subject are offered as values.
+void TAutomationWindows::AddSelectionChoices(TFilterChoices& choices) const
+{
+    const QList<TIndexItem*> selected = FMain->SelectedMessages ? FMain->SelectedMessages() : QList<TIndexItem*>();
+    const TIndexItem* item = selected.value(0);
+    if (!item)
+        return;
+    choices.HasSelection = true;
+    choices.SelectedSender = GetEmailAddress(item->From);
+    choices.SelectedRecipient = GetEmailAddress(item->To);
+    choices.SelectedSubject = item->Subject;
 }
 
 TAutomationHost TAutomationWindows::Host()

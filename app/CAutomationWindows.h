@@ -45,6 +45,7 @@ public:
 
 private:
     TFilterChoices Choices() const;
+    void AddSelectionChoices(TFilterChoices& choices) const;
     QStringList MailboxPaths() const;
     void AddScriptsHost(TAutomationHost& host);
     void ShowSaveError(const QString& error);

@@ -9,6 +9,7 @@
 #include "automation/forms/FCreateFilter.h"
 #include "automation/forms/FEvents.h"
 #include "automation/forms/FFind.h"
+#include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
@@ -20,6 +21,7 @@
 #include "shell/CInternalCommand.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -212,5 +214,39 @@ TEST_F(AutomationWindows, SearchThisFolderStartsFromTheTreesFolder)
         });
         pane->Logic().SearchMessages(sent);
         EXPECT_EQ(title, QStringLiteral("Search (") + sent->GetDisplayName() + u')');
+    });
+}
+
+TEST_F(AutomationWindows, CreateFilterOffersTheSelectedMessagesSender)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        QByteArray text("From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\n"
+                         "Subject: lottery winnings\r\n\r\nYou won.\r\n");
+        QBuffer raw(&text);
+        raw.open(QIODevice::ReadOnly);
+        auto message = std::make_unique<TmsMessage>();
+        message->LoadFromStream(raw);
+        ASSERT_NE(in->AddMessage(message.get(), false, false), nullptr);
+        auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+        ASSERT_NE(controller, nullptr);
+        controller->OpenMailbox(in, false);
+        ASSERT_TRUE(main.SelectedMessages);
+        if (main.SelectedMessages().isEmpty())
+            controller->RunMenuCommand(TMenuCommand::SelectAll1Click, {TCommandSender::TKind::Frame, nullptr});
+        ASSERT_EQ(main.SelectedMessages().size(), 1);
+        QStringList offered, subjects;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmCreateFilter*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            for (int i = 0; i < dialog->cbData[0]->count(); ++i)
+                offered << dialog->cbData[0]->itemText(i);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        ExecuteInternalCommand(QStringLiteral("filter/add/From/x"), {TCommandSender::TKind::Frame, nullptr});
+        EXPECT_TRUE(offered.contains(QStringLiteral("ann@example.org")))
+            << offered.join(u'|').toStdString();
+        EXPECT_TRUE(offered.contains(QStringLiteral("bob@example.org")));
     });
 }
