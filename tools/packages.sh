@@ -8,6 +8,7 @@ SORLA_BUILD_PACKAGES=(
     qt6-webengine-dev qt6-pdf-dev
     libical-dev
     libpff-dev libbfio-dev
+    libhunspell-dev libmythes-dev hunspell-en-us mythes-en-us
 )
 SORLA_TEST_PACKAGES=(
     openssl
@@ -27,6 +28,7 @@ SORLA_TEST_PACKAGES=(
     hyperfine
     poppler-utils
     pff-tools pst-utils
+    hunspell hunspell-fr unrtf
 )
 
 # Installs only the packages that are not installed yet, so a second run
