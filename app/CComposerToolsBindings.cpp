@@ -12,6 +12,7 @@
 #include "shell/FMain.h"
 #include "shell/IMessageWindowOpener.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FSpellOptions.h"
 #include "shell/forms/FUiServices.h"
 
 #include <QFileInfo>
@@ -47,6 +48,7 @@ void TComposerToolsBindings::Bind(TFrmMain* main)
         {TMenuCommand::EditSignatures1Click, [this] { EditSignature(QString()); }},
         {TMenuCommand::PrintTemplate1Click, [this] { EditPrintTemplate(); }},
         {TMenuCommand::EditTemplates, [this] { EditTemplates(); }},
+        {TMenuCommand::ConfigureSpelling, [this] { ConfigureSpelling(); }},
     };
     // The routes go with the controller; nothing to undo.
     for (const auto& [command, run] : routes)
@@ -93,6 +95,15 @@ void TComposerToolsBindings::MessageBodyAutoComplete1Click()
         FAutoText->setAttribute(Qt::WA_DeleteOnClose);
     }
     BringForward(FAutoText.data());
+}
+
+void TComposerToolsBindings::ConfigureSpelling()
+{
+    if (!FMain)
+        return;
+    TFrmSpellOptions dialog(FMain->DataFolder + QStringLiteral("Spell.ini"), FUi.Frame());
+    dialog.setObjectName(QStringLiteral("SpellOptions"));
+    dialog.exec();
 }
 
 TEditSigSettings TComposerToolsBindings::EditSigSettings() const

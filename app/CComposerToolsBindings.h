@@ -34,6 +34,8 @@ public:
     void EditTemplates() override;
     void InitTemplates() override;
     void OpenFileMessage(const QString& fileName) override;
+    // Tools > "Configure Spelling...": the speller's options on "Spell.ini".
+    void ConfigureSpelling();
 
     // The open windows, for the program's tests.
     TFrmAutoComplete* AutoTextWindow() const;

@@ -79,6 +79,7 @@ TComposeWindowSettings ComposeWindowSettingsOf(const TFrmMain& main)
     w.SendWithAltN = s.Program.SendWithAltN;
     w.MaxLineLength = s.Message.WrapAll && s.Message.WrapAllAt > 0 ? s.Message.WrapAllAt : 0;
     w.LiveSpelling = s.Message.Spell;
+    w.QuoteChar = s.Message.QuoteChar;
     w.AutoComplete = s.Message.AutoCompletePopup;
     w.BackColourSet = s.Defaults.BackColour;
     w.BackColour = s.Defaults.BackCol;

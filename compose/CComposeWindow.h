@@ -58,6 +58,7 @@ struct TComposeWindowSettings {
     bool SendWithAltN = false;
     int MaxLineLength = 0; // forced word wrap; 0 off
     bool LiveSpelling = true;
+    QString QuoteChar = QStringLiteral(">");  // lines it begins are not spell-checked
     bool AutoComplete = true;
     bool BackColourSet = false;
     TColor BackColour = 0xFFFFFF;

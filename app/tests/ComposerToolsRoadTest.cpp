@@ -17,11 +17,16 @@
 #include "shell/IUiServices.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "foundation/CSpeller.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
+#include "shell/forms/FSpellCheck.h"
+#include "shell/forms/FSpellOptions.h"
 
 #include "SorlaTestPaths.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
 #include <QProcess>
@@ -173,5 +178,48 @@ TEST_F(ComposerToolsRoad, AMessageFileOpensTheReadOnlyWindow)
         EXPECT_TRUE(window->ReadOnly());
         EXPECT_EQ(window->OwnMessage().Sender.Address, QStringLiteral("dora@sorla.test"));
         window->close();
+    });
+}
+
+TEST_F(ComposerToolsRoad, SpellingFromTheToolsMenuAndTheComposer)
+{
+    if (!TSpeller::AvailableDictionaries(TSpeller::DictionaryFolders()).contains(QStringLiteral("en_US")))
+        GTEST_SKIP() << "hunspell-en-us is not installed (test.sh installs it)";
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TRecordingPrompts prompts;
+        TScopedBinding<SetUiPrompts> bind(&prompts);
+        FormsTest::WhenModal([](QWidget* modal) {
+            auto* options = qobject_cast<TFrmSpellOptions*>(modal);
+            ASSERT_NE(options, nullptr);
+            EXPECT_EQ(options->cbDictionary->currentText(), QStringLiteral("en_US"));
+            options->chkIgnoreDigits->setChecked(false);
+            FormsTest::Screenshot(options, QStringLiteral("spell-options"));
+            QMetaObject::invokeMethod(options, "accept");
+        });
+        Choose(frame, "MenuSpell");
+        EXPECT_FALSE(TSpellOptions::Load(main.DataFolder + QStringLiteral("Spell.ini")).IgnoreDigits);
+
+        TFrmCompose* composer = Compose->OpenComposer({});
+        ASSERT_NE(composer, nullptr);
+        composer->Body->setFocus();
+        QTest::keyClicks(composer->Body, QStringLiteral("Teh brwon fox"));
+        FormsTest::Screenshot(composer, QStringLiteral("compose-spelling"));
+        ASSERT_TRUE(composer->Body->Speller()->IsOpen());
+        EXPECT_EQ(composer->Body->Speller()->Misspelled(composer->Body->toPlainText(), QStringLiteral(">")).size(), 2);
+        FormsTest::WhenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmSpellCheck*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QTest::mouseClick(dialog->BtnChange, Qt::LeftButton);
+            QTest::mouseClick(dialog->BtnChange, Qt::LeftButton);
+        });
+        QTest::keyClick(composer->Body, Qt::Key_F7);
+        EXPECT_EQ(composer->Body->toPlainText(), QStringLiteral("The brown fox"));
+        EXPECT_EQ(prompts.TextsOf(QStringLiteral("message")), QStringList{QStringLiteral("The spelling check is complete.")});
+        composer->Action(QStringLiteral("MenuWordCount"))->trigger();
+        EXPECT_EQ(prompts.TextsOf(QStringLiteral("message")).last(), QStringLiteral("Number of words in this message: 3"));
+        composer->Action(QStringLiteral("MenuLiveSpell"))->trigger();
+        EXPECT_FALSE(TSpellOptions::Load(main.DataFolder + QStringLiteral("Spell.ini")).LiveSpelling);
+        composer->Model().CloseWithoutAsking = true;
+        composer->close();
     });
 }

@@ -2,6 +2,7 @@
 #include "compose/forms/FCompose.h"
 
 #include "compose/forms/FQuoteBar.h"
+#include "compose/forms/FBodyToolbar.h"
 #include "compose/forms/WPBody.h"
 #include "foundation/IAddressBooks.h"
 #include "mail/model/CAccounts.h"
@@ -314,6 +315,9 @@ void TFrmCompose::CreateCenter()
     Body = Named(new TWPBody(PnlBody), "Body");
     Body->installEventFilter(this);
     Body->viewport()->installEventFilter(this);
+    BodyTools = new TBodyToolbar(Body, PnlBody);
+    BodyTools->OnStyled = [this] { FModel->EnableStyled(); };
+    body->addWidget(BodyTools);
     body->addWidget(Body);
     SplitterQ->addWidget(PnlQuote);
     SplitterQ->addWidget(PnlBody);
@@ -393,6 +397,13 @@ void TFrmCompose::ApplyStartSettings()
     Body->setCurrentFont(font);
     if (FWindow.BodyFont.OwnColour)
         Body->BodySetTextColor(FWindow.BodyFont.Colour);
+    Body->InitSpelling(FModel->Settings().DataFolder, FWindow.QuoteChar, FWindow.LiveSpelling);
+    Body->SetPictureFiles([this] {
+        QStringList files = FModel->InlineFiles;
+        if (!FModel->BackgroundFile.isEmpty())
+            files << FModel->BackgroundFile;
+        return files;
+    });
     if (FWindow.MaxLineLength > 0) {
         Body->setLineWrapMode(QTextEdit::FixedColumnWidth);
         Body->setLineWrapColumnOrWidth(FWindow.MaxLineLength);

@@ -36,6 +36,7 @@ class QToolButton;
 class TComposeServices;
 class TQuoteBar;
 class TIniFile32;
+class TBodyToolbar;
 class TWPBody;
 
 class TFrmCompose : public QMainWindow, public IComposeHost {
@@ -110,6 +111,7 @@ public:
     QWidget* PnlQuoteBar = nullptr;
     QWidget* PnlBody = nullptr;
     TWPBody* Body = nullptr;
+    TBodyToolbar* BodyTools = nullptr;
     QSplitter* Splitter = nullptr;
     QWidget* PnlSig = nullptr;
     QPlainTextEdit* MemoSig = nullptr;
@@ -221,6 +223,7 @@ private:
     void CreateViewMenu();
     void CreateInsertMenu();
     void CreateMessageMenu();
+    void CreateToolsMenu();
     void CreateShowMenu();
     void UpdateMenus();
     void SwitchWindow(bool next);

@@ -2,6 +2,7 @@
 // command or a body operation.
 #include "compose/forms/FCompose.h"
 
+#include "compose/forms/FBodyToolbar.h"
 #include "compose/forms/WPBody.h"
 #include "shell/IComposeServices.h"
 
@@ -53,6 +54,7 @@ void TFrmCompose::CreateMenus()
     CreateInsertMenu();
     CreateFormatMenu();
     CreateMessageMenu();
+    CreateToolsMenu();
     CreateShowMenu();
     CreateAttachPopup();
     CreateToolItems();
@@ -102,6 +104,10 @@ void TFrmCompose::CreateEditMenu()
     // The fields handle these keys themselves.
     for (QAction* action : edit->actions())
         action->setShortcutContext(Qt::WidgetShortcut);
+    edit->addSeparator();
+    AddItem(edit, "MenuFind", QStringLiteral("Find..."), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { Body->BodyFind(); });
+    AddItem(edit, "MenuFindNext", QStringLiteral("Find Next"), QKeySequence(Qt::Key_F3), [this] { Body->BodyFindNext(); });
+    AddItem(edit, "MenuReplace", QStringLiteral("Replace..."), QKeySequence(Qt::CTRL | Qt::Key_H), [this] { Body->BodyReplace(); });
 }
 
 QWidget* TFrmCompose::FocusedField() const
@@ -313,8 +319,7 @@ void TFrmCompose::CreateToolbar()
     BtnDraft = button("BtnDraft", QStringLiteral("&Draft"), [this] { BtnDraftClick(); });
     Toolbar->addSeparator();
     BtnAttach = button("BtnAttach", QStringLiteral("&Attach"), [this] { MenuAttachFileClick(); });
-    BtnSpell = button("BtnSpell", QStringLiteral("Spelling"), [] {});
-    BtnSpell->setEnabled(false);
+    BtnSpell = button("BtnSpell", QStringLiteral("Spelling"), [this] { Body->BodySpellCheckAll(); });
     BtnTemplates = button("BtnTemplates", QStringLiteral("&Templates"), [this] { PopupTemplate(); });
     BtnDelete = button("BtnDelete", QStringLiteral("Delete"), [this] {
         ControlsToModel();
@@ -350,6 +355,7 @@ void TFrmCompose::UpdateMenus()
     for (int row = 0; row < hrCount; ++row)
         Action(QLatin1String(rowNames[row]))->setChecked(m.HeaderVisible(row));
     Action(QStringLiteral("MenuGroup"))->setChecked(FGroupShown);
+    BodyTools->setVisible(m.Format != cfPlain);
     const bool news = m.EditMode == 1;
     BtnQueue->setEnabled(!news);
     Action(QStringLiteral("MenuQueue"))->setEnabled(!news);

@@ -1,6 +1,8 @@
 #include "compose/forms/WPBody.h"
 
+#include "compose/CBodyLines.h"
 #include "foundation/CReplaceFile.h"
+#include "foundation/CSpeller.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -15,6 +17,8 @@ TWPBody::TWPBody(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
 }
+
+TWPBody::~TWPBody() = default;
 
 void TWPBody::BodyAddPlainText(const QString& text)
 {
@@ -127,11 +131,6 @@ bool TWPBody::InsertImageFile(const QString& fileName)
     return true;
 }
 
-bool TWPBody::BodySpellCheckAllBeforeSending()
-{
-    return true;
-}
-
 bool TWPBody::BodyLoadFromFile(const QString& fileName, bool html)
 {
     QFile file(fileName);
@@ -150,9 +149,23 @@ bool TWPBody::BodySaveToFile(const QString& fileName, bool html)
     return ReplaceFile(fileName, (html ? toHtml() : toPlainText()).toUtf8());
 }
 
+QVariant TWPBody::loadResource(int type, const QUrl& name)
+{
+    if (type != QTextDocument::ImageResource || name.scheme() == QLatin1String("qrc"))
+        return QTextEdit::loadResource(type, name);
+    const QString path = name.isLocalFile() ? name.toLocalFile() : name.toString();
+    if (path.startsWith(QLatin1String(":/")) || (FPictureFiles && FPictureFiles().contains(path)))
+        return QTextEdit::loadResource(type, name);
+    // Any other source (a received body's local path, the network) is never
+    // read: a grey box stands in and the source is written back as it was.
+    QImage placeholder(16, 16, QImage::Format_RGB32);
+    placeholder.fill(Qt::lightGray);
+    return placeholder;
+}
+
 bool TWPBody::HTMLToBody(const QStringList& lines, bool insert)
 {
-    const QString html = lines.join(QLatin1Char('\n'));
+    const QString html = HtmlLinesForEditor(lines).join(QLatin1Char('\n'));
     if (insert)
         textCursor().insertHtml(html);
     else
@@ -168,19 +181,30 @@ bool TWPBody::BodyToHTML(QStringList& lines)
     const qsizetype end = html.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
     if (end >= 0)
         html = html.left(end) + QStringLiteral("\n</body>\n") + html.mid(end + 7).trimmed();
-    lines = html.split(QLatin1Char('\n'));
+    const QFont font = document()->defaultFont();
+    const QColor text = palette().color(QPalette::Text);
+    const TBodyDefaultFont defaults{font.family(), qRound(font.pointSizeF()), MakeColor(text.red(), text.green(), text.blue())};
+    lines = HtmlLinesFromEditor(html.split(QLatin1Char('\n')), defaults);
     return true;
+}
+
+int TWPBody::FixedLineLength() const
+{
+    return lineWrapMode() == QTextEdit::FixedColumnWidth ? lineWrapColumnOrWidth() : 0;
 }
 
 void TWPBody::ANSIToBody(const QStringList& lines)
 {
-    insertPlainText(lines.join(QLatin1Char('\n')));
+    insertPlainText(PlainLinesForEditor(lines, FixedLineLength()).join(QLatin1Char('\n')));
 }
 
 void TWPBody::BodyToANSI(QStringList& lines)
 {
-    // QTextEdit writes U+2028 for a line break inside a paragraph.
-    lines = toPlainText().replace(QChar(0x2028), QLatin1Char('\n')).split(QLatin1Char('\n'));
+    // QTextEdit writes U+2028 for a line break inside a paragraph; with a
+    // fixed line length the lines are counted in characters, as sent.
+    lines.clear();
+    for (const QString& paragraph : toPlainText().replace(QChar(0x2028), QLatin1Char('\n')).split(QLatin1Char('\n')))
+        lines << WrapParagraph(QString(paragraph).replace(QChar(0xA0), QLatin1Char(' ')), FixedLineLength());
 }
 
 void TWPBody::BodyToANSIRaw(QStringList& lines)

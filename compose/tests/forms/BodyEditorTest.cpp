@@ -34,7 +34,7 @@ TEST(BodyEditor, HtmlKeepsStylesThroughARoundTrip)
     body.HTMLToBody(first, false);
     QStringList second;
     body.BodyToHTML(second);
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.join('\n').toStdString(), second.join('\n').toStdString());
 }
 
 TEST(BodyEditor, InsertedLinesLandAtTheCaret)

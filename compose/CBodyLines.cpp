@@ -1,0 +1,137 @@
+#include "compose/CBodyLines.h"
+
+#include "foundation/CHtmlBody.h"
+
+#include <QRegularExpression>
+#include <utility>
+
+namespace {
+
+// Applied in this order to every line but the last on the way in. The euro
+// and bullet entities stay as they are: the editor holds Unicode, and the
+// charset is applied where the lines leave the program.
+const std::pair<const char*, const char*> kInRules[] = {
+    {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"", "<META HTTP-EQUIV=\"Content-Type; "},
+    {"<p>&#160;</p>", "<br>"},
+    {"<p class=\"p\">&#160;</p>", "<br>"},
+    {"<p>&nbsp;</p>", "<br>"},
+    {"<p class=\"p\">&nbsp;</p>", "<br>"},
+    {"<div>&#160;</div>", "<br>"},
+    {"<div class=\"p\">&#160;</div>", "<br>"},
+    {"<div>&nbsp;</div>", "<br>"},
+    {"<div class=\"p\">&nbsp;</div>", "<br>"},
+    {"<div style=\"margin", "<div "},
+    {";&nbsp;", "; "},
+    {";&#160;", "; "},
+    {"&nbsp;&", " &"},
+    {"&#160;&", " &"},
+    {"&#8211;", "-"},
+    {"&#8216;", "'"},
+    {"&#8217;", "'"},
+    {"&#8220;", "\""},
+    {"&#8221;", "\""},
+    {"&#8230;", "..."},
+    {"&#8218;", ","},
+    {"&#8219;", "'"},
+    {"<o:p>&nbsp;</o:p>", "&nbsp;"},
+    {"<![", "<zz"},
+};
+
+const std::pair<const char*, const char*> kOutRules[] = {
+    {"<br /></span></p>", "<br /><br /></span></p>"},
+    {"<p>", "<div>"},
+    {"<p ", "<div "},
+    {"</p>", "</div>"},
+    {";&#160;", "; "},
+    {"\t", "&nbsp; &nbsp; "},
+};
+
+QString BodyRule(const TBodyDefaultFont& font)
+{
+    return QStringLiteral("body{font-family:'%1';font-size:%2pt;font-color:'#%3';}")
+        .arg(font.Name)
+        .arg(font.Size)
+        .arg(ColorToHtmlHex(font.Colour));
+}
+
+// The body tag's own style attribute goes: the body rule above stands for it.
+QString WithoutBodyStyle(const QString& line)
+{
+    const qsizetype body = line.indexOf(QLatin1String("<body "), 0, Qt::CaseInsensitive);
+    const qsizetype close = line.indexOf(u'>', body);
+    const qsizetype style = line.indexOf(QLatin1String("style=\""), body, Qt::CaseInsensitive);
+    if (style < 0 || (close >= 0 && style > close))
+        return line;
+    const qsizetype end = line.indexOf(u'"', style + 7);
+    if (end < 0)
+        return line;
+    const qsizetype from = style > 0 && line[style - 1] == u' ' ? style - 1 : style;
+    return line.left(from) + line.mid(end + 1);
+}
+
+} // namespace
+
+QStringList HtmlLinesForEditor(const QStringList& lines)
+{
+    QStringList out = lines;
+    if (out.isEmpty())
+        return out;
+    if (!out.first().toLower().contains(QLatin1String("<html>")))
+        out.first().prepend(QStringLiteral("<html>"));
+    for (qsizetype i = 0; i + 1 < out.size(); ++i) {
+        QString& line = out[i];
+        for (const auto& [from, to] : kInRules)
+            line.replace(QLatin1String(from), QLatin1String(to), Qt::CaseSensitive);
+    }
+    return out;
+}
+
+QStringList HtmlLinesFromEditor(const QStringList& lines, const TBodyDefaultFont& font)
+{
+    QStringList out;
+    bool bodyMet = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (i + 1 < lines.size()) {
+            line.replace(QChar(0xA0), QLatin1String("&#160;"));
+            for (const auto& [from, to] : kOutRules)
+                line.replace(QLatin1String(from), QLatin1String(to), Qt::CaseInsensitive);
+        }
+        if (line.contains(QLatin1String("<body "), Qt::CaseInsensitive)) {
+            bodyMet = true;
+            line = WithoutBodyStyle(line);
+        }
+        out << line;
+        if (!bodyMet && line.contains(QLatin1String("<style "), Qt::CaseInsensitive))
+            out << BodyRule(font);
+    }
+    return out;
+}
+
+QStringList PlainLinesForEditor(const QStringList& lines, int fixedLength)
+{
+    QStringList out;
+    for (QString line : lines) {
+        line.remove(u'\r');
+        if (fixedLength > 0 && line.size() == fixedLength && line.endsWith(u' '))
+            line.chop(1);
+        out << line;
+    }
+    return out;
+}
+
+QStringList WrapParagraph(const QString& text, int width)
+{
+    if (width <= 0 || text.size() <= width)
+        return {text};
+    QStringList lines;
+    QString rest = text;
+    while (rest.size() > width) {
+        const qsizetype blank = rest.lastIndexOf(u' ', width - 1);
+        const qsizetype cut = blank >= 0 ? blank + 1 : width;
+        lines << rest.left(cut);
+        rest = rest.mid(cut);
+    }
+    lines << rest;
+    return lines;
+}

@@ -1,0 +1,126 @@
+#include "compose/forms/FBodyToolbar.h"
+
+#include "compose/forms/WPBody.h"
+#include "foundation/IUiPrompts.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QCursor>
+#include <QFontComboBox>
+#include <QTextList>
+#include <QToolTip>
+
+TBodyToolbar::TBodyToolbar(TWPBody* body, QWidget* parent) : QToolBar(parent), FBody(body)
+{
+    setObjectName(QStringLiteral("WPTool"));
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    cbFontName = new QFontComboBox(this);
+    cbFontName->setObjectName(QStringLiteral("cbFontName"));
+    cbFontName->setToolTip(QStringLiteral("Choose font"));
+    cbFontName->setMaxVisibleItems(16);
+    addWidget(cbFontName);
+    connect(cbFontName, &QFontComboBox::textActivated, this, [this](const QString& family) {
+        QTextCharFormat f;
+        f.setFontFamilies({family});
+        FBody->mergeCurrentCharFormat(f);
+        Styled();
+        FBody->setFocus();
+    });
+    cbFontSize = new QComboBox(this);
+    cbFontSize->setObjectName(QStringLiteral("cbFontSize"));
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})
+        cbFontSize->addItem(QString::number(size));
+    addWidget(cbFontSize);
+    connect(cbFontSize, &QComboBox::textActivated, this, [this](const QString& size) {
+        FBody->setFontPointSize(size.toInt());
+        Styled();
+        FBody->setFocus();
+    });
+    addAction(QStringLiteral("Colour"), this, &TBodyToolbar::ColourClick)->setObjectName(QStringLiteral("ToolColour"));
+    Check("ToolBold", QStringLiteral("B"), [this](bool on) { FBody->setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    Check("ToolItalic", QStringLiteral("I"), [this](bool on) { FBody->setFontItalic(on); });
+    Check("ToolUnderline", QStringLiteral("U"), [this](bool on) { FBody->setFontUnderline(on); });
+    addAction(QStringLiteral("Link"), this, &TBodyToolbar::HyperlinkClick)->setObjectName(QStringLiteral("ToolHyperlink"));
+    addSeparator();
+    const std::tuple<const char*, const char*, Qt::Alignment> aligns[] = {
+        {"ToolLeft", "Left", Qt::AlignLeft},
+        {"ToolCenter", "Centre", Qt::AlignHCenter},
+        {"ToolRight", "Right", Qt::AlignRight},
+        {"ToolJustify", "Justify", Qt::AlignJustify}};
+    for (const auto& [name, caption, align] : aligns)
+        addAction(QLatin1String(caption), this, [this, align = align] {
+            FBody->setAlignment(align);
+            Styled();
+        })->setObjectName(QLatin1String(name));
+    addSeparator();
+    addAction(QStringLiteral("Bullets"), this, [this] { ListClick(QTextListFormat::ListDisc); })
+        ->setObjectName(QStringLiteral("ToolBullets"));
+    addAction(QStringLiteral("Numbering"), this, [this] { ListClick(QTextListFormat::ListDecimal); })
+        ->setObjectName(QStringLiteral("ToolNumbering"));
+    connect(FBody, &QTextEdit::currentCharFormatChanged, this, &TBodyToolbar::ShowCurrentFormat);
+    ShowCurrentFormat();
+}
+
+void TBodyToolbar::Check(const char* name, const QString& caption, std::function<void(bool)> run)
+{
+    QAction* a = addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, run = std::move(run)](bool on) {
+        run(on);
+        Styled();
+    });
+}
+
+void TBodyToolbar::Styled()
+{
+    if (OnStyled)
+        OnStyled();
+}
+
+void TBodyToolbar::ShowCurrentFormat()
+{
+    const QFont font = FBody->currentCharFormat().font();
+    const QSignalBlocker quiet(cbFontName);
+    cbFontName->setCurrentFont(font);
+    cbFontSize->setCurrentText(QString::number(qRound(font.pointSizeF())));
+    findChild<QAction*>(QStringLiteral("ToolBold"))->setChecked(font.bold());
+    findChild<QAction*>(QStringLiteral("ToolItalic"))->setChecked(font.italic());
+    findChild<QAction*>(QStringLiteral("ToolUnderline"))->setChecked(font.underline());
+}
+
+void TBodyToolbar::HyperlinkClick()
+{
+    if (!FBody->textCursor().hasSelection()) {
+        QToolTip::showText(QCursor::pos(), QStringLiteral("Nothing selected."), this);
+        return;
+    }
+    QString url = QStringLiteral("http://");
+    if (!UiPrompts().AskText(QStringLiteral("Hyperlink"), QStringLiteral("Please enter the destination URL:"), url))
+        return;
+    FBody->BodySetHyperlink(url);
+    Styled();
+}
+
+void TBodyToolbar::ColourClick()
+{
+    const QColor colour = QColorDialog::getColor(FBody->textColor(), this);
+    if (!colour.isValid())
+        return;
+    FBody->setTextColor(colour);
+    Styled();
+}
+
+void TBodyToolbar::ListClick(QTextListFormat::Style style)
+{
+    QTextCursor cursor = FBody->textCursor();
+    if (QTextList* list = cursor.currentList(); list && list->format().style() == style) {
+        list->remove(cursor.block());
+        QTextBlockFormat plain = cursor.blockFormat();
+        plain.setIndent(0);
+        cursor.setBlockFormat(plain);
+        return;
+    }
+    cursor.createList(style);
+    Styled();
+}

@@ -1,0 +1,78 @@
+// The line rules around the body editor's HTML and plain text.
+#include "compose/CBodyLines.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LinesCase {
+    QStringList in;
+    QStringList out;
+    const char* why;
+};
+
+TEST(BodyLines, HtmlForEditor)
+{
+    const LinesCase cases[] = {
+        {{"<p>one line</p>"}, {"<html><p>one line</p>"}, "<html> in front; the last line is not processed"},
+        {{"<HTML><body>", "<p>&nbsp;</p>", "</body></html>"}, {"<HTML><body>", "<br>", "</body></html>"},
+         "an empty paragraph is one line break"},
+        {{"<html>", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\">", ""},
+         {"<html>", "<META HTTP-EQUIV=\"Content-Type; text/html; charset=koi8-r\">", ""}, "own charset disabled"},
+        {{"<html>", "<![if !supportLists]>&#8211;&#8220;x&#8221;&#8230;<![endif]>", ""},
+         {"<html>", "<zzif !supportLists]>-\"x\"...<zzendif]>", ""}, "conditional comments and typography"},
+        {{"<html>", "a&#8364;b&#8226;c", ""}, {"<html>", "a&#8364;b&#8226;c", ""}, "euro and bullet keep their characters"},
+        {{"<html>", "<div style=\"margin:0\">x</div>", ""}, {"<html>", "<div :0\">x</div>", ""}, "division margins dropped"},
+        {{}, {}, "empty"},
+    };
+    for (const LinesCase& c : cases)
+        EXPECT_EQ(HtmlLinesForEditor(c.in).join('\n').toStdString(), c.out.join('\n').toStdString()) << c.why;
+}
+
+TEST(BodyLines, HtmlFromEditor)
+{
+    const TBodyDefaultFont font{"Tahoma", 10, 0x0000FF};  // red in the stored BGR order
+    const QStringList in = {
+        "<html><head><style type=\"text/css\">",
+        "p, li { white-space: pre-wrap; }",
+        "</style></head><body style=\" font-family:'Sans'; font-size:10pt;\">",
+        "<p style=\"margin:0px;\">a\tb\u00A0c;&#160;d</p>",
+        "<P>e<br /></span></p>",
+        "</body></html>",
+    };
+    const QStringList out = {
+        "<html><head><style type=\"text/css\">",
+        "body{font-family:'Tahoma';font-size:10pt;font-color:'#FF0000';}",
+        "p, li { white-space: pre-wrap; }",
+        "</style></head><body>",
+        "<div style=\"margin:0px;\">a&nbsp; &nbsp; b&#160;c; d</div>",
+        "<div>e<br /><br /></span></div>",
+        "</body></html>",
+    };
+    EXPECT_EQ(HtmlLinesFromEditor(in, font).join('\n').toStdString(), out.join('\n').toStdString());
+}
+
+TEST(BodyLines, SoftWrapBlank)
+{
+    const QString line71 = QString(70, 'x') + ' ';
+    const QString line72 = QString(71, 'x') + ' ';
+    EXPECT_EQ(PlainLinesForEditor({line72, line71, "a\r"}, 72), QStringList({line72.chopped(1), line71, "a"}));
+    EXPECT_EQ(PlainLinesForEditor({line72}, 0), QStringList{line72}) << "no fixed length";
+}
+
+TEST(BodyLines, WrapsAsFoldDoes)
+{
+    const QString text = "The quick brown fox jumps over the lazy dog and keeps running along the river bank "
+                         "until the sun goes down behind the hills; then averyveryveryveryveryveryveryveryvery"
+                         "veryveryverylongwordwithoutanyblankatallthatislongerthanaline ends it.";
+    QProcess fold;
+    fold.start("fold", {"-s", "-w", "72"});
+    fold.write(text.toUtf8());
+    fold.closeWriteChannel();
+    ASSERT_TRUE(fold.waitForFinished(10000));
+    EXPECT_EQ(WrapParagraph(text, 72), QString::fromUtf8(fold.readAllStandardOutput()).split('\n'));
+    EXPECT_EQ(WrapParagraph("short", 72), QStringList{"short"});
+}
+
+} // namespace
