@@ -1,7 +1,11 @@
 #include "compose/forms/WPBody.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QImage>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QUrl>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -91,4 +95,43 @@ TEST(BodyEditor, TheClosingTagsStandOnLinesOfTheirOwn)
     EXPECT_EQ(lines.last(), QStringLiteral("</html>"));
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("</body>"));
     EXPECT_TRUE(lines[lines.size() - 3].contains(QStringLiteral("last words"))) << "the text keeps its line";
+}
+
+// A received body naming a local file or a web address must not be read:
+// only the composer's registered files load; the others show a grey box and
+// are written back as they were.
+TEST(BodyEditor, PicturesOnlyFromRegisteredFiles)
+{
+    QTemporaryDir dir;
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString allowed = dir.filePath("allowed.png");
+    const QString other = dir.filePath("other.png");
+    ASSERT_TRUE(red.save(allowed) && red.save(other));
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
+    const QString remote = QStringLiteral("http://127.0.0.1:%1/y.png").arg(peer.serverPort());
+    TWPBody body;
+    body.SetPictureFiles([&] { return QStringList{allowed}; });
+    body.HTMLToBody({QStringLiteral("<p><img src=\"%1\"><img src=\"%2\"><img src=\"%3\"></p>").arg(allowed, other, remote)},
+                    false);
+    body.resize(300, 100);
+    body.show();
+    FormsTest::Turn(100);
+    const auto shown = [&](const QString& source) {
+        const QVariant v = body.document()->resource(QTextDocument::ImageResource, QUrl(source));
+        QImage image = v.value<QImage>();
+        if (image.isNull())
+            image.loadFromData(v.toByteArray());
+        return image.pixelColor(0, 0);
+    };
+    EXPECT_EQ(shown(allowed), QColor(Qt::red));
+    EXPECT_EQ(shown(other), QColor(Qt::lightGray));
+    EXPECT_EQ(shown(remote), QColor(Qt::lightGray));
+    EXPECT_FALSE(peer.waitForNewConnection(200)) << "no request reaches the web";
+    QStringList html;
+    body.BodyToHTML(html);
+    EXPECT_TRUE(html.join('\n').contains(other));
+    EXPECT_TRUE(html.join('\n').contains(remote));
+    FormsTest::Screenshot(&body, QStringLiteral("body-pictures"));
 }
