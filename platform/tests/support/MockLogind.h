@@ -10,11 +10,14 @@
 
 namespace LogindTest {
 
-// Turns the event loop until done() or two seconds.
+// The mock is a Python program: on a loaded machine it takes seconds to come up.
+constexpr int kMockStartMs = 20000;
+
+// Turns the event loop until done() or the time is up.
 template <class Done>
-bool WaitFor(Done done)
+bool WaitFor(Done done, int timeoutMs = 5000)
 {
-    QDeadlineTimer deadline(2000);
+    QDeadlineTimer deadline(timeoutMs);
     while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
@@ -43,7 +46,7 @@ public:
         Bus = QDBusConnection::connectToBus(Address, QStringLiteral("apm-test"));
         Ready = Bus.isConnected() && WaitFor([this] {
                     return Bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")).value();
-                });
+                }, kMockStartMs);
     }
     ~MockLogind()
     {

@@ -55,7 +55,11 @@ public:
         FMock.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"), kName, kPath,
                      kName});
-        Ready = LogindTest::WaitFor([this] { return Gdbus({QStringLiteral("org.freedesktop.DBus.Introspectable.Introspect")}).contains("Mock"); })
+        Ready = LogindTest::WaitFor(
+                    [this] {
+                        return Gdbus({QStringLiteral("org.freedesktop.DBus.Introspectable.Introspect")}).contains("Mock");
+                    },
+                    LogindTest::kMockStartMs)
                 && Gdbus({QStringLiteral("org.freedesktop.DBus.Mock.AddMethod"), kName,
                           QStringLiteral("ShowItems"), QStringLiteral("ass"), QString(), QString()})
                        .contains("()");
