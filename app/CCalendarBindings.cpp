@@ -1,6 +1,7 @@
 #include "app/CCalendarBindings.h"
 
 #include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/views/CPimController.h"
 #include "calendar/views/forms/FvdCalendarDialogs.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CShellServices.h"
@@ -36,14 +37,46 @@ public:
     {
         return FMain && FMain->DefaultAccount ? FMain->DefaultAccount->Email : QString();
     }
+    void SendInvitation(TvdCustomEvent& item) override
+    {
+        if (Pim)
+            Pim->SendInvitation(&item);
+    }
+    // The publishing copies; a failure goes to the log.
+    bool ExportCalendar(int calendar, const QString& path, bool tasks) override
+    {
+        return Logged([&](QString* e) { return Pim->ExportCalendar(path, calendar, tasks, e); });
+    }
+    bool ExportCalendarHTML(int calendar, const QString& path) override
+    {
+        return Logged([&](QString* e) { return Pim->ExportCalendarHTML(path, calendar, e); });
+    }
+    bool ExportCalendarRSS(int calendar, const QString& path) override
+    {
+        return Logged([&](QString* e) { return Pim->ExportCalendarRSS(path, calendar, e); });
+    }
 
     TFrmMain* FMain = nullptr;
+    TPimController* Pim = nullptr;
+
+private:
+    template <class F>
+    bool Logged(F write) const
+    {
+        QString error;
+        if (!Pim || write(&error))
+            return Pim != nullptr;
+        if (FMain)
+            FMain->AddDebug(error);
+        return false;
+    }
 };
 
 TCalendarBindings::TCalendarBindings()
     : FHost(std::make_unique<TControllerHost>()), FCalendarDB(std::make_unique<TFrmCalendarDB>(*FHost)),
-      FDialogs(std::make_unique<TvdCalendarDialogs>())
+      FPim(std::make_unique<TPimController>(*FCalendarDB)), FDialogs(std::make_unique<TvdCalendarDialogs>())
 {
+    FHost->Pim = FPim.get();
 }
 
 TCalendarBindings::~TCalendarBindings()
@@ -53,15 +86,17 @@ TCalendarBindings::~TCalendarBindings()
 
 void TCalendarBindings::AddServices(TShellServices& services)
 {
-    services.Calendar = FCalendarDB.get();
+    services.Calendar = FPim.get();
 }
 
 void TCalendarBindings::Bind(TFrmMain* main)
 {
+    FCommandsBinding.reset();
     FDialogsBinding.reset();
     FClockBinding.reset();
     FClock.reset();
     FHost->FMain = main;
+    FPim->Bind(main);
     if (!main)
         return;
     FDialogs->EditorServices.Categories = &FCalendarDB->EventCategoryList.Categories();
@@ -70,4 +105,5 @@ void TCalendarBindings::Bind(TFrmMain* main)
     FClock = std::make_unique<TControllerClock>(*main);
     FClockBinding = std::make_unique<TCalendarClockBinding>(*FClock);
     FCalendarDB->FixLoadHorizon();
+    FCommandsBinding = std::make_unique<TScopedBinding<SetCalendarCommands>>(FPim.get());
 }

@@ -1,14 +1,18 @@
 // The calendar model bound to the controller: every "now" and "today" of the
 // calendar reads the controller's clock, also one set after binding, and the
-// calendar's storage is the controller's calendar data.
+// calendar's storage with the notes, diaries and calendar commands is the
+// controller's calendar data.
 #pragma once
 #include "app/IBindingUnit.h"
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/ICalendarDialogs.h"
+#include "foundation/CScopedBinding.h"
+#include "shell/ICalendarCommands.h"
 
 #include <memory>
 
 class TFrmCalendarDB;
+class TPimController;
 class TvdCalendarDialogs;
 
 class TCalendarBindings : public IBindingUnit {
@@ -21,6 +25,8 @@ public:
     void AddServices(TShellServices& services) override;
     void Bind(TFrmMain* main) override;
     TFrmCalendarDB& CalendarDB() const { return *FCalendarDB; }
+    // The calendar data the controller is given: notes, diaries, the calendar's commands.
+    TPimController& Pim() const { return *FPim; }
 
 private:
     class TControllerClock;
@@ -29,6 +35,8 @@ private:
     std::unique_ptr<TCalendarClockBinding> FClockBinding;
     std::unique_ptr<TControllerHost> FHost;
     std::unique_ptr<TFrmCalendarDB> FCalendarDB;
+    std::unique_ptr<TPimController> FPim;
     std::unique_ptr<TvdCalendarDialogs> FDialogs;
     std::unique_ptr<TCalendarDialogsBinding> FDialogsBinding;
+    std::unique_ptr<TScopedBinding<SetCalendarCommands>> FCommandsBinding;
 };

@@ -14,6 +14,7 @@
 #include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
 #include "app/CNetworkBindings.h"
+#include "app/CPimBindings.h"
 #include "app/COnlineFolderBindings.h"
 #include "app/CProgressWindowBindings.h"
 #include "app/CRemoteWindowBindings.h"
@@ -34,7 +35,9 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     std::function<bool()> scriptRunning = [scripts = automation.get()] { return scripts->Busy(); };
     const TAutomationBindings& frameScripts = *automation;
     units.push_back(std::move(automation));
-    units.push_back(std::make_unique<TContactsBindings>(&ui));
+    auto contacts = std::make_unique<TContactsBindings>(&ui);
+    TContactsBindings& contactsUnit = *contacts;
+    units.push_back(std::move(contacts));
     auto compose = std::make_unique<TComposeBindings>(&ui);
     TComposeBindings& composeUnit = *compose;
     units.push_back(std::move(compose));
@@ -52,6 +55,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     TCalendarManagerBindings& calendarViewUnit = *calendarView;
     units.push_back(std::move(calendarView));
     units.push_back(std::make_unique<TMonthPaneBindings>(ui, calendarUnit, calendarViewUnit));
+    units.push_back(std::make_unique<TPimBindings>(ui, mailUnit, calendarUnit, &contactsUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));
     units.push_back(std::make_unique<TRemoteWindowBindings>(ui));

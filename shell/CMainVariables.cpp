@@ -2,6 +2,7 @@
 
 #include "mail/model/CAccounts.h"
 #include "shell/FMain.h"
+#include "shell/ICalendarCommands.h"
 
 std::optional<TVariableAccount> TMainVariables::AccountFor(const QString& name) const
 {
@@ -53,4 +54,16 @@ TQuoteSettings TMainVariables::QuoteSettings() const
 QString TMainVariables::ContactField(const QString& email, const QString& key) const
 {
     return FMain.Services().AddressBooks->ContactField(email, key);
+}
+
+QString TMainVariables::NextAppointmentsHtml(int) const
+{
+    const ICalendarCommands* calendar = CalendarCommands();
+    return calendar ? calendar->NextAppointmentsHtml() : QString();
+}
+
+QString TMainVariables::NextTasksHtml(int) const
+{
+    const ICalendarCommands* calendar = CalendarCommands();
+    return calendar ? calendar->NextTasksHtml() : QString();
 }

@@ -1,7 +1,7 @@
 // What the message variables read of the controller: accounts, folders,
 // quoting settings and contact fields (from the bound address books).
-// Mailbox counters and the calendar's HTML come from subsystems that are not
-// bound here and read as nothing.
+// Mailbox counters come from a subsystem that is not bound here and read as
+// nothing; the calendar's HTML from the bound calendar commands.
 #pragma once
 #include "foundation/CVariableSources.h"
 
@@ -16,8 +16,9 @@ public:
     TQuoteSettings QuoteSettings() const override;
     std::optional<TMailboxCounts> MailboxCounts(const QString&) const override { return std::nullopt; }
     QString ContactField(const QString& email, const QString& key) const override;
-    QString NextAppointmentsHtml(int) const override { return {}; }
-    QString NextTasksHtml(int) const override { return {}; }
+    // The calendar's lists; the count of the variable limits nothing.
+    QString NextAppointmentsHtml(int) const override;
+    QString NextTasksHtml(int) const override;
 
 private:
     const TFrmMain& FMain;

@@ -27,6 +27,7 @@ SORLA_TEST_PACKAGES=(
     fontconfig fonts-liberation fonts-dejavu
     hyperfine
     poppler-utils
+    libxml2-utils
     pff-tools pst-utils
     hunspell hunspell-fr unrtf
 )

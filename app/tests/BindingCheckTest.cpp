@@ -7,6 +7,7 @@
 
 #include "app/CNetworkBindings.h"
 #include "app/CMonthPaneBindings.h"
+#include "shell/ICalendarCommands.h"
 #include "app/CProgramBindings.h"
 #include "calendar/model/CvdClock.h"
 #include "foundation/CVariableSources.h"
@@ -58,6 +59,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"IEmailHistory", IsBound(EmailHistory())},
         {"TVariableSources", !IsStandIn(VariableSources())},
         {"TCommandTargets", IsBound(CommandTargets())},
+        {"ICalendarCommands", IsBound(CalendarCommands())},
         {"IComposerService", IsBound(ComposerService())},
         {"IComposerCommands", IsBound(ComposerCommands())},
         {"IAccountsService", IsBound(AccountsService())},
@@ -77,6 +79,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"the tasks view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenTasks)},
         {"the calendar view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenCalendar)},
         {"the side bar's month pane", TMonthPaneBindings::PaneRouted()},
+        {"the notes and diaries", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewNote)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
         {"CalendarClock", &CalendarClock() != &SystemClock()},

@@ -8,6 +8,7 @@
 #include "shell/FMain.h"
 #include "shell/IAccountsService.h"
 #include "shell/IAutomationWindows.h"
+#include "shell/ICalendarCommands.h"
 #include "shell/ICalendarViews.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
@@ -170,17 +171,38 @@ void TMailController::HelpOnPath(const QString& page)
     FMain.HelpOnPath(page);
 }
 
+// The calendar's entries go to its commands once they are bound.
+void TMailController::OpenEventByUID(const QString& id)
+{
+    if (ICalendarCommands* calendar = CalendarCommands())
+        calendar->OpenEventByUID(id);
+}
+
+void TMailController::NewNote()
+{
+    if (ICalendarCommands* calendar = CalendarCommands())
+        calendar->NewNote();
+}
+
+void TMailController::EditNote(const QString& id)
+{
+    if (ICalendarCommands* calendar = CalendarCommands())
+        calendar->EditNote(id);
+}
+
+void TMailController::EditDiary(const QString& fileName)
+{
+    if (ICalendarCommands* calendar = CalendarCommands())
+        calendar->EditDiary(fileName);
+}
+
 // The entries below belong to windows and subsystems that are not built
 // yet (the message window, the composer, the address books, the calendar,
-// notes and diaries, the options and customise dialogs):
+// the options and customise dialogs):
 // they do nothing until their owners bind them.
 
 void TMailController::SetHeadersState(const TCommandSender&, int) {}
 void TMailController::ToggleHeaders(const TCommandSender&) {}
-void TMailController::OpenEventByUID(const QString&) {}
-void TMailController::NewNote() {}
-void TMailController::EditNote(const QString&) {}
-void TMailController::EditDiary(const QString&) {}
 void TMailController::DoCloseOnReply(const TCommandSender&) {}
 void TMailController::EditMessageByKey(const QString&, const QString&) {}
 void TMailController::DisplayMessageByKey(const QString&, const QString&) {}
@@ -220,11 +242,37 @@ void TMailController::EditAccountName(const QString& name)
 }
 QStringList TMailController::CalendarPart(const TCommandSender&, int) { return {}; }
 QString TMailController::MessageAccountEmail(const TCommandSender&) { return {}; }
-bool TMailController::ImportCalendarText(const QStringList&, QString*) { return false; }
-bool TMailController::InvitationAsksReply(const QStringList&, const QString&) { return false; }
-void TMailController::AcceptInvitation(const QStringList&, const QString&) {}
-void TMailController::TentativeInvitation(const QStringList&, const QString&) {}
-void TMailController::DeclineInvitation(const QStringList&, const QString&) {}
+
+// The invitation links: an invitation adds its item, never changes one.
+bool TMailController::ImportCalendarText(const QStringList& lines, QString* eventCode)
+{
+    ICalendarCommands* calendar = CalendarCommands();
+    return calendar && calendar->ImportCalendarText(lines, false, QString(), QString(), eventCode);
+}
+
+bool TMailController::InvitationAsksReply(const QStringList& lines, const QString& address)
+{
+    ICalendarCommands* calendar = CalendarCommands();
+    return calendar && calendar->InvitationAsksReply(lines, address);
+}
+
+void TMailController::AcceptInvitation(const QStringList& lines, const QString& address)
+{
+    if (ICalendarCommands* calendar = CalendarCommands())
+        calendar->AcceptInvitation(lines, address);
+}
+
+void TMailController::TentativeInvitation(const QStringList& lines, const QString& address)
+{
+    if (ICalendarCommands* calendar = CalendarCommands())
+        calendar->TentativeInvitation(lines, address);
+}
+
+void TMailController::DeclineInvitation(const QStringList& lines, const QString& address)
+{
+    if (ICalendarCommands* calendar = CalendarCommands())
+        calendar->DeclineInvitation(lines, address);
+}
 void TMailController::BtnDelClick(const TCommandSender&) {}
 void TMailController::HandleAddressLink(const QString&, const TCommandSender&) {}
 void TMailController::HandleDecryptLink(const QString&, const TCommandSender&) {}

@@ -1,0 +1,121 @@
+#include "app/CPimBindings.h"
+
+#include "app/CCalendarBindings.h"
+#include "app/CContactsBindings.h"
+#include "app/CMailUiBindings.h"
+#include "calendar/views/CPimController.h"
+#include "calendar/views/forms/FNotes.h"
+#include "calendar/views/forms/FPimWindows.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/FSendMail.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FPrintPreview.h"
+#include "shell/CPaneLayout.h"
+#include "shell/FMain.h"
+#include "shell/forms/FApp.h"
+#include "shell/IMessageFilters.h"
+#include "shell/INetworkHost.h"
+#include "shell/IProgressTasks.h"
+#include "shell/forms/FSidebar.h"
+#include "shell/forms/FUiServices.h"
+
+#include <QTimer>
+
+TPimBindings::TPimBindings(TFormUiServices& ui, const TMailUiBindings& mail, const TCalendarBindings& calendar,
+                           TContactsBindings* contacts)
+    : FUi(ui), FMail(mail), FCalendar(calendar), FContacts(contacts)
+{
+}
+
+TPimBindings::~TPimBindings()
+{
+    Bind(nullptr);
+}
+
+TFrmNotes* TPimBindings::NotesPane() const
+{
+    return static_cast<TFrmNotes*>(FNotesPane.data());
+}
+
+QWidget* TPimBindings::CreatePane(int section, TFrmApp& frame)
+{
+    if (section == ssNotes) {
+        auto* pane = new TFrmNotes(FCalendar.Pim(), frame.Main().Settings.Skin);
+        FNotesPane = pane;
+        // The side bars exist once the frame has placed its panes.
+        QTimer::singleShot(0, pane, [&frame, &pim = FCalendar.Pim()] {
+            for (TFrmSidebar* bar : frame.findChildren<TFrmSidebar*>())
+                bar->OnNewNote = [&pim] { pim.NewNote(); };
+        });
+        return pane;
+    }
+    return FOtherPanes ? FOtherPanes(section, frame) : nullptr;
+}
+
+void TPimBindings::Bind(TFrmMain* main)
+{
+    TPimController& pim = FCalendar.Pim();
+    if (FBound) {
+        FUi.CreatePane = std::move(FOtherPanes);
+        delete FNotesPane.data();
+        FWindows.reset();
+        pim.Roads = {};
+        StopSends();
+    }
+    TMailController* controller = FMail.Controller();
+    FBound = main && controller;
+    if (!FBound)
+        return;
+    FWindows = std::make_unique<TPimWindows>(pim);
+    BindRoads(*main);
+    controller->SetMenuRoute(TMenuCommand::NewNote, [&pim](const TCommandSender&) { pim.NewNote(); });
+    FOtherPanes = FUi.CreatePane;
+    FUi.CreatePane = [this](int section, TFrmApp& frame) { return CreatePane(section, frame); };
+}
+
+void TPimBindings::BindRoads(TFrmMain& main)
+{
+    TPimRoads& roads = FCalendar.Pim().Roads;
+    TMailController* controller = FMail.Controller();
+    roads.NewMessage = [controller](const QString& subject, const QString& body) {
+        controller->NewMessageWith(QString(), subject, QString(), QString(), body);
+    };
+    roads.PrintLines = [&main](const QStringList& lines) {
+        ShowPrintPreview(lines, TPrintFonts{main.MessageFont.Name, main.MessageFont.Size});
+    };
+    roads.SendMessage = [this](const TmsMessage& message, std::function<void(bool)> done) {
+        return SendMessage(message, std::move(done));
+    };
+    if (FContacts)
+        roads.Books = [contacts = FContacts]() -> const TAddressBooks* { return &contacts->Books.AddressBooks; };
+}
+
+bool TPimBindings::SendMessage(const TmsMessage& message, std::function<void(bool sent)> done)
+{
+    IProgressTasks* tasks = ProgressTasks();
+    const int row = tasks ? tasks->AddTask(QStringLiteral("Sending message"), nullptr) : -1;
+    auto* job = new TSendMail(message, row, NetworkHost(), tasks, MessageFilters());
+    job->OnFinished = [job, done = std::move(done)](const TmsMessage&, bool sent, bool) {
+        if (done)
+            done(sent);
+        job->deleteLater();
+    };
+    FSends.removeAll(nullptr);
+    FSends << job;
+    job->start();
+    return true;
+}
+
+// The program is ending: running sends are cancelled and waited for.
+void TPimBindings::StopSends()
+{
+    for (const QPointer<TSendMail>& job : FSends) {
+        if (!job)
+            continue;
+        job->OnFinished = nullptr;
+        job->Cancel();
+        job->wait();
+        delete job.data();
+    }
+    FSends.clear();
+}

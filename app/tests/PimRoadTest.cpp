@@ -1,0 +1,135 @@
+// Notes and the Today page in the running program: Ctrl+Shift+N opens a new
+// note window, the text typed there reaches the notes list in side-bar
+// section 2 and "Notes.dat" when the program saves everything; an
+// "edit/note" link opens the note again. The Today page lists the calendar's
+// coming appointments and open tasks.
+#include "app/tests/CalendarProgramTest.h"
+
+#include "app/CPimBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdClock.h"
+#include "calendar/model/CvdTasks.h"
+#include "calendar/views/CPimController.h"
+#include "calendar/views/forms/FNote.h"
+#include "calendar/views/forms/FNotes.h"
+#include "calendar/views/forms/FPimWindows.h"
+#include "shell/CInternalCommand.h"
+#include "shell/CAppBar.h"
+#include "shell/CPaneLayout.h"
+#include "shell/CMainVariables.h"
+#include "shell/CViewPages.h"
+#include "foundation/CVariableSources.h"
+#include "shell/forms/FAppViewer.h"
+#include "shell/forms/FSidebar.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+class NotesRoad : public CalendarProgramTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        BindServices = [this](TShellServices& services) { services.Calendar = &Calendar->Pim(); };
+        RunProgram([this](TFormUiServices& ui) { Pim = Add<TPimBindings>(ui, *Mail, *Calendar); }, during);
+    }
+    TFrmNote* OnlyNoteWindow() const
+    {
+        const QList<TFrmNote*> windows = Pim->Windows()->NoteWindows();
+        return windows.size() == 1 ? windows.first() : nullptr;
+    }
+
+    TPimBindings* Pim = nullptr;
+};
+
+void Activate(QWidget& window)
+{
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    FormsTest::WaitFor([&] { return QApplication::activeWindow() == &window; }, 1000);
+}
+
+} // namespace
+
+TEST_F(NotesRoad, CtrlShiftNMakesANoteThatTheListAndTheNotesFileKeep)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmNotes* list = Pim->NotesPane();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(frame.Panes().value(ssNotes), list);
+        TFrmSidebar* bar = frame.GetSidebarForSection(ssNotes);
+        bar->EnsureSectionVisible(ssNotes);
+        bar->Bar().ExpandSection(ssNotes);
+
+        Activate(frame);
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        TFrmNote* window = OnlyNoteWindow();
+        ASSERT_NE(window, nullptr);
+        Activate(*window);
+        QTest::keyClicks(window->MemoNote, QStringLiteral("Call the bank"));
+        QTest::mouseClick(window->BtnClose, Qt::LeftButton);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return OnlyNoteWindow() == nullptr; }));
+        ASSERT_EQ(list->Tree->topLevelItemCount(), 1);
+        EXPECT_EQ(list->Tree->topLevelItem(0)->text(0), QStringLiteral("Call the bank"));
+        // The section's own "New Note" button opens one too.
+        ASSERT_TRUE(bar->OnNewNote);
+        bar->OnNewNote();
+        ASSERT_NE(OnlyNoteWindow(), nullptr);
+        OnlyNoteWindow()->close();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return OnlyNoteWindow() == nullptr; }));
+        EXPECT_EQ(Calendar->Pim().Notes.Items.size(), 1u) << "closed empty, the new note went";
+        FormsTest::Screenshot(&frame, QStringLiteral("notes-in-frame"));
+
+        main.SaveAllInformation();
+        QFile file(main.NotesFolder + QStringLiteral("Notes.dat"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        EXPECT_TRUE(saved.contains(",\"Call the bank\",\"Call the bank\",")) << saved.toStdString();
+
+        // The page link of the note opens it again.
+        const QString id = Calendar->Pim().Notes.Items.at(0)->ID;
+        ExecuteInternalCommand(QStringLiteral("edit/note/") + id);
+        ASSERT_NE(OnlyNoteWindow(), nullptr);
+        EXPECT_EQ(OnlyNoteWindow()->MemoNote->toPlainText(), QStringLiteral("Call the bank"));
+    });
+}
+
+TEST_F(NotesRoad, TheTodayPageListsTheNextAppointmentsAndTasks)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        const TDateTime tomorrow = CalendarToday() + 1;
+        db.AppointmentsOf(0)->AddAppointment(QStringLiteral("9:00 AM"), QStringLiteral("10:00 AM"), false, false, -1,
+                                             false, false, false, QString(), QStringLiteral("Dentist <early>"),
+                                             tomorrow, tomorrow);
+        db.TasksOf(0)->AddTask(QStringLiteral("File the taxes"), QString(), CalendarToday(), tomorrow, false);
+        // The controller's variables, as the shell's unit binds them.
+        const TMainVariables variables(main);
+        const TScopedBinding<SetVariableSources> bound(&variables);
+        const QString page = TodayPage(main.DataFolder, 0, QString(), VariableSources()).join(u'\n');
+        EXPECT_TRUE(page.contains(QStringLiteral("Dentist &#60;early&#62;"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("File the taxes")));
+        EXPECT_TRUE(page.contains(QStringLiteral("class=\"calendarTaskLink\"")));
+        // The frame's own Today page shows them.
+        frame.DisplayToday();
+        THtmlOverviewViewer* viewer = frame.OverviewViewer();
+        ASSERT_NE(viewer, nullptr);
+        QString text;
+        EXPECT_TRUE(FormsTest::WaitFor(
+            [&] {
+                viewer->ToPlainText([&](const QString& t) { text = t; });
+                QTest::qWait(50);
+                return text.contains(QStringLiteral("Dentist <early>"));
+            },
+            20000))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("File the taxes")));
+        QTest::qWait(300);
+        FormsTest::Screenshot(&frame, QStringLiteral("today-0"));
+    });
+}

@@ -1,0 +1,309 @@
+// TPimController: calendar items mailed as iCalendar invitations, the replies
+// to invitations received, and iCalendar items imported into the calendars.
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CtwVCalendar.h"
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdTasks.h"
+#include "calendar/views/CPimController.h"
+#include "foundation/FtwCommon.h"
+#include "foundation/IUiPrompts.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CmsMessage.h"
+#include "shell/FMain.h"
+
+namespace {
+
+constexpr int kMaxSubject = 255;
+
+QByteArrayList ToLines(const QStringList& lines)
+{
+    QByteArrayList result;
+    for (const QString& line : lines)
+        result << line.toUtf8();
+    return result;
+}
+
+// "MAILTO:" in any case and what comes before it are cut off.
+QString MailtoAddress(const QString& value)
+{
+    const qsizetype at = value.indexOf(QLatin1String("MAILTO:"), 0, Qt::CaseInsensitive);
+    return at < 0 ? value : value.mid(at + 7);
+}
+
+QString BareAddress(const QString& text)
+{
+    return GetEmailAddress(text).trimmed().toLower();
+}
+
+bool HasNonAscii(const QByteArray& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 128)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// One message whose whole body is the calendar: "text/calendar" with its
+// method, UTF-8, quoted-printable only when a line needs it.
+std::unique_ptr<TmsMessage> TPimController::CalendarMessage(TtwVCalendar& calendar, const QString& method,
+                                                            const QString& subject) const
+{
+    auto message = std::make_unique<TmsMessage>();
+    const QByteArray text = calendar.SaveToText();
+    for (const QByteArray& line : text.split('\n'))
+        message->Body << QByteArray(line).replace('\r', QByteArray());
+    if (!message->Body.isEmpty() && message->Body.last().isEmpty())
+        message->Body.removeLast();
+    message->SetRealCharSet(QStringLiteral("UTF-8"));
+    message->SetContentType(QStringLiteral("text/calendar"));
+    message->SetBodyContentType(QStringLiteral("text/calendar"));
+    message->Headers << "Content-Type: text/calendar; method=" + method.toUtf8() + "; charset=UTF-8";
+    message->Headers << "Content-Transfer-Encoding: " + QByteArray(HasNonAscii(text) ? "quoted-printable" : "7bit");
+    // A subject taken from outside text is one line.
+    QString oneLine = subject;
+    for (QChar& c : oneLine)
+        if (c == u'\r' || c == u'\n' || c == QChar(0))
+            c = u' ';
+    message->Subject = oneLine.left(kMaxSubject);
+    if (FMain && FMain->DefaultAccount) {
+        const TtwAccount& account = *FMain->DefaultAccount;
+        message->Sender = TmsMailAddress(account.Email, account.FullName);
+        message->Headers << "X-Account: " + account.Name.toUtf8();
+    }
+    return message;
+}
+
+bool TPimController::SendNow(const TmsMessage& message)
+{
+    if (message.Recipients.Count() == 0 || !Roads.SendMessage)
+        return false;
+    auto copy = std::make_shared<TmsMessage>();
+    copy->Assign(message);
+    return Roads.SendMessage(message, [this, copy](bool sent) { SendMessageFinished(*copy, sent); });
+}
+
+void TPimController::SendInvitation(TvdCustomEvent* item)
+{
+    if (!item)
+        return;
+    TtwVCalendar calendar(FMain ? FMain->Settings.Calendar.ExportUTC : true);
+    calendar.Method = QStringLiteral("REQUEST");
+    calendar.RsvpRequested = true;
+    calendar.AddEvent(*item);
+    MailInvitation(&calendar);
+}
+
+bool TPimController::MailInvitation(TtwVCalendar* calendar)
+{
+    if (!calendar)
+        return false;
+    std::unique_ptr<TmsMessage> message =
+        CalendarMessage(*calendar, QStringLiteral("REQUEST"), calendar->GetProperty(QStringLiteral("SUMMARY")));
+    QStringList attendees;
+    calendar->GetPropertyValues(QStringLiteral("ATTENDEE"), attendees);
+    for (const QString& attendee : attendees)
+        message->Recipients.AddAddress(MailtoAddress(attendee).trimmed(), QString());
+    return SendNow(*message);
+}
+
+bool TPimController::MailInvitationReply(TtwVCalendar* calendar, const QString& prefix)
+{
+    if (!calendar)
+        return false;
+    std::unique_ptr<TmsMessage> message =
+        CalendarMessage(*calendar, QStringLiteral("REPLY"), prefix + calendar->GetProperty(QStringLiteral("SUMMARY")));
+    const QString organizer = calendar->GetProperty(QStringLiteral("ORGANIZER"));
+    if (!organizer.trimmed().isEmpty())
+        message->Recipients.AddAddress(MailtoAddress(organizer).trimmed(), QString());
+    return SendNow(*message);
+}
+
+void TPimController::ReplyToInvitation(TvdCustomEvent* item, const QString& ownAddress, const char* status,
+                                       const QString& prefix)
+{
+    if (!item)
+        return;
+    TtwVCalendar calendar(FMain ? FMain->Settings.Calendar.ExportUTC : true);
+    calendar.OwnAddress = ownAddress;
+    calendar.AddEvent(*item);
+    calendar.Method = QStringLiteral("REPLY");
+    calendar.DeleteProperty(QStringLiteral("ATTENDEE"));
+    calendar.SetProperty(QStringLiteral("ATTENDEE"), QStringLiteral("MAILTO:") + ownAddress,
+                         QStringLiteral("PARTSTAT=") + QLatin1String(status));
+    MailInvitationReply(&calendar, prefix);
+}
+
+void TPimController::AcceptInvitation(TvdCustomEvent* item, const QString& ownAddress)
+{
+    ReplyToInvitation(item, ownAddress, "ACCEPTED", QStringLiteral("Accepted: "));
+}
+
+void TPimController::TentativeInvitation(TvdCustomEvent* item, const QString& ownAddress)
+{
+    ReplyToInvitation(item, ownAddress, "TENTATIVE", QStringLiteral("Tentative: "));
+}
+
+void TPimController::DeclineInvitation(TtwVCalendar* calendar, const QString& ownAddress)
+{
+    if (!calendar)
+        return;
+    calendar->OwnAddress = ownAddress;
+    calendar->Method = QStringLiteral("REPLY");
+    calendar->DeleteProperty(QStringLiteral("ATTENDEE"));
+    calendar->SetProperty(QStringLiteral("ATTENDEE"), QStringLiteral("MAILTO:") + ownAddress,
+                          QStringLiteral("PARTSTAT=DECLINED"));
+    MailInvitationReply(calendar, QStringLiteral("Declined: "));
+}
+
+TvdCustomEvent* TPimController::GetEventByUID(const QString& id) const
+{
+    const int count = FCalendar.Resources.Count();
+    for (int i = 0; i < count; ++i) {
+        if (const TvdAppointments* items = FCalendar.AppointmentsOf(i))
+            for (int n = 0; n < items->Count(); ++n)
+                if (items->GetItem(n)->EventID().compare(id, Qt::CaseInsensitive) == 0)
+                    return items->GetItem(n);
+        if (const TvdTasks* tasks = FCalendar.TasksOf(i))
+            for (int n = 0; n < tasks->Count(); ++n)
+                if (tasks->GetItem(n)->EventID().compare(id, Qt::CaseInsensitive) == 0)
+                    return tasks->GetItem(n);
+    }
+    return nullptr;
+}
+
+void TPimController::OpenEventByUID(const QString& id)
+{
+    if (TvdCustomEvent* item = GetEventByUID(id))
+        item->Edit();
+}
+
+TvdCustomEvent* TPimController::ImportCalendarText(const QStringList& lines, bool update, const QString& calendarName,
+                                                   const QString& sender)
+{
+    TtwVCalendar calendar(FMain ? FMain->Settings.Calendar.ExportUTC : true);
+    const QByteArrayList bytes = ToLines(lines);
+    calendar.LoadFromStrings(&bytes, QString());
+    return ImportVCalendarItem(calendar, update, calendarName, sender);
+}
+
+// A text without an item adds nothing; a known UID is changed only with
+// update, and only by its organizer when the text came in a message.
+TvdCustomEvent* TPimController::ImportVCalendarItem(TtwVCalendar& calendar, bool update, const QString& calendarName,
+                                                    const QString& sender)
+{
+    if (calendar.ItemIndex < 0)
+        return nullptr;
+    int target = 0;
+    if (!calendarName.isEmpty() && !calendarName.contains(u'<')) {
+        for (int i = 1; i < FCalendar.CalendarUsers.Count(); ++i)
+            if (FCalendar.CalendarUsers.At(i)->Name.compare(calendarName, Qt::CaseInsensitive) == 0) {
+                target = i;
+                break;
+            }
+    }
+    const QString uid = calendar.UID.trimmed();
+    if (TvdCustomEvent* known = uid.isEmpty() ? nullptr : GetEventByUID(uid)) {
+        if (!update)
+            return nullptr;
+        if (!sender.isEmpty() && BareAddress(sender) != BareAddress(known->EventOwner())) {
+            Report(QStringLiteral("The calendar item \"%1\" was not changed: %2 does not organise it")
+                       .arg(known->Subject(), BareAddress(sender)));
+            return nullptr;
+        }
+        calendar.ReadEvent(*known);
+        FCalendar.SaveRecord(*known);
+        return known;
+    }
+    TvdCustomEvent* item = nullptr;
+    if (calendar.IsTask) {
+        if (TvdTasks* tasks = FCalendar.TasksOf(target))
+            item = tasks->AddTask(QString(), QString(), 0, 0, false);
+    } else if (TvdAppointments* appointments = FCalendar.AppointmentsOf(target)) {
+        item = appointments->AddAppointment(QString(), QString(), false, false, -1, false, false, false, QString(),
+                                            QString(), 0, 0);
+    }
+    if (!item)
+        return nullptr;
+    calendar.ReadEvent(*item);
+    FCalendar.SaveRecord(*item);
+    return item;
+}
+
+// The end of a send: the item of a sent invitation is not mailed again.
+void TPimController::SendMessageFinished(const TmsMessage& message, bool sent)
+{
+    if (!sent || !message.BodyContentType.contains(QLatin1String("calendar"), Qt::CaseInsensitive))
+        return;
+    TtwVCalendar calendar;
+    calendar.LoadFromStrings(&message.Body, QString());
+    TvdAppointments* main = FCalendar.AppointmentsOf(0);
+    TvdTasks* tasks = FCalendar.TasksOf(0);
+    const auto mark = [&](TvdCustomEvent* item) {
+        if (item && item->EventID().compare(calendar.UID, Qt::CaseInsensitive) == 0) {
+            item->SetEventCode(QStringLiteral("invited"));
+            FCalendar.SaveRecord(*item);
+            return true;
+        }
+        return false;
+    };
+    for (int i = 0; main && i < main->Count(); ++i)
+        if (mark(main->GetItem(i)))
+            return;
+    for (int i = 0; tasks && i < tasks->Count(); ++i)
+        if (mark(tasks->GetItem(i)))
+            return;
+}
+
+// --- The command targets' entries ---
+
+bool TPimController::ImportCalendarText(const QStringList& lines, bool update, const QString& calendarName,
+                                        const QString& sender, QString* eventCode)
+{
+    TtwVCalendar calendar(FMain ? FMain->Settings.Calendar.ExportUTC : true);
+    const QByteArrayList bytes = ToLines(lines);
+    calendar.LoadFromStrings(&bytes, QString());
+    const QString uid = calendar.UID.trimmed();
+    if (!update && !uid.isEmpty() && GetEventByUID(uid)) {
+        UiPrompts().ShowMessage(QStringLiteral("This invitation is already in your calendar."),
+                                TMessageKind::Information);
+        return false;
+    }
+    TvdCustomEvent* item = ImportVCalendarItem(calendar, update, calendarName, sender);
+    if (item && eventCode)
+        *eventCode = item->EventCode();
+    return item != nullptr;
+}
+
+bool TPimController::InvitationAsksReply(const QStringList& lines, const QString& address)
+{
+    TtwVCalendar calendar;
+    const QByteArrayList bytes = ToLines(lines);
+    calendar.LoadFromStrings(&bytes, address);
+    return calendar.RsvpRequested;
+}
+
+void TPimController::AcceptInvitation(const QStringList& lines, const QString& address)
+{
+    TtwVCalendar calendar;
+    const QByteArrayList bytes = ToLines(lines);
+    calendar.LoadFromStrings(&bytes, address);
+    AcceptInvitation(GetEventByUID(calendar.UID.trimmed()), address);
+}
+
+void TPimController::TentativeInvitation(const QStringList& lines, const QString& address)
+{
+    TtwVCalendar calendar;
+    const QByteArrayList bytes = ToLines(lines);
+    calendar.LoadFromStrings(&bytes, address);
+    TentativeInvitation(GetEventByUID(calendar.UID.trimmed()), address);
+}
+
+void TPimController::DeclineInvitation(const QStringList& lines, const QString& address)
+{
+    TtwVCalendar calendar(FMain ? FMain->Settings.Calendar.ExportUTC : true);
+    const QByteArrayList bytes = ToLines(lines);
+    calendar.LoadFromStrings(&bytes, address);
+    DeclineInvitation(&calendar, address);
+}

@@ -1,0 +1,35 @@
+// The calendar entries of the command targets, which the controller forwards,
+// and the Today page's lists the message variables read. The calendar's views
+// implement them; app/ binds them with SetCalendarCommands.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class ICalendarCommands {
+public:
+    virtual ~ICalendarCommands() = default;
+    virtual void OpenEventByUID(const QString& id) = 0;
+    virtual void NewNote() = 0;
+    virtual void EditNote(const QString& id) = 0;
+    virtual void NewDiary() = 0;
+    // Nothing when no diary entry has the file name.
+    virtual void EditDiary(const QString& fileName) = 0;
+    // The first item of the iCalendar text added to the calendar of that name
+    // (empty: the main one), or with update the item of its UID changed, which
+    // a received message (sender given) may do only when its sender organises
+    // the item; false when nothing was stored. eventCode gets the stored
+    // item's EventCode.
+    virtual bool ImportCalendarText(const QStringList& lines, bool update, const QString& calendar,
+                                    const QString& sender, QString* eventCode) = 0;
+    virtual bool InvitationAsksReply(const QStringList& lines, const QString& address) = 0;
+    virtual void AcceptInvitation(const QStringList& lines, const QString& address) = 0;
+    virtual void TentativeInvitation(const QStringList& lines, const QString& address) = 0;
+    virtual void DeclineInvitation(const QStringList& lines, const QString& address) = 0;
+    // The Today page's coming appointments and open tasks as HTML.
+    virtual QString NextAppointmentsHtml() const = 0;
+    virtual QString NextTasksHtml() const = 0;
+};
+
+// Null until app/ binds the calendar's commands.
+ICalendarCommands* CalendarCommands();
+ICalendarCommands* SetCalendarCommands(ICalendarCommands* commands);
