@@ -31,6 +31,7 @@ void TMailController::RouteListCommands()
     list(TMenuCommand::EditSubjectText1Click, &TFrmIndex::EditSubjectText1Click);
     list(TMenuCommand::AnnotateMessage1Click, &TFrmIndex::AnnotateMessage1Click);
     list(TMenuCommand::MenuThreadClick, &TFrmIndex::MenuThreadClick);
+    list(TMenuCommand::DisplayNextUnread, &TFrmIndex::DisplayNextUnread);
     list(TMenuCommand::UntagAllMessages1Click, &TFrmIndex::UntagAll);
     list(TMenuCommand::SelectTaggedMessages1Click, &TFrmIndex::SelectTaggedMessages1Click);
     list(TMenuCommand::MenuIsSpamMoveClick, &TFrmIndex::MenuIsSpamMoveClick);

@@ -235,6 +235,17 @@ public:
     bool HasDuplicate(const TIndexItem* item) const;
     int TagDuplicates();
 
+    // --- list commands: next unread, clipboard, status strip ---
+    // The next unread row after the first selected one is selected and shown; nothing at the end.
+    void DisplayNextUnread();
+    // The selected messages as mailbox text ("From ???@???" before each).
+    QString SelectedMessagesText();
+    // Stores the clipboard text's messages in the shown folder; how many were added.
+    int PasteMessages(const QString& text);
+    // Status strip texts for the shown message.
+    QString SetMessageAge(const TIndexItem* item) const;
+    QString SetSenderTotal(const TIndexItem* item) const;
+
     // --- read state, annotations, subjects ---
     void MarkasUnread1Click();
     void MarkasRead1Click();

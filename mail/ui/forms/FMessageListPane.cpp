@@ -6,11 +6,13 @@
 #include "mail/ui/CIndexModel.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FIndexDelegate.h"
+#include "mail/ui/forms/FIndexPopup.h"
 #include "mail/ui/forms/FListHeader.h"
 #include "shell/CMainSettings.h"
 #include "shell/IMailStore.h"
 
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTreeView>
@@ -20,7 +22,7 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
     : QWidget(parent), FOwnList(std::make_unique<TFrmIndex>(settings)), FList(*FOwnList),
       FSubscription(std::make_unique<TStoreSubscription>(store.LocalTree(), FOwnList.get())),
       FView(new QTreeView(this)), FHeader(new TListHeader(settings.Skin, FView)),
-      FRows(new TIndexRowDelegate(*FOwnList, *FView))
+      FRows(new TIndexRowDelegate(*FOwnList, *FView)), FPopup(new TIndexPopup(*FOwnList, *FView))
 {
     TFrmIndex& list = FList;
     list.SetLocalTree(&store.LocalTree());
@@ -53,6 +55,10 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
                      [this](const QModelIndex& i) { FList.Model().setData(i, true, TIndexModel::ExpandedRole); });
     QObject::connect(FView, &QTreeView::collapsed, this,
                      [this](const QModelIndex& i) { FList.Model().setData(i, false, TIndexModel::ExpandedRole); });
+    FView->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        FPopup->PopupMessage().popup(FView->viewport()->mapToGlobal(at));
+    });
     FView->viewport()->installEventFilter(this);
     FView->installEventFilter(this);
     ShowSortSections();
@@ -83,6 +89,14 @@ bool TMessageListPane::eventFilter(QObject* watched, QEvent* event)
         painter.drawText(QPoint(10, 10 + painter.fontMetrics().ascent()),
                          QStringLiteral("This folder is currently unavailable..."));
         return true;
+    }
+    if (watched == FView->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const QModelIndex index = FView->indexAt(mouse->position().toPoint());
+            const TIndexRow* row = TIndexModel::RowOf(index);
+            FPopup->CaptureQuickFilter(index.column(), row ? row->Data : nullptr);
+        }
     }
     if (watched == FView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

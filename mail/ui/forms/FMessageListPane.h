@@ -10,6 +10,7 @@
 class IMailStore;
 class QTreeView;
 class TFrmIndex;
+class TIndexPopup;
 class TIndexRowDelegate;
 class TListHeader;
 class TMainSettings;
@@ -32,6 +33,7 @@ public:
     TListHeader* Header() const { return FHeader; }
     QTreeView* View() const { return FView; }
     TIndexRowDelegate& Rows() const { return *FRows; }
+    TIndexPopup& Popup() const { return *FPopup; }
     // The list font and row height after a settings change.
     void ApplyListFont();
 
@@ -49,6 +51,7 @@ private:
     QTreeView* FView;
     TListHeader* FHeader;
     TIndexRowDelegate* FRows;
+    TIndexPopup* FPopup;
     bool FSyncing = false;
     TColor FPlainHeaderColour = 0;
 };
