@@ -178,6 +178,12 @@ void TCalendarManagerBindings::DisplayCalendarOnDate(double date)
     DisplayCalendar();
 }
 
+void TCalendarManagerBindings::CloseCalendarWindows()
+{
+    if (IvdReminderWindow* reminder = FCalendar.CalendarDB().Reminder.Window())
+        reminder->Close();
+}
+
 void TCalendarManagerBindings::CloseManager()
 {
     // Gone at once: the manager must not outlive the calendars it shows.

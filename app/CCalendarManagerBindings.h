@@ -38,7 +38,7 @@ public:
     void DisplayYear() override;
     void DisplayCalendarOnDate(double date) override;
     void SetMiniCalendarDate(double) override {}
-    void CloseCalendarWindows() override {}
+    void CloseCalendarWindows() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,7 +6,11 @@
 
 #include "app/CCalendarManagerBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdClock.h"
+#include "calendar/model/CvdTasks.h"
+#include "calendar/model/CvdTimeText.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
+#include "calendar/views/forms/FvdReminder.h"
 #include "foundation/CCommandLink.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CViewPages.h"
@@ -16,6 +20,7 @@
 #include "SorlaTestPaths.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QPointer>
 
@@ -93,4 +98,37 @@ TEST_F(CalendarManagerRoad, TodayLinksShowTheCalendarThenTheTaskSet)
         frame.SetView(mvMessages);
         EXPECT_TRUE(manager.isNull()) << "leaving the calendar panel closes the manager";
     });
+}
+
+TEST_F(CalendarManagerRoad, ADueTaskPopsUpTheReminderAndShutdownClosesIt)
+{
+    QStringList played;
+    const auto saved = TfrmReminder::PlaySound();
+    TfrmReminder::PlaySound() = [&](const QString& file) { played.append(file); };
+    Run([&](TFrmMain& main, TFrmApp&) {
+        LoadFixture(main);
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        TvdTask* task = db.TasksOf(0)->AddTask(QStringLiteral("Send the quarterly figures"), QString(),
+                                               CalendarToday(), CalendarToday(), false);
+        task->SetReminderDate(std::trunc(CalendarNow()));
+        task->SetReminderTime(FormatTimeText(QString(), CalendarNow() - std::trunc(CalendarNow()) - 1.0 / 1440));
+        task->SetReminder(true);
+        db.Reminder.CheckNow();
+        ASSERT_NE(db.Reminder.Window(), nullptr);
+        QPointer<TfrmReminder> form;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = dynamic_cast<TfrmReminder*>(w); f && f->isVisible())
+                form = f;
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("Reminder"))
+                    || form->windowTitle().endsWith(QStringLiteral("Reminders")));
+        EXPECT_FALSE(played.isEmpty());
+
+        FormUi->ShutdownStep(TShutdownStep::CloseShortcutsAndCalendar);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(form.isNull());
+        EXPECT_EQ(db.Reminder.Window(), nullptr);
+    });
+    TfrmReminder::PlaySound() = saved;
 }

@@ -243,6 +243,7 @@ void TvdReminder::ShowReminder(int, TvdCustomEvent* item, bool show)
     if (!canShow)
         return;
     TvdReminderWindowSetup setup;
+    setup.Reminder = this;
     setup.Item = item;
     setup.DueList = &FDueList;
     if (OnReminderCustomButtonClick) {

@@ -17,6 +17,7 @@ class TvdTimeBlocks;
 class TvdTask;
 class TvdAppointment;
 class TvdCustomEvent;
+class TvdReminder;
 class TvdResource;
 class TvdResourceList;
 class TvdResources;
@@ -33,6 +34,7 @@ public:
 };
 
 struct TvdReminderWindowSetup {
+    TvdReminder* Reminder = nullptr; // owns the due list
     TvdCustomEvent* Item = nullptr;
     const QList<TvdCustomEvent*>* DueList = nullptr;
     std::function<void()> CustomButtonClick; // the extra button exists only when set

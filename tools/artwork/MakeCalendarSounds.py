@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Writes the date edit's short sounds: OPEN (a soft rising blip as the
-calendar drops down) and CLICK (a dry tick for a click in it).
+"""Writes the calendar's short sounds: OPEN (a soft rising blip as the date
+edit's calendar drops down), CLICK (a dry tick for a click in it) and
+MAILBEEP (two falling chime notes for a reminder without an alarm file).
 Run: /usr/bin/python3 tools/artwork/MakeCalendarSounds.py calendar/views/forms/resources/sounds"""
 import math
 import os
@@ -36,6 +37,7 @@ def main(folder):
     os.makedirs(folder, exist_ok=True)
     write(os.path.join(folder, "OPEN.wav"), blip(520, 880, 0.12, 0.4))
     write(os.path.join(folder, "CLICK.wav"), blip(2400, 1800, 0.02, 0.5))
+    write(os.path.join(folder, "MAILBEEP.wav"), blip(1320, 1320, 0.18, 0.4) + blip(990, 990, 0.3, 0.4))
 
 
 if __name__ == "__main__":

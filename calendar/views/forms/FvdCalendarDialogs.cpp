@@ -5,6 +5,7 @@
 #include "calendar/views/forms/FvdAttachmentListEditor.h"
 #include "calendar/views/forms/FvdEventSideDialogs.h"
 #include "calendar/views/forms/FvdRecurrenceEditor.h"
+#include "calendar/views/forms/FvdReminder.h"
 #include "calendar/views/forms/FvdResourceEditor.h"
 #include "calendar/views/forms/FvdTimeBlockEditor.h"
 #include "calendar/views/forms/FvdTaskEditor.h"
@@ -110,4 +111,9 @@ std::unique_ptr<IvdItemEditor> TvdCalendarDialogs::CreateAppointmentEditor(TvdAp
 {
     return std::make_unique<TvdEditorWindow>(
         std::make_unique<TfrmAppointmentEditor>(Owner(), intervals, item, EditorServices));
+}
+
+std::unique_ptr<IvdReminderWindow> TvdCalendarDialogs::CreateReminderWindow(const TvdReminderWindowSetup& setup)
+{
+    return MakeReminderWindow(setup);
 }

@@ -15,7 +15,7 @@ public:
     int ShowSharedEvent() override;
     bool PickResources(TvdResources& resources, TvdResourceList& result) override;
     bool EditResource(TvdResource& resource) override;
-    std::unique_ptr<IvdReminderWindow> CreateReminderWindow(const TvdReminderWindowSetup&) override { return {}; }
+    std::unique_ptr<IvdReminderWindow> CreateReminderWindow(const TvdReminderWindowSetup& setup) override;
     bool EditAttachments(TvdAttachmentList& list, bool viewOnly) override;
     int MessageBox(const QString& caption, const QString& text, TMessageKind kind, int buttons) override;
     void Beep() override;
