@@ -1,6 +1,7 @@
 #include "app/CAutomationWindows.h"
 
 #include "app/CFilterBinding.h"
+#include "app/CFilterSelection.h"
 #include "automation/CFilterEngine.h"
 #include "automation/CEventsService.h"
 #include "automation/forms/FCreateFilter.h"
@@ -89,6 +90,7 @@ TAutomationHost TAutomationWindows::Host()
     };
     host.CheckPrivacyPassword = [main] { return main->CheckPrivacyPassword(); };
     host.SetJunkFilterEnabled = [main](bool enabled) { main->Settings.SetJunkFilterEnabled(enabled); };
+    host.RunFiltersOnSelection = [this](int kind) { RunFiltersOnShownSelection(FFilters.Current(), kind); };
     host.ShowJunkMail = [this] { ShowJunkMail(); };
     host.SaveAllInformation = [main] { main->SaveAllInformation(); };
     host.OpenFileWithShell = [](const QString& file) {

@@ -1,6 +1,7 @@
 #include "app/CFrameCommandBindings.h"
 
 #include "app/CAutomationBindings.h"
+#include "app/CFilterSelection.h"
 #include "automation/FParser.h"
 #include "mail/ui/CMailController.h"
 #include "shell/CInternalCommand.h"
@@ -37,6 +38,10 @@ void TFrameCommandBindings::Bind(TFrmMain* main)
         });
     RouteScripts(*controller, *main);
     RouteAutomationWindows(*controller);
+    controller->SetMenuRoute(TMenuCommand::RunFilters, [this](const TCommandSender& sender) {
+        if (sender.Form)
+            RunFiltersFromMenu(FAutomation.Filters.Current(), sender.Form->objectName());
+    });
     controller->SetMenuRoute(TMenuCommand::BtnAlphaClick, [this, main](const TCommandSender&) {
         ShowAboutBox(FUi.Frame(), main->VersionCaption, [main](const QString& address) {
             TComposeRequest request;

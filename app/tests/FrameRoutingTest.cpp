@@ -53,7 +53,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::Properties1Click, "the folder tree"},
     {TMenuCommand::MenuTotalClick, "the folder tree"},
     {TMenuCommand::MenuUnreadClick, "the folder tree"},
-    {TMenuCommand::RunFilters, "the automation windows"},
     {TMenuCommand::SetupScriptButtons1Click, "the automation windows"},
     {TMenuCommand::PageSetup1Click, "printing"},
     {TMenuCommand::DecryptReadMenuClick, "the privacy sheet and encryption"},

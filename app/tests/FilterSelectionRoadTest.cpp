@@ -1,0 +1,218 @@
+// Filters run by hand on the message list's selection in the running program:
+// the filter manager's "Run on Selected" files and marks the clicked messages,
+// and leaves the others alone; the junk window's "Apply and Test" reports the
+// clicked message's score and files nothing.
+#include "FindWidget.h"
+#include "MailUiFrameTest.h"
+
+#include "app/CAutomationBindings.h"
+#include "app/CFrameCommandBindings.h"
+#include "automation/CFilterEngine.h"
+#include "automation/forms/FFilters.h"
+#include "automation/forms/FJunk.h"
+#include "foundation/IUiPrompts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "shell/IMailStore.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+TIndexItem* AddMessage(TtwMailbox& mailbox, const char* subject)
+{
+    QByteArray text = QByteArray("From: ann@example.org\r\nTo: bob@example.org\r\nSubject: ") + subject +
+                      "\r\n\r\nbody\r\n";
+    QBuffer raw(&text);
+    raw.open(QIODevice::ReadOnly);
+    TmsMessage message;
+    message.LoadFromStream(raw);
+    return mailbox.AddMessage(&message, false, false);
+}
+
+std::unique_ptr<TtwFilter> SubjectRule(const char* value, TFilterAction action, const char* argument)
+{
+    auto rule = std::make_unique<TtwFilter>();
+    rule->ConditionFields[0] = QStringLiteral("Subject");
+    rule->ConditionValues[0] = QString::fromLatin1(value);
+    rule->ActionKinds[0] = action;
+    rule->ActionArguments[0] = QString::fromLatin1(argument);
+    return rule;
+}
+
+int LiveWithSubject(TtwMailbox& mailbox, const QString& subject)
+{
+    mailbox.EnsureIndexLoaded();
+    int count = 0;
+    for (const TIndexItem* item : std::as_const(mailbox.Items))
+        count += !item->Deleted && item->Subject == subject;
+    return count;
+}
+
+// Clicks the list's row showing the subject, Ctrl held when adding.
+bool ClickRow(TFrmApp& app, const QString& subject, Qt::KeyboardModifiers modifiers)
+{
+    auto* pane = FindWidget<TMessageListPane>(app);
+    if (!pane)
+        return false;
+    QTreeView* view = pane->View();
+    QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (model->data(index).toString() != subject)
+                continue;
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
+            return true;
+        }
+    return false;
+}
+
+// Acts on the next message box once it is the modal window.
+void WhenMessageBox(const std::function<void(QMessageBox*)>& act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            act(box);
+        else
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+} // namespace
+
+class FilterSelectionRoad : public FrameTest {
+protected:
+    void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               // The program's prompts are its windows.
+                               Prompts = std::make_unique<TScopedBinding<SetUiPrompts>>(&ui);
+                               Ui = &ui;
+                               MailUi = std::make_unique<TMailUiBindings>(ui);
+                               Automation = std::make_unique<TAutomationBindings>(ui);
+                               Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (main) {
+                                       MailUi->Bind(main);
+                                       Automation->Bind(main);
+                                       Commands->Bind(main);
+                                       return;
+                                   }
+                                   Commands.reset();
+                                   Automation.reset();
+                                   MailUi.reset();
+                                   Prompts.reset();
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    TFormUiServices* Ui = nullptr;
+    std::unique_ptr<TScopedBinding<SetUiPrompts>> Prompts;
+    std::unique_ptr<TMailUiBindings> MailUi;
+    std::unique_ptr<TAutomationBindings> Automation;
+    std::unique_ptr<TFrameCommandBindings> Commands;
+};
+
+TEST_F(FilterSelectionRoad, RunOnSelectedFilesAndMarksOnlyTheClickedMessages)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        TtwMailbox* trash = main.MailStore()->SystemMailbox(mtTrash);
+        ASSERT_TRUE(in && trash);
+        for (const char* subject : {"lottery winnings", "hello there", "lottery again"})
+            ASSERT_NE(AddMessage(*in, subject), nullptr);
+        auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+        ASSERT_NE(controller, nullptr);
+        controller->OpenMailbox(in, false);
+        TFilterEngine* engine = Automation->Filters.Engine();
+        ASSERT_NE(engine, nullptr);
+        engine->Lists.List(flkFilters1).Append(SubjectRule("lottery", faMove, "Trash"));
+        engine->Lists.List(flkFilters1).Append(SubjectRule("hello", faMark, "3"));
+
+        ASSERT_TRUE(ClickRow(app, QStringLiteral("lottery winnings"), Qt::NoModifier));
+        ASSERT_TRUE(ClickRow(app, QStringLiteral("hello there"), Qt::ControlModifier));
+        ASSERT_EQ(main.SelectedMessages().size(), 2);
+
+        auto* menuItem = app.findChild<QAction*>(QStringLiteral("MenuFilters1"));
+        ASSERT_NE(menuItem, nullptr);
+        menuItem->trigger();
+        TFrmFilters* window = Automation->Windows.FiltersWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
+        window->PC->setCurrentIndex(flkFilters1);
+        FormsTest::Screenshot(window, QStringLiteral("filters-run-on-selected"));
+        QTest::mouseClick(window->BtnRun, Qt::LeftButton);
+
+        EXPECT_EQ(LiveWithSubject(*in, QStringLiteral("lottery winnings")), 0) << "moved out of In";
+        EXPECT_EQ(LiveWithSubject(*trash, QStringLiteral("lottery winnings")), 1);
+        EXPECT_EQ(LiveWithSubject(*in, QStringLiteral("lottery again")), 1) << "not selected, not filtered";
+        int hellos = 0;
+        for (const TIndexItem* item : std::as_const(in->Items))
+            if (!item->Deleted && item->Subject == QStringLiteral("hello there")) {
+                EXPECT_EQ(item->Mark, 3);
+                ++hellos;
+            }
+        EXPECT_EQ(hellos, 1);
+        EXPECT_TRUE(app.isEnabled()) << "the interface is unlocked after the run";
+        FormsTest::Screenshot(&app, QStringLiteral("filters-run-on-selected-after"));
+        QTest::mouseClick(window->BtnCancel, Qt::LeftButton);
+    });
+}
+
+TEST_F(FilterSelectionRoad, ApplyAndTestReportsTheClickedMessagesScore)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        ASSERT_NE(AddMessage(*in, "lottery winnings"), nullptr);
+        auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+        ASSERT_NE(controller, nullptr);
+        controller->OpenMailbox(in, false);
+        TFilterEngine* engine = Automation->Filters.Engine();
+        ASSERT_NE(engine, nullptr);
+        engine->Lists.JunkList().Append(SubjectRule("lottery", faScore, "+15"));
+        ASSERT_TRUE(ClickRow(app, QStringLiteral("lottery winnings"), Qt::NoModifier));
+        ASSERT_EQ(main.SelectedMessages().size(), 1);
+
+        QString report;
+        Ui->ModalPrompts = true;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* junk = qobject_cast<TFrmJunk*>(modal);
+            ASSERT_NE(junk, nullptr);
+            junk->cbEnabled->setChecked(true);
+            WhenMessageBox([&](QMessageBox* box) {
+                report = box->text();
+                FormsTest::Screenshot(box, QStringLiteral("junk-apply-and-test-report"));
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            QTest::mouseClick(junk->BtnTest, Qt::LeftButton);
+            QTest::mouseClick(junk->BtnCancel, Qt::LeftButton);
+        });
+        app.findChild<QAction*>(QStringLiteral("MenuJunkMail"))->trigger();
+        Ui->ModalPrompts = false;
+        EXPECT_TRUE(report.contains(QStringLiteral("Message \"lottery winnings\"")))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("[XPS15]"))) << report.toStdString();
+        EXPECT_EQ(LiveWithSubject(*in, QStringLiteral("lottery winnings")), 1) << "a test files nothing";
+    });
+}
