@@ -3,13 +3,19 @@
 #include "app/CCalendarBindings.h"
 #include "app/CMailUiBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdFormatProfile.h"
+#include "calendar/views/forms/FCalendar.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
+#include "shell/forms/FAppMenus.h"
 #include "mail/ui/CMailController.h"
 #include "shell/CViewPages.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QChildEvent>
+#include <QScreen>
 #include <QEvent>
 #include <QLayout>
 
@@ -67,6 +73,7 @@ TCalendarManagerBindings::~TCalendarManagerBindings()
 void TCalendarManagerBindings::Bind(TFrmMain* main)
 {
     CloseManager();
+    delete FMini.data();
     if (FBound)
         SetCalendarViews(FPreviousViews);
     TMailController* controller = FMail.Controller();
@@ -76,6 +83,7 @@ void TCalendarManagerBindings::Bind(TFrmMain* main)
     FPreviousViews = SetCalendarViews(this);
     controller->SetMenuRoute(TMenuCommand::OpenCalendar, [this](const TCommandSender&) { DisplayCalendar(); });
     controller->SetMenuRoute(TMenuCommand::OpenTasks, [this](const TCommandSender&) { DisplayTasks(); });
+    controller->SetMenuRoute(TMenuCommand::BtnSentClick, [this](const TCommandSender&) { ToggleMiniCalendar(); });
 }
 
 TvdCalendarManager* TCalendarManagerBindings::Manager() const
@@ -178,8 +186,48 @@ void TCalendarManagerBindings::DisplayCalendarOnDate(double date)
     DisplayCalendar();
 }
 
+TFrmCalendar* TCalendarManagerBindings::MiniCalendar() const
+{
+    return static_cast<TFrmCalendar*>(FMini.data());
+}
+
+void TCalendarManagerBindings::MarkMiniCalendar(bool shown)
+{
+    TFrmApp* frame = FUi.Frame();
+    if (QAction* entry = frame ? frame->Menus->Action(QStringLiteral("MenuMiniCalendar")) : nullptr) {
+        entry->setCheckable(true);
+        entry->setChecked(shown);
+    }
+}
+
+void TCalendarManagerBindings::ToggleMiniCalendar()
+{
+    if (FMini) {
+        delete FMini.data();
+        MarkMiniCalendar(false);
+        return;
+    }
+    TFrmApp* frame = FUi.Frame();
+    if (!frame)
+        return;
+    MarkMiniCalendar(true);
+    auto* mini = new TFrmCalendar(frame);
+    mini->OnClosed = [this] { MarkMiniCalendar(false); };
+    FMini = mini;
+    mini->move(mini->screen() ? mini->screen()->geometry().topLeft() : QPoint(0, 0));
+    mini->show();
+}
+
+void TCalendarManagerBindings::SetMiniCalendarDate(double date)
+{
+    if (MiniCalendar() && date > 0)
+        MiniCalendar()->Calendar->setSelectedDate(DateOfDateTime(date));
+}
+
 void TCalendarManagerBindings::CloseCalendarWindows()
 {
+    if (FMini)
+        FMini->close();
     if (IvdReminderWindow* reminder = FCalendar.CalendarDB().Reminder.Window())
         reminder->Close();
 }

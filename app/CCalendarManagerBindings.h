@@ -14,6 +14,7 @@
 class TCalendarBindings;
 class TFormUiServices;
 class TMailUiBindings;
+class TFrmCalendar;
 class TvdCalendarManager;
 class TvdDayViewControl;
 class TvdTaskGridControl;
@@ -37,7 +38,10 @@ public:
     void DisplayTasks() override;
     void DisplayYear() override;
     void DisplayCalendarOnDate(double date) override;
-    void SetMiniCalendarDate(double) override {}
+    void SetMiniCalendarDate(double date) override;
+    // "Show Mini Calendar": opens the mini calendar, or closes the open one.
+    void ToggleMiniCalendar();
+    TFrmCalendar* MiniCalendar() const;
     void CloseCalendarWindows() override;
 
 protected:
@@ -53,5 +57,7 @@ private:
     const TCalendarBindings& FCalendar;
     bool FBound = false;
     ICalendarViews* FPreviousViews = nullptr;
+    void MarkMiniCalendar(bool shown);
     QPointer<QWidget> FManager; // the TvdCalendarManager
+    QPointer<QWidget> FMini;    // the TFrmCalendar
 };

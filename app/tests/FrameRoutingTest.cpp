@@ -32,7 +32,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::FullHeadersMenuClick, "the message window"},
     {TMenuCommand::ZoomMessageWindow1Click, "the message window"},
     {TMenuCommand::PnlAttachTitleClick, "the message window"},
-    {TMenuCommand::BtnSentClick, "the message window"},
     {TMenuCommand::MenuSearchMessageClick, "the message window"},
     {TMenuCommand::Cut1Click, "the message window"},
     {TMenuCommand::Copy1Click, "the message window"},

@@ -4,6 +4,7 @@
 #include "calendar/model/CvdFormatProfile.h"
 #include "calendar/model/CvdResources.h"
 #include "calendar/model/CvdTasks.h"
+#include "calendar/views/forms/FvdCWToolBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -147,7 +148,8 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
       FVSplitter(new TvdSplitter(*this, Qt::Vertical, this)),
       FDayView(new TvdCalMgrDayViewControl(resources, dataAction, this)),
       FMultiMonths(new TvdCalMgrMultiMonths(FSidePanel)), FTaskControl(new TvdCalMgrTaskGridControl(FSidePanel)),
-      FHSplitter(new TvdSplitter(*this, Qt::Horizontal, FSidePanel)), FHeading(*FHeadingPanel)
+      FHSplitter(new TvdSplitter(*this, Qt::Horizontal, FSidePanel)), FToolBar(new TvdCWToolBar(this)),
+      FHeading(*FHeadingPanel)
 {
     setObjectName(QStringLiteral("CalendarManager"));
     QFont face = font();
@@ -192,6 +194,10 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
         FTaskControl->Control().SetLoading(loading);
     };
     FHeading.OnLayoutChange = [this] { Arrange(); };
+    FToolBar->SetVisibleButtons(kAllCWButtons & ~CWButtons({vtbPrint}));
+    FToolBar->SetShowCaption(true);
+    FToolBar->SetFlat(true);
+    FToolBar->SetCalendarManager(this);
     WireApptEvents();
     WireTaskEvents();
     FMarker->raise();
@@ -246,8 +252,15 @@ void TvdCalendarManager::Arrange()
     FVSplitter->setVisible(splitter);
     const int splitterWidth = splitter ? TvdCalendarManagerLayout::kSplitterSize : 0;
     FVSplitter->setGeometry(w - sideWidth - splitterWidth, top, splitterWidth, height);
+    const int dayWidth = std::max(0, w - sideWidth - splitterWidth);
+    FToolBar->setVisible(FLayout.DayView.Visible);
+    int dayTop = top;
+    if (FLayout.DayView.Visible) {
+        FToolBar->setGeometry(0, top, std::min(dayWidth, 6 * 90), 25);
+        dayTop += FToolBar->height();
+    }
     FDayView->setVisible(FLayout.DayView.Visible);
-    FDayView->setGeometry(0, top, std::max(0, w - sideWidth - splitterWidth), height);
+    FDayView->setGeometry(0, dayTop, dayWidth, std::max(0, bottom - dayTop));
     ArrangeSidePanel();
 }
 
@@ -318,6 +331,7 @@ void TvdCalendarManager::CollapseSidePanel()
 void TvdCalendarManager::DayViewKindChanged()
 {
     FLayout.ViewKindChanged(FDayView->Model().ViewKind() == vkMonth);
+    FToolBar->PressButton(TvdCWToolBarModel::ButtonForViewKind(FDayView->Model().ViewKind()));
     Arrange();
     if (!Loading() && OnViewKindChange)
         OnViewKindChange(this);

@@ -12,6 +12,7 @@
 #include <QFrame>
 
 class QLabel;
+class TvdCWToolBar;
 class TvdCalendarManager;
 class TvdDataAction;
 class TvdResources;
@@ -109,6 +110,8 @@ public:
 
     TvdTitle& Heading() { return FHeading; }
     TvdDrawPanel* HeadingPanel() const { return FHeadingPanel; }
+    // The toolbar above the day view, linked to it.
+    TvdCWToolBar* ToolBar() const { return FToolBar; }
     TvdCalMgrDayViewControl* DayViewControl() const { return FDayView; }
     TvdCalMgrMultiMonths* MultiMonths() const { return FMultiMonths; }
     TvdCalMgrTaskGridControl* TaskControl() const { return FTaskControl; }
@@ -173,5 +176,6 @@ private:
     TvdCalMgrMultiMonths* FMultiMonths;
     TvdCalMgrTaskGridControl* FTaskControl;
     TvdSplitter* FHSplitter;
+    TvdCWToolBar* FToolBar;
     TvdTitle FHeading;
 };
