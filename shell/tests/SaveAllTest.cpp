@@ -58,7 +58,7 @@ TEST_F(PlannerFile, ReadsAndWritesBackByteForByte)
     ShellTest::WriteFile(File(), kPlanner);
     Planner.LoadPlannerEvents(File(), Today);
     ASSERT_EQ(Planner.Items.size(), 2u);
-    const TPlannerEvent& trip = Planner.Items[0];
+    const TPlannerEvent& trip = *Planner.Items[0];
     EXPECT_EQ(trip.EventID, QStringLiteral("10000-1"));
     EXPECT_EQ(trip.Description, QStringLiteral("Trip = north"));
     EXPECT_EQ(trip.StartDate, 46083);
@@ -81,11 +81,11 @@ TEST_F(PlannerFile, MissingKeysInheritAndBadDatesAreSkipped)
     Planner.OnDebug = [&](const QString& line) { debug << line; };
     Planner.LoadPlannerEvents(File(), Today);
     ASSERT_EQ(Planner.Items.size(), 3u);
-    EXPECT_EQ(Planner.Items[1].EventID, QStringLiteral("7"));
-    EXPECT_EQ(Planner.Items[1].EventTypeIndex, 3);
-    EXPECT_EQ(Planner.Items[1].StartDate, 46084);
-    EXPECT_EQ(Planner.Items[2].EventID, QStringLiteral("9"));
-    EXPECT_EQ(Planner.Items[2].EventTypeIndex, 3);
+    EXPECT_EQ(Planner.Items[1]->EventID, QStringLiteral("7"));
+    EXPECT_EQ(Planner.Items[1]->EventTypeIndex, 3);
+    EXPECT_EQ(Planner.Items[1]->StartDate, 46084);
+    EXPECT_EQ(Planner.Items[2]->EventID, QStringLiteral("9"));
+    EXPECT_EQ(Planner.Items[2]->EventTypeIndex, 3);
     ASSERT_EQ(debug.size(), 1);
     EXPECT_TRUE(debug[0].contains(QLatin1String("[c]")));
 }
@@ -102,7 +102,8 @@ TEST_F(PlannerFile, TheYearOutsideItsRangeIs2005)
 TEST_F(PlannerFile, TheOldFileIsCopiedToItsBackupFirst)
 {
     ShellTest::WriteFile(File(), "old");
-    Planner.Items.push_back({QStringLiteral("1"), QString(), 46083, 46083, 0, QString(), false, QString()});
+    Planner.Items.push_back(std::make_unique<TPlannerEvent>(
+        TPlannerEvent{QStringLiteral("1"), QString(), 46083, 46083, 0, QString(), false, QString()}));
     ASSERT_TRUE(Planner.SavePlannerEvents(File(), true, nullptr));
     EXPECT_EQ(ShellTest::ReadFile(Temp.filePath(QStringLiteral("Planner.~ini"))), QByteArray("old"));
     EXPECT_TRUE(ShellTest::ReadFile(File()).startsWith("[2026-1]\r\n"));
