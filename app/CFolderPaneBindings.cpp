@@ -32,7 +32,7 @@ public:
     void DisplayDiary() override { DisplayEmptyView(); }
     void DisplayTasks() override { ByCommand(TMenuCommand::OpenTasks, mvTasks); }
     void DisplayYear() override { View(mvYear); }
-    void DisplayPlanner() override { View(mvPlanner); }
+    void DisplayPlanner() override { ByCommand(TMenuCommand::OpenPlanner, mvPlanner); }
     void DisplayEmptyView() override { Run([](TFrmApp& f) { f.DisplayEmptyView(); }); }
     void SetView(int view) override { View(view); }
 

@@ -16,6 +16,7 @@
 #include "app/CNetworkBindings.h"
 #include "app/CPimBindings.h"
 #include "app/COnlineFolderBindings.h"
+#include "app/CPlannerBindings.h"
 #include "app/CProgressWindowBindings.h"
 #include "app/CRemoteWindowBindings.h"
 #include "app/CSettingsBindings.h"
@@ -50,6 +51,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TCalendarCommandBindings>(mailUnit, calendarUnit));
     units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TContactsViewBindings>(ui, mailUnit));
+    units.push_back(std::make_unique<TPlannerBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TExchangeBindings>(ui, mailUnit));
     auto calendarView = std::make_unique<TCalendarManagerBindings>(ui, mailUnit, calendarUnit);
     TCalendarManagerBindings& calendarViewUnit = *calendarView;

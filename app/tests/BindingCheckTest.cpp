@@ -78,6 +78,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"the contacts view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenContacts)},
         {"the tasks view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenTasks)},
         {"the calendar view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenCalendar)},
+        {"the planner view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenPlanner)},
         {"the side bar's month pane", TMonthPaneBindings::PaneRouted()},
         {"the notes and diaries", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewNote)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},

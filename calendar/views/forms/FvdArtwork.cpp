@@ -56,6 +56,11 @@ QPixmap VdBitmap(const QString& name)
         return Arrow({10, 12}, QPolygon({QPoint(3, 2), QPoint(8, 6), QPoint(3, 10)}));
     if (name == u"VDGRIDPREV")
         return Arrow({10, 12}, QPolygon({QPoint(7, 2), QPoint(2, 6), QPoint(7, 10)}));
+    // The planner's year buttons: narrower arrows that fit beside the year.
+    if (name == u"PLANNER_LEFT")
+        return Arrow({10, 12}, QPolygon({QPoint(7, 3), QPoint(3, 6), QPoint(7, 9)}));
+    if (name == u"PLANNER_RIGHT")
+        return Arrow({10, 12}, QPolygon({QPoint(3, 3), QPoint(7, 6), QPoint(3, 9)}));
     if (name == u"VDDOWNARROW")
         return Arrow({9, 5}, QPolygon({QPoint(0, 0), QPoint(8, 0), QPoint(4, 4)}));
     if (name == u"VDDOC")

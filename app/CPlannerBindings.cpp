@@ -1,0 +1,153 @@
+#include "app/CPlannerBindings.h"
+
+#include "app/CMailUiBindings.h"
+#include "calendar/views/forms/FPlanner.h"
+#include "calendar/views/forms/FvdPlannerGrid.h"
+#include "calendar/views/forms/FvdPrintDialog.h"
+#include "mail/ui/CMailController.h"
+#include "shell/CShellServices.h"
+#include "shell/CViewPages.h"
+#include "shell/FMain.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+
+#include <QDir>
+#include <QLayout>
+
+// The calendar data of the other units, with the planner's settings file added.
+class TPlannerBindings::TPlannerCalendarData final : public ICalendarData {
+public:
+    TPlannerCalendarData(TPlannerBindings& owner, ICalendarData* inner) : FOwner(owner), FInner(inner) {}
+    ICalendarData* Inner() const { return FInner; }
+
+    void LoadCalendars() override { FInner->LoadCalendars(); }
+    bool SaveCalendars(QString* error) override { return FInner->SaveCalendars(error); }
+    void LoadPlannerSettings() override
+    {
+        const QString file = FOwner.PlannerDefsFile();
+        if (!file.isEmpty())
+            LoadEventTypeSettings(file, FOwner.EventTypes());
+    }
+    bool SavePlannerSettings(QString* error) override
+    {
+        const QString file = FOwner.PlannerDefsFile();
+        return file.isEmpty() || SaveEventTypeSettings(file, FOwner.EventTypes(), error);
+    }
+    void LoadNotes() override { FInner->LoadNotes(); }
+    bool SaveNotes(QString* error) override { return FInner->SaveNotes(error); }
+    void LoadDiaries() override { FInner->LoadDiaries(); }
+    bool SaveDiaries(QString* error) override { return FInner->SaveDiaries(error); }
+    void ReloadChangedCalendar() override { FInner->ReloadChangedCalendar(); }
+    void RefreshCalendars() override { FInner->RefreshCalendars(); }
+
+private:
+    TPlannerBindings& FOwner;
+    ICalendarData* FInner;
+};
+
+TPlannerBindings::TPlannerBindings(TFormUiServices& ui, const TMailUiBindings& mail)
+    : FUi(ui), FMail(mail), FEngine(std::make_unique<TvdQRReportEngine>()),
+      FManager(std::make_unique<TvdReportManager>()), FPrintDialog(std::make_unique<TvdPrintDialog>())
+{
+    FTypes.SetDefaults();
+    FManager->ReportEngine = FEngine.get();
+    FPrintDialog->ReportEngine = FEngine.get();
+}
+
+TPlannerBindings::~TPlannerBindings()
+{
+    Bind(nullptr);
+}
+
+void TPlannerBindings::AddServices(TShellServices& services)
+{
+    FData = std::make_unique<TPlannerCalendarData>(*this, services.Calendar);
+    services.Calendar = FData.get();
+}
+
+QString TPlannerBindings::PlannerDefsFile() const
+{
+    return FMain && !FMain->CalendarFolder.isEmpty() ? QDir(FMain->CalendarFolder).filePath(QStringLiteral("PlannerDefs.ini"))
+                                                     : QString();
+}
+
+TEventTypes& TPlannerBindings::EventTypes()
+{
+    // The pane's grid holds the live types once it exists.
+    if (TFrmPlanner* pane = Pane())
+        return pane->Planner->Model().EventTypes();
+    return FTypes;
+}
+
+TFrmPlanner* TPlannerBindings::Pane() const
+{
+    return static_cast<TFrmPlanner*>(FPane.data());
+}
+
+void TPlannerBindings::Bind(TFrmMain* main)
+{
+    ClosePane();
+    FMain = main;
+    TMailController* controller = FMail.Controller();
+    if (!main || !controller)
+        return;
+    controller->SetMenuRoute(TMenuCommand::OpenPlanner, [this](const TCommandSender&) { DisplayPlanner(); });
+    controller->SetMenuRoute(TMenuCommand::PrintwithPreview1Click, [this, controller](const TCommandSender& sender) {
+        TFrmApp* frame = FUi.Frame();
+        if (frame && frame->GetView() == mvPlanner && Pane())
+            PrintPlanner();
+        else
+            controller->PrintPreviewMsg(sender);
+    });
+}
+
+void TPlannerBindings::DisplayPlanner()
+{
+    TFrmApp* frame = FUi.Frame();
+    if (!frame || !FMain)
+        return;
+    if (!FPane) {
+        QWidget* host = frame->PnlMainPlanner;
+        auto* pane = new TFrmPlanner(FMain->Settings.Skin, host);
+        if (!host->layout())
+            new QVBoxLayout(host);
+        host->layout()->setContentsMargins(0, 0, 0, 0);
+        host->layout()->addWidget(pane);
+        TvdPlannerGridModel& grid = pane->Planner->Model();
+        grid.SetEventTypes(FTypes);
+        grid.SetPlannerEvents(&FMain->Planner);
+        FReportView = std::make_unique<TvdPlannerReportView>(pane->Planner);
+        FPrintDialog->PlannerGrid = FReportView.get();
+        FPrintDialog->Parent = pane;
+        FPane = pane;
+    }
+    frame->SetView(mvPlanner);
+    FPane->show();
+    FPane->setFocus();
+}
+
+bool TPlannerBindings::PrintPlanner()
+{
+    if (FManager->ReportDefs.Count() == 0) {
+        // "Planner": the planner's image across the landscape page.
+        TvdReportDef& def = FManager->ReportDefs.Add();
+        def.ReportDisplayName = QStringLiteral("Planner");
+        def.ReportClassName = QStringLiteral("TfrmRptBase");
+        def.Heading1 = QStringLiteral("Year Planner");
+        def.DayViewPos.Visible = def.TaskGridPos.Visible = def.MonthPos.Visible = false;
+        def.PlannerPos = {6, 9, 948, 710, true};
+    }
+    FPrintDialog->SetReportManager(FManager.get());
+    return FPrintDialog->Execute();
+}
+
+void TPlannerBindings::ClosePane()
+{
+    if (TFrmPlanner* pane = Pane())
+        FTypes = pane->Planner->Model().EventTypes();
+    FPrintDialog->PlannerGrid = nullptr;
+    FPrintDialog->Parent = nullptr;
+    FReportView.reset();
+    delete FPane.data();
+    FPane = nullptr;
+}

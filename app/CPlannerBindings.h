@@ -1,0 +1,54 @@
+// The year planner in the program: "Show Planner", the Planner toolbar button
+// and the folder tree's "Planner" show the planner pane in PnlMainPlanner over
+// the controller's planner events; "PlannerDefs.ini" in the calendar folder
+// keeps the event types (load and save-all reach it as ICalendarData); the
+// print command prints the planner while its view is shown.
+#pragma once
+#include "app/IBindingUnit.h"
+#include "calendar/views/CvdPlannerTypes.h"
+
+#include <QPointer>
+#include <memory>
+
+class TFormUiServices;
+class TFrmPlanner;
+class TMailUiBindings;
+class TvdPrintDialog;
+class TvdQRReportEngine;
+class TvdReportManager;
+class TvdPlannerReportView;
+class QWidget;
+
+class TPlannerBindings final : public IBindingUnit {
+public:
+    TPlannerBindings(TFormUiServices& ui, const TMailUiBindings& mail);
+    ~TPlannerBindings() override;
+
+    void AddServices(TShellServices& services) override;
+    void Bind(TFrmMain* main) override;
+    // TFrmApp.DisplayPlanner.
+    void DisplayPlanner();
+    // The planner's print dialog; true when it printed.
+    bool PrintPlanner();
+    TFrmPlanner* Pane() const;
+    TvdPrintDialog& PrintDialog() const { return *FPrintDialog; }
+    TvdQRReportEngine& ReportEngine() const { return *FEngine; }
+    // The event types the pane shows and "PlannerDefs.ini" keeps.
+    TEventTypes& EventTypes();
+    QString PlannerDefsFile() const;
+
+private:
+    class TPlannerCalendarData;
+    void ClosePane();
+
+    TFormUiServices& FUi;
+    const TMailUiBindings& FMail;
+    TFrmMain* FMain = nullptr;
+    TEventTypes FTypes;
+    std::unique_ptr<TPlannerCalendarData> FData;
+    std::unique_ptr<TvdQRReportEngine> FEngine;
+    std::unique_ptr<TvdReportManager> FManager;
+    std::unique_ptr<TvdPrintDialog> FPrintDialog;
+    std::unique_ptr<TvdPlannerReportView> FReportView;
+    QPointer<QWidget> FPane; // the TFrmPlanner
+};
