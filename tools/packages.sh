@@ -28,6 +28,7 @@ SORLA_TEST_PACKAGES=(
     hyperfine
     poppler-utils
     libxml2-utils
+    remind
     pff-tools pst-utils
     hunspell hunspell-fr unrtf
 )
