@@ -188,7 +188,7 @@ void TvdPlannerGrid::PaintEventsPanel()
         return;
     TvdPlannerGridModel& m = Model();
     const QRect panel = m.EventsPanel();
-    p->fillRect(panel, ToQColor(clBtnFace));
+    p->fillRect(panel, ToQColor(m.Color()));
     p->setFont(GridFont());
     if (!m.Printing) {
         p->setPen(ToQColor(clWindowText));
