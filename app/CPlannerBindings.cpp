@@ -128,7 +128,20 @@ void TPlannerBindings::DisplayPlanner()
 
 bool TPlannerBindings::PrintPlanner()
 {
-    if (FManager->ReportDefs.Count() == 0) {
+    // The definitions of "ReportDefs.rdf" (the data folder's, else the one
+    // beside the program), and the planner's own one after them.
+    if (FMain && FManager->FileName.isEmpty()) {
+        FManager->FileName = QDir(FMain->DataFolder).filePath(QStringLiteral("ReportDefs.rdf"));
+        FManager->DefaultsFileName = QDir(FMain->ProgramFolder).filePath(QStringLiteral("ReportDefs.rdf"));
+        FManager->LoadReportDefs();
+        if (!FManager->LoadError().isEmpty())
+            FMain->AddDebug(QStringLiteral("Report definitions not read: ") + FManager->LoadError());
+    }
+    int planner = -1;
+    for (int i = 0; i < FManager->ReportDefs.Count() && planner < 0; ++i)
+        if (FManager->ReportDefs.GetItem(i).ReportDisplayName == u"Planner")
+            planner = i;
+    if (planner < 0) {
         // "Planner": the planner's image across the landscape page.
         TvdReportDef& def = FManager->ReportDefs.Add();
         def.ReportDisplayName = QStringLiteral("Planner");
@@ -136,7 +149,9 @@ bool TPlannerBindings::PrintPlanner()
         def.Heading1 = QStringLiteral("Year Planner");
         def.DayViewPos.Visible = def.TaskGridPos.Visible = def.MonthPos.Visible = false;
         def.PlannerPos = {6, 9, 948, 710, true};
+        planner = FManager->ReportDefs.Count() - 1;
     }
+    FPrintDialog->DefaultReportIndex = planner;
     FPrintDialog->SetReportManager(FManager.get());
     return FPrintDialog->Execute();
 }
