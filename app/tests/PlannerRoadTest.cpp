@@ -16,6 +16,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
