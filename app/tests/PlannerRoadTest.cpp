@@ -61,6 +61,7 @@ TEST_F(PlannerRoad, ShowPlannerAddsAnEventThePlannerFileKeepsAndPrintsIt)
                 day = grid.DayAt(4, col);
         ASSERT_NE(day, nullptr);
         const int date = int(day->Date);
+        const int before = main.Planner.Count();
         FormsTest::WhenModal([](QWidget* modal) {
             auto* editor = dynamic_cast<TfrmEventEditor*>(modal);
             ASSERT_NE(editor, nullptr);
@@ -68,17 +69,18 @@ TEST_F(PlannerRoad, ShowPlannerAddsAnEventThePlannerFileKeepsAndPrintsIt)
             QTest::mouseClick(editor->btnOK, Qt::LeftButton);
         });
         QTest::mouseDClick(pane->Planner, Qt::LeftButton, {}, day->Rect.center());
-        ASSERT_EQ(main.Planner.Count(), 1);
-        EXPECT_EQ(main.Planner.GetItem(0)->StartDate, date);
-        EXPECT_EQ(main.Planner.GetItem(0)->Description, QStringLiteral("Road trip"));
+        // The first start's sample event comes before it.
+        ASSERT_EQ(main.Planner.Count(), before + 1);
+        EXPECT_EQ(main.Planner.NewestEvent()->StartDate, date);
+        EXPECT_EQ(main.Planner.NewestEvent()->Description, QStringLiteral("Road trip"));
         FormsTest::Screenshot(&frame, QStringLiteral("planner-in-frame"));
 
         QString error;
         ASSERT_TRUE(main.SavePlannerEvents(main.CalendarFolder + QStringLiteral("Planner.ini"), &error))
             << qPrintable(error);
         main.LoadPlannerEvents(main.CalendarFolder + QStringLiteral("Planner.ini"));
-        ASSERT_EQ(main.Planner.Count(), 1);
-        EXPECT_EQ(main.Planner.GetItem(0)->Description, QStringLiteral("Road trip"));
+        ASSERT_EQ(main.Planner.Count(), before + 1);
+        EXPECT_EQ(main.Planner.NewestEvent()->Description, QStringLiteral("Road trip"));
 
         const QString pdf = main.CalendarFolder + QStringLiteral("planner.pdf");
         Planner->ReportEngine().OutputFileName = pdf;

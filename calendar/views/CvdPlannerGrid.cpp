@@ -391,6 +391,8 @@ void TvdPlannerGridModel::YearChanged()
 
 void TvdPlannerGridModel::DrawDay(TDay& day)
 {
+    // Struck-out past days would hide the year's bars.
+    day.StrikePast = false;
     TvdCustomDayGridModel::DrawDay(day);
     if (!day.Enabled || !FPlannerWindow)
         return;
