@@ -175,7 +175,8 @@ private:
     {
         if (!S.Planner)
             return;
-        for (const TPlannerEvent& e : *S.Planner) {
+        for (const auto& planned : *S.Planner) {
+            const TPlannerEvent& e = *planned;
             if (e.StartDate > Day || e.EndDate < Day)
                 continue;
             const TTodayPlannerType type = S.PlannerType ? S.PlannerType(e.EventTypeIndex) : TTodayPlannerType();

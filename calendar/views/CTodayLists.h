@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TAddressBooks;
@@ -29,7 +30,7 @@ struct TTodayPlannerType {
 
 struct TTodaySources {
     QList<TTodayCalendar> Calendars; // the main calendar first
-    const std::vector<TPlannerEvent>* Planner = nullptr;
+    const std::vector<std::unique_ptr<TPlannerEvent>>* Planner = nullptr;
     std::function<TTodayPlannerType(int typeIndex)> PlannerType;
     const TAddressBooks* Books = nullptr; // in the address window's order
     TDateTime Today = 0;

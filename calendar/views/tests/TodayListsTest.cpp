@@ -40,7 +40,7 @@ struct TodayWorld {
     }
     TCalendarStorageWorld w{UsProfile(), QString()};
     TAddressBooks Books;
-    std::vector<TPlannerEvent> Planner;
+    std::vector<std::unique_ptr<TPlannerEvent>> Planner;
 };
 
 int Count(const QString& text, const QString& what)
@@ -138,7 +138,7 @@ TEST(TodayLists, PlannerEventsInTheirTypeColours)
     e.StartDate = int(kStorageMonday) - 1;
     e.EndDate = int(kStorageMonday);
     e.EventTypeIndex = 2;
-    t.Planner.push_back(e);
+    t.Planner.push_back(std::make_unique<TPlannerEvent>(e));
     TTodaySources s = t.Sources();
     s.PlannerType = [](int index) {
         return index == 2 ? TTodayPlannerType{0x0000FF, 0xFFFFFF} : TTodayPlannerType{};
