@@ -56,8 +56,14 @@ public:
         return Logged([&](QString* e) { return Pim->ExportCalendarRSS(path, calendar, e); });
     }
 
+    bool SyncTargetPresent(TSyncTarget target, QString* path) override
+    {
+        return SyncTarget && SyncTarget(target, path);
+    }
+
     TFrmMain* FMain = nullptr;
     TPimController* Pim = nullptr;
+    std::function<bool(TSyncTarget, QString*)> SyncTarget;
 
 private:
     template <class F>
@@ -82,6 +88,11 @@ TCalendarBindings::TCalendarBindings()
 TCalendarBindings::~TCalendarBindings()
 {
     Bind(nullptr);
+}
+
+void TCalendarBindings::SetSyncTarget(std::function<bool(TSyncTarget, QString*)> target)
+{
+    FHost->SyncTarget = std::move(target);
 }
 
 void TCalendarBindings::AddServices(TShellServices& services)

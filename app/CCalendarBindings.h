@@ -8,6 +8,9 @@
 #include "calendar/model/ICalendarDialogs.h"
 #include "foundation/CScopedBinding.h"
 #include "shell/ICalendarCommands.h"
+#include "calendar/model/ICalendarHost.h"
+
+#include <functional>
 
 #include <memory>
 
@@ -27,6 +30,8 @@ public:
     TFrmCalendarDB& CalendarDB() const { return *FCalendarDB; }
     // The calendar data the controller is given: notes, diaries, the calendar's commands.
     TPimController& Pim() const { return *FPim; }
+    // The device targets the storage asks for after a save; unset: none.
+    void SetSyncTarget(std::function<bool(TSyncTarget, QString*)> target);
 
 private:
     class TControllerClock;

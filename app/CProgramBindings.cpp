@@ -11,6 +11,7 @@
 #include "app/CContactsBindings.h"
 #include "app/CContactsViewBindings.h"
 #include "app/CExchangeBindings.h"
+#include "app/CSyncBindings.h"
 #include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
 #include "app/CNetworkBindings.h"
@@ -43,7 +44,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     TComposeBindings& composeUnit = *compose;
     units.push_back(std::move(compose));
     auto calendar = std::make_unique<TCalendarBindings>();
-    const TCalendarBindings& calendarUnit = *calendar;
+    TCalendarBindings& calendarUnit = *calendar;
     units.push_back(std::move(calendar));
     auto mail = std::make_unique<TMailUiBindings>(ui);
     const TMailUiBindings& mailUnit = *mail;
@@ -53,6 +54,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TContactsViewBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TPlannerBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TExchangeBindings>(ui, mailUnit));
+    units.push_back(std::make_unique<TSyncBindings>(ui, mailUnit, calendarUnit));
     auto calendarView = std::make_unique<TCalendarManagerBindings>(ui, mailUnit, calendarUnit);
     TCalendarManagerBindings& calendarViewUnit = *calendarView;
     units.push_back(std::move(calendarView));

@@ -468,6 +468,8 @@ void TMainSettings::VisitSync(TSettingsKeyIo& io)
         io.Bool(kSync, prefix + QStringLiteral("_Auto"), d.Auto);
         io.Text(kSync, prefix + QStringLiteral("_Modules"), d.Modules);
         io.Int(kSync, prefix + QStringLiteral("_Days"), d.Days);
+        if (prefix == QStringLiteral("PPC"))
+            io.Text(kSync, QStringLiteral("PPC_DeviceFolder"), d.DeviceFolder);
     };
     device(QStringLiteral("PPC"), Sync.PPC);
     device(QStringLiteral("iPod"), Sync.iPod);

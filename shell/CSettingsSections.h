@@ -141,6 +141,8 @@ struct TSyncDeviceSettings {
     bool Auto = true;
     QString Modules = QStringLiteral("11111");
     int Days = 90;
+    // The folder laid out as the handheld ("PPC_DeviceFolder"); empty: no device.
+    QString DeviceFolder;
 };
 
 struct TSyncSettings {

@@ -20,6 +20,7 @@ TShellServices::TShellServices()
     TextLists = &a;
     SaveAll = &a;
     Imports = &a;
+    SyncDevices = &a;
     Instance = &a;
     Restart = &a;
     Registration = &a;
@@ -42,6 +43,7 @@ QStringList TShellServices::AbsentServices() const
         {"ITextLists", IsBound(TextLists)},
         {"ISaveAll", IsBound(SaveAll)},
         {"IImports", IsBound(Imports)},
+        {"ISyncDevices", IsBound(SyncDevices)},
         {"ISingleInstance", IsBound(Instance)},
         {"IRestart", IsBound(Restart)},
         {"IRegistration", IsBound(Registration)},

@@ -21,6 +21,7 @@ struct TShellServices {
     ITextLists* TextLists;
     ISaveAll* SaveAll;
     IImports* Imports;
+    ISyncDevices* SyncDevices;
     ISingleInstance* Instance;
     IRestart* Restart;
     IRegistration* Registration;
@@ -39,7 +40,7 @@ struct TShellServices {
 class TAbsentServices final : public IFilterLists, public IJunkMail, public IOnlineFolders, public IMailCheck,
                               public ISendQueue, public ITemplates, public IAddressBookStore, public ICalendarData,
                               public IEvents, public IScripts, public ITextLists, public ISaveAll, public IImports,
-                              public ISingleInstance, public IRestart, public IRegistration, public IUpdateCheck,
+                              public ISyncDevices, public ISingleInstance, public IRestart, public IRegistration, public IUpdateCheck,
                               public TStandIn {
 public:
     static TAbsentServices& Instance();
@@ -115,6 +116,7 @@ public:
     void ImportCalendar() override {}
     void ImportMailboxes() override {}
     void ImportAddressBooks() override {}
+    void SyncAutomatic() override {}
     bool IsFirstInstance() override { return true; }
     bool SendToRunningInstance(const QStringList&) override { return false; }
     bool RestartProgram(const QStringList&) override { return false; }

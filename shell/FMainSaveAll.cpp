@@ -40,6 +40,8 @@ bool TFrmMain::SaveDatabases()
     SaveStep(QStringLiteral("diaries"), [this](QString* e) { return FServices.Calendar->SaveDiaries(e); });
     SaveStep(QStringLiteral("junk-mail databases"),
              [this](QString* e) { return FServices.JunkMail->SaveDatabases(e); });
+    // After the calendars: the drive's calendar files are written by their save.
+    FServices.SyncDevices->SyncAutomatic();
     return FSaveFailures.size() == before;
 }
 

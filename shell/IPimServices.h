@@ -129,6 +129,14 @@ public:
     virtual bool SaveColumnWidths(QString* error) = 0;
 };
 
+// The device syncs a save of the databases starts.
+class ISyncDevices {
+public:
+    virtual ~ISyncDevices() = default;
+    // Syncs each active device whose sync type is automatic.
+    virtual void SyncAutomatic() = 0;
+};
+
 // The imports a first run's setup wizard asked for.
 class IImports {
 public:

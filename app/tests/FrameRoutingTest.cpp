@@ -63,7 +63,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::StartCalendarImport, "calendar"},
     {TMenuCommand::StartCalendarExport, "calendar"},
     {TMenuCommand::StartTasksExport, "calendar"},
-    {TMenuCommand::ShowSyncDevices, "devices"},
     {TMenuCommand::DisplayImportWizard, "imports"},
     {TMenuCommand::RestoreMailboxes1Click, "backup"},
     {TMenuCommand::SwitchtoBackedUp1Click, "backup"},

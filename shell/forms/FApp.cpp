@@ -257,6 +257,8 @@ void TFrmApp::BuildMenus()
     Menus->SetLocal(TFrameLocal::ShowToolbar, [this] { ShowToolbar1Click(); });
     MenuStatus = Menus->Action(QStringLiteral("MenuStatus"));
     Menus->SetItemVisible(QStringLiteral("MenuStatus"), FMain.DebugLog);
+    // Hidden at creation; shown once the device syncs are bound.
+    Menus->SetItemVisible(QStringLiteral("MenuSyncDevices"), IsBound(FMain.Services().SyncDevices));
     InitRuntimeMenus();
     InitUserButtons();
 }

@@ -346,3 +346,23 @@ TEST_F(MainSettingsTest, SkinSectionLoadsWithItsName)
 }
 
 } // namespace
+
+TEST_F(MainSettingsTest, SyncDeviceEnabledIsKeptButNotHonouredAtTheNextStart)
+{
+    WriteIni("[Sync]\r\niPod_Modules=xxx11\r\n");
+    auto settings = MakeSettings();
+    settings->LoadIni();
+    EXPECT_EQ(settings->Sync.iPod.Modules, QStringLiteral("xxx11"));
+    settings->Sync.PPC.Enabled = true;
+    settings->Sync.PPC.DeviceFolder = QStringLiteral("/media/pocket");
+    ASSERT_TRUE(settings->SaveIni());
+    EXPECT_EQ(SavedValue(QStringLiteral("Sync"), QStringLiteral("PPC_Enabled")), QStringLiteral("1"));
+    EXPECT_EQ(SavedValue(QStringLiteral("Sync"), QStringLiteral("PPC_DeviceFolder")), QStringLiteral("/media/pocket"));
+
+    auto again = MakeSettings();
+    again->LoadIni();
+    EXPECT_FALSE(again->Sync.PPC.Enabled);
+    EXPECT_EQ(again->Sync.PPC.DeviceFolder, QStringLiteral("/media/pocket"));
+    ASSERT_TRUE(again->SaveIni());
+    EXPECT_EQ(SavedValue(QStringLiteral("Sync"), QStringLiteral("PPC_Enabled")), QStringLiteral("0"));
+}
