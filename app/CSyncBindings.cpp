@@ -12,6 +12,8 @@
 #include "mail/ui/CMailController.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FApp.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FUiServices.h"
 

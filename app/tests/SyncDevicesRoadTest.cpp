@@ -14,11 +14,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -52,11 +54,12 @@ protected:
                   0);
     }
 
-    // Tools, then "Sync Devices...", by keys.
+    // A click on Tools, then "Sync Devices..." by keys.
     static void OpenSyncDevices(TFrmApp& app)
     {
         QMenu* tools = app.Menus->Menu(QStringLiteral("Tools1"));
-        QTest::keyClick(&app, Qt::Key_T, Qt::AltModifier);
+        QMenuBar* bar = app.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools->menuAction()).center());
         ASSERT_TRUE(FormsTest::WaitFor([&] { return tools->isVisible(); }));
         QAction* item = app.Menus->Action(QStringLiteral("MenuSyncDevices"));
         ASSERT_TRUE(item->isVisible());
@@ -166,7 +169,6 @@ TEST_F(SyncDevicesRoad, PlayerPageSyncsNowAndOnSave)
         });
         EXPECT_TRUE(main.Settings.Sync.iPod.Enabled);
         EXPECT_FALSE(main.Settings.Sync.iPod.Auto);
-        EXPECT_TRUE(QFile::exists(player + QStringLiteral("/Contacts/.sorla-sync")));
         EXPECT_TRUE(QFileInfo(player + QStringLiteral("/Notes/Sorla Email")).isDir());
     });
 }

@@ -78,10 +78,8 @@ QWidget* TFrmSyncDialog::BuildPage(TPage& page, const QString& name, bool pocket
         w->setObjectName(name + QLatin1String(suffix));
 
     auto* form = new QFormLayout(page.Group);
-    auto* device = new QHBoxLayout;
-    device->addWidget(page.Device, 1);
-    device->addWidget(page.Detect);
-    form->addRow(QStringLiteral("Device:"), device);
+    form->addRow(QStringLiteral("Device:"), page.Device);
+    form->addRow(QString(), page.Detect);
     if (pocketPc) {
         page.Folder = new QLineEdit;
         page.Folder->setObjectName(QStringLiteral("PocketPCFolder"));
@@ -146,12 +144,13 @@ void TFrmSyncDialog::Detect(TPage& page, bool pocketPc)
     page.Device->setText(QStringLiteral("Detecting..."));
     page.Device->repaint();
     QString name;
-    if (pocketPc) {
-        // The folder typed here is the one to look at.
-        if (TtwSyncDevice* ppc = FDevices.PocketPC())
-            ppc->Settings.DeviceFolder = PocketPC.Folder->text().trimmed();
+    if (TtwSyncDevice* ppc = pocketPc ? FDevices.PocketPC() : nullptr) {
+        // The folder typed here is the one to look at; the settings change only on OK.
+        const QString stored = ppc->Settings.DeviceFolder;
+        ppc->Settings.DeviceFolder = PocketPC.Folder->text().trimmed();
         name = FDevices.DockedPocketPCName();
-    } else {
+        ppc->Settings.DeviceFolder = stored;
+    } else if (!pocketPc) {
         name = FDevices.FindIpodDrive();
     }
     page.Device->setText(name.isEmpty() ? kNone : name);

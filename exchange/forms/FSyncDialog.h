@@ -5,6 +5,7 @@
 #include "exchange/CSyncDevices.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QCheckBox;
@@ -70,5 +71,6 @@ public:
 private:
     TFrmSyncPPC* Log();
     std::function<QWidget*()> FParent;
-    TFrmSyncPPC* FLog = nullptr;
+    // The frame owns the window; it may go first.
+    QPointer<TFrmSyncPPC> FLog;
 };
