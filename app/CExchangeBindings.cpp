@@ -17,7 +17,7 @@ const TMenuCommand kExchangeCommands[] = {
     TMenuCommand::MenuCSVExportClick,   TMenuCommand::MenuExportLDIFClick,      TMenuCommand::HTMLFile1Click,
     TMenuCommand::Mailbox2Click,        TMenuCommand::AddressBook2Click,        TMenuCommand::MenuImportTavoClick,
     TMenuCommand::BackupMailboxes1Click, TMenuCommand::RestoreMailboxes1Click,  TMenuCommand::SwitchtoBackedUp1Click,
-    TMenuCommand::ExitBackedUp1Click,
+    TMenuCommand::ExitBackedUp1Click,   TMenuCommand::DisplayImportWizard,
 };
 
 } // namespace
@@ -32,6 +32,7 @@ TExchangeBindings::TExchangeBindings(TFormUiServices& ui, const TMailUiBindings&
         dialogs = FOwnDialogs.get();
     }
     FController = std::make_unique<TExchangeController>(*dialogs);
+    FController->FirstRunWindows = [&ui] { return ui.ModalPrompts; };
 }
 
 TExchangeBindings::~TExchangeBindings() = default;
@@ -49,12 +50,22 @@ void TExchangeBindings::Bind(TFrmMain* main)
     FController->SetMain(main);
     // The routes go with the mail controller; nothing to undo.
     TMailController* switchboard = main ? FMail.Controller() : nullptr;
+    FController->CommandsChanged = nullptr;
     if (!switchboard)
         return;
+    Route(*switchboard);
+    // Switching to backed-up folders and back swaps which of the two items runs.
+    FController->CommandsChanged = [this, switchboard] { Route(*switchboard); };
+}
+
+void TExchangeBindings::Route(TMailController& switchboard)
+{
     for (TMenuCommand command : kExchangeCommands) {
-        if (!FController->CanRunCommand(command))
+        if (!FController->CanRunCommand(command)) {
+            switchboard.SetMenuRoute(command, nullptr);
             continue;
-        switchboard->SetMenuRoute(command, [controller = FController.get(), command](const TCommandSender& sender) {
+        }
+        switchboard.SetMenuRoute(command, [controller = FController.get(), command](const TCommandSender& sender) {
             controller->RunCommand(command, sender);
         });
     }

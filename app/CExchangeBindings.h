@@ -10,6 +10,7 @@
 class IExchangeDialogs;
 class TExchangeController;
 class TFormUiServices;
+class TMailController;
 class TMailUiBindings;
 
 class TExchangeBindings final : public IBindingUnit {
@@ -22,6 +23,8 @@ public:
     TExchangeController& Controller() const { return *FController; }
 
 private:
+    void Route(TMailController& switchboard);
+
     const TMailUiBindings& FMail;
     std::unique_ptr<IExchangeDialogs> FOwnDialogs;
     std::unique_ptr<TExchangeController> FController;

@@ -79,7 +79,10 @@ bool TExchangeController::IncBackup(QString* error)
     if (!FMain)
         return true;
     TProgramSettings& program = FMain->Settings.Program;
-    if (!program.AutoBackup)
+    // Frozen settings: a restore waits for the next start, and the backup
+    // would write the data it replaces over the backup restored from. While
+    // a backup's folders are shown they would be copied into themselves.
+    if (!program.AutoBackup || FMain->Settings.Frozen() || ShowsBackedUpFolders())
         return true;
     bool due = false;
     if (program.BackupEvery == 0) {

@@ -32,12 +32,21 @@ bool TExchangeController::CanRunCommand(TMenuCommand command) const
     case TMenuCommand::MenuCSVExportClick:
     case TMenuCommand::MenuExportLDIFClick:
     case TMenuCommand::HTMLFile1Click:
-    case TMenuCommand::BackupMailboxes1Click:
         return FMain != nullptr;
+    // Backup and restore work on the mail folder, a backup's while one is shown.
+    case TMenuCommand::BackupMailboxes1Click:
+    case TMenuCommand::RestoreMailboxes1Click:
+    case TMenuCommand::SwitchtoBackedUp1Click:
+        return FMain && !ShowsBackedUpFolders();
+    case TMenuCommand::ExitBackedUp1Click:
+        return FMain && ShowsBackedUpFolders();
     case TMenuCommand::Mailbox2Click:
     case TMenuCommand::AddressBook2Click:
-    case TMenuCommand::MenuImportTavoClick:
         return FMain && FDialogs.HasImportDialog();
+    case TMenuCommand::MenuImportTavoClick:
+        return FMain && FDialogs.HasImportDialog() && !ShowsBackedUpFolders();
+    case TMenuCommand::DisplayImportWizard:
+        return FMain && FDialogs.HasImportWizard();
     default:
         return false;
     }
@@ -57,7 +66,11 @@ void TExchangeController::RunCommand(TMenuCommand command, const TCommandSender&
     case TMenuCommand::Mailbox2Click: return Mailbox2Click();
     case TMenuCommand::AddressBook2Click: return AddressBook2Click();
     case TMenuCommand::MenuImportTavoClick: return MenuImportTavoClick();
+    case TMenuCommand::DisplayImportWizard: return DisplayImportWizard();
     case TMenuCommand::BackupMailboxes1Click: return BackupMailboxes1Click();
+    case TMenuCommand::RestoreMailboxes1Click: return RestoreMailboxes1Click();
+    case TMenuCommand::SwitchtoBackedUp1Click: return SwitchtoBackedUp1Click();
+    case TMenuCommand::ExitBackedUp1Click: return ExitBackedUp1Click();
     default: return;
     }
 }

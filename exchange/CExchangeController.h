@@ -18,10 +18,12 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 class IExchangeDialogs;
 class TAddressBook;
 class TFrmMain;
+class TStagedRestore;
 struct TCommandSender;
 enum class TMenuCommand;
 
@@ -50,6 +52,11 @@ public:
     // What was bound before: the wizard's imports and the column widths go there.
     IImports* PreviousImports = nullptr;
     ISaveAll* PreviousSaveAll = nullptr;
+    // Told when CanRunCommand's answers changed.
+    std::function<void()> CommandsChanged;
+    // A first run shows the import wizard only when questions are windows
+    // (a headless run has nobody to answer it).
+    std::function<bool()> FirstRunWindows;
 
     // --- IImports ---
     void ShowImportWizard() override;
@@ -76,6 +83,8 @@ public:
     void Mailbox2Click();
     void AddressBook2Click();
     void MenuImportTavoClick();
+    // The first-run import wizard, modal with the interface locked.
+    void DisplayImportWizard();
 
     // --- Backup (CExchangeBackup.cpp) ---
     bool PerformBackup(const QString& folder, const TBackupParts& parts, bool addSubfolder);
@@ -83,19 +92,49 @@ public:
     // The text after the last "\" or "/" that is not the last character.
     static QString ExtractLastDir(const QString& path);
 
+    // --- Restore (CExchangeRestore.cpp) ---
+    // Staged beside the live files: settings, accounts, filters, data and
+    // address books are swapped in at the next start, the rest at once.
+    bool PerformRestore(const QString& folder, const TBackupParts& parts, bool rewritePaths);
+    void RestoreMailboxes1Click();
+    // The folder holding the backup: folder itself, or its "Sorla.bak" or
+    // "Tavomail.bak", with a trailing "/".
+    static QString RestoreSource(const QString& folder);
+    // Settings lines of another installation: its folder (any case, up to
+    // ten times a line) becomes the data folder; "BackupDir=" is cleared.
+    static QStringList RewriteSettingsPaths(const QStringList& lines, const QString& sourceFolder,
+                                            const QString& dataFolder);
+
+    // --- Backed-up folders (CExchangeSwitch.cpp) ---
+    void SwitchtoBackedUp1Click();
+    void ExitBackedUp1Click();
+    bool ShowsBackedUpFolders() const { return FLiveMailFolder.has_value(); }
+    // The mail folder of a backup: folder, its "Sorla.bak" unless named so,
+    // and "Mail" below when there is one; with a trailing "/".
+    static QString BackedUpMailFolder(const QString& folder);
+
 private:
     // The import dialog on one page; true on OK.
     bool ShowImportPage(int page);
     // The chosen folders in copy order, and the chosen files of the data folder.
     QList<TBackupFolder> BackupFolders(const TBackupParts& parts) const;
     QStringList BackupFiles(const TBackupParts& parts) const;
+    bool StageRestore(TStagedRestore& stage, const QString& source, const TBackupParts& parts, bool rewritePaths,
+                      QString& error);
+    bool StageMail(TStagedRestore& stage, const QString& source, QString& error);
+    bool StageOldSettings(TStagedRestore& stage, const QString& oldFile, QString& error);
     bool RunBackup(const QString& folder, const TBackupParts& parts, bool addSubfolder, ICopyProgressWindow& window);
     void ExportMailbox(TMailboxExportKind kind, const QString& format, const QString& filter);
     TAddressBook* ShownBook() const;
     // Asks for a file, keeping the controller's file-dialog flag and the current folder.
     QString AskSaveFile(const TSaveFileAsk& ask);
     void ReportExportError(const QString& error) const;
+    // The mail folders shown come from folder; false (with a message) when
+    // it could not be read or made.
+    bool ShowMailFolder(const QString& folder);
 
     IExchangeDialogs& FDialogs;
     TFrmMain* FMain = nullptr;
+    // While backed-up folders are shown: the live mail folder.
+    std::optional<QString> FLiveMailFolder;
 };

@@ -1,6 +1,7 @@
 #include "exchange/CExchangeController.h"
 
 #include "exchange/CImportDialog.h"
+#include "exchange/CImportWizard.h"
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IUiServices.h"
@@ -9,7 +10,9 @@
 
 void TExchangeController::ShowImportWizard()
 {
-    if (PreviousImports)
+    if (FMain && FDialogs.HasImportWizard() && FirstRunWindows && FirstRunWindows())
+        DisplayImportWizard();
+    else if (PreviousImports)
         PreviousImports->ShowImportWizard();
 }
 
@@ -42,6 +45,12 @@ void TExchangeController::ImportAddressBooks()
 bool TExchangeController::ShowImportPage(int page)
 {
     TImportDialog dialog(*FMain, TImportPage(page));
+    dialog.Restore = [this](const QString& folder, const TImportDialog::TTavoChoices& parts) {
+        // What this run would save later must not land over the restored settings.
+        FMain->Settings.SaveIni();
+        FMain->Settings.Freeze();
+        return PerformRestore(folder, parts, true);
+    };
     return FDialogs.RunImportDialog(dialog);
 }
 
@@ -60,8 +69,35 @@ void TExchangeController::AddressBook2Click()
         FMain->Ui().StartupStep(TStartupStep::RebuildFolderTree);
 }
 
+void TExchangeController::DisplayImportWizard()
+{
+    TImportWizard wizard(*FMain);
+    wizard.AskRestart = [this] {
+        return FMain->Ui().Ask(QStringLiteral("You will need to restart the program\rto complete the process. "
+                                              "Restart now?"),
+                               TMessageKind::Information, pbOK | pbCancel, pbOK, nullptr) == pbOK;
+    };
+    // No check files mail into the mailboxes the imports write meanwhile.
+    const bool locked = FMain->UILocked;
+    FMain->UILocked = true;
+    FDialogs.RunImportWizard(wizard);
+    FMain->UILocked = locked;
+    switch (wizard.End) {
+    case TWizardEnd::OtherInstall:
+        if (CanRunCommand(TMenuCommand::MenuImportTavoClick))
+            MenuImportTavoClick();
+        break;
+    case TWizardEnd::Restart:
+        FMain->RestartWithProfile(QStringLiteral("<default>"));
+        break;
+    case TWizardEnd::Closed:
+        FMain->Ui().StartupStep(TStartupStep::RebuildFolderTree);
+        break;
+    }
+}
+
 void TExchangeController::MenuImportTavoClick()
 {
     if (ShowImportPage(int(TImportPage::Tavo)))
-        FMain->ChangeAppPath(FMain->DataFolder, QStringLiteral("<default>"));
+        FMain->RestartWithProfile(QStringLiteral("<default>"));
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class TImportDialog;
+class TImportWizard;
 
 // The shared set-ups of the program's save dialogs.
 enum class TSaveDialogKind { Folder, Csv, Ldif, Html };
@@ -58,4 +59,7 @@ public:
     // The import dialog on the model's page; false when cancelled or not there.
     virtual bool HasImportDialog() const { return false; }
     virtual bool RunImportDialog(TImportDialog& dialog) { return static_cast<void>(dialog), false; }
+    // The first-run import wizard, modal; its model says how it closed.
+    virtual bool HasImportWizard() const { return false; }
+    virtual void RunImportWizard(TImportWizard& wizard) { static_cast<void>(wizard); }
 };

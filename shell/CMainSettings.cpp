@@ -145,7 +145,7 @@ void TMainSettings::LoadIni()
 bool TMainSettings::SaveIni(QString* error)
 {
     // A start that failed before reading must never overwrite the file with defaults.
-    if (!FLoaded)
+    if (!FLoaded || FFrozen)
         return true;
     TIniFile32 ini(FileName());
     TSettingsKeyIo io(ini, TSettingsKeyIo::TMode::Save);

@@ -63,6 +63,10 @@ public:
     // failed write the file keeps its old content and error tells why.
     bool SaveIni(QString* error = nullptr);
     bool Loaded() const { return FLoaded; }
+    // From now on SaveIni writes nothing for the rest of the run: a restore
+    // has staged the file the next start will find.
+    void Freeze() { FFrozen = true; }
+    bool Frozen() const { return FFrozen; }
 
     void SetJunkFilterEnabled(bool enabled);
     // The read-mark timer's interval in milliseconds.
@@ -104,5 +108,6 @@ private:
     QString OpenedToWrite() const;
 
     bool FLoaded = false;
+    bool FFrozen = false;
     QString FLoadError;
 };

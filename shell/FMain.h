@@ -216,6 +216,9 @@ public:
     // Restarts for the profile folder and name of a choice; false when the
     // switch was abandoned or the restart did not start.
     bool ChangeAppPath(const QString& folder, const QString& name);
+    // Closes (with the saves) and starts again on this data folder as the
+    // named profile.
+    bool RestartWithProfile(const QString& name);
 
     // --- Saving and teardown (FMainSave.cpp) ---
     void SaveInfo();

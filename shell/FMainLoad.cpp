@@ -6,6 +6,7 @@
 #include "foundation/CDataPaths.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CReplaceFile.h"
+#include "foundation/CStagedRestore.h"
 #include "foundation/FMailboxFiles.h"
 #include "foundation/FtwCommon.h"
 #include "mail/model/CAccounts.h"
@@ -96,6 +97,12 @@ void TFrmMain::Status(const QString& text) { FUi.SetStatusText(6, text); }
 bool TFrmMain::RunLoadSteps()
 {
     Step(QStringLiteral("Loading application"));
+    Step(QStringLiteral("  Finish restore"));
+    // A restore staged by the last run is swapped in (or dropped, when it was
+    // never finished) before anything reads the data folder.
+    QString restoreError;
+    if (!FinishStagedRestore(DataFolder, &restoreError))
+        throw ELoadError(QStringLiteral("The restored data could not be put in place: ") + restoreError);
     Step(QStringLiteral("  Init start"));
     FAccounts = std::make_unique<TtwAccounts>(DataFolder + QStringLiteral("accounts.ini"));
     DetectFirstRun();

@@ -26,6 +26,11 @@ bool TFrmMain::ChangeAppPath(const QString& folder, const QString& name)
     const bool same = QString::compare(folder, DataFolder, Qt::CaseInsensitive) == 0;
     if (same && !Starting)
         return false;
+    return RestartWithProfile(name);
+}
+
+bool TFrmMain::RestartWithProfile(const QString& name)
+{
     if (!Starting && !CloseProgram())
         return false;
     // An argument list: the name is one argument, whatever it holds.

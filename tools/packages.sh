@@ -25,7 +25,7 @@ SORLA_TEST_PACKAGES=(
     inotify-tools e2fsprogs
     python3-dbusmock libglib2.0-bin
     fontconfig fonts-liberation fonts-dejavu
-    hyperfine
+    hyperfine rsync
     poppler-utils
     libxml2-utils
     remind

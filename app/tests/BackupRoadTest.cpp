@@ -4,6 +4,10 @@
 
 #include "app/CExchangeBindings.h"
 #include "app/CMailUiBindings.h"
+#include "foundation/CIniFile32.h"
+#include "mail/model/CMailbox.h"
+#include "mail/ui/CMailController.h"
+#include "shell/IMailStore.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FBackup.h"
 #include "shell/tests/forms/FormsTestSupport.h"
@@ -14,6 +18,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 
 class BackupRoad : public FrameTest {
@@ -42,6 +47,10 @@ protected:
     static void RunFileSubmenuItem(TFrmApp& app, const QString& submenu, const QString& item)
     {
         QMenu* file = app.Menus->Menu(QStringLiteral("File1"));
+        // Active again, as after a dialog closed, so its keys reach it.
+        app.activateWindow();
+        QApplication::setActiveWindow(&app);
+        FormsTest::WaitFor([&] { return QApplication::activeWindow() == &app; }, 1000);
         QTest::keyClick(&app, Qt::Key_F, Qt::AltModifier);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return file->isVisible(); }));
         QMenu* sub = app.Menus->Menu(submenu);
@@ -60,6 +69,34 @@ protected:
             files << QDir(folder).relativeFilePath(it.next());
         files.sort();
         return files;
+    }
+
+    // The backup dialog on screen: the folder typed, only the boxes given ticked, OK.
+    static void FillBackupDialog(QWidget* modal, const QString& title, const QString& folder,
+                                 const QList<int>& ticked)
+    {
+        auto* dialog = qobject_cast<TFrmBackup*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), title);
+        dialog->EditDir->clear();
+        QTest::keyClicks(dialog->EditDir, folder);
+        const QList<QCheckBox*> boxes = {dialog->cbOptions, dialog->cbAccounts, dialog->cbFilters, dialog->cbMail,
+                                         dialog->cbAddress, dialog->cbScripts,  dialog->cbSigs,    dialog->cbTemplates,
+                                         dialog->cbAttach,  dialog->cbIcons,    dialog->cbSkins};
+        for (int n = 0; n < boxes.size(); ++n)
+            if (boxes[n]->isChecked() != ticked.contains(n))
+                QTest::mouseClick(boxes[n], Qt::LeftButton, {}, QPoint(8, boxes[n]->height() / 2));
+        if (title.startsWith(QLatin1String("Restore")))
+            FormsTest::Screenshot(dialog, QStringLiteral("restore-dialog"));
+        QTest::mouseClick(dialog->BtnOK, Qt::LeftButton);
+    }
+    // A message box: its text kept, the button pressed.
+    static void Answer(QWidget* modal, QStringList& texts, QMessageBox::StandardButton button)
+    {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        texts << box->text();
+        QTest::mouseClick(box->button(button), Qt::LeftButton);
     }
 
     std::unique_ptr<TMailUiBindings> MailUi;
@@ -88,5 +125,103 @@ TEST_F(BackupRoad, FileBackupCopiesTheDataFolderIntoTheTypedFolder)
         EXPECT_TRUE(Files(target).contains(QStringLiteral("Sorla.bak/sorla.ini"))) << Files(target).join(u' ').toStdString();
         EXPECT_TRUE(QFileInfo(target + QStringLiteral("/Sorla.bak/Mail")).isDir());
         EXPECT_EQ(main.Settings.Program.BackupSections.size(), 11);
+    });
+}
+
+TEST_F(BackupRoad, RestoreOfTheSettingsRestartsTheProgramWithTheRestoredValues)
+{
+    const QString target = Root() + QStringLiteral("/backups");
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        main.Settings.Program.BackupFreq = 7;
+        ASSERT_TRUE(main.Settings.SaveIni());
+        bool done = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            FillBackupDialog(modal, QStringLiteral("Backup to..."), target, {0, 2, 3});
+            done = true;
+        });
+        RunFileSubmenuItem(app, QStringLiteral("MenuBackup"), QStringLiteral("BackupMailboxes1"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return done; }));
+        ASSERT_TRUE(QFileInfo::exists(target + QStringLiteral("/Sorla.bak/sorla.ini")));
+
+        // Changed after the backup: the restore brings 7 back.
+        main.Settings.Program.BackupFreq = 3;
+        ASSERT_TRUE(main.Settings.SaveIni());
+        FormUi->ModalPrompts = true;
+        QStringList texts;
+        FormsTest::WhenModal([&](QWidget* question) {
+            Answer(question, texts, QMessageBox::Yes);
+            FormsTest::WhenModal([&](QWidget* dialog) {
+                FillBackupDialog(dialog, QStringLiteral("Restore from..."), target, {0});
+                FormsTest::WhenModal([&](QWidget* notice) { Answer(notice, texts, QMessageBox::Ok); });
+            });
+        });
+        RunFileSubmenuItem(app, QStringLiteral("MenuBackup"), QStringLiteral("RestoreMailboxes1"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return texts.size() == 2; }));
+        EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Restoring will overwrite currently available data")));
+        EXPECT_EQ(texts[1], QStringLiteral("Sorla has to restart now."));
+        EXPECT_EQ(Services.Calls.filter(QStringLiteral("RestartProgram")).size(), 1) << Services.Calls.join(u'\n').toStdString();
+        EXPECT_EQ(main.Settings.Program.RestoreSections, QStringLiteral("10000000000"));
+        FormUi->ModalPrompts = false;
+    });
+    int freq = 0;
+    RunProgram([&](TFrmMain& main, TFrmApp&) { freq = main.Settings.Program.BackupFreq; });
+    EXPECT_EQ(freq, 7) << "the next start finds the restored settings";
+}
+
+TEST_F(BackupRoad, BackedUpFoldersAreShownInPlaceOfTheLiveOnesUntilExit)
+{
+    const QString target = Root() + QStringLiteral("/backups");
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        IMailStore& store = *main.MailStore();
+        ASSERT_NE(store.CreateMailbox(QStringLiteral("Old")), nullptr);
+        bool done = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            FillBackupDialog(modal, QStringLiteral("Backup to..."), target, {3});
+            done = true;
+        });
+        RunFileSubmenuItem(app, QStringLiteral("MenuBackup"), QStringLiteral("BackupMailboxes1"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return done; }));
+        ASSERT_NE(store.CreateMailbox(QStringLiteral("Live")), nullptr);
+        const QString live = main.MailFolder;
+
+        done = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmBackup*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Switch to..."));
+            EXPECT_FALSE(dialog->cbMail->isVisible()) << "no parts to choose";
+            dialog->EditDir->clear();
+            QTest::keyClicks(dialog->EditDir, target);
+            FormsTest::Screenshot(dialog, QStringLiteral("switch-dialog"));
+            QTest::mouseClick(dialog->BtnOK, Qt::LeftButton);
+            done = true;
+        });
+        RunFileSubmenuItem(app, QStringLiteral("MenuBackup"), QStringLiteral("SwitchtoBackedUp1"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return done; }));
+        const QString backedUp = target + QStringLiteral("/Sorla.bak/Mail/");
+        EXPECT_EQ(main.MailFolder, backedUp);
+        EXPECT_NE(store.FindMailbox(QStringLiteral("Old")), nullptr);
+        EXPECT_EQ(store.FindMailbox(QStringLiteral("Live")), nullptr) << "made after the backup";
+        ASSERT_NE(MailUi->Controller()->ShownMailbox(), nullptr);
+        EXPECT_EQ(MailUi->Controller()->ShownMailbox()->GetPath(), backedUp + QStringLiteral("In"));
+        app.Menus->Menu(QStringLiteral("MenuBackup"))->aboutToShow();
+        EXPECT_FALSE(app.Menus->Action(QStringLiteral("SwitchtoBackedUp1"))->isEnabled());
+        EXPECT_TRUE(app.Menus->Action(QStringLiteral("ExitBackedUp1"))->isEnabled());
+        EXPECT_FALSE(app.Menus->Action(QStringLiteral("BackupMailboxes1"))->isEnabled());
+        FormsTest::Screenshot(&app, QStringLiteral("backed-up-folders"));
+        ASSERT_TRUE(main.Settings.SaveIni());
+        EXPECT_EQ(TIniFile32(main.Settings.FileName()).ReadString("Program", "SwitchToBackupDir", ""), target);
+        EXPECT_FALSE(TIniFile32(main.Settings.FileName()).ReadString("Program", "MailPath", "").contains("Sorla.bak"))
+            << "the settings keep the live mail folder";
+
+        RunFileSubmenuItem(app, QStringLiteral("MenuBackup"), QStringLiteral("ExitBackedUp1"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return main.MailFolder == live; }));
+        EXPECT_NE(store.FindMailbox(QStringLiteral("Live")), nullptr);
+        EXPECT_NE(store.FindMailbox(QStringLiteral("Old")), nullptr);
+        ASSERT_NE(MailUi->Controller()->ShownMailbox(), nullptr);
+        EXPECT_EQ(MailUi->Controller()->ShownMailbox()->GetPath(), live + QStringLiteral("In"));
+        app.Menus->Menu(QStringLiteral("MenuBackup"))->aboutToShow();
+        EXPECT_TRUE(app.Menus->Action(QStringLiteral("SwitchtoBackedUp1"))->isEnabled());
+        EXPECT_FALSE(app.Menus->Action(QStringLiteral("ExitBackedUp1"))->isEnabled());
     });
 }

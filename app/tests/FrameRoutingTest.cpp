@@ -63,10 +63,11 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::StartCalendarImport, "calendar"},
     {TMenuCommand::StartCalendarExport, "calendar"},
     {TMenuCommand::StartTasksExport, "calendar"},
-    {TMenuCommand::DisplayImportWizard, "imports"},
-    {TMenuCommand::RestoreMailboxes1Click, "backup"},
-    {TMenuCommand::SwitchtoBackedUp1Click, "backup"},
-    {TMenuCommand::ExitBackedUp1Click, "backup"},
+};
+
+// Commands routed only in a state the program is not in at start.
+const TPendingCommand kStateCommands[] = {
+    {TMenuCommand::ExitBackedUp1Click, "while a backup's folders are shown"},
 };
 
 class FrameRouting : public ControllerTest {
@@ -90,6 +91,8 @@ TEST_F(FrameRouting, EveryCommandRunsOrWaitsForItsOwner)
         if (const auto command = ToolbarCommand(n))
             commands.insert(int(command->Command));
     QSet<int> pending;
+    for (const TPendingCommand& row : kStateCommands)
+        pending.insert(int(row.Command));
     for (const TPendingCommand& row : kPendingCommands) {
         pending.insert(int(row.Command));
         EXPECT_FALSE(CommandTargets()->CanRunMenuCommand(row.Command))

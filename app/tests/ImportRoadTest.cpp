@@ -10,6 +10,7 @@
 #include "contacts/CAddressItem.h"
 #include "exchange/CExchangeController.h"
 #include "exchange/forms/FImport.h"
+#include "exchange/forms/FImportWizard.h"
 #include "foundation/CIniFile32.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
@@ -17,11 +18,15 @@
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -148,6 +153,33 @@ TEST_F(ImportRoad, OtherInstallationNeedsYesTyped)
     });
 }
 
+TEST_F(ImportRoad, OtherInstallationsSettingsArriveAtTheRestart)
+{
+    const QString other = Root() + QStringLiteral("/other/");
+    QDir().mkpath(other);
+    {
+        TIniFile32 ini(other + QStringLiteral("sorla.ini"));
+        ini.WriteInteger(QStringLiteral("Program"), QStringLiteral("BackupFreq"), 7);
+        ini.WriteString(QStringLiteral("Program"), QStringLiteral("BackupDir"), other + QStringLiteral("Backups"));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        main.Settings.Program.BackupFreq = 3;
+        OnImportDialog(app, QStringLiteral("MenuImportTavo"), [&](TFrmImport& dialog) {
+            Retype(dialog.EditTavoImport, other + QStringLiteral("sorla.ini"));
+            QTest::keyClicks(dialog.EditWarning, QStringLiteral("yes"));
+            QTest::mouseClick(dialog.BtnStart, Qt::LeftButton);
+        });
+        EXPECT_EQ(Services.Calls.filter(QStringLiteral("RestartProgram")).size(), 1)
+            << Services.Calls.join(u'\n').toStdString();
+        EXPECT_TRUE(main.Settings.Frozen()) << "nothing this run saves lands over the restored file";
+    });
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        EXPECT_EQ(main.Settings.Program.BackupFreq, 7);
+        EXPECT_EQ(main.Settings.Program.BackupDir, QString()) << "another installation's backup folder is not taken";
+    });
+}
+
 TEST_F(ImportRoad, CsvColumnDraggedUnderEmailFillsTheAddressAndTheOrderIsStored)
 {
     const QString csv = Root() + QStringLiteral("/people.csv");
@@ -187,5 +219,53 @@ TEST_F(ImportRoad, CsvColumnDraggedUnderEmailFillsTheAddressAndTheOrderIsStored)
         EXPECT_TRUE(main.PositionFile()->ReadString(QStringLiteral("Program"), QStringLiteral("ColumnImportOrder"),
                                                    QString())
                         .startsWith(QStringLiteral("i0:w80:vt,i1:w80:vt,i3:w80:vt,i2:")));
+    });
+}
+
+TEST_F(ImportRoad, ImportWizardWalksItsPagesAndHandsTheOtherInstallationToTheDialog)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        bool tavoShown = false;
+        bool walked = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* wizard = qobject_cast<TFrmImportWizard*>(modal);
+            ASSERT_NE(wizard, nullptr);
+            EXPECT_TRUE(main.UILocked) << "the interface is locked while the wizard is shown";
+            EXPECT_EQ(wizard->PC->currentWidget(), wizard->TabClient);
+            EXPECT_FALSE(wizard->BtnBack->isEnabled());
+            EXPECT_FALSE(wizard->Sources[int(TWizardSource::Outlook)]->isEnabled()) << "no ingestor beside the program";
+            EXPECT_TRUE(wizard->LblIngestorMissing->isVisible());
+            FormsTest::Screenshot(wizard, QStringLiteral("import-wizard-client"));
+            QTest::mouseClick(wizard->Sources[int(TWizardSource::Thunderbird)], Qt::LeftButton, {}, QPoint(8, 8));
+            QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
+            ASSERT_EQ(wizard->PC->currentWidget(), wizard->TabDir);
+            QTest::keyClicks(wizard->EditPath, Root());
+            FormsTest::Screenshot(wizard, QStringLiteral("import-wizard-dir"));
+            QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
+            ASSERT_EQ(wizard->PC->currentWidget(), wizard->TabType);
+            EXPECT_FALSE(wizard->cbContacts->isEnabled()) << "Thunderbird's contacts are not imported here";
+            EXPECT_TRUE(wizard->LblImportNotAvailable->isVisible());
+            FormsTest::Screenshot(wizard, QStringLiteral("import-wizard-type"));
+            QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
+            ASSERT_EQ(wizard->PC->currentWidget(), wizard->TabStart);
+            EXPECT_FALSE(wizard->BtnNext->isEnabled());
+            FormsTest::Screenshot(wizard, QStringLiteral("import-wizard-start"));
+            for (int n = 0; n < 3; ++n)
+                QTest::mouseClick(wizard->BtnBack, Qt::LeftButton);
+            ASSERT_EQ(wizard->PC->currentWidget(), wizard->TabClient);
+            QTest::mouseClick(wizard->Sources[int(TWizardSource::OtherInstall)], Qt::LeftButton, {}, QPoint(8, 8));
+            FormsTest::WhenModal([&](QWidget* next) {
+                auto* dialog = qobject_cast<TFrmImport*>(next);
+                ASSERT_NE(dialog, nullptr);
+                tavoShown = true;
+                EXPECT_FALSE(main.UILocked);
+                EXPECT_EQ(VisibleTabs(*dialog), QStringList{QStringLiteral("TavoMail/Sorla Import")});
+                QTest::mouseClick(dialog->BtnCancel, Qt::LeftButton);
+            });
+            walked = true;
+            QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
+        });
+        RunImportItem(app, QStringLiteral("ImportWizard1"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return walked && tavoShown; }));
     });
 }

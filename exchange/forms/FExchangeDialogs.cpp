@@ -1,6 +1,7 @@
 #include "exchange/forms/FExchangeDialogs.h"
 
 #include "exchange/forms/FImport.h"
+#include "exchange/forms/FImportWizard.h"
 #include "shell/forms/FBackup.h"
 #include "shell/forms/FCopyProgress.h"
 #include "shell/forms/FFileDialogs.h"
@@ -129,4 +130,10 @@ bool TExchangeDialogs::RunImportDialog(TImportDialog& dialog)
 {
     TFrmImport form(dialog, FParent());
     return form.exec() == QDialog::Accepted;
+}
+
+void TExchangeDialogs::RunImportWizard(TImportWizard& wizard)
+{
+    TFrmImportWizard form(wizard, FParent());
+    form.exec();
 }

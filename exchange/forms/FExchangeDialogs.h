@@ -19,6 +19,8 @@ public:
     std::unique_ptr<ICopyProgressWindow> OpenCopyProgress(const QString& caption) override;
     bool HasImportDialog() const override { return true; }
     bool RunImportDialog(TImportDialog& dialog) override;
+    bool HasImportWizard() const override { return true; }
+    void RunImportWizard(TImportWizard& wizard) override;
 
 private:
     std::function<QWidget*()> FParent;
