@@ -8,6 +8,7 @@
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FAppMenus.h"
 #include "shell/forms/FUiServices.h"
 
 namespace {
@@ -23,7 +24,7 @@ const TMenuCommand kExchangeCommands[] = {
 } // namespace
 
 TExchangeBindings::TExchangeBindings(TFormUiServices& ui, const TMailUiBindings& mail, IExchangeDialogs* dialogs)
-    : FMail(mail)
+    : FUi(ui), FMail(mail)
 {
     if (!dialogs) {
         FOwnDialogs = std::make_unique<TExchangeDialogs>(
@@ -55,7 +56,11 @@ void TExchangeBindings::Bind(TFrmMain* main)
         return;
     Route(*switchboard);
     // Switching to backed-up folders and back swaps which of the two items runs.
-    FController->CommandsChanged = [this, switchboard] { Route(*switchboard); };
+    FController->CommandsChanged = [this, switchboard] {
+        Route(*switchboard);
+        if (TFrmApp* frame = FUi.Frame(); frame && frame->Menus)
+            frame->Menus->SetItemEnabled(QStringLiteral("ExitBackedUp1"), FController->ShowsBackedUpFolders());
+    };
 }
 
 void TExchangeBindings::Route(TMailController& switchboard)

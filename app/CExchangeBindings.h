@@ -25,6 +25,7 @@ public:
 private:
     void Route(TMailController& switchboard);
 
+    TFormUiServices& FUi;
     const TMailUiBindings& FMail;
     std::unique_ptr<IExchangeDialogs> FOwnDialogs;
     std::unique_ptr<TExchangeController> FController;

@@ -104,7 +104,7 @@ void AddFileMenu(QList<TFrameItem>& t)
       << Item("RestoreMailboxes1", "MenuBackup", "&Restore...", "", C::RestoreMailboxes1Click)
       << Sep("MenuBackup")
       << Item("SwitchtoBackedUp1", "MenuBackup", "&Switch to Backed Up Folders...", "", C::SwitchtoBackedUp1Click)
-      << Item("ExitBackedUp1", "MenuBackup", "&Exit Backed Up", "", C::ExitBackedUp1Click)
+      << Item("ExitBackedUp1", "MenuBackup", "&Exit Backed Up", "", C::ExitBackedUp1Click, fiDisabled)
       << Sep("File1") << Item("MenuChangeUser", "File1", "Change User...", "", C::MenuChangeUserClick)
       << Item("Exit1", "File1", "E&xit", "", C::Exit1Click);
 }
