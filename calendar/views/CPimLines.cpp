@@ -112,4 +112,33 @@ bool WriteLines(const QString& fileName, const QStringList& lines, bool backup, 
     return ReplaceFile(fileName, TextLines::JoinLines(lines).toUtf8(), error);
 }
 
+bool LoadStore(const QString& fileName, bool& unreadable, const std::function<void()>& clear,
+               const std::function<void(const QString&)>& addLine, QString* error)
+{
+    if (fileName.isEmpty())
+        return true;
+    const std::optional<QStringList> lines = ReadLines(fileName, error);
+    unreadable = !lines;
+    if (!lines)
+        return false;
+    if (!QFileInfo::exists(fileName))
+        return true;
+    clear();
+    for (const QString& line : *lines)
+        addLine(line);
+    return true;
+}
+
+bool SaveStore(const QString& fileName, bool unreadable, const QStringList& lines, bool backup, QString* error)
+{
+    if (fileName.isEmpty())
+        return true;
+    if (unreadable) {
+        if (error)
+            *error = QStringLiteral("\"%1\" could not be read when loading; it is left as it is").arg(fileName);
+        return false;
+    }
+    return WriteLines(fileName, lines, backup, error);
+}
+
 } // namespace PimLines

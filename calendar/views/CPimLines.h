@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace PimLines {
@@ -33,5 +34,13 @@ std::optional<QStringList> ReadLines(const QString& fileName, QString* error);
 // Replaces the file with the lines (UTF-8, CR LF), after copying the old file
 // to its "~" backup when backup is set. On failure the old file stays.
 bool WriteLines(const QString& fileName, const QStringList& lines, bool backup, QString* error);
+
+// A store's load: nothing without a file name; a file that exists but cannot
+// be read sets unreadable (it is then never written over); otherwise clear()
+// and each line to addLine.
+bool LoadStore(const QString& fileName, bool& unreadable, const std::function<void()>& clear,
+               const std::function<void(const QString&)>& addLine, QString* error);
+// A store's save through WriteLines, refused for a file unreadable at load.
+bool SaveStore(const QString& fileName, bool unreadable, const QStringList& lines, bool backup, QString* error);
 
 } // namespace PimLines

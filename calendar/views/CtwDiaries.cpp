@@ -159,31 +159,14 @@ QString TtwDiaries::NewFileName(const TtwDiary* asking) const
 
 bool TtwDiaries::LoadDiaries(QString* error)
 {
-    if (FileName.isEmpty())
-        return true;
-    const std::optional<QStringList> lines = PimLines::ReadLines(FileName, error);
-    FUnreadable = !lines;
-    if (!lines)
-        return false;
-    if (!QFileInfo::exists(FileName))
-        return true;
-    Clear();
-    for (const QString& line : *lines)
-        Add()->DiaryFromText(line);
-    return true;
+    return PimLines::LoadStore(
+        FileName, FUnreadable, [this] { Clear(); }, [this](const QString& line) { Add()->DiaryFromText(line); }, error);
 }
 
 bool TtwDiaries::SaveDiaries(bool backup, QString* error) const
 {
-    if (FileName.isEmpty())
-        return true;
-    if (FUnreadable) {
-        if (error)
-            *error = QStringLiteral("\"%1\" could not be read when loading; it is left as it is").arg(FileName);
-        return false;
-    }
     QStringList lines;
     for (const auto& entry : Items)
         lines << entry->DiaryToText();
-    return PimLines::WriteLines(FileName, lines, backup, error);
+    return PimLines::SaveStore(FileName, FUnreadable, lines, backup, error);
 }

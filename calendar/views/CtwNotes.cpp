@@ -123,33 +123,16 @@ void TtwNotes::Remove(TtwNote* note)
 
 bool TtwNotes::LoadNotes(QString* error)
 {
-    if (FileName.isEmpty())
-        return true;
-    const std::optional<QStringList> lines = PimLines::ReadLines(FileName, error);
-    FUnreadable = !lines;
-    if (!lines)
-        return false;
-    if (!QFileInfo::exists(FileName))
-        return true;
-    Clear();
-    for (const QString& line : *lines)
-        Add()->NoteFromText(line);
-    return true;
+    return PimLines::LoadStore(
+        FileName, FUnreadable, [this] { Clear(); }, [this](const QString& line) { Add()->NoteFromText(line); }, error);
 }
 
 bool TtwNotes::SaveNotes(bool backup, QString* error) const
 {
-    if (FileName.isEmpty())
-        return true;
-    if (FUnreadable) {
-        if (error)
-            *error = QStringLiteral("\"%1\" could not be read when loading; it is left as it is").arg(FileName);
-        return false;
-    }
     QStringList lines;
     for (const auto& note : Items)
         lines << note->NoteToText();
-    return PimLines::WriteLines(FileName, lines, backup, error);
+    return PimLines::SaveStore(FileName, FUnreadable, lines, backup, error);
 }
 
 bool TtwNotes::LogDeletion(const QString& syncID, QString* error) const
