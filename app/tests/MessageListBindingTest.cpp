@@ -44,108 +44,109 @@ QTreeWidgetItem* ItemOfFolder(const TFolderTreeView& tree, const TtwMailbox* mai
 
 } // namespace
 
-class MessageListBinding : public FrameTest {};
+class MessageListBinding : public FrameTest {
+protected:
+    // The frame with the mail windows' unit bound as the program binds it.
+    void RunWithMailUi(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(
+                      [&](TFrmMain& main, TFrmApp& frame) {
+                          during(main, frame);
+                          FBindings.reset();
+                      },
+                      {},
+                      [&](TFormUiServices& ui) {
+                          FBindings = std::make_unique<TMailUiBindings>(ui);
+                          AlsoBind = [this](TFrmMain* main) {
+                              if (FBindings)
+                                  FBindings->Bind(main);
+                          };
+                          return std::unique_ptr<IStartupKit>();
+                      }),
+                  0);
+    }
+
+    // Clicks the folder's row in the tree.
+    static void ClickFolder(TFolderTreeView& tree, const TtwMailbox* mailbox)
+    {
+        QTreeWidgetItem* item = ItemOfFolder(tree, mailbox);
+        ASSERT_NE(item, nullptr);
+        tree.scrollToItem(item);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+    }
+
+private:
+    std::unique_ptr<TMailUiBindings> FBindings;
+};
 
 TEST_F(MessageListBinding, AFolderClickedInTheTreeOpensInTheListDock)
 {
-    std::unique_ptr<TMailUiBindings> bindings;
-    EXPECT_EQ(RunFrame(
-                  [&](TFrmMain& main, TFrmApp& frame) {
-                      auto* tree = FindWidget<TFolderTreeView>(frame);
-                      auto* pane = FindWidget<TMessageListPane>(frame);
-                      ASSERT_NE(tree, nullptr);
-                      ASSERT_NE(pane, nullptr);
-                      EXPECT_TRUE(frame.PnlDock5->isAncestorOf(pane));
-                      TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-                      ASSERT_NE(in, nullptr);
-                      for (int n = 1; n <= 3; ++n)
-                          ASSERT_NE(in->AddMessage(Message(n).get(), false, false), nullptr);
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        auto* tree = FindWidget<TFolderTreeView>(frame);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(frame.PnlDock5->isAncestorOf(pane));
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        for (int n = 1; n <= 3; ++n)
+            ASSERT_NE(in->AddMessage(Message(n).get(), false, false), nullptr);
 
-                      QTreeWidgetItem* item = ItemOfFolder(*tree, in);
-                      ASSERT_NE(item, nullptr);
-                      tree->scrollToItem(item);
-                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-                      // The folder opens a moment after the click.
-                      EXPECT_TRUE(QTest::qWaitFor([&] { return pane->List().CurrentMailbox == in; }, 3000));
-                      EXPECT_EQ(pane->View()->model()->rowCount(), 3);
-                      // A message stored while the folder is shown gets its row.
-                      in->AddMessage(Message(4).get(), false, false);
-                      EXPECT_EQ(pane->View()->model()->rowCount(), 4);
+        ClickFolder(*tree, in);
+        // The folder opens a moment after the click.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pane->List().CurrentMailbox == in; }, 3000));
+        EXPECT_EQ(pane->View()->model()->rowCount(), 3);
+        // A message stored while the folder is shown gets its row.
+        in->AddMessage(Message(4).get(), false, false);
+        EXPECT_EQ(pane->View()->model()->rowCount(), 4);
 
-                      const QModelIndex first = pane->View()->model()->index(0, lcSubject);
-                      QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
-                                        pane->View()->visualRect(first).center());
-                      ASSERT_TRUE(main.SelectedMessages);
-                      const QList<TIndexItem*> selected = main.SelectedMessages();
-                      ASSERT_EQ(selected.size(), 1);
-                      EXPECT_EQ(selected.first()->Subject, first.data().toString());
-                      FormsTest::Screenshot(&frame, QStringLiteral("message-list-in-frame"));
-                      bindings.reset();
-                  },
-                  {},
-                  [&](TFormUiServices& ui) {
-                      bindings = std::make_unique<TMailUiBindings>(ui);
-                      AlsoBind = [&bindings](TFrmMain* main) {
-                          if (bindings)
-                              bindings->Bind(main);
-                      };
-                      return std::unique_ptr<IStartupKit>();
-                  }),
-              0);
+        const QModelIndex first = pane->View()->model()->index(0, lcSubject);
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                          pane->View()->visualRect(first).center());
+        ASSERT_TRUE(main.SelectedMessages);
+        const QList<TIndexItem*> selected = main.SelectedMessages();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first()->Subject, first.data().toString());
+        FormsTest::Screenshot(&frame, QStringLiteral("message-list-in-frame"));
+    });
 }
 
 // The commands that need a selected message, and sending that needs a
 // message in Out, follow the list and the store as they change.
 TEST_F(MessageListBinding, CommandsFollowTheSelectionAndOut)
 {
-    std::unique_ptr<TMailUiBindings> bindings;
-    EXPECT_EQ(RunFrame(
-                  [&](TFrmMain& main, TFrmApp& frame) {
-                      auto* tree = FindWidget<TFolderTreeView>(frame);
-                      auto* pane = FindWidget<TMessageListPane>(frame);
-                      ASSERT_NE(tree, nullptr);
-                      ASSERT_NE(pane, nullptr);
-                      TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-                      ASSERT_NE(in, nullptr);
-                      for (int n = 1; n <= 2; ++n)
-                          ASSERT_NE(in->AddMessage(Message(n).get(), false, false), nullptr);
-                      QTreeWidgetItem* item = ItemOfFolder(*tree, in);
-                      ASSERT_NE(item, nullptr);
-                      tree->scrollToItem(item);
-                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-                      ASSERT_TRUE(QTest::qWaitFor([&] { return pane->List().CurrentMailbox == in; }, 3000));
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        auto* tree = FindWidget<TFolderTreeView>(frame);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(pane, nullptr);
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        for (int n = 1; n <= 2; ++n)
+            ASSERT_NE(in->AddMessage(Message(n).get(), false, false), nullptr);
+        ClickFolder(*tree, in);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->List().CurrentMailbox == in; }, 3000));
 
-                      QToolButton* reply = frame.Toolbars->WinButton(5);
-                      QToolButton* forward = frame.Toolbars->WinButton(7);
-                      QToolButton* send = frame.Toolbars->WinButton(3);
-                      ASSERT_TRUE(reply && forward && send);
-                      const QModelIndex first = pane->View()->model()->index(0, lcSubject);
-                      const QPoint at = pane->View()->visualRect(first).center();
-                      QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {}, at);
-                      EXPECT_TRUE(reply->isEnabled());
-                      EXPECT_TRUE(forward->isEnabled());
-                      // Ctrl+click takes the one selected row off again.
-                      QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-                      ASSERT_TRUE(main.SelectedMessages().isEmpty());
-                      EXPECT_FALSE(reply->isEnabled());
-                      EXPECT_FALSE(forward->isEnabled());
+        QToolButton* reply = frame.Toolbars->WinButton(5);
+        QToolButton* forward = frame.Toolbars->WinButton(7);
+        QToolButton* send = frame.Toolbars->WinButton(3);
+        ASSERT_TRUE(reply && forward && send);
+        const QModelIndex first = pane->View()->model()->index(0, lcSubject);
+        const QPoint at = pane->View()->visualRect(first).center();
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(reply->isEnabled());
+        EXPECT_TRUE(forward->isEnabled());
+        // Ctrl+click takes the one selected row off again.
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        ASSERT_TRUE(main.SelectedMessages().isEmpty());
+        EXPECT_FALSE(reply->isEnabled());
+        EXPECT_FALSE(forward->isEnabled());
 
-                      TtwMailbox* out = main.MailStore()->SystemMailbox(mtOut);
-                      ASSERT_NE(out, nullptr);
-                      EXPECT_FALSE(send->isEnabled()) << "nothing waits in Out";
-                      TIndexItem* queued = out->AddMessage(Message(9).get(), false, false);
-                      ASSERT_NE(queued, nullptr);
-                      EXPECT_TRUE(send->isEnabled());
-                      bindings.reset();
-                  },
-                  {},
-                  [&](TFormUiServices& ui) {
-                      bindings = std::make_unique<TMailUiBindings>(ui);
-                      AlsoBind = [&bindings](TFrmMain* main) {
-                          if (bindings)
-                              bindings->Bind(main);
-                      };
-                      return std::unique_ptr<IStartupKit>();
-                  }),
-              0);
+        TtwMailbox* out = main.MailStore()->SystemMailbox(mtOut);
+        ASSERT_NE(out, nullptr);
+        EXPECT_FALSE(send->isEnabled()) << "nothing waits in Out";
+        TIndexItem* queued = out->AddMessage(Message(9).get(), false, false);
+        ASSERT_NE(queued, nullptr);
+        EXPECT_TRUE(send->isEnabled());
+    });
 }
