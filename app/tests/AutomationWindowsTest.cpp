@@ -1,6 +1,7 @@
 // The filter windows in the running program: F4 opens the filter manager,
 // the message list's "Create Filter" road puts a new rule at the top of a list,
 // Ctrl+F9 edits the controller's events, Ctrl+F searches the folders.
+#include "AutomationProgramTest.h"
 #include "MailUiFrameTest.h"
 
 #include "app/CAutomationBindings.h"
@@ -30,36 +31,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-class AutomationWindows : public FrameTest {
-protected:
-    // The mail windows' and the automation units bound as main() binds them.
-    void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during)
-    {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               MailUi = std::make_unique<TMailUiBindings>(ui);
-                               Automation = std::make_unique<TAutomationBindings>(ui);
-                               Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (main) {
-                                       MailUi->Bind(main);
-                                       Automation->Bind(main);
-                                       Commands->Bind(main);
-                                       return;
-                                   }
-                                   Commands.reset();
-                                   Automation.reset();
-                                   MailUi.reset();
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
-    }
-
-    std::unique_ptr<TMailUiBindings> MailUi;
-    std::unique_ptr<TAutomationBindings> Automation;
-    std::unique_ptr<TFrameCommandBindings> Commands;
-};
+class AutomationWindows : public AutomationProgramTest {};
 
 TEST_F(AutomationWindows, F4OpensTheFilterManager)
 {

@@ -2,6 +2,7 @@
 // the filter manager's "Run on Selected" files and marks the clicked messages,
 // and leaves the others alone; the junk window's "Apply and Test" reports the
 // clicked message's score and files nothing.
+#include "AutomationProgramTest.h"
 #include "FindWidget.h"
 #include "MailUiFrameTest.h"
 
@@ -97,40 +98,20 @@ void WhenMessageBox(const std::function<void(QMessageBox*)>& act)
 
 } // namespace
 
-class FilterSelectionRoad : public FrameTest {
+class FilterSelectionRoad : public AutomationProgramTest {
 protected:
     void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               // The program's prompts are its windows.
-                               Prompts = std::make_unique<TScopedBinding<SetUiPrompts>>(&ui);
-                               Ui = &ui;
-                               MailUi = std::make_unique<TMailUiBindings>(ui);
-                               Automation = std::make_unique<TAutomationBindings>(ui);
-                               Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (main) {
-                                       MailUi->Bind(main);
-                                       Automation->Bind(main);
-                                       Commands->Bind(main);
-                                       return;
-                                   }
-                                   Commands.reset();
-                                   Automation.reset();
-                                   MailUi.reset();
-                                   Prompts.reset();
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
+        AutomationProgramTest::RunProgram(during, [this](TFormUiServices& ui) {
+            // The program's prompts are its windows.
+            Prompts = std::make_unique<TScopedBinding<SetUiPrompts>>(&ui);
+            Ui = &ui;
+            OnUnbound = [this] { Prompts.reset(); };
+        });
     }
 
     TFormUiServices* Ui = nullptr;
     std::unique_ptr<TScopedBinding<SetUiPrompts>> Prompts;
-    std::unique_ptr<TMailUiBindings> MailUi;
-    std::unique_ptr<TAutomationBindings> Automation;
-    std::unique_ptr<TFrameCommandBindings> Commands;
 };
 
 TEST_F(FilterSelectionRoad, RunOnSelectedFilesAndMarksOnlyTheClickedMessages)

@@ -2,6 +2,7 @@
 // program's interpreter, filters and settings; a debug run lists the
 // variables, an offer adds a rule to the controller's Incoming list, and the
 // Buttons page puts a script on the toolbar's first button.
+#include "AutomationProgramTest.h"
 #include "MailUiFrameTest.h"
 
 #include "app/CAutomationBindings.h"
@@ -22,30 +23,8 @@
 
 namespace {
 
-class ScriptsWindowProgram : public FrameTest {
+class ScriptsWindowProgram : public AutomationProgramTest {
 protected:
-    void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during)
-    {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               MailUi = std::make_unique<TMailUiBindings>(ui);
-                               Automation = std::make_unique<TAutomationBindings>(ui);
-                               Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (main) {
-                                       MailUi->Bind(main);
-                                       Automation->Bind(main);
-                                       Commands->Bind(main);
-                                       return;
-                                   }
-                                   Commands.reset();
-                                   Automation.reset();
-                                   MailUi.reset();
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
-    }
     TFrmScripts* OpenWith(TFrmMain& main, TFrmApp& app, const QByteArray& script)
     {
         QFile file(main.ScriptsFolder + QStringLiteral("Hello.tav"));
@@ -59,10 +38,6 @@ protected:
             EXPECT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
         return window;
     }
-
-    std::unique_ptr<TMailUiBindings> MailUi;
-    std::unique_ptr<TAutomationBindings> Automation;
-    std::unique_ptr<TFrameCommandBindings> Commands;
 };
 
 TEST_F(ScriptsWindowProgram, ADebugRunUsesTheProgramsInterpreter)

@@ -1,0 +1,48 @@
+// The program with the mail windows', automation and frame-command units
+// bound as main() binds them, for the road tests of the automation windows.
+#pragma once
+#include "shell/tests/forms/FrameTestSupport.h"
+
+#include "app/CAutomationBindings.h"
+#include "app/CFrameCommandBindings.h"
+#include "app/CMailUiBindings.h"
+
+#include <functional>
+#include <memory>
+
+class AutomationProgramTest : public FrameTest {
+protected:
+    // withUi runs on the window services first; OnUnbound after the units went.
+    void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during,
+                    const std::function<void(TFormUiServices&)>& withUi = {})
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               if (withUi)
+                                   withUi(ui);
+                               MailUi = std::make_unique<TMailUiBindings>(ui);
+                               Automation = std::make_unique<TAutomationBindings>(ui);
+                               Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (main) {
+                                       MailUi->Bind(main);
+                                       Automation->Bind(main);
+                                       Commands->Bind(main);
+                                       return;
+                                   }
+                                   Commands.reset();
+                                   Automation.reset();
+                                   MailUi.reset();
+                                   if (OnUnbound)
+                                       OnUnbound();
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    std::function<void()> OnUnbound;
+    std::unique_ptr<TMailUiBindings> MailUi;
+    std::unique_ptr<TAutomationBindings> Automation;
+    std::unique_ptr<TFrameCommandBindings> Commands;
+};
