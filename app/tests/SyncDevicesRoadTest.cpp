@@ -11,6 +11,9 @@
 #include "exchange/forms/FSyncDialog.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "SorlaTestPaths.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "foundation/CDateTime.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -157,6 +161,13 @@ TEST_F(SyncDevicesRoad, PlayerPageSyncsNowAndOnSave)
     for (const char* folder : {"Calendars", "Notes", "iPod_Control/Music", "Contacts"})
         QDir(player).mkpath(QString::fromLatin1(folder));
     RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        QDir().mkpath(main.CalendarFolder);
+        Write(main.CalendarFolder + QStringLiteral("Calendar.dat"),
+              "[1]\r\nEventID=B1\r\nResourceID=1\r\nStartDate=4700000000\r\nSubject=Dentist\r\nPrivate=0\r\n"
+              "EventKind=0\r\nStartTime=9:00 AM\r\nEndDate=4700000000\r\nEndTime=10:00 AM\r\nAllDay=0\r\n"
+              "[2]\r\nEventID=T1\r\nResourceID=1\r\nStartDate=4700100000\r\nDueDate=4700300000\r\n"
+              "Subject=Pay rent\r\nPrivate=0\r\nEventKind=1\r\nStartTime=8:30 AM\r\nDone=0\r\n");
+        Calendar->CalendarDB().LoadCalendars();
         Sync->Devices().SetVolumes([player] { return QList<TSyncVolume>{{QStringLiteral("/"), {}}, {player, QStringLiteral("PLAYER")}}; });
         WithDialog(app, [&](TFrmSyncDialog& dialog) {
             dialog.findChild<QTabWidget*>()->setCurrentIndex(1);
@@ -170,5 +181,22 @@ TEST_F(SyncDevicesRoad, PlayerPageSyncsNowAndOnSave)
         EXPECT_TRUE(main.Settings.Sync.iPod.Enabled);
         EXPECT_FALSE(main.Settings.Sync.iPod.Auto);
         EXPECT_TRUE(QFileInfo(player + QStringLiteral("/Notes/Sorla Email")).isDir());
+
+        // A databases save writes the calendar and the tasks to the player.
+        ASSERT_TRUE(main.SaveDatabases());
+        const TvdAppointments* appointments = Calendar->CalendarDB().AppointmentsOf(0);
+        ASSERT_TRUE(appointments && appointments->Count() == 1);
+        const QString start = DateTimeUtil::ToQDateTime(appointments->GetItem(0)->StartDateTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        EXPECT_TRUE(start.endsWith(QStringLiteral(" 09:00"))) << start.toStdString();
+        QProcess peer;
+        peer.start(QStringLiteral("/usr/bin/python3"),
+                   {QString(SORLA_SOURCE_DIR) + QStringLiteral("/exchange/tests/data/read_ics.py"),
+                    player + QStringLiteral("/Calendars/Sorla Calendar.ics"), player + QStringLiteral("/Calendars/Sorla Tasks.ics")});
+        ASSERT_TRUE(peer.waitForFinished(30000));
+        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+        const QStringList rows = QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(rows.size(), 2) << rows.join(u'\n').toStdString();
+        EXPECT_EQ(rows[0], QStringLiteral("VEVENT|Dentist|") + start);
+        EXPECT_TRUE(rows[1].startsWith(QStringLiteral("VTODO|Pay rent|"))) << rows[1].toStdString();
     });
 }
