@@ -21,6 +21,7 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FMailboxPickRows.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "shell/IPimServices.h"
@@ -82,6 +83,7 @@ TAutomationHost TAutomationWindows::Host()
     host.Positions = main->PositionFile();
     host.MailFolder = main->MailFolder;
     host.ScriptsFolder = main->ScriptsFolder;
+    host.MailboxRows = MailboxPickRows(*main);
     host.Choices = [this] { return Choices(); };
     host.CurrentMailboxPath = [] {
         auto* controller = dynamic_cast<TMailController*>(CommandTargets());

@@ -9,8 +9,11 @@
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FShortcuts.h"
+#include "shell/forms/FTavoConsoleHost.h"
 
 #include <QPointer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -66,6 +69,33 @@ TFilterEngine* Filters(TFrmMain& main)
     return binding ? binding->Engine() : nullptr;
 }
 
+TFrmShortcuts* ShortcutsPane(TFrmApp& frame)
+{
+    for (QWidget* child : frame.findChildren<QWidget*>())
+        if (auto* shortcuts = dynamic_cast<TFrmShortcuts*>(child))
+            return shortcuts;
+    return nullptr;
+}
+
+// What the pane asks of the frame around it, and its settings re-read after
+// the options changed.
+void BindPaneToFrame(TFrmMailboxesPane& pane, TFrmApp& frame)
+{
+    QPointer<TFrmApp> guardedFrame(&frame);
+    pane.ConsoleExists = [guardedFrame] { return guardedFrame && guardedFrame->Console && guardedFrame->Console->Exists(); };
+    pane.HoldShortcuts = [guardedFrame, shortcuts = QPointer<TFrmShortcuts>()](bool hold) mutable {
+        if (!shortcuts && guardedFrame)
+            shortcuts = ShortcutsPane(*guardedFrame);
+        if (shortcuts)
+            shortcuts->Tree->setUpdatesEnabled(!hold);
+    };
+    QObject::connect(&frame, &TFrmApp::SettingsApplied, &pane, [&pane, &frame] {
+        pane.Logic().Refresh1Click();
+        const auto& position = frame.Main().Settings.Position;
+        pane.ShowCountColumns(position.MbxShowTotal, position.MbxShowUnread);
+    });
+}
+
 const TMenuCommand kPaneCommands[] = {TMenuCommand::NewMailbox1Click, TMenuCommand::NewFolder1Click,
                                       TMenuCommand::RefreshListofMailboxes1Click, TMenuCommand::Properties1Click};
 
@@ -75,6 +105,7 @@ QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, 
 {
     TFrmMain& main = frame.Main();
     TFrmMailboxes& logic = pane.Logic();
+    BindPaneToFrame(pane, frame);
     logic.Views = std::make_unique<TFrameFolderViews>(frame);
     logic.RenameMailboxReferences = [&main](const QString& oldPath, const QString& newPath) {
         TFilterEngine* engine = Filters(main);

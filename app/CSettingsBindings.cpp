@@ -1,6 +1,7 @@
 #include "app/CSettingsBindings.h"
 
 #include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FMailboxPickRows.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
@@ -29,6 +30,7 @@ void TSettingsBindings::ShowOptions(TFrmMain& main, const std::optional<QString>
 {
     TSettingsHost host = SettingsHostOf(main, [this](const TOptionsOutcome&) { Applied(); });
     host.LastPage = &FLastPage;
+    host.MailboxRows = MailboxPickRows(main);
     TfrmSettingsPIM dialog(std::move(host), FUi.Frame());
     if (!caption)
         dialog.InitPanelByIndex(FLastPage);

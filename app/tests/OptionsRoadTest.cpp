@@ -6,6 +6,9 @@
 #include "app/CSettingsBindings.h"
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FCustomize.h"
+#include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FMailboxesPane.h"
+#include "shell/forms/FSelectBox.h"
 #include "shell/forms/FSettingsPIM.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
@@ -140,5 +143,49 @@ TEST_F(OptionsRoad, CustomizeApplyRecoloursTheFrame)
         EXPECT_EQ(main.Settings.Skin.Name, QStringLiteral("?<Dark Vista>"));
         EXPECT_NE(before, after) << "the frame takes the applied skin";
         FormsTest::Screenshot(&frame, QStringLiteral("frame-after-customize"));
+    });
+}
+
+// The folder lists of the options drop down the folder picker with the
+// program's folders; OK makes the folder tree read its settings again.
+TEST_F(OptionsRoad, TheFolderPickerListsTheFoldersAndOkRebuildsTheFolderTree)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmMailboxesPane* pane = nullptr;
+        for (QWidget* w : frame.findChildren<QWidget*>())
+            if (auto* p = dynamic_cast<TFrmMailboxesPane*>(w))
+                pane = p;
+        ASSERT_NE(pane, nullptr);
+        const auto localFoldersRow = [pane] {
+            return !pane->Tree()->findItems(QStringLiteral("Local Folders"), Qt::MatchContains).isEmpty();
+        };
+        const bool grouped = localFoldersRow();
+        main.Settings.Program.GroupLocals = !grouped; // the dialog shows and keeps it
+        QStringList pickerRows;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmSettingsPIM*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* combo = qobject_cast<QComboBox*>(dialog->Control(QStringLiteral("Opened")));
+            ASSERT_NE(combo, nullptr);
+            FormsTest::WhenModal([&](QWidget* open) {
+                auto* picker = qobject_cast<TFrmSelectBox*>(open);
+                ASSERT_NE(picker, nullptr);
+                for (int i = 0; i < picker->MailTree->topLevelItemCount(); ++i)
+                    pickerRows << picker->MailTree->topLevelItem(i)->text(0);
+                FormsTest::Screenshot(picker, QStringLiteral("folder-picker"));
+                const auto out = picker->MailTree->findItems(QStringLiteral("Out"), Qt::MatchExactly);
+                ASSERT_EQ(out.size(), 1);
+                picker->MailTree->setCurrentItem(out[0]);
+                picker->accept();
+            });
+            combo->showPopup();
+            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        });
+        Activate(frame);
+        QTest::keyClick(&frame, Qt::Key_F7);
+        EXPECT_TRUE(pickerRows.contains(QStringLiteral("In"))) << qPrintable(pickerRows.join(u','));
+        EXPECT_TRUE(pickerRows.contains(QStringLiteral("Trash"))) << qPrintable(pickerRows.join(u','));
+        EXPECT_EQ(main.Settings.Program.Opened, QStringLiteral("Out"));
+        EXPECT_EQ(localFoldersRow(), !grouped) << "the tree was built again with the new setting";
     });
 }

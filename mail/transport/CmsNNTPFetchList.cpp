@@ -1,5 +1,6 @@
 #include "mail/transport/CmsNNTPFetchList.h"
 
+#include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsNNTPClient.h"
 
 bool FetchNewsgroupNames(const TNewsListFetch& fetch, QStringList& groups, QString* error)
@@ -15,6 +16,13 @@ bool FetchNewsgroupNames(const TNewsListFetch& fetch, QStringList& groups, QStri
         client.BindCancelToken(fetch.Cancel);
     try {
         client.Connect();
+    } catch (const EmsCertificateError& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        if (fetch.OnCertificateRefused)
+            fetch.OnCertificateRefused(e.Fingerprint(), e.Reason());
+        client.Close();
+        return false;
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromUtf8(e.what());

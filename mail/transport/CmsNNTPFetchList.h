@@ -22,6 +22,8 @@ struct TNewsListFetch {
     std::shared_ptr<TCancelToken> Cancel;
     // The number of groups so far, as they arrive.
     std::function<void(int count)> OnProgress;
+    // The server's certificate was refused (on the fetching thread).
+    std::function<void(const QString& fingerprint, const QString& reason)> OnCertificateRefused;
 };
 
 // Each LIST line cut before its first blank. A connection that fails leaves

@@ -372,5 +372,5 @@ TNewsgroupFetch TAccountEditor::NewsgroupFetch() const
 {
     const TAccountFields& f = Fields;
     return {WithPort(f.InServer, GetIncomingPort()), f.User, f.Pass, f.InSSL ? (f.InStartTls ? 2 : 1) : 0,
-            f.TrustedCert};
+            f.TrustedCert, {}};
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The controls' values, named after what they show.
 struct TAccountFields {
@@ -73,6 +74,9 @@ struct TNewsgroupFetch {
     QString UserName, Password;
     int SslIn = 0; // as the account's SSL_In
     QString TrustedCert;
+    // Asked when the server's certificate is refused: true trusts it, and the
+    // fetch runs once more with it.
+    std::function<bool(const QString& fingerprint, const QString& reason)> ApproveCertificate;
 };
 
 // What the protocol shows.

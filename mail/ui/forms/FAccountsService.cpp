@@ -6,6 +6,7 @@
 #include "mail/ui/CAccountsWriteBack.h"
 #include "mail/ui/forms/FAccounts.h"
 #include "mail/ui/forms/FEditAccount.h"
+#include "shell/CCertificateApproval.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
@@ -41,6 +42,11 @@ bool TAccountsWindows::RunEditor(TtwAccount& account, bool isNew,
     TFrmEditAccount editor(EditorLists(), FParent ? FParent() : nullptr);
     editor.CheckName = checkName;
     editor.FetchNewsgroups = FetchNewsgroups;
+    editor.ApproveCertificate = [this](const TtwAccount& edited, const QString& fingerprint, const QString& reason) {
+        return FMain.Ui().Ask(TCertificateApproval::QuestionText(edited, fingerprint, reason),
+                              TMessageKind::Confirmation, pbYes | pbNo, pbNo) == pbYes;
+    };
+    editor.InitSkin(FMain.Settings.Skin);
     editor.SetAccount(&account, isNew);
     if (OnEditorShown)
         OnEditorShown(editor);

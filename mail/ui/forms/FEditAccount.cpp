@@ -1,6 +1,9 @@
 // The editor's pages and their controls.
 #include "mail/ui/forms/FEditAccount.h"
 
+#include "shell/CSkin.h"
+#include "shell/forms/FSkinColours.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -10,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +21,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Skin colour slot n is the skin's named colour n - 42.
+constexpr int kFirstNamedSkinSlot = 42;
 
 const char* const kAdvancedText = "Following settings can negatively \nimpact email retrieval. They should\n"
                                   "be used only by advanced users.";
@@ -118,6 +125,21 @@ TFrmEditAccount::TFrmEditAccount(TAccountEditorLists lists, QWidget* parent)
     // Room for the left tabs of a mail account's nine pages.
     resize(600, 720);
     ShowError = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+}
+
+void TFrmEditAccount::InitSkin(const TSkin& skin)
+{
+    const auto slot = [&skin](int n) { return skin.NamedColour(n - kFirstNamedSkinSlot); };
+    PC->setStyleSheet(QStringLiteral("QTabBar::tab { background: %1; border: 1px solid %2; padding: 4px; }"
+                                     "QTabBar::tab:selected { background: %3; }")
+                          .arg(CssColour(slot(63)), CssColour(slot(46)), CssColour(slot(49))));
+    for (int i = 0; i < PC->count(); ++i) {
+        QWidget* page = PC->widget(i);
+        QPalette colours = page->palette();
+        colours.setColor(QPalette::Window, ToQColor(slot(63)));
+        page->setPalette(colours);
+        page->setAutoFillBackground(true);
+    }
 }
 
 void TFrmEditAccount::BuildGeneralPage()

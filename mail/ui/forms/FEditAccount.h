@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class TSkin;
 
 class TFrmEditAccount : public QDialog {
     Q_OBJECT
@@ -34,6 +35,13 @@ public:
     std::function<bool(const QString& name, QString* error)> CheckName;
     // Shows an error or a warning (a message box unless a test records it).
     std::function<void(const QString& text)> ShowError;
+    // Asks whether a refused server certificate may be trusted for the account.
+    std::function<bool(const TtwAccount& account, const QString& fingerprint, const QString& reason)>
+        ApproveCertificate;
+
+    // The skin's colours on the page control: slot 46 the tab border, 49 the
+    // active tab, 63 the other tabs and the pages.
+    void InitSkin(const TSkin& skin);
 
     void BtnOKClick();
     void BtnNextClick();
@@ -60,6 +68,7 @@ private:
     void BuildSetupPage();
     void ReadFields();
     void ShowFields();
+    void ShowCertificate();
     void ApplyLayout();
     // Reads the controls, applies the rule, shows the result.
     void Apply(const std::function<void()>& rule);

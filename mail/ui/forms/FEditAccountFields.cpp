@@ -138,6 +138,13 @@ void TFrmEditAccount::ReadFields()
     f.EncryptConfirm = EditEncryptConfirm->text();
 }
 
+void TFrmEditAccount::ShowCertificate()
+{
+    const QString& cert = FEditor.Fields.TrustedCert;
+    LblCert->setText(QStringLiteral("Trusted certificate: ") + cert);
+    LblCert->parentWidget()->setVisible(!cert.isEmpty());
+}
+
 void TFrmEditAccount::ShowFields()
 {
     const TAccountFields& f = FEditor.Fields;
@@ -154,8 +161,7 @@ void TFrmEditAccount::ShowFields()
     cbCheckMail->setEnabled(f.CheckMailEnabled);
     SetText(EditName, f.FullName);
     SetText(EditEmail, f.Email);
-    LblCert->setText(QStringLiteral("Trusted certificate: ") + f.TrustedCert);
-    LblCert->parentWidget()->setVisible(!f.TrustedCert.isEmpty());
+    ShowCertificate();
     SubscribedList->clear();
     SubscribedList->addItems(f.Subscribed);
     cbSkipBig->setChecked(f.SkipBig);
@@ -287,7 +293,13 @@ void TFrmEditAccount::BtnNNTPRefreshClick()
         return;
     ReadFields();
     const TAccountFields& f = FEditor.Fields;
-    const TNewsgroupFetch fetch = FEditor.NewsgroupFetch();
+    TNewsgroupFetch fetch = FEditor.NewsgroupFetch();
+    fetch.ApproveCertificate = [this](const QString& fingerprint, const QString& reason) {
+        if (!ApproveCertificate || !ApproveCertificate(*FAccount, fingerprint, reason))
+            return false;
+        FEditor.Fields.TrustedCert = fingerprint;
+        return true;
+    };
     PC->setEnabled(false);
     BtnOK->setEnabled(false);
     BtnNNTPStop->setEnabled(true);
@@ -302,6 +314,7 @@ void TFrmEditAccount::BtnNNTPRefreshClick()
         }
         AllGroupTree->setUpdatesEnabled(true);
     }
+    ShowCertificate();
     PC->setEnabled(true);
     BtnOK->setEnabled(true);
     BtnNNTPStop->setEnabled(false);

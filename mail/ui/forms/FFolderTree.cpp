@@ -298,7 +298,8 @@ void TFolderTreeView::AttachLevel(TtwMailboxes& level, IFolderTreeRow* parent)
 
 IFolderTreeRow* TFolderTreeView::AddMailbox(TtwMailbox* mailbox, IFolderTreeRow* parent)
 {
-    if (!mailbox || mailbox->MailboxType == mtOnlineFolders)
+    if (!mailbox || mailbox->MailboxType == mtOnlineFolders ||
+        (mailbox->MailboxType == mtNewMail && FOptions.ConsoleExists))
         return nullptr;
     mailbox->AttachNode(parent);
     if (!mailbox->FolderNode)

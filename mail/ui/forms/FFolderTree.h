@@ -25,6 +25,8 @@ struct TFolderTreeOptions {
     bool ShowOnlineFoldersOnTop = false;
     bool ShowOnlineFolders = true;
     bool MailboxAccountsExpanded = false;
+    // The e-mail console shows new mail instead: no New Mail row.
+    bool ConsoleExists = false;
 };
 
 // It observes the store it shows: new group members get their rows and

@@ -5,9 +5,11 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailProp.h"
+#include "shell/CMainStoreHost.h"
 #include "shell/FMain.h"
 #include "shell/forms/FHintBalloon.h"
 #include "shell/forms/FMessageDrops.h"
+#include "shell/forms/FWidgetSettings.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -35,6 +37,20 @@ private:
     bool& FFlag;
     bool FOld;
 };
+
+// Mailbox update notices wait while the tree is rebuilt, whatever stops it.
+class TUpdateLock {
+public:
+    explicit TUpdateLock(TFrmMain& main) : FMain(main) { FMain.StoreHost().OnLockMailboxUpdates(nullptr); }
+    ~TUpdateLock() { FMain.StoreHost().OnUnlockMailboxUpdates(nullptr); }
+    TUpdateLock(const TUpdateLock&) = delete;
+    TUpdateLock& operator=(const TUpdateLock&) = delete;
+
+private:
+    TFrmMain& FMain;
+};
+
+const char* const kWidthsSection = "Mailboxes";
 
 QString PlainCaption(const QString& caption)
 {
@@ -97,6 +113,7 @@ TFrmMailboxesPane::~TFrmMailboxesPane()
 void TFrmMailboxesPane::Init()
 {
     const TFlagScope rebuilding(FRebuilding);
+    const TUpdateLock locked(FMain);
     const auto& program = FMain.Settings.Program;
     TFolderTreeOptions options;
     options.GroupLocals = program.GroupLocals;
@@ -106,6 +123,7 @@ void TFrmMailboxesPane::Init()
     options.ShowOnlineFoldersOnTop = program.ShowOnlineFoldersOnTop;
     options.ShowOnlineFolders = program.ShowOnlineFolders;
     options.MailboxAccountsExpanded = program.MailboxAccountsExpanded;
+    options.ConsoleExists = ConsoleExists && ConsoleExists();
     FTree->OnStartOnlineFolders = [this] { FMain.StartOnlineFolders(); };
     FTree->Init(*FMain.MailStore(), options);
 }
@@ -117,6 +135,22 @@ void TFrmMailboxesPane::ShowCountColumns(bool total, bool unread)
         a->setChecked(total);
     if (QAction* a = PopupAction(QStringLiteral("ShowUnread")))
         a->setChecked(unread);
+}
+
+// The column widths of the last run come back once; every change is kept
+// in the position settings, which the close writes.
+void TFrmMailboxesPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    TIniFile32* positions = FMain.PositionFile();
+    if (FWidthsRestored || !positions)
+        return;
+    FWidthsRestored = true;
+    LoadColumnWidths(*positions, QLatin1String(kWidthsSection), FTree->header());
+    connect(FTree->header(), &QHeaderView::sectionResized, this, [this] {
+        if (TIniFile32* file = FMain.PositionFile())
+            SaveColumnWidths(*file, QLatin1String(kWidthsSection), FTree->header());
+    });
 }
 
 QString TFrmMailboxesPane::RowHint(QTreeWidgetItem* item) const
@@ -169,14 +203,20 @@ IFolderTreeRow* TFrmMailboxesPane::AddMailboxRow(TtwMailbox* mailbox, IFolderTre
 
 void TFrmMailboxesPane::BeginUpdate()
 {
-    if (FUpdates++ == 0)
-        FTree->setUpdatesEnabled(false);
+    if (FUpdates++ != 0)
+        return;
+    FTree->setUpdatesEnabled(false);
+    if (HoldShortcuts)
+        HoldShortcuts(true);
 }
 
 void TFrmMailboxesPane::EndUpdate()
 {
-    if (FUpdates > 0 && --FUpdates == 0)
-        FTree->setUpdatesEnabled(true);
+    if (FUpdates == 0 || --FUpdates != 0)
+        return;
+    FTree->setUpdatesEnabled(true);
+    if (HoldShortcuts)
+        HoldShortcuts(false);
 }
 
 void TFrmMailboxesPane::SetBusyCursor(bool busy)

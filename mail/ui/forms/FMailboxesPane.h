@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QDropEvent;
@@ -24,6 +25,11 @@ public:
 
     TFrmMailboxesPane(TFrmMain& main, TMailController& controller, QWidget* parent = nullptr);
     ~TFrmMailboxesPane() override;
+
+    // What the frame around the pane answers; each may stay unbound.
+    std::function<bool()> ConsoleExists;
+    // Holds or releases the repainting of the shortcuts tree with this one.
+    std::function<void(bool hold)> HoldShortcuts;
 
     TFolderTreeView* Tree() const { return FTree; }
     TFrmMailboxes& Logic() { return FLogic; }
@@ -59,6 +65,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildPopup();
@@ -85,6 +92,7 @@ private:
     QTimer FTimerExpand;
     QTreeWidgetItem* FPendingExpand = nullptr;
     bool FRebuilding = false;
+    bool FWidthsRestored = false;
     int FUpdates = 0;
     int FBusy = 0;
     Qt::KeyboardModifiers FModifiers;

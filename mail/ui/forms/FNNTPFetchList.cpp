@@ -24,10 +24,15 @@ public:
     TNewsListFetch Fetch;
     QStringList Groups;
     QString Error;
+    QString RefusedFingerprint, RefusedReason;
 
     void run() override
     {
         Fetch.Cancel = CancelToken();
+        Fetch.OnCertificateRefused = [this](const QString& fingerprint, const QString& reason) {
+            RefusedFingerprint = fingerprint;
+            RefusedReason = reason;
+        };
         if (!FetchNewsgroupNames(Fetch, Groups, &Error) && Error.isEmpty())
             Error = QStringLiteral("The server could not be reached.");
     }
@@ -104,6 +109,8 @@ void TFrmNNTPFetchList::StartFetch()
     if (!worker.Groups.isEmpty() || worker.Error.isEmpty())
         FetchedGroups = worker.Groups;
     LastError = worker.Error;
+    RefusedFingerprint = worker.RefusedFingerprint;
+    RefusedReason = worker.RefusedReason;
     close();
     if (CallerWindow) {
         CallerWindow->raise();
@@ -117,5 +124,11 @@ QStringList TFrmNNTPFetchList::FetchGroups(const TNewsgroupFetch& fetch, QWidget
     window.Fetch = fetch;
     window.CallerWindow = caller;
     window.StartFetch();
+    if (!window.RefusedFingerprint.isEmpty() && fetch.ApproveCertificate &&
+        fetch.ApproveCertificate(window.RefusedFingerprint, window.RefusedReason)) {
+        window.Fetch.TrustedCert = window.RefusedFingerprint;
+        window.RefusedFingerprint.clear();
+        window.StartFetch();
+    }
     return window.FetchedGroups;
 }

@@ -26,11 +26,14 @@ public:
     QStringList FetchedGroups;
     // Why the connection failed or the list broke off; empty when it did not.
     QString LastError;
+    // Set when the server's certificate was refused.
+    QString RefusedFingerprint, RefusedReason;
 
     // Shows the window while the fetch runs; raises nothing.
     void StartFetch();
     void BtnCancelClick();
-    // A window of its own for one fetch; its groups.
+    // A window of its own for one fetch; its groups. A refused certificate the
+    // fetch's ApproveCertificate trusts is tried once more.
     static QStringList FetchGroups(const TNewsgroupFetch& fetch, QWidget* caller);
     // Tests look at the running window.
     static inline std::function<void(TFrmNNTPFetchList&)> OnFetchStarted;

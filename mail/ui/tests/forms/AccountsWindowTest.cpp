@@ -6,6 +6,7 @@
 #include "mail/ui/forms/FAccounts.h"
 #include "mail/ui/forms/FEditAccount.h"
 #include "mail/ui/forms/FNNTPFetchList.h"
+#include "shell/CSkin.h"
 #include "SorlaTestPaths.h"
 
 #include <gtest/gtest.h>
@@ -444,4 +445,54 @@ TEST_F(AccountsWindowTest, CancelEndsTheFetch)
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(groups.contains(QStringLiteral("sorla.test"))) << "the fetch ended before its list";
     TmsConnection::SetExtraCaFile(QString());
+}
+
+TEST_F(AccountsWindowTest, ARefusedCertificateIsAskedAboutAndTrustedOnlyOnYes)
+{
+    struct Case { bool yes; bool listed; const char* why; };
+    const Case kCases[] = {
+        {false, false, "No: nothing fetched, nothing trusted"},
+        {true, true, "Yes: trusted for the account and the list fetched again"},
+    };
+    TPeer& peer = TPeers::Instance().Nntp();
+    for (const Case& c : kCases) {
+        TtwAccount account;
+        account.Name = QStringLiteral("Secure News");
+        account.Protocol = apNNTP;
+        account.POPServer = QStringLiteral("localhost:%1").arg(peer.Port(QStringLiteral("nntps")));
+        account.SSLIn = 1;
+        auto editor = OpenEditor(account);
+        editor->FetchNewsgroups = [](const TNewsgroupFetch& fetch, QWidget* caller) {
+            return TFrmNNTPFetchList::FetchGroups(fetch, caller);
+        };
+        QStringList asked;
+        editor->ApproveCertificate = [&](const TtwAccount& edited, const QString& fingerprint, const QString&) {
+            asked << edited.Name + u' ' + fingerprint;
+            return c.yes;
+        };
+        editor->PC->setCurrentIndex(1);
+        Click(Child<QPushButton>(*editor, "BtnNNTPRefresh"));
+        ASSERT_EQ(asked.size(), 1) << c.why;
+        EXPECT_TRUE(asked.first().startsWith("Secure News ")) << c.why;
+        const QString fingerprint = asked.first().section(u' ', 2);
+        auto* all = Child<QListWidget>(*editor, "AllGroupTree");
+        EXPECT_EQ(!all->findItems("sorla.test", Qt::MatchExactly).isEmpty(), c.listed) << c.why;
+        EXPECT_EQ(editor->Editor().Fields.TrustedCert, c.yes ? fingerprint : QString()) << c.why;
+        EXPECT_EQ(!Child<QPushButton>(*editor, "BtnForgetCert")->parentWidget()->isHidden(), c.yes) << c.why;
+        Click(editor->BtnOK);
+        EXPECT_EQ(account.TrustedCertSHA256, c.yes ? fingerprint : QString()) << c.why;
+    }
+}
+
+TEST_F(AccountsWindowTest, TheSkinColoursThePages)
+{
+    TtwAccount* account = Accounts->FindAccount("Work IMAP");
+    auto editor = OpenEditor(*account);
+    TSkin skin;
+    skin.NamedColour(63 - 42) = 0x00336699; // BGR: #996633
+    editor->InitSkin(skin);
+    QWidget* page = editor->PC->currentWidget();
+    const QImage shot = page->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3), QColor(0x99, 0x66, 0x33));
+    Screenshot(*editor, "account-editor-skin.png");
 }
