@@ -77,9 +77,11 @@ TFrmErrorsForm* TProgressWindowBindings::Window() const { return FWindow; }
 TFrmErrorsForm* TProgressWindowBindings::EnsureWindow()
 {
     TFrmErrors* errors = TaskRegistry();
-    if (!FWindow && FMain && errors && FUi.Frame())
+    if (!FWindow && FMain && errors && FUi.Frame()) {
         FWindow = new TFrmErrorsForm(*errors, FMain->MainNetworkHost().NetworkLog(), *FUi.Frame(),
                                      FMain->PositionFile());
+        FWindow->InitSkin(FMain->Settings.Skin);
+    }
     return FWindow;
 }
 

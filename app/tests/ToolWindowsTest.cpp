@@ -3,6 +3,8 @@
 // User" by "Change User...".
 #include "shell/tests/forms/FrameTestSupport.h"
 
+#include "PeerMaildir.h"
+
 #include "app/CAutomationBindings.h"
 #include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
@@ -171,6 +173,33 @@ TEST_F(ToolWindows, F12AndTheProgressBarShowTheProgressWindow)
         tasks->OnShowErrorLog(false);
         EXPECT_EQ(window->PC->currentWidget(), window->HTMLErrors);
         EXPECT_FALSE(window->isVisible());
+    });
+}
+
+// A real check shows in the docked window: its row comes, then goes when the check ends.
+TEST_F(ToolWindows, ACheckOnThePeerAddsItsRowAndEndsIt)
+{
+    TPeerMaildir server;
+    for (int n = 1; n <= 30; ++n)
+        server.Put(QStringLiteral("19100%1.M1P1.rows").arg(n, 5, 10, QLatin1Char('0')),
+                   QStringLiteral("From: s@example.org\r\nSubject: row %1\r\n\r\nbody %1\r\n").arg(n).toLatin1());
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        QTest::keyClick(&app, Qt::Key_F12);
+        TFrmErrorsForm* window = Progress->Window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
+        int most = 0;
+        const QMetaObject::Connection watch =
+            QObject::connect(window->Grid->model(), &QAbstractItemModel::modelReset, window,
+                             [&] { most = std::max(most, window->Grid->model()->rowCount()); });
+        Network->MailCheck.CheckMail(QStringLiteral("Home"), false);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !Network->MailCheck.Running(); }, 60000))
+            << main.ProgressLog.join(u'\n').toStdString();
+        QObject::disconnect(watch);
+        EXPECT_EQ(most, 1) << "the check had its row";
+        EXPECT_EQ(window->Grid->model()->rowCount(), 0) << "and the row went when it ended";
+        EXPECT_TRUE(server.Files().isEmpty()) << "every message was fetched";
     });
 }
 

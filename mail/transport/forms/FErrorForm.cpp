@@ -5,10 +5,12 @@
 #include "mail/transport/CTaskTableModel.h"
 #include "mail/transport/FError.h"
 #include "shell/CInternalCommand.h"
+#include "shell/CSkinTable.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppSplitter.h"
 #include "shell/forms/FAppViewer.h"
+#include "shell/forms/FSkinColours.h"
 #include "shell/forms/FWidgetSettings.h"
 
 #include <QAction>
@@ -26,16 +28,14 @@
 #include <QToolButton>
 #include <QWindow>
 
-namespace {
-
-const QString kPositionName = QStringLiteral("ErrorWindow");
-const int kRowHeight = 18;
-const int kBorderBand = 16;
-
 // Column 1 shows the row's progress as a bar with "n%" on it.
 class TTaskBarDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QColor BarBack = Qt::white;
+    QColor BarFill = QColor(0x30, 0x8c, 0xc6);
+    QColor BarText = Qt::black;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -51,9 +51,19 @@ public:
         bar.textAlignment = Qt::AlignCenter;
         bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
         bar.palette = option.palette;
+        bar.palette.setColor(QPalette::Base, BarBack);
+        bar.palette.setColor(QPalette::Highlight, BarFill);
+        bar.palette.setColor(QPalette::Text, BarText);
+        bar.palette.setColor(QPalette::HighlightedText, BarText);
         QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter);
     }
 };
+
+namespace {
+
+const QString kPositionName = QStringLiteral("ErrorWindow");
+const int kRowHeight = 18;
+const int kBorderBand = 16;
 
 QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text)
 {
@@ -122,7 +132,8 @@ void TFrmErrorsForm::BuildPages()
     Grid->setObjectName(QStringLiteral("Grid"));
     FModel = new TTaskTableModel(FTasks, this);
     Grid->setModel(FModel);
-    Grid->setItemDelegate(new TTaskBarDelegate(Grid));
+    FBars = new TTaskBarDelegate(Grid);
+    Grid->setItemDelegate(FBars);
     Grid->horizontalHeader()->hide();
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -195,6 +206,28 @@ void TFrmErrorsForm::BuildToolbar()
     connect(Toolbar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupDock->popup(Toolbar->mapToGlobal(at)); });
     PcChange();
+}
+
+void TFrmErrorsForm::InitSkin(const TSkin& skin)
+{
+    const auto css = [&skin](int entry) { return CssColour(SkinTableColour(skin, entry)); };
+    FBars->BarBack = ToQColor(SkinTableColour(skin, 63));
+    FBars->BarFill = ToQColor(SkinTableColour(skin, 46));
+    FBars->BarText = ToQColor(SkinTableColour(skin, 48));
+    setStyleSheet(QStringLiteral(
+                      "#FrmErrors, #Toolbar, #Tool1, #Tool2 { background: %1; color: %2; }"
+                      "#Grid { background: %3; color: %4; }"
+                      "QTabWidget::pane { background: %1; }"
+                      "QTabBar::tab { background: %1; color: %2; padding: 2px 8px; }"
+                      "QTabBar::tab:selected { background: %3; color: %4; }"
+                      "#BtnClose, #BtnClose2 { background: %5; color: %6; border: none; }"
+                      "#BtnClose:hover, #BtnClose2:hover { background: %6; color: %5; }"
+                      "#BtnClose:pressed, #BtnClose2:pressed { background: %7; }"
+                      "#PnlMiniTitle { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %7, stop:1 %5); }"
+                      "#PnlMiniTitle QLabel { color: %6; }")
+                      .arg(css(63), css(64), css(49), css(51), css(47), css(48), css(46)));
+    HTMLErrors->SetColours(ToQColor(SkinTableColour(skin, 49)), ToQColor(SkinTableColour(skin, 51)));
+    Grid->viewport()->update();
 }
 
 void TFrmErrorsForm::PcChange()

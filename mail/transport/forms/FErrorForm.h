@@ -14,6 +14,8 @@ class TFrmApp;
 class TFrmErrors;
 class THtmlOverviewViewer;
 class TIniFile32;
+class TSkin;
+class TTaskBarDelegate;
 class TTaskTableModel;
 
 class TFrmErrorsForm : public QWidget {
@@ -42,6 +44,9 @@ public:
 
     // The file Save writes; empty: nothing is written.
     std::function<QString()> AskSaveFileName;
+
+    // The skin's colours on the form, its pages, bars and buttons.
+    void InitSkin(const TSkin& skin);
 
     void ShowProgressWindow();
     void HideProgressWindow();
@@ -75,5 +80,6 @@ private:
     TFrmApp& FFrame;
     TIniFile32* FPositions;
     TTaskTableModel* FModel;
+    TTaskBarDelegate* FBars;
     bool FDocked = true;
 };

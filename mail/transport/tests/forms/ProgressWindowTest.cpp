@@ -62,6 +62,7 @@ TEST_F(ProgressWindow, RowsBarsStopDockingAndEscape)
     RunFrame([&](TFrmMain& main, TFrmApp& app) {
         TFrmErrors tasks(Host);
         TFrmErrorsForm form(tasks, Host.NetworkLog(), app, main.PositionFile());
+        form.InitSkin(main.Settings.Skin);
         TFakeWorker first, middle, last;
         const int a = tasks.AddTask(QStringLiteral("Checking Home"), &first);
         const int b = tasks.AddTask(QStringLiteral("Sending"), &middle);
