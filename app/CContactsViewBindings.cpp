@@ -32,12 +32,14 @@ void TContactsViewBindings::Bind(TFrmMain* main)
         FPane->close();
     ForgetPane();
     FMain = main;
+    FCards.reset();
     FBooks = !main        ? nullptr
              : FGivenBooks ? FGivenBooks
                            : dynamic_cast<TAddressBookService*>(main->Services().AddressBooks);
     TMailController* controller = FMail.Controller();
     if (!FBooks || !controller)
         return;
+    FCards.emplace(this);
     controller->SetMenuRoute(TMenuCommand::OpenContacts, [this](const TCommandSender&) { DisplayContacts(); });
     controller->SetMenuRoute(TMenuCommand::NewContact, [this](const TCommandSender&) {
         if (FBooks)
@@ -110,6 +112,20 @@ void TContactsViewBindings::ShowContactPopupInfo(TAddressItem* entry, QWidget* h
     const QStringList lines = ContactToHTML(entry, false).split(u'\n');
     frame->PopupInfo().ShowPopupInfo(lines, host->mapToGlobal(QPoint(0, 0)), host, false, host->height(),
                                      host->width());
+}
+
+QStringList TContactsViewBindings::ContactCardLines(const QString& text)
+{
+    if (!FBooks)
+        return {};
+    TAddressItem* found = FBooks->GetItemByEmail(text, nullptr);
+    for (const TCompletionField field : {TCompletionField::MainName, TCompletionField::SecondName,
+                                         TCompletionField::ThirdName, TCompletionField::Email}) {
+        QString typed = text;
+        if (!found)
+            found = FBooks->Complete(field, typed, true, false);
+    }
+    return found ? ContactToHTML(found, false).split(u'\n') : QStringList();
 }
 
 bool TContactsViewBindings::eventFilter(QObject* watched, QEvent* event)

@@ -2,12 +2,16 @@
 // Book button, "menu/addressbook") and the folder tree's "Contacts" make the
 // pane once per visit, dock it into PnlMainContacts and switch to view 10;
 // leaving the view closes and forgets it. The preview shows the contact's
-// card through the frame's pop-up host.
+// card through the frame's pop-up host, as does the quick-search box's
+// "/about" command.
 #pragma once
 #include "app/IBindingUnit.h"
+#include "foundation/CScopedBinding.h"
+#include "shell/IContactCards.h"
 
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 class TAddressItem;
 class TAddressBookService;
@@ -16,7 +20,7 @@ class TFrmContacts;
 class TMailUiBindings;
 class QWidget;
 
-class TContactsViewBindings final : public QObject, public IBindingUnit {
+class TContactsViewBindings final : public QObject, public IBindingUnit, public IContactCards {
 public:
     // The books are the controller's address-book service unless given; the
     // mail unit's controller routes the commands.
@@ -27,6 +31,8 @@ public:
     // TFrmApp.DisplayContacts.
     void DisplayContacts();
     TFrmContacts* Pane() const;
+    // The quick-search box's "/about": a contact by address, nick or name.
+    QStringList ContactCardLines(const QString& text) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,4 +49,5 @@ private:
     const TMailUiBindings& FMail;
     TFrmMain* FMain = nullptr;
     QPointer<QWidget> FPane; // the TFrmContacts
+    std::optional<TScopedBinding<SetContactCards>> FCards;
 };

@@ -9,6 +9,8 @@
 #include "app/tests/ContactBookLine.h"
 #include "calendar/views/forms/FContacts.h"
 #include "shell/CInternalCommand.h"
+#include "shell/forms/FPopupInfo.h"
+#include "shell/forms/FQuickSearchBox.h"
 #include "shell/CViewPages.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
@@ -102,5 +104,29 @@ TEST_F(ContactsView, TheQuickSearchBoxFiltersTheCards)
         box->clear();
         QTest::keyClicks(box, "bill");
         FormsTest::Turn(600); // the box's reload finds no pane
+    });
+}
+
+TEST_F(ContactsView, AboutInTheQuickSearchBoxShowsTheContactsCard)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"), BookLine("Bill", "Adams", "bill@example.org", "1_0_2"));
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        Contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+        QLineEdit* box = frame.EditView;
+        box->setFocus();
+        QTest::keyClicks(box, "/about nobody@example.org");
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(frame.QuickSearch->State().Border, TBoxBorder::Failed) << "no contact has that address";
+        EXPECT_TRUE(!frame.PopupInfo().Popup() || !frame.PopupInfo().Popup()->isVisible());
+
+        box->clear();
+        QTest::keyClicks(box, "/about bill@example.org");
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_NE(frame.PopupInfo().Popup(), nullptr);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return frame.PopupInfo().Popup()->isVisible(); }))
+            << "the card shows under the box";
+        EXPECT_NE(frame.QuickSearch->State().Border, TBoxBorder::Failed);
+        FormsTest::Turn(300);
+        FormsTest::Screenshot(&frame, QStringLiteral("quicksearch-about"));
     });
 }

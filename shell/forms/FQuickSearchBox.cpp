@@ -7,6 +7,7 @@
 #include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
+#include "shell/IContactCards.h"
 #include "shell/IMessageListView.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppDock.h"
@@ -107,7 +108,7 @@ bool TQuickSearchBox::ProcessCommand(const QString& command)
 {
     TFrmMain& main = FFrame.Main();
     TFocusCommandHost host;
-    host.ShowContact = [this](const QString& text) { return OnShowContact && OnShowContact(text); };
+    host.ShowContact = [this](const QString& text) { return ShowContact(text); };
     host.OpenMailbox = [&main](const QString& name) {
         if (!main.MailStore() || !main.MailStore()->FindMailbox(name) || !CommandTargets())
             return false;
@@ -127,6 +128,18 @@ bool TQuickSearchBox::ProcessCommand(const QString& command)
     };
     host.ShowQuickTip = [this] { FFrame.ShowQuickTip(QStringLiteral("focus"), true); };
     return ProcessFocusCommand(command, host);
+}
+
+bool TQuickSearchBox::ShowContact(const QString& text)
+{
+    IContactCards* cards = ContactCards();
+    const QStringList lines = cards ? cards->ContactCardLines(text) : QStringList();
+    if (lines.isEmpty())
+        return false;
+    QWidget* box = FFrame.EditView;
+    FFrame.PopupInfo().ShowPopupInfo(lines, box->mapToGlobal(QPoint(0, box->height())), nullptr, false, 400,
+                                     box->width());
+    return true;
 }
 
 // --- building ---

@@ -31,9 +31,6 @@ public:
     // The contacts view's cards reload (they filter by the box text); unbound
     // while there is no contacts view.
     std::function<void()> OnReloadContacts;
-    // "/about": the contact's card under the box; false when none has that text.
-    std::function<bool(const QString& text)> OnShowContact;
-
     // "Show Quick Search Options" and the box's drop-down button.
     void BtnFilterPopupClick();
     void ClearHistory();
@@ -50,6 +47,8 @@ private:
     TQuickSearchHost Host();
     void EnsureHistory();
     bool ProcessCommand(const QString& command);
+    // "/about": the contact's card under the box; false when none has that text.
+    bool ShowContact(const QString& text);
     void BuildPopup();
     void BuildStrip();
     void BuildMenus();
