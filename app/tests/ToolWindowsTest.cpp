@@ -17,6 +17,8 @@
 #include "shell/forms/FAppViewer.h"
 #include "foundation/CVersionInfo.h"
 #include "shell/forms/FAboutPIM.h"
+#include "shell/forms/FTavoConsole.h"
+#include "shell/forms/FTavoConsoleHost.h"
 #include "shell/forms/FUser.h"
 #include "shell/forms/FProgress.h"
 #include "shell/forms/FWizardPIM.h"
@@ -200,6 +202,20 @@ TEST_F(ToolWindows, ACheckOnThePeerAddsItsRowAndEndsIt)
         EXPECT_EQ(most, 1) << "the check had its row";
         EXPECT_EQ(window->Grid->model()->rowCount(), 0) << "and the row went when it ended";
         EXPECT_TRUE(server.Files().isEmpty()) << "every message was fetched";
+    });
+}
+
+TEST_F(ToolWindows, CtrlF12ShowsTheEmailConsoleAndEscapeClosesIt)
+{
+    RunProgram([&](TFrmMain&, TFrmApp& app) {
+        ASSERT_NE(app.Console, nullptr);
+        QTest::keyClick(&app, Qt::Key_F12, Qt::ControlModifier);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return app.Console->Console() && app.Console->Console()->isVisible(); }));
+        QPointer<TFrmTavoConsoleW> console = app.Console->Console();
+        EXPECT_TRUE(app.Menus->Action(QStringLiteral("ShowTavoConsole1"))->isChecked());
+        FormsTest::Screenshot(console, "console-program");
+        QTest::keyClick(console, Qt::Key_Escape);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !console || !console->isVisible(); })) << "Esc closes it";
     });
 }
 
