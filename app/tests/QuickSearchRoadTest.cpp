@@ -1,5 +1,6 @@
 // The quick-search box over the bound message list: "/open" shows a folder,
-// typing narrows its rows after the delay, Esc shows them all again.
+// typing narrows its rows after the delay, Esc shows them all again; the
+// list's quick searches write the box.
 #include "FindWidget.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QLineEdit>
+#include <QTreeView>
 
 namespace {
 
@@ -56,6 +58,15 @@ TEST_F(QuickSearchRoad, TypingNarrowsTheShownFolder)
                       FormsTest::Screenshot(&frame, QStringLiteral("quicksearch-road"));
                       QTest::keyClick(box, Qt::Key_Escape);
                       EXPECT_TRUE(QTest::qWaitFor([&] { return pane->List().VisibleCount() == 4; }, 3000));
+
+                      // "From This Sender" on a selected row writes its search into the box.
+                      const QModelIndex first = pane->View()->model()->index(0, 0);
+                      QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                                        pane->View()->visualRect(first).center());
+                      QTest::keyClick(&frame, Qt::Key_Comma, Qt::ControlModifier);
+                      EXPECT_TRUE(box->text().contains(QStringLiteral("s@example.org"))) << box->text().toStdString();
+                      QTest::keyClick(&frame, Qt::Key_Comma, Qt::ControlModifier);
+                      EXPECT_TRUE(box->text().isEmpty()) << "the same search again clears the box";
                       bindings.reset();
                   },
                   {},

@@ -5,6 +5,7 @@
 #include "mail/ui/FIndex.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/FMain.h"
+#include "shell/IFocusBox.h"
 #include "shell/IUiServices.h"
 
 void TMailController::ToggleUnread(TIndexItem* item, bool allSelected, bool unread)
@@ -27,7 +28,11 @@ TtwMailbox* TMailController::GetMailbox(const QString& pathOrName)
 void TMailController::SetRefreshInterval(int) {}
 void TMailController::SetFolderCaption(const QString&) {}
 void TMailController::NoteMessagePaneZoomed() {}
-void TMailController::SetFocusText(const QString&) {}
+void TMailController::SetFocusText(const QString& text)
+{
+    if (IFocusBox* box = FocusBox())
+        box->ReplaceFocusText(text);
+}
 void TMailController::Rewrite() {}
 void TMailController::SetupLabels() {}
 

@@ -53,6 +53,7 @@ TBoxKey BoxKey(int key)
 TQuickSearchBox::TQuickSearchBox(TFrmApp& frame) : QObject(&frame), FFrame(frame), FState(Host())
 {
     setObjectName(QStringLiteral("QuickSearchBox"));
+    SetFocusBox(this);
     FFrame.TimerRefresh->setSingleShot(true);
     connect(FFrame.TimerRefresh, &QTimer::timeout, this, [this] {
         FState.TimerRefreshTimer();
@@ -128,6 +129,17 @@ bool TQuickSearchBox::ProcessCommand(const QString& command)
     };
     host.ShowQuickTip = [this] { FFrame.ShowQuickTip(QStringLiteral("focus"), true); };
     return ProcessFocusCommand(command, host);
+}
+
+TQuickSearchBox::~TQuickSearchBox()
+{
+    if (FocusBox() == this)
+        SetFocusBox(nullptr);
+}
+
+void TQuickSearchBox::ReplaceFocusText(const QString& text)
+{
+    FFrame.EditView->setText(text);
 }
 
 bool TQuickSearchBox::ShowContact(const QString& text)

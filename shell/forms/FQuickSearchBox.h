@@ -3,6 +3,7 @@
 // the period and mark pop-ups, all showing one TQuickSearch.
 #pragma once
 #include "shell/CQuickSearch.h"
+#include "shell/IFocusBox.h"
 
 #include <QObject>
 #include <functional>
@@ -13,10 +14,13 @@ class QMenu;
 class QWidget;
 class TFrmApp;
 
-class TQuickSearchBox : public QObject {
+class TQuickSearchBox : public QObject, public IFocusBox {
     Q_OBJECT
 public:
     explicit TQuickSearchBox(TFrmApp& frame);
+    ~TQuickSearchBox() override;
+
+    void ReplaceFocusText(const QString& text) override;
 
     TQuickSearch& State() { return FState; }
     // The history drop-down and its list.
