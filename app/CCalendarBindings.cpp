@@ -1,5 +1,7 @@
 #include "app/CCalendarBindings.h"
 
+#include "app/CCalendarTransfers.h"
+
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/views/CPimController.h"
 #include "calendar/views/forms/FvdCalendarDialogs.h"
@@ -18,8 +20,9 @@ private:
     TFrmMain& FMain;
 };
 
-// The controller's folders, default font and account, read at each call.
-// The shared-calendar settings stay empty: nothing in the program sets them.
+// The controller's folders, default font and account, read at each call,
+// and its file transfers. The shared-calendar settings stay empty: nothing in
+// the program sets them.
 class TCalendarBindings::TControllerHost : public ICalendarHost {
 public:
     QString CalendarFolder() const override { return FMain ? FMain->CalendarFolder : QString(); }
@@ -56,6 +59,8 @@ public:
         return Logged([&](QString* e) { return Pim->ExportCalendarRSS(path, calendar, e); });
     }
 
+    ICalendarTransfers* Transfers() override { return &FTransfers; }
+
     bool SyncTargetPresent(TSyncTarget target, QString* path) override
     {
         return SyncTarget && SyncTarget(target, path);
@@ -66,6 +71,8 @@ public:
     std::function<bool(TSyncTarget, QString*)> SyncTarget;
 
 private:
+    TCalendarTransfers FTransfers;
+
     template <class F>
     bool Logged(F write) const
     {

@@ -99,6 +99,8 @@ void TFrmCalendarDB::SetupComponents()
     Reminder.SetActive(true);
     TimeBlockList.SetDataAction(&DataAction);
     TimeBlockList.SetActive(true);
+    TimeBlockList.TimeBlocks().AlphaBlending = true;
+    TimeBlockList.TimeBlocks().AlphaBlendValue = 50;
     AddDefaultEventCategories(EventCategoryList.Categories());
     for (const TRangeDefault& entry : kDateRanges) {
         TvdDateRange* range = DateRangeList.DateRanges().Add();

@@ -477,3 +477,18 @@ TEST(CalendarStorage, AnIndependentReaderReadsWhatWeWrite)
     }
     EXPECT_EQ(compared, 11);
 }
+
+TEST(CalendarStorage, TheComponentsStartWithTheFormsSettings)
+{
+    TCalendarStorageWorld w(UsProfile(), QString());
+    TFrmCalendarDB& db = w.Db();
+    EXPECT_TRUE(db.Reminder.Active());
+    EXPECT_EQ(db.Reminder.Interval(), 1);
+    EXPECT_EQ(db.Reminder.ColorOverdue, clBtnFace);
+    EXPECT_TRUE(db.TimeBlockList.Active());
+    EXPECT_TRUE(db.TimeBlockList.TimeBlocks().AlphaBlending) << "blocks are blended over the grid";
+    EXPECT_EQ(db.TimeBlockList.TimeBlocks().AlphaBlendValue, 50);
+    EXPECT_EQ(db.EventCategoryList.Categories().Count(), 11);
+    EXPECT_EQ(db.DateRangeList.DateRanges().Count(), 15);
+    EXPECT_EQ(db.ApptTemplateList.ApptTemplates().Count(), 1);
+}
