@@ -5,10 +5,12 @@
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdFormatProfile.h"
 #include "calendar/views/forms/FCalendar.h"
+#include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
 #include "shell/forms/FAppMenus.h"
 #include "mail/ui/CMailController.h"
 #include "shell/CViewPages.h"
+#include "shell/FMain.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
@@ -86,9 +88,14 @@ void TCalendarManagerBindings::Bind(TFrmMain* main)
     controller->SetMenuRoute(TMenuCommand::BtnSentClick, [this](const TCommandSender&) { ToggleMiniCalendar(); });
 }
 
+TFrmCalendarDBForm* TCalendarManagerBindings::Form() const
+{
+    return static_cast<TFrmCalendarDBForm*>(FManager.data());
+}
+
 TvdCalendarManager* TCalendarManagerBindings::Manager() const
 {
-    return static_cast<TvdCalendarManager*>(FManager.data());
+    return Form() ? Form()->CalendarManager : nullptr;
 }
 
 TvdDayViewControl* TCalendarManagerBindings::View() const
@@ -109,14 +116,16 @@ TvdCalendarManager* TCalendarManagerBindings::EnsureManager()
         return nullptr;
     QWidget* host = frame->PnlMainPIM;
     if (!FManager) {
-        auto* manager = new TvdCalendarManager(db.Resources, &db.DataAction, host);
-        host->layout()->addWidget(manager);
+        auto* form = new TFrmCalendarDBForm(db, frame->Main().Settings.Skin, host);
+        host->layout()->addWidget(form);
+        TvdCalendarManager* manager = form->CalendarManager;
         // As the calendar window carries it: no status bar.
         manager->SetOptions(kCalendarViewOptions);
         manager->DayViewControl()->Model().ArrangeResources(true, true, true);
         AddTaskViewColumns(*manager->TaskControl());
         manager->AfterLoad();
-        FManager = manager;
+        form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);
+        FManager = form;
         host->installEventFilter(this);
     }
     // One pane at a time in the panel.

@@ -15,6 +15,7 @@ class TCalendarBindings;
 class TFormUiServices;
 class TMailUiBindings;
 class TFrmCalendar;
+class TFrmCalendarDBForm;
 class TvdCalendarManager;
 class TvdDayViewControl;
 class TvdTaskGridControl;
@@ -26,6 +27,8 @@ public:
     ~TCalendarManagerBindings() override;
 
     void Bind(TFrmMain* main) override;
+    // The calendar form in PnlMainPIM and its manager, while shown.
+    TFrmCalendarDBForm* Form() const;
     TvdCalendarManager* Manager() const;
     // The manager's grids, for the views that print or drive them.
     TvdDayViewControl* View() const;
@@ -58,6 +61,6 @@ private:
     bool FBound = false;
     ICalendarViews* FPreviousViews = nullptr;
     void MarkMiniCalendar(bool shown);
-    QPointer<QWidget> FManager; // the TvdCalendarManager
+    QPointer<QWidget> FManager; // the TFrmCalendarDBForm
     QPointer<QWidget> FMini;    // the TFrmCalendar
 };

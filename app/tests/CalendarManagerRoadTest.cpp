@@ -5,6 +5,7 @@
 #include "app/tests/CalendarProgramTest.h"
 
 #include "app/CCalendarManagerBindings.h"
+#include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdTasks.h"
@@ -61,7 +62,9 @@ TEST_F(CalendarManagerRoad, TodayLinksShowTheCalendarThenTheTaskSet)
         QPointer<TvdCalendarManager> manager = Views->Manager();
         ASSERT_NE(manager, nullptr);
         EXPECT_EQ(frame.GetView(), mvCalendar);
-        EXPECT_EQ(manager->parentWidget(), frame.PnlMainPIM);
+        ASSERT_NE(Views->Form(), nullptr);
+        EXPECT_EQ(Views->Form()->parentWidget(), frame.PnlMainPIM);
+        EXPECT_EQ(manager->parentWidget(), Views->Form());
         ASSERT_TRUE(FormsTest::WaitFor([&] { return manager->isVisible() && manager->width() > 400; }));
         EXPECT_EQ(manager->Options(), kCalendarViewOptions);
         EXPECT_TRUE(manager->DayViewControl()->isVisible());

@@ -7,6 +7,7 @@
 
 #include "app/CCalendarBindings.h"
 #include "app/CCalendarManagerBindings.h"
+#include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdTimeText.h"
@@ -68,7 +69,7 @@ TEST_F(CalendarViewRoad, ShowCalendarCreatesMovesResizesAndDeletesThroughTheDayV
         QPointer<TvdDayViewControl> view = View->View();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(frame.GetView(), mvCalendar);
-        EXPECT_EQ(View->Manager()->parentWidget(), frame.PnlMainPIM);
+        EXPECT_EQ(View->Form()->parentWidget(), frame.PnlMainPIM);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return view->isVisible() && view->height() > 300; }));
         TvdDayViewControlModel& model = view->Model();
         model.ConfirmDeleteOption = false;

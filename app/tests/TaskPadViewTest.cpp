@@ -5,6 +5,7 @@
 
 #include "app/CCalendarBindings.h"
 #include "app/CCalendarManagerBindings.h"
+#include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdTasks.h"
@@ -53,7 +54,7 @@ TEST_F(TaskPadView, ShowTasksDocksThePadAndItsAddRowKeepsANewTask)
         QPointer<TvdTaskGridControl> pad = Pad->Pad();
         ASSERT_NE(pad, nullptr);
         EXPECT_EQ(frame.GetView(), mvTasks);
-        EXPECT_EQ(Pad->Manager()->parentWidget(), frame.PnlMainPIM);
+        EXPECT_EQ(Pad->Form()->parentWidget(), frame.PnlMainPIM);
         EXPECT_TRUE(pad->isVisible());
         EXPECT_EQ(pad->Tasks(), tasks);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return pad->Grid()->width() > 100; }));

@@ -541,7 +541,12 @@ void TvdDayViewControlModel::DoRescheduling(TvdAppointment* item, bool& allow, T
         OnRescheduling(item, newStart, newEnd, allow);
 }
 
-void TvdDayViewControlModel::DoBeforeResourceChange(TvdAppointment*, TvdResource*, TvdResource*, bool&) {}
+void TvdDayViewControlModel::DoBeforeResourceChange(TvdAppointment* item, TvdResource* oldResource,
+                                                    TvdResource* newResource, bool& allow)
+{
+    if (!FLoading && OnBeforeResourceChange)
+        OnBeforeResourceChange(item, oldResource, newResource, allow);
+}
 
 void TvdDayViewControlModel::DoAfterResourceChange(TvdAppointment* item)
 {

@@ -49,6 +49,8 @@ public:
     TColor DropClueArrowColor = clRed;
     TDateTime CustomStartDate = 0;
     TDateTime PageStart = 0;
+    // The blocks a new time is checked against; none unless the form links them.
+    IvdTimeBlockList* TimeBlocks = nullptr;
 
     // ---- resources
     TvdResources& Resources() const { return FResources; }
@@ -140,7 +142,7 @@ public:
     TvdDayViewOptions DayViewOptions() const override { return Settings.Options; }
     bool KeepColorForAllDayEvent() const override { return false; }
     bool ConfirmDelete() const override { return ConfirmDeleteOption; }
-    IvdTimeBlockList* TimeBlockList() const override { return nullptr; }
+    IvdTimeBlockList* TimeBlockList() const override { return TimeBlocks; }
     bool DragScroll(int direction) override;
     void DragDrop(QPoint position) override { DropAppointment(position); }
     void DragOver(QPoint, bool& accept) override { accept = FDragging; }
@@ -153,6 +155,8 @@ public:
     // Events.
     std::function<void(TvdAppointment*, TDateTime newStart, TDateTime newEnd, bool& allow)> OnRescheduling;
     std::function<void(TvdAppointment*, bool& allow)> OnBeforeDrag;
+    // A drag across calendars, before the item moves.
+    std::function<void(TvdAppointment*, TvdResource* from, TvdResource* to, bool& allow)> OnBeforeResourceChange;
     std::function<void(TvdAppointment*)> OnAfterDrag;
     std::function<void(const QString& caption, TDateTime first, TDateTime last)> OnDateRangeChange;
     std::function<void()> OnViewKindChange;

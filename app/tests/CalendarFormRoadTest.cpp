@@ -1,0 +1,180 @@
+// The calendar form as the running program shows it: "Show Calendar" puts it
+// in PnlMainPIM with every calendar side by side, scrolled to eight in the
+// morning; the day view's pop-up menu leads to the resource editor, from
+// there to the time-block editor, and "Share..." to the resource picker.
+#include "app/tests/CalendarProgramTest.h"
+
+#include "app/CCalendarManagerBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/forms/FvdEventPopupMenu.h"
+#include "calendar/views/forms/FCalendarDB.h"
+#include "calendar/views/forms/FvdCWToolBar.h"
+#include "calendar/views/forms/FvdCalendarManager.h"
+#include "calendar/views/forms/FvdDayViewControl.h"
+#include "calendar/views/forms/FvdEventSideDialogs.h"
+#include "calendar/views/forms/FvdResourceControls.h"
+#include "calendar/views/forms/FvdResourceEditor.h"
+#include "calendar/views/forms/FvdTimeBlockEditor.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+#include "SorlaTestPaths.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Waits for a modal window of the type, then acts on it.
+template <class T>
+void WhenModalIs(const std::function<void(T*)>& act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        if (auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget()))
+            act(modal);
+        else
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(10, *poll);
+}
+
+class CalendarFormRoad : public CalendarProgramTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        RunProgram([this](TFormUiServices& ui) { Views = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar); },
+                   during);
+    }
+    void LoadFixture(TFrmMain& main)
+    {
+        const QString from = QString(SORLA_SOURCE_DIR) + QStringLiteral("/calendar/model/tests/data/calendar_folder/");
+        QDir().mkpath(main.CalendarFolder);
+        for (const char* name : {"Calendar.dat", "Recur.dat"}) {
+            QFile::remove(main.CalendarFolder + QLatin1String(name));
+            ASSERT_TRUE(QFile::copy(from + QLatin1String(name), main.CalendarFolder + QLatin1String(name)));
+        }
+        Calendar->CalendarDB().LoadCalendars();
+    }
+    // "Show Calendar" from the View menu; the form once it is laid out.
+    TFrmCalendarDBForm* ShowCalendar(TFrmApp& frame)
+    {
+        QAction* show = frame.Menus->Action(QStringLiteral("MenuShow2"));
+        EXPECT_NE(show, nullptr);
+        if (!show)
+            return nullptr;
+        show->trigger();
+        TFrmCalendarDBForm* form = Views->Form();
+        EXPECT_NE(form, nullptr);
+        if (form)
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return form->isVisible() && form->width() > 400; }));
+        return form;
+    }
+    // A right click on the day view's first calendar, in its grid's middle.
+    static TvdAppointmentPopupMenu* RightClick(TFrmCalendarDBForm& form, QPoint at)
+    {
+        TvdDayViewControl* view = form.CalendarManager->DayViewControl();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return form.PopupMenu->isVisible(); }, 2000));
+        return form.PopupMenu;
+    }
+    static QPoint GridMiddle(TFrmCalendarDBForm& form)
+    {
+        TvdDayViewControl* view = form.CalendarManager->DayViewControl();
+        return view->GridRect(view->Model().InView().value(0)).center();
+    }
+
+    TCalendarManagerBindings* Views = nullptr;
+};
+
+} // namespace
+
+TEST_F(CalendarFormRoad, ShowCalendarPutsTheFormInThePimPanelAtEight)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        LoadFixture(main);
+        TFrmCalendarDBForm* form = ShowCalendar(frame);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->parentWidget(), frame.PnlMainPIM);
+        EXPECT_FALSE(form->CalendarManager->Heading().Visible()) << "all calendars at once: no heading";
+        EXPECT_FALSE(form->cbResource->isVisible());
+        EXPECT_EQ(form->CalendarManager->Heading().Caption(), QStringLiteral("Calendar:"));
+        EXPECT_EQ(form->CalendarManager->ToolBar()->Button(2)->text(), QStringLiteral("Work Week"));
+        EXPECT_TRUE(form->FirstShowDone());
+        TvdDayViewGridModel* grid = form->CalendarManager->DayViewControl()->Model().CurrentGrid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->RowAtY(grid->HeaderHeight()), grid->TimeToRow(QStringLiteral("8:00 AM"), false));
+        form->repaint();
+        FormsTest::Screenshot(&frame, QStringLiteral("calendar-form-app"));
+    });
+}
+
+TEST_F(CalendarFormRoad, TheDayViewMenuEditsTheCalendarAndItsTimeBlocks)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        LoadFixture(main);
+        TFrmCalendarDBForm* form = ShowCalendar(frame);
+        ASSERT_NE(form, nullptr);
+        TvdAppointmentPopupMenu* menu = RightClick(*form, GridMiddle(*form));
+        QAction* edit = menu->Action(meEditResource);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(menu->ResourceMenu()->menuAction()->isVisible());
+        EXPECT_TRUE(edit->isVisible());
+        FormsTest::Screenshot(menu, QStringLiteral("calendar-form-menu"));
+        bool editorShown = false, blocksShown = false;
+        WhenModalIs<TfrmResourceEditor>([&](TfrmResourceEditor* editor) {
+            editorShown = true;
+            FormsTest::Screenshot(editor, QStringLiteral("resource-editor-from-menu"));
+            WhenModalIs<TfrmTimeBlockEditor>([&](TfrmTimeBlockEditor* blocks) {
+                blocksShown = true;
+                FormsTest::Screenshot(blocks, QStringLiteral("timeblock-editor-from-menu"));
+                QTest::mouseClick(blocks->btnCancel, Qt::LeftButton);
+            });
+            QTest::mouseClick(editor->btnModifyTimeBlocks, Qt::LeftButton);
+            QTest::mouseClick(editor->btnCancel, Qt::LeftButton);
+        });
+        menu->hide();
+        edit->trigger();
+        EXPECT_TRUE(editorShown);
+        EXPECT_TRUE(blocksShown);
+    });
+}
+
+TEST_F(CalendarFormRoad, ShareOnTheMenuAsksThenOffersThePicker)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        LoadFixture(main);
+        TFrmCalendarDBForm* form = ShowCalendar(frame);
+        ASSERT_NE(form, nullptr);
+        TvdDayViewControlModel& day = form->CalendarManager->DayViewControl()->Model();
+        TvdAppointments& items = *Calendar->CalendarDB().AppointmentsOf(0);
+        TvdAppointment* single = nullptr;
+        for (int i = 0; i < items.Count() && !single; ++i)
+            if (!items.GetItem(i)->IsRecurring() && !items.GetItem(i)->IsReadonly())
+                single = items.GetItem(i);
+        ASSERT_NE(single, nullptr);
+        day.GoToDate(single->StartDate());
+        day.SelectAppointment(single);
+        TvdAppointmentPopupMenu* menu = RightClick(*form, GridMiddle(*form));
+        QAction* share = menu->Action(meShare);
+        ASSERT_NE(share, nullptr);
+        ASSERT_TRUE(share->isEnabled()) << "a single, writable item is selected";
+        bool pickerShown = false;
+        WhenModalIs<TfrmSharedEventDlg>([&](TfrmSharedEventDlg* ask) {
+            ask->rbSelectedResources->setChecked(true);
+            WhenModalIs<TfrmResourcePicker>([&](TfrmResourcePicker* picker) {
+                pickerShown = true;
+                FormsTest::Screenshot(picker, QStringLiteral("resource-picker-from-menu"));
+                QTest::mouseClick(picker->btnCancel, Qt::LeftButton);
+            });
+            QTest::mouseClick(ask->btnOk, Qt::LeftButton);
+        });
+        menu->hide();
+        share->trigger();
+        EXPECT_TRUE(pickerShown);
+    });
+}
