@@ -1,5 +1,7 @@
 #include "ingestor/CMailImporter.h"
 
+#include "foundation/CDataPaths.h"
+
 #include "foundation/CMailboxAppender.h"
 #include "foundation/CReplaceFile.h"
 #include "ingestor/CImportUtils.h"
@@ -121,7 +123,7 @@ void TMailImporter::ImportAllStores()
             Counted = AddEstimate(*store, true);
             if (stores > 2) {
                 Depth = 1;
-                ImportFolder(*store, target + SanitizeFileName(store->Name()));
+                ImportFolder(*store, ChildPath(target, store->Name()));
                 Depth = 0;
             } else {
                 ImportFolder(*store, target);
@@ -174,7 +176,7 @@ void TMailImporter::ImportSpecialFolders(const QString& path)
                 continue;
             Counted = AddEstimate(*folder, false);
             Tracker.SetMessage(QStringLiteral("Importing %1...").arg(QLatin1String(label)));
-            ImportFolder(*folder, path + SanitizeFileName(folder->Name()));
+            ImportFolder(*folder, ChildPath(path, folder->Name()));
         } catch (const EOutlookError& e) {
             LogException("ImportFolder", e);
         }
@@ -193,6 +195,19 @@ QString TMailImporter::MailboxFileName(const QString& path) const
     return path;
 }
 
+// Sorla keeps one of two mailboxes whose names differ only in letter case, so
+// a folder whose name matches an earlier one that way joins its mailbox and
+// folder, as on Outlook's own file system.
+QString TMailImporter::ChildPath(const QString& folder, const QString& outlookName) const
+{
+    const QString name = SanitizeFileName(outlookName);
+    const QString mailbox = DataPaths::FindEntryIgnoringCase(folder, name + QStringLiteral(".mbx"));
+    if (!mailbox.isEmpty())
+        return folder + mailbox.chopped(4);
+    const QString subfolder = DataPaths::FindEntryIgnoringCase(folder, name);
+    return folder + (subfolder.isEmpty() ? name : subfolder);
+}
+
 void TMailImporter::ImportFolder(IOutlookFolder& folder, const QString& targetPath)
 {
     Tracker.ResetCurrent();
@@ -202,7 +217,7 @@ void TMailImporter::ImportFolder(IOutlookFolder& folder, const QString& targetPa
     QString mailbox = MailboxFileName(targetPath);
     // A store's own top folder: its mailbox is named after the store.
     if (mailbox.endsWith(u'/'))
-        mailbox += SanitizeFileName(folder.Name());
+        mailbox = ChildPath(mailbox, folder.Name());
     const bool readable = CanReadFolder(folder);
     if (!readable)
         AddMessage(QStringLiteral("Cannot read the folder [%1]. It has been skipped.").arg(display));
@@ -320,7 +335,7 @@ void TMailImporter::ImportSubfolders(IOutlookFolder& folder, QString path)
         ++Depth;
         try {
             auto sub = folder.Folder(j);
-            ImportFolder(*sub, path + SanitizeFileName(sub->Name()));
+            ImportFolder(*sub, ChildPath(path, sub->Name()));
         } catch (const EOutlookError& e) {
             LogException("ImportFolder", e);
         }

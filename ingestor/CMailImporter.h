@@ -40,6 +40,8 @@ private:
     void ImportItems(IOutlookFolder& folder, const QString& mailbox, const QString& path, int count);
     void StoreMessage(IOutlookItem& item, const QString& mailbox, std::unique_ptr<TMailboxAppender>& box);
     void ImportSubfolders(IOutlookFolder& folder, QString path);
+    // folder + the Outlook name as a file name, in the letter case of an entry already there.
+    QString ChildPath(const QString& folder, const QString& outlookName) const;
     bool WantsSubfolders(IOutlookFolder& folder);
     void AddDateHeaders(IOutlookItem& item, QByteArrayList& h);
     void AddAddressHeaders(IOutlookItem& item, QByteArrayList& h);

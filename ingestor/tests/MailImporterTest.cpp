@@ -204,6 +204,48 @@ TEST_F(MailImportTest, StoreTopFolderWithMessagesIsNamedAfterTheStore)
     EXPECT_EQ(PythonMessages(Path("Outlook/Personal Folders.mbx")).size(), 1);
 }
 
+// Sorla lists one of two mailboxes whose names differ only in letter case, so
+// such folders share the first one's mailbox and folder: nothing goes unseen.
+TEST_F(MailImportTest, FoldersDifferingOnlyInCaseShareOneMailbox)
+{
+    for (const char* name : {"Projects", "PROJECTS"}) {
+        auto folder = TFakeOutlookSource::AddFolder(*One.Store, name);
+        folder->Items << MakeMailItem(Mail(QString("in ") + name));
+        auto sub = TFakeOutlookSource::AddFolder(*folder, name[1] == 'r' ? "Old" : "OLD");
+        sub->Items << MakeMailItem(Mail(QString("old ") + name));
+    }
+    TMailImporter importer(One.Source, Dir.path());
+    importer.AllFolders = true;
+    importer.FolderPair.Target = Path("Outlook.mbx");
+    ASSERT_TRUE(importer.Import());
+    EXPECT_EQ(PythonMessages(Path("Outlook/Projects.mbx")).size(), 2);
+    EXPECT_EQ(PythonMessages(Path("Outlook/Projects/Old.mbx")).size(), 2);
+    EXPECT_EQ(QDir(Path("Outlook")).entryList({"projects", "projects.mbx"}, QDir::AllEntries),
+              QStringList({"Projects", "Projects.mbx"}));
+    EXPECT_EQ(QDir(Path("Outlook/Projects")).entryList({"*.mbx"}, QDir::Files), QStringList({"Old.mbx"}));
+}
+
+// Two stores whose names become one file name: the second joins the first's
+// mailbox and folder, its messages after the first's.
+TEST_F(MailImportTest, StoreNamesSanitisingAlikeShareOneMailbox)
+{
+    TFakeOutlookSource source;
+    for (const char* name : {"Mail:2024", "Mail/2024", "Other"}) {
+        auto store = source.AddStore(name);
+        store->Items << MakeMailItem(Mail(QString("top of ") + name));
+        auto inbox = TFakeOutlookSource::AddFolder(*store, "Inbox");
+        inbox->Items << MakeMailItem(Mail(QString("in ") + name));
+    }
+    TMailImporter importer(source, Dir.path());
+    importer.AllFolders = true;
+    importer.FolderPair.Target = Path("Outlook.mbx");
+    ASSERT_TRUE(importer.Import());
+    const QJsonArray top = PythonMessages(Path("Outlook/Mail_2024.mbx"));
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(PythonMessages(Path("Outlook/Mail_2024/Inbox.mbx")).size(), 2);
+    EXPECT_EQ(PythonMessages(Path("Outlook/Other.mbx")).size(), 1);
+}
+
 TEST_F(MailImportTest, ChosenFolderWithSpecialFolders)
 {
     FillInbox(*One.Inbox);
