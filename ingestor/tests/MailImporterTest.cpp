@@ -352,6 +352,7 @@ TEST_F(MailImportTest, HeaderTable)
     plain->Sender = "Assistant";
     plain->Properties[0x00170003] = TOutlookValue::FromInt(0);
     plain->FailingTags << 0x10900003 << 0x00360003;
+    plain->Named[TFakeOutlookItem::NamedKey({kPublicStrings, 0, "Keywords"})] = TOutlookValue::FromTexts({""});
     std::unique_ptr<TmsMessage> synthesised = importer.BuildMessage(*plain);
     QBuffer second;
     second.open(QIODevice::ReadWrite);
@@ -363,6 +364,7 @@ TEST_F(MailImportTest, HeaderTable)
     EXPECT_TRUE(h2.contains("X-Priority: 5\r\n"));
     EXPECT_TRUE(h2.contains("Assistant on behalf of Ann Sender <ann@example.org>")) << h2.constData();
     EXPECT_TRUE(h2.contains("X-Tavo-Status: R\r\n"));
+    EXPECT_FALSE(h2.contains("X-Outlook-Categories")) << "a category array with upper bound 0 holds none";
 }
 
 TEST_F(MailImportTest, EachOutlookRowFailingInTurnLeavesOnlyItsHeaderOut)
