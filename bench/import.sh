@@ -114,10 +114,8 @@ def record(at, props):
     return struct.pack("<IIHBB", at, len(body), 0, len(props), 0) + body
 
 def node(at, entries):
-    data = struct.pack("<IIIIII", at, 0, 0, 0, len(entries) << 8, 0)
-    for rec in entries:
-        data += struct.pack("<III", rec, 0, 0)
-    return data
+    head = struct.pack("<IIIIII", at, 0, 0, 0, len(entries) << 8, 0)
+    return head + b"".join(struct.pack("<III", rec, 0, 0) for rec in entries)
 
 def write_store(path, make):
     data = bytearray(HEADER)
