@@ -34,13 +34,14 @@ protected:
     static void SetUpTestSuite()
     {
         Files = new QTemporaryDir;
-        for (const auto& [name, store, plan] : {std::tuple{"A.pst", "Store A", "store-a.json"},
-                                                std::tuple{"B.pst", "", "store-b.json"}}) {
+        for (const auto& [name, store, plan, crypt] :
+             {std::tuple{"A.pst", "Store A", "store-a.json", ""}, std::tuple{"B.pst", "", "store-b.json", ""},
+              std::tuple{"A-permuted.pst", "Store A", "store-a.json", "--permute"}}) {
             int status = 0;
             const QString pst = SORLA_SOURCE_DIR + QStringLiteral("/ingestor/tests/pst/");
             const QString out = RunTool(QStringLiteral("/usr/bin/python3"),
                                     {pst + QStringLiteral("pstwriter.py"), File(QLatin1String(name)), QLatin1String(store),
-                                     pst + QLatin1String(plan)},
+                                     pst + QLatin1String(plan), QLatin1String(crypt)},
                                     &status);
             ASSERT_EQ(status, 0) << out.toStdString();
         }
@@ -94,6 +95,38 @@ TEST_F(PffFileTest, WriterGate)
     QFile contacts(out.filePath(QStringLiteral("Store A/Contacts/contacts")));
     ASSERT_TRUE(contacts.open(QIODevice::ReadOnly));
     EXPECT_EQ(contacts.readAll().count("BEGIN:VCARD"), 2);
+}
+
+// The "compressible" encoding: both outside readers and ours read the
+// permuted file as the plain one.
+TEST_F(PffFileTest, PermutedBlocksReadAsThePlainFile)
+{
+    int status = 0;
+    const QString info = RunTool(QStringLiteral("pffinfo"), {File(QStringLiteral("A-permuted.pst"))}, &status);
+    ASSERT_EQ(status, 0) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Encryption type:\tcompressible"))) << info.toStdString();
+    QTemporaryDir out;
+    const QString text = RunTool(QStringLiteral("readpst"), {QStringLiteral("-r"), QStringLiteral("-o"), out.path(),
+                                                         File(QStringLiteral("A-permuted.pst"))}, &status);
+    ASSERT_EQ(status, 0) << "readpst refused: " << text.toStdString();
+    QFile inbox(out.filePath(QStringLiteral("Store A/Inbox/mbox")));
+    ASSERT_TRUE(inbox.open(QIODevice::ReadOnly)) << text.toStdString();
+    const QByteArray mbox = inbox.readAll();
+    for (const char* subject : {"Plain text only", "Both bodies", "HTML in RTF with a file", "Signed item"})
+        EXPECT_TRUE(mbox.contains(QByteArray(QByteArray("Subject: ") + subject))) << subject;
+
+    CPffOutlookSource plain({File(QStringLiteral("A.pst"))}, OpenPffReader);
+    CPffOutlookSource permuted({File(QStringLiteral("A-permuted.pst"))}, OpenPffReader);
+    auto a = plain.Store(1)->Folder(1);
+    auto b = permuted.Store(1)->Folder(1);
+    ASSERT_EQ(b->ItemCount(), a->ItemCount());
+    for (int i = 1; i <= a->ItemCount(); ++i) {
+        EXPECT_EQ(b->Item(i)->Property(0x0037001E).String, a->Item(i)->Property(0x0037001E).String) << i;
+        EXPECT_EQ(b->Item(i)->Property(OutlookTags::PR_BODY).String, a->Item(i)->Property(OutlookTags::PR_BODY).String) << i;
+        EXPECT_EQ(b->Item(i)->HtmlBody(), a->Item(i)->HtmlBody()) << i;
+    }
+    ASSERT_EQ(b->Item(3)->AttachmentCount(), 1);
+    EXPECT_EQ(b->Item(3)->Attachment(1).Data, kAttachment);
 }
 
 TEST_F(PffFileTest, ReaderAnswersThePlan)

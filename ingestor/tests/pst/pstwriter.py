@@ -2,9 +2,10 @@
 """Writes small Unicode Outlook data files (format version 23) from the
 published file format, for Ingestor's tests: one allocation map, node and
 block B-trees of two levels, data blocks with trailers, heap-on-node,
-property contexts, table contexts and subnodes; no encryption.
+property contexts, table contexts and subnodes; data blocks stored as they
+are or, with --permute, in the "compressible" encoding.
 
-Usage: pstwriter.py OUT.pst STORE-NAME PLAN.json
+Usage: pstwriter.py OUT.pst STORE-NAME PLAN.json [--permute]
 The plan: {"folders": [{"name", "class", "messages": [...], "contacts": [...],
 "folders": [...]}]}; a message: {"subject", "body", "html", "rtf_html",
 "sender", "sender_email", "recipients": [[name, address, type]], "headers",
@@ -35,6 +36,19 @@ def crc(data, value=0):
 def signature(ib, bid):
     v = (ib ^ bid) & 0xFFFFFFFF
     return ((v >> 16) ^ v) & 0xFFFF
+
+
+# The permutative ("compressible") encoding of data blocks: each byte b is
+# stored as PERMUTE[b] (the first table of the published format).
+PERMUTE = bytes.fromhex(
+    "41361362a8216ebbf416cc047f64e85d1ef2cb2a74c55e35d295479e962d9a88"
+    "4c7d843fdbac31b6485ff6c4d8398be7233b388ec8c1df25b120a546604e9cfb"
+    "aad35651457c550007c92b9d859b09a08fadb30f63ab894bd7a7155a716642bf"
+    "264a6b98faea7753b270052cfd593a867ece06eb827857c78d43afb41cd45bcd"
+    "e2e9274fc3087280cfb0eff5286dbe304d3492d50e3c2232e5e4f99fc2d10a81"
+    "12e1ee918376e397e6618a1779a4b7dc907a5c8c02a6ca69de501a1193b95287"
+    "58fced1d37491b6ae0293399bd6cd994f340546ff0c673b8d63e6518441fdd67"
+    "10f10c19ecae03a1147ba90bfff8a3c0a201f72ebc2468750dfeba2fb5d0da3d")
 
 
 def utf16(text):
@@ -409,7 +423,8 @@ def contact_message(contact):
 # --- blocks, pages and the header ---------------------------------------------------
 
 class Layout:
-    def __init__(self):
+    def __init__(self, permute=False):
+        self.permute = permute
         self.data = bytearray(AMAP_START)
         self.next_bid = 4
         self.next_page_bid = 4
@@ -433,6 +448,8 @@ class Layout:
         assert len(payload) <= 8176
         bid = self.next_bid | (2 if internal else 0)
         self.next_bid += 4
+        if self.permute and not internal:
+            payload = payload.translate(PERMUTE)
         total = (len(payload) + 16 + 63) // 64 * 64
         ib = self.reserve(total, 64)
         trailer = struct.pack("<HHIQ", len(payload), signature(ib, bid), crc(payload), bid)
@@ -507,9 +524,9 @@ class Layout:
                 self.data[amap + 1008:amap + 1024] = struct.pack("<BBHIQ", 0x83, 0x83, 0, crc(pmap), amap + 512)
 
 
-def write(path, store_name, plan):
+def write(path, store_name, plan, permute=False):
     writer = build(store_name, plan)
-    layout = Layout()
+    layout = Layout(permute)
     layout.reserve(1024, 512)  # the first allocation map and map of pages
     nbt = []
     for nid, node, parent in writer.nodes:
@@ -534,7 +551,7 @@ def write(path, store_name, plan):
     header[180:180 + len(root)] = root
     header[256:384] = b"\xFF" * 128
     header[384:512] = b"\xFF" * 128
-    struct.pack_into("<BB", header, 512, 0x80, 0)
+    struct.pack_into("<BB", header, 512, 0x80, 1 if permute else 0)
     struct.pack_into("<Q", header, 516, layout.next_bid)
     struct.pack_into("<I", header, 4, crc(header[8:8 + 471]))
     struct.pack_into("<I", header, 524, crc(header[8:8 + 516]))
@@ -545,4 +562,4 @@ def write(path, store_name, plan):
 
 if __name__ == "__main__":
     with open(sys.argv[3]) as f:
-        write(sys.argv[1], sys.argv[2], json.load(f))
+        write(sys.argv[1], sys.argv[2], json.load(f), "--permute" in sys.argv[4:])
