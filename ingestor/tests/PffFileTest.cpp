@@ -36,7 +36,8 @@ protected:
         Files = new QTemporaryDir;
         for (const auto& [name, store, plan, crypt] :
              {std::tuple{"A.pst", "Store A", "store-a.json", ""}, std::tuple{"B.pst", "", "store-b.json", ""},
-              std::tuple{"A-permuted.pst", "Store A", "store-a.json", "--permute"}}) {
+              std::tuple{"A-permuted.pst", "Store A", "store-a.json", "--permute"},
+              std::tuple{"RTF.pst", "RTF examples", "rtf-examples.json", ""}}) {
             int status = 0;
             const QString pst = SORLA_SOURCE_DIR + QStringLiteral("/ingestor/tests/pst/");
             const QString out = RunTool(QStringLiteral("/usr/bin/python3"),
@@ -127,6 +128,35 @@ TEST_F(PffFileTest, PermutedBlocksReadAsThePlainFile)
     }
     ASSERT_EQ(b->Item(3)->AttachmentCount(), 1);
     EXPECT_EQ(b->Item(3)->Attachment(1).Data, kAttachment);
+}
+
+// The first folder below folder holding messages, depth first.
+std::shared_ptr<IPffItem> FirstMailFolder(const std::shared_ptr<IPffItem>& folder)
+{
+    if (!folder || folder->MessageCount() > 0)
+        return folder;
+    for (int i = 0; i < folder->SubFolderCount(); ++i)
+        if (auto found = FirstMailFolder(folder->SubFolder(i)))
+            return found;
+    return nullptr;
+}
+
+// The two worked examples of the published compressed-RTF format, stored as
+// they are, decompress to their published texts.
+TEST_F(PffFileTest, CompressedRtfExamplesGiveTheirTexts)
+{
+    std::unique_ptr<IPffReader> reader = OpenPffReader(File(QStringLiteral("RTF.pst")));
+    ASSERT_TRUE(reader);
+    const std::shared_ptr<IPffItem> examples = FirstMailFolder(reader->RootFolder());
+    ASSERT_TRUE(examples);
+    ASSERT_EQ(examples->MessageCount(), 2);
+    const QByteArray texts[] = {"{\\rtf1\\ansi\\ansicpg1252\\pard hello world}\r\n", "{\\rtf1 WXYZWXYZWXYZWXYZWXYZ}"};
+    for (int i = 0; i < 2; ++i) {
+        QByteArray rtf = examples->Message(i)->RtfBody();
+        while (rtf.endsWith('\0'))
+            rtf.chop(1);
+        EXPECT_EQ(rtf, texts[i]) << "example " << i + 1;
+    }
 }
 
 TEST_F(PffFileTest, ReaderAnswersThePlan)

@@ -8,7 +8,7 @@ are or, with --permute, in the "compressible" encoding.
 Usage: pstwriter.py OUT.pst STORE-NAME PLAN.json [--permute]
 The plan: {"folders": [{"name", "class", "messages": [...], "contacts": [...],
 "folders": [...]}]}; a message: {"subject", "body", "html", "rtf_html",
-"sender", "sender_email", "recipients": [[name, address, type]], "headers",
+"rtf_compressed" (hex), "sender", "sender_email", "recipients": [[name, address, type]], "headers",
 "attachments": [[file-name, base64-bytes]], "class", "time"}.
 """
 import base64
@@ -258,6 +258,8 @@ def message_node(writer, message, named):
     if message.get("html") is not None:
         props.append((0x10130102, message["html"].encode("utf-8")))
         props.append((0x3FDE0003, 65001))
+    if message.get("rtf_compressed") is not None:  # compressed RTF bytes stored as they are (hex)
+        props.append((0x10090102, bytes.fromhex(message["rtf_compressed"])))
     if message.get("rtf_html") is not None:
         props.append((0x10090102, compress_rtf(html_to_rtf(message["rtf_html"]))))
     if message.get("headers"):
