@@ -41,6 +41,7 @@ void TAutomationBindings::Bind(TFrmMain* main)
     FMessageFilters.emplace(&Filters);
     FHost = std::make_unique<TMainScriptHost>(*main);
     FHost->OnRunStarted = [this] { HookEscape(); };
+    FHost->ScriptSelection = &FSelection;
     FHost->OnSecondaryProgress = [this](int percent) {
         if (TFrmApp* frame = FUi.Frame())
             frame->SetSecondaryProgress(percent);
@@ -82,14 +83,15 @@ void TAutomationBindings::BindEvents(TFrmMain* main)
         };
 }
 
-// The frame's Escape ends a run; the handler stays and acts only while one is on.
+// The frame's Escape ends a run; the handler stays and acts only while one is
+// on. It goes first: the quick search box would take the key otherwise.
 void TAutomationBindings::HookEscape()
 {
     TFrmApp* frame = FUi.Frame();
     if (!frame || frame == FEscapeFrame)
         return;
     FEscapeFrame = frame;
-    frame->EscapeHandlers.append([this] { return FParser && FParser->RequestEscape(); });
+    frame->EscapeHandlers.prepend([this] { return FParser && FParser->RequestEscape(); });
 }
 
 void TAutomationBindings::RunScriptFile(const QString& fileName, int runMode)

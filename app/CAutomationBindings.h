@@ -7,6 +7,7 @@
 #pragma once
 #include "app/CAutomationWindows.h"
 #include "app/CFilterBinding.h"
+#include "app/CScriptSelection.h"
 #include "app/IBindingUnit.h"
 #include "automation/CEventsService.h"
 #include "automation/CJunkMailService.h"
@@ -61,6 +62,8 @@ private:
     std::unique_ptr<TMainScriptHost> FHost;
     std::unique_ptr<TFrmParser> FParser;
     std::unique_ptr<TScriptsService> FService;
+    // Scripts run on the selected messages walk the shown list.
+    TScriptSelection FSelection;
     QPointer<TFrmApp> FEscapeFrame;
     std::optional<TScopedBinding<SetMessageFilters>> FMessageFilters;
 };

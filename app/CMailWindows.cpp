@@ -6,6 +6,8 @@
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FListHeader.h"
 #include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMessageViewer.h"
+#include "shell/forms/FAppViewer.h"
 #include "mail/ui/forms/FMsg.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/forms/FStatusPanels.h"
@@ -90,6 +92,12 @@ void TMailWindows::WritePreview(TIndexItem* item, TmsMessage& message)
 {
     if (FPreview)
         FPreview->Write(item, message);
+}
+
+QString TMailWindows::PreviewSelectedText() const
+{
+    TMessageViewer* viewer = FPreview ? FPreview->Viewer() : nullptr;
+    return viewer ? viewer->Html().SelectedText() : QString();
 }
 
 QString TMailWindows::OpenMessageWindow(TIndexItem* item, TmsMessage& message)

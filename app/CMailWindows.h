@@ -36,6 +36,7 @@ public:
     void SetPreviewShown(bool shown) override { FPreviewShown = shown; }
     TIndexItem* PreviewItem() const override { return FPreviewItem; }
     void SetPreviewItem(TIndexItem* item) override { FPreviewItem = item; }
+    QString PreviewSelectedText() const override;
     void ClearMessageWindow() override;
     void WritePreview(TIndexItem* item, TmsMessage& message) override;
     // The pane that shows the written messages; none: they are dropped.

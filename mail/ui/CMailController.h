@@ -55,6 +55,7 @@ public:
     // while no list pane exists.
     void SetMessageList(TFrmIndex* list, IMailWindows* windows);
     TFrmIndex* MessageList() const { return FList; }
+    IMailWindows* Windows() const { return FWindows; }
     // The list and its windows went without a word to the controller.
     void MessageListGone();
 

@@ -53,6 +53,8 @@ public:
     virtual void SetPreviewShown(bool shown) = 0;
     virtual TIndexItem* PreviewItem() const = 0;
     virtual void SetPreviewItem(TIndexItem* item) = 0;
+    // The text selected in the preview pane; empty when nothing is.
+    virtual QString PreviewSelectedText() const { return {}; }
     virtual void ClearMessageWindow() = 0;
     virtual void WritePreview(TIndexItem* item, TmsMessage& message) = 0;
     // A new message window showing the message; answers its caption, empty
