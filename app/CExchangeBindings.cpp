@@ -18,7 +18,7 @@ const TMenuCommand kExchangeCommands[] = {
     TMenuCommand::MenuCSVExportClick,   TMenuCommand::MenuExportLDIFClick,      TMenuCommand::HTMLFile1Click,
     TMenuCommand::Mailbox2Click,        TMenuCommand::AddressBook2Click,        TMenuCommand::MenuImportTavoClick,
     TMenuCommand::BackupMailboxes1Click, TMenuCommand::RestoreMailboxes1Click,  TMenuCommand::SwitchtoBackedUp1Click,
-    TMenuCommand::ExitBackedUp1Click,   TMenuCommand::DisplayImportWizard,
+    TMenuCommand::ExitBackedUp1Click,   TMenuCommand::DisplayImportWizard,      TMenuCommand::StartCalendarImport,
 };
 
 } // namespace
@@ -55,6 +55,9 @@ void TExchangeBindings::Bind(TFrmMain* main)
     if (!switchboard)
         return;
     Route(*switchboard);
+    if (TFrmApp* frame = FUi.Frame(); frame && frame->Menus)
+        frame->Menus->SetItemVisible(QStringLiteral("MenuImportC"),
+                                     FController->CanRunCommand(TMenuCommand::StartCalendarImport));
     // Switching to backed-up folders and back swaps which of the two items runs.
     FController->CommandsChanged = [this, switchboard] {
         Route(*switchboard);

@@ -1,6 +1,7 @@
 #include "app/CPlannerBindings.h"
 
 #include "app/CMailUiBindings.h"
+#include "calendar/views/CvdReportSizing.h"
 #include "calendar/views/forms/FPlanner.h"
 #include "calendar/views/forms/FvdPlannerGrid.h"
 #include "calendar/views/forms/FvdPrintDialog.h"
@@ -92,13 +93,6 @@ void TPlannerBindings::Bind(TFrmMain* main)
     if (!main || !controller)
         return;
     controller->SetMenuRoute(TMenuCommand::OpenPlanner, [this](const TCommandSender&) { DisplayPlanner(); });
-    controller->SetMenuRoute(TMenuCommand::PrintwithPreview1Click, [this, controller](const TCommandSender& sender) {
-        TFrmApp* frame = FUi.Frame();
-        if (frame && frame->GetView() == mvPlanner && Pane())
-            PrintPlanner();
-        else
-            controller->PrintPreviewMsg(sender);
-    });
 }
 
 void TPlannerBindings::DisplayPlanner()
@@ -126,17 +120,23 @@ void TPlannerBindings::DisplayPlanner()
     FPane->setFocus();
 }
 
-bool TPlannerBindings::PrintPlanner()
+void LoadProgramReportDefs(TvdReportManager& manager, TFrmMain& main)
+{
+    if (!manager.FileName.isEmpty())
+        return;
+    manager.FileName = QDir(main.DataFolder).filePath(QStringLiteral("ReportDefs.rdf"));
+    manager.DefaultsFileName = QDir(main.ProgramFolder).filePath(QStringLiteral("ReportDefs.rdf"));
+    manager.LoadReportDefs();
+    if (!manager.LoadError().isEmpty())
+        main.AddDebug(QStringLiteral("Report definitions not read: ") + manager.LoadError());
+}
+
+bool TPlannerBindings::PrintPlanner(const TCalendarPrintSizing* sizing)
 {
     // The definitions of "ReportDefs.rdf" (the data folder's, else the one
     // beside the program), and the planner's own one after them.
-    if (FMain && FManager->FileName.isEmpty()) {
-        FManager->FileName = QDir(FMain->DataFolder).filePath(QStringLiteral("ReportDefs.rdf"));
-        FManager->DefaultsFileName = QDir(FMain->ProgramFolder).filePath(QStringLiteral("ReportDefs.rdf"));
-        FManager->LoadReportDefs();
-        if (!FManager->LoadError().isEmpty())
-            FMain->AddDebug(QStringLiteral("Report definitions not read: ") + FManager->LoadError());
-    }
+    if (FMain)
+        LoadProgramReportDefs(*FManager, *FMain);
     int planner = -1;
     for (int i = 0; i < FManager->ReportDefs.Count() && planner < 0; ++i)
         if (FManager->ReportDefs.GetItem(i).ReportDisplayName == u"Planner")
@@ -151,6 +151,8 @@ bool TPlannerBindings::PrintPlanner()
         def.PlannerPos = {6, 9, 948, 710, true};
         planner = FManager->ReportDefs.Count() - 1;
     }
+    if (sizing)
+        SizeReportDefs(FManager->ReportDefs, *sizing, true);
     FPrintDialog->DefaultReportIndex = planner;
     FPrintDialog->SetReportManager(FManager.get());
     return FPrintDialog->Execute();

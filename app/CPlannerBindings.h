@@ -2,7 +2,7 @@
 // and the folder tree's "Planner" show the planner pane in PnlMainPlanner over
 // the controller's planner events; "PlannerDefs.ini" in the calendar folder
 // keeps the event types (load and save-all reach it as ICalendarData); the
-// print command prints the planner while its view is shown.
+// print command (TPrintBindings) prints the planner while its view is shown.
 #pragma once
 #include "app/IBindingUnit.h"
 #include "calendar/views/CvdPlannerTypes.h"
@@ -11,6 +11,8 @@
 #include <memory>
 
 class TFormUiServices;
+class TFrmMain;
+struct TCalendarPrintSizing;
 class TFrmPlanner;
 class TMailUiBindings;
 class TvdPrintDialog;
@@ -18,6 +20,10 @@ class TvdQRReportEngine;
 class TvdReportManager;
 class TvdPlannerReportView;
 class QWidget;
+
+// "ReportDefs.rdf" of the data folder (else beside the program) into the
+// manager once; a refused file is logged and the built-ins kept.
+void LoadProgramReportDefs(TvdReportManager& manager, TFrmMain& main);
 
 class TPlannerBindings final : public IBindingUnit {
 public:
@@ -28,8 +34,9 @@ public:
     void Bind(TFrmMain* main) override;
     // TFrmApp.DisplayPlanner.
     void DisplayPlanner();
-    // The planner's print dialog; true when it printed.
-    bool PrintPlanner();
+    // The planner's print dialog, its definitions sized first when asked;
+    // true when it printed.
+    bool PrintPlanner(const TCalendarPrintSizing* sizing = nullptr);
     TFrmPlanner* Pane() const;
     TvdPrintDialog& PrintDialog() const { return *FPrintDialog; }
     TvdQRReportEngine& ReportEngine() const { return *FEngine; }

@@ -18,6 +18,7 @@
 #include "app/CPimBindings.h"
 #include "app/COnlineFolderBindings.h"
 #include "app/CPlannerBindings.h"
+#include "app/CPrintBindings.h"
 #include "app/CProgressWindowBindings.h"
 #include "app/CRemoteWindowBindings.h"
 #include "app/CSettingsBindings.h"
@@ -52,13 +53,16 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TCalendarCommandBindings>(mailUnit, calendarUnit));
     units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TContactsViewBindings>(ui, mailUnit));
-    units.push_back(std::make_unique<TPlannerBindings>(ui, mailUnit));
+    auto planner = std::make_unique<TPlannerBindings>(ui, mailUnit);
+    TPlannerBindings& plannerUnit = *planner;
+    units.push_back(std::move(planner));
     units.push_back(std::make_unique<TExchangeBindings>(ui, mailUnit));
     units.push_back(std::make_unique<TSyncBindings>(ui, mailUnit, calendarUnit));
     auto calendarView = std::make_unique<TCalendarManagerBindings>(ui, mailUnit, calendarUnit);
     TCalendarManagerBindings& calendarViewUnit = *calendarView;
     units.push_back(std::move(calendarView));
     units.push_back(std::make_unique<TMonthPaneBindings>(ui, calendarUnit, calendarViewUnit));
+    units.push_back(std::make_unique<TPrintBindings>(ui, mailUnit, &plannerUnit, &calendarViewUnit));
     units.push_back(std::make_unique<TPimBindings>(ui, mailUnit, calendarUnit, &contactsUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));

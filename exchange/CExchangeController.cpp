@@ -8,6 +8,7 @@
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
 #include "shell/IUiServices.h"
+#include "shell/ICalendarCommands.h"
 #include "shell/ICommandTargets.h"
 
 #include <QDir>
@@ -47,6 +48,8 @@ bool TExchangeController::CanRunCommand(TMenuCommand command) const
         return FMain && FDialogs.HasImportDialog() && !ShowsBackedUpFolders();
     case TMenuCommand::DisplayImportWizard:
         return FMain && FDialogs.HasImportWizard();
+    case TMenuCommand::StartCalendarImport:
+        return FMain && FDialogs.HasImportPIM() && CalendarCommands();
     default:
         return false;
     }
@@ -67,6 +70,7 @@ void TExchangeController::RunCommand(TMenuCommand command, const TCommandSender&
     case TMenuCommand::AddressBook2Click: return AddressBook2Click();
     case TMenuCommand::MenuImportTavoClick: return MenuImportTavoClick();
     case TMenuCommand::DisplayImportWizard: return DisplayImportWizard();
+    case TMenuCommand::StartCalendarImport: return StartCalendarImport();
     case TMenuCommand::BackupMailboxes1Click: return BackupMailboxes1Click();
     case TMenuCommand::RestoreMailboxes1Click: return RestoreMailboxes1Click();
     case TMenuCommand::SwitchtoBackedUp1Click: return SwitchtoBackedUp1Click();

@@ -85,6 +85,16 @@ public:
     void MenuImportTavoClick();
     // The first-run import wizard, modal with the interface locked.
     void DisplayImportWizard();
+    // The calendar import dialog, importing through the calendar's commands.
+    void StartCalendarImport();
+
+    // --- Outlook hand-off (CExchangeOutlook.cpp) ---
+    // Ingestor run beside the program, waited for with the interface locked,
+    // then the mailboxes and books it wrote taken back; false when it was not
+    // started (no executable, or nothing asked for).
+    bool ImportOutlook(bool messages, bool contacts, bool askRestart);
+    // "/contactsto" and the shown book's file; "/messagesto" and the mail folder.
+    QStringList IngestorArguments(bool messages, bool contacts) const;
 
     // --- Backup (CExchangeBackup.cpp) ---
     bool PerformBackup(const QString& folder, const TBackupParts& parts, bool addSubfolder);
@@ -129,6 +139,10 @@ private:
     // Asks for a file, keeping the controller's file-dialog flag and the current folder.
     QString AskSaveFile(const TSaveFileAsk& ask);
     void ReportExportError(const QString& error) const;
+    void WaitForNetworkTasks();
+    // Empty when Ingestor ended with status 0, else the message to show.
+    QString RunIngestor(const QString& program, const QStringList& arguments);
+    void TakeBackIngestorWork();
     // The mail folders shown come from folder; false (with a message) when
     // it could not be read or made.
     bool ShowMailFolder(const QString& folder);

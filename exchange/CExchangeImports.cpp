@@ -1,10 +1,14 @@
 #include "exchange/CExchangeController.h"
 
 #include "exchange/CImportDialog.h"
+#include "exchange/CImportPIM.h"
 #include "exchange/CImportWizard.h"
 #include "shell/FMain.h"
+#include "shell/ICalendarCommands.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IUiServices.h"
+
+#include <QDir>
 
 // --- IImports ---
 
@@ -24,7 +28,9 @@ void TExchangeController::ImportTavoData()
 
 void TExchangeController::ImportCalendar()
 {
-    if (PreviousImports)
+    if (CanRunCommand(TMenuCommand::StartCalendarImport))
+        StartCalendarImport();
+    else if (PreviousImports)
         PreviousImports->ImportCalendar();
 }
 
@@ -72,6 +78,8 @@ void TExchangeController::AddressBook2Click()
 void TExchangeController::DisplayImportWizard()
 {
     TImportWizard wizard(*FMain);
+    // The wizard asks its own restart question after the hand-off.
+    wizard.ImportOutlook = [this](bool mail, bool contacts) { return ImportOutlook(mail, contacts, false); };
     wizard.AskRestart = [this] {
         return FMain->Ui().Ask(QStringLiteral("You will need to restart the program\rto complete the process. "
                                               "Restart now?"),
@@ -100,4 +108,17 @@ void TExchangeController::MenuImportTavoClick()
 {
     if (ShowImportPage(int(TImportPage::Tavo)))
         FMain->RestartWithProfile(QStringLiteral("<default>"));
+}
+
+void TExchangeController::StartCalendarImport()
+{
+    ICalendarCommands* calendar = CalendarCommands();
+    if (!FMain || !calendar)
+        return;
+    TImportPIM dialog(*FMain);
+    dialog.ImportCalendar = [calendar](const QString& fileName, QString* error) {
+        return calendar->ImportCalendarFile(fileName, error);
+    };
+    FDialogs.RunImportPIM(dialog);
+    QDir::setCurrent(FMain->DataFolder);
 }

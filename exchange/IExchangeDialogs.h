@@ -8,6 +8,7 @@
 #include <memory>
 
 class TImportDialog;
+class TImportPIM;
 class TImportWizard;
 
 // The shared set-ups of the program's save dialogs.
@@ -62,4 +63,7 @@ public:
     // The first-run import wizard, modal; its model says how it closed.
     virtual bool HasImportWizard() const { return false; }
     virtual void RunImportWizard(TImportWizard& wizard) { static_cast<void>(wizard); }
+    // The calendar import dialog, modal; true when it closed with OK.
+    virtual bool HasImportPIM() const { return false; }
+    virtual bool RunImportPIM(TImportPIM& dialog) { return static_cast<void>(dialog), false; }
 };

@@ -21,6 +21,9 @@ public:
     // item's EventCode.
     virtual bool ImportCalendarText(const QStringList& lines, bool update, const QString& calendar,
                                     const QString& sender, QString* eventCode) = 0;
+    // Every item of an iCalendar or vCalendar file added, or updated by UID;
+    // the count stored, -1 (error set) when the file holds none or is unreadable.
+    virtual int ImportCalendarFile(const QString& fileName, QString* error) = 0;
     virtual bool InvitationAsksReply(const QStringList& lines, const QString& address) = 0;
     virtual void AcceptInvitation(const QStringList& lines, const QString& address) = 0;
     virtual void TentativeInvitation(const QStringList& lines, const QString& address) = 0;

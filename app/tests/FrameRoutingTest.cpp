@@ -60,7 +60,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::EmailSupport, "the about and support windows"},
     {TMenuCommand::NewDiary, "calendar"},
     {TMenuCommand::DisplayPublicCalendars, "calendar"},
-    {TMenuCommand::StartCalendarImport, "calendar"},
     {TMenuCommand::StartCalendarExport, "calendar"},
     {TMenuCommand::StartTasksExport, "calendar"},
 };

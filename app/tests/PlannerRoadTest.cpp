@@ -6,6 +6,7 @@
 #include "app/tests/CalendarProgramTest.h"
 
 #include "app/CPlannerBindings.h"
+#include "app/CPrintBindings.h"
 #include "calendar/views/forms/FPlanner.h"
 #include "calendar/views/forms/FvdPlannerDialogs.h"
 #include "calendar/views/forms/FvdPlannerGrid.h"
@@ -29,7 +30,12 @@ class PlannerRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        RunProgram([this](TFormUiServices& ui) { Planner = Add<TPlannerBindings>(ui, *Mail); }, during);
+        RunProgram(
+            [this](TFormUiServices& ui) {
+                Planner = Add<TPlannerBindings>(ui, *Mail);
+                Add<TPrintBindings>(ui, *Mail, Planner, nullptr);
+            },
+            during);
     }
     TPlannerBindings* Planner = nullptr;
 };

@@ -131,6 +131,7 @@ public:
     void OpenEventByUID(const QString& id) override;
     bool ImportCalendarText(const QStringList& lines, bool update, const QString& calendarName,
                             const QString& sender, QString* eventCode) override;
+    int ImportCalendarFile(const QString& fileName, QString* error) override { return ImportCalendar(fileName, error); }
     bool InvitationAsksReply(const QStringList& lines, const QString& address) override;
     void AcceptInvitation(const QStringList& lines, const QString& address) override;
     void TentativeInvitation(const QStringList& lines, const QString& address) override;

@@ -1,6 +1,7 @@
 #include "exchange/forms/FExchangeDialogs.h"
 
 #include "exchange/forms/FImport.h"
+#include "exchange/forms/FImportPIM.h"
 #include "exchange/forms/FImportWizard.h"
 #include "shell/forms/FBackup.h"
 #include "shell/forms/FCopyProgress.h"
@@ -136,4 +137,10 @@ void TExchangeDialogs::RunImportWizard(TImportWizard& wizard)
 {
     TFrmImportWizard form(wizard, FParent());
     form.exec();
+}
+
+bool TExchangeDialogs::RunImportPIM(TImportPIM& dialog)
+{
+    TFrmImportPIM form(dialog, FParent());
+    return form.exec() == QDialog::Accepted;
 }

@@ -21,6 +21,8 @@ public:
     bool RunImportDialog(TImportDialog& dialog) override;
     bool HasImportWizard() const override { return true; }
     void RunImportWizard(TImportWizard& wizard) override;
+    bool HasImportPIM() const override { return true; }
+    bool RunImportPIM(TImportPIM& dialog) override;
 
 private:
     std::function<QWidget*()> FParent;

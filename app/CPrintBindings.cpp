@@ -1,0 +1,141 @@
+#include "app/CPrintBindings.h"
+
+#include "app/CCalendarManagerBindings.h"
+#include "app/CMailUiBindings.h"
+#include "app/CPlannerBindings.h"
+#include "calendar/views/CvdReportSizing.h"
+#include "calendar/views/forms/FvdCalendarManager.h"
+#include "calendar/views/forms/FvdCalendarManagerReport.h"
+#include "calendar/views/forms/FvdPrintDialog.h"
+#include "exchange/CPrintDispatch.h"
+#include "foundation/CDataPaths.h"
+#include "foundation/FProcs.h"
+#include "mail/model/CMessageTemplates.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FPrintPreview.h"
+#include "shell/CMainVariables.h"
+#include "shell/CViewPages.h"
+#include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+
+namespace {
+
+TPrintFonts MessageFonts(const TFrmMain& main)
+{
+    return {main.Settings.Program.MessageFont, main.Settings.Program.MessageFontSize};
+}
+
+} // namespace
+
+TPrintBindings::TPrintBindings(TFormUiServices& ui, const TMailUiBindings& mail, TPlannerBindings* planner,
+                               TCalendarManagerBindings* calendarViews)
+    : FUi(ui), FMail(mail), FPlanner(planner), FCalendarViews(calendarViews),
+      FEngine(std::make_unique<TvdQRReportEngine>()), FManager(std::make_unique<TvdReportManager>()),
+      FPrintDialog(std::make_unique<TvdPrintDialog>())
+{
+    FManager->ReportEngine = FEngine.get();
+    FPrintDialog->ReportEngine = FEngine.get();
+}
+
+TPrintBindings::~TPrintBindings() = default;
+
+void TPrintBindings::Bind(TFrmMain* main)
+{
+    FMain = main;
+    TMailController* controller = main ? FMail.Controller() : nullptr;
+    if (!controller)
+        return;
+    controller->SetMenuRoute(TMenuCommand::PrintwithPreview1Click,
+                             [this](const TCommandSender& sender) { PrintwithPreview1Click(sender); });
+}
+
+void TPrintBindings::PrintwithPreview1Click(const TCommandSender& sender)
+{
+    // A message window prints the message it shows.
+    if (sender.IsMessageWindow()) {
+        if (TMailController* controller = FMail.Controller())
+            controller->PrintPreviewMsg(sender);
+        return;
+    }
+    if (FMain)
+        TPrintDispatch(*FMain, *this).PrintwithPreview1Click();
+}
+
+int TPrintBindings::CurrentView() const
+{
+    const TFrmApp* frame = FUi.Frame();
+    return frame ? frame->GetView() : mvMessages;
+}
+
+TPrinterPageExtent TPrintBindings::GetPrinterPageExtent()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    TPrinterPageExtent extent;
+    extent.OffsetX = page.left() - paper.left();
+    extent.OffsetY = page.top() - paper.top();
+    extent.Width = paper.width();
+    extent.Height = paper.height();
+    extent.PrinterDpiX = printer.logicalDpiX();
+    extent.PrinterDpiY = printer.logicalDpiY();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        extent.ScreenDpiX = screen->logicalDotsPerInchX();
+        extent.ScreenDpiY = screen->logicalDotsPerInchY();
+    }
+    return extent;
+}
+
+void TPrintBindings::PrintPreviewMsg(TmsMessage& message)
+{
+    QStringList lines;
+    if (FMain && BuildPrintPage(message, lines, TMainVariables(*FMain)))
+        ShowPrintPreview(lines, MessageFonts(*FMain), FUi.Frame());
+}
+
+void TPrintBindings::PrintMessage(TmsMessage& message)
+{
+    if (!FMain)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    // Without a printer the page goes to a PDF in the documents folder.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        const QString folder = GetDocumentsFolder();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder + u'/' + MakeUniqueFileName(QStringLiteral("Message.pdf"), folder, false));
+    }
+    ::PrintMessage(message, TMainVariables(*FMain), MessageFonts(*FMain), printer, FUi.Frame());
+}
+
+bool TPrintBindings::PrintCalendarView(int view, const TCalendarPrintSizing& sizing)
+{
+    if (view == mvPlanner)
+        return FPlanner && FPlanner->Pane() && FPlanner->PrintPlanner(&sizing);
+    return PrintCalendarManager(sizing);
+}
+
+bool TPrintBindings::PrintCalendarManager(const TCalendarPrintSizing& sizing)
+{
+    TvdCalendarManager* manager = FCalendarViews ? FCalendarViews->Manager() : nullptr;
+    if (!manager || !FMain)
+        return false;
+    LoadProgramReportDefs(*FManager, *FMain);
+    SizeReportDefs(FManager->ReportDefs, sizing, false);
+    TvdCalendarManagerReport views(manager);
+    FPrintDialog->SetCalendarManager(&views);
+    FPrintDialog->Parent = manager;
+    FPrintDialog->DefaultReportIndex = sizing.DefaultReport >= 0 ? sizing.DefaultReport : 0;
+    FPrintDialog->SetReportManager(FManager.get());
+    const bool printed = FPrintDialog->Execute();
+    FPrintDialog->SetCalendarManager(nullptr);
+    FPrintDialog->Parent = nullptr;
+    return printed;
+}

@@ -1,0 +1,52 @@
+// The print command of the frame (File, Print..., Ctrl+P, the toolbar's
+// Print, "menu/print"): TPrintDispatch over the program's printing roads. A
+// message window's own print stays the mail controller's; the frame's print
+// follows the shown view: the selected messages, the calendar manager's or
+// the planner's print dialog, the contacts.
+#pragma once
+#include "app/IBindingUnit.h"
+#include "shell/IPrintTargets.h"
+
+#include <memory>
+
+class TCalendarManagerBindings;
+class TFormUiServices;
+class TMailUiBindings;
+class TPlannerBindings;
+class TvdPrintDialog;
+class TvdQRReportEngine;
+class TvdReportManager;
+struct TCommandSender;
+
+class TPrintBindings final : public IBindingUnit, public IPrintTargets {
+public:
+    TPrintBindings(TFormUiServices& ui, const TMailUiBindings& mail, TPlannerBindings* planner,
+                   TCalendarManagerBindings* calendarViews);
+    ~TPrintBindings() override;
+
+    void Bind(TFrmMain* main) override;
+    // The calendar manager's print dialog and its engine (tests print to PDF).
+    TvdPrintDialog& CalendarPrintDialog() const { return *FPrintDialog; }
+    TvdQRReportEngine& ReportEngine() const { return *FEngine; }
+
+    // --- IPrintTargets ---
+    int CurrentView() const override;
+    TPrinterPageExtent GetPrinterPageExtent() override;
+    void PrintPreviewMsg(TmsMessage& message) override;
+    void PrintMessage(TmsMessage& message) override;
+    bool PrintCalendarView(int view, const TCalendarPrintSizing& sizing) override;
+    bool PrintContacts() override { return false; }
+
+private:
+    void PrintwithPreview1Click(const TCommandSender& sender);
+    bool PrintCalendarManager(const TCalendarPrintSizing& sizing);
+
+    TFormUiServices& FUi;
+    const TMailUiBindings& FMail;
+    TPlannerBindings* FPlanner;
+    TCalendarManagerBindings* FCalendarViews;
+    TFrmMain* FMain = nullptr;
+    std::unique_ptr<TvdQRReportEngine> FEngine;
+    std::unique_ptr<TvdReportManager> FManager;
+    std::unique_ptr<TvdPrintDialog> FPrintDialog;
+};

@@ -1,0 +1,144 @@
+// The calendar import as the running program opens it: File, Import,
+// "Calendar..." shows the calendar import dialog; Start reads the chosen
+// file into the main calendar, and a file that holds no item says so.
+#include "app/tests/CalendarProgramTest.h"
+
+#include "app/CExchangeBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdTasks.h"
+#include "exchange/forms/FImportPIM.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// A timed event, an all-day event and a task, as python3-icalendar writes them.
+const char* const kWriteIcs = R"(
+import sys, datetime, icalendar
+cal = icalendar.Calendar()
+cal.add('prodid', '-//test//EN'); cal.add('version', '2.0')
+e = icalendar.Event(); e.add('uid', 'timed-1@test'); e.add('summary', 'Dentist')
+e.add('dtstart', datetime.datetime(2026, 3, 2, 9, 30)); e.add('dtend', datetime.datetime(2026, 3, 2, 10, 15))
+cal.add_component(e)
+a = icalendar.Event(); a.add('uid', 'allday-1@test'); a.add('summary', 'Holiday')
+a.add('dtstart', datetime.date(2026, 3, 5)); a.add('dtend', datetime.date(2026, 3, 6))
+cal.add_component(a)
+t = icalendar.Todo(); t.add('uid', 'task-1@test'); t.add('summary', 'File taxes')
+t.add('due', datetime.datetime(2026, 3, 9, 12, 0))
+cal.add_component(t)
+open(sys.argv[1], 'wb').write(cal.to_ical())
+)";
+
+class CalendarImportRoad : public CalendarProgramTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        RunProgram([this](TFormUiServices& ui) { Add<TExchangeBindings>(ui, *Mail); }, during);
+    }
+
+    static void RunCalendarImport(TFrmApp& app)
+    {
+        QMenu* file = app.Menus->Menu(QStringLiteral("File1"));
+        app.activateWindow();
+        QTest::keyClick(&app, Qt::Key_F, Qt::AltModifier);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return file->isVisible(); }));
+        QMenu* sub = app.Menus->Menu(QStringLiteral("MenuImport"));
+        file->setActiveAction(sub->menuAction());
+        QTest::keyClick(file, Qt::Key_Right);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return sub->isVisible(); }));
+        QAction* item = app.Menus->Action(QStringLiteral("MenuImportC"));
+        ASSERT_TRUE(item->isVisible());
+        sub->setActiveAction(item);
+        QTest::keyClick(sub, Qt::Key_Return);
+    }
+
+    // Types the file name into the dialog and presses Start.
+    // beforeStart runs right before Start is clicked.
+    static void ImportThrough(TFrmApp& app, const QString& fileName, const QString& shot = QString(),
+                              const std::function<void()>& beforeStart = {})
+    {
+        bool seen = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmImportPIM*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            EXPECT_EQ(dialog->cbTypeC->currentText(), QStringLiteral("iCalendar (ICS)"));
+            EXPECT_TRUE(dialog->rbDoSync->isChecked());
+            EXPECT_FALSE(dialog->rbDoOverwrite->isEnabled());
+            QTest::keyClicks(dialog->EditFilenameC, QStringLiteral("  ") + fileName + QStringLiteral("\t"));
+            if (!shot.isEmpty())
+                FormsTest::Screenshot(dialog, shot);
+            if (beforeStart)
+                beforeStart();
+            QTest::mouseClick(dialog->BtnStart, Qt::LeftButton);
+        });
+        RunCalendarImport(app);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return seen; }));
+    }
+};
+
+} // namespace
+
+TEST_F(CalendarImportRoad, FileImportCalendarAddsTheFilesItems)
+{
+    Run([&](TFrmMain& main, TFrmApp& app) {
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        const QString ics = main.DataFolder + QStringLiteral("/week.ics");
+        ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                    {QStringLiteral("-c"), QString::fromLatin1(kWriteIcs), ics}),
+                  0);
+        const int appointments = db.AppointmentsOf(0)->Count();
+        ImportThrough(app, ics, QStringLiteral("import-calendar"));
+        EXPECT_EQ(db.AppointmentsOf(0)->Count(), appointments + 2);
+        EXPECT_EQ(db.TasksOf(0)->Count(), 1);
+        const QByteArray saved = SavedCalendar(main);
+        EXPECT_TRUE(saved.contains("Subject=Dentist\r\n"));
+        EXPECT_TRUE(saved.contains("Subject=Holiday\r\n"));
+    });
+}
+
+TEST_F(CalendarImportRoad, AFileWithoutItemsSaysSoAndAddsNothing)
+{
+    struct Case {
+        QByteArray Bytes;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n", "no VEVENT or VTODO"},
+        {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "a binary file"},
+    };
+    Run([&](TFrmMain& main, TFrmApp& app) {
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        const QByteArray before = SavedCalendar(main);
+        for (const Case& c : cases) {
+            const QString path = main.DataFolder + QStringLiteral("/nothing.ics");
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.Bytes);
+            file.close();
+            QString shown;
+            ImportThrough(app, path, QString(), [&] {
+                FormsTest::WhenModal([&](QWidget* modal) {
+                    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                        shown = box->text();
+                        box->accept();
+                    }
+                });
+            });
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return !shown.isEmpty(); })) << c.Why;
+            EXPECT_TRUE(shown.contains(QStringLiteral("holds no appointment or task"))) << c.Why;
+            EXPECT_EQ(SavedCalendar(main), before) << c.Why;
+        }
+    });
+}

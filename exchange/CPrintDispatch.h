@@ -1,0 +1,29 @@
+// The print command that follows the view: the selected messages (the first
+// previewed, the rest printed), the calendar views' and the planner's print
+// dialogs sized to the printer, the contact grid; nothing on overview pages.
+#pragma once
+#include "shell/IPrintTargets.h"
+
+#include <QList>
+#include <QRect>
+
+class TFrmMain;
+class TIndexItem;
+
+// The printable area in screen pixels, turned to landscape.
+QRect PrintableArea(const TPrinterPageExtent& page);
+// What a calendar view's definitions get: the title as Footer1, 85 % of the
+// area, the tasks view preselecting its definition.
+TCalendarPrintSizing CalendarPrintSizing(int view, const QRect& area, const QString& title);
+
+class TPrintDispatch {
+public:
+    TPrintDispatch(TFrmMain& main, IPrintTargets& targets) : FMain(main), FTargets(targets) {}
+    void PrintwithPreview1Click();
+
+private:
+    void PrintMessages(const QList<TIndexItem*>& selection);
+
+    TFrmMain& FMain;
+    IPrintTargets& FTargets;
+};

@@ -1,0 +1,71 @@
+// The calendar import dialog's rules apart from its window: the file box as
+// the import sees it, the filter following the chosen type, Cancel.
+#include "ExchangeFixture.h"
+
+#include "exchange/CImportPIM.h"
+
+namespace {
+
+class ImportPIMTest : public ExchangeTest {};
+
+struct TrimCase {
+    const char* Typed;
+    const char* Imported;
+    const char* Why;
+};
+
+const TrimCase kTrimCases[] = {
+    {"  /tmp/a b.ics\t\r\n", "/tmp/a b.ics", "blanks, tab and line end cut, inner blank kept"},
+    {"\x01/tmp/x.ics\x1f", "/tmp/x.ics", "control characters cut at both ends"},
+    {"", "", "empty stays empty"},
+};
+
+} // namespace
+
+TEST_F(ImportPIMTest, StartImportsTheTrimmedFileAndClosesWithOk)
+{
+    for (const TrimCase& c : kTrimCases) {
+        TImportPIM dialog(*Main);
+        QString asked;
+        dialog.ImportCalendar = [&](const QString& fileName, QString*) {
+            asked = fileName;
+            return 2;
+        };
+        dialog.EditFilenameC = QString::fromLatin1(c.Typed);
+        EXPECT_TRUE(dialog.BtnStartClick()) << c.Why;
+        EXPECT_EQ(asked, QString::fromLatin1(c.Imported)) << c.Why;
+        EXPECT_EQ(dialog.Imported, 2);
+        EXPECT_FALSE(dialog.StartEnabled);
+    }
+}
+
+TEST_F(ImportPIMTest, AFileThatGivesNothingIsReportedAndStillClosesWithOk)
+{
+    TImportPIM dialog(*Main);
+    dialog.ImportCalendar = [](const QString&, QString* error) {
+        *error = QStringLiteral("\"x.ics\" holds no appointment or task.");
+        return -1;
+    };
+    dialog.EditFilenameC = QStringLiteral("x.ics");
+    EXPECT_TRUE(dialog.BtnStartClick());
+    EXPECT_EQ(dialog.Imported, -1);
+    EXPECT_TRUE(Messages().join(u'\n').contains(QStringLiteral("holds no appointment or task")));
+}
+
+TEST_F(ImportPIMTest, TheChosenTypesPatternComesFirst)
+{
+    TImportPIM dialog(*Main);
+    EXPECT_EQ(dialog.Filter(), QStringLiteral("iCalendar (*.ics)|*.ics|vCalendar (*.vcs)|*.vcs|"));
+    dialog.TypeIndex = 1;
+    EXPECT_EQ(dialog.Filter(), QStringLiteral("vCalendar (*.vcs)|*.vcs|iCalendar (*.ics)|*.ics|"));
+}
+
+TEST_F(ImportPIMTest, CancelClosesUnlessAnImportRuns)
+{
+    TImportPIM dialog(*Main);
+    EXPECT_TRUE(dialog.BtnCancelClick());
+    dialog.StartEnabled = false;
+    dialog.Running = true;
+    EXPECT_FALSE(dialog.BtnCancelClick());
+    EXPECT_TRUE(dialog.CancelAsked);
+}
