@@ -55,9 +55,6 @@ void TExchangeBindings::Bind(TFrmMain* main)
     if (!switchboard)
         return;
     Route(*switchboard);
-    if (TFrmApp* frame = FUi.Frame(); frame && frame->Menus)
-        frame->Menus->SetItemVisible(QStringLiteral("MenuImportC"),
-                                     FController->CanRunCommand(TMenuCommand::StartCalendarImport));
     // Switching to backed-up folders and back swaps which of the two items runs.
     FController->CommandsChanged = [this, switchboard] {
         Route(*switchboard);

@@ -13,12 +13,14 @@
 #include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FFileDialogs.h"
 #include "shell/IMessageFilters.h"
 #include "shell/INetworkHost.h"
 #include "shell/IProgressTasks.h"
 #include "shell/forms/FSidebar.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QFileDialog>
 #include <QTimer>
 
 TPimBindings::TPimBindings(TFormUiServices& ui, const TMailUiBindings& mail, const TCalendarBindings& calendar,
@@ -69,6 +71,9 @@ void TPimBindings::Bind(TFrmMain* main)
     FWindows = std::make_unique<TPimWindows>(pim);
     BindRoads(*main);
     controller->SetMenuRoute(TMenuCommand::NewNote, [&pim](const TCommandSender&) { pim.NewNote(); });
+    controller->SetMenuRoute(TMenuCommand::StartCalendarExport,
+                             [&pim](const TCommandSender&) { pim.StartCalendarExport(); });
+    controller->SetMenuRoute(TMenuCommand::StartTasksExport, [&pim](const TCommandSender&) { pim.StartTasksExport(); });
     FOtherPanes = FUi.CreatePane;
     FUi.CreatePane = [this](int section, TFrmApp& frame) { return CreatePane(section, frame); };
 }
@@ -85,6 +90,17 @@ void TPimBindings::BindRoads(TFrmMain& main)
     };
     roads.SendMessage = [this](const TmsMessage& message, std::function<void(bool)> done) {
         return SendMessage(message, std::move(done));
+    };
+    roads.AskExportFile = [this](bool tasks, const QString& folder) {
+        QFileDialog dialog(FUi.Frame());
+        dialog.setDirectory(folder);
+        dialog.setDefaultSuffix(QStringLiteral("ics"));
+        if (tasks)
+            SetupExportTasksDialog(&dialog);
+        else
+            SetupExportCalendarDialog(&dialog);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
+                                                                                       : QString();
     };
     if (FContacts)
         roads.Books = [contacts = FContacts]() -> const TAddressBooks* { return &contacts->Books.AddressBooks; };

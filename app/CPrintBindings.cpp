@@ -45,16 +45,28 @@ TPrintBindings::TPrintBindings(TFormUiServices& ui, const TMailUiBindings& mail,
     FPrintDialog->ReportEngine = FEngine.get();
 }
 
-TPrintBindings::~TPrintBindings() = default;
+int TPrintBindings::FRouted = 0;
+
+TPrintBindings::~TPrintBindings()
+{
+    if (FIsRouted)
+        --FRouted;
+}
 
 void TPrintBindings::Bind(TFrmMain* main)
 {
     FMain = main;
+    if (FIsRouted) {
+        FIsRouted = false;
+        --FRouted;
+    }
     TMailController* controller = main ? FMail.Controller() : nullptr;
     if (!controller)
         return;
     controller->SetMenuRoute(TMenuCommand::PrintwithPreview1Click,
                              [this](const TCommandSender& sender) { PrintwithPreview1Click(sender); });
+    FIsRouted = true;
+    ++FRouted;
 }
 
 void TPrintBindings::PrintwithPreview1Click(const TCommandSender& sender)
@@ -108,7 +120,7 @@ void TPrintBindings::PrintMessage(TmsMessage& message)
     QPrinter printer(QPrinter::HighResolution);
     // Without a printer the page goes to a PDF in the documents folder.
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        const QString folder = GetDocumentsFolder();
+        const QString folder = DataPaths::GetDocumentsFolder();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder + u'/' + MakeUniqueFileName(QStringLiteral("Message.pdf"), folder, false));
     }
@@ -128,6 +140,9 @@ bool TPrintBindings::PrintCalendarManager(const TCalendarPrintSizing& sizing)
     if (!manager || !FMain)
         return false;
     LoadProgramReportDefs(*FManager, *FMain);
+    // Without a file the dialog's own built-ins are the ones sized and printed.
+    if (FManager->ReportDefs.Count() == 0)
+        FManager->ReportDefs.CopyReportDefs(FPrintDialog->DefaultReportDefs());
     SizeReportDefs(FManager->ReportDefs, sizing, false);
     TvdCalendarManagerReport views(manager);
     FPrintDialog->SetCalendarManager(&views);

@@ -25,6 +25,8 @@ public:
     ~TPrintBindings() override;
 
     void Bind(TFrmMain* main) override;
+    // Some program's print command follows the view (the binding check asks).
+    static bool DispatchRouted() { return FRouted > 0; }
     // The calendar manager's print dialog and its engine (tests print to PDF).
     TvdPrintDialog& CalendarPrintDialog() const { return *FPrintDialog; }
     TvdQRReportEngine& ReportEngine() const { return *FEngine; }
@@ -46,6 +48,8 @@ private:
     TPlannerBindings* FPlanner;
     TCalendarManagerBindings* FCalendarViews;
     TFrmMain* FMain = nullptr;
+    bool FIsRouted = false;
+    static int FRouted;
     std::unique_ptr<TvdQRReportEngine> FEngine;
     std::unique_ptr<TvdReportManager> FManager;
     std::unique_ptr<TvdPrintDialog> FPrintDialog;

@@ -7,6 +7,7 @@
 
 #include "app/CNetworkBindings.h"
 #include "app/CMonthPaneBindings.h"
+#include "app/CPrintBindings.h"
 #include "shell/ICalendarCommands.h"
 #include "app/CProgramBindings.h"
 #include "calendar/model/CvdClock.h"
@@ -80,6 +81,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"the calendar view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenCalendar)},
         {"the planner view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenPlanner)},
         {"the side bar's month pane", TMonthPaneBindings::PaneRouted()},
+        {"the print command that follows the view", TPrintBindings::DispatchRouted()},
         {"the notes and diaries", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewNote)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},

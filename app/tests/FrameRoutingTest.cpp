@@ -60,8 +60,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::EmailSupport, "the about and support windows"},
     {TMenuCommand::NewDiary, "calendar"},
     {TMenuCommand::DisplayPublicCalendars, "calendar"},
-    {TMenuCommand::StartCalendarExport, "calendar"},
-    {TMenuCommand::StartTasksExport, "calendar"},
 };
 
 // Commands routed only in a state the program is not in at start.

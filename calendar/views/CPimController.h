@@ -37,6 +37,9 @@ struct TPimRoads {
     std::function<const TAddressBooks*()> Books;
     // The colours of a planner event type.
     std::function<TTodayPlannerType(int typeIndex)> PlannerType;
+    // The export save dialog (calendar or tasks) opened in folder; the chosen
+    // file, empty when cancelled.
+    std::function<QString(bool tasks, const QString& folder)> AskExportFile;
 };
 
 class TPimController final : public ICalendarData, public ICalendarCommands {
@@ -110,6 +113,12 @@ public:
     // Every item of the file added, or changed by its UID; the number stored,
     // -1 with the reason when the file gave nothing.
     int ImportCalendar(const QString& fileName, QString* error = nullptr);
+    // File, Export, Calendar... and Tasks...: the save dialog in the last
+    // export folder (else the calendar folder) with the interface locked;
+    // calendar 0's appointments or tasks written to the chosen file, a
+    // failure shown; the folder remembered.
+    void StartCalendarExport() { StartExport(false); }
+    void StartTasksExport() { StartExport(true); }
 
     // --- ICalendarData ---
     void LoadCalendars() override;
@@ -144,6 +153,7 @@ private:
     bool SendNow(const TmsMessage& message);
     bool BackupOnSave() const;
     bool WriteExport(const QString& fileName, const QByteArray& data, QString* error) const;
+    void StartExport(bool tasks);
     void Report(const QString& text) const;
     template <class F>
     void Notify(F f) const

@@ -7,9 +7,14 @@
 #include "calendar/model/CvdFormatProfile.h"
 #include "calendar/model/CvdTasks.h"
 #include "calendar/views/CPimController.h"
+#include "foundation/CIniFile32.h"
+#include "foundation/CPositionSettings.h"
 #include "foundation/CReplaceFile.h"
 #include "foundation/CVersionInfo.h"
 #include "shell/FMain.h"
+#include "shell/IUiServices.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
@@ -185,4 +190,27 @@ int TPimController::ImportCalendar(const QString& fileName, QString* error)
             ++stored;
     } while (calendar.NextItem());
     return stored;
+}
+
+void TPimController::StartExport(bool tasks)
+{
+    if (!FMain || !Roads.AskExportFile)
+        return;
+    TIniFile32* positions = FMain->PositionFile();
+    const QString key = QStringLiteral("ExportCalendar");
+    const QString folder = positions ? ReadDirectorySetting(*positions, key, FMain->CalendarFolder) : FMain->CalendarFolder;
+    const bool locked = FMain->UILocked;
+    FMain->UILocked = true;
+    const QString fileName = Roads.AskExportFile(tasks, folder);
+    FMain->UILocked = locked;
+    QDir::setCurrent(FMain->DataFolder);
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    if (!ExportCalendar(fileName, 0, tasks, &error)) {
+        FMain->Ui().ShowMessage(error, TMessageKind::Error);
+        return;
+    }
+    if (positions)
+        WriteDirectorySetting(*positions, key, QFileInfo(fileName).absolutePath());
 }

@@ -259,6 +259,9 @@ void TFrmApp::BuildMenus()
     Menus->SetItemVisible(QStringLiteral("MenuStatus"), FMain.DebugLog);
     // Hidden at creation; shown once the device syncs are bound.
     Menus->SetItemVisible(QStringLiteral("MenuSyncDevices"), IsBound(FMain.Services().SyncDevices));
+    // Hidden at creation; shown once something imports calendar files.
+    Menus->SetItemVisible(QStringLiteral("MenuImportC"), CommandTargets() && CommandTargets()->CanRunMenuCommand(
+                                                                                 TMenuCommand::StartCalendarImport));
     InitRuntimeMenus();
     InitUserButtons();
 }

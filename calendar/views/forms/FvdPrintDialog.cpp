@@ -11,6 +11,12 @@
 
 QImage TvdWidgetReportView::RenderReportImage(const QSize& size)
 {
+    // A hidden part of the calendar screen prints as blank paper.
+    if (!FWidget || FWidget->size().isEmpty()) {
+        QImage blank(size, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        return blank;
+    }
     QImage image(FWidget->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     FWidget->render(&image);

@@ -1,17 +1,24 @@
-// The calendar import as the running program opens it: File, Import,
-// "Calendar..." shows the calendar import dialog; Start reads the chosen
-// file into the main calendar, and a file that holds no item says so.
+// Calendar files as the running program reaches them: File, Import,
+// "Calendar..." shows the calendar import dialog, whose Start reads the
+// chosen file into the main calendar (a file that holds no item says so);
+// File, Export, "Calendar..." and "Tasks..." write calendar 0's items to the
+// file chosen in the save dialog and remember its folder.
 #include "app/tests/CalendarProgramTest.h"
 
 #include "app/CExchangeBindings.h"
+#include "app/CPimBindings.h"
+#include "foundation/CIniFile32.h"
+#include "foundation/CPositionSettings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdTasks.h"
 #include "exchange/forms/FImportPIM.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -38,30 +45,41 @@ cal.add_component(t)
 open(sys.argv[1], 'wb').write(cal.to_ical())
 )";
 
-class CalendarImportRoad : public CalendarProgramTest {
+class CalendarFilesRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        RunProgram([this](TFormUiServices& ui) { Add<TExchangeBindings>(ui, *Mail); }, during);
+        RunProgram(
+            [this](TFormUiServices& ui) {
+                Add<TExchangeBindings>(ui, *Mail);
+                Add<TPimBindings>(ui, *Mail, *Calendar, nullptr);
+            },
+            during);
+    }
+
+    static void RunFileItem(TFrmApp& app, const QString& menu, const QString& item)
+    {
+        QMenu* file = app.Menus->Menu(QStringLiteral("File1"));
+        app.activateWindow();
+        QApplication::setActiveWindow(&app);
+        FormsTest::WaitFor([&] { return QApplication::activeWindow() == &app; }, 1000);
+        QTest::keyClick(&app, Qt::Key_F, Qt::AltModifier);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return file->isVisible(); }));
+        QMenu* sub = app.Menus->Menu(menu);
+        file->setActiveAction(sub->menuAction());
+        QTest::keyClick(file, Qt::Key_Right);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return sub->isVisible(); }));
+        QAction* action = app.Menus->Action(item);
+        ASSERT_TRUE(action->isVisible());
+        sub->setActiveAction(action);
+        QTest::keyClick(sub, Qt::Key_Return);
     }
 
     static void RunCalendarImport(TFrmApp& app)
     {
-        QMenu* file = app.Menus->Menu(QStringLiteral("File1"));
-        app.activateWindow();
-        QTest::keyClick(&app, Qt::Key_F, Qt::AltModifier);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return file->isVisible(); }));
-        QMenu* sub = app.Menus->Menu(QStringLiteral("MenuImport"));
-        file->setActiveAction(sub->menuAction());
-        QTest::keyClick(file, Qt::Key_Right);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return sub->isVisible(); }));
-        QAction* item = app.Menus->Action(QStringLiteral("MenuImportC"));
-        ASSERT_TRUE(item->isVisible());
-        sub->setActiveAction(item);
-        QTest::keyClick(sub, Qt::Key_Return);
+        RunFileItem(app, QStringLiteral("MenuImport"), QStringLiteral("MenuImportC"));
     }
 
-    // Types the file name into the dialog and presses Start.
     // beforeStart runs right before Start is clicked.
     static void ImportThrough(TFrmApp& app, const QString& fileName, const QString& shot = QString(),
                               const std::function<void()>& beforeStart = {})
@@ -88,7 +106,7 @@ protected:
 
 } // namespace
 
-TEST_F(CalendarImportRoad, FileImportCalendarAddsTheFilesItems)
+TEST_F(CalendarFilesRoad, FileImportCalendarAddsTheFilesItems)
 {
     Run([&](TFrmMain& main, TFrmApp& app) {
         TFrmCalendarDB& db = Calendar->CalendarDB();
@@ -107,7 +125,7 @@ TEST_F(CalendarImportRoad, FileImportCalendarAddsTheFilesItems)
     });
 }
 
-TEST_F(CalendarImportRoad, AFileWithoutItemsSaysSoAndAddsNothing)
+TEST_F(CalendarFilesRoad, AFileWithoutItemsSaysSoAndAddsNothing)
 {
     struct Case {
         QByteArray Bytes;
@@ -118,6 +136,8 @@ TEST_F(CalendarImportRoad, AFileWithoutItemsSaysSoAndAddsNothing)
         {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "a binary file"},
     };
     Run([&](TFrmMain& main, TFrmApp& app) {
+        // Messages as windows, as on a desktop.
+        FormUi->ModalPrompts = true;
         TFrmCalendarDB& db = Calendar->CalendarDB();
         db.LoadCalendars();
         const QByteArray before = SavedCalendar(main);
@@ -140,5 +160,44 @@ TEST_F(CalendarImportRoad, AFileWithoutItemsSaysSoAndAddsNothing)
             EXPECT_TRUE(shown.contains(QStringLiteral("holds no appointment or task"))) << c.Why;
             EXPECT_EQ(SavedCalendar(main), before) << c.Why;
         }
+    });
+}
+
+TEST_F(CalendarFilesRoad, FileExportWritesTheCalendarAndTheTasks)
+{
+    Run([&](TFrmMain& main, TFrmApp& app) {
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        db.TasksOf(0)->AddTask(QStringLiteral("Water the plants"), QString(), CalendarToday(), CalendarToday(), false);
+        const QString folder = QDir::cleanPath(main.DataFolder + QStringLiteral("/exports"));
+        QDir().mkpath(folder);
+        const struct {
+            const char* Item;
+            const char* File;
+            const char* Title;
+            const char* Holds;
+        } cases[] = {
+            {"MenuExportC", "week.ics", "Export Calendar", "BEGIN:VCALENDAR"},
+            {"MenuExportT", "jobs.ics", "Export Tasks", "SUMMARY:Water the plants"},
+        };
+        for (const auto& c : cases) {
+            QString title;
+            FormsTest::WhenModal([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                title = dialog->windowTitle();
+                dialog->selectFile(folder + u'/' + QLatin1String(c.File));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            RunFileItem(app, QStringLiteral("MenuExport"), QLatin1String(c.Item));
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return !title.isEmpty(); })) << c.Item;
+            EXPECT_EQ(title, QLatin1String(c.Title));
+            QFile file(folder + u'/' + QLatin1String(c.File));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.File;
+            EXPECT_TRUE(file.readAll().contains(c.Holds)) << c.File;
+        }
+        ASSERT_NE(main.PositionFile(), nullptr);
+        EXPECT_EQ(ReadDirectorySetting(*main.PositionFile(), QStringLiteral("ExportCalendar"), QString()), folder)
+            << "the export folder is remembered";
     });
 }
