@@ -120,6 +120,12 @@ void TProgramComposeServices::OpenFolder(const QString& path)
         targets->ShellOpen(path);
 }
 
+void TProgramComposeServices::KeepSpellAnswer(bool proceed)
+{
+    FMain.Settings.Program.AskSpell = false;
+    FMain.Settings.Program.SpellProceed = proceed;
+}
+
 // The composer's message filled into the print template, in the print preview.
 void TProgramComposeServices::PrintPreviewMsg(TmsMessage& message)
 {

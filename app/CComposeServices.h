@@ -38,6 +38,7 @@ public:
     bool FileDialogOpen() override;
     void TemplatesChanged() override;
     void OpenFolder(const QString& path) override;
+    void KeepSpellAnswer(bool proceed) override;
 
 private:
     TFrmMain& FMain;

@@ -97,6 +97,16 @@ void TComposerToolsBindings::MessageBodyAutoComplete1Click()
     BringForward(FAutoText.data());
 }
 
+void TComposerToolsBindings::AutoTextChanged()
+{
+    if (!FMain)
+        return;
+    FMain->Settings.Program.ShortcutsEnabled = true;
+    FMain->Services().TextLists->LoadShortcuts(FMain->DataFolder + QStringLiteral("shortcuts.ini"));
+    if (FAutoText)
+        FAutoText->Init(true);
+}
+
 void TComposerToolsBindings::ConfigureSpelling()
 {
     if (!FMain)

@@ -29,6 +29,7 @@ public:
     void Bind(TFrmMain* main) override;
 
     void MessageBodyAutoComplete1Click() override;
+    void AutoTextChanged() override;
     void EditSignature(const QString& name) override;
     void EditPrintTemplate() override;
     void EditTemplates() override;

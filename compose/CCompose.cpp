@@ -199,7 +199,14 @@ bool TComposeModel::SpellBeforeSending()
         return true;
     if (!FSettings.AskSpell)
         return FSettings.SpellProceed;
-    return FHost.Ask(QStringLiteral("Spell check canceled. Continue sending?"), false) == TComposeAnswer::Yes;
+    bool askAgain = true;
+    const bool proceed = FHost.AskContinueSending(askAgain);
+    if (!askAgain) {
+        FSettings.AskSpell = false;
+        FSettings.SpellProceed = proceed;
+        FServices.KeepSpellAnswer(proceed);
+    }
+    return proceed;
 }
 
 // --- Signatures ---

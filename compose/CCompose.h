@@ -251,6 +251,13 @@ public:
     // The composer as template values (the file a template save writes).
     TTemplateValues TemplateValues();
 
+    // --- Auto-text (CComposeAutoText.cpp) ---
+    // The shortcut's text from the shortcuts file with its message variables
+    // expanded (against the answered message for replies, forwards and
+    // redirects, else the message as composed), LF removed, one trailing CR
+    // dropped: paragraphs separated by CR.
+    QString GetParsedShortcut(const QString& shortcutsFile, const QString& name);
+
     // --- Closing and files (CComposeClose.cpp) ---
     // fromSelf: the window's own close request (its close button).
     TCloseAnswer FormCloseQuery(bool fromSelf);
@@ -280,6 +287,9 @@ private:
     void LoadTemplateImages(const TtwTemplate& templ);
     void AddOpenedPictures(const QString& fileName);
     QStringList ResolvedEntries(const QString& text);
+    // The message variables read: a copy of source, else the composer's own
+    // fields; "X-Account" the composer's account (or the default one).
+    void MakeVariableMessage(TmsMessage& variables, const TmsMessage* source);
 
     IBodyEditor& FBody;
     IComposeHost& FHost;

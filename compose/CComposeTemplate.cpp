@@ -57,18 +57,8 @@ void TComposeModel::InsertTemplate(TtwTemplate* templ, TmsMessage* source, bool 
     // The variables read this message: the one answered, the given one, or
     // the composer's own fields.
     TmsMessage variables;
-    if (AnswerKind == 1 || AnswerKind == 2 || AnswerKind == 3 || AnswerKind == 5)
-        variables.Assign(SourceMessage);
-    else if (source)
-        variables.Assign(*source);
-    else
-        SaveToMessage(variables, true);
-    DeleteAllHeaderFields(variables.Headers, QStringLiteral("X-Account"));
-    QString accountName = GetCurrentAccountName();
-    if (accountName.isEmpty())
-        if (TtwAccount* account = FServices.DefaultAccount())
-            accountName = account->Name;
-    variables.Headers.append(QStringLiteral("%1: %2").arg(QStringLiteral("X-Account"), accountName).toUtf8());
+    const bool answered = AnswerKind == 1 || AnswerKind == 2 || AnswerKind == 3 || AnswerKind == 5;
+    MakeVariableMessage(variables, answered ? &SourceMessage : source);
 
     QString subject;
     if (!bodyOnly) {

@@ -97,6 +97,14 @@ TComposeWindowSettings ComposeWindowSettingsOf(const TFrmMain& main)
     w.Skin.Assign(s.Skin);
     w.Lookup = {s.Message.AutoCompletePopup, s.Program.ContactLookupFields, s.Program.HistoryLookup};
     w.TextLists = main.Services().TextLists;
+    w.ShortcutsFile = main.DataFolder + QStringLiteral("shortcuts.ini");
+    const TFrmMain* program = &main;
+    w.ShortcutsEnabled = [program] { return program->Settings.Program.ShortcutsEnabled; };
+    // An empty setting is taken as a blank.
+    w.ShortcutsChar = [program] {
+        const QString& trigger = program->Settings.Program.ShortcutsChar;
+        return trigger.isEmpty() ? QChar(u' ') : trigger.front();
+    };
     return w;
 }
 

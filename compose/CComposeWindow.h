@@ -7,6 +7,7 @@
 #include "shell/CSkin.h"
 
 #include <QString>
+#include <functional>
 
 class ITextLists;
 class TFrmMain;
@@ -75,6 +76,11 @@ struct TComposeWindowSettings {
     TSkin Skin;
     // The address history the lookup offers; none: books only.
     const ITextLists* TextLists = nullptr;
+    // Auto-text: the shortcuts file, and [Program] ShortcutsEnabled and
+    // ShortcutsChar as the program holds them when a word ends (none: off).
+    QString ShortcutsFile;
+    std::function<bool()> ShortcutsEnabled;
+    std::function<QChar()> ShortcutsChar;
 };
 
 // "Use as Default Message Style": the body's look for new messages.

@@ -24,6 +24,9 @@ public:
     virtual void ShowError(const QString& text) = 0;
     // A confirmation; without cancel only Yes or No come back.
     virtual TComposeAnswer Ask(const QString& text, bool withCancel) = 0;
+    // "Spell check canceled": true to send; askAgain false when the user
+    // ticked "Please, don't ask again".
+    virtual bool AskContinueSending(bool& askAgain) = 0;
     // An input box; false when cancelled.
     virtual bool InputText(const QString& title, const QString& prompt, QString& value) = 0;
     // An open dialog; empty when cancelled.

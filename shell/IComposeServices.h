@@ -68,4 +68,7 @@ public:
     virtual void TemplatesChanged() = 0;
     // Opens a folder in the desktop's file manager.
     virtual void OpenFolder(const QString& path) = 0;
+    // The spelling question is not to be asked again: later sends take the
+    // answer given ([Program] AskSpell off, SpellProceed the answer).
+    virtual void KeepSpellAnswer(bool proceed) = 0;
 };

@@ -12,6 +12,10 @@ public:
 
     // The auto-text window, made when none is open.
     virtual void MessageBodyAutoComplete1Click() = 0;
+    // A shortcut was added from a composer's body: auto-text completion goes
+    // on, the shortcut lists are reloaded and an open auto-text window shows
+    // the new entry.
+    virtual void AutoTextChanged() = 0;
     // The signature editor on the name; empty: the default account's signature.
     virtual void EditSignature(const QString& name) = 0;
     // A new print-template editor, modal.

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QComboBox>
 #include <QPointer>
 #include <QProcess>
@@ -168,7 +169,7 @@ TEST_F(ComposerToolsRoad, AMessageFileOpensTheReadOnlyWindow)
                 found << m;
         return found;
     };
-    Run([&](TFrmMain& main, TFrmApp&) {
+    Run([&](TFrmMain& main, TFrmApp& frame) {
         main.Ui().OpenMessageWindow(Data + QStringLiteral("missing.eml"));
         main.Ui().OpenMessageWindow(Data + QStringLiteral("empty.eml"));
         EXPECT_TRUE(windows().isEmpty()) << "a missing file and one without a message open nothing";
@@ -178,6 +179,12 @@ TEST_F(ComposerToolsRoad, AMessageFileOpensTheReadOnlyWindow)
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Pictures für dich, from Dora Sender"));
         EXPECT_TRUE(window->ReadOnly());
         EXPECT_EQ(window->OwnMessage().Sender.Address, QStringLiteral("dora@sorla.test"));
+        QMenu* windowMenu = frame.Menus->Menu(QStringLiteral("WindowMenu"));
+        ASSERT_NE(windowMenu, nullptr);
+        QStringList items;
+        for (QAction* action : windowMenu->actions())
+            items << action->text();
+        EXPECT_TRUE(items.contains(window->windowTitle())) << items.join(u'|').toStdString();
         window->close();
     });
 }

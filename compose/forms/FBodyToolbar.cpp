@@ -1,12 +1,12 @@
 #include "compose/forms/FBodyToolbar.h"
 
 #include "compose/forms/WPBody.h"
+#include "compose/forms/WPPopOutFntCBox.h"
 #include "foundation/IUiPrompts.h"
 
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
-#include <QFontComboBox>
 #include <QTextList>
 #include <QToolTip>
 
@@ -14,18 +14,20 @@ TBodyToolbar::TBodyToolbar(TWPBody* body, QWidget* parent) : QToolBar(parent), F
 {
     setObjectName(QStringLiteral("WPTool"));
     setToolButtonStyle(Qt::ToolButtonTextOnly);
-    cbFontName = new QFontComboBox(this);
+    cbFontName = new TWPopOutFntCBox(this);
     cbFontName->setObjectName(QStringLiteral("cbFontName"));
     cbFontName->setToolTip(QStringLiteral("Choose font"));
-    cbFontName->setMaxVisibleItems(16);
+    cbFontName->UseEditorLook();
+    cbFontName->AttachedEdit = FBody;
+    cbFontName->FillFonts();
     addWidget(cbFontName);
-    connect(cbFontName, &QFontComboBox::textActivated, this, [this](const QString& family) {
+    cbFontName->OnClick = [this] {
         QTextCharFormat f;
-        f.setFontFamilies({family});
+        f.setFontFamilies({cbFontName->FontName()});
         FBody->mergeCurrentCharFormat(f);
         Styled();
         FBody->setFocus();
-    });
+    };
     cbFontSize = new QComboBox(this);
     cbFontSize->setObjectName(QStringLiteral("cbFontSize"));
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})
@@ -81,8 +83,7 @@ void TBodyToolbar::Styled()
 void TBodyToolbar::ShowCurrentFormat()
 {
     const QFont font = FBody->currentCharFormat().font();
-    const QSignalBlocker quiet(cbFontName);
-    cbFontName->setCurrentFont(font);
+    cbFontName->SetFontName(font.family());
     cbFontSize->setCurrentText(QString::number(qRound(font.pointSizeF())));
     findChild<QAction*>(QStringLiteral("ToolBold"))->setChecked(font.bold());
     findChild<QAction*>(QStringLiteral("ToolItalic"))->setChecked(font.italic());

@@ -6,7 +6,7 @@
 #include <functional>
 
 class QComboBox;
-class QFontComboBox;
+class TWPopOutFntCBox;
 class TWPBody;
 
 class TBodyToolbar : public QToolBar {
@@ -17,7 +17,7 @@ public:
     // The toolbar follows the format at the caret.
     void ShowCurrentFormat();
 
-    QFontComboBox* cbFontName = nullptr;
+    TWPopOutFntCBox* cbFontName = nullptr;
     QComboBox* cbFontSize = nullptr;
 
     // Called when the user styles text, so a plain message becomes styled.

@@ -359,6 +359,11 @@ void TFrmCompose::CreateStatusBar()
         FPanels[size_t(6 + 2 * i)]->setText(QString::fromLatin1(captions[i]));
         FPanels[size_t(7 + 2 * i)]->setText(QStringLiteral("0"));
     }
+    static const char* const caret[] = {"Line:", "Col:", "Chars:"};
+    for (int i = 0; i < 3; ++i) {
+        FPanels[size_t(2 * i)]->setText(QString::fromLatin1(caret[i]));
+        FPanels[size_t(2 * i + 1)]->setText(QStringLiteral("0"));
+    }
     FPanels[12]->setText(QStringLiteral("Priority:"));
     FPanels[13]->setText(QStringLiteral("Normal"));
 }
@@ -398,6 +403,7 @@ void TFrmCompose::ApplyStartSettings()
     if (FWindow.BodyFont.OwnColour)
         Body->BodySetTextColor(FWindow.BodyFont.Colour);
     Body->InitSpelling(FModel->Settings().DataFolder, FWindow.QuoteChar, FWindow.LiveSpelling);
+    BindAutoText();
     Body->SetPictureFiles([this] {
         QStringList files = FModel->InlineFiles;
         if (!FModel->BackgroundFile.isEmpty())
@@ -467,17 +473,13 @@ void TFrmCompose::ConnectFields()
         FModel->AccountsListChange();
         ModelToControls();
     });
-    // Typing pauses after two quiet seconds; a due automatic save waits for it.
-    auto* typing = new QTimer(this);
-    typing->setSingleShot(true);
-    typing->setInterval(2000);
-    connect(typing, &QTimer::timeout, this, [this] { FModel->TypingPaused(); });
-    connect(Body, &QTextEdit::textChanged, this, [this, typing] {
-        if (FSyncing || !FModel->Created)
-            return;
-        FModel->BodyChanged();
-        typing->start();
-    });
+    // A due automatic save waits for the end of a typing burst.
+    Body->OnTypingEnded = [this] { FModel->TypingPaused(); };
+    Body->OnTyping = [this] {
+        if (!FSyncing && FModel->Created)
+            FModel->BodyChanged();
+    };
+    Body->OnStatus = [this](int panel, const QString& text) { SetStatusPanel(panel, text); };
 }
 
 // --- Header rows ---

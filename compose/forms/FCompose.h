@@ -177,6 +177,7 @@ public:
     void ShowBalloon(const QString& text, int kind) override;
     void ShowError(const QString& text) override;
     TComposeAnswer Ask(const QString& text, bool withCancel) override;
+    bool AskContinueSending(bool& askAgain) override;
     bool InputText(const QString& title, const QString& prompt, QString& value) override;
     QString ChooseFile(const QString& title, const QString& filter, const QString& folder) override;
     int AskSplitSize(int recipients, int partSize) override;
@@ -246,6 +247,7 @@ private:
     void CreateToolItems();
     void EditSignatureClick();
     void ConfigureAutoTextClick();
+    void BindAutoText();
     void BtnEmoticonsClick();
     // FComposeLookup.cpp
     void CreateLookup();

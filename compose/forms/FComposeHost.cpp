@@ -5,6 +5,8 @@
 #include "compose/forms/WPBody.h"
 #include "foundation/IUiPrompts.h"
 #include "shell/CSkin.h"
+#include "platform/CVersion.h"
+#include "shell/forms/FDefaultMailer.h"
 #include "shell/forms/FFileDialogs.h"
 #include "shell/forms/FHintBalloon.h"
 
@@ -183,6 +185,12 @@ TComposeAnswer TFrmCompose::Ask(const QString& text, bool withCancel)
     case pbNo: return TComposeAnswer::No;
     default: return withCancel ? TComposeAnswer::Cancel : TComposeAnswer::No;
     }
+}
+
+bool TFrmCompose::AskContinueSending(bool& askAgain)
+{
+    TFrmDefaultMailer question(QString::fromLatin1(SorlaVersion::kProductName), this);
+    return question.ContinueSending(&askAgain);
 }
 
 bool TFrmCompose::InputText(const QString& title, const QString& prompt, QString& value)

@@ -2,10 +2,12 @@
 // editor, the auto-text window, the emoticon picker and the split dialog.
 #include "compose/forms/FCompose.h"
 
+#include "compose/CComposerDialogs.h"
 #include "compose/forms/FEmoticons.h"
 #include "compose/forms/FSendSplit.h"
 #include "compose/forms/WPBody.h"
 #include "shell/IComposerCommands.h"
+#include "shell/IPimServices.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -30,6 +32,24 @@ void TFrmCompose::ConfigureAutoTextClick()
 {
     if (IComposerCommands* commands = ComposerCommands())
         commands->MessageBodyAutoComplete1Click();
+}
+
+void TFrmCompose::BindAutoText()
+{
+    TBodyAutoText& autoText = Body->AutoText;
+    autoText.Enabled = [this] { return FWindow.ShortcutsEnabled && FWindow.ShortcutsEnabled(); };
+    autoText.Trigger = [this] { return FWindow.ShortcutsChar ? FWindow.ShortcutsChar() : QChar(u' '); };
+    autoText.Names = [this] { return FWindow.TextLists ? FWindow.TextLists->ShortcutNames() : QStringList(); };
+    autoText.Previews = [this] { return FWindow.TextLists ? FWindow.TextLists->ShortcutPreviews() : QStringList(); };
+    autoText.Parsed = [this](const QString& name) { return FModel->GetParsedShortcut(FWindow.ShortcutsFile, name); };
+    autoText.Create = [this](const QString& word, const QStringList& lines, QString* error) {
+        if (!SaveAutoText(FWindow.ShortcutsFile, word, lines, error))
+            return false;
+        if (IComposerCommands* commands = ComposerCommands())
+            commands->AutoTextChanged();
+        return true;
+    };
+    autoText.Configure = [this] { ConfigureAutoTextClick(); };
 }
 
 void TFrmCompose::BtnEmoticonsClick()

@@ -2,6 +2,7 @@
 
 #include "compose/CSignatureEditor.h"
 #include "compose/forms/WPBody.h"
+#include "compose/forms/WPPopOutFntCBox.h"
 #include "foundation/CPageTemplates.h"
 #include "foundation/FListFillers.h"
 #include "foundation/FProcs.h"
@@ -17,7 +18,6 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -54,6 +54,7 @@ TFrmEditSig::TFrmEditSig(const TEditSigSettings& settings, QWidget* parent) : QD
     layout->addWidget(PnlToolbar1);
     WPBody = new TWPBody(this);
     WPBody->setObjectName(QStringLiteral("WPBody"));
+    cbFontName->AttachedEdit = WPBody;
     WPBody->setLineWrapMode(QTextEdit::WidgetWidth);
     layout->addWidget(WPBody, 1);
     connect(WPBody, &QTextEdit::currentCharFormatChanged, this,
@@ -74,7 +75,7 @@ TFrmEditSig::TFrmEditSig(const TEditSigSettings& settings, QWidget* parent) : QD
     QFont font(FSettings.FontName);
     font.setPointSize(qMax(1, FSettings.FontSize));
     WPBody->document()->setDefaultFont(font);
-    cbFontName->setCurrentFont(font);
+    cbFontName->SetFontName(font.family());
     cbFontSize->setCurrentIndex(1);
     const QColor back = ToQColor(FSettings.Skin.NamedColour(63 - 42));
     QPalette colours = palette();
@@ -128,12 +129,12 @@ void TFrmEditSig::CreateToolbar()
     connect(BtnLeft, &QToolButton::clicked, this, [this] { WPBody->setAlignment(Qt::AlignLeft); });
     connect(BtnCenter, &QToolButton::clicked, this, [this] { WPBody->setAlignment(Qt::AlignHCenter); });
     connect(BtnRight, &QToolButton::clicked, this, [this] { WPBody->setAlignment(Qt::AlignRight); });
-    cbFontName = new QFontComboBox(PnlToolbar1);
+    cbFontName = new TWPopOutFntCBox(PnlToolbar1);
     cbFontName->setObjectName(QStringLiteral("cbFontName"));
     cbFontName->setToolTip(QStringLiteral("Choose font"));
-    cbFontName->setMaxVisibleItems(16);
-    connect(cbFontName, &QFontComboBox::currentFontChanged, this,
-            [this](const QFont& font) { WPBody->setFontFamily(font.family()); });
+    cbFontName->UseEditorLook();
+    cbFontName->FillFonts();
+    cbFontName->OnClick = [this] { WPBody->setFontFamily(cbFontName->FontName()); };
     bar->addWidget(cbFontName);
     cbFontSize = new QComboBox(PnlToolbar1);
     cbFontSize->setObjectName(QStringLiteral("cbFontSize"));
@@ -371,10 +372,9 @@ void TFrmEditSig::SetFontSize(int step)
 
 void TFrmEditSig::CaretFormatChanged(const QTextCharFormat& format)
 {
-    const QSignalBlocker names(cbFontName);
     const QStringList families = format.fontFamilies().toStringList();
     if (!families.isEmpty())
-        cbFontName->setCurrentFont(QFont(families.first()));
+        cbFontName->SetFontName(families.first());
     const int step = SizeStepOfPoints(qRound(format.fontPointSize()), FSettings.FontSizeBias);
     if (format.fontPointSize() > 0 && step >= 0)
         cbFontSize->setCurrentIndex(step);

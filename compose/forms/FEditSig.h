@@ -9,7 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QFontComboBox;
+class TWPopOutFntCBox;
 class QMenu;
 class QPushButton;
 class QTextCharFormat;
@@ -52,7 +52,7 @@ public:
     QToolButton* BtnLeft = nullptr;
     QToolButton* BtnRight = nullptr;
     QToolButton* BtnCenter = nullptr;
-    QFontComboBox* cbFontName = nullptr;
+    TWPopOutFntCBox* cbFontName = nullptr;
     QComboBox* cbFontSize = nullptr;
     TWPBody* WPBody = nullptr;
     QWidget* PnlToolbar2 = nullptr;

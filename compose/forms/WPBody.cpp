@@ -12,10 +12,45 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
+
+namespace {
+const int kTypingBurstMs = 5000;
+}
 
 TWPBody::TWPBody(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
+    TimerType = new QTimer(this);
+    TimerType->setObjectName(QStringLiteral("TimerType"));
+    TimerType->setSingleShot(true);
+    TimerType->setInterval(kTypingBurstMs);
+    connect(TimerType, &QTimer::timeout, this, [this] {
+        if (OnTypingEnded)
+            OnTypingEnded();
+    });
+    TimerType->start();
+    connect(this, &QTextEdit::textChanged, this, &TWPBody::WPBodyChange);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TWPBody::ShowCaretPlace);
+}
+
+void TWPBody::WPBodyChange()
+{
+    if (OnTyping)
+        OnTyping();
+    TimerType->start();
+    if (OnStatus)
+        OnStatus(5, QString::number(document()->characterCount() - 1));
+}
+
+// Lines and columns count from 1, as the status bar shows them.
+void TWPBody::ShowCaretPlace()
+{
+    if (!OnStatus)
+        return;
+    const QTextCursor caret = textCursor();
+    OnStatus(1, QString::number(caret.blockNumber() + 1));
+    OnStatus(3, QString::number(caret.positionInBlock() + 1));
 }
 
 TWPBody::~TWPBody() = default;

@@ -9,8 +9,25 @@
 #include <memory>
 
 class QMenu;
+class QTimer;
 class TSpeller;
 class TSpellHighlighter;
+
+// The auto-text the body offers, bound by its composer.
+struct TBodyAutoText {
+    // [Program] ShortcutsEnabled and ShortcutsChar (a blank when empty).
+    std::function<bool()> Enabled;
+    std::function<QChar()> Trigger;
+    // The shortcut names and their one-line previews, side by side.
+    std::function<QStringList()> Names;
+    std::function<QStringList()> Previews;
+    // The text a shortcut puts into the body, paragraphs separated by CR.
+    std::function<QString(const QString& name)> Parsed;
+    // Saves the lines under the trigger word; false with the reason.
+    std::function<bool(const QString& word, const QStringList& lines, QString* error)> Create;
+    // "Configure AutoText...": the program's auto-text window.
+    std::function<void()> Configure;
+};
 
 class TWPBody : public QTextEdit, public IBodyEditor {
     Q_OBJECT
@@ -49,6 +66,24 @@ public:
     // background); every other source shows a placeholder and loads nothing.
     void SetPictureFiles(std::function<QStringList()> files) { FPictureFiles = std::move(files); }
 
+    // A typing burst: every change restarts TimerType (5000 ms); OnTyping
+    // runs at each change, OnTypingEnded when five quiet seconds have passed.
+    QTimer* TimerType = nullptr;
+    std::function<void()> OnTyping;
+    std::function<void()> OnTypingEnded;
+    // The composer's status panels: 1 the caret's line, 3 its column, 5 the
+    // characters in the text.
+    std::function<void(int panel, const QString& text)> OnStatus;
+
+    TBodyAutoText AutoText;
+    // Replaces the word before the caret by its shortcut's text; false when
+    // the word names no shortcut.
+    bool ExpandAutoText();
+    // Inserts a shortcut's text at the caret.
+    void InsertAutoText(const QString& name);
+    // "Create AutoText from Selection": name empty asks for a trigger word.
+    void MenuAutoClick(const QString& name);
+
     // Update brackets nest; only the outermost one repaints.
     int UpdateDepth() const { return FUpdateDepth; }
 
@@ -80,14 +115,19 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
     int FixedLineLength() const;
     void OpenSpeller();
     void AddSpellingItems(QMenu* menu, const QTextCursor& at);
+    void AddAutoTextItems(QMenu* menu);
+    void InsertParagraphs(const QString& text);
 
     void MoveCursorTo(int position);
+    void WPBodyChange();
+    void ShowCaretPlace();
 
     int FUpdateDepth = 0;
     std::unique_ptr<TSpeller> FSpeller;

@@ -170,6 +170,7 @@ void TWPBody::AddSpellingItems(QMenu* menu, const QTextCursor& at)
 QMenu* TWPBody::BuildContextMenu(const QPoint& pos)
 {
     QMenu* menu = createStandardContextMenu(pos);
+    AddAutoTextItems(menu);
     AddSpellingItems(menu, cursorForPosition(pos));
     return menu;
 }

@@ -97,6 +97,47 @@ TEST_F(QueueTest, AFileThatCannotBeReadKeepsTheComposerOpen)
     EXPECT_TRUE(W.EmlFiles("Out").isEmpty());
 }
 
+// A cancelled spell check before queueing: the settings or the question
+// decide; "don't ask again" keeps the answer for the next send.
+TEST_F(QueueTest, ACancelledSpellCheckAsksUnlessTheAnswerWasKept)
+{
+    struct Case {
+        bool askSpell, spellProceed, answer, askAgain;
+        bool queued, asked;
+        QList<bool> kept;
+        const char* why;
+    };
+    const Case cases[] = {
+        {true, false, true, true, true, true, {}, "asked, Yes sends, asked again next time"},
+        {true, true, false, true, false, true, {}, "asked, No keeps the composer"},
+        {true, false, true, false, true, true, {true}, "Yes with the box ticked is kept"},
+        {true, true, false, false, false, true, {false}, "No with the box ticked is kept"},
+        {false, true, false, true, true, false, {}, "not asked: SpellProceed on sends"},
+        {false, false, true, true, false, false, {}, "not asked: SpellProceed off stops"},
+    };
+    for (const Case& c : cases) {
+        TComposeWorld w;
+        w.Settings.SpellCheck = true;
+        w.Settings.AskSpell = c.askSpell;
+        w.Settings.SpellProceed = c.spellProceed;
+        w.Body.SpellOk = false;
+        w.Host.SpellProceed = c.answer;
+        w.Host.SpellAskAgain = c.askAgain;
+        TComposeModel& m = w.NewModel();
+        m.MemoTo = QStringLiteral("bob@sorla.test");
+        m.EditSubject = QStringLiteral("spelt");
+        w.Body.Plain = {QStringLiteral("tpyo")};
+        m.BtnQueueClick();
+        EXPECT_EQ(w.EmlFiles("Out").size(), c.queued ? 1 : 0) << c.why;
+        EXPECT_EQ(w.Host.Questions.contains(QStringLiteral("Spell check canceled")), c.asked) << c.why;
+        EXPECT_EQ(w.Services.KeptSpellAnswers, c.kept) << c.why;
+        if (!c.kept.isEmpty()) {
+            EXPECT_FALSE(m.Settings().AskSpell) << c.why;
+            EXPECT_EQ(m.Settings().SpellProceed, c.kept.first()) << c.why;
+        }
+    }
+}
+
 TEST_F(QueueTest, SplitGivesPartsOfTheChosenSize)
 {
     QStringList to;

@@ -49,7 +49,7 @@ bool TFrmDefaultMailer::ContinueSending(bool* askAgain)
     setWindowTitle(QStringLiteral("Spell check canceled"));
     Lbl->setText(QStringLiteral("Spell check was cancelled before completion.\nDo you wish to proceed with sending "
                                 "this message?"));
-    Lbl->adjustSize();
+    LayOut();
     return Ask(askAgain);
 }
 

@@ -3,12 +3,16 @@
 // encodings, the split switch and the attachment entries' commands.
 #include "ComposeWindowFixture.h"
 #include "compose/tests/TFakeBooks.h"
+#include "foundation/CSpeller.h"
+#include "shell/forms/FSpellCheck.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -128,4 +132,37 @@ TEST_F(ComposeCommands, AttachmentEntriesOpenAndGo)
     w.Action(QStringLiteral("MenuDeleteAttachment"))->trigger();
     EXPECT_EQ(AttachedCaptions(), QStringList{QStringLiteral("note.txt")});
     EXPECT_EQ(w.ListAttach->count(), 1);
+}
+
+// Queueing with the spell check on: the spell dialog is cancelled, the
+// question that follows is answered No with "don't ask again" ticked; nothing
+// is queued and the answer is handed to the program.
+TEST_F(ComposeCommands, ACancelledSpellCheckAsksOnceAndKeepsTheAnswer)
+{
+    if (!TSpeller::AvailableDictionaries(TSpeller::DictionaryFolders()).contains("en_US"))
+        GTEST_SKIP() << "hunspell-en-us is not installed (test.sh installs it)";
+    W.Settings.SpellCheck = true;
+    TFrmCompose& w = Open();
+    Type(w.MemoTo, QStringLiteral("bob@sorla.test"));
+    Type(w.EditSubject, QStringLiteral("spelt"));
+    Type(w.Body, QStringLiteral("brwon fox"));
+    QStringList seen;
+    FormsTest::WhenModal([&seen](QWidget* spell) {
+        seen << spell->metaObject()->className();
+        FormsTest::WhenModal([&seen](QWidget* question) {
+            seen << question->metaObject()->className() + (u' ' + question->windowTitle());
+            FormsTest::Screenshot(question, QStringLiteral("compose-spell-canceled"));
+            QTest::mouseClick(question->findChild<QCheckBox*>(QStringLiteral("cbDontAsk")), Qt::LeftButton);
+            QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("BtnNo")), Qt::LeftButton);
+        });
+        auto* dialog = qobject_cast<TFrmSpellCheck*>(spell);
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->BtnCancel, Qt::LeftButton);
+    });
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(seen, (QStringList{"TFrmSpellCheck", "TFrmDefaultMailer Spell check canceled"}));
+    EXPECT_TRUE(W.EmlFiles("Out").isEmpty());
+    EXPECT_EQ(W.Services.KeptSpellAnswers, QList<bool>{false});
+    ASSERT_FALSE(Window.isNull()) << "the composer stays";
+    EXPECT_FALSE(w.Model().Settings().AskSpell);
 }

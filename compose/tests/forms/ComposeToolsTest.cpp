@@ -14,6 +14,7 @@ namespace {
 
 class RecordedCommands : public IComposerCommands {
 public:
+    void AutoTextChanged() override { Calls << QStringLiteral("autotext changed"); }
     void MessageBodyAutoComplete1Click() override { Calls << QStringLiteral("autotext"); }
     void EditSignature(const QString& name) override { Calls << QStringLiteral("signature ") + name; }
     void EditPrintTemplate() override { Calls << QStringLiteral("print template"); }

@@ -165,3 +165,25 @@ TEST_F(ComposeWindow, CtrlEnterSendsToThePeerAndCloses)
     EXPECT_TRUE(data.contains("Hello Carl"));
     EXPECT_TRUE(W.EmlFiles("Draft").isEmpty());
 }
+
+// A due automatic save waits for the end of the typing burst (the body's
+// 5000 ms TimerType, shortened here); the status bar follows the caret.
+TEST_F(ComposeWindow, TheDueSaveWaitsForTheTypingBurstToEnd)
+{
+    TFrmCompose& w = Open();
+    EXPECT_EQ(w.Body->TimerType->interval(), 5000);
+    w.Body->TimerType->setInterval(150);
+    Type(w.MemoTo, QStringLiteral("bob@sorla.test"));
+    Type(w.Body, QStringLiteral("first line"));
+    QTest::keyClick(w.Body, Qt::Key_Return);
+    QTest::keyClicks(w.Body, QStringLiteral("abc"));
+    EXPECT_TRUE(w.Model().Typing);
+    EXPECT_EQ(w.StatusPanel(1), QStringLiteral("2"));
+    EXPECT_EQ(w.StatusPanel(3), QStringLiteral("4"));
+    EXPECT_EQ(w.StatusPanel(5), QStringLiteral("14"));
+    w.Model().TimerSaveTimer();
+    EXPECT_TRUE(W.EmlFiles("Draft").isEmpty()) << "no save inside a typing burst";
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return !w.Model().Typing; }));
+    EXPECT_EQ(W.EmlFiles("Draft").size(), 1) << "the due save runs when the burst ends";
+    EXPECT_TRUE(w.Model().Saved);
+}

@@ -131,6 +131,7 @@ public:
     bool InputOk = true;
     QString FileAnswer;
     std::function<void()> OnClose;
+    bool SpellProceed = false, SpellAskAgain = true;
 
     bool ComposerVisible() override { return Visible; }
     void HideComposer() override { Visible = false; }
@@ -156,6 +157,12 @@ public:
         const TComposeAnswer a = Answers.front();
         Answers.pop_front();
         return a;
+    }
+    bool AskContinueSending(bool& askAgain) override
+    {
+        Questions << QStringLiteral("Spell check canceled");
+        askAgain = SpellAskAgain;
+        return SpellProceed;
     }
     bool InputText(const QString&, const QString&, QString& value) override
     {
@@ -249,6 +256,8 @@ public:
     bool FileDialogOpen() override { return DialogOpen; }
     void TemplatesChanged() override { ++TemplateRescans; }
     void OpenFolder(const QString& path) override { OpenedFolders << path; }
+    void KeepSpellAnswer(bool proceed) override { KeptSpellAnswers << proceed; }
+    QList<bool> KeptSpellAnswers;
 };
 
 // The data folder with the store, one account and a composer on it.
