@@ -98,6 +98,7 @@ TComposeWindowSettings ComposeWindowSettingsOf(const TFrmMain& main)
     w.Lookup = {s.Message.AutoCompletePopup, s.Program.ContactLookupFields, s.Program.HistoryLookup};
     w.TextLists = main.Services().TextLists;
     w.ShortcutsFile = main.DataFolder + QStringLiteral("shortcuts.ini");
+    w.CacheFolder = main.CacheFolder;
     const TFrmMain* program = &main;
     w.ShortcutsEnabled = [program] { return program->Settings.Program.ShortcutsEnabled; };
     // An empty setting is taken as a blank.

@@ -72,6 +72,8 @@ struct TComposeWindowSettings {
     QString BackImageFolder;
     QString AttachFileFolder;
     QString SaveEditFolder;
+    // Pasted pictures go here.
+    QString CacheFolder;
     TLookupSettings Lookup;
     TSkin Skin;
     // The address history the lookup offers; none: books only.

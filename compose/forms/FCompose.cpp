@@ -404,6 +404,12 @@ void TFrmCompose::ApplyStartSettings()
         Body->BodySetTextColor(FWindow.BodyFont.Colour);
     Body->InitSpelling(FModel->Settings().DataFolder, FWindow.QuoteChar, FWindow.LiveSpelling);
     BindAutoText();
+    Body->PictureFolder = FWindow.CacheFolder;
+    Body->OnPicturePasted = [this](const QString& file) {
+        FModel->EnableStyled();
+        if (!FModel->InlineFiles.contains(file))
+            FModel->InlineFiles << file;
+    };
     Body->SetPictureFiles([this] {
         QStringList files = FModel->InlineFiles;
         if (!FModel->BackgroundFile.isEmpty())

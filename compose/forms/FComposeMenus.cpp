@@ -169,6 +169,11 @@ void TFrmCompose::CreateInsertMenu()
     autoText->setObjectName(QStringLiteral("MenuInsertAuto"));
     AddItem(autoText, "MenuConfigureAuto", QStringLiteral("Configure AutoText..."), {},
             [this] { ConfigureAutoTextClick(); });
+    // The shortcuts as they are when the menu opens.
+    connect(autoText, &QMenu::aboutToShow, this, [this, autoText] {
+        autoText->clear();
+        Body->FillAutoTextMenu(autoText, false);
+    });
     insert->addSeparator();
     AddItem(insert, "MenuAttach", QStringLiteral("&Attach File..."), QKeySequence(Qt::CTRL | Qt::Key_T),
             [this] { MenuAttachFileClick(); });

@@ -138,9 +138,13 @@ void TWPBody::BodyLoadBackground(const QString& fileName)
     viewport()->setPalette(colors);
 }
 
+// RTF and pictures this once; pictures stay pasteable afterwards.
 void TWPBody::BodyPasteStyled()
 {
+    FStyledPaste = true;
     paste();
+    FStyledPaste = false;
+    FPicturesAccepted = true;
 }
 
 QString TWPBody::BodyInsertImage()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QMenu;
+class QMimeData;
 class QTimer;
 class TSpeller;
 class TSpellHighlighter;
@@ -75,12 +76,21 @@ public:
     // characters in the text.
     std::function<void(int panel, const QString& text)> OnStatus;
 
+    // Pasted pictures are saved here; OnPicturePasted hands each file to the
+    // composer (its inline files).
+    QString PictureFolder;
+    std::function<void(const QString& file)> OnPicturePasted;
+
     TBodyAutoText AutoText;
     // Replaces the word before the caret by its shortcut's text; false when
     // the word names no shortcut.
     bool ExpandAutoText();
     // Inserts a shortcut's text at the caret.
     void InsertAutoText(const QString& name);
+    // The shortcut items (at most 41, else "No AutoText Defined"), then
+    // "Configure AutoText...": each inserts its text, or with create makes
+    // that shortcut from the selection.
+    void FillAutoTextMenu(QMenu* menu, bool create);
     // "Create AutoText from Selection": name empty asks for a trigger word.
     void MenuAutoClick(const QString& name);
 
@@ -116,6 +126,9 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
@@ -124,6 +137,7 @@ private:
     void AddSpellingItems(QMenu* menu, const QTextCursor& at);
     void AddAutoTextItems(QMenu* menu);
     void InsertParagraphs(const QString& text);
+    bool PastePicture(const QMimeData* source);
 
     void MoveCursorTo(int position);
     void WPBodyChange();
@@ -138,4 +152,6 @@ private:
     QString FFindText;
     bool FFindCase = false;
     bool FFindPending = true;
+    bool FStyledPaste = false;
+    bool FPicturesAccepted = false; // after the first styled paste
 };

@@ -96,38 +96,46 @@ void TWPBody::MenuAutoClick(const QString& name)
         UiPrompts().ShowMessage(error, TMessageKind::Error);
 }
 
+void TWPBody::FillAutoTextMenu(QMenu* menu, bool create)
+{
+    const QStringList names = AutoText.Names ? AutoText.Names() : QStringList();
+    const QStringList previews = AutoText.Previews ? AutoText.Previews() : QStringList();
+    for (qsizetype i = 0; i < names.size() && i < kMenuShortcuts; ++i) {
+        QAction* item = menu->addAction(AutoTextMenuCaption(names[i], previews.value(i)));
+        item->setToolTip(names[i]);
+        connect(item, &QAction::triggered, this, [this, create, name = names[i]] {
+            if (create)
+                MenuAutoClick(name);
+            else
+                InsertAutoText(name);
+        });
+    }
+    if (names.isEmpty())
+        menu->addAction(QStringLiteral("No AutoText Defined"))->setEnabled(false);
+    menu->addSeparator();
+    QAction* configure = menu->addAction(QStringLiteral("Configure AutoText..."));
+    configure->setObjectName(QStringLiteral("MenuConfigureAuto"));
+    connect(configure, &QAction::triggered, this, [this] {
+        if (AutoText.Configure)
+            AutoText.Configure();
+    });
+}
+
 void TWPBody::AddAutoTextItems(QMenu* menu)
 {
     if (!AutoText.Names)
         return;
-    const QStringList names = AutoText.Names();
-    const QStringList previews = AutoText.Previews ? AutoText.Previews() : QStringList();
     QAction* first = menu->actions().value(0);
-    const auto fill = [&](QMenu* sub, const std::function<void(const QString&)>& run) {
-        for (qsizetype i = 0; i < names.size() && i < kMenuShortcuts; ++i) {
-            QAction* item = sub->addAction(AutoTextMenuCaption(names[i], previews.value(i)));
-            item->setToolTip(names[i]);
-            connect(item, &QAction::triggered, this, [run, name = names[i]] { run(name); });
-        }
-        if (names.isEmpty())
-            sub->addAction(QStringLiteral("No AutoText Defined"))->setEnabled(false);
-        sub->addSeparator();
-        QAction* configure = sub->addAction(QStringLiteral("Configure AutoText..."));
-        connect(configure, &QAction::triggered, this, [this] {
-            if (AutoText.Configure)
-                AutoText.Configure();
-        });
-    };
     auto* create = new QMenu(QStringLiteral("Create AutoText from Selection"), menu);
     create->setObjectName(QStringLiteral("MenuAuto"));
     create->menuAction()->setEnabled(textCursor().hasSelection());
     connect(create->addAction(QStringLiteral("Add New AutoText...")), &QAction::triggered, this,
             [this] { MenuAutoClick(QString()); });
     create->addSeparator();
-    fill(create, [this](const QString& name) { MenuAutoClick(name); });
+    FillAutoTextMenu(create, true);
     auto* insert = new QMenu(QStringLiteral("Insert AutoText"), menu);
     insert->setObjectName(QStringLiteral("MenuInsertAuto"));
-    fill(insert, [this](const QString& name) { InsertAutoText(name); });
+    FillAutoTextMenu(insert, false);
     menu->insertMenu(first, create);
     menu->insertMenu(first, insert);
     menu->insertSeparator(first);

@@ -101,6 +101,17 @@ TEST_F(BodyAutoText, TheMenusListAtMost41AndInsert)
     EXPECT_EQ(w.Body->toPlainText(), QStringLiteral("text 0"));
     insert->actions().last()->trigger();
     EXPECT_EQ(Commands.Calls, QStringList{QStringLiteral("configure")});
+
+    // Insert > Insert AutoText of the window lists them when it opens.
+    menu.reset();
+    QMenu* windowMenu = w.findChild<QMenu*>(QStringLiteral("MenuInsertAuto"));
+    ASSERT_NE(windowMenu, nullptr);
+    Q_EMIT windowMenu->aboutToShow();
+    ASSERT_EQ(windowMenu->actions().size(), 41 + 2);
+    windowMenu->actions().at(1)->trigger();
+    EXPECT_EQ(w.Body->toPlainText(), QStringLiteral("text 0text 1"));
+    w.Action(QStringLiteral("MenuConfigureAuto"))->trigger();
+    EXPECT_EQ(Commands.Calls.size(), 2);
 }
 
 TEST_F(BodyAutoText, ASelectionBecomesANewShortcut)
