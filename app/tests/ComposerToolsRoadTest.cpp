@@ -28,6 +28,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <QMenu>
 #include <QComboBox>
 #include <QPointer>
@@ -186,6 +188,48 @@ TEST_F(ComposerToolsRoad, AMessageFileOpensTheReadOnlyWindow)
             items << action->text();
         EXPECT_TRUE(items.contains(window->windowTitle())) << items.join(u'|').toStdString();
         window->close();
+    });
+}
+
+// A shortcut made from a composer's selection: the program switches auto-text
+// on, its lists and the open auto-text window show the word, and typing it
+// with the trigger character in a new composer expands it.
+TEST_F(ComposerToolsRoad, AutoTextFromASelectionExpandsInTheNextComposer)
+{
+    TRecordingPrompts prompts;
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TScopedBinding<SetUiPrompts> bound(&prompts);
+        main.Settings.Program.ShortcutsEnabled = false;
+        Choose(frame, "MessageBodyAutoComplete1");
+        ASSERT_TRUE(Tools->AutoTextWindow());
+        TFrmCompose* first = Compose->OpenComposer({});
+        ASSERT_NE(first, nullptr);
+        first->Body->setFocus();
+        QTest::keyClicks(first->Body, QStringLiteral("See you soon"));
+        first->Body->selectAll();
+        std::unique_ptr<QMenu> menu(first->Body->BuildContextMenu(QPoint(4, 4)));
+        QMenu* create = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->menu()->objectName() == QLatin1String("MenuAuto"))
+                create = a->menu();
+        ASSERT_NE(create, nullptr);
+        prompts.Texts << QStringLiteral("sys");
+        create->actions().first()->trigger();
+        EXPECT_TRUE(main.Settings.Program.ShortcutsEnabled);
+        EXPECT_TRUE(main.Services().TextLists->ShortcutNames().contains(QStringLiteral("sys")));
+        EXPECT_FALSE(Tools->AutoTextWindow()->lbShortcuts->findItems(QStringLiteral("sys"), Qt::MatchExactly).isEmpty());
+        menu.reset();
+        first->Body->clear();
+        first->close();
+
+        TFrmCompose* second = Compose->OpenComposer({});
+        ASSERT_NE(second, nullptr);
+        second->Body->setFocus();
+        QTest::keyClicks(second->Body, QStringLiteral("sys "));
+        EXPECT_EQ(second->Body->toPlainText(), QStringLiteral("See you soon"));
+        second->Body->clear();
+        second->close();
+        Tools->AutoTextWindow()->close();
     });
 }
 
