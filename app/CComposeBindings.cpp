@@ -64,7 +64,10 @@ TFrmCompose* TComposeBindings::MakeComposer()
     if (!FMain || !FServices)
         return nullptr;
     TFrmMain& main = *FMain;
-    auto* window = new TFrmCompose(*FServices, ComposeSettingsOf(main), ComposeWindowSettingsOf(main));
+    // The unit's own lists: the ones the program's services hand out.
+    TComposeWindowSettings settings = ComposeWindowSettingsOf(main);
+    settings.TextLists = &TextLists;
+    auto* window = new TFrmCompose(*FServices, ComposeSettingsOf(main), settings);
     window->Model().Templates = &Templates;
     window->Positions = main.PositionFile();
     window->OnClosing = [&main](const TComposeClosingValues& values) { ApplyClosingValues(values, main.Settings); };

@@ -82,9 +82,9 @@ void TComposerToolsBindings::MessageBodyAutoComplete1Click()
         host.Enabled = main.Settings.Program.ShortcutsEnabled;
         host.Character = main.Settings.Program.ShortcutsChar;
         host.Positions = main.PositionFile();
-        host.LoadShortcutsList = [&main, file = host.ShortcutsFile] {
-            main.Services().TextLists->LoadShortcuts(file);
-            return main.Services().TextLists->ShortcutNames();
+        host.LoadShortcutsList = [this, file = host.ShortcutsFile] {
+            FCompose.TextLists.LoadShortcuts(file);
+            return FCompose.TextLists.ShortcutNames();
         };
         host.OnClose = [&main](bool enabled, const QString& character) {
             main.Settings.Program.ShortcutsEnabled = enabled;
@@ -102,7 +102,7 @@ void TComposerToolsBindings::AutoTextChanged()
     if (!FMain)
         return;
     FMain->Settings.Program.ShortcutsEnabled = true;
-    FMain->Services().TextLists->LoadShortcuts(FMain->DataFolder + QStringLiteral("shortcuts.ini"));
+    FCompose.TextLists.LoadShortcuts(FMain->DataFolder + QStringLiteral("shortcuts.ini"));
     if (FAutoText)
         FAutoText->Init(true);
 }

@@ -216,7 +216,7 @@ TEST_F(ComposerToolsRoad, AutoTextFromASelectionExpandsInTheNextComposer)
         prompts.Texts << QStringLiteral("sys");
         create->actions().first()->trigger();
         EXPECT_TRUE(main.Settings.Program.ShortcutsEnabled);
-        EXPECT_TRUE(main.Services().TextLists->ShortcutNames().contains(QStringLiteral("sys")));
+        EXPECT_TRUE(Compose->TextLists.ShortcutNames().contains(QStringLiteral("sys")));
         EXPECT_FALSE(Tools->AutoTextWindow()->lbShortcuts->findItems(QStringLiteral("sys"), Qt::MatchExactly).isEmpty());
         menu.reset();
         first->Body->clear();
