@@ -9,6 +9,7 @@
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FAppMenus.h"
 #include "shell/forms/FShortcuts.h"
 #include "shell/forms/FTavoConsoleHost.h"
 
@@ -89,6 +90,13 @@ void BindPaneToFrame(TFrmMailboxesPane& pane, TFrmApp& frame)
         if (shortcuts)
             shortcuts->Tree->setUpdatesEnabled(!hold);
     };
+    pane.Logic().UpdateOnlineMenus = [guardedFrame](bool serverBacked) {
+        if (!guardedFrame || !guardedFrame->Menus)
+            return;
+        for (const char* name : {"OnlineTools1", "MenuNewArticle", "MenuFollowupArticle"})
+            guardedFrame->Menus->SetItemEnabled(QLatin1String(name), serverBacked);
+        guardedFrame->RefreshEnabledButtons();
+    };
     QObject::connect(&frame, &TFrmApp::SettingsApplied, &pane, [&pane, &frame] {
         pane.Logic().Refresh1Click();
         const auto& position = frame.Main().Settings.Position;
@@ -132,7 +140,12 @@ QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, 
     route(TMenuCommand::NewFolder1Click, [](TFrmMailboxes& l) { l.BtnNewFolderClick(); });
     route(TMenuCommand::RefreshListofMailboxes1Click, [](TFrmMailboxes& l) { l.Refresh1Click(); });
     route(TMenuCommand::Properties1Click, [](TFrmMailboxes& l) { l.Properties1Click(); });
+    controller.UnTagSelectedFolder = [guarded] {
+        if (guarded)
+            TFrmMailboxes::UnTagMailbox(guarded->SelectedRow());
+    };
     return QObject::connect(&pane, &QObject::destroyed, [&controller] {
+        controller.UnTagSelectedFolder = nullptr;
         for (TMenuCommand command : kPaneCommands)
             controller.SetMenuRoute(command, nullptr);
     });

@@ -4,12 +4,14 @@
 #include "MailUiFrameTest.h"
 
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/model/IStoreRows.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailProp.h"
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "shell/IMailStore.h"
+#include "shell/forms/FAppMenus.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
@@ -142,5 +144,56 @@ TEST_F(FolderPaneBinding, AClickOpensTheFolderAndTheMenuMakesAndRenamesFolders)
         EXPECT_TRUE(controller->CanRunMenuCommand(TMenuCommand::NewMailbox1Click));
         EXPECT_TRUE(controller->CanRunMenuCommand(TMenuCommand::Properties1Click));
         FormsTest::Screenshot(&frame, QStringLiteral("folder-pane-running"));
+    });
+}
+
+// A server-backed folder shown: the frame's "Online Tools", "New Article" and
+// "Follow-up Article" are enabled; a local one disables them again.
+TEST_F(FolderPaneBinding, TheOnlineMenusFollowTheOpenedFolder)
+{
+    RunWithPane([&](TFrmMain& main, TFrmApp& frame, TFrmMailboxesPane& pane) {
+        TMailController* controller = Bindings->Controller();
+        ASSERT_NE(controller, nullptr);
+        TtwMailbox* server = main.MailStore()->LocalTree().AddMailbox(QStringLiteral("Server Copy"), mtUser, stPOP3);
+        ASSERT_NE(server, nullptr);
+        server->ListsMessages = true;
+        pane.Init();
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        const auto enabled = [&frame](const char* name) {
+            QAction* action = frame.Menus->Action(QLatin1String(name));
+            if (!action)
+                if (QMenu* menu = frame.Menus->Menu(QLatin1String(name)))
+                    action = menu->menuAction();
+            return action && action->isEnabled();
+        };
+        struct Step { TtwMailbox* folder; bool online; };
+        for (const Step& step : {Step{server, true}, Step{in, false}}) {
+            QTest::mouseClick(pane.Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(pane, step.folder));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return controller->ShownMailbox() == step.folder; }, 3000));
+            for (const char* name : {"OnlineTools1", "MenuNewArticle", "MenuFollowupArticle"})
+                EXPECT_EQ(enabled(name), step.online) << name << " with " << qPrintable(step.folder->Name);
+        }
+    });
+}
+
+// "Check for New Mail" first clears the new-mail marks of the selected
+// folder and of its parents.
+TEST_F(FolderPaneBinding, ACheckAskedForClearsTheSelectedFoldersNewMailMarks)
+{
+    RunWithPane([&](TFrmMain& main, TFrmApp&, TFrmMailboxesPane& pane) {
+        TMailController* controller = Bindings->Controller();
+        ASSERT_NE(controller, nullptr);
+        TtwMailbox* child = main.MailStore()->CreateMailbox(QStringLiteral("Lists\\Sorla"));
+        ASSERT_NE(child, nullptr);
+        TtwMailbox* parent = main.MailStore()->FindMailbox(QStringLiteral("Lists"));
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        pane.Init();
+        for (TtwMailbox* box : {child, parent, in})
+            box->NewMailCount = 2;
+        pane.SelectRow(child->FolderNode);
+        controller->RunMenuCommand(TMenuCommand::CheckforNewMail1Click, {TCommandSender::TKind::Frame, nullptr});
+        EXPECT_EQ(child->NewMailCount, 0);
+        EXPECT_EQ(parent->NewMailCount, 0);
+        EXPECT_EQ(in->NewMailCount, 2) << "other folders keep theirs";
     });
 }

@@ -58,3 +58,43 @@ TEST_F(ListPopupRoad, RightClickOpensTheMenuAndCtrlCCopiesTheMessage)
         EXPECT_TRUE(copied.contains(QLatin1String("Subject: A rather long subject for the filter")));
     });
 }
+
+// "Mo&ve to Folder" lists the local folders when the menu opens; an entry
+// files the selected message there.
+TEST_F(ListPopupRoad, MoveToFolderFilesTheSelectedMessage)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        TtwMailbox* sent = main.MailStore()->FindMailbox(QStringLiteral("Sent"));
+        ViewerTest::Store(in, "To be filed", "Body.\r\n");
+        const int sentBefore = sent->CountTotal();
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        QTreeView* list = pane->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() >= 1; }));
+        const QRect cell = list->visualRect(list->model()->index(0, lcSubject));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+
+        QMenu& menu = pane->Popup().PopupMessage();
+        QStringList entries;
+        QTimer::singleShot(300, [&] {
+            for (QAction* a : menu.actions())
+                if (a->text() == u"Mo&ve to Folder" && a->menu()) {
+                    for (QAction* entry : a->menu()->actions())
+                        entries << entry->text();
+                    for (QAction* entry : a->menu()->actions())
+                        if (entry->text() == u"Sent")
+                            entry->trigger();
+                }
+            menu.close();
+        });
+        QContextMenuEvent context(QContextMenuEvent::Mouse, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(list->viewport(), &context);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !entries.isEmpty(); }));
+        EXPECT_TRUE(entries.contains(QStringLiteral("Trash"))) << qPrintable(entries.join(u','));
+        EXPECT_FALSE(entries.contains(QStringLiteral("Today"))) << "no virtual folder takes messages";
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return sent->CountTotal() == sentBefore + 1; }));
+        EXPECT_EQ(list->model()->rowCount(), 0) << "moved, not copied";
+    });
+}

@@ -105,6 +105,8 @@ void TMailController::RunMenuCommand(TMenuCommand command, const TCommandSender&
 
 void TMailController::CheckMail(const QString& accountName)
 {
+    if (UnTagSelectedFolder)
+        UnTagSelectedFolder();
     FMain.Services().MailCheck->CheckMail(accountName, false);
 }
 

@@ -44,6 +44,9 @@ public:
     // The options and customize dialogs; their binding unit sets them.
     std::function<void(const QString& pageCaption)> OnShowSettings;
     std::function<void(int page)> OnCustomize;
+    // A check the user asked for first clears the new-mail marks of the
+    // folder selected in the folder tree and of its parents.
+    std::function<void()> UnTagSelectedFolder;
 
     explicit TMailController(TFrmMain& main);
     ~TMailController() override;
@@ -137,11 +140,11 @@ public:
     // bodies moved to a local folder are moved at once; to an IMAP folder
     // they are marked for upload, IMAP to IMAP of one account for a server
     // move. False when a move failed (the earlier ones stay moved).
-    bool MoveSelected(TtwMailbox* target);
+    bool MoveSelected(TtwMailbox* target) override;
     // A link is followed; Junk Mail teaches the junk filter on the way.
     TIndexItem* MoveMessage(TIndexItem* entry, TtwMailbox* target);
     // False when a copy failed; the others are still made.
-    bool CopySelected(TtwMailbox* target);
+    bool CopySelected(TtwMailbox* target) override;
     // "Delete Message": to Trash, links only in New Mail and Search, the
     // stored attachment files asked about.
     void DeleteMessage1Click();

@@ -81,6 +81,11 @@ public:
     IMessageListHost& Host() const { return *FHost; }
     // The local folder tree (LoadMailbox mode 2 starts at its root).
     void SetLocalTree(TtwMailboxes* tree) { FLocalTree = tree; }
+    TtwMailboxes* LocalTree() const { return FLocalTree; }
+    // Entries of "Mo&ve to Folder" and "Copy to Folder": the folder of that
+    // relative path receives the selected messages.
+    void MoveMenuClick(const QString& path);
+    void CopyMenuClick(const QString& path);
     TIndexModel& Model() const { return *FModel; }
     TIndexRows& Rows() { return FRows; }
     const TIndexRows& Rows() const { return FRows; }

@@ -76,3 +76,15 @@ QString TFrmIndex::SetSenderTotal(const TIndexItem* item) const
         count += !other->Deleted && other->From.contains(address, Qt::CaseInsensitive);
     return SenderTotalText(count, address);
 }
+
+void TFrmIndex::MoveMenuClick(const QString& path)
+{
+    if (TtwMailbox* target = SelectedCount() > 0 ? Host().GetMailbox(path) : nullptr)
+        Host().MoveSelected(target);
+}
+
+void TFrmIndex::CopyMenuClick(const QString& path)
+{
+    if (TtwMailbox* target = SelectedCount() > 0 ? Host().GetMailbox(path) : nullptr)
+        Host().CopySelected(target);
+}

@@ -164,6 +164,9 @@ void TFrmMailboxes::OpenMailboxItem(TtwMailbox* mailbox, bool inTab, bool keepTa
         AddTab(mailbox, !keepTabs);
     else if (!inTab && ChangeTabOwner)
         ChangeTabOwner(mailbox);
+    const TtwMailbox* shown = FController.ShownMailbox();
+    if (UpdateOnlineMenus)
+        UpdateOnlineMenus(shown && shown->StoreType != stLocal);
 }
 
 void TFrmMailboxes::MarkOpened(TtwMailbox* mailbox)

@@ -50,6 +50,9 @@ public:
     std::function<void(TtwMailbox*, bool reuse)> AddTab;
     std::function<void(TtwMailbox*)> ChangeTabOwner;
     std::function<void(TtwMailbox*)> DeleteTab;
+    // After an open: the frame's enabling rules run again and its online
+    // menus follow the shown folder (server-backed or not).
+    std::function<void(bool serverBacked)> UpdateOnlineMenus;
     // The last folder an open asked for.
     TtwMailbox* LastRequested = nullptr;
     // The row under the mouse at the last click or context-menu request.

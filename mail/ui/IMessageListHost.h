@@ -50,6 +50,10 @@ public:
     virtual void Rewrite() = 0;
     virtual void SetupLabels() = 0;
     virtual void ClearMessageWindow(bool keepViewer) = 0;
+    // The selected messages filed into the folder ("Mo&ve to Folder",
+    // "Copy to Folder"); false when one failed.
+    virtual bool MoveSelected(TtwMailbox* target) = 0;
+    virtual bool CopySelected(TtwMailbox* target) = 0;
 };
 
 // The stand-in while nothing is bound: no message window, no controller.
@@ -78,6 +82,8 @@ public:
     TIndexItem* AwaitedItem() const override { return nullptr; }
     void ClearAwaitedItem() override {}
     void Rewrite() override {}
+    bool MoveSelected(TtwMailbox*) override { return false; }
+    bool CopySelected(TtwMailbox*) override { return false; }
     void SetupLabels() override {}
     void ClearMessageWindow(bool) override {}
 };

@@ -4,6 +4,7 @@
 #include "mail/model/CMailbox.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FIndexMenus.h"
+#include "mail/ui/forms/FIndexTabs.h"
 #include "shell/CMainSettings.h"
 #include "shell/ICommandTargets.h"
 
@@ -78,6 +79,8 @@ void TIndexPopup::Build()
     QObject::connect(FQuickFilter, &QAction::triggered, this, [this] { MenuFilterClick(); });
     AddCommand(m, QStringLiteral("New Appointment..."), {}, cmd(C::NewAppointment));
     AddCommand(m, QStringLiteral("New Task..."), {}, cmd(C::NewTask));
+    FMoveTo = AddSubMenu(m, QStringLiteral("Mo&ve to Folder"));
+    FCopyTo = AddSubMenu(m, QStringLiteral("Copy to Folder"));
     m->addSeparator();
     QMenu* message = AddSubMenu(m, QStringLiteral("M&essage"));
     AddCommand(message, QStringLiteral("&Forward"), QKeySequence(Qt::CTRL | Qt::Key_W), cmd(C::ForwardMessage));
@@ -221,6 +224,12 @@ void TIndexPopup::PopupMessagePopup()
     FMarkDownload->setEnabled(s.MarkDownload);
     FMarkLeave->setEnabled(s.MarkDownload);
     FMarkDelete->setEnabled(s.MarkDelete);
+    if (const TtwMailboxes* tree = FList.LocalTree()) {
+        TFolderTabs::AddMailboxesMenu(*FMoveTo, *tree, true, [this](const QString& path) { FList.MoveMenuClick(path); });
+        TFolderTabs::AddMailboxesMenu(*FCopyTo, *tree, true, [this](const QString& path) { FList.CopyMenuClick(path); });
+    }
+    FMoveTo->setEnabled(in.SelectedCount > 0);
+    FCopyTo->setEnabled(in.SelectedCount > 0);
     InitMarks(*FMarks, 0, FList.Settings().Marks, [this](int mark) { FList.MarkSelected(mark); }, {});
 }
 

@@ -43,6 +43,8 @@ private:
     QTreeView& FView;
     QMenu* FMenu;
     QMenu* FMarks = nullptr;
+    QMenu* FMoveTo = nullptr;
+    QMenu* FCopyTo = nullptr;
     QAction* FAddressBook = nullptr;
     QAction* FQuickFilter = nullptr;
     QList<QAction*> FThreadEntries;

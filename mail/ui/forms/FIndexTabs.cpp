@@ -154,10 +154,10 @@ namespace {
 
 bool BoundToServer(const TtwMailbox* m) { return m->StoreType != stLocal || m->AccountRoot; }
 
-void AddLevel(QMenu& menu, const TtwMailboxes& level, const std::function<void(const QString&)>& open)
+void AddLevel(QMenu& menu, const TtwMailboxes& level, bool filing, const std::function<void(const QString&)>& open)
 {
     for (TtwMailbox* m : level.Mailboxes) {
-        if (BoundToServer(m))
+        if (BoundToServer(m) || (filing && m->Virtual))
             continue;
         const QString path = m->GetPath(false);
         const auto addEntry = [&](QMenu& into) {
@@ -170,7 +170,7 @@ void AddLevel(QMenu& menu, const TtwMailboxes& level, const std::function<void(c
             QMenu* sub = menu.addMenu(m->GetDisplayName());
             addEntry(*sub);
             sub->addSeparator();
-            AddLevel(*sub, *m->Children, open);
+            AddLevel(*sub, *m->Children, filing, open);
         } else {
             addEntry(menu);
         }
@@ -179,9 +179,11 @@ void AddLevel(QMenu& menu, const TtwMailboxes& level, const std::function<void(c
 
 } // namespace
 
-void TFolderTabs::AddMailboxesMenu(QMenu& menu, const TtwMailboxes& tree,
+void TFolderTabs::AddMailboxesMenu(QMenu& menu, const TtwMailboxes& tree, bool filing,
                                    const std::function<void(const QString& path)>& open)
 {
+    if (tree.Mailboxes.isEmpty())
+        return;
     menu.clear();
-    AddLevel(menu, tree, open);
+    AddLevel(menu, tree, filing, open);
 }

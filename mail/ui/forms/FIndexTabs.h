@@ -36,8 +36,9 @@ public:
 
     // Fills a menu with one entry per local folder (a submenu for a folder
     // with sub-folders: itself, a separator, its children); folders bound to
-    // a server are left out. An entry's tip is the folder's path.
-    static void AddMailboxesMenu(QMenu& menu, const TtwMailboxes& tree,
+    // a server are left out, and virtual ones when messages are to be filed.
+    // An entry's tip is the folder's path. An empty tree leaves the menu.
+    static void AddMailboxesMenu(QMenu& menu, const TtwMailboxes& tree, bool filing,
                                  const std::function<void(const QString& path)>& open);
 
     // "Pin This Tab" is checked.

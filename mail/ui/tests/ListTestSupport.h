@@ -62,6 +62,16 @@ public:
     TIndexItem* AwaitedItem() const override { return Awaited; }
     void ClearAwaitedItem() override { Awaited = nullptr; }
     void Rewrite() override { Calls << QStringLiteral("Rewrite"); }
+    bool MoveSelected(TtwMailbox* target) override
+    {
+        Calls << QStringLiteral("MoveSelected ") + target->GetPath(false);
+        return true;
+    }
+    bool CopySelected(TtwMailbox* target) override
+    {
+        Calls << QStringLiteral("CopySelected ") + target->GetPath(false);
+        return true;
+    }
     void SetupLabels() override { Calls << QStringLiteral("SetupLabels"); }
     void ClearMessageWindow(bool) override { Calls << QStringLiteral("ClearMessageWindow"); }
 

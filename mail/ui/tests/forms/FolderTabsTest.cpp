@@ -87,7 +87,7 @@ TEST_F(FolderTabs, TheFolderMenuNamesEveryLocalFolderByPath)
     AddBox(QStringLiteral("Child"), Work);
     QMenu menu;
     QStringList opened;
-    TFolderTabs::AddMailboxesMenu(menu, Tree, [&](const QString& path) { opened << path; });
+    TFolderTabs::AddMailboxesMenu(menu, Tree, false, [&](const QString& path) { opened << path; });
     QAction* work = nullptr;
     for (QAction* a : menu.actions())
         if (a->text() == u"Work")
