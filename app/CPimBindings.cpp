@@ -4,6 +4,7 @@
 #include "app/CContactsBindings.h"
 #include "app/CMailUiBindings.h"
 #include "calendar/views/CPimController.h"
+#include "calendar/views/forms/FDiaries.h"
 #include "calendar/views/forms/FNotes.h"
 #include "calendar/views/forms/FPimWindows.h"
 #include "mail/model/CmsMessage.h"
@@ -39,6 +40,11 @@ TFrmNotes* TPimBindings::NotesPane() const
     return static_cast<TFrmNotes*>(FNotesPane.data());
 }
 
+TFrmDiaries* TPimBindings::DiariesPane() const
+{
+    return static_cast<TFrmDiaries*>(FDiariesPane.data());
+}
+
 QWidget* TPimBindings::CreatePane(int section, TFrmApp& frame)
 {
     if (section == ssNotes) {
@@ -51,6 +57,15 @@ QWidget* TPimBindings::CreatePane(int section, TFrmApp& frame)
         });
         return pane;
     }
+    if (section == ssDiary) {
+        auto* pane = new TFrmDiaries(FCalendar.Pim(), frame.Main().Settings.Skin);
+        FDiariesPane = pane;
+        QTimer::singleShot(0, pane, [&frame, &pim = FCalendar.Pim()] {
+            for (TFrmSidebar* bar : frame.findChildren<TFrmSidebar*>())
+                bar->OnNewDiary = [&pim] { pim.NewDiary(); };
+        });
+        return pane;
+    }
     return FOtherPanes ? FOtherPanes(section, frame) : nullptr;
 }
 
@@ -60,6 +75,7 @@ void TPimBindings::Bind(TFrmMain* main)
     if (FBound) {
         FUi.CreatePane = std::move(FOtherPanes);
         delete FNotesPane.data();
+        delete FDiariesPane.data();
         FWindows.reset();
         pim.Roads = {};
         StopSends();
@@ -71,6 +87,7 @@ void TPimBindings::Bind(TFrmMain* main)
     FWindows = std::make_unique<TPimWindows>(pim);
     BindRoads(*main);
     controller->SetMenuRoute(TMenuCommand::NewNote, [&pim](const TCommandSender&) { pim.NewNote(); });
+    controller->SetMenuRoute(TMenuCommand::NewDiary, [&pim](const TCommandSender&) { pim.NewDiary(); });
     controller->SetMenuRoute(TMenuCommand::StartCalendarExport,
                              [&pim](const TCommandSender&) { pim.StartCalendarExport(); });
     controller->SetMenuRoute(TMenuCommand::StartTasksExport, [&pim](const TCommandSender&) { pim.StartTasksExport(); });

@@ -16,6 +16,7 @@ class TContactsBindings;
 class TSendMail;
 class TFormUiServices;
 class TFrmApp;
+class TFrmDiaries;
 class TFrmNotes;
 class TMailUiBindings;
 class TPimWindows;
@@ -31,6 +32,7 @@ public:
     void Bind(TFrmMain* main) override;
     TPimWindows* Windows() const { return FWindows.get(); }
     TFrmNotes* NotesPane() const;
+    TFrmDiaries* DiariesPane() const;
 
 private:
     QWidget* CreatePane(int section, TFrmApp& frame);
@@ -47,5 +49,6 @@ private:
     std::unique_ptr<TPimWindows> FWindows;
     std::function<QWidget*(int, TFrmApp&)> FOtherPanes;
     QPointer<QWidget> FNotesPane;
+    QPointer<QWidget> FDiariesPane;
     bool FBound = false;
 };

@@ -58,7 +58,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::PnlPrivacyTitleClick, "the privacy sheet and encryption"},
     {TMenuCommand::DownloadArticles1Click, "newsgroups"},
     {TMenuCommand::EmailSupport, "the about and support windows"},
-    {TMenuCommand::NewDiary, "calendar"},
     {TMenuCommand::DisplayPublicCalendars, "calendar"},
 };
 

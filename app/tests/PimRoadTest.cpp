@@ -11,6 +11,8 @@
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdTasks.h"
 #include "calendar/views/CPimController.h"
+#include "calendar/views/forms/FDiaries.h"
+#include "calendar/views/forms/FDiary.h"
 #include "calendar/views/forms/FNote.h"
 #include "calendar/views/forms/FNotes.h"
 #include "calendar/views/forms/FPimWindows.h"
@@ -131,5 +133,40 @@ TEST_F(NotesRoad, TheTodayPageListsTheNextAppointmentsAndTasks)
         EXPECT_TRUE(text.contains(QStringLiteral("File the taxes")));
         QTest::qWait(300);
         FormsTest::Screenshot(&frame, QStringLiteral("today-0"));
+    });
+}
+
+TEST_F(NotesRoad, CtrlShiftMWritesADiaryEntryThatSectionThreeLists)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmDiaries* list = Pim->DiariesPane();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(frame.Panes().value(ssDiary), list);
+        TFrmSidebar* bar = frame.GetSidebarForSection(ssDiary);
+        bar->EnsureSectionVisible(ssDiary);
+        bar->Bar().ExpandSection(ssDiary);
+        const auto onlyWindow = [this]() -> TFrmDiary* {
+            const QList<TFrmDiary*> windows = Pim->Windows()->DiaryWindows();
+            return windows.size() == 1 ? windows.first() : nullptr;
+        };
+
+        Activate(frame);
+        QTest::keyClick(&frame, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        TFrmDiary* window = onlyWindow();
+        ASSERT_NE(window, nullptr);
+        Activate(*window);
+        QTest::keyClicks(window->MemoDiary, QStringLiteral("First day of spring"));
+        FormsTest::Screenshot(window, QStringLiteral("diary-from-frame"));
+        QTest::mouseClick(window->BtnClose, Qt::LeftButton);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return onlyWindow() == nullptr; }));
+        ASSERT_EQ(list->Tree->topLevelItemCount(), 1);
+        EXPECT_TRUE(list->Tree->topLevelItem(0)->text(0).endsWith(QStringLiteral("First day of spring")));
+        ASSERT_TRUE(bar->OnNewDiary) << "the section's own button makes an entry too";
+        FormsTest::Screenshot(&frame, QStringLiteral("diaries-in-frame"));
+
+        main.SaveAllInformation();
+        QFile file(main.DiaryFolder + QStringLiteral("Diary.dat"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("First day of spring"));
     });
 }

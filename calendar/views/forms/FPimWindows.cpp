@@ -1,6 +1,7 @@
 #include "calendar/views/forms/FPimWindows.h"
 
 #include "calendar/views/CPimController.h"
+#include "calendar/views/forms/FDiary.h"
 #include "calendar/views/forms/FNote.h"
 
 #include <QLayout>
@@ -16,6 +17,8 @@ TPimWindows::~TPimWindows()
     for (const QPointer<QWidget>& window : FWindows) {
         if (auto* note = dynamic_cast<TFrmNote*>(window.data()))
             note->Detach();
+        else if (auto* diary = dynamic_cast<TFrmDiary*>(window.data()))
+            diary->Detach();
         delete window.data();
     }
 }
@@ -36,9 +39,14 @@ INoteWindow* TPimWindows::OpenNoteWindow(TtwNote& note, QObject* parent)
     return window;
 }
 
-IDiaryWindow* TPimWindows::OpenDiaryWindow(TtwDiary&)
+IDiaryWindow* TPimWindows::OpenDiaryWindow(TtwDiary& entry)
 {
-    return nullptr;
+    auto* window = new TFrmDiary(FPim);
+    FWindows.removeAll(nullptr);
+    FWindows << window;
+    window->LoadDiary(entry);
+    window->show();
+    return window;
 }
 
 QList<TFrmNote*> TPimWindows::NoteWindows() const
@@ -47,5 +55,14 @@ QList<TFrmNote*> TPimWindows::NoteWindows() const
     for (const QPointer<QWidget>& window : FWindows)
         if (auto* note = dynamic_cast<TFrmNote*>(window.data()))
             result << note;
+    return result;
+}
+
+QList<TFrmDiary*> TPimWindows::DiaryWindows() const
+{
+    QList<TFrmDiary*> result;
+    for (const QPointer<QWidget>& window : FWindows)
+        if (auto* diary = dynamic_cast<TFrmDiary*>(window.data()))
+            result << diary;
     return result;
 }

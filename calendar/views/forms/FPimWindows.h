@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class TFrmDiary;
 class TFrmNote;
 class TPimController;
 
@@ -22,6 +23,7 @@ public:
     IDiaryWindow* OpenDiaryWindow(TtwDiary& entry) override;
 
     QList<TFrmNote*> NoteWindows() const;
+    QList<TFrmDiary*> DiaryWindows() const;
 
 private:
     TPimController& FPim;
