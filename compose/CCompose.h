@@ -70,6 +70,7 @@ struct TComposeClosingValues {
     bool UseSignaturePane = false;
     int FormatLast = -1;          // not in news mode, not when kept
     QString ComposeShowHeaders;   // mail mode only
+    int WrapAll = -1;             // "Enable Forced Word Wrap" as the window left it; -1 untouched
 };
 
 // Message formats of the format items.

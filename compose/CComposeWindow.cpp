@@ -78,6 +78,7 @@ TComposeWindowSettings ComposeWindowSettingsOf(const TFrmMain& main)
     w.CourierCompatibility = s.Program.CourierCompatibility;
     w.SendWithAltN = s.Program.SendWithAltN;
     w.MaxLineLength = s.Message.WrapAll && s.Message.WrapAllAt > 0 ? s.Message.WrapAllAt : 0;
+    w.WrapAllAt = s.Message.WrapAllAt > 0 ? s.Message.WrapAllAt : 80;
     w.LiveSpelling = s.Message.Spell;
     w.QuoteChar = s.Message.QuoteChar;
     w.AutoComplete = s.Message.AutoCompletePopup;
@@ -123,6 +124,8 @@ void ApplyClosingValues(const TComposeClosingValues& values, TMainSettings& sett
         settings.Defaults.FormatLast = values.FormatLast;
     if (!values.ComposeShowHeaders.isEmpty())
         settings.Mail.ComposeShowHeaders = values.ComposeShowHeaders;
+    if (values.WrapAll >= 0)
+        settings.Message.WrapAll = values.WrapAll == 1;
 }
 
 void ApplyDefaultMessageStyle(const TDefaultMessageStyle& style, TMainSettings& settings)

@@ -58,6 +58,7 @@ struct TComposeWindowSettings {
     bool CourierCompatibility = false;
     bool SendWithAltN = false;
     int MaxLineLength = 0; // forced word wrap; 0 off
+    int WrapAllAt = 80;    // the length "Enable Forced Word Wrap" sets
     bool LiveSpelling = true;
     QString QuoteChar = QStringLiteral(">");  // lines it begins are not spell-checked
     bool AutoComplete = true;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QTextList>
+#include <QTextTable>
 #include <QToolTip>
 
 TBodyToolbar::TBodyToolbar(TWPBody* body, QWidget* parent) : QToolBar(parent), FBody(body)
@@ -59,6 +60,11 @@ TBodyToolbar::TBodyToolbar(TWPBody* body, QWidget* parent) : QToolBar(parent), F
         ->setObjectName(QStringLiteral("ToolBullets"));
     addAction(QStringLiteral("Numbering"), this, [this] { ListClick(QTextListFormat::ListDecimal); })
         ->setObjectName(QStringLiteral("ToolNumbering"));
+    addAction(QStringLiteral("Next Level"), this, [this] { LevelClick(1); })->setObjectName(QStringLiteral("ToolNextLevel"));
+    addAction(QStringLiteral("Prior Level"), this, [this] { LevelClick(-1); })
+        ->setObjectName(QStringLiteral("ToolPriorLevel"));
+    addSeparator();
+    addAction(QStringLiteral("Table"), this, &TBodyToolbar::TableClick)->setObjectName(QStringLiteral("ToolTable"));
     connect(FBody, &QTextEdit::currentCharFormatChanged, this, &TBodyToolbar::ShowCurrentFormat);
     ShowCurrentFormat();
 }
@@ -109,6 +115,50 @@ void TBodyToolbar::ColourClick()
     if (!colour.isValid())
         return;
     FBody->setTextColor(colour);
+    Styled();
+}
+
+// One level deeper or shallower: a list item moves to the list of that
+// indent, any other paragraph indents.
+void TBodyToolbar::LevelClick(int step)
+{
+    QTextCursor cursor = FBody->textCursor();
+    if (QTextList* list = cursor.currentList()) {
+        QTextListFormat format = list->format();
+        const int indent = qMax(1, format.indent() + step);
+        if (indent == format.indent())
+            return;
+        format.setIndent(indent);
+        list->remove(cursor.block());
+        cursor.createList(format);
+    } else {
+        QTextBlockFormat format = cursor.blockFormat();
+        format.setIndent(qMax(0, format.indent() + step));
+        cursor.setBlockFormat(format);
+    }
+    Styled();
+}
+
+// "Insert Table": rows and columns as two numbers ("2 x 3").
+void TBodyToolbar::TableClick()
+{
+    QString size = QStringLiteral("2 x 2");
+    if (!UiPrompts().AskText(QStringLiteral("Insert Table"), QStringLiteral("Rows x columns:"), size))
+        return;
+    const QStringList parts = size.split(u'x', Qt::SkipEmptyParts);
+    const int rows = parts.value(0).trimmed().toInt();
+    const int columns = parts.value(1).trimmed().toInt();
+    if (parts.size() != 2 || rows < 1 || columns < 1 || rows > 100 || columns > 30)
+        return;
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setCellPadding(2);
+    format.setCellSpacing(0);
+    format.setBorderCollapse(true);
+    QTextCursor cursor = FBody->textCursor();
+    QTextTable* table = cursor.insertTable(rows, columns, format);
+    // Typing goes on in the first cell.
+    FBody->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
     Styled();
 }
 

@@ -2,6 +2,7 @@
 #include "compose/forms/FCompose.h"
 
 #include "compose/forms/FQuoteBar.h"
+#include "compose/forms/FBodyRuler.h"
 #include "compose/forms/FBodyToolbar.h"
 #include "compose/forms/WPBody.h"
 #include "foundation/IAddressBooks.h"
@@ -317,7 +318,13 @@ void TFrmCompose::CreateCenter()
     Body->viewport()->installEventFilter(this);
     BodyTools = new TBodyToolbar(Body, PnlBody);
     BodyTools->OnStyled = [this] { FModel->EnableStyled(); };
+    BodyTables = new TBodyTableToolbar(Body, PnlBody);
+    BodyTables->OnStyled = [this] { FModel->EnableStyled(); };
+    Ruler = new TBodyRuler(Body, PnlBody);
+    Ruler->OnStyled = [this] { FModel->EnableStyled(); };
     body->addWidget(BodyTools);
+    body->addWidget(BodyTables);
+    body->addWidget(Ruler);
     body->addWidget(Body);
     SplitterQ->addWidget(PnlQuote);
     SplitterQ->addWidget(PnlBody);
@@ -420,6 +427,7 @@ void TFrmCompose::ApplyStartSettings()
         Body->setLineWrapMode(QTextEdit::FixedColumnWidth);
         Body->setLineWrapColumnOrWidth(FWindow.MaxLineLength);
     }
+    Body->SetLineNumbers(FWindow.LineNumbers);
     QFont sig(FWindow.UseSignatureFont ? FWindow.SigFont.Name : FWindow.BodyFont.Name);
     sig.setPointSize(qMax(1, FWindow.UseSignatureFont ? FWindow.SigFont.Size : FWindow.BodyFont.Size));
     MemoSig->setFont(sig);

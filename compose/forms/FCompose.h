@@ -36,6 +36,8 @@ class QToolButton;
 class TComposeServices;
 class TQuoteBar;
 class TIniFile32;
+class TBodyRuler;
+class TBodyTableToolbar;
 class TBodyToolbar;
 class TWPBody;
 
@@ -112,6 +114,8 @@ public:
     QWidget* PnlBody = nullptr;
     TWPBody* Body = nullptr;
     TBodyToolbar* BodyTools = nullptr;
+    TBodyTableToolbar* BodyTables = nullptr;
+    TBodyRuler* Ruler = nullptr;
     QSplitter* Splitter = nullptr;
     QWidget* PnlSig = nullptr;
     QPlainTextEdit* MemoSig = nullptr;
@@ -248,6 +252,10 @@ private:
     void EditSignatureClick();
     void ConfigureAutoTextClick();
     void BindAutoText();
+    // The style toolbars and the ruler show in styled formats as their View
+    // items say.
+    void ShowBodyBars();
+    void ForcedWrapClick(bool on);
     void BtnEmoticonsClick();
     // FComposeLookup.cpp
     void CreateLookup();

@@ -247,7 +247,9 @@ void TFrmCompose::closeEvent(QCloseEvent* event)
         return;
     }
     TimerSave->stop();
-    const TComposeClosingValues values = FModel->FormClose();
+    TComposeClosingValues values = FModel->FormClose();
+    if (const QAction* wrap = Action(QStringLiteral("MenuForcedWrap")))
+        values.WrapAll = wrap->isChecked() ? 1 : 0;
     if (OnClosing)
         OnClosing(values);
     event->accept();

@@ -2,6 +2,7 @@
 // command or a body operation.
 #include "compose/forms/FCompose.h"
 
+#include "compose/forms/FBodyRuler.h"
 #include "compose/forms/FBodyToolbar.h"
 #include "compose/forms/WPBody.h"
 #include "shell/IComposeServices.h"
@@ -127,6 +128,11 @@ void TFrmCompose::CreateViewMenu()
              [this] { Toolbar->setVisible(Action(QStringLiteral("ShowToolbar1"))->isChecked()); });
     AddCheck(view, "MenuStatusBar", QStringLiteral("Show Status &Bar"), FWindow.StatusBar,
              [this] { statusBar()->setVisible(Action(QStringLiteral("MenuStatusBar"))->isChecked()); });
+    AddCheck(view, "MenuStyleToolbar", QStringLiteral("Show S&tyle Toolbar"), FWindow.StyleToolbar,
+             [this] { ShowBodyBars(); });
+    AddCheck(view, "MenuRuler", QStringLiteral("Show &Ruler"), FWindow.Ruler, [this] { ShowBodyBars(); });
+    AddCheck(view, "MenuLineNumbers", QStringLiteral("Show Line &Numbers"), FWindow.LineNumbers,
+             [this] { Body->SetLineNumbers(Action(QStringLiteral("MenuLineNumbers"))->isChecked()); });
     view->addSeparator();
     auto* tabs = new QActionGroup(this);
     QAction* headers = AddCheck(view, "MenuViewHeaders", QStringLiteral("View Message &Headers"), true,
@@ -219,6 +225,8 @@ void TFrmCompose::CreateMessageMenu()
     AddCheck(message, "MenuQP", QStringLiteral("Disable QP encoding"), FWindow.QPOff, [this] {
         FModel->QPDisabled = Action(QStringLiteral("MenuQP"))->isChecked();
     });
+    AddCheck(message, "MenuForcedWrap", QStringLiteral("Enable Forced Word Wrap"), FWindow.MaxLineLength > 0,
+             [this] { ForcedWrapClick(Action(QStringLiteral("MenuForcedWrap"))->isChecked()); });
     AddCheck(message, "MenuSplit", QStringLiteral("Split Message on Send/Queue"), false, [this] {
         FModel->ChooseSplit();
         UpdateMenus();
@@ -360,8 +368,34 @@ void TFrmCompose::UpdateMenus()
     for (int row = 0; row < hrCount; ++row)
         Action(QLatin1String(rowNames[row]))->setChecked(m.HeaderVisible(row));
     Action(QStringLiteral("MenuGroup"))->setChecked(FGroupShown);
-    BodyTools->setVisible(m.Format != cfPlain);
+    ShowBodyBars();
     const bool news = m.EditMode == 1;
     BtnQueue->setEnabled(!news);
     Action(QStringLiteral("MenuQueue"))->setEnabled(!news);
+}
+
+void TFrmCompose::ShowBodyBars()
+{
+    const bool styled = FModel->Format != cfPlain;
+    const QAction* tools = Action(QStringLiteral("MenuStyleToolbar"));
+    const QAction* ruler = Action(QStringLiteral("MenuRuler"));
+    const bool showTools = styled && (!tools || tools->isChecked());
+    BodyTools->setVisible(showTools);
+    BodyTables->setVisible(showTools);
+    Ruler->setVisible(styled && ruler && ruler->isChecked());
+    if (QAction* item = Action(QStringLiteral("MenuStyleToolbar")))
+        item->setEnabled(styled);
+    if (QAction* item = Action(QStringLiteral("MenuRuler")))
+        item->setEnabled(styled);
+}
+
+// [Message] WrapAll follows the item; the body wraps at WrapAllAt or the window.
+void TFrmCompose::ForcedWrapClick(bool on)
+{
+    if (on) {
+        Body->setLineWrapMode(QTextEdit::FixedColumnWidth);
+        Body->setLineWrapColumnOrWidth(FWindow.WrapAllAt);
+    } else {
+        Body->setLineWrapMode(QTextEdit::WidgetWidth);
+    }
 }

@@ -1,6 +1,7 @@
 #include "compose/forms/WPBody.h"
 
 #include "compose/CBodyLines.h"
+#include "compose/forms/FBodyGutter.h"
 #include "foundation/CReplaceFile.h"
 #include "foundation/CSpeller.h"
 
@@ -41,6 +42,33 @@ void TWPBody::WPBodyChange()
     TimerType->start();
     if (OnStatus)
         OnStatus(5, QString::number(document()->characterCount() - 1));
+}
+
+void TWPBody::SetLineNumbers(bool on)
+{
+    if (on && !FGutter) {
+        FGutter = new TBodyGutter(this);
+        connect(document(), &QTextDocument::blockCountChanged, this, &TWPBody::PlaceGutter);
+    }
+    if (FGutter)
+        FGutter->setVisible(on);
+    PlaceGutter();
+}
+
+void TWPBody::PlaceGutter()
+{
+    const int width = FGutter && FGutter->isVisibleTo(this) ? FGutter->GutterWidth() : 0;
+    setViewportMargins(width, 0, 0, 0);
+    if (FGutter) {
+        const QRect inside = contentsRect();
+        FGutter->setGeometry(inside.left(), inside.top(), width, inside.height());
+    }
+}
+
+void TWPBody::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    PlaceGutter();
 }
 
 // Lines and columns count from 1, as the status bar shows them.

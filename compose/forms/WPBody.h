@@ -9,6 +9,7 @@
 #include <memory>
 
 class QMenu;
+class TBodyGutter;
 class QMimeData;
 class QTimer;
 class TSpeller;
@@ -94,6 +95,10 @@ public:
     // "Create AutoText from Selection": name empty asks for a trigger word.
     void MenuAutoClick(const QString& name);
 
+    // "Show Line Numbers": the gutter left of the text.
+    void SetLineNumbers(bool on);
+    TBodyGutter* Gutter() const { return FGutter; }
+
     // Update brackets nest; only the outermost one repaints.
     int UpdateDepth() const { return FUpdateDepth; }
 
@@ -126,6 +131,7 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -138,6 +144,7 @@ private:
     void AddAutoTextItems(QMenu* menu);
     void InsertParagraphs(const QString& text);
     bool PastePicture(const QMimeData* source);
+    void PlaceGutter();
 
     void MoveCursorTo(int position);
     void WPBodyChange();
@@ -152,6 +159,7 @@ private:
     QString FFindText;
     bool FFindCase = false;
     bool FFindPending = true;
+    TBodyGutter* FGutter = nullptr;
     bool FStyledPaste = false;
     bool FPicturesAccepted = false; // after the first styled paste
 };

@@ -82,6 +82,8 @@ TWPopOutFntCBox::~TWPopOutFntCBox() = default;
 void TWPopOutFntCBox::SetFontName(const QString& name)
 {
     FFontName = name;
+    // A font the list lacks is still named.
+    setPlaceholderText(name);
     {
         const QSignalBlocker quiet(this);
         setCurrentIndex(findText(name, Qt::MatchFixedString));
