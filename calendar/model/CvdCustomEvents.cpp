@@ -18,12 +18,13 @@ namespace {
 
 struct TDefaultType {
     const char* Name;
+    const char* Picture; // the resource name; the forms side draws it
     const char* Subject;
 };
 const TDefaultType kDefaultTypes[] = {
-    {"Appt", "New Appointment"},
-    {"Call", "New Phone Call"},
-    {"ToDo", "New ToDo"},
+    {"Appt", "VDAPPT", "New Appointment"},
+    {"Call", "VDPHONE", "New Phone Call"},
+    {"ToDo", "VDTODO", "New ToDo"},
 };
 
 } // namespace
@@ -39,6 +40,7 @@ TvdCustomEvents::TvdCustomEvents(TItemFactory itemClass, bool withTypes, std::fu
         type->TypeName = QLatin1String(d.Name);
         type->Subject = QLatin1String(d.Subject);
         type->Color = 0xFFFFFF;
+        type->IconImage = QString::fromLatin1(d.Picture);
     }
     FEventTypes->DefaultApptTypeIndex = 0;
     FEventTypes->DefaultTaskTypeIndex = 2;

@@ -71,6 +71,18 @@ public:
     virtual void SelectAppointment(TvdAppointment* item) = 0;
 };
 
+// A box as the owner may draw it instead; Canvas is the forms side's painter.
+struct TvdApptDrawInfo {
+    TvdAppointment* Item = nullptr;
+    QRect ItemRect;
+    QRect TextRect;
+    void* Canvas = nullptr;
+    QString Text;
+    QString Notes;
+    bool ShowNotes = true;
+    bool Handled = false;
+};
+
 class IDayViewGrid {
 public:
     virtual ~IDayViewGrid() = default;
@@ -101,4 +113,8 @@ public:
     virtual bool HasWindow() const = 0;
     virtual bool Destroying() const = 0;
     virtual IDayViewControl* ViewControl() const = 0;
+    // The owner's drawing of a whole box, and of a box's title line (its
+    // text may be changed); Handled leaves the rest undrawn. None by default.
+    virtual void DrawAppt(TvdApptDrawInfo&) {}
+    virtual void DrawApptContent(TvdAppointment*, void*, bool&, QString&, const QRect&) {}
 };

@@ -224,6 +224,19 @@ public:
     bool HasWindow() const override { return true; }
     bool Destroying() const override { return false; }
     IDayViewControl* ViewControl() const override;
+    void DrawAppt(TvdApptDrawInfo& info) override
+    {
+        if (OnDrawAppt)
+            OnDrawAppt(info);
+    }
+    void DrawApptContent(TvdAppointment* item, void* canvas, bool& handled, QString& text, const QRect& rect) override
+    {
+        if (OnDrawApptEx)
+            OnDrawApptEx(item, canvas, handled, text, rect);
+    }
+    // The owner's drawing of a box, and of a box's title line.
+    std::function<void(TvdApptDrawInfo&)> OnDrawAppt;
+    std::function<void(TvdAppointment*, void* canvas, bool& handled, QString& text, const QRect&)> OnDrawApptEx;
 
     // The widget repaints the grid on this.
     std::function<void()> OnRepaint;

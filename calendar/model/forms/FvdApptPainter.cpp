@@ -89,14 +89,27 @@ void PaintPiece(TvdAppointment& item, QPainter& painter, int index, bool dragSou
     const QRect box = piece.Rect;
     item.ItemRect = box;
 
+    const int barWidth = !cellLayout ? 6 : 1;
+    const QRect title(box.x(), box.y(), box.width(), std::min(kTitleHeight, box.height()));
+    if (grid && !dragSource) {
+        TvdApptDrawInfo info;
+        info.Item = &item;
+        info.ItemRect = box;
+        info.TextRect = title.adjusted(barWidth + 2, 0, 0, 0);
+        info.Canvas = &painter;
+        info.Text = item.GetDisplayText();
+        info.Notes = item.Notes();
+        grid->DrawAppt(info);
+        if (info.Handled)
+            return;
+    }
+
     const bool keepColour = view && view->KeepColorForAllDayEvent();
     const TColor fill = item.AllDay() && timeSlot && !keepColour ? clBtnFace : item.Color();
     painter.fillRect(box, ToQColor(fill));
     FrameLines(painter, box, cellLayout, first, last);
-    const QRect title(box.x(), box.y(), box.width(), std::min(kTitleHeight, box.height()));
     if (view && (view->DayViewOptions() & dvoGradientFill))
         GradientFillRect(painter, title, clBtnHighlight, false, false, false, item.Color());
-    const int barWidth = !cellLayout ? 6 : 1;
     PaintContent(item, painter, title.adjusted(barWidth + 2, 0, 0, 0), true, dragSource, false, index);
     const bool tall = box.height() > kTitleHeight;
     if (!cellLayout) {
@@ -141,15 +154,22 @@ void PaintContent(TvdAppointment& item, QPainter& painter, const QRect& rect, bo
     QList<QPixmap> icons;
     for (const QString& name : ContentIcons(item, showAlarm, notesIcon))
         icons << EventIcon(name);
+    if (const QPixmap own = ItemIcon(item); !own.isNull())
+        icons << own;
     painter.setFont(ToQFont(item.Font()));
     painter.setPen(item.AllDay() ? Qt::black : ToQColor(item.Font().Color()));
+    QString text = withDates ? TextWithDates(item) : item.GetDisplayText();
+    if (IDayViewGrid* grid = item.Grid(); grid && !dragSource) {
+        bool handled = false;
+        grid->DrawApptContent(&item, &painter, handled, text, rect.adjusted(0, 1, 0, -1));
+        if (handled)
+            return;
+    }
     int x = rect.x();
     for (const QPixmap& icon : icons) {
         painter.drawPixmap(x, rect.y() + (rect.height() - 16) / 2, icon);
         x += 17;
     }
-    Q_UNUSED(dragSource); // no owner-draw hook here: the drag image paints like the box
-    const QString text = withDates ? TextWithDates(item) : item.GetDisplayText();
     const QRect textRect(x + 1, rect.y() + 1, rect.x() + rect.width() - x - 2, rect.height() - 2);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));

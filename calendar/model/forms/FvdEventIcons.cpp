@@ -1,5 +1,9 @@
 #include "calendar/model/forms/FvdEventIcons.h"
 
+#include "calendar/model/CvdAppointment.h"
+#include "calendar/model/IvdDayView.h"
+#include "calendar/model/forms/FvdImageList.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -74,6 +78,43 @@ void Share(QPainter& p)
     p.drawLine(QPointF(5.5, 9), QPointF(10.5, 11.5));
 }
 
+void CalendarPage(QPainter& p)
+{
+    p.setPen(QColor(70, 70, 70));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 2.5, 13, 12));
+    p.fillRect(QRectF(2, 3, 12, 3), QColor(200, 40, 40));
+    p.setPen(QColor(120, 120, 120));
+    for (int y = 8; y <= 12; y += 2)
+        p.drawLine(QPointF(3.5, y + 0.5), QPointF(12.5, y + 0.5));
+}
+
+void Handset(QPainter& p)
+{
+    QPainterPath handset;
+    handset.moveTo(2, 4);
+    handset.cubicTo(2, 11, 5, 14, 12, 14);
+    handset.lineTo(14, 11.5);
+    handset.lineTo(11, 9.5);
+    handset.lineTo(9.5, 11);
+    handset.cubicTo(7, 10, 6, 9, 5, 6.5);
+    handset.lineTo(6.5, 5);
+    handset.lineTo(4.5, 2);
+    handset.closeSubpath();
+    p.setPen(QColor(20, 20, 20));
+    p.setBrush(QColor(60, 60, 60));
+    p.drawPath(handset);
+}
+
+void Tick(QPainter& p)
+{
+    p.setPen(QColor(70, 70, 70));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 1.5, 12, 12));
+    p.setPen(QPen(QColor(20, 130, 40), 2));
+    p.drawPolyline(QPolygonF({QPointF(4, 7.5), QPointF(7, 11), QPointF(14, 2)}));
+}
+
 } // namespace
 
 QPixmap EventIcon(const QString& name)
@@ -86,6 +127,9 @@ QPixmap EventIcon(const QString& name)
         {QStringLiteral("VDRECURREVENTEXCEPT"), [](QPainter& p) { Cycle(p, true); }},
         {QStringLiteral("VDNOTES"), Note},
         {QStringLiteral("VDSHARE"), Share},
+        {QStringLiteral("VDAPPT"), CalendarPage},
+        {QStringLiteral("VDPHONE"), Handset},
+        {QStringLiteral("VDTODO"), Tick},
     };
     QPixmap picture(16, 16);
     picture.fill(Qt::transparent);
@@ -96,4 +140,22 @@ QPixmap EventIcon(const QString& name)
     painter.setRenderHint(QPainter::Antialiasing);
     (*draw)(painter);
     return picture;
+}
+
+QPixmap EventPicture(const QVariant& picture)
+{
+    if (picture.typeId() == QMetaType::QString)
+        return EventIcon(picture.toString());
+    return picture.canConvert<QPixmap>() ? picture.value<QPixmap>() : QPixmap();
+}
+
+QPixmap ItemIcon(const TvdCustomEvent& item)
+{
+    if (item.IconIndex() >= 0) {
+        const auto* appointment = dynamic_cast<const TvdAppointment*>(&item);
+        IDayViewGrid* grid = appointment ? appointment->Grid() : nullptr;
+        const auto* images = grid ? static_cast<const TvdImageList*>(grid->ImageList()) : nullptr;
+        return images && item.IconIndex() < images->Count() ? images->Images.at(item.IconIndex()) : QPixmap();
+    }
+    return item.IconImage().isValid() ? EventPicture(item.IconImage()) : QPixmap();
 }

@@ -39,8 +39,8 @@ void DrawTask(TvdTasks& tasks, QPainter& painter, const QRect& rect, bool showIc
     if (showIcons && !task->Notes().isEmpty())
         images.Add(EventIcon(QStringLiteral("VDNOTES")));
     if (const TvdEventType* type = tasks.GetEventTypes().FindByName(task->EventTypeName()))
-        if (type->IconImage.canConvert<QPixmap>())
-            images.Add(type->IconImage.value<QPixmap>());
+        if (const QPixmap picture = EventPicture(type->IconImage); !picture.isNull())
+            images.Add(picture);
     DrawImageTextChecked(painter, rect, task->Subject(), -1, true, 0, nullptr, -1, &images);
     painter.restore();
 }

@@ -1,5 +1,7 @@
 #include "calendar/views/forms/FvdBaseEventEditor.h"
 
+#include "calendar/model/forms/FvdEventIcons.h"
+
 #include "calendar/model/CvdEventTypes.h"
 #include "calendar/model/CvdSmallClasses.h"
 #include "calendar/model/forms/FvdFontBinding.h"
@@ -201,7 +203,7 @@ void TfrmBaseEventEditor::FillEventTypes()
     for (int i = 0; types && i < types->Count(); ++i) {
         const TvdEventType* type = types->GetItem(i);
         cboType->AddItem(type->Caption(), type->Color, type->Font.Color(), type->IconIndex,
-                         type->IconImage.value<QPixmap>());
+                         EventPicture(type->IconImage));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "calendar/views/forms/FvdTaskGrid.h"
 
+#include "calendar/model/forms/FvdEventIcons.h"
+
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/forms/FvdDrawing.h"
 #include "calendar/views/forms/FvdArtwork.h"
@@ -57,7 +59,7 @@ void TvdTaskGrid::PaintCell(TCell& cell)
     QPixmap picture;
     if (cell.Data == u"icon") {
         if (const TvdTask* task = Grid().TaskOfRow(cell.Row))
-            picture = task->IconImage().value<QPixmap>();
+            picture = EventPicture(task->IconImage());
     } else if (!cell.Data.isEmpty()) {
         picture = VdBitmap(cell.Data);
     }

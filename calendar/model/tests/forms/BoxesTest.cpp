@@ -189,3 +189,86 @@ TEST(DragImage, ScrollsOneStepPerMoveAboveTheVisibleArea)
     picture.SetDragItem(nullptr);
     EXPECT_FALSE(picture.isVisible());
 }
+
+namespace {
+
+// A grid whose owner draws some boxes itself and renames or takes over some title lines.
+class TOwnerDrawnGrid : public TStandInGrid {
+public:
+    void DrawAppt(TvdApptDrawInfo& info) override
+    {
+        Boxes.append(info);
+        info.Handled = info.Item->Subject() == QStringLiteral("Owner");
+    }
+    void DrawApptContent(TvdAppointment* item, void*, bool& handled, QString& text, const QRect&) override
+    {
+        ++Titles;
+        if (item->Subject() == QStringLiteral("Renamed"))
+            text = QStringLiteral("Changed by the owner");
+        handled = item->Subject() == QStringLiteral("Blank title");
+    }
+    QList<TvdApptDrawInfo> Boxes;
+    int Titles = 0;
+};
+
+} // namespace
+
+TEST(AppointmentBoxes, TheOwnerMayDrawABoxOrItsTitleAndTypesBringTheirPictures)
+{
+    TFormatProfileBinding profile(UsProfile());
+    TStandInViewControl view;
+    TOwnerDrawnGrid grid;
+    grid.View = &view;
+    TvdAppointments appointments;
+    appointments.SetGrid(&grid);
+    TvdAppointment* owner = Add(appointments, 8, 10, "Owner");
+    TvdAppointment* renamed = Add(appointments, 10, 11, "Renamed");
+    TvdAppointment* call = Add(appointments, 11, 12, "Blank title");
+    call->ApplyEventType(appointments.GetEventTypes().FindByName(QStringLiteral("Call")));
+    call->SetColor(0xF0E0D0);
+    TvdAppointment* phone = Add(appointments, 12, 13, "Phone");
+    phone->ApplyEventType(appointments.GetEventTypes().FindByName(QStringLiteral("Call")));
+    phone->SetColor(0xF0E0D0);
+    EXPECT_EQ(call->IconImage().toString(), QStringLiteral("VDPHONE")) << "the type's picture by resource name";
+    EXPECT_EQ(appointments.GetEventTypes().FindByName(QStringLiteral("ToDo"))->IconImage.toString(),
+              QStringLiteral("VDTODO"));
+    appointments.LayoutDay(QRect(0, 40, 300, 960), kDay);
+
+    QImage image(300, 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int i = 0; i < appointments.Count(); ++i)
+        PaintAppointment(*appointments.GetItem(i), painter);
+    painter.end();
+    image.save(ShotPath(QStringLiteral("calendar-boxes-owner-drawn")));
+    const int boxes = int(grid.Boxes.size()), titles = grid.Titles;
+    QImage dragImage(300, 1000, QImage::Format_RGB32);
+    QPainter dragPainter(&dragImage);
+    PaintAppointment(*renamed, dragPainter, -1, true);
+    dragPainter.end();
+    EXPECT_EQ(grid.Boxes.size(), boxes) << "the drag image is never owner-drawn";
+    EXPECT_EQ(grid.Titles, titles);
+
+    ASSERT_EQ(boxes, 4);
+    const TvdApptDrawInfo& info = grid.Boxes.at(0);
+    EXPECT_EQ(info.ItemRect, owner->DrawItems().GetItem(0)->Rect);
+    EXPECT_EQ(info.Text, owner->GetDisplayText());
+    EXPECT_TRUE(info.ShowNotes);
+    EXPECT_NE(info.Canvas, nullptr);
+    EXPECT_EQ(titles, 3) << "a box its owner drew gets no title of ours";
+    const QRect ownerBox = owner->DrawItems().GetItem(0)->Rect;
+    EXPECT_EQ(PixelAt(image, ownerBox.center().x(), ownerBox.center().y()), QColor(Qt::white)) << "nothing drawn";
+
+    // A call's own picture leads its title line, unless the owner took the title.
+    const auto pictureDrawn = [&](const TvdAppointment& item) {
+        const QRect box = item.DrawItems().GetItem(0)->Rect;
+        for (int y = 1; y < 17; ++y)
+            for (int x = 8; x < 24; ++x)
+                if (image.pixelColor(box.x() + x, box.y() + y) != ToQColor(0xF0E0D0))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(pictureDrawn(*phone));
+    EXPECT_FALSE(pictureDrawn(*call)) << "a title the owner took draws no icons either";
+    EXPECT_EQ(ItemIcon(*call).toImage(), EventIcon(QStringLiteral("VDPHONE")).toImage());
+}
