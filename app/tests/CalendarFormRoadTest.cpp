@@ -7,6 +7,7 @@
 #include "app/CCalendarManagerBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdTasks.h"
 #include "calendar/model/forms/FvdEventPopupMenu.h"
 #include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/views/forms/FvdCWToolBar.h"
@@ -15,6 +16,7 @@
 #include "calendar/views/forms/FvdEventSideDialogs.h"
 #include "calendar/views/forms/FvdResourceControls.h"
 #include "calendar/views/forms/FvdResourceEditor.h"
+#include "calendar/views/forms/FvdTaskGrid.h"
 #include "calendar/views/forms/FvdTimeBlockEditor.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
@@ -176,5 +178,34 @@ TEST_F(CalendarFormRoad, ShareOnTheMenuAsksThenOffersThePicker)
         menu->hide();
         share->trigger();
         EXPECT_TRUE(pickerShown);
+    });
+}
+
+TEST_F(CalendarFormRoad, TheTaskPadsMenuCompletesTheSelectedTask)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        LoadFixture(main);
+        TFrmCalendarDBForm* form = ShowCalendar(frame);
+        ASSERT_NE(form, nullptr);
+        TvdTaskGridControl* pad = form->CalendarManager->TaskControl();
+        TvdTaskGridControlModel& control = pad->Control();
+        ASSERT_NE(control.Tasks(), nullptr);
+        ASSERT_GT(control.Tasks()->Count(), 0);
+        TvdTask* task = control.Tasks()->GetItem(0);
+        control.Grid().SelectTask(task);
+        const bool complete = task->Complete();
+        const QPoint at = pad->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, pad->mapToGlobal(at));
+        QApplication::sendEvent(pad, &event);
+        TvdTaskPopupMenu* menu = form->TaskPopupMenu;
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return menu->isVisible(); }, 2000));
+        QAction* done = menu->Action(meComplete);
+        ASSERT_NE(done, nullptr);
+        EXPECT_TRUE(done->isVisible() && done->isEnabled());
+        EXPECT_EQ(done->isChecked(), complete);
+        FormsTest::Screenshot(menu, QStringLiteral("calendar-form-task-menu"));
+        menu->hide();
+        done->trigger();
+        EXPECT_NE(task->Complete(), complete);
     });
 }

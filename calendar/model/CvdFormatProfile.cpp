@@ -1,5 +1,7 @@
 #include "calendar/model/CvdFormatProfile.h"
 
+#include <optional>
+
 #include "calendar/model/CvdClock.h"
 
 #include <QHash>
@@ -165,7 +167,19 @@ TFormatProfile TFormatProfile::FromLocale(const QLocale& locale)
 
 TFormatProfile FormatProfile()
 {
-    return gBound ? *gBound : TFormatProfile::FromLocale(QLocale::system());
+    if (gBound)
+        return *gBound;
+    // Every time text of the calendar reads the profile; reading the
+    // system's formats costs far more than the text, and they change only
+    // with the system's locale.
+    thread_local QString cachedName;
+    thread_local std::optional<TFormatProfile> cached;
+    const QLocale system = QLocale::system();
+    if (!cached || system.name() != cachedName) {
+        cached = TFormatProfile::FromLocale(system);
+        cachedName = system.name();
+    }
+    return *cached;
 }
 
 TFormatProfileBinding::TFormatProfileBinding(const TFormatProfile& profile) : FPrevious(gBound)

@@ -36,7 +36,7 @@ constexpr TColor kMonthHighlight = 0xFF8888;
 TFrmCalendarDBForm::TFrmCalendarDBForm(TFrmCalendarDB& db, const TSkin& skin, QWidget* parent)
     : QWidget(parent), CalendarManager(new TvdCalendarManager(db.Resources, &db.DataAction, this)),
       cbResource(new TvdResourceComboBox(CalendarManager->HeadingPanel())), PopupMenu(new TvdAppointmentPopupMenu(this)),
-      FDb(db)
+      TaskPopupMenu(new TvdTaskPopupMenu(this)), FDb(db)
 {
     setObjectName(QStringLiteral("FrmCalendarDB"));
     auto* layout = new QVBoxLayout(this);
@@ -75,6 +75,11 @@ void TFrmCalendarDBForm::FormCreate()
         if (QMenu* menu = PrepareMenu(at))
             menu->popup(view->mapToGlobal(at));
     });
+    TaskPopupMenu->SetTarget(this);
+    QWidget* pad = CalendarManager->TaskControl();
+    pad->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pad, &QWidget::customContextMenuRequested, this,
+            [this, pad](QPoint at) { PrepareTaskMenu()->popup(pad->mapToGlobal(at)); });
 }
 
 void TFrmCalendarDBForm::WireHandlers()
@@ -199,6 +204,16 @@ TvdAppointmentPopupMenu* TFrmCalendarDBForm::PrepareMenu(QPoint at)
     PopupMenu->SetResources(&FDb.Resources);
     PopupMenu->Prepare(PopupMenu->StateOfGrid(onTimeBar, day.ViewKind(), day.Settings.HideOffHrs));
     return PopupMenu;
+}
+
+TvdTaskPopupMenu* TFrmCalendarDBForm::PrepareTaskMenu()
+{
+    TvdTaskGridControlModel& pad = CalendarManager->TaskControl()->Control();
+    TaskPopupMenu->SetGrid(&pad, pad.Tasks());
+    TaskPopupMenu->SetEventTypes(pad.Tasks() ? &pad.Tasks()->GetEventTypes() : nullptr);
+    TaskPopupMenu->SetResources(&FDb.Resources);
+    TaskPopupMenu->Prepare(TaskPopupMenu->StateOfGrid());
+    return TaskPopupMenu;
 }
 
 TvdAppointment* TFrmCalendarDBForm::NewAtMenuPoint(const QString& typeName)

@@ -13,6 +13,7 @@ class TSkin;
 class TvdCalendarManager;
 class TvdDayViewGridModel;
 class TvdAppointmentPopupMenu;
+class TvdTaskPopupMenu;
 class TvdResourceComboBox;
 class TvdAppointment;
 class TvdTask;
@@ -25,6 +26,7 @@ public:
     TvdCalendarManager* const CalendarManager;
     TvdResourceComboBox* const cbResource;
     TvdAppointmentPopupMenu* const PopupMenu;
+    TvdTaskPopupMenu* const TaskPopupMenu;
 
     // One calendar at a time: heading and selector shown, one calendar in
     // view, no names or dates over the grids; else all calendars side by side.
@@ -34,6 +36,8 @@ public:
     bool FirstShowDone() const { return !FFirstShow; }
     // The day view's pop-up menu for a point of the day view, brought up to date; not shown.
     TvdAppointmentPopupMenu* PrepareMenu(QPoint at);
+    // The task pad's pop-up menu, brought up to date for its selection; not shown.
+    TvdTaskPopupMenu* PrepareTaskMenu();
 
     // IvdMenuTarget: the menu's commands on the day view.
     void NewItemOfType(const QString& typeName) override;
