@@ -93,6 +93,8 @@ TFrmCompose* TComposeBindings::MakeComposer()
             next ? targets->NextWindow(sender) : targets->PrevWindow(sender);
         }
     };
+    if (ComposerMade)
+        ComposerMade(*window);
     FComposers.removeAll(nullptr);
     FComposers << window;
     return window;

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,8 @@ public:
 
     TTextLists TextLists;
     TtwTemplates Templates;
+    // Runs for each compose window made, before it is shown (other units add to it).
+    std::function<void(TFrmCompose&)> ComposerMade;
 
     void AddServices(TShellServices& services) override;
     void Bind(TFrmMain* main) override;

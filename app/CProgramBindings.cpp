@@ -10,6 +10,7 @@
 #include "app/CComposerToolsBindings.h"
 #include "app/CContactsBindings.h"
 #include "app/CContactsViewBindings.h"
+#include "app/CInsertAddressBindings.h"
 #include "app/CExchangeBindings.h"
 #include "app/CSyncBindings.h"
 #include "app/CFrameCommandBindings.h"
@@ -69,6 +70,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TRemoteWindowBindings>(ui));
     units.push_back(std::make_unique<TSettingsBindings>(ui));
     units.push_back(std::make_unique<TComposerToolsBindings>(ui, composeUnit));
+    units.push_back(std::make_unique<TInsertAddressBindings>(contactsUnit, composeUnit));
     // Last: it makes the frame, which asks the other units' panes.
     units.push_back(std::make_unique<TWindowBindings>(ui, std::move(scriptRunning)));
     return units;

@@ -2,16 +2,23 @@
 // section after F6, and a contact edited from it with keys and the mouse.
 #include "shell/tests/forms/FrameTestSupport.h"
 
+#include "app/CComposeBindings.h"
 #include "app/CContactsBindings.h"
+#include "app/CInsertAddressBindings.h"
+#include "compose/forms/FCompose.h"
 #include "contacts/CAddressBook.h"
 #include "contacts/forms/FAddress.h"
 #include "contacts/forms/FAddressModel.h"
 #include "contacts/forms/FEnterAddress.h"
 #include "contacts/forms/FEntryEditors.h"
+#include "contacts/forms/FInsertAddress.h"
 #include "app/tests/ContactBookLine.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -67,5 +74,63 @@ TEST_F(ContactsWindow, F6ShowsTheBookAndAContactIsEditedFromIt)
                       return std::unique_ptr<IStartupKit>();
                   }),
               0);
+    contacts.reset();
+}
+
+// The composer's To button opens "Insert Addresses" over the books; a contact
+// chosen with the keys goes into To.
+TEST_F(ContactsWindow, TheComposersToButtonInsertsAContact)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"),
+          BookLine("Joanna", "Fox", "jo@example.org", "1_0_1") + BookLine("Bill", "Adams", "bill@example.org", "1_0_2"));
+    std::unique_ptr<TContactsBindings> contacts;
+    std::unique_ptr<TComposeBindings> compose;
+    std::unique_ptr<TInsertAddressBindings> insert;
+    EXPECT_EQ(RunFrame(
+                  [&](TFrmMain& main, TFrmApp&) {
+                      main.ShowHelpFlyAtStart = false;
+                      contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+                      TFrmCompose* composer = compose->OpenComposer({});
+                      ASSERT_NE(composer, nullptr);
+                      ASSERT_TRUE(QTest::qWaitForWindowExposed(composer));
+                      QTest::mouseClick(composer->BtnTo, Qt::LeftButton);
+                      ASSERT_TRUE(FormsTest::WaitFor([] {
+                          return TFrmInsertAddress::Instance() && TFrmInsertAddress::Instance()->isVisible();
+                      }));
+                      TFrmInsertAddress* popup = TFrmInsertAddress::Instance();
+                      EXPECT_EQ(popup->windowTitle(), QStringLiteral("Insert Addresses"));
+                      QTreeWidget* tree = popup->AddressTree;
+                      QTreeWidgetItem* jo =
+                          tree->findItems(QStringLiteral("Fox"), Qt::MatchStartsWith | Qt::MatchRecursive).value(0);
+                      ASSERT_NE(jo, nullptr);
+                      tree->scrollToItem(jo);
+                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(jo).center());
+                      FormsTest::Screenshot(popup, QStringLiteral("composer-insert-addresses"));
+                      QPointer<TFrmInsertAddress> guard(popup);
+                      QTest::keyClick(tree, Qt::Key_Return);
+                      EXPECT_TRUE(composer->MemoTo->toPlainText().contains(QStringLiteral("jo@example.org")))
+                          << composer->MemoTo->toPlainText().toStdString();
+                      EXPECT_TRUE(FormsTest::WaitFor([&] { return guard.isNull(); })) << "the pop-up closes after an insert";
+                      composer->close();
+                  },
+                  {},
+                  [&](TFormUiServices& ui) {
+                      contacts = std::make_unique<TContactsBindings>(&ui);
+                      compose = std::make_unique<TComposeBindings>(&ui);
+                      insert = std::make_unique<TInsertAddressBindings>(*contacts, *compose);
+                      BindServices = [&](TShellServices& services) {
+                          contacts->AddServices(services);
+                          compose->AddServices(services);
+                      };
+                      AlsoBind = [&](TFrmMain* main) {
+                          contacts->Bind(main);
+                          compose->Bind(main);
+                          insert->Bind(main);
+                      };
+                      return std::unique_ptr<IStartupKit>();
+                  }),
+              0);
+    insert.reset();
+    compose.reset();
     contacts.reset();
 }
