@@ -1,5 +1,6 @@
 #include "app/CContactsBindings.h"
 
+#include "app/CFavouriteMenus.h"
 #include "contacts/CContactHTML.h"
 #include "contacts/forms/FAddress.h"
 #include "contacts/forms/FEntryEditors.h"
@@ -58,6 +59,7 @@ QWidget* TContactsBindings::CreateAddressWindow(TFrmApp& frame)
     window->AddressFolder = main.AddressFolder;
     window->TemplateNames = [&main] { return main.Services().Templates->TemplateNames(); };
     FWindow = window;
+    WireFavouriteMenus(frame, Books.AddressBooks);
     return window;
 }
 
