@@ -28,8 +28,12 @@ TInsertAddressBindings::~TInsertAddressBindings()
     Bind(nullptr);
 }
 
+int TInsertAddressBindings::FRouted = 0;
+
 void TInsertAddressBindings::Bind(TFrmMain* main)
 {
+    if (FMain)
+        --FRouted;
     FMain = main;
     if (!main) {
         FCompose.ComposerMade = nullptr;
@@ -37,6 +41,7 @@ void TInsertAddressBindings::Bind(TFrmMain* main)
             popup->close();
         return;
     }
+    ++FRouted;
     FCompose.ComposerMade = [this](TFrmCompose& window) { WireButtons(window); };
 }
 

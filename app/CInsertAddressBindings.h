@@ -18,6 +18,8 @@ public:
     ~TInsertAddressBindings() override;
 
     void Bind(TFrmMain* main) override;
+    // Whether a bound unit wires composers now (for the program's binding check).
+    static bool Routed() { return FRouted > 0; }
 
 private:
     void WireButtons(TFrmCompose& window);
@@ -26,4 +28,5 @@ private:
     TContactsBindings& FContacts;
     TComposeBindings& FCompose;
     TFrmMain* FMain = nullptr;
+    static int FRouted;
 };

@@ -5,6 +5,7 @@
 // lands, it binds the interface in its own unit and removes its rows here.
 #include "shell/tests/support/ControllerTestSupport.h"
 
+#include "app/CInsertAddressBindings.h"
 #include "app/CNetworkBindings.h"
 #include "app/CMonthPaneBindings.h"
 #include "app/CPrintBindings.h"
@@ -82,6 +83,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"the planner view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenPlanner)},
         {"the side bar's month pane", TMonthPaneBindings::PaneRouted()},
         {"the print command that follows the view", TPrintBindings::DispatchRouted()},
+        {"the composer's Insert Addresses pop-up", TInsertAddressBindings::Routed()},
         {"the notes and diaries", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewNote)},
         {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
