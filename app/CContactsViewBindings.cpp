@@ -5,6 +5,7 @@
 #include "calendar/views/forms/FContacts.h"
 #include "contacts/CContactHTML.h"
 #include "mail/ui/CMailController.h"
+#include "shell/CSkinnedWindows.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
@@ -99,6 +100,7 @@ TFrmContacts* TContactsViewBindings::MakePane(QWidget* host)
         };
     }
     pane->InitSkin(main.Settings.Skin);
+    SkinnedWindows().Add(TSkinnedWindow::ContactsPane, pane, [pane](const TSkin& skin) { pane->InitSkin(skin); });
     pane->ApplySettings(main.Settings.Program.ContactsSort, main.Settings.Position.ContactsNavSize);
     pane->Init();
     return pane;

@@ -4,6 +4,7 @@
 #include "mail/transport/forms/FErrorForm.h"
 #include "mail/ui/CMailController.h"
 #include "shell/CMainNetworkHost.h"
+#include "shell/CSkinnedWindows.h"
 #include "shell/CMainStoreHost.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
@@ -81,6 +82,8 @@ TFrmErrorsForm* TProgressWindowBindings::EnsureWindow()
         FWindow = new TFrmErrorsForm(*errors, FMain->MainNetworkHost().NetworkLog(), *FUi.Frame(),
                                      FMain->PositionFile());
         FWindow->InitSkin(FMain->Settings.Skin);
+        SkinnedWindows().Add(TSkinnedWindow::ProgressWindow, FWindow,
+                             [window = FWindow.data()](const TSkin& skin) { window->InitSkin(skin); });
     }
     return FWindow;
 }

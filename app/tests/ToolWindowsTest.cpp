@@ -147,7 +147,7 @@ TEST_F(ToolWindows, HelpAboutShowsTheVersionAndAClickClosesIt)
 
 TEST_F(ToolWindows, F12AndTheProgressBarShowTheProgressWindow)
 {
-    RunProgram([&](TFrmMain&, TFrmApp& app) {
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
         auto* tasks = dynamic_cast<TFrmErrors*>(ProgressTasks());
         ASSERT_NE(tasks, nullptr);
         const int row = tasks->AddTask(QStringLiteral("Checking Home"), nullptr);
@@ -169,6 +169,11 @@ TEST_F(ToolWindows, F12AndTheProgressBarShowTheProgressWindow)
         EXPECT_TRUE(window->isVisible());
         tasks->EndTask(row);
         EXPECT_EQ(window->Grid->model()->rowCount(), 0);
+
+        // Another skin reaches the shown window when the frame applies its colours.
+        main.Settings.Skin.TextColour(63 - 42) = 0x123456;
+        app.InitColours();
+        EXPECT_TRUE(window->styleSheet().contains(QStringLiteral("#563412"))) << window->styleSheet().toStdString();
 
         // A check that ended in error, without ErrorsToFront: the Log page, window left as it is.
         window->HideProgressWindow();

@@ -12,6 +12,7 @@
 #include "shell/CHelpTexts.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CPaneLayout.h"
+#include "shell/CSkinnedWindows.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/ICalendarViews.h"
@@ -287,6 +288,14 @@ void TFrmApp::PlaceAtStart()
 
 // --- Side bars ---
 
+void TFrmApp::AddSkinnedSidebar(TFrmSidebar* bar)
+{
+    SkinnedWindows().Add(TSkinnedWindow::SideBars, bar, [bar](const TSkin& skin) {
+        bar->SetBarColours(ToQColor(skin.DialogBack1));
+        bar->update();
+    });
+}
+
 void TFrmApp::SetPaneLayout(const QList<QWidget*>& panesBySection)
 {
     const TSkin& skin = FMain.Settings.Skin;
@@ -295,12 +304,14 @@ void TFrmApp::SetPaneLayout(const QList<QWidget*>& panesBySection)
         FSidebarLeft->SetBarColours(ToQColor(skin.DialogBack1));
         EmbedFormInPanel(FSidebarLeft, PnlLeft);
         FSidebarLeft->OnLockChanged = [this](bool locked) { FMain.Settings.Program.LockSectionsL = locked; };
+        AddSkinnedSidebar(FSidebarLeft);
     }
     if (!FSidebarRight) {
         FSidebarRight = new TFrmSidebar(skin, true);
         FSidebarRight->SetBarColours(ToQColor(skin.DialogBack1));
         EmbedFormInPanel(FSidebarRight, PnlRight);
         FSidebarRight->OnLockChanged = [this](bool locked) { FMain.Settings.Program.LockSectionsR = locked; };
+        AddSkinnedSidebar(FSidebarRight);
     }
     // The Shortcuts header takes folders as the shortcuts tree does.
     for (TFrmSidebar* bar : {FSidebarLeft, FSidebarRight}) {
@@ -490,6 +501,9 @@ THtmlOverviewViewer* TFrmApp::CreateHTMLViewer(bool clear)
         FViewer->SetColours(ToQColor(skin.MessageBack), ToQColor(skin.MessageText));
         FViewer->SetDefaultFont(FMain.MessageFont.Name, FMain.MessageFont.Size);
         PnlMainOverview->layout()->addWidget(FViewer);
+        SkinnedWindows().Add(TSkinnedWindow::OverviewViewer, FViewer, [viewer = FViewer](const TSkin& skin) {
+            viewer->SetColours(ToQColor(skin.MessageBack), ToQColor(skin.MessageText));
+        });
     } else if (clear)
         FViewer->Clear();
     return FViewer;

@@ -109,6 +109,8 @@ public:
     void InitWinToolbar();
     // The skin's toolbar from its folder, else the built-in one; true when the skin folder was read.
     bool InitSkin();
+    // The skin's colours on the frame and every window that takes them, in order.
+    void InitColours();
     void LoadDefaultToolbar();
     // Shows the toolbar "ToolbarWin" chooses and sizes the toolbar area to it.
     void ToggleWinToolbar();
@@ -202,6 +204,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void AddSkinnedSidebar(TFrmSidebar* bar);
     void BuildLayout();
     void BuildTabBar();
     void BuildMenus();

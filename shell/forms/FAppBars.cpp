@@ -7,6 +7,7 @@
 #include "shell/CScriptSlots.h"
 #include "shell/CSkinFolder.h"
 #include "shell/CSkinResources.h"
+#include "shell/CSkinnedWindows.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
@@ -58,6 +59,12 @@ bool TFrmApp::InitSkin()
         Toolbar1->setFixedHeight(skin.ToolbarHeight);
     ToggleWinToolbar();
     return loaded;
+}
+
+void TFrmApp::InitColours()
+{
+    SkinnedWindows().Apply(FMain.Settings.Skin);
+    update();
 }
 
 void TFrmApp::LoadDefaultToolbar()

@@ -16,6 +16,7 @@ namespace {
 void ApplyToFrame(TFrmApp& frame, const TCustomizeOutcome& outcome, const TSidebarChoices& sidebars)
 {
     frame.InitSkin();
+    frame.InitColours();
     frame.InitWinToolbar();
     frame.ToggleWinToolbar();
     if (!outcome.RebuildSidebars)

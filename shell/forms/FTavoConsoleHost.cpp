@@ -1,5 +1,6 @@
 #include "shell/forms/FTavoConsoleHost.h"
 
+#include "shell/CSkinnedWindows.h"
 #include "shell/FMain.h"
 #include "shell/forms/FTavoConsole.h"
 
@@ -44,6 +45,8 @@ void TConsoleDisplay::DisplayTavoConsole(bool noActivate, bool autoClose)
         return;
     if (!FConsole) {
         FConsole = new TFrmTavoConsoleW(FMain);
+        SkinnedWindows().Add(TSkinnedWindow::Console, FConsole,
+                             [console = FConsole.data()](const TSkin&) { console->InitSkin(); });
         FConsole->OnClosed = [this] {
             KeptOpen = false;
             if (OnShownChanged)

@@ -2,6 +2,7 @@
 
 #include "foundation/CIniFile32.h"
 #include "shell/CPaneLayout.h"
+#include "shell/CSkinnedWindows.h"
 #include "shell/FMain.h"
 #include "shell/forms/FAccBar.h"
 #include "shell/forms/FApp.h"
@@ -297,6 +298,9 @@ void TFormUiServices::StartupStep(TStartupStep step)
     case TStartupStep::LoadToolbarResources:
         FFrame->InitSkin();
         break;
+    case TStartupStep::ApplySkinColours:
+        FFrame->InitColours();
+        break;
     case TStartupStep::BuildWindowsToolbar:
         FFrame->ShowOnlineState(FMain->Settings.Program.OnLine);
         FFrame->InitWinToolbar();
@@ -436,6 +440,8 @@ void TFormUiServices::ShowHelpFly()
     if (!FHelpFly) {
         FHelpFly = new TFrmHelpFly(FMain->ProductName, FMain->Settings.Program.OnStartHelpFly, FFrame);
         FHelpFly->InitSkin(FMain->Settings.Skin);
+        SkinnedWindows().Add(TSkinnedWindow::HelpFly, FHelpFly,
+                             [fly = FHelpFly.data()](const TSkin& skin) { fly->InitSkin(skin); });
         FHelpFly->OnShowOnStartupChanged = [main = FMain](bool show) { main->Settings.Program.OnStartHelpFly = show; };
         FHelpFly->OnSavePosition = [this](const QRect&) {
             if (FMain && FMain->PositionFile())

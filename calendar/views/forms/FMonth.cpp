@@ -4,6 +4,7 @@
 #include "calendar/model/CvdFormatProfile.h"
 #include "calendar/views/forms/FvdMultiMonths.h"
 #include "shell/CSkinTable.h"
+#include "shell/CSkinnedWindows.h"
 #include "shell/forms/FSkinColours.h"
 
 #include <QKeyEvent>
@@ -70,6 +71,7 @@ TFrmMonth::TFrmMonth(const TSkin& skin, QWidget* parent)
     layout->addWidget(PnlMain, 1);
     layout->addWidget(PnlStatus);
     InitSkin(skin);
+    SkinnedWindows().Add(TSkinnedWindow::MonthPane, this, [this](const TSkin& skin) { InitSkin(skin); });
 }
 
 TFrmMonth::~TFrmMonth()

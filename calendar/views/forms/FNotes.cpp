@@ -4,6 +4,7 @@
 #include "calendar/views/CtwNotes.h"
 #include "foundation/IUiPrompts.h"
 #include "shell/CSkin.h"
+#include "shell/CSkinnedWindows.h"
 #include "shell/FMain.h"
 #include "shell/forms/FSkinColours.h"
 
@@ -46,6 +47,7 @@ TFrmNotes::TFrmNotes(TPimController& pim, const TSkin& skin, QWidget* parent)
         PopupMenu->popup(Tree->viewport()->mapToGlobal(at));
     });
     InitSkin(skin);
+    SkinnedWindows().Add(TSkinnedWindow::NotesPane, this, [this](const TSkin& skin) { InitSkin(skin); });
     FPim.AddObserver(this);
     LoadTree();
 }

@@ -2,6 +2,7 @@
 
 #include "calendar/views/forms/FvdPlannerGrid.h"
 #include "shell/CSkinTable.h"
+#include "shell/CSkinnedWindows.h"
 #include "shell/forms/FSkinColours.h"
 
 #include <QButtonGroup>
@@ -64,6 +65,7 @@ TFrmPlanner::TFrmPlanner(const TSkin& skin, QWidget* parent)
     layout->addWidget(PnlMain, 1);
     layout->addWidget(PnlBottom);
     InitSkin(skin);
+    SkinnedWindows().Add(TSkinnedWindow::Planner, this, [this](const TSkin& skin) { InitSkin(skin); });
 }
 
 QList<QToolButton*> TFrmPlanner::Buttons() const
