@@ -12,7 +12,9 @@
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 #include "shell/forms/FAppMenus.h"
+#include "shell/forms/FAppSplitter.h"
 #include "shell/forms/FAppToolbars.h"
+#include "shell/forms/FSkinProcedures.h"
 
 #include <QAction>
 #include <QVBoxLayout>
@@ -63,7 +65,10 @@ bool TFrmApp::InitSkin()
 
 void TFrmApp::InitColours()
 {
-    SkinnedWindows().Apply(FMain.Settings.Skin);
+    const TSkin& skin = FMain.Settings.Skin;
+    for (TSnapSplitter* splitter : findChildren<TSnapSplitter*>())
+        SkinSplitter(splitter, skin);
+    SkinnedWindows().Apply(skin);
     update();
 }
 

@@ -6,6 +6,7 @@
 #include "shell/CSkinTable.h"
 #include "shell/CSkinnedWindows.h"
 #include "shell/forms/FSkinColours.h"
+#include "shell/forms/FSkinProcedures.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,13 +86,12 @@ void TFrmMonth::InitSkin(const TSkin& skin)
     const TColor start = SkinTableColour(skin, 49);
     const TColor end = SkinTableColour(skin, 50);
     setStyleSheet(GradientSheet("PnlMain", start, end) +
-                  QStringLiteral("#PnlStatus { background: %1; }").arg(CssColour(end)) +
-                  GradientSheet("PnlShadow", BlendColor(start, 0xE0E0E0), start));
+                  QStringLiteral("#PnlStatus { background: %1; }").arg(CssColour(end)));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ToQColor(start));
     setPalette(palette);
-    ShTop->setStyleSheet(QStringLiteral("color: %1;").arg(CssColour(BlendColor(start, 0xC0C0C0))));
-    PnlShadow->show();
+    SkinShapeBorder(ShTop, skin);
+    SkinGradientPanel(PnlShadow, skin);
 }
 
 void TFrmMonth::MultiMonthsSelectDays()
