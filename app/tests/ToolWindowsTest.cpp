@@ -163,6 +163,16 @@ TEST_F(ToolWindows, F12AndTheProgressBarShowTheProgressWindow)
         QTest::keyClick(&app, Qt::Key_F12);
         EXPECT_FALSE(window->isVisible()) << "the menu item's key hides a shown window";
 
+        // The bar's right-click menu: Cancel while the row runs; its last item shows the window.
+        app.ProgressBar1->customContextMenuRequested(QPoint(5, 5));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return app.PopupProgress->isVisible(); }));
+        EXPECT_TRUE(app.PopupProgress->findChild<QAction*>(QStringLiteral("Cancel1"))->isEnabled());
+        EXPECT_FALSE(app.PopupProgress->findChild<QAction*>(QStringLiteral("DisconnectModem1"))->isVisible());
+        app.PopupProgress->setActiveAction(app.PopupProgress->findChild<QAction*>(QStringLiteral("Viewprogressmessages1")));
+        QTest::keyClick(app.PopupProgress, Qt::Key_Return);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); })) << "View progress messages shows it";
+        window->HideProgressWindow();
+
         QTest::mouseClick(app.ProgressBar1, Qt::LeftButton);
         EXPECT_TRUE(window->isVisible()) << "the progress bar only shows it";
         QTest::mouseClick(app.ProgressBar1, Qt::LeftButton);

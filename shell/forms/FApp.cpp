@@ -11,6 +11,7 @@
 #include "shell/CFrameLayout.h"
 #include "shell/CHelpTexts.h"
 #include "shell/CInternalCommand.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/CPaneLayout.h"
 #include "shell/CSkinnedWindows.h"
 #include "shell/CViewPages.h"
@@ -36,7 +37,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -163,6 +166,39 @@ void TFrmApp::BuildLayout()
     };
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addPermanentWidget(ProgressBar1);
+    BuildPopupProgress();
+}
+
+void TFrmApp::BuildPopupProgress()
+{
+    PopupProgress = new QMenu(this);
+    PopupProgress->setObjectName(QStringLiteral("PopupProgress"));
+    const auto add = [this](const char* name, const QString& caption) {
+        QAction* item = PopupProgress->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        return item;
+    };
+    add("Pause1", QStringLiteral("&Pause"))->setEnabled(false);
+    add("Continue1", QStringLiteral("C&ontinue"))->setEnabled(false);
+    QAction* cancel = add("Cancel1", QStringLiteral("&Cancel"));
+    cancel->setEnabled(false);
+    connect(cancel, &QAction::triggered, this, [this] { FMain.MainNetworkHost().StopAllTasks(); });
+    QAction* disconnect = add("DisconnectModem1", QStringLiteral("&Disconnect Modem"));
+    disconnect->setVisible(false);
+    connect(disconnect, &QAction::triggered, this, [this] { FMain.MainNetworkHost().DialUp.DisconnectModem1Click(); });
+    // The dial-up control outlives the frame.
+    FMain.MainNetworkHost().DialUp.OnDisconnectItemVisible = [item = QPointer<QAction>(disconnect)](bool visible) {
+        if (item)
+            item->setVisible(visible);
+    };
+    PopupProgress->addSeparator();
+    QAction* messages = add("Viewprogressmessages1", QStringLiteral("&View progress messages..."));
+    connect(messages, &QAction::triggered, this, [this, messages] {
+        ExecuteInternalCommand(QStringLiteral("menu/progress"), TCommandSender{TCommandSender::TKind::Frame, messages});
+    });
+    ProgressBar1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ProgressBar1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupProgress->popup(ProgressBar1->mapToGlobal(at)); });
 }
 
 void TFrmApp::BuildSplitters()

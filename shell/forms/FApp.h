@@ -70,6 +70,8 @@ public:
     QWidget* Toolbar1 = nullptr;
     QWidget* Toolbar2 = nullptr;
     TProgressBar1* ProgressBar1 = nullptr;
+    // The progress bar's right-click menu.
+    QMenu* PopupProgress = nullptr;
     QTimer* TimerRefresh = nullptr;
     // The quick-search box over EditView, its strip, history and pop-ups.
     TQuickSearchBox* QuickSearch = nullptr;
@@ -212,6 +214,7 @@ private:
     void BuildToolbars();
     QList<int> ShownScriptDigits() const;
     void BuildSplitters();
+    void BuildPopupProgress();
     void ShowPage(int view, const QStringList& lines);
     bool IsTypingKey(QObject* watched, QKeyEvent* key) const;
     bool MenuOwnsKey(const QKeySequence& key) const;

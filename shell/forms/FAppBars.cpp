@@ -17,6 +17,7 @@
 #include "shell/forms/FSkinProcedures.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QVBoxLayout>
 
 void TFrmApp::BuildToolbars()
@@ -131,6 +132,7 @@ void TFrmApp::ShowNetworkBusy(bool busy)
 {
     Menus->SetItemEnabled(QStringLiteral("CheckforNewMail1"), !busy);
     Menus->SetItemEnabled(QStringLiteral("MenuCancel"), busy);
+    PopupProgress->findChild<QAction*>(QStringLiteral("Cancel1"))->setEnabled(busy);
     Toolbars->ShowNetworkBusy(busy);
     // Sending has emptied Out, or some of it.
     if (!busy)
