@@ -22,6 +22,9 @@ TEST_F(FrameTest, QuickSearchFiltersTheListAndKeepsItsHistory)
         QLineEdit* box = app.EditView;
         ASSERT_TRUE(FormsTest::WaitFor([&] { return app.PnlCover->isVisible(); }));
         EXPECT_EQ(app.LblCover1->text(), "Focus");
+        // A frame activated late (a loaded machine) would take the focus from the box mid-test.
+        app.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
         QTest::mouseClick(app.LblCover1, Qt::LeftButton);
         ASSERT_TRUE(box->hasFocus()) << "a click on the cover focuses the box";
         EXPECT_FALSE(app.PnlCover->isVisible());
