@@ -12,6 +12,7 @@
 #include "mail/ui/CJunkMessageCommands.h"
 #include "mail/ui/CListView.h"
 #include "mail/ui/CMailController.h"
+#include "mail/ui/CSaveMessages.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FKeyWatch.h"
@@ -20,9 +21,13 @@
 #include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
+#include "shell/ISelectionCommands.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FFileDialogs.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -32,11 +37,47 @@ public:
     using TScopedBinding::TScopedBinding;
 };
 
+namespace {
+
+// Drops on tabs, shortcuts and folders follow the rules of the mail commands.
+class TControllerSelectionCommands final : public ISelectionCommands {
+public:
+    explicit TControllerSelectionCommands(TMailController& controller) : FController(controller) {}
+    bool MoveSelected(TtwMailbox* target) override { return FController.MoveSelected(target); }
+    bool CopySelected(TtwMailbox* target) override { return FController.CopySelected(target); }
+    void DeleteSelected() override { FController.DeleteMessage1Click(); }
+
+private:
+    TMailController& FController;
+};
+
+// "Save Message": the program's save dialog with the message types, the
+// text type chosen for saving as text.
+QString AskSaveMessageFile(QWidget* parent, const QString& folder, const QString& proposedName, bool asText)
+{
+    QFileDialog dialog(parent);
+    SetupSaveMessageDialog(&dialog);
+    dialog.setDirectory(folder);
+    dialog.setDefaultSuffix(asText ? QStringLiteral("txt") : QStringLiteral("eml"));
+    const QStringList types = dialog.nameFilters();
+    if (const int type = asText ? 1 : 0; type < types.size())
+        dialog.selectNameFilter(types[type]);
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return QDir::cleanPath(dialog.selectedFiles().front());
+}
+
+} // namespace
+
 struct TMailUiBindings::TBound {
     explicit TBound(TFrmMain& main)
         : Controller(main), Targets(&Controller), Console(main, Controller), ConsoleBinding(&Console),
-          Junk(Controller), JunkService(dynamic_cast<TJunkMailService*>(main.Services().JunkMail))
+          Junk(Controller), JunkService(dynamic_cast<TJunkMailService*>(main.Services().JunkMail)),
+          Selection(Controller), SelectionBinding(&Selection), Saver(Controller)
     {
+        Controller.SetMenuRoute(TMenuCommand::SaveMessageToFile,
+                                [this](const TCommandSender& sender) { Saver.SaveMessageToFile(sender); });
         Controller.EscapePressed = [this] { return Keys.EscapePressed(); };
         Controller.ControlShiftHeld = [] { return TKeyWatch::ControlShiftHeld(); };
         if (JunkService)
@@ -57,6 +98,9 @@ struct TMailUiBindings::TBound {
     std::unique_ptr<TScopedBinding<SetMessageListView>> ListViewBinding;
     TJunkMessageCommands Junk;
     TJunkMailService* JunkService;
+    TControllerSelectionCommands Selection;
+    TScopedBinding<SetSelectionCommands> SelectionBinding;
+    TSaveMessages Saver;
     TKeyWatch Keys;
 };
 
@@ -81,8 +125,12 @@ void TMailUiBindings::Bind(TFrmMain* main)
 {
     QObject::disconnect(FPaneBinding);
     FBound.reset();
-    if (main)
-        FBound = std::make_unique<TBound>(*main);
+    if (!main)
+        return;
+    FBound = std::make_unique<TBound>(*main);
+    FBound->Saver.AskFileName = [this](const QString& folder, const QString& name, bool asText) {
+        return AskSaveMessageFile(FUi.Frame(), folder, name, asText);
+    };
 }
 
 TMailController* TMailUiBindings::Controller() const
@@ -123,6 +171,7 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     TFrmMain& main = frame.Main();
     main.SelectedMessages = [pane] { return pane->List().SelectedItems(); };
     FEnabledButtons = std::make_unique<TEnabledButtonsWatch>(frame, *pane);
+    QObject::connect(&frame, &TFrmApp::SettingsApplied, pane, [pane] { pane->ApplySettings(); });
     QObject::connect(pane, &QObject::destroyed, &main, [&main] { main.SelectedMessages = nullptr; });
     FConnections << QObject::connect(pane, &QObject::destroyed, &main, [this] {
         if (TMailController* controller = Controller())

@@ -23,7 +23,14 @@ int SundayBasedDay(TDateTime date) { return DateTimeUtil::ToQDateTime(date, QTim
 QDate DateOf(TDateTime value) { return DateTimeUtil::ToQDateTime(value, QTimeZone::utc()).date(); }
 QTime TimeOf(TDateTime value) { return DateTimeUtil::ToQDateTime(value, QTimeZone::utc()).time(); }
 
-QString ShortTime(TDateTime value, const QLocale& locale) { return locale.toString(TimeOf(value), QLocale::ShortFormat); }
+// Hours and minutes: some locales (the C locale among them) carry seconds in their short time.
+QString ShortTime(TDateTime value, const QLocale& locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[^\\w\\s']?s+"));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return locale.toString(TimeOf(value), format);
+}
 
 // Regional date and time; the time is left out at exactly midnight.
 QString DateAndShortTime(TDateTime value, const QLocale& locale)
@@ -34,11 +41,12 @@ QString DateAndShortTime(TDateTime value, const QLocale& locale)
     return result;
 }
 
-// The first character of the short date format that is not a field letter.
+// The first character of the short date format that is not a field letter nor a blank
+// (a blank between day and month numbers reads as a number of its own).
 QString DateSeparator(const QLocale& locale)
 {
     for (QChar c : locale.dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter() && c != u'\'')
+        if (!c.isLetter() && !c.isSpace() && c != u'\'')
             return QString(c);
     return QStringLiteral("/");
 }

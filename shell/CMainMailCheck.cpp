@@ -105,6 +105,8 @@ bool TMainMailCheck::Check(const QString& names, int kind)
                                                  ? QStringLiteral("Checking mail for %1...").arg(toCheck.front())
                                                  : QStringLiteral("Checking mail for %1 accounts...").arg(toCheck.size()));
     trace << QStringLiteral("* Initiate threads");
+    if (kind == kUserCommand)
+        ResetConsoleMarks();
     const int startedBefore = host.ChecksStarted();
     tasks->QueueAccountChecks(toCheck, &trace);
     finishTrace();
@@ -126,6 +128,19 @@ void TMainMailCheck::ClearExpiredNewMail()
     list->BeginUpdate();
     list->DeleteOlderThan(nullptr, 1);
     list->EndUpdate();
+}
+
+// A user's check starts the console's "new since last viewed" marks afresh,
+// unless the user is reading the console right now.
+void TMainMailCheck::ResetConsoleMarks()
+{
+    TMainNetworkHost& host = FMain->MainNetworkHost();
+    if (host.ConsoleInFront && host.ConsoleInFront())
+        return;
+    if (TtwMailbox* list = host.NewMailList())
+        list->ClearNewMarks();
+    if (host.RefillConsole)
+        host.RefillConsole();
 }
 
 // Named accounts are checked as named; otherwise those marked to check.

@@ -27,6 +27,7 @@ private:
     bool Check(const QString& names, int kind);
     QStringList AccountsToCheck(const QStringList& named) const;
     void ClearExpiredNewMail();
+    void ResetConsoleMarks();
     // On the event loop, once the registry has cleared its rows.
     void EndLater();
     void Ended();

@@ -35,6 +35,10 @@ public:
     std::function<void()> OnCheckMailEnded;
     // A check ended after mail arrived for an account that shows the console.
     std::function<void()> OnConsoleAlert;
+    // The e-mail console as a check's start sees it: open and active while the
+    // program is active; and its refill from the New Mail list. Unbound: no console.
+    std::function<bool()> ConsoleInFront;
+    std::function<void()> RefillConsole;
     // The controller's tray animation; the window kit shows it.
     TTrayAnimation* Animation = nullptr;
     TDialUpControl DialUp;

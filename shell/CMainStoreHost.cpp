@@ -109,10 +109,13 @@ TIndexItem* TMainStoreHost::AddDownloadedMessage(TmsMessage& message)
 {
     const TtwAccounts* accounts = FMain.Accounts();
     const QString accountName = GetHeaderField(message.Headers, QStringLiteral("X-Account:")).trimmed();
-    const TtwAccount* account = accounts && !accountName.isEmpty() ? accounts->FindAccount(accountName) : nullptr;
+    const TtwAccount* named = accounts && !accountName.isEmpty() ? accounts->FindAccount(accountName) : nullptr;
+    const TtwAccount* account = named ? named : FMain.DefaultAccount;
+    // Without any account it goes to In as nobody's: a stale name would tie it to no account.
+    if (!account)
+        DeleteAllHeaderFields(message.Headers, QStringLiteral("X-Account"));
     QString note;
-    TIndexItem* entry =
-        FMain.MailStore()->LocalTree().FileDownloaded(message, account ? account : FMain.DefaultAccount, &note);
+    TIndexItem* entry = FMain.MailStore()->LocalTree().FileDownloaded(message, account, &note);
     if (!note.isEmpty())
         FMain.AddDebug(QStringLiteral("  ") + note);
     return entry;

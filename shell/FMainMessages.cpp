@@ -1,11 +1,12 @@
 // TFrmMain: moving, copying and deleting the messages selected in the list.
-// Messages go folder by folder as batches, so a target is durable before any
-// source entry is deleted.
+// The mail controller does it when bound; otherwise messages go folder by
+// folder as batches, so a target is durable before any source entry is deleted.
 #include "shell/FMain.h"
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "shell/IMailStore.h"
+#include "shell/ISelectionCommands.h"
 
 #include <functional>
 #include <utility>
@@ -53,6 +54,8 @@ TTargetCheck CheckTarget(const QList<TIndexItem*>& selection, const TtwMailbox* 
 
 bool TFrmMain::MoveSelected(TtwMailbox* target)
 {
+    if (ISelectionCommands* commands = SelectionCommands())
+        return commands->MoveSelected(target);
     const QList<TIndexItem*> selection = SelectionOf(SelectedMessages);
     if (const TTargetCheck check = CheckTarget(selection, target); check != TTargetCheck::Go)
         return check == TTargetCheck::NothingToDo;
@@ -67,6 +70,8 @@ bool TFrmMain::MoveSelected(TtwMailbox* target)
 
 bool TFrmMain::CopySelected(TtwMailbox* target)
 {
+    if (ISelectionCommands* commands = SelectionCommands())
+        return commands->CopySelected(target);
     const QList<TIndexItem*> selection = SelectionOf(SelectedMessages);
     if (const TTargetCheck check = CheckTarget(selection, target); check != TTargetCheck::Go)
         return check == TTargetCheck::NothingToDo;
@@ -80,6 +85,10 @@ bool TFrmMain::CopySelected(TtwMailbox* target)
 
 bool TFrmMain::DeleteSelected()
 {
+    if (ISelectionCommands* commands = SelectionCommands()) {
+        commands->DeleteSelected();
+        return true;
+    }
     const QList<TIndexItem*> selection = SelectionOf(SelectedMessages);
     TBatches batches;
     bool complete = ByFolder(selection, batches);

@@ -1,5 +1,6 @@
 // Backup and export in the running program: the File menu's items open the
 // backup dialog and the save dialogs, and their files are written.
+#include "FileSubmenu.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CExchangeBindings.h"
@@ -41,24 +42,6 @@ protected:
                                return std::unique_ptr<IStartupKit>();
                            }),
                   0);
-    }
-
-    // File, then the submenu, then its item, by keys as a user would.
-    static void RunFileSubmenuItem(TFrmApp& app, const QString& submenu, const QString& item)
-    {
-        QMenu* file = app.Menus->Menu(QStringLiteral("File1"));
-        // Active again, as after a dialog closed, so its keys reach it.
-        app.activateWindow();
-        QApplication::setActiveWindow(&app);
-        FormsTest::WaitFor([&] { return QApplication::activeWindow() == &app; }, 1000);
-        QTest::keyClick(&app, Qt::Key_F, Qt::AltModifier);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return file->isVisible(); }));
-        QMenu* sub = app.Menus->Menu(submenu);
-        file->setActiveAction(sub->menuAction());
-        QTest::keyClick(file, Qt::Key_Right);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return sub->isVisible(); }));
-        sub->setActiveAction(app.Menus->Action(item));
-        QTest::keyClick(sub, Qt::Key_Return);
     }
 
     static QStringList Files(const QString& folder)

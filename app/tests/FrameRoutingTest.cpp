@@ -43,7 +43,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::SelectAll1Click, "the message list"},
     {TMenuCommand::InvertSelection1Click, "the message list"},
     {TMenuCommand::TagDuplicates1Click, "the message list"},
-    {TMenuCommand::SaveMessageToFile, "the message list"},
     {TMenuCommand::NewMailbox1Click, "the folder tree"},
     {TMenuCommand::NewFolder1Click, "the folder tree"},
     {TMenuCommand::RenameMailbox1Click, "the folder tree"},

@@ -1,6 +1,7 @@
 // The message list as the program binds it: in the frame's list dock, a
 // folder clicked in the folder tree opens there through the mail controller, and the frame's selection
 // walk is the list's.
+#include "FileSubmenu.h"
 #include "FindWidget.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
@@ -13,10 +14,15 @@
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/IMailStore.h"
+#include "shell/ISelectionCommands.h"
 #include "shell/forms/FAppToolbars.h"
+#include "shell/forms/FMessageDrops.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QBuffer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -148,5 +154,98 @@ TEST_F(MessageListBinding, CommandsFollowTheSelectionAndOut)
         TIndexItem* queued = out->AddMessage(Message(9).get(), false, false);
         ASSERT_NE(queued, nullptr);
         EXPECT_TRUE(send->isEnabled());
+    });
+}
+
+// File > Save Message > As EML File(s): the save dialog opens with the
+// selected message's subject, and the file is written where the user says.
+TEST_F(MessageListBinding, SaveMessageFromTheFileMenuWritesTheSelectedMessage)
+{
+    QTemporaryDir target;
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        auto* tree = FindWidget<TFolderTreeView>(frame);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_TRUE(tree && pane);
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        for (int n = 1; n <= 2; ++n)
+            ASSERT_NE(in->AddMessage(Message(n).get(), false, false), nullptr);
+        ClickFolder(*tree, in);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->List().CurrentMailbox == in; }, 3000));
+        const QModelIndex first = pane->View()->model()->index(0, lcSubject);
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {}, pane->View()->visualRect(first).center());
+        const QString subject = first.data().toString();
+
+        QString title, proposed;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            proposed = name->text();
+            FormsTest::Screenshot(dialog, QStringLiteral("save-message-dialog"));
+            name->setText(target.path() + QStringLiteral("/saved.eml"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        RunFileSubmenuItem(frame, QStringLiteral("MenuSaveMsg"), QStringLiteral("MenuSaveMessage"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(target.path() + QStringLiteral("/saved.eml")); }, 5000));
+        EXPECT_EQ(title, QStringLiteral("Save Message"));
+        EXPECT_EQ(proposed, subject);
+        QFile saved(target.path() + QStringLiteral("/saved.eml"));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().contains(("Subject: " + subject).toUtf8()));
+    });
+}
+
+// A drop on a tab or shortcut moves through the mail controller: the same
+// rules as the menu's move, the next row selected afterwards.
+TEST_F(MessageListBinding, ADropMovesTheSelectionByTheControllersRules)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NE(SelectionCommands(), nullptr);
+        auto* tree = FindWidget<TFolderTreeView>(frame);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_TRUE(tree && pane);
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        TtwMailbox* sent = main.MailStore()->SystemMailbox(mtSent);
+        ASSERT_TRUE(in && sent);
+        for (int n = 1; n <= 3; ++n)
+            ASSERT_NE(in->AddMessage(Message(n).get(), false, false), nullptr);
+        ClickFolder(*tree, in);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->List().CurrentMailbox == in; }, 3000));
+        const QModelIndex first = pane->View()->model()->index(0, lcSubject);
+        const QString moved = first.data().toString();
+        const QString next = pane->View()->model()->index(1, lcSubject).data().toString();
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {}, pane->View()->visualRect(first).center());
+
+        CarryOutMessageDrop(main, sent, TMessageDrop::Move, &frame, {}, QString());
+        ASSERT_TRUE(sent->EnsureIndexLoaded());
+        QStringList inSent;
+        for (const TIndexItem* item : sent->Items)
+            if (!item->Deleted)
+                inSent << item->Subject;
+        EXPECT_EQ(inSent, QStringList {moved});
+        EXPECT_EQ(pane->View()->model()->rowCount(), 2);
+        const QList<TIndexItem*> selected = main.SelectedMessages();
+        ASSERT_EQ(selected.size(), 1) << "the controller selects the row that followed";
+        EXPECT_EQ(selected.first()->Subject, next);
+    });
+    EXPECT_EQ(SelectionCommands(), nullptr) << "unbound with the program";
+}
+
+// After the options' OK the list takes the settings it shows: a user
+// column's caption and the list font.
+TEST_F(MessageListBinding, TheListTakesChangedSettingsAfterTheOptions)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        main.Settings.Program.UserCol[0] = QStringLiteral("X-Mailer");
+        main.Settings.Program.IndexFontSize = 17;
+        Q_EMIT frame.SettingsApplied();
+        EXPECT_EQ(pane->View()->model()->headerData(lcUser1, Qt::Horizontal).toString(),
+                  TFrmIndex::UserColumnCaption(QStringLiteral("X-Mailer")));
+        EXPECT_EQ(pane->View()->font().pointSize(), 17);
     });
 }

@@ -66,6 +66,17 @@ TEST(ListDates, FixedClockAndLocale)
     EXPECT_EQ(FormatListDate(true, false, -999, now, de), QString());
 }
 
+// The C locale's short formats are "d MMM yyyy" and "HH:mm:ss": its list dates read
+// "14 1 12:00:00" when a blank counted as the separator and seconds were kept.
+TEST(ListDates, CLocaleShowsDaySlashMonthAndMinutes)
+{
+    const QLocale c = QLocale::c();
+    const TDateTime now = EncodeDateTime(2026, 3, 12, 10, 0, 0);
+    EXPECT_EQ(FormatListDate(true, false, EncodeDateTime(2026, 1, 14, 12, 0, 0), now, c), U("14/1 12:00"));
+    EXPECT_EQ(FormatListDate(true, false, EncodeDateTime(2026, 3, 12, 8, 15, 30), now, c), U("08:15"));
+    EXPECT_EQ(FormatListDate(false, false, EncodeDateTime(2025, 3, 5, 14, 5, 9), now, c), U("5 Mar 2025 14:05"));
+}
+
 TEST(ListDates, DayNamesAndFormats)
 {
     const QLocale de(QLocale::German, QLocale::Germany);

@@ -15,6 +15,7 @@
 #include "shell/forms/FShortcuts.h"
 #include "shell/forms/FSplashPIM.h"
 #include "shell/forms/FStatusPanels.h"
+#include "shell/forms/FTavoConsole.h"
 #include "shell/forms/FTavoConsoleHost.h"
 #include "shell/forms/FTrayKit.h"
 #include "shell/CMainNetworkHost.h"
@@ -71,8 +72,12 @@ TStatusPanelsBar* TFormUiServices::StatusPanels() const
 // The tray goes first: it watches the frame and shows the controller's animation.
 void TFormUiServices::Unbind()
 {
-    if (FMain)
-        FMain->MainNetworkHost().OnConsoleAlert = nullptr;
+    if (FMain) {
+        TMainNetworkHost& host = FMain->MainNetworkHost();
+        host.OnConsoleAlert = nullptr;
+        host.ConsoleInFront = nullptr;
+        host.RefillConsole = nullptr;
+    }
     FTray.reset();
     delete FFrame;
     FFrame = nullptr;
@@ -408,8 +413,16 @@ void TFormUiServices::BindConsole()
     hooks.IsActive = [console] { return console->IsActive(); };
     hooks.BringToFront = [console] { console->BringToFront(); };
     hooks.Display = [console] { console->DisplayTavoConsole(false, false); };
-    FMain->MainNetworkHost().OnConsoleAlert = [console, main = FMain] {
+    TMainNetworkHost& host = FMain->MainNetworkHost();
+    host.OnConsoleAlert = [console, main = FMain] {
         console->DisplayTavoConsole(!main->Settings.Program.TavoConsoleForce, true);
+    };
+    host.ConsoleInFront = [console] {
+        return console->IsActive() && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
+    host.RefillConsole = [console] {
+        if (TFrmTavoConsoleW* window = console->Console())
+            window->InitMessages();
     };
 }
 

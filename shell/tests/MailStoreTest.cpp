@@ -144,3 +144,19 @@ TEST_F(MailStore, MessagesFiledThroughTheHostLandInTheirMailbox)
     EXPECT_TRUE(unread);
     EXPECT_EQ(links, QStringList({"Fetched in Work\\Projects", "Stray in In"}));
 }
+
+// With no account at all a downloaded message goes to In as nobody's: the
+// name it carried is dropped, not kept for an account that does not exist.
+TEST_F(MailStore, ADownloadWithoutAnyAccountGoesToInWithoutItsAccountName)
+{
+    EXPECT_EQ(Run({}, [&](TFrmMain& main) {
+                  ASSERT_EQ(main.Accounts()->Count(), 0);
+                  TmsMessage stray;
+                  Parse(stray, Mail("Nobody's", "X-Account: Gone\r\n"));
+                  ASSERT_NE(MailTreeHost().AddDownloadedMessage(stray), nullptr);
+              }),
+              0);
+    const QByteArray in = ReadAll(DataFolder() + QStringLiteral("Mail/In.mbx"));
+    EXPECT_TRUE(in.contains("Subject: Nobody's"));
+    EXPECT_FALSE(in.contains("X-Account")) << in.constData();
+}

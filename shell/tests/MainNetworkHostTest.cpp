@@ -504,3 +504,39 @@ TEST_F(MainNetworkHost, ARefusedCertificateIsAskedOnceAndTrustedOnYes)
     EXPECT_EQ(Ui.Count(QStringLiteral("ask")), asked);
     Main->QuitRequested = false;
 }
+
+// A user's check starts the console's "new since last viewed" marks afresh and
+// refills the console; an automatic check, or a console the user is reading, keeps them.
+TEST_F(MainNetworkHost, AUserCheckClearsTheConsoleMarksUnlessTheConsoleIsInFront)
+{
+    SetAccounts({{QStringLiteral("Home"), true, true}});
+    TtwMailbox* in = Box(QStringLiteral("In"));
+    TtwMailbox* list = Host().NewMailList();
+    ASSERT_TRUE(in && list && list->EnsureIndexLoaded());
+    TmsMessage message;
+    LoadMessage(message, MessageText(QStringLiteral("U")));
+    TIndexItem* item = in->AddMessage(&message, false, false);
+    ASSERT_NE(item, nullptr);
+    TIndexItem* link = list->AddLinkedItem(item, in);
+    ASSERT_NE(link, nullptr);
+    bool inFront = false;
+    int refills = 0;
+    Host().ConsoleInFront = [&] { return inFront; };
+    Host().RefillConsole = [&] { ++refills; };
+    struct Row { bool automatic; bool inFront; bool cleared; const char* why; };
+    const Row rows[] = {
+        {true, false, false, "an automatic check keeps the marks"},
+        {false, true, false, "the console the user reads keeps its marks"},
+        {false, false, true, "a user's check clears them and refills the console"},
+    };
+    for (const Row& row : rows) {
+        link->IsNew = true;
+        refills = 0;
+        inFront = row.inFront;
+        Check.CheckMail(QStringLiteral("Home"), row.automatic);
+        EXPECT_EQ(link->IsNew, !row.cleared) << row.why;
+        EXPECT_EQ(refills, row.cleared ? 1 : 0) << row.why;
+    }
+    Host().ConsoleInFront = nullptr;
+    Host().RefillConsole = nullptr;
+}

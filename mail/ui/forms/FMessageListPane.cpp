@@ -186,3 +186,10 @@ void TMessageListPane::ApplyListFont()
     FView->setFont(font);
     FView->doItemsLayout();
 }
+
+void TMessageListPane::ApplySettings()
+{
+    FList.InitColumnNames();
+    ApplyListFont();
+    FView->viewport()->update();
+}

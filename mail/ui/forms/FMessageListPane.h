@@ -36,6 +36,8 @@ public:
     TIndexPopup& Popup() const { return *FPopup; }
     // The list font and row height after a settings change.
     void ApplyListFont();
+    // After the options' OK: the user columns' captions, the font, the rows' texts.
+    void ApplySettings();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
