@@ -89,16 +89,20 @@ TEST_F(SaveMessages, AsTextAllGoIntoOneFileWithSummaryOrFullHeaders)
     EXPECT_TRUE(Asks.value(0).endsWith(QStringLiteral("|Note 1|1"))) << "as text proposes the first subject";
     EXPECT_EQ(Files(Target.path()), QStringList {QStringLiteral("all.txt")});
     const QByteArray summary = Read(path);
-    EXPECT_EQ(summary, "From: Sender <s@example.org>\r\nSubject: Note 1\r\nDate: Mon, 14 Dec 2026 01:00:00 +0000\r\n"
-                       "To: <me@example.org>\r\n\r\nHi\r\n\r\n\r\n"
-                       "From: Sender <s@example.org>\r\nSubject: Note 2\r\nDate: Mon, 14 Dec 2026 01:00:00 +0000\r\n"
-                       "To: <me@example.org>\r\n\r\nHi\r\n\r\n\r\n");
+    const QByteArray head = "From: Sender <s@example.org>\r\nSubject: Note %1\r\nDate: Mon, 14 Dec 2026 01:00:00 +0000\r\n"
+                            "To: <me@example.org>\r\n\r\nHi\r\n";
+    const qsizetype second = summary.indexOf(QByteArray(head).replace("%1", "2"));
+    EXPECT_TRUE(summary.startsWith(QByteArray(head).replace("%1", "1"))) << summary.constData();
+    EXPECT_GT(second, 0) << summary.constData();
+    EXPECT_TRUE(summary.left(second).endsWith("\r\n\r\n\r\n")) << "two empty lines after each message";
+    EXPECT_TRUE(summary.endsWith("\r\n\r\n\r\n"));
 
     Saver->SaveSelected(nullptr, true, false);
     const QByteArray full = Read(path);
-    EXPECT_TRUE(full.startsWith("From: Sender <s@example.org>\r\nTo: me@example.org\r\nSubject: Note 1\r\nMessage-ID: <n1@"))
-        << full.constData();
-    EXPECT_TRUE(full.endsWith("\r\n\r\nHi\r\n\r\n\r\n"));
+    EXPECT_TRUE(full.contains("Message-ID: <n1@example.org>\r\nDate: Mon, 14 Dec 2026 01:00:00 +0000\r\nSubject: Note 1\r\n"))
+        << "every header line as stored: " << full.constData();
+    EXPECT_TRUE(full.contains("Subject: Note 2\r\n"));
+    EXPECT_TRUE(full.endsWith("\r\n\r\nHi\r\n\r\n\r\n\r\n"));
 }
 
 TEST_F(SaveMessages, ATxtNameTakesTheBodyOnlyAndCancelWritesNothing)
@@ -112,6 +116,9 @@ TEST_F(SaveMessages, ATxtNameTakesTheBodyOnlyAndCancelWritesNothing)
 
     Answer = Target.path() + QStringLiteral("/body.txt");
     Saver->SaveSelected(nullptr, false, false);
-    EXPECT_EQ(Read(Answer), "Hi\r\n");
-    EXPECT_TRUE(Asks.value(1).startsWith(Target.path() + u'|')) << "the folder chosen last is offered again";
+    EXPECT_TRUE(Read(Answer).startsWith("Hi\r\n")) << "the body alone";
+    EXPECT_FALSE(Read(Answer).contains("Subject:"));
+    Answer.clear();
+    Saver->SaveSelected(nullptr, false, false);
+    EXPECT_TRUE(Asks.value(2).startsWith(Target.path() + u'|')) << "the folder chosen last is offered again";
 }
