@@ -9,6 +9,8 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMailboxLevel.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,6 +64,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s prepare DATA PORT COUNT KB\n", argv[0]);
         return 2;
     }
+    QCoreApplication app(argc, argv);
     QString data = QString::fromLocal8Bit(argv[2]);
     if (!data.endsWith(u'/'))
         data += u'/';
