@@ -1,0 +1,62 @@
+// The message list over one mailbox file, timed by list_vs_neomutt.sh:
+//   list_tool FOLDER NAME date            index load and the list sorted by date
+//   list_tool FOLDER NAME thread          index load, the list and "Rethread All"
+//   list_tool FOLDER NAME focus TEXT      the focus filter alone over the open list
+// The index (FOLDER/NAME.idb) is built beforehand (copy_tool index). Prints
+// the wall time in seconds and, on standard error, the rows shown.
+#include "mail/model/CMailbox.h"
+#include "mail/model/IMailboxLevel.h"
+#include "mail/ui/FIndex.h"
+#include "shell/CMainSettings.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace {
+
+void Open(TFrmIndex& list, TtwMailbox* box)
+{
+    list.Clear();
+    list.InitColumns(box);
+    list.LoadMailboxSettings(box);
+    list.ChangeMailbox(box);
+    list.PopulateIndex();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QByteArray mode = argc > 3 ? argv[3] : "";
+    if (!((mode == "date" || mode == "thread") && argc == 4) && !(mode == "focus" && argc == 5)) {
+        std::fprintf(stderr, "usage: %s FOLDER NAME date|thread|focus [TEXT]\n", argv[0]);
+        return 2;
+    }
+    TPlainFolderLevel level(QString::fromLocal8Bit(argv[1]));
+    TtwMailbox box(&level, stLocal, mtUser, QString::fromLocal8Bit(argv[2]));
+    TMainSettings settings;
+    settings.Program.Sort = 2; // Sent
+    settings.Program.ThreadMessages = mode == "thread";
+    TFrmIndex list(settings);
+    QElapsedTimer clock;
+    clock.start();
+    if (mode == "focus") {
+        if (!box.EnsureIndexLoaded())
+            return 1;
+        Open(list, &box);
+        clock.restart();
+        list.View.FocusText = QString::fromLocal8Bit(argv[4]);
+        list.FilterView(false);
+    } else {
+        if (!box.EnsureIndexLoaded())
+            return 1;
+        Open(list, &box);
+        if (mode == "thread")
+            list.MenuRethreadClick();
+    }
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    std::fprintf(stderr, "%d rows shown\n", list.VisibleCount());
+    std::printf("%.3f\n", seconds);
+    return 0;
+}

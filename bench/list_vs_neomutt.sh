@@ -1,0 +1,115 @@
+#!/bin/bash
+# The message list against neomutt on 100 000 messages written by python3
+# email (fixed seed; threads of 1 to 10 messages, 40 % replies with "Re:"
+# subjects), as one mailbox file for us and as a Maildir for neomutt (its
+# header cache warm). Best of three, warm; prints ratios ours/neomutt for:
+#   open to a threaded list (our index load, the list and "Rethread All";
+#   neomutt with sort=threads), open sorted by date (sort=date), and the focus
+#   filter "subject:x or from:y" (neomutt's <limit>~s x | ~f y minus its open);
+# then our open-and-thread time at 25 000, 50 000 and 100 000 messages.
+# Goals: date-sorted at most 0.1 of neomutt's open, threaded at most 0.2.
+# Usage: bench/list_vs_neomutt.sh [build folder] [messages]   (configure with -DSORLA_BENCH=ON)
+set -eu
+build=${1:-build}
+count=${2:-100000}
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/packages.sh"
+sorla_install_packages neomutt bsdutils
+tool="$build/bench/list_tool"
+index="$build/bench/copy_tool"
+for t in "$tool" "$index"; do [ -x "$t" ] || { echo "build $t first (cmake -DSORLA_BENCH=ON)"; exit 1; }; done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One generator for every size: the first n messages of the same sequence.
+generate() {
+    /usr/bin/python3 - "$1" "$2" "$3" <<'PY'
+import mailbox, os, random, sys
+from email.message import EmailMessage
+from email.utils import format_datetime
+from datetime import datetime, timedelta, timezone
+mbx_path, maildir_path, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+random.seed(11)
+maildir = mailbox.Maildir(maildir_path, create=True) if maildir_path != "-" else None
+start = datetime(2026, 1, 1, tzinfo=timezone.utc)
+n, ids, size, subject = 0, [], 0, ""
+with open(mbx_path, "wb") as mbx:
+    while n < count:
+        m = EmailMessage()
+        m["From"] = "Person %d <p%d@example.org>" % (random.randrange(500), random.randrange(500))
+        m["To"] = "list@example.org"
+        # 40 % replies, into the open thread until it holds its 1 to 10 messages.
+        if ids and len(ids) < size and random.random() < 0.4:
+            parent = random.choice(ids)
+            m["Subject"] = "Re: " + subject
+            m["In-Reply-To"] = parent
+            m["References"] = " ".join(ids[:3] + [parent])
+        else:
+            ids, size = [], random.randint(1, 10)
+            subject = "Topic %d about %s" % (n, random.choice(["plans", "lunch", "the build", "a report"]))
+            m["Subject"] = subject
+        m["Date"] = format_datetime(start + timedelta(minutes=7 * n))
+        m["Message-ID"] = "<m%d@bench.example>" % n
+        m.set_content("Message %d of the benchmark.\n" % n + "A line of text in the body.\n" * 5)
+        ids.append(m["Message-ID"])
+        data = m.as_bytes().replace(b"\r\n", b"\n")
+        mbx.write(b"From p@example.org Thu Jan  1 00:00:00 2026\r\n" + data.replace(b"\n", b"\r\n") + b"\r\n")
+        if maildir is not None:
+            maildir.add(data)
+        n += 1
+PY
+}
+
+seconds() { local s e; s=$(date +%s.%N); "$@" > /dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
+min() { printf '%s\n' "$@" | sort -g | head -1; }
+ratio() { echo "$1 / $2" | bc -l; }
+verdict() { if [ "$(echo "$1 <= $2" | bc -l)" = 1 ]; then echo "goal met"; else echo "goal missed"; fi; }
+
+mkdir -p "$work/store"
+generate "$work/store/Big.mbx" "$work/Maildir" "$count"
+"$index" index "$work/store" Big > /dev/null
+
+neomutt_open() { # sort [extra push]
+    cat > "$work/rc" <<RC
+set header_cache="$work/hcache"
+set sort=$1
+set quit=yes
+set mbox_type=Maildir
+set read_only=yes
+set mail_check=0
+set timeout=0
+RC
+    script -qec "neomutt -n -F '$work/rc' -R -f '$work/Maildir' -e 'push \"${2:-}<quit>\"'" /dev/null
+}
+
+TERM=${TERM:-xterm}; export TERM
+neomutt_open threads > /dev/null 2>&1 # fills the header cache
+"$tool" "$work/store" Big date > /dev/null 2>&1
+ours_date=(); ours_thread=(); ours_focus=(); nm_date=(); nm_thread=(); nm_limit=()
+for _ in 1 2 3; do
+    ours_date+=("$("$tool" "$work/store" Big date 2>/dev/null)")
+    ours_thread+=("$("$tool" "$work/store" Big thread 2>/dev/null)")
+    ours_focus+=("$("$tool" "$work/store" Big focus "subject:Topic 7 or from:p42@" 2>/dev/null)")
+    nm_date+=("$(seconds neomutt_open date)")
+    nm_thread+=("$(seconds neomutt_open threads)")
+    nm_limit+=("$(seconds neomutt_open date '<limit>~s Topic.7 | ~f p42@<enter>')")
+done
+od=$(min "${ours_date[@]}"); ot=$(min "${ours_thread[@]}"); of=$(min "${ours_focus[@]}")
+nd=$(min "${nm_date[@]}"); nt=$(min "${nm_thread[@]}"); nl=$(min "${nm_limit[@]}")
+nf=$(echo "if ($nl - $nd > 0.001) $nl - $nd else 0.001" | bc -l)
+printf '%d messages, best of three (ours / neomutt, warm header cache):\n' "$count"
+printf '  open sorted by date  %7.3f s / %7.3f s  ratio %.3f  %s (goal 0.1)\n' "$od" "$nd" "$(ratio "$od" "$nd")" "$(verdict "$(ratio "$od" "$nd")" 0.1)"
+printf '  open threaded        %7.3f s / %7.3f s  ratio %.3f  %s (goal 0.2)\n' "$ot" "$nt" "$(ratio "$ot" "$nt")" "$(verdict "$(ratio "$ot" "$nt")" 0.2)"
+printf '  focus filter         %7.3f s / %7.3f s  ratio %.3f\n' "$of" "$nf" "$(ratio "$of" "$nf")"
+
+echo "ours, open and thread by size:"
+for n in 25000 50000 100000; do
+    [ "$n" -le "$count" ] || continue
+    mkdir -p "$work/size$n"
+    generate "$work/size$n/Big.mbx" - "$n"
+    "$index" index "$work/size$n" Big > /dev/null
+    times=()
+    for _ in 1 2 3; do times+=("$("$tool" "$work/size$n" Big thread 2>/dev/null)"); done
+    printf '  %6d messages  %7.3f s\n' "$n" "$(min "${times[@]}")"
+done
