@@ -73,6 +73,8 @@ generate "$work/store/Big.mbx" "$work/Maildir" "$count"
 neomutt_open() { # sort [extra push]
     cat > "$work/rc" <<RC
 set header_cache="$work/hcache"
+set folder="$work"
+set spoolfile="$work/Maildir"
 set sort=$1
 set quit=yes
 set mbox_type=Maildir
@@ -80,7 +82,7 @@ set read_only=yes
 set mail_check=0
 set timeout=0
 RC
-    script -qec "neomutt -n -F '$work/rc' -R -f '$work/Maildir' -e 'push \"${2:-}<quit>\"'" /dev/null
+    timeout 600 script -qec "neomutt -n -F '$work/rc' -R -f '$work/Maildir' -e 'push \"${2:-}<quit>\"'" /dev/null
 }
 
 TERM=${TERM:-xterm}; export TERM
