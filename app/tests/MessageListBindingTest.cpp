@@ -184,7 +184,6 @@ TEST_F(MessageListBinding, SaveMessageFromTheFileMenuWritesTheSelectedMessage)
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
             proposed = name->text();
-            FormsTest::Screenshot(dialog, QStringLiteral("save-message-dialog"));
             name->setText(target.path() + QStringLiteral("/saved.eml"));
             QTest::keyClick(name, Qt::Key_Return);
         });
