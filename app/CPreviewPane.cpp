@@ -52,6 +52,18 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
     frame.PnlMainMail->Relayout();
 }
 
+// The viewer stays docked in the frame after the pane goes (the mail unit is
+// unbound before the program's workers are joined): its calls into the pane
+// are cut and a running display job is stopped, so its hand-over finds nobody.
+TPreviewPane::~TPreviewPane()
+{
+    if (!FViewer)
+        return;
+    FViewer->OnStatus = nullptr;
+    FViewer->Display().OnStatus = nullptr;
+    FViewer->Display().Cancel();
+}
+
 void TPreviewPane::Write(TIndexItem* item, TmsMessage& message)
 {
     if (!FViewer)

@@ -17,6 +17,7 @@ class TPreviewPane {
 public:
     // The controller answers null once it is gone.
     TPreviewPane(TFrmApp& frame, std::function<TMailController*()> controller);
+    ~TPreviewPane();
 
     // Starts building the message's document; the viewer shows it when ready.
     void Write(TIndexItem* item, TmsMessage& message);

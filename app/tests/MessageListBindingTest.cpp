@@ -161,7 +161,6 @@ TEST_F(MessageListBinding, CommandsFollowTheSelectionAndOut)
 // selected message's subject, and the file is written where the user says.
 TEST_F(MessageListBinding, SaveMessageFromTheFileMenuWritesTheSelectedMessage)
 {
-    QTemporaryDir target;
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
         auto* tree = FindWidget<TFolderTreeView>(frame);
         auto* pane = FindWidget<TMessageListPane>(frame);
@@ -184,16 +183,19 @@ TEST_F(MessageListBinding, SaveMessageFromTheFileMenuWritesTheSelectedMessage)
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
             proposed = name->text();
-            name->setText(target.path() + QStringLiteral("/saved.eml"));
+            // A bare name: saved in the folder the dialog opened (the mail folder);
+            // a path elsewhere would have the dialog's model list that folder's parent.
+            name->setText(QStringLiteral("saved.eml"));
             QTest::keyClick(name, Qt::Key_Return);
         });
         RunFileSubmenuItem(frame, QStringLiteral("MenuSaveMsg"), QStringLiteral("MenuSaveMessage"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(target.path() + QStringLiteral("/saved.eml")); }, 5000));
+        const QString saved = main.MailFolder + QStringLiteral("saved.eml");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(saved); }, 5000));
         EXPECT_EQ(title, QStringLiteral("Save Message"));
         EXPECT_EQ(proposed, subject);
-        QFile saved(target.path() + QStringLiteral("/saved.eml"));
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(saved.readAll().contains(("Subject: " + subject).toUtf8()));
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(("Subject: " + subject).toUtf8()));
     });
 }
 
