@@ -3,6 +3,7 @@
 #include "app/CConsoleCommands.h"
 #include "app/CEnabledButtonsWatch.h"
 #include "app/CFolderPaneBindings.h"
+#include "app/CFolderTabsBinding.h"
 #include "app/CFrameShownReport.h"
 #include "app/CMailWindows.h"
 #include "app/CMessageWindows.h"
@@ -172,6 +173,8 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     main.SelectedMessages = [pane] { return pane->List().SelectedItems(); };
     FEnabledButtons = std::make_unique<TEnabledButtonsWatch>(frame, *pane);
     QObject::connect(&frame, &TFrmApp::SettingsApplied, pane, [pane] { pane->ApplySettings(); });
+    if (frame.PC)
+        new TFolderTabsBinding(frame, *pane, [this] { return Controller(); });
     QObject::connect(pane, &QObject::destroyed, &main, [&main] { main.SelectedMessages = nullptr; });
     FConnections << QObject::connect(pane, &QObject::destroyed, &main, [this] {
         if (TMailController* controller = Controller())

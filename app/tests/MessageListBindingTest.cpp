@@ -15,11 +15,16 @@
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/IMailStore.h"
 #include "shell/ISelectionCommands.h"
+#include "shell/forms/FAppTabs.h"
 #include "shell/forms/FAppToolbars.h"
 #include "shell/forms/FMessageDrops.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTabBar>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -38,6 +43,14 @@ std::unique_ptr<TmsMessage> Message(int n)
     auto message = std::make_unique<TmsMessage>();
     message->LoadFromStream(buffer);
     return message;
+}
+
+// The context menu key event a right click on the tab sends.
+void RightClickTab(QTabBar& bar, int tab)
+{
+    const QPoint at = bar.tabRect(tab).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
+    QApplication::sendEvent(&bar, &event);
 }
 
 QTreeWidgetItem* ItemOfFolder(const TFolderTreeView& tree, const TtwMailbox* mailbox)
@@ -248,5 +261,68 @@ TEST_F(MessageListBinding, TheListTakesChangedSettingsAfterTheOptions)
         EXPECT_EQ(pane->View()->model()->headerData(lcUser1, Qt::Horizontal).toString(),
                   TFrmIndex::UserColumnCaption(QStringLiteral("X-Mailer")));
         EXPECT_EQ(pane->View()->font().pointSize(), 17);
+    });
+}
+
+// The frame's folder tabs follow the list: a folder opened in the tree takes
+// the active tab unless it is pinned (In is), the tab menu opens folders in a
+// new tab and closes the others, and the tab list is kept in the settings.
+TEST_F(MessageListBinding, FolderTabsFollowTheOpenedFolderAndTheirMenu)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        auto* tree = FindWidget<TFolderTreeView>(frame);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_TRUE(tree && pane && frame.PC);
+        IMailStore& store = *main.MailStore();
+        TtwMailbox* in = store.FindMailbox(QStringLiteral("In"));
+        TtwMailbox* sent = store.SystemMailbox(mtSent);
+        TtwMailbox* draft = store.SystemMailbox(mtDraft);
+        ASSERT_TRUE(in && sent && draft);
+        const auto captions = [&] {
+            QStringList list;
+            for (int i = 0; i < frame.PC->count(); ++i)
+                list << frame.PC->tabText(i);
+            return list;
+        };
+        ASSERT_EQ(captions(), QStringList {in->GetDisplayName()}) << "a first start has the In tab";
+
+        ClickFolder(*tree, sent);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->List().CurrentMailbox == sent; }, 3000));
+        EXPECT_EQ(captions(), (QStringList {in->GetDisplayName(), sent->GetDisplayName()})) << "In is pinned";
+        EXPECT_EQ(frame.PC->currentIndex(), 1);
+        sent->Sticky = false;
+        ClickFolder(*tree, draft);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->List().CurrentMailbox == draft; }, 3000));
+        EXPECT_EQ(captions(), (QStringList {in->GetDisplayName(), draft->GetDisplayName()})) << "the unpinned tab takes it";
+
+        // The tab menu: "Open in New Tab" > Sent, then "Close All Others".
+        RightClickTab(*frame.PC, 1);
+        QMenu* menu = frame.PC->findChild<QMenu*>(QStringLiteral("PopupTabs"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 3000));
+        QMenu* fresh = menu->findChild<QMenu*>(QStringLiteral("OpenInNewTab"));
+        ASSERT_NE(fresh, nullptr);
+        QAction* sentEntry = nullptr;
+        for (QAction* a : fresh->actions())
+            if (a->statusTip() == sent->GetPath(false))
+                sentEntry = a;
+        ASSERT_NE(sentEntry, nullptr);
+        FormsTest::Screenshot(menu, QStringLiteral("folder-tab-menu"));
+        menu->close();
+        sentEntry->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->List().CurrentMailbox == sent; }, 3000));
+        EXPECT_EQ(captions(), (QStringList {in->GetDisplayName(), draft->GetDisplayName(), sent->GetDisplayName()}));
+        EXPECT_EQ(frame.PC->currentIndex(), 2);
+        EXPECT_EQ(main.Settings.Program.IndexTabs, QStringLiteral("In,Draft,Sent"));
+
+        RightClickTab(*frame.PC, 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 3000));
+        QAction* closeAll = menu->findChild<QAction*>(QStringLiteral("CloseAll1"));
+        ASSERT_NE(closeAll, nullptr);
+        menu->close();
+        closeAll->trigger();
+        EXPECT_EQ(captions(), QStringList {sent->GetDisplayName()});
+        EXPECT_EQ(main.Settings.Program.IndexTabs, QStringLiteral("Sent"));
+        FormsTest::Screenshot(&frame, QStringLiteral("folder-tabs"));
     });
 }
