@@ -20,7 +20,7 @@ TFolderTabsBinding::TFolderTabsBinding(TFrmApp& frame, TMessageListPane& pane,
                 TMailController* c = FController();
                 return c ? c->GetMailbox(path) : nullptr;
             }),
-      FMenu(new QMenu(frame.PC))
+      FBar(frame.PC), FMenu(new QMenu(frame.PC))
 {
     FMenu->setObjectName(QStringLiteral("PopupTabs"));
     FTabs.Loading = [&main = frame.Main()] { return main.Loading; };
@@ -40,7 +40,7 @@ TFolderTabsBinding::TFolderTabsBinding(TFrmApp& frame, TMessageListPane& pane,
 void TFolderTabsBinding::FolderOpened()
 {
     TtwMailbox* folder = FPane.List().CurrentMailbox;
-    if (!folder)
+    if (!folder || !FBar || FFrame.Main().Closing)
         return;
     TtwMailbox* active = FFrame.PC->TabFolder(FFrame.PC->currentIndex());
     if (active == folder)

@@ -7,6 +7,8 @@
 #include "mail/ui/forms/FIndexTabs.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QTabBar>
 #include <functional>
 
 class QMenu;
@@ -33,5 +35,7 @@ private:
     TMessageListPane& FPane;
     std::function<TMailController*()> FController;
     TFolderTabs FTabs;
+    // The frame's tab bar may go before the list pane empties its list.
+    QPointer<QTabBar> FBar;
     QMenu* FMenu;
 };
