@@ -96,8 +96,8 @@ void TFolderTabsBinding::FillMenu()
         return;
     QMenu* here = FMenu->addMenu(QStringLiteral("Open In This Tab"));
     here->setObjectName(QStringLiteral("OpenInThisTab"));
-    TFolderTabs::AddMailboxesMenu(*here, store->LocalTree(), [this](const QString& path) { OpenInTab(path, false); });
+    TFolderTabs::AddMailboxesMenu(*here, store->LocalTree(), false, [this](const QString& path) { OpenInTab(path, false); });
     QMenu* fresh = FMenu->addMenu(QStringLiteral("Open in New Tab"));
     fresh->setObjectName(QStringLiteral("OpenInNewTab"));
-    TFolderTabs::AddMailboxesMenu(*fresh, store->LocalTree(), [this](const QString& path) { OpenInTab(path, true); });
+    TFolderTabs::AddMailboxesMenu(*fresh, store->LocalTree(), false, [this](const QString& path) { OpenInTab(path, true); });
 }
