@@ -7,6 +7,7 @@
 #include "calendar/views/forms/FCalendar.h"
 #include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
+#include "calendar/views/forms/FvdDayViewCommands.h"
 #include "shell/forms/FAppMenus.h"
 #include "mail/ui/CMailController.h"
 #include "shell/CViewPages.h"
@@ -122,6 +123,7 @@ TvdCalendarManager* TCalendarManagerBindings::EnsureManager()
         // As the calendar window carries it: no status bar.
         manager->SetOptions(kCalendarViewOptions);
         manager->DayViewControl()->Model().ArrangeResources(true, true, true);
+        manager->DayViewControl()->Commands().DateRangeList = &db.DateRangeList;
         AddTaskViewColumns(*manager->TaskControl());
         manager->AfterLoad();
         form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);

@@ -11,7 +11,13 @@
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdTimeText.h"
+#include "calendar/model/forms/FvdEventPopupMenu.h"
 #include "calendar/views/forms/FvdAppointmentEditor.h"
+#include "calendar/views/forms/FvdCWToolBar.h"
+#include "calendar/views/forms/FvdComboBoxes.h"
+#include "calendar/views/forms/FvdDateDialogs.h"
+#include "calendar/views/forms/FvdDayViewControl.h"
+#include "calendar/views/forms/FvdSpinEdit.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
 #include "shell/CViewPages.h"
 #include "shell/forms/FAppMenus.h"
@@ -19,6 +25,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 
@@ -126,5 +133,51 @@ TEST_F(CalendarViewRoad, ShowCalendarCreatesMovesResizesAndDeletesThroughTheDayV
         QTest::keyClick(View->View(), Qt::Key_Delete);
         frame.SetView(mvMessages);
         EXPECT_TRUE(Reloaded().isEmpty());
+    });
+}
+
+// The toolbar's Custom View asks for the range in "Date Range"; the day
+// view's context menu jumps by the calendars' date ranges.
+TEST_F(CalendarViewRoad, CustomViewAsksForTheRangeAndTheContextMenuJumps)
+{
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        Calendar->CalendarDB().LoadCalendars();
+        ShowCalendar(frame);
+        QPointer<TvdDayViewControl> view = View->View();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return view->isVisible() && view->height() > 300; }));
+        TvdDayViewControlModel& model = view->Model();
+        const TDateTime start = model.ControlDate();
+
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = dynamic_cast<TfrmVdDateRange*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Date Range"));
+            dialog->edtDays->SetValue(3);
+            QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(View->Manager()->ToolBar()->Button(vtbCustom), Qt::LeftButton);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return model.ViewKind() == vkCustom; }));
+        EXPECT_EQ(model.CurrentGrid()->LastShownDate() - model.CurrentGrid()->FirstShownDate(), 2);
+
+        const int ranges = Calendar->CalendarDB().DateRangeList.DateRanges().Count();
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = dynamic_cast<TfrmQuickJump*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->cboDateRange->count(), ranges);
+            dialog->vdSpinEdit1->SetValue(7);
+            QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        });
+        const QPoint at = view->mapTo(view->window(), QPoint(view->width() / 2, view->height() / 2));
+        QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, at);
+        QMenu* menu = view->findChild<QMenu*>(QStringLiteral("DayViewPopupMenu"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return menu->isVisible(); }));
+        QAction* jump = menu->Action(meJump);
+        ASSERT_NE(jump, nullptr);
+        EXPECT_EQ(jump->text(), QStringLiteral("Jump to..."));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(jump).center());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return model.ControlDate() == start + 7; }));
+        frame.SetView(mvMessages);
     });
 }

@@ -21,6 +21,7 @@ struct TvdDayViewControlModel::TColumn {
 TvdDayViewControlModel::TvdDayViewControlModel(TvdResources& resources, TvdDataAction* dataAction)
     : DataAction(dataAction), FResources(resources), FControlDate(std::trunc(CalendarToday()))
 {
+    TimeBar.Control = this;
     AttachResources();
 }
 
@@ -298,14 +299,56 @@ void TvdDayViewControlModel::ChangeViewKind(TViewKind kind)
         OnViewKindChange();
 }
 
-void TvdDayViewControlModel::GoToDate(TDateTime date)
+void TvdDayViewControlModel::GoToDate(TDateTime date, bool withDialog)
 {
     TvdDayViewGridModel* grid = CurrentGrid();
     if (!grid)
         return;
     if (date == 0)
         date = grid->SelectedDay >= 0 ? grid->DayViewDays().GetItem(grid->SelectedDay).Date : CalendarTodayDate();
-    grid->SelectDate(std::trunc(date));
+    date = std::trunc(date);
+    if (!withDialog) {
+        grid->SelectDate(date);
+        return;
+    }
+    TViewKind kind = FViewKind;
+    if (!AskGoToDate || !AskGoToDate(date, kind))
+        return;
+    grid->SetDayViewDate(std::trunc(date));
+    ChangeViewKind(kind);
+}
+
+void TvdDayViewControlModel::QuickJump(int days)
+{
+    if (days == 0 && AskQuickJump)
+        days = AskQuickJump();
+    GoToDate(FControlDate + days);
+}
+
+void TvdDayViewControlModel::SetHideOffHrs(bool value)
+{
+    if (Settings.HideOffHrs == value)
+        return;
+    Settings.HideOffHrs = value;
+    for (auto& column : FColumns)
+        column->Grid->RebuildRows();
+    Relayout();
+}
+
+void TvdDayViewControlModel::ReslotGrids(TIntervals intervals)
+{
+    for (auto& column : FColumns) {
+        if (column->Resource->Appointments)
+            column->Resource->Appointments->SetIntervals(intervals);
+        column->Grid->RebuildRows();
+    }
+    Relayout();
+}
+
+void TvdDayViewControlModel::SetShowAllTimeBars(bool value)
+{
+    Settings.ShowAllTimeBars = value;
+    ArrangeResources(false, false, true);
 }
 
 void TvdDayViewControlModel::ShowDate(TDateTime date)

@@ -30,7 +30,7 @@ public:
     EInvalidRow() : std::runtime_error(kInvalidRow) {}
 };
 
-class TvdDayViewControlModel : public IDayViewControl {
+class TvdDayViewControlModel : public IDayViewControl, public IvdTimeBarControl {
 public:
     // resources: the calendars, each with its appointments collection.
     explicit TvdDayViewControlModel(TvdResources& resources, TvdDataAction* dataAction = nullptr);
@@ -85,10 +85,17 @@ public:
     TViewKind ViewKind() const { return FViewKind; }
     // Asked for the custom range: the first day and the number of days; false cancels.
     std::function<bool(TDateTime& from, int& days)> AskDateRange;
+    // "Go to Date": the date and the view kind to show it in; false cancels.
+    std::function<bool(TDateTime& date, TViewKind& kind)> AskGoToDate;
+    // "Quick Jump": the day offset, 0 after Cancel.
+    std::function<int()> AskQuickJump;
     void ChangeViewKind(TViewKind kind);
-    void GoToDate(TDateTime date);
+    // A zero date is the selected day, else today.
+    void GoToDate(TDateTime date, bool withDialog = false);
     void GoToToday() { GoToDate(CalendarTodayDate()); }
-    void QuickJump(int days) { GoToDate(FControlDate + days); }
+    // With 0 days the jump dialog asks for them.
+    void QuickJump(int days);
+    void SetHideOffHrs(bool value);
     void ShowDate(TDateTime date);
     // Pages move by weeks: a step is 7 days on the week page, 7 (or 35) on the month page.
     void ScrollPage(int steps);
@@ -151,6 +158,13 @@ public:
     void SetBusy(bool busy) override { FBusy = busy; }
     void SelectAppointment(TvdAppointment* item) override;
     bool Busy() const { return FBusy; }
+
+    // ---- IvdTimeBarControl
+    void DoBeforeIntervalsChange(TIntervals, TIntervals, bool&) override {}
+    void ReslotGrids(TIntervals intervals) override;
+    bool WantsAllTimeBars() const override { return false; }
+    void SetShowAllTimeBars(bool value) override;
+    void DoAfterIntervalsChange(TIntervals) override {}
 
     // Events.
     std::function<void(TvdAppointment*, TDateTime newStart, TDateTime newEnd, bool& allow)> OnRescheduling;

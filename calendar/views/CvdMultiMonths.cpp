@@ -193,7 +193,9 @@ void TvdMultiMonthsModel::FitToSize(int& width, int& height) const
     if (FMaxAcross > 0 && FMaxDown > 0)
         across = std::min(across, FMaxAcross);
     width = BevelAllowance() + across * MonthCellWidth();
-    height = std::min(RowLimit(across), height / MonthCellHeight()) * CalendarHeight() + 6;
+    // Rows of whole month cells, as the resize rule counts them: a height of
+    // rows × CalendarHeight came one row short there from seven rows on.
+    height = std::min(RowLimit(across), height / MonthCellHeight()) * MonthCellHeight() + 6;
 }
 
 void TvdMultiMonthsModel::Resized(int width, int height)

@@ -4,9 +4,11 @@
 #include "calendar/model/CvdResources.h"
 #include "calendar/model/forms/FvdApptPainter.h"
 #include "calendar/model/forms/FvdDrawing.h"
+#include "calendar/views/forms/FvdDayViewCommands.h"
 #include "calendar/views/forms/FvdTimeBarPainter.h"
 #include "shell/forms/FSkinColours.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -41,6 +43,7 @@ TvdDayViewControl::TvdDayViewControl(TvdResources& resources, TvdDataAction* dat
         update();
     };
     connect(FBar, &QScrollBar::valueChanged, this, [this](int value) { BarMoved(value); });
+    FCommands = std::make_unique<TvdDayViewCommands>(*this);
 }
 
 TvdDayViewControl::~TvdDayViewControl() = default;
@@ -220,6 +223,11 @@ void TvdDayViewControl::wheelEvent(QWheelEvent* event)
         return;
     grid->Wheel(event->angleDelta().y() > 0 ? -1 : 1);
     SyncScrollBar();
+}
+
+void TvdDayViewControl::contextMenuEvent(QContextMenuEvent* event)
+{
+    FCommands->Popup(event->pos(), event->globalPos());
 }
 
 // ---- painting

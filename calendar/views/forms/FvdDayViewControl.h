@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QScrollBar;
+class TvdDayViewCommands;
 class TvdDataAction;
 class TvdResources;
 
@@ -22,6 +23,10 @@ public:
     QRect GridRect(const TvdResource* resource) const;
     // The whole picture as the screen shows it.
     QImage Picture();
+    // The context menu and the dialogs the view's commands open.
+    TvdDayViewCommands& Commands() const { return *FCommands; }
+    // Runs an input step; a request with no day under the point shows its error.
+    void Guarded(const std::function<void()>& step);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,11 +37,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     TvdDayViewGridModel* GridAt(QPoint point) const;
-    // Runs an input step; a request with no day under the point shows its error.
-    void Guarded(const std::function<void()>& step);
     void SyncScrollBar();
     void BarMoved(int value);
     void PaintAll(QPainter& painter);
@@ -48,6 +52,7 @@ private:
 
     std::unique_ptr<TvdDayViewControlModel> FModel;
     QScrollBar* FBar;
+    std::unique_ptr<TvdDayViewCommands> FCommands;
     TvdDayViewGridModel* FPressed = nullptr;
     QPoint FMouse;
     bool FSyncing = false;

@@ -376,6 +376,19 @@ TEST_F(MultiFixture, ResizeSnapsToWholeMonths)
     EXPECT_FALSE(multi.ResizeRequest(450, 260));
 }
 
+TEST_F(MultiFixture, FitToSizeGivesWhatTheResizeRuleKeeps)
+{
+    // One month across so that up to 12 rows fit; every fitted height must
+    // come back from the resize rule with as many rows.
+    for (int rows = 1; rows <= 12; ++rows) {
+        int width = 144 + 10, height = rows * 125 + 20;
+        multi.FitToSize(width, height);
+        EXPECT_EQ(height, rows * 125 + 6) << rows;
+        ASSERT_TRUE(multi.ResizeRequest(width, height));
+        EXPECT_EQ(multi.MonthsDown(), rows) << rows;
+    }
+}
+
 TEST_F(MultiFixture, MaximaRefuseTooManyMonths)
 {
     multi.SetMaxAcross(2);
