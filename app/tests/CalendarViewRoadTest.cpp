@@ -147,7 +147,6 @@ TEST_F(CalendarViewRoad, CustomViewAsksForTheRangeAndTheContextMenuJumps)
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return view->isVisible() && view->height() > 300; }));
         TvdDayViewControlModel& model = view->Model();
-        const TDateTime start = model.ControlDate();
 
         FormsTest::WhenModal([&](QWidget* modal) {
             auto* dialog = dynamic_cast<TfrmVdDateRange*>(modal);
@@ -173,11 +172,12 @@ TEST_F(CalendarViewRoad, CustomViewAsksForTheRangeAndTheContextMenuJumps)
         QMenu* menu = view->findChild<QMenu*>(QStringLiteral("DayViewPopupMenu"));
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return menu->isVisible(); }));
-        QAction* jump = menu->Action(meJump);
+        const TDateTime clicked = model.ControlDate(); // the right button selected its day
+        QAction* jump = dynamic_cast<TvdAppointmentPopupMenu*>(menu)->Action(meJump);
         ASSERT_NE(jump, nullptr);
         EXPECT_EQ(jump->text(), QStringLiteral("Jump to..."));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(jump).center());
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return model.ControlDate() == start + 7; }));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return model.ControlDate() == clicked + 7; }));
         frame.SetView(mvMessages);
     });
 }

@@ -98,6 +98,19 @@ QList<TvdResource*> TvdDayViewControlModel::VisibleResources() const
 void TvdDayViewControlModel::FillInView(int start)
 {
     const QList<TvdResource*> visible = VisibleResources();
+    if (FResources.Filtered()) {
+        FInView.clear();
+        const TvdResourceList& chosen = FResources.InViewList();
+        for (int i = 0; i < chosen.Count(); ++i) {
+            if (visible.contains(chosen.GetResource(i)))
+                FInView.append(chosen.GetResource(i));
+        }
+        if (!FInView.isEmpty()) {
+            if (!FInView.contains(FActive))
+                FActive = FInView.first();
+            return;
+        }
+    }
     if (start < 0)
         start = std::max(int(visible.indexOf(FActive)), 0);
     const int n = std::max(MaxVisibleResourceCount, 1);
@@ -142,6 +155,40 @@ void TvdDayViewControlModel::ArrangeResources(bool rebuild, bool reset, bool mar
     }
     if (OnRepaint)
         OnRepaint();
+}
+
+void TvdDayViewControlModel::SetVisibleResources(const QStringList& names, bool sorted, bool withDialog, bool byId)
+{
+    if (withDialog || names.isEmpty()) {
+        if (ShowResourceSelector)
+            ShowResourceSelector();
+        return;
+    }
+    TvdResourceList& list = FResources.InViewList();
+    list.Clear();
+    list.SetSorted(sorted);
+    for (const QString& name : names) {
+        TvdResource* resource = byId ? FResources.FindByID(name) : FResources.FindByCaption(name);
+        if (resource && list.IndexOfResource(resource) < 0)
+            list.AddToList(resource);
+    }
+    FResources.UpdateInView();
+    FResources.SetFiltered(true);
+    if (FResources.RefreshComboBox)
+        FResources.RefreshComboBox();
+    ArrangeResources(true, false, true);
+}
+
+QList<TvdResource*> TvdDayViewControlModel::HiddenResources() const
+{
+    QList<TvdResource*> hidden = VisibleResources();
+    hidden.removeIf([this](TvdResource* r) { return FInView.contains(r); });
+    return hidden;
+}
+
+bool TvdDayViewControlModel::InViewSorted() const
+{
+    return FResources.Filtered() && FResources.InViewList().Sorted();
 }
 
 void TvdDayViewControlModel::ScrollResources(int delta)

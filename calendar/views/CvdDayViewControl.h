@@ -10,6 +10,7 @@
 #include "calendar/views/CvdTimeBar.h"
 
 #include <QList>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -61,6 +62,14 @@ public:
     const QList<TvdResource*>& InView() const { return FInView; }
     QList<TvdResource*> VisibleResources() const;
     void ArrangeResources(bool rebuild, bool reset, bool mark);
+    // The in-view calendars by caption (or ResourceID), in the list's order or
+    // sorted; they stay in view (Filtered) until the choice changes. With the
+    // dialog, or no names, the resource selector asks instead.
+    void SetVisibleResources(const QStringList& names, bool sorted, bool withDialog, bool byId);
+    std::function<void()> ShowResourceSelector;
+    // The visible calendars out of view, in order.
+    QList<TvdResource*> HiddenResources() const;
+    bool InViewSorted() const;
     // A window of MaxVisibleResourceCount visible calendars from start, pulled back to be full.
     void FillInView(int start);
     void ScrollResources(int delta);

@@ -546,6 +546,7 @@ void TvdCustomMonthModel::TimerTick()
 
 void TvdCustomMonthModel::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
 {
+    FHotButton.reset();
     TvdCustomDayGridModel::MouseMove(shift, x, y);
 }
 

@@ -6,6 +6,7 @@
 #include "calendar/views/CvdDayGrid.h"
 
 #include <QStringList>
+#include <optional>
 
 enum TMonthOption {
     moTodayButton,
@@ -105,6 +106,10 @@ public:
     void MouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
 
+    // The footer button under the mouse; a move over the grid forgets it.
+    void SetHotButton(std::optional<TSelectionButtonKind> button) { FHotButton = button; }
+    std::optional<TSelectionButtonKind> HotButton() const { return FHotButton; }
+
     TMonthOptions Options() const { return FOptions; }
     bool HasOption(TMonthOption o) const { return FOptions & MonthOption(o); }
     void SetOptions(TMonthOptions options);
@@ -186,6 +191,7 @@ protected:
 private:
     IvdMonthView* FMonthView = nullptr;
     TMonthOptions FOptions = DefaultMonthOptions;
+    std::optional<TSelectionButtonKind> FHotButton;
     TStartOfWeek FStartOfWeek = swSun;
     TColor FDayHeadingColor = clBtnFace;
     TColor FDayBorderColor = clBtnShadow;

@@ -22,6 +22,12 @@ TSelectionButton::TSelectionButton(TvdCustomMonth* calendar, TSelectionButtonKin
     connect(this, &QPushButton::clicked, this, [this] { FCalendar->SelectionButtonClick(FKind); });
 }
 
+void TSelectionButton::enterEvent(QEnterEvent* event)
+{
+    FCalendar->Model().SetHotButton(FKind);
+    TvdButton::enterEvent(event);
+}
+
 void TSelectionButton::mousePressEvent(QMouseEvent* event)
 {
     FPressed = true;

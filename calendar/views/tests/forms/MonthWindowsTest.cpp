@@ -4,8 +4,11 @@
 #include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdMultiMonths.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
 
 #include <QDir>
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -95,6 +98,12 @@ TEST_F(MonthWindows, CalendarControlButtons)
             enabled += calendar.Model().DayAt(row, col)->Enabled;
     EXPECT_EQ(drawn, 2 * enabled) << "a handler runs twice for each day cell";
     calendar.grab().save(Artifact(QStringLiteral("calendarcontrol.png")));
+
+    // The footer button under the mouse is remembered until the mouse moves over the days.
+    QTest::mouseMove(calendar.NoneButton(), calendar.NoneButton()->rect().center());
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return calendar.Model().HotButton() == sbNone; }));
+    QTest::mouseMove(&calendar, QPoint(calendar.width() / 2, calendar.height() / 2));
+    EXPECT_FALSE(calendar.Model().HotButton());
 
     QTest::mouseClick(calendar.NoneButton(), Qt::LeftButton);
     EXPECT_EQ(calendar.Model().CalendarDate(), 0);
