@@ -2,7 +2,8 @@
 // view over the calendars into PnlMainPIM; a double click on a slot opens the
 // appointment editor and OK keeps the item; dragging it to another day and
 // its bottom edge down and the Delete key reach the calendar's records, as a
-// reload from the files shows; another view closes it.
+// reload from the files shows; another view closes it. The toolbar and the
+// context menu open the date and resource dialogs.
 #include "app/tests/CalendarProgramTest.h"
 
 #include "app/CCalendarBindings.h"
@@ -17,6 +18,8 @@
 #include "calendar/views/forms/FvdComboBoxes.h"
 #include "calendar/views/forms/FvdDateDialogs.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
+#include "calendar/views/forms/FvdEventBrowser.h"
+#include "calendar/views/forms/FvdResourceSelector.h"
 #include "calendar/views/forms/FvdSpinEdit.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
 #include "shell/CViewPages.h"
@@ -25,6 +28,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -178,6 +182,57 @@ TEST_F(CalendarViewRoad, CustomViewAsksForTheRangeAndTheContextMenuJumps)
         EXPECT_EQ(jump->text(), QStringLiteral("Jump to..."));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(jump).center());
         ASSERT_TRUE(FormsTest::WaitFor([&] { return model.ControlDate() == clicked + 7; }));
+        frame.SetView(mvMessages);
+    });
+}
+
+// The context menu opens the resource selector and the resource explorer over
+// the program's calendars.
+TEST_F(CalendarViewRoad, ContextMenuOpensTheResourceSelectorAndExplorer)
+{
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        Calendar->CalendarDB().LoadCalendars();
+        ShowCalendar(frame);
+        QPointer<TvdDayViewControl> view = View->View();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return view->isVisible() && view->height() > 300; }));
+        const QString first = Calendar->CalendarDB().Resources.GetItem(0)->Caption();
+        const auto choose = [&](const QString& text) {
+            const QPoint at = view->mapTo(view->window(), QPoint(view->width() / 2, view->height() / 2));
+            QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, at);
+            QMenu* menu = view->findChild<QMenu*>(QStringLiteral("DayViewPopupMenu"));
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return menu->isVisible(); }));
+            for (QAction* action : menu->actions())
+                if (action->text() == text)
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        };
+
+        bool shown = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* form = dynamic_cast<TfrmResourceSelector*>(modal);
+            ASSERT_NE(form, nullptr);
+            shown = true;
+            ASSERT_GE(form->lbxVisibleResources->count(), 1);
+            EXPECT_EQ(form->lbxVisibleResources->item(0)->text(), first);
+            QTest::mouseClick(form->btnOk, Qt::LeftButton);
+        });
+        choose(QStringLiteral("Resource Selector..."));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return shown; }));
+        EXPECT_TRUE(Calendar->CalendarDB().Resources.Filtered());
+
+        shown = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* form = dynamic_cast<TvdFrmEventBrowser*>(modal);
+            ASSERT_NE(form, nullptr);
+            shown = true;
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Resource Explorer"));
+            EXPECT_EQ(form->vdEventTreeView1->topLevelItemCount(), Calendar->CalendarDB().Resources.Count());
+            FormsTest::Screenshot(form, QStringLiteral("event-browser-app"));
+            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        });
+        choose(QStringLiteral("Resource Explorer..."));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return shown; }));
         frame.SetView(mvMessages);
     });
 }

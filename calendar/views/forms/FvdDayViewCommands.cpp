@@ -7,6 +7,8 @@
 #include "calendar/views/forms/FvdDateDialogs.h"
 #include "calendar/views/forms/FvdDateEdit.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
+#include "calendar/views/forms/FvdEventBrowser.h"
+#include "calendar/views/forms/FvdResourceSelector.h"
 #include "calendar/views/forms/FvdSpinEdit.h"
 
 #include <QListWidget>
@@ -41,6 +43,11 @@ void TvdDayViewCommands::BindDialogs()
         kind = TViewKind(std::max(dialog.lbxShowIn->currentRow(), 0));
         return true;
     };
+    model.ShowResourceSelector = [this] {
+        TvdResourceSelectorDialog dialog(&FView);
+        dialog.DayViewControl = &FView;
+        dialog.Execute();
+    };
     model.AskQuickJump = [this] {
         TfrmQuickJump dialog(&FView);
         dialog.SetDateRanges(DateRangeList);
@@ -60,8 +67,34 @@ TvdAppointmentPopupMenu* TvdDayViewCommands::Menu()
         FMenu = new TvdAppointmentPopupMenu(&FView);
         FMenu->setObjectName(QStringLiteral("DayViewPopupMenu"));
         FMenu->SetTarget(this);
+        AddResourceDialogs();
     }
     return FMenu;
+}
+
+// The resource dialogs follow the "Resources" submenu.
+void TvdDayViewCommands::AddResourceDialogs()
+{
+    QAction* before = FMenu->Action(meSep6);
+    auto* selector = new QAction(QStringLiteral("Resource Selector..."), FMenu);
+    QObject::connect(selector, &QAction::triggered, FMenu, [this] { ShowResourceSelector(); });
+    auto* explorer = new QAction(QStringLiteral("Resource Explorer..."), FMenu);
+    QObject::connect(explorer, &QAction::triggered, FMenu, [this] { ShowEventBrowser(); });
+    FMenu->insertActions(before, {selector, explorer});
+}
+
+void TvdDayViewCommands::ShowResourceSelector()
+{
+    FView.Model().SetVisibleResources({}, false, true, false);
+}
+
+void TvdDayViewCommands::ShowEventBrowser()
+{
+    TvdEventBrowserDialog dialog(&FView);
+    dialog.Caption = QStringLiteral("Resource Explorer");
+    dialog.Resources = &FView.Model().Resources();
+    dialog.Execute();
+    FView.Model().Relayout();
 }
 
 void TvdDayViewCommands::Popup(QPoint local, QPoint global)

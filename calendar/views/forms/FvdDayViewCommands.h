@@ -25,6 +25,10 @@ public:
     // pixels) and shown at the screen point.
     void Popup(QPoint local, QPoint global);
     TvdAppointmentPopupMenu* Menu();
+    // "Resource Selector": the calendars shown side by side, chosen in a dialog.
+    void ShowResourceSelector();
+    // "Resource Explorer": every calendar's appointments and tasks in a tree.
+    void ShowEventBrowser();
 
     void NewItemOfType(const QString& typeName) override;
     void NewAllDayAppointment() override;
@@ -40,6 +44,7 @@ public:
 
 private:
     void BindDialogs();
+    void AddResourceDialogs();
     TvdDayViewGridModel* Grid() const;
 
     TvdDayViewControl& FView;
