@@ -22,6 +22,15 @@ TSelectionButton::TSelectionButton(TvdCustomMonth* calendar, TSelectionButtonKin
     connect(this, &QPushButton::clicked, this, [this] { FCalendar->SelectionButtonClick(FKind); });
 }
 
+void TvdCustomMonth::DoBeforeReport()
+{
+    TvdCustomDayGrid::DoBeforeReport();
+    TvdCustomMonthModel& model = Model();
+    const QRect area(model.CellArea().topLeft(), model.PrintRect.size());
+    model.PrintRect = area;
+    model.SetCellArea(area);
+}
+
 void TSelectionButton::enterEvent(QEnterEvent* event)
 {
     FCalendar->Model().SetHotButton(FKind);

@@ -44,6 +44,8 @@ public:
     void ShowFooterButton(TSelectionButtonKind kind, bool shown) override;
     void PlaceFooterButton(TSelectionButtonKind kind, const QPoint& topLeft) override;
     void ShowMessage(const QString& text) override;
+    // The report image starts at the cell area, as large as the print rectangle asks.
+    void DoBeforeReport() override;
     void ResizeTo(const QSize& size) override { resize(size); }
     void ShowMonthYearPopup() override;
     void PopupClosed();

@@ -65,6 +65,20 @@ TEST_F(MonthWindows, MultiMonthsSnapsAndShowsItsMonths)
     EXPECT_EQ(multi.Model().CalendarDate(), EncodeDate(2026, 4, 10)) << "Up only takes the focus";
 }
 
+TEST_F(MonthWindows, ReportImageStartsAtTheCellAreaWithThePrintSize)
+{
+    TvdMonth month;
+    Show(month);
+    IvdReportManager manager;
+    month.Model().ReportManager = &manager;
+    const QPoint corner = month.Model().CellArea().topLeft();
+    month.Model().PrintRect = QRect(0, 0, 300, 220);
+    month.RenderForReport(true);
+    EXPECT_EQ(month.PrintImage().size(), QSize(300, 220));
+    EXPECT_EQ(month.Model().PrintRect.topLeft(), corner);
+    month.PrintImage().save(Artifact(QStringLiteral("month-report.png")));
+}
+
 TEST_F(MonthWindows, MultiMonthsFollowsItsStyle)
 {
     TvdStyleControl styles;
