@@ -3,6 +3,7 @@
 // month per row, each day under its weekday) lives here; the month grids
 // replace the layout and keep the rest.
 #pragma once
+#include "calendar/views/IvdTextMeasure.h"
 #include "calendar/model/CvdDateList.h"
 #include "calendar/model/CvdFont.h"
 #include "calendar/model/CvdSpecialDay.h"
@@ -98,7 +99,7 @@ private:
 };
 
 // The window side the day grids paint, measure and take the focus through.
-class IvdDayGridView {
+class IvdDayGridView : public virtual IvdTextMeasure {
 public:
     virtual ~IvdDayGridView() = default;
     virtual bool HasParent() const = 0;
@@ -110,9 +111,6 @@ public:
     virtual void FillBackground(TColor color) = 0;
     virtual void PaintDay(TDay& day) = 0;
     virtual void FrameMonth(const QRect& rect, TColor color) = 0;
-    // Text sizes in the grid font.
-    virtual int TextWidth(const QString& text) const = 0;
-    virtual int TextHeight(const QString& text) const = 0;
 };
 
 // The day view control's hooks into a linked month calendar.

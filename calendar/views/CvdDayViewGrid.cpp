@@ -519,7 +519,7 @@ QString TvdDayViewGridModel::FittedHeaderFormat(int width) const
         {"XXXX XXX", "ddd dd"},
     };
     for (const auto& sample : samples) {
-        if (width >= FSettings->TextWidth(QLatin1String(sample[0])))
+        if (width >= FSettings->Measure->TextWidth(QLatin1String(sample[0])))
             return QLatin1String(sample[1]);
     }
     return QStringLiteral("m/dd");
@@ -531,12 +531,12 @@ QString TvdDayViewGridModel::FittedCellFormat(int width, TDateTime date, bool wi
                                                        QStringLiteral("mmm d, yy")}
                                          : QStringList{QStringLiteral("mmmm d"), QStringLiteral("mmm d")};
     for (const QString& format : formats) {
-        if (FSettings->TextWidth(FormatDateTime(format, date)) <= width - 2)
+        if (FSettings->Measure->TextWidth(FormatDateTime(format, date)) <= width - 2)
             return format;
     }
     if (!withYear)
         return QStringLiteral("m/d");
-    if (FSettings->TextWidth(FormatDateTime(QStringLiteral("m/d, yy"), date)) <= width - 2)
+    if (FSettings->Measure->TextWidth(FormatDateTime(QStringLiteral("m/d, yy"), date)) <= width - 2)
         return QStringLiteral("mm d, yy");
     return FormatProfile().ShortDateFormat;
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include "calendar/model/IvdDayView.h"
 #include "calendar/views/CvdDayViewDays.h"
+#include "calendar/views/IvdTextMeasure.h"
 
 #include <QStringList>
 #include <functional>
@@ -59,7 +60,9 @@ struct TvdDayViewSettings {
     int BandHeight = 36;
     int ClientHeight = 300;
     // The pixel width of a text in the grids' font; tests measure with a fake.
-    std::function<int(const QString&)> TextWidth = [](const QString& text) { return int(text.size()) * 7; };
+    // Header texts are fitted by this measure; the window sets its font's.
+    const IvdTextMeasure* Measure = &DefaultMeasure;
+    static inline const TFixedWidthMeasure DefaultMeasure{7};
 };
 
 class TvdDayViewGridModel : public IDayViewGrid {

@@ -31,6 +31,7 @@ void TvdControlScrollBar::SetIncrement(int value)
 void TvdControlScrollBar::SetRange(int value)
 {
     FRange = value;
+    FScaled = false;
     FBox.FAutoScroll = false;
     FBox.UpdateScrollBars();
 }
@@ -319,4 +320,86 @@ void TvdCustomScrollBoxModel::AutoScrollInView(const QRect& childRect)
     };
     bring(FHorz, r.left(), r.width(), client.width());
     bring(FVert, r.top(), r.height(), client.height());
+}
+
+// ---- aligning, scaling and flipping
+
+QRect TvdCustomScrollBoxModel::AlignRect() const
+{
+    const QSize client = FView ? FView->ClientSize() : QSize();
+    return QRect(-FHorz.FPosition, -FVert.FPosition, std::max(FHorz.FRange, client.width()),
+                 std::max(FVert.FRange, client.height()));
+}
+
+QList<QRect> TvdCustomScrollBoxModel::AlignedBounds(const QList<TvdChildExtent>& children, QRect area)
+{
+    QList<QRect> bounds;
+    for (const TvdChildExtent& child : children)
+        bounds.append(child.Bounds);
+    int left = area.left(), top = area.top(), right = area.left() + area.width(), bottom = area.top() + area.height();
+    for (TvdAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            const TvdChildExtent& child = children.at(i);
+            if (child.Align != align || !child.Visible)
+                continue;
+            const int w = child.Bounds.width(), h = child.Bounds.height();
+            switch (align) {
+            case alTop: bounds[i] = QRect(left, top, right - left, h); top += h; break;
+            case alBottom: bottom -= h; bounds[i] = QRect(left, bottom, right - left, h); break;
+            case alLeft: bounds[i] = QRect(left, top, w, bottom - top); left += w; break;
+            case alRight: right -= w; bounds[i] = QRect(right, top, w, bottom - top); break;
+            default: bounds[i] = QRect(left, top, std::max(right - left, 0), std::max(bottom - top, 0)); break;
+            }
+        }
+    }
+    return bounds;
+}
+
+void TvdCustomScrollBoxModel::AlignChildren()
+{
+    if (!FView)
+        return;
+    const QList<TvdChildExtent> children = FView->Children();
+    const QList<QRect> bounds = AlignedBounds(children, AlignRect());
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (children.at(i).Align != alNone && bounds.at(i) != children.at(i).Bounds)
+            FView->SetChildBounds(int(i), bounds.at(i));
+    }
+    UpdateAutoRange();
+}
+
+void TvdCustomScrollBoxModel::ScaleBy(int m, int d)
+{
+    if (d == 0)
+        return;
+    FHorz.SetPosition(0);
+    FVert.SetPosition(0);
+    if (FAutoScroll)
+        return;
+    for (TvdControlScrollBar* bar : {&FHorz, &FVert}) {
+        const int scaled = int(qint64(bar->FRange) * m / d);
+        if (scaled == bar->FRange)
+            continue;
+        bar->FRange = scaled;
+        bar->FScaled = true;
+    }
+    UpdateScrollBars();
+}
+
+void TvdCustomScrollBoxModel::FlipChildren(bool rightToLeft)
+{
+    if (!FView)
+        return;
+    int width = FView->ClientSize().width();
+    if (FHorz.Visible() && FHorz.FRange > width) {
+        FHorz.SetPosition(0);
+        width = FHorz.FRange;
+    }
+    const QList<TvdChildExtent> children = FView->Children();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        QRect bounds = children.at(i).Bounds;
+        bounds.moveLeft(width - bounds.width() - bounds.left());
+        FView->SetChildBounds(int(i), bounds);
+    }
+    FHorz.SetPosition(rightToLeft ? FHorz.FRange : 0);
 }

@@ -34,6 +34,8 @@ public:
     virtual bool SystemBarShown(TScrollBarKind kind) const = 0;
     virtual QList<TvdChildExtent> Children() const = 0;
     virtual void MoveChildren(int dx, int dy) = 0;
+    // The child at index of Children() takes new bounds (aligning, flipping).
+    virtual void SetChildBounds(int index, const QRect& bounds) {}
     virtual void SetSystemBar(TScrollBarKind kind, int maximum, int page, int position) = 0;
     virtual void SetSystemBarPosition(TScrollBarKind kind, int position) = 0;
     // The flat-bar look (style, sizes, colour) of that bar.
@@ -80,6 +82,8 @@ public:
     int CalcRange() const { return FCalcRange; }
     int PageIncrement() const { return FPageIncrement; }
     bool InSession() const { return FInSession; }
+    // The range was last changed by scaling.
+    bool RangeSetByScaling() const { return FScaled; }
     bool LookPending() const { return FUpdateLook; }
     // Copies Visible, Range, Position and Increment.
     void Assign(const TvdControlScrollBar& source);
@@ -114,6 +118,7 @@ private:
     int FPageIncrement = 80;
     bool FUpdateLook = true;
     bool FInSession = false;
+    bool FScaled = false;
     int FLastThumb = 0;
 };
 
@@ -160,6 +165,18 @@ public:
     void UpdateScrollBars();
     // The visible size along the bar.
     int VisibleSize(const TvdControlScrollBar& bar, bool assumeOther) const;
+    // The rectangle aligned children fill: scrolled with the positions, at
+    // least the client's size, as large as the ranges.
+    QRect AlignRect() const;
+    // Places the aligned children (top, bottom, left, right, then client).
+    void AlignChildren();
+    // Each child's bounds with the aligned ones placed in area; the others kept.
+    static QList<QRect> AlignedBounds(const QList<TvdChildExtent>& children, QRect area);
+    // Scaling by m/d: both positions go to 0; with AutoScroll off each bar's
+    // range is scaled and marked as set by scaling.
+    void ScaleBy(int m, int d);
+    // A right-to-left layout mirrors every child in the box's width.
+    void FlipChildren(bool rightToLeft);
     // Runs the rest of a smooth step at once.
     void FinishSmoothSteps();
     bool InSizeMessage = false;

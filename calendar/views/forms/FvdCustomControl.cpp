@@ -7,12 +7,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QLayout>
 #include <qdrawutil.h>
 
 TvdCustomControl::TvdCustomControl(std::unique_ptr<TvdCustomControlModel> model, QWidget* parent)
     : QWidget(parent), FModel(std::move(model))
 {
     FModel->RepaintView = [this] { update(); };
+    FModel->RealignView = [this] { RealignChildren(); };
     FBorder.OnChanged = [this] { update(); };
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -21,6 +23,14 @@ TvdCustomControl::TvdCustomControl(std::unique_ptr<TvdCustomControlModel> model,
 TvdCustomControl::~TvdCustomControl()
 {
     FModel->RepaintView = nullptr;
+    FModel->RealignView = nullptr;
+}
+
+void TvdCustomControl::RealignChildren()
+{
+    if (layout())
+        layout()->invalidate();
+    updateGeometry();
 }
 
 void TvdCustomControl::SetColor(TColor value)
@@ -91,7 +101,9 @@ QImage TvdCustomControl::RenderToBitmap()
 {
     QImage image(size(), QImage::Format_RGB32);
     image.fill(ToQColor(FColor));
-    render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // A single border is outside the client picture: the client paints one pixel up and left.
+    const int offset = FModel->BorderStyle() == bsSingle ? -1 : 0;
+    render(&image, QPoint(offset, offset), QRegion(), QWidget::DrawChildren);
     return image;
 }
 

@@ -46,6 +46,8 @@ public:
     virtual void PrintControl(QPrinter& printer);
     virtual void SetBackgroundBrush(QPainter& painter, TColor color);
     virtual void RenderForReport(bool direct);
+    // A frame setting changed: the children are laid out again.
+    virtual void RealignChildren();
 
     int GetDrawHeight() const { return FModel->GetDrawHeight(); }
     int GetPrintHeight() const { return FModel->GetPrintHeight(); }

@@ -5,6 +5,7 @@
 #include "calendar/model/forms/FvdApptPainter.h"
 #include "calendar/model/forms/FvdDrawing.h"
 #include "calendar/views/forms/FvdDayViewCommands.h"
+#include "calendar/views/forms/FvdTextMeasure.h"
 #include "calendar/views/forms/FvdTimeBarPainter.h"
 #include "shell/forms/FSkinColours.h"
 
@@ -36,8 +37,8 @@ TvdDayViewControl::TvdDayViewControl(TvdResources& resources, TvdDataAction* dat
     face.setPointSize(8);
     setFont(face);
     resize(400, 300);
-    const QFontMetrics metrics(face);
-    FModel->Settings.TextWidth = [metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    FMeasure = std::make_unique<TFontMetricsMeasure>(face);
+    FModel->Settings.Measure = FMeasure.get();
     FModel->OnRepaint = [this] {
         SyncScrollBar();
         update();

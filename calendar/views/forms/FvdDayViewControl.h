@@ -9,6 +9,7 @@
 
 class QScrollBar;
 class TvdDayViewCommands;
+class IvdTextMeasure;
 class TvdDataAction;
 class TvdResources;
 
@@ -50,6 +51,7 @@ private:
     void PaintHeader(QPainter& painter, TvdDayViewGridModel& grid);
     void PaintDrag(QPainter& painter);
 
+    std::unique_ptr<IvdTextMeasure> FMeasure;
     std::unique_ptr<TvdDayViewControlModel> FModel;
     QScrollBar* FBar;
     std::unique_ptr<TvdDayViewCommands> FCommands;

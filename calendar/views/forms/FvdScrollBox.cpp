@@ -2,6 +2,7 @@
 
 #include "shell/forms/FSkinColours.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCursor>
 #include <QKeyEvent>
@@ -9,6 +10,12 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+
+namespace {
+
+const char* const kAlignProperty = "vdAlign";
+
+} // namespace
 
 TvdCustomScrollBox::TvdCustomScrollBox(QWidget* parent, std::unique_ptr<TvdCustomScrollBoxModel> model)
     : QWidget(parent), FModel(model ? std::move(model) : std::make_unique<TvdCustomScrollBoxModel>())
@@ -23,6 +30,7 @@ TvdCustomScrollBox::TvdCustomScrollBox(QWidget* parent, std::unique_ptr<TvdCusto
     }
     resize(185, 100);
     FModel->SetView(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
 }
 
 TvdCustomScrollBox::~TvdCustomScrollBox()
@@ -57,19 +65,55 @@ bool TvdCustomScrollBox::SystemBarShown(TScrollBarKind kind) const
     return !FBars[kind]->isHidden();
 }
 
+void SetScrollBoxAlign(QWidget* child, TvdAlign align)
+{
+    child->setProperty(kAlignProperty, int(align));
+    if (auto* box = dynamic_cast<TvdCustomScrollBox*>(child->parentWidget()))
+        box->BoxModel().AlignChildren();
+}
+
+QList<QWidget*> TvdCustomScrollBox::ChildWidgets() const
+{
+    QList<QWidget*> widgets;
+    for (QObject* child : QObject::children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget != FBars[0] && widget != FBars[1] && !widget->isWindow())
+            widgets.append(widget);
+    }
+    return widgets;
+}
+
 QList<TvdChildExtent> TvdCustomScrollBox::Children() const
 {
     QList<TvdChildExtent> children;
-    for (QObject* child : QObject::children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (!widget || widget == FBars[0] || widget == FBars[1] || widget->isWindow())
-            continue;
+    for (QWidget* widget : ChildWidgets()) {
         TvdChildExtent extent;
         extent.Bounds = widget->geometry();
         extent.Visible = !widget->isHidden();
+        extent.Align = TvdAlign(widget->property(kAlignProperty).toInt());
         children.append(extent);
     }
     return children;
+}
+
+void TvdCustomScrollBox::SetChildBounds(int index, const QRect& bounds)
+{
+    if (QWidget* widget = ChildWidgets().value(index))
+        widget->setGeometry(bounds);
+}
+
+void TvdCustomScrollBox::FocusMoved(QWidget* now)
+{
+    // A child taking the focus is scrolled into view.
+    if (now && now != this && isAncestorOf(now) && now != FBars[0] && now != FBars[1])
+        FModel->AutoScrollInView(QRect(now->mapTo(this, QPoint(0, 0)), now->size()));
+}
+
+void TvdCustomScrollBox::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        FModel->FlipChildren(layoutDirection() == Qt::RightToLeft);
 }
 
 void TvdCustomScrollBox::MoveChildren(int dx, int dy)
@@ -183,6 +227,7 @@ void TvdCustomScrollBox::resizeEvent(QResizeEvent* event)
     FModel->Resizing(0);
     FModel->InSizeMessage = false;
     SizeChanged(event->oldSize().height());
+    FModel->AlignChildren();
     PlaceBars();
 }
 

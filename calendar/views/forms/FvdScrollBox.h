@@ -23,6 +23,7 @@ public:
     bool SystemBarShown(TScrollBarKind kind) const override;
     QList<TvdChildExtent> Children() const override;
     void MoveChildren(int dx, int dy) override;
+    void SetChildBounds(int index, const QRect& bounds) override;
     void SetSystemBar(TScrollBarKind kind, int maximum, int page, int position) override;
     void SetSystemBarPosition(TScrollBarKind kind, int position) override;
     void ApplyBarLook(TScrollBarKind kind) override;
@@ -37,14 +38,20 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     virtual void SizeChanged(int oldHeight);
     void PlaceBars();
 
 private:
+    QList<QWidget*> ChildWidgets() const;
+    void FocusMoved(QWidget* now);
     void BarAction(TScrollBarKind kind, int action);
     std::unique_ptr<TvdCustomScrollBoxModel> FModel;
     QScrollBar* FBars[2] = {};
 };
+
+// A child of a scroll box aligned to one of its sides or its client area.
+void SetScrollBoxAlign(QWidget* child, TvdAlign align);
 
 // The published form.
 class TvdScrollBox : public TvdCustomScrollBox {

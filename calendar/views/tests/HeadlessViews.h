@@ -46,6 +46,7 @@ public:
     bool SystemBarShown(TScrollBarKind) const override { return false; }
     QList<TvdChildExtent> Children() const override { return Kids; }
     void MoveChildren(int dx, int dy) override { Calls << QStringLiteral("move %1 %2").arg(dx).arg(dy); }
+    void SetChildBounds(int index, const QRect& bounds) override { Kids[index].Bounds = bounds; }
     void SetSystemBar(TScrollBarKind, int, int, int) override {}
     void SetSystemBarPosition(TScrollBarKind, int) override {}
     void ApplyBarLook(TScrollBarKind) override {}

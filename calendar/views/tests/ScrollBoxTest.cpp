@@ -162,4 +162,55 @@ TEST(GridContainer, BusyIdleAndEditorActive)
     EXPECT_TRUE(container.EditorActive());
 }
 
+TEST(ScrollBoxAlign, AlignedChildrenFillTheAreaInTheirOrder)
+{
+    const QList<TvdChildExtent> kids = {{QRect(0, 0, 10, 50), alTop},    {QRect(0, 0, 10, 30), alBottom},
+                                        {QRect(0, 0, 60, 10), alLeft},   {QRect(0, 0, 5, 5), alClient},
+                                        {QRect(7, 8, 20, 20), alNone}};
+    const QList<QRect> bounds = TvdCustomScrollBoxModel::AlignedBounds(kids, QRect(0, 0, 400, 300));
+    const QRect expected[] = {QRect(0, 0, 400, 50), QRect(0, 270, 400, 30), QRect(0, 50, 60, 220),
+                              QRect(60, 50, 340, 220), QRect(7, 8, 20, 20)};
+    const char* why[] = {"top band", "bottom band", "left of what is left", "client takes the rest", "unaligned kept"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(bounds[i], expected[i]) << why[i];
+}
+
+TEST_F(ScrollBoxFixture, ScalingMovesToTheStartAndScalesOnlyFixedRanges)
+{
+    view.Kids = {{QRect(0, 0, 50, 700)}};
+    box.UpdateAutoRange();
+    box.VertScrollBar().SetPosition(100);
+    box.SetAutoScroll(true);
+    box.ScaleBy(3, 2);
+    EXPECT_EQ(box.VertScrollBar().Position(), 0);
+    EXPECT_FALSE(box.VertScrollBar().RangeSetByScaling()) << "automatic ranges follow the children";
+
+    box.VertScrollBar().SetRange(1000);
+    box.VertScrollBar().SetPosition(200);
+    box.ScaleBy(3, 2);
+    EXPECT_EQ(box.VertScrollBar().Position(), 0);
+    EXPECT_EQ(box.VertScrollBar().Range(), 1500);
+    EXPECT_TRUE(box.VertScrollBar().RangeSetByScaling());
+    EXPECT_EQ(box.HorzScrollBar().Range(), 75) << "both bars scale";
+    box.VertScrollBar().SetRange(900);
+    EXPECT_FALSE(box.VertScrollBar().RangeSetByScaling());
+}
+
+TEST_F(ScrollBoxFixture, RightToLeftMirrorsTheChildren)
+{
+    view.Kids = {{QRect(10, 0, 100, 20)}, {QRect(300, 0, 50, 20)}};
+    box.FlipChildren(true);
+    EXPECT_EQ(view.Kids[0].Bounds.left(), 290);
+    EXPECT_EQ(view.Kids[1].Bounds.left(), 50);
+
+    // A range wider than the client stands for the width.
+    view.Kids = {{QRect(10, 0, 100, 20)}};
+    box.HorzScrollBar().SetRange(600);
+    box.FlipChildren(true);
+    EXPECT_EQ(view.Kids[0].Bounds.left(), 490);
+    EXPECT_EQ(box.HorzScrollBar().Position(), box.HorzScrollBar().CalcRange()) << "a right-to-left bar starts at its end";
+    box.FlipChildren(false);
+    EXPECT_EQ(box.HorzScrollBar().Position(), 0);
+}
+
 } // namespace

@@ -1,0 +1,57 @@
+// The scroll box window: aligned children, a focused child scrolled into
+// view, and the children mirrored for a right-to-left layout.
+#include "calendar/views/forms/FvdScrollBox.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScrollBoxWindow : ::testing::Test {
+    ScrollBoxWindow()
+    {
+        box.resize(200, 120);
+        box.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+    }
+    TvdScrollBox box;
+};
+
+TEST_F(ScrollBoxWindow, AlignedChildFollowsTheWidth)
+{
+    auto* band = new QWidget(&box);
+    band->setGeometry(5, 5, 30, 24);
+    band->show();
+    SetScrollBoxAlign(band, alTop);
+    EXPECT_EQ(band->geometry(), QRect(0, 0, box.ClientSize().width(), 24));
+    box.resize(260, 120);
+    EXPECT_EQ(band->width(), box.ClientSize().width());
+}
+
+TEST_F(ScrollBoxWindow, AFocusedChildScrollsIntoView)
+{
+    auto* far = new QLineEdit(&box);
+    far->setGeometry(10, 400, 100, 24);
+    far->show();
+    box.BoxModel().UpdateAutoRange();
+    box.BoxModel().UpdateScrollBars();
+    box.activateWindow();
+    far->setFocus();
+    QTest::qWait(10);
+    EXPECT_GT(box.BoxModel().VertScrollBar().Position(), 0);
+    const QRect shown = QRect(far->mapTo(&box, QPoint(0, 0)), far->size());
+    EXPECT_LE(shown.bottom(), box.ClientSize().height()) << "the child's bottom is inside the client";
+}
+
+TEST_F(ScrollBoxWindow, RightToLeftMirrorsTheChildren)
+{
+    auto* child = new QWidget(&box);
+    child->setGeometry(10, 10, 50, 20);
+    child->show();
+    box.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(child->x(), box.ClientSize().width() - 50 - 10);
+}
+
+} // namespace
