@@ -21,6 +21,8 @@ TAtExit(F) -> TAtExit<F>;
 TvdCustomGridModel::TvdCustomGridModel(IvdGridView* view)
     : FView(view), FHeaders(std::make_unique<TvdResourceHeaders>(nullptr))
 {
+    FTimer.setInterval(0);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { TimerTick(); });
 }
 
 TvdCustomGridModel::~TvdCustomGridModel()

@@ -6,6 +6,7 @@
 #include "calendar/views/CvdCell.h"
 #include "calendar/views/CvdCustomControl.h"
 
+#include <QTimer>
 #include <Qt>
 #include <functional>
 #include <memory>
@@ -90,6 +91,8 @@ public:
     virtual void DrawCells();
     virtual void CalcCellSizes();
     virtual void TimerTick() {}
+    // Interval 0, stopped; descendants start it and take its ticks in TimerTick.
+    QTimer& Timer() { return FTimer; }
     virtual void DrawCell(TCell& cell) { cell.Draw(); }
     virtual void DoSelectCells();
     virtual void DoDrawCell(TCell& cell);
@@ -241,6 +244,7 @@ protected:
     QList<int>& ColWidthArray() { return FColWidths; }
 
 private:
+    QTimer FTimer;
     void CreateCell(int col, int row);
     void ApplySelectionTo(TCell& cell);
     TCell* EnabledCellWithIndex(int index) const;

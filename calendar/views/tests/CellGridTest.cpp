@@ -1,6 +1,7 @@
 // The cell grid's arithmetic and navigation, without a window.
 #include "HeadlessViews.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,7 +10,9 @@ class TRecordingGrid : public TvdCustomGridModel {
 public:
     using TvdCustomGridModel::TvdCustomGridModel;
     int BeforeFirst = 0;
+    int Ticks = 0;
     void BeforeFirstRow() override { ++BeforeFirst; }
+    void TimerTick() override { ++Ticks; }
 };
 
 struct GridFixture : ::testing::Test {
@@ -219,6 +222,16 @@ TEST(SelectedCells, AddRefusesMissingDisabledAndListed)
     cells.Clear();
     EXPECT_EQ(grid.SelectedLow(), -1);
     EXPECT_FALSE(grid.CellAt(0, 1)->Selected());
+}
+
+TEST_F(GridFixture, TheGridTimerTicksOnlyWhenStarted)
+{
+    EXPECT_EQ(grid.Timer().interval(), 0);
+    QTest::qWait(5);
+    EXPECT_EQ(grid.Ticks, 0);
+    grid.Timer().start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.Ticks > 0; }, 1000));
+    grid.Timer().stop();
 }
 
 } // namespace
