@@ -27,6 +27,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -173,9 +174,12 @@ TEST_F(CalendarViewRoad, CustomViewAsksForTheRangeAndTheContextMenuJumps)
         });
         const QPoint at = view->mapTo(view->window(), QPoint(view->width() / 2, view->height() / 2));
         QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, at);
-        QMenu* menu = view->findChild<QMenu*>(QStringLiteral("DayViewPopupMenu"));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return menu->isVisible(); }));
+        // The calendar form hosting the view shows its menu.
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(FormsTest::WaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
         const TDateTime clicked = model.ControlDate(); // the right button selected its day
         QAction* jump = dynamic_cast<TvdAppointmentPopupMenu*>(menu)->Action(meJump);
         ASSERT_NE(jump, nullptr);
@@ -200,9 +204,11 @@ TEST_F(CalendarViewRoad, ContextMenuOpensTheResourceSelectorAndExplorer)
         const auto choose = [&](const QString& text) {
             const QPoint at = view->mapTo(view->window(), QPoint(view->width() / 2, view->height() / 2));
             QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, at);
-            QMenu* menu = view->findChild<QMenu*>(QStringLiteral("DayViewPopupMenu"));
-            ASSERT_NE(menu, nullptr);
-            ASSERT_TRUE(FormsTest::WaitFor([&] { return menu->isVisible(); }));
+            QMenu* menu = nullptr;
+            ASSERT_TRUE(FormsTest::WaitFor([&] {
+                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return menu && menu->isVisible();
+            }));
             for (QAction* action : menu->actions())
                 if (action->text() == text)
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());

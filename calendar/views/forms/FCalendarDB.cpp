@@ -6,6 +6,7 @@
 #include "calendar/views/forms/FvdCalendarManager.h"
 #include "calendar/views/forms/FvdDateDialogs.h"
 #include "calendar/views/forms/FvdDateEdit.h"
+#include "calendar/views/forms/FvdDayViewCommands.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
 #include "calendar/views/forms/FvdMultiMonths.h"
 #include "calendar/views/forms/FvdResourceControls.h"
@@ -69,6 +70,7 @@ void TFrmCalendarDBForm::FormCreate()
     CalendarManager->HeadingPanel()->installEventFilter(this);
     PlaceSelector();
     PopupMenu->SetTarget(this);
+    CalendarManager->DayViewControl()->Commands().AddResourceDialogs(PopupMenu);
     QWidget* view = CalendarManager->DayViewControl();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](QPoint at) {
@@ -285,11 +287,10 @@ void TFrmCalendarDBForm::GoToDate()
 
 void TFrmCalendarDBForm::QuickJump()
 {
-    TfrmDayOffsetDialog dialog(this);
-    dialog.SetDateRanges(&FDb.DateRangeList);
-    if (dialog.exec() == QDialog::Accepted && dialog.Result() != 0)
-        CalendarManager->DayViewControl()->Model().QuickJump(dialog.Result());
-    CalendarManager->DayViewControl()->update();
+    // The day view's own "Quick Jump", with the database's date ranges.
+    TvdDayViewCommands& commands = CalendarManager->DayViewControl()->Commands();
+    commands.DateRangeList = &FDb.DateRangeList;
+    commands.QuickJump();
 }
 
 void TFrmCalendarDBForm::ChangeViewKind(TViewKind kind)

@@ -67,20 +67,20 @@ TvdAppointmentPopupMenu* TvdDayViewCommands::Menu()
         FMenu = new TvdAppointmentPopupMenu(&FView);
         FMenu->setObjectName(QStringLiteral("DayViewPopupMenu"));
         FMenu->SetTarget(this);
-        AddResourceDialogs();
+        AddResourceDialogs(FMenu);
     }
     return FMenu;
 }
 
 // The resource dialogs follow the "Resources" submenu.
-void TvdDayViewCommands::AddResourceDialogs()
+void TvdDayViewCommands::AddResourceDialogs(TvdAppointmentPopupMenu* menu)
 {
-    QAction* before = FMenu->Action(meSep6);
-    auto* selector = new QAction(QStringLiteral("Resource Selector..."), FMenu);
-    QObject::connect(selector, &QAction::triggered, FMenu, [this] { ShowResourceSelector(); });
-    auto* explorer = new QAction(QStringLiteral("Resource Explorer..."), FMenu);
-    QObject::connect(explorer, &QAction::triggered, FMenu, [this] { ShowEventBrowser(); });
-    FMenu->insertActions(before, {selector, explorer});
+    QAction* before = menu->Action(meSep6);
+    auto* selector = new QAction(QStringLiteral("Resource Selector..."), menu);
+    QObject::connect(selector, &QAction::triggered, menu, [this] { ShowResourceSelector(); });
+    auto* explorer = new QAction(QStringLiteral("Resource Explorer..."), menu);
+    QObject::connect(explorer, &QAction::triggered, menu, [this] { ShowEventBrowser(); });
+    menu->insertActions(before, {selector, explorer});
 }
 
 void TvdDayViewCommands::ShowResourceSelector()

@@ -25,6 +25,9 @@ public:
     // pixels) and shown at the screen point.
     void Popup(QPoint local, QPoint global);
     TvdAppointmentPopupMenu* Menu();
+    // Puts "Resource Selector..." and "Resource Explorer..." into a menu of
+    // this view (its own, or the one of a form that hosts the view).
+    void AddResourceDialogs(TvdAppointmentPopupMenu* menu);
     // "Resource Selector": the calendars shown side by side, chosen in a dialog.
     void ShowResourceSelector();
     // "Resource Explorer": every calendar's appointments and tasks in a tree.
@@ -44,7 +47,6 @@ public:
 
 private:
     void BindDialogs();
-    void AddResourceDialogs();
     TvdDayViewGridModel* Grid() const;
 
     TvdDayViewControl& FView;
