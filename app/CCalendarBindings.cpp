@@ -2,12 +2,15 @@
 
 #include "app/CCalendarTransfers.h"
 
+#include "automation/forms/FAddressCompletion.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/views/CPimController.h"
 #include "calendar/views/forms/FvdCalendarDialogs.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
+
+#include <QPlainTextEdit>
 
 // Asks the controller at each read, so its SetClock counts at once.
 class TCalendarBindings::TControllerClock : public IClock {
@@ -118,6 +121,10 @@ void TCalendarBindings::Bind(TFrmMain* main)
     if (!main)
         return;
     FDialogs->EditorServices.Categories = &FCalendarDB->EventCategoryList.Categories();
+    FDialogs->EditorServices.InsertAddresses = [](QPlainTextEdit* memo, QWidget* button) {
+        ShowAddressPicker(memo->window(), memo, button);
+    };
+    FDialogs->EditorServices.CompleteAddress = [](QPlainTextEdit* memo, int key) { CompleteAddressInMemo(memo, key); };
     FDialogs->TimeBlocks = &FCalendarDB->TimeBlockList.TimeBlocks();
     FDialogsBinding = std::make_unique<TCalendarDialogsBinding>(*FDialogs);
     FClock = std::make_unique<TControllerClock>(*main);

@@ -1,6 +1,7 @@
 #include "app/CProgramBindings.h"
 
 #include "app/CAccountsBindings.h"
+#include "app/CAddressPickerBindings.h"
 #include "app/CAutomationBindings.h"
 #include "app/CCalendarBindings.h"
 #include "app/CCalendarCommandBindings.h"
@@ -65,6 +66,7 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::make_unique<TMonthPaneBindings>(ui, calendarUnit, calendarViewUnit));
     units.push_back(std::make_unique<TPrintBindings>(ui, mailUnit, &plannerUnit, &calendarViewUnit));
     units.push_back(std::make_unique<TPimBindings>(ui, mailUnit, calendarUnit, &contactsUnit));
+    units.push_back(std::make_unique<TAddressPickerBindings>(contactsUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
     units.push_back(std::make_unique<TProgressWindowBindings>(ui));
     units.push_back(std::make_unique<TRemoteWindowBindings>(ui));

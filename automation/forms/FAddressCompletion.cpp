@@ -1,5 +1,7 @@
 #include "automation/forms/FAddressCompletion.h"
 
+#include "shell/IAddressPicker.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,4 +35,13 @@ void CompleteAddressInMemo(QPlainTextEdit* memo, int key, const TAddressComplete
     cursor.setPosition(step->SelectionStart + step->SelectionLength);
     cursor.setPosition(step->SelectionStart, QTextCursor::KeepAnchor);
     memo->setTextCursor(cursor);
+}
+
+void ShowAddressPicker(QWidget* owner, QPlainTextEdit* memo, QWidget* control)
+{
+    if (!memo)
+        return;
+    memo->setFocus();
+    if (IAddressPicker* picker = AddressPicker())
+        picker->ShowAddressPicker(owner, memo, control);
 }

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -27,6 +28,23 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Tells each key released in the watched control (a key-up handler).
+class TKeyUpHook final : public QObject {
+public:
+    TKeyUpHook(QObject* parent, std::function<void(int key)> run) : QObject(parent), FRun(std::move(run)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            FRun(static_cast<QKeyEvent*>(event)->key());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int key)> FRun;
+};
 
 // Image 0 warns, image 1 informs.
 QPixmap NoticeImage(QStyle::StandardPixmap kind)
@@ -252,6 +270,10 @@ void TfrmBaseEventEditor::ConnectControls()
         if (Services.InsertAddresses)
             Services.InsertAddresses(MemoContacts, BtnContacts);
     });
+    MemoContacts->installEventFilter(new TKeyUpHook(MemoContacts, [this](int key) {
+        if (Services.CompleteAddress)
+            Services.CompleteAddress(MemoContacts, key);
+    }));
     connect(BtnTabContacts, &QPushButton::clicked, this, [this] { PageControl->setCurrentWidget(TabContacts); });
     connect(btnBkgrd, &QPushButton::clicked, this, [this] { btnBkgrdClick(); });
     connect(btnFont, &QPushButton::clicked, this, [this] { btnFontClick(); });

@@ -28,6 +28,9 @@ class TvdMsgPanel;
 struct TvdEditorServices {
     TvdCategories* Categories = nullptr;
     std::function<void(QPlainTextEdit* memo, QWidget* button)> InsertAddresses;
+    // The address books' completion of the entry typed in the contacts memo,
+    // with the key just released.
+    std::function<void(QPlainTextEdit* memo, int key)> CompleteAddress;
 };
 
 class TfrmBaseEventEditor : public QDialog {
