@@ -14,6 +14,8 @@
 #include "automation/forms/FJunk.h"
 #include "automation/Bayes.h"
 #include "automation/CJunkMailService.h"
+#include "contacts/CAddressBook.h"
+#include "contacts/CAddressBookService.h"
 #include "foundation/FListFillers.h"
 #include "foundation/FtwCommon.h"
 #include "mail/model/CIndexItem.h"
@@ -42,6 +44,22 @@ void TAutomationWindows::Bind(TFrmMain* main, TFrmParser* parser)
     FBinding.emplace(this);
 }
 
+namespace {
+
+// The address books and their groups ("Book/Group", as the group actions read them).
+void AddAddressBookChoices(TFrmMain& main, TFilterChoices& choices)
+{
+    const auto* service = dynamic_cast<const TAddressBookService*>(main.Services().AddressBooks);
+    if (!service)
+        return;
+    for (const TAddressBook* book : service->AddressBooks.Books) {
+        choices.Books << book->Name;
+        book->CollectGroupNames(choices.Groups, true);
+    }
+}
+
+} // namespace
+
 TFilterChoices TAutomationWindows::Choices() const
 {
     TFilterChoices choices;
@@ -54,6 +72,7 @@ TFilterChoices TAutomationWindows::Choices() const
     FillScriptNames(choices.Scripts, FMain->ScriptsFolder);
     if (ITemplates* templates = FMain->Services().Templates)
         choices.Templates = templates->TemplateNames();
+    AddAddressBookChoices(*FMain, choices);
     AddSelectionChoices(choices);
     return choices;
 }

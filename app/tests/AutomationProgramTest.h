@@ -4,6 +4,7 @@
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CAutomationBindings.h"
+#include "app/CContactsBindings.h"
 #include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
 
@@ -20,11 +21,17 @@ protected:
                            [&](TFormUiServices& ui) {
                                if (withUi)
                                    withUi(ui);
+                               if (WithContacts) {
+                                   Contacts = std::make_unique<TContactsBindings>(&ui);
+                                   BindServices = [this](TShellServices& s) { Contacts->AddServices(s); };
+                               }
                                MailUi = std::make_unique<TMailUiBindings>(ui);
                                Automation = std::make_unique<TAutomationBindings>(ui);
                                Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
                                AlsoBind = [this](TFrmMain* main) {
                                    if (main) {
+                                       if (Contacts)
+                                           Contacts->Bind(main);
                                        MailUi->Bind(main);
                                        Automation->Bind(main);
                                        Commands->Bind(main);
@@ -33,6 +40,7 @@ protected:
                                    Commands.reset();
                                    Automation.reset();
                                    MailUi.reset();
+                                   Contacts.reset();
                                    if (OnUnbound)
                                        OnUnbound();
                                };
@@ -41,6 +49,9 @@ protected:
                   0);
     }
 
+    // The address books' unit too, bound before the others.
+    bool WithContacts = false;
+    std::unique_ptr<TContactsBindings> Contacts;
     std::function<void()> OnUnbound;
     std::unique_ptr<TMailUiBindings> MailUi;
     std::unique_ptr<TAutomationBindings> Automation;

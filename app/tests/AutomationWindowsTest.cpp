@@ -3,9 +3,11 @@
 // Ctrl+F9 edits the controller's events, Ctrl+F searches the folders.
 #include "AutomationProgramTest.h"
 #include "MailUiFrameTest.h"
+#include "app/tests/ContactBookLine.h"
 
 #include "app/CAutomationBindings.h"
 #include "app/CFrameCommandBindings.h"
+#include "automation/CCreateFilter.h"
 #include "automation/CFilterEngine.h"
 #include "automation/forms/FCreateFilter.h"
 #include "automation/forms/FEvents.h"
@@ -220,5 +222,30 @@ TEST_F(AutomationWindows, CreateFilterOffersTheSelectedMessagesSender)
         EXPECT_TRUE(offered.contains(QStringLiteral("ann@example.org")))
             << offered.join(u'|').toStdString();
         EXPECT_TRUE(offered.contains(QStringLiteral("bob@example.org")));
+    });
+}
+
+TEST_F(AutomationWindows, CreateFilterOffersTheLoadedAddressBooks)
+{
+    WithContacts = true;
+    Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nAddresses=\"Home,Work\"\r\n");
+    Write(Data + QStringLiteral("Address/Home.ini"), BookLine("Joanna", "Fox", "jo@example.org", "1_0_1"));
+    Write(Data + QStringLiteral("Address/Work.ini"), BookLine("Bill", "Work", "bill@work.example.org", "2_0_2"));
+    RunProgram([&](TFrmMain&, TFrmApp&) {
+        QStringList offered;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmCreateFilter*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QComboBox* action = dialog->cbAction[0];
+            for (int entry = 0; entry < action->count(); ++entry)
+                if (ActionKindOfEntry(entry) == faAddToBook)
+                    action->setCurrentIndex(entry);
+            for (int i = 0; i < dialog->cbDest[0]->count(); ++i)
+                offered << dialog->cbDest[0]->itemText(i);
+            FormsTest::Screenshot(dialog, QStringLiteral("create-filter-address-books"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        ExecuteInternalCommand(QStringLiteral("filter/add/From/x"), {TCommandSender::TKind::Frame, nullptr});
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("Home"), QStringLiteral("Work")}));
     });
 }

@@ -20,6 +20,7 @@
 #include "mail/model/IMailTreeHost.h"
 #include "mail/model/ITransferThread.h"
 #include "shell/IAccountsService.h"
+#include "shell/IAddressPicker.h"
 #include "shell/IAutomationWindows.h"
 #include "shell/ICalendarViews.h"
 #include "shell/ICommandTargets.h"
@@ -66,6 +67,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"IComposerCommands", IsBound(ComposerCommands())},
         {"IAccountsService", IsBound(AccountsService())},
         {"IAutomationWindows", IsBound(AutomationWindows())},
+        {"IAddressPicker", IsBound(AddressPicker())},
         {"ICalendarViews", IsBound(CalendarViews())},
         {"the frame's own menu commands",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
