@@ -2,8 +2,8 @@
 
 #include "calendar/model/CvdClock.h"
 #include "calendar/views/CPimController.h"
-#include "calendar/views/CPimWindowEdges.h"
 #include "calendar/views/CtwDiaries.h"
+#include "calendar/views/forms/FPimWindowFrame.h"
 #include "foundation/CSpeller.h"
 #include "foundation/IUiPrompts.h"
 #include "shell/FMain.h"
@@ -19,13 +19,10 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -388,29 +385,14 @@ void TFrmDiary::InitSkin()
 void TFrmDiary::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    QPainter painter(this);
-    const QRect title = PnlTop->geometry();
-    QLinearGradient gradient(title.topLeft(), title.topRight());
-    gradient.setColorAt(0, ToQColor(kDiaryColour));
-    gradient.setColorAt(1, ToQColor(BlendColor(kDiaryColour, 14737632)));
-    painter.fillRect(title, gradient);
+    PaintPimTitle(*this, PnlTop->geometry(), kDiaryColour);
 }
 
 // Presses on the title, header and status: near an edge they resize,
 // elsewhere they move the window.
 bool TFrmDiary::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto* press = static_cast<QMouseEvent*>(event);
-        auto* widget = static_cast<QWidget*>(watched);
-        if (press->button() == Qt::LeftButton && windowHandle()) {
-            const Qt::Edges edges = PimWindowEdges(size(), widget->mapTo(this, press->position().toPoint()));
-            if (edges)
-                windowHandle()->startSystemResize(edges);
-            else
-                windowHandle()->startSystemMove();
-            return true;
-        }
-    }
+    if (PimWindowPress(*this, watched, event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }

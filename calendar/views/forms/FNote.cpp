@@ -1,9 +1,9 @@
 #include "calendar/views/forms/FNote.h"
 
 #include "calendar/views/CPimController.h"
-#include "calendar/views/CPimWindowEdges.h"
 #include "calendar/views/CtwNotes.h"
 #include "calendar/model/CvdClock.h"
+#include "calendar/views/forms/FPimWindowFrame.h"
 #include "foundation/CHtmlText.h"
 #include "foundation/IUiPrompts.h"
 #include "shell/FMain.h"
@@ -16,13 +16,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -289,30 +286,15 @@ void TFrmNote::InitSkin()
 void TFrmNote::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    QPainter painter(this);
-    const QRect title = PnlTop->geometry();
-    QLinearGradient gradient(title.topLeft(), title.topRight());
-    gradient.setColorAt(0, ToQColor(FMemoColor));
-    gradient.setColorAt(1, ToQColor(BlendColor(FMemoColor, 14737632)));
-    painter.fillRect(title, gradient);
+    PaintPimTitle(*this, PnlTop->geometry(), FMemoColor);
 }
 
 // Presses on the window's own surface, title and status: near an edge they
 // resize, elsewhere they move the window.
 bool TFrmNote::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && !Embedded) {
-        auto* press = static_cast<QMouseEvent*>(event);
-        auto* widget = static_cast<QWidget*>(watched);
-        if (press->button() == Qt::LeftButton && windowHandle()) {
-            const Qt::Edges edges = PimWindowEdges(size(), widget->mapTo(this, press->position().toPoint()));
-            if (edges)
-                windowHandle()->startSystemResize(edges);
-            else
-                windowHandle()->startSystemMove();
-            return true;
-        }
-    }
+    if (!Embedded && PimWindowPress(*this, watched, event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,0 +1,15 @@
+// The frame of the frameless PIM windows (notes, diary entries): the title
+// strip's gradient, and presses that move or resize the window.
+#pragma once
+#include "foundation/FtwColors.h"
+
+class QEvent;
+class QObject;
+class QRect;
+class QWidget;
+
+// The title strip from colour to colour darkened.
+void PaintPimTitle(QWidget& window, const QRect& title, TColor colour);
+// A left press on a part of the window resizes it near an edge and moves it
+// elsewhere; true when the press was taken.
+bool PimWindowPress(QWidget& window, QObject* watched, QEvent* event);
