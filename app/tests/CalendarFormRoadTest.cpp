@@ -30,36 +30,12 @@
 
 namespace {
 
-// Waits for a modal window of the type, then acts on it.
-template <class T>
-void WhenModalIs(const std::function<void(T*)>& act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget()))
-            act(modal);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
-}
-
 class CalendarFormRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
         RunProgram([this](TFormUiServices& ui) { Views = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar); },
                    during);
-    }
-    void LoadFixture(TFrmMain& main)
-    {
-        const QString from = QString(SORLA_SOURCE_DIR) + QStringLiteral("/calendar/model/tests/data/calendar_folder/");
-        QDir().mkpath(main.CalendarFolder);
-        for (const char* name : {"Calendar.dat", "Recur.dat"}) {
-            QFile::remove(main.CalendarFolder + QLatin1String(name));
-            ASSERT_TRUE(QFile::copy(from + QLatin1String(name), main.CalendarFolder + QLatin1String(name)));
-        }
-        Calendar->CalendarDB().LoadCalendars();
     }
     // "Show Calendar" from the View menu; the form once it is laid out.
     TFrmCalendarDBForm* ShowCalendar(TFrmApp& frame)
@@ -98,7 +74,7 @@ protected:
 TEST_F(CalendarFormRoad, ShowCalendarPutsTheFormInThePimPanelAtEight)
 {
     Run([&](TFrmMain& main, TFrmApp& frame) {
-        LoadFixture(main);
+        LoadCalendarFixture(main);
         TFrmCalendarDBForm* form = ShowCalendar(frame);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->parentWidget(), frame.PnlMainPIM);
@@ -118,7 +94,7 @@ TEST_F(CalendarFormRoad, ShowCalendarPutsTheFormInThePimPanelAtEight)
 TEST_F(CalendarFormRoad, TheDayViewMenuEditsTheCalendarAndItsTimeBlocks)
 {
     Run([&](TFrmMain& main, TFrmApp& frame) {
-        LoadFixture(main);
+        LoadCalendarFixture(main);
         TFrmCalendarDBForm* form = ShowCalendar(frame);
         ASSERT_NE(form, nullptr);
         TvdAppointmentPopupMenu* menu = RightClick(*form, GridMiddle(*form));
@@ -128,10 +104,10 @@ TEST_F(CalendarFormRoad, TheDayViewMenuEditsTheCalendarAndItsTimeBlocks)
         EXPECT_TRUE(edit->isVisible());
         FormsTest::Screenshot(menu, QStringLiteral("calendar-form-menu"));
         bool editorShown = false, blocksShown = false;
-        WhenModalIs<TfrmResourceEditor>([&](TfrmResourceEditor* editor) {
+        FormsTest::WhenModalIs<TfrmResourceEditor>([&](TfrmResourceEditor* editor) {
             editorShown = true;
             FormsTest::Screenshot(editor, QStringLiteral("resource-editor-from-menu"));
-            WhenModalIs<TfrmTimeBlockEditor>([&](TfrmTimeBlockEditor* blocks) {
+            FormsTest::WhenModalIs<TfrmTimeBlockEditor>([&](TfrmTimeBlockEditor* blocks) {
                 blocksShown = true;
                 FormsTest::Screenshot(blocks, QStringLiteral("timeblock-editor-from-menu"));
                 QTest::mouseClick(blocks->btnCancel, Qt::LeftButton);
@@ -149,7 +125,7 @@ TEST_F(CalendarFormRoad, TheDayViewMenuEditsTheCalendarAndItsTimeBlocks)
 TEST_F(CalendarFormRoad, ShareOnTheMenuAsksThenOffersThePicker)
 {
     Run([&](TFrmMain& main, TFrmApp& frame) {
-        LoadFixture(main);
+        LoadCalendarFixture(main);
         TFrmCalendarDBForm* form = ShowCalendar(frame);
         ASSERT_NE(form, nullptr);
         TvdDayViewControlModel& day = form->CalendarManager->DayViewControl()->Model();
@@ -166,9 +142,9 @@ TEST_F(CalendarFormRoad, ShareOnTheMenuAsksThenOffersThePicker)
         ASSERT_NE(share, nullptr);
         ASSERT_TRUE(share->isEnabled()) << "a single, writable item is selected";
         bool pickerShown = false;
-        WhenModalIs<TfrmSharedEventDlg>([&](TfrmSharedEventDlg* ask) {
+        FormsTest::WhenModalIs<TfrmSharedEventDlg>([&](TfrmSharedEventDlg* ask) {
             ask->rbSelectedResources->setChecked(true);
-            WhenModalIs<TfrmResourcePicker>([&](TfrmResourcePicker* picker) {
+            FormsTest::WhenModalIs<TfrmResourcePicker>([&](TfrmResourcePicker* picker) {
                 pickerShown = true;
                 FormsTest::Screenshot(picker, QStringLiteral("resource-picker-from-menu"));
                 QTest::mouseClick(picker->btnCancel, Qt::LeftButton);
@@ -184,7 +160,7 @@ TEST_F(CalendarFormRoad, ShareOnTheMenuAsksThenOffersThePicker)
 TEST_F(CalendarFormRoad, TheTaskPadsMenuCompletesTheSelectedTask)
 {
     Run([&](TFrmMain& main, TFrmApp& frame) {
-        LoadFixture(main);
+        LoadCalendarFixture(main);
         TFrmCalendarDBForm* form = ShowCalendar(frame);
         ASSERT_NE(form, nullptr);
         TvdTaskGridControl* pad = form->CalendarManager->TaskControl();

@@ -34,16 +34,6 @@ protected:
         RunProgram([this](TFormUiServices& ui) { Views = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar); },
                    during);
     }
-    void LoadFixture(TFrmMain& main)
-    {
-        const QString from = QString(SORLA_SOURCE_DIR) + QStringLiteral("/calendar/model/tests/data/calendar_folder/");
-        QDir().mkpath(main.CalendarFolder);
-        for (const char* name : {"Calendar.dat", "Recur.dat"}) {
-            QFile::remove(main.CalendarFolder + QLatin1String(name));
-            ASSERT_TRUE(QFile::copy(from + QLatin1String(name), main.CalendarFolder + QLatin1String(name)));
-        }
-        Calendar->CalendarDB().LoadCalendars();
-    }
     static void Link(const char* command)
     {
         EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavocommand:"), QLatin1String(command))));
@@ -57,7 +47,7 @@ protected:
 TEST_F(CalendarManagerRoad, TodayLinksShowTheCalendarThenTheTaskSet)
 {
     Run([&](TFrmMain& main, TFrmApp& frame) {
-        LoadFixture(main);
+        LoadCalendarFixture(main);
         Link("perform/opencalendar");
         QPointer<TvdCalendarManager> manager = Views->Manager();
         ASSERT_NE(manager, nullptr);
@@ -109,7 +99,7 @@ TEST_F(CalendarManagerRoad, ADueTaskPopsUpTheReminderAndShutdownClosesIt)
     const auto saved = TfrmReminder::PlaySound();
     TfrmReminder::PlaySound() = [&](const QString& file) { played.append(file); };
     Run([&](TFrmMain& main, TFrmApp&) {
-        LoadFixture(main);
+        LoadCalendarFixture(main);
         TFrmCalendarDB& db = Calendar->CalendarDB();
         TvdTask* task = db.TasksOf(0)->AddTask(QStringLiteral("Send the quarterly figures"), QString(),
                                                CalendarToday(), CalendarToday(), false);

@@ -6,7 +6,9 @@
 
 #include "app/CCalendarBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
+#include "SorlaTestPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <functional>
 #include <memory>
@@ -36,6 +38,18 @@ protected:
         T* added = unit.get();
         Units.push_back(std::move(unit));
         return added;
+    }
+
+    // The calendar fixture's files in the program's calendar folder, loaded.
+    void LoadCalendarFixture(TFrmMain& main)
+    {
+        const QString from = QString(SORLA_SOURCE_DIR) + QStringLiteral("/calendar/model/tests/data/calendar_folder/");
+        QDir().mkpath(main.CalendarFolder);
+        for (const char* name : {"Calendar.dat", "Recur.dat"}) {
+            QFile::remove(main.CalendarFolder + QLatin1String(name));
+            ASSERT_TRUE(QFile::copy(from + QLatin1String(name), main.CalendarFolder + QLatin1String(name)));
+        }
+        Calendar->CalendarDB().LoadCalendars();
     }
 
     // The calendar's storage as the program saves it.

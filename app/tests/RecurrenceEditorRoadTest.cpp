@@ -20,21 +20,6 @@
 
 namespace {
 
-// Waits for a modal window of the type, then acts on it.
-template <class T>
-void WhenModalIs(const std::function<void(T*)>& act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget()))
-            act(modal);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    // A real timer: events posted while a posted call runs wait for it to end.
-    QTimer::singleShot(10, *poll);
-}
-
 class RecurrenceEditorRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
@@ -54,9 +39,9 @@ TEST_F(RecurrenceEditorRoad, TheAppointmentEditorsButtonOpensItAndOkMakesASeries
         db.LoadCalendars();
         ASSERT_NE(db.AppointmentsOf(0), nullptr);
         QString description;
-        WhenModalIs<TfrmAppointmentEditor>([&](TfrmAppointmentEditor* editor) {
+        FormsTest::WhenModalIs<TfrmAppointmentEditor>([&](TfrmAppointmentEditor* editor) {
             QTest::keyClicks(editor->edtSubject, QStringLiteral("Stand-up"));
-            WhenModalIs<TfrmRecurrenceEditor>([&](TfrmRecurrenceEditor* recurrence) {
+            FormsTest::WhenModalIs<TfrmRecurrenceEditor>([&](TfrmRecurrenceEditor* recurrence) {
                 QTest::mouseClick(recurrence->rbWeekly, Qt::LeftButton, {}, QPoint(5, recurrence->rbWeekly->height() / 2));
                 EXPECT_TRUE(recurrence->pnlWeekly->isVisible());
                 description = recurrence->memOccurDescription->toPlainText();

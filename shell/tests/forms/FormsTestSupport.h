@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace FormsTest {
 
@@ -47,6 +48,21 @@ inline void WhenModal(const std::function<void(QWidget*)>& act)
             QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);
+}
+
+// Runs act on the modal window of type T as soon as one shows.
+template <class T>
+void WhenModalIs(const std::function<void(T*)>& act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        if (auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget()))
+            act(modal);
+        else
+            QTimer::singleShot(10, *poll);
+    };
+    // A real timer: events posted while a posted call runs wait for it to end.
+    QTimer::singleShot(10, *poll);
 }
 
 } // namespace FormsTest

@@ -8,6 +8,7 @@
 #include "calendar/views/forms/FvdResourceControls.h"
 #include "calendar/views/forms/FvdResourceEditor.h"
 #include "calendar/views/forms/FvdTimeBlockEditor.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,21 +32,6 @@ void Show(QWidget& w)
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
-}
-
-// Waits for a modal window of the type, then acts on it.
-template <class T>
-void WhenModalIs(const std::function<void(T*)>& act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget()))
-            act(modal);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    // A real timer: events posted while a posted call runs wait for it to end.
-    QTimer::singleShot(10, *poll);
 }
 
 void ClickCheck(QListWidget* list, int row)
@@ -119,7 +105,7 @@ TEST_F(ResourceWindows, TheEditorOpensFromTheCalendarAndModifyTimeBlocksKeepsChe
         ASSERT_TRUE(editor);
         EXPECT_EQ(editor->cbxIcon->count(), 1);
         ClickCheck(editor->lbxTimeBlocks, 1);
-        WhenModalIs<TfrmTimeBlockEditor>([](TfrmTimeBlockEditor* blocks) {
+        FormsTest::WhenModalIs<TfrmTimeBlockEditor>([](TfrmTimeBlockEditor* blocks) {
             QTest::mouseClick(blocks->btnOk, Qt::LeftButton);
         });
         QTest::mouseClick(editor->btnModifyTimeBlocks, Qt::LeftButton);
