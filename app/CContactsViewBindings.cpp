@@ -123,9 +123,10 @@ QStringList TContactsViewBindings::ContactCardLines(const QString& text)
     TAddressItem* found = FBooks->GetItemByEmail(text, nullptr);
     for (const TCompletionField field : {TCompletionField::MainName, TCompletionField::SecondName,
                                          TCompletionField::ThirdName, TCompletionField::Email}) {
-        QString typed = text;
-        if (!found)
-            found = FBooks->Complete(field, typed, true, false);
+        if (found)
+            break;
+        QString typed = text; // Complete rewrites what it is given
+        found = FBooks->Complete(field, typed, true, false);
     }
     return found ? ContactToHTML(found, false).split(u'\n') : QStringList();
 }

@@ -36,6 +36,13 @@
 
 namespace {
 
+// The pop-up menu on screen, if one is.
+QMenu* ShownPopup()
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
 class CalendarViewRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
@@ -176,10 +183,7 @@ TEST_F(CalendarViewRoad, CustomViewAsksForTheRangeAndTheContextMenuJumps)
         QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, at);
         // The calendar form hosting the view shows its menu.
         QMenu* menu = nullptr;
-        ASSERT_TRUE(FormsTest::WaitFor([&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu && menu->isVisible();
-        }));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return (menu = ShownPopup()); }));
         const TDateTime clicked = model.ControlDate(); // the right button selected its day
         QAction* jump = dynamic_cast<TvdAppointmentPopupMenu*>(menu)->Action(meJump);
         ASSERT_NE(jump, nullptr);
@@ -205,10 +209,7 @@ TEST_F(CalendarViewRoad, ContextMenuOpensTheResourceSelectorAndExplorer)
             const QPoint at = view->mapTo(view->window(), QPoint(view->width() / 2, view->height() / 2));
             QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, at);
             QMenu* menu = nullptr;
-            ASSERT_TRUE(FormsTest::WaitFor([&] {
-                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                return menu && menu->isVisible();
-            }));
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return (menu = ShownPopup()); }));
             for (QAction* action : menu->actions())
                 if (action->text() == text)
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());

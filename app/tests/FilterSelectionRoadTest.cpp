@@ -3,8 +3,8 @@
 // and leaves the others alone; the junk window's "Apply and Test" reports the
 // clicked message's score and files nothing.
 #include "AutomationProgramTest.h"
-#include "FindWidget.h"
 #include "MailUiFrameTest.h"
+#include "MessageListRows.h"
 
 #include "app/CAutomationBindings.h"
 #include "app/CFrameCommandBindings.h"
@@ -28,7 +28,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -61,39 +60,6 @@ int LiveWithSubject(TtwMailbox& mailbox, const QString& subject)
     for (const TIndexItem* item : std::as_const(mailbox.Items))
         count += !item->Deleted && item->Subject == subject;
     return count;
-}
-
-// Clicks the list's row showing the subject, Ctrl held when adding.
-bool ClickRow(TFrmApp& app, const QString& subject, Qt::KeyboardModifiers modifiers)
-{
-    auto* pane = FindWidget<TMessageListPane>(app);
-    if (!pane)
-        return false;
-    QTreeView* view = pane->View();
-    QAbstractItemModel* model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex index = model->index(row, column);
-            if (model->data(index).toString() != subject)
-                continue;
-            view->scrollTo(index);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
-            return true;
-        }
-    return false;
-}
-
-// Acts on the next message box once it is the modal window.
-void WhenMessageBox(const std::function<void(QMessageBox*)>& act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            act(box);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
 }
 
 } // namespace
@@ -181,7 +147,7 @@ TEST_F(FilterSelectionRoad, ApplyAndTestReportsTheClickedMessagesScore)
             auto* junk = qobject_cast<TFrmJunk*>(modal);
             ASSERT_NE(junk, nullptr);
             junk->cbEnabled->setChecked(true);
-            WhenMessageBox([&](QMessageBox* box) {
+            FormsTest::WhenModalIs<QMessageBox>([&](QMessageBox* box) {
                 report = box->text();
                 FormsTest::Screenshot(box, QStringLiteral("junk-apply-and-test-report"));
                 QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);

@@ -3,8 +3,8 @@
 // a "DeleteMessage" in the script deletes them, and Escape on the frame
 // during the second message ends the walk.
 #include "AutomationProgramTest.h"
-#include "FindWidget.h"
 #include "MailUiFrameTest.h"
+#include "MessageListRows.h"
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
@@ -43,26 +43,6 @@ TIndexItem* LiveItem(TtwMailbox& mailbox, const QString& subject)
         if (!item->Deleted && item->Subject == subject)
             return item;
     return nullptr;
-}
-
-// Clicks the list's row showing the subject, Ctrl held when adding.
-bool ClickRow(TFrmApp& app, const QString& subject, Qt::KeyboardModifiers modifiers)
-{
-    auto* pane = FindWidget<TMessageListPane>(app);
-    if (!pane)
-        return false;
-    QTreeView* view = pane->View();
-    QAbstractItemModel* model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex index = model->index(row, column);
-            if (model->data(index).toString() != subject)
-                continue;
-            view->scrollTo(index);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
-            return true;
-        }
-    return false;
 }
 
 class ScriptSelectionRoad : public AutomationProgramTest {

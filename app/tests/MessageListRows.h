@@ -1,0 +1,30 @@
+// Clicks on the shown message list's rows, as a user picks messages.
+#pragma once
+#include "FindWidget.h"
+
+#include "mail/ui/forms/FMessageListPane.h"
+#include "shell/forms/FApp.h"
+
+#include <QAbstractItemModel>
+#include <QTest>
+#include <QTreeView>
+
+// Clicks the list's row showing the subject, Ctrl held when adding.
+inline bool ClickRow(TFrmApp& app, const QString& subject, Qt::KeyboardModifiers modifiers)
+{
+    auto* pane = FindWidget<TMessageListPane>(app);
+    if (!pane)
+        return false;
+    QTreeView* view = pane->View();
+    QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (model->data(index).toString() != subject)
+                continue;
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
+            return true;
+        }
+    return false;
+}
