@@ -172,7 +172,12 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     TFrmMain& main = frame.Main();
     main.SelectedMessages = [pane] { return pane->List().SelectedItems(); };
     FEnabledButtons = std::make_unique<TEnabledButtonsWatch>(frame, *pane);
-    QObject::connect(&frame, &TFrmApp::SettingsApplied, pane, [pane] { pane->ApplySettings(); });
+    FWindows->SetIndexOrientation(false, nullptr);
+    QObject::connect(&frame, &TFrmApp::SettingsApplied, pane, [this, pane] {
+        pane->ApplySettings();
+        if (FWindows)
+            FWindows->SetIndexOrientation(true, nullptr);
+    });
     if (frame.PC)
         new TFolderTabsBinding(frame, *pane, [this] { return Controller(); });
     QObject::connect(pane, &QObject::destroyed, &main, [&main] { main.SelectedMessages = nullptr; });

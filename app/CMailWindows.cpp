@@ -3,10 +3,16 @@
 #include "app/CMessageWindows.h"
 #include "app/CPreviewPane.h"
 #include "mail/model/CMailbox.h"
+#include "mail/ui/CListLayout.h"
+#include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FListHeader.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMessageViewer.h"
+#include "shell/FMain.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FAppDock.h"
+#include "shell/forms/FAppSplitter.h"
 #include "shell/forms/FAppViewer.h"
 #include "mail/ui/forms/FMsg.h"
 #include "mail/model/CmsMessage.h"
@@ -20,6 +26,57 @@
 void TMailWindows::ListOpened()
 {
     FPane.ShowOpenedFolder();
+}
+
+namespace {
+
+// The list dock beside the preview (narrow) or above it, at the planned size;
+// the frame remembers the size for its splitter.
+void ApplyDockLayout(TFrmApp& frame, const TListLayoutPlan& plan)
+{
+    TMailArea& area = *frame.PnlMainMail;
+    TPositionSettings& pos = frame.Main().Settings.Position;
+    area.SetStacked(!plan.Narrow);
+    if (plan.Size > 0) {
+        area.Dock5Size = plan.Size;
+        (plan.Narrow ? pos.IdxWidth : pos.IdxHeight) = plan.Size;
+    } else if (plan.HalfEach) {
+        area.Dock5Size = area.height() / 2;
+    }
+    area.Relayout();
+}
+
+} // namespace
+
+void TMailWindows::SetIndexOrientation(bool populate, TtwMailbox* opening)
+{
+    TFrmIndex& list = FPane.List();
+    TListLayoutInput window = FPane.LayoutInput();
+    TFrmApp* frame = FUi.Frame();
+    const TMailArea* area = frame ? frame->PnlMainMail : nullptr;
+    if (area) {
+        const QSize list5 = area->PnlDock5->size();
+        const QSize preview6 = area->PnlDock6->size();
+        window.DocksEqual = list.WantsNarrowLayout(opening) ? list5.width() == preview6.width()
+                                                            : list5.height() == preview6.height();
+    }
+    const TListLayoutPlan plan = list.SetIndexOrientation(populate, window, opening);
+    FPane.ApplyLayout(plan);
+    if (area)
+        ApplyDockLayout(*frame, plan);
+}
+
+// "Show Pre&view Pane": the preview dock and its splitter come and go.
+void TMailWindows::SetPreviewShown(bool shown)
+{
+    FPreviewShown = shown;
+    TFrmApp* frame = FUi.Frame();
+    if (!frame || !frame->PnlMainMail)
+        return;
+    TMailArea& area = *frame->PnlMainMail;
+    area.PnlDock6->setVisible(shown);
+    area.Splitter3->setVisible(shown && PanelHoldsControl(area.PnlDock6));
+    area.Relayout();
 }
 
 int TMailWindows::ListWidth() const

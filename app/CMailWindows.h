@@ -21,6 +21,7 @@ public:
     }
 
     void ListOpened() override;
+    void SetIndexOrientation(bool populate, TtwMailbox* opening) override;
     int ListWidth() const override;
     void SelectFolder(TtwMailbox* mailbox) override;
     void FocusList() override;
@@ -33,7 +34,7 @@ public:
     QString StatusText(int kind) const override;
 
     bool PreviewShown() const override { return FPreviewShown; }
-    void SetPreviewShown(bool shown) override { FPreviewShown = shown; }
+    void SetPreviewShown(bool shown) override;
     TIndexItem* PreviewItem() const override { return FPreviewItem; }
     void SetPreviewItem(TIndexItem* item) override { FPreviewItem = item; }
     QString PreviewSelectedText() const override;

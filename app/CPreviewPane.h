@@ -1,13 +1,15 @@
-// The preview pane of the mail windows: the message viewer docked beside the
-// message list, showing the message the list selects. Until the message
-// window exists it stands in for it: the viewer's links go to the program's
-// commands with the pane as their message window.
+// The preview pane of the mail windows: the message window docked beside the
+// message list (header bar, viewer, attachments pane), showing the message
+// the list selects. Its viewer's links go to the program's commands with the
+// pane as their message window.
 #pragma once
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
 class TFrmApp;
+class TFrmMsg;
 class TIndexItem;
 class TMailController;
 class TMessageViewer;
@@ -23,9 +25,12 @@ public:
     void Write(TIndexItem* item, TmsMessage& message);
     void Clear();
     TMessageViewer* Viewer() const;
+    TFrmMsg* Form() const;
 
 private:
     TFrmApp& FFrame;
     std::function<TMailController*()> FController;
-    QPointer<TMessageViewer> FViewer;
+    // The window kit's forms have no meta-object of their own.
+    QPointer<QWidget> FWidget;
+    TFrmMsg* FForm = nullptr;
 };

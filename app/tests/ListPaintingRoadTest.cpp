@@ -20,6 +20,8 @@ using ListPaintingRoad = MailUiFrameTest;
 TEST_F(ListPaintingRoad, TheListPaintsItsRowsWithTheRowPainter)
 {
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        // The column layout: each cell painted on its own.
+        main.Settings.Program.IndexNarrow = false;
         ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Painted row", "Body.\r\n");
         ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
         frame.resize(1100, 800);

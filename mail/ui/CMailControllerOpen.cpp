@@ -33,6 +33,8 @@ bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
         list.ListWidth = FWindows->ListWidth();
     list.InitColumns(mailbox);
     ShowPreviewOfFolder(mailbox);
+    if (FWindows)
+        FWindows->SetIndexOrientation(false, mailbox);
     if (askPassword && mailbox->Protected) {
         Trace(QStringLiteral("      Protected mailbox"));
         if (!FMain.AskForPassword(mailbox->ProtectionPassword,

@@ -211,6 +211,8 @@ public:
     // out for the window's state; a size that became 200 is stored where the
     // layout came from. With populate the rows are made again.
     TListLayoutPlan SetIndexOrientation(bool populate, TListLayoutInput window, TtwMailbox* opening = nullptr);
+    // The folder (or the shown one) is listed in the narrow layout.
+    bool WantsNarrowLayout(TtwMailbox* opening = nullptr) const;
     // A user column's header name as its caption: 16 characters, "%" out and "*" in.
     static QString UserColumnCaption(const QString& headerName);
     // The list's width and its pane's size in pixels, as the window last
@@ -230,6 +232,8 @@ public:
     bool IndexTreeMouseUp(TIndexRow* row, int column, int x, bool shift, bool ctrl);
     // MarkMessage: every selected row's entry gets the mark.
     void MarkSelected(int mark);
+    // "&Modify message markings...": the options on their marking page.
+    void ModifyMarks();
     bool IsSelected(const TIndexRow* row) const;
     void TagMessage1Click();
     void UntagMessage1Click();
@@ -307,6 +311,8 @@ public:
     bool ControlEnabled = true;
 
 private:
+    // The folder whose own layout applies; none: the program's.
+    TtwMailbox* LayoutOwner(TtwMailbox* opening) const;
     friend class TIndexModel;
     struct TSortValue;
     // The control's own update bracket: the model learns of row changes when

@@ -149,12 +149,24 @@ QString TFrmIndex::GetIndexColumnText(int column, const TIndexItem* item) const
     }
 }
 
-TListLayoutPlan TFrmIndex::SetIndexOrientation(bool populate, TListLayoutInput window, TtwMailbox* opening)
+TtwMailbox* TFrmIndex::LayoutOwner(TtwMailbox* opening) const
 {
     TtwMailbox* folder = opening ? opening : CurrentMailbox;
     TtwMailbox* owner = folder ? folder->GetSettingsOwner() : nullptr;
-    const bool ownLayout = owner && owner->IndexNarrowCustom;
-    window.Narrow = ownLayout ? owner->IndexNarrow : FSettings.Program.IndexNarrow;
+    return owner && owner->IndexNarrowCustom ? owner : nullptr;
+}
+
+bool TFrmIndex::WantsNarrowLayout(TtwMailbox* opening) const
+{
+    const TtwMailbox* owner = LayoutOwner(opening);
+    return owner ? owner->IndexNarrow : FSettings.Program.IndexNarrow;
+}
+
+TListLayoutPlan TFrmIndex::SetIndexOrientation(bool populate, TListLayoutInput window, TtwMailbox* opening)
+{
+    TtwMailbox* owner = LayoutOwner(opening);
+    const bool ownLayout = owner != nullptr;
+    window.Narrow = WantsNarrowLayout(opening);
     window.Size = ownLayout ? owner->IndexSize : FSettings.Position.IndexSize;
     window.WasNarrow = NarrowLayout;
     window.IndexLines = FSettings.Program.IndexLines;

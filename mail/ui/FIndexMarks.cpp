@@ -5,6 +5,7 @@
 #include "mail/ui/CListItems.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMessageListHost.h"
+#include "shell/ICommandTargets.h"
 
 #include <QHash>
 #include <bit>
@@ -64,6 +65,12 @@ void TFrmIndex::MarkSelected(int mark)
         if (FHost->ShowsItem(r->Data))
             FHost->SetupLabels();
     });
+}
+
+void TFrmIndex::ModifyMarks()
+{
+    if (TCommandTargets* targets = CommandTargets())
+        targets->ShowSettings(QStringLiteral("Marking Messages"));
 }
 
 bool TFrmIndex::IsSelected(const TIndexRow* row) const

@@ -30,6 +30,9 @@ public:
 
     // The list holds a newly opened folder: the view takes its columns.
     virtual void ListOpened() = 0;
+    // The list's layout, narrow beside the preview or columns above it, for
+    // the folder being opened (none: the shown one); populate makes the rows again.
+    virtual void SetIndexOrientation(bool populate, TtwMailbox* opening) { (void)populate, (void)opening; }
     // The list view's width in pixels, for the column layout.
     virtual int ListWidth() const = 0;
     // The folder tree shows the folder as its current row.

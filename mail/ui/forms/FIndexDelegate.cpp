@@ -104,6 +104,8 @@ TIndexRowDelegate::TIndexRowDelegate(TFrmIndex& list, QTreeView& view) : QStyled
 
 int TIndexRowDelegate::RowHeight() const
 {
+    if (LineHeight > 0)
+        return LineHeight;
     const QFontMetrics fm(FView.font());
     if (Narrow) {
         const int g = fm.height() + 6;

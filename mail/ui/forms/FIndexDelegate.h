@@ -22,6 +22,8 @@ public:
 
     // The narrow layout: the whole row painted in its first column.
     bool Narrow = false;
+    // The line height the list's layout set; 0: the font's own.
+    int LineHeight = 0;
     // Forgets the address-book answers (the rows were rebuilt).
     void ForgetSenders() { FSenderInBook.clear(); }
     // The height of one row in the current layout.

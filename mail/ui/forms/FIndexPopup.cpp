@@ -230,7 +230,8 @@ void TIndexPopup::PopupMessagePopup()
     }
     FMoveTo->setEnabled(in.SelectedCount > 0);
     FCopyTo->setEnabled(in.SelectedCount > 0);
-    InitMarks(*FMarks, 0, FList.Settings().Marks, [this](int mark) { FList.MarkSelected(mark); }, {});
+    InitMarks(*FMarks, 0, FList.Settings().Marks, [this](int mark) { FList.MarkSelected(mark); },
+              [this] { FList.ModifyMarks(); });
 }
 
 void TIndexPopup::MenuFilterClick()

@@ -4,17 +4,22 @@
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CStoreObservers.h"
 #include "mail/ui/CIndexModel.h"
+#include "mail/ui/CListLayout.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FIndexDelegate.h"
+#include "mail/ui/forms/FIndexMenus.h"
 #include "mail/ui/forms/FIndexPopup.h"
 #include "mail/ui/forms/FListHeader.h"
 #include "shell/CMainSettings.h"
 #include "shell/IMailStore.h"
 
+#include <QFontInfo>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -29,6 +34,9 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
     setObjectName(QStringLiteral("MessageList"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildSortStrip();
+    layout->addWidget(FSortStrip);
     layout->addWidget(FView);
     FView->setHeader(FHeader);
     FView->setModel(&list.Model());
@@ -59,6 +67,9 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
     QObject::connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         FPopup->PopupMessage().popup(FView->viewport()->mapToGlobal(at));
     });
+    FHeader->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(FHeader, &QWidget::customContextMenuRequested, this,
+                     [this](const QPoint& at) { SortMenu().popup(FHeader->mapToGlobal(at)); });
     FView->viewport()->installEventFilter(this);
     FView->installEventFilter(this);
     ShowSortSections();
@@ -98,6 +109,11 @@ bool TMessageListPane::eventFilter(QObject* watched, QEvent* event)
             FPopup->CaptureQuickFilter(index.column(), row ? row->Data : nullptr);
         }
     }
+    if (watched == FView->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            IndexTreeMouseUp(mouse->position().toPoint(), mouse->modifiers(), mouse->globalPosition().toPoint());
+    }
     if (watched == FView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
@@ -115,8 +131,95 @@ void TMessageListPane::ShowSortSections()
     FHeader->SetSortSections(FList.SortColumn, FList.SortColumn2, FList.SortAscending, FList.SortAscending);
 }
 
+// A click on the Mark column (or the narrow rows' mark strip) marks; without
+// Shift or Ctrl the marks menu drops at the mouse.
+void TMessageListPane::IndexTreeMouseUp(const QPoint& at, Qt::KeyboardModifiers keys, const QPoint& global)
+{
+    const QModelIndex index = FView->indexAt(at);
+    TIndexRow* row = TIndexModel::RowOf(index);
+    if (!row)
+        return;
+    if (!FList.IndexTreeMouseUp(row, index.column(), at.x(), keys & Qt::ShiftModifier, keys & Qt::ControlModifier))
+        return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    InitMarks(*menu, 0, FList.Settings().Marks, [this](int mark) { FList.MarkSelected(mark); },
+              [this] { FList.ModifyMarks(); });
+    menu->popup(global);
+}
+
+void TMessageListPane::BuildSortStrip()
+{
+    FSortStrip = new QWidget(this);
+    FSortStrip->setObjectName(QStringLiteral("PnlSort"));
+    auto* strip = new QHBoxLayout(FSortStrip);
+    strip->setContentsMargins(4, 1, 4, 1);
+    FSortLabel = new QToolButton(FSortStrip);
+    FSortLabel->setObjectName(QStringLiteral("LblSort"));
+    FSortLabel->setText(QStringLiteral("Sort By..."));
+    FSortLabel->setAutoRaise(true);
+    strip->addWidget(FSortLabel);
+    strip->addStretch();
+    QObject::connect(FSortLabel, &QToolButton::clicked, this, [this] { LblSortClick(); });
+    FSortStrip->hide();
+}
+
+QMenu& TMessageListPane::SortMenu()
+{
+    if (!FSortMenu)
+        FSortMenu = new QMenu(this);
+    InitSortMenu(
+        *FSortMenu, FList.AscendingChecked,
+        [this](int key) {
+            FList.SortMenuClick(key);
+            ShowSortSections();
+        },
+        [this](bool ascending) {
+            FList.MenuAscendClick(ascending);
+            ShowSortSections();
+        });
+    return *FSortMenu;
+}
+
+void TMessageListPane::LblSortClick()
+{
+    SortMenu().popup(FSortLabel->mapToGlobal(QPoint(0, FSortLabel->height())));
+}
+
+TListLayoutInput TMessageListPane::LayoutInput() const
+{
+    TListLayoutInput in;
+    in.FontHeight = QFontInfo(FView->font()).pixelSize();
+    in.IconHeight = ListArtwork::RowBitmap(0).height();
+    return in;
+}
+
+void TMessageListPane::ApplyLayout(const TListLayoutPlan& plan)
+{
+    FRows->Narrow = plan.Narrow;
+    FRows->LineHeight = plan.LineHeight;
+    FSortStrip->setVisible(plan.SortStrip);
+    FHeader->setVisible(plan.Header);
+    if (plan.Narrow) {
+        // One painted cell spans the row: the subject's section fills the width.
+        for (int n = 0; n < kListColumnCount; ++n)
+            FHeader->setSectionHidden(n, n != lcSubject);
+        FHeader->setSectionResizeMode(lcSubject, QHeaderView::Stretch);
+        FView->setRootIsDecorated(false);
+    } else {
+        FHeader->setSectionResizeMode(lcSubject, QHeaderView::Interactive);
+        ShowOpenedFolder();
+    }
+    FView->doItemsLayout();
+    FView->viewport()->update();
+}
+
 void TMessageListPane::ShowOpenedFolder()
 {
+    if (FList.NarrowLayout && FRows->Narrow) {
+        ShowSortSections();
+        return;
+    }
     for (const TListSection& s : FList.Columns().Sections()) {
         FHeader->setSectionHidden(s.Number, !s.Visible);
         FHeader->resizeSection(s.Number, s.Width);
@@ -184,6 +287,7 @@ void TMessageListPane::ApplyListFont()
     if (program.IndexFontSize > 0)
         font.setPointSize(program.IndexFontSize);
     FView->setFont(font);
+    FRows->LineHeight = 0;
     FView->doItemsLayout();
 }
 

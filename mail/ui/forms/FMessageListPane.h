@@ -8,6 +8,8 @@
 #include <memory>
 
 class IMailStore;
+class QMenu;
+class QToolButton;
 class QTreeView;
 class TFrmIndex;
 class TIndexPopup;
@@ -16,6 +18,8 @@ class TListHeader;
 class TMainSettings;
 class TStoreSubscription;
 class TtwMailbox;
+struct TListLayoutInput;
+struct TListLayoutPlan;
 
 class TMessageListPane : public QWidget {
 public:
@@ -39,6 +43,17 @@ public:
     // After the options' OK: the user columns' captions, the font, the rows' texts.
     void ApplySettings();
 
+    // The list font's and the row icons' heights, for the list's layout plan.
+    TListLayoutInput LayoutInput() const;
+    // The planned layout: narrow rows under the "Sort By..." strip, or the
+    // folder's columns under the header.
+    void ApplyLayout(const TListLayoutPlan& plan);
+    QWidget* SortStrip() const { return FSortStrip; }
+    QToolButton* SortLabel() const { return FSortLabel; }
+    // The sort menu, as the "Sort By..." label and the header's context menu drop it.
+    QMenu& SortMenu();
+    void LblSortClick();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -46,6 +61,8 @@ private:
     void TakeRowStates();
     void GiveSelection();
     void ShowSortSections();
+    void IndexTreeMouseUp(const QPoint& at, Qt::KeyboardModifiers keys, const QPoint& global);
+    void BuildSortStrip();
 
     std::unique_ptr<TFrmIndex> FOwnList;
     TFrmIndex& FList;
@@ -54,6 +71,9 @@ private:
     TListHeader* FHeader;
     TIndexRowDelegate* FRows;
     TIndexPopup* FPopup;
+    QWidget* FSortStrip = nullptr;
+    QToolButton* FSortLabel = nullptr;
+    QMenu* FSortMenu = nullptr;
     bool FSyncing = false;
     TColor FPlainHeaderColour = 0;
 };

@@ -1,0 +1,221 @@
+// The message list's two layouts in the running program: narrow rows beside
+// the preview under the "Sort By..." strip, or columns above it under the
+// header; "Change Pane Layout..." switches, a folder with its own layout
+// keeps it, and the narrow rows' mark strip takes mark clicks.
+#include "FindWidget.h"
+#include "app/tests/MailUiFrameTest.h"
+
+#include "app/CSettingsBindings.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/CIndexModel.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/forms/FListHeader.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FCustomize.h"
+#include "shell/forms/FSettingsPIM.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QBuffer>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+std::unique_ptr<TmsMessage> Note(int n)
+{
+    QByteArray text = QByteArrayLiteral("From: Sender <s@example.org>\r\nTo: me@example.org\r\nSubject: Note ")
+                      + QByteArray::number(n) + QByteArrayLiteral("\r\nMessage-ID: <layout") + QByteArray::number(n)
+                      + QByteArrayLiteral("@example.org>\r\nDate: Mon, 14 Dec 2026 01:00:00 +0000\r\n\r\nHello\r\n");
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    auto message = std::make_unique<TmsMessage>();
+    message->LoadFromStream(buffer);
+    return message;
+}
+
+class ListLayoutRoad : public MailUiFrameTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Bindings = std::make_unique<TMailUiBindings>(ui);
+                               Options = std::make_unique<TSettingsBindings>(ui);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (!main) {
+                                       Options.reset();
+                                       Bindings.reset();
+                                       return;
+                                   }
+                                   Bindings->Bind(main);
+                                   Options->Bind(main);
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    // "Change Pane Layout..." with the layout's radio button clicked and OK.
+    static void ChangePaneLayout(TFrmApp& frame, int layout)
+    {
+        bool seen = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFrmCustomize*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            QRadioButton* choice = dialog->rbLayout[size_t(layout)];
+            QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+            QTest::mouseClick(dialog->BtnOK, Qt::LeftButton);
+        });
+        QAction* item = frame.findChild<QAction*>(QStringLiteral("MenuLayout2"));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_TRUE(seen);
+    }
+
+    static bool SideBySide(const TFrmApp& frame)
+    {
+        const QRect list = frame.PnlDock5->geometry();
+        const QRect preview = frame.PnlDock6->geometry();
+        return list.right() < preview.left() && list.top() == preview.top();
+    }
+
+    static bool Stacked(const TFrmApp& frame)
+    {
+        const QRect list = frame.PnlDock5->geometry();
+        const QRect preview = frame.PnlDock6->geometry();
+        return list.bottom() < preview.top() && list.left() == preview.left();
+    }
+
+    std::unique_ptr<TSettingsBindings> Options;
+};
+
+} // namespace
+
+TEST_F(ListLayoutRoad, ChangePaneLayoutSwitchesTheListAndItsDocks)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        TMailController* controller = Bindings->Controller();
+        ASSERT_NE(controller, nullptr);
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        for (int n = 1; n <= 3; ++n)
+            ASSERT_NE(in->AddMessage(Note(n).get(), false, false), nullptr);
+        frame.resize(1000, 700);
+        main.Settings.Program.ShowPreview = true;
+        ASSERT_TRUE(controller->OpenMailbox(in, false));
+        FormsTest::Turn(50);
+        ASSERT_TRUE(main.Settings.Program.IndexNarrow) << "the program starts narrow";
+        EXPECT_TRUE(pane->SortStrip()->isVisible());
+        EXPECT_FALSE(pane->Header()->isVisible());
+        EXPECT_TRUE(SideBySide(frame));
+
+        ChangePaneLayout(frame, 0);
+        FormsTest::Turn(50);
+        EXPECT_FALSE(main.Settings.Program.IndexNarrow);
+        EXPECT_FALSE(pane->List().NarrowLayout);
+        EXPECT_TRUE(pane->Header()->isVisible());
+        EXPECT_FALSE(pane->SortStrip()->isVisible());
+        EXPECT_TRUE(Stacked(frame));
+        EXPECT_EQ(pane->View()->model()->rowCount(), 3) << "the rows were made again";
+        EXPECT_FALSE(pane->Header()->isSectionHidden(lcFrom));
+        FormsTest::Screenshot(&frame, QStringLiteral("list-columns-in-frame"));
+
+        ChangePaneLayout(frame, 1);
+        FormsTest::Turn(50);
+        EXPECT_TRUE(pane->List().NarrowLayout);
+        EXPECT_TRUE(SideBySide(frame));
+        EXPECT_TRUE(pane->Header()->isSectionHidden(lcFrom));
+        FormsTest::Screenshot(&frame, QStringLiteral("list-narrow-in-frame"));
+    });
+}
+
+// A folder with its own layout and size opens in it whatever the program's is.
+TEST_F(ListLayoutRoad, AFolderWithItsOwnLayoutKeepsItAndItsSize)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        TMailController* controller = Bindings->Controller();
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        TtwMailbox* sent = main.MailStore()->FindMailbox(QStringLiteral("Sent"));
+        ASSERT_NE(in, nullptr);
+        ASSERT_NE(sent, nullptr);
+        frame.resize(1000, 700);
+        main.Settings.Program.IndexNarrow = false;
+        sent->IndexNarrowCustom = true;
+        sent->IndexNarrow = true;
+        sent->IndexSize = 240;
+
+        ASSERT_TRUE(controller->OpenMailbox(in, false));
+        FormsTest::Turn(50);
+        EXPECT_TRUE(Stacked(frame));
+        ASSERT_TRUE(controller->OpenMailbox(sent, false));
+        FormsTest::Turn(50);
+        EXPECT_TRUE(SideBySide(frame));
+        EXPECT_EQ(frame.PnlDock5->width(), 240);
+        EXPECT_FALSE(main.Settings.Program.IndexNarrow) << "the program's layout stays";
+    });
+}
+
+// Narrow rows: Shift on the mark strip marks, the "Sort By..." label drops
+// the sort menu.
+TEST_F(ListLayoutRoad, NarrowRowsTakeMarkClicksAndTheSortLabelSorts)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        TIndexItem* item = in->AddMessage(Note(1).get(), false, false);
+        ASSERT_NE(item, nullptr);
+        frame.resize(1000, 700);
+        ASSERT_TRUE(Bindings->Controller()->OpenMailbox(in, false));
+        FormsTest::Turn(50);
+        ASSERT_TRUE(pane->List().NarrowLayout);
+
+        const QRect row = pane->View()->visualRect(pane->View()->model()->index(0, lcSubject));
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(6, row.center().y()));
+        EXPECT_EQ(item->Mark, 1);
+
+        // A plain click drops the marks menu; its last entry opens the marking options.
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {}, QPoint(6, row.center().y()));
+        auto* marks = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(marks, nullptr);
+        QString page;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmSettingsPIM*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            page = dialog->PnlTitle->text();
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+        });
+        marks->setActiveAction(marks->actions().constLast());
+        QTest::keyClick(marks, Qt::Key_Return);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !page.isEmpty(); }, 3000));
+        EXPECT_EQ(page, QStringLiteral("Marking Messages"));
+
+        QTest::mouseClick(pane->SortLabel(), Qt::LeftButton);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* bySubject = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Sort By Subject"))
+                bySubject = a;
+        ASSERT_NE(bySubject, nullptr);
+        menu->setActiveAction(bySubject);
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_EQ(pane->List().SortColumn, lcSubject);
+    });
+}
