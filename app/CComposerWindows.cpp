@@ -84,6 +84,8 @@ void TComposerWindow::EnableStyled() { FWindow.Model().EnableStyled(); }
 
 void TComposerWindow::DisableStyled() { FWindow.Model().DisableStyled(); }
 
+void TComposerWindow::KeepFormatLast() { FWindow.Model().KeepFormatLast = true; }
+
 void TComposerWindow::SetRedirectFrom(const TmsMailAddress& sender)
 {
     TComposeModel& m = FWindow.Model();

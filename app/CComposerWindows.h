@@ -31,6 +31,7 @@ public:
     QStringList Attachments() const override;
     void EnableStyled() override;
     void DisableStyled() override;
+    void KeepFormatLast() override;
     void SetRedirectFrom(const TmsMailAddress& sender) override;
     void BodyAddPlainText(const QString& text) override;
     void SendMail1Click() override;

@@ -12,8 +12,32 @@
 #include "shell/IPimServices.h"
 #include "shell/IUiServices.h"
 #include "shell/forms/FAboutPIM.h"
+#include "mail/model/CAccounts.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FPrivacy.h"
+#include "shell/forms/FTrayKit.h"
 #include "shell/forms/FUiServices.h"
+#include "shell/forms/FtwDrawing.h"
+
+#include <QFile>
+
+namespace {
+
+// The screen as "Scr-Sorla-<sender name>.jpg" ("-anon" without a default
+// account) in the private temporary folder; empty when it cannot be taken.
+QString SupportScreenshot(TFrmMain& main)
+{
+    main.VerifyDefaultAccount();
+    const QString who = main.DefaultAccount ? main.DefaultAccount->FullName : QStringLiteral("anon");
+    QFile file(main.TempFolder + QStringLiteral("Scr-Sorla-%1.jpg").arg(who));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !CaptureScreenToJpeg(&file)) {
+        file.remove();
+        return {};
+    }
+    return file.fileName();
+}
+
+} // namespace
 
 void TFrameCommandBindings::Bind(TFrmMain* main)
 {
@@ -48,6 +72,16 @@ void TFrameCommandBindings::Bind(TFrmMain* main)
             request.Address = QStringLiteral("mailto:") + address;
             main->Ui().OpenComposeWindow(request);
         });
+    });
+    controller->SetMenuRoute(TMenuCommand::PnlPrivacyTitleClick, [this, main](const TCommandSender&) {
+        if (TFrmApp* frame = FUi.Frame())
+            PnlPrivacyTitleClick(frame, FUi.Tray() ? &FUi.Tray()->TrayIcon : nullptr,
+                                 main->Settings.Program.PassSheet,
+                                 [main](const QString& typed) { return main->Settings.MatchesPrivacyPassword(typed); });
+    });
+    controller->SetMenuRoute(TMenuCommand::EmailSupport, [controller, main](const TCommandSender& sender) {
+        const bool screenshot = sender.Form && sender.Form->objectName() == QLatin1String("MenuEmailSupportScr");
+        controller->EmailSupport(screenshot ? SupportScreenshot(*main) : QString());
     });
     controller->SetMenuRoute(TMenuCommand::MenuCancelClick,
                              [main](const TCommandSender&) { main->MainNetworkHost().StopAllTasks(); });

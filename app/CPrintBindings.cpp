@@ -22,6 +22,7 @@
 #include "shell/forms/FUiServices.h"
 
 #include <QApplication>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -65,6 +66,7 @@ void TPrintBindings::Bind(TFrmMain* main)
         return;
     controller->SetMenuRoute(TMenuCommand::PrintwithPreview1Click,
                              [this](const TCommandSender& sender) { PrintwithPreview1Click(sender); });
+    controller->SetMenuRoute(TMenuCommand::PageSetup1Click, [this](const TCommandSender&) { PageSetup1Click(); });
     FIsRouted = true;
     ++FRouted;
 }
@@ -81,6 +83,19 @@ void TPrintBindings::PrintwithPreview1Click(const TCommandSender& sender)
         TPrintDispatch(*FMain, *this).PrintwithPreview1Click();
 }
 
+QPrinter& TPrintBindings::Printer()
+{
+    if (!FPrinter)
+        FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *FPrinter;
+}
+
+void TPrintBindings::PageSetup1Click()
+{
+    QPageSetupDialog dialog(&Printer(), FUi.Frame());
+    dialog.exec();
+}
+
 int TPrintBindings::CurrentView() const
 {
     const TFrmApp* frame = FUi.Frame();
@@ -90,6 +105,7 @@ int TPrintBindings::CurrentView() const
 TPrinterPageExtent TPrintBindings::GetPrinterPageExtent()
 {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(Printer().pageLayout());
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
     TPrinterPageExtent extent;
@@ -118,6 +134,7 @@ void TPrintBindings::PrintMessage(TmsMessage& message)
     if (!FMain)
         return;
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(Printer().pageLayout());
     // Without a printer the page goes to a PDF in the documents folder.
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         const QString folder = DataPaths::GetDocumentsFolder();

@@ -13,6 +13,7 @@ class TCalendarManagerBindings;
 class TFormUiServices;
 class TMailUiBindings;
 class TPlannerBindings;
+class QPrinter;
 class TvdPrintDialog;
 class TvdQRReportEngine;
 class TvdReportManager;
@@ -39,8 +40,12 @@ public:
     bool PrintCalendarView(int view, const TCalendarPrintSizing& sizing) override;
     bool PrintContacts() override { return false; }
 
+    // The program's printer: "Page Set&up..." sets its page, every print takes it.
+    QPrinter& Printer();
+
 private:
     void PrintwithPreview1Click(const TCommandSender& sender);
+    void PageSetup1Click();
     bool PrintCalendarManager(const TCalendarPrintSizing& sizing);
 
     TFormUiServices& FUi;
@@ -53,4 +58,5 @@ private:
     std::unique_ptr<TvdQRReportEngine> FEngine;
     std::unique_ptr<TvdReportManager> FManager;
     std::unique_ptr<TvdPrintDialog> FPrintDialog;
+    std::unique_ptr<QPrinter> FPrinter;
 };

@@ -1,8 +1,10 @@
 #include "compose/CBodyLines.h"
 
+#include "foundation/CCodePages.h"
 #include "foundation/CHtmlBody.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <utility>
 
 namespace {
@@ -134,4 +136,73 @@ QStringList WrapParagraph(const QString& text, int width)
     }
     lines << rest;
     return lines;
+}
+
+namespace {
+
+const int kUtf8Charset = 65535;
+
+bool FitsCodePage(const QString& text, int codePage)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return CodePages::DecodeCodePageText(CodePages::WideToCodePage(text, codePage), codePage) == text;
+    return true;
+}
+
+} // namespace
+
+int BodyCharsetCodePage(int bodyCharset)
+{
+    if (bodyCharset == kUtf8Charset)
+        return -1;
+    return bodyCharset >= 256 ? bodyCharset : CodePages::SystemCodePage();
+}
+
+int BodyCharsetOf(int codePage)
+{
+    return codePage == 65001 || codePage == kUtf8Charset ? kUtf8Charset : codePage;
+}
+
+QString EncodeWideAsEntities(const QString& text, int codePage)
+{
+    if (codePage < 0 || FitsCodePage(text, codePage))
+        return text;
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character beyond the first plane is two units; both go or stay together.
+        const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, units);
+        if (FitsCodePage(character, codePage))
+            out += character;
+        else
+            out += QStringLiteral("&#%1;").arg(character.toUcs4().value(0));
+        i += units - 1;
+    }
+    return out;
+}
+
+QByteArray EncodeBodyText(const QString& text, int bodyCharset, bool html)
+{
+    const int codePage = BodyCharsetCodePage(bodyCharset);
+    if (codePage < 0)
+        return text.toUtf8();
+    if (html) {
+        // The editor's writer declares UTF-8; the file says what it holds.
+        QString declared = text;
+        declared.replace(QLatin1String("<meta charset=\"utf-8\""),
+                         QStringLiteral("<meta charset=\"%1\"").arg(QString::fromLatin1(CodePages::IconvName(codePage))),
+                         Qt::CaseInsensitive);
+        return CodePages::WideToCodePage(EncodeWideAsEntities(declared, codePage), codePage);
+    }
+    return FitsCodePage(text, codePage) ? CodePages::WideToCodePage(text, codePage) : text.toUtf8();
+}
+
+QString DecodeBodyText(const QByteArray& bytes, int bodyCharset)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return CodePages::DecodeCodePageText(bytes, BodyCharsetCodePage(bodyCharset));
 }

@@ -163,6 +163,7 @@ bool TComposeModel::PrepareMessage(bool forDraft, bool hide, bool resolve)
 
     // The text in the composer's charset, UTF-8 when it does not fit.
     QString charset = CharSet.isEmpty() ? FSettings.CharSet : CharSet;
+    htmlLines = HtmlLinesForCharset(htmlLines, charset);
     if (!FitsCharset(plainLines + htmlLines + QStringList{EditSubject}, charset))
         charset = QStringLiteral("utf-8");
     m.SetRealCharSet(charset);

@@ -1,5 +1,6 @@
 #include "compose/CComposeText.h"
 
+#include "compose/CBodyLines.h"
 #include "foundation/CCodePages.h"
 #include "foundation/CCommaText.h"
 #include "foundation/CHtmlText.h"
@@ -158,6 +159,17 @@ bool FitsCharset(const QStringList& lines, const QString& charset)
         if (!IsAscii(line) && CodePages::DecodeCodePageText(CodePages::WideToCodePage(line, cp), cp) != line)
             return false;
     return true;
+}
+
+QStringList HtmlLinesForCharset(const QStringList& lines, const QString& charset)
+{
+    const int cp = IsUtf8Name(charset) ? 0 : CodePages::CodePageOf(charset);
+    if (cp == 0)
+        return lines;
+    QStringList out;
+    for (const QString& line : lines)
+        out << EncodeWideAsEntities(line, cp);
+    return out;
 }
 
 QByteArrayList EncodeLines(const QStringList& lines, const QString& charset)

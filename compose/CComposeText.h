@@ -28,6 +28,9 @@ QString MakeLinks(const QString& html);
 void EmbedInlineFiles(QStringList& lines, const QStringList& files, TmsAttList& parts);
 // Whether the charset can hold every line.
 bool FitsCharset(const QStringList& lines, const QString& charset);
+// HTML lines with the characters the charset lacks written as "&#N;", so a
+// styled body keeps its charset and loses nothing.
+QStringList HtmlLinesForCharset(const QStringList& lines, const QString& charset);
 QByteArrayList EncodeLines(const QStringList& lines, const QString& charset);
 QStringList DecodeLines(const QByteArrayList& lines, const QString& charset);
 TmsAttItem* CopyPart(const TmsAttItem& part);

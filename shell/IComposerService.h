@@ -49,6 +49,8 @@ public:
     virtual QStringList Attachments() const = 0;
     virtual void EnableStyled() = 0;
     virtual void DisableStyled() = 0;
+    // Closing it leaves the program's last-used format as it was.
+    virtual void KeepFormatLast() = 0;
     // A redirect keeps the source's sender; the From field shows it, disabled.
     virtual void SetRedirectFrom(const TmsMailAddress& sender) = 0;
     virtual void BodyAddPlainText(const QString& text) = 0;

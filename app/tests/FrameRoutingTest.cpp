@@ -52,11 +52,8 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::MenuTotalClick, "the folder tree"},
     {TMenuCommand::MenuUnreadClick, "the folder tree"},
     {TMenuCommand::SetupScriptButtons1Click, "the automation windows"},
-    {TMenuCommand::PageSetup1Click, "printing"},
     {TMenuCommand::DecryptReadMenuClick, "the privacy sheet and encryption"},
-    {TMenuCommand::PnlPrivacyTitleClick, "the privacy sheet and encryption"},
     {TMenuCommand::DownloadArticles1Click, "newsgroups"},
-    {TMenuCommand::EmailSupport, "the about and support windows"},
     {TMenuCommand::DisplayPublicCalendars, "calendar"},
 };
 

@@ -417,16 +417,22 @@ void TFrmCompose::ApplyStartSettings()
         if (!FModel->InlineFiles.contains(file))
             FModel->InlineFiles << file;
     };
+    Body->OnStyled = [this] { FModel->EnableStyled(); };
+    Body->PlainMessage = [this] { return FModel->Format == cfPlain; };
+    Body->OnPasteQuoted = [this] { PasteQuotedClick(); };
+    Body->OnComposerItems = [this](QMenu* menu) {
+        QMenu* sigs = menu->addMenu(QStringLiteral("Insert Signature"));
+        sigs->setObjectName(QStringLiteral("MenuBodySignature"));
+        sigs->addActions(FMenuSigs->actions());
+        AddTemplateMenus(menu);
+    };
     Body->SetPictureFiles([this] {
         QStringList files = FModel->InlineFiles;
         if (!FModel->BackgroundFile.isEmpty())
             files << FModel->BackgroundFile;
         return files;
     });
-    if (FWindow.MaxLineLength > 0) {
-        Body->setLineWrapMode(QTextEdit::FixedColumnWidth);
-        Body->setLineWrapColumnOrWidth(FWindow.MaxLineLength);
-    }
+    Body->BodySetMaxLineLength(FWindow.MaxLineLength);
     Body->SetLineNumbers(FWindow.LineNumbers);
     QFont sig(FWindow.UseSignatureFont ? FWindow.SigFont.Name : FWindow.BodyFont.Name);
     sig.setPointSize(qMax(1, FWindow.UseSignatureFont ? FWindow.SigFont.Size : FWindow.BodyFont.Size));
@@ -578,6 +584,7 @@ void TFrmCompose::FirstActivation()
     if (!FFirstActivation)
         return;
     FFirstActivation = false;
+    Body->BodyInitialize();
     TComposeModel& m = *FModel;
     const bool saved = m.Saved;
     m.SetCharSet();

@@ -9,6 +9,7 @@
 #pragma once
 #include "compose/CAddressLookup.h"
 #include "compose/CComposeWindow.h"
+#include "compose/CQuotedText.h"
 #include "compose/IComposeHost.h"
 
 #include <QMainWindow>
@@ -172,6 +173,20 @@ public:
     void PopupTemplate();
     void OpenAttachment();
     void DeleteAttachments();
+    // Edit menu: the focused field's own command, or the body's (FComposeEdit.cpp).
+    void Undo2Click();
+    void Cut2Click();
+    void Copy2Click();
+    void Past1Click();
+    void Delete1Click();
+    void SelectAll2Click();
+    // "Paste": the body pastes plain or styled as the message's format is.
+    void MenuPasteClick();
+    // The quoting tools on the selection, or the whole body without one.
+    void MenuCleanClick();
+    void MenuQuoteClick();
+    void MenuUnquoteClick();
+    void PasteQuotedClick();
 
     // --- IComposeHost ---
     bool ComposerVisible() override;
@@ -247,6 +262,8 @@ private:
     void CreateFormatMenu();
     void CreateAttachPopup();
     const TAttachEntry& EntryOf(const QListWidgetItem* item) const;
+    void FillTemplateMenu(QMenu* menu, void (TComposeModel::*open)(int), bool saveAs);
+    void AddTemplateMenus(QMenu* parent);
     // FComposeTools.cpp
     void CreateToolItems();
     void EditSignatureClick();
@@ -266,6 +283,9 @@ private:
     bool LookupKey(QPlainTextEdit* memo, QKeyEvent* key, bool press);
     void LookupClicked(const QPoint& at);
     void TimerLookupTimer();
+    // FComposeEdit.cpp
+    void EditFocused(void (TWPBody::*bodyCommand)(), const char* fieldSlot);
+    void RunQuoteTool(TQuoteTool tool);
     // FComposeHost.cpp
     void SetSigPaneVisible(bool visible);
     void ShowSignature();

@@ -2,6 +2,7 @@
 // signatures and attachment entries.
 #include "compose/forms/FCompose.h"
 
+#include "compose/CBodyLines.h"
 #include "compose/CSignatureLines.h"
 #include "compose/forms/WPBody.h"
 #include "foundation/CCodePages.h"
@@ -117,10 +118,13 @@ void TFrmCompose::CreateFormatMenu()
     AddItem(format, "MenuUnderline", QStringLiteral("Underline"), QKeySequence(Qt::CTRL | Qt::Key_U),
             [this] { ToggleStyle(4); });
     format->addSeparator();
-    AddItem(format, "MenuLeft", QStringLiteral("Left Justify"), {}, [this] { Body->setAlignment(Qt::AlignLeft); });
-    AddItem(format, "MenuCenter", QStringLiteral("Center Justify"), {},
-            [this] { Body->setAlignment(Qt::AlignHCenter); });
-    AddItem(format, "MenuRight", QStringLiteral("Right Justify"), {}, [this] { Body->setAlignment(Qt::AlignRight); });
+    AddItem(format, "MenuLeft", QStringLiteral("Left Justify"), {}, [this] { Body->BodySetAlignmentLeft(); });
+    AddItem(format, "MenuCenter", QStringLiteral("Center Justify"), {}, [this] { Body->BodySetAlignmentCenter(); });
+    AddItem(format, "MenuRight", QStringLiteral("Right Justify"), {}, [this] { Body->BodySetAlignmentRight(); });
+    format->addSeparator();
+    AddItem(format, "MenuClean", QStringLiteral("Re-flow Text"), {}, [this] { MenuCleanClick(); });
+    AddItem(format, "MenuQuote", QStringLiteral("&Quote Text"), {}, [this] { MenuQuoteClick(); });
+    AddItem(format, "MenuUnquote", QStringLiteral("U&nquote Text"), {}, [this] { MenuUnquoteClick(); });
     format->addSeparator();
     AddItem(format, "MenuClearFormatting", QStringLiteral("&Clear All Formatting"), {},
             [this] { ClearAllFormatting(); });
@@ -128,6 +132,8 @@ void TFrmCompose::CreateFormatMenu()
         if (OnDefaultStyle)
             OnDefaultStyle(CurrentMessageStyle());
     });
+    format->addSeparator();
+    AddTemplateMenus(format);
 }
 
 // --- Pictures ---
@@ -178,6 +184,7 @@ void TFrmCompose::SetEncoding(bool original)
         m.CodePage = CodePages::CodePageOf(m.CharSet);
     }
     m.SetCharSet();
+    Body->BodySetCharset(BodyCharsetOf(m.CodePage));
     UpdateMenus();
 }
 
@@ -251,31 +258,59 @@ void TFrmCompose::DeleteAttachments()
 
 // --- Templates ---
 
-// The template button's menu: the templates, then "Save as Template..." and
-// "Organize Templates...", rebuilt each time it opens.
-void TFrmCompose::PopupTemplate()
+// A template menu: the templates, each applied by open, then "Save as
+// Template..." (button menu only) and "Organize Templates...".
+void TFrmCompose::FillTemplateMenu(QMenu* menu, void (TComposeModel::*open)(int), bool saveAs)
 {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("PopupTemplate"));
-    const QStringList items = FModel->InitTemplates(true);
+    menu->clear();
+    const QStringList items = FModel->InitTemplates(saveAs);
     for (int i = 0; i < items.size(); ++i) {
         const QString& item = items[i];
         if (item == u"-") {
-            menu.addSeparator();
+            menu->addSeparator();
         } else if (item == u"Save as Template...") {
-            connect(menu.addAction(item), &QAction::triggered, this, [this] {
+            connect(menu->addAction(item), &QAction::triggered, this, [this] {
                 ControlsToModel();
                 FModel->SaveasTemplate1Click();
             });
         } else if (item == u"Organize Templates...") {
-            connect(menu.addAction(item), &QAction::triggered, this, [this] { FModel->OrganizeTemplates(); });
+            connect(menu->addAction(item), &QAction::triggered, this, [this] { FModel->OrganizeTemplates(); });
         } else {
-            connect(menu.addAction(item), &QAction::triggered, this, [this, i] {
+            connect(menu->addAction(item), &QAction::triggered, this, [this, i, open] {
                 ControlsToModel();
-                FModel->OpenTemplate(i);
+                (FModel.get()->*open)(i);
                 ModelToControls();
             });
         }
     }
+}
+
+// "Open &Template", "Open Template &Body" and "Add Template B&ody", filled
+// each time they open.
+void TFrmCompose::AddTemplateMenus(QMenu* parent)
+{
+    const struct {
+        const char* Name;
+        const char* Caption;
+        void (TComposeModel::*Open)(int);
+    } kMenus[] = {
+        {"MenuOpenTemplate", "Open &Template", &TComposeModel::OpenTemplate},
+        {"MenuOpenTemplateBody", "Open Template &Body", &TComposeModel::OpenTemplateBodyOnly},
+        {"MenuAddTemplateBody", "Add Template B&ody", &TComposeModel::OpenTemplateAddBody},
+    };
+    for (const auto& entry : kMenus) {
+        QMenu* menu = parent->addMenu(QString::fromLatin1(entry.Caption));
+        menu->setObjectName(QLatin1String(entry.Name));
+        const auto open = entry.Open;
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, open] { FillTemplateMenu(menu, open, false); });
+    }
+}
+
+// The template button's menu, rebuilt each time it opens.
+void TFrmCompose::PopupTemplate()
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PopupTemplate"));
+    FillTemplateMenu(&menu, &TComposeModel::OpenTemplate, true);
     menu.exec(BtnTemplates->mapToGlobal(QPoint(0, BtnTemplates->height())));
 }

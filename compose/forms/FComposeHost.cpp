@@ -2,6 +2,7 @@
 // controls and the model, the send, queue and draft commands, and closing.
 #include "compose/forms/FCompose.h"
 
+#include "compose/CBodyLines.h"
 #include "compose/forms/WPBody.h"
 #include "foundation/IUiPrompts.h"
 #include "shell/CSkin.h"
@@ -92,6 +93,7 @@ void TFrmCompose::ShowModelState()
     UpdateHeadersVisibility();
     UpdateMenus();
     RefreshAttachList();
+    Body->BodySetCharset(BodyCharsetOf(m.CodePage));
     FPanels[7]->setText(QString::number(m.ToCount));
     FPanels[9]->setText(QString::number(m.CcCount));
     FPanels[11]->setText(QString::number(m.BccCount));

@@ -72,11 +72,16 @@ void TFrmCompose::CreateFileMenu()
     });
     AddItem(file, "MenuSaveAs", QStringLiteral("&Save As..."), {}, [this] { Save1Click(); });
     file->addSeparator();
-    QAction* print = AddItem(file, "MenuPrint", QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
+    AddItem(file, "MenuPageSetup", QStringLiteral("Page Set&up..."), {}, [this] { Body->BodyPageSetup(); });
+    // The program's print preview of the message when it has one, else the body alone.
+    AddItem(file, "MenuPrint", QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
+        if (!FServices.CanPrintPreview()) {
+            Body->BodyPrint();
+            return;
+        }
         ControlsToModel();
         FModel->BodyPrint();
     });
-    print->setEnabled(FServices.CanPrintPreview());
     file->addSeparator();
     AddItem(file, "MenuClose", QStringLiteral("&Close"), {}, [this] { close(); });
 }
@@ -85,23 +90,21 @@ void TFrmCompose::CreateEditMenu()
 {
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     // The items act on the focused field: the body or a header line.
-    const auto onFocused = [this](const char* slot) {
-        return [this, slot] {
-            if (QWidget* field = FocusedField())
-                QMetaObject::invokeMethod(field, slot);
-        };
-    };
-    AddItem(edit, "MenuUndo", QStringLiteral("&Undo"), QKeySequence::Undo, onFocused("undo"));
+    AddItem(edit, "MenuUndo", QStringLiteral("&Undo"), QKeySequence::Undo, [this] { Undo2Click(); });
     AddItem(edit, "MenuRedo", QStringLiteral("Redo"), QKeySequence::Redo, [this] {
         if (Body->hasFocus())
-            Body->redo();
+            Body->BodyRedo();
     });
     edit->addSeparator();
-    AddItem(edit, "MenuCut", QStringLiteral("Cu&t"), QKeySequence::Cut, onFocused("cut"));
-    AddItem(edit, "MenuCopy", QStringLiteral("&Copy"), QKeySequence::Copy, onFocused("copy"));
-    AddItem(edit, "MenuPaste", QStringLiteral("&Paste"), QKeySequence::Paste, onFocused("paste"));
-    AddItem(edit, "MenuPasteStyled", QStringLiteral("Paste &Styled"), {}, [this] { FModel->BodyPasteStyled(); });
-    AddItem(edit, "MenuSelectAll", QStringLiteral("Select &All"), QKeySequence::SelectAll, onFocused("selectAll"));
+    AddItem(edit, "MenuCut", QStringLiteral("Cu&t"), QKeySequence::Cut, [this] { Cut2Click(); });
+    AddItem(edit, "MenuCopy", QStringLiteral("&Copy"), QKeySequence::Copy, [this] { Copy2Click(); });
+    AddItem(edit, "MenuPaste", QStringLiteral("Paste"), QKeySequence::Paste, [this] { MenuPasteClick(); });
+    QMenu* special = edit->addMenu(QStringLiteral("Paste Special"));
+    AddItem(special, "MenuPastePlain", QStringLiteral("&Paste Plain"), {}, [this] { Past1Click(); });
+    AddItem(special, "MenuPasteStyled", QStringLiteral("Paste &Styled"), {}, [this] { FModel->BodyPasteStyled(); });
+    AddItem(special, "MenuPasteQuoted", QStringLiteral("Paste Quoted"), {}, [this] { PasteQuotedClick(); });
+    AddItem(edit, "MenuDelete", QStringLiteral("&Delete"), {}, [this] { Delete1Click(); })->setVisible(false);
+    AddItem(edit, "MenuSelectAll", QStringLiteral("Select &All"), QKeySequence::SelectAll, [this] { SelectAll2Click(); });
     // The fields handle these keys themselves.
     for (QAction* action : edit->actions())
         action->setShortcutContext(Qt::WidgetShortcut);
@@ -369,6 +372,9 @@ void TFrmCompose::UpdateMenus()
         Action(QLatin1String(rowNames[row]))->setChecked(m.HeaderVisible(row));
     Action(QStringLiteral("MenuGroup"))->setChecked(FGroupShown);
     ShowBodyBars();
+    // A stored message edited in place prints from its own window.
+    Action(QStringLiteral("MenuPrint"))->setVisible(m.EditMode != 3);
+    Action(QStringLiteral("MenuPageSetup"))->setVisible(m.EditMode != 3);
     const bool news = m.EditMode == 1;
     BtnQueue->setEnabled(!news);
     Action(QStringLiteral("MenuQueue"))->setEnabled(!news);
@@ -392,10 +398,5 @@ void TFrmCompose::ShowBodyBars()
 // [Message] WrapAll follows the item; the body wraps at WrapAllAt or the window.
 void TFrmCompose::ForcedWrapClick(bool on)
 {
-    if (on) {
-        Body->setLineWrapMode(QTextEdit::FixedColumnWidth);
-        Body->setLineWrapColumnOrWidth(FWindow.WrapAllAt);
-    } else {
-        Body->setLineWrapMode(QTextEdit::WidgetWidth);
-    }
+    Body->BodySetMaxLineLength(on ? FWindow.WrapAllAt : 0);
 }

@@ -10,7 +10,6 @@
 #include "shell/IPimServices.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -59,8 +58,8 @@ void TFrmCompose::BtnEmoticonsClick()
     picker.LoadImages(FWindow.EmoticonsFolder, SkinSlot(66));
     const QString file = picker.ChooseImage();
     // A picture that went away meanwhile is not inserted.
-    if (!file.isEmpty() && QFileInfo::exists(file))
-        Body->InsertImageFile(file);
+    if (!file.isEmpty())
+        Body->BodyLoadImage(file);
 }
 
 int TFrmCompose::AskSplitSize(int recipients, int partSize)

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QFile>
 #include <QPixmap>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -41,7 +42,7 @@ void TWPBody::WPBodyChange()
         OnTyping();
     TimerType->start();
     if (OnStatus)
-        OnStatus(5, QString::number(document()->characterCount() - 1));
+        OnStatus(5, QString::number(BodyGetTotalChars()));
 }
 
 void TWPBody::SetLineNumbers(bool on)
@@ -76,9 +77,8 @@ void TWPBody::ShowCaretPlace()
 {
     if (!OnStatus)
         return;
-    const QTextCursor caret = textCursor();
-    OnStatus(1, QString::number(caret.blockNumber() + 1));
-    OnStatus(3, QString::number(caret.positionInBlock() + 1));
+    OnStatus(1, QString::number(BodyGetLineNumber()));
+    OnStatus(3, QString::number(BodyGetColNumber()));
 }
 
 TWPBody::~TWPBody() = default;
@@ -169,6 +169,8 @@ void TWPBody::BodyLoadBackground(const QString& fileName)
 // RTF and pictures this once; pictures stay pasteable afterwards.
 void TWPBody::BodyPasteStyled()
 {
+    if (OnStyled)
+        OnStyled();
     FStyledPaste = true;
     paste();
     FStyledPaste = false;
@@ -203,7 +205,7 @@ bool TWPBody::BodyLoadFromFile(const QString& fileName, bool html)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = DecodeBodyText(file.readAll(), BodyCharset);
     if (html)
         setHtml(text);
     else
@@ -213,7 +215,7 @@ bool TWPBody::BodyLoadFromFile(const QString& fileName, bool html)
 
 bool TWPBody::BodySaveToFile(const QString& fileName, bool html)
 {
-    return ReplaceFile(fileName, (html ? toHtml() : toPlainText()).toUtf8());
+    return ReplaceFile(fileName, EncodeBodyText(html ? toHtml() : toPlainText(), BodyCharset, html));
 }
 
 QVariant TWPBody::loadResource(int type, const QUrl& name)

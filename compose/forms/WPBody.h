@@ -9,6 +9,7 @@
 #include <memory>
 
 class QMenu;
+class QPrinter;
 class TBodyGutter;
 class QMimeData;
 class QTimer;
@@ -62,6 +63,65 @@ public:
     void BodyToANSI(QStringList& lines) override;
     void BodyToANSIRaw(QStringList& lines) override;
 
+    // --- The rest of the editor's operations (WPBodyOperations.cpp) ---
+    // Styles: bit 0 bold, bit 1 italic, bit 2 underline.
+    QTextEdit* BodyGetControl() { return this; }
+    void BodyInitialize();
+    void BodySetBackColor(TColor color);
+    TColor BodyGetBackColor() const;
+    void BodySetDefaultTextColor(TColor color);
+    void BodySetDefaultTextSize(int points);
+    void BodySetDefaultTextFont(const QString& name);
+    void BodySetDefaultTextStyle(int style);
+    TColor BodyGetDefaultTextColor() const;
+    int BodyGetDefaultTextSize() const;
+    QString BodyGetDefaultTextFont() const;
+    int BodyGetDefaultTextStyle() const;
+    void BodySetTextFont(const QString& name);
+    void BodySetTextSize(int points);
+    void BodySetTextStyle(int style);
+    QString BodyGetTextFont() const;
+    int BodyGetTextSize() const;
+    TColor BodyGetTextColor() const;
+    int BodyGetTextStyle() const;
+    // 65535 UTF-8, 256 and above a code page, below [Program] SystemCodePage:
+    // the encoding of the body's files. The text inside stays Unicode.
+    int BodyCharset = 0;
+    void BodySetCharset(int charset) { BodyCharset = charset; }
+    void BodySetAlignmentLeft();
+    void BodySetAlignmentCenter();
+    void BodySetAlignmentRight();
+    void BodySetAlignmentFull();
+    // 0 or less: the text wraps at the window.
+    void BodySetMaxLineLength(int length);
+    void BodySetCursorWidth(int pixels);
+    int BodyGetCaretPosition() { return BodyGetCursorPos(); }
+    // Counted from 1, as the status bar shows them; lines as wrapped.
+    int BodyGetColNumber() const;
+    int BodyGetLineNumber() const;
+    int BodyGetParaNumber() const;
+    int BodyGetTotalChars() const;
+    int BodyGetSelStart() const;
+    int BodyGetSelLength() const;
+    QString BodyGetSelText() const;
+    void BodyClearSelection();
+    void BodySelectAll();
+    void BodyUndo();
+    void BodyRedo();
+    void BodyCutToClipboard();
+    void BodyCopyToClipboard();
+    // Plain text unless a styled paste has let pictures in.
+    void BodyPasteFromClipboard();
+    // Plain for a plain message, else styled.
+    void BodyPasteDefault(bool plainMessage);
+    // The print dialog over the body ("Email message"), and the page set-up it prints with.
+    void BodyPrint();
+    void BodyPageSetup();
+    QPrinter* Printer();
+    // Inserts a picture file at the caret and hands it to the composer
+    // (OnPicturePasted); a missing file does nothing.
+    void BodyLoadImage(const QString& fileName);
+
     // Puts the picture at the caret; false when the file is no picture.
     bool InsertImageFile(const QString& fileName);
     // The picture files the body may show (the composer's inline files and
@@ -77,8 +137,8 @@ public:
     // characters in the text.
     std::function<void(int panel, const QString& text)> OnStatus;
 
-    // Pasted pictures are saved here; OnPicturePasted hands each file to the
-    // composer (its inline files).
+    // Pasted pictures are saved here; OnPicturePasted hands each file pasted
+    // or loaded to the composer (its inline files, styled format).
     QString PictureFolder;
     std::function<void(const QString& file)> OnPicturePasted;
 
@@ -124,9 +184,18 @@ public:
     // The selection links to the address; empty: typing goes on unlinked.
     void BodySetHyperlink(const QString& url);
 
-    // The context menu for a point of the view: a marked word's suggestions,
-    // "Ignore All" and "Add to Dictionary" above the editing items.
+    // The context menu for a point of the view (WPBodyPopup.cpp): a marked
+    // word's suggestions, "Ignore All" and "Add to Dictionary", the auto-text
+    // menus, the composer's items, then the editing items.
     QMenu* BuildContextMenu(const QPoint& pos);
+    // The composer's part of the menu ("Insert Signature", templates);
+    // PlainMessage says whether "Paste" pastes plain; OnPasteQuoted is
+    // "Paste Quoted".
+    std::function<void(QMenu* menu)> OnComposerItems;
+    std::function<bool()> PlainMessage;
+    // The user styled the text (a styled paste): the composer turns styled.
+    std::function<void()> OnStyled;
+    std::function<void()> OnPasteQuoted;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -162,4 +231,5 @@ private:
     TBodyGutter* FGutter = nullptr;
     bool FStyledPaste = false;
     bool FPicturesAccepted = false; // after the first styled paste
+    std::unique_ptr<QPrinter> FPrinter;
 };

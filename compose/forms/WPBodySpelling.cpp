@@ -9,7 +9,6 @@
 #include "shell/forms/FSpellHighlighter.h"
 #include "shell/forms/FSpellOptions.h"
 
-#include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QMenu>
 #include <QTextBlock>
@@ -165,19 +164,4 @@ void TWPBody::AddSpellingItems(QMenu* menu, const QTextCursor& at)
         menu->insertSeparator(first);
         return;
     }
-}
-
-QMenu* TWPBody::BuildContextMenu(const QPoint& pos)
-{
-    QMenu* menu = createStandardContextMenu(pos);
-    AddAutoTextItems(menu);
-    AddSpellingItems(menu, cursorForPosition(pos));
-    return menu;
-}
-
-void TWPBody::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = BuildContextMenu(event->pos());
-    menu->exec(event->globalPos());
-    delete menu;
 }

@@ -259,6 +259,10 @@ public:
     static int CycleWindowIndex(int index, int count, bool next);
     // The signature default: SigLast when DefSig is on, else DefSigOn.
     bool DefaultSignature() const;
+    // "&Email Support...": a plain message of installation details to the
+    // build's support address, the settings files attached without their
+    // passwords, and the screenshot file when one is given.
+    bool EmailSupport(const QString& screenshotFile);
 
     // --- Answers (CMailControllerResend.cpp) ---
     // Builds the answer to the request's source and opens it in a new

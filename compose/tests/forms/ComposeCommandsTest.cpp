@@ -112,6 +112,7 @@ TEST_F(ComposeCommands, OriginalEncodingComesBackAfterTheDefault)
     w.Action(QStringLiteral("MenuOriginalEncoding"))->trigger();
     EXPECT_EQ(m.CharSet, QStringLiteral("iso-8859-2"));
     EXPECT_EQ(m.CodePage, 28592);
+    EXPECT_EQ(w.Body->BodyCharset, 28592); // the body's files follow
 }
 
 TEST_F(ComposeCommands, AttachmentEntriesOpenAndGo)

@@ -62,6 +62,7 @@ public:
     QStringList Attachments() const override { return Files; }
     void EnableStyled() override { IsStyled = true; Calls << QStringLiteral("EnableStyled"); }
     void DisableStyled() override { IsStyled = false; Calls << QStringLiteral("DisableStyled"); }
+    void KeepFormatLast() override { Calls << QStringLiteral("KeepFormatLast"); }
     void SetRedirectFrom(const TmsMailAddress& sender) override { RedirectFrom.Assign(sender); }
     void BodyAddPlainText(const QString& text) override { AddedText += text; }
     void SendMail1Click() override { Calls << QStringLiteral("Send"); }
