@@ -236,8 +236,15 @@ void TmsCustomDecoder::DecodeMultipart()
             return;
         }
     }
-    // No usable boundary: keep the whole body as text rather than lose it.
     LineStream.SetPosition(bodyStart);
+    // No usable boundary. A message that names itself a file stays that file,
+    // as it is written out again; else the whole body is kept as text rather
+    // than lost.
+    const QString name = MimeParam(ParseMimeParams(ContentTypeOf(MessageHeaders)), QStringLiteral("name"));
+    if (!name.isEmpty() && name != QLatin1String("cc:Mail")) {
+        DecodeSingleAttachment();
+        return;
+    }
     Message->SetContentType(QStringLiteral("text/plain"));
     Message->BodyContentType = QStringLiteral("text/plain");
     ReadTextBodyToEnd(false, nullptr);

@@ -23,12 +23,18 @@ QByteArray UnstuffMultiLine(const QByteArray& reply)
     return result;
 }
 
-QByteArray ReceiveUnstuffed(TmsSocket& socket, qint64 expectedSize)
+QByteArray ReceiveUnstuffed(TmsSocket& socket, qint64 expectedSize, QByteArray* partial)
 {
     QByteArray raw;
     QBuffer stream(&raw);
     stream.open(QIODevice::WriteOnly);
-    socket.ReceiveMultiLine(&stream, expectedSize);
+    try {
+        socket.ReceiveMultiLine(&stream, expectedSize);
+    } catch (...) {
+        if (partial)
+            *partial = UnstuffMultiLine(raw);
+        throw;
+    }
     stream.close();
     return UnstuffMultiLine(raw);
 }

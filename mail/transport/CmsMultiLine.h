@@ -10,5 +10,6 @@ class TmsSocket;
 QByteArray UnstuffMultiLine(const QByteArray& reply);
 
 // Receives one multi-line reply and unstuffs it; expectedSize (or -1) feeds
-// the progress percentages.
-QByteArray ReceiveUnstuffed(TmsSocket& socket, qint64 expectedSize);
+// the progress percentages. When the reply breaks off, what came is left in
+// partial (when given) and the error passes on.
+QByteArray ReceiveUnstuffed(TmsSocket& socket, qint64 expectedSize, QByteArray* partial = nullptr);

@@ -149,7 +149,8 @@ QByteArray TmsPOPClient::Retrieve()
     const QByteArray after = LastReply.mid(LastReply.indexOf(' ') + 1);
     bool ok = false;
     const qint64 size = LastReply.contains(' ') ? after.split(' ').first().trimmed().toLongLong(&ok) : -1;
-    const QByteArray message = ReceiveUnstuffed(*this, ok ? size : -1);
+    PartialMessage.clear();
+    const QByteArray message = ReceiveUnstuffed(*this, ok ? size : -1, &PartialMessage);
     if (MailMessage) {
         try {
             if (!LoadMessage(message))

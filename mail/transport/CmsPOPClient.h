@@ -39,7 +39,9 @@ public:
     QByteArray RetrieveHeaders();
     // A message the parser could only keep as text leaves its raw bytes as the
     // protocol log; a parse that raises does too, and passes the error on.
+    // A transfer that breaks off leaves what came in PartialMessage.
     QByteArray Retrieve();
+    QByteArray PartialMessage;
     // -1 when the reply carries no size.
     qint64 GetMessageSize();
     void DeleteMessage();

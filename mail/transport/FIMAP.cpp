@@ -30,6 +30,9 @@
 namespace {
 
 constexpr int kOk = 0;
+// The component's command codes (the tag letter is 'A' + code).
+constexpr int kFetchCommand = 20;
+constexpr int kExpungeCommand = 18;
 
 QString Bold(const QString& text) { return QStringLiteral("<b>") + text + QStringLiteral("</b>"); }
 
@@ -87,6 +90,12 @@ void TFrmIMAP::BindEvents()
     };
     imap.OnDisconnect = [this] {
         Debug(QStringLiteral("  IMAP disconnected"));
+        if (!FLoggingOut && !FCancelled && !FFinished) {
+            // The server or the line ended the session in the middle of the run.
+            FReport << QStringLiteral("<li>") + Bold(QStringLiteral("The connection to the server was lost.")) +
+                           QStringLiteral("<br>");
+            FFailed = true;
+        }
         FinishUp();
     };
     imap.OnError = [this](int, const QString& text) {
@@ -99,7 +108,7 @@ void TFrmIMAP::BindEvents()
             UpdateTask();
         }
     };
-    imap.OnGotMsgStream = [this](const TIMAPMsgFile& info, QIODevice& stream) { GotMessage(info.Position, stream); };
+    imap.OnGotMsgStream = [this](const TIMAPMsgFile& info, QIODevice& stream) { GotMessage(info.UID, stream); };
     imap.OnTrace = [this](const QString& line, bool client) {
         Debug((client ? QStringLiteral("C: ") : QStringLiteral("S: ")) + line);
     };
@@ -169,9 +178,8 @@ bool TFrmIMAP::AccountInfo()
 
 void TFrmIMAP::BoxSelected()
 {
-    const TIMAPMailbox* box = FImap->SelectedMailbox();
-    const quint32 validity = box ? box->UIDValidity : 0;
-    if (UseMarks && validity != ListValidity) {
+    const quint32 validity = FImap->SelectedUIDValidity();
+    if (UseMarks && (validity != ListValidity || validity == 0)) {
         FReport << QStringLiteral("<li>") +
                        Bold(QStringLiteral("IMAP folder contents have changed since the message list was fetched.\r\n"
                                            "No changes have been made, try again."));
@@ -221,6 +229,9 @@ void TFrmIMAP::CommandCompleted(int tag, int result, const QString& comment)
             FStatus = QStringLiteral("IMAP Mailbox does not exist: ") + box;
             Fail(FStatus);
         }
+    } else if (tag == FBodyTag) {
+        FBodyTag = -1;
+        BodyFetched(result == kOk ? QString() : comment);
     } else if (tag == FExpungeTag) {
         FExpungeTag = -1;
         if (result != kOk)
@@ -254,9 +265,8 @@ void TFrmIMAP::ProcessHeaders()
                 item->To = DecodeHeaderWords(QString::fromUtf8(m.To.FullAddressAt(0))).trimmed();
             RemoteItems->push_back({std::move(item), QStringLiteral("L")});
         }
-        const TIMAPMailbox* box = FImap->SelectedMailbox();
         if (OnListed)
-            OnListed(box ? box->UIDValidity : 0);
+            OnListed(FImap->SelectedUIDValidity());
     }
     Logout();
 }
@@ -302,19 +312,36 @@ void TFrmIMAP::IterateMessageDownload()
                   .arg(from, subject.isEmpty() ? QString() : QStringLiteral(", ") + subject);
     UpdateTask();
     Debug(QStringLiteral(" Fetch UID:%1, Index: %2").arg(FCurrentUID).arg(position));
-    if (FImap->FetchMessage(position, -1) < 0) {
+    // By UID: another client's expunge meanwhile renumbers the positions.
+    FBodyTag = FImap->SendCommand(kFetchCommand, "UID FETCH " + QByteArray::number(FCurrentUID) + " (RFC822)");
+    if (FBodyTag < 0)
         Fail(QStringLiteral("The message could not be fetched"));
-    }
 }
 
-void TFrmIMAP::GotMessage(int position, QIODevice& stream)
+void TFrmIMAP::GotMessage(quint32 uid, QIODevice& stream)
 {
     const QByteArray raw = stream.readAll();
     FDoneBytes += raw.size();
-    const auto it = std::find_if(FMessages.begin(), FMessages.end(), [&](const TIMAPMessage& m) { return m.Position == position; });
+    if (uid == 0 || uid != FCurrentUID)
+        return;
+    const auto it = std::find_if(FMessages.begin(), FMessages.end(), [&](const TIMAPMessage& m) { return m.UID == uid; });
     if (it != FMessages.end())
         MessageFetched(*it, raw);
     FCurrentUID = 0;
+}
+
+// The body's FETCH completed: a UID that brought no body is gone from the
+// server or was refused, and its server copy is not touched.
+void TFrmIMAP::BodyFetched(const QString& refusal)
+{
+    if (FCurrentUID) {
+        FReport << (refusal.isEmpty() ? QStringLiteral("<li>Message UID %1 is no longer on the server.").arg(FCurrentUID)
+                                      : QStringLiteral("<li>Message UID %1 could not be fetched: %2")
+                                            .arg(FCurrentUID)
+                                            .arg(LogText(refusal)));
+        DeleteList.removeAll(FCurrentUID);
+        FCurrentUID = 0;
+    }
     IterateMessageDownload();
 }
 
@@ -419,13 +446,14 @@ void TFrmIMAP::IterateMessageDelete()
         return;
     }
     // Only what this run flagged goes, where the server can tell them apart.
-    FExpungeTag = FImap->Model().HasCapability("UIDPLUS") ? FImap->SendCommand(18, "UID EXPUNGE " + set) : FImap->Expunge();
+    FExpungeTag = FImap->Model().HasCapability("UIDPLUS") ? FImap->SendCommand(kExpungeCommand, "UID EXPUNGE " + set) : FImap->Expunge();
     if (FExpungeTag < 0)
         Logout();
 }
 
 void TFrmIMAP::Logout()
 {
+    FLoggingOut = true;
     if (!FImap->Logout())
         FinishUp();
 }

@@ -55,7 +55,8 @@ private:
     void ProcessHeaders();
     void ProcessMessages();
     void IterateMessageDownload();
-    void GotMessage(int position, QIODevice& stream);
+    void GotMessage(quint32 uid, QIODevice& stream);
+    void BodyFetched(const QString& refusal);
     void MessageFetched(const TIMAPMessage& copy, const QByteArray& raw);
     bool StoreMessage(TmsMessage& message, int number);
     void IterateMessageDelete();
@@ -84,9 +85,11 @@ private:
     bool FCancelled = false;
     bool FFailed = false;
     bool FFinished = false;
+    bool FLoggingOut = false;
     int FFetchTag = -1;
     int FSelectTag = -1;
     int FExpungeTag = -1;
+    int FBodyTag = -1;
     quint32 FCurrentUID = 0;
     qint64 FAllBytes = 0;
     qint64 FDoneBytes = 0;

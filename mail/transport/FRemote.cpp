@@ -40,6 +40,9 @@ constexpr int kPreviewWidth = 80;
 constexpr int kStatusGeneral = 2;
 constexpr int kStatusError = 1;
 const QString kSection = QStringLiteral("RemoteWindow");
+const QByteArray kCutMessageNote = "\r\n\r\nThe program encountered a problem while downloading/decoding this message,\r\n"
+                                   "portions of this message may be missing.\r\n"
+                                   "Message has not been deleted from the server.\r\n";
 
 QString Bold(const QString& text) { return QStringLiteral("<b>") + text + QStringLiteral("</b>"); }
 
@@ -488,15 +491,32 @@ void TFrmRemote::ProcessJob(TmsClientThread& thread, const TPopSetup& setup, std
         if (!PopStep(thread, status, allBytes ? int(std::lround(100.0 * doneBytes / allBytes)) : 0))
             break;
         bool keep = false;
+        bool cut = false;
         if (p.Get) {
             pop.SetCurrentMessage(p.Position);
-            const QByteArray raw = pop.Retrieve();
+            QByteArray raw;
+            try {
+                raw = pop.Retrieve();
+            } catch (const EmsCanceledError&) {
+                throw;
+            } catch (const std::exception& e) {
+                // What came is kept with a note; the server copy stays and the run stops.
+                if (pop.PartialMessage.isEmpty())
+                    throw;
+                raw = pop.PartialMessage + kCutMessageNote;
+                cut = true;
+                thread.Synchronize([&] {
+                    PendingError = Bold(LogText(ErrorText(e)));
+                    UpdateErrors();
+                    Failed = !Stopped;
+                });
+            }
             ++downloaded;
             QString file;
             bool stored = false;
             thread.Synchronize([&] { stored = StoreDownloaded(raw, p.Index, &file); });
             // The server copy goes only once the stored copy is on disk.
-            keep = !stored || (!file.isEmpty() && !SyncFileToDisk(file));
+            keep = cut || !stored || (!file.isEmpty() && !SyncFileToDisk(file));
             if (keep && p.Delete)
                 thread.Synchronize([&] {
                     HtmlLog << QStringLiteral("<li>Message %1 left on server.").arg(p.Position + 1);
@@ -509,6 +529,8 @@ void TFrmRemote::ProcessJob(TmsClientThread& thread, const TPopSetup& setup, std
             deleted << p.Index;
         }
         doneBytes += p.Size;
+        if (cut)
+            break;
     }
     thread.Synchronize([&] {
         if (!Stopped)

@@ -237,6 +237,7 @@ int TnimIMAP::SelectMailbox(const QString& name)
     if (!FindMailbox(name))
         SendCommandArgs(ccList, "LIST", nullptr, {{"", false}, {encoded, true}});
     FSelectInFlight = name;
+    FModel->UIDValidity = 0;
     int tag = SendCommandArgs(ccSelect, "SELECT", nullptr, {{encoded, true}});
     FModel->FlagsText.clear();
     FModel->PermanentFlagsText.clear();
@@ -520,7 +521,9 @@ void TnimIMAP::CommandCompleted(int code, int result, const QString& text, int t
                     FSelectedNode->Flags = FModel->FlagsText;
                 if (!FModel->PermanentFlagsText.isEmpty())
                     FSelectedNode->PermanentFlags = FModel->PermanentFlagsText;
+                FSelectedNode->UIDValidity = FModel->UIDValidity;
             }
+            FSelectedValidity = FModel->UIDValidity;
             FSelectedName = FSelectInFlight;
             if (OnBoxSelected)
                 OnBoxSelected(FSelectedNode);

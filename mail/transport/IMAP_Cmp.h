@@ -124,6 +124,8 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     TIMAPMailbox* SelectedMailbox() const { return FSelectedNode; }
     QString SelectedName() const { return FSelectedName; }
+    // What the last SELECT or EXAMINE reported (0: nothing).
+    quint32 SelectedUIDValidity() const { return FSelectedValidity; }
     TIMAPModel& Model() { return *FModel; }
     int Pending(int code) const { return code >= 0 && code < 26 ? FPending[size_t(code)] : 0; }
 
@@ -170,6 +172,7 @@ private:
     QString FAuthMechanism;
     bool FReadOnly = false;
     QString FSelectedName;
+    quint32 FSelectedValidity = 0;
     TIMAPMailbox* FSelectedNode = nullptr;
     QString FSelectInFlight;
     bool FSelectPending = false;

@@ -3,6 +3,7 @@
 // including a server that changed meanwhile and a store that fails.
 #include "CheckMailFixture.h"
 #include "OnlineTestSupport.h"
+#include "TResponderScript.h"
 
 #include "foundation/CScopedBinding.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
@@ -268,6 +269,99 @@ TEST_F(RemotePop, AMessageThatCannotBeStoredStaysOnTheServer)
     EXPECT_TRUE(Log().contains(QStringLiteral("Message 1 left on server."))) << Log().toStdString();
     EXPECT_TRUE(World.Host.Flags.ErrorOccurred);
     EXPECT_EQ(Subjects(), QStringList {QStringLiteral("check 1")});
+}
+
+// The account's TLS mode and APOP are honoured on the listing's connection.
+TEST_F(RemotePop, ListsOverStlsImplicitTlsAndApop)
+{
+    Put(1, FixtureMessage(1));
+    struct Case {
+        TAccountProtocol Protocol;
+        int SSLIn;
+        const char* Port;
+    };
+    for (const Case& c : {Case {apPOP3, 2, "pop3"}, Case {apPOP3, 1, "pop3s"}, Case {apAPOP, 0, "pop3"}}) {
+        SCOPED_TRACE(std::string(c.Port) + " SSLIn " + std::to_string(c.SSLIn));
+        World.Account().Protocol = c.Protocol;
+        World.Account().SSLIn = c.SSLIn;
+        World.Account().POPServer = QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QString::fromLatin1(c.Port)));
+        Remote->RemoteItems.clear();
+        List();
+        EXPECT_FALSE(Remote->Failed) << Log().toStdString();
+        EXPECT_EQ(Subjects(), QStringList {QStringLiteral("check 1")});
+    }
+}
+
+// A certificate for another host: the login fails, the host is told once,
+// nothing is listed.
+TEST_F(RemotePop, ACertificateForAnotherHostIsReportedAndNothingListed)
+{
+    class TRefusalHost final : public TCheckHost {
+    public:
+        QStringList Refused;
+        void CertificateRefused(const QString& account, const QString& fingerprint, const QString&) override
+        {
+            Refused << account + u' ' + fingerprint;
+        }
+    } host;
+    TScopedBinding<SetNetworkHost> bound {&host};
+    TPeer peer = TPeers::Instance().Responder(QJsonArray {Say("+OK hi\r\n"), Hear()},
+                                              {QStringLiteral("--tls"), TPeers::Instance().CertDir() + QStringLiteral(":wrong")});
+    World.Account().SSLIn = 1;
+    World.Account().POPServer = QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port")));
+    List();
+    EXPECT_TRUE(Remote->Failed);
+    EXPECT_TRUE(Remote->RemoteItems.empty());
+    ASSERT_EQ(host.Refused.size(), 1);
+    EXPECT_EQ(host.Refused.front().section(u' ', 0, 0), World.Account().Name);
+}
+
+// A RETR that breaks off: what came is stored with the note, the server copy
+// stays though marked for deletion, and the run stops there.
+TEST_F(RemotePop, ACutRetrStoresWhatCameWithANoteAndDeletesNothing)
+{
+    TPeer peer = TPeers::Instance().Responder(QJsonArray {
+        Say("+OK hi\r\n"), Hear(), Say("+OK\r\n"), Hear(), Say("+OK\r\n"), Hear(), Say("+OK 2 900\r\n"), Hear(),
+        Say("+OK\r\n1 u1\r\n2 u2\r\n.\r\n"), Hear(), Say("+OK\r\nSubject: cut\r\nMessage-Id: <cut@sorla.test>\r\n\r\n.\r\n"),
+        Hear(), Say("+OK 1 450\r\n"), Hear(), Say("+OK\r\nSubject: two\r\nMessage-Id: <two@sorla.test>\r\n\r\n.\r\n"),
+        Hear(), Say("+OK 2 450\r\n"), Hear(),
+        Say("+OK 450 octets\r\nSubject: cut\r\nMessage-Id: <cut@sorla.test>\r\n\r\nfirst half of the body\r\n"),
+        QJsonObject {{QStringLiteral("close"), true}}});
+    World.Account().POPServer = QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port")));
+    for (const char* id : {"cut", "two"}) {
+        auto item = std::make_unique<TIndexItem>();
+        item->ServerNumber = Remote->RemoteItems.size();
+        item->ServerUID = id == QByteArray("cut") ? QStringLiteral("u1") : QStringLiteral("u2");
+        item->MessageId = QStringLiteral("<%1@sorla.test>").arg(QString::fromLatin1(id));
+        item->Subject = QString::fromLatin1(id);
+        Remote->RemoteItems.push_back({std::move(item), QStringLiteral("GD")});
+    }
+    Process();
+    EXPECT_TRUE(Remote->Failed);
+    const QList<QByteArray> stored = World.StoredMessages();
+    ASSERT_EQ(stored.size(), 1) << Log().toStdString();
+    EXPECT_TRUE(stored.front().contains("first half of the body"));
+    EXPECT_TRUE(stored.front().contains("portions of this message may be missing."));
+    const QByteArray sent = ClientBytes(peer);
+    EXPECT_FALSE(sent.contains("DELE")) << sent.constData();
+    EXPECT_FALSE(sent.contains("RETR 2")) << "the run stopped at the cut message";
+    EXPECT_EQ(Remote->RemoteItems.size(), 2u);
+}
+
+// The privacy password guards the listing: refused, nothing is asked of the server.
+TEST_F(RemotePop, ARefusedPrivacyPasswordListsNothing)
+{
+    Put(1, FixtureMessage(1));
+    int asked = 0;
+    Remote->CheckPrivacyPassword = [&] {
+        ++asked;
+        return false;
+    };
+    Remote->GetHeaders();
+    TOnlineWorld::RunUntil([] { return false; }, 50);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Remote->RemoteItems.empty());
+    EXPECT_TRUE(View.Running.isEmpty()) << "no run started";
 }
 
 TEST(RemoteMarks, DeletingMarkedRowsMovesTheRowsBelowUp)

@@ -1,0 +1,140 @@
+// Online IMAP synchronisation: with --sync, the INBOX of an IMAP account
+// synchronised into its server folder (SyncAmount 20000) in the given data
+// folder; an empty folder then has every body fetched too. The folder is kept,
+// so a second run is the resync of an unchanged INBOX. Prints the number of
+// header items; stderr: the bytes this process read ("rchar"), sockets and
+// files alike (bench/imap_online.sh times it against mbsync).
+// Without it, Google Benchmark runs the work-list collection of an upload.
+#include "foundation/CDataPaths.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/transport/COnlineFolders.h"
+#include "mail/transport/COnlineThread.h"
+#include "shell/CMailboxTreeStore.h"
+#include "shell/INetworkHost.h"
+
+#include "PeerBenchMain.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+
+#include <stdexcept>
+
+namespace {
+
+void BM_CollectUploadItems(benchmark::State& state)
+{
+    TtwMailbox mailbox(nullptr, stIMAP, mtUser, QStringLiteral("Bench"));
+    mailbox.IndexLoaded = true;
+    for (int i = 0; i < 20000; ++i) {
+        auto* entry = new TIndexItem;
+        entry->Mailbox = &mailbox;
+        entry->EnsureUID();
+        mailbox.Items.append(entry);
+    }
+    QList<TOnlineWorkItem> list;
+    for (auto _ : state) {
+        for (TIndexItem* entry : mailbox.Items)
+            entry->ServerFlags = kServerUploadBit;
+        benchmark::DoNotOptimize(TtwOnlineFolder::CollectItems(&mailbox, nullptr, list, kServerUploadBit));
+    }
+}
+BENCHMARK(BM_CollectUploadItems);
+
+qint64 BytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Runs events until the folder's thread waits idle again (or is gone).
+void WaitForIdle(TtwOnlineFolder& folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto busy = [&] {
+        for (const TtwOnlineThread* thread : folder.Threads)
+            if (thread->Job() != ojIdle)
+                return true;
+        return folder.QueuedJobs() > 0;
+    };
+    do
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (busy() && timer.elapsed() < 3600 * 1000);
+}
+
+QList<TIndexItem*> Live(const TtwMailbox& mailbox)
+{
+    QList<TIndexItem*> live;
+    for (TIndexItem* entry : mailbox.Items)
+        if (!entry->Deleted)
+            live << entry;
+    return live;
+}
+
+// args: host, port, user, password, a data folder (empty the first time).
+int Sync(char** args)
+{
+    const QString root = QString::fromLocal8Bit(args[4]) + u'/';
+    DataPaths::SetDataRoot(root);
+    TtwAccounts accounts(root + QStringLiteral("accounts.ini"));
+    auto account = std::make_unique<TtwAccount>();
+    account->Name = QStringLiteral("Bench");
+    account->Protocol = apIMAP4;
+    account->IMAPMailbox = QStringLiteral("INBOX");
+    account->POPServer = QString::fromLatin1(args[0]) + u':' + QString::fromLatin1(args[1]);
+    account->POPUser = QString::fromLatin1(args[2]);
+    account->POPPass = QString::fromLatin1(args[3]);
+    account->SyncAmount = 20000;
+    TtwAccount& synced = *account;
+    accounts.Add(std::move(account));
+
+    TQuietNetworkHost host;
+    host.AccountList = &accounts;
+    TScopedBinding<SetNetworkHost> bound(&host);
+    TMailboxTreeStore store;
+    store.InitSystemMailboxes(root);
+    TtwOnlineFolders folders(&store);
+    TtwOnlineFolder* folder = folders.Add(synced);
+    folders.InitMailboxes();
+    TtwMailbox& inbox = *folder->RootMailbox;
+    inbox.EnsureIndexLoaded();
+    const bool first = Live(inbox).isEmpty();
+    const qint64 before = BytesRead();
+    if (!folder->SyncMailbox(&inbox))
+        throw std::runtime_error("the synchronisation did not start");
+    WaitForIdle(*folder);
+    const QList<TIndexItem*> items = Live(inbox);
+    if (items.isEmpty())
+        throw std::runtime_error(host.Log.join(u'\n').toStdString());
+    if (first) {
+        for (TIndexItem* entry : items)
+            entry->ServerFlags |= kServerDownloadBit;
+        if (!folder->FetchMessages(&inbox, nullptr))
+            throw std::runtime_error("the fetch did not start");
+        WaitForIdle(*folder);
+        for (const TIndexItem* entry : Live(inbox))
+            if (entry->ServerState == 1)
+                throw std::runtime_error("a body was not fetched: " + host.Log.join(u'\n').toStdString());
+    }
+    std::fprintf(stderr, "bytes read: %lld\n", static_cast<long long>(BytesRead() - before));
+    folder->StopThreads();
+    while (!folder->Threads.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    inbox.SaveIndex();
+    return int(items.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return PeerBenchMain(argc, argv, "--sync", 5, Sync);
+}
