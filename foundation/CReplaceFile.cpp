@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,6 +57,37 @@ bool ReplaceFileWith(const QString& path, const std::function<bool(QFileDevice&)
 bool ReplaceFile(const QString& path, const QByteArray& data, QString* error)
 {
     return ReplaceFileWith(path, [&](QFileDevice& file) { return file.write(data) == data.size(); }, error);
+}
+
+bool ReplaceFileUnsynced(const QString& path, const QByteArray& data, QString* error)
+{
+    // A short name of its own: the target's may already be as long as names go.
+    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.sorla-XXXXXX"));
+    if (!file.open()) {
+        SetError(error, file.errorString());
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(data) != data.size() || !file.flush()) {
+        SetError(error, file.errorString());
+        return false;
+    }
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        SetError(error, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
+}
+
+bool SyncFileSystem(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 void SetPrivateFilePermissions(const QString& path)

@@ -14,6 +14,14 @@ bool ReplaceFile(const QString& path, const QByteArray& data, QString* error = n
 // the writer returns false to abandon the replacement.
 bool ReplaceFileWith(const QString& path, const std::function<bool(QFileDevice&)>& writer, QString* error = nullptr);
 
+// Same as ReplaceFile without its syncs, for a run of files written together
+// that the caller then makes durable at once with SyncFileSystem.
+bool ReplaceFileUnsynced(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Flushes everything written to the file system that holds path (one syncfs
+// in place of a sync per file); false when it failed or path is not there.
+bool SyncFileSystem(const QString& path);
+
 // Files are private to the user: data files 0600, folders 0700.
 void SetPrivateFilePermissions(const QString& path);
 bool MakePrivateFolder(const QString& path);

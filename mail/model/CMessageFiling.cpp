@@ -9,6 +9,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CPrivateHeaders.h"
+#include "mail/model/CmsLibraryErrors.h"
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/CmsTextLines.h"
@@ -73,8 +74,16 @@ QString SaveDetachedPart(TmsCustomMessage& message, int index, const QString& na
     const QString cleaned = CleanedFileName(name);
     const QString unique = KeepAttachmentName(cleaned) ? cleaned : names.Take(cleaned, addDate);
     message.Attachments().Items(index)->FileName = unique;
-    message.SaveAttachment(index, folder);
+    message.SaveAttachment(index, folder, false);
     return AppendBackslash(folder) + unique;
+}
+
+// A message's files are made durable together, before the message is filed:
+// one sync, not one per file.
+void SyncSavedParts(const QString& folder, const QStringList& files)
+{
+    if (!files.isEmpty() && !SyncFileSystem(folder))
+        throw EInOutError(QStringLiteral("Cannot write the attachments to \"%1\".").arg(folder));
 }
 
 // Parsed lines of one part as a message of its own.
@@ -285,6 +294,7 @@ void PrepareReceivedMessage(TmsCustomMessage& message, const TtwAccount* account
     QByteArrayList related;
     bool html = false;
     DetachReceivedParts(message, folder, files, related, html);
+    SyncSavedParts(folder, files);
     if (html)
         SetHtmlBodyType(message);
     if (message.Attachments().Count() == 0)
@@ -324,6 +334,7 @@ void PrepareSentMessage(TmsCustomMessage& message, const TtwAccount* account)
             files.append(KeepSentPart(message, i, folder, names));
             parts.Delete(i);
         }
+        SyncSavedParts(folder, files);
         AddAttachmentHeaders(message, files);
         if (parts.Count() == 0) {
             parts.Clear();
@@ -358,6 +369,7 @@ void SaveRelatedPart(const QByteArrayList& partLines, QByteArrayList& bodyLines,
 {
     TUniqueNames names(folder);
     SaveRelatedParts(partLines, bodyLines, files, html, folder, names);
+    SyncSavedParts(folder, files);
 }
 
 void RebuildDateFromReceived(TmsCustomMessage& message)

@@ -229,7 +229,7 @@ void TmsCustomMessage::LoadFromFile(const QString& fileName)
     LoadFromStream(file);
 }
 
-void TmsCustomMessage::SaveAttachment(int index, const QString& folder)
+void TmsCustomMessage::SaveAttachment(int index, const QString& folder, bool synced)
 {
     const TmsAttItem* item = FAttachments.Items(index);
     if (!item)
@@ -237,7 +237,7 @@ void TmsCustomMessage::SaveAttachment(int index, const QString& folder)
     // A part's name comes from outside: only a plain name inside the folder.
     QString path = AppendBackslash(folder) + CleanedFileName(BareName(item->FileName));
     QString error;
-    if (!ReplaceFile(path, item->Data, &error))
+    if (!(synced ? ReplaceFile(path, item->Data, &error) : ReplaceFileUnsynced(path, item->Data, &error)))
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, error));
 }
 

@@ -66,7 +66,8 @@ public:
     // File errors raise EInOutError.
     void SaveToFile(const QString& fileName);
     void LoadFromFile(const QString& fileName);
-    void SaveAttachment(int index, const QString& folder);
+    // synced false: the caller syncs the folder's file system once for a run of them.
+    void SaveAttachment(int index, const QString& folder, bool synced = true);
 
     TmsMsgEncoding Encoding = meMIME;
     TmsMailAddress Sender;

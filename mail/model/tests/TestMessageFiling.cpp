@@ -128,25 +128,29 @@ TEST_F(Filing, SameNameTwiceUniqueUnlessOverwriteAllowed)
     EXPECT_EQ(ReadFileBytes(Folder() + "/report.doc"), QByteArray("two"));
 }
 
-// A thousand parts, most of one name: every file gets a name of its own and
-// the bytes of its part; the folder is listed once for them all.
+// Thousands of parts, most of one name: every file gets a name of its own and
+// the bytes of its part; the folder is listed once and synced once for them all.
 TEST_F(Filing, ManyAttachmentsKeepUniqueNamesAndTheirBytes)
 {
-    // Each file is synced on its own: more parts only make the test slower.
-    constexpr int count = 1000;
     ASSERT_TRUE(WriteFileBytes(Folder() + "/part.bin", "there before"));
-    QByteArrayList parts;
-    for (int n = 0; n < count; ++n)
-        parts << FilePart(n % 10 ? QByteArray("part.bin") : QByteArray("Other " + QByteArray::number(n) + ".bin"),
-                          "application/octet-stream", QByteArray("bytes of part " + QByteArray::number(n)).toBase64());
-    auto message = Receive(Mixed(parts));
-    const QStringList stored = GetStoredAttachmentList(*message);
-    ASSERT_EQ(stored.size(), count);
-    EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()).size(), count) << "names unique";
-    EXPECT_EQ(ReadFileBytes(Folder() + "/part.bin"), QByteArray("there before"));
-    for (int n = 0; n < count; ++n)
-        ASSERT_EQ(ReadFileBytes(stored[n]), QByteArray("bytes of part " + QByteArray::number(n)))
-            << stored[n].toStdString();
+    int before = 1;
+    for (const int count : {2000, 4000}) {
+        SCOPED_TRACE(count);
+        QByteArrayList parts;
+        for (int n = 0; n < count; ++n)
+            parts << FilePart(n % 10 ? QByteArray("part.bin") : QByteArray("Other " + QByteArray::number(n) + ".bin"),
+                              "application/octet-stream", QByteArray("bytes of part " + QByteArray::number(n)).toBase64());
+        auto message = Receive(Mixed(parts));
+        const QStringList stored = GetStoredAttachmentList(*message);
+        ASSERT_EQ(stored.size(), count);
+        EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()).size(), count) << "names unique";
+        EXPECT_EQ(ReadFileBytes(Folder() + "/part.bin"), QByteArray("there before"));
+        for (int n = 0; n < count; ++n)
+            ASSERT_EQ(ReadFileBytes(stored[n]), QByteArray("bytes of part " + QByteArray::number(n)))
+                << stored[n].toStdString();
+        before += count;
+        EXPECT_EQ(SavedFiles().size(), before) << "no temporary file left";
+    }
 }
 
 TEST_F(Filing, KeepAttachmentNameTable)
