@@ -1,68 +1,33 @@
 // Address books of 10,000 and 90,000 generated contacts (four addresses,
-// nicks, companies, Windows-1252 names, groups with links): load plus save,
-// the composer's lookup per keystroke, sender lookups and the sort.
+// nicks, companies, names outside ASCII, groups with links): load plus save,
+// load plus one lookup, the composer's lookup per keystroke, 100,000 sender
+// lookups and the sort. Modes for addressbook.sh:
+//   --write DIR COUNT       our book and the same contacts as abook's file
+//   --keystrokes COUNT      1,000 prefixes typed letter by letter: mean and worst
+//   --memory DIR COUNT      heap bytes per entry of the loaded book
+#include "bench/GeneratedAddressBooks.h"
 #include "contacts/CAddressBookService.h"
+#include "foundation/CScopedBinding.h"
+#include "foundation/FtwCommon.h"
+#include "foundation/IAddressBooks.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <array>
+#include <cstdio>
 
 namespace {
 
-const char* const kNames[] = {"Ann", "Bob", "Cy", "Dee", "Eve", "Fay", "Gus", "Hal", "Ida", "Jo", "Kai", "Lou",
-                              "Renée", "Jürgen", "Zoë", "Björn", "Søren", "Anaïs", "Ólafur", "Çelik"};
-
-// A book file of count contacts and count / 100 groups, written once per size.
-QString BookFolder(int count)
+void LoadFrom(TAddressBookService& service, const QString& folder, int count)
 {
-    static QTemporaryDir dir;
-    const QString name = QStringLiteral("Bench%1").arg(count);
-    const QString folder = dir.path() + u'/';
-    if (QFile::exists(folder + name + QStringLiteral(".ini")))
-        return folder;
-    QRandomGenerator random(count);
-    TAddressBook book;
-    book.Name = name;
-    book.Folder = folder;
-    QList<TAddressItem*> contacts;
-    for (int i = 0; i < count; ++i) {
-        auto* c = new TAddressItem(&book);
-        c->First = QString::fromUtf8(kNames[random.bounded(20)]);
-        c->Last = QString::fromUtf8(kNames[random.bounded(20)]) + QString::number(i);
-        c->Name = c->First + u' ' + c->Last;
-        c->Nick = c->First.toLower() + QString::number(i);
-        c->Company = QStringLiteral("Company %1").arg(random.bounded(500));
-        c->Email = c->Nick + QStringLiteral("@example.org");
-        c->Email2 = c->Nick + QStringLiteral("@work.example.org");
-        c->Email3 = c->Nick + QStringLiteral("@home.example.org");
-        c->Email4 = c->Nick + QStringLiteral("@other.example.org");
-        book.AddItem(c, false);
-        contacts.append(c);
-    }
-    for (int g = 0; g < count / 100; ++g) {
-        auto* group = new TAddressItem(&book);
-        group->Name = QStringLiteral("Group %1").arg(g);
-        group->MakeGroup(true);
-        book.AddItem(group, false);
-        for (int m = 0; m < 5; ++m) {
-            auto* link = new TAddressItem(group->Members());
-            link->IsLink = true;
-            link->Uid = contacts[random.bounded(count)]->Uid;
-            group->Members()->AddItem(link, false);
-        }
-    }
-    book.Save();
-    return folder;
-}
-
-void Load(TAddressBookService& service, int count)
-{
-    const QString folder = BookFolder(count);
     service.Settings = [folder] { return TAddressBookSettings{folder, 15}; };
-    service.LoadAddressBooks(QStringLiteral("Bench%1").arg(count), {});
+    service.LoadAddressBooks(GeneratedAddressBooks::BookName(count), {});
 }
+
+void Load(TAddressBookService& service, int count) { LoadFrom(service, GeneratedAddressBooks::Folder(count), count); }
 
 void LoadAndSave(benchmark::State& state)
 {
@@ -74,35 +39,55 @@ void LoadAndSave(benchmark::State& state)
     }
 }
 
-// One keystroke: the lookup list of the prefix typed so far, then completion.
-void Keystroke(benchmark::State& state)
+// What "abook --mutt-query" does: read the book, answer one query.
+void LoadAndLookup(benchmark::State& state)
 {
-    TAddressBookService service;
-    Load(service, int(state.range(0)));
-    const QStringList prefixes = {QStringLiteral("j"), QStringLiteral("jo"), QStringLiteral("joe"),
-                                  QStringLiteral("re"), QStringLiteral("ren"), QStringLiteral("com")};
-    qsizetype i = 0;
     for (auto _ : state) {
+        TAddressBookService service;
+        Load(service, int(state.range(0)));
         QStringList list;
-        const QString& typed = prefixes[i++ % prefixes.size()];
-        service.CollectMatches(typed, list, 15, true);
-        QString text = typed;
-        service.Complete(TCompletionField::MainName, text, true, true);
+        service.CollectMatches(QStringLiteral("jo77"), list, 15, true);
         benchmark::DoNotOptimize(list);
     }
 }
 
-void SenderLookups(benchmark::State& state)
+// One keystroke: the lookup list of the text typed so far, then completion.
+void TypeKey(TAddressBookService& service, const QString& typed)
+{
+    QStringList list;
+    service.CollectMatches(typed, list, 15, true);
+    QString text = typed;
+    CompleteAddressText(text, true);
+    benchmark::DoNotOptimize(list);
+}
+
+void Keystroke(benchmark::State& state)
 {
     TAddressBookService service;
     Load(service, int(state.range(0)));
+    const TScopedBinding<SetAddressBooks> bound(&service);
+    const QStringList prefixes = {QStringLiteral("j"), QStringLiteral("jo"), QStringLiteral("joe"),
+                                  QStringLiteral("re"), QStringLiteral("ren"), QStringLiteral("com")};
     qsizetype i = 0;
-    for (auto _ : state) {
-        const QString sender = (i % 2 ? QStringLiteral("ann%1@example.org") : QStringLiteral("stranger%1@example.org"))
-                                   .arg(i % state.range(0));
-        benchmark::DoNotOptimize(service.PresentInBooks(sender));
-        ++i;
-    }
+    for (auto _ : state)
+        TypeKey(service, prefixes[i++ % prefixes.size()]);
+}
+
+// 100,000 senders, every other one in the book.
+void Senders(benchmark::State& state)
+{
+    TAddressBookService service;
+    const int count = int(state.range(0));
+    Load(service, count);
+    const QList<TAddressItem*>& items = service.CurrentBook->Items; // the contacts first, then the groups
+    QStringList senders;
+    for (int i = 0; i < 100000; ++i)
+        senders.append(i % 2 ? items[i % count]->Email2 : QStringLiteral("stranger%1@example.org").arg(i));
+    for (auto _ : state)
+        for (const QString& sender : senders) {
+            benchmark::DoNotOptimize(service.FindByEmail(sender));
+            benchmark::DoNotOptimize(service.PresentInBooks(sender));
+        }
 }
 
 void Sort(benchmark::State& state)
@@ -114,16 +99,85 @@ void Sort(benchmark::State& state)
         service.CurrentBook->Sort(code++ % 7);
 }
 
+// The typed texts: a thousand nicks, first and last names of random contacts,
+// each typed letter by letter.
+QStringList TypedTexts(const TAddressBook& book)
+{
+    QRandomGenerator random(7);
+    QStringList typed;
+    for (int i = 0; i < 1000; ++i) {
+        const TAddressItem* c = book.Items[random.bounded(int(book.Items.size()))];
+        const QString word =
+            (c->IsGroup() ? c->Name : std::array{c->Nick, c->First, c->Last}[random.bounded(3)]).toLower();
+        for (qsizetype n = 1; n <= word.size(); ++n)
+            typed.append(word.left(n));
+    }
+    return typed;
+}
+
+int Keystrokes(int count)
+{
+    TAddressBookService service;
+    Load(service, count);
+    const TScopedBinding<SetAddressBooks> bound(&service);
+    double total = 0, worst = 0;
+    const QStringList typed = TypedTexts(*service.CurrentBook);
+    for (const QString& text : typed) {
+        QElapsedTimer timer;
+        timer.start();
+        TypeKey(service, text);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        total += ms;
+        worst = std::max(worst, ms);
+    }
+    std::printf("contacts=%d keystrokes=%lld mean_ms=%.4f worst_ms=%.3f\n", count, qlonglong(typed.size()),
+                total / double(typed.size()), worst);
+    return 0;
+}
+
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+int Memory(const QString& folder, int count)
+{
+    const size_t before = HeapInUse();
+    auto* service = new TAddressBookService;
+    LoadFrom(*service, folder, count);
+    const size_t after = HeapInUse();
+    std::printf("contacts=%d bytes_per_entry=%.0f\n", count, double(after - before) / count);
+    delete service;
+    return 0;
+}
+
+int Write(const QString& folder, int count)
+{
+    GeneratedAddressBooks::WriteBook(folder, count);
+    TAddressBook book;
+    GeneratedAddressBooks::Fill(book, count);
+    return GeneratedAddressBooks::WriteAbook(book, folder + QStringLiteral("abook%1").arg(count)) ? 0 : 1;
+}
+
 } // namespace
 
 BENCHMARK(LoadAndSave)->Arg(10000)->Arg(90000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndLookup)->Arg(10000)->Arg(90000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Keystroke)->Arg(10000)->Arg(90000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SenderLookups)->Arg(10000)->Arg(90000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Senders)->Arg(10000)->Arg(90000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sort)->Arg(10000)->Arg(90000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--write" && argc == 4)
+        return Write(QString::fromLocal8Bit(argv[2]) + u'/', atoi(argv[3]));
+    if (mode == "--keystrokes" && argc == 3)
+        return Keystrokes(atoi(argv[2]));
+    if (mode == "--memory" && argc == 4)
+        return Memory(QString::fromLocal8Bit(argv[2]) + u'/', atoi(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

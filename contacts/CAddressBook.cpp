@@ -403,10 +403,17 @@ TAddressItem* TAddressBook::FindText(const QString& text, const TAddressItem* st
 void TAddressBook::CollectMatches(const QString& text, QStringList& list, int lookupFields, bool decorate,
                                   bool prefixes) const
 {
+    TLinkTargets targets;
+    CollectKeyMatches(LookupKey(text), list, lookupFields, decorate, prefixes, targets);
+}
+
+void TAddressBook::CollectKeyMatches(const QString& key, QStringList& list, int lookupFields, bool decorate,
+                                     bool prefixes, TLinkTargets& targets) const
+{
     for (const TAddressItem* item : Items) {
-        if (item->MatchesExactly(text, lookupFields) || (prefixes && item->MatchesPrefix(text, lookupFields))) {
+        if (item->MatchesKey(key, lookupFields, prefixes)) {
             if (item->IsGroup()) {
-                const QString members = item->GetMemberAddresses();
+                const QString members = item->GetMemberAddresses(&targets);
                 if (!members.isEmpty())
                     list.append(decorate ? u'[' + item->Name + QStringLiteral("]   ") + members : members);
             } else {
@@ -427,7 +434,7 @@ void TAddressBook::CollectMatches(const QString& text, QStringList& list, int lo
             }
         }
         if (item->IsGroup())
-            item->Members()->CollectMatches(text, list, lookupFields, decorate, prefixes);
+            item->Members()->CollectKeyMatches(key, list, lookupFields, decorate, prefixes, targets);
     }
 }
 

@@ -81,6 +81,8 @@ public:
     void NotifyChanged(TAddressItem* item);
 
 private:
+    void CollectKeyMatches(const QString& key, QStringList& list, int lookupFields, bool decorate, bool prefixes,
+                           TLinkTargets& targets) const;
     TAddressItem* FindByNameField(QString& text, bool prefix, bool withAddress, QString TAddressItem::*field) const;
     void SortWith(int sortCode, TLinkTargets& targets);
     bool DropDeadLinksBelow(TLinkTargets& targets);

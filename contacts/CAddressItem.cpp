@@ -2,6 +2,7 @@
 
 #include "contacts/CAddressBook.h"
 #include "contacts/CAddressText.h"
+#include "contacts/CLinkTargets.h"
 #include "foundation/CCommaText.h"
 #include "foundation/FtwCommon.h"
 #include "foundation/IAddressBooks.h"
@@ -427,52 +428,61 @@ QString TAddressItem::GetFileAs() const
     return text.trimmed();
 }
 
-QString TAddressItem::GetMemberAddresses() const
+QString TAddressItem::GetMemberAddresses(TLinkTargets* targets) const
 {
-    if (!IsGroup())
+    QList<const TAddressItem*> open;
+    return MemberAddresses(targets, open);
+}
+
+QString TAddressItem::MemberAddresses(TLinkTargets* targets, QList<const TAddressItem*>& open) const
+{
+    // A group linked into itself (a drop or a foreign file can do that)
+    // adds nothing the second time round.
+    if (!IsGroup() || open.contains(this))
         return {};
+    open.append(this);
     QStringList texts;
     for (const TAddressItem* member : FMembers->Items) {
-        const TAddressItem* entry = member->IsLink ? member->ResolveLink() : member;
+        const TAddressItem* entry = !member->IsLink ? member : targets ? targets->Resolve(member) : member->ResolveLink();
         // A group among the members stands for its own members, not "Name <>".
         if (entry && entry->IsGroup()) {
-            if (const QString nested = entry->GetMemberAddresses(); !nested.isEmpty())
+            if (const QString nested = entry->MemberAddresses(targets, open); !nested.isEmpty())
                 texts.append(nested);
         } else if (entry) {
             texts.append(FormatMailAddress(entry->GetDisplayName(), entry->Email));
         }
     }
+    open.removeLast();
     return texts.join(QStringLiteral(", "));
 }
 
 // --- Lookups ---
 
+bool TAddressItem::MatchesKey(const QString& key, int fields, bool prefix) const
+{
+    if (key.isEmpty())
+        return false;
+    const auto test = [&](const QString& field) {
+        return prefix ? LookupKeyStartsWith(field, key) : LookupKeyEquals(field, key);
+    };
+    if ((fields & lfNickName) && test(Nick))
+        return true;
+    // The display name is Name unless that is empty: made only then.
+    if ((fields & lfNames) && (test(Last) || test(First) || test(Name) || (Name.isEmpty() && test(GetDisplayName()))))
+        return true;
+    if ((fields & lfCompany) && test(Company))
+        return true;
+    return prefix && (fields & lfEmails) && (test(Email) || test(Email2) || test(Email3) || test(Email4));
+}
+
 bool TAddressItem::MatchesExactly(const QString& text, int fields) const
 {
-    const QString t = LookupKey(text);
-    if (t.isEmpty())
-        return false;
-    const auto equal = [&](const QString& field) { return LookupKeyEquals(field, t); };
-    if ((fields & lfNickName) && equal(Nick))
-        return true;
-    if ((fields & lfNames) && (equal(Last) || equal(First) || equal(GetDisplayName()) || equal(Name)))
-        return true;
-    return (fields & lfCompany) && equal(Company);
+    return MatchesKey(LookupKey(text), fields, false);
 }
 
 bool TAddressItem::MatchesPrefix(const QString& text, int fields) const
 {
-    const QString t = LookupKey(text);
-    if (t.isEmpty())
-        return false;
-    const auto begins = [&](const QString& field) { return LookupKeyStartsWith(field, t); };
-    if ((fields & lfNickName) && begins(Nick))
-        return true;
-    if ((fields & lfNames) && (begins(Last) || begins(First) || begins(GetDisplayName()) || begins(Name)))
-        return true;
-    if ((fields & lfCompany) && begins(Company))
-        return true;
-    return (fields & lfEmails) && (begins(Email) || begins(Email2) || begins(Email3) || begins(Email4));
+    return MatchesKey(LookupKey(text), fields, true);
 }
 
 bool TAddressItem::HasEmail(const QString& text) const

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class TAddressBook;
+class TLinkTargets;
 
 struct TPostalAddress {
     QString Street1, Street2, City, State, Country, Zip;
@@ -77,10 +78,13 @@ public:
 
     QString GetDisplayName(bool forHeader = false) const;
     QString GetFileAs() const;
-    QString GetMemberAddresses() const;
+    // Links resolved through targets when given (a walk over an unchanged book).
+    QString GetMemberAddresses(TLinkTargets* targets = nullptr) const;
 
     bool MatchesExactly(const QString& text, int lookupFields) const;
     bool MatchesPrefix(const QString& text, int lookupFields) const;
+    // Either of the two with the text already a LookupKey, made once per walk.
+    bool MatchesKey(const QString& key, int lookupFields, bool prefix) const;
     bool HasEmail(const QString& text) const;
     QString GetFieldByKey(const QString& key) const;
     QString GetAllText() const;
@@ -94,6 +98,7 @@ private:
     void LoadMemberText(const QString& text);
     void ReadMembers(const QStringList& texts, bool tagged);
     QStringList LineFields() const;
+    QString MemberAddresses(TLinkTargets* targets, QList<const TAddressItem*>& open) const;
     QString MembersText() const;
 
     TAddressBook* FMembers = nullptr;

@@ -1,6 +1,7 @@
 // The contacts view as the program shows it: "menu/addressbook" docks the
 // pane into PnlMainContacts with the books' cards, another view closes it,
-// and coming back makes a new one.
+// and coming back makes a new one. Completion and "address/..." links work on
+// the loaded books.
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CContactsBindings.h"
@@ -8,6 +9,9 @@
 #include "app/CMailUiBindings.h"
 #include "app/tests/ContactBookLine.h"
 #include "calendar/views/forms/FContacts.h"
+#include "contacts/forms/FEnterAddress.h"
+#include "foundation/CCommandLink.h"
+#include "foundation/FtwCommon.h"
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FPopupInfo.h"
 #include "shell/forms/FQuickSearchBox.h"
@@ -15,6 +19,8 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -27,6 +33,8 @@ protected:
 
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
+        // As the program does: the controller's address entries reach the books.
+        BindServices = [this](TShellServices& services) { Contacts->AddServices(services); };
         EXPECT_EQ(RunFrame(during, {},
                            [&](TFormUiServices& ui) {
                                Contacts = std::make_unique<TContactsBindings>(&ui);
@@ -128,5 +136,29 @@ TEST_F(ContactsView, AboutInTheQuickSearchBoxShowsTheContactsCard)
         EXPECT_NE(frame.QuickSearch->State().Border, TBoxBorder::Failed);
         FormsTest::Turn(300);
         FormsTest::Screenshot(&frame, QStringLiteral("quicksearch-about"));
+    });
+}
+
+TEST_F(ContactsView, AddressLinksAndCompletionWorkOnTheLoadedBooks)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"), BookLine("Joanna", "Fox", "jo@example.org", "1_0_1"));
+    Write(Data + QStringLiteral("Address/Work.ini"), BookLine("Bill", "Work", "bill@work.example.org", "2_0_2"));
+    Run([&](TFrmMain& main, TFrmApp&) {
+        Contacts->Books.LoadAddressBooks(QStringLiteral("Home,Work"), QStringLiteral("Work"));
+        QString typed = QStringLiteral("jo");
+        ASSERT_NE(CompleteAddressText(typed, true), nullptr);
+        EXPECT_EQ(typed, QStringLiteral("Joanna <jo@example.org>"));
+
+        bool edited = false;
+        FormsTest::WhenModalIs<TFrmEnterAddress>([&](TFrmEnterAddress* editor) {
+            edited = true;
+            QTest::mouseClick(editor->BtnOK, Qt::LeftButton);
+        });
+        EXPECT_TRUE(HandleInternalLink(
+            MakeCommandLink(QStringLiteral("tavocommand:"), QStringLiteral("address/add/Home/x@example.org"))));
+        EXPECT_TRUE(edited) << "the new contact is shown in the editor first";
+        main.SaveDatabases();
+        EXPECT_TRUE(ReadAll(main.AddressFolder + QStringLiteral("Home.ini")).contains("x@example.org"));
+        EXPECT_FALSE(ReadAll(main.AddressFolder + QStringLiteral("Work.ini")).contains("x@example.org"));
     });
 }

@@ -199,7 +199,7 @@ void TMailController::EditDiary(const QString& fileName)
 }
 
 // The entries below belong to windows and subsystems that are not built
-// yet (the message window, the composer, the address books, the calendar,
+// yet (the message window, the composer, the calendar,
 // the options and customise dialogs):
 // they do nothing until their owners bind them.
 
@@ -217,14 +217,39 @@ bool TMailController::NewFilter(const QString& header, const QString& search, bo
     return windows && windows->NewFilter(header, search, outgoing ? 1 : 0);
 }
 
-bool TMailController::FindAddressBook(const QString&) { return false; }
-bool TMailController::FindAddressGroup(const QString&, const QString&) { return false; }
-void TMailController::AddContactFromAddress(const QString&, const QString&) {}
-void TMailController::AddAddressToGroup(const QString&, const QString&, const QString&) {}
-void TMailController::RemoveAddressFromBook(const QString&, const QString&) {}
-void TMailController::RemoveAddressFromGroup(const QString&, const QString&, const QString&) {}
-void TMailController::ShowAddressReport(const QString&) {}
-void TMailController::EditContact(const QString&, bool) {}
+// The "address/..." links go to the address books.
+bool TMailController::FindAddressBook(const QString& book)
+{
+    return FMain.Services().AddressBooks->FindAddressBook(book);
+}
+bool TMailController::FindAddressGroup(const QString& book, const QString& group)
+{
+    return FMain.Services().AddressBooks->FindAddressGroup(book, group);
+}
+void TMailController::AddContactFromAddress(const QString& book, const QString& address)
+{
+    FMain.Services().AddressBooks->AddContactFromAddress(book, address);
+}
+void TMailController::AddAddressToGroup(const QString& book, const QString& group, const QString& address)
+{
+    FMain.Services().AddressBooks->AddAddressToGroup(book, group, address);
+}
+void TMailController::RemoveAddressFromBook(const QString& book, const QString& address)
+{
+    FMain.Services().AddressBooks->RemoveAddressFromBook(book, address);
+}
+void TMailController::RemoveAddressFromGroup(const QString& book, const QString& group, const QString& address)
+{
+    FMain.Services().AddressBooks->RemoveAddressFromGroup(book, group, address);
+}
+void TMailController::ShowAddressReport(const QString& address)
+{
+    FMain.Services().AddressBooks->ShowAddressReport(address);
+}
+void TMailController::EditContact(const QString& uid, bool readOnly)
+{
+    FMain.Services().AddressBooks->EditContact(uid, readOnly);
+}
 void TMailController::CustomizeClick(int page)
 {
     if (OnCustomize)

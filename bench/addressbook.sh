@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Address books of 10,000 and 90,000 generated contacts beside abook(1) on the
+# same contacts: load plus save against abook's conversion to CSV, load plus
+# one lookup against "abook --mutt-query"; then our keystroke lookup (1,000
+# texts typed letter by letter: mean and worst), 100,000 sender lookups, the
+# sort and the heap bytes per entry. Warm, best of three; ratios ours/abook.
+set -eu
+. "$(dirname "$0")/peer_bench.sh"
+bench_setup AddressBookBench "${1:-build}" abook
+mkdir -p "$work/home"
+QT_QPA_PLATFORM=offscreen "$bench" --benchmark_repetitions=3 --benchmark_format=csv 2>/dev/null |
+    grep -v '_mean\|_median\|_stddev\|_cv' > "$work/ours.csv"
+# Best of three, in milliseconds, of one benchmark row.
+ours_ms() { grep "^\"$1/$2\"" "$work/ours.csv" | awk -F, 'NR == 1 || $3 < best { best = $3 } END { print best }'; }
+# Best of three, in milliseconds, of a command.
+best_ms() {
+    local best=""
+    for _ in 1 2 3; do
+        local start
+        start=$(date +%s%N)
+        HOME="$work/home" "$@" > /dev/null 2>&1
+        local ms=$(( ($(date +%s%N) - start) / 1000000 ))
+        [ -z "$best" ] || [ "$ms" -lt "$best" ] && best=$ms
+    done
+    echo $(( best > 0 ? best : 1 ))
+}
+for count in 10000 90000; do
+    "$bench" --write "$work" "$count"
+    abook_file="$work/abook$count"
+    ours=$(ours_ms LoadAndSave "$count")
+    theirs=$(best_ms abook --config /dev/null --convert --informat abook --infile "$abook_file" \
+        --outformat csv --outfile "$work/out.csv")
+    bench_ratio "contacts=$count load+save ours_ms=$ours abook_convert_ms=$theirs ours/abook" "$ours" "$theirs"
+    ours=$(ours_ms LoadAndLookup "$count")
+    theirs=$(best_ms abook --config /dev/null --datafile "$abook_file" --mutt-query jo77)
+    bench_ratio "contacts=$count load+lookup ours_ms=$ours abook_mutt_query_ms=$theirs ours/abook" "$ours" "$theirs"
+    "$bench" --keystrokes "$count"
+    echo "contacts=$count senders_100000_ms=$(ours_ms Senders "$count") sort_ms=$(ours_ms Sort "$count")"
+    "$bench" --memory "$work" "$count"
+done

@@ -1,0 +1,144 @@
+// The keystroke lookup's short cuts answer as the plain walk does: the text's
+// key made once per walk, and links resolved through one table per walk.
+// Random books with nested groups, links (live, dead, into higher levels)
+// and entries without names, checked again after random edits.
+#include "ContactsTestHelpers.h"
+
+#include "contacts/CAddressText.h"
+#include "contacts/CLinkTargets.h"
+#include "foundation/IAddressBooks.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kWords[] = {"ann", "Anna", " bob", "BOB ", "Çelik", "jo", "Jo", "joe@x.org", "", "a"};
+
+QString Word(QRandomGenerator& random) { return QString::fromUtf8(kWords[random.bounded(10)]); }
+
+void FillEntry(TAddressItem& e, QRandomGenerator& random)
+{
+    for (QString* field : {&e.Nick, &e.Name, &e.First, &e.Middle, &e.Last, &e.Company, &e.Email, &e.Email2,
+                           &e.Email3, &e.Email4})
+        *field = random.bounded(3) == 0 ? QString() : Word(random);
+}
+
+// Every list of the book, depth first.
+void Lists(TAddressBook& list, QList<TAddressBook*>& lists)
+{
+    lists.append(&list);
+    for (TAddressItem* item : list.Items)
+        if (item->IsGroup())
+            Lists(*item->Members(), lists);
+}
+
+// One random change: an entry added, a link to some entry, a group, an entry
+// deleted, renamed or given another id.
+void Edit(TAddressBook& book, QRandomGenerator& random)
+{
+    QList<TAddressBook*> lists;
+    Lists(book, lists);
+    TAddressBook& list = *lists[random.bounded(int(lists.size()))];
+    QList<TAddressItem*> all;
+    for (TAddressBook* l : lists)
+        all += l->Items;
+    TAddressItem* some = all.isEmpty() ? nullptr : all[random.bounded(int(all.size()))];
+    switch (random.bounded(6)) {
+    case 0: {
+        auto* e = new TAddressItem(&list);
+        FillEntry(*e, random);
+        list.AddItem(e, false);
+        break;
+    }
+    case 1:
+        AddLink(list, some && random.bounded(4) ? some->Uid : QStringLiteral("dead"));
+        break;
+    case 2:
+        if (lists.size() < 12)
+            AddGroup(list, Word(random));
+        break;
+    case 3:
+        if (some && !some->IsGroup())
+            some->Owner->DeleteItem(some, false);
+        break;
+    case 4:
+        if (some)
+            FillEntry(*some, random);
+        break;
+    case 5:
+        if (some && !some->IsLink && !all.isEmpty())
+            some->Uid = all[random.bounded(int(all.size()))]->Uid; // ids may clash: the first one counts
+        break;
+    }
+}
+
+// The rule as first written: every field tested, the display name made for
+// each entry, emails only for a prefix.
+bool PlainWalkMatches(const TAddressItem& e, const QString& text, int fields, bool prefix)
+{
+    const QString t = LookupKey(text);
+    if (t.isEmpty())
+        return false;
+    const auto test = [&](const QString& f) { return prefix ? LookupKeyStartsWith(f, t) : LookupKeyEquals(f, t); };
+    if ((fields & lfNickName) && test(e.Nick))
+        return true;
+    if ((fields & lfNames) && (test(e.Last) || test(e.First) || test(e.GetDisplayName()) || test(e.Name)))
+        return true;
+    if ((fields & lfCompany) && test(e.Company))
+        return true;
+    return prefix && (fields & lfEmails) && (test(e.Email) || test(e.Email2) || test(e.Email3) || test(e.Email4));
+}
+
+} // namespace
+
+TEST(LookupWalk, ShortCutsAnswerAsThePlainWalk)
+{
+    QRandomGenerator random(54);
+    const QStringList texts = {QStringLiteral("a"), QStringLiteral("AN"), QStringLiteral(" bob "),
+                               QStringLiteral("jo"), QStringLiteral("joe@"), QStringLiteral("çe"),
+                               QStringLiteral("Anna"), QString()};
+    for (int round = 0; round < 10; ++round) {
+        TAddressBook book;
+        book.Name = QStringLiteral("Walk");
+        for (int step = 0; step < 60; ++step) {
+            Edit(book, random);
+            QList<TAddressBook*> lists;
+            Lists(book, lists);
+            TLinkTargets targets;
+            for (TAddressBook* list : lists)
+                for (TAddressItem* item : list->Items) {
+                    if (item->IsLink) {
+                        ASSERT_EQ(targets.Resolve(item), item->ResolveLink()) << "round " << round << " step " << step;
+                    }
+                    if (item->IsGroup()) {
+                        ASSERT_EQ(item->GetMemberAddresses(&targets), item->GetMemberAddresses());
+                    }
+                    for (const QString& text : texts)
+                        for (int fields : {int(lfNickName), int(lfNames), int(lfEmails), int(lfCompany), 15})
+                        {
+                            const bool exact = PlainWalkMatches(*item, text, fields, false);
+                            const bool prefix = PlainWalkMatches(*item, text, fields, true);
+                            ASSERT_EQ(item->MatchesExactly(text, fields), exact) << text.toStdString() << fields;
+                            ASSERT_EQ(item->MatchesPrefix(text, fields), prefix) << text.toStdString() << fields;
+                            // The collecting walk asks once: a prefix match includes the exact one.
+                            ASSERT_EQ(item->MatchesKey(LookupKey(text), fields, true), exact || prefix);
+                        }
+                }
+        }
+    }
+}
+
+TEST(LookupWalk, AGroupLinkedIntoItselfListsEachMemberOnce)
+{
+    TAddressBook book;
+    TAddressItem* friends = AddGroup(book, QStringLiteral("Friends"));
+    AddContact(*friends->Members(), QStringLiteral("Ann"), QStringLiteral("ann@example.org"));
+    TAddressItem* inner = AddGroup(*friends->Members(), QStringLiteral("Inner"));
+    AddLink(*inner->Members(), friends->Uid);
+    EXPECT_EQ(friends->GetMemberAddresses(), QStringLiteral("Ann <ann@example.org>"));
+    QStringList list;
+    book.CollectMatches(QStringLiteral("inner"), list, 15, false);
+    EXPECT_EQ(list, QStringList{QStringLiteral("Ann <ann@example.org>")}) << "the way round ends at Friends";
+}
