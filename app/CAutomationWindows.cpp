@@ -2,6 +2,7 @@
 
 #include "app/CFilterBinding.h"
 #include "app/CFilterSelection.h"
+#include "app/CPimSearch.h"
 #include "automation/CFilterEngine.h"
 #include "automation/CEventsService.h"
 #include "automation/forms/FCreateFilter.h"
@@ -25,10 +26,22 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FMailboxPickRows.h"
 #include "shell/FMain.h"
+#include "shell/ICalendarCommands.h"
+#include "shell/IFocusBox.h"
 #include "shell/IMailStore.h"
 #include "shell/IPimServices.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
+
+#include <QDateTime>
+
+TAutomationWindows::TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters, TJunkMailService& junk,
+                                       TEventsService& events)
+    : FUi(ui), FFilters(filters), FJunk(junk), FEvents(events)
+{
+}
+
+TAutomationWindows::~TAutomationWindows() { Bind(nullptr); }
 
 void TAutomationWindows::Bind(TFrmMain* main, TFrmParser* parser)
 {
@@ -37,11 +50,15 @@ void TAutomationWindows::Bind(TFrmMain* main, TFrmParser* parser)
     if (FScriptsWindow)
         delete FScriptsWindow.data();
     FBinding.reset();
+    FPimBinding.reset();
+    FPimSearch.reset();
     FMain = main;
     FParser = parser;
     if (!main)
         return;
     FBinding.emplace(this);
+    FPimSearch = std::make_unique<TPimSearch>(*main);
+    FPimBinding.emplace(FPimSearch.get());
 }
 
 namespace {
@@ -73,6 +90,8 @@ TFilterChoices TAutomationWindows::Choices() const
     if (ITemplates* templates = FMain->Services().Templates)
         choices.Templates = templates->TemplateNames();
     AddAddressBookChoices(*FMain, choices);
+    if (const ICalendarCommands* calendars = CalendarCommands())
+        choices.Calendars = calendars->ActiveCalendars();
     AddSelectionChoices(choices);
     return choices;
 }
@@ -169,6 +188,13 @@ void TAutomationWindows::ShowScripts()
     FScriptsWindow->activateWindow();
 }
 
+void TAutomationWindows::ShowScriptButtons()
+{
+    ShowScripts();
+    if (FScriptsWindow)
+        FScriptsWindow->PC->setCurrentWidget(FScriptsWindow->TabButtons);
+}
+
 bool TAutomationWindows::NewFilter(const QString& header, const QString& search, int listKind)
 {
     if (!FMain)
@@ -230,6 +256,13 @@ void TAutomationWindows::SearchMessages(TtwMailbox* folder)
         find.StartFolder = shown && shown->MailboxType <= mtJunk ? shown : store->FindMailbox(QStringLiteral("In"));
     }
     find.SettingsFile = FMain->DataFolder + FMain->SettingsFileName;
+    if (const IFocusBox* box = FocusBox())
+        find.FocusText = box->DisplayFocus();
+    if (const TFrmApp* frame = FUi.Frame())
+        find.View = frame->GetView();
+    find.Store = store;
+    find.DefaultAccount = FMain->Settings.Mail.DefaultAccount;
+    find.ZoneMinutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
     find.SystemCodePage = CodePages::SystemCodePage();
     find.ShowResults = [controller](TtwMailbox* results) {
         if (controller && results)

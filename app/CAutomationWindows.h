@@ -7,8 +7,10 @@
 #include "automation/forms/FAutomationHost.h"
 #include "foundation/CScopedBinding.h"
 #include "shell/IAutomationWindows.h"
+#include "shell/IPimSearch.h"
 
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 class TEventsService;
@@ -19,14 +21,12 @@ class TFrmFilters;
 class TFrmScripts;
 class TFrmMain;
 class TFrmParser;
+class TPimSearch;
 
 class TAutomationWindows final : public IAutomationWindows {
 public:
-    TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters, TJunkMailService& junk, TEventsService& events)
-        : FUi(ui), FFilters(filters), FJunk(junk), FEvents(events)
-    {
-    }
-    ~TAutomationWindows() override { Bind(nullptr); }
+    TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters, TJunkMailService& junk, TEventsService& events);
+    ~TAutomationWindows() override;
 
     // The parser runs the scripts window's debug runs; it outlives the binding.
     void Bind(TFrmMain* main, TFrmParser* parser = nullptr);
@@ -38,6 +38,7 @@ public:
     void ShowFilters() override;
     void ShowJunkMail() override;
     void ShowScripts() override;
+    void ShowScriptButtons() override;
     bool NewFilter(const QString& header, const QString& search, int listKind) override;
     void EditEvents() override;
     bool EditEvent(int index, bool saveNow) override;
@@ -59,4 +60,6 @@ private:
     QPointer<TFrmFilters> FFiltersWindow;
     QPointer<TFrmScripts> FScriptsWindow;
     std::optional<TScopedBinding<SetAutomationWindows>> FBinding;
+    std::unique_ptr<TPimSearch> FPimSearch;
+    std::optional<TScopedBinding<SetPimSearch>> FPimBinding;
 };

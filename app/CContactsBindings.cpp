@@ -12,9 +12,12 @@
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FEditKeys.h"
 #include "shell/forms/FInfo.h"
 #include "shell/forms/FPopupView.h"
 #include "shell/forms/FUiServices.h"
+
+#include <QTreeView>
 
 struct TContactsBindings::TBound {
     TBound(TAddressBookService& books, TEntryEditorContext context)
@@ -59,6 +62,7 @@ QWidget* TContactsBindings::CreateAddressWindow(TFrmApp& frame)
     window->AddressFolder = main.AddressFolder;
     window->TemplateNames = [&main] { return main.Services().Templates->TemplateNames(); };
     FWindow = window;
+    FollowMouseFocus(window->AddressTree, [&main] { return main.Settings.Program.ActiveFocus; });
     WireFavouriteMenus(frame, Books.AddressBooks);
     return window;
 }

@@ -97,6 +97,7 @@ void TFrameCommandBindings::RouteAutomationWindows(TMailController& controller)
         {TMenuCommand::MenuJunkMailClick, &IAutomationWindows::ShowJunkMail},
         {TMenuCommand::EditEvents, &IAutomationWindows::EditEvents},
         {TMenuCommand::Scripts1Click, &IAutomationWindows::ShowScripts},
+        {TMenuCommand::SetupScriptButtons1Click, &IAutomationWindows::ShowScriptButtons},
     };
     for (const auto& [command, open] : routes)
         controller.SetMenuRoute(command, [open = open](const TCommandSender&) {

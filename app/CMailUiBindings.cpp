@@ -24,6 +24,7 @@
 #include "shell/IMailStore.h"
 #include "shell/ISelectionCommands.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FEditKeys.h"
 #include "shell/forms/FFileDialogs.h"
 #include "shell/forms/FUiServices.h"
 
@@ -172,6 +173,7 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     TFrmMain& main = frame.Main();
     main.SelectedMessages = [pane] { return pane->List().SelectedItems(); };
     FEnabledButtons = std::make_unique<TEnabledButtonsWatch>(frame, *pane);
+    FollowMouseFocus(pane->View(), [&main] { return main.Settings.Program.ActiveFocus; });
     FWindows->SetIndexOrientation(false, nullptr);
     QObject::connect(&frame, &TFrmApp::SettingsApplied, pane, [this, pane] {
         pane->ApplySettings();
@@ -206,6 +208,7 @@ QWidget* TMailUiBindings::CreateFolderTree(TFrmApp& frame)
     auto* pane = new TFrmMailboxesPane(frame.Main(), *controller);
     FPaneBinding = BindFolderPane(*pane, frame, *controller);
     pane->Init();
+    FollowMouseFocus(pane->Tree(), [&main = frame.Main()] { return main.Settings.Program.ActiveFocus; });
     ReportWhenFrameShown(frame, [](QWidget& f) { return static_cast<TFrmApp&>(f).OverviewViewer() != nullptr; });
     pane->ShowCountColumns(frame.Main().Settings.Position.MbxShowTotal, frame.Main().Settings.Position.MbxShowUnread);
     CreateMessageList(frame, *pane->Tree());

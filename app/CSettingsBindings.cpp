@@ -1,5 +1,6 @@
 #include "app/CSettingsBindings.h"
 
+#include "mail/model/CMailbox.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FMailboxPickRows.h"
 #include "shell/CViewPages.h"
@@ -28,7 +29,10 @@ void TSettingsBindings::Bind(TFrmMain* main)
 
 void TSettingsBindings::ShowOptions(TFrmMain& main, const std::optional<QString>& caption)
 {
-    TSettingsHost host = SettingsHostOf(main, [this](const TOptionsOutcome&) { Applied(); });
+    TSettingsHost host = SettingsHostOf(main, [this](const TOptionsOutcome& outcome) {
+        Applied();
+        ReopenFolders(outcome);
+    });
     host.LastPage = &FLastPage;
     host.MailboxRows = MailboxPickRows(main);
     TfrmSettingsPIM dialog(std::move(host), FUi.Frame());
@@ -53,6 +57,23 @@ void TSettingsBindings::ShowCustomize(TFrmMain& main, int page)
     TFrmCustomize dialog(std::move(host), FUi.Frame());
     dialog.ShowPage(FLastCustomizePage);
     dialog.exec();
+}
+
+void TSettingsBindings::ReopenFolders(const TOptionsOutcome& outcome)
+{
+    auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+    if (!controller)
+        return;
+    if (outcome.MailFolderChanged) {
+        controller->OpenMailbox(controller->GetMailbox(QStringLiteral("In")), false);
+        return;
+    }
+    TtwMailbox* shown = controller->ShownMailbox();
+    if (!outcome.AddToTopChanged || !shown)
+        return;
+    // The index is written first: reopening reads it in the new order.
+    shown->SaveIndex();
+    controller->OpenMailbox(shown, false);
 }
 
 void TSettingsBindings::Applied()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class TFormUiServices;
+struct TOptionsOutcome;
 
 class TSettingsBindings final : public IBindingUnit {
 public:
@@ -27,6 +28,8 @@ public:
 
 private:
     void Applied();
+    // A new mail folder shows "In" again; a new AddToTop reopens the shown folder.
+    static void ReopenFolders(const TOptionsOutcome& outcome);
 
     TFormUiServices& FUi;
     // The page used last, for this run.

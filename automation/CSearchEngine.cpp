@@ -8,6 +8,8 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
+#include "shell/IMailStore.h"
+#include "shell/IPimSearch.h"
 
 #include <QByteArrayMatcher>
 #include <QElapsedTimer>
@@ -293,6 +295,73 @@ bool TSearchEngine::AddResult(TtwMailbox* folder, TIndexItem* item)
         FResults->AddLinkedItem(item, folder);
     ++FoundCount;
     return true;
+}
+
+void TSearchEngine::SearchPim(IPimSearch& search, const TPimSearchScope& scope)
+{
+    const QString text = SearchRule.ConditionValues[0];
+    const bool matchCase = !Quick && SearchRule.MatchCase[0];
+    if (text.isEmpty())
+        return;
+    if (scope.Contacts && !Cancelled)
+        AddPimResults(search.SearchContacts(text, SearchedCount), scope);
+    if (scope.Calendar && !Cancelled)
+        AddPimResults(search.SearchCalendar(text, SearchedCount), scope);
+    if (scope.Notes && !Cancelled)
+        AddPimResults(search.SearchNotes(text, matchCase, SearchedCount), scope);
+    if (scope.Diaries && !Cancelled)
+        AddPimResults(search.SearchDiaries(text, matchCase, SearchedCount), scope);
+}
+
+void TSearchEngine::AddPimResults(const QList<TPimSearchHit>& hits, const TPimSearchScope& scope)
+{
+    for (const TPimSearchHit& hit : hits) {
+        TIndexItem record;
+        FillPimResultRecord(record, hit, scope);
+        TtwMailbox* folder = PseudoFolder(scope.Store, PimResultFolderType(hit.Kind));
+        if (FResults)
+            FResults->AddLinkedItem(&record, folder);
+        ++FoundCount;
+        Breathe();
+    }
+}
+
+TtwMailbox* PseudoFolder(IMailStore* store, int mailboxType)
+{
+    if (!store)
+        return nullptr;
+    if (TtwMailbox* held = store->SystemMailbox(mailboxType))
+        return held;
+    for (TtwMailbox* mailbox : store->LocalTree().Mailboxes)
+        if (mailbox->MailboxType == mailboxType)
+            return mailbox;
+    return nullptr;
+}
+
+int PimResultFolderType(int kind)
+{
+    switch (kind) {
+    case TPimSearchHit::Contact: return mtContacts;
+    case TPimSearchHit::Appointment: return mtCalendar;
+    case TPimSearchHit::Task: return mtTasks;
+    case TPimSearchHit::Diary: return mtDiary;
+    default: return mtNotes;
+    }
+}
+
+void FillPimResultRecord(TIndexItem& record, const TPimSearchHit& hit, const TPimSearchScope& scope)
+{
+    record.Kind = hit.Kind;
+    record.Subject = hit.Subject;
+    record.Preview = hit.Preview;
+    record.MessageId = hit.Id;
+    record.Date = hit.Date;
+    record.DeliveryDate = hit.DeliveryDate;
+    record.ZoneOffset = qint16(scope.ZoneMinutes);
+    if (hit.Kind != TPimSearchHit::Contact) {
+        record.From = scope.DefaultAccount;
+        record.To = scope.DefaultAccount;
+    }
 }
 
 QString SearchSpeedText(bool quick, bool loadWhole, bool loadHeads)

@@ -10,9 +10,33 @@
 #include <QSet>
 #include <functional>
 
+class IMailStore;
+class IPimSearch;
 class QIODevice;
 class TIndexItem;
 class TtwMailbox;
+struct TPimSearchHit;
+
+// The PIM searches to run, and what their records carry.
+struct TPimSearchScope {
+    bool Contacts = false;
+    bool Calendar = false;
+    bool Notes = false;
+    bool Diaries = false;
+    // The pseudo-folders the records link to.
+    IMailStore* Store = nullptr;
+    // The default account's name, From and To of every record but a contact's.
+    QString DefaultAccount;
+    // The local time-zone offset in minutes.
+    int ZoneMinutes = 0;
+};
+
+// The results folder's record of a PIM hit.
+void FillPimResultRecord(TIndexItem& record, const TPimSearchHit& hit, const TPimSearchScope& scope);
+// The pseudo-folder type of a hit's kind (contacts, calendar, tasks, diary, notes).
+int PimResultFolderType(int kind);
+// The folder of the store that stands for a view (none when the tree has none).
+TtwMailbox* PseudoFolder(IMailStore* store, int mailboxType);
 
 // Fields the index record answers without the message.
 bool IsIndexField(const QString& field);
@@ -59,8 +83,12 @@ public:
     bool SearchMailbox(TtwMailbox* folder);
     bool DoSearch(TtwMailbox* folder, TIndexItem* item);
     bool DoFileSearch(TtwMailbox* folder);
+    // Contacts, calendar, notes, diaries, each when chosen: row 1's text, its
+    // case flag for notes and diaries.
+    void SearchPim(IPimSearch& search, const TPimSearchScope& scope);
 
 private:
+    void AddPimResults(const QList<TPimSearchHit>& hits, const TPimSearchScope& scope);
     bool IterateMailboxes(TtwMailbox* folder);
     bool AddResult(TtwMailbox* folder, TIndexItem* item);
     bool Stop(TtwMailbox* folder, const QString& why);

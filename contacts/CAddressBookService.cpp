@@ -66,6 +66,15 @@ bool TAddressBookService::SaveChangedBooks(QString* error)
     return failures.isEmpty();
 }
 
+bool TAddressBookService::RelocateBooks(const QString& oldFolder, const QString& newFolder, QString* error)
+{
+    const QStringList failures = AddressBooks.MoveFolder(oldFolder, newFolder);
+    AddressBooks.DefaultFolder = newFolder;
+    if (error && !failures.isEmpty())
+        *error = failures.join(QStringLiteral("\r\n"));
+    return failures.isEmpty();
+}
+
 void TAddressBookService::EmptyBooks()
 {
     if (OnEmptyBooks)

@@ -40,6 +40,7 @@ public:
     // --- Life cycle (address window) ---
     void LoadAddressBooks(const QString& books, const QString& defaultBook) override;
     bool SaveChangedBooks(QString* error) override;
+    bool RelocateBooks(const QString& oldFolder, const QString& newFolder, QString* error) override;
     void EmptyBooks();
     void ShowBook(TAddressBook* book);
 

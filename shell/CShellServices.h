@@ -81,6 +81,7 @@ public:
     std::optional<TTemplateValues> ReadTemplate(const QString&) override { return std::nullopt; }
     void LoadAddressBooks(const QString&, const QString&) override {}
     bool SaveChangedBooks(QString*) override { return true; }
+    bool RelocateBooks(const QString&, const QString&, QString*) override { return true; }
     void LoadCalendars() override {}
     bool SaveCalendars(QString*) override { return true; }
     void LoadPlannerSettings() override {}

@@ -17,6 +17,8 @@ public:
     virtual void ShowJunkMail() = 0;
     // The scripts window, made once and shown again while it exists.
     virtual void ShowScripts() = 0;
+    // The scripts window on its "&Buttons" page.
+    virtual void ShowScriptButtons() = 0;
     // The Create Filter dialog for a new rule at the top of the list of that
     // kind (0 Incoming, 1 Outgoing ...); true after OK. The caller saves.
     virtual bool NewFilter(const QString& header, const QString& search, int listKind) = 0;

@@ -24,6 +24,9 @@ public:
     // Every item of an iCalendar or vCalendar file added, or updated by UID;
     // the count stored, -1 (error set) when the file holds none or is unreadable.
     virtual int ImportCalendarFile(const QString& fileName, QString* error) = 0;
+    // The calendars a filter may add an appointment to, as ImportCalendarText
+    // takes their names: "<Main Calendar>" first, then the others.
+    virtual QStringList ActiveCalendars() const = 0;
     virtual bool InvitationAsksReply(const QStringList& lines, const QString& address) = 0;
     virtual void AcceptInvitation(const QStringList& lines, const QString& address) = 0;
     virtual void TentativeInvitation(const QStringList& lines, const QString& address) = 0;

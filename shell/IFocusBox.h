@@ -8,6 +8,8 @@ public:
     virtual ~IFocusBox() = default;
     // Replaces the box's text, which starts the filter as typing would.
     virtual void ReplaceFocusText(const QString& text) = 0;
+    // DisplayFocus: the box text when it filters, empty for a command or none.
+    virtual QString DisplayFocus() const = 0;
 };
 
 // None while the frame has no box.

@@ -45,6 +45,9 @@ public:
     // [Program] Addresses (the list of books) and DefaultBook.
     virtual void LoadAddressBooks(const QString& books, const QString& defaultBook) = 0;
     virtual bool SaveChangedBooks(QString* error) = 0;
+    // RelocateBooks: the loaded books kept in the old address folder are saved
+    // into the new one; false with the failures.
+    virtual bool RelocateBooks(const QString& oldFolder, const QString& newFolder, QString* error) = 0;
 
     // The address entries of the command targets ("address/..." links), which
     // the controller forwards. Empty book: the address window's current one.

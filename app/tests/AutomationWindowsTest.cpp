@@ -9,6 +9,7 @@
 #include "app/CFrameCommandBindings.h"
 #include "automation/CCreateFilter.h"
 #include "automation/CFilterEngine.h"
+#include "automation/CSearchEngine.h"
 #include "automation/forms/FCreateFilter.h"
 #include "automation/forms/FEvents.h"
 #include "automation/forms/FFind.h"
@@ -18,6 +19,7 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/IMailStore.h"
+#include "shell/forms/FApp.h"
 #include "automation/forms/FFilters.h"
 #include "automation/forms/FJunk.h"
 #include "automation/forms/FScripts.h"
@@ -146,6 +148,42 @@ TEST_F(AutomationWindows, CtrlFOpensTheSearchWindowOnTheShownFolder)
         ASSERT_NE(results, nullptr);
         EXPECT_EQ(results->Items.CountLive(), 1);
         EXPECT_EQ(main.Settings.Program.SearchHistory, QStringLiteral("QUARTERLY"));
+    });
+}
+
+// The quick-search box's filter text starts the search; "Contacts" finds the
+// contact and lists it in the results folder, linked to the Contacts folder.
+TEST_F(AutomationWindows, SearchFindsAContactFromTheQuickSearchText)
+{
+    WithContacts = true;
+    Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nAddresses=\"Home\"\r\n");
+    Write(Data + QStringLiteral("Address/Home.ini"), BookLine("Joanna", "Fox", "jo@example.org", "1_0_1"));
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        Contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+        app.EditView->setFocus();
+        QTest::keyClicks(app.EditView, QStringLiteral("joanna"));
+        QString startText;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* window = qobject_cast<TFrmFind*>(modal);
+            ASSERT_NE(window, nullptr);
+            startText = window->cbQuickText->currentText();
+            ASSERT_TRUE(window->cbDoContacts->isEnabled());
+            window->cbDoMailboxes->setChecked(false);
+            QTest::mouseClick(window->cbDoContacts, Qt::LeftButton, {}, QPoint(8, window->cbDoContacts->height() / 2));
+            QTest::mouseClick(window->BtnFind, Qt::LeftButton);
+            FormsTest::Screenshot(window, QStringLiteral("search-window-contacts"));
+            QTest::mouseClick(window->BtnClose, Qt::LeftButton);
+        });
+        QTest::keyClick(&app, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(startText, QStringLiteral("joanna"));
+        TtwMailbox* results = main.MailStore()->SystemMailbox(mtSearch);
+        ASSERT_NE(results, nullptr);
+        ASSERT_EQ(results->Items.CountLive(), 1);
+        const TIndexItem* record = results->Items.FirstLive();
+        EXPECT_EQ(record->Kind, 1);
+        EXPECT_EQ(record->Subject, QStringLiteral("Joanna Fox"));
+        EXPECT_EQ(record->SourceMailbox, PseudoFolder(main.MailStore(), mtContacts));
+        EXPECT_NE(record->SourceMailbox, nullptr);
     });
 }
 

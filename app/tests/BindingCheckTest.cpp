@@ -22,6 +22,7 @@
 #include "shell/IAccountsService.h"
 #include "shell/IAddressPicker.h"
 #include "shell/IAutomationWindows.h"
+#include "shell/IPimSearch.h"
 #include "shell/ICalendarViews.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IComposerCommands.h"
@@ -67,6 +68,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"IComposerCommands", IsBound(ComposerCommands())},
         {"IAccountsService", IsBound(AccountsService())},
         {"IAutomationWindows", IsBound(AutomationWindows())},
+        {"IPimSearch", IsBound(PimSearch())},
         {"IAddressPicker", IsBound(AddressPicker())},
         {"ICalendarViews", IsBound(CalendarViews())},
         {"the frame's own menu commands",

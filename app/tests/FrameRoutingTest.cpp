@@ -51,7 +51,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::Properties1Click, "the folder tree"},
     {TMenuCommand::MenuTotalClick, "the folder tree"},
     {TMenuCommand::MenuUnreadClick, "the folder tree"},
-    {TMenuCommand::SetupScriptButtons1Click, "the automation windows"},
     {TMenuCommand::DecryptReadMenuClick, "the privacy sheet and encryption"},
     {TMenuCommand::DownloadArticles1Click, "newsgroups"},
     {TMenuCommand::DisplayPublicCalendars, "calendar"},

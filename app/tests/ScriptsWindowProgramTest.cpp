@@ -88,7 +88,10 @@ TEST_F(ScriptsWindowProgram, TheButtonsPagePutsAScriptOnTheToolbar)
     RunProgram([&](TFrmMain& main, TFrmApp& app) {
         TFrmScripts* window = OpenWith(main, app, "Set $a 1\r\n");
         ASSERT_NE(window, nullptr);
-        window->PC->setCurrentWidget(window->TabButtons);
+        window->PC->setCurrentIndex(0);
+        // Tools > "Setup Script Shortcuts..." shows the window on its Buttons page.
+        app.Menus->Action(QStringLiteral("MenuQuickScriptsSetup"))->trigger();
+        EXPECT_EQ(window->PC->currentWidget(), window->TabButtons);
         QComboBox* first = window->cbBtn[0];
         first->setFocus();
         // Typing a name's first letters chooses it, as in any drop-down list.

@@ -7,6 +7,7 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "shell/CSettingsSections.h"
+#include "shell/IPimSearch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -155,9 +156,9 @@ QWidget* TFrmFind::CreateQuickPage()
     const QList<QCheckBox*> all = {cbDoMailboxes, cbDoContacts, cbDoCalendar, cbDoNotes, cbDoDiaries, cbDoAll};
     for (int i = 0; i < all.size(); ++i)
         boxes->addWidget(all[i], i / 3, i % 3);
-    // The contact, calendar, note and diary searches are not reachable from here yet.
+    // The contact, calendar, note and diary searches need their owners bound.
     for (QCheckBox* box : {cbDoContacts, cbDoCalendar, cbDoNotes, cbDoDiaries})
-        box->setEnabled(false);
+        box->setEnabled(PimSearch() != nullptr);
     layout->addWidget(group);
     LblClearHistory = new QLabel(QStringLiteral("<a href=\"clear\">") + tr("Clear Search History") + QStringLiteral("</a>"),
                                  TabQuick);
@@ -332,7 +333,7 @@ void TFrmFind::showEvent(QShowEvent* event)
     TtwMailbox* start = FFind.StartFolder;
     cbSearchFolder->setEnabled(start && start->Children && !start->Children->Mailboxes.isEmpty());
     cbSearchCurrent->setEnabled(start != nullptr);
-    cbDoMailboxes->setChecked(true);
+    SearchInBoxOfView(FFind.View)->setChecked(true);
     if (!FFind.FocusText.isEmpty())
         cbQuickText->setEditText(FFind.FocusText);
     LoadIni();
@@ -420,6 +421,7 @@ void TFrmFind::BtnFindClick()
         if (FFind.Results)
             FFind.Results->EndUpdate();
     }
+    SearchPim();
     ShowProgress(false);
     if (FFind.SetSearchRunning)
         FFind.SetSearchRunning(false);
@@ -427,6 +429,38 @@ void TFrmFind::BtnFindClick()
     LblReport->setText(SearchReport(FEngine->SearchedCount, clock.elapsed(), FEngine->StopError).replace(u'\r', u'\n'));
     if (FEngine->FoundCount > 0 && FFind.ShowResults)
         FFind.ShowResults(FFind.Results);
+}
+
+// Calendar views 6 to 9, contacts 10, notes 11, diaries 12; folders otherwise.
+QCheckBox* TFrmFind::SearchInBoxOfView(int view) const
+{
+    view &= 0x7F;
+    QCheckBox* box = view >= 6 && view <= 9 ? cbDoCalendar
+                     : view == 10           ? cbDoContacts
+                     : view == 11           ? cbDoNotes
+                     : view == 12           ? cbDoDiaries
+                                            : cbDoMailboxes;
+    return box->isEnabled() ? box : cbDoMailboxes;
+}
+
+void TFrmFind::SearchPim()
+{
+    TPimSearchScope scope;
+    scope.Contacts = cbDoContacts->isChecked();
+    scope.Calendar = cbDoCalendar->isChecked();
+    scope.Notes = cbDoNotes->isChecked();
+    scope.Diaries = cbDoDiaries->isChecked();
+    IPimSearch* search = PimSearch();
+    if (!search || !(scope.Contacts || scope.Calendar || scope.Notes || scope.Diaries))
+        return;
+    scope.Store = FFind.Store;
+    scope.DefaultAccount = FFind.DefaultAccount;
+    scope.ZoneMinutes = FFind.ZoneMinutes;
+    if (FFind.Results)
+        FFind.Results->BeginUpdate();
+    FEngine->SearchPim(*search, scope);
+    if (FFind.Results)
+        FFind.Results->EndUpdate();
 }
 
 void TFrmFind::BtnCancelClick() { FEngine->Cancelled = true; }

@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+class IMailStore;
 class TtwMailbox;
 
 // What the search window needs of the program besides the automation host.
@@ -34,6 +35,12 @@ struct TFindHost {
     std::function<void(bool running)> SetSearchRunning;
     // The folder window shows the results folder.
     std::function<void(TtwMailbox*)> ShowResults;
+    // The main view (TFrmApp::GetView), which chooses the first search-in box.
+    int View = 0;
+    // The pseudo-folders, default account and zone the PIM records carry.
+    IMailStore* Store = nullptr;
+    QString DefaultAccount;
+    int ZoneMinutes = 0;
 };
 
 class TFrmFind : public QDialog {
@@ -83,6 +90,8 @@ public:
     void BtnFindClick();
     void BtnCancelClick();
     void cbDoAllClick();
+    QCheckBox* SearchInBoxOfView(int view) const;
+    void SearchPim();
     void LblClearHistoryClick();
     void LoadIni();
     void SaveIni();

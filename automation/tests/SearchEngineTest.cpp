@@ -6,6 +6,8 @@
 #include "foundation/FtwCommon.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "shell/IMailStore.h"
+#include "shell/IPimSearch.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -153,3 +155,81 @@ TEST(SearchTexts, ReportNeverDividesByZero)
 }
 
 } // namespace
+
+namespace {
+
+// One hit of each kind; records the texts and case flags asked for.
+class TFakePimSearch final : public IPimSearch {
+public:
+    QStringList Asked;
+    QList<TPimSearchHit> SearchContacts(const QString& text, int& searched) override
+    {
+        return Answer("contacts", text, false, searched, {TPimSearchHit::Contact, "Ann Party", "met at the party", "u1", 46000, 46000});
+    }
+    QList<TPimSearchHit> SearchCalendar(const QString& text, int& searched) override
+    {
+        return Answer("calendar", text, false, searched, {TPimSearchHit::Appointment, "Party", "", "e1", 46001, 46001});
+    }
+    QList<TPimSearchHit> SearchNotes(const QString& text, bool matchCase, int& searched) override
+    {
+        return Answer("notes", text, matchCase, searched, {TPimSearchHit::Note, "Plans", "party plans", "n1", 46002, 46003});
+    }
+    QList<TPimSearchHit> SearchDiaries(const QString& text, bool matchCase, int& searched) override
+    {
+        return Answer("diaries", text, matchCase, searched, {TPimSearchHit::Diary, "Friday", "the party", "d1.rtf", 46004, 46005});
+    }
+
+private:
+    QList<TPimSearchHit> Answer(const char* what, const QString& text, bool matchCase, int& searched, TPimSearchHit hit)
+    {
+        Asked << QStringLiteral("%1 %2 %3").arg(QLatin1String(what), text, matchCase ? "case" : "any");
+        searched += 10;
+        return {hit};
+    }
+};
+
+} // namespace
+
+TEST_F(SearchStore, PimHitsBecomeRecordsLinkedToTheirPseudoFolders)
+{
+    TFakePimSearch pim;
+    TSearchEngine engine(Engine.Context, Results());
+    engine.SearchRule.ConditionValues[0] = QStringLiteral("party");
+    engine.SearchRule.MatchCase[0] = true;
+    TPimSearchScope scope;
+    scope.Contacts = scope.Calendar = scope.Notes = scope.Diaries = true;
+    scope.Store = &Store;
+    scope.DefaultAccount = QStringLiteral("Home");
+    scope.ZoneMinutes = 60;
+    engine.SearchPim(pim, scope);
+    EXPECT_EQ(pim.Asked, (QStringList{"contacts party any", "calendar party any", "notes party any",
+                                      "diaries party any"}))
+        << "a quick search ignores case in notes and diaries";
+    EXPECT_EQ(engine.FoundCount, 4);
+    EXPECT_EQ(engine.SearchedCount, 40);
+    const struct {
+        int Kind;
+        int FolderType;
+        const char* From;
+    } expected[] = {{1, mtContacts, ""}, {2, mtCalendar, "Home"}, {6, mtNotes, "Home"}, {5, mtDiary, "Home"}};
+    ASSERT_EQ(Results()->Items.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TIndexItem* record = Results()->Items[i];
+        EXPECT_EQ(record->Kind, expected[i].Kind);
+        EXPECT_EQ(record->SourceMailbox, PseudoFolder(&Store, expected[i].FolderType)) << record->Subject.toStdString();
+        EXPECT_EQ(record->From, QLatin1String(expected[i].From));
+        EXPECT_EQ(record->To, QLatin1String(expected[i].From));
+        EXPECT_EQ(record->ZoneOffset, 60);
+    }
+    EXPECT_NE(Results()->Items[0]->SourceMailbox, nullptr) << "the Contacts folder";
+    EXPECT_NE(Results()->Items[1]->SourceMailbox, nullptr) << "the Calendar folder";
+    EXPECT_EQ(Results()->Items[2]->MessageId, QStringLiteral("n1"));
+    EXPECT_EQ(Results()->Items[2]->Preview, QStringLiteral("party plans"));
+    EXPECT_EQ(Results()->Items[2]->DeliveryDate, 46003);
+
+    pim.Asked.clear();
+    engine.Quick = false;
+    scope.Contacts = scope.Calendar = false;
+    engine.SearchPim(pim, scope);
+    EXPECT_EQ(pim.Asked, (QStringList{"notes party case", "diaries party case"})) << "row 1's case flag";
+}

@@ -88,6 +88,7 @@ public:
     QString NextTasksHtml() const override;
 
     // --- Invitations (CPimInvitations.cpp) ---
+    QStringList ActiveCalendars() const override;
     void SendInvitation(TvdCustomEvent* item);
     bool MailInvitation(TtwVCalendar* calendar);
     bool MailInvitationReply(TtwVCalendar* calendar, const QString& prefix);

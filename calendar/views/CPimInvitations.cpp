@@ -10,6 +10,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/FMain.h"
+#include <QCoreApplication>
 
 namespace {
 
@@ -177,6 +178,15 @@ void TPimController::OpenEventByUID(const QString& id)
 {
     if (TvdCustomEvent* item = GetEventByUID(id))
         item->Edit();
+}
+
+// A name in angle brackets stands for the main calendar (index 0).
+QStringList TPimController::ActiveCalendars() const
+{
+    QStringList names{QCoreApplication::translate("Sorla", "<Main Calendar>")};
+    for (int i = 1; i < FCalendar.CalendarUsers.Count(); ++i)
+        names << FCalendar.CalendarUsers.At(i)->Name;
+    return names;
 }
 
 TvdCustomEvent* TPimController::ImportCalendarText(const QStringList& lines, bool update, const QString& calendarName,

@@ -1,4 +1,5 @@
 #include "shell/forms/FCustomize.h"
+#include "shell/forms/FLayoutPictures.h"
 
 #include "shell/CMainSettings.h"
 #include "shell/CSkinIni.h"
@@ -441,20 +442,23 @@ void TFrmCustomize::BuildLayoutPage()
     const char* const captions[3] = {"Horizontal index\n1 line per message\nLandscape preview",
                                      "Vertical index\n2 lines per message\nPortrait preview",
                                      "Horizontal index\n2 lines per message\nLandscape preview"};
-    auto* row = new QHBoxLayout(orientation);
+    auto* row = new QGridLayout(orientation);
     for (int i = 0; i < 3; ++i) {
         rbLayout[i] = new QRadioButton(SorlaTr(captions[i]), orientation);
         rbLayout[i]->setObjectName(QStringLiteral("rbLayout%1").arg(i));
-        row->addWidget(rbLayout[i]);
+        row->addWidget(LayoutPictureLabel(i, rbLayout[i], orientation), 0, i);
+        row->addWidget(rbLayout[i], 1, i);
     }
     rbPreviewOn = new QRadioButton(SorlaTr("Enable Preview Pane") + QStringLiteral("\n") + SorlaTr("F10 to toggle"), page);
     rbPreviewOff = new QRadioButton(SorlaTr("Disable Preview Pane") + QStringLiteral("\n") + SorlaTr("F10 to toggle"), page);
     auto* preview = new QButtonGroup(page);
     preview->addButton(rbPreviewOn);
     preview->addButton(rbPreviewOff);
-    auto* previewRow = new QHBoxLayout;
-    previewRow->addWidget(rbPreviewOn);
-    previewRow->addWidget(rbPreviewOff);
+    auto* previewRow = new QGridLayout;
+    previewRow->addWidget(LayoutPictureLabel(3, rbPreviewOn, page), 0, 0);
+    previewRow->addWidget(rbPreviewOn, 1, 0);
+    previewRow->addWidget(LayoutPictureLabel(4, rbPreviewOff, page), 0, 1);
+    previewRow->addWidget(rbPreviewOff, 1, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(orientation);
     layout->addLayout(previewRow);

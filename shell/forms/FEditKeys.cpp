@@ -6,6 +6,7 @@
 #include "shell/FMain.h"
 #include "shell/IPimServices.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -15,6 +16,27 @@
 #include <QTextEdit>
 
 namespace {
+
+// Watches a pane and its viewport for mouse moves.
+class TMouseFocusFilter final : public QObject {
+public:
+    TMouseFocusFilter(QWidget* control, std::function<bool()> activeFocus)
+        : QObject(control), FControl(control), FActiveFocus(std::move(activeFocus))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            FocusUnderMouse(FControl, FActiveFocus && FActiveFocus());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* FControl;
+    std::function<bool()> FActiveFocus;
+};
 
 constexpr char16_t kCtrlA = 1;
 constexpr char16_t kCtrlBackspace = 127;
@@ -205,4 +227,17 @@ bool FocusUnderMouse(QWidget* control, bool activeFocus)
     if (!control->hasFocus() && control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
         control->setFocus(Qt::MouseFocusReason);
     return true;
+}
+
+void FollowMouseFocus(QWidget* control, std::function<bool()> activeFocus)
+{
+    if (!control)
+        return;
+    auto* filter = new TMouseFocusFilter(control, std::move(activeFocus));
+    QWidget* target = control;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+        target = area->viewport();
+    // Moves without a pressed button reach a widget only while it tracks the mouse.
+    target->setMouseTracking(true);
+    target->installEventFilter(filter);
 }

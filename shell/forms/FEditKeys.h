@@ -50,3 +50,6 @@ bool IsEditControlFocused();
 // focus unless [Program] ActiveFocus is off, its window is not the active one
 // or the user is typing in an edit; true when it took it or had it.
 bool FocusUnderMouse(QWidget* control, bool activeFocus);
+// Makes a pane (a list or tree, whose viewport gets the moves) take that
+// step at every mouse move over it; activeFocus reads the setting then.
+void FollowMouseFocus(QWidget* control, std::function<bool()> activeFocus);

@@ -21,6 +21,7 @@ public:
     ~TQuickSearchBox() override;
 
     void ReplaceFocusText(const QString& text) override;
+    QString DisplayFocus() const override { return FState.DisplayFocus(); }
 
     TQuickSearch& State() { return FState; }
     // The history drop-down and its list.

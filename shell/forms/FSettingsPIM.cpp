@@ -520,6 +520,7 @@ void TfrmSettingsPIM::btnOKClick()
     }
     for (const QString& warning : outcome.Warnings)
         prompts.ShowMessage(warning, TMessageKind::Warning);
+    RelocateBooks(outcome.OldAddressFolder, prompts);
     if (TreeAdv)
         SaveAdvanced(TreeAdv->Rows(), *FHost.Settings);
     // The new list is saved with this OK, so file and loaded books agree.
@@ -537,6 +538,16 @@ void TfrmSettingsPIM::btnOKClick()
         FHost.Applied(outcome, FHost.Context);
     accept();
     ReloadBooks();
+}
+
+// The books of the old address folder go with it, so that they load from the new one.
+void TfrmSettingsPIM::RelocateBooks(const QString& oldFolder, IUiPrompts& prompts)
+{
+    if (oldFolder.isEmpty() || !FHost.Books)
+        return;
+    QString error;
+    if (!FHost.Books->RelocateBooks(oldFolder, FHost.Settings->Program.AddressPath, &error))
+        prompts.ShowMessage(error, TMessageKind::Error);
 }
 
 void TfrmSettingsPIM::ReloadBooks()

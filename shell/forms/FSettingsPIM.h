@@ -97,6 +97,7 @@ private:
     void MakeDefault(QPushButton* button, bool news);
     void SelectEntry(QTreeWidgetItem* item);
     void ReloadBooks();
+    void RelocateBooks(const QString& oldFolder, IUiPrompts& prompts);
 
     TSettingsHost FHost;
     TOptionsState FState;

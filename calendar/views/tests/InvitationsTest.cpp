@@ -156,6 +156,8 @@ TEST_F(Invitations, AnItemOfTheSecondCalendarIsUpdatedInItsOwnFile)
 {
     w.Host.Shared.AdditionalCalendars = ListToCommaText({ListToCommaText({"Team", w.Path("Team.pcal")})});
     w.Db().LoadResources();
+    EXPECT_EQ(Pim.ActiveCalendars(), (QStringList{QStringLiteral("<Main Calendar>"), QStringLiteral("Team")}))
+        << "the names a filter offers";
     ASSERT_TRUE(Pim.ImportCalendarText(Invitation(), false, QStringLiteral("team"), QString(), nullptr));
     ASSERT_TRUE(Saved("Team.pcal").contains("Subject=Party"));
     const QByteArray main = Saved("Calendar.dat");

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -202,7 +203,10 @@ TEST_F(CustomizeDialogTest, SidebarsAndLayout)
     EXPECT_TRUE(Dialog->rbRight[3]->isChecked());
     Click(Dialog->rbRight[0]);
     Page("Layout");
-    Click(Dialog->rbLayout[2]);
+    Click(Dialog->findChild<QLabel*>(QStringLiteral("ImgLayout1")));
+    EXPECT_TRUE(Dialog->rbLayout[1]->isChecked()) << "a click on a layout's picture chooses it";
+    Click(Dialog->findChild<QLabel*>(QStringLiteral("ImgLayout2")));
+    FormsTest::Screenshot(Dialog.get(), QStringLiteral("customize-layout"));
     Page("Display Fonts");
     QComboBox* size = Dialog->cmbSize[0];
     size->setFocus();

@@ -110,3 +110,19 @@ TEST(EditKeys, EditFocusAndFocusUnderMouse)
     combo->setFocus();
     EXPECT_TRUE(IsEditControlFocused());
 }
+
+TEST(EditKeys, AMouseMoveOverAFollowingPaneGivesItTheFocus)
+{
+    Window w;
+    bool activeFocus = false;
+    FollowMouseFocus(w.List, [&] { return activeFocus; });
+    w.Tabs->setFocus();
+    QTest::mouseMove(w.List->viewport(), QPoint(10, 10));
+    EXPECT_TRUE(w.Tabs->hasFocus()) << "ActiveFocus off";
+    activeFocus = true;
+    QTest::mouseMove(w.List->viewport(), QPoint(12, 12));
+    EXPECT_TRUE(w.List->hasFocus());
+    w.Edit->setFocus();
+    QTest::mouseMove(w.List->viewport(), QPoint(14, 14));
+    EXPECT_TRUE(w.Edit->hasFocus()) << "typing in an edit keeps the focus there";
+}

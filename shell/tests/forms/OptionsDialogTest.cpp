@@ -57,6 +57,7 @@ public:
         Loads << books + QStringLiteral(" | ") + defaultBook;
     }
     bool SaveChangedBooks(QString*) override { return true; }
+    bool RelocateBooks(const QString&, const QString&, QString*) override { return true; }
 };
 
 // Answers the program's file dialog with a path typed into its name box.

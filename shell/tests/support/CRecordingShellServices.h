@@ -167,6 +167,10 @@ public:
         Call(QStringLiteral("LoadAddressBooks ") + books);
     }
     bool SaveChangedBooks(QString* error) override { return Save(QStringLiteral("SaveChangedBooks"), error); }
+    bool RelocateBooks(const QString& oldFolder, const QString& newFolder, QString* error) override
+    {
+        return Save(QStringLiteral("RelocateBooks ") + oldFolder + QStringLiteral(" -> ") + newFolder, error);
+    }
     void LoadCalendars() override { Call(QStringLiteral("LoadCalendars")); }
     bool SaveCalendars(QString* error) override { return Save(QStringLiteral("SaveCalendars"), error); }
     void LoadPlannerSettings() override { Call(QStringLiteral("LoadPlannerSettings")); }
