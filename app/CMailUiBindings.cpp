@@ -19,6 +19,7 @@
 #include "mail/ui/forms/FKeyWatch.h"
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMsg.h"
 #include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
@@ -130,9 +131,42 @@ void TMailUiBindings::Bind(TFrmMain* main)
     if (!main)
         return;
     FBound = std::make_unique<TBound>(*main);
+    RouteMessageWindowCommands(FBound->Controller);
     FBound->Saver.AskFileName = [this](const QString& folder, const QString& name, bool asText) {
         return AskSaveMessageFile(FUi.Frame(), folder, name, asText);
     };
+}
+
+TFrmMsg* TMailUiBindings::MessageWindowOf(const TCommandSender& sender) const
+{
+    if (TFrmMsg* window = FMessageWindows ? FMessageWindows->WindowOf(sender.Form) : nullptr)
+        return window;
+    return FPreview ? FPreview->Form() : nullptr;
+}
+
+void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
+{
+    const auto route = [&](TMenuCommand command, void (TFrmMsg::*routine)()) {
+        controller.SetMenuRoute(command, [this, routine](const TCommandSender& sender) {
+            if (TFrmMsg* window = MessageWindowOf(sender))
+                (window->*routine)();
+        });
+    };
+    route(TMenuCommand::MenuImageToggleClick, &TFrmMsg::BtnDownloadImagesClick);
+    route(TMenuCommand::MenuSanitizeClick, &TFrmMsg::BtnSanitizeClick);
+    route(TMenuCommand::MenuStripHTMLClick, &TFrmMsg::BtnStripHTMLClick);
+    route(TMenuCommand::OpenMessageInBrowser, &TFrmMsg::OpenMessageInBrowser);
+    route(TMenuCommand::ShowMessageOptions1Click, &TFrmMsg::ShowOptionsPopup);
+    // "Search Within Message...": the preview shown, the popup down to its find line.
+    controller.SetMenuRoute(TMenuCommand::MenuSearchMessageClick, [this](const TCommandSender& sender) {
+        TMailController* mail = Controller();
+        if (FWindows && mail && !FWindows->PreviewShown())
+            mail->PreviewMenuClick();
+        if (TFrmMsg* window = MessageWindowOf(sender)) {
+            window->ShowOptionsPopup();
+            window->ShrinkOptionsPopup();
+        }
+    });
 }
 
 TMailController* TMailUiBindings::Controller() const

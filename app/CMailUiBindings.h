@@ -21,6 +21,9 @@ class TMessageWindows;
 class TMessageWindowsBinding;
 class TPreviewPane;
 
+class TFrmMsg;
+struct TCommandSender;
+
 class TMailUiBindings final : public IBindingUnit {
 public:
     explicit TMailUiBindings(TFormUiServices& ui);
@@ -34,6 +37,10 @@ private:
     struct TBound;
     QWidget* CreateFolderTree(TFrmApp& frame);
     void CreateMessageList(TFrmApp& frame, TFolderTreeView& tree);
+    // The frame's message-window commands: to the separate window that sent
+    // them, else to the preview pane.
+    void RouteMessageWindowCommands(TMailController& controller);
+    TFrmMsg* MessageWindowOf(const TCommandSender& sender) const;
 
     TFormUiServices& FUi;
     // The panes of the units bound before this one.

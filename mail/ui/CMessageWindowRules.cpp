@@ -1,5 +1,6 @@
 #include "mail/ui/CMessageWindowRules.h"
 
+#include "foundation/CHtmlText.h"
 #include "foundation/FProcs.h"
 #include "foundation/FtwCommon.h"
 #include "mail/model/CMessageAnalysis.h"
@@ -197,4 +198,18 @@ QPair<int, int> ToggleWindowZoom(TZoomState& state, int top, int height, int are
     }
     state = {true, top, height};
     return {areaTop, areaHeight};
+}
+
+QByteArray BrowserPageOf(TmsCustomMessage& message)
+{
+    QByteArrayList lines;
+    bool html = false;
+    GetDisplayBody(message, lines, html);
+    if (html)
+        return lines.join("\r\n");
+    const int codePage = message.WinCharset == -1 || message.Utf8 ? -1 : message.CodePage;
+    QByteArray page = "<html><head><meta charset=\"utf-8\"></head><body><pre>";
+    for (const QByteArray& line : std::as_const(lines))
+        page += HtmlEscapeToWide(line, codePage, true).toUtf8() + "\r\n";
+    return page + "</pre></body></html>";
 }

@@ -92,3 +92,8 @@ struct TZoomState {
 };
 // The window's new top and height.
 QPair<int, int> ToggleWindowZoom(TZoomState& state, int top, int height, int areaTop, int areaHeight);
+
+// "View In Browser...": the page written for the outside browser. An HTML
+// message is its body lines; any other text is escaped inside <pre> (UTF-8),
+// so that text that merely looks like markup stays text.
+QByteArray BrowserPageOf(TmsCustomMessage& message);

@@ -1,5 +1,7 @@
 #include "mail/ui/FDisplayThread.h"
 
+#include "mail/ui/CRemotePictures.h"
+
 #include "foundation/CReplaceFile.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsAttachments.h"
@@ -65,6 +67,8 @@ void TDisplayThread::run()
     ShowProgress(0);
     if (Terminated())
         return;
+    // Remote pictures load only through the window's own fetches.
+    result.Lines = QStringList{RouteRemotePictures(result.Lines.join(QStringLiteral("\r\n")))};
     auto shared = std::make_shared<TDocumentResult>(std::move(result));
     shared->ContentIds = FInput.ContentIds;
     QMetaObject::invokeMethod(

@@ -13,6 +13,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QPointer>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
@@ -32,6 +33,7 @@ struct TViewerSources {
     QByteArray Document;
     QHash<QString, QString> ContentIds;
     QStringList AllowedFolders;
+    THtmlOverviewViewer::TPictureSource RemotePictures;
 
     bool MayRead(const QString& file) const
     {
@@ -135,6 +137,38 @@ private:
     std::shared_ptr<TViewerSources> FSources;
 };
 
+// "remotepicture:address": the viewer's owner answers, now or once fetched.
+class TRemotePictureHandler : public QWebEngineUrlSchemeHandler {
+public:
+    TRemotePictureHandler(std::shared_ptr<TViewerSources> sources, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), FSources(std::move(sources))
+    {
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        const QString encoded = job->requestUrl().toString(QUrl::FullyEncoded).section(QLatin1Char(':'), 1);
+        const QString address = QUrl::fromPercentEncoding(encoded.toLatin1());
+        if (!FSources->RemotePictures || address.isEmpty()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        // The page may be gone by the time the picture arrives.
+        QPointer<QWebEngineUrlRequestJob> waiting(job);
+        FSources->RemotePictures(address, [waiting](const QByteArray& data) {
+            if (!waiting)
+                return;
+            if (data.isEmpty())
+                waiting->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            else
+                ReplyWith(waiting, QMimeDatabase().mimeTypeForData(data).name().toLatin1(), data);
+        });
+    }
+
+private:
+    std::shared_ptr<TViewerSources> FSources;
+};
+
 // Every request of every page: no network, local files only in the folders the viewer may read.
 class TRequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
@@ -147,7 +181,8 @@ public:
     {
         const QUrl url = info.requestUrl();
         const QString scheme = url.scheme().toLower();
-        if (scheme == u"res" || scheme == u"data" || scheme == u"about" || scheme == u"cid")
+        if (scheme == u"res" || scheme == u"data" || scheme == u"about" || scheme == u"cid"
+            || scheme == u"remotepicture")
             return;
         if (scheme == u"file" && FSources->MayRead(url.toLocalFile()))
             return;
@@ -192,6 +227,7 @@ QWebEngineProfile* NewViewerProfile(QObject* owner, const std::function<void(con
     p->setUrlRequestInterceptor(new TRequestGuard(sources, p));
     p->installUrlSchemeHandler("res", new TResSchemeHandler(sources, p));
     p->installUrlSchemeHandler("cid", new TCidSchemeHandler(sources, p));
+    p->installUrlSchemeHandler("remotepicture", new TRemotePictureHandler(sources, p));
     QWebEngineSettings* s = p->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -304,6 +340,11 @@ void THtmlOverviewViewer::LoadDocument(const QString& html)
 void THtmlOverviewViewer::SetAllowedFolders(const QStringList& folders)
 {
     d->Sources->AllowedFolders = folders;
+}
+
+void THtmlOverviewViewer::SetRemotePictures(TPictureSource source)
+{
+    d->Sources->RemotePictures = std::move(source);
 }
 
 void THtmlOverviewViewer::SetContentIds(const QStringList& lines)

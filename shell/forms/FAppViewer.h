@@ -32,6 +32,12 @@ public:
 
     // Folders besides the data folder whose files this viewer's pages may show.
     void SetAllowedFolders(const QStringList& folders);
+    // Remote pictures of a page ("remotepicture:" sources): the answer comes
+    // now or later through the reply (no data: no picture). Without a source
+    // they all stay empty.
+    using TPictureReply = std::function<void(const QByteArray& data)>;
+    using TPictureSource = std::function<void(const QString& address, const TPictureReply& reply)>;
+    void SetRemotePictures(TPictureSource source);
     // "cid:" sources as "id=path" lines; an id may be written with or without "<" ">".
     void SetContentIds(const QStringList& lines);
     // The link under the pointer, or empty when it leaves one.

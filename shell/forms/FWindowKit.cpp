@@ -20,6 +20,11 @@ void RegisterViewerSchemes()
     cid.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     cid.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(cid);
+    // Remote pictures of a message, answered by the message window's own fetches.
+    QWebEngineUrlScheme remote("remotepicture");
+    remote.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    remote.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(remote);
     // The link schemes only need to be known, so a click on one reaches us
     // instead of being refused as unknown.
     for (const char* name : {"tavocommand", "tavoaddress", "tavodecrypt", "tavomessagepart"}) {

@@ -1,9 +1,12 @@
 #include "mail/ui/forms/FMessageViewer.h"
 
+#include "foundation/CDataPaths.h"
+#include "mail/transport/HTTPThread.h"
 #include "mail/ui/CViewerLinks.h"
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FAppViewer.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +39,11 @@ TMessageViewer::TMessageViewer(QWidget* parent) : QWidget(parent)
         if (changes && OnStatus)
             OnStatus(kHoverStatusKind, text);
     };
+    FHtml->SetRemotePictures([this](const QString& address, const THtmlOverviewViewer::TPictureReply& reply) {
+        HTMLImageRequest(address, reply);
+    });
+    FHTTPTimer.setInterval(250);
+    QObject::connect(&FHTTPTimer, &QTimer::timeout, this, [this] { IterateThread(); });
     FHtml->OnLoaded = [this](bool ok) {
         if (OnDocumentLoaded)
             OnDocumentLoaded(ok);
@@ -44,6 +52,8 @@ TMessageViewer::TMessageViewer(QWidget* parent) : QWidget(parent)
 
 TMessageViewer::~TMessageViewer()
 {
+    FClosing = true;
+    RemoveActiveThreads();
     // The job may still hand over: it must find no view.
     FDisplay.reset();
 }
@@ -75,6 +85,7 @@ bool TMessageViewer::PlaceholderShown() const
 void TMessageViewer::Clear()
 {
     FDisplay->Cancel();
+    RemoveActiveThreads();
     FContentIds.clear();
     FHtml->SetContentIds({});
     FHtml->Clear();
@@ -96,6 +107,7 @@ void TMessageViewer::SetDocumentFonts(const QString& family, int pointSize, cons
 
 void TMessageViewer::LoadDocument(const QString& html, const QStringList& contentIds)
 {
+    RemoveActiveThreads();
     FContentIds = contentIds;
     FHtml->SetContentIds(contentIds);
     FHtml->LoadDocument(html);
@@ -146,4 +158,79 @@ void TMessageViewer::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// A remote picture: from the cache whatever the switches say; else fetched
+// when they allow it, or none (no request leaves the machine).
+void TMessageViewer::HTMLImageRequest(const QString& address, const std::function<void(const QByteArray&)>& reply)
+{
+    const QString name = PictureCacheName ? PictureCacheName(address) : QString();
+    if (!name.isEmpty()) {
+        QFile cached(DataPaths::ResolveDataFile(QStringLiteral("Cache/") + name));
+        if (cached.open(QIODevice::ReadOnly)) {
+            reply(cached.readAll());
+            return;
+        }
+    }
+    if (name.isEmpty() || !FPictures.Request(address)) {
+        reply({});
+        return;
+    }
+    FWaiting.insert(address, reply);
+    FHTTPTimer.start();
+}
+
+// At most three fetches per window, one new per tick.
+void TMessageViewer::IterateThread()
+{
+    const QString address = FPictures.NextFetch();
+    if (!address.isEmpty()) {
+        auto* fetch = new THTTPThread(QString(), address, this);
+        fetch->CacheFileName = PictureCacheName ? PictureCacheName(address) : QString();
+        FFetches.insert(fetch, address);
+        fetch->start();
+    }
+    if (FPictures.QueueEmpty())
+        FHTTPTimer.stop();
+}
+
+void TMessageViewer::RemoveActiveThreads()
+{
+    FHTTPTimer.stop();
+    for (auto it = FFetches.cbegin(); it != FFetches.cend(); ++it)
+        it.key()->DropWindow();
+    FFetches.clear();
+    FPictures.Reset();
+    const auto waiting = FWaiting.values();
+    FWaiting.clear();
+    for (const auto& reply : waiting)
+        reply({});
+}
+
+THTTPProxySettings TMessageViewer::ProxySettings() const
+{
+    return Proxy ? Proxy() : THTTPProxySettings{};
+}
+
+bool TMessageViewer::InsertImage(const QString& source, QIODevice& image)
+{
+    const QByteArray data = image.readAll();
+    const auto waiting = FWaiting.values(source);
+    FWaiting.remove(source);
+    for (const auto& reply : waiting)
+        reply(data);
+    return true;
+}
+
+void TMessageViewer::FetchEnded(THTTPThread* fetch)
+{
+    if (!FFetches.contains(fetch))
+        return;
+    FPictures.FetchEnded();
+    // A fetch that brought nothing leaves its picture empty.
+    const QString address = FFetches.take(fetch);
+    const auto waiting = FWaiting.values(address);
+    FWaiting.remove(address);
+    for (const auto& reply : waiting)
+        reply({});
 }

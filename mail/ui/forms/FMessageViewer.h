@@ -2,9 +2,13 @@
 // document's display job, its link rules and its status texts. The message
 // window around it (header bar, tabs, buttons) places it.
 #pragma once
+#include "mail/transport/IHTTPImageWindow.h"
 #include "mail/ui/CMessageDisplay.h"
+#include "mail/ui/CRemotePictures.h"
 #include "shell/ICommandTargets.h"
 
+#include <QMultiHash>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -13,7 +17,7 @@ class QLabel;
 class QStackedLayout;
 class THtmlOverviewViewer;
 
-class TMessageViewer : public QWidget, public IMessageDocumentView {
+class TMessageViewer : public QWidget, public IMessageDocumentView, public IHTTPImageWindow {
 public:
     explicit TMessageViewer(QWidget* parent = nullptr);
     ~TMessageViewer() override;
@@ -32,6 +36,16 @@ public:
     // The width of a picture file, for the document's pictures wider than the viewer.
     static int PictureWidth(const QString& path);
 
+    // The remote pictures of the shown message: the switches, the fetches.
+    TRemotePictureQueue& Pictures() { return FPictures; }
+    // A picture's cache file name (a plain name under "Cache/" of the data
+    // folder), made from the shown message and the address.
+    std::function<QString(const QString& address)> PictureCacheName;
+    std::function<THTTPProxySettings()> Proxy;
+    // Before a new message and when the window goes: every fetch is let go,
+    // nothing waits for a picture.
+    void RemoveActiveThreads();
+
     // HTMLHotSpotClick: the link rules of a message page.
     void HotSpotClick(const QString& url);
 
@@ -49,14 +63,29 @@ public:
     void LoadDocument(const QString& html, const QStringList& contentIds) override;
     void ShowContent() override;
 
+    // IHTTPImageWindow
+    bool Closing() const override { return FClosing; }
+    THTTPProxySettings ProxySettings() const override;
+    bool InsertImage(const QString& source, QIODevice& image) override;
+    void FetchEnded(THTTPThread* fetch) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void HTMLImageRequest(const QString& address, const std::function<void(const QByteArray&)>& reply);
+    void IterateThread();
+
     THtmlOverviewViewer* FHtml = nullptr;
     QLabel* FPlaceholder = nullptr;
     QStackedLayout* FStack = nullptr;
     std::unique_ptr<TMessageDisplay> FDisplay;
     QStringList FAllowed;
     QStringList FContentIds;
+    TRemotePictureQueue FPictures;
+    QTimer FHTTPTimer;
+    QMultiHash<QString, std::function<void(const QByteArray&)>> FWaiting;
+    // The running fetches with the address each brings.
+    QHash<THTTPThread*, QString> FFetches;
+    bool FClosing = false;
 };

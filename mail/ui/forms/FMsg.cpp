@@ -5,6 +5,7 @@
 #include "foundation/FtwCommon.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
+#include "mail/model/CMessageAnalysis.h"
 #include "mail/ui/CDocumentInput.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "shell/FMain.h"
@@ -90,6 +91,17 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
             FTimerAccountBusy.stop();
         }
     });
+    BuildOptionsPopup();
+    const TProgramSettings& program = main.Settings.Program;
+    FSanitize = program.SanitizeHTML;
+    FStripHtml = program.StripHTML;
+    FViewer->Pictures().DownloadImages = program.ShowImages;
+    FViewer->PictureCacheName = [this](const QString& address) { return MessagePartFileName(FOwn, address); };
+    FViewer->Proxy = [this] {
+        const TProgramSettings& p = FMain.Settings.Program;
+        return THTTPProxySettings{p.ProxyHost, p.ProxyPort, p.ProxyUsername, p.ProxyPassword};
+    };
+    UpdateSecurityUI();
     HideAttachPane();
     SetupLabels();
     WatchViewerKeys(FViewer->Html().View());
@@ -125,6 +137,7 @@ void TFrmMsg::BuildHeaderBar()
     for (QLabel* l : {FSubject, FFrom, FAddress, FOn, FDate})
         bar->addWidget(l);
     bar->addStretch(1);
+    BuildOptionsButtons(*bar);
 }
 
 void TFrmMsg::BuildReplyBar()
@@ -209,6 +222,8 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
     FTimerRewrite.stop();
     FViewer->Display().Cancel();
     if (&message != &FOwn) {
+        // Another message: its pictures are blocked again unless downloads are on.
+        FViewer->Pictures().DownloadOnce = false;
         FOwn.Clear();
         FOwn.Assign(message);
     }
@@ -249,13 +264,13 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
 
 void TFrmMsg::StartDisplay()
 {
-    const TProgramSettings& program = FMain.Settings.Program;
     TDisplaySwitches switches;
-    switches.Sanitize = program.SanitizeHTML;
-    switches.StripHtml = program.StripHTML;
+    switches.Sanitize = FSanitize;
+    switches.StripHtml = FStripHtml;
     switches.HeaderBlock = !FReadOnly;
     switches.ViewerWidth = FViewer->width();
     TDocumentInput input = MakeDocumentInput(FMain, FOwn, FItem, switches);
+    input.Monospace = input.Monospace || FMonospace;
     input.PictureWidth = &TMessageViewer::PictureWidth;
     FViewer->Display().Show(FOwn, std::move(input));
 }
@@ -320,6 +335,7 @@ void TFrmMsg::OpenAttachment(int row)
 
 void TFrmMsg::ClearMessageWindow(bool keepContent)
 {
+    FViewer->Pictures().DownloadOnce = false;
     FTimerRewrite.stop();
     FTimerAccountBusy.stop();
     FViewer->Clear();
@@ -519,6 +535,8 @@ bool TFrmMsg::ViewerKey(QKeyEvent* event)
 
 bool TFrmMsg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (OptionsKey(watched, event))
+        return true;
     switch (event->type()) {
     case QEvent::ChildAdded:
         if (watched == FViewer->Html().View()) {

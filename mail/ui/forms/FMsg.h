@@ -12,7 +12,9 @@
 #include <functional>
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QSplitter;
 class QToolButton;
 class QTreeWidget;
@@ -80,6 +82,31 @@ public:
     // F11 of a separate window: the work area's height, then back.
     void ZoomClick();
 
+    // The "Option&s" popup (find, text size, headers, monospace, the
+    // remote-content switches) and the header bar's download-once button.
+    bool OptionsPopupVisible() const;
+    void ShowOptionsPopup();
+    void HideOptionsPopup();
+    void ShrinkOptionsPopup();
+    void BtnFilterPopupClick();
+    void FindText(const QString& text);
+    void BtnMonoFontClick();
+    void BtnDownloadImagesClick();
+    void BtnDownloadImagesOnceClick();
+    void BtnSanitizeClick();
+    void BtnStripHTMLClick();
+    void UpdateSecurityUI();
+    void OpenMessageInBrowser();
+    QFrame* PnlOptionsPopup = nullptr;
+    QLineEdit* EditFind = nullptr;
+    QToolButton* BtnFilterPopup = nullptr;
+    QToolButton* BtnDownloadImagesOnce = nullptr;
+    QToolButton* BtnShowHeaders = nullptr;
+    QToolButton* BtnMonoFont = nullptr;
+    QToolButton* BtnDownloadImages = nullptr;
+    QToolButton* BtnSanitize = nullptr;
+    QToolButton* BtnStripHTML = nullptr;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +124,12 @@ private:
     void ClearShortHeader();
     void Command(TMsgCommand command);
     void BuildWindowKeys();
+    void BuildOptionsButtons(QHBoxLayout& bar);
+    void BuildOptionsPopup();
+    void StepTextSize(int step);
+    // The own message again with the window's switches.
+    void Redisplay();
+    bool OptionsKey(QObject* watched, QEvent* event);
     void WatchViewerKeys(QObject* object);
     bool ViewerKey(QKeyEvent* event);
 
@@ -121,4 +154,7 @@ private:
     QTimer FTimerRewrite;
     QTimer FTimerAccountBusy;
     TZoomState FZoom;
+    bool FSanitize = false;
+    bool FStripHtml = false;
+    bool FMonospace = false;
 };

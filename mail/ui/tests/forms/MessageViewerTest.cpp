@@ -1,6 +1,8 @@
 // The message viewer offscreen: the document as the page shows it, its
 // program links, toggles and scripts, and what it refuses to load.
 #include "foundation/CCommandLink.h"
+#include "foundation/CDataPaths.h"
+#include "foundation/FProcs.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/forms/FMessageViewer.h"
@@ -12,6 +14,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -209,9 +212,11 @@ TEST_F(MessageViewerTest, TheInvitationsAcceptReachesTheCalendarAMailsFormNothin
 // A web server on 127.0.0.1 that logs every request it gets.
 class TLoggingServer {
 public:
-    TLoggingServer()
+    // Serves the files of folder (none: the current folder).
+    explicit TLoggingServer(const QString& folder = QString())
     {
         FProcess.setProcessChannelMode(QProcess::MergedChannels);
+        FProcess.setWorkingDirectory(folder);
         FProcess.start(QStringLiteral("/usr/bin/python3"),
                        {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"),
                         QStringLiteral("127.0.0.1"), QStringLiteral("0")});
@@ -264,6 +269,48 @@ TEST_F(MessageViewerTest, NothingRemoteLoadsWhileImagesAreBlocked)
     EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('local').naturalWidth")).toInt(), 0)
         << "a file outside the allowed folders stays empty";
     EXPECT_TRUE(PlainText().contains(QLatin1String("remote"))) << "the page itself stays";
+}
+
+// A page with a remote picture: blocked, nothing asked; "download once"
+// fetches it (into the cache) for this message; from the cache it shows
+// even while blocked, without asking again.
+TEST_F(MessageViewerTest, RemotePicturesComeOnlyWhenAllowedOrCached)
+{
+    QTemporaryDir served;
+    QTemporaryDir data;
+    QFile png(QStringLiteral(":/CS_REPLY_GIF"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    QFile picture(served.filePath(QStringLiteral("picture.png")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(png.readAll());
+    picture.close();
+    TLoggingServer server(served.path());
+    ASSERT_GT(server.Port, 0);
+    const QString oldRoot = DataPaths::DataRoot();
+    DataPaths::SetDataRoot(data.path());
+    Viewer.PictureCacheName = [](const QString& address) { return CleanedFileName(QStringLiteral("m1") + address); };
+    const QByteArray mail = "From: a@example.org\nSubject: pictures\nContent-Type: text/html\n\n"
+                            "<html><body><img id=\"p\" src=\"http://127.0.0.1:" + QByteArray::number(server.Port)
+                            + "/picture.png\"></body></html>\n";
+    const auto width = [&] { return Evaluate(QStringLiteral("document.getElementById('p').naturalWidth")).toInt(); };
+
+    Viewer.Pictures().DownloadImages = false;
+    Show(mail);
+    FormsTest::Turn(1000);
+    EXPECT_TRUE(server.Requests().isEmpty()) << server.Requests().join(u'\n').toStdString();
+    EXPECT_EQ(width(), 0);
+
+    Viewer.Pictures().DownloadOnce = true;
+    Show(mail);
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return width() == 16; }, 15000));
+    EXPECT_EQ(server.Requests().size(), 1);
+
+    Viewer.Pictures().DownloadOnce = false;
+    Show(mail);
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return width() == 16; }, 15000)) << "the cached copy";
+    EXPECT_EQ(server.Requests().size(), 1) << "nothing asked again";
+    FormsTest::Turn(300);
+    DataPaths::SetDataRoot(oldRoot);
 }
 
 TEST_F(MessageViewerTest, ACidPictureFindsItsPart)

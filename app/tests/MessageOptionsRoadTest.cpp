@@ -1,0 +1,136 @@
+// The preview pane's "Option&s" popup in the running program: the switches
+// change what the pane shows and the program's settings, the find line
+// finds in the page, Esc puts the popup away.
+#include "FindWidget.h"
+#include "MailUiFrameTest.h"
+#include "ViewerTestSupport.h"
+
+#include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMsg.h"
+#include "shell/CInternalCommand.h"
+#include "shell/IMailStore.h"
+#include "foundation/tests/support/RecordingOpener.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+using MessageOptionsRoad = MailUiFrameTest;
+
+TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        QByteArray text = "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Styled\r\n"
+                          "Message-ID: <styled@example.org>\r\nContent-Type: text/html\r\n"
+                          "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\n"
+                          "<html><body><p>Styled <b id=\"bold\">bold</b> words</p></body></html>\r\n";
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+        main.MailStore()->FindMailbox(QStringLiteral("In"))->AddMessage(&message, false, false);
+        main.Settings.Program.StripHTML = false;
+        main.Settings.Program.ShowImages = true;
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(preview->IsPreview());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        TMessageViewer& viewer = preview->Viewer();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return viewer.Html().Html().contains(QLatin1String("id=\"bold\"")); }, 15000));
+
+        QTest::mouseClick(preview->BtnFilterPopup, Qt::LeftButton);
+        EXPECT_TRUE(preview->OptionsPopupVisible());
+        FormsTest::Turn(200);
+        FormsTest::Screenshot(&frame, QStringLiteral("message-options"));
+        FormsTest::Screenshot(preview->PnlOptionsPopup, QStringLiteral("message-options-popup"));
+
+        QTest::mouseClick(preview->BtnStripHTML, Qt::LeftButton);
+        EXPECT_TRUE(main.Settings.Program.StripHTML);
+        EXPECT_TRUE(preview->BtnStripHTML->isChecked());
+        EXPECT_TRUE(FormsTest::WaitFor([&] {
+            return !viewer.Html().Html().contains(QLatin1String("id=\"bold\""))
+                   && ViewerTest::PageText(viewer).contains(QLatin1String("bold"));
+        }, 15000)) << "shown again without its HTML";
+
+        QTest::mouseClick(preview->BtnDownloadImages, Qt::LeftButton);
+        EXPECT_FALSE(main.Settings.Program.ShowImages);
+        EXPECT_TRUE(preview->BtnDownloadImages->isChecked()) << "pressed: images blocked";
+        EXPECT_FALSE(viewer.Pictures().Fetching());
+        QTest::mouseClick(preview->BtnDownloadImagesOnce, Qt::LeftButton);
+        EXPECT_TRUE(viewer.Pictures().Fetching()) << "for this message only";
+        // Shown again: the page settles before it is searched.
+        FormsTest::Turn(1000);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return ViewerTest::PageText(viewer).contains(QLatin1String("words")); }, 15000));
+
+        const int fullHeight = preview->PnlOptionsPopup->height();
+        QTest::keyClicks(preview->EditFind, QStringLiteral("words"));
+        QTest::keyClick(preview->EditFind, Qt::Key_Return);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return preview->PnlOptionsPopup->height() < fullHeight; }, 5000))
+            << "found: only the find line stays";
+        QTest::keyClick(preview->EditFind, Qt::Key_Escape);
+        EXPECT_FALSE(preview->OptionsPopupVisible());
+        main.Settings.Program.StripHTML = false;
+        main.Settings.Program.ShowImages = true;
+    });
+}
+
+// "View In Browser..." asks first; Yes writes the page into the cache folder
+// (the tags of an HTML message kept) and hands it to the desktop.
+TEST_F(MessageOptionsRoad, ViewInBrowserWritesThePageAndOpensIt)
+{
+    TRecordingOpener opener;
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Plain", "1 < 2 & <b>text</b>\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->OwnMessage().Subject == QStringLiteral("Plain"); }));
+        QAction* item = frame.findChild<QAction*>(QStringLiteral("MenuViewInBrowser"));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return item->isEnabled(); }, 3000)) << "enabled with a message selected";
+
+        FormUi->ModalPrompts = true;
+        QString question;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        item->trigger();
+        EXPECT_TRUE(question.startsWith(QLatin1String("Opening messages in your browser can be dangerous")));
+        EXPECT_TRUE(opener.Opened(500).isEmpty()) << "No opens nothing";
+
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            box->button(QMessageBox::Yes)->click();
+        });
+        item->trigger();
+        const QStringList opened = opener.Opened(5000);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened[0].startsWith(main.DataFolder + QStringLiteral("Cache/"))) << opened[0].toStdString();
+        QFile page(opened[0]);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QByteArray text = page.readAll();
+        EXPECT_TRUE(text.contains("<pre>1 &#60;") && text.contains("&#60;b&#62;text")) << text.toStdString();
+        EXPECT_FALSE(text.contains("<b>")) << "text that looks like markup stays text";
+        EXPECT_EQ(page.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        FormUi->ModalPrompts = false;
+    });
+}
