@@ -7,6 +7,7 @@
 #include "compose/forms/WPBody.h"
 #include "foundation/IAddressBooks.h"
 #include "mail/model/CAccounts.h"
+#include "shell/IAddressPicker.h"
 #include "shell/IComposeServices.h"
 
 #include <QComboBox>
@@ -252,11 +253,19 @@ QWidget* TFrmCompose::CreateHeaders()
     finish(PnlUser);
     rows->addStretch(1);
 
-    // The To, CC and BCC buttons focus their field until the address picker exists.
-    connect(BtnTo, &QPushButton::clicked, MemoTo, [this] { MemoTo->setFocus(); });
-    connect(BtnCC, &QPushButton::clicked, MemoCc, [this] { MemoCc->setFocus(); });
-    connect(BtnBcc, &QPushButton::clicked, MemoBcc, [this] { MemoBcc->setFocus(); });
+    connect(BtnTo, &QPushButton::clicked, this, [this] { BtnToClick(MemoTo, BtnTo); });
+    connect(BtnCC, &QPushButton::clicked, this, [this] { BtnToClick(MemoCc, BtnCC); });
+    connect(BtnBcc, &QPushButton::clicked, this, [this] { BtnToClick(MemoBcc, BtnBcc); });
     return tab;
+}
+
+// The field of the button takes the focus; the address books' picker opens
+// under the button with that field as its target.
+void TFrmCompose::BtnToClick(QPlainTextEdit* memo, QWidget* button)
+{
+    memo->setFocus();
+    if (IAddressPicker* picker = AddressPicker())
+        picker->ShowAddressPicker(this, memo, button);
 }
 
 void TFrmCompose::CreateAttachmentsTab()
@@ -409,7 +418,7 @@ void TFrmCompose::ApplyStartSettings()
     Body->setCurrentFont(font);
     if (FWindow.BodyFont.OwnColour)
         Body->BodySetTextColor(FWindow.BodyFont.Colour);
-    Body->InitSpelling(FModel->Settings().DataFolder, FWindow.QuoteChar, FWindow.LiveSpelling);
+    Body->InitLanguages(FModel->Settings().DataFolder, FWindow.QuoteChar, FWindow.LiveSpelling);
     BindAutoText();
     Body->PictureFolder = FWindow.CacheFolder;
     Body->OnPicturePasted = [this](const QString& file) {

@@ -141,6 +141,8 @@ public:
     void NudgeHeaders(QPlainTextEdit* memo, bool extraLine);
     void SetFirstPCFocus();
     void SetLastPCFocus();
+    // To, CC and BCC: the address picker aimed at the button's field.
+    void BtnToClick(QPlainTextEdit* memo, QWidget* button);
 
     // --- Accounts ---
     // The enabled accounts (feeds left out), the default one selected when listed.

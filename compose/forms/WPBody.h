@@ -164,7 +164,7 @@ public:
 
     // Spelling with the data folder's "Spell.ini" and "SpellCustom.dic";
     // lines that begin with the quote text are not checked.
-    void InitSpelling(const QString& dataFolder, const QString& quote, bool live);
+    void InitLanguages(const QString& dataFolder, const QString& quote, bool live);
     void BodySpellCheckAll();
     void BodyToggleLiveSpelling(bool on);
     void BodyConfigureSpelling();

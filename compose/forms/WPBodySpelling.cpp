@@ -28,7 +28,7 @@ void SayOnce(const QString& error)
 
 } // namespace
 
-void TWPBody::InitSpelling(const QString& dataFolder, const QString& quote, bool live)
+void TWPBody::InitLanguages(const QString& dataFolder, const QString& quote, bool live)
 {
     FDataFolder = dataFolder;
     FQuote = quote.isEmpty() ? QStringLiteral(">") : quote;

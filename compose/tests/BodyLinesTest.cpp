@@ -1,5 +1,6 @@
 // The line rules around the body editor's HTML and plain text.
 #include "compose/CBodyLines.h"
+#include "compose/CComposeText.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -76,3 +77,25 @@ TEST(BodyLines, WrapsAsFoldDoes)
 }
 
 } // namespace
+
+// The euro sign of a styled body in three charsets: byte 128 where the code
+// page has it, an entity where it has none, three bytes in UTF-8.
+TEST(BodyLines, TheEuroSignInEachCharset)
+{
+    const struct {
+        const char* Charset;
+        QByteArray Expected;
+    } cases[] = {
+        {"windows-1252", QByteArray("<p>5 \x80</p>")},
+        {"iso-8859-5", QByteArray("<p>5 &#8364; \xb6</p>")},
+        {"utf-8", QByteArray("<p>5 \xe2\x82\xac</p>")},
+    };
+    for (const auto& c : cases) {
+        const QString charset = QString::fromLatin1(c.Charset);
+        const QString line = charset == u"iso-8859-5" ? QStringLiteral("<p>5 \u20ac \u0416</p>")
+                                                       : QStringLiteral("<p>5 \u20ac</p>");
+        const QStringList html = HtmlLinesForCharset({line}, charset);
+        EXPECT_TRUE(FitsCharset(html, charset)) << c.Charset;
+        EXPECT_EQ(EncodeLines(html, charset).value(0), c.Expected) << c.Charset;
+    }
+}

@@ -211,4 +211,12 @@ void TFrameMenus::FillRuntime(QMenu* menu, TRuntimeMenu kind)
     }
     if (entries.Captions.isEmpty() && !entries.Empty.isEmpty())
         menu->addAction(entries.Empty)->setEnabled(false);
+    if (entries.Last.isEmpty())
+        return;
+    menu->addSeparator();
+    QAction* last = menu->addAction(entries.Last);
+    connect(last, &QAction::triggered, this, [command = entries.LastCommand, last] {
+        if (TCommandTargets* targets = CommandTargets())
+            targets->RunMenuCommand(command, TCommandSender{TCommandSender::TKind::Frame, last});
+    });
 }

@@ -25,6 +25,9 @@ public:
         // Or each entry runs this command with itself as the sender.
         std::optional<TMenuCommand> RunsCommand;
         QString Empty; // a disabled entry shown when there are none; none: the menu is disabled
+        // After a separator, a last item running its command ("Accounts Setup...").
+        QString Last;
+        TMenuCommand LastCommand{};
     };
 
     explicit TFrameMenus(QMainWindow& frame);

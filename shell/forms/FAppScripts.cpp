@@ -34,6 +34,8 @@ void TFrmApp::InitRuntimeMenus()
                     entries.Captions << account->Name;
         if (!accounts || accounts->Count() == 0)
             entries.Empty = QStringLiteral("<none>");
+        entries.Last = QStringLiteral("Accounts Setup...");
+        entries.LastCommand = TMenuCommand::Accounts1Click;
         entries.Run = [names = entries.Captions](int index) {
             if (TCommandTargets* targets = CommandTargets())
                 targets->CheckMail(names.value(index));
@@ -56,6 +58,8 @@ void TFrmApp::InitRuntimeMenus()
             entries.Captions = FMain.Services().Templates->TemplateNames();
             entries.Captions.sort(Qt::CaseInsensitive);
             entries.Empty = QStringLiteral("--- None ---");
+            entries.Last = QStringLiteral("Organize Templates...");
+            entries.LastCommand = TMenuCommand::EditTemplates;
             entries.Run = [names = entries.Captions, run](int index) {
                 if (TCommandTargets* targets = CommandTargets())
                     run(*targets, names.value(index));

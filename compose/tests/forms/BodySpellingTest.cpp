@@ -28,7 +28,7 @@ protected:
             GTEST_SKIP() << "hunspell-en-us is not installed (test.sh installs it)";
         Data = Dir.path() + u'/';
         Body.resize(420, 160);
-        Body.InitSpelling(Data, ">", true);
+        Body.InitLanguages(Data, ">", true);
         Body.show();
     }
 
@@ -151,8 +151,8 @@ TEST(BodySpellingDictionary, MissingIsSaidOnceAndMarksNothing)
     TRecordingPrompts prompts;
     TScopedBinding<SetUiPrompts> bind(&prompts);
     TWPBody first, second;
-    first.InitSpelling(dir.path() + u'/', ">", true);
-    second.InitSpelling(dir.path() + u'/', ">", true);
+    first.InitLanguages(dir.path() + u'/', ">", true);
+    second.InitLanguages(dir.path() + u'/', ">", true);
     first.setPlainText("Teh brwon");
     EXPECT_EQ(prompts.TextsOf("notice").size(), 1);
     EXPECT_TRUE(first.BodySpellCheckAllBeforeSending());

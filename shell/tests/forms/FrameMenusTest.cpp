@@ -233,15 +233,18 @@ TEST_F(FrameTest, TemplateMenusListTheTemplatesSortedOrNone)
         QMenu* reply = app.Menus->Menu(QStringLiteral("PopupTemplateR"));
         ASSERT_NE(fresh, nullptr);
         ASSERT_NE(reply, nullptr);
-        EXPECT_EQ(EntryTexts(fresh), QStringList{QStringLiteral("--- None --- (off)")});
+        const QStringList organize = {QString(), QStringLiteral("Organize Templates...")};
+        EXPECT_EQ(EntryTexts(fresh), QStringList{QStringLiteral("--- None --- (off)")} + organize);
         Services.Templates = {QStringLiteral("thanks"), QStringLiteral("Apology")};
-        EXPECT_EQ(EntryTexts(fresh), (QStringList{QStringLiteral("Apology"), QStringLiteral("thanks")}));
+        EXPECT_EQ(EntryTexts(fresh), (QStringList{QStringLiteral("Apology"), QStringLiteral("thanks")} + organize));
         Recorded(targets);
         fresh->actions().at(1)->trigger();
         Q_EMIT reply->aboutToShow();
         reply->actions().at(0)->trigger();
+        reply->actions().last()->trigger();
         EXPECT_EQ(Recorded(targets), (QStringList{QStringLiteral("btnSendClick(thanks|)"),
-                                                  QStringLiteral("ResendWithTemplate(1|Apology|)")}));
+                                                  QStringLiteral("ResendWithTemplate(1|Apology|)"),
+                                                  QStringLiteral("Menu(EditTemplates|frame)")}));
     });
 }
 
@@ -254,7 +257,8 @@ TEST_F(FrameTest, AccountMenusListEnabledMailAccounts)
         ASSERT_NE(menu, nullptr);
         main.DefaultAccount = nullptr;
         main.Accounts()->Clear();
-        EXPECT_EQ(EntryTexts(menu), QStringList{QStringLiteral("<none> (off)")});
+        const QStringList setup = {QString(), QStringLiteral("Accounts Setup...")};
+        EXPECT_EQ(EntryTexts(menu), QStringList{QStringLiteral("<none> (off)")} + setup);
         const auto add = [&](const char* name, bool enabled, TAccountProtocol protocol) {
             auto account = std::make_unique<TtwAccount>();
             account->Name = QLatin1String(name);
@@ -263,9 +267,9 @@ TEST_F(FrameTest, AccountMenusListEnabledMailAccounts)
             main.Accounts()->Add(std::move(account));
         };
         add("Off", false, apPOP3);
-        EXPECT_TRUE(EntryTexts(menu).isEmpty()) << "all disabled: no <none>";
+        EXPECT_EQ(EntryTexts(menu), setup) << "all disabled: no <none>";
         add("Home", true, apPOP3);
         add("News", true, apNNTP);
-        EXPECT_EQ(EntryTexts(menu), QStringList{QStringLiteral("Home")});
+        EXPECT_EQ(EntryTexts(menu), QStringList{QStringLiteral("Home")} + setup);
     });
 }
