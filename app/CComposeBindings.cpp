@@ -3,13 +3,19 @@
 #include "app/CComposeServices.h"
 #include "app/CComposerWindows.h"
 #include "compose/CComposeWindow.h"
+#include "compose/CFileMessage.h"
 #include "compose/forms/FCompose.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CPositionSettings.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FAppMenus.h"
 #include "shell/forms/FUiServices.h"
+
+#include <QAction>
+#include <QMenu>
 #include "shell/forms/FWidgetSettings.h"
 
 TComposeBindings::TComposeBindings(TFormUiServices* ui) : FUi(ui) {}
@@ -93,11 +99,32 @@ TFrmCompose* TComposeBindings::MakeComposer()
             next ? targets->NextWindow(sender) : targets->PrevWindow(sender);
         }
     };
+    AddWindowMenuItem(window);
     if (ComposerMade)
         ComposerMade(*window);
     FComposers.removeAll(nullptr);
     FComposers << window;
     return window;
+}
+
+void TComposeBindings::AddWindowMenuItem(TFrmCompose* window)
+{
+    TFrmApp* frame = FUi ? FUi->Frame() : nullptr;
+    QMenu* menu = frame && frame->Menus ? frame->Menus->Menu(QStringLiteral("WindowMenu")) : nullptr;
+    if (!menu)
+        return;
+    QAction* item = menu->addAction(WindowMenuItemCaption(window->windowTitle()));
+    menu->menuAction()->setEnabled(true);
+    QObject::connect(item, &QAction::triggered, window, [window] { window->ShowComposer(); });
+    window->OnCaption = [item = QPointer<QAction>(item)](const QString& caption) {
+        if (item)
+            item->setText(WindowMenuItemCaption(caption));
+    };
+    QObject::connect(window, &QObject::destroyed, item, [menu = QPointer<QMenu>(menu), item] {
+        delete item;
+        if (menu)
+            menu->menuAction()->setEnabled(!menu->actions().isEmpty());
+    });
 }
 
 TFrmCompose* TComposeBindings::OpenComposer(const TComposeRequest& request)

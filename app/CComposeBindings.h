@@ -50,6 +50,9 @@ public:
 private:
     // A registered compose window, not yet shown.
     TFrmCompose* MakeComposer();
+    // The window's item in the frame's "&Window" menu: its caption cut to 60
+    // characters, it brings the window up, and it goes with the window.
+    void AddWindowMenuItem(TFrmCompose* window);
     bool CloseComposers();
     void Unbind();
 

@@ -17,6 +17,7 @@
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CMainNetworkHost.h"
+#include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QTreeView>
@@ -27,6 +28,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 #include <QLineEdit>
@@ -275,5 +277,37 @@ TEST_F(ComposerRoad, CtrlROnAChosenMessageOpensTheReplyAndSendsIt)
         EXPECT_TRUE(headers.value(QStringLiteral("To")).toString().contains(QLatin1String("bob@example.org")));
         EXPECT_TRUE(data.contains("Noon is fine.")) << data.toStdString();
         EXPECT_TRUE(data.contains("Shall we meet at noon?")) << data.toStdString();
+    });
+}
+
+// Each composer has its item in the frame's "&Window" menu: its caption as
+// the subject is typed, a click brings it up, and it goes with the window.
+TEST_F(ComposerRoad, TheWindowMenuListsEachComposerByItsCaption)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        QMenu* menu = frame.Menus->Menu(QStringLiteral("WindowMenu"));
+        ASSERT_NE(menu, nullptr);
+        const int before = int(menu->actions().size());
+        QPointer<TFrmCompose> w = NewComposer(frame);
+        ASSERT_FALSE(w.isNull());
+        ASSERT_EQ(menu->actions().size(), before + 1);
+        EXPECT_TRUE(menu->menuAction()->isEnabled());
+        const QString subject = QString(70, u's');
+        w->EditSubject->setFocus();
+        QTest::keyClicks(w->EditSubject, subject);
+        QAction* item = menu->actions().last();
+        EXPECT_EQ(item->text(), w->Model().Caption);
+        EXPECT_TRUE(item->text().startsWith(QStringLiteral("New, sss"))) << item->text().toStdString();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        item->trigger();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        w->Model().CloseWithoutAsking = true;
+        w->close();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }));
+        EXPECT_EQ(menu->actions().size(), before);
+        EXPECT_EQ(menu->menuAction()->isEnabled(), before > 0);
     });
 }
