@@ -16,7 +16,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 #include <cstdio>
 
 namespace {
@@ -120,18 +122,19 @@ int Keystrokes(int count)
     TAddressBookService service;
     Load(service, count);
     const TScopedBinding<SetAddressBooks> bound(&service);
-    double total = 0, worst = 0;
+    std::vector<double> times;
     const QStringList typed = TypedTexts(*service.CurrentBook);
     for (const QString& text : typed) {
         QElapsedTimer timer;
         timer.start();
         TypeKey(service, text);
-        const double ms = timer.nsecsElapsed() / 1e6;
-        total += ms;
-        worst = std::max(worst, ms);
+        times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("contacts=%d keystrokes=%lld mean_ms=%.4f worst_ms=%.3f\n", count, qlonglong(typed.size()),
-                total / double(typed.size()), worst);
+    const double total = std::accumulate(times.begin(), times.end(), 0.0);
+    std::sort(times.begin(), times.end());
+    std::printf("contacts=%d keystrokes=%zu mean_ms=%.4f median_ms=%.4f p90_ms=%.4f worst_ms=%.3f\n", count,
+                times.size(), total / double(times.size()), times[times.size() / 2], times[times.size() * 9 / 10],
+                times.back());
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "contacts/CAddressBooks.h"
 #include "contacts/CAddressText.h"
 #include "contacts/CLinkTargets.h"
+#include "contacts/CLookupIndex.h"
 #include "foundation/CCodePages.h"
 #include "foundation/CReplaceFile.h"
 #include "foundation/FtwCommon.h"
@@ -95,6 +96,8 @@ QString SortKey(const TAddressItem& e, int code)
 QString Lowered(const QString& text) { return text.toLower().trimmed(); }
 
 } // namespace
+
+TAddressBook::TAddressBook() = default;
 
 TAddressBook::~TAddressBook() { Clear(!IsGroupList); }
 
@@ -210,10 +213,17 @@ const TAddressBook* TAddressBook::GetRootBook() const { return const_cast<TAddre
 
 bool TAddressBook::GetSaved() const { return GetRootBook()->FSaved; }
 
-void TAddressBook::SetSaved(bool saved) { GetRootBook()->FSaved = saved; }
+void TAddressBook::SetSaved(bool saved)
+{
+    GetRootBook()->FSaved = saved;
+    DropLookupIndex();
+}
+
+void TAddressBook::DropLookupIndex() { GetRootBook()->FLookupIndex.reset(); }
 
 void TAddressBook::NotifyChanged(TAddressItem* item)
 {
+    DropLookupIndex();
     if (TAddressBooks* books = GetRootBook()->Books)
         books->NotifyChanged(item);
 }
@@ -222,6 +232,7 @@ void TAddressBook::NotifyChanged(TAddressItem* item)
 
 void TAddressBook::Sort(int sortCode)
 {
+    DropLookupIndex();
     TLinkTargets targets;
     SortWith(sortCode, targets);
 }
@@ -403,38 +414,54 @@ TAddressItem* TAddressBook::FindText(const QString& text, const TAddressItem* st
 void TAddressBook::CollectMatches(const QString& text, QStringList& list, int lookupFields, bool decorate,
                                   bool prefixes) const
 {
+    const QString key = LookupKey(text);
     TLinkTargets targets;
-    CollectKeyMatches(LookupKey(text), list, lookupFields, decorate, prefixes, targets);
+    if (GetRootBook() != this) {
+        CollectKeyMatches(key, list, lookupFields, decorate, prefixes, targets);
+        return;
+    }
+    for (const TAddressItem* item : MatchingEntries(key, lookupFields, prefixes))
+        AppendMatch(item, list, decorate, targets);
+}
+
+QList<const TAddressItem*> TAddressBook::MatchingEntries(const QString& key, int lookupFields, bool prefix) const
+{
+    if (!FLookupIndex)
+        FLookupIndex = std::make_unique<TLookupIndex>(*this);
+    return FLookupIndex->Matches(key, lookupFields, prefix);
 }
 
 void TAddressBook::CollectKeyMatches(const QString& key, QStringList& list, int lookupFields, bool decorate,
                                      bool prefixes, TLinkTargets& targets) const
 {
     for (const TAddressItem* item : Items) {
-        if (item->MatchesKey(key, lookupFields, prefixes)) {
-            if (item->IsGroup()) {
-                const QString members = item->GetMemberAddresses(&targets);
-                if (!members.isEmpty())
-                    list.append(decorate ? u'[' + item->Name + QStringLiteral("]   ") + members : members);
-            } else {
-                const QString name = item->GetDisplayName();
-                const struct {
-                    const QString& email;
-                    const char* label;
-                } emails[] = {{item->Email, nullptr}, {item->Email2, "business"}, {item->Email3, "home"},
-                              {item->Email4, nullptr}};
-                for (const auto& e : emails) {
-                    if (e.email.isEmpty())
-                        continue;
-                    QString entry = FormatMailAddress(name, e.email);
-                    if (decorate && e.label)
-                        entry += QStringLiteral("  (") + QLatin1StringView(e.label) + u')';
-                    list.append(entry);
-                }
-            }
-        }
+        if (item->MatchesKey(key, lookupFields, prefixes))
+            AppendMatch(item, list, decorate, targets);
         if (item->IsGroup())
             item->Members()->CollectKeyMatches(key, list, lookupFields, decorate, prefixes, targets);
+    }
+}
+
+void TAddressBook::AppendMatch(const TAddressItem* item, QStringList& list, bool decorate, TLinkTargets& targets) const
+{
+    if (item->IsGroup()) {
+        const QString members = item->GetMemberAddresses(&targets);
+        if (!members.isEmpty())
+            list.append(decorate ? u'[' + item->Name + QStringLiteral("]   ") + members : members);
+        return;
+    }
+    const QString name = item->GetDisplayName();
+    const struct {
+        const QString& email;
+        const char* label;
+    } emails[] = {{item->Email, nullptr}, {item->Email2, "business"}, {item->Email3, "home"}, {item->Email4, nullptr}};
+    for (const auto& e : emails) {
+        if (e.email.isEmpty())
+            continue;
+        QString entry = FormatMailAddress(name, e.email);
+        if (decorate && e.label)
+            entry += QStringLiteral("  (") + QLatin1StringView(e.label) + u')';
+        list.append(entry);
     }
 }
 

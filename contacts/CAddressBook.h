@@ -7,12 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TAddressBooks;
 class TLinkTargets;
+class TLookupIndex;
 
 class TAddressBook {
 public:
-    TAddressBook() = default;
+    TAddressBook();
     ~TAddressBook();
     TAddressBook(const TAddressBook&) = delete;
     TAddressBook& operator=(const TAddressBook&) = delete;
@@ -62,6 +65,9 @@ public:
     // Entries whose fields equal or (with prefixes) begin with the text.
     void CollectMatches(const QString& text, QStringList& list, int lookupFields, bool decorate,
                         bool prefixes = true) const;
+    // The entries of a book whose fields match a LookupKey (MatchesKey), depth
+    // first, through the book's lookup index.
+    QList<const TAddressItem*> MatchingEntries(const QString& key, int lookupFields, bool prefix) const;
     TAddressItem* FindByNick(QString& text, bool prefix, bool withAddress) const;
     TAddressItem* FindByFirstName(QString& text, bool prefix, bool withAddress) const;
     TAddressItem* FindByLastName(QString& text, bool prefix, bool withAddress) const;
@@ -79,6 +85,10 @@ public:
     bool ExportVCards(const QString& folder, QStringList* usedNames, QString* error = nullptr) const;
 
     void NotifyChanged(TAddressItem* item);
+    // Every change of the book or its entries drops the lookup index, which
+    // the next lookup makes again: the changes mark the book unsaved, sort it
+    // or notify its observers, and each of those drops it.
+    void DropLookupIndex();
 
 private:
     void CollectKeyMatches(const QString& key, QStringList& list, int lookupFields, bool decorate, bool prefixes,
@@ -86,5 +96,7 @@ private:
     TAddressItem* FindByNameField(QString& text, bool prefix, bool withAddress, QString TAddressItem::*field) const;
     void SortWith(int sortCode, TLinkTargets& targets);
     bool DropDeadLinksBelow(TLinkTargets& targets);
+    void AppendMatch(const TAddressItem* item, QStringList& list, bool decorate, TLinkTargets& targets) const;
     bool FSaved = true;
+    mutable std::unique_ptr<TLookupIndex> FLookupIndex;
 };

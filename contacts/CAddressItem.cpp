@@ -150,6 +150,8 @@ void TAddressItem::MakeGroup(bool group)
 {
     if (group == IsGroup())
         return;
+    if (Owner)
+        Owner->DropLookupIndex();
     if (!group) {
         delete FMembers;
         FMembers = nullptr;
@@ -463,7 +465,8 @@ bool TAddressItem::MatchesKey(const QString& key, int fields, bool prefix) const
     if (key.isEmpty())
         return false;
     const auto test = [&](const QString& field) {
-        return prefix ? LookupKeyStartsWith(field, key) : LookupKeyEquals(field, key);
+        return LookupKeyMayMatch(field, key)
+               && (prefix ? LookupKeyStartsWith(field, key) : LookupKeyEquals(field, key));
     };
     if ((fields & lfNickName) && test(Nick))
         return true;

@@ -26,15 +26,38 @@ QString AsciiLower(const QString& text)
 
 QString LookupKey(const QString& text) { return AsciiLower(text.trimmed()); }
 
+namespace {
+
+// Where the text starts after leading white space; the lookups run this for
+// every field of every entry, so no trimmed copy or out-of-line call.
+qsizetype SkipSpaces(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return i;
+}
+
+bool AllSpaces(QStringView text)
+{
+    return SkipSpaces(text) == text.size();
+}
+
+} // namespace
+
 bool LookupKeyEquals(const QString& field, const QString& key)
 {
-    const QStringView trimmed = QStringView(field).trimmed();
-    return trimmed.size() == key.size() && FoldedStartsWith(trimmed, key);
+    const QStringView rest = QStringView(field).mid(SkipSpaces(field));
+    return FoldedStartsWith(rest, key) && AllSpaces(rest.mid(key.size()));
 }
 
 bool LookupKeyStartsWith(const QString& field, const QString& key)
 {
-    return FoldedStartsWith(QStringView(field).trimmed(), key);
+    const QStringView rest = QStringView(field).mid(SkipSpaces(field));
+    if (!FoldedStartsWith(rest, key))
+        return false;
+    // A key ending in white space must end inside the trimmed field too.
+    return key.isEmpty() || !key.back().isSpace() || !AllSpaces(rest.mid(key.size() - 1));
 }
 
 bool SameAscii(const QString& a, const QString& b)

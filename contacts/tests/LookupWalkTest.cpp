@@ -1,7 +1,8 @@
 // The keystroke lookup's short cuts answer as the plain walk does: the text's
-// key made once per walk, and links resolved through one table per walk.
-// Random books with nested groups, links (live, dead, into higher levels)
-// and entries without names, checked again after random edits.
+// key made once per walk, links resolved through one table per walk, and the
+// book's lookup index. Random books with nested groups, links (live, dead,
+// into higher levels) and entries without names, checked again after random
+// edits made as the program makes them (each marks the book or notifies).
 #include "ContactsTestHelpers.h"
 
 #include "contacts/CAddressText.h"
@@ -45,7 +46,7 @@ void Edit(TAddressBook& book, QRandomGenerator& random)
     for (TAddressBook* l : lists)
         all += l->Items;
     TAddressItem* some = all.isEmpty() ? nullptr : all[random.bounded(int(all.size()))];
-    switch (random.bounded(6)) {
+    switch (random.bounded(8)) {
     case 0: {
         auto* e = new TAddressItem(&list);
         FillEntry(*e, random);
@@ -64,12 +65,23 @@ void Edit(TAddressBook& book, QRandomGenerator& random)
             some->Owner->DeleteItem(some, false);
         break;
     case 4:
-        if (some)
+        if (some) {
             FillEntry(*some, random);
+            some->NotifyChanged(); // as the editor's OK does
+        }
         break;
     case 5:
-        if (some && !some->IsLink && !all.isEmpty())
+        if (some && !some->IsLink && !all.isEmpty()) {
             some->Uid = all[random.bounded(int(all.size()))]->Uid; // ids may clash: the first one counts
+            book.SetSaved(false);
+        }
+        break;
+    case 6:
+        book.Sort(int(random.bounded(7)));
+        break;
+    case 7:
+        if (some && some->IsGroup() && some->Members()->Items.isEmpty())
+            some->MakeGroup(false);
         break;
     }
 }
@@ -91,6 +103,18 @@ bool PlainWalkMatches(const TAddressItem& e, const QString& text, int fields, bo
     return prefix && (fields & lfEmails) && (test(e.Email) || test(e.Email2) || test(e.Email3) || test(e.Email4));
 }
 
+// The entries the plain walk finds, depth first.
+void WalkMatches(const TAddressBook& list, const QString& text, int fields, bool prefix,
+                 QList<const TAddressItem*>& found)
+{
+    for (const TAddressItem* item : list.Items) {
+        if (PlainWalkMatches(*item, text, fields, false) || (prefix && PlainWalkMatches(*item, text, fields, true)))
+            found.append(item);
+        if (item->IsGroup())
+            WalkMatches(*item->Members(), text, fields, prefix, found);
+    }
+}
+
 } // namespace
 
 TEST(LookupWalk, ShortCutsAnswerAsThePlainWalk)
@@ -104,6 +128,14 @@ TEST(LookupWalk, ShortCutsAnswerAsThePlainWalk)
         book.Name = QStringLiteral("Walk");
         for (int step = 0; step < 60; ++step) {
             Edit(book, random);
+            for (const QString& text : texts)
+                for (int fields : {int(lfNickName), int(lfNames | lfEmails), 15})
+                    for (bool prefix : {false, true}) {
+                        QList<const TAddressItem*> walked;
+                        WalkMatches(book, text, fields, prefix, walked);
+                        ASSERT_EQ(book.MatchingEntries(LookupKey(text), fields, prefix), walked)
+                            << "round " << round << " step " << step << " " << text.toStdString();
+                    }
             QList<TAddressBook*> lists;
             Lists(book, lists);
             TLinkTargets targets;

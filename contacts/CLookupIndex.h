@@ -1,0 +1,30 @@
+// The fields the composer's lookup compares, of every entry of one book in
+// walk order, filed under the first one and two characters of their lookup
+// keys: a keystroke tests the few fields that can begin with its text instead
+// of every field of every entry. Made by a pass over the book when a lookup
+// needs it; the book drops it at every change (TAddressBook::DropLookupIndex).
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class TAddressBook;
+class TAddressItem;
+
+class TLookupIndex {
+public:
+    explicit TLookupIndex(const TAddressBook& book);
+
+    // What TAddressItem::MatchesKey answers for every entry, walking the book
+    // depth first: the matching entries in that order.
+    QList<const TAddressItem*> Matches(const QString& key, int lookupFields, bool prefix) const;
+
+private:
+    void Add(const TAddressBook& list);
+    void File(quint32 entry, int field, const QString& text);
+
+    QList<const TAddressItem*> FEntries;
+    // Entry number * 16 + field number, under one and under two characters.
+    QHash<char16_t, QList<quint32>> FByFirst;
+    QHash<quint32, QList<quint32>> FByFirstTwo;
+};
