@@ -157,6 +157,11 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
     route(TMenuCommand::MenuStripHTMLClick, &TFrmMsg::BtnStripHTMLClick);
     route(TMenuCommand::OpenMessageInBrowser, &TFrmMsg::OpenMessageInBrowser);
     route(TMenuCommand::ShowMessageOptions1Click, &TFrmMsg::ShowOptionsPopup);
+    // The three items of "Message Headers Display" carry the mode as their tag.
+    controller.SetMenuRoute(TMenuCommand::FullHeadersMenuClick, [this](const TCommandSender& sender) {
+        if (TMailController* mail = Controller())
+            mail->SetHeadersState(sender, sender.Form ? sender.Form->property("Tag").toInt() : 1);
+    });
     // "Search Within Message...": the preview shown, the popup down to its find line.
     controller.SetMenuRoute(TMenuCommand::MenuSearchMessageClick, [this](const TCommandSender& sender) {
         TMailController* mail = Controller();

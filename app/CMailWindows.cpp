@@ -12,6 +12,7 @@
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppDock.h"
+#include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppSplitter.h"
 #include "shell/forms/FAppViewer.h"
 #include "mail/ui/forms/FMsg.h"
@@ -20,6 +21,7 @@
 #include "shell/forms/FTrayKit.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTreeView>
 
@@ -187,4 +189,20 @@ void TMailWindows::ShowPrintPreview(const QStringList& lines)
 {
     if (FMessageWindows)
         FMessageWindows->ShowPrintPreview(lines);
+}
+
+void TMailWindows::HeadersChanged()
+{
+    if (TFrmMsg* preview = FPreview ? FPreview->Form() : nullptr)
+        preview->HeadersChanged();
+    if (FMessageWindows)
+        for (TFrmMsg* window : FMessageWindows->Windows())
+            window->HeadersChanged();
+    TFrmApp* frame = FUi.Frame();
+    if (!frame || !frame->Menus)
+        return;
+    // "Hide All Headers", "Show Short Headers", "Show Full Headers".
+    const int mode = int(FPane.List().Settings().Mail.HeaderMode);
+    if (QAction* item = frame->Menus->Action(QStringLiteral("Headers%1").arg(mode + 1)))
+        item->setChecked(true);
 }

@@ -47,6 +47,7 @@ public:
     void ItemGone(const TIndexItem* entry, TIndexItem* replacement) override;
     bool WindowMessage(const QObject* form, TmsMessage& message) const override;
     void ShowPrintPreview(const QStringList& lines) override;
+    void HeadersChanged() override;
     // The separate message windows; none: no window opens.
     void SetMessageWindows(TMessageWindows* windows) { FMessageWindows = windows; }
 

@@ -24,7 +24,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::InstantReply1Click, "the message window"},
     {TMenuCommand::MenuInstantReplyClick, "the message window"},
     {TMenuCommand::ViewAttachments1Click, "the message window"},
-    {TMenuCommand::FullHeadersMenuClick, "the message window"},
     {TMenuCommand::ZoomMessageWindow1Click, "the message window"},
     {TMenuCommand::PnlAttachTitleClick, "the message window"},
     {TMenuCommand::Cut1Click, "the message window"},

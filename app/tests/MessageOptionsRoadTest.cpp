@@ -134,3 +134,55 @@ TEST_F(MessageOptionsRoad, ViewInBrowserWritesThePageAndOpensIt)
         FormUi->ModalPrompts = false;
     });
 }
+
+// The header mode: the popup's "H" button cycles short, full, none and back,
+// its caption and the frame's radio items follow, and the page loses its
+// header block with none; the frame's item sets a mode too.
+TEST_F(MessageOptionsRoad, TheHeadersButtonCyclesTheHeaderMode)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Headers", "Body\r\n");
+        main.Settings.Mail.HeaderMode = THeaderMode::Short;
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_NE(preview, nullptr);
+        TMessageViewer& viewer = preview->Viewer();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return viewer.Html().Html().contains(QLatin1String("HeadersShrink")); }, 15000));
+        QTest::mouseClick(preview->BtnFilterPopup, Qt::LeftButton);
+        QToolButton* button = preview->BtnShowHeaders;
+        EXPECT_EQ(button->text(), QStringLiteral("h"));
+
+        struct Step {
+            THeaderMode Mode;
+            const char* Caption;
+            bool Struck;
+            const char* Item;
+        };
+        const Step steps[] = {{THeaderMode::Full, "H", false, "Headers3"},
+                              {THeaderMode::None, "H", true, "Headers1"},
+                              {THeaderMode::Short, "h", false, "Headers2"}};
+        for (const Step& step : steps) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(main.Settings.Mail.HeaderMode, step.Mode) << step.Item;
+            EXPECT_EQ(button->text(), QLatin1String(step.Caption)) << step.Item;
+            EXPECT_EQ(button->font().strikeOut(), step.Struck) << step.Item;
+            QAction* item = frame.findChild<QAction*>(QLatin1String(step.Item));
+            ASSERT_NE(item, nullptr);
+            EXPECT_TRUE(item->isChecked()) << step.Item;
+            if (step.Mode == THeaderMode::None)
+                EXPECT_TRUE(FormsTest::WaitFor([&] {
+                    return !viewer.Html().Html().contains(QLatin1String("HeadersShrink"))
+                           && ViewerTest::PageText(viewer).contains(QLatin1String("Body"));
+                }, 15000)) << "no header block";
+        }
+        frame.findChild<QAction*>(QStringLiteral("Headers3"))->trigger();
+        EXPECT_EQ(main.Settings.Mail.HeaderMode, THeaderMode::Full);
+        EXPECT_EQ(button->text(), QStringLiteral("H"));
+        main.Settings.Mail.HeaderMode = THeaderMode::Short;
+    });
+}

@@ -203,8 +203,6 @@ void TMailController::EditDiary(const QString& fileName)
 // the options and customise dialogs):
 // they do nothing until their owners bind them.
 
-void TMailController::SetHeadersState(const TCommandSender&, int) {}
-void TMailController::ToggleHeaders(const TCommandSender&) {}
 void TMailController::DoCloseOnReply(const TCommandSender&) {}
 void TMailController::EditMessageByKey(const QString&, const QString&) {}
 void TMailController::DisplayMessageByKey(const QString&, const QString&) {}

@@ -266,3 +266,18 @@ void TMailController::PrintPreviewMsg(const TCommandSender& sender)
     if (BuildPrintPage(message, lines, TMainVariables(FMain)))
         FWindows->ShowPrintPreview(lines);
 }
+
+// The header mode is one for every message window: each shows its message again.
+void TMailController::SetHeadersState(const TCommandSender&, int state)
+{
+    FMain.Settings.Mail.HeaderMode = state <= 0 ? THeaderMode::None : state == 1 ? THeaderMode::Short : THeaderMode::Full;
+    if (FWindows)
+        FWindows->HeadersChanged();
+}
+
+// None, short, full, none.
+void TMailController::ToggleHeaders(const TCommandSender& sender)
+{
+    const THeaderMode mode = FMain.Settings.Mail.HeaderMode;
+    SetHeadersState(sender, mode == THeaderMode::None ? 1 : mode == THeaderMode::Short ? 2 : 0);
+}

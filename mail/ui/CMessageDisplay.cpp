@@ -46,6 +46,9 @@ void TMessageDisplay::Cancel()
 
 void TMessageDisplay::Forget(TDisplayThread* thread)
 {
+    // A job stopped from outside (the program closing) ends without handing over.
+    if (FCurrent == thread)
+        FCurrent = nullptr;
     FThreads.removeOne(thread);
     thread->wait();
     thread->deleteLater();

@@ -75,6 +75,9 @@ public:
         (void)form, (void)message;
         return false;
     }
+    // The header mode changed: the headers menus and buttons follow, the
+    // message windows show their messages again.
+    virtual void HeadersChanged() {}
     // The print preview of a filled print page, shown modally.
     virtual void ShowPrintPreview(const QStringList& lines) { (void)lines; }
 };

@@ -102,6 +102,7 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
         return THTTPProxySettings{p.ProxyHost, p.ProxyPort, p.ProxyUsername, p.ProxyPassword};
     };
     UpdateSecurityUI();
+    UpdateHeadersMenu();
     HideAttachPane();
     SetupLabels();
     WatchViewerKeys(FViewer->Html().View());

@@ -97,6 +97,10 @@ public:
     void BtnStripHTMLClick();
     void UpdateSecurityUI();
     void OpenMessageInBrowser();
+    // The header mode's button: "h" short, "H" full, a struck-out "H" none.
+    void UpdateHeadersMenu();
+    // The program's header mode changed: the button follows, the message is shown again.
+    void HeadersChanged();
     QFrame* PnlOptionsPopup = nullptr;
     QLineEdit* EditFind = nullptr;
     QToolButton* BtnFilterPopup = nullptr;

@@ -225,6 +225,23 @@ void TFrmMsg::UpdateSecurityUI()
     BtnMonoFont->setChecked(FMonospace);
 }
 
+void TFrmMsg::UpdateHeadersMenu()
+{
+    const THeaderMode mode = FMain.Settings.Mail.HeaderMode;
+    BtnShowHeaders->setText(mode == THeaderMode::Short ? QStringLiteral("h") : QStringLiteral("H"));
+    QFont font = BtnShowHeaders->font();
+    font.setStrikeOut(mode == THeaderMode::None);
+    BtnShowHeaders->setFont(font);
+    BtnShowHeaders->setChecked(mode != THeaderMode::None);
+}
+
+void TFrmMsg::HeadersChanged()
+{
+    UpdateHeadersMenu();
+    if (!FReadOnly)
+        Redisplay();
+}
+
 void TFrmMsg::Redisplay()
 {
     if (!IsEmptyMessage(FOwn))

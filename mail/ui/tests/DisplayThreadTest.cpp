@@ -105,6 +105,20 @@ TEST_F(DisplayJob, EscKeepsWhatTheViewShows)
     EXPECT_TRUE(View.Loaded.isEmpty());
 }
 
+// The program closing stops every worker: the job ends without handing
+// over, and the display no longer counts it as running.
+TEST_F(DisplayJob, AJobStoppedFromOutsideIsForgotten)
+{
+    QByteArray big;
+    for (int i = 0; i < 50000; ++i)
+        big += "line www.example.org/" + QByteArray::number(i) + " a@b.org\n";
+    Display.Show(*MessageWithBody(big), {});
+    TWorkerThread::CancelAllAndWait(5000);
+    EXPECT_TRUE(Turn([&] { return !Display.Busy(); }));
+    Display.Cancel();
+    EXPECT_TRUE(View.Loaded.isEmpty());
+}
+
 TEST_F(DisplayJob, PartsBecomeFilesThatContentIdsFind)
 {
     auto owned = MessageWithBody("see the picture\n");
