@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineFindTextResult>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -340,6 +341,16 @@ void THtmlOverviewViewer::LoadDocument(const QString& html)
 void THtmlOverviewViewer::SetAllowedFolders(const QStringList& folders)
 {
     d->Sources->AllowedFolders = folders;
+}
+
+void THtmlOverviewViewer::SetRightClick(std::function<void(const QString&, const QPoint&)> onRightClick)
+{
+    d->View->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(d->View, &QWidget::customContextMenuRequested, this, [this, onRightClick](const QPoint& at) {
+        const QWebEngineContextMenuRequest* request = d->View->lastContextMenuRequest();
+        const QString link = request ? request->linkUrl().toString(QUrl::FullyEncoded) : QString();
+        onRightClick(link, d->View->mapToGlobal(at));
+    });
 }
 
 void THtmlOverviewViewer::SetRemotePictures(TPictureSource source)

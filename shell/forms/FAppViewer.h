@@ -42,6 +42,9 @@ public:
     void SetContentIds(const QStringList& lines);
     // The link under the pointer, or empty when it leaves one.
     std::function<void(const QString& url)> OnHotSpotCovered;
+    // A right click in the page with the link under the pointer (empty when
+    // none); set before the first right click, else the page has no menu.
+    void SetRightClick(std::function<void(const QString& link, const QPoint& global)> onRightClick);
     // Runs a script apart from the page, whose own scripts stay off.
     void RunAppScript(const QString& script, const std::function<void(const QVariant&)>& fn = {}) const;
     // Finds text in the page; fn gets whether it was found.

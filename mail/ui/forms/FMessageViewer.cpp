@@ -6,7 +6,10 @@
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FAppViewer.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,6 +45,7 @@ TMessageViewer::TMessageViewer(QWidget* parent) : QWidget(parent)
     FHtml->SetRemotePictures([this](const QString& address, const THtmlOverviewViewer::TPictureReply& reply) {
         HTMLImageRequest(address, reply);
     });
+    FHtml->SetRightClick([this](const QString& link, const QPoint& at) { HTMLRightClick(link, at); });
     FHTTPTimer.setInterval(250);
     QObject::connect(&FHTTPTimer, &QTimer::timeout, this, [this] { IterateThread(); });
     FHtml->OnLoaded = [this](bool ok) {
@@ -233,4 +237,26 @@ void TMessageViewer::FetchEnded(THTTPThread* fetch)
     FWaiting.remove(address);
     for (const auto& reply : waiting)
         reply({});
+}
+
+void TMessageViewer::HTMLRightClick(const QString& link, const QPoint& global)
+{
+    if (link.isEmpty())
+        return;
+    FLastLink = link;
+    const QString lower = link.toLower();
+    for (const char* scheme : {"tavocommand:", "tavoaddress:", "tavodecrypt:", "tavomessagepart:", "mailto:", "file:"})
+        if (lower.startsWith(QLatin1String(scheme)))
+            return;
+    if (!FPopupWeb) {
+        FPopupWeb = new QMenu(this);
+        FPopupWeb->setObjectName(QStringLiteral("PopupWeb"));
+        QAction* open = FPopupWeb->addAction(QStringLiteral("&Open Link"), this, [this] { HotSpotClick(FLastLink); });
+        FPopupWeb->setDefaultAction(open);
+        // The desktop opens web links in a browser window of its choosing.
+        FPopupWeb->addAction(QStringLiteral("Open Link in &New Window"), this, [this] { HotSpotClick(FLastLink); });
+        FPopupWeb->addAction(QStringLiteral("&Copy URL to Clipboard"), this,
+                             [this] { QGuiApplication::clipboard()->setText(FLastLink); });
+    }
+    FPopupWeb->popup(global);
 }

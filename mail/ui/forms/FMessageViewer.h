@@ -14,6 +14,7 @@
 #include <functional>
 
 class QLabel;
+class QMenu;
 class QStackedLayout;
 class THtmlOverviewViewer;
 
@@ -45,6 +46,13 @@ public:
     // Before a new message and when the window goes: every fetch is let go,
     // nothing waits for a picture.
     void RemoveActiveThreads();
+
+    // HTMLRightClick: web links get the link menu (PopupWeb); program links,
+    // addresses, parts, files and the page itself none here.
+    void HTMLRightClick(const QString& link, const QPoint& global);
+    QMenu* PopupWeb() const { return FPopupWeb; }
+    // The link last right-clicked.
+    QString LastLink() const { return FLastLink; }
 
     // HTMLHotSpotClick: the link rules of a message page.
     void HotSpotClick(const QString& url);
@@ -88,4 +96,6 @@ private:
     // The running fetches with the address each brings.
     QHash<THTTPThread*, QString> FFetches;
     bool FClosing = false;
+    QMenu* FPopupWeb = nullptr;
+    QString FLastLink;
 };

@@ -11,7 +11,10 @@
 #include "shell/tests/RecordingTargets.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QMenu>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -92,7 +95,7 @@ protected:
     }
 
     // A real mouse click at the centre of the first element matching selector.
-    bool ClickAt(const QString& selector)
+    bool ClickAt(const QString& selector, Qt::MouseButton button = Qt::LeftButton)
     {
         const QVariantList box =
             Evaluate(QStringLiteral("(function(){var e=document.querySelector('%1');if(!e)return [];"
@@ -104,7 +107,7 @@ protected:
         QWidget* target = Viewer.Html().View()->focusProxy() ? Viewer.Html().View()->focusProxy() : Viewer.Html().View();
         const QPoint at(int(box[0].toDouble()), int(box[1].toDouble()));
         QTest::mouseMove(target, at);
-        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QTest::mouseClick(target, button, {}, at);
         FormsTest::Turn(300);
         return true;
     }
@@ -328,6 +331,32 @@ TEST_F(MessageViewerTest, ACidPictureFindsItsPart)
         << "an id in angle brackets finds the bare id";
     EXPECT_EQ(Evaluate(QStringLiteral("document.querySelector('img[alt=\"Reply to Sender\"]').naturalWidth")).toInt(), 16)
         << "the control strip's own pictures";
+}
+
+// A right click on a web link drops the link menu, whose last entry copies
+// the address; a program link gets no menu.
+TEST_F(MessageViewerTest, ARightClickOnAWebLinkOffersTheLinkMenu)
+{
+    Show("From: a@example.org\nSubject: links\nContent-Type: text/html\n\n<html><body>"
+         "<p><a id=\"web\" href=\"https://www.example.org/page?a=1\">a web link</a></p>"
+         "<p><a id=\"cmd\" href=\"tavocommand:perform/reply\">a command</a></p></body></html>\n");
+    ASSERT_TRUE(ClickAt(QStringLiteral("#web"), Qt::RightButton));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
+    EXPECT_EQ(menu, Viewer.PopupWeb());
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Open Link"), QStringLiteral("Open Link in &New Window"),
+                                     QStringLiteral("&Copy URL to Clipboard")}));
+    menu->setActiveAction(menu->actions().constLast());
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://www.example.org/page?a=1"));
+
+    ASSERT_TRUE(ClickAt(QStringLiteral("#cmd"), Qt::RightButton));
+    FormsTest::Turn(300);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu on a program link";
+    EXPECT_TRUE(Targets.Calls.isEmpty()) << "and the right click runs nothing";
 }
 
 TEST_F(MessageViewerTest, HoverTexts)
