@@ -10,6 +10,9 @@
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppDock.h"
+#include "shell/forms/FEditKeys.h"
+
+#include <QTreeWidget>
 
 TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> controller)
     : FFrame(frame), FController(std::move(controller))
@@ -40,6 +43,7 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
         if (TMailController* c = FController())
             c->DisplayOrEditMessage(item, true, false);
     };
+    FollowMouseFocus(form->AttachList(), [&main] { return main.Settings.Program.ActiveFocus; });
     form->resize(form->width(), 300);
     DockForm(frame, form, frame.PnlDock6, nullptr);
     frame.PnlDock6->setVisible(main.Settings.Program.ShowPreview);

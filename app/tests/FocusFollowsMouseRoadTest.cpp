@@ -1,22 +1,47 @@
 // Focus follows the mouse in the running program: moving over the message
-// list, the folder tree or the address tree gives that pane the keyboard
+// list, the folder tree, the preview's attachment list or the address tree gives that pane the keyboard
 // focus, unless [Program] ActiveFocus is off or the search box is being typed in.
 #include "FindWidget.h"
+#include "MessageListRows.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CContactsBindings.h"
 #include "app/CMailUiBindings.h"
 #include "contacts/forms/FAddress.h"
+#include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMsg.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "shell/IMailStore.h"
 #include "shell/CViewPages.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QBuffer>
 #include <QLineEdit>
 #include <QTreeView>
+#include <QTreeWidget>
 
 namespace {
+
+// A message with one attached file, in In.
+void StoreWithAttachment(TFrmMain& main)
+{
+    QByteArray text = "From: s@example.org\r\nTo: me@example.org\r\nSubject: With a file\r\n"
+                      "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+                      "--b\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n"
+                      "--b\r\nContent-Type: text/plain; name=notes.txt\r\n"
+                      "Content-Disposition: attachment; filename=notes.txt\r\n\r\nnotes\r\n--b--\r\n";
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    TmsMessage message;
+    message.LoadFromStream(buffer);
+    TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(in->AddMessage(&message, false, false), nullptr);
+}
 
 // A move over the middle of the pane's viewport.
 void MoveOver(QAbstractScrollArea* pane)
@@ -35,7 +60,7 @@ void ActivateFrame(TFrmApp& frame)
 
 class FocusFollowsMouse : public FrameTest {};
 
-TEST_F(FocusFollowsMouse, TheMessageListAndTheFolderTreeTakeTheFocusUnderTheMouse)
+TEST_F(FocusFollowsMouse, TheListTheFolderTreeAndTheAttachmentsTakeTheFocusUnderTheMouse)
 {
     std::unique_ptr<TMailUiBindings> bindings;
     EXPECT_EQ(RunFrame(
@@ -58,6 +83,21 @@ TEST_F(FocusFollowsMouse, TheMessageListAndTheFolderTreeTakeTheFocusUnderTheMous
                       frame.EditView->setFocus();
                       MoveOver(list->View());
                       EXPECT_TRUE(frame.EditView->hasFocus()) << "typing in the search box keeps the focus there";
+
+                      // The preview pane's attachment list, once a message with a file shows.
+                      StoreWithAttachment(main);
+                      frame.EditView->setFocus();
+                      QTest::keyClicks(frame.EditView, "/open In");
+                      QTest::keyClick(frame.EditView, Qt::Key_Return);
+                      ASSERT_TRUE(QTest::qWaitFor([&] { return list->List().VisibleCount() == 1; }, 3000));
+                      ASSERT_TRUE(ClickRow(frame, QStringLiteral("With a file"), {}));
+                      auto* preview = FindWidget<TFrmMsg>(frame);
+                      ASSERT_NE(preview, nullptr);
+                      QTreeWidget* files = preview->AttachList();
+                      ASSERT_TRUE(QTest::qWaitFor([&] { return files->isVisible() && files->topLevelItemCount() > 0; }, 5000));
+                      tree->setFocus();
+                      MoveOver(files);
+                      EXPECT_TRUE(files->hasFocus()) << "the attachment list under the mouse";
 
                       main.Settings.Program.ActiveFocus = false;
                       tree->setFocus();

@@ -1,5 +1,6 @@
 // Folder settings changed in the running program's options dialog: the
-// address books move with their folder.
+// address books move with their folder; a new mail folder is made and the
+// list shows "In" (the restart notice follows).
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CContactsBindings.h"
@@ -7,6 +8,9 @@
 #include "app/CSettingsBindings.h"
 #include "app/tests/ContactBookLine.h"
 #include "contacts/CAddressBook.h"
+#include "mail/model/CMailbox.h"
+#include "mail/ui/CMailController.h"
+#include "shell/IMailStore.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CShellServices.h"
 #include "shell/ICommandTargets.h"
@@ -14,6 +18,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -85,5 +90,19 @@ TEST_F(OptionsFoldersRoad, TheAddressBooksMoveWithTheirFolder)
         ASSERT_EQ(Contacts->Books.AddressBooks.Books.size(), 1);
         EXPECT_EQ(Contacts->Books.AddressBooks.Books.first()->BookFilePath(), moved + QStringLiteral("Home.ini"));
         EXPECT_TRUE(QFile::exists(Data + QStringLiteral("Address/Home.ini"))) << "the old file stays";
+    });
+}
+
+TEST_F(OptionsFoldersRoad, ANewMailFolderIsMadeAndTheListShowsIn)
+{
+    Run([&](TFrmMain& main, TFrmApp&) {
+        auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+        ASSERT_NE(controller, nullptr);
+        TtwMailbox* sent = main.MailStore()->FindMailbox(QStringLiteral("Sent"));
+        ASSERT_TRUE(controller->OpenMailbox(sent, false));
+        SetFolder(QStringLiteral("MailPath"), Data + QStringLiteral("Mail2/"));
+        EXPECT_TRUE(QFileInfo(Data + QStringLiteral("Mail2")).isDir()) << "the folder is made";
+        ASSERT_NE(controller->ShownMailbox(), nullptr);
+        EXPECT_EQ(controller->ShownMailbox(), main.MailStore()->FindMailbox(QStringLiteral("In")));
     });
 }

@@ -222,13 +222,18 @@ TEST_F(ToolWindows, ACheckOnThePeerAddsItsRowAndEndsIt)
 
 TEST_F(ToolWindows, CtrlF12ShowsTheEmailConsoleAndEscapeClosesIt)
 {
-    RunProgram([&](TFrmMain&, TFrmApp& app) {
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
         ASSERT_NE(app.Console, nullptr);
         QTest::keyClick(&app, Qt::Key_F12, Qt::ControlModifier);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return app.Console->Console() && app.Console->Console()->isVisible(); }));
         QPointer<TFrmTavoConsoleW> console = app.Console->Console();
         EXPECT_TRUE(app.Menus->Action(QStringLiteral("ShowTavoConsole1"))->isChecked());
         FormsTest::Screenshot(console, "console-program");
+        // Options applied while it shows: its extra buttons follow.
+        const bool extra = main.Settings.Program.TavoConsoleExtraButtons;
+        main.Settings.Program.TavoConsoleExtraButtons = !extra;
+        Q_EMIT app.SettingsApplied();
+        EXPECT_EQ(console->BtnCheckNow->isVisible(), !extra);
         QTest::keyClick(console, Qt::Key_Escape);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return !console || !console->isVisible(); })) << "Esc closes it";
     });

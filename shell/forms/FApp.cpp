@@ -1,6 +1,7 @@
 #include "shell/forms/FApp.h"
 #include "shell/forms/FEditKeys.h"
 #include "shell/forms/FQuickSearchBox.h"
+#include "shell/forms/FTavoConsole.h"
 #include "shell/forms/FTavoConsoleHost.h"
 
 #include "foundation/CIniFile32.h"
@@ -88,6 +89,11 @@ TFrmApp::TFrmApp(TFrmMain& main, QWidget* parent)
     TimerRefresh->setInterval(250);
     QuickSearch = new TQuickSearchBox(*this);
     Console = new TConsoleDisplay(FMain, this);
+    // New options reach an open console (its title colours, the extra buttons).
+    connect(this, &TFrmApp::SettingsApplied, Console, [this] {
+        if (TFrmTavoConsoleW* console = Console->Console())
+            console->InitSkin();
+    });
     if (QAction* item = Menus->Action(QStringLiteral("ShowTavoConsole1"))) {
         item->setCheckable(true);
         Console->OnShownChanged = [item](bool shown) { item->setChecked(shown); };
