@@ -11,11 +11,11 @@
 #include "shell/IMailStore.h"
 #include "shell/IPimSearch.h"
 
-#include <QByteArrayMatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -28,11 +28,20 @@ const char* const kIndexFields[] = {
 constexpr int kBreathMs = 10;
 constexpr int kQuotedPrintableLine = 76;
 
+// The C library's memmem, the fastest substring search at hand.
+qsizetype IndexIn(const QByteArray& block, const QByteArray& pattern, qsizetype from)
+{
+    const void* hit = memmem(block.constData() + from, size_t(block.size() - from), pattern.constData(),
+                             size_t(pattern.size()));
+    return hit ? static_cast<const char*>(hit) - block.constData() : -1;
+}
+
+// Branch-free, so the compiler can fold many bytes at a time.
 void FoldAscii(QByteArray& bytes)
 {
-    for (char* p = bytes.data(), *end = p + bytes.size(); p < end; ++p)
-        if (*p >= 'A' && *p <= 'Z')
-            *p = char(*p + ('a' - 'A'));
+    auto* p = reinterpret_cast<unsigned char*>(bytes.data());
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+        p[i] = static_cast<unsigned char>(p[i] + (static_cast<unsigned char>(p[i] - 'A') < 26u ? 32 : 0));
 }
 
 // The records that live in the folder's file, by offset.
@@ -104,30 +113,29 @@ bool ScanForPatterns(QIODevice& file, const QByteArrayList& patterns, bool caseS
     if (patterns.isEmpty())
         return true;
     QByteArrayList folded = patterns;
-    std::vector<QByteArrayMatcher> matchers;
     qsizetype longest = 0;
     for (QByteArray& pattern : folded) {
         if (!caseSensitive)
             FoldAscii(pattern);
-        matchers.emplace_back(pattern);
         longest = std::max(longest, pattern.size());
     }
     const qint64 overlap = longest - 1;
     blockSize = std::max(blockSize, qint64(longest) * 2);
     std::vector<qint64> resume(folded.size(), 0);
+    QByteArray block;
     for (qint64 blockStart = 0;;) {
         if (!file.seek(blockStart))
             return false;
-        QByteArray block(blockSize, Qt::Uninitialized);
+        block.resize(blockSize);
         const qint64 read = file.read(block.data(), blockSize);
         if (read < 0)
             return false;
         block.resize(read);
         if (!caseSensitive)
             FoldAscii(block);
-        for (size_t i = 0; i < matchers.size(); ++i) {
+        for (qsizetype i = 0; i < folded.size(); ++i) {
             qint64 from = std::max<qint64>(resume[i] - blockStart, 0);
-            for (qsizetype hit; from < block.size() && (hit = matchers[i].indexIn(block, from)) >= 0;) {
+            for (qsizetype hit; from < block.size() && (hit = IndexIn(block, folded[i], from)) >= 0;) {
                 resume[i] = std::max(onHit(blockStart + hit), blockStart + hit + 1);
                 from = resume[i] - blockStart;
             }

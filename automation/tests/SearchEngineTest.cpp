@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -232,4 +234,49 @@ TEST_F(SearchStore, PimHitsBecomeRecordsLinkedToTheirPseudoFolders)
     scope.Contacts = scope.Calendar = false;
     engine.SearchPim(pim, scope);
     EXPECT_EQ(pim.Asked, (QStringList{"notes party case", "diaries party case"})) << "row 1's case flag";
+}
+
+// The quick search against grep: 2,000 messages, the found set equals the
+// messages whose byte ranges hold a hit of `LC_ALL=C grep -F -i -b -o`.
+TEST_F(SearchStore, QuickSearchFindsWhatGrepFinds)
+{
+    TtwMailbox* box = Store.CreateMailbox(QStringLiteral("Many"));
+    const char* const words[] = {"alpha", "beta", "gamma", "delta", "needle", "NeEdLe", "need", "eedle", "hay"};
+    quint32 seed = 7;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int n = 0; n < 2000; ++n) {
+        QByteArray body;
+        const int count = 5 + int(next() % 40);
+        for (int w = 0; w < count; ++w)
+            body += QByteArray(words[next() % 9]) + (w % 8 == 7 ? "\n" : " ");
+        File(box, "From: a@x\nSubject: m" + QByteArray::number(n) + "\nMessage-ID: <m" + QByteArray::number(n)
+                      + "@x>\n\n" + body + "\n");
+    }
+    TSearchEngine engine(Engine.Context, Results());
+    engine.SearchRule.ConditionFields[0] = QStringLiteral("%message%");
+    engine.SearchRule.ConditionValues[0] = QStringLiteral("needle");
+    engine.BlockSize = 4096; // many block borders
+    engine.SearchFolders(box, false);
+    QSet<QString> found;
+    for (const TIndexItem* item : Results()->Items)
+        found.insert(item->MessageId);
+
+    QProcess grep;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    grep.setProcessEnvironment(env);
+    grep.start(QStringLiteral("grep"), {QStringLiteral("-F"), QStringLiteral("-i"), QStringLiteral("-b"), QStringLiteral("-o"),
+                                        QStringLiteral("needle"), box->GetPath(true) + QStringLiteral(".mbx")});
+    ASSERT_TRUE(grep.waitForFinished(60000));
+    QSet<QString> expected;
+    for (const QByteArray& line : grep.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const qint64 offset = line.left(line.indexOf(':')).toLongLong();
+        for (const TIndexItem* item : box->Items)
+            if (!item->Deleted && offset >= item->Offset && offset < qint64(item->Offset) + item->Length)
+                expected.insert(item->MessageId);
+    }
+    EXPECT_GT(expected.size(), 100);
+    EXPECT_EQ(found, expected);
 }

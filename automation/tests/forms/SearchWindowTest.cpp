@@ -6,6 +6,7 @@
 #include "automation/forms/FFind.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "shell/IPimSearch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,3 +128,47 @@ TEST_F(SearchWindow, TruncatedMailboxIsNamedInTheReport)
 }
 
 } // namespace
+
+namespace {
+
+// Answers nothing: the window only needs the searches bound.
+class TNoPimSearch final : public IPimSearch {
+public:
+    QList<TPimSearchHit> SearchContacts(const QString&, int&) override { return {}; }
+    QList<TPimSearchHit> SearchCalendar(const QString&, int&) override { return {}; }
+    QList<TPimSearchHit> SearchNotes(const QString&, bool, int&) override { return {}; }
+    QList<TPimSearchHit> SearchDiaries(const QString&, bool, int&) override { return {}; }
+};
+
+} // namespace
+
+// The main view chooses the first search-in box; without the PIM searches
+// bound their boxes are off and "Folders" stays.
+TEST_F(SearchWindow, TheViewTicksItsSearchInBox)
+{
+    {
+        Find.View = 10;
+        TFrmFind window(Automation, Find);
+        window.show();
+        EXPECT_FALSE(window.cbDoContacts->isEnabled());
+        EXPECT_TRUE(window.cbDoMailboxes->isChecked());
+    }
+    TNoPimSearch pim;
+    TScopedBinding<SetPimSearch> bound(&pim);
+    const struct {
+        int View;
+        const char* Box;
+    } cases[] = {{0, "Folders"}, {7, "Calendar"}, {10, "Contacts"}, {11, "Notes"}, {12, "Diaries"}, {3, "Folders"},
+                 {128 + 11, "Notes"}};
+    for (const auto& c : cases) {
+        Find.View = c.View;
+        TFrmFind window(Automation, Find);
+        window.show();
+        QStringList ticked;
+        for (QCheckBox* box : {window.cbDoMailboxes, window.cbDoContacts, window.cbDoCalendar, window.cbDoNotes,
+                               window.cbDoDiaries})
+            if (box->isChecked())
+                ticked << box->text();
+        EXPECT_EQ(ticked, QStringList{QLatin1String(c.Box)}) << c.View;
+    }
+}
