@@ -72,6 +72,10 @@ void TFrmIMAP::BindEvents()
         FFailed = true;
         FinishUp();
     };
+    imap.OnCertificateRefused = [this](const QString& fingerprint, const QString& reason) {
+        FReport << QStringLiteral("<li><b>%1</b><br>Certificate SHA-256 %2<br>").arg(LogText(reason), LogText(fingerprint));
+        NetworkHost().CertificateRefused(FAccount->Name, fingerprint, reason);
+    };
     imap.OnAuthenticated = [this](bool ok, const QString& report) {
         if (!ok) {
             Debug(QStringLiteral(" IMAP LOGIN error: ") + report);

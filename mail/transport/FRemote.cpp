@@ -543,6 +543,8 @@ void TFrmRemote::ProcessJob(TmsClientThread& thread, const TPopSetup& setup, std
         PendingError = QStringLiteral("Logging off...");
         UpdateTask();
     });
+    if (FaultPoint)
+        FaultPoint("before-quit");
     pop.Logout();
     // QUIT committed the deletions.
     thread.Synchronize([&] {

@@ -74,6 +74,9 @@ public:
     std::function<bool()> CheckPrivacyPassword;
     // A run ended (tests and the window wait for it).
     std::function<void()> OnRunEnded;
+    // Worker thread: the processing run reached a point ("before-quit"); the
+    // crash tests stop the program there.
+    std::function<void(const char* where)> FaultPoint;
 
     std::vector<TRemoteItem> RemoteItems;
     QStringList HtmlLog;

@@ -3,6 +3,7 @@
 #include "IMAPReader.h"
 #include "IMAPTrace.h"
 #include "IMAP_Cmp.h"
+#include "CmsErrors.h"
 
 #include <QIODevice>
 
@@ -79,6 +80,10 @@ void TIMAPThread::run()
         FConnection.Connect(Host, Port);
         if (Tls)
             FConnection.StartTLS(Host);
+    } catch (const EmsCertificateError& refused) {
+        ReportRefusal(refused);
+        Post([](TnimIMAP& o) { o.ConnectResult(0, {}); });
+        return;
     } catch (const std::exception&) {
         if (FTrace)
             FTrace->Add(false, "  !!! Could not connect to" + Host.toUtf8() + "\r\n");
@@ -117,6 +122,14 @@ void TIMAPThread::run()
         if (!Terminated())
             Post([](TnimIMAP& o) { o.ReaderFailed(kImapConnectionLost); });
     }
+}
+
+void TIMAPThread::ReportRefusal(const EmsCertificateError& refused)
+{
+    Post([fingerprint = refused.Fingerprint(), reason = refused.Reason()](TnimIMAP& o) {
+        if (o.OnCertificateRefused)
+            o.OnCertificateRefused(fingerprint, reason);
+    });
 }
 
 void TIMAPThread::Flush()
@@ -324,8 +337,10 @@ void TIMAPThread::Completed(char tagLetter, qint64 tag, int result, const QByteA
             try {
                 FConnection.StartTLS(Host);
                 secured = true;
-            } catch (const std::exception&) {
+            } catch (const EmsCertificateError& refused) {
                 // A refused certificate fails the connect like a refused greeting.
+                ReportRefusal(refused);
+            } catch (const std::exception&) {
             }
         }
         int outcome = secured ? FGreetingResult : 0;

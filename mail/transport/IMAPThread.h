@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 
+class EmsCertificateError;
 class QIODevice;
 class TIMAPModel;
 class TIMAPReader;
@@ -51,6 +52,7 @@ private:
     void Post(std::function<void(TnimIMAP&)> fn);
     bool Ask(std::function<void(TnimIMAP&)> fn);
     void Flush();
+    void ReportRefusal(const EmsCertificateError& refused);
     void WriteStream(QIODevice& stream);
     bool ReadOneResponse();
     QString LiteralFile(const TIMAPLiteralInfo& info);

@@ -79,6 +79,8 @@ public:
 
     // Published events, all on the main thread.
     std::function<void()> OnConnect, OnConnectFail, OnDisconnect, OnGotCapability, OnGotList, OnGotLSub;
+    // The server's certificate did not pass (OnConnectFail follows).
+    std::function<void(const QString& fingerprint, const QString& reason)> OnCertificateRefused;
     std::function<void(bool completed, const QString& report)> OnAuthenticated;
     std::function<void(bool normal, const QString& report)> OnLogout;
     std::function<void(TIMAPMailbox* box)> OnBoxSelected, OnGotMailbox, OnGotStatus;

@@ -11,6 +11,11 @@
 #include "mail/model/CStatusHeaders.h"
 #include "mail/transport/FRemote.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <csignal>
+
 namespace {
 
 // Scores a message by its subject ("score 12") and deletes one whose
@@ -346,6 +351,60 @@ TEST_F(RemotePop, ACutRetrStoresWhatCameWithANoteAndDeletesNothing)
     EXPECT_FALSE(sent.contains("DELE")) << sent.constData();
     EXPECT_FALSE(sent.contains("RETR 2")) << "the run stopped at the cut message";
     EXPECT_EQ(Remote->RemoteItems.size(), 2u);
+}
+
+// The child of the next test: lists, marks the first message GD and is
+// stopped dead once it was stored and DELE sent, before QUIT.
+TEST(RemotePopChild, KilledBeforeQuit)
+{
+    const QString root = qEnvironmentVariable("SORLA_REMOTE_CHILD_ROOT");
+    if (root.isEmpty())
+        GTEST_SKIP() << "runs as a child only";
+    TCheckWorld child(root);
+    TtwAccount& a = child.Account();
+    a.Protocol = apPOP3;
+    a.POPServer = qEnvironmentVariable("SORLA_REMOTE_CHILD_SERVER");
+    a.POPUser = QString::fromLatin1(kPeerUser);
+    a.POPPass = QString::fromLatin1(kPeerPassword);
+    TScopedBinding<SetNetworkHost> host {&child.Host};
+    TScopedBinding<SetProgressTasks> tasks {child.Errors.get()};
+    TFrmRemote remote(*child.Accounts);
+    remote.AccountName = a.Name;
+    bool ended = false;
+    remote.OnRunEnded = [&] { ended = true; };
+    remote.GetHeaders();
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return ended; }));
+    ASSERT_EQ(remote.RemoteItems.size(), 1u);
+    remote.MarkGet({0});
+    remote.MarkDelete({0});
+    remote.FaultPoint = [](const char* where) {
+        if (QByteArray(where) == "before-quit")
+            ::raise(SIGKILL);
+    };
+    ended = false;
+    remote.Process();
+    TOnlineWorld::RunUntil([&] { return ended; });
+}
+
+// Killed between the store and QUIT: the message is in "In" and, the
+// deletion never committed, still on the server.
+TEST_F(RemotePop, KilledAfterTheStoreBeforeQuitKeepsBothCopies)
+{
+    Put(1, FixtureMessage(1));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SORLA_REMOTE_CHILD_ROOT"), World.Root);
+    env.insert(QStringLiteral("SORLA_REMOTE_CHILD_SERVER"), World.Account().POPServer);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RemotePopChild.KilledBeforeQuit")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().constData();
+    World.ReopenMailboxes();
+    const QList<QByteArray> stored = World.StoredMessages();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(Parsed(stored.front())->Subject, QStringLiteral("check 1"));
+    EXPECT_EQ(ServerSubjects(), QStringList {QStringLiteral("check 1")}) << "DELE never committed";
 }
 
 // The privacy password guards the listing: refused, nothing is asked of the server.

@@ -321,3 +321,42 @@ TEST_F(RemoteImap, AMailboxMadeAnewStopsTheRunBeforeAnything)
     EXPECT_EQ(Remote->RemoteItems.size(), 2u);
     Doveadm(*Peer, {QStringLiteral("mailbox"), QStringLiteral("delete"), QStringLiteral("-u"), user, name});
 }
+
+// The account's TLS mode is honoured: implicit TLS and STARTTLS with the
+// test CA list the mailbox; a certificate for another host is refused, told
+// to the host once with its fingerprint, and nothing is listed.
+TEST_F(RemoteImap, SecureConnectionsAndARefusedCertificate)
+{
+    Put(1, FixtureMessage(1));
+    for (const auto& [sslIn, port] : {std::pair {1, "imaps"}, std::pair {2, "imap"}}) {
+        SCOPED_TRACE(port);
+        World.Account().SSLIn = sslIn;
+        World.Account().POPServer = QStringLiteral("127.0.0.1:%1").arg(Peer->Port(QString::fromLatin1(port)));
+        Remote = std::make_unique<TFrmRemote>(*World.Accounts);
+        Remote->AccountName = World.Account().Name;
+        Run([&] { Remote->GetHeaders(); });
+        EXPECT_EQ(Remote->RemoteItems.size(), 1u) << Log().toStdString();
+    }
+
+    class TRefusalHost final : public TCheckHost {
+    public:
+        QStringList Refused;
+        void CertificateRefused(const QString& account, const QString& fingerprint, const QString&) override
+        {
+            Refused << account + u' ' + fingerprint;
+        }
+    } host;
+    TScopedBinding<SetNetworkHost> bound {&host};
+    TPeer peer = TPeers::Instance().Responder(QJsonArray {Say("* OK hi\r\n"), Hear()},
+                                              {QStringLiteral("--tls"), TPeers::Instance().CertDir() + QStringLiteral(":wrong")});
+    World.Account().SSLIn = 1;
+    World.Account().POPServer = QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port")));
+    Remote = std::make_unique<TFrmRemote>(*World.Accounts);
+    Remote->AccountName = World.Account().Name;
+    Run([&] { Remote->GetHeaders(); });
+    EXPECT_TRUE(Remote->RemoteItems.empty());
+    ASSERT_EQ(host.Refused.size(), 1);
+    const QString fingerprint = host.Refused.front().section(u' ', 1);
+    EXPECT_FALSE(fingerprint.isEmpty());
+    EXPECT_TRUE(host.Log.join(QString()).contains(fingerprint)) << host.Log.join(u'\n').toStdString();
+}
