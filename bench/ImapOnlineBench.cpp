@@ -2,8 +2,8 @@
 // synchronised into its server folder (SyncAmount 20000) in the given data
 // folder; an empty folder then has every body fetched too. The folder is kept,
 // so a second run is the resync of an unchanged INBOX. Prints the number of
-// header items; stderr: the bytes this process read ("rchar"), sockets and
-// files alike (bench/imap_online.sh times it against mbsync).
+// header items (bench/imap_online.sh times it against mbsync and takes the
+// bytes sent to us from the server's log).
 // Without it, Google Benchmark runs the work-list collection of an upload.
 #include "foundation/CDataPaths.h"
 #include "mail/model/CAccounts.h"
@@ -18,7 +18,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 
 #include <stdexcept>
 
@@ -42,17 +41,6 @@ void BM_CollectUploadItems(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CollectUploadItems);
-
-qint64 BytesRead()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
 
 // Runs events until the folder's thread waits idle again (or is gone).
 void WaitForIdle(TtwOnlineFolder& folder)
@@ -107,7 +95,6 @@ int Sync(char** args)
     TtwMailbox& inbox = *folder->RootMailbox;
     inbox.EnsureIndexLoaded();
     const bool first = Live(inbox).isEmpty();
-    const qint64 before = BytesRead();
     if (!folder->SyncMailbox(&inbox))
         throw std::runtime_error("the synchronisation did not start");
     WaitForIdle(*folder);
@@ -119,12 +106,20 @@ int Sync(char** args)
             entry->ServerFlags |= kServerDownloadBit;
         if (!folder->FetchMessages(&inbox, nullptr))
             throw std::runtime_error("the fetch did not start");
-        WaitForIdle(*folder);
-        for (const TIndexItem* entry : Live(inbox))
-            if (entry->ServerState == 1)
-                throw std::runtime_error("a body was not fetched: " + host.Log.join(u'\n').toStdString());
+        // The idle thread takes the job when it wakes: wait for the bodies.
+        auto waiting = [&] {
+            for (const TIndexItem* entry : Live(inbox))
+                if (!entry->BodyLocal)
+                    return true;
+            return false;
+        };
+        QElapsedTimer timer;
+        timer.start();
+        while (waiting() && !folder->Threads.isEmpty() && timer.elapsed() < 3600 * 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (waiting())
+            throw std::runtime_error("a body was not fetched: " + host.Log.join(u'\n').toStdString());
     }
-    std::fprintf(stderr, "bytes read: %lld\n", static_cast<long long>(BytesRead() - before));
     folder->StopThreads();
     while (!folder->Threads.isEmpty())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

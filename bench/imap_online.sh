@@ -12,7 +12,7 @@ set -eu
 count=${2:-20000}
 bench_setup ImapOnlineBench "${1:-build}" isync dovecot-imapd bc
 bench_start_peer dovecot_peer.py --users bench:secret
-port=$(bench_field imap); conf=$(bench_field conf); home=$(bench_field home)
+port=$(bench_field imap); conf=$(bench_field conf); home=$(bench_field home); log=$(bench_field dir)/dovecot.log
 
 bench_fill_maildir "$home/bench/Maildir" "$count" 40
 doveadm -c "$conf" index -u bench INBOX
@@ -55,6 +55,12 @@ run_ours() {
     bench_elapsed_since "$start"
 }
 
+# What the server sent in the sessions that ended since line $1 of its log
+# (Dovecot logs "out=" bytes at each logout).
+bytes_sent_since() {
+    tail -n +"$(($1 + 1))" "$log" | grep -o 'out=[0-9]*' | cut -d= -f2 | awk '{s += $1} END {print s + 0}'
+}
+
 run_mbsync() {
     local start
     start=$(bench_seconds)
@@ -63,8 +69,10 @@ run_mbsync() {
 }
 
 for pass in first resync; do
+    lines=$(wc -l < "$log")
     ours=$(run_ours)
-    echo "ours ($pass): $(cat "$work/ours.out") messages in $ours s, $(cat "$work/ours.err")"
+    sleep 1 # the logout's log line
+    echo "ours ($pass): $(cat "$work/ours.out") messages in $ours s, $(bytes_sent_since "$lines") bytes read"
     theirs=$(run_mbsync)
     echo "mbsync ($pass): $theirs s"
     ratio=$(echo "$ours / $theirs" | bc -l)
