@@ -61,6 +61,7 @@ QWidget* TContactsBindings::CreateAddressWindow(TFrmApp& frame)
     window->IconFolder = main.DataFolder + QStringLiteral("Icons/");
     window->AddressFolder = main.AddressFolder;
     window->TemplateNames = [&main] { return main.Services().Templates->TemplateNames(); };
+    window->ForwardDroppedMessages = [&main] { return main.Settings.DragAndDrop.Forward; };
     FWindow = window;
     FollowMouseFocus(window->AddressTree, [&main] { return main.Settings.Program.ActiveFocus; });
     WireFavouriteMenus(frame, Books.AddressBooks);

@@ -40,5 +40,8 @@ struct TDropSide {
     int SelectedRows = 0; // the address tree as source
 };
 
+// What a card dragged from the contacts view carries: its entry's id (UTF-8).
+inline constexpr char kContactCardMime[] = "application/x-sorla-contact-card";
+
 // Keys held at the drop.
 enum TDropKeys : int { dkNone = 0, dkShift = 1, dkCtrl = 2 };

@@ -6,6 +6,7 @@
 #include "contacts/forms/FAddressModel.h"
 #include "contacts/forms/FAddressRows.h"
 #include "contacts/forms/FInsertAddress.h"
+#include "shell/CMessageDrops.h"
 #include "shell/CSettingsSections.h"
 #include "shell/CSkin.h"
 #include "shell/ICommandTargets.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTreeView>
@@ -123,6 +125,13 @@ void TfrmAddress::BuildMenus()
     AddCommand(PopupAddress, "NewAddress1", QStringLiteral("New Contact..."), [this] { NewContact(); });
     AddCommand(PopupAddress, "NewGroup1", QStringLiteral("New Group..."), [this] { NewGroup(); });
     PopupAddress->addSeparator();
+    CopyMenu = PopupAddress->addMenu(QStringLiteral("C&opy To"));
+    CopyMenu->setObjectName(QStringLiteral("CopyMenu"));
+    MoveMenu = PopupAddress->addMenu(QStringLiteral("Mov&e To"));
+    MoveMenu->setObjectName(QStringLiteral("MoveMenu"));
+    LinkMenu = PopupAddress->addMenu(QStringLiteral("Link To"));
+    LinkMenu->setObjectName(QStringLiteral("LinkMenu"));
+    PopupAddress->addSeparator();
     BuildViewMenu(PopupAddress->addMenu(QStringLiteral("&View")));
     BuildSortMenu(PopupAddress->addMenu(QStringLiteral("Sort")));
     MenuBooks = PopupAddress->addMenu(QStringLiteral("Change Book"));
@@ -193,8 +202,86 @@ void TfrmAddress::BuildSortMenu(QMenu* menu)
 
 void TfrmAddress::PopupAddressPopup()
 {
+    InitCopyMenus();
     AddBooksToMenu(MenuBooks);
     FBooks.PopupAddresses = FBooks.GetSelectedAddresses().trimmed();
+}
+
+void TfrmAddress::InitCopyMenus()
+{
+    FillTransferMenu(CopyMenu, FBooks.AddCopyToMenus(tmCopy), tmCopy);
+    FillTransferMenu(MoveMenu, FBooks.AddCopyToMenus(tmMove), tmMove);
+    FillTransferMenu(LinkMenu, FBooks.AddCopyToMenus(tmLink), tmLink);
+}
+
+// A group item finds its group again by book and id when clicked: the books
+// may have changed while the menu was open.
+void TfrmAddress::FillTransferMenu(QMenu* menu, const QList<TTransferMenuItem>& items, TTransferMode mode)
+{
+    menu->clear();
+    for (const TTransferMenuItem& item : items) {
+        if (item.Separator) {
+            menu->addSeparator();
+            continue;
+        }
+        if (!item.Items.isEmpty()) {
+            FillTransferMenu(menu->addMenu(item.Caption), item.Items, mode);
+            continue;
+        }
+        QAction* action = menu->addAction(item.Caption);
+        action->setEnabled(item.Enabled);
+        if (item.ToThisBook) {
+            connect(action, &QAction::triggered, this,
+                    [this, book = item.Hint, mode] { FBooks.TransferToBook(book, mode == tmMove); });
+        } else if (item.Group && item.Group->Owner) {
+            const QString uid = item.Group->Uid;
+            TAddressBook* book = item.Group->Owner->GetRootBook();
+            connect(action, &QAction::triggered, this, [this, item, uid, book] {
+                TTransferMenuItem found = item;
+                found.Group = FBooks.AddressBooks.Books.contains(book) ? book->FindByUid(uid) : nullptr;
+                FBooks.GroupMenuClick(found);
+            });
+        }
+    }
+}
+
+// Rows of this tree, cards of the contacts view and messages of the list
+// can be dropped on the tree; the books decide where entries may go.
+bool TfrmAddress::TreeDrop(QDropEvent* drop, bool perform)
+{
+    const QMimeData* data = drop->mimeData();
+    TAddressItem* under = TAddressTreeModel::EntryOf(AddressTree->indexAt(drop->position().toPoint()));
+    if (data->hasFormat(QLatin1String(kMessagesDragFormat))) {
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (perform)
+            FBooks.DropMessages(under, !ForwardDroppedMessages || ForwardDroppedMessages());
+        return true;
+    }
+    TDropSide source;
+    if (data->hasFormat(QLatin1String(kAddressRowsMime))) {
+        const QList<TAddressItem*> rows = SelectedEntries();
+        source = {TDropControl::AddressTree, rows.size() == 1 ? rows.first() : nullptr, nullptr, int(rows.size())};
+    } else if (data->hasFormat(QLatin1String(kContactCardMime))) {
+        const QString uid = QString::fromUtf8(data->data(QLatin1String(kContactCardMime)));
+        source = {TDropControl::CardGrid, FBooks.GetItemByUID(uid, nullptr), nullptr, 0};
+        if (!source.Entry)
+            return false;
+    } else {
+        return false;
+    }
+    const TDropSide target{TDropControl::AddressTree, under, nullptr, 0};
+    const Qt::KeyboardModifiers held = drop->modifiers();
+    const int keys = (held & Qt::ControlModifier ? dkCtrl : dkNone) | (held & Qt::ShiftModifier ? dkShift : dkNone);
+    if (!FBooks.AllowDrop(source, target)) {
+        drop->ignore();
+        return true;
+    }
+    drop->setDropAction(keys & dkCtrl ? Qt::CopyAction : keys & dkShift ? Qt::LinkAction : Qt::MoveAction);
+    drop->accept();
+    if (perform)
+        FBooks.PerformDrop(source, target, keys);
+    return true;
 }
 
 void TfrmAddress::AddBooksToMenu(QMenu* menu)
@@ -522,6 +609,9 @@ bool TfrmAddress::eventFilter(QObject* watched, QEvent* event)
                 AddressTree->expandRecursively(index);
         }
     }
+    if (watched == AddressTree->viewport()
+        && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+        return TreeDrop(static_cast<QDropEvent*>(event), event->type() == QEvent::Drop);
     if ((watched == AddressTree || watched == AddressTree->viewport()) && event->type() == QEvent::ContextMenu) {
         PopupAddress->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;

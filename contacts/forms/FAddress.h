@@ -3,6 +3,7 @@
 // books' notices itself and hands the service its selection.
 #pragma once
 #include "contacts/CAddressBooks.h"
+#include "contacts/CAddressTransfers.h"
 #include "contacts/CAddressView.h"
 
 #include <QPixmap>
@@ -18,6 +19,7 @@ class QTreeView;
 class TAddressBookService;
 class TAddressRowDelegate;
 class TAddressTreeModel;
+class QDropEvent;
 class TSkin;
 struct TProgramSettings;
 
@@ -30,10 +32,16 @@ public:
     QTreeView* AddressTree = nullptr;
     QMenu* PopupAddress = nullptr;
     QMenu* MenuBooks = nullptr;
+    QMenu* CopyMenu = nullptr;
+    QMenu* MoveMenu = nullptr;
+    QMenu* LinkMenu = nullptr;
     QString IconFolder; // ends with "/"
     QString AddressFolder; // where "ContactsDel.dat" is kept
     // The message templates' names, for the new-message rule.
     std::function<QStringList()> TemplateNames;
+    // [DragAndDrop] Forward: messages dropped on a row are forwarded (else
+    // redirected) to its entry; unset: forwarded.
+    std::function<bool()> ForwardDroppedMessages;
 
     TAddressBookService& Books() const { return FBooks; }
     TAddressTreeModel* Model() const { return FModel; }
@@ -85,6 +93,9 @@ private:
     void BuildViewMenu(QMenu* menu);
     void BuildSortMenu(QMenu* menu);
     void PopupAddressPopup();
+    void InitCopyMenus();
+    bool TreeDrop(QDropEvent* drop, bool perform);
+    void FillTransferMenu(QMenu* menu, const QList<TTransferMenuItem>& items, TTransferMode mode);
     void RefillTree();
     void ExpandStored(const QModelIndex& parent);
     void SaveCurrentBook();

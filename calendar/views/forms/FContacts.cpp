@@ -24,7 +24,6 @@
 
 namespace {
 
-const char kCardMime[] = "application/x-sorla-contact-card";
 constexpr int kListRole = Qt::UserRole + 1;
 
 TAddressBook* NodeList(const QTreeWidgetItem* item)
@@ -516,7 +515,7 @@ void TFrmContacts::StartCardDrag()
         return;
     auto* drag = new QDrag(ContactGrid);
     auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kCardMime), entry->Uid.toUtf8());
+    data->setData(QString::fromLatin1(kContactCardMime), entry->Uid.toUtf8());
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }
@@ -524,7 +523,7 @@ void TFrmContacts::StartCardDrag()
 bool TFrmContacts::HandleTreeDrop(QEvent* event)
 {
     auto* drop = static_cast<QDropEvent*>(event);
-    if (!drop->mimeData()->hasFormat(QString::fromLatin1(kCardMime)))
+    if (!drop->mimeData()->hasFormat(QString::fromLatin1(kContactCardMime)))
         return false;
     PreviewSelected(true);
     const TDropSide source{TDropControl::CardGrid, FModel.GetSelected(), FModel.ActiveBook(), 0};

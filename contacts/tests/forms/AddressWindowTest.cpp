@@ -8,10 +8,16 @@
 #include "contacts/tests/ContactsTestHelpers.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
 #include "shell/CSettingsSections.h"
+#include "shell/CMessageDrops.h"
 #include "shell/CSkin.h"
+#include "shell/tests/RecordingTargets.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -188,4 +194,112 @@ TEST_F(AddressWindow, ThePopupInsertsIntoALineEditAndRunsItsHandlers)
     EXPECT_EQ(to->text(), QStringLiteral("Bob Marsh <bob@x.org>"));
     EXPECT_EQ(handlers, QStringList({QStringLiteral("leave"), QStringLiteral("enter")}));
     EXPECT_TRUE(FormsTest::WaitFor([&] { return guard.isNull(); })) << "the pop-up closes after an insert";
+}
+
+namespace {
+
+QAction* MenuAction(QMenu* menu, const QStringList& path)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() != path.first())
+            continue;
+        if (path.size() == 1)
+            return action;
+        return action->menu() ? MenuAction(action->menu(), path.mid(1)) : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(AddressWindow, CopyMoveAndLinkToFromThePopup)
+{
+    auto* work = new TAddressBook;
+    work->Name = QStringLiteral("Work");
+    work->Folder = Dir.path() + u'/';
+    Books.AddressBooks.Add(work);
+    QTreeView* tree = Window->AddressTree;
+    const QRect bobRow = tree->visualRect(IndexOf(Bob));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, bobRow.center());
+    const QPoint at = bobRow.center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &menuEvent);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Window->PopupAddress->isVisible(); }));
+    FormsTest::Screenshot(Window->PopupAddress, QStringLiteral("address-popup-transfers"));
+    QAction* toWork = MenuAction(Window->CopyMenu, {QStringLiteral("Work"), QStringLiteral("To this book")});
+    ASSERT_NE(toWork, nullptr);
+    EXPECT_FALSE(MenuAction(Window->CopyMenu, {QStringLiteral("Friends"), QStringLiteral("To this book")})->isEnabled())
+        << "not into the book it comes from";
+    EXPECT_EQ(MenuAction(Window->LinkMenu, {QStringLiteral("Work")}), nullptr) << "links stay inside their book";
+    Window->PopupAddress->hide();
+    toWork->trigger();
+    ASSERT_EQ(work->Items.size(), 1);
+    EXPECT_EQ(work->Items.first()->Email, QStringLiteral("bob@x.org"));
+    EXPECT_TRUE(FileBytes(work->BookFilePath()).contains("bob@x.org")) << "the target book is saved";
+    EXPECT_TRUE(Bob->Owner == Books.CurrentBook) << "a copy leaves the entry";
+
+    QApplication::sendEvent(tree->viewport(), &menuEvent);
+    Window->PopupAddress->hide();
+    QAction* linkTeam = MenuAction(Window->LinkMenu, {QStringLiteral("Friends"), QStringLiteral("Team")});
+    ASSERT_NE(linkTeam, nullptr);
+    linkTeam->trigger();
+    const TAddressItem* link = Team->Members()->Items.last();
+    EXPECT_TRUE(link->IsLink);
+    EXPECT_EQ(link->ResolveLink(), Bob);
+
+    QApplication::sendEvent(tree->viewport(), &menuEvent);
+    Window->PopupAddress->hide();
+    QAction* moveTeam = MenuAction(Window->MoveMenu, {QStringLiteral("Friends"), QStringLiteral("Team")});
+    ASSERT_NE(moveTeam, nullptr);
+    Books.CurrentBook->DeleteItem(Team, true); // gone while the menu was open
+    moveTeam->trigger();
+    EXPECT_TRUE(Books.CurrentBook->Items.contains(Bob)) << "a vanished group takes nothing";
+}
+
+namespace {
+
+// A drag carrying format, entered and dropped on row with keys held; whether both were taken.
+bool DropOn(QTreeView* tree, const QModelIndex& row, const char* format, Qt::KeyboardModifiers keys)
+{
+    QMimeData data;
+    data.setData(QLatin1String(format), QByteArray("1"));
+    const QPointF at = tree->visualRect(row).center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at.toPoint(), actions, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, keys);
+    QApplication::sendEvent(tree->viewport(), &drop);
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+} // namespace
+
+TEST_F(AddressWindow, RowsDroppedOnAGroupLinkOrCopyAndMessagesGoToTheRow)
+{
+    QTreeView* tree = Window->AddressTree;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(IndexOf(Bob)).center());
+    const qsizetype members = Team->Members()->Items.size();
+    EXPECT_FALSE(DropOn(tree, IndexOf(Ann), kAddressRowsMime, Qt::NoModifier)) << "onto its own book: refused";
+    ASSERT_TRUE(DropOn(tree, IndexOf(Team), kAddressRowsMime, Qt::ShiftModifier));
+    ASSERT_EQ(Team->Members()->Items.size(), members + 1);
+    EXPECT_TRUE(Team->Members()->Items.last()->IsLink) << "Shift links";
+    EXPECT_EQ(Team->Members()->Items.last()->ResolveLink(), Bob);
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(IndexOf(Bob)).center());
+    ASSERT_TRUE(DropOn(tree, IndexOf(Team), kAddressRowsMime, Qt::ControlModifier));
+    const TAddressItem* copy = Team->Members()->Items.last();
+    EXPECT_FALSE(copy->IsLink) << "Ctrl copies";
+    EXPECT_EQ(copy->Email, QStringLiteral("bob@x.org"));
+    EXPECT_TRUE(Books.CurrentBook->Items.contains(Bob));
+
+    TRecordingTargets targets;
+    TScopedBinding<SetCommandTargets> bound(&targets);
+    bool forward = true;
+    Window->ForwardDroppedMessages = [&forward] { return forward; };
+    ASSERT_TRUE(DropOn(tree, IndexOf(Ann), kMessagesDragFormat, Qt::NoModifier));
+    EXPECT_EQ(Books.DropAddresses, QStringLiteral("Ann Lee <ann@x.org>"));
+    forward = false;
+    ASSERT_TRUE(DropOn(tree, IndexOf(Bob), kMessagesDragFormat, Qt::NoModifier));
+    EXPECT_EQ(targets.Calls,
+              QStringList({QStringLiteral("Menu(ForwardMessage|none)"), QStringLiteral("Menu(BounceMessage|none)")}));
 }
