@@ -63,6 +63,11 @@ public:
     }
 
     ICalendarTransfers* Transfers() override { return &FTransfers; }
+    void RefreshMonth() override
+    {
+        if (RefreshMonthHook)
+            RefreshMonthHook();
+    }
 
     bool SyncTargetPresent(TSyncTarget target, QString* path) override
     {
@@ -72,6 +77,7 @@ public:
     TFrmMain* FMain = nullptr;
     TPimController* Pim = nullptr;
     std::function<bool(TSyncTarget, QString*)> SyncTarget;
+    std::function<void()> RefreshMonthHook;
 
 private:
     TCalendarTransfers FTransfers;
@@ -103,6 +109,11 @@ TCalendarBindings::~TCalendarBindings()
 void TCalendarBindings::SetSyncTarget(std::function<bool(TSyncTarget, QString*)> target)
 {
     FHost->SyncTarget = std::move(target);
+}
+
+void TCalendarBindings::SetRefreshMonth(std::function<void()> refresh) const
+{
+    FHost->RefreshMonthHook = std::move(refresh);
 }
 
 void TCalendarBindings::AddServices(TShellServices& services)

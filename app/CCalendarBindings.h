@@ -32,6 +32,9 @@ public:
     TPimController& Pim() const { return *FPim; }
     // The device targets the storage asks for after a save; unset: none.
     void SetSyncTarget(std::function<bool(TSyncTarget, QString*)> target);
+    // What follows a stored change of the main calendar: the month pane's
+    // bold days and summary; none when there is no pane.
+    void SetRefreshMonth(std::function<void()> refresh) const;
 
 private:
     class TControllerClock;

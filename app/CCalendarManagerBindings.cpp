@@ -4,7 +4,9 @@
 #include "app/CMailUiBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdFormatProfile.h"
+#include "calendar/views/CCalendarPreferences.h"
 #include "calendar/views/forms/FCalendar.h"
+#include "calendar/views/forms/FCalendarPreferences.h"
 #include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
 #include "calendar/views/forms/FvdDayViewCommands.h"
@@ -87,6 +89,9 @@ void TCalendarManagerBindings::Bind(TFrmMain* main)
     controller->SetMenuRoute(TMenuCommand::OpenCalendar, [this](const TCommandSender&) { DisplayCalendar(); });
     controller->SetMenuRoute(TMenuCommand::OpenTasks, [this](const TCommandSender&) { DisplayTasks(); });
     controller->SetMenuRoute(TMenuCommand::BtnSentClick, [this](const TCommandSender&) { ToggleMiniCalendar(); });
+    // TFrmMain.DisplayPublicCalendars: there is no list of public calendars to
+    // show; the hidden entry runs and does nothing.
+    controller->SetMenuRoute(TMenuCommand::DisplayPublicCalendars, [](const TCommandSender&) {});
 }
 
 TFrmCalendarDBForm* TCalendarManagerBindings::Form() const
@@ -125,6 +130,11 @@ TvdCalendarManager* TCalendarManagerBindings::EnsureManager()
         manager->DayViewControl()->Model().ArrangeResources(true, true, true);
         manager->DayViewControl()->Commands().DateRangeList = &db.DateRangeList;
         AddTaskViewColumns(*manager->TaskControl());
+        SetupCalendarPreferences(CalendarPreferences(frame->Main().Settings.Calendar), manager, nullptr);
+        // The options dialog's changes reach the calendar screen as they are made.
+        connect(frame, &TFrmApp::SettingsApplied, form, [form, &settings = frame->Main().Settings] {
+            SetupCalendarPreferences(CalendarPreferences(settings.Calendar), form->CalendarManager, nullptr);
+        });
         manager->AfterLoad();
         form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);
         FManager = form;

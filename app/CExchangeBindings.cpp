@@ -1,5 +1,6 @@
 #include "app/CExchangeBindings.h"
 
+#include "app/CFolderTabsBinding.h"
 #include "app/CMailUiBindings.h"
 #include "exchange/CExchangeController.h"
 #include "exchange/forms/FExchangeDialogs.h"
@@ -27,13 +28,23 @@ TExchangeBindings::TExchangeBindings(TFormUiServices& ui, const TMailUiBindings&
     : FUi(ui), FMail(mail)
 {
     if (!dialogs) {
-        FOwnDialogs = std::make_unique<TExchangeDialogs>(
+        auto own = std::make_unique<TExchangeDialogs>(
             [&ui]() -> QWidget* { return ui.Frame(); },
             [] { return FrmMain() ? FrmMain()->PositionFile() : nullptr; });
-        dialogs = FOwnDialogs.get();
+        own->Skin = []() -> const TSkin* { return FrmMain() ? &FrmMain()->Settings.Skin : nullptr; };
+        dialogs = own.get();
+        FOwnDialogs = std::move(own);
     }
     FController = std::make_unique<TExchangeController>(*dialogs);
     FController->FirstRunWindows = [&ui] { return ui.ModalPrompts; };
+    FController->GetTabList = [&mail] {
+        TFolderTabsBinding* tabs = mail.FolderTabs();
+        return tabs ? tabs->Tabs().GetTabList() : QString();
+    };
+    FController->SetTabList = [&mail](const QString& commaText) {
+        if (TFolderTabsBinding* tabs = mail.FolderTabs())
+            tabs->SetTabList(commaText);
+    };
 }
 
 TExchangeBindings::~TExchangeBindings() = default;
@@ -54,24 +65,27 @@ void TExchangeBindings::Bind(TFrmMain* main)
     FController->CommandsChanged = nullptr;
     if (!switchboard)
         return;
-    Route(*switchboard);
+    // The imports this unit binds as the program's (AddServices).
+    IImports& imports = *FController;
+    Route(*switchboard, imports);
     // Switching to backed-up folders and back swaps which of the two items runs.
-    FController->CommandsChanged = [this, switchboard] {
-        Route(*switchboard);
+    FController->CommandsChanged = [this, switchboard, &imports] {
+        Route(*switchboard, imports);
         if (TFrmApp* frame = FUi.Frame(); frame && frame->Menus)
             frame->Menus->SetItemEnabled(QStringLiteral("ExitBackedUp1"), FController->ShowsBackedUpFolders());
     };
 }
 
-void TExchangeBindings::Route(TMailController& switchboard)
+// The switchboard forwards the exchange rows to the imports.
+void TExchangeBindings::Route(TMailController& switchboard, IImports& imports)
 {
     for (TMenuCommand command : kExchangeCommands) {
-        if (!FController->CanRunCommand(command)) {
+        if (!imports.CanRunCommand(command)) {
             switchboard.SetMenuRoute(command, nullptr);
             continue;
         }
-        switchboard.SetMenuRoute(command, [controller = FController.get(), command](const TCommandSender& sender) {
-            controller->RunCommand(command, sender);
+        switchboard.SetMenuRoute(command, [&imports, command](const TCommandSender& sender) {
+            imports.RunCommand(command, sender);
         });
     }
 }

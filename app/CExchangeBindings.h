@@ -8,6 +8,7 @@
 #include <memory>
 
 class IExchangeDialogs;
+class IImports;
 class TExchangeController;
 class TFormUiServices;
 class TMailController;
@@ -23,7 +24,7 @@ public:
     TExchangeController& Controller() const { return *FController; }
 
 private:
-    void Route(TMailController& switchboard);
+    void Route(TMailController& switchboard, IImports& imports);
 
     TFormUiServices& FUi;
     const TMailUiBindings& FMail;

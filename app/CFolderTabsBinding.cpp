@@ -53,6 +53,12 @@ void TFolderTabsBinding::FolderOpened()
     KeepTabList();
 }
 
+void TFolderTabsBinding::SetTabList(const QString& commaText)
+{
+    FTabs.SetTabList(commaText);
+    KeepTabList();
+}
+
 void TFolderTabsBinding::KeepTabList()
 {
     FFrame.Main().Settings.Program.IndexTabs = FTabs.GetTabList();

@@ -22,6 +22,8 @@ public:
     TFolderTabsBinding(TFrmApp& frame, TMessageListPane& pane, std::function<TMailController*()> controller);
 
     TFolderTabs& Tabs() { return FTabs; }
+    // The tabs of the listed folders (none: no tab), kept in the settings.
+    void SetTabList(const QString& commaText);
     // The tab menu ("PopupTabs"), filled as it opens.
     QMenu* PopupTabs() const { return FMenu; }
 

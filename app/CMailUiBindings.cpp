@@ -174,6 +174,11 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
     });
 }
 
+TFolderTabsBinding* TMailUiBindings::FolderTabs() const
+{
+    return FFolderTabs.data();
+}
+
 TMailController* TMailUiBindings::Controller() const
 {
     return FBound ? &FBound->Controller : nullptr;
@@ -220,7 +225,7 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
             FWindows->SetIndexOrientation(true, nullptr);
     });
     if (frame.PC)
-        new TFolderTabsBinding(frame, *pane, [this] { return Controller(); });
+        FFolderTabs = new TFolderTabsBinding(frame, *pane, [this] { return Controller(); });
     QObject::connect(pane, &QObject::destroyed, &main, [&main] { main.SelectedMessages = nullptr; });
     FConnections << QObject::connect(pane, &QObject::destroyed, &main, [this] {
         if (TMailController* controller = Controller())

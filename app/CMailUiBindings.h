@@ -7,11 +7,13 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 class QWidget;
 class TEnabledButtonsWatch;
+class TFolderTabsBinding;
 class TFolderTreeView;
 class TFormUiServices;
 class TFrmApp;
@@ -32,6 +34,8 @@ public:
     void Bind(TFrmMain* main) override;
     // None while no controller is bound.
     TMailController* Controller() const;
+    // The frame's folder tabs over the list; none while there is no list.
+    TFolderTabsBinding* FolderTabs() const;
 
 private:
     struct TBound;
@@ -55,6 +59,7 @@ private:
     std::unique_ptr<TEnabledButtonsWatch> FEnabledButtons;
     // The windows' calls into this unit, cut when it goes first.
     QList<QMetaObject::Connection> FConnections;
+    QPointer<TFolderTabsBinding> FFolderTabs;
     // The folder pane's hold on the controller's folder commands.
     QMetaObject::Connection FPaneBinding;
 };

@@ -3,8 +3,12 @@
 #include "app/CCalendarBindings.h"
 #include "app/CCalendarManagerBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdDateList.h"
 #include "calendar/model/CvdDaySummary.h"
+#include "calendar/views/CCalendarPreferences.h"
+#include "calendar/views/forms/FCalendarPreferences.h"
 #include "calendar/views/forms/FMonth.h"
+#include "calendar/views/forms/FvdMultiMonths.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
 #include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
@@ -33,6 +37,11 @@ QWidget* TMonthPaneBindings::CreateMonthPane(TFrmApp& frame)
 {
     auto* pane = new TFrmMonth(frame.Main().Settings.Skin);
     FPane = pane;
+    const TMainSettings& settings = frame.Main().Settings;
+    SetupCalendarPreferences(CalendarPreferences(settings.Calendar), nullptr, pane->MultiMonths);
+    QObject::connect(&frame, &TFrmApp::SettingsApplied, pane, [pane, &settings] {
+        SetupCalendarPreferences(CalendarPreferences(settings.Calendar), nullptr, pane->MultiMonths);
+    });
     Connect();
     return pane;
 }
@@ -59,6 +68,7 @@ void TMonthPaneBindings::Bind(TFrmMain* main)
 
 void TMonthPaneBindings::Connect()
 {
+    FCalendar.SetRefreshMonth(FBound ? std::function<void()>([this] { RefreshMonth(); }) : nullptr);
     TFrmMonth* pane = Pane();
     if (!pane)
         return;
@@ -71,9 +81,24 @@ void TMonthPaneBindings::Connect()
         const TvdAppointments* items = FCalendar.CalendarDB().AppointmentsOf(0);
         return items ? DaySummaryText(*items, day) : QStringLiteral("No activity on that day.");
     };
+    RefreshMonth();
     pane->DisplayCalendarOnDate = [this](TDateTime date) {
         FView.DisplayCalendar();
         if (date != 0 && FView.View())
             FView.View()->Model().GoToDate(date);
     };
+}
+
+// TFrmMain.RefreshMonth: the main calendar's days in bold, then the summary.
+void TMonthPaneBindings::RefreshMonth()
+{
+    TFrmMonth* pane = Pane();
+    if (!pane)
+        return;
+    TvdDateList dates;
+    if (const TvdAppointments* items = FCalendar.CalendarDB().AppointmentsOf(0))
+        ActiveDatesOf(*items, dates);
+    pane->MultiMonths->Model().SetActiveDates(dates);
+    pane->MultiMonths->update();
+    pane->UpdateMonth(0);
 }

@@ -27,6 +27,7 @@ public:
 private:
     QWidget* CreateMonthPane(TFrmApp& frame);
     void Connect();
+    void RefreshMonth();
 
     TFormUiServices& FUi;
     const TCalendarBindings& FCalendar;

@@ -57,6 +57,10 @@ public:
     // A first run shows the import wizard only when questions are windows
     // (a headless run has nobody to answer it).
     std::function<bool()> FirstRunWindows;
+    // The folder tabs' layout: read before the live folders go, set once
+    // folders are listed again (empty: no tab).
+    std::function<QString()> GetTabList;
+    std::function<void(const QString&)> SetTabList;
 
     // --- IImports ---
     void ShowImportWizard() override;
@@ -65,8 +69,8 @@ public:
     void ImportMailboxes() override;
     void ImportAddressBooks() override;
     // The menu commands it runs; app/ routes them from the switchboard.
-    bool CanRunCommand(TMenuCommand command) const;
-    void RunCommand(TMenuCommand command, const TCommandSender& sender);
+    bool CanRunCommand(TMenuCommand command) const override;
+    void RunCommand(TMenuCommand command, const TCommandSender& sender) override;
 
     // --- ISaveAll ---
     bool IncBackup(QString* error) override;
@@ -145,10 +149,11 @@ private:
     void TakeBackIngestorWork();
     // The mail folders shown come from folder; false (with a message) when
     // it could not be read or made.
-    bool ShowMailFolder(const QString& folder);
+    bool ShowMailFolder(const QString& folder, const QString& tabs);
 
     IExchangeDialogs& FDialogs;
     TFrmMain* FMain = nullptr;
     // While backed-up folders are shown: the live mail folder.
     std::optional<QString> FLiveMailFolder;
+    QString FLiveTabs;
 };

@@ -51,9 +51,12 @@ QString TExchangeController::BackedUpMailFolder(const QString& folder)
     return path;
 }
 
-bool TExchangeController::ShowMailFolder(const QString& folder)
+bool TExchangeController::ShowMailFolder(const QString& folder, const QString& tabs)
 {
     IMailStore& store = *FMain->MailStore();
+    // No tab may point at a folder about to go.
+    if (SetTabList)
+        SetTabList(QString());
     QStringList failures;
     UnloadMailFolders(store, failures);
     for (const QString& failure : failures)
@@ -61,10 +64,12 @@ bool TExchangeController::ShowMailFolder(const QString& folder)
     FMain->MailFolder = folder;
     QString error;
     const bool loaded = (QFileInfo(folder).isDir() || MakePrivateFolder(folder)) && store.InitMailboxes(folder, &error);
-    if (TCommandTargets* targets = CommandTargets()) {
+    if (TCommandTargets* targets = CommandTargets())
         targets->RunMenuCommand(TMenuCommand::RefreshListofMailboxes1Click, {});
+    if (SetTabList)
+        SetTabList(tabs);
+    if (TCommandTargets* targets = CommandTargets())
         targets->OpenMailboxByName(QStringLiteral("In"));
-    }
     if (!loaded)
         FMain->Ui().ShowMessage(error.isEmpty() ? QStringLiteral("Cannot create %1").arg(folder) : error,
                                 TMessageKind::Error);
@@ -87,11 +92,12 @@ void TExchangeController::SwitchtoBackedUp1Click()
         return;
     }
     FLiveMailFolder = FMain->MailFolder;
+    FLiveTabs = GetTabList ? GetTabList() : QString();
     // The settings keep naming the live mail folder while the backup is shown.
     FMain->Settings.SaveState.ShowingBackedUpFolders = true;
     if (CommandsChanged)
         CommandsChanged();
-    ShowMailFolder(BackedUpMailFolder(typed));
+    ShowMailFolder(BackedUpMailFolder(typed), QString());
     TIniFile32 ini(FMain->Settings.FileName());
     ini.WriteString(kProgram, kSwitchKey, typed);
     if (!ini.UpdateFile())
@@ -108,5 +114,5 @@ void TExchangeController::ExitBackedUp1Click()
     FMain->Settings.SaveState.ShowingBackedUpFolders = false;
     if (CommandsChanged)
         CommandsChanged();
-    ShowMailFolder(live);
+    ShowMailFolder(live, FLiveTabs);
 }

@@ -114,6 +114,8 @@ public:
     bool SaveColumnWidths(QString*) override { return true; }
     void ShowImportWizard() override {}
     void ImportTavoData() override {}
+    bool CanRunCommand(TMenuCommand) const override { return false; }
+    void RunCommand(TMenuCommand, const TCommandSender&) override {}
     void ImportCalendar() override {}
     void ImportMailboxes() override {}
     void ImportAddressBooks() override {}

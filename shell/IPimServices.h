@@ -10,6 +10,8 @@
 #include <optional>
 
 class TmsMessage;
+struct TCommandSender;
+enum class TMenuCommand;
 
 // What one message template file holds: recipients, subject, account,
 // sender, reply address, one custom header, background, attachments, inline
@@ -149,4 +151,8 @@ public:
     virtual void ImportCalendar() = 0;
     virtual void ImportMailboxes() = 0;
     virtual void ImportAddressBooks() = 0;
+    // The menu table's import, export and backup rows: the switchboard
+    // forwards each row whose command can run now.
+    virtual bool CanRunCommand(TMenuCommand command) const = 0;
+    virtual void RunCommand(TMenuCommand command, const TCommandSender& sender) = 0;
 };

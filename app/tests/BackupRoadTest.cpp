@@ -4,12 +4,14 @@
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CExchangeBindings.h"
+#include "app/CFolderTabsBinding.h"
 #include "app/CMailUiBindings.h"
 #include "foundation/CIniFile32.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CMailController.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FAppMenus.h"
+#include "shell/forms/FAppTabs.h"
 #include "shell/forms/FBackup.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
@@ -166,6 +168,11 @@ TEST_F(BackupRoad, BackedUpFoldersAreShownInPlaceOfTheLiveOnesUntilExit)
         ASSERT_TRUE(FormsTest::WaitFor([&] { return done; }));
         ASSERT_NE(store.CreateMailbox(QStringLiteral("Live")), nullptr);
         const QString live = main.MailFolder;
+        TFolderTabsBinding* tabs = MailUi->FolderTabs();
+        ASSERT_NE(tabs, nullptr);
+        tabs->SetTabList(QStringLiteral("In,Live"));
+        const QString liveTabs = tabs->Tabs().GetTabList();
+        ASSERT_EQ(app.PC->count(), 2);
 
         done = false;
         FormsTest::WhenModal([&](QWidget* modal) {
@@ -187,6 +194,8 @@ TEST_F(BackupRoad, BackedUpFoldersAreShownInPlaceOfTheLiveOnesUntilExit)
         EXPECT_EQ(store.FindMailbox(QStringLiteral("Live")), nullptr) << "made after the backup";
         ASSERT_NE(MailUi->Controller()->ShownMailbox(), nullptr);
         EXPECT_EQ(MailUi->Controller()->ShownMailbox()->GetPath(), backedUp + QStringLiteral("In"));
+        ASSERT_EQ(app.PC->count(), 1) << "the live folders' tabs went with them";
+        EXPECT_EQ(app.PC->TabFolder(0), MailUi->Controller()->ShownMailbox());
         app.Menus->Menu(QStringLiteral("MenuBackup"))->aboutToShow();
         EXPECT_FALSE(app.Menus->Action(QStringLiteral("SwitchtoBackedUp1"))->isEnabled());
         EXPECT_TRUE(app.Menus->Action(QStringLiteral("ExitBackedUp1"))->isEnabled());
@@ -203,6 +212,8 @@ TEST_F(BackupRoad, BackedUpFoldersAreShownInPlaceOfTheLiveOnesUntilExit)
         EXPECT_NE(store.FindMailbox(QStringLiteral("Old")), nullptr);
         ASSERT_NE(MailUi->Controller()->ShownMailbox(), nullptr);
         EXPECT_EQ(MailUi->Controller()->ShownMailbox()->GetPath(), live + QStringLiteral("In"));
+        EXPECT_EQ(tabs->Tabs().GetTabList(), liveTabs) << "the live tab layout is back";
+        EXPECT_EQ(main.Settings.Program.IndexTabs, liveTabs);
         app.Menus->Menu(QStringLiteral("MenuBackup"))->aboutToShow();
         EXPECT_TRUE(app.Menus->Action(QStringLiteral("SwitchtoBackedUp1"))->isEnabled());
         EXPECT_FALSE(app.Menus->Action(QStringLiteral("ExitBackedUp1"))->isEnabled());

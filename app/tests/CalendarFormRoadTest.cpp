@@ -9,7 +9,12 @@
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/forms/FvdEventPopupMenu.h"
+#include "calendar/model/CvdEventExtras.h"
+#include "calendar/model/CvdFormatProfile.h"
+#include "calendar/views/CCalendarPreferences.h"
 #include "calendar/views/forms/FCalendarDB.h"
+#include "calendar/views/forms/FvdMultiMonths.h"
+#include "calendar/views/forms/FvdAppointmentEditor.h"
 #include "calendar/views/forms/FvdCWToolBar.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
@@ -24,6 +29,8 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,5 +190,76 @@ TEST_F(CalendarFormRoad, TheTaskPadsMenuCompletesTheSelectedTask)
         menu->hide();
         done->trigger();
         EXPECT_NE(task->Complete(), complete);
+    });
+}
+
+TEST_F(CalendarFormRoad, NewFromTemplatePicksTheTemplateTheEditorStartsFrom)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        LoadCalendarFixture(main);
+        TFrmCalendarDBForm* form = ShowCalendar(frame);
+        ASSERT_NE(form, nullptr);
+        TvdApptTemplateList& templates = Calendar->CalendarDB().ApptTemplateList;
+        templates.AddTemplate()->TemplateName = QStringLiteral("Lunch with the team");
+        TvdAppointments& items = *Calendar->CalendarDB().AppointmentsOf(0);
+        const int before = items.Count();
+        // The right button's press marks the cell the new item goes to.
+        TvdDayViewControl* view = form->CalendarManager->DayViewControl();
+        QTest::mousePress(view, Qt::RightButton, {}, GridMiddle(*form));
+        QTest::mouseRelease(view, Qt::RightButton, {}, GridMiddle(*form));
+        TvdAppointmentPopupMenu* menu = RightClick(*form, GridMiddle(*form));
+        QAction* fromTemplate = menu->Action(meNewFromTemplate);
+        ASSERT_NE(fromTemplate, nullptr);
+        EXPECT_EQ(fromTemplate->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+        QString editorSubject;
+        bool pickerShown = false;
+        FormsTest::WhenModalIs<TfrmApptTemplatePickerDlg>([&](TfrmApptTemplatePickerDlg* picker) {
+            pickerShown = true;
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Appointment Templates"));
+            ASSERT_EQ(picker->lbxTemplates->count(), 2);
+            picker->lbxTemplates->setCurrentRow(1);
+            FormsTest::Screenshot(picker, QStringLiteral("template-picker"));
+            FormsTest::WhenModalIs<TfrmAppointmentEditor>([&](TfrmAppointmentEditor* editor) {
+                editorSubject = editor->edtSubject->text();
+                QTest::mouseClick(editor->btnCancel, Qt::LeftButton);
+            });
+            QTest::mouseClick(picker->btnOk, Qt::LeftButton);
+        });
+        menu->hide();
+        fromTemplate->trigger();
+        EXPECT_TRUE(pickerShown);
+        EXPECT_EQ(templates.CurrentIndex, 1);
+        EXPECT_EQ(editorSubject, QStringLiteral("Lunch with the team")) << "the new item starts from the pick";
+        EXPECT_EQ(items.Count(), before) << "the editor was cancelled";
+        EXPECT_EQ(items.Templates, nullptr) << "plain new items keep the grid's type";
+    });
+}
+
+TEST_F(CalendarFormRoad, TheCalendarOptionsReachTheDayViewAndTheMonths)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        LoadCalendarFixture(main);
+        main.Settings.Calendar.WorkDays = QStringLiteral("1111110");
+        main.Settings.Calendar.StartOfWeek = 6;
+        main.Settings.Calendar.WeekNumbers = true;
+        main.Settings.Calendar.DayBegins = 9.0 / 24;
+        TFrmCalendarDBForm* form = ShowCalendar(frame);
+        ASSERT_NE(form, nullptr);
+        TvdCalendarManager& manager = *form->CalendarManager;
+        TvdDayViewControlModel& day = manager.DayViewControl()->Model();
+        EXPECT_EQ(day.Settings.WorkDays, WorkDaysFromText(QStringLiteral("1111110")));
+        ASSERT_NE(day.CurrentGrid(), nullptr);
+        EXPECT_EQ(ReadTimeSeconds(day.CurrentGrid()->DayBegins()), 9 * 3600);
+        EXPECT_EQ(manager.MultiMonths()->Model().StartOfWeek(), swSun);
+        EXPECT_TRUE(manager.MultiMonths()->Model().ShowWeekNumbers());
+        EXPECT_EQ(manager.MultiMonths()->font().pointSize(), 6);
+
+        // The options dialog's OK: Monday first, no week numbers.
+        main.Settings.Calendar.StartOfWeek = 0;
+        main.Settings.Calendar.WeekNumbers = false;
+        Q_EMIT frame.SettingsApplied();
+        EXPECT_EQ(manager.MultiMonths()->Model().StartOfWeek(), swMon);
+        EXPECT_FALSE(manager.MultiMonths()->Model().ShowWeekNumbers());
+        EXPECT_EQ(manager.MultiMonths()->font().pointSize(), 8);
     });
 }

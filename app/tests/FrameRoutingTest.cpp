@@ -46,7 +46,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::MenuUnreadClick, "the folder tree"},
     {TMenuCommand::DecryptReadMenuClick, "the privacy sheet and encryption"},
     {TMenuCommand::DownloadArticles1Click, "newsgroups"},
-    {TMenuCommand::DisplayPublicCalendars, "calendar"},
 };
 
 // Commands routed only in a state the program is not in at start.

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -122,8 +123,10 @@ TEST_F(ImportRoad, MessagesImportsAUnixMailboxIntoTheTypedMailbox)
     Write(source, "From a@example.org Mon Dec  7 10:00:00 2026\nSubject: one\n\nbody\n\n"
                   "From b@example.org Mon Dec  7 10:00:01 2026\nSubject: two\n\nbody\n");
     RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        main.Settings.Skin.Name = QStringLiteral("Ocean");
         OnImportDialog(app, QStringLiteral("Mailbox2"), [&](TFrmImport& dialog) {
             EXPECT_EQ(VisibleTabs(dialog), QStringList{QStringLiteral("Single Folder")});
+            EXPECT_FALSE(dialog.pc->tabBar()->styleSheet().isEmpty()) << "a skin in use colours the tabs";
             Choose(dialog.cbType, 6);
             Retype(dialog.EditFilename, source);
             Retype(dialog.EditSaveFile, QStringLiteral("Imported"));

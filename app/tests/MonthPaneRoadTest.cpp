@@ -7,6 +7,7 @@
 #include "app/CCalendarManagerBindings.h"
 #include "app/CMonthPaneBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdClock.h"
 #include "calendar/views/forms/FMonth.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
@@ -18,6 +19,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QLabel>
+#include <cmath>
 
 namespace {
 
@@ -65,5 +67,39 @@ TEST_F(MonthPaneRoad, TheSideBarsMonthPaneSummarisesADayAndEnterOpensTheCalendar
         EXPECT_EQ(frame.GetView(), mvCalendar);
         EXPECT_EQ(View->View()->Model().ControlDate(), day);
         FormsTest::Screenshot(&frame, QStringLiteral("month-pane-in-frame"));
+    });
+}
+
+TEST_F(MonthPaneRoad, AStoredAppointmentShowsItsDaysInBoldAndInTheSummary)
+{
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        TFrmMonth* pane = Month->Pane();
+        ASSERT_NE(pane, nullptr);
+        TFrmSidebar* bar = frame.GetSidebarForSection(ssMonth);
+        bar->EnsureSectionVisible(ssMonth);
+        bar->Bar().ExpandSection(ssMonth);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->MultiMonths->isVisible(); }));
+        pane->MultiMonths->repaint();
+        TvdMultiMonthsModel& months = pane->MultiMonths->Model();
+        const TDateTime day = std::trunc(CalendarToday());
+        EXPECT_FALSE(months.IsActiveDate(day));
+        TDay* cell = months.FindEnabledDayByDate(day);
+        ASSERT_NE(cell, nullptr);
+        QTest::mouseClick(pane->MultiMonths, Qt::LeftButton, {}, cell->Rect.center());
+        EXPECT_EQ(pane->LblStatus->text(), QStringLiteral("No activity on that day."));
+        TvdAppointments& items = *db.AppointmentsOf(0);
+        TvdAppointment* item = static_cast<TvdAppointment*>(items.Add());
+        item->SetStartDateTime(day + 10.0 / 24);
+        item->SetEndDateTime(day + 1 + 11.0 / 24);
+        item->SetSubject(QStringLiteral("Offsite <b>planning</b>"));
+        // The calendar stores the new item, which refreshes the month.
+        bool success = true;
+        items.DoDataAction(item, davInsert, success);
+        EXPECT_TRUE(months.IsActiveDate(day));
+        EXPECT_TRUE(months.IsActiveDate(day + 1)) << "every day it spans";
+        EXPECT_TRUE(pane->LblStatus->text().contains(QStringLiteral("Offsite &lt;b&gt;planning")))
+            << pane->LblStatus->text().toStdString();
     });
 }

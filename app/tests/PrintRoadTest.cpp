@@ -3,6 +3,7 @@
 // manager's views, sized to the printer and footed with the program's title;
 // an overview page prints nothing.
 #include "app/tests/CalendarProgramTest.h"
+#include "app/tests/MessageListRows.h"
 
 #include "app/CCalendarManagerBindings.h"
 #include "app/CPrintBindings.h"
@@ -10,11 +11,17 @@
 #include "calendar/views/forms/FvdPrintDialog.h"
 #include "calendar/views/forms/FvdReportManager.h"
 #include "foundation/CCommandLink.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FPrintPreview.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
+#include "shell/IMailStore.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
@@ -87,5 +94,33 @@ TEST_F(PrintRoad, CtrlPInTheCalendarViewsPrintsTheManagersReport)
         QTest::qWait(100);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "an overview page prints nothing";
         EXPECT_FALSE(QFile::exists(pdf));
+    });
+}
+
+TEST_F(PrintRoad, CtrlPWithAMessageSelectedShowsItsPrintPreview)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        QByteArray text = "From: ann@example.org\r\nTo: bob@example.org\r\nSubject: Quarterly figures\r\n\r\n"
+                          "The figures are in.\r\n";
+        QBuffer raw(&text);
+        raw.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(raw);
+        ASSERT_NE(in->AddMessage(&message, false, false), nullptr);
+        Mail->Controller()->OpenMailbox(in, false);
+        ASSERT_TRUE(ClickRow(frame, QStringLiteral("Quarterly figures"), Qt::NoModifier));
+        ASSERT_EQ(main.SelectedMessages().size(), 1);
+        bool previewed = false;
+        // The preview follows the "Working..." window of its rendering.
+        FormsTest::WhenModalIs<TPreviewForm>([&](TPreviewForm* preview) {
+            previewed = true;
+            FormsTest::Screenshot(preview, QStringLiteral("print-preview-message"));
+            preview->reject();
+        });
+        Activate(frame);
+        QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return previewed; }, 30000));
     });
 }

@@ -27,6 +27,12 @@ public:
     void SetAllDay(bool value) override;
     void SetShowTimeAs(const QString& value) override;
     bool WarnReminderFail() const override { return !IsRecurring() && StoredWarnReminderFail(); }
+    // A dropped copy takes its calendar's defaults as they are: the type is not applied.
+    void StoreDropDefaults(const QString& showTimeAs, const QString& eventTypeName)
+    {
+        StoreShowTimeAs(showTimeAs);
+        StoreEventTypeName(eventTypeName);
+    }
 
     QString GetDisplayText() const override;
     TDateTime EndForStart(TDateTime start) const { return start + EndDateTime() - StartDateTime(); }

@@ -525,20 +525,3 @@ void TvdAppointments::Navigate(int offset, int mode)
     if (view)
         view->SelectAppointment(piece->Appointment);
 }
-
-TvdAppointment* TvdAppointments::AddCopy(const TvdAppointment& source, bool checkConflict)
-{
-    if (checkConflict
-        && CheckConflict(nullptr, source.AllDay(), source.StartDateTime(), source.EndDateTime(), nullptr, false)
-               .Conflict)
-        return nullptr;
-    bool canCreate = true;
-    DoBeforeCreate(canCreate);
-    if (!canCreate)
-        return nullptr;
-    auto* copy = static_cast<TvdAppointment*>(NewItem());
-    copy->Assign(source);
-    copy->ShareID = source.ShareID;
-    DoAfterCreate(copy);
-    return copy;
-}

@@ -72,8 +72,17 @@ public:
     void ClearDrawRects();
     void Navigate(int offset, int mode) override;
 
-    // A copy for another calendar; conflicts checked first when asked.
-    virtual TvdAppointment* AddCopy(const TvdAppointment& source, bool checkConflict);
+    // Copies (CvdApptCopies.cpp). A copy moved to the day the view shows at
+    // startTime (the source's when empty); nil when refused or cancelled.
+    TvdAppointment* AddCopy(const TvdAppointment& source, bool edit, const QString& startTime, bool checkConflict);
+    // A copy for another calendar at the source's own day and times.
+    TvdAppointment* AddCopyForShare(const TvdAppointment& source, bool checkConflict);
+    // An item dropped on the grid: a copy on date from startTime to endTime.
+    TvdAppointment* AddFromDrop(const TvdCustomEvent& source, const QString& startTime, bool edit,
+                                const QString& endTime, TDateTime date);
+    // With showDialog the template picker; a non-negative index becomes the
+    // active template. Whether the picker was confirmed.
+    bool PickTemplate(bool showDialog, int index);
 
     // Adding, opening and deleting (CvdApptFlows.cpp).
     // A new item; outside a range load it copies the active template.
@@ -104,6 +113,8 @@ public:
     QString EditorClassName;
 
 private:
+    // After the first editor of an added item: false (the item freed) when cancelled.
+    bool KeepAfterEditor(TvdAppointment* item, bool edit);
     TDateTime FSnapshotStart = 0, FSnapshotEnd = 0;
     std::unique_ptr<TvdShowTimeAsItems> FShowTimeAsItems;
 };

@@ -93,16 +93,8 @@ TvdAppointment* TvdAppointments::AddAppointment(const QString& startTime, const 
         item->SetAllDay(allDay);
     if (useTemplate && HasTemplates() && item->DurationMinutes() != 0 && start)
         item->SetEndTime(FormatTimeText(QString(), *start + item->DurationMinutes() / 1440.0));
-    if (edit) {
-        item->EditState = esNewInEditor;
-        if (!item->Edit()) {
-            Delete(IndexOf(item));
-            return nullptr;
-        }
-    }
-    item->EditState = esNormal;
-    if (!Updating())
-        Relayout(Grid());
+    if (!KeepAfterEditor(item, edit))
+        return nullptr;
     DoAfterCreate(item);
     if (share)
         ShareToResources(item, &targets, shareMode, conflictResult);
@@ -121,22 +113,19 @@ TvdAppointment* TvdAppointments::AddAppointmentForDuration(const QString& startT
                           startDate);
 }
 
-bool TvdAppointments::PasteFromClipboard(int index)
+bool TvdAppointments::KeepAfterEditor(TvdAppointment* item, bool edit)
 {
-    if (!CanPaste())
-        return false;
-    auto* clipboard = static_cast<TvdEventsClipBoard*>(Clipboard());
-    const int at = index < 0 ? clipboard->Count() - 1 : index;
-    if (!clipboard->IndexValid(at))
-        return false;
-    auto* source = dynamic_cast<TvdAppointment*>(clipboard->GetItem(at));
-    if (!source)
-        return false;
-    source->ShareID.clear();
-    TvdAppointment* copy = AddCopy(*source, true);
-    if (copy && clipboard->UsePasteTime && !clipboard->PasteTime.isEmpty())
-        copy->MoveToTime(clipboard->PasteTime, nullptr, false, copy->StartDate());
-    return copy != nullptr;
+    if (edit) {
+        item->EditState = esNewInEditor;
+        if (!item->Edit()) {
+            Delete(IndexOf(item));
+            return false;
+        }
+    }
+    item->EditState = esNormal;
+    if (!Updating())
+        Relayout(Grid());
+    return true;
 }
 
 bool TvdAppointments::Cut(TvdAppointment* item)

@@ -1,6 +1,7 @@
 #include "calendar/model/CvdCollection.h"
 
 #include <QCollator>
+#include <QSet>
 #include <stdexcept>
 
 bool DataActionSuccess = true;
@@ -184,6 +185,25 @@ void TvdCollection::Delete(int index)
     if (!IndexValid(index))
         return;
     FItems.erase(FItems.begin() + index);
+    Changed();
+}
+
+void TvdCollection::DeleteItems(const QList<TvdCollectionItem*>& items)
+{
+    if (items.isEmpty())
+        return;
+    const QSet<const TvdCollectionItem*> doomed(items.cbegin(), items.cend());
+    std::vector<std::unique_ptr<TvdCollectionItem>> freed;
+    auto kept = FItems.begin();
+    for (auto& item : FItems) {
+        if (doomed.contains(item.get()))
+            freed.push_back(std::move(item));
+        else
+            *kept++ = std::move(item);
+    }
+    FItems.erase(kept, FItems.end());
+    // The items go once the list no longer holds them: their destructors may look it up.
+    freed.clear();
     Changed();
 }
 

@@ -116,6 +116,8 @@ public:
     bool IndexValid(int index) const { return index >= 0 && index < Count(); }
     TvdCollectionItem* Add();
     void Delete(int index);
+    // Frees the listed items of this collection in one pass; the others keep their order.
+    void DeleteItems(const QList<TvdCollectionItem*>& items);
     virtual void Clear();
     void Exchange(int index1, int index2);
     int IndexOf(const TvdCollectionItem* item) const;

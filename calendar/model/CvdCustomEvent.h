@@ -208,6 +208,7 @@ protected:
     void StoreEndDate(TDateTime value) { FEndDate = value; }
     void StoreEndTime(const QString& value) { FEndTime = value; }
     void StoreShowTimeAs(const QString& value) { FShowTimeAs = value; }
+    void StoreEventTypeName(const QString& value) { FEventTypeName = value; }
     bool StoredWarnReminderFail() const { return FWarnReminderFail; }
     void RemoveFromSeriesAndLists();
     // Whether the item is in a collection whose reminder checks may run now.

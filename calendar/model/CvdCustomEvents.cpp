@@ -148,16 +148,6 @@ void TvdCustomEvents::MoveEventTo(TvdCustomEvent* item, const QString& startTime
     item->SetEndDate(oldEnd + (item->StartDate() - oldStart));
 }
 
-void TvdCustomEvents::RebuildSeriesLists()
-{
-    for (int i = 0; i < Count(); ++i) {
-        TvdCustomEvent* item = GetItem(i);
-        IvdSeries* series = item->GetRecurrence();
-        if (series && !series->HasOccurrence(item))
-            series->AddOccurrence(item);
-    }
-}
-
 void TvdCustomEvents::RepaintAll()
 {
     for (int i = 0; i < Count(); ++i)
@@ -327,7 +317,7 @@ bool TvdCustomEvents::ShareToResources(TvdAppointment* appointment, TvdResourceL
         auto* calendar = target ? dynamic_cast<TvdAppointments*>(target->GetAppointments()) : nullptr;
         if (!calendar || target == appointment->Resource() || calendar->FindByShareID(appointment->ShareID))
             continue;
-        calendar->AddCopy(*appointment, targets == nullptr);
+        calendar->AddCopyForShare(*appointment, targets == nullptr);
     }
     return true;
 }

@@ -68,7 +68,6 @@ public:
     // Series, reminder entries, then the items.
     void Clear() override;
     void MoveEventTo(TvdCustomEvent* item, const QString& startTime, TDateTime newStartDate);
-    void RebuildSeriesLists();
     void RepaintAll();
     void ClearPaintedRects() { PaintedRects.clear(); }
     // The kind of a field by its name; raises std::invalid_argument for a name

@@ -1,6 +1,7 @@
 #include "calendar/model/CvdDaySummary.h"
 
 #include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdDateList.h"
 #include "calendar/model/CvdFormatProfile.h"
 
 #include <QList>
@@ -28,4 +29,24 @@ QString DaySummaryText(const TvdAppointments& appointments, TDateTime day)
     for (const TLine& line : lines)
         texts.append(line.Text);
     return texts.join(u'\n');
+}
+
+namespace {
+constexpr TDateTime kLongestSpanDays = 3660;
+} // namespace
+
+void ActiveDatesOf(const TvdAppointments& appointments, TvdDateList& dates)
+{
+    dates.Clear();
+    dates.SetSorted(true);
+    for (int i = 0; i < appointments.Count(); ++i) {
+        const TvdAppointment* item = appointments.GetItem(i);
+        const TDateTime first = std::trunc(item->StartDate());
+        // An end before the start counts as the start's day alone; a damaged
+        // end far out is cut at ten years, so the pane never walks for long.
+        const TDateTime last = std::clamp(std::trunc(item->EndDate()), first, first + kLongestSpanDays);
+        for (TDateTime day = first; day <= last; ++day)
+            if (dates.IndexOfDate(day) < 0)
+                dates.AddDateKey(day);
+    }
 }

@@ -93,7 +93,7 @@ private:
             return cur > End || cur > Horizon;
         return qint64(Days.size()) == qint64(Count);
     }
-    void Add(int day);
+    void AddDate(int day);
     bool Has(int day) const { return Mask & (1u << Weekday(day)); }
     // One pass of the rule at cur; false ends the walk.
     bool Pass(int& cur, int& step);
@@ -163,7 +163,7 @@ bool TExpansion::Prepare(QString& error)
     return true;
 }
 
-void TExpansion::Add(int day)
+void TExpansion::AddDate(int day)
 {
     if (day < Start)
         return;
@@ -184,7 +184,7 @@ bool TExpansion::WeeklyScan(int& cur)
         if (Stop(cur))
             return false;
         if (Has(cur))
-            Add(cur);
+            AddDate(cur);
     }
     cur = last;
     return !Stop(cur);
@@ -195,29 +195,29 @@ bool TExpansion::Pass(int& cur, int& step)
     switch (P.Rule) {
     case rrDaily:
         if (P.Modifier.isEmpty()) {
-            Add(cur);
+            AddDate(cur);
             step = Interval;
         } else if (Has(cur)) {
-            Add(cur);
+            AddDate(cur);
             step = 1;
         }
         return true;
     case rrWeekly:
         if (P.Modifier.isEmpty()) {
-            Add(cur);
+            AddDate(cur);
             step = 7 * Interval;
         } else if (Has(cur)) {
             if (!First)
                 return WeeklyScan(cur);
             step = 7 * Interval;
-            Add(cur);
+            AddDate(cur);
         }
         return true;
     case rrMonthly:
         if (P.RuleType == rtByDay) {
             if (First)
                 Anchor = cur = WholeDay(DayInMonth(MonthDay, cur));
-            Add(cur);
+            AddDate(cur);
             step = AnchoredStep(cur, WholeDay(IncMonth(cur, Interval)), ToDate(Anchor).day());
             return true;
         }
@@ -225,7 +225,7 @@ bool TExpansion::Pass(int& cur, int& step)
             cur = FromDate(ToDate(cur).addDays(1 - ToDate(cur).day()));
             Next = cur;
         } else {
-            Add(cur);
+            AddDate(cur);
             Next = WholeDay(IncMonth(cur, Interval));
         }
         Next = NthDay(Pos, DayNumber, FirstWeekday, Next);
@@ -235,13 +235,13 @@ bool TExpansion::Pass(int& cur, int& step)
         if (P.RuleType == rtByMonth) {
             if (First)
                 Anchor = cur = WholeDay(DayInMonth(MonthDay, cur));
-            Add(cur);
+            AddDate(cur);
             step = AnchoredStep(cur, WholeDay(AddYears(Interval, cur)), ToDate(Anchor).day());
             return true;
         }
         if (First)
             cur = NthDay(Pos, DayNumber, FirstWeekday, FromDate(QDate(ToDate(cur).year(), Month, 1)));
-        Add(cur);
+        AddDate(cur);
         Next = NthDay(Pos, DayNumber, FirstWeekday, WholeDay(AddYears(1, cur)));
         step = Next - cur;
         return true;

@@ -8,7 +8,10 @@
 #include "calendar/model/CvdReminder.h"
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/ICalendarDialogs.h"
+#include "calendar/model/IvdDayView.h"
 
+#include <QHash>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -90,6 +93,13 @@ bool TvdRecurrence::GenerateSeries(TvdCustomEvent* master, int state, TDateTime 
     TvdRecurrences* owner = Recurrences();
     TvdCustomEvents* main = owner ? owner->MainCollection() : nullptr;
     const bool appointments = master->EventKind() == 0;
+    // An open end of the window is the day view's.
+    if (IDayViewGrid* grid = main && appointments ? main->Grid() : nullptr) {
+        if (windowStart == 0)
+            windowStart = grid->FirstShownDate();
+        if (windowEnd == 0)
+            windowEnd = grid->LastShownDate();
+    }
     WindowStart = windowStart;
     WindowEnd = windowEnd;
     TvdRecurrence* ownRule = owner ? owner->FindByRecurrenceID(master->RecurrenceID()) : nullptr;
@@ -133,11 +143,9 @@ bool TvdRecurrence::GenerateSeries(TvdCustomEvent* master, int state, TDateTime 
         if (givenMaster && FMasterItem)
             FMasterItem->Assign(*master);
     }
-    for (TvdCustomEvent* item : FreedOccurrences(FOccurrences, master)) {
-        TvdCollection& items = item->Collection();
-        items.Delete(items.IndexOf(item));
-    }
+    const QList<TvdCustomEvent*> freed = FreedOccurrences(FOccurrences, master);
     FOccurrences.clear();
+    FreeItems(freed);
     if (ownRule && main && FGenerated) {
         bool success = true;
         main->DoDataAction(master, davDeleteSeries, success);
@@ -209,6 +217,31 @@ bool TvdRecurrence::GenerateSeries(TvdCustomEvent* master, int state, TDateTime 
     FSeriesMode = savedMode;
     FGenerated = true;
     if (main)
-        main->RebuildSeriesLists();
+        RelinkOccurrences(*main);
     return true;
+}
+
+// Freed collection by collection, each in one pass: a long series in a full
+// calendar would otherwise search the whole calendar once per item.
+void TvdRecurrence::FreeItems(const QList<TvdCustomEvent*>& items)
+{
+    QHash<TvdCollection*, QList<TvdCollectionItem*>> byCollection;
+    for (TvdCustomEvent* item : items)
+        byCollection[&item->Collection()].append(item);
+    for (auto it = byCollection.cbegin(); it != byCollection.cend(); ++it)
+        it.key()->DeleteItems(it.value());
+}
+
+// The main collection's items of this series that the list lacks (the
+// exceptions kept through a rebuild) join it. Only this series changed, so
+// the others' lists need no visit.
+void TvdRecurrence::RelinkOccurrences(TvdCustomEvents& main)
+{
+    const QString id = RecurrenceID();
+    const QSet<const TvdCustomEvent*> listed(FOccurrences.cbegin(), FOccurrences.cend());
+    for (int i = 0; i < main.Count(); ++i) {
+        TvdCustomEvent* item = main.GetItem(i);
+        if (item->RecurrenceID() == id && !listed.contains(item))
+            FOccurrences.append(item);
+    }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TvdCustomEvent;
+class TvdCustomEvents;
 class TvdRecurrences;
 
 // Ordinals are what the calendar files store; files may hold any number, so
@@ -159,6 +160,8 @@ public:
     void SetEndType(int value) override { SetRecurEndType(value); }
 
 private:
+    void FreeItems(const QList<TvdCustomEvent*>& items);
+    void RelinkOccurrences(TvdCustomEvents& main);
     bool IsTaskSeries() const;
     bool ShowEditor(const QString& caption, TDateTime start, TDateTime end);
 

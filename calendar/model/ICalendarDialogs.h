@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class TvdApptTemplateList;
 class TvdAttachmentList;
 class TvdRecurrence;
 class TvdTimeBlocks;
@@ -75,6 +76,8 @@ public:
     virtual void Beep() = 0;
     // The recurrence editor: 0 OK, 1 cancelled, 2 remove the recurrence.
     virtual int EditRecurrence(TvdRecurrence& rule, const TvdRecurrenceEditorSetup& setup) { return 1; }
+    // "Appointment Templates" over the list; true on OK with index the chosen one (-1 none).
+    virtual bool PickTemplate(TvdApptTemplateList& list, int& index) { return false; }
     // The time-block editor over the blocks; true on OK.
     virtual bool EditTimeBlocks(TvdTimeBlocks& blocks) { return false; }
     // The task editor for the task, made but not shown; none cancels.

@@ -113,6 +113,11 @@ public:
     virtual bool HasWindow() const = 0;
     virtual bool Destroying() const = 0;
     virtual IDayViewControl* ViewControl() const = 0;
+    // The first and last day the grid shows; 0 without a range.
+    virtual TDateTime FirstShownDate() const { return 0; }
+    virtual TDateTime LastShownDate() const { return 0; }
+    // The event type a new item of the grid gets; none by default.
+    virtual QString GetDefaultEventType() const { return QString(); }
     // The owner's drawing of a whole box, and of a box's title line (its
     // text may be changed); Handled leaves the rest undrawn. None by default.
     virtual void DrawAppt(TvdApptDrawInfo&) {}

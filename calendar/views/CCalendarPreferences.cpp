@@ -1,5 +1,8 @@
 #include "calendar/views/CCalendarPreferences.h"
 
+#include "calendar/model/CvdTimeText.h"
+#include "shell/CSettingsSections.h"
+
 TStartOfWeek MonthStartOfWeek(int startOfWeek)
 {
     if (startOfWeek < 0 || startOfWeek > 6)
@@ -20,4 +23,16 @@ TvdWeekDays WorkDaysFromText(const QString& text)
             days |= WeekDayBit(static_cast<TvdWeekDay>((i + 1) % 7));
     }
     return days;
+}
+
+TCalendarPreferences CalendarPreferences(const TCalendarSettings& settings)
+{
+    TCalendarPreferences p;
+    p.DayBegins = FormatTimeText(QString(), settings.DayBegins);
+    p.DayEnds = FormatTimeText(QString(), settings.DayEnds);
+    p.MonthStartOfWeek = MonthStartOfWeek(settings.StartOfWeek);
+    p.WeekNumbers = settings.WeekNumbers;
+    p.MonthFontSize = settings.WeekNumbers ? 6 : 8;
+    p.WorkDays = WorkDaysFromText(settings.WorkDays);
+    return p;
 }

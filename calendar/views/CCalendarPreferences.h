@@ -3,6 +3,8 @@
 #pragma once
 #include "calendar/model/CvdTypes.h"
 
+struct TCalendarSettings;
+
 #include <QString>
 
 // [Calendar] StartOfWeek counts 0 Monday to 6 Sunday; the month controls
@@ -12,3 +14,14 @@ TStartOfWeek MonthStartOfWeek(int startOfWeek);
 // [Calendar] WorkDays: seven "1" or "0" from Monday; a text that is not
 // seven such characters gives Monday to Friday.
 TvdWeekDays WorkDaysFromText(const QString& text);
+
+// The [Calendar] options as the calendar screen applies them.
+struct TCalendarPreferences {
+    QString DayBegins, DayEnds;
+    TStartOfWeek MonthStartOfWeek = swSun;
+    bool WeekNumbers = false;
+    // The manager's month calendar: 6 points beside week numbers, else 8.
+    int MonthFontSize = 8;
+    TvdWeekDays WorkDays = 0x3E;
+};
+TCalendarPreferences CalendarPreferences(const TCalendarSettings& settings);

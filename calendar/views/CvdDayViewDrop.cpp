@@ -297,7 +297,8 @@ bool TvdDayViewControlModel::MoveToResource(TvdAppointment* item, TvdResource* t
     if (!allow)
         return false;
     const bool wasSelected = FSelectedItem == item;
-    TvdAppointment* copy = targetAppointments->AddCopy(*item, false);
+    // A plain copy at the item's own times, which the drop has set already.
+    TvdAppointment* copy = targetAppointments->AddCopyForShare(*item, false);
     if (!copy)
         return false;
     copy->SetEventID(item->EventID());

@@ -154,8 +154,8 @@ public:
     QStringList DateLineTexts() const;
     QString DayCellText(int dayIndex) const;
     QString RangeCaption() const;
-    TDateTime FirstShownDate() const;
-    TDateTime LastShownDate() const;
+    TDateTime FirstShownDate() const override;
+    TDateTime LastShownDate() const override;
     TColor CellColor(int dayIndex, int row) const;
 
     // ---- placing
@@ -195,7 +195,7 @@ public:
     void DoubleClick();
     // A task from the task pad dropped on the grid: an appointment of its
     // subject in the slot under the point, all-day in the band or on a page.
-    TvdAppointment* DropTask(const TvdTask& task, QPoint point);
+    TvdAppointment* DropTask(TvdTask& task, QPoint point);
     // What the hint over the point says; empty hides it.
     QString HintAt(QPoint point) const;
     void EnterKeyPressed();
@@ -227,6 +227,7 @@ public:
     bool HasWindow() const override { return true; }
     bool Destroying() const override { return false; }
     IDayViewControl* ViewControl() const override;
+    QString GetDefaultEventType() const override { return DefaultEventType; }
     void DrawAppt(TvdApptDrawInfo& info) override
     {
         if (OnDrawAppt)

@@ -272,7 +272,7 @@ TvdAppointment* TvdDayViewGridModel::NewDayAppointment(TDateTime date)
     return item;
 }
 
-TvdAppointment* TvdDayViewGridModel::DropTask(const TvdTask& task, QPoint point)
+TvdAppointment* TvdDayViewGridModel::DropTask(TvdTask& task, QPoint point)
 {
     const int day = DayAt(point);
     if (day < 0 || !FAppointments)
@@ -284,8 +284,11 @@ TvdAppointment* TvdDayViewGridModel::DropTask(const TvdTask& task, QPoint point)
         return nullptr;
     const QString start = allDay ? FDayBegins : SlotText(row);
     const QString end = allDay ? FDayEnds : SlotText(row + 1);
-    TvdAppointment* item = FAppointments->AddAppointment(start, end, false, false, -1, false, allDay, true,
-                                                         DefaultEventType, task.Subject(), date, date);
+    // The copy takes the all-day flag from the task, which keeps its own.
+    const bool taskAllDay = task.AllDay();
+    task.SetAllDay(allDay || taskAllDay);
+    TvdAppointment* item = FAppointments->AddFromDrop(task, start, true, end, date);
+    task.SetAllDay(taskAllDay);
     if (item)
         item->Reindex();
     SelectAppointment(item);

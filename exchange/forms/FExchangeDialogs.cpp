@@ -6,6 +6,8 @@
 #include "shell/forms/FBackup.h"
 #include "shell/forms/FCopyProgress.h"
 #include "shell/forms/FFileDialogs.h"
+#include "shell/forms/FSkinProcedures.h"
+#include "shell/CSkin.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -127,9 +129,18 @@ std::unique_ptr<ICopyProgressWindow> TExchangeDialogs::OpenCopyProgress(const QS
                                                  FParent ? FParent() : nullptr);
 }
 
+// A skin with no name is the system look: the tabs keep theirs.
+void TExchangeDialogs::SkinPages(QTabWidget* pages) const
+{
+    const TSkin* skin = Skin ? Skin() : nullptr;
+    if (skin && !skin->Name.isEmpty())
+        SkinPageControl(pages, *skin);
+}
+
 bool TExchangeDialogs::RunImportDialog(TImportDialog& dialog)
 {
     TFrmImport form(dialog, FParent());
+    SkinPages(form.pc);
     return form.exec() == QDialog::Accepted;
 }
 
@@ -142,5 +153,6 @@ void TExchangeDialogs::RunImportWizard(TImportWizard& wizard)
 bool TExchangeDialogs::RunImportPIM(TImportPIM& dialog)
 {
     TFrmImportPIM form(dialog, FParent());
+    SkinPages(form.pc);
     return form.exec() == QDialog::Accepted;
 }

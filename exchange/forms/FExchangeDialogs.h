@@ -5,8 +5,10 @@
 
 #include <functional>
 
+class QTabWidget;
 class QWidget;
 class TIniFile32;
+class TSkin;
 
 class TExchangeDialogs final : public IExchangeDialogs {
 public:
@@ -24,7 +26,11 @@ public:
     bool HasImportPIM() const override { return true; }
     bool RunImportPIM(TImportPIM& dialog) override;
 
+    // The program's skin; the import windows' tabs take it when one is in use.
+    std::function<const TSkin*()> Skin;
+
 private:
+    void SkinPages(QTabWidget* pages) const;
     std::function<QWidget*()> FParent;
     std::function<TIniFile32*()> FPositions;
 };

@@ -42,3 +42,18 @@ TEST_F(SwitchTest, AMissingFolderIsReportedAndNothingSwitches)
     EXPECT_TRUE(Controller.CanRunCommand(TMenuCommand::SwitchtoBackedUp1Click));
     EXPECT_FALSE(Controller.CanRunCommand(TMenuCommand::ExitBackedUp1Click));
 }
+
+TEST_F(SwitchTest, TheLiveTabLayoutComesBackOnExit)
+{
+    QDir().mkpath(Root() + "/b1/Sorla.bak/Mail");
+    Dialogs.BackupAnswer = [&](TBackupAsk& ask) { ask.Folder = Root() + "/b1"; };
+    QStringList set;
+    Controller.GetTabList = [] { return QStringLiteral("In,Work"); };
+    Controller.SetTabList = [&](const QString& tabs) { set << tabs; };
+    Controller.SwitchtoBackedUp1Click();
+    ASSERT_TRUE(Controller.ShowsBackedUpFolders());
+    EXPECT_EQ(set, (QStringList{"", ""})) << "no tab left on a live folder, none over the backup's";
+    set.clear();
+    Controller.ExitBackedUp1Click();
+    EXPECT_EQ(set, (QStringList{"", "In,Work"}));
+}

@@ -250,10 +250,24 @@ void TFrmCalendarDBForm::NewAllDayAppointment()
     CalendarManager->DayViewControl()->update();
 }
 
-void TFrmCalendarDBForm::NewAppointment(bool share, bool)
+void TFrmCalendarDBForm::NewAppointment(bool share, bool fromTemplate)
 {
-    // The grid's new item already starts from the active template when there is one.
+    TvdDayViewGridModel* grid = CalendarManager->DayViewControl()->Model().CurrentGrid();
+    TvdAppointments* items = grid ? grid->Appointments() : nullptr;
+    TvdApptTemplateList* linked = items ? items->Templates : nullptr;
+    if (fromTemplate) {
+        if (!items)
+            return;
+        // The templates count for this item only: a plain new one keeps the grid's type.
+        items->Templates = &FDb.ApptTemplateList;
+        if (!items->PickTemplate(true, -1)) {
+            items->Templates = linked;
+            return;
+        }
+    }
     TvdAppointment* item = NewAtMenuPoint(QString());
+    if (items)
+        items->Templates = linked;
     if (item && share)
         static_cast<TvdAppointments&>(item->Collection()).ShareToResources(item, nullptr, smAsk, 0);
 }

@@ -96,10 +96,19 @@ void TFrmMonth::InitSkin(const TSkin& skin)
 
 void TFrmMonth::MultiMonthsSelectDays()
 {
-    if (MultiMonths->Model().SelectedDates().Count() == 0 || !DaySummary)
+    UpdateMonth(0);
+}
+
+void TFrmMonth::UpdateMonth(TDateTime date)
+{
+    if (date <= 0) {
+        if (MultiMonths->Model().SelectedDates().Count() == 0)
+            return;
+        date = MultiMonths->Model().GetSelectedDate();
+    }
+    if (!DaySummary)
         return;
-    const QString text = DaySummary(MultiMonths->Model().GetSelectedDate());
-    LblStatus->setText(text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+    LblStatus->setText(DaySummary(date).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
 }
 
 void TFrmMonth::MultiMonthsDblClick()

@@ -21,6 +21,9 @@ public:
     std::function<QString(TDateTime day)> DaySummary;
     // TFrmMain.DisplayCalendarOnDate: 0 only opens the calendar.
     std::function<void(TDateTime date)> DisplayCalendarOnDate;
+    // TFrmMain.UpdateMonth: the summary of the date, the selected day for 0
+    // or less; nothing without one.
+    void UpdateMonth(TDateTime date);
 
     QFrame* PnlMain;
     TvdMultiMonths* MultiMonths;

@@ -48,6 +48,16 @@ int TvdCalendarDialogs::ShowSharedEvent()
     return dialog.exec() == QDialog::Accepted ? dialog.ShareMode : 3;
 }
 
+bool TvdCalendarDialogs::PickTemplate(TvdApptTemplateList& list, int& index)
+{
+    TfrmApptTemplatePickerDlg dialog(Owner());
+    dialog.SetTemplateList(list);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    index = dialog.Selected;
+    return true;
+}
+
 bool TvdCalendarDialogs::EditAttachments(TvdAttachmentList& list, bool viewOnly)
 {
     TfrmAttachmentListEditor dialog(Owner());

@@ -17,6 +17,7 @@ public:
     bool EditResource(TvdResource& resource) override;
     std::unique_ptr<IvdReminderWindow> CreateReminderWindow(const TvdReminderWindowSetup& setup) override;
     bool EditAttachments(TvdAttachmentList& list, bool viewOnly) override;
+    bool PickTemplate(TvdApptTemplateList& list, int& index) override;
     int MessageBox(const QString& caption, const QString& text, TMessageKind kind, int buttons) override;
     void Beep() override;
     int EditRecurrence(TvdRecurrence& rule, const TvdRecurrenceEditorSetup& setup) override;

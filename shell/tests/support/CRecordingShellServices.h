@@ -212,6 +212,8 @@ public:
     bool SaveColumnWidths(QString* error) override { return Save(QStringLiteral("SaveColumnWidths"), error); }
     void ShowImportWizard() override { Call(QStringLiteral("ShowImportWizard")); }
     void ImportTavoData() override { Call(QStringLiteral("ImportTavoData")); }
+    bool CanRunCommand(TMenuCommand) const override { return false; }
+    void RunCommand(TMenuCommand, const TCommandSender&) override { Call(QStringLiteral("RunCommand")); }
     void ImportCalendar() override { Call(QStringLiteral("ImportCalendar")); }
     void ImportMailboxes() override { Call(QStringLiteral("ImportMailboxes")); }
     void ImportAddressBooks() override { Call(QStringLiteral("ImportAddressBooks")); }

@@ -172,6 +172,12 @@ public:
     {
         return std::make_unique<TRecordingEditor>(Log, EditorAnswer);
     }
+    bool PickTemplate(TvdApptTemplateList&, int& index) override
+    {
+        Log.append(QStringLiteral("template picker"));
+        index = PickedTemplate;
+        return PickedTemplate >= 0;
+    }
 
     QStringList Log;
     QStringList Boxes;
@@ -183,6 +189,7 @@ public:
     int BoxAnswer = pbYes;
     int RecurrenceAnswer = 0;
     bool EditorAnswer = true;
+    int PickedTemplate = -1; // the template picker's answer; -1 is Cancel
     QList<TvdResource*> Picked; // the picker's answer; empty is Cancel
     TRecordingReminderWindow* Window = nullptr;
 };

@@ -1,0 +1,45 @@
+#include "calendar/views/forms/FCalendarPreferences.h"
+
+#include "calendar/model/CvdResources.h"
+#include "calendar/views/CCalendarPreferences.h"
+#include "calendar/views/forms/FvdCalendarManager.h"
+
+namespace {
+
+void ApplyToMonths(TvdMultiMonths& months, const TCalendarPreferences& preferences)
+{
+    months.Model().SetStartOfWeek(preferences.MonthStartOfWeek);
+    months.SetWeekNumbers(preferences.WeekNumbers);
+    months.update();
+}
+
+void ApplyToDayView(TvdDayViewControlModel& view, const TCalendarPreferences& preferences)
+{
+    view.Settings.StartOfWorkWeek = swMon;
+    view.Settings.WorkDays = preferences.WorkDays;
+    TvdResources& calendars = view.Resources();
+    for (int i = 0; i < calendars.Count(); ++i) {
+        if (TvdDayViewGridModel* grid = view.GridOf(static_cast<TvdResource*>(calendars.GetItem(i)))) {
+            grid->SetDayBegins(preferences.DayBegins);
+            grid->SetDayEnds(preferences.DayEnds);
+        }
+    }
+}
+
+} // namespace
+
+void SetupCalendarPreferences(const TCalendarPreferences& preferences, TvdCalendarManager* manager,
+                              TvdMultiMonths* monthPane)
+{
+    if (manager) {
+        ApplyToDayView(manager->DayViewControl()->Model(), preferences);
+        TvdMultiMonths& months = *manager->MultiMonths();
+        ApplyToMonths(months, preferences);
+        QFont font = months.font();
+        font.setPointSize(preferences.MonthFontSize);
+        months.setFont(font);
+        manager->DayViewControl()->update();
+    }
+    if (monthPane)
+        ApplyToMonths(*monthPane, preferences);
+}
