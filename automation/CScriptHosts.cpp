@@ -1,7 +1,9 @@
 #include "automation/CScriptHosts.h"
 
 #include "mail/model/CMailbox.h"
+#include "shell/CInternalCommand.h"
 #include "shell/CSoundPlayer.h"
+#include "shell/ICommandTargets.h"
 #include "shell/FMain.h"
 #include "shell/IProgressTasks.h"
 #include "shell/IUiServices.h"
@@ -99,6 +101,18 @@ QString TMainScriptHost::ClipboardText() const
 void TMainScriptHost::RefreshMailboxes()
 {
     Main.Ui().StartupStep(TStartupStep::RebuildFolderTree);
+}
+
+// The frame stands for the preview pane's window, which holds no state of its own here.
+void TMainScriptHost::RunInternalCommand(const QString& command)
+{
+    ExecuteInternalCommand(command, TCommandSender{TCommandSender::TKind::Frame, nullptr});
+}
+
+void TMainScriptHost::CompressAllMailboxes()
+{
+    if (TCommandTargets* targets = CommandTargets())
+        targets->RunMenuCommand(TMenuCommand::CompressAllMailboxes, TCommandSender{TCommandSender::TKind::Frame, nullptr});
 }
 
 void TMainScriptHost::ShowHelp(const QString& path, const QString& anchor, bool modal)

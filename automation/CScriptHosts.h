@@ -25,6 +25,8 @@ public:
     void SetClipboardText(const QString& text) override;
     QString ClipboardText() const override;
     void RefreshMailboxes() override;
+    void RunInternalCommand(const QString& command) override;
+    void CompressAllMailboxes() override;
     void ShowHelp(const QString& path, const QString& anchor, bool modal) override;
     std::optional<QString> AskInput(const TInputRequest& request) override;
     bool Online() const override;

@@ -201,6 +201,10 @@ public:
     void PCopyToClipboard(const QByteArrayList& tokens, int& line);
     void PPasteFromClipboard(const QByteArrayList& tokens, int& line);
     void PHelp(const QByteArrayList& tokens, int& line);
+    // Mail operations (FParserMailOps.cpp)
+    void CommandTag(const QByteArrayList& tokens, int& line);
+    void CompressMailbox(const QByteArrayList& tokens, int& line);
+    void CheckMailForAccount(const QByteArrayList& tokens, int& line);
     // Input dialogs (FParserInput.cpp)
     void InputBox(const QByteArrayList& tokens, int& line);
     void DialogBox(const QByteArrayList& tokens, int& line);

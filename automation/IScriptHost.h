@@ -46,6 +46,10 @@ public:
     virtual QString ClipboardText() const { return {}; }
     // Rebuilds the folder tree.
     virtual void RefreshMailboxes() {}
+    // One of the program's internal commands ("checkmail/...", "menu/find").
+    virtual void RunInternalCommand(const QString&) {}
+    // Compacts every local and system mailbox.
+    virtual void CompressAllMailboxes() {}
     // The script help window on a page (empty: as it is) at an anchor;
     // modal: the run waits until it is closed.
     virtual void ShowHelp(const QString&, const QString&, bool) {}

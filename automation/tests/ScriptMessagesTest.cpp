@@ -185,3 +185,18 @@ TEST_F(ScriptMessages, AttachmentsAndEdit)
 }
 
 } // namespace
+
+TEST_F(ScriptMessages, CompressMailboxDropsTheDeletedMessages)
+{
+    TtwMailbox* work = Store.CreateMailbox(QStringLiteral("Work"));
+    for (const char* subject : {"one", "two", "three"}) {
+        TmsMessage message;
+        message.Headers << QByteArray("Subject: ") + subject;
+        message.Body << "text";
+        ASSERT_NE(work->AddMessage(&message, false, false), nullptr);
+    }
+    work->Items.at(1)->Deleted = true;
+    ASSERT_EQ(Run("CompressMailbox Work"), QString());
+    EXPECT_EQ(work->Items.size(), 2);
+    EXPECT_FALSE(ReadFile(Mail + QStringLiteral("Work.mbx")).contains("Subject: two"));
+}

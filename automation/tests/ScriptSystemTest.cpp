@@ -16,6 +16,8 @@ public:
     void SetClipboardText(const QString& text) override { Clipboard = text; }
     QString ClipboardText() const override { return Clipboard; }
     void RefreshMailboxes() override { Log << QStringLiteral("refresh"); }
+    void RunInternalCommand(const QString& command) override { Log << QStringLiteral("command ") + command; }
+    void CompressAllMailboxes() override { Log << QStringLiteral("compress all"); }
     void ShowHelp(const QString& path, const QString& anchor, bool modal) override
     {
         Log << QStringLiteral("help %1 %2 %3").arg(path, anchor, modal ? QStringLiteral("modal") : QString());
@@ -122,3 +124,16 @@ TEST_F(ScriptSystem, MessageBoxBeepsThenShowsTheText)
 }
 
 } // namespace
+
+TEST_F(ScriptSystem, CommandsAndMailChecksGoToTheProgram)
+{
+    EXPECT_EQ(RunRecorded("CommandTag \"//menu/find\"\nCheckMailForAccount *\nCheckMailForAccount Home\n"
+                          "CompressMailbox \" * \"\nCompressMailbox NoSuchBox\n"),
+              QString());
+    EXPECT_EQ(Recorder.Log, (QStringList{"command menu/find", "command checkmail/", "command checkmail/Home",
+                                         "compress all"}))
+        << "a name no mailbox has compacts nothing";
+    EXPECT_EQ(RunRecorded("CommandTag"), QStringLiteral("CommandTag needs 1 parameter"));
+    EXPECT_EQ(RunRecorded("CompressMailbox a b"), QStringLiteral("CompressMailbox needs 1 parameter"));
+    EXPECT_EQ(RunRecorded("CheckMailForAccount"), QStringLiteral("CheckMailForAccount needs 1 parameter"));
+}
