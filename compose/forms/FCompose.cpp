@@ -593,9 +593,10 @@ void TFrmCompose::FirstActivation()
     if (!FFirstActivation)
         return;
     FFirstActivation = false;
-    Body->BodyInitialize();
     TComposeModel& m = *FModel;
+    // Setting up the body is no edit of the message: closing still asks nothing.
     const bool saved = m.Saved;
+    Body->BodyInitialize();
     m.SetCharSet();
     PC->setCurrentWidget(Tab1);
     TFocusState state;

@@ -108,6 +108,11 @@ TEST_F(ComposeWindow, KeysMoveBetweenBodyHeadersAndWindows)
 
 TEST_F(ComposeWindow, ClosingAChangedMessageWarnsOnce)
 {
+    TFrmCompose& untouched = Open();
+    FormsTest::Turn(10);
+    untouched.close();
+    EXPECT_TRUE(FormsTest::WaitFor([this] { return Window.isNull(); })) << "a message never edited closes at once";
+
     TFrmCompose& w = Open();
     Type(w.Body, QStringLiteral("draft"));
     w.close();
