@@ -48,6 +48,15 @@ void TContactsViewBindings::Bind(TFrmMain* main)
     });
 }
 
+bool TContactsViewBindings::PrintCards(QPrinter& printer)
+{
+    TFrmContacts* pane = Pane();
+    if (!pane)
+        return false;
+    pane->ContactGrid->PrintControl(printer);
+    return true;
+}
+
 TFrmContacts* TContactsViewBindings::Pane() const
 {
     return static_cast<TFrmContacts*>(FPane.data());

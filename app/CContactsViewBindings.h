@@ -18,6 +18,7 @@ class TAddressBookService;
 class TFormUiServices;
 class TFrmContacts;
 class TMailUiBindings;
+class QPrinter;
 class QWidget;
 
 class TContactsViewBindings final : public QObject, public IBindingUnit, public IContactCards {
@@ -31,6 +32,8 @@ public:
     // TFrmApp.DisplayContacts.
     void DisplayContacts();
     TFrmContacts* Pane() const;
+    // The pane's card grid on the printer; false without a pane.
+    bool PrintCards(QPrinter& printer);
     // The quick-search box's "/about": a contact by address, nick or name.
     QStringList ContactCardLines(const QString& text) override;
 

@@ -1,6 +1,7 @@
 #include "app/CPrintBindings.h"
 
 #include "app/CCalendarManagerBindings.h"
+#include "app/CContactsViewBindings.h"
 #include "app/CMailUiBindings.h"
 #include "app/CPlannerBindings.h"
 #include "calendar/views/CvdReportSizing.h"
@@ -22,6 +23,7 @@
 #include "shell/forms/FUiServices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -37,8 +39,8 @@ TPrintFonts MessageFonts(const TFrmMain& main)
 } // namespace
 
 TPrintBindings::TPrintBindings(TFormUiServices& ui, const TMailUiBindings& mail, TPlannerBindings* planner,
-                               TCalendarManagerBindings* calendarViews)
-    : FUi(ui), FMail(mail), FPlanner(planner), FCalendarViews(calendarViews),
+                               TCalendarManagerBindings* calendarViews, TContactsViewBindings* contactsView)
+    : FUi(ui), FMail(mail), FPlanner(planner), FCalendarViews(calendarViews), FContactsView(contactsView),
       FEngine(std::make_unique<TvdQRReportEngine>()), FManager(std::make_unique<TvdReportManager>()),
       FPrintDialog(std::make_unique<TvdPrintDialog>())
 {
@@ -129,19 +131,35 @@ void TPrintBindings::PrintPreviewMsg(TmsMessage& message)
         ShowPrintPreview(lines, MessageFonts(*FMain), FUi.Frame());
 }
 
+// Without a printer the pages go to a PDF of that name in the documents folder.
+void TPrintBindings::ToPdfWithoutPrinter(QPrinter& printer, const QString& name)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        return;
+    const QString folder = DataPaths::GetDocumentsFolder();
+    QDir().mkpath(folder);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder + u'/' + MakeUniqueFileName(name, folder, false));
+}
+
 void TPrintBindings::PrintMessage(TmsMessage& message)
 {
     if (!FMain)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(Printer().pageLayout());
-    // Without a printer the page goes to a PDF in the documents folder.
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        const QString folder = DataPaths::GetDocumentsFolder();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folder + u'/' + MakeUniqueFileName(QStringLiteral("Message.pdf"), folder, false));
-    }
+    ToPdfWithoutPrinter(printer, QStringLiteral("Message.pdf"));
     ::PrintMessage(message, TMainVariables(*FMain), MessageFonts(*FMain), printer, FUi.Frame());
+}
+
+// The contacts window's card grid prints itself on the default printer.
+bool TPrintBindings::PrintContacts()
+{
+    if (!FContactsView || !FContactsView->Pane())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    ToPdfWithoutPrinter(printer, QStringLiteral("Contacts.pdf"));
+    return FContactsView->PrintCards(printer);
 }
 
 bool TPrintBindings::PrintCalendarView(int view, const TCalendarPrintSizing& sizing)

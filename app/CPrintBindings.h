@@ -10,9 +10,11 @@
 #include <memory>
 
 class TCalendarManagerBindings;
+class TContactsViewBindings;
 class TFormUiServices;
 class TMailUiBindings;
 class TPlannerBindings;
+class QPrinter;
 class QPrinter;
 class TvdPrintDialog;
 class TvdQRReportEngine;
@@ -22,7 +24,7 @@ struct TCommandSender;
 class TPrintBindings final : public IBindingUnit, public IPrintTargets {
 public:
     TPrintBindings(TFormUiServices& ui, const TMailUiBindings& mail, TPlannerBindings* planner,
-                   TCalendarManagerBindings* calendarViews);
+                   TCalendarManagerBindings* calendarViews, TContactsViewBindings* contactsView = nullptr);
     ~TPrintBindings() override;
 
     void Bind(TFrmMain* main) override;
@@ -38,7 +40,7 @@ public:
     void PrintPreviewMsg(TmsMessage& message) override;
     void PrintMessage(TmsMessage& message) override;
     bool PrintCalendarView(int view, const TCalendarPrintSizing& sizing) override;
-    bool PrintContacts() override { return false; }
+    bool PrintContacts() override;
 
     // The program's printer: "Page Set&up..." sets its page, every print takes it.
     QPrinter& Printer();
@@ -47,11 +49,13 @@ private:
     void PrintwithPreview1Click(const TCommandSender& sender);
     void PageSetup1Click();
     bool PrintCalendarManager(const TCalendarPrintSizing& sizing);
+    static void ToPdfWithoutPrinter(QPrinter& printer, const QString& name);
 
     TFormUiServices& FUi;
     const TMailUiBindings& FMail;
     TPlannerBindings* FPlanner;
     TCalendarManagerBindings* FCalendarViews;
+    TContactsViewBindings* FContactsView;
     TFrmMain* FMain = nullptr;
     bool FIsRouted = false;
     static int FRouted;

@@ -54,7 +54,9 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     units.push_back(std::move(mail));
     units.push_back(std::make_unique<TCalendarCommandBindings>(mailUnit, calendarUnit));
     units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
-    units.push_back(std::make_unique<TContactsViewBindings>(ui, mailUnit));
+    auto contactsView = std::make_unique<TContactsViewBindings>(ui, mailUnit);
+    TContactsViewBindings& contactsViewUnit = *contactsView;
+    units.push_back(std::move(contactsView));
     auto planner = std::make_unique<TPlannerBindings>(ui, mailUnit);
     TPlannerBindings& plannerUnit = *planner;
     units.push_back(std::move(planner));
@@ -64,7 +66,8 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     TCalendarManagerBindings& calendarViewUnit = *calendarView;
     units.push_back(std::move(calendarView));
     units.push_back(std::make_unique<TMonthPaneBindings>(ui, calendarUnit, calendarViewUnit));
-    units.push_back(std::make_unique<TPrintBindings>(ui, mailUnit, &plannerUnit, &calendarViewUnit));
+    units.push_back(
+        std::make_unique<TPrintBindings>(ui, mailUnit, &plannerUnit, &calendarViewUnit, &contactsViewUnit));
     units.push_back(std::make_unique<TPimBindings>(ui, mailUnit, calendarUnit, &contactsUnit));
     units.push_back(std::make_unique<TAddressPickerBindings>(contactsUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));

@@ -7,10 +7,12 @@
 #include "app/CContactsBindings.h"
 #include "app/CContactsViewBindings.h"
 #include "app/CMailUiBindings.h"
+#include "app/CPrintBindings.h"
 #include "app/tests/ContactBookLine.h"
 #include "calendar/views/forms/FContacts.h"
 #include "contacts/forms/FEnterAddress.h"
 #include "foundation/CCommandLink.h"
+#include "foundation/CDataPaths.h"
 #include "foundation/FtwCommon.h"
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FPopupInfo.h"
@@ -18,7 +20,10 @@
 #include "shell/CViewPages.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -30,6 +35,7 @@ protected:
     std::unique_ptr<TContactsBindings> Contacts;
     std::unique_ptr<TMailUiBindings> Mail;
     std::unique_ptr<TContactsViewBindings> View;
+    std::unique_ptr<TPrintBindings> Print;
 
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
@@ -40,8 +46,10 @@ protected:
                                Contacts = std::make_unique<TContactsBindings>(&ui);
                                Mail = std::make_unique<TMailUiBindings>(ui);
                                View = std::make_unique<TContactsViewBindings>(ui, *Mail, &Contacts->Books);
+                               Print = std::make_unique<TPrintBindings>(ui, *Mail, nullptr, nullptr, View.get());
                                AlsoBind = [this](TFrmMain* main) {
                                    if (!main) {
+                                       Print.reset();
                                        View.reset();
                                        Mail.reset();
                                        Contacts.reset();
@@ -50,6 +58,7 @@ protected:
                                    Contacts->Bind(main);
                                    Mail->Bind(main);
                                    View->Bind(main);
+                                   Print->Bind(main);
                                };
                                return std::unique_ptr<IStartupKit>();
                            }),
@@ -160,5 +169,31 @@ TEST_F(ContactsView, AddressLinksAndCompletionWorkOnTheLoadedBooks)
         main.SaveDatabases();
         EXPECT_TRUE(ReadAll(main.AddressFolder + QStringLiteral("Home.ini")).contains("x@example.org"));
         EXPECT_FALSE(ReadAll(main.AddressFolder + QStringLiteral("Work.ini")).contains("x@example.org"));
+    });
+}
+
+TEST_F(ContactsView, CtrlPPrintsTheCardGrid)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the cards would go to it";
+    Write(Data + QStringLiteral("Address/Home.ini"), BookLine("Joanna", "Fox", "jo@example.org", "1_0_1"));
+    // The documents folder of this test's own user folders.
+    Write(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/user-dirs.dirs"),
+          "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(Data) + "docs\"\n");
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        Contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+        ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
+        ASSERT_NE(View->Pane(), nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return View->Pane()->Model().Contacts().Count() == 1; }));
+        ASSERT_TRUE(DataPaths::GetDocumentsFolder().startsWith(Data)) << "not the real user's documents";
+        const QString pdf = DataPaths::GetDocumentsFolder() + QStringLiteral("/Contacts.pdf");
+        frame.activateWindow();
+        QApplication::setActiveWindow(&frame);
+        FormsTest::WaitFor([&] { return QApplication::activeWindow() == &frame; }, 1000);
+        QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return QFileInfo(pdf).size() > 0; })) << "no printer: a PDF of the cards";
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
     });
 }

@@ -8,10 +8,15 @@
 #include "exchange/CImportWizard.h"
 #include "foundation/CCommaText.h"
 #include "foundation/CIniFile32.h"
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "platform/CRegistry.h"
 #include "shell/IMailStore.h"
+#include "SorlaTestPaths.h"
+
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -175,4 +180,39 @@ TEST_F(OutlookHandOff, WhatIngestorWroteIsTakenBackWithoutARestart)
     EXPECT_NE(Books.GetBookByName(QStringLiteral("Outlook")), nullptr) << "the registered book is loaded";
     EXPECT_EQ(Main->Settings.Program.Addresses, QStringLiteral("Address,Outlook"))
         << "the next settings save keeps Ingestor's book";
+}
+
+// The real Ingestor of this build, on a data file written by its
+// test writer: the Inbox's messages reach In, the contacts the shown book.
+TEST_F(OutlookHandOff, TheRealIngestorImportsItsDataFile)
+{
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/ingestor");
+    ASSERT_TRUE(QFileInfo(built).isExecutable()) << "the build makes ingestor before this binary";
+    ASSERT_TRUE(QFile::copy(built, TImportWizard::IngestorPath(Main->ProgramFolder)));
+    // Ingestor and this program share the registry layer's file, as two programs of one user do.
+    TRegistry::SetStoreFile(QString());
+    const QString pst = Root() + QStringLiteral("/A.pst");
+    const QString writer = QString(SORLA_SOURCE_DIR) + QStringLiteral("/ingestor/tests/pst/");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                {writer + QStringLiteral("pstwriter.py"), pst, QStringLiteral("Store A"),
+                                 writer + QStringLiteral("store-a.json"), QString()}),
+              0);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/sorla/");
+    Write(config + QStringLiteral("ingestor.ini"), "[Outlook]\r\nDataFiles=" + QFile::encodeName(pst) + "\r\n");
+    ShowBookWithAwkwardFolder();
+    ASSERT_TRUE(Main->Settings.SaveIni());
+
+    ASSERT_TRUE(Controller.ImportOutlook(true, true, false));
+    EXPECT_TRUE(Logged("message").isEmpty()) << Logged("message").join(u'\n').toStdString();
+    TtwMailbox* inbox = Main->MailStore()->LocalTree().FindMailbox(QStringLiteral("In"));
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_TRUE(inbox->EnsureIndexLoaded());
+    QStringList subjects;
+    for (const TIndexItem* item : std::as_const(inbox->Items))
+        subjects << item->Subject;
+    EXPECT_TRUE(subjects.contains(QStringLiteral("Plain text only"))) << subjects.join(u'|').toStdString();
+    EXPECT_TRUE(subjects.contains(QStringLiteral("Both bodies"))) << subjects.join(u'|').toStdString();
+    QFile book(Main->DataFolder + QStringLiteral("my \"odd\" books/Friends.ini"));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(book.readAll().contains("ann@example.org")) << "the contacts went to the shown book";
 }
