@@ -29,6 +29,7 @@
 #include "shell/forms/FFileDialogs.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -157,11 +158,18 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
     route(TMenuCommand::MenuStripHTMLClick, &TFrmMsg::BtnStripHTMLClick);
     route(TMenuCommand::OpenMessageInBrowser, &TFrmMsg::OpenMessageInBrowser);
     route(TMenuCommand::ShowMessageOptions1Click, &TFrmMsg::ShowOptionsPopup);
+    route(TMenuCommand::PnlAttachTitleClick, &TFrmMsg::OpenAttachmentsFolder);
     // The three items of "Message Headers Display" carry the mode as their tag.
     controller.SetMenuRoute(TMenuCommand::FullHeadersMenuClick, [this](const TCommandSender& sender) {
         if (TMailController* mail = Controller())
             mail->SetHeadersState(sender, sender.Form ? sender.Form->property("Tag").toInt() : 1);
     });
+    // The number after "tavomessagepart:"; not a number or 0: nothing.
+    controller.OnMessagePartLink = [this](const QString& text, const TCommandSender& sender) {
+        const int number = text.trimmed().toInt();
+        if (TFrmMsg* window = number > 0 ? MessageWindowOf(sender) : nullptr)
+            window->ClickOnPart(number, QCursor::pos());
+    };
     // "Search Within Message...": the preview shown, the popup down to its find line.
     controller.SetMenuRoute(TMenuCommand::MenuSearchMessageClick, [this](const TCommandSender& sender) {
         TMailController* mail = Controller();

@@ -25,7 +25,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::MenuInstantReplyClick, "the message window"},
     {TMenuCommand::ViewAttachments1Click, "the message window"},
     {TMenuCommand::ZoomMessageWindow1Click, "the message window"},
-    {TMenuCommand::PnlAttachTitleClick, "the message window"},
     {TMenuCommand::Cut1Click, "the message window"},
     {TMenuCommand::Copy1Click, "the message window"},
     {TMenuCommand::Paste1Click, "the message window"},

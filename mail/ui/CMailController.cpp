@@ -301,4 +301,8 @@ void TMailController::DeclineInvitation(const QStringList& lines, const QString&
 void TMailController::BtnDelClick(const TCommandSender&) {}
 void TMailController::HandleAddressLink(const QString&, const TCommandSender&) {}
 void TMailController::HandleDecryptLink(const QString&, const TCommandSender&) {}
-void TMailController::HandleMessagePartLink(const QString&, const TCommandSender&) {}
+void TMailController::HandleMessagePartLink(const QString& text, const TCommandSender& sender)
+{
+    if (OnMessagePartLink)
+        OnMessagePartLink(text, sender);
+}

@@ -43,6 +43,8 @@ public:
     std::function<bool()> ControlShiftHeld;
     // The options and customize dialogs; their binding unit sets them.
     std::function<void(const QString& pageCaption)> OnShowSettings;
+    // A page's "tavomessagepart:" link: the part menu of the sending window.
+    std::function<void(const QString& text, const TCommandSender& sender)> OnMessagePartLink;
     std::function<void(int page)> OnCustomize;
     // A check the user asked for first clears the new-mail marks of the
     // folder selected in the folder tree and of its parents.

@@ -92,6 +92,7 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
         }
     });
     BuildOptionsPopup();
+    BuildPartMenus();
     const TProgramSettings& program = main.Settings.Program;
     FSanitize = program.SanitizeHTML;
     FStripHtml = program.StripHTML;

@@ -15,6 +15,7 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSplitter;
 class QToolButton;
 class QTreeWidget;
@@ -101,6 +102,20 @@ public:
     void UpdateHeadersMenu();
     // The program's header mode changed: the button follows, the message is shown again.
     void HeadersChanged();
+    // The part menu (its tag: the part number, 1-based, the next command
+    // uses up) and the pane menu of stored files.
+    enum class TPartCommand { Open, SaveOpen, SaveAsOpen, SaveAs };
+    void ClickOnPart(int number, const QPoint& global);
+    void MenuSavePartClick(TPartCommand command);
+    void MenuSaveAllAttClick();
+    // The attachments folder in the desktop's file manager, or the notice that it is missing.
+    void OpenAttachmentsFolder();
+    QMenu* PopupPart = nullptr;
+    QMenu* PopupAttach = nullptr;
+    int PartTag = 0;
+    // The save dialogs (tests answer them): a file for a part, a folder for all.
+    std::function<QString(const QString& folder, const QString& name)> AskSavePath;
+    std::function<QString(const QString& folder)> AskFolder;
     QFrame* PnlOptionsPopup = nullptr;
     QLineEdit* EditFind = nullptr;
     QToolButton* BtnFilterPopup = nullptr;
@@ -130,6 +145,9 @@ private:
     void BuildWindowKeys();
     void BuildOptionsButtons(QHBoxLayout& bar);
     void BuildOptionsPopup();
+    void BuildPartMenus();
+    void ListAttachMouseUp(const QPoint& at);
+    QString AskPartPath(const QString& name);
     void StepTextSize(int step);
     // The own message again with the window's switches.
     void Redisplay();

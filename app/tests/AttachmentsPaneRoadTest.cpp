@@ -1,0 +1,124 @@
+// The preview pane's attachments in the running program: a right click on a
+// part's row drops the part menu; Save and Open writes the part into the
+// attachments folder (asking before overwriting) and opens it; Save
+// Attachment As writes where the user chose and opens nothing.
+#include "FindWidget.h"
+#include "MailUiFrameTest.h"
+#include "ViewerTestSupport.h"
+
+#include "foundation/tests/support/RecordingOpener.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMsg.h"
+#include "shell/CInternalCommand.h"
+#include "shell/IMailStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+
+class AttachmentsPaneRoad : public MailUiFrameTest {
+protected:
+    // The preview showing the one message of In, which has a text part.
+    TFrmMsg* ShowMessageWithPart(TFrmMain& main, TFrmApp& frame)
+    {
+        QByteArray text = "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: With part\r\n"
+                          "Message-ID: <withpart@example.org>\r\nMIME-Version: 1.0\r\n"
+                          "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\n"
+                          "See the notes.\r\n--b\r\nContent-Type: text/plain; name=\"notes.txt\"\r\n"
+                          "Content-Disposition: attachment; filename=\"notes.txt\"\r\n\r\nfirst notes\r\n--b--\r\n";
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+        main.MailStore()->FindMailbox(QStringLiteral("In"))->AddMessage(&message, false, false);
+        main.Settings.Mail.ViewAttach = true;
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        if (!pane || !FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }))
+            return nullptr;
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        if (!preview || !FormsTest::WaitFor([&] { return preview->AttachList()->topLevelItemCount() == 1; }))
+            return nullptr;
+        return preview;
+    }
+
+    // A right click on the part's row, then the part menu's entry.
+    static void RunPartCommand(TFrmMsg& preview, const QString& caption)
+    {
+        QTreeWidget* list = preview.AttachList();
+        const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu, preview.PopupPart);
+        QAction* entry = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == caption)
+                entry = a;
+        ASSERT_NE(entry, nullptr) << caption.toStdString();
+        menu->setActiveAction(entry);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(AttachmentsPaneRoad, ThePartMenuSavesAndOpensThePart)
+{
+    TRecordingOpener opener;
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmMsg* preview = ShowMessageWithPart(main, frame);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(preview->AttachPane()->isVisible());
+        FormsTest::Screenshot(&frame, QStringLiteral("attachments-pane"));
+
+        const QString saved = QDir(main.AttachFolder).filePath(QStringLiteral("notes.txt"));
+        RunPartCommand(*preview, QStringLiteral("Save and Open Attachment"));
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << saved.toStdString();
+        EXPECT_EQ(file.readAll().trimmed(), QByteArray("first notes"));
+        EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        file.close();
+        EXPECT_EQ(opener.Opened(5000), QStringList{saved});
+
+        // Again: the file is there, the question comes first; No keeps it unopened.
+        FormUi->ModalPrompts = true;
+        QString question;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        RunPartCommand(*preview, QStringLiteral("Save and Open Attachment"));
+        FormUi->ModalPrompts = false;
+        EXPECT_EQ(question, QStringLiteral("File already exists:\r\n%1\r\nOverwrite?").arg(saved));
+        FormsTest::Turn(300);
+        EXPECT_EQ(opener.Opened().size(), 1) << "not opened again";
+
+        QTemporaryDir chosen;
+        const QString target = chosen.filePath(QStringLiteral("kept.txt"));
+        QString offered;
+        preview->AskSavePath = [&](const QString&, const QString& name) {
+            offered = name;
+            return target;
+        };
+        RunPartCommand(*preview, QStringLiteral("Save Attachment As..."));
+        EXPECT_EQ(offered, QStringLiteral("notes.txt"));
+        EXPECT_TRUE(QFileInfo::exists(target));
+        FormsTest::Turn(300);
+        EXPECT_EQ(opener.Opened().size(), 1) << "Save As opens nothing";
+        EXPECT_EQ(preview->PartTag, 0) << "each command uses the tag up";
+    });
+}
