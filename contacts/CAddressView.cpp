@@ -1,6 +1,7 @@
 #include "contacts/CAddressView.h"
 
 #include "contacts/CAddressItem.h"
+#include "contacts/CLinkTargets.h"
 #include "shell/CSettingsSections.h"
 
 namespace {
@@ -91,10 +92,11 @@ void AddressViewToSettings(const TAddressViewOptions& view, TProgramSettings& pr
 
 int ValidSortMode(int mode) { return mode >= asmFirst && mode <= asmEmail ? mode : asmLast; }
 
-int GetItemLines(const TAddressItem* entry, const TAddressViewOptions& view, QStringList* lines)
+int GetItemLines(const TAddressItem* entry, const TAddressViewOptions& view, QStringList* lines,
+                 TLinkTargets* targets)
 {
     if (entry && entry->IsLink)
-        entry = entry->ResolveLink();
+        entry = targets ? targets->Resolve(entry) : entry->ResolveLink();
     if (!entry)
         return 0;
     QStringList own;

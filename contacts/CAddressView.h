@@ -8,6 +8,7 @@
 #include <functional>
 
 class TAddressItem;
+class TLinkTargets;
 struct TProgramSettings;
 
 // The name line ("&View", first group).
@@ -32,7 +33,9 @@ int ValidSortMode(int mode);
 
 // The entry's display lines (a link stands for its target; a dead link has
 // none); fills lines when given.
-int GetItemLines(const TAddressItem* entry, const TAddressViewOptions& view, QStringList* lines);
+// A pass over many rows resolves links through targets (one walk of the book).
+int GetItemLines(const TAddressItem* entry, const TAddressViewOptions& view, QStringList* lines,
+                 TLinkTargets* targets = nullptr);
 // One text line for a font of that height (its absolute value, plus a quarter).
 int GetTextHeight(int fontHeight);
 // A row of that many lines.

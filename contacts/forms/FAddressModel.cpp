@@ -1,6 +1,7 @@
 #include "contacts/forms/FAddressModel.h"
 
 #include "contacts/CAddressBook.h"
+#include "contacts/CLinkTargets.h"
 
 #include <QCollator>
 #include <QMimeData>
@@ -45,9 +46,12 @@ void TAddressTreeModel::Fill(TAddressBook* book)
     beginResetModel();
     ForgetNodes(FRoot);
     FRoot.Children.clear();
+    TLinkTargets targets;
+    FTargets = &targets;
     if (book)
         for (TAddressItem* entry : book->Items)
             FRoot.Children.push_back(std::unique_ptr<TAddressNode>(NewNode(entry, &FRoot)));
+    FTargets = nullptr;
     SortChildren(FRoot.Children);
     endResetModel();
 }
@@ -73,7 +77,7 @@ void TAddressTreeModel::BuildChildren(TAddressNode& node)
 
 void TAddressTreeModel::Measure(TAddressNode& node) const
 {
-    const int lines = node.Entry ? GetItemLines(node.Entry, View, &node.Lines) : 1;
+    const int lines = node.Entry ? GetItemLines(node.Entry, View, &node.Lines, FTargets) : 1;
     node.Height = GetItemHeight(lines, TextHeight);
     node.SortKey = node.Entry ? AddressSortKey(*node.Entry, View.SortMode) : QString();
 }
@@ -142,6 +146,8 @@ void TAddressTreeModel::RemoveItem(TAddressItem* entry)
 
 void TAddressTreeModel::Remeasure()
 {
+    TLinkTargets targets;
+    FTargets = &targets;
     const std::function<void(TAddressNode&)> walk = [&](TAddressNode& node) {
         for (auto& child : node.Children) {
             Measure(*child);
@@ -149,6 +155,7 @@ void TAddressTreeModel::Remeasure()
         }
     };
     walk(FRoot);
+    FTargets = nullptr;
     if (!FRoot.Children.empty())
         Q_EMIT layoutChanged();
 }

@@ -11,6 +11,7 @@
 
 class TAddressBook;
 class TAddressItem;
+class TLinkTargets;
 
 struct TAddressNode {
     TAddressItem* Entry = nullptr;
@@ -70,6 +71,8 @@ private:
     std::vector<std::unique_ptr<TAddressNode>>& ChildList(TAddressNode* parent);
 
     TAddressNode FRoot;
+    // Set while a pass measures many rows: their links resolve through it.
+    TLinkTargets* FTargets = nullptr;
 };
 
 // The internal drag of address rows.
