@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QToolButton>
 #include <QScopeGuard>
 
 class ComposerRoad : public FrameTest {
@@ -309,5 +310,55 @@ TEST_F(ComposerRoad, TheWindowMenuListsEachComposerByItsCaption)
         EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }));
         EXPECT_EQ(menu->actions().size(), before);
         EXPECT_EQ(menu->menuAction()->isEnabled(), before > 0);
+    });
+}
+
+// "Edit Complete Message" (Ctrl+Shift+E) on a message of In: the composer
+// edits the stored message in place; its Save writes the change back.
+TEST_F(ComposerRoad, EditCompleteMessageSavesTheStoredMessageInPlace)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        TtwMailbox* in = main.GetSystemMailbox(mtIn);
+        ASSERT_NE(in, nullptr);
+        QByteArray text = "From: Bob Brown <bob@example.org>\r\nTo: Ann Writer <ann@example.org>\r\n"
+                          "Subject: Draft plan\r\nMessage-ID: <plan1@example.org>\r\n"
+                          "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\nX-Account: Home\r\n\r\nThe plan.\r\n";
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+        ASSERT_NE(in->AddMessage(&message, false, false), nullptr);
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        QAbstractItemView* list = nullptr;
+        for (QWidget* w : frame.findChildren<QWidget*>())
+            if (auto* pane = dynamic_cast<TMessageListPane*>(w))
+                list = pane->View();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 1; }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        FormsTest::Turn(300);
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(Compose->Composers().size(), 1) << "Ctrl+Shift+E opens the composer";
+        QPointer<TFrmCompose> w = Compose->Composers().first();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        FormsTest::Turn(50);
+        EXPECT_EQ(w->Model().EditMode, 3);
+        EXPECT_TRUE(w->BtnSaveLocal->isVisible());
+        EXPECT_FALSE(w->BtnSend->isVisible());
+        w->EditSubject->setFocus();
+        w->EditSubject->selectAll();
+        QTest::keyClicks(w->EditSubject, QStringLiteral("Final plan"));
+        FormsTest::Screenshot(w, QStringLiteral("compose-edit-stored"));
+        QTest::mouseClick(w->BtnSaveLocal, Qt::LeftButton);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); })) << "Save closes the window";
+        ASSERT_EQ(in->Items.CountLive(), 1);
+        TmsMessage stored;
+        in->LoadMessage(in->Items.FirstLive(), &stored, true);
+        EXPECT_EQ(stored.Subject, QStringLiteral("Final plan"));
     });
 }

@@ -19,8 +19,6 @@ struct TPendingCommand {
 };
 
 const TPendingCommand kPendingCommands[] = {
-    {TMenuCommand::EditMessage1Click, "the composer"},
-    {TMenuCommand::MenuEditLocalClick, "the composer"},
     {TMenuCommand::InstantReply1Click, "the message window"},
     {TMenuCommand::MenuInstantReplyClick, "the message window"},
     {TMenuCommand::ViewAttachments1Click, "the message window"},

@@ -141,6 +141,7 @@ void TFrmCompose::CreateControls()
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
     layout->addWidget(Splitter, 1);
+    CreateRawView(central);
     setCentralWidget(central);
     CreateStatusBar();
     CreateLookup();

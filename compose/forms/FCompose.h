@@ -107,6 +107,14 @@ public:
     QToolButton* BtnSpell = nullptr;
     QToolButton* BtnTemplates = nullptr;
     QToolButton* BtnDelete = nullptr;
+    // Template editing, and a stored message edited in place (FComposeModes.cpp).
+    QToolButton* BtnSave = nullptr;
+    QToolButton* BtnSaveAs = nullptr;
+    QToolButton* BtnTags = nullptr;
+    QToolButton* BtnSaveLocal = nullptr;
+    QToolButton* BtnRawView = nullptr;
+    QWidget* PnlRawView = nullptr;
+    QPlainTextEdit* MemoRawView = nullptr;
     QWidget* PnlCenter = nullptr;
     QSplitter* SplitterQ = nullptr;
     QWidget* PnlQuote = nullptr;
@@ -182,6 +190,8 @@ public:
     void Past1Click();
     void Delete1Click();
     void SelectAll2Click();
+    void BtnTagsClick();
+    void MenuRVWordWrapClick();
     // "Paste": the body pastes plain or styled as the message's format is.
     void MenuPasteClick();
     // The quoting tools on the selection, or the whole body without one.
@@ -285,6 +295,12 @@ private:
     bool LookupKey(QPlainTextEdit* memo, QKeyEvent* key, bool press);
     void LookupClicked(const QPoint& at);
     void TimerLookupTimer();
+    // FComposeModes.cpp
+    void CreateModeItems(QMenu* file);
+    void CreateModeToolbars();
+    void CreateRawView(QWidget* central);
+    void ShowEditMode();
+    void ShowRawView();
     // FComposeEdit.cpp
     void EditFocused(void (TWPBody::*bodyCommand)(), const char* fieldSlot);
     void RunQuoteTool(TQuoteTool tool);
@@ -314,4 +330,9 @@ private:
     QMenu* FShowMenu = nullptr;
     QMenu* FPriorityMenu = nullptr;
     QMenu* FFormatMenu = nullptr;
+    QMenu* FRawViewMenu = nullptr;
+    QList<QAction*> FSendBar;
+    QList<QAction*> FTemplateBar;
+    QList<QAction*> FEditLocalBar;
+    QAction* FDeleteItem = nullptr;
 };

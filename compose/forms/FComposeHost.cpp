@@ -43,6 +43,8 @@ void SetTextKeepingCaret(QPlainTextEdit* memo, const QString& text)
 void TFrmCompose::ControlsToModel()
 {
     TComposeModel& m = *FModel;
+    if (m.RawViewActive)
+        m.RawViewText = MemoRawView->toPlainText();
     m.MemoTo = MemoTo->toPlainText();
     m.MemoCc = MemoCc->toPlainText();
     m.MemoBcc = MemoBcc->toPlainText();

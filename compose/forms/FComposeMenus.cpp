@@ -71,6 +71,7 @@ void TFrmCompose::CreateFileMenu()
         FModel->MenuSaveToDraftClick();
     });
     AddItem(file, "MenuSaveAs", QStringLiteral("&Save As..."), {}, [this] { Save1Click(); });
+    CreateModeItems(file);
     file->addSeparator();
     AddItem(file, "MenuPageSetup", QStringLiteral("Page Set&up..."), {}, [this] { Body->BodyPageSetup(); });
     // The program's print preview of the message when it has one, else the body alone.
@@ -341,6 +342,9 @@ void TFrmCompose::CreateToolbar()
         ControlsToModel();
         FModel->BtnDeleteClick();
     });
+    FSendBar = Toolbar->actions().mid(0, 4); // Send, Queue, Draft and their separator
+    FDeleteItem = Toolbar->actions().last();
+    CreateModeToolbars();
 }
 
 // Menus, buttons and checks follow the model.
@@ -372,12 +376,10 @@ void TFrmCompose::UpdateMenus()
         Action(QLatin1String(rowNames[row]))->setChecked(m.HeaderVisible(row));
     Action(QStringLiteral("MenuGroup"))->setChecked(FGroupShown);
     ShowBodyBars();
-    // A stored message edited in place prints from its own window.
-    Action(QStringLiteral("MenuPrint"))->setVisible(m.EditMode != 3);
-    Action(QStringLiteral("MenuPageSetup"))->setVisible(m.EditMode != 3);
     const bool news = m.EditMode == 1;
     BtnQueue->setEnabled(!news);
     Action(QStringLiteral("MenuQueue"))->setEnabled(!news);
+    ShowEditMode();
 }
 
 void TFrmCompose::ShowBodyBars()

@@ -256,6 +256,10 @@ public:
     bool NewMessageWith(const QString& to, const QString& subject, const QString& cc, const QString& bcc,
                         const QString& body);
     bool NewMessageTo(const QString& address);
+    // "&Edit Message": the first selected message; from Out or Draft as it is
+    // stored, from other folders as a new message, or with complete ("Edit
+    // Complete Message") the stored message itself edited in place.
+    void EditMessage1Click(bool complete);
     // The open window after (or before) the one at index (-1: none) among
     // count; -1 stands for the controller's own form.
     static int CycleWindowIndex(int index, int count, bool next);

@@ -36,6 +36,21 @@ void TMailController::RouteComposeCommands()
 {
     SetMenuRoute(TMenuCommand::NewMessage, [this](const TCommandSender&) { btnSendClick(QString(), QString(), false); });
     SetMenuRoute(TMenuCommand::NewArticle, [this](const TCommandSender&) { btnSendClick(QString(), QString(), true); });
+    SetMenuRoute(TMenuCommand::EditMessage1Click, [this](const TCommandSender&) { EditMessage1Click(false); });
+    SetMenuRoute(TMenuCommand::MenuEditLocalClick, [this](const TCommandSender&) { EditMessage1Click(true); });
+}
+
+void TMailController::EditMessage1Click(bool complete)
+{
+    TtwMailbox* shown = ShownMailbox();
+    if (!shown || !FList)
+        return;
+    if (shown->MailboxType == mtOut || shown->MailboxType == mtDraft) {
+        OpenSelectedInNewWindow();
+        return;
+    }
+    if (TIndexItem* item = FList->GetFirstSelected(false))
+        OpenItemInComposer(item, QString(), complete, false, false, false);
 }
 
 bool TMailController::DefaultSignature() const
