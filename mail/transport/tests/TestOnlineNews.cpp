@@ -186,3 +186,36 @@ TEST(OnlineListing, NamesGoUnderTheDeepestExistingLevel)
         EXPECT_EQ(placed, c.Placed);
     }
 }
+
+// Names a server lists reach the disk only as safe names inside the account's
+// folder: levels that climb, control characters and bare dots included.
+TEST(OnlineListing, HostileServerNamesStayInsideTheAccountsFolder)
+{
+    TOnlineWorld world;
+    TtwAccount& account = world.AddAccount(QStringLiteral("Hostile"), apIMAP4);
+    ASSERT_TRUE(world.Folders->InitMailboxes());
+    TtwMailbox* root = world.Folder(account).RootMailbox;
+    ASSERT_NE(root, nullptr);
+    const QList<TListedFolder> names {{QStringLiteral("../x"), QStringLiteral("../x")},
+                                      {QStringLiteral("a/../b"), QStringLiteral("a/../b")},
+                                      {QStringLiteral("A\r\nB"), QStringLiteral("A\r\nB")},
+                                      {QStringLiteral(".."), QStringLiteral("..")},
+                                      {QStringLiteral("-rf"), QStringLiteral("-rf")}};
+    PlaceListedFolders(*root, &account, names, u'/', [&](TtwMailbox& parent, const QString& path, const QString& leaf) {
+        TtwMailbox::AddServerFolder(root, &parent, path, leaf);
+    });
+    ASSERT_NE(root->Children, nullptr);
+    root->Children->SaveAllSettings();
+    const QString inside = QFileInfo(root->GetPath(true)).absoluteFilePath() + u'/';
+    QStringList bound;
+    for (const TtwMailbox* child : root->Children->Mailboxes) {
+        bound << child->ServerMailbox;
+        const QString path = QFileInfo(child->GetPath(true)).absoluteFilePath();
+        EXPECT_TRUE(path.startsWith(inside)) << path.toStdString();
+        const QString file = QFileInfo(path).fileName();
+        EXPECT_FALSE(file.startsWith(u'-') || file == QStringLiteral("..") || file.contains(u'\r') || file.contains(u'\n'))
+            << file.toStdString();
+    }
+    for (const TListedFolder& n : names)
+        EXPECT_TRUE(bound.contains(n.ServerPath)) << "bound to its full server name: " << n.ServerPath.toStdString();
+}
