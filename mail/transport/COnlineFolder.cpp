@@ -94,7 +94,6 @@ bool TtwOnlineFolder::InitMailbox()
 void TtwOnlineFolder::Detach()
 {
     StopThreads();
-    FQueue.clear();
     if (!RootMailbox || !Account || !FStore)
         return;
     if (TtwMailboxesCollection* group = FStore->Collection(ServerGroupType(Account->Protocol));
@@ -196,6 +195,9 @@ TtwOnlineThread* TtwOnlineFolder::OldestThread() const
 
 bool TtwOnlineFolder::StopThreads(const TtwMailbox* mailbox)
 {
+    // The jobs waiting for those threads go too: a stop is not followed by
+    // a new thread taking them up.
+    FQueue.removeIf([mailbox](const TOnlineJob& job) { return !mailbox || job.Mailbox == mailbox; });
     for (TtwOnlineThread* thread : std::as_const(Threads))
         if (!mailbox || thread->JobMailbox() == mailbox)
             thread->Stop();

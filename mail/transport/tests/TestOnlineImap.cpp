@@ -433,3 +433,43 @@ TEST_F(OnlineImap, UploadSendsStoredMessagesAsStoredAndSynchronisesTheTarget)
     for (TIndexItem* entry : entries)
         EXPECT_EQ(entry->ServerFlags & kServerUploadBit, 0);
 }
+
+// A job asked for while an upload of 50 messages runs waits for it: every
+// message arrives, and the job runs after the last APPEND.
+TEST_F(OnlineImap, AJobDuringAnUploadWaitsAndEveryMessageArrives)
+{
+    QTemporaryDir dir;
+    TPlainFolderLevel level(dir.path());
+    TtwMailbox source(&level, stLocal, mtUser, QStringLiteral("Local"));
+    constexpr int kCount = 50;
+    for (int n = 1; n <= kCount; ++n) {
+        QByteArray text = Message(n);
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+        TIndexItem* entry = source.AddMessage(&message, false, false);
+        ASSERT_NE(entry, nullptr);
+        entry->ServerFlags |= kServerUploadBit;
+    }
+    ASSERT_TRUE(Folder->UploadMessages(&source, Inbox, nullptr));
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return Trace.Count(" APPEND ") > 0; }, 30000)) << Trace.Text();
+    ASSERT_TRUE(Folder->SyncMailbox(Inbox)) << "the job is taken, to run later";
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return Live(Inbox).size() == kCount; }, 60000)) << Trace.Text();
+    EXPECT_EQ(Trace.Count(" APPEND "), kCount) << "no upload broken off";
+    TIMAPSession session;
+    session.Host = QStringLiteral("127.0.0.1");
+    session.Port = Peer->Port(QStringLiteral("imap"));
+    session.UserName = User();
+    session.Password = QString::fromLatin1(kPeerPassword);
+    session.Connect();
+    session.Login();
+    session.Select(QStringLiteral("INBOX"));
+    EXPECT_EQ(session.Search("ALL", true).size(), kCount);
+    session.Logout();
+    // A stop takes the waiting jobs with it: no thread starts after it.
+    Folder->StopThreads();
+    ASSERT_TRUE(World.WaitIdle(*Folder));
+    TOnlineWorld::RunUntil([] { return false; }, 200);
+    EXPECT_TRUE(Folder->Threads.isEmpty());
+}
