@@ -25,10 +25,12 @@
 #include "shell/IMailStore.h"
 #include "shell/ISelectionCommands.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FAppMenus.h"
 #include "shell/forms/FEditKeys.h"
 #include "shell/forms/FFileDialogs.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
@@ -163,6 +165,17 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
     controller.SetMenuRoute(TMenuCommand::FullHeadersMenuClick, [this](const TCommandSender& sender) {
         if (TMailController* mail = Controller())
             mail->SetHeadersState(sender, sender.Form ? sender.Form->property("Tag").toInt() : 1);
+    });
+    controller.SetMenuRoute(TMenuCommand::ViewAttachments1Click, [this](const TCommandSender& sender) {
+        TMailController* mail = Controller();
+        if (!mail)
+            return;
+        bool& shown = mail->Main().Settings.Mail.ViewAttach;
+        shown = !shown;
+        if (QAction* item = FUi.Frame() && FUi.Frame()->Menus ? FUi.Frame()->Menus->Action(QStringLiteral("ViewAttachments1")) : nullptr)
+            item->setChecked(shown);
+        if (TFrmMsg* window = MessageWindowOf(sender))
+            window->ViewAttachmentsChanged();
     });
     // The number after "tavomessagepart:"; not a number or 0: nothing.
     controller.OnMessagePartLink = [this](const QString& text, const TCommandSender& sender) {

@@ -122,3 +122,22 @@ TEST_F(AttachmentsPaneRoad, ThePartMenuSavesAndOpensThePart)
         EXPECT_EQ(preview->PartTag, 0) << "each command uses the tag up";
     });
 }
+
+// "Show Attachments Pane" in the View menu hides the pane and shows it again.
+TEST_F(AttachmentsPaneRoad, TheViewMenuShowsAndHidesThePane)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmMsg* preview = ShowMessageWithPart(main, frame);
+        ASSERT_NE(preview, nullptr);
+        QAction* item = frame.findChild<QAction*>(QStringLiteral("ViewAttachments1"));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(preview->AttachPane()->isVisible());
+        item->trigger();
+        EXPECT_FALSE(main.Settings.Mail.ViewAttach);
+        EXPECT_FALSE(item->isChecked());
+        EXPECT_FALSE(preview->AttachPane()->isVisible());
+        item->trigger();
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_TRUE(preview->AttachPane()->isVisible());
+    });
+}

@@ -60,6 +60,8 @@ public:
 
     void ShowAttachPane();
     void HideAttachPane();
+    // "Show &Attachments Pane" changed: the pane follows for a message with attachments.
+    void ViewAttachmentsChanged();
     // The attachments pane's size, shared by every window of the run.
     static int SharedPaneSize();
 

@@ -73,6 +73,14 @@ void TFrmMsg::ListAttachMouseUp(const QPoint& at)
         PopupAttach->popup(global);
 }
 
+void TFrmMsg::ViewAttachmentsChanged()
+{
+    if (!FRows.isEmpty() && FMain.Settings.Mail.ViewAttach)
+        ShowAttachPane();
+    else
+        HideAttachPane();
+}
+
 void TFrmMsg::ClickOnPart(int number, const QPoint& global)
 {
     PartTag = number;
