@@ -473,3 +473,33 @@ TEST_F(OnlineImap, AJobDuringAnUploadWaitsAndEveryMessageArrives)
     TOnlineWorld::RunUntil([] { return false; }, 200);
     EXPECT_TRUE(Folder->Threads.isEmpty());
 }
+
+namespace {
+
+// A server that says "Still here" every second while a client idles.
+class OnlineImapNotifying : public OnlineImap {
+protected:
+    static void SetUpTestSuite()
+    {
+        Peer = new TPeer(TPeers::Instance().StartPeer(QStringLiteral("dovecot_peer.py"),
+                                                      {QStringLiteral("--idle-interval"), QStringLiteral("1 secs")}));
+    }
+};
+
+} // namespace
+
+// The server's keep-alive text during the wait is no change: nothing is
+// counted as new mail and nothing is synchronised.
+TEST_F(OnlineImapNotifying, KeepAliveTextIsNoChange)
+{
+    Save(QStringLiteral("INBOX"), {1, 2});
+    Sync(Inbox);
+    Inbox->SetNewMail(false);
+    const int headers = Trace.Count("BODY.PEEK[HEADER]");
+    const int syncs = Trace.Count("(UID FLAGS RFC822.SIZE)");
+    ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return Trace.Count("Still here") >= 3; }, 15000)) << Trace.Text();
+    EXPECT_EQ(Inbox->NewMailCount, 0);
+    EXPECT_EQ(Trace.Count("BODY.PEEK[HEADER]"), headers);
+    EXPECT_EQ(Trace.Count("(UID FLAGS RFC822.SIZE)"), syncs) << "no synchronise\n" << Trace.Text();
+    EXPECT_EQ(Live(Inbox).size(), 2);
+}
