@@ -85,6 +85,7 @@ void Senders(benchmark::State& state)
     QStringList senders;
     for (int i = 0; i < 100000; ++i)
         senders.append(i % 2 ? items[i % count]->Email2 : QStringLiteral("stranger%1@example.org").arg(i));
+    service.PresentInBooks(senders.first()); // warm: the lookup index is made by the first lookup
     for (auto _ : state)
         for (const QString& sender : senders) {
             benchmark::DoNotOptimize(service.FindByEmail(sender));

@@ -348,6 +348,11 @@ void TAddressBook::ClearContactCards()
 
 TAddressItem* TAddressBook::FindByEmail(const QString& text) const
 {
+    // A check asks this for every sender: a whole book goes by its index.
+    if (GetRootBook() == this) {
+        const QString address = text.trimmed();
+        return address.isEmpty() ? nullptr : LookupIndex().FirstWithEmail(address);
+    }
     for (TAddressItem* item : Items) {
         if (item->HasEmail(text))
             return item;
@@ -426,9 +431,14 @@ void TAddressBook::CollectMatches(const QString& text, QStringList& list, int lo
 
 QList<const TAddressItem*> TAddressBook::MatchingEntries(const QString& key, int lookupFields, bool prefix) const
 {
+    return LookupIndex().Matches(key, lookupFields, prefix);
+}
+
+const TLookupIndex& TAddressBook::LookupIndex() const
+{
     if (!FLookupIndex)
         FLookupIndex = std::make_unique<TLookupIndex>(*this);
-    return FLookupIndex->Matches(key, lookupFields, prefix);
+    return *FLookupIndex;
 }
 
 void TAddressBook::CollectKeyMatches(const QString& key, QStringList& list, int lookupFields, bool decorate,

@@ -96,6 +96,7 @@ private:
     TAddressItem* FindByNameField(QString& text, bool prefix, bool withAddress, QString TAddressItem::*field) const;
     void SortWith(int sortCode, TLinkTargets& targets);
     bool DropDeadLinksBelow(TLinkTargets& targets);
+    const TLookupIndex& LookupIndex() const;
     void AppendMatch(const TAddressItem* item, QStringList& list, bool decorate, TLinkTargets& targets) const;
     bool FSaved = true;
     mutable std::unique_ptr<TLookupIndex> FLookupIndex;

@@ -44,13 +44,41 @@ char16_t Folded(QChar c)
     return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
 }
 
+// An address with ASCII letters folded; most are lower case already and are
+// kept without a copy.
+QString FoldedAddress(const QString& address)
+{
+    for (const QChar c : address)
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            return AsciiLower(address);
+    return address;
+}
+
 } // namespace
 
 TLookupIndex::TLookupIndex(const TAddressBook& book) { Add(book); }
 
+// The fields filed under the text's first one or two characters, folded.
+const QList<quint32>& TLookupIndex::Candidates(const QString& text) const
+{
+    static const QList<quint32> none;
+    if (text.size() > 1) {
+        const auto it = FByFirstTwo.constFind(quint32(Folded(text[0])) << 16 | Folded(text[1]));
+        return it == FByFirstTwo.constEnd() ? none : *it;
+    }
+    const auto it = FByFirst.constFind(Folded(text[0]));
+    return it == FByFirst.constEnd() ? none : *it;
+}
+
+TAddressItem* TLookupIndex::FirstWithEmail(const QString& address) const
+{
+    const auto it = FByEmail.constFind(FoldedAddress(address));
+    return it == FByEmail.constEnd() ? nullptr : FEntries[*it];
+}
+
 void TLookupIndex::Add(const TAddressBook& list)
 {
-    for (const TAddressItem* item : list.Items) {
+    for (TAddressItem* item : list.Items) {
         const auto entry = quint32(FEntries.size());
         FEntries.append(item);
         for (int field = 0; field < fCount; ++field)
@@ -58,6 +86,12 @@ void TLookupIndex::Add(const TAddressBook& list)
                 File(entry, field, item->*kFieldMembers[field]);
             else if (item->Name.isEmpty())
                 File(entry, field, item->GetDisplayName());
+        for (int field = fEmail; field <= fEmail4; ++field) {
+            const QString& address = item->*kFieldMembers[field];
+            // The first entry holding an address is the walk's answer.
+            if (!address.isEmpty() && !FByEmail.contains(FoldedAddress(address)))
+                FByEmail.insert(FoldedAddress(address), entry);
+        }
         if (item->IsGroup())
             Add(*item->Members());
     }
@@ -79,9 +113,7 @@ QList<const TAddressItem*> TLookupIndex::Matches(const QString& key, int lookupF
     QList<const TAddressItem*> result;
     if (key.isEmpty())
         return result;
-    const QList<quint32> candidates = key.size() > 1
-                                          ? FByFirstTwo.value(quint32(key[0].unicode()) << 16 | key[1].unicode())
-                                          : FByFirst.value(key[0].unicode());
+    const QList<quint32>& candidates = Candidates(key);
     std::vector<quint32> found;
     for (const quint32 code : candidates) {
         const int field = int(code % 16);

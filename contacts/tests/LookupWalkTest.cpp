@@ -103,6 +103,19 @@ bool PlainWalkMatches(const TAddressItem& e, const QString& text, int fields, bo
     return prefix && (fields & lfEmails) && (test(e.Email) || test(e.Email2) || test(e.Email3) || test(e.Email4));
 }
 
+// The first entry with the address, depth first.
+const TAddressItem* WalkFindByEmail(const TAddressBook& list, const QString& text)
+{
+    for (const TAddressItem* item : list.Items) {
+        if (item->HasEmail(text))
+            return item;
+        if (item->IsGroup())
+            if (const TAddressItem* found = WalkFindByEmail(*item->Members(), text))
+                return found;
+    }
+    return nullptr;
+}
+
 // The entries the plain walk finds, depth first.
 void WalkMatches(const TAddressBook& list, const QString& text, int fields, bool prefix,
                  QList<const TAddressItem*>& found)
@@ -128,6 +141,8 @@ TEST(LookupWalk, ShortCutsAnswerAsThePlainWalk)
         book.Name = QStringLiteral("Walk");
         for (int step = 0; step < 60; ++step) {
             Edit(book, random);
+            for (const QString& text : texts + QStringList{QStringLiteral(" joe@X.org "), QStringLiteral("JO")})
+                ASSERT_EQ(book.FindByEmail(text), WalkFindByEmail(book, text)) << text.toStdString();
             for (const QString& text : texts)
                 for (int fields : {int(lfNickName), int(lfNames | lfEmails), 15})
                     for (bool prefix : {false, true}) {
