@@ -234,3 +234,25 @@ QString FormatCaption(int format)
     return format == cfStyled ? QStringLiteral("Styled") : format == cfBoth ? QStringLiteral("P and S")
                                                                            : QStringLiteral("Plain");
 }
+
+QStringList DraggedAttachmentFiles(const QList<TAttachEntry>& selected, const QString& attachFolder)
+{
+    QStringList files;
+    for (const TAttachEntry& entry : selected) {
+        if (entry.Part)
+            return {};
+        const bool bare = !entry.Caption.contains(u'/') && !entry.Caption.contains(u'\\');
+        files << (bare ? attachFolder + entry.Caption : entry.Caption);
+    }
+    return files;
+}
+
+QString AttachmentDragText(Qt::DropAction result)
+{
+    switch (result) {
+    case Qt::CopyAction: return QStringLiteral("Attachment copied");
+    case Qt::MoveAction: return QStringLiteral("Attachment moved");
+    case Qt::LinkAction: return QStringLiteral("Attachment linked");
+    default: return QStringLiteral("Drop was cancelled");
+    }
+}

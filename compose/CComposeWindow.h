@@ -139,3 +139,10 @@ TmsPriority NextPriority(TmsPriority priority);
 int NextFormat(int format);
 QString PriorityCaption(TmsPriority priority);
 QString FormatCaption(int format);
+
+// The files of the selected attachment entries for a drag to the desktop: a
+// caption without a folder is a file of the attachments folder. None when a
+// part of a loaded message is among them: such a selection is not dragged.
+QStringList DraggedAttachmentFiles(const QList<TAttachEntry>& selected, const QString& attachFolder);
+// The status text after such a drag, by what the drop did.
+QString AttachmentDragText(Qt::DropAction result);

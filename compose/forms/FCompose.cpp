@@ -631,6 +631,8 @@ bool TFrmCompose::eventFilter(QObject* watched, QEvent* event)
     if (FileDropFilter(event))
         return true;
     QuoteMouseFilter(watched, event);
+    if (watched == ListAttach->viewport() && AttachmentDragFilter(event))
+        return true;
     if (watched == cbLookup->viewport() && event->type() == QEvent::MouseButtonPress) {
         LookupClicked(static_cast<QMouseEvent*>(event)->position().toPoint());
         return true;

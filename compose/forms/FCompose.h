@@ -261,6 +261,10 @@ private:
     void SwitchWindow(bool next);
     QWidget* FocusedField() const;
     bool FileDropFilter(QEvent* event);
+    // A press and a move past the drag distance on the attachment list drag
+    // the selected files out (FComposeAttach.cpp).
+    bool AttachmentDragFilter(QEvent* event);
+    void StartAttachmentDrag();
     // FComposeQuote.cpp
     void CreateQuotePopup();
     void MenuInsertQuotedClick();
@@ -326,6 +330,8 @@ private:
     QPlainTextEdit* FLeftMemo = nullptr;   // the one just left, resolved by the timer
     bool FEnterTaken = false;
     bool FGroupShown = false; // the Newsgroup row's View item
+    QPoint FAttachPress;      // where a drag of attachments may start
+    bool FAttachPressed = false;
     bool FSyncing = false; // values moving into the controls: no change events
     QMenu* FShowMenu = nullptr;
     QMenu* FPriorityMenu = nullptr;

@@ -1,10 +1,14 @@
 // The attachment list: files added through the dialog or dropped on the
-// window, each with the icon of its type.
+// window, each with the icon of its type; selected files dragged out.
 #include "compose/forms/FCompose.h"
 
+#include "compose/CComposeWindow.h"
 #include "compose/forms/WPBody.h"
+#include "shell/IComposeServices.h"
 #include "shell/forms/FFileDialogs.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -14,6 +18,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QTabWidget>
 #include <QUrl>
@@ -148,4 +153,50 @@ bool TFrmCompose::FileDropFilter(QEvent* event)
         return true;
     }
     return false;
+}
+
+bool TFrmCompose::AttachmentDragFilter(QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        FAttachPressed = mouse->button() == Qt::LeftButton || mouse->button() == Qt::MiddleButton;
+        FAttachPress = mouse->position().toPoint();
+        return false;
+    case QEvent::MouseMove:
+        if (FAttachPressed && (mouse->buttons() & (Qt::LeftButton | Qt::MiddleButton))
+            && (mouse->position().toPoint() - FAttachPress).manhattanLength() >= QApplication::startDragDistance()) {
+            FAttachPressed = false;
+            StartAttachmentDrag();
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        FAttachPressed = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TFrmCompose::StartAttachmentDrag()
+{
+    QList<TAttachEntry> selected;
+    for (const QListWidgetItem* item : ListAttach->selectedItems())
+        selected << FModel->ListAttach.value(ListAttach->row(item));
+    const QStringList files = DraggedAttachmentFiles(selected, FModel->Settings().AttachFolder);
+    if (files.isEmpty())
+        return;
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    FServices.UpdateStatusMessage(6, AttachmentDragText(result));
+    // The files went elsewhere: their entries go too.
+    if (result == Qt::MoveAction)
+        DeleteAttachments();
 }

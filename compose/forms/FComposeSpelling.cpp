@@ -1,8 +1,10 @@
 // The compose window's Tools menu: spelling, live marks, the speller's
-// options, the thesaurus and the word count, all on the body.
+// options, the thesaurus and the word count, all on the body; the address
+// lookup's switch and the help.
 #include "compose/forms/FCompose.h"
 
 #include "compose/forms/WPBody.h"
+#include "shell/ICommandTargets.h"
 
 #include <QMenuBar>
 
@@ -20,4 +22,14 @@ void TFrmCompose::CreateToolsMenu()
                                  [this] { Body->BodyThesaurusLookup(); });
     connect(tools, &QMenu::aboutToShow, this, [this, thesaurus] { thesaurus->setVisible(Body->HasThesaurus()); });
     AddItem(tools, "MenuWordCount", QStringLiteral("Word Count..."), {}, [this] { Body->BodyWordCount(); });
+    // Shows [Message] AutoCompletePopup; the options dialog changes it.
+    AddCheck(tools, "MenuAutoComplete", QStringLiteral("Enable Address Auto-complete"), FWindow.Lookup.AutoCompletePopup,
+             [] {})
+        ->setVisible(false);
+    tools->addSeparator();
+    // The program's help contents.
+    AddItem(tools, "MenuComposeHelp", QStringLiteral("Compose Help"), {}, [this] {
+        if (TCommandTargets* targets = CommandTargets())
+            targets->RunMenuCommand(TMenuCommand::Contents1Click, {TCommandSender::TKind::OtherForm, this});
+    });
 }

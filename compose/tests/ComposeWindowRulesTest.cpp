@@ -108,3 +108,25 @@ TEST(ComposeWindowRules, DefaultMessageStyleAndClosingValues)
 }
 
 } // namespace
+
+TEST(ComposeWindowRules, AttachmentsDraggedOut)
+{
+    TmsAttItem part;
+    const QString folder = QStringLiteral("/data/Attach/");
+    EXPECT_EQ(DraggedAttachmentFiles({{QStringLiteral("/home/ann/a.pdf"), nullptr}, {QStringLiteral("b.txt"), nullptr}},
+                                     folder),
+              (QStringList{QStringLiteral("/home/ann/a.pdf"), QStringLiteral("/data/Attach/b.txt")}));
+    EXPECT_TRUE(DraggedAttachmentFiles({{QStringLiteral("/home/ann/a.pdf"), nullptr}, {QStringLiteral("c.png"), &part}},
+                                       folder)
+                    .isEmpty())
+        << "a part of a loaded message is not dragged";
+    const struct {
+        Qt::DropAction Result;
+        const char* Text;
+    } texts[] = {{Qt::CopyAction, "Attachment copied"},
+                 {Qt::MoveAction, "Attachment moved"},
+                 {Qt::LinkAction, "Attachment linked"},
+                 {Qt::IgnoreAction, "Drop was cancelled"}};
+    for (const auto& t : texts)
+        EXPECT_EQ(AttachmentDragText(t.Result), QLatin1String(t.Text));
+}

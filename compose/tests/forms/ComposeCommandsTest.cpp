@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QTabWidget>
 
 namespace {
@@ -166,4 +168,40 @@ TEST_F(ComposeCommands, ACancelledSpellCheckAsksOnceAndKeepsTheAnswer)
     EXPECT_EQ(W.Services.KeptSpellAnswers, QList<bool>{false});
     ASSERT_FALSE(Window.isNull()) << "the composer stays";
     EXPECT_FALSE(w.Model().Settings().AskSpell);
+}
+
+// A press and a move past the drag distance drag the selected files out; Esc
+// cancels the drop, which the status bar says. A selection holding a part of
+// a loaded message starts no drag.
+TEST_F(ComposeCommands, AttachmentsDragOutUnlessALoadedPartIsSelected)
+{
+    TFrmCompose& w = Open();
+    const QString note = W.WriteFile(QStringLiteral("note.txt"), "note");
+    w.AttachFiles({note});
+    auto* part = new TmsAttItem;
+    part->SetFileName(QStringLiteral("loaded.png"));
+    w.Model().AttachmentParts.Add(part);
+    w.Model().ListAttach.append({QStringLiteral("loaded.png"), part});
+    w.RefreshAttachList();
+    ASSERT_EQ(w.ListAttach->count(), 2);
+    QWidget* view = w.ListAttach->viewport();
+    const auto drag = [&](int row) {
+        w.ListAttach->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        const QPoint from = w.ListAttach->visualItemRect(w.ListAttach->item(row)).center();
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(40, 0), view->mapToGlobal(from + QPoint(40, 0)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+    };
+    W.Services.Status.clear();
+    drag(1);
+    QTest::mouseRelease(view, Qt::LeftButton);
+    EXPECT_TRUE(W.Services.Status.isEmpty()) << "no drag of a loaded part";
+    QTimer::singleShot(100, [] {
+        if (QWidget* target = QApplication::focusWidget())
+            QTest::keyClick(target, Qt::Key_Escape);
+    });
+    drag(0);
+    EXPECT_TRUE(W.Services.Status.contains(QStringLiteral("6:Drop was cancelled"))) << W.Services.Status.join(u' ').toStdString();
+    EXPECT_EQ(w.ListAttach->count(), 2) << "a cancelled drag keeps the entries";
 }

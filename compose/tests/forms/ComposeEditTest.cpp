@@ -2,6 +2,7 @@
 // the Format menu, its template menus and the page set-up, driven through
 // the window's own menu items.
 #include "ComposeWindowFixture.h"
+#include "shell/tests/RecordingTargets.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -98,4 +99,16 @@ TEST_F(ComposeEdit, TemplateMenusAndPageSetUpAreReachable)
     });
     Trigger("MenuPageSetup");
     EXPECT_TRUE(shown);
+}
+
+TEST_F(ComposeEdit, ComposeHelpOpensTheProgramsHelpContents)
+{
+    TRecordingTargets targets;
+    const TScopedBinding<SetCommandTargets> bound(&targets);
+    TFrmCompose& w = Open();
+    Trigger("MenuComposeHelp");
+    EXPECT_TRUE(targets.Calls.contains(QStringLiteral("Menu(Contents1Click|none)"))) << targets.Calls.join(u' ').toStdString();
+    QAction* autoComplete = w.Action(QStringLiteral("MenuAutoComplete"));
+    EXPECT_FALSE(autoComplete->isVisible());
+    EXPECT_TRUE(autoComplete->isChecked()) << "[Message] AutoCompletePopup is on by default";
 }
