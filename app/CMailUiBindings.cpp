@@ -223,6 +223,18 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FPreview = std::make_unique<TPreviewPane>(frame, [this] { return Controller(); });
     FWindows->SetPreviewPane(FPreview.get());
     FMessageWindows = std::make_unique<TMessageWindows>(frame, [this] { return Controller(); });
+    // The switches are one for the program: every other window takes a change up.
+    const auto switchesChanged = [this](TFrmMsg& changed) {
+        QList<TFrmMsg*> windows = FMessageWindows ? FMessageWindows->Windows() : QList<TFrmMsg*>();
+        if (FPreview && FPreview->Form())
+            windows << FPreview->Form();
+        for (TFrmMsg* window : std::as_const(windows))
+            if (window != &changed)
+                window->TakeProgramSwitches();
+    };
+    FMessageWindows->OnSwitchesChanged = switchesChanged;
+    if (TFrmMsg* preview = FPreview->Form())
+        preview->OnSwitchesChanged = switchesChanged;
     FMessageWindowsBinding = std::make_unique<TMessageWindowsBinding>(FMessageWindows.get());
     FWindows->SetMessageWindows(FMessageWindows.get());
     if (FBound) {

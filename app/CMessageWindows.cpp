@@ -35,6 +35,7 @@ TMessageWindows::~TMessageWindows()
         if (open.Window) {
             open.Window->OnClosed = nullptr;
             open.Window->OnCommand = nullptr;
+            open.Window->OnSwitchesChanged = nullptr;
             delete open.Window;
         }
 }
@@ -70,6 +71,10 @@ TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool
     window->OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
     window->OnClosed = [this](TFrmMsg& w) { Closed(w); };
     window->OnCommand = [this](TFrmMsg& w, TMsgCommand command) { RunCommand(w, command); };
+    window->OnSwitchesChanged = [this](TFrmMsg& w) {
+        if (OnSwitchesChanged)
+            OnSwitchesChanged(w);
+    };
     FOpen << TOpen{window, nullptr};
     Renumber();
     window->show();

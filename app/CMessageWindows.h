@@ -36,6 +36,8 @@ public:
     // The print preview of the lines, modal over the active window.
     void ShowPrintPreview(const QStringList& lines);
     QList<TFrmMsg*> Windows() const;
+    // A window flipped a remote-content switch: the other message windows take it up.
+    std::function<void(TFrmMsg& window)> OnSwitchesChanged;
 
 private:
     TFrmMsg* Open(TIndexItem* item, const TmsMessage& message, bool readOnly);

@@ -59,6 +59,7 @@ TPreviewPane::~TPreviewPane()
     if (!Form())
         return;
     FForm->OnRetry = nullptr;
+    FForm->OnSwitchesChanged = nullptr;
     TMessageViewer& viewer = FForm->Viewer();
     viewer.OnStatus = nullptr;
     viewer.Display().OnStatus = nullptr;

@@ -186,3 +186,32 @@ TEST_F(MessageWindowRoad, PrintFromTheFileMenuShowsTheMessageInThePrintPreview)
         EXPECT_EQ(pages, 1);
     });
 }
+
+// A switch flipped in a separate window reaches the preview pane at once.
+TEST_F(MessageWindowRoad, ASwitchFlippedInAWindowReachesThePreview)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Switches", "Body.\r\n");
+        main.Settings.Program.SanitizeHTML = false;
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        QTreeView* list = pane->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 1; }));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 1; }));
+        TFrmMsg* window = MessageWindows().first();
+        TFrmMsg* preview = nullptr;
+        for (QWidget* w : frame.findChildren<QWidget*>())
+            if (auto* m = dynamic_cast<TFrmMsg*>(w); m && m->IsPreview())
+                preview = m;
+        ASSERT_NE(preview, nullptr);
+        EXPECT_FALSE(preview->BtnSanitize->isChecked());
+        QTest::mouseClick(window->BtnFilterPopup, Qt::LeftButton);
+        QTest::mouseClick(window->BtnSanitize, Qt::LeftButton);
+        EXPECT_TRUE(main.Settings.Program.SanitizeHTML);
+        EXPECT_TRUE(preview->BtnSanitize->isChecked());
+        window->close();
+        main.Settings.Program.SanitizeHTML = false;
+    });
+}

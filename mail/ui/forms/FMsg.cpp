@@ -93,16 +93,12 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     });
     BuildOptionsPopup();
     BuildPartMenus();
-    const TProgramSettings& program = main.Settings.Program;
-    FSanitize = program.SanitizeHTML;
-    FStripHtml = program.StripHTML;
-    FViewer->Pictures().DownloadImages = program.ShowImages;
     FViewer->PictureCacheName = [this](const QString& address) { return MessagePartFileName(FOwn, address); };
     FViewer->Proxy = [this] {
         const TProgramSettings& p = FMain.Settings.Program;
         return THTTPProxySettings{p.ProxyHost, p.ProxyPort, p.ProxyUsername, p.ProxyPassword};
     };
-    UpdateSecurityUI();
+    TakeProgramSwitches();
     UpdateHeadersMenu();
     HideAttachPane();
     SetupLabels();

@@ -99,6 +99,10 @@ public:
     void BtnSanitizeClick();
     void BtnStripHTMLClick();
     void UpdateSecurityUI();
+    // The remote-content switches as the program's settings hold them.
+    void TakeProgramSwitches();
+    // A switch was flipped here (the program's setting with it).
+    std::function<void(TFrmMsg& window)> OnSwitchesChanged;
     void OpenMessageInBrowser();
     // The header mode's button: "h" short, "H" full, a struck-out "H" none.
     void UpdateHeadersMenu();

@@ -191,6 +191,8 @@ void TFrmMsg::BtnDownloadImagesClick()
     pictures.DownloadImages = !pictures.DownloadImages;
     FMain.Settings.Program.ShowImages = pictures.DownloadImages;
     UpdateSecurityUI();
+    if (OnSwitchesChanged)
+        OnSwitchesChanged(*this);
     if (pictures.DownloadImages)
         Redisplay();
 }
@@ -206,6 +208,8 @@ void TFrmMsg::BtnSanitizeClick()
     FSanitize = !FSanitize;
     FMain.Settings.Program.SanitizeHTML = FSanitize;
     UpdateSecurityUI();
+    if (OnSwitchesChanged)
+        OnSwitchesChanged(*this);
     Redisplay();
 }
 
@@ -214,7 +218,18 @@ void TFrmMsg::BtnStripHTMLClick()
     FStripHtml = !FStripHtml;
     FMain.Settings.Program.StripHTML = FStripHtml;
     UpdateSecurityUI();
+    if (OnSwitchesChanged)
+        OnSwitchesChanged(*this);
     Redisplay();
+}
+
+void TFrmMsg::TakeProgramSwitches()
+{
+    const TProgramSettings& program = FMain.Settings.Program;
+    FSanitize = program.SanitizeHTML;
+    FStripHtml = program.StripHTML;
+    FViewer->Pictures().DownloadImages = program.ShowImages;
+    UpdateSecurityUI();
 }
 
 void TFrmMsg::UpdateSecurityUI()
