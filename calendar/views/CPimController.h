@@ -103,6 +103,11 @@ public:
     // The end of a send: the sent invitation's item is marked "invited".
     void SendMessageFinished(const TmsMessage& message, bool sent);
 
+    // The main calendar has a place it is published to.
+    bool IsMainCalendarPublished() const;
+    // The calendars a publishing choice offers: the main one alone.
+    void ListActiveCalendars(QStringList& list) const;
+
     // --- Exports and imports (CPimExports.cpp); false, with the reason, when nothing was written ---
     // The publishing window of the calendar options: days before and after today.
     int PublishPastDays = 0;

@@ -214,3 +214,14 @@ void TPimController::StartExport(bool tasks)
     if (positions)
         WriteDirectorySetting(*positions, key, QFileInfo(fileName).absolutePath());
 }
+
+bool TPimController::IsMainCalendarPublished() const
+{
+    const TtwCalendarUser* main = FCalendar.CalendarUsers.At(0);
+    return main && !main->PublishDetails.Host.isEmpty();
+}
+
+void TPimController::ListActiveCalendars(QStringList& list) const
+{
+    list = {QStringLiteral("<Main Calendar>")};
+}

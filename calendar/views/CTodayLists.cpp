@@ -11,6 +11,7 @@
 #include "shell/CViewPages.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -66,7 +67,7 @@ public:
     }
 
     // Once the limit is reached, the later days stay empty, their birthdays too.
-    void AppendDay(TDateTime day)
+    void AppendDayAppointments(TDateTime day)
     {
         Day = std::floor(day);
         Entries.clear();
@@ -140,11 +141,13 @@ private:
         }
     }
 
-    void AddBookDates()
+    // The books are walked once per list: each day then takes its dates
+    // from the day of the year they fall on.
+    void ReadBookDates()
     {
+        FBookDatesRead = true;
         if (!S.Books)
             return;
-        const QDate day = DateOf(Day);
         for (const TAddressBook* book : S.Books->Books) {
             if (!book)
                 continue;
@@ -155,21 +158,32 @@ private:
                     if (date <= 1000)
                         return;
                     const QDate when = DateOf(date);
-                    if (when.month() != day.month() || when.day() != day.day())
-                        return;
-                    const QString years = QString::number(std::abs(day.year() - when.year()));
-                    const QString name = Esc(item.GetDisplayName());
-                    const QString text = birthday ? QStringLiteral("%1 turns %2").arg(name, years)
-                                                  : QStringLiteral("%1 has a %2-year anniversary").arg(name, years);
-                    const QString command = QStringLiteral("address/edit/#");
-                    Add(Key('2', date),
-                        Link(command, item.Uid, "calendarTimeLink",
-                             birthday ? QStringLiteral("Birthday") : QStringLiteral("Anniversary")),
-                        Link(command, item.Uid, "calendarTimeDescLink", text));
+                    FBookDates[DayOfYearKey(when)].append({&item, birthday, date, when});
                 });
             }
         }
     }
+
+    void AddBookDates()
+    {
+        if (!FBookDatesRead)
+            ReadBookDates();
+        const QDate day = DateOf(Day);
+        for (const TBookDate& entry : FBookDates.value(DayOfYearKey(day))) {
+            const TAddressItem& item = *entry.Item;
+            const QString years = QString::number(std::abs(day.year() - entry.When.year()));
+            const QString name = Esc(item.GetDisplayName());
+            const QString text = entry.Birthday ? QStringLiteral("%1 turns %2").arg(name, years)
+                                                : QStringLiteral("%1 has a %2-year anniversary").arg(name, years);
+            const QString command = QStringLiteral("address/edit/#");
+            Add(Key('2', entry.Date),
+                Link(command, item.Uid, "calendarTimeLink",
+                     entry.Birthday ? QStringLiteral("Birthday") : QStringLiteral("Anniversary")),
+                Link(command, item.Uid, "calendarTimeDescLink", text));
+        }
+    }
+
+    static int DayOfYearKey(const QDate& date) { return date.month() * 32 + date.day(); }
 
     void AddPlannerEvents()
     {
@@ -219,6 +233,14 @@ private:
     int& Count;
     TDateTime Day = 0;
     QStringList Entries;
+    struct TBookDate {
+        const TAddressItem* Item;
+        bool Birthday;
+        TDateTime Date;
+        QDate When;
+    };
+    QHash<int, QList<TBookDate>> FBookDates;
+    bool FBookDatesRead = false;
 };
 
 } // namespace
@@ -231,10 +253,10 @@ QString GetNextAppointments(const TTodaySources& sources, bool todayMode, int ca
     const TDateTime today = std::floor(sources.Today);
     if (todayMode) {
         for (int d = 0; d <= std::max(sources.TodayDays - 1, 0); ++d)
-            builder.AppendDay(today + d);
+            builder.AppendDayAppointments(today + d);
     } else {
         for (int d = -sources.PastDays; d <= sources.NextDays; ++d)
-            builder.AppendDay(today + d);
+            builder.AppendDayAppointments(today + d);
     }
     return lines.join(QString());
 }

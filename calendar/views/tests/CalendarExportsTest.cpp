@@ -103,3 +103,15 @@ TEST_F(CalendarExports, ImportAddsNewItemsAndUpdatesKnownOnes)
 }
 
 } // namespace
+
+TEST_F(CalendarExports, OnlyTheMainCalendarIsOfferedAndItsPublishingPlaceCounts)
+{
+    QStringList list{QStringLiteral("old")};
+    Pim.ListActiveCalendars(list);
+    EXPECT_EQ(list, QStringList{QStringLiteral("<Main Calendar>")});
+    EXPECT_FALSE(Pim.IsMainCalendarPublished());
+    TtwCalendarUser* main = w.Db().CalendarUsers.At(0);
+    ASSERT_NE(main, nullptr);
+    main->PublishDetails.Host = QStringLiteral("ftp.example.org");
+    EXPECT_TRUE(Pim.IsMainCalendarPublished());
+}
