@@ -16,9 +16,11 @@
 #include "mail/ui/CSaveMessages.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FIndexPopup.h"
 #include "mail/ui/forms/FKeyWatch.h"
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
@@ -31,10 +33,12 @@
 #include "shell/forms/FUiServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -251,6 +255,7 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     main.SelectedMessages = [pane] { return pane->List().SelectedItems(); };
     FEnabledButtons = std::make_unique<TEnabledButtonsWatch>(frame, *pane);
     FollowMouseFocus(pane->View(), [&main] { return main.Settings.Program.ActiveFocus; });
+    RouteSelectAll(*pane);
     FWindows->SetIndexOrientation(false, nullptr);
     QObject::connect(&frame, &TFrmApp::SettingsApplied, pane, [this, pane] {
         pane->ApplySettings();
@@ -272,6 +277,43 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
         FMessageWindowsBinding.reset();
         FMessageWindows.reset();
         FPreview.reset();
+    });
+}
+
+namespace {
+
+// The message window (or preview pane) whose page viewer has the keyboard focus.
+TFrmMsg* MessageWindowOfFocusedViewer()
+{
+    bool inViewer = false;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        inViewer = inViewer || dynamic_cast<TMessageViewer*>(w) != nullptr;
+        if (auto* window = dynamic_cast<TFrmMsg*>(w))
+            return inViewer ? window : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Edit > "Select &All" selects the page of the message window whose viewer
+// has the keyboard focus, else every row of the list; "&Invert Selection"
+// works on the list. The routes go with the pane.
+void TMailUiBindings::RouteSelectAll(TMessageListPane& pane)
+{
+    TMailController* controller = Controller();
+    if (!controller)
+        return;
+    QPointer<TMessageListPane> guarded(&pane);
+    controller->SetMenuRoute(TMenuCommand::SelectAll1Click, [guarded](const TCommandSender&) {
+        if (TFrmMsg* window = MessageWindowOfFocusedViewer())
+            window->SelectAll1Click();
+        else if (guarded)
+            guarded->View()->selectAll();
+    });
+    controller->SetMenuRoute(TMenuCommand::InvertSelection1Click, [guarded](const TCommandSender&) {
+        if (guarded)
+            InvertRowSelection(*guarded->View());
     });
 }
 

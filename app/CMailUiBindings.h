@@ -19,6 +19,7 @@ class TFormUiServices;
 class TFrmApp;
 class TMailController;
 class TMailWindows;
+class TMessageListPane;
 class TMessageWindows;
 class TMessageWindowsBinding;
 class TPreviewPane;
@@ -41,6 +42,7 @@ private:
     struct TBound;
     QWidget* CreateFolderTree(TFrmApp& frame);
     void CreateMessageList(TFrmApp& frame, TFolderTreeView& tree);
+    void RouteSelectAll(TMessageListPane& pane);
     // The frame's message-window commands: to the separate window that sent
     // them, else to the preview pane.
     void RouteMessageWindowCommands(TMailController& controller);

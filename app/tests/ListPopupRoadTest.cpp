@@ -10,6 +10,7 @@
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CInternalCommand.h"
 #include "shell/IMailStore.h"
+#include "shell/forms/FAppMenus.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -96,5 +97,30 @@ TEST_F(ListPopupRoad, MoveToFolderFilesTheSelectedMessage)
         EXPECT_FALSE(entries.contains(QStringLiteral("Today"))) << "no virtual folder takes messages";
         EXPECT_TRUE(FormsTest::WaitFor([&] { return sent->CountTotal() == sentBefore + 1; }));
         EXPECT_EQ(list->model()->rowCount(), 0) << "moved, not copied";
+    });
+}
+
+// The frame's Edit menu: "&Invert Selection" and "Select &All" on the list.
+TEST_F(ListPopupRoad, EditMenuInvertsAndSelectsTheListsRows)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        for (const char* subject : {"First", "Second", "Third"})
+            ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), subject, "Body.\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        QTreeView* list = pane->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 3; }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, lcSubject)).center());
+        ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
+        frame.Menus->RefreshStates(); // as opening the Edit menu does
+        QAction* invert = frame.Menus->Action(QStringLiteral("InvertSelection1"));
+        ASSERT_TRUE(invert->isEnabled());
+        invert->trigger();
+        EXPECT_EQ(list->selectionModel()->selectedRows().size(), 2);
+        EXPECT_FALSE(list->selectionModel()->isRowSelected(0, {}));
+        list->setFocus();
+        frame.Menus->Action(QStringLiteral("SelectAll1"))->trigger();
+        EXPECT_EQ(list->selectionModel()->selectedRows().size(), 3);
     });
 }

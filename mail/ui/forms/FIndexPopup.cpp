@@ -117,11 +117,8 @@ void TIndexPopup::Build()
     QMenu* select = AddSubMenu(m, QStringLiteral("&Select"));
     AddListCommand(select, QStringLiteral("Select &Tagged"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T),
                    &TFrmIndex::SelectTaggedMessages1Click);
-    QObject::connect(select->addAction(QStringLiteral("&Invert Selection")), &QAction::triggered, this, [this] {
-        const QItemSelection all(FView.model()->index(0, 0),
-                                 FView.model()->index(FView.model()->rowCount() - 1, FView.model()->columnCount() - 1));
-        FView.selectionModel()->select(all, QItemSelectionModel::Toggle);
-    });
+    QObject::connect(select->addAction(QStringLiteral("&Invert Selection")), &QAction::triggered, this,
+                     [this] { InvertRowSelection(FView); });
     QAction* selectAll = select->addAction(QStringLiteral("Select &All"));
     selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     QObject::connect(selectAll, &QAction::triggered, &FView, &QTreeView::selectAll);
@@ -267,4 +264,13 @@ void TIndexPopup::Cut1Click()
 void TIndexPopup::Paste1Click()
 {
     FList.PasteMessages(QGuiApplication::clipboard()->text());
+}
+
+void InvertRowSelection(QTreeView& view)
+{
+    QAbstractItemModel* model = view.model();
+    if (!model || model->rowCount() == 0)
+        return;
+    const QItemSelection all(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
+    view.selectionModel()->select(all, QItemSelectionModel::Toggle);
 }

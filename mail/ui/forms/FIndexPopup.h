@@ -12,6 +12,9 @@ class QTreeView;
 class TFrmIndex;
 class TIndexItem;
 
+// "&Invert Selection": every row of the list changes its selected state.
+void InvertRowSelection(QTreeView& view);
+
 class TIndexPopup : public QObject {
 public:
     TIndexPopup(TFrmIndex& list, QTreeView& view);
