@@ -181,6 +181,19 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
         if (TFrmMsg* window = MessageWindowOf(sender))
             window->ViewAttachmentsChanged();
     });
+    // "Show Index Status Bar": the list's own status strip.
+    controller.SetMenuRoute(TMenuCommand::MenuIndexStatusClick, [this](const TCommandSender&) {
+        TMailController* mail = Controller();
+        if (!mail)
+            return;
+        bool& shown = mail->Main().Settings.Program.IndexStatus;
+        shown = !shown;
+        if (QAction* item = FUi.Frame() && FUi.Frame()->Menus ? FUi.Frame()->Menus->Action(QStringLiteral("MenuIndexStatus")) : nullptr)
+            item->setChecked(shown);
+        if (FWindows)
+            FWindows->ShowStatusStrip(shown);
+        mail->UpdateStatusBar();
+    });
     // The number after "tavomessagepart:"; not a number or 0: nothing.
     controller.OnMessagePartLink = [this](const QString& text, const TCommandSender& sender) {
         const int number = text.trimmed().toInt();
@@ -247,7 +260,8 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     }
     if (TMailController* controller = Controller())
         controller->SetMessageList(&pane->List(), FWindows.get());
-    FConnections << QObject::connect(pane->View()->selectionModel(), &QItemSelectionModel::currentChanged, pane, [this] {
+    FConnections << QObject::connect(pane->View()->selectionModel(), &QItemSelectionModel::currentChanged, pane, [this, pane] {
+        pane->ShowItemStatus(pane->List().GetSelected());
         if (TMailController* controller = Controller())
             controller->OpenSelectedInPreview(false);
     });
@@ -257,6 +271,8 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FollowMouseFocus(pane->View(), [&main] { return main.Settings.Program.ActiveFocus; });
     RouteSelectAll(*pane);
     FWindows->SetIndexOrientation(false, nullptr);
+    if (QAction* item = frame.Menus ? frame.Menus->Action(QStringLiteral("MenuIndexStatus")) : nullptr)
+        item->setChecked(frame.Main().Settings.Program.IndexStatus);
     QObject::connect(&frame, &TFrmApp::SettingsApplied, pane, [this, pane] {
         pane->ApplySettings();
         if (FWindows)

@@ -206,3 +206,8 @@ void TMailWindows::HeadersChanged()
     if (QAction* item = frame->Menus->Action(QStringLiteral("Headers%1").arg(mode + 1)))
         item->setChecked(true);
 }
+
+void TMailWindows::ShowStatusStrip(bool shown)
+{
+    FPane.ShowStatusStrip(shown);
+}

@@ -48,6 +48,7 @@ public:
     bool WindowMessage(const QObject* form, TmsMessage& message) const override;
     void ShowPrintPreview(const QStringList& lines) override;
     void HeadersChanged() override;
+    void ShowStatusStrip(bool shown);
     // The separate message windows; none: no window opens.
     void SetMessageWindows(TMessageWindows* windows) { FMessageWindows = windows; }
 

@@ -27,7 +27,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::Paste1Click, "the message window"},
     {TMenuCommand::EnableFastReading1Click, "the message window"},
     {TMenuCommand::MenuRefreshClick, "the message window"},
-    {TMenuCommand::MenuIndexStatusClick, "the message window"},
     {TMenuCommand::MenuSortIndexClick, "the message window"},
     {TMenuCommand::SelectAll1Click, "the message list"},
     {TMenuCommand::InvertSelection1Click, "the message list"},

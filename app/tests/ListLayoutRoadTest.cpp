@@ -219,3 +219,36 @@ TEST_F(ListLayoutRoad, NarrowRowsTakeMarkClicksAndTheSortLabelSorts)
         EXPECT_EQ(pane->List().SortColumn, lcSubject);
     });
 }
+
+// "Show Index Status Bar" shows the list's strip: the chosen message's age
+// and the count of messages from its sender.
+TEST_F(ListLayoutRoad, TheIndexStatusBarShowsAgeAndSenderTotal)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        for (int n = 1; n <= 2; ++n)
+            ASSERT_NE(in->AddMessage(Note(n).get(), false, false), nullptr);
+        frame.resize(1000, 700);
+        ASSERT_TRUE(Bindings->Controller()->OpenMailbox(in, false));
+        FormsTest::Turn(50);
+        EXPECT_FALSE(pane->StatusStrip()->isVisible());
+        QAction* item = frame.findChild<QAction*>(QStringLiteral("MenuIndexStatus"));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_TRUE(main.Settings.Program.IndexStatus);
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_TRUE(pane->StatusStrip()->isVisible());
+
+        const QRect row = pane->View()->visualRect(pane->View()->model()->index(1, lcSubject));
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_TRUE(pane->StatusPanelText(0).contains(QLatin1String("Message is <b>")));
+        EXPECT_EQ(pane->StatusPanelText(1),
+                  QStringLiteral("Found <b>2</b> message(s) from <b>s@example.org</b> in current folder"));
+        item->trigger();
+        EXPECT_FALSE(pane->StatusStrip()->isVisible());
+        main.Settings.Program.IndexStatus = false;
+    });
+}

@@ -16,6 +16,7 @@
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,6 +39,8 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
     BuildSortStrip();
     layout->addWidget(FSortStrip);
     layout->addWidget(FView);
+    BuildStatusStrip();
+    layout->addWidget(FStatusStrip);
     FView->setHeader(FHeader);
     FView->setModel(&list.Model());
     FView->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -162,6 +165,45 @@ void TMessageListPane::BuildSortStrip()
     strip->addStretch();
     QObject::connect(FSortLabel, &QToolButton::clicked, this, [this] { LblSortClick(); });
     FSortStrip->hide();
+}
+
+// Two panels of 170 and 500 pixels.
+void TMessageListPane::BuildStatusStrip()
+{
+    FStatusStrip = new QWidget(this);
+    FStatusStrip->setObjectName(QStringLiteral("IndexStatus"));
+    auto* strip = new QHBoxLayout(FStatusStrip);
+    strip->setContentsMargins(2, 1, 2, 1);
+    int n = 0;
+    for (const int width : {170, 500}) {
+        auto* panel = new QLabel(FStatusStrip);
+        panel->setTextFormat(Qt::RichText);
+        panel->setMaximumWidth(width);
+        panel->setMinimumWidth(qMin(width, 120));
+        strip->addWidget(panel);
+        FStatusPanels[n++] = panel;
+    }
+    strip->addStretch();
+    FStatusStrip->setVisible(FList.Settings().Program.IndexStatus);
+}
+
+void TMessageListPane::ShowStatusStrip(bool shown)
+{
+    FStatusStrip->setVisible(shown);
+}
+
+void TMessageListPane::ShowItemStatus(const TIndexItem* item)
+{
+    if (!item)
+        return;
+    FStatusPanels[0]->setText(FList.SetMessageAge(item));
+    if (!FList.ItemList.isEmpty())
+        FStatusPanels[1]->setText(FList.SetSenderTotal(item));
+}
+
+QString TMessageListPane::StatusPanelText(int panel) const
+{
+    return panel >= 0 && panel < 2 ? FStatusPanels[panel]->text() : QString();
 }
 
 QMenu& TMessageListPane::SortMenu()

@@ -12,6 +12,8 @@ class QMenu;
 class QToolButton;
 class QTreeView;
 class TFrmIndex;
+class QLabel;
+class TIndexItem;
 class TIndexPopup;
 class TIndexRowDelegate;
 class TListHeader;
@@ -49,6 +51,12 @@ public:
     // folder's columns under the header.
     void ApplyLayout(const TListLayoutPlan& plan);
     QWidget* SortStrip() const { return FSortStrip; }
+    // The list's own status strip ("Show Index Status Bar"): the shown
+    // message's age and the count of messages from its sender.
+    QWidget* StatusStrip() const { return FStatusStrip; }
+    void ShowStatusStrip(bool shown);
+    void ShowItemStatus(const TIndexItem* item);
+    QString StatusPanelText(int panel) const;
     QToolButton* SortLabel() const { return FSortLabel; }
     // The sort menu, as the "Sort By..." label and the header's context menu drop it.
     QMenu& SortMenu();
@@ -63,6 +71,7 @@ private:
     void ShowSortSections();
     void IndexTreeMouseUp(const QPoint& at, Qt::KeyboardModifiers keys, const QPoint& global);
     void BuildSortStrip();
+    void BuildStatusStrip();
 
     std::unique_ptr<TFrmIndex> FOwnList;
     TFrmIndex& FList;
@@ -72,6 +81,8 @@ private:
     TIndexRowDelegate* FRows;
     TIndexPopup* FPopup;
     QWidget* FSortStrip = nullptr;
+    QWidget* FStatusStrip = nullptr;
+    QLabel* FStatusPanels[2] = {nullptr, nullptr};
     QToolButton* FSortLabel = nullptr;
     QMenu* FSortMenu = nullptr;
     bool FSyncing = false;
