@@ -75,8 +75,16 @@ void TMonthPaneBindings::Connect()
     if (!FBound) {
         pane->DaySummary = nullptr;
         pane->DisplayCalendarOnDate = nullptr;
+        pane->ShowDate = nullptr;
         return;
     }
+    // A picked day shows in the calendar view when there is one; none is made for it.
+    pane->ShowDate = [this](TDateTime date) {
+        if (TvdDayViewControl* view = FView.View()) {
+            view->Model().ShowDate(date);
+            view->update();
+        }
+    };
     pane->DaySummary = [this](TDateTime day) {
         const TvdAppointments* items = FCalendar.CalendarDB().AppointmentsOf(0);
         return items ? DaySummaryText(*items, day) : QStringLiteral("No activity on that day.");
@@ -100,5 +108,6 @@ void TMonthPaneBindings::RefreshMonth()
         ActiveDatesOf(*items, dates);
     pane->MultiMonths->Model().SetActiveDates(dates);
     pane->MultiMonths->update();
-    pane->UpdateMonth(0);
+    // The view stays where the change was made.
+    pane->RefreshSummary();
 }

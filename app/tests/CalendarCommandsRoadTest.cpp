@@ -10,10 +10,15 @@
 #include "calendar/model/CvdTasks.h"
 #include "calendar/views/forms/FvdAppointmentEditor.h"
 #include "calendar/views/forms/FvdTaskEditor.h"
+#include "shell/CAppBar.h"
+#include "shell/CPaneLayout.h"
+#include "shell/forms/FShortcuts.h"
+#include "shell/forms/FSidebar.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -85,5 +90,35 @@ TEST_F(CalendarCommandsRoad, CtrlShiftBOpensTheTaskEditorAndOkKeepsTheTask)
         QTest::keyClick(&frame, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
         ASSERT_EQ(db.TasksOf(0)->Count(), 1);
         EXPECT_TRUE(SavedCalendar(main).contains("Subject=Renew passport\r\n"));
+    });
+}
+
+TEST_F(CalendarCommandsRoad, TheShortcutsPanesNewTaskEntryOpensTheTaskEditor)
+{
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        auto* pane = dynamic_cast<TFrmShortcuts*>(frame.findChild<QWidget*>(QStringLiteral("FrmShortcuts")));
+        ASSERT_NE(pane, nullptr);
+        QTreeWidgetItem* entry = nullptr;
+        for (int i = 0; i < pane->Tree->topLevelItemCount() && !entry; ++i)
+            if (pane->Tree->topLevelItem(i)->text(0).contains(QStringLiteral("<b>task</b>")))
+                entry = pane->Tree->topLevelItem(i);
+        ASSERT_NE(entry, nullptr);
+        bool shown = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* task = dynamic_cast<TfrmTaskEditor*>(modal);
+            ASSERT_NE(task, nullptr);
+            shown = true;
+            QTest::mouseClick(task->btnCancel, Qt::LeftButton);
+        });
+        TFrmSidebar* bar = frame.GetSidebarForSection(ssShortcuts);
+        bar->EnsureSectionVisible(ssShortcuts);
+        bar->Bar().ExpandSection(ssShortcuts);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Tree->isVisible(); }));
+        pane->Tree->scrollToItem(entry);
+        QTest::mouseClick(pane->Tree->viewport(), Qt::LeftButton, {}, pane->Tree->visualItemRect(entry).center());
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return shown; }));
+        EXPECT_EQ(db.TasksOf(0)->Count(), 0) << "cancelled";
     });
 }

@@ -85,10 +85,15 @@ TEST_F(MonthPaneRoad, AStoredAppointmentShowsItsDaysInBoldAndInTheSummary)
         TvdMultiMonthsModel& months = pane->MultiMonths->Model();
         const TDateTime day = std::trunc(CalendarToday());
         EXPECT_FALSE(months.IsActiveDate(day));
+        View->DisplayCalendar();
+        ASSERT_NE(View->View(), nullptr);
+        View->View()->Model().GoToDate(day + 10);
         TDay* cell = months.FindEnabledDayByDate(day);
         ASSERT_NE(cell, nullptr);
         QTest::mouseClick(pane->MultiMonths, Qt::LeftButton, {}, cell->Rect.center());
         EXPECT_EQ(pane->LblStatus->text(), QStringLiteral("No activity on that day."));
+        ASSERT_NE(View->View()->Model().CurrentGrid(), nullptr);
+        EXPECT_EQ(View->View()->Model().CurrentGrid()->DayViewDate(), day) << "the picked day shows in the calendar";
         TvdAppointments& items = *db.AppointmentsOf(0);
         TvdAppointment* item = static_cast<TvdAppointment*>(items.Add());
         item->SetStartDateTime(day + 10.0 / 24);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace {
 
@@ -57,14 +58,14 @@ TFrmShortcuts::TFrmShortcuts(TFrmMain& main, QWidget* parent) : QWidget(parent),
         if (TCommandTargets* targets = CommandTargets())
             targets->OpenMailboxByName(folder->GetPath(false));
     };
+    // The six "New ..." entries run the frame's New commands, in their order.
     OnAction = [](int action) {
+        static const TMenuCommand kCommands[] = {TMenuCommand::NewAppointment, TMenuCommand::NewTask,
+                                                 TMenuCommand::NewContact,     TMenuCommand::NewMessage,
+                                                 TMenuCommand::NewNote,        TMenuCommand::NewDiary};
         TCommandTargets* targets = CommandTargets();
-        if (!targets)
-            return;
-        if (action == 4)
-            targets->RunMenuCommand(TMenuCommand::NewMessage, {});
-        else if (action == 5)
-            targets->NewNote();
+        if (targets && action >= 1 && action <= int(std::size(kCommands)))
+            targets->RunMenuCommand(kCommands[action - 1], {});
     };
     SetMailboxList(main.Settings.Program.MailboxShortcuts);
 }

@@ -99,16 +99,33 @@ void TFrmMonth::MultiMonthsSelectDays()
     UpdateMonth(0);
 }
 
+TDateTime TFrmMonth::ChosenDay(TDateTime date) const
+{
+    if (date > 0)
+        return date;
+    return MultiMonths->Model().SelectedDates().Count() > 0 ? MultiMonths->Model().GetSelectedDate() : 0;
+}
+
 void TFrmMonth::UpdateMonth(TDateTime date)
 {
-    if (date <= 0) {
-        if (MultiMonths->Model().SelectedDates().Count() == 0)
-            return;
-        date = MultiMonths->Model().GetSelectedDate();
-    }
-    if (!DaySummary)
+    date = ChosenDay(date);
+    if (date <= 0)
         return;
-    LblStatus->setText(DaySummary(date).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+    if (ShowDate)
+        ShowDate(date);
+    ShowSummary(date);
+}
+
+void TFrmMonth::RefreshSummary()
+{
+    if (const TDateTime day = ChosenDay(0); day > 0)
+        ShowSummary(day);
+}
+
+void TFrmMonth::ShowSummary(TDateTime day)
+{
+    if (DaySummary)
+        LblStatus->setText(DaySummary(day).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
 }
 
 void TFrmMonth::MultiMonthsDblClick()

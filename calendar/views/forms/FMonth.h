@@ -21,9 +21,13 @@ public:
     std::function<QString(TDateTime day)> DaySummary;
     // TFrmMain.DisplayCalendarOnDate: 0 only opens the calendar.
     std::function<void(TDateTime date)> DisplayCalendarOnDate;
-    // TFrmMain.UpdateMonth: the summary of the date, the selected day for 0
-    // or less; nothing without one.
+    // Moves the calendar view to a day; none leaves it.
+    std::function<void(TDateTime date)> ShowDate;
+    // TFrmMain.UpdateMonth: the calendar view moved to the date and its
+    // summary shown, the selected day for 0 or less; nothing without one.
     void UpdateMonth(TDateTime date);
+    // The selected day's summary again, the calendar view left where it is.
+    void RefreshSummary();
 
     QFrame* PnlMain;
     TvdMultiMonths* MultiMonths;
@@ -38,5 +42,7 @@ protected:
 
 private:
     void MultiMonthsSelectDays();
+    TDateTime ChosenDay(TDateTime date) const;
+    void ShowSummary(TDateTime day);
     void MultiMonthsDblClick();
 };
