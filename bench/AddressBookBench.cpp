@@ -4,7 +4,7 @@
 // lookups and the sort. Modes for addressbook.sh:
 //   --write DIR COUNT       our book and the same contacts as abook's file
 //   --keystrokes COUNT      1,000 prefixes typed letter by letter: mean and worst
-//   --memory DIR COUNT      heap bytes per entry of the loaded book
+//   --memory DIR COUNT      heap bytes per entry of the loaded book and its lookup index
 #include "bench/GeneratedAddressBooks.h"
 #include "contacts/CAddressBookService.h"
 #include "foundation/CScopedBinding.h"
@@ -150,6 +150,9 @@ int Memory(const QString& folder, int count)
     const size_t before = HeapInUse();
     auto* service = new TAddressBookService;
     LoadFrom(*service, folder, count);
+    // With the lookup index made, as after the first keystroke or sender.
+    QStringList list;
+    service->CollectMatches(QStringLiteral("jo77"), list, 15, true);
     const size_t after = HeapInUse();
     std::printf("contacts=%d bytes_per_entry=%.0f\n", count, double(after - before) / count);
     delete service;
