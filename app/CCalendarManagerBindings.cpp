@@ -132,8 +132,9 @@ TvdCalendarManager* TCalendarManagerBindings::EnsureManager()
         AddTaskViewColumns(*manager->TaskControl());
         SetupCalendarPreferences(CalendarPreferences(frame->Main().Settings.Calendar), manager, nullptr);
         // The options dialog's changes reach the calendar screen as they are made.
-        connect(frame, &TFrmApp::SettingsApplied, form, [form, &settings = frame->Main().Settings] {
+        connect(frame, &TFrmApp::SettingsApplied, form, [form, &db, &settings = frame->Main().Settings] {
             SetupCalendarPreferences(CalendarPreferences(settings.Calendar), form->CalendarManager, nullptr);
+            form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);
         });
         manager->AfterLoad();
         form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);
