@@ -18,6 +18,8 @@
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -203,5 +205,54 @@ TEST_F(ContactsWindow, NewMessageToFavouriteStartsAMessageToTheContact)
               0);
     mail.reset();
     compose.reset();
+    contacts.reset();
+}
+
+// The address window's pop-up in the program: "C&opy To" another book's "To
+// this book" copies the selected contact there, and that book's file holds it.
+TEST_F(ContactsWindow, CopyToAnotherBookFromTheWindowsPopup)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"),
+          BookLine("Joanna", "Fox", "jo@example.org", "1_0_1") + BookLine("Bill", "Adams", "bill@example.org", "1_0_2"));
+    Write(Data + QStringLiteral("Address/Work.ini"), BookLine("Cy", "Work", "cy@work.example.org", "2_0_1"));
+    std::unique_ptr<TContactsBindings> contacts;
+    EXPECT_EQ(RunFrame(
+                  [&](TFrmMain& main, TFrmApp& frame) {
+                      TfrmAddress* window = contacts->Window();
+                      ASSERT_NE(window, nullptr);
+                      contacts->Books.LoadAddressBooks(QStringLiteral("Home,Work"), QStringLiteral("Home"));
+                      QTest::keyClick(&frame, Qt::Key_F6);
+                      if (!window->isVisible())
+                          QTest::keyClick(&frame, Qt::Key_F6);
+                      ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
+                      QTreeView* tree = window->AddressTree;
+                      const QPoint bill = tree->visualRect(tree->model()->index(0, 0)).center();
+                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, bill);
+                      QContextMenuEvent menu(QContextMenuEvent::Mouse, bill, tree->viewport()->mapToGlobal(bill));
+                      QApplication::sendEvent(tree->viewport(), &menu);
+                      ASSERT_TRUE(FormsTest::WaitFor([&] { return window->PopupAddress->isVisible(); }));
+                      QMenu* work = nullptr;
+                      for (QAction* action : window->CopyMenu->actions())
+                          if (action->text() == QStringLiteral("Work"))
+                              work = action->menu();
+                      ASSERT_NE(work, nullptr);
+                      window->PopupAddress->hide();
+                      ASSERT_FALSE(work->actions().isEmpty());
+                      EXPECT_EQ(work->actions().first()->text(), QStringLiteral("To this book"));
+                      work->actions().first()->trigger();
+                      EXPECT_TRUE(ReadAll(main.AddressFolder + QStringLiteral("Work.ini")).contains("bill@example.org"));
+                      EXPECT_TRUE(ReadAll(main.AddressFolder + QStringLiteral("Home.ini")).contains("bill@example.org"))
+                          << "a copy leaves the entry";
+                  },
+                  {},
+                  [&](TFormUiServices& ui) {
+                      contacts = std::make_unique<TContactsBindings>(&ui);
+                      AlsoBind = [&contacts](TFrmMain* main) {
+                          if (contacts)
+                              contacts->Bind(main);
+                      };
+                      return std::unique_ptr<IStartupKit>();
+                  }),
+              0);
     contacts.reset();
 }
