@@ -42,6 +42,7 @@ void TAutomationBindings::Bind(TFrmMain* main)
     FHost = std::make_unique<TMainScriptHost>(*main);
     FHost->OnRunStarted = [this] { HookEscape(); };
     FHost->ScriptSelection = &FSelection;
+    FHost->Books = FAddressBooks ? &*FAddressBooks : nullptr;
     FHost->OnSecondaryProgress = [this](int percent) {
         if (TFrmApp* frame = FUi.Frame())
             frame->SetSecondaryProgress(percent);

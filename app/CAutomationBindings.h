@@ -7,6 +7,7 @@
 #pragma once
 #include "app/CAutomationWindows.h"
 #include "app/CFilterBinding.h"
+#include "app/CScriptAddressBooks.h"
 #include "app/CScriptSelection.h"
 #include "app/IBindingUnit.h"
 #include "automation/CEventsService.h"
@@ -35,6 +36,8 @@ public:
     void AddServices(TShellServices& services) override;
     void Bind(TFrmMain* main) override;
     TFrmParser* Parser() const { return FParser.get(); }
+    // The address books the address statements change; none: they change nothing.
+    void UseAddressBooks(TAddressBookService& books) { FAddressBooks.emplace(books); }
     // Given to the controller's services before the controller exists.
     TJunkMailService JunkMail;
     // The filter lists and engine: the services' filters and the filters of
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<TScriptsService> FService;
     // Scripts run on the selected messages walk the shown list.
     TScriptSelection FSelection;
+    std::optional<TScriptAddressBooks> FAddressBooks;
     QPointer<TFrmApp> FEscapeFrame;
     std::optional<TScopedBinding<SetMessageFilters>> FMessageFilters;
 };

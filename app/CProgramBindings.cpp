@@ -38,11 +38,13 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     auto automation = std::make_unique<TAutomationBindings>(ui);
     // The units live and go together, so the window unit may ask the scripts one.
     std::function<bool()> scriptRunning = [scripts = automation.get()] { return scripts->Busy(); };
-    const TAutomationBindings& frameScripts = *automation;
+    TAutomationBindings& automationUnit = *automation;
+    const TAutomationBindings& frameScripts = automationUnit;
     units.push_back(std::move(automation));
     auto contacts = std::make_unique<TContactsBindings>(&ui);
     TContactsBindings& contactsUnit = *contacts;
     units.push_back(std::move(contacts));
+    automationUnit.UseAddressBooks(contactsUnit.Books);
     auto compose = std::make_unique<TComposeBindings>(&ui);
     TComposeBindings& composeUnit = *compose;
     units.push_back(std::move(compose));

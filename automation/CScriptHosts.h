@@ -17,6 +17,7 @@ public:
     TtwAccounts* Accounts() const override;
     TtwAccount* DefaultAccount() const override;
     IMailStore* MailStore() const override;
+    IScriptAddressBooks* AddressBooks() const override { return Books; }
     void EditMessageFile(const QString& file) override;
     void LaunchTarget(const QString& target) override;
     void Beep() override;
@@ -49,6 +50,8 @@ public:
     std::function<std::optional<QString>(const TInputRequest&)> OnAskInput;
     // Bound by the program once the message list exists.
     IScriptSelection* ScriptSelection = nullptr;
+    // Bound by the program when it has address books.
+    IScriptAddressBooks* Books = nullptr;
 
     TFrmMain& Main;
 };

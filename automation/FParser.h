@@ -205,6 +205,18 @@ public:
     void CommandTag(const QByteArrayList& tokens, int& line);
     void CompressMailbox(const QByteArrayList& tokens, int& line);
     void CheckMailForAccount(const QByteArrayList& tokens, int& line);
+    // Address books (FParserAddresses.cpp)
+    void AddAddress(const QByteArrayList& tokens, int& line);
+    void AddRawAddress(const QByteArrayList& tokens, int& line);
+    void GetRawAddress(const QByteArrayList& tokens, int& line);
+    void GetAddressField(const QByteArrayList& tokens, int& line);
+    void IsAddressPresent(const QByteArrayList& tokens, int& line);
+    void RemoveAddress(const QByteArrayList& tokens, int& line);
+    void CreateGroup(const QByteArrayList& tokens, int& line);
+    void DeleteGroup(const QByteArrayList& tokens, int& line);
+    void AddToGroup(const QByteArrayList& tokens, int& line);
+    void RemoveFromGroup(const QByteArrayList& tokens, int& line);
+    void GroupList(const QByteArrayList& tokens, int& line);
     // Input dialogs (FParserInput.cpp)
     void InputBox(const QByteArrayList& tokens, int& line);
     void DialogBox(const QByteArrayList& tokens, int& line);

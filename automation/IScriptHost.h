@@ -9,6 +9,7 @@
 #include <optional>
 
 class IMailStore;
+class IScriptAddressBooks;
 class IScriptSelection;
 class TtwAccount;
 class TtwAccounts;
@@ -61,6 +62,8 @@ public:
     virtual bool ShowInputPage(const QString&, const QStringList&, TFormPairs&) { return false; }
     // The names of the address books.
     virtual QStringList AddressBookNames() const { return {}; }
+    // The address books of the address statements; none without them.
+    virtual IScriptAddressBooks* AddressBooks() const { return nullptr; }
     // Network work is under way: the run leaves the frame's progress and
     // status texts to it.
     virtual bool Online() const { return false; }

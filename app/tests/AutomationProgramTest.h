@@ -27,6 +27,8 @@ protected:
                                }
                                MailUi = std::make_unique<TMailUiBindings>(ui);
                                Automation = std::make_unique<TAutomationBindings>(ui);
+                               if (Contacts)
+                                   Automation->UseAddressBooks(Contacts->Books);
                                Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
                                AlsoBind = [this](TFrmMain* main) {
                                    if (main) {

@@ -32,6 +32,7 @@ public:
     TtwAccounts* Accounts() const override { return AccountList; }
     TtwAccount* DefaultAccount() const override { return Default; }
     IMailStore* MailStore() const override { return Store; }
+    IScriptAddressBooks* AddressBooks() const override { return Books; }
     void EditMessageFile(const QString& file) override { Edited << file; }
 
     bool ProcessEvents = false;
@@ -40,6 +41,7 @@ public:
     TtwAccounts* AccountList = nullptr;
     TtwAccount* Default = nullptr;
     IMailStore* Store = nullptr;
+    IScriptAddressBooks* Books = nullptr;
     QStringList Edited;
 };
 
