@@ -352,7 +352,7 @@ private:
     void ReadBaseSettings();
     void ApplyProfileArguments();
     void SetFolderFields();
-    void MakeDataFolderCurrent();
+    void ResetPath();
     // FMainLoad.cpp
     bool RunLoadSteps();
     void Step(const QString& debugText);

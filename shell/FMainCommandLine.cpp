@@ -48,6 +48,8 @@ void TFrmMain::CarryOutCommandLine()
         TComposeRequest request;
         if (args.size() > 1)
             request.Address = value;
+        // A mailto: URL from the desktop comes escaped, as from a second start.
+        request.PercentDecode = true;
         FUi.OpenComposeWindow(request);
     }
     if (line.Letters[0] == QLatin1Char('x')) {

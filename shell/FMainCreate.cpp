@@ -79,7 +79,7 @@ void TFrmMain::FormCreate()
     if (QuitRequested)
         return;
     SetFolderFields();
-    MakeDataFolderCurrent();
+    ResetPath();
     if (DebugLog) {
         AddDebug(QStringLiteral("  Button array"));
         AddDebug(QStringLiteral("  Button pos"));
@@ -254,7 +254,7 @@ void TFrmMain::SetFolderFields()
     LanguageFile = ProgramFolder + QFileInfo(ExeFileName).completeBaseName() + QStringLiteral(".ntv.lng");
 }
 
-void TFrmMain::MakeDataFolderCurrent()
+void TFrmMain::ResetPath()
 {
     if (DebugLog)
         AddDebug(QStringLiteral("  Reset dir"));

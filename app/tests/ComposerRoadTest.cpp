@@ -40,9 +40,9 @@
 class ComposerRoad : public FrameTest {
 protected:
     // The program with the network, mail windows' and composer's units bound as main() binds them.
-    void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during, const QStringList& arguments = {})
     {
-        EXPECT_EQ(RunFrame(during, {},
+        EXPECT_EQ(RunFrame(during, arguments,
                            [&](TFormUiServices& ui) {
                                Network = std::make_unique<TNetworkBindings>();
                                Compose = std::make_unique<TComposeBindings>(&ui);
@@ -361,4 +361,61 @@ TEST_F(ComposerRoad, EditCompleteMessageSavesTheStoredMessageInPlace)
         in->LoadMessage(in->Items.FirstLive(), &stored, true);
         EXPECT_EQ(stored.Subject, QStringLiteral("Final plan"));
     });
+}
+
+// "&Resend Message" on a queued message of Out: it opens in the composer as
+// stored, moved to Draft meanwhile so it cannot go out half edited.
+TEST_F(ComposerRoad, AQueuedMessageOpensInTheComposerFromDraft)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        TtwMailbox* out = main.GetSystemMailbox(mtOut);
+        TtwMailbox* draft = main.GetSystemMailbox(mtDraft);
+        ASSERT_NE(out, nullptr);
+        ASSERT_NE(draft, nullptr);
+        QByteArray text = "From: Ann Writer <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Queued note\r\n"
+                          "Message-ID: <queued1@example.org>\r\nStatus: Q\r\nX-Account: Home\r\n\r\nTo be sent.\r\n";
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+        ASSERT_NE(out->AddMessage(&message, false, false), nullptr);
+        const int drafts = draft->Items.CountLive();
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/Out"), {});
+        frame.resize(1100, 800);
+        QAbstractItemView* list = nullptr;
+        for (QWidget* w : frame.findChildren<QWidget*>())
+            if (auto* pane = dynamic_cast<TMessageListPane*>(w))
+                list = pane->View();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 1; }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        FormsTest::Turn(300);
+        ASSERT_TRUE(Compose->Composers().isEmpty()) << "choosing the row only previews it";
+        ExecuteInternalCommand(QStringLiteral("menu/edit"), {});
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Compose->Composers().size() == 1; }));
+        QPointer<TFrmCompose> w = Compose->Composers().first();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return w && w->isVisible(); }));
+        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Queued note"));
+        EXPECT_TRUE(w->Body->toPlainText().contains(QLatin1String("To be sent.")));
+        EXPECT_EQ(out->Items.CountLive(), 0) << "out of Out while it is edited";
+        EXPECT_EQ(draft->Items.CountLive(), drafts + 1);
+    });
+}
+
+// A mailto: address on the command line ("/m", as the desktop's mail handler
+// starts the program) opens a composer so addressed.
+TEST_F(ComposerRoad, AMailtoArgumentOpensAnAddressedComposer)
+{
+    RunProgram(
+        [&](TFrmMain&, TFrmApp&) {
+            const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return !Compose->Composers().isEmpty(); }));
+            QPointer<TFrmCompose> w = Compose->Composers().first();
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return w && w->isVisible(); }));
+            EXPECT_EQ(w->MemoTo->toPlainText().trimmed(), QStringLiteral("bob@example.org"));
+            EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Hi there"));
+        },
+        {QStringLiteral("/m"), QStringLiteral("mailto:bob@example.org?subject=Hi%20there")});
 }
