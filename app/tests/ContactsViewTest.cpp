@@ -7,6 +7,7 @@
 #include "app/CContactsBindings.h"
 #include "app/CContactsViewBindings.h"
 #include "app/CMailUiBindings.h"
+#include "app/CSettingsBindings.h"
 #include "app/CPrintBindings.h"
 #include "app/tests/ContactBookLine.h"
 #include "calendar/views/forms/FContacts.h"
@@ -17,10 +18,12 @@
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FPopupInfo.h"
 #include "shell/forms/FQuickSearchBox.h"
+#include "shell/forms/FSettingsPIM.h"
 #include "shell/CViewPages.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -35,6 +38,7 @@ protected:
     std::unique_ptr<TContactsBindings> Contacts;
     std::unique_ptr<TMailUiBindings> Mail;
     std::unique_ptr<TContactsViewBindings> View;
+    std::unique_ptr<TSettingsBindings> Settings;
     std::unique_ptr<TPrintBindings> Print;
 
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
@@ -46,9 +50,11 @@ protected:
                                Contacts = std::make_unique<TContactsBindings>(&ui);
                                Mail = std::make_unique<TMailUiBindings>(ui);
                                View = std::make_unique<TContactsViewBindings>(ui, *Mail, &Contacts->Books);
+                               Settings = std::make_unique<TSettingsBindings>(ui);
                                Print = std::make_unique<TPrintBindings>(ui, *Mail, nullptr, nullptr, View.get());
                                AlsoBind = [this](TFrmMain* main) {
                                    if (!main) {
+                                       Settings.reset();
                                        Print.reset();
                                        View.reset();
                                        Mail.reset();
@@ -59,6 +65,7 @@ protected:
                                    Mail->Bind(main);
                                    View->Bind(main);
                                    Print->Bind(main);
+                                   Settings->Bind(main);
                                };
                                return std::unique_ptr<IStartupKit>();
                            }),
@@ -195,5 +202,26 @@ TEST_F(ContactsView, CtrlPPrintsTheCardGrid)
         QFile file(pdf);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+    });
+}
+
+TEST_F(ContactsView, ManageBooksOpensTheOptionsOnTheContactsPage)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"), BookLine("Joanna", "Fox", "jo@example.org", "1_0_1"));
+    Run([&](TFrmMain&, TFrmApp&) {
+        Contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+        ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
+        TFrmContacts* pane = View->Pane();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        QString page;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmSettingsPIM*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            page = dialog->PnlTitle->text();
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(pane->BtnManageBooks, Qt::LeftButton);
+        EXPECT_TRUE(page.startsWith(QStringLiteral("Contacts"))) << page.toStdString();
     });
 }
