@@ -27,6 +27,8 @@
 #include "shell/IMailStore.h"
 #include "shell/ISelectionCommands.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FAppDock.h"
+#include "shell/forms/FAppSplitter.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FEditKeys.h"
 #include "shell/forms/FFileDialogs.h"
@@ -180,6 +182,21 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
             item->setChecked(shown);
         if (TFrmMsg* window = MessageWindowOf(sender))
             window->ViewAttachmentsChanged();
+    });
+    // "Zoom Message Window" (F11): the list shuts so the preview fills the
+    // mail area, and comes back with the focus it had.
+    controller.SetMenuRoute(TMenuCommand::ZoomMessageWindow1Click, [this](const TCommandSender&) {
+        TFrmApp* frame = FUi.Frame();
+        TMailArea* area = frame ? frame->PnlMainMail : nullptr;
+        if (!area || !FWindows || !FWindows->PreviewShown() || !PanelHoldsControl(area->PnlDock5)
+            || !PanelHoldsControl(area->PnlDock6))
+            return;
+        QWidget* list = area->PnlDock5;
+        if (!area->Splitter3->Snapped())
+            FListHadFocus = list->isAncestorOf(QApplication::focusWidget());
+        area->Splitter3->Snap();
+        if (!area->Splitter3->Snapped() && FListHadFocus)
+            FWindows->FocusList();
     });
     // "Show Index Status Bar": the list's own status strip.
     controller.SetMenuRoute(TMenuCommand::MenuIndexStatusClick, [this](const TCommandSender&) {

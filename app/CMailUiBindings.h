@@ -62,6 +62,8 @@ private:
     // The windows' calls into this unit, cut when it goes first.
     QList<QMetaObject::Connection> FConnections;
     QPointer<TFolderTabsBinding> FFolderTabs;
+    // The list had the focus when the message pane was zoomed.
+    bool FListHadFocus = false;
     // The folder pane's hold on the controller's folder commands.
     QMetaObject::Connection FPaneBinding;
 };

@@ -21,7 +21,6 @@ struct TPendingCommand {
 const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::InstantReply1Click, "the message window"},
     {TMenuCommand::MenuInstantReplyClick, "the message window"},
-    {TMenuCommand::ZoomMessageWindow1Click, "the message window"},
     {TMenuCommand::Cut1Click, "the message window"},
     {TMenuCommand::Copy1Click, "the message window"},
     {TMenuCommand::Paste1Click, "the message window"},

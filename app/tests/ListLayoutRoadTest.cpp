@@ -15,6 +15,7 @@
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FAppDock.h"
 #include "shell/forms/FCustomize.h"
 #include "shell/forms/FSettingsPIM.h"
 #include "shell/tests/forms/FormsTestSupport.h"
@@ -250,5 +251,28 @@ TEST_F(ListLayoutRoad, TheIndexStatusBarShowsAgeAndSenderTotal)
         item->trigger();
         EXPECT_FALSE(pane->StatusStrip()->isVisible());
         main.Settings.Program.IndexStatus = false;
+    });
+}
+
+// "Zoom Message Window" shuts the list so the preview fills the mail area;
+// again, the list comes back at its size.
+TEST_F(ListLayoutRoad, ZoomMessageWindowShutsAndRestoresTheList)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        ASSERT_NE(in->AddMessage(Note(1).get(), false, false), nullptr);
+        frame.resize(1000, 700);
+        ASSERT_TRUE(Bindings->Controller()->OpenMailbox(in, false));
+        FormsTest::Turn(50);
+        const int width = frame.PnlDock5->width();
+        ASSERT_GT(width, 0);
+        QAction* item = frame.findChild<QAction*>(QStringLiteral("ZoomMessageWindow1"));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_EQ(frame.PnlDock5->width(), 0);
+        EXPECT_GE(frame.PnlDock6->width(), frame.PnlMainMail->width() - 5) << "the preview fills the area";
+        item->trigger();
+        EXPECT_EQ(frame.PnlDock5->width(), width);
     });
 }
