@@ -30,6 +30,7 @@ void TAutomationBindings::Bind(TFrmMain* main)
 {
     FService.reset();
     FParser.reset();
+    FMailSender.reset();
     FHost.reset();
     Windows.Bind(nullptr);
     BindJunkMail(main);
@@ -48,6 +49,12 @@ void TAutomationBindings::Bind(TFrmMain* main)
             frame->SetSecondaryProgress(percent);
     };
     BindDesktop(*FHost);
+    FMailSender = std::make_unique<TScriptMailSender>();
+    FHost->OnSendMail = [sender = FMailSender.get()](const TtwAccount& account, const TScriptMail& mail,
+                                                      std::function<void(bool)> done) {
+        sender->Send(account, mail, std::move(done));
+    };
+    FHost->OnCancelMail = [sender = FMailSender.get()] { sender->Cancel(); };
     FParser = std::make_unique<TFrmParser>(*FHost);
     FService = std::make_unique<TScriptsService>(*FParser);
     Windows.Bind(main, FParser.get());

@@ -8,6 +8,7 @@
 #include "app/CAutomationWindows.h"
 #include "app/CFilterBinding.h"
 #include "app/CScriptAddressBooks.h"
+#include "app/CScriptMailSender.h"
 #include "app/CScriptSelection.h"
 #include "app/IBindingUnit.h"
 #include "automation/CEventsService.h"
@@ -68,6 +69,8 @@ private:
     // Scripts run on the selected messages walk the shown list.
     TScriptSelection FSelection;
     std::optional<TScriptAddressBooks> FAddressBooks;
+    // The scripts' own SMTP sends.
+    std::unique_ptr<TScriptMailSender> FMailSender;
     QPointer<TFrmApp> FEscapeFrame;
     std::optional<TScopedBinding<SetMessageFilters>> FMessageFilters;
 };

@@ -109,6 +109,14 @@ void TMainScriptHost::RunInternalCommand(const QString& command)
     ExecuteInternalCommand(command, TCommandSender{TCommandSender::TKind::Frame, nullptr});
 }
 
+void TMainScriptHost::SendMail(const TtwAccount& account, const TScriptMail& mail, std::function<void(bool)> done)
+{
+    if (OnSendMail)
+        OnSendMail(account, mail, std::move(done));
+    else
+        done(false);
+}
+
 void TMainScriptHost::CompressAllMailboxes()
 {
     if (TCommandTargets* targets = CommandTargets())

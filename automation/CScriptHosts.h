@@ -30,6 +30,12 @@ public:
     void CompressAllMailboxes() override;
     void ShowHelp(const QString& path, const QString& anchor, bool modal) override;
     std::optional<QString> AskInput(const TInputRequest& request) override;
+    void SendMail(const TtwAccount& account, const TScriptMail& mail, std::function<void(bool)> done) override;
+    void CancelMail() override
+    {
+        if (OnCancelMail)
+            OnCancelMail();
+    }
     bool Online() const override;
     void SetSecondaryProgress(int percent) override;
     // Pending events run, so windows, timers and Escape stay alive.
@@ -48,6 +54,9 @@ public:
     std::function<QString()> OnClipboard;
     std::function<void(const QString& path, const QString& anchor)> OnModalHelp;
     std::function<std::optional<QString>(const TInputRequest&)> OnAskInput;
+    // The network's part: one message over SMTP; unbound, a send fails.
+    std::function<void(const TtwAccount&, const TScriptMail&, std::function<void(bool)>)> OnSendMail;
+    std::function<void()> OnCancelMail;
     // Bound by the program once the message list exists.
     IScriptSelection* ScriptSelection = nullptr;
     // Bound by the program when it has address books.

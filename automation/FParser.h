@@ -205,6 +205,7 @@ public:
     void CommandTag(const QByteArrayList& tokens, int& line);
     void CompressMailbox(const QByteArrayList& tokens, int& line);
     void CheckMailForAccount(const QByteArrayList& tokens, int& line);
+    void PSendMessage(const QByteArrayList& tokens, int& line);
     // Address books (FParserAddresses.cpp)
     void AddAddress(const QByteArrayList& tokens, int& line);
     void AddRawAddress(const QByteArrayList& tokens, int& line);
@@ -305,6 +306,10 @@ private:
     void TrigFunctions(const QByteArrayList& tokens, double (*function)(double));
     void BooleanStatement(const QByteArrayList& tokens, const char* name, bool (*operation)(bool, bool));
     bool AppendToTextFile(const QByteArray& text, const QString& path);
+    // The host's send of the message; the run waits for it, Escape cancels.
+    bool SendAndWait(TmsMessage& message);
+    // The stored copy after a send: Bcc headers, detached attachments, read.
+    void FileSentCopy(TmsMessage& message, bool sent);
     void ReadAccountText(const QByteArrayList& tokens, const char* name, QString (*read)(const TtwAccount&));
     void SetAccountText(const QByteArrayList& tokens, const char* name, void (*write)(TtwAccount&, const QString&));
     void NeedMessageCount(const QByteArrayList& tokens, int count, const char* name);

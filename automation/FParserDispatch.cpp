@@ -132,6 +132,7 @@ const TEntry kStatements[] = {
     {"commandtag", &TFrmParser::CommandTag},
     {"compressmailbox", &TFrmParser::CompressMailbox},
     {"checkmailforaccount", &TFrmParser::CheckMailForAccount},
+    {"sendmessage", &TFrmParser::PSendMessage},
     {"addaddress", &TFrmParser::AddAddress},
     {"addrawaddress", &TFrmParser::AddRawAddress},
     {"getrawaddress", &TFrmParser::GetRawAddress},

@@ -1,12 +1,56 @@
 // The statements that reach beyond message variables: the program's internal
-// commands, compacting mailboxes and mail checks.
+// commands, compacting mailboxes, mail checks and sending a message.
 #include "automation/CScriptArgs.h"
 #include "automation/FParser.h"
+#include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
+#include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CMessageFiling.h"
+#include "mail/model/CMessageHelpers.h"
+#include "mail/model/CStatusHeaders.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
 #include "shell/IMailStore.h"
 
+#include <QBuffer>
+#include <QEventLoop>
+
 using namespace ScriptArgs;
+
+namespace {
+
+QStringList AddressesOf(const TmsAddressList& list)
+{
+    QStringList out;
+    for (int n = 0; n < list.Count(); ++n)
+        if (!list[n]->Address.isEmpty())
+            out << list[n]->Address;
+    return out;
+}
+
+TScriptMail WireForm(TmsMessage& message)
+{
+    TScriptMail mail;
+    mail.From = message.Sender.Address;
+    mail.Recipients = AddressesOf(message.Recipients) + AddressesOf(message.CC) + AddressesOf(message.BCC);
+    QBuffer buffer(&mail.Data);
+    buffer.open(QIODevice::WriteOnly);
+    message.SaveToStream(buffer);
+    return mail;
+}
+
+// A copy left in Out waits there to be sent again.
+void MarkQueued(TmsMessage& message)
+{
+    QString letters = GetHeaderField(message.Headers, QStringLiteral("Status"));
+    if (!letters.contains(u'Q', Qt::CaseInsensitive))
+        letters += u'Q';
+    DeleteAllHeaderFields(message.Headers, QStringLiteral("Status"));
+    message.Headers.append("Status: " + letters.toUtf8());
+}
+
+} // namespace
 
 void TFrmParser::CommandTag(const QByteArrayList& tokens, int&)
 {
@@ -47,4 +91,66 @@ void TFrmParser::CheckMailForAccount(const QByteArrayList& tokens, int&)
     if (account == QLatin1String("*"))
         account.clear();
     FHost.RunInternalCommand(QStringLiteral("checkmail/") + account);
+}
+
+// A run without an account has no server to send through: the send fails
+// and nothing is stored.
+void TFrmParser::PSendMessage(const QByteArrayList& tokens, int&)
+{
+    NeedMessageCount(tokens, 1, "SendMessage");
+    NeedKind(tokens, 1, '%', "SendMessage");
+    TmsMessage& message = MessageOf(tokens.at(1));
+    if (!RunAccount) {
+        SetError("1310", "Sending message failed");
+        return;
+    }
+    HeadersToBcc(message);
+    StripInternalHeaders(message);
+    const bool sent = SendAndWait(message);
+    if (!sent)
+        SetError("1310", "Sending message failed");
+    FileSentCopy(message, sent);
+}
+
+bool TFrmParser::SendAndWait(TmsMessage& message)
+{
+    std::optional<bool> result;
+    QEventLoop loop;
+    FHost.SendMail(*RunAccount, WireForm(message), [&result, &loop](bool sent) {
+        result = sent;
+        loop.quit();
+    });
+    while (!result) {
+        FWaitLoop = &loop;
+        loop.exec();
+        FWaitLoop = nullptr;
+        if (!result && (EscapePressed || StopRequested))
+            FHost.CancelMail();
+    }
+    return *result;
+}
+
+void TFrmParser::FileSentCopy(TmsMessage& message, bool sent)
+{
+    BccToHeaders(message);
+    try {
+        PrepareSentMessage(message, nullptr);
+    } catch (const std::exception&) {
+        // Parts that could not be saved as files stay inside the copy.
+    }
+    MarkStatusRead(&message);
+    if (!sent)
+        MarkQueued(message);
+    IMailStore* store = FHost.MailStore();
+    if (!store)
+        return;
+    const QString sentName =
+        RunAccount->SentMailbox.trimmed().isEmpty() ? QStringLiteral("Sent") : RunAccount->SentMailbox.trimmed();
+    TtwMailbox* target = sent ? store->FindMailbox(sentName) : store->SystemMailbox(mtOut);
+    if (sent && !target)
+        target = store->CreateMailbox(sentName);
+    if (!sent && !target)
+        target = store->FindMailbox(QStringLiteral("Out"));
+    if (target)
+        target->AddMessage(&message, false, true);
 }

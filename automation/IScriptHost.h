@@ -5,7 +5,10 @@
 #pragma once
 #include "automation/CScriptInput.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 class IMailStore;
@@ -17,6 +20,13 @@ class TtwAccounts;
 // Native folders, each with a trailing "/".
 struct TScriptFolders {
     QString Data, Temp, Mail, Attach, Address, Scripts, Signatures, Templates, Icons, Users, Help, Skins;
+};
+
+// A message ready for the wire: the envelope and the encoded bytes.
+struct TScriptMail {
+    QString From;
+    QStringList Recipients;
+    QByteArray Data;
 };
 
 class IScriptHost {
@@ -60,6 +70,12 @@ public:
     // The input dialog on an HTML page; false when it was cancelled, else
     // the pairs of the submitted form.
     virtual bool ShowInputPage(const QString&, const QStringList&, TFormPairs&) { return false; }
+    // Sends the mail through the account's outgoing server away from the
+    // main thread; done runs on the main thread when the dialogue is over. A
+    // host without a network fails at once.
+    virtual void SendMail(const TtwAccount&, const TScriptMail&, std::function<void(bool sent)> done) { done(false); }
+    // Ends a send under way (Escape); its done still comes.
+    virtual void CancelMail() {}
     // The names of the address books.
     virtual QStringList AddressBookNames() const { return {}; }
     // The address books of the address statements; none without them.

@@ -47,6 +47,8 @@ TEST_F(ScriptMessages, FormErrorsNameTheStatement)
         {"OpenMessage %m", "OpenMessage needs 2 parameters"},
         {"SaveMessage $m x", "First parameter for SaveMessage has to be a message variable (%var)"},
         {"EditMessage %m x", "EditMessage needs only 1 parameter"},
+        {"SendMessage %m x", "SendMessage needs 1 parameter"},
+        {"SendMessage $m", "Parameter for SendMessage has to be a message variable (%var)"},
         {"ClearBCC", "ClearBCC needs only 1 parameter"},
         {"AddHeader %m a", "SetHeader needs 3 parameters"},
         {"AddHeader $m a b", "First parameter for SetHeader has to be a message variable (%var)"},

@@ -1,0 +1,117 @@
+#include "app/CScriptMailSender.h"
+
+#include "foundation/CHtmlText.h"
+#include "foundation/CWorkerThread.h"
+#include "mail/model/CAccounts.h"
+#include "mail/transport/CSmtpSettings.h"
+#include "mail/transport/CWorkerSupport.h"
+#include "mail/transport/CmsErrors.h"
+#include "mail/transport/IdSMTP.h"
+#include "shell/INetworkHost.h"
+
+class TScriptSendThread final : public TWorkerThread {
+public:
+    TScriptSendThread(const TSmtpSettings& settings, QString account, QString fingerprint, int timeOut,
+                      TScriptMail mail)
+        : Settings(settings), Account(std::move(account)), Fingerprint(std::move(fingerprint)), TimeOut(timeOut),
+          Mail(std::move(mail))
+    {
+        setObjectName(QStringLiteral("ScriptSend"));
+        Client.BindCancelToken(CancelToken());
+    }
+
+    // Called on the main thread unless the sender went first.
+    std::weak_ptr<std::function<void(bool sent, const QString& error)>> OnDone;
+
+protected:
+    void run() override
+    {
+        QString error;
+        bool sent = false;
+        try {
+            ConfigureSmtpClient(Client, Settings, Fingerprint, TimeOut);
+            Client.Open();
+            if (Client.AuthenticationType != atNone)
+                Client.Authenticate();
+            Client.Send(Mail.From, Mail.Recipients, Mail.Data);
+            Client.Quit();
+            sent = true;
+        } catch (const EmsCertificateError& e) {
+            ReportRefusedCertificate(Account, e);
+            error = e.Message();
+        } catch (const std::exception& e) {
+            error = ErrorText(e);
+        }
+        Client.Close();
+        Queue([done = OnDone, sent, error] {
+            if (const auto call = done.lock())
+                (*call)(sent, error);
+        });
+    }
+
+private:
+    TIdSMTP Client;
+    TSmtpSettings Settings;
+    QString Account, Fingerprint;
+    int TimeOut;
+    TScriptMail Mail;
+};
+
+namespace {
+
+// The account's server, else the program's, else the account's POP server.
+TSmtpSettings ScriptSmtpSettings(const TtwAccount& account, const TNetworkSettings& program)
+{
+    TSmtpSettings settings = SmtpSettingsFor(account, program, nullptr);
+    if (settings.Server.isEmpty()) {
+        TtwAccount viaPop;
+        viaPop.Assign(account);
+        viaPop.IsOutgoing = true;
+        viaPop.SMTP = account.POPServer;
+        settings = SmtpSettingsFor(viaPop, program, nullptr);
+    }
+    return settings;
+}
+
+void Log(const QString& line) { NetworkHost().NetworkLog().append(QStringLiteral("<li>") + line); }
+
+} // namespace
+
+TScriptMailSender::TScriptMailSender() = default;
+
+TScriptMailSender::~TScriptMailSender()
+{
+    FOnDone.reset();
+    if (FThread)
+        FThread->CancelAndJoin();
+}
+
+void TScriptMailSender::Send(const TtwAccount& account, const TScriptMail& mail, std::function<void(bool)> done)
+{
+    const TNetworkSettings program = NetworkHost().NetworkSettings();
+    const TSmtpSettings settings = ScriptSmtpSettings(account, program);
+    const int timeOut = program.TimeOut > 0 ? program.TimeOut : kDefaultTimeOut;
+    Log(QStringLiteral("SCRIPT: Sending mail via ") + HtmlEscaped(settings.Server) + QStringLiteral(" SMTP server"));
+    FDone = std::move(done);
+    FThread = std::make_unique<TScriptSendThread>(settings, account.Name, account.TrustedCertSHA256, timeOut, mail);
+    FOnDone = std::make_shared<std::function<void(bool, const QString&)>>(
+        [this, server = settings.Server](bool sent, const QString& error) { Finished(sent, server, error); });
+    FThread->OnDone = FOnDone;
+    FThread->start();
+}
+
+void TScriptMailSender::Cancel()
+{
+    if (FThread)
+        FThread->Cancel();
+}
+
+void TScriptMailSender::Finished(bool sent, const QString& server, const QString& error)
+{
+    FThread->wait();
+    if (!sent)
+        Log(QStringLiteral("SCRIPT: Could not connect to ") + HtmlEscaped(server) + QStringLiteral(" SMTP server<br>") +
+            HtmlEscaped(error));
+    if (auto done = std::exchange(FDone, nullptr))
+        done(sent);
+}

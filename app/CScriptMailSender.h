@@ -1,0 +1,26 @@
+// The script statement "sendmessage" on the wire: one SMTP dialogue per
+// message through the account's outgoing server, on a worker of its own, so
+// the program stays alive while the run waits and Escape can end it.
+#pragma once
+#include "automation/IScriptHost.h"
+
+#include <memory>
+
+class TScriptSendThread;
+
+class TScriptMailSender {
+public:
+    TScriptMailSender();
+    ~TScriptMailSender();
+
+    // One send at a time: a run waits for each.
+    void Send(const TtwAccount& account, const TScriptMail& mail, std::function<void(bool sent)> done);
+    void Cancel();
+
+private:
+    void Finished(bool sent, const QString& server, const QString& error);
+
+    std::unique_ptr<TScriptSendThread> FThread;
+    std::function<void(bool)> FDone;
+    std::shared_ptr<std::function<void(bool, const QString&)>> FOnDone;
+};

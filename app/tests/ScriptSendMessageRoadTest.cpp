@@ -1,0 +1,155 @@
+// "SendMessage" in a script run by the program: the message goes to the
+// aiosmtpd peer through the run's account, without its internal headers and
+// Bcc header, and its copy is filed in Sent (read, Bcc kept as "X-Bcc"); a
+// server that refuses the connection leaves a queued copy in Out.
+#include "AutomationProgramTest.h"
+
+#include "automation/FParser.h"
+#include "foundation/CDataPaths.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/tests/support/TPeers.h"
+#include "shell/IMailStore.h"
+#include "shell/INetworkHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QByteArray kScript = "CreateMessage %m\n"
+                           "SetHeader %m from \"Road <road@sorla.test>\"\n"
+                           "SetHeader %m subject \"Script send\"\n"
+                           "SetHeader %m X-Tavo-Status 1\nSetHeader %m X-Account Road\n"
+                           "AddTo %m you@sorla.test\n"
+                           "AddBCC %m hidden@sorla.test\n"
+                           "Set $b \"Hello from a script\"\n"
+                           "AssignBody %m $b\n"
+                           "SendMessage %m\n";
+
+QDir PeerMail() { return QDir(TPeers::Instance().Smtp().Value(QStringLiteral("dir")) + QStringLiteral("/mail")); }
+
+QStringList PeerMessages() { return PeerMail().entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name); }
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ScriptSendMessageRoad : public AutomationProgramTest {
+protected:
+    // The only account, sending through server (empty: none).
+    void WriteAccount(const QString& server)
+    {
+        DataPaths::SetDataRoot(Data);
+        TtwAccounts accounts(Data + QStringLiteral("accounts.ini"));
+        auto account = std::make_unique<TtwAccount>();
+        account->Name = QStringLiteral("Road");
+        account->Email = QStringLiteral("road@sorla.test");
+        account->SMTP = server;
+        account->SMTPAuthType = 0;
+        account->Enabled = true;
+        account->Modified = true;
+        ASSERT_TRUE(accounts.Add(std::move(account)));
+        ASSERT_TRUE(accounts.SaveAccounts());
+    }
+
+    // Runs the script as the program does; the run's error code.
+    QByteArray RunSend(TFrmMain& main)
+    {
+        Write(main.ScriptsFolder + QStringLiteral("Send.tav"), kScript);
+        TFrmParser* parser = Automation->Parser();
+        EXPECT_TRUE(parser->RunOnMessage(QStringLiteral("Send"), nullptr, QString(), 5, false));
+        const int index = parser->FindVar("#ErrorResult");
+        return index < 0 ? QByteArray() : parser->Variables.VarValues.at(index);
+    }
+
+    static TIndexItem* LastItem(TtwMailbox* mailbox)
+    {
+        TIndexItem* item = nullptr;
+        if (mailbox && mailbox->EnsureIndexLoaded())
+            for (TIndexItem* each : std::as_const(mailbox->Items))
+                if (!each->Deleted)
+                    item = each;
+        return item;
+    }
+    static std::unique_ptr<TmsMessage> LastMessage(TtwMailbox* mailbox)
+    {
+        TIndexItem* item = LastItem(mailbox);
+        if (!item)
+            return nullptr;
+        auto message = std::make_unique<TmsMessage>();
+        mailbox->LoadMessage(item, message.get(), false);
+        return message;
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptSendMessageRoad, SentThroughTheAccountAndFiledInSent)
+{
+    const quint16 port = TPeers::Instance().Smtp().Port(QStringLiteral("smtp"));
+    ASSERT_NE(port, 0);
+    ASSERT_NO_FATAL_FAILURE(WriteAccount(QStringLiteral("127.0.0.1:%1").arg(port)));
+    const QStringList before = PeerMessages();
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        EXPECT_NE(RunSend(main), "1310");
+        TtwMailbox* sent = main.MailStore()->FindMailbox(QStringLiteral("Sent"));
+        TIndexItem* item = LastItem(sent);
+        ASSERT_NE(item, nullptr);
+        QByteArrayList lines;
+        sent->LoadMessageLines(item, lines);
+        EXPECT_TRUE(lines.contains("Status: R")) << lines.join('\n').constData();
+        EXPECT_TRUE(lines.contains("X-Bcc: hidden@sorla.test")) << "Bcc recipients kept in the copy";
+        EXPECT_TRUE(NetworkHost().NetworkLog().join(u'\n').contains(
+            QStringLiteral("SCRIPT: Sending mail via 127.0.0.1 SMTP server")));
+    });
+    const QStringList after = PeerMessages();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const QString name = after.last();
+    const QByteArray data = ReadAll(PeerMail().filePath(name));
+    EXPECT_TRUE(data.contains("Subject: Script send"));
+    EXPECT_TRUE(data.contains("Hello from a script"));
+    EXPECT_FALSE(data.contains("X-Tavo-Status")) << "internal headers stay home";
+    EXPECT_FALSE(data.contains("X-Account"));
+    EXPECT_FALSE(data.toLower().contains("bcc")) << "Bcc recipients are not shown";
+    QString envelopeName = name;
+    envelopeName.replace(QStringLiteral(".eml"), QStringLiteral(".json"));
+    const QByteArray envelope = ReadAll(PeerMail().filePath(envelopeName));
+    EXPECT_TRUE(envelope.contains("hidden@sorla.test")) << envelope.constData();
+    EXPECT_TRUE(envelope.contains("you@sorla.test"));
+}
+
+TEST_F(ScriptSendMessageRoad, ARefusedConnectionLeavesAQueuedCopyInOut)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteAccount(QStringLiteral("127.0.0.1:1")));
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        EXPECT_EQ(RunSend(main), "1310");
+        const auto copy = LastMessage(main.MailStore()->SystemMailbox(mtOut));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(GetHeaderField(copy->Headers, QStringLiteral("Status")).contains(u'Q'));
+        EXPECT_EQ(copy->Subject, QStringLiteral("Script send"));
+        EXPECT_TRUE(NetworkHost().NetworkLog().join(u'\n').contains(
+            QStringLiteral("SCRIPT: Could not connect to 127.0.0.1 SMTP server")));
+    });
+}
+
+TEST_F(ScriptSendMessageRoad, WithoutAnAccountNothingIsSentOrStored)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_EQ(main.VerifyDefaultAccount() ? main.DefaultAccount : nullptr, nullptr);
+        EXPECT_EQ(RunSend(main), "1310");
+        TtwMailbox* out = main.MailStore()->SystemMailbox(mtOut);
+        ASSERT_NE(out, nullptr);
+        ASSERT_TRUE(out->EnsureIndexLoaded());
+        EXPECT_EQ(out->Items.CountLive(), 0);
+        TtwMailbox* sent = main.MailStore()->FindMailbox(QStringLiteral("Sent"));
+        EXPECT_TRUE(!sent || (sent->EnsureIndexLoaded() && sent->Items.CountLive() == 0));
+    });
+}
