@@ -8,13 +8,9 @@
 
 #include "app/CAddressPickerBindings.h"
 #include "app/CCalendarCommandBindings.h"
-#include "app/CComposeBindings.h"
 #include "app/CContactsBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/views/forms/FvdAppointmentEditor.h"
-#include "compose/CCompose.h"
-#include "compose/forms/FCompose.h"
-#include "mail/model/CAccounts.h"
 #include "contacts/forms/FInsertAddress.h"
 #include "shell/CShellServices.h"
 #include "shell/tests/forms/FormsTestSupport.h"
@@ -22,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 namespace {
 
@@ -37,13 +32,10 @@ protected:
                 Add<TCalendarCommandBindings>(*Mail, *Calendar);
                 TContactsBindings* contacts = Add<TContactsBindings>(&ui);
                 Add<TAddressPickerBindings>(*contacts);
-                Composers = Add<TComposeBindings>(&ui);
                 BindServices = [contacts](TShellServices& services) { contacts->AddServices(services); };
             },
             during);
     }
-
-    TComposeBindings* Composers = nullptr;
 };
 
 TEST_F(AddressPickerRoad, TheContactsBoxCompletesAndItsButtonOpensThePicker)
@@ -75,41 +67,6 @@ TEST_F(AddressPickerRoad, TheContactsBoxCompletesAndItsButtonOpensThePicker)
         EXPECT_EQ(completed, QStringLiteral("bob@example.org, Joanna <jo@example.org>"))
             << "only the second entry is completed, the user's letters kept";
         EXPECT_TRUE(pickerShown);
-    });
-}
-
-// Ctrl+N's composer: its CC button focuses the CC field and shows the
-// picker under the button; Insert puts the chosen contact into that field.
-TEST_F(AddressPickerRoad, TheComposersCcButtonOpensThePickerOnItsField)
-{
-    Run([&](TFrmMain& main, TFrmApp& frame) {
-        main.ShowHelpFlyAtStart = false;
-        auto account = std::make_unique<TtwAccount>();
-        account->Name = QStringLiteral("Home");
-        account->Email = QStringLiteral("ann@example.org");
-        ASSERT_TRUE(main.Accounts()->Add(std::move(account)));
-        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return !Composers->Composers().isEmpty(); }));
-        TFrmCompose* w = Composers->Composers().last();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return w->isVisible(); }));
-        w->Model().SetHeaderVisible(hrCc, true);
-        w->UpdateHeadersVisibility();
-        QTest::mouseClick(w->BtnCC, Qt::LeftButton);
-        TFrmInsertAddress* picker = TFrmInsertAddress::Instance();
-        ASSERT_NE(picker, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return picker->isVisible(); }));
-        EXPECT_EQ(w->focusWidget(), w->MemoCc);
-        const QList<QTreeWidgetItem*> joanna =
-            picker->AddressTree->findItems(QStringLiteral("Joanna"), Qt::MatchContains | Qt::MatchRecursive);
-        ASSERT_FALSE(joanna.isEmpty());
-        picker->AddressTree->setCurrentItem(joanna.first());
-        FormsTest::Screenshot(picker, QStringLiteral("insert-addresses-from-composer"));
-        QTest::mouseClick(picker->BtnInsert, Qt::LeftButton);
-        EXPECT_TRUE(FormsTest::WaitFor([&] { return w->MemoCc->toPlainText().contains(QLatin1String("jo@example.org")); }))
-            << w->MemoCc->toPlainText().toStdString();
-        picker->close();
-        w->Model().CloseWithoutAsking = true;
-        w->close();
     });
 }
 

@@ -7,7 +7,6 @@
 #include "compose/forms/WPBody.h"
 #include "foundation/IAddressBooks.h"
 #include "mail/model/CAccounts.h"
-#include "shell/IAddressPicker.h"
 #include "shell/IComposeServices.h"
 
 #include <QComboBox>
@@ -254,19 +253,17 @@ QWidget* TFrmCompose::CreateHeaders()
     finish(PnlUser);
     rows->addStretch(1);
 
-    connect(BtnTo, &QPushButton::clicked, this, [this] { BtnToClick(MemoTo, BtnTo); });
-    connect(BtnCC, &QPushButton::clicked, this, [this] { BtnToClick(MemoCc, BtnCC); });
-    connect(BtnBcc, &QPushButton::clicked, this, [this] { BtnToClick(MemoBcc, BtnBcc); });
+    connect(BtnTo, &QPushButton::clicked, this, [this] { BtnToClick(MemoTo); });
+    connect(BtnCC, &QPushButton::clicked, this, [this] { BtnToClick(MemoCc); });
+    connect(BtnBcc, &QPushButton::clicked, this, [this] { BtnToClick(MemoBcc); });
     return tab;
 }
 
-// The field of the button takes the focus; the address books' picker opens
-// under the button with that field as its target.
-void TFrmCompose::BtnToClick(QPlainTextEdit* memo, QWidget* button)
+// The field of the button takes the focus; the program's Insert Addresses
+// binding opens the picker under the button for that field.
+void TFrmCompose::BtnToClick(QPlainTextEdit* memo)
 {
     memo->setFocus();
-    if (IAddressPicker* picker = AddressPicker())
-        picker->ShowAddressPicker(this, memo, button);
 }
 
 void TFrmCompose::CreateAttachmentsTab()

@@ -149,8 +149,8 @@ public:
     void NudgeHeaders(QPlainTextEdit* memo, bool extraLine);
     void SetFirstPCFocus();
     void SetLastPCFocus();
-    // To, CC and BCC: the address picker aimed at the button's field.
-    void BtnToClick(QPlainTextEdit* memo, QWidget* button);
+    // To, CC and BCC focus their field first (the picker is the program's).
+    void BtnToClick(QPlainTextEdit* memo);
 
     // --- Accounts ---
     // The enabled accounts (feeds left out), the default one selected when listed.
