@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -49,6 +50,18 @@ TIndexItem* HeaderEntry(TtwMailbox& mailbox, const TOnlineHeader& header)
     entry->BodyLocal = false;
     entry->Matched = true;
     return entry;
+}
+
+// Jobs find their items by local UID, and a body's file is named after it:
+// eight random digits repeat within a mailbox of some ten thousand items, so
+// a new entry draws again until its UID is free.
+void GiveFreeUID(TIndexItem& entry, QSet<QString>& taken)
+{
+    do {
+        entry.UID.clear();
+        TIndexItem::NewUID(entry.UID);
+    } while (taken.contains(entry.UID));
+    taken.insert(entry.UID);
 }
 
 } // namespace
@@ -362,6 +375,10 @@ void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers, bool inclu
             if (item.Found)
                 if (TIndexItem* entry = FindEntryByUID(mailbox, item.UID))
                     entry->Matched = true;
+        QSet<QString> taken;
+        taken.reserve(mailbox.Items.size() + qsizetype(headers.size()));
+        for (const TIndexItem* held : std::as_const(mailbox.Items))
+            taken.insert(held->UID);
         for (const TOnlineHeader& header : headers) {
             TIndexItem* entry = HeaderEntry(mailbox, header);
             auto duplicate = std::find_if(FJob.WorkItems.begin(), FJob.WorkItems.end(), [&](const TOnlineWorkItem& w) {
@@ -377,8 +394,10 @@ void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers, bool inclu
                     }
                 }
                 delete entry;
-            } else if (!mailbox.AddIndexItem(entry)) {
-                delete entry;
+            } else {
+                GiveFreeUID(*entry, taken);
+                if (!mailbox.AddIndexItem(entry))
+                    delete entry;
             }
         }
         mailbox.EndUpdate();

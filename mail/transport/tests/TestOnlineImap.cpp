@@ -7,6 +7,7 @@
 #include "OnlineTestSupport.h"
 #include "mail/transport/tests/support/TPeers.h"
 
+#include "foundation/CRandom.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QMutex>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +215,35 @@ TEST_F(OnlineImap, SynchronisesTheNewestSyncAmountAndFetchesNoKnownHeaderAgain)
     EXPECT_EQ(Trace.Count("BODY.PEEK[HEADER]"), 0) << "known messages are not read again";
     EXPECT_EQ(Trace.Count(" LOGIN \""), 0) << "the connection stayed";
     EXPECT_EQ(Trace.Count("C: DONE"), 1) << "the second job left the idle wait\n" << Trace.Text();
+}
+
+// Local UIDs are random: a new header entry drawing one an older item holds
+// took that item's body on a fetch and stayed header-only itself.
+TEST_F(OnlineImap, NewEntriesGetFreeUidsAndAFetchFillsEveryOne)
+{
+    Save(QStringLiteral("INBOX"), {1, 2, 3});
+    const uint32_t seed = 20261215;
+    SorlaRandom::RandSeed() = seed;
+    QSet<QString> held;
+    for (int i = 0; i < 12; ++i) {
+        auto* old = new TIndexItem;
+        TIndexItem::NewUID(old->UID);
+        old->Deleted = true;
+        held.insert(old->UID);
+        ASSERT_TRUE(Inbox->AddIndexItem(old));
+    }
+    SorlaRandom::RandSeed() = seed; // the new entries draw the same UIDs first
+    Sync(Inbox);
+    const QList<TIndexItem*> items = Live(Inbox);
+    ASSERT_EQ(items.size(), 3);
+    for (TIndexItem* entry : items) {
+        EXPECT_FALSE(held.contains(entry->UID)) << qPrintable(entry->Subject);
+        entry->ServerFlags |= kServerDownloadBit;
+    }
+    ASSERT_TRUE(Folder->FetchMessages(Inbox, nullptr));
+    EXPECT_TRUE(TOnlineWorld::RunUntil([&] {
+        return std::all_of(items.cbegin(), items.cend(), [](const TIndexItem* e) { return e->BodyLocal; });
+    }, 30000)) << "every new entry gets its own body";
 }
 
 TEST_F(OnlineImap, IdleSeesAnotherClientsMessageAndAJobLeavesTheWait)
