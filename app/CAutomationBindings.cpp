@@ -5,11 +5,13 @@
 #include "automation/CScriptsService.h"
 #include "automation/FParser.h"
 #include "automation/forms/FInput.h"
+#include "mail/ui/forms/FPrintPreview.h"
 #include "shell/CShellServices.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/FMain.h"
 #include "shell/IMessageFilters.h"
+#include "shell/IPrintTargets.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,6 +69,13 @@ void TAutomationBindings::BindDesktop(TMainScriptHost& host)
     host.OnSetClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     host.OnClipboard = [] { return QGuiApplication::clipboard()->text(); };
     host.OnAskInput = [this](const TInputRequest& request) { return TFrmInput::Ask(request, FUi.Frame()); };
+    host.OnPrintMessage = [this](TmsMessage& message) {
+        if (FPrint)
+            FPrint->PrintMessage(message);
+    };
+    host.OnPrintLines = [this, &main = host.Main](const QStringList& lines) {
+        ShowPrintPreview(lines, TPrintFonts{main.MessageFont.Name, main.MessageFont.Size}, FUi.Frame());
+    };
 }
 
 void TAutomationBindings::BindJunkMail(TFrmMain* main)

@@ -25,6 +25,7 @@ class TFormUiServices;
 class TFrmApp;
 class TFrmMain;
 class TFrmParser;
+class IPrintTargets;
 class TMainScriptHost;
 class TScriptsService;
 
@@ -39,6 +40,8 @@ public:
     TFrmParser* Parser() const { return FParser.get(); }
     // The address books the address statements change; none: they change nothing.
     void UseAddressBooks(TAddressBookService& books) { FAddressBooks.emplace(books); }
+    // The program's printing of the print statements; none: they print nothing.
+    void UsePrinting(IPrintTargets& targets) { FPrint = &targets; }
     // Given to the controller's services before the controller exists.
     TJunkMailService JunkMail;
     // The filter lists and engine: the services' filters and the filters of
@@ -71,6 +74,7 @@ private:
     std::optional<TScriptAddressBooks> FAddressBooks;
     // The scripts' own SMTP sends.
     std::unique_ptr<TScriptMailSender> FMailSender;
+    IPrintTargets* FPrint = nullptr;
     QPointer<TFrmApp> FEscapeFrame;
     std::optional<TScopedBinding<SetMessageFilters>> FMessageFilters;
 };

@@ -68,8 +68,9 @@ TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
     TCalendarManagerBindings& calendarViewUnit = *calendarView;
     units.push_back(std::move(calendarView));
     units.push_back(std::make_unique<TMonthPaneBindings>(ui, calendarUnit, calendarViewUnit));
-    units.push_back(
-        std::make_unique<TPrintBindings>(ui, mailUnit, &plannerUnit, &calendarViewUnit, &contactsViewUnit));
+    auto print = std::make_unique<TPrintBindings>(ui, mailUnit, &plannerUnit, &calendarViewUnit, &contactsViewUnit);
+    automationUnit.UsePrinting(*print);
+    units.push_back(std::move(print));
     units.push_back(std::make_unique<TPimBindings>(ui, mailUnit, calendarUnit, &contactsUnit));
     units.push_back(std::make_unique<TAddressPickerBindings>(contactsUnit));
     units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));

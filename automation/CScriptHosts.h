@@ -36,6 +36,16 @@ public:
         if (OnCancelMail)
             OnCancelMail();
     }
+    void PrintMessage(TmsMessage& message) override
+    {
+        if (OnPrintMessage)
+            OnPrintMessage(message);
+    }
+    void PrintLines(const QStringList& lines) override
+    {
+        if (OnPrintLines)
+            OnPrintLines(lines);
+    }
     bool Online() const override;
     void SetSecondaryProgress(int percent) override;
     // Pending events run, so windows, timers and Escape stay alive.
@@ -57,6 +67,9 @@ public:
     // The network's part: one message over SMTP; unbound, a send fails.
     std::function<void(const TtwAccount&, const TScriptMail&, std::function<void(bool)>)> OnSendMail;
     std::function<void()> OnCancelMail;
+    // The printing's part; unbound, nothing prints.
+    std::function<void(TmsMessage&)> OnPrintMessage;
+    std::function<void(const QStringList&)> OnPrintLines;
     // Bound by the program once the message list exists.
     IScriptSelection* ScriptSelection = nullptr;
     // Bound by the program when it has address books.

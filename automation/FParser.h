@@ -206,6 +206,9 @@ public:
     void CompressMailbox(const QByteArrayList& tokens, int& line);
     void CheckMailForAccount(const QByteArrayList& tokens, int& line);
     void PSendMessage(const QByteArrayList& tokens, int& line);
+    void PPrintMessage(const QByteArrayList& tokens, int& line);
+    void PPrintPlainBody(const QByteArrayList& tokens, int& line);
+    void PPrintHTMLBody(const QByteArrayList& tokens, int& line);
     // Address books (FParserAddresses.cpp)
     void AddAddress(const QByteArrayList& tokens, int& line);
     void AddRawAddress(const QByteArrayList& tokens, int& line);

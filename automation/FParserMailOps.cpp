@@ -2,6 +2,7 @@
 // commands, compacting mailboxes, mail checks and sending a message.
 #include "automation/CScriptArgs.h"
 #include "automation/FParser.h"
+#include "foundation/CHtmlText.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
@@ -153,4 +154,32 @@ void TFrmParser::FileSentCopy(TmsMessage& message, bool sent)
         target = store->FindMailbox(QStringLiteral("Out"));
     if (target)
         target->AddMessage(&message, false, true);
+}
+
+void TFrmParser::PPrintMessage(const QByteArrayList& tokens, int&)
+{
+    NeedMessageCount(tokens, 1, "PrintMessage");
+    NeedKind(tokens, 1, '%', "PrintMessage");
+    FHost.PrintMessage(MessageOf(tokens.at(1)));
+}
+
+// Plain text prints as HTML: each line escaped and ended by a break.
+void TFrmParser::PPrintPlainBody(const QByteArrayList& tokens, int&)
+{
+    NeedMessageCount(tokens, 1, "PrintPlainBody");
+    NeedKind(tokens, 1, '$', "PrintPlainBody");
+    QStringList lines;
+    for (const QByteArray& line : Lines(GetValue(tokens.at(1))))
+        lines.append(HtmlEscaped(QString::fromUtf8(line)) + QStringLiteral("<br>"));
+    FHost.PrintLines(lines);
+}
+
+void TFrmParser::PPrintHTMLBody(const QByteArrayList& tokens, int&)
+{
+    NeedMessageCount(tokens, 1, "PrintHTMLBody");
+    NeedKind(tokens, 1, '$', "PrintHTMLBody");
+    QStringList lines;
+    for (const QByteArray& line : Lines(GetValue(tokens.at(1))))
+        lines.append(QString::fromUtf8(line));
+    FHost.PrintLines(lines);
 }

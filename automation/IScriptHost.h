@@ -12,6 +12,7 @@
 #include <optional>
 
 class IMailStore;
+class TmsMessage;
 class IScriptAddressBooks;
 class IScriptSelection;
 class TtwAccount;
@@ -76,6 +77,10 @@ public:
     virtual void SendMail(const TtwAccount&, const TScriptMail&, std::function<void(bool sent)> done) { done(false); }
     // Ends a send under way (Escape); its done still comes.
     virtual void CancelMail() {}
+    // The message through the print template, straight to the printer.
+    virtual void PrintMessage(TmsMessage&) {}
+    // The print preview on HTML lines; the run waits until it is closed.
+    virtual void PrintLines(const QStringList&) {}
     // The names of the address books.
     virtual QStringList AddressBookNames() const { return {}; }
     // The address books of the address statements; none without them.

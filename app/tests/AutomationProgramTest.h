@@ -7,6 +7,7 @@
 #include "app/CContactsBindings.h"
 #include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
+#include "app/CPrintBindings.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,10 @@ protected:
                                if (Contacts)
                                    Automation->UseAddressBooks(Contacts->Books);
                                Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
+                               if (WithPrinting) {
+                                   Print = std::make_unique<TPrintBindings>(ui, *MailUi, nullptr, nullptr);
+                                   Automation->UsePrinting(*Print);
+                               }
                                AlsoBind = [this](TFrmMain* main) {
                                    if (main) {
                                        if (Contacts)
@@ -37,8 +42,11 @@ protected:
                                        MailUi->Bind(main);
                                        Automation->Bind(main);
                                        Commands->Bind(main);
+                                       if (Print)
+                                           Print->Bind(main);
                                        return;
                                    }
+                                   Print.reset();
                                    Commands.reset();
                                    Automation.reset();
                                    MailUi.reset();
@@ -58,4 +66,7 @@ protected:
     std::unique_ptr<TMailUiBindings> MailUi;
     std::unique_ptr<TAutomationBindings> Automation;
     std::unique_ptr<TFrameCommandBindings> Commands;
+    // The print unit too, bound after the others.
+    bool WithPrinting = false;
+    std::unique_ptr<TPrintBindings> Print;
 };

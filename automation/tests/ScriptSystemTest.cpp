@@ -137,3 +137,23 @@ TEST_F(ScriptSystem, CommandsAndMailChecksGoToTheProgram)
     EXPECT_EQ(RunRecorded("CompressMailbox a b"), QStringLiteral("CompressMailbox needs 1 parameter"));
     EXPECT_EQ(RunRecorded("CheckMailForAccount"), QStringLiteral("CheckMailForAccount needs 1 parameter"));
 }
+
+// Plain text is escaped and broken into lines; HTML goes as written.
+TEST_F(ScriptSystem, PrintStatementsHandTheirLinesToThePrinter)
+{
+    ASSERT_EQ(Run("InsertLine $t 9 \"a < b\"\nInsertLine $t 9 \"<i>c</i>\"\nPrintPlainBody $t\nPrintHTMLBody $t\n"
+                  "CreateMessage %m\nSetHeader %m subject Printed\nPrintMessage %m"),
+              QString());
+    ASSERT_EQ(Host.Printed.size(), 3);
+    EXPECT_EQ(Host.Printed.at(0).join(u'|').toStdString(), "a &#60;&nbsp;b<br>|&#60;i&#62;c&#60;/i&#62;<br>");
+    EXPECT_EQ(Host.Printed.at(1).join(u'|').toStdString(), "a < b|<i>c</i>");
+    EXPECT_EQ(Host.Printed.at(2).join(u'|').toStdString(), "Printed");
+
+    EXPECT_EQ(Run("PrintMessage %m x"), QStringLiteral("PrintMessage needs 1 parameter"));
+    EXPECT_EQ(Run("PrintMessage $m"), QStringLiteral("Parameter for PrintMessage has to be a message variable (%var)"));
+    EXPECT_EQ(Run("PrintPlainBody"), QStringLiteral("PrintPlainBody needs 1 parameter"));
+    EXPECT_EQ(Run("PrintPlainBody %t"), QStringLiteral("Parameter for PrintPlainBody has to be a string variable ($var)"));
+    EXPECT_EQ(Run("PrintHTMLBody a b"), QStringLiteral("PrintHTMLBody needs 1 parameter"));
+    EXPECT_EQ(Run("PrintHTMLBody #t"), QStringLiteral("Parameter for PrintHTMLBody has to be a string variable ($var)"));
+    EXPECT_EQ(Host.Printed.size(), 3);
+}

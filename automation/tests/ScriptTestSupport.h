@@ -6,6 +6,7 @@
 #include "automation/FParser.h"
 #include "foundation/CDataPaths.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
+#include "mail/model/CmsMessage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ public:
     IMailStore* MailStore() const override { return Store; }
     IScriptAddressBooks* AddressBooks() const override { return Books; }
     void EditMessageFile(const QString& file) override { Edited << file; }
+    void PrintMessage(TmsMessage& message) override { Printed << QStringList{message.Subject}; }
+    void PrintLines(const QStringList& lines) override { Printed << lines; }
 
     bool ProcessEvents = false;
     int Starts = 0;
@@ -43,6 +46,8 @@ public:
     IMailStore* Store = nullptr;
     IScriptAddressBooks* Books = nullptr;
     QStringList Edited;
+    // Each print: a message's subject, or the lines of a body.
+    QList<QStringList> Printed;
 };
 
 // Prompts that also let a test act while a box is up.
