@@ -1,7 +1,8 @@
 // "SendMessage" in a script run by the program: the message goes to the
 // aiosmtpd peer through the run's account, without its internal headers and
-// Bcc header, and its copy is filed in Sent (read, Bcc kept as "X-Bcc"); a
-// server that refuses the connection leaves a queued copy in Out.
+// Bcc header, STARTTLS when the account asks, and its copy is filed in Sent
+// (read, Bcc kept as "X-Bcc"); a refused connection or a certificate for
+// another host leaves a queued copy in Out.
 #include "AutomationProgramTest.h"
 
 #include "automation/FParser.h"
@@ -11,6 +12,7 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/transport/CmsConnection.h"
 #include "mail/transport/tests/support/TPeers.h"
 #include "shell/IMailStore.h"
 #include "shell/INetworkHost.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
@@ -44,8 +47,19 @@ QByteArray ReadAll(const QString& path)
 
 class ScriptSendMessageRoad : public AutomationProgramTest {
 protected:
+    void SetUp() override
+    {
+        AutomationProgramTest::SetUp();
+        TmsConnection::SetExtraCaFile(TPeers::Instance().CaFile());
+    }
+    void TearDown() override
+    {
+        TmsConnection::SetExtraCaFile(QString());
+        AutomationProgramTest::TearDown();
+    }
+
     // The only account, sending through server (empty: none).
-    void WriteAccount(const QString& server)
+    void WriteAccount(const QString& server, bool startTls = false, bool implicitTls = false)
     {
         DataPaths::SetDataRoot(Data);
         TtwAccounts accounts(Data + QStringLiteral("accounts.ini"));
@@ -54,6 +68,8 @@ protected:
         account->Email = QStringLiteral("road@sorla.test");
         account->SMTP = server;
         account->SMTPAuthType = 0;
+        account->TLSOut = startTls;
+        account->SSLOut = implicitTls || startTls; // the file keeps STARTTLS as SSL_Out=2
         account->Enabled = true;
         account->Modified = true;
         ASSERT_TRUE(accounts.Add(std::move(account)));
@@ -137,6 +153,36 @@ TEST_F(ScriptSendMessageRoad, ARefusedConnectionLeavesAQueuedCopyInOut)
         EXPECT_EQ(copy->Subject, QStringLiteral("Script send"));
         EXPECT_TRUE(NetworkHost().NetworkLog().join(u'\n').contains(
             QStringLiteral("SCRIPT: Could not connect to 127.0.0.1 SMTP server")));
+    });
+}
+
+TEST_F(ScriptSendMessageRoad, StartTlsWhenTheAccountAsks)
+{
+    const quint16 port = TPeers::Instance().Smtp().Port(QStringLiteral("smtp"));
+    ASSERT_NO_FATAL_FAILURE(WriteAccount(QStringLiteral("localhost:%1").arg(port), true));
+    const QStringList before = PeerMessages();
+    RunProgram([&](TFrmMain& main, TFrmApp&) { EXPECT_NE(RunSend(main), "1310"); });
+    const QStringList after = PeerMessages();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    QString envelopeName = after.last();
+    envelopeName.replace(QStringLiteral(".eml"), QStringLiteral(".json"));
+    const QJsonObject envelope = QJsonDocument::fromJson(ReadAll(PeerMail().filePath(envelopeName))).object();
+    EXPECT_TRUE(envelope.value(QStringLiteral("tls")).toBool());
+}
+
+// A certificate for another host is refused: nothing goes out.
+TEST_F(ScriptSendMessageRoad, ACertificateForAnotherHostFailsTheSend)
+{
+    const QString certs = TPeers::Instance().CertDir();
+    TPeer peer = TPeers::Instance().Responder(QJsonArray{QJsonObject{{QStringLiteral("send"), QStringLiteral("220 hi\r\n")}}},
+                                              {QStringLiteral("--tls"), certs + QStringLiteral(":wrong")});
+    ASSERT_NO_FATAL_FAILURE(
+        WriteAccount(QStringLiteral("localhost:%1").arg(peer.Port(QStringLiteral("port"))), false, true));
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        EXPECT_EQ(RunSend(main), "1310");
+        const auto copy = LastMessage(main.MailStore()->SystemMailbox(mtOut));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->Subject, QStringLiteral("Script send"));
     });
 }
 
