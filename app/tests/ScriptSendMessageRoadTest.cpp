@@ -22,6 +22,8 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QElapsedTimer>
+#include <QTimer>
 
 namespace {
 
@@ -77,11 +79,11 @@ protected:
     }
 
     // Runs the script as the program does; the run's error code.
-    QByteArray RunSend(TFrmMain& main)
+    QByteArray RunSend(TFrmMain& main, bool escaped = false)
     {
         Write(main.ScriptsFolder + QStringLiteral("Send.tav"), kScript);
         TFrmParser* parser = Automation->Parser();
-        EXPECT_TRUE(parser->RunOnMessage(QStringLiteral("Send"), nullptr, QString(), 5, false));
+        EXPECT_NE(parser->RunOnMessage(QStringLiteral("Send"), nullptr, QString(), 5, false), escaped);
         const int index = parser->FindVar("#ErrorResult");
         return index < 0 ? QByteArray() : parser->Variables.VarValues.at(index);
     }
@@ -183,6 +185,22 @@ TEST_F(ScriptSendMessageRoad, ACertificateForAnotherHostFailsTheSend)
         const auto copy = LastMessage(main.MailStore()->SystemMailbox(mtOut));
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->Subject, QStringLiteral("Script send"));
+    });
+}
+
+// Escape (the frame's handler asks the parser) ends a send whose server
+// never answers, and the run with it.
+TEST_F(ScriptSendMessageRoad, EscapeCancelsASendThatHangs)
+{
+    TPeer peer = TPeers::Instance().Responder(QJsonArray{QJsonObject{{QStringLiteral("pause"), 30}}});
+    ASSERT_NO_FATAL_FAILURE(WriteAccount(QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port")))));
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        QTimer::singleShot(500, &app, [this] { Automation->Parser()->RequestEscape(); });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(RunSend(main, true), "1310");
+        EXPECT_LT(clock.elapsed(), 20000) << "not the 60 seconds of the time-out";
+        EXPECT_NE(LastMessage(main.MailStore()->SystemMailbox(mtOut)), nullptr) << "kept in Out";
     });
 }
 
