@@ -292,6 +292,7 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
     }
     SetPrivateFilePermissions(file);
 
+    CloseCutEntry(offset, lead);
     entry->Offset = qint32(offset + lead);
     entry->Length = qint32(length - lead);
     entry->MsgNo = GetNextIndex();
@@ -319,6 +320,20 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
     SettingsChanged = true;
     RefreshCaption();
     return entry;
+}
+
+void TtwMailbox::CloseCutEntry(qint64 fileEnd, int lineBreak)
+{
+    if (lineBreak == 0)
+        return;
+    for (auto it = Items.crbegin(); it != Items.crend(); ++it) {
+        TIndexItem* item = *it;
+        if (item->MsgNo > 0 && item->FileId.isEmpty() && qint64(item->Offset) + item->Length == fileEnd) {
+            item->Length += lineBreak;
+            MarkIndexModified();
+            return;
+        }
+    }
 }
 
 int TtwMailbox::GetNextIndex()

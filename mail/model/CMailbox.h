@@ -112,8 +112,9 @@ public:
     bool PurgeDeleted();
     bool RunCompress();
     bool Compress();
-    // The entry of the n-th message (from 1) of the file being compacted.
-    TIndexItem* MatchCompressItem(const TmsHeaders& headers, int n);
+    // The entry of the n-th message (from 1) of the file being compacted;
+    // start, when the index describes this file, is where the message begins.
+    TIndexItem* MatchCompressItem(const TmsHeaders& headers, int n, qint64 start = -1);
 
     // Message files and the cipher step (".eml" store, enciphered messages).
     TIndexItem* StoreAsEml(TmsMessage* message, TIndexItem* entry, bool runEvents, bool isNewMail);
@@ -326,6 +327,10 @@ private:
     TIndexItem* LinkCopy(TIndexItem* entry, TtwMailbox* source);
     TIndexItem* CopyThroughMessage(TIndexItem* entry, TtwMailbox* holder, bool reattach);
     TIndexItem* CopyBytes(TIndexItem* entry, TtwMailbox* holder);
+    // The line break written before an appended message ends the cut last
+    // line of the entry that ended at fileEnd; it becomes that entry's, so the
+    // entries still cover the file without a gap.
+    void CloseCutEntry(qint64 fileEnd, int lineBreak);
     QList<TIndexItem*> CopyBatch(const QList<TIndexItem*>& entries, TtwMailbox* target, bool move);
     bool FlushMailboxFile();
     void SetAllUnread(bool unread);

@@ -287,10 +287,18 @@ private:
 // matched during a compaction, so matched ones are dropped from the backs.
 class TtwMailbox::TCompressLookup {
 public:
-    explicit TCompressLookup(const TIndexItems& items)
+    // byOffset: the entries describe the file being compacted, so the entry
+    // indexed where a message starts is that message's, whatever copies of it
+    // the file holds elsewhere.
+    TCompressLookup(const TIndexItems& items, bool byOffset)
     {
         for (int i = 0; i < items.size(); ++i) {
             TIndexItem* e = items.at(i);
+            if (byOffset && e->MsgNo > 0 && e->FileId.isEmpty()) {
+                // Two entries at one place: the offsets describe no file.
+                OffsetsClash = OffsetsClash || ByOffset.contains(e->Offset);
+                ByOffset.insert(e->Offset, e);
+            }
             ByNumber[{e->MessageId, e->MsgNo}].append(e);
             ById[e->MessageId].append({e, i});
             if (e->UID.isEmpty())
@@ -298,6 +306,12 @@ public:
             else
                 ByUid[{e->MessageId, e->UID}].append({e, i});
         }
+    }
+
+    TIndexItem* AtOffset(qint64 start, const QString& id) const
+    {
+        TIndexItem* e = OffsetsClash ? nullptr : ByOffset.value(start);
+        return e && !e->Matched && e->MessageId == id ? e : nullptr;
     }
 
     TIndexItem* Find(const QString& id, const QString& uid, int n)
@@ -331,6 +345,8 @@ private:
         return it->isEmpty() ? Ref() : it->last();
     }
 
+    QHash<qint64, TIndexItem*> ByOffset;
+    bool OffsetsClash = false;
     QHash<QPair<QString, int>, QList<TIndexItem*>> ByNumber;
     QHash<QString, QList<Ref>> ById;
     QHash<QString, QList<Ref>> ByIdWithoutUid;
@@ -567,7 +583,9 @@ bool TtwMailbox::CompressFile(TIndexItems& fresh, QString& error)
         return false;
     }
     const qint64 inputSize = qMax<qint64>(1, QFileInfo(mbx).size());
-    TCompressLookup lookup(Items);
+    // After a crash between the rename and the index save the index still
+    // describes the file from before: then only ids and numbers match.
+    TCompressLookup lookup(Items, !QFileInfo::exists(FilePath(".compress")));
     CompressIndex = &lookup;
     const auto forgetLookup = qScopeGuard([this] { CompressIndex = nullptr; });
 
@@ -582,7 +600,7 @@ bool TtwMailbox::CompressFile(TIndexItems& fresh, QString& error)
         TmsHeaders& headers = scan.Headers;
         TIndexItem* keep = new TIndexItem;
         bool deleted = false;
-        if (TIndexItem* match = MatchCompressItem(headers, n)) {
+        if (TIndexItem* match = MatchCompressItem(headers, n, scan.Start)) {
             const TDateTime delivery = match->DeliveryDate;
             try {
                 match->FillUserColumns(this, headers);
@@ -653,9 +671,12 @@ bool TtwMailbox::CompressFile(TIndexItems& fresh, QString& error)
     return true;
 }
 
-TIndexItem* TtwMailbox::MatchCompressItem(const TmsHeaders& headers, int n)
+TIndexItem* TtwMailbox::MatchCompressItem(const TmsHeaders& headers, int n, qint64 start)
 {
     const QString id = CleanMessageId(GetHeaderField(headers, QStringLiteral("Message-Id")));
+    if (CompressIndex && start >= 0)
+        if (TIndexItem* e = CompressIndex->AtOffset(start, id))
+            return e;
     const QString uid = GetHeaderField(headers, QLatin1String(PrivateHeaders::kTavoUID));
     const auto fits = [&](const TIndexItem* e) {
         return e->MsgNo == n && e->MessageId == id && (uid.isEmpty() || e->UID == uid);

@@ -165,6 +165,7 @@ TIndexItem* TtwMailbox::CopyBytes(TIndexItem* entry, TtwMailbox* holder)
             delete copy;
             return nullptr;
         }
+        CloseCutEntry(offset, lead);
         copy->Offset = qint32(offset + lead);
         copy->Length = qint32(length - lead);
         copy->MsgNo = GetNextIndex();

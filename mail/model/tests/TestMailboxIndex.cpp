@@ -511,3 +511,34 @@ TEST_F(MailboxIndexTest, DebugTraceLines)
     ApplySettings();
     EXPECT_FALSE(Open("Quiet")->DebugLog) << "without /debug no trace list exists";
 }
+
+TEST_F(MailboxIndexTest, CompactionKeepsTheLiveCopyAmongCutAndDeletedOnes)
+{
+    // A message moved away and back, then a copy of it cut short by a crash
+    // and deleted: all three carry the same id and the same UID header.
+    auto box = Open();
+    auto other = Open("Other");
+    ASSERT_NE(box->AddMessage(SampleMessage(1, {}, QByteArray(3000, 'b') + "\r\n").get(), false, false), nullptr);
+    ASSERT_TRUE(box->RunCompress()) << "writes the entry's UID into the message";
+    ASSERT_EQ(box->MoveMessages({box->Items.at(0)}, other.get()).size(), 1);
+    ASSERT_EQ(other->MoveMessages({other->Items.at(0)}, box.get()).size(), 1);
+    QByteArray full;
+    ASSERT_TRUE(box->ReadMessage(box->Items.at(1), full));
+    ASSERT_TRUE(box->SaveIndex());
+    box.reset();
+    QFile mbx(File("Box.mbx"));
+    ASSERT_TRUE(mbx.open(QIODevice::Append));
+    mbx.write(full.left(full.size() / 2));
+    mbx.close();
+
+    box = Open();
+    ASSERT_TRUE(box->EnsureIndexLoaded());
+    ASSERT_EQ(box->Items.size(), 3);
+    box->Items.at(2)->Deleted = true;
+    ASSERT_TRUE(box->RunCompress()) << qPrintable(box->LastError);
+    ASSERT_EQ(box->Items.size(), 1);
+    QByteArray kept;
+    ASSERT_TRUE(box->ReadMessage(box->Items.at(0), kept));
+    EXPECT_TRUE(WithoutStateHeaders(kept) == WithoutStateHeaders(full))
+        << "kept " << kept.size() << " bytes of the " << full.size() << " of the live copy";
+}
