@@ -6,6 +6,7 @@
 #include "MailUiFrameTest.h"
 #include "ViewerTestSupport.h"
 
+#include "app/tests/StoredMessages.h"
 #include "foundation/tests/support/RecordingOpener.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMsg.h"
@@ -34,11 +35,7 @@ protected:
                           "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\n"
                           "See the notes.\r\n--b\r\nContent-Type: text/plain; name=\"notes.txt\"\r\n"
                           "Content-Disposition: attachment; filename=\"notes.txt\"\r\n\r\nfirst notes\r\n--b--\r\n";
-        QBuffer buffer(&text);
-        buffer.open(QIODevice::ReadOnly);
-        TmsMessage message;
-        message.LoadFromStream(buffer);
-        main.MailStore()->FindMailbox(QStringLiteral("In"))->AddMessage(&message, false, false);
+        StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")), text);
         main.Settings.Mail.ViewAttach = true;
         ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
         frame.resize(1100, 800);

@@ -6,6 +6,7 @@
 #include "app/CComposeBindings.h"
 #include "app/CMailUiBindings.h"
 #include "app/CNetworkBindings.h"
+#include "app/tests/StoredMessages.h"
 #include "compose/forms/FCompose.h"
 #include "compose/forms/WPBody.h"
 #include "compose/tests/support/MessageCheck.h"
@@ -22,7 +23,6 @@
 
 #include <QTreeView>
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -231,11 +231,7 @@ TEST_F(ComposerRoad, CtrlROnAChosenMessageOpensTheReplyAndSendsIt)
         QByteArray text = "From: Bob Brown <bob@example.org>\r\nTo: Ann Writer <ann@example.org>\r\n"
                           "Subject: Lunch on Friday\r\nMessage-ID: <lunch1@example.org>\r\n"
                           "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\nShall we meet at noon?\r\n";
-        QBuffer buffer(&text);
-        buffer.open(QIODevice::ReadOnly);
-        TmsMessage message;
-        message.LoadFromStream(buffer);
-        TIndexItem* item = in->AddMessage(&message, false, false);
+        TIndexItem* item = StoreMessageText(*in, text);
         ASSERT_NE(item, nullptr);
         ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
         frame.resize(1100, 800);
@@ -325,11 +321,7 @@ TEST_F(ComposerRoad, EditCompleteMessageSavesTheStoredMessageInPlace)
         QByteArray text = "From: Bob Brown <bob@example.org>\r\nTo: Ann Writer <ann@example.org>\r\n"
                           "Subject: Draft plan\r\nMessage-ID: <plan1@example.org>\r\n"
                           "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\nX-Account: Home\r\n\r\nThe plan.\r\n";
-        QBuffer buffer(&text);
-        buffer.open(QIODevice::ReadOnly);
-        TmsMessage message;
-        message.LoadFromStream(buffer);
-        ASSERT_NE(in->AddMessage(&message, false, false), nullptr);
+        ASSERT_NE(StoreMessageText(*in, text), nullptr);
         ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
         frame.resize(1100, 800);
         QAbstractItemView* list = nullptr;
@@ -376,11 +368,7 @@ TEST_F(ComposerRoad, AQueuedMessageOpensInTheComposerFromDraft)
         ASSERT_NE(draft, nullptr);
         QByteArray text = "From: Ann Writer <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Queued note\r\n"
                           "Message-ID: <queued1@example.org>\r\nStatus: Q\r\nX-Account: Home\r\n\r\nTo be sent.\r\n";
-        QBuffer buffer(&text);
-        buffer.open(QIODevice::ReadOnly);
-        TmsMessage message;
-        message.LoadFromStream(buffer);
-        ASSERT_NE(out->AddMessage(&message, false, false), nullptr);
+        ASSERT_NE(StoreMessageText(*out, text), nullptr);
         const int drafts = draft->Items.CountLive();
         ExecuteInternalCommand(QStringLiteral("perform/openmailbox/Out"), {});
         frame.resize(1100, 800);

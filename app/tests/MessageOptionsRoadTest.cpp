@@ -5,6 +5,7 @@
 #include "MailUiFrameTest.h"
 #include "ViewerTestSupport.h"
 
+#include "app/tests/StoredMessages.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CInternalCommand.h"
@@ -28,11 +29,7 @@ TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
                           "Message-ID: <styled@example.org>\r\nContent-Type: text/html\r\n"
                           "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\n"
                           "<html><body><p>Styled <b id=\"bold\">bold</b> words</p></body></html>\r\n";
-        QBuffer buffer(&text);
-        buffer.open(QIODevice::ReadOnly);
-        TmsMessage message;
-        message.LoadFromStream(buffer);
-        main.MailStore()->FindMailbox(QStringLiteral("In"))->AddMessage(&message, false, false);
+        StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")), text);
         main.Settings.Program.StripHTML = false;
         main.Settings.Program.ShowImages = true;
         ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});

@@ -2,6 +2,7 @@
 // known before the application object exists, messages stored in a folder,
 // and the text a viewer's page shows.
 #pragma once
+#include "app/tests/StoredMessages.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/forms/FMessageViewer.h"
@@ -9,7 +10,6 @@
 #include "shell/forms/FWindowKit.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 
 namespace ViewerTest {
@@ -32,12 +32,7 @@ inline QByteArray MessageText(const QByteArray& subject, const QByteArray& body)
 
 inline void Store(TtwMailbox* mailbox, const QByteArray& subject, const QByteArray& body)
 {
-    QByteArray text = MessageText(subject, body);
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::ReadOnly);
-    TmsMessage message;
-    message.LoadFromStream(buffer);
-    mailbox->AddMessage(&message, false, false);
+    StoreMessageText(*mailbox, MessageText(subject, body));
 }
 
 // Non-breaking spaces read as plain ones.
