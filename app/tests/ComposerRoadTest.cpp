@@ -2,6 +2,7 @@
 // window through the mail controller's "New Message", and what is typed there
 // reaches the SMTP peer when Ctrl+Enter sends it.
 #include "shell/tests/forms/FrameTestSupport.h"
+#include "FindWidget.h"
 
 #include "app/CComposeBindings.h"
 #include "app/CMailUiBindings.h"
@@ -124,6 +125,22 @@ protected:
         return w;
     }
 
+    // Opens the folder and clicks its only message's row; answers the list, none when that fails.
+    QAbstractItemView* PickOnlyMessage(TFrmApp& frame, const QString& folder)
+    {
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/") + folder, {});
+        frame.resize(1100, 800);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        if (!pane)
+            return nullptr;
+        QAbstractItemView* list = pane->View();
+        if (!FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 1; }))
+            return nullptr;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        FormsTest::Turn(300);
+        return list;
+    }
+
     std::unique_ptr<TNetworkBindings> Network;
     std::unique_ptr<TComposeBindings> Compose;
     std::unique_ptr<TMailUiBindings> MailUi;
@@ -233,16 +250,8 @@ TEST_F(ComposerRoad, CtrlROnAChosenMessageOpensTheReplyAndSendsIt)
                           "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\nShall we meet at noon?\r\n";
         TIndexItem* item = StoreMessageText(*in, text);
         ASSERT_NE(item, nullptr);
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        QAbstractItemView* list = nullptr;
-        for (QWidget* w : frame.findChildren<QWidget*>())
-            if (auto* pane = dynamic_cast<TMessageListPane*>(w))
-                list = pane->View();
+        QAbstractItemView* list = PickOnlyMessage(frame, QStringLiteral("In"));
         ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 1; }));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-        FormsTest::Turn(300);
 
         frame.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
@@ -322,16 +331,8 @@ TEST_F(ComposerRoad, EditCompleteMessageSavesTheStoredMessageInPlace)
                           "Subject: Draft plan\r\nMessage-ID: <plan1@example.org>\r\n"
                           "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\nX-Account: Home\r\n\r\nThe plan.\r\n";
         ASSERT_NE(StoreMessageText(*in, text), nullptr);
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        QAbstractItemView* list = nullptr;
-        for (QWidget* w : frame.findChildren<QWidget*>())
-            if (auto* pane = dynamic_cast<TMessageListPane*>(w))
-                list = pane->View();
+        QAbstractItemView* list = PickOnlyMessage(frame, QStringLiteral("In"));
         ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 1; }));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-        FormsTest::Turn(300);
         frame.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
         QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
@@ -370,16 +371,8 @@ TEST_F(ComposerRoad, AQueuedMessageOpensInTheComposerFromDraft)
                           "Message-ID: <queued1@example.org>\r\nStatus: Q\r\nX-Account: Home\r\n\r\nTo be sent.\r\n";
         ASSERT_NE(StoreMessageText(*out, text), nullptr);
         const int drafts = draft->Items.CountLive();
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/Out"), {});
-        frame.resize(1100, 800);
-        QAbstractItemView* list = nullptr;
-        for (QWidget* w : frame.findChildren<QWidget*>())
-            if (auto* pane = dynamic_cast<TMessageListPane*>(w))
-                list = pane->View();
+        QAbstractItemView* list = PickOnlyMessage(frame, QStringLiteral("Out"));
         ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 1; }));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-        FormsTest::Turn(300);
         ASSERT_TRUE(Compose->Composers().isEmpty()) << "choosing the row only previews it";
         ExecuteInternalCommand(QStringLiteral("menu/edit"), {});
         ASSERT_TRUE(FormsTest::WaitFor([&] { return Compose->Composers().size() == 1; }));

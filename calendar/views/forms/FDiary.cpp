@@ -14,7 +14,6 @@
 #include "shell/forms/FtwDrawing.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -73,22 +72,7 @@ TFrmDiary::TFrmDiary(TPimController& pim, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(kCaption);
     resize(520, 451);
-    PnlTop->setObjectName(QStringLiteral("PnlTop"));
-    PnlTop->setFixedHeight(18);
-    BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    BtnClose->setText(QStringLiteral("X"));
-    BtnMenu->setObjectName(QStringLiteral("BtnMenu"));
-    BtnMenu->setText(QStringLiteral("\u25BE"));
-    for (QToolButton* b : {BtnMenu, BtnClose}) {
-        b->setAutoRaise(true);
-        b->setFixedSize(16, 16);
-    }
-    auto* top = new QHBoxLayout(PnlTop);
-    top->setContentsMargins(0, 0, 1, 0);
-    top->setSpacing(0);
-    top->addWidget(LblCaption, 1);
-    top->addWidget(BtnMenu);
-    top->addWidget(BtnClose);
+    LayOutPimTitle(*PnlTop, *LblCaption, *BtnMenu, *BtnClose);
     PnlHeader->setObjectName(QStringLiteral("PnlHeader"));
     PnlHeader->setContentsMargins(6, 2, 2, 2);
     MemoDiary->setObjectName(QStringLiteral("MemoDiary"));

@@ -12,7 +12,6 @@
 #include "shell/forms/FtwDrawing.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -52,23 +51,8 @@ TFrmNote::TFrmNote(TPimController& pim, QWidget* parent)
     resize(218, 240);
     QFont font(QStringLiteral("Tahoma"));
     setFont(font);
-    PnlTop->setObjectName(QStringLiteral("PnlTop"));
-    PnlTop->setFixedHeight(18);
+    LayOutPimTitle(*PnlTop, *LblCaption, *BtnMenu, *BtnClose);
     PnlTop->setAttribute(Qt::WA_TranslucentBackground);
-    BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    BtnClose->setText(QStringLiteral("X"));
-    BtnMenu->setObjectName(QStringLiteral("BtnMenu"));
-    BtnMenu->setText(QStringLiteral("\u25BE"));
-    for (QToolButton* b : {BtnMenu, BtnClose}) {
-        b->setAutoRaise(true);
-        b->setFixedSize(16, 16);
-    }
-    auto* top = new QHBoxLayout(PnlTop);
-    top->setContentsMargins(0, 0, 1, 0);
-    top->setSpacing(0);
-    top->addWidget(LblCaption, 1);
-    top->addWidget(BtnMenu);
-    top->addWidget(BtnClose);
     MemoNote->setObjectName(QStringLiteral("MemoNote"));
     MemoNote->setFrameShape(QFrame::NoFrame);
     MemoNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

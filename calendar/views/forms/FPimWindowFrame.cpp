@@ -3,11 +3,34 @@
 #include "calendar/views/CPimWindowEdges.h"
 #include "shell/forms/FSkinColours.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
+
+void LayOutPimTitle(QWidget& strip, QLabel& caption, QToolButton& menu, QToolButton& close)
+{
+    strip.setObjectName(QStringLiteral("PnlTop"));
+    strip.setFixedHeight(18);
+    close.setObjectName(QStringLiteral("BtnClose"));
+    close.setText(QStringLiteral("X"));
+    menu.setObjectName(QStringLiteral("BtnMenu"));
+    menu.setText(QStringLiteral("\u25BE"));
+    for (QToolButton* b : {&menu, &close}) {
+        b->setAutoRaise(true);
+        b->setFixedSize(16, 16);
+    }
+    auto* row = new QHBoxLayout(&strip);
+    row->setContentsMargins(0, 0, 1, 0);
+    row->setSpacing(0);
+    row->addWidget(&caption, 1);
+    row->addWidget(&menu);
+    row->addWidget(&close);
+}
 
 void PaintPimTitle(QWidget& window, const QRect& title, TColor colour)
 {

@@ -4,9 +4,14 @@
 #include "foundation/FtwColors.h"
 
 class QEvent;
+class QLabel;
 class QObject;
 class QRect;
+class QToolButton;
 class QWidget;
+
+// The title strip's parts: the caption, then the menu and close buttons.
+void LayOutPimTitle(QWidget& strip, QLabel& caption, QToolButton& menu, QToolButton& close);
 
 // The title strip from colour to colour darkened.
 void PaintPimTitle(QWidget& window, const QRect& title, TColor colour);
