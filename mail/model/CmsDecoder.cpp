@@ -206,10 +206,13 @@ void TmsCustomDecoder::DecodeMime()
     const QString full = ContentTypeOf(MessageHeaders);
     const QString type = full.toLower();
     const QString name = MimeParam(ParseMimeParams(full), QStringLiteral("name"));
-    if (type.contains(QLatin1String("multipart/alternative"))) {
+    // Judged by the type alone, as the parts are: a parameter or a garbled
+    // type that merely holds the word is no multipart.
+    const QString mainType = GetFirstToken(full).toLower();
+    if (mainType.startsWith(QLatin1String("multipart/alternative"))) {
         Levels = {{QByteArray(), true}};
         DecodeMultipart();
-    } else if (type.contains(QLatin1String("multipart"))) {
+    } else if (mainType.startsWith(QLatin1String("multipart"))) {
         Levels = {{QByteArray(), false}};
         DecodeMultipart();
     } else if (!type.isEmpty() && !type.contains(QLatin1String("text/"))) {
