@@ -21,6 +21,8 @@ rm -rf "$corpus"
 mkdir -p "$corpus" "$findings"
 /usr/bin/python3 mail/model/tests/corpus/make_corpus.py "$corpus" >/dev/null
 # A fixed seed: the same binary walks the same inputs, so a red run is the
-# code's doing and can be repeated.
-build-fuzz/mail/model/parser_fuzz -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+# code's doing and can be repeated. The inputs are capped as well as the time:
+# a faster machine walks no further than a minute does here.
+build-fuzz/mail/model/parser_fuzz -seed=1 -max_total_time="$seconds" -runs=$((seconds * 100)) -timeout=10 \
+    -rss_limit_mb=4096 \
     -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" mail/model/tests/fuzz/regressions
