@@ -14,6 +14,7 @@
 #include "shell/CMailboxTreeStore.h"
 #include "shell/INetworkHost.h"
 
+#include "OnlineCollectBench.h"
 #include "PeerBenchMain.h"
 
 #include <QElapsedTimer>
@@ -23,23 +24,7 @@
 
 namespace {
 
-void BM_CollectUploadItems(benchmark::State& state)
-{
-    TtwMailbox mailbox(nullptr, stIMAP, mtUser, QStringLiteral("Bench"));
-    mailbox.IndexLoaded = true;
-    for (int i = 0; i < 20000; ++i) {
-        auto* entry = new TIndexItem;
-        entry->Mailbox = &mailbox;
-        entry->EnsureUID();
-        mailbox.Items.append(entry);
-    }
-    QList<TOnlineWorkItem> list;
-    for (auto _ : state) {
-        for (TIndexItem* entry : mailbox.Items)
-            entry->ServerFlags = kServerUploadBit;
-        benchmark::DoNotOptimize(TtwOnlineFolder::CollectItems(&mailbox, nullptr, list, kServerUploadBit));
-    }
-}
+void BM_CollectUploadItems(benchmark::State& state) { RunCollectItems(state, stIMAP, 20000, kServerUploadBit); }
 BENCHMARK(BM_CollectUploadItems);
 
 // Runs events until the folder's thread waits idle again (or is gone).

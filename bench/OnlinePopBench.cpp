@@ -12,6 +12,7 @@
 #include "shell/CMailboxTreeStore.h"
 #include "shell/INetworkHost.h"
 
+#include "OnlineCollectBench.h"
 #include "PeerBenchMain.h"
 
 #include <QElapsedTimer>
@@ -21,23 +22,7 @@
 
 namespace {
 
-void BM_CollectDownloadItems(benchmark::State& state)
-{
-    TtwMailbox mailbox(nullptr, stPOP3, mtUser, QStringLiteral("Bench"));
-    mailbox.IndexLoaded = true;
-    for (int i = 0; i < 2000; ++i) {
-        auto* entry = new TIndexItem;
-        entry->Mailbox = &mailbox;
-        entry->EnsureUID();
-        mailbox.Items.append(entry);
-    }
-    QList<TOnlineWorkItem> list;
-    for (auto _ : state) {
-        for (TIndexItem* entry : mailbox.Items)
-            entry->ServerFlags = kServerDownloadBit;
-        benchmark::DoNotOptimize(TtwOnlineFolder::CollectItems(&mailbox, nullptr, list, kServerDownloadBit));
-    }
-}
+void BM_CollectDownloadItems(benchmark::State& state) { RunCollectItems(state, stPOP3, 2000, kServerDownloadBit); }
 BENCHMARK(BM_CollectDownloadItems);
 
 // args: host, port, user, password, an empty data folder.

@@ -2,6 +2,7 @@
 // section after F6, and a contact edited from it with keys and the mouse.
 #include "shell/tests/forms/FrameTestSupport.h"
 
+#include "app/tests/ContactsOnlyBinding.h"
 #include "app/CComposeBindings.h"
 #include "app/CContactsBindings.h"
 #include "app/CInsertAddressBindings.h"
@@ -72,14 +73,7 @@ TEST_F(ContactsWindow, F6ShowsTheBookAndAContactIsEditedFromIt)
                           << "the book is saved on OK";
                   },
                   {},
-                  [&](TFormUiServices& ui) {
-                      contacts = std::make_unique<TContactsBindings>(&ui);
-                      AlsoBind = [&contacts](TFrmMain* main) {
-                          if (contacts)
-                              contacts->Bind(main);
-                      };
-                      return std::unique_ptr<IStartupKit>();
-                  }),
+                  BindContactsOnly(contacts, AlsoBind)),
               0);
     contacts.reset();
 }
@@ -245,14 +239,7 @@ TEST_F(ContactsWindow, CopyToAnotherBookFromTheWindowsPopup)
                           << "a copy leaves the entry";
                   },
                   {},
-                  [&](TFormUiServices& ui) {
-                      contacts = std::make_unique<TContactsBindings>(&ui);
-                      AlsoBind = [&contacts](TFrmMain* main) {
-                          if (contacts)
-                              contacts->Bind(main);
-                      };
-                      return std::unique_ptr<IStartupKit>();
-                  }),
+                  BindContactsOnly(contacts, AlsoBind)),
               0);
     contacts.reset();
 }

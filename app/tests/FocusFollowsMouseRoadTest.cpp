@@ -5,6 +5,7 @@
 #include "MessageListRows.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
+#include "app/tests/ContactsOnlyBinding.h"
 #include "app/CContactsBindings.h"
 #include "app/CMailUiBindings.h"
 #include "contacts/forms/FAddress.h"
@@ -135,13 +136,6 @@ TEST_F(FocusFollowsMouse, TheAddressTreeTakesTheFocusUnderTheMouse)
                       EXPECT_TRUE(window->AddressTree->hasFocus());
                   },
                   {},
-                  [&](TFormUiServices& ui) {
-                      contacts = std::make_unique<TContactsBindings>(&ui);
-                      AlsoBind = [&contacts](TFrmMain* main) {
-                          if (contacts)
-                              contacts->Bind(main);
-                      };
-                      return std::unique_ptr<IStartupKit>();
-                  }),
+                  BindContactsOnly(contacts, AlsoBind)),
               0);
 }
