@@ -69,6 +69,10 @@ void TAutomationBindings::BindDesktop(TMainScriptHost& host)
     host.OnSetClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     host.OnClipboard = [] { return QGuiApplication::clipboard()->text(); };
     host.OnAskInput = [this](const TInputRequest& request) { return TFrmInput::Ask(request, FUi.Frame()); };
+    host.OnShowInputPage = [this, &main = host.Main](const QString& caption, const QStringList& page,
+                                                     TFormPairs& pairs) {
+        return TFrmInput::AskPage(caption, page, pairs, FUi.Frame(), &main.Settings.Skin);
+    };
     host.OnPrintMessage = [this](TmsMessage& message) {
         if (FPrint)
             FPrint->PrintMessage(message);

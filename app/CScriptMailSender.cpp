@@ -7,6 +7,7 @@
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/IdSMTP.h"
+#include "shell/CNetworkLog.h"
 #include "shell/INetworkHost.h"
 
 class TScriptSendThread final : public TWorkerThread {
@@ -73,8 +74,6 @@ TSmtpSettings ScriptSmtpSettings(const TtwAccount& account, const TNetworkSettin
     return settings;
 }
 
-void Log(const QString& line) { NetworkHost().NetworkLog().append(QStringLiteral("<li>") + line); }
-
 } // namespace
 
 TScriptMailSender::TScriptMailSender() = default;
@@ -91,13 +90,32 @@ void TScriptMailSender::Send(const TtwAccount& account, const TScriptMail& mail,
     const TNetworkSettings program = NetworkHost().NetworkSettings();
     const TSmtpSettings settings = ScriptSmtpSettings(account, program);
     const int timeOut = program.TimeOut > 0 ? program.TimeOut : kDefaultTimeOut;
-    Log(QStringLiteral("SCRIPT: Sending mail via ") + HtmlEscaped(settings.Server) + QStringLiteral(" SMTP server"));
+    LogLine(1, QStringLiteral("SCRIPT: Sending mail via ") + HtmlEscaped(settings.Server) +
+                           QStringLiteral(" SMTP server"));
     FDone = std::move(done);
     FThread = std::make_unique<TScriptSendThread>(settings, account.Name, account.TrustedCertSHA256, timeOut, mail);
     FOnDone = std::make_shared<std::function<void(bool, const QString&)>>(
         [this, server = settings.Server](bool sent, const QString& error) { Finished(sent, server, error); });
     FThread->OnDone = FOnDone;
     FThread->start();
+}
+
+// The controller's log line of the send; its level stays for HangUp.
+void TScriptMailSender::LogLine(int level, const QString& text)
+{
+    TControllerLog log(NetworkHost().NetworkLog());
+    FLevel = log.ErrorLevel(level, text);
+}
+
+// The line goes down again; a status left by anything but an error is over.
+void TScriptMailSender::HangUp()
+{
+    INetworkHost& host = NetworkHost();
+    host.HangUp();
+    if (FLevel != 2) {
+        FLevel = 0;
+        host.UpdateStatusMessage(0, QString());
+    }
 }
 
 void TScriptMailSender::Cancel()
@@ -110,8 +128,9 @@ void TScriptMailSender::Finished(bool sent, const QString& server, const QString
 {
     FThread->wait();
     if (!sent)
-        Log(QStringLiteral("SCRIPT: Could not connect to ") + HtmlEscaped(server) + QStringLiteral(" SMTP server<br>") +
-            HtmlEscaped(error));
+        LogLine(2, QStringLiteral("SCRIPT: Could not connect to ") + HtmlEscaped(server) +
+                               QStringLiteral(" SMTP server<br>") + HtmlEscaped(error));
+    HangUp();
     if (auto done = std::exchange(FDone, nullptr))
         done(sent);
 }

@@ -19,8 +19,12 @@ public:
 
 private:
     void Finished(bool sent, const QString& server, const QString& error);
+    void LogLine(int level, const QString& text);
+    void HangUp();
 
     std::unique_ptr<TScriptSendThread> FThread;
     std::function<void(bool)> FDone;
     std::shared_ptr<std::function<void(bool, const QString&)>> FOnDone;
+    // The controller's log level: 1 progress, 2 error.
+    int FLevel = 0;
 };

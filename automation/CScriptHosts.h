@@ -30,6 +30,10 @@ public:
     void CompressAllMailboxes() override;
     void ShowHelp(const QString& path, const QString& anchor, bool modal) override;
     std::optional<QString> AskInput(const TInputRequest& request) override;
+    bool ShowInputPage(const QString& caption, const QStringList& page, TFormPairs& pairs) override
+    {
+        return OnShowInputPage && OnShowInputPage(caption, page, pairs);
+    }
     void SendMail(const TtwAccount& account, const TScriptMail& mail, std::function<void(bool)> done) override;
     void CancelMail() override
     {
@@ -64,6 +68,7 @@ public:
     std::function<QString()> OnClipboard;
     std::function<void(const QString& path, const QString& anchor)> OnModalHelp;
     std::function<std::optional<QString>(const TInputRequest&)> OnAskInput;
+    std::function<bool(const QString& caption, const QStringList& page, TFormPairs& pairs)> OnShowInputPage;
     // The network's part: one message over SMTP; unbound, a send fails.
     std::function<void(const TtwAccount&, const TScriptMail&, std::function<void(bool)>)> OnSendMail;
     std::function<void()> OnCancelMail;

@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -188,14 +189,18 @@ TEST_F(ScriptSendMessageRoad, ACertificateForAnotherHostFailsTheSend)
     });
 }
 
-// Escape (the frame's handler asks the parser) ends a send whose server
-// never answers, and the run with it.
+// Escape typed in the frame ends a send whose server never answers, and the
+// run with it.
 TEST_F(ScriptSendMessageRoad, EscapeCancelsASendThatHangs)
 {
     TPeer peer = TPeers::Instance().Responder(QJsonArray{QJsonObject{{QStringLiteral("pause"), 30}}});
     ASSERT_NO_FATAL_FAILURE(WriteAccount(QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port")))));
     RunProgram([&](TFrmMain& main, TFrmApp& app) {
-        QTimer::singleShot(500, &app, [this] { Automation->Parser()->RequestEscape(); });
+        // The key goes where the user's would: to the control that has the focus.
+        QTimer::singleShot(500, &app, [&app] {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused && focused->window() == &app ? focused : &app, Qt::Key_Escape);
+        });
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(RunSend(main, true), "1310");

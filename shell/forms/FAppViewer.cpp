@@ -13,8 +13,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QPointer>
+#include <QUuid>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
@@ -242,9 +244,39 @@ QWebEngineProfile* NewViewerProfile(QObject* owner, const std::function<void(con
     return p;
 }
 
+// The pairs of a form sent by GET, as the query of its address.
+THtmlOverviewViewer::TFormPairs FormPairsOf(const QUrl& url)
+{
+    THtmlOverviewViewer::TFormPairs pairs;
+    const QString query = url.query(QUrl::FullyEncoded);
+    for (QString piece : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        piece.replace(QLatin1Char('+'), QLatin1Char(' '));
+        const qsizetype eq = piece.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? piece : piece.left(eq);
+        const QString value = eq < 0 ? QString() : piece.mid(eq + 1);
+        pairs.append({QUrl::fromPercentEncoding(name.toUtf8()), QUrl::fromPercentEncoding(value.toUtf8())});
+    }
+    return pairs;
+}
+
+// Sends every form of the page by GET to the viewer's own address; a
+// button's own target, method or address would lead elsewhere, so they go.
+QString FormSwitchScript(const QString& address)
+{
+    return QStringLiteral("(function(){for(const f of document.forms){f.method='get';f.action='%1';"
+                          "f.target='_self';f.enctype='application/x-www-form-urlencoded';"
+                          "for(const e of f.elements)for(const a of ['formaction','formmethod','formtarget',"
+                          "'formenctype'])e.removeAttribute(a);}})()")
+        .arg(address);
+}
+
 class TViewerPage : public QWebEnginePage {
 public:
     std::function<void(const QString&)> OnLink;
+    std::function<void(const THtmlOverviewViewer::TFormPairs&)> OnForm;
+    // Where captured forms send; a random name, so no link of a page can pose as one.
+    const QString FormAddress =
+        QStringLiteral("res://page/form-") + QUuid::createUuid().toString(QUuid::Id128);
     // Set while a page we gave is on its way in.
     bool Expecting = false;
 
@@ -253,6 +285,12 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
+        if (OnForm && url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment) == FormAddress) {
+            // Handled after the engine has its answer: the owner may close the viewer.
+            QMetaObject::invokeMethod(
+                this, [this, pairs = FormPairsOf(url)] { OnForm(pairs); }, Qt::QueuedConnection);
+            return false;
+        }
         if (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) {
             if (OnLink)
                 OnLink(url.toString(QUrl::FullyEncoded));
@@ -439,6 +477,29 @@ void THtmlOverviewViewer::SetDefaultFont(const QString& family, int pointSize)
 QWidget* THtmlOverviewViewer::View() const
 {
     return d->View;
+}
+
+void THtmlOverviewViewer::SetFormSubmit(std::function<void(const TFormPairs&)> onSubmit)
+{
+    d->Page->OnForm = std::move(onSubmit);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("form-capture"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(FormSwitchScript(d->Page->FormAddress));
+    d->Page->scripts().insert(script);
+}
+
+void THtmlOverviewViewer::SubmitFirstForm(const std::function<void(bool)>& fn) const
+{
+    const QString script = FormSwitchScript(d->Page->FormAddress)
+                           + QStringLiteral(";(function(){const f=document.forms[0];if(!f)return false;"
+                                            "f.requestSubmit();return true;})()");
+    d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [fn](const QVariant& v) {
+        if (fn)
+            fn(v.toBool());
+    });
 }
 
 void THtmlOverviewViewer::ToPlainText(const std::function<void(const QString&)>& fn) const

@@ -4,6 +4,8 @@
 // program's resources and "cid:" from its content-id map, and never follows a
 // link: every click goes to OnHotSpotClick.
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -63,6 +65,13 @@ public:
     // runs apart from the page, whose own scripts stay off. fn gets whether
     // one was found.
     void ClickElement(const QString& selector, const std::function<void(bool)>& fn) const;
+    // Form capture: once set, every form of a page submits its name=value
+    // pairs here, in the order of submission, and goes nowhere.
+    using TFormPairs = QList<QPair<QString, QString>>;
+    void SetFormSubmit(std::function<void(const TFormPairs& pairs)> onSubmit);
+    // Submits the page's first form as its button would; fn gets whether the
+    // page has a form.
+    void SubmitFirstForm(const std::function<void(bool)>& fn = {}) const;
     // Runs fn with the rendered page's plain text.
     void ToPlainText(const std::function<void(const QString&)>& fn) const;
 

@@ -2,6 +2,7 @@
 // the list and the warning; "Proceed..." gives the text chosen or typed,
 // "Cancel Script" and Escape give none.
 #include "automation/forms/FInput.h"
+#include "shell/forms/FAppViewer.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +31,57 @@ std::optional<QString> AskWith(const TInputRequest& request, const std::function
 {
     FormsTest::WhenModalIs<TFrmInput>([&](TFrmInput* dialog) { act(*dialog); });
     return TFrmInput::Ask(request);
+}
+
+// The answer of a script in the page, once it is there (null after the wait).
+QVariant PageValue(THtmlOverviewViewer* viewer, const QString& script)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    viewer->RunAppScript(script, [answer](const QVariant& v) { *answer = v; });
+    FormsTest::WaitFor([answer] { return answer->has_value(); }, 10000);
+    return answer->value_or(QVariant());
+}
+
+// Waits until the page holds the text; the page's text then.
+QString WaitForPage(THtmlOverviewViewer* viewer, const QString& text)
+{
+    QString shown;
+    FormsTest::WaitFor(
+        [&] {
+            shown = PageValue(viewer, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+            return shown.contains(text);
+        },
+        10000);
+    return shown;
+}
+
+// Gives the focus to the page's element; keys typed go there.
+void FocusElement(THtmlOverviewViewer* viewer, const QString& selector)
+{
+    PageValue(viewer, QStringLiteral("document.querySelector('%1').focus(); true").arg(selector));
+}
+
+void ClickElement(THtmlOverviewViewer* viewer, const QString& selector)
+{
+    auto done = std::make_shared<bool>(false);
+    viewer->ClickElement(selector, [done](bool) { *done = true; });
+    FormsTest::WaitFor([done] { return *done; }, 10000);
+}
+
+QWidget* PageKeys(THtmlOverviewViewer* viewer)
+{
+    QWidget* view = viewer->View();
+    return view->focusProxy() ? view->focusProxy() : view;
+}
+
+// The page DialogBox builds for a text field, a Yes/No list and a ticked box.
+QStringList FieldsPage()
+{
+    TDialogField text{QStringLiteral("<b>x"), QStringLiteral("$name"), QStringLiteral("\"><s>"), {}};
+    TDialogField yesNo{QStringLiteral(" Agree"), QStringLiteral("$agree"), QString(),
+                       {QStringLiteral("Yes"), QStringLiteral("No")}};
+    TDialogField box{QStringLiteral("Box"), QStringLiteral("&box"), QStringLiteral("1"), {}};
+    return BuildDialogPage(QStringLiteral("Fill <in>"), {text, yesNo, box});
 }
 
 } // namespace
@@ -65,4 +118,69 @@ TEST(InputWindow, CancelScriptAndEscapeGiveNone)
               std::nullopt);
     EXPECT_EQ(AskWith(Request(false), [](TFrmInput& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }),
               std::nullopt);
+}
+
+TEST(InputWindow, AFormPageShowsOutsideTextAsWrittenAndGivesTheFieldsAfterOK)
+{
+    TFormPairs pairs;
+    QString shown, field;
+    FormsTest::WhenModalIs<TFrmInput>([&](TFrmInput* dialog) {
+        shown = WaitForPage(dialog->HTML, QStringLiteral("Fill"));
+        field = PageValue(dialog->HTML, QStringLiteral("document.querySelector('input[name=\"$name\"]').value"))
+                    .toString();
+        FocusElement(dialog->HTML, QStringLiteral("select"));
+        QTest::keyClick(PageKeys(dialog->HTML), Qt::Key_Down);
+        ClickElement(dialog->HTML, QStringLiteral("input[type=checkbox]"));
+        FormsTest::Screenshot(dialog, QStringLiteral("script-input-page"));
+        QTest::mouseClick(dialog->BtnOK2, Qt::LeftButton);
+    });
+    ASSERT_TRUE(TFrmInput::AskPage(QStringLiteral("Title"), FieldsPage(), pairs));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Fill <in>"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("<b>x"))) << shown.toStdString();
+    EXPECT_EQ(field, QStringLiteral("\"><s>"));
+    const TFormPairs expected{{QStringLiteral("$name"), QStringLiteral("\"><s>")},
+                              {QStringLiteral("$agree"), QStringLiteral("No")}};
+    EXPECT_EQ(pairs, expected) << "the cleared box is not submitted";
+}
+
+TEST(InputWindow, OnlyTheFormWhoseButtonWasClickedIsSubmitted)
+{
+    const QStringList page{
+        QStringLiteral("<html><body><form><input name=\"$a\" value=\"first\"><input type=\"submit\" id=\"one\"></form>"),
+        QStringLiteral("<form><input name=\"$b\" value=\"two words\"><input type=\"submit\" id=\"two\"></form>"),
+        QStringLiteral("<a href=\"tavocommand:menu/exit\" id=\"link\">exit</a></body></html>")};
+    TFormPairs pairs;
+    FormsTest::WhenModalIs<TFrmInput>([&](TFrmInput* dialog) {
+        WaitForPage(dialog->HTML, QStringLiteral("exit"));
+        ClickElement(dialog->HTML, QStringLiteral("#link"));
+        FocusElement(dialog->HTML, QStringLiteral("input[name=\"$b\"]"));
+        QTest::keyClick(PageKeys(dialog->HTML), Qt::Key_End);
+        QTest::keyClicks(PageKeys(dialog->HTML), QStringLiteral(" & more"));
+        ClickElement(dialog->HTML, QStringLiteral("#two"));
+    });
+    ASSERT_TRUE(TFrmInput::AskPage(QString(), page, pairs));
+    EXPECT_EQ(pairs, (TFormPairs{{QStringLiteral("$b"), QStringLiteral("two words & more")}}));
+
+    FormsTest::WhenModalIs<TFrmInput>([&](TFrmInput* dialog) {
+        WaitForPage(dialog->HTML, QStringLiteral("exit"));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    ASSERT_TRUE(TFrmInput::AskPage(QString(), page, pairs)) << "Enter is OK, which submits the first form";
+    EXPECT_EQ(pairs, (TFormPairs{{QStringLiteral("$a"), QStringLiteral("first")}}));
+}
+
+TEST(InputWindow, APageWithoutAFormStaysOnOKAndEndsOnCancel)
+{
+    bool stillOpen = false;
+    FormsTest::WhenModalIs<TFrmInput>([&](TFrmInput* dialog) {
+        WaitForPage(dialog->HTML, QStringLiteral("Nothing"));
+        QTest::mouseClick(dialog->BtnOK2, Qt::LeftButton);
+        FormsTest::Turn(300);
+        stillOpen = dialog->isVisible();
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Script running requires input..."));
+        QTest::mouseClick(dialog->BtnCancel2, Qt::LeftButton);
+    });
+    TFormPairs pairs;
+    EXPECT_FALSE(TFrmInput::AskPage(QString(), {QStringLiteral("<p>Nothing to fill</p>")}, pairs));
+    EXPECT_TRUE(stillOpen);
 }
