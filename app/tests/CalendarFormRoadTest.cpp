@@ -11,6 +11,7 @@
 #include "calendar/model/forms/FvdEventPopupMenu.h"
 #include "calendar/model/CvdEventExtras.h"
 #include "calendar/model/CvdFormatProfile.h"
+#include "calendar/model/CvdTimeText.h"
 #include "calendar/views/CCalendarPreferences.h"
 #include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/views/forms/FvdMultiMonths.h"
@@ -232,6 +233,34 @@ TEST_F(CalendarFormRoad, NewFromTemplatePicksTheTemplateTheEditorStartsFrom)
         EXPECT_EQ(editorSubject, QStringLiteral("Lunch with the team")) << "the new item starts from the pick";
         EXPECT_EQ(items.Count(), before) << "the editor was cancelled";
         EXPECT_EQ(items.Templates, nullptr) << "plain new items keep the grid's type";
+    });
+}
+
+TEST_F(CalendarFormRoad, TheKeyboardsMenuCreatesAtTheCurrentCellWithoutAnError)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        LoadCalendarFixture(main);
+        TFrmCalendarDBForm* form = ShowCalendar(frame);
+        ASSERT_NE(form, nullptr);
+        TvdDayViewControl* view = form->CalendarManager->DayViewControl();
+        view->setFocus();
+        // The menu key: no press ever marked a point in the grid.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2), view->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(view, &event);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return form->PopupMenu->isVisible(); }, 2000));
+        const QList<QAction*> types = form->PopupMenu->NewMenu()->actions();
+        ASSERT_FALSE(types.isEmpty());
+        TvdDayViewGridModel* grid = view->Model().CurrentGrid();
+        ASSERT_NE(grid, nullptr);
+        QString editorStart;
+        FormsTest::WhenModalIs<TfrmAppointmentEditor>([&](TfrmAppointmentEditor* editor) {
+            editorStart = editor->cboStartTime->currentText();
+            QTest::mouseClick(editor->btnCancel, Qt::LeftButton);
+        });
+        form->PopupMenu->hide();
+        types.first()->trigger();
+        ASSERT_FALSE(editorStart.isEmpty()) << "the editor opened, no \"Invalid row specified!\"";
+        EXPECT_EQ(NormalizeTimeText(editorStart), grid->SlotText(grid->CurrentRow)) << "at the current cell";
     });
 }
 

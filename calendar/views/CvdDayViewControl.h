@@ -6,6 +6,7 @@
 // CvdDayViewDrop.cpp.
 #pragma once
 #include "calendar/model/CvdDataAction.h"
+#include "calendar/model/CvdEventMenuState.h"
 #include "calendar/views/CvdDayViewGrid.h"
 #include "calendar/views/CvdTimeBar.h"
 
@@ -45,6 +46,10 @@ public:
     int MaxVisibleResourceCount = 1;
     int ClientWidth = 400;
     bool DragApptShadow = true;
+    int DragShadowOpacity = 150;
+    bool KeepColorForAllDay = false;
+    // The pop-up menu's entries the calendar manager lets show.
+    TvdVisibleMenuItems VisibleMenuItems = kAllMenuItems;
     bool ConfirmDeleteOption = true;
     TColor SelectionBorderColor = 0xFF0000;
     TColor DropClueArrowColor = clRed;
@@ -156,7 +161,7 @@ public:
     bool Loading() const override { return FLoading; }
     void SetLoading(bool value) { FLoading = value; }
     TvdDayViewOptions DayViewOptions() const override { return Settings.Options; }
-    bool KeepColorForAllDayEvent() const override { return false; }
+    bool KeepColorForAllDayEvent() const override { return KeepColorForAllDay; }
     bool ConfirmDelete() const override { return ConfirmDeleteOption; }
     IvdTimeBlockList* TimeBlockList() const override { return TimeBlocks; }
     bool DragScroll(int direction) override;

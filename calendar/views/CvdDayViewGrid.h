@@ -11,6 +11,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class TvdAppointments;
 class TvdApptDrawItem;
@@ -173,6 +174,16 @@ public:
     // ---- selection
     int SelectedDay = -1;
     int CurrentRow = -1;
+    // The other end of a run of selected rows in the selected day; -1: the current row alone.
+    int SelectionAnchorRow = -1;
+    // The selected rows, top to bottom.
+    std::pair<int, int> SelectedRows() const;
+    bool CellSelected(int dayIndex, int row) const;
+    bool InCellSelection(QPoint point) const;
+    // A day and a row are selected: the first shown ones when none was.
+    void EnsureCurrentCell();
+    // The cells selected: rows of the selected day, or days of a page.
+    int SelectedCellCount() const;
     QList<TDateTime> SelectedDates;
     TDateTime LastSelectedDate = 0;
     // Verb 9 first; a refusal keeps the old selection.
@@ -192,6 +203,10 @@ public:
     QPoint LastPress() const { return FLastPress; }
     TvdAppointment* NewAppointmentAt(QPoint point);
     TvdAppointment* NewDayAppointment(TDateTime date = 0);
+    // A new item over the selected cells: the selected rows' times, or an
+    // all-day item over a page's selected days; the editor opens on it.
+    // Nothing without a selection or with a disabled day in it.
+    TvdAppointment* CreateFromSelection(bool share, bool fromTemplate);
     void DoubleClick();
     // A task from the task pad dropped on the grid: an appointment of its
     // subject in the slot under the point, all-day in the band or on a page.
@@ -201,8 +216,9 @@ public:
     void EnterKeyPressed();
     void InsertKeyPressed();
     void DeleteKeyPressed();
-    // Arrow, page, Home and End keys; true when handled.
-    bool KeyDown(int key, bool ctrl);
+    // Arrow, page, Home and End keys; true when handled. Shift with Up or
+    // Down selects a run of rows.
+    bool KeyDown(int key, bool ctrl, bool shift = false);
     // Pages scroll by one line per wheel step (-1 up, 1 down).
     void Wheel(int steps);
 
@@ -256,6 +272,8 @@ private:
     void FollowResize(QPoint point);
     void EndResize();
     bool MoveSelectionDays(int delta);
+    void ExtendCellSelection(QPoint point);
+    void CellSelectionEnded();
 
     TvdTimeBar& FTimeBar;
     TvdAppointments* FAppointments;
@@ -281,6 +299,8 @@ private:
     bool FDragPending = false;
     bool FDragStarted = false;
     bool FPressInBand = false;
+    bool FCellSelecting = false;
+    int FAnchorDay = -1;
     bool FResizing = false;
     int FResizeEdge = -1;
     TDateTime FSavedStart = 0, FSavedEnd = 0;

@@ -13,6 +13,7 @@
 
 #include <Qt>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,8 @@ TvdApptDrawItem* FirstPlacedPiece(TvdAppointment& item, bool last)
 
 void TvdDayViewGridModel::MouseDown(QPoint point, bool left, bool doubleClick)
 {
+    // The right button keeps a selection it lands in, for the menu's new items.
+    const bool keepsRun = !left && InCellSelection(point);
     FLastPress = point;
     FPressInBand = InBand(point);
     FDragPending = false;
@@ -69,7 +72,7 @@ void TvdDayViewGridModel::MouseDown(QPoint point, bool left, bool doubleClick)
             return;
         }
     }
-    if (day >= 0) {
+    if (day >= 0 && !keepsRun) {
         SelectedDay = day;
         SelectedDates = {FDays.GetItem(day).Date};
         LastSelectedDate = FDays.GetItem(day).Date;
@@ -81,8 +84,13 @@ void TvdDayViewGridModel::MouseDown(QPoint point, bool left, bool doubleClick)
     if (item)
         item->SelectedPiece = piece;
     SelectAppointment(item);
-    if (IsTimeSlotView() && !item && RowAtY(point.y()) >= 0)
-        CurrentRow = RowAtY(point.y());
+    const int row = RowAtY(point.y());
+    if (IsTimeSlotView() && !item && row >= 0 && !keepsRun) {
+        CurrentRow = row;
+        SelectionAnchorRow = -1;
+    }
+    FCellSelecting = left && !item && !doubleClick && day >= 0 && (!IsTimeSlotView() || row >= 0);
+    FAnchorDay = day;
     FDragPending = left && item && item == FSelected && !item->IsReadonly();
     FDragStarted = false;
     Repaint();
@@ -103,6 +111,8 @@ void TvdDayViewGridModel::MouseMove(QPoint point, bool leftHeld)
         FDragPending = false;
         FDragStarted = Control && Control->BeginDragAppointment(*this);
     }
+    if (FCellSelecting && leftHeld)
+        ExtendCellSelection(point);
     HotAppointment = AppointmentAt(point, DayAt(point));
 }
 
@@ -112,6 +122,81 @@ void TvdDayViewGridModel::MouseUp(QPoint)
         EndResize();
     FDragPending = false;
     FDragStarted = false;
+    if (FCellSelecting) {
+        FCellSelecting = false;
+        CellSelectionEnded();
+    }
+}
+
+void TvdDayViewGridModel::ExtendCellSelection(QPoint point)
+{
+    if (IsTimeSlotView()) {
+        const int row = RowAtY(point.y());
+        if (row < 0 || FPressInBand)
+            return;
+        if (SelectionAnchorRow < 0)
+            SelectionAnchorRow = CurrentRow;
+        CurrentRow = row;
+    } else {
+        const int day = DayAt(point);
+        if (day < 0 || FAnchorDay < 0)
+            return;
+        SelectedDates.clear();
+        for (int d = std::min(day, FAnchorDay); d <= std::max(day, FAnchorDay); ++d)
+            SelectedDates.append(FDays.GetItem(d).Date);
+    }
+    Repaint();
+}
+
+void TvdDayViewGridModel::CellSelectionEnded()
+{
+    if ((FSettings->Options & dvoCreateApptOnCellsSelection) && SelectedCellCount() > 1)
+        CreateFromSelection(false, false);
+}
+
+std::pair<int, int> TvdDayViewGridModel::SelectedRows() const
+{
+    if (SelectionAnchorRow < 0)
+        return {CurrentRow, CurrentRow};
+    return {std::min(CurrentRow, SelectionAnchorRow), std::max(CurrentRow, SelectionAnchorRow)};
+}
+
+bool TvdDayViewGridModel::CellSelected(int dayIndex, int row) const
+{
+    const auto [top, bottom] = SelectedRows();
+    return dayIndex == SelectedDay && row >= 0 && row >= top && row <= bottom;
+}
+
+void TvdDayViewGridModel::EnsureCurrentCell()
+{
+    if (FDays.Count() == 0)
+        return;
+    if (SelectedDay < 0 || SelectedDay >= FDays.Count()) {
+        SelectedDay = 0;
+        SelectedDates = {FDays.GetItem(0).Date};
+    }
+    if (IsTimeSlotView() && CurrentRow < 0)
+        CurrentRow = std::max(RowAtY(HeaderHeight()), 0);
+}
+
+bool TvdDayViewGridModel::InCellSelection(QPoint point) const
+{
+    const int day = DayAt(point);
+    if (day < 0)
+        return false;
+    if (IsTimeSlotView())
+        return CellSelected(day, RowAtY(point.y()));
+    return SelectedDates.contains(FDays.GetItem(day).Date);
+}
+
+int TvdDayViewGridModel::SelectedCellCount() const
+{
+    if (!IsTimeSlotView())
+        return SelectedDates.size();
+    if (SelectedDay < 0 || CurrentRow < 0)
+        return 0;
+    const auto [top, bottom] = SelectedRows();
+    return bottom - top + 1;
 }
 
 int TvdDayViewGridModel::ResizeEdgeAt(QPoint point) const
@@ -272,6 +357,41 @@ TvdAppointment* TvdDayViewGridModel::NewDayAppointment(TDateTime date)
     return item;
 }
 
+TvdAppointment* TvdDayViewGridModel::CreateFromSelection(bool share, bool fromTemplate)
+{
+    if (!FAppointments || SelectedCellCount() == 0)
+        return nullptr;
+    QList<TDateTime> dates;
+    QString start = FDayBegins, end = FDayEnds;
+    const bool timed = IsTimeSlotView();
+    if (timed) {
+        if (SelectedDay >= FDays.Count())
+            return nullptr;
+        dates = {FDays.GetItem(SelectedDay).Date};
+        const auto [top, bottom] = SelectedRows();
+        start = SlotText(top);
+        end = SlotText(bottom + 1);
+    } else {
+        dates = SelectedDates;
+        std::sort(dates.begin(), dates.end());
+    }
+    for (TDateTime date : dates) {
+        const int day = FDays.FindDate(date);
+        if (day < 0 || !FDays.GetItem(day).Enabled)
+            return nullptr;
+    }
+    if (fromTemplate && !FAppointments->PickTemplate(true, -1))
+        return nullptr;
+    TvdAppointment* item = FAppointments->AddAppointment(start, end, true, share, -1, fromTemplate, !timed, true,
+                                                         DefaultEventType, QString(), dates.last(), dates.first());
+    SelectionAnchorRow = -1;
+    if (item)
+        item->Reindex();
+    SelectAppointment(item);
+    LayoutChanged();
+    return item;
+}
+
 TvdAppointment* TvdDayViewGridModel::DropTask(TvdTask& task, QPoint point)
 {
     const int day = DayAt(point);
@@ -354,7 +474,7 @@ bool TvdDayViewGridModel::MoveSelectionDays(int delta)
     return true;
 }
 
-bool TvdDayViewGridModel::KeyDown(int key, bool ctrl)
+bool TvdDayViewGridModel::KeyDown(int key, bool ctrl, bool shift)
 {
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     if (FSelected && FAppointments
@@ -397,6 +517,11 @@ bool TvdDayViewGridModel::KeyDown(int key, bool ctrl)
         }
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
             const bool up = key == Qt::Key_Up || key == Qt::Key_PageUp;
+            const bool run = shift && (key == Qt::Key_Up || key == Qt::Key_Down) && CurrentRow >= 0;
+            if (run && SelectionAnchorRow < 0)
+                SelectionAnchorRow = CurrentRow;
+            else if (!run)
+                SelectionAnchorRow = -1;
             CurrentRow = std::clamp(CurrentRow + (up ? -1 : 1), 0, FRowCount - 1);
             if (Control && (RowTop(CurrentRow) < HeaderHeight() || RowTop(CurrentRow + 1) > FSettings->ClientHeight))
                 Control->ScrollPixels(ScrollY + (up ? -1 : 1) * RowHeight(CurrentRow));

@@ -32,12 +32,17 @@ QString ReminderCaption(int count)
     return QString::number(count) + (count < 2 ? QStringLiteral(" Reminder") : QStringLiteral(" Reminders"));
 }
 
+TDateTime ReminderDateTime(const TvdCustomEvent& item)
+{
+    return item.GetReminderDateTime();
+}
+
 namespace {
 
 TDateTime DueMoment(const TvdCustomEvent& item)
 {
     if (item.EventKind() == 1)
-        return item.GetReminderDateTime();
+        return ReminderDateTime(item);
     return TryApplyTimeText(item.StartTime(), item.StartDate()).value_or(item.StartDate());
 }
 

@@ -26,6 +26,8 @@ TvdSnoozeTime ComputeSnoozeTime(TDateTime now, int minutes);
 
 // n + " Reminder" below 2, else n + " Reminders".
 QString ReminderCaption(int count);
+// The item's reminder date at the time of its reminder time text.
+TDateTime ReminderDateTime(const TvdCustomEvent& item);
 // The time until the item is due (its start, or a task's reminder moment), lower case, "overdue" included.
 QString ReminderDueText(const TvdCustomEvent& item, TDateTime now);
 // "Start time:  <long date>  <time>" or a task's "Due:  <long date>  <time>".

@@ -4,6 +4,7 @@
 // action. The widgets are in forms/FvdTaskGrid.
 #pragma once
 #include "calendar/model/CvdCustomEvent.h"
+#include "calendar/model/CvdEventMenuState.h"
 #include "calendar/model/ITaskGrid.h"
 #include "calendar/views/CvdCustomGrid.h"
 #include "calendar/views/CvdGridContainer.h"
@@ -129,6 +130,7 @@ public:
     TvdTaskGridModel& Grid() const { return FGrid; }
     TvdDataAction* DataAction = nullptr;
     bool ConfirmDeleteFlag = true;
+    TvdVisibleMenuItems VisibleMenuItems = kAllMenuItems;
     bool ColumnsUseParentColor = false;
     // Set while a custom control stands in for the grid.
     void* CustomTaskGrid = nullptr;

@@ -16,7 +16,6 @@
 
 #include <QEvent>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,7 +63,10 @@ void TFrmCalendarDBForm::FormCreate()
     TvdCWToolBar* bar = CalendarManager->ToolBar();
     for (int i = 0; i < int(std::size(kToolBarCaptions)); ++i)
         bar->Button(i)->setText(QString::fromLatin1(kToolBarCaptions[i]));
-    CalendarManager->DayViewControl()->Model().TimeBlocks = &FDb.TimeBlockList;
+    TvdCalMgrSettings& settings = CalendarManager->Settings();
+    settings.SetDayViewOptions(kDefaultDayViewOptions);
+    settings.SetTimeBlockList(&FDb.TimeBlockList);
+    settings.SetReminder(&FDb.Reminder);
     cbResource->setObjectName(QStringLiteral("cbResource"));
     cbResource->SetResources(&FDb.Resources);
     CalendarManager->HeadingPanel()->installEventFilter(this);
@@ -125,13 +127,13 @@ void TFrmCalendarDBForm::SetupUI(bool oneCalendarAtATime)
     TvdDayViewControlModel& day = CalendarManager->DayViewControl()->Model();
     CalendarManager->Heading().SetVisible(oneCalendarAtATime);
     cbResource->setVisible(oneCalendarAtATime);
-    day.MaxVisibleResourceCount = oneCalendarAtATime ? 1 : std::max(FDb.Resources.Count(), 1);
-    day.Settings.ShowResourceName = !oneCalendarAtATime;
-    day.Settings.ShowResourceDate = !oneCalendarAtATime;
-    day.Settings.ShowAllDayPanel = true;
     // Calendars added since the last layout get their grids first.
     day.AttachResources();
-    day.ArrangeResources(true, true, true);
+    TvdCalMgrSettings& settings = CalendarManager->Settings();
+    settings.SetShowResourceName(!oneCalendarAtATime);
+    settings.SetShowResourceDate(!oneCalendarAtATime);
+    settings.SetShowAllDayPanel(true);
+    settings.SetMaxVisibleResourceCount(oneCalendarAtATime ? 1 : std::max(FDb.Resources.Count(), 1));
     if (oneCalendarAtATime)
         cbResource->SetSelectedResource(day.ActiveResource());
     PlaceSelector();
@@ -204,6 +206,7 @@ TvdAppointmentPopupMenu* TFrmCalendarDBForm::PrepareMenu(QPoint at)
     PopupMenu->SetGrid(grid, grid->Appointments());
     PopupMenu->SetEventTypes(grid->Appointments() ? &grid->Appointments()->GetEventTypes() : nullptr);
     PopupMenu->SetResources(&FDb.Resources);
+    PopupMenu->SetVisibleMenuItems(day.VisibleMenuItems);
     PopupMenu->Prepare(PopupMenu->StateOfGrid(onTimeBar, day.ViewKind(), day.Settings.HideOffHrs));
     return PopupMenu;
 }
@@ -214,11 +217,12 @@ TvdTaskPopupMenu* TFrmCalendarDBForm::PrepareTaskMenu()
     TaskPopupMenu->SetGrid(&pad, pad.Tasks());
     TaskPopupMenu->SetEventTypes(pad.Tasks() ? &pad.Tasks()->GetEventTypes() : nullptr);
     TaskPopupMenu->SetResources(&FDb.Resources);
+    TaskPopupMenu->SetVisibleMenuItems(pad.VisibleMenuItems);
     TaskPopupMenu->Prepare(TaskPopupMenu->StateOfGrid());
     return TaskPopupMenu;
 }
 
-TvdAppointment* TFrmCalendarDBForm::NewAtMenuPoint(const QString& typeName)
+TvdAppointment* TFrmCalendarDBForm::NewFromSelection(const QString& typeName, bool share, bool fromTemplate)
 {
     TvdDayViewGridModel* grid = CalendarManager->DayViewControl()->Model().CurrentGrid();
     if (!grid)
@@ -226,13 +230,9 @@ TvdAppointment* TFrmCalendarDBForm::NewAtMenuPoint(const QString& typeName)
     const QString saved = grid->DefaultEventType;
     if (!typeName.isEmpty())
         grid->DefaultEventType = typeName;
-    TvdAppointment* item = nullptr;
-    try {
-        // The grid remembers where the menu's click was.
-        item = grid->NewAppointmentAt(QPoint(-1, -1));
-    } catch (const EInvalidRow& error) {
-        QMessageBox::critical(this, QString(), QString::fromUtf8(error.what()));
-    }
+    // The selected cells, or the current one when the menu came from the keyboard.
+    grid->EnsureCurrentCell();
+    TvdAppointment* item = grid->CreateFromSelection(share, fromTemplate);
     grid->DefaultEventType = saved;
     CalendarManager->DayViewControl()->update();
     return item;
@@ -240,7 +240,7 @@ TvdAppointment* TFrmCalendarDBForm::NewAtMenuPoint(const QString& typeName)
 
 void TFrmCalendarDBForm::NewItemOfType(const QString& typeName)
 {
-    NewAtMenuPoint(typeName);
+    NewFromSelection(typeName, false, false);
 }
 
 void TFrmCalendarDBForm::NewAllDayAppointment()
@@ -254,22 +254,14 @@ void TFrmCalendarDBForm::NewAppointment(bool share, bool fromTemplate)
 {
     TvdDayViewGridModel* grid = CalendarManager->DayViewControl()->Model().CurrentGrid();
     TvdAppointments* items = grid ? grid->Appointments() : nullptr;
-    TvdApptTemplateList* linked = items ? items->Templates : nullptr;
-    if (fromTemplate) {
-        if (!items)
-            return;
-        // The templates count for this item only: a plain new one keeps the grid's type.
+    if (!items)
+        return;
+    // The templates count for this item only: a plain new one keeps the grid's type.
+    TvdApptTemplateList* linked = items->Templates;
+    if (fromTemplate)
         items->Templates = &FDb.ApptTemplateList;
-        if (!items->PickTemplate(true, -1)) {
-            items->Templates = linked;
-            return;
-        }
-    }
-    TvdAppointment* item = NewAtMenuPoint(QString());
-    if (items)
-        items->Templates = linked;
-    if (item && share)
-        static_cast<TvdAppointments&>(item->Collection()).ShareToResources(item, nullptr, smAsk, 0);
+    NewFromSelection(QString(), share, fromTemplate);
+    items->Templates = linked;
 }
 
 void TFrmCalendarDBForm::Print()

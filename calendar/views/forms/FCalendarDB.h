@@ -61,8 +61,8 @@ private:
     void WireHandlers();
     void TaskMouseDown(TvdTask* task, int x, int y);
     void PlaceSelector();
-    // The new item at the point the menu was opened at; an error is shown.
-    TvdAppointment* NewAtMenuPoint(const QString& typeName);
+    // The new item over the day view's selected cells.
+    TvdAppointment* NewFromSelection(const QString& typeName, bool share, bool fromTemplate);
 
     TFrmCalendarDB& FDb;
     int FSkinColour = 0; // TColor

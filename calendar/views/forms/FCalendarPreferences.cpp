@@ -13,10 +13,11 @@ void ApplyToMonths(TvdMultiMonths& months, const TCalendarPreferences& preferenc
     months.update();
 }
 
-void ApplyToDayView(TvdDayViewControlModel& view, const TCalendarPreferences& preferences)
+void ApplyToDayView(TvdCalendarManager& manager, const TCalendarPreferences& preferences)
 {
-    view.Settings.StartOfWorkWeek = swMon;
-    view.Settings.WorkDays = preferences.WorkDays;
+    manager.Settings().SetStartOfWorkWeek(swMon);
+    manager.Settings().SetWorkDays(preferences.WorkDays);
+    TvdDayViewControlModel& view = manager.DayViewControl()->Model();
     TvdResources& calendars = view.Resources();
     for (int i = 0; i < calendars.Count(); ++i) {
         if (TvdDayViewGridModel* grid = view.GridOf(static_cast<TvdResource*>(calendars.GetItem(i)))) {
@@ -32,7 +33,7 @@ void SetupCalendarPreferences(const TCalendarPreferences& preferences, TvdCalend
                               TvdMultiMonths* monthPane)
 {
     if (manager) {
-        ApplyToDayView(manager->DayViewControl()->Model(), preferences);
+        ApplyToDayView(*manager, preferences);
         TvdMultiMonths& months = *manager->MultiMonths();
         ApplyToMonths(months, preferences);
         QFont font = months.font();

@@ -3,13 +3,17 @@
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdFormatProfile.h"
 #include "calendar/model/CvdResources.h"
+#include "calendar/model/CvdReminder.h"
 #include "calendar/model/CvdTasks.h"
+#include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdCWToolBar.h"
+#include "shell/forms/FSkinColours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -24,7 +28,7 @@ TvdFont HeadingFont()
     return font;
 }
 
-TvdFont DateRangeFont()
+TvdFont DefaultDateRangeFont()
 {
     TvdFont font;
     font.SetColor(clWhite);
@@ -149,7 +153,8 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
       FDayView(new TvdCalMgrDayViewControl(resources, dataAction, this)),
       FMultiMonths(new TvdCalMgrMultiMonths(FSidePanel)), FTaskControl(new TvdCalMgrTaskGridControl(FSidePanel)),
       FHSplitter(new TvdSplitter(*this, Qt::Horizontal, FSidePanel)), FToolBar(new TvdCWToolBar(this)),
-      FHeading(*FHeadingPanel)
+      FHeading(*FHeadingPanel), FSettings(FDayView->Model(), FTaskControl->Control()),
+      FCalendar(FMultiMonths->Model()), FDateRangeFont(DefaultDateRangeFont())
 {
     setObjectName(QStringLiteral("CalendarManager"));
     QFont face = font();
@@ -159,7 +164,7 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
     FHeadingPanel->setObjectName(QStringLiteral("HeadingPanel"));
     FHeadingPanel->SetColor(clBtnShadow);
     FHeadingPanel->SetFont(HeadingFont());
-    FHeadingPanel->SetSubFont(DateRangeFont());
+    FHeadingPanel->SetSubFont(FDateRangeFont);
     FHeadingPanel->SetImageAlign(iaRight);
     FBevel->setFrameShape(QFrame::NoFrame);
 
@@ -178,11 +183,9 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
     TvdMultiMonthsModel& months = FMultiMonths->Model();
     months.SetMaxAcross(24);
     months.SetMaxDown(24);
-    months.SetMonthsAcross(2);
-    months.SetMonthsDown(1);
     months.OnSelectDays = [this] { MultiMonthsSelectDays(); };
     FTaskControl->setObjectName(QStringLiteral("TaskControl"));
-    FTaskControl->Control().DataAction = dataAction;
+    FSettings.SetDataAction(dataAction);
 
     TvdDayViewControlModel& day = FDayView->Model();
     day.OnViewKindChange = [this] { DayViewKindChanged(); };
@@ -194,6 +197,7 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
         FTaskControl->Control().SetLoading(loading);
     };
     FHeading.OnLayoutChange = [this] { Arrange(); };
+    FSettings.OnEventHintChanged = [this](bool shown) { FShowHint = shown; };
     FToolBar->SetVisibleButtons(kAllCWButtons & ~CWButtons({vtbPrint}));
     FToolBar->SetShowCaption(true);
     FToolBar->SetFlat(true);
@@ -206,6 +210,11 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
 
 TvdCalendarManager::~TvdCalendarManager()
 {
+    FDestroying = true;
+    if (TvdReminder* reminder = FSettings.Reminder())
+        reminder->SetActive(false);
+    if (FStyleControl && FStyleControl->CalendarManager() == this)
+        FStyleControl->SetCalendarManager(nullptr);
     FDayView->Model().OnViewKindChange = nullptr;
     FDayView->Model().OnDateRangeChange = nullptr;
     FMultiMonths->Model().OnSelectDays = nullptr;
@@ -421,4 +430,82 @@ void TvdCalendarManager::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     FocusCurrentGrid();
+}
+
+void TvdCalendarManager::SetDateRangeFont(const TvdFont& value)
+{
+    FDateRangeFont.Assign(value);
+    FHeadingPanel->SetSubFont(FDateRangeFont);
+}
+
+// ---- styles
+
+TvdStyle* TvdCalendarManager::GetStyle() const
+{
+    return CurrentStyleOf(FStyleControl, FStyleIndex);
+}
+
+void TvdCalendarManager::SetStyleIndex(int value)
+{
+    if (FStyleIndex == value)
+        return;
+    FStyleIndex = value;
+    ApplyStyle();
+}
+
+void TvdCalendarManager::SetStyleControl(TvdStyleControl* control)
+{
+    FStyleControl = control;
+    ApplyStyle();
+}
+
+void TvdCalendarManager::StyleChanged()
+{
+    ApplyStyle();
+    update();
+}
+
+IvdStyledDayView* TvdCalendarManager::DayView() const
+{
+    return FDayView;
+}
+
+TColor TvdCalendarManager::Color() const
+{
+    TvdStyle* style = GetStyle();
+    return style ? style->CalendarManagerStyle().Color : FColor;
+}
+
+void TvdCalendarManager::SetColor(TColor value)
+{
+    FColor = value;
+    ApplyStyle();
+}
+
+void TvdCalendarManager::ApplyStyle()
+{
+    // Handing the style's font to the heading reports a change of the style again.
+    if (FDestroying || FApplyingStyle)
+        return;
+    const QScopedValueRollback<bool> applying(FApplyingStyle, true);
+    TvdStyle* style = GetStyle();
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, ToQColor(Color()));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    if (!style) {
+        FHeadingPanel->SetGradient(nullptr);
+        return;
+    }
+    TvdCalendarManagerStyle& part = style->CalendarManagerStyle();
+    FLayout.StatusBar.Visible = part.ShowStatusBar;
+    QPalette bar = FStatusBar->palette();
+    bar.setColor(QPalette::Window, ToQColor(part.StatusBarColor));
+    FStatusBar->setPalette(bar);
+    FStatusBar->setAutoFillBackground(true);
+    FHeadingPanel->SetColor(part.HeaderCanvasStyle().BackColor());
+    FHeadingPanel->SetFont(part.HeaderCanvasStyle().Font());
+    FHeadingPanel->SetGradient(&part.HeaderCanvasStyle().Gradient());
+    FHeadingPanel->setVisible(part.ShowHeading);
+    Arrange();
 }

@@ -4,7 +4,10 @@
 // calendar/views/CvdCalendarManager.
 #pragma once
 #include "calendar/model/forms/FvdDrawPanel.h"
+#include "calendar/views/CvdCalMgrSettings.h"
 #include "calendar/views/CvdCalendarManager.h"
+#include "calendar/views/CvdCalendarProps.h"
+#include "calendar/views/CvdStyleViews.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
 #include "calendar/views/forms/FvdMultiMonths.h"
 #include "calendar/views/forms/FvdTaskGrid.h"
@@ -16,6 +19,7 @@ class TvdCWToolBar;
 class TvdCalendarManager;
 class TvdDataAction;
 class TvdResources;
+class TvdStyle;
 
 class TvdCalMgrDayViewControl : public TvdDayViewControl {
 public:
@@ -86,10 +90,35 @@ private:
     TTitleAlignment FAlignment = taLeft;
 };
 
-class TvdCalendarManager : public QWidget {
+class TvdCalendarManager : public QWidget, public IvdStyledManager {
 public:
     TvdCalendarManager(TvdResources& resources, TvdDataAction* dataAction, QWidget* parent = nullptr);
     ~TvdCalendarManager() override;
+
+    // The published settings, handed to the day view and the task pad.
+    TvdCalMgrSettings& Settings() { return FSettings; }
+    // The month calendar's settings.
+    TvdCalendarProps& Calendar() { return FCalendar; }
+    TvdFont& DateRangeFont() { return FDateRangeFont; }
+    // The manager's hints follow the day view's EventHint.
+    bool ShowHint() const { return FShowHint; }
+    void SetDateRangeFont(const TvdFont& value);
+    // A linked component goes away: every setting that refers to it is cleared.
+    void RemoveComponent(const void* component) { FSettings.RemoveComponent(component); }
+
+    // Styles: the one at StyleIndex, else the style control's active one.
+    TvdStyle* GetStyle() const;
+    void ApplyStyle();
+    int StyleIndex() const { return FStyleIndex; }
+    void SetStyleIndex(int value);
+    // The style's colour while one is in effect, else the manager's own.
+    TColor Color() const;
+    void SetColor(TColor value);
+    // IvdStyledManager
+    void SetStyleControl(TvdStyleControl* control) override;
+    TvdStyleControl* StyleControl() const override { return FStyleControl; }
+    void StyleChanged() override;
+    IvdStyledDayView* DayView() const override;
 
     TCalendarManagerOptions Options() const { return FLayout.Options(); }
     void SetOptions(TCalendarManagerOptions options);
@@ -113,8 +142,8 @@ public:
     // The toolbar above the day view, linked to it.
     TvdCWToolBar* ToolBar() const { return FToolBar; }
     TvdCalMgrDayViewControl* DayViewControl() const { return FDayView; }
-    TvdCalMgrMultiMonths* MultiMonths() const { return FMultiMonths; }
-    TvdCalMgrTaskGridControl* TaskControl() const { return FTaskControl; }
+    TvdCalMgrMultiMonths* MultiMonths() const override { return FMultiMonths; }
+    TvdCalMgrTaskGridControl* TaskControl() const override { return FTaskControl; }
     TvdCalMgrPanel* SidePanel() const { return FSidePanel; }
     TvdSplitter* VerticalSplitter() const { return FVSplitter; }
     TvdSplitter* HorizontalSplitter() const { return FHSplitter; }
@@ -178,4 +207,13 @@ private:
     TvdSplitter* FHSplitter;
     TvdCWToolBar* FToolBar;
     TvdTitle FHeading;
+    TvdCalMgrSettings FSettings;
+    TvdCalendarProps FCalendar;
+    TvdFont FDateRangeFont;
+    TvdStyleControl* FStyleControl = nullptr;
+    int FStyleIndex = -1;
+    TColor FColor = clBtnFace;
+    bool FShowHint = false;
+    bool FDestroying = false;
+    bool FApplyingStyle = false;
 };

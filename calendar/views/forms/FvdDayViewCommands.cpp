@@ -102,10 +102,10 @@ void TvdDayViewCommands::Popup(QPoint local, QPoint global)
     TvdDayViewControlModel& model = FView.Model();
     TvdDayViewGridModel* grid = Grid();
     TvdAppointmentPopupMenu* menu = Menu();
-    FLocal = local;
     TvdResource* active = model.ActiveResource();
     menu->SetGrid(grid, active ? dynamic_cast<TvdAppointments*>(active->Appointments) : nullptr);
     menu->SetResources(&model.Resources());
+    menu->SetVisibleMenuItems(model.VisibleMenuItems);
     const bool onTimeBar = grid && grid->IsTimeSlotView() && local.x() - grid->Left < grid->GetTimeBarWidth();
     menu->Prepare(menu->StateOfGrid(onTimeBar, model.ViewKind(), model.Settings.HideOffHrs));
     // Printing is offered where a print dialog is bound.
@@ -128,18 +128,14 @@ void TvdDayViewCommands::NewAllDayAppointment()
         FView.Guarded([grid] { grid->NewDayAppointment(); });
 }
 
-void TvdDayViewCommands::NewAppointment(bool, bool)
+void TvdDayViewCommands::NewAppointment(bool share, bool fromTemplate)
 {
     TvdDayViewGridModel* grid = Grid();
     if (!grid)
         return;
-    const QPoint at = FLocal - QPoint(grid->Left, 0);
-    FView.Guarded([grid, at] {
-        if (grid->IsTimeSlotView())
-            grid->NewAppointmentAt(at);
-        else
-            grid->NewDayAppointment();
-    });
+    grid->EnsureCurrentCell();
+    grid->CreateFromSelection(share, fromTemplate);
+    FView.update();
 }
 
 void TvdDayViewCommands::Print()

@@ -51,5 +51,4 @@ private:
 
     TvdDayViewControl& FView;
     TvdAppointmentPopupMenu* FMenu = nullptr;
-    QPoint FLocal;
 };

@@ -4,12 +4,14 @@
 #include "calendar/model/CvdResources.h"
 #include "calendar/model/forms/FvdApptPainter.h"
 #include "calendar/model/forms/FvdDrawing.h"
+#include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdDayViewCommands.h"
 #include "calendar/views/forms/FvdTextMeasure.h"
 #include "calendar/views/forms/FvdTimeBarPainter.h"
 #include "shell/forms/FSkinColours.h"
 
 #include <QContextMenuEvent>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -47,7 +49,18 @@ TvdDayViewControl::TvdDayViewControl(TvdResources& resources, TvdDataAction* dat
     FCommands = std::make_unique<TvdDayViewCommands>(*this);
 }
 
-TvdDayViewControl::~TvdDayViewControl() = default;
+TvdDayViewControl::~TvdDayViewControl()
+{
+    if (FStyleControl && FStyleControl->DayViewControl() == this)
+        FStyleControl->RemoveView(this);
+}
+
+void TvdDayViewControl::SetShowAllDayPanel(bool value)
+{
+    FModel->Settings.ShowAllDayPanel = value;
+    FModel->Relayout();
+    update();
+}
 
 QRect TvdDayViewControl::GridRect(const TvdResource* resource) const
 {
@@ -210,7 +223,8 @@ void TvdDayViewControl::keyPressEvent(QKeyEvent* event)
                 FModel->CancelDrag();
             break;
         default:
-            if (!grid->KeyDown(event->key(), event->modifiers() & Qt::ControlModifier))
+            if (!grid->KeyDown(event->key(), event->modifiers() & Qt::ControlModifier,
+                               event->modifiers() & Qt::ShiftModifier))
                 QWidget::keyPressEvent(event);
         }
     });
@@ -296,7 +310,7 @@ void TvdDayViewControl::PaintSlots(QPainter& painter, TvdDayViewGridModel& grid)
         for (int day = 0; day < grid.Days(); ++day) {
             const QRect column = grid.ColumnRect(day);
             const QRect cell(column.left(), top, column.width(), bottom - top);
-            const bool current = day == grid.SelectedDay && row == grid.CurrentRow;
+            const bool current = grid.CellSelected(day, row);
             painter.fillRect(cell, ToQColor(current ? clHighlight : grid.CellColor(day, row)));
             painter.setPen(ToQColor((row + 1) % slotsPerHour == 0 ? clBtnShadow : clBtnFace));
             painter.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
@@ -403,7 +417,7 @@ void TvdDayViewControl::PaintDrag(QPainter& painter)
     // The floating copy: the box's title line at the mouse.
     const QRect box(topLeft, QSize(piece->Rect.width(), std::min(piece->Rect.height(), 2 * 18)));
     painter.save();
-    painter.setOpacity(0.8);
+    painter.setOpacity(std::clamp(FModel->DragShadowOpacity, 0, 255) / 255.0);
     painter.fillRect(box, ToQColor(piece->Appointment->Color()));
     painter.setPen(Qt::black);
     painter.drawRect(box.adjusted(0, 0, -1, -1));

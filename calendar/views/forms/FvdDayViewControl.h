@@ -4,6 +4,7 @@
 // followed by a floating copy of its box and the drop clues.
 #pragma once
 #include "calendar/views/CvdDayViewControl.h"
+#include "calendar/views/CvdStyleViews.h"
 
 #include <QWidget>
 
@@ -13,7 +14,7 @@ class IvdTextMeasure;
 class TvdDataAction;
 class TvdResources;
 
-class TvdDayViewControl : public QWidget {
+class TvdDayViewControl : public QWidget, public IvdStyledDayView {
 public:
     TvdDayViewControl(TvdResources& resources, TvdDataAction* dataAction, QWidget* parent = nullptr);
     ~TvdDayViewControl() override;
@@ -28,6 +29,12 @@ public:
     TvdDayViewCommands& Commands() const { return *FCommands; }
     // Runs an input step; a request with no day under the point shows its error.
     void Guarded(const std::function<void()>& step);
+
+    // IvdStyledDayView
+    void SetStyleControl(TvdStyleControl* control) override { FStyleControl = control; }
+    TvdStyleControl* StyleControl() const override { return FStyleControl; }
+    void StyleChanged() override { update(); }
+    void SetShowAllDayPanel(bool value) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,4 +66,5 @@ private:
     QPoint FMouse;
     bool FSyncing = false;
     int FPageBarValue = 0;
+    TvdStyleControl* FStyleControl = nullptr;
 };

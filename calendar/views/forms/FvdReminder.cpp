@@ -170,6 +170,12 @@ void TfrmReminder::ShowCurrentItem()
     TvdCustomEvent* item = FModel.CurrentItem();
     lblSubject->setText(item ? item->Subject() : QString());
     imgEvent->setPixmap(ItemIcon(item));
+    ShowDescription();
+}
+
+void TfrmReminder::ShowDescription()
+{
+    TvdCustomEvent* item = FModel.CurrentItem();
     lblDescription->setText(item ? ReminderDescription(*item) : QString());
 }
 
@@ -206,6 +212,7 @@ void TfrmReminder::SelectEvent()
     TvdCustomEvent* item = FModel.Item(row);
     if (item && item != FModel.CurrentItem())
         SetCurrentEvent(item);
+    ShowDescription();
     update();
 }
 

@@ -47,6 +47,8 @@ protected:
 private:
     void FormShow();
     void ShowCurrentItem();
+    // The current item's start, or a task's reminder moment, under the subject.
+    void ShowDescription();
     void FillRow(int index);
     void SelectEvent();
     void SelectFirstItem();

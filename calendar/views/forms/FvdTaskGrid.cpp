@@ -4,6 +4,7 @@
 
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/forms/FvdDrawing.h"
+#include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdArtwork.h"
 #include "shell/forms/FSkinColours.h"
 
@@ -160,6 +161,18 @@ TvdTaskGridControl::TvdTaskGridControl(QWidget* parent, std::unique_ptr<TvdTaskG
 {
     SetSingleGrid(FGrid);
     FitGrid();
+}
+
+TvdTaskGridControl::~TvdTaskGridControl()
+{
+    if (TvdStyleControl* control = StyleControl(); control && control->TaskControl() == this)
+        control->RemoveView(this);
+}
+
+void TvdTaskGridControl::SetStyleControl(TvdStyleControl* control)
+{
+    Control().SetStyleControl(control);
+    update();
 }
 
 void TvdTaskGridControl::SetTasks(TvdTasks* tasks)

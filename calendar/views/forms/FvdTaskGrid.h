@@ -1,6 +1,7 @@
 // The task pad's windows: the grid with its column header and the container
 // that scrolls it, over the models of calendar/views/CvdTaskGrid.
 #pragma once
+#include "calendar/views/CvdStyleViews.h"
 #include "calendar/views/CvdTaskGrid.h"
 #include "calendar/views/forms/FvdCustomGrid.h"
 #include "calendar/views/forms/FvdGridContainer.h"
@@ -35,10 +36,15 @@ private:
     TvdGridHeaderControl* FHeader;
 };
 
-class TvdTaskGridControl : public TvdGridContainer {
+class TvdTaskGridControl : public TvdGridContainer, public IvdStyledView {
 public:
     // ownTasks: the grid makes its own task collection.
     explicit TvdTaskGridControl(QWidget* parent = nullptr, bool ownTasks = false);
+    ~TvdTaskGridControl() override;
+    // IvdStyledView
+    void SetStyleControl(TvdStyleControl* control) override;
+    TvdStyleControl* StyleControl() const override { return Control().StyleControl(); }
+    void StyleChanged() override { update(); }
     TvdTaskGridControlModel& Control() const { return static_cast<TvdTaskGridControlModel&>(Model()); }
     TvdTaskGrid* Grid() const { return FGrid; }
     TvdTasks* Tasks() const { return Control().Tasks(); }

@@ -266,6 +266,74 @@ TEST_F(DayViewInput, NoDayUnderThePointIsAnInvalidRow)
     EXPECT_THROW(Grid().NewAppointmentAt(QPoint(Grid().Width + 50, 200)), EInvalidRow);
 }
 
+TEST_F(DayViewInput, ADragOverEmptyCellsCreatesFromTheSelection)
+{
+    TvdDayViewGridModel& grid = Grid();
+    Control->ScrollToTime(Time("10:00 AM"), false, false);
+    Control->Settings.Options |= dvoCreateApptOnCellsSelection;
+    const int before = Appointments().Count();
+    const int x = grid.ColumnRect(0).center().x();
+    const auto rowPoint = [&](const char* time) { return QPoint(x, grid.RowTop(grid.TimeToRow(Time(time), false)) + 2); };
+    Dialogs.EditorAnswer = true;
+    grid.MouseDown(rowPoint("10:30 AM"), true, false);
+    grid.MouseUp(rowPoint("10:30 AM"));
+    EXPECT_EQ(Appointments().Count(), before) << "one cell creates nothing";
+    grid.MouseDown(rowPoint("10:30 AM"), true, false);
+    grid.MouseMove(rowPoint("11:00 AM"), true);
+    EXPECT_EQ(grid.SelectedCellCount(), 3);
+    grid.MouseUp(rowPoint("11:00 AM"));
+    ASSERT_EQ(Appointments().Count(), before + 1);
+    EXPECT_EQ(grid.SelectedAppointment()->StartTime(), Time("10:30 AM"));
+    EXPECT_EQ(grid.SelectedAppointment()->EndTime(), Time("11:15 AM"));
+    EXPECT_EQ(grid.SelectedCellCount(), 1) << "the selection is cleared";
+}
+
+TEST_F(DayViewInput, CreateFromSelectionTakesTheRunOfRowsOrThePagesDays)
+{
+    TvdDayViewGridModel& grid = Grid();
+    Control->ScrollToTime(Time("10:00 AM"), false, false);
+    Control->Settings.Options &= ~dvoCreateApptOnCellsSelection;
+    grid.SelectAppointment(nullptr);
+    grid.SelectedDay = 0;
+    grid.CurrentRow = grid.TimeToRow(Time("10:15 AM"), false);
+    EXPECT_TRUE(grid.KeyDown(Qt::Key_Down, false, true));
+    EXPECT_TRUE(grid.KeyDown(Qt::Key_Down, false, true));
+    EXPECT_EQ(grid.SelectedCellCount(), 3) << "Shift+Down selects a run";
+    // A right click inside the run keeps it for the menu.
+    grid.MouseDown(QPoint(grid.ColumnRect(0).center().x(), grid.RowTop(grid.CurrentRow) + 2), false, false);
+    EXPECT_EQ(grid.SelectedCellCount(), 3);
+    Dialogs.EditorAnswer = false;
+    const int before = Appointments().Count();
+    grid.CreateFromSelection(false, false);
+    EXPECT_TRUE(Dialogs.Log.contains(QStringLiteral("editor shown")));
+    EXPECT_EQ(Appointments().Count(), before) << "Cancel leaves nothing";
+
+    Dialogs.EditorAnswer = true;
+    grid.KeyDown(Qt::Key_Down, false, false);
+    EXPECT_EQ(grid.SelectedCellCount(), 1) << "a plain arrow ends the run";
+    TvdAppointment* one = grid.CreateFromSelection(false, false);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->StartTime(), Time("11:00 AM"));
+    EXPECT_EQ(one->EndTime(), Time("11:15 AM"));
+
+    Control->ChangeViewKind(vkMonth);
+    // Tuesday to Thursday hold no items to press on.
+    const int first = grid.DayViewDays().FindDate(kMonday + 1);
+    ASSERT_GE(first, 0);
+    grid.MouseDown(grid.DayCellRect(first).center(), true, false);
+    grid.MouseMove(grid.DayCellRect(first + 2).center(), true);
+    grid.MouseUp(grid.DayCellRect(first + 2).center());
+    TvdAppointment* days = grid.CreateFromSelection(false, false);
+    ASSERT_NE(days, nullptr);
+    EXPECT_TRUE(days->AllDay());
+    EXPECT_EQ(days->StartDate(), kMonday + 1);
+    EXPECT_EQ(days->EndDate(), kMonday + 3);
+
+    grid.DayViewDays().GetItem(first).Enabled = false;
+    grid.SelectedDates = {kMonday + 1};
+    EXPECT_EQ(grid.CreateFromSelection(false, false), nullptr) << "a disabled day in the selection";
+}
+
 struct DayViewDrops : ::testing::Test, TDayViewWorld {
     DayViewDrops() : TDayViewWorld(2, 2)
     {

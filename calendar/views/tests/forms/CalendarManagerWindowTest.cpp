@@ -5,6 +5,7 @@
 
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/CvdTimeText.h"
+#include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
 
 #include <QDir>
@@ -166,6 +167,103 @@ TEST_F(CalendarManagerWindow, WhileLoadingNoVerbsAndNoEventsAfterwardsBoth)
                                    "after task"}));
     EXPECT_EQ(Action.Verbs.count(davInsert), 2) << "the appointment and the task";
     EXPECT_TRUE(Action.Verbs.contains(davDelete));
+}
+
+
+TEST_F(CalendarManagerWindow, PublishedSettingsReachTheDayViewAndTheTaskPad)
+{
+    TvdCalMgrSettings& settings = Manager->Settings();
+    TvdTaskGridControlModel& pad = Manager->TaskControl()->Control();
+    EXPECT_EQ(Control->Settings.Options, TvdDayViewOptions(dvoCreateApptOnCellsSelection))
+        << "the day view options reach the day view at creation";
+    struct Case {
+        std::function<void()> Set;
+        std::function<bool()> Reached;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {[&] { settings.SetWorkDays(0x7F); }, [&] { return Control->Settings.WorkDays == 0x7F; }, "WorkDays"},
+        {[&] { settings.SetStartOfWorkWeek(swSun); }, [&] { return Control->Settings.StartOfWorkWeek == swSun; },
+         "StartOfWorkWeek"},
+        {[&] { settings.SetConfirmDelete(false); },
+         [&] { return !Control->ConfirmDeleteOption && !pad.ConfirmDeleteFlag; }, "ConfirmDelete, both"},
+        {[&] { settings.SetSelectionBorderColor(clRed); }, [&] { return Control->SelectionBorderColor == clRed; },
+         "SelectionBorderColor"},
+        {[&] { settings.SetDragShadowOpacity(90); }, [&] { return Control->DragShadowOpacity == 90; },
+         "DragShadowOpacity"},
+        {[&] { settings.SetMaxVisibleResourceCount(3); }, [&] { return Control->MaxVisibleResourceCount == 3; },
+         "MaxVisibleResourceCount"},
+        {[&] { settings.SetHideOffHrs(true); }, [&] { return Control->Settings.HideOffHrs; }, "HideOffHrs"},
+        {[&] { settings.SetKeepColorForAllDayEvent(true); }, [&] { return Control->KeepColorForAllDayEvent(); },
+         "KeepColorForAllDayEvent"},
+        {[&] { settings.SetVisibleMenuItems(MenuItemBit(TvdVisibleMenuItem(0))); },
+         [&] { return Control->VisibleMenuItems == 1u && pad.VisibleMenuItems == 1u; }, "VisibleMenuItems, both"},
+        {[&] { settings.SetEventHint(true); }, [&] { return Control->Settings.EventHint && Manager->ShowHint(); },
+         "EventHint, and the manager's own hints"},
+    };
+    for (const Case& c : cases) {
+        c.Set();
+        EXPECT_TRUE(c.Reached()) << c.Why;
+    }
+}
+
+TEST_F(CalendarManagerWindow, ARemovedDataActionIsClearedInTheDayViewAndTheTaskPad)
+{
+    EXPECT_EQ(Control->DataAction, &Action);
+    EXPECT_EQ(Manager->TaskControl()->Control().DataAction, &Action);
+    Manager->RemoveComponent(&Action);
+    EXPECT_EQ(Manager->Settings().DataAction(), nullptr);
+    EXPECT_EQ(Control->DataAction, nullptr);
+    EXPECT_EQ(Manager->TaskControl()->Control().DataAction, nullptr);
+}
+
+TEST_F(CalendarManagerWindow, CalendarSettingsReachTheMonthsAndCountsBelowOneAreIgnored)
+{
+    TvdCalendarProps& calendar = Manager->Calendar();
+    const TvdMultiMonthsModel& months = Manager->MultiMonths()->Model();
+    EXPECT_EQ(months.MonthsAcross(), 2);
+    calendar.SetMonthsAcross(0);
+    calendar.SetMonthsDown(-1);
+    EXPECT_EQ(calendar.MonthsAcross(), 2);
+    EXPECT_EQ(months.MonthsAcross(), 2);
+    EXPECT_EQ(months.MonthsDown(), 1);
+    calendar.SetLineColor(clRed);
+    calendar.SetShowGridLines(true);
+    calendar.SetMonthHeadingHeight(24);
+    EXPECT_EQ(months.LineColor(), clRed);
+    EXPECT_TRUE(months.ShowGridLines());
+    EXPECT_EQ(months.MonthHeadingHeight, 24);
+}
+
+TEST_F(CalendarManagerWindow, TheStyleInEffectColoursTheHeadingAndTheStatusBar)
+{
+    EXPECT_EQ(Manager->GetStyle(), nullptr) << "no style control, no style";
+    TvdStyleControl styles;
+    TvdStyle* first = styles.Styles().Add();
+    TvdStyle* second = styles.Styles().Add();
+    first->CalendarManagerStyle().HeaderCanvasStyle().SetBackColor(0x00FF00);
+    second->CalendarManagerStyle().HeaderCanvasStyle().SetBackColor(0x0000FF);
+    second->CalendarManagerStyle().ShowStatusBar = false;
+    second->CalendarManagerStyle().Color = 0x00FFFF;
+    styles.SetCalendarManager(Manager.get());
+    EXPECT_EQ(styles.DayViewControl(), Manager->DayViewControl()) << "the manager links its inner views";
+    EXPECT_EQ(styles.TaskControl(), Manager->TaskControl());
+    EXPECT_EQ(Manager->GetStyle(), first) << "index -1 follows the active style";
+    EXPECT_EQ(Manager->HeadingPanel()->Color(), TColor(0x00FF00));
+
+    Manager->SetStyleIndex(1);
+    EXPECT_EQ(Manager->HeadingPanel()->Color(), TColor(0x0000FF));
+    EXPECT_FALSE(Manager->StatusBar()->isVisible());
+    EXPECT_EQ(Manager->Color(), TColor(0x00FFFF));
+    Manager->SetStyleIndex(5);
+    EXPECT_EQ(Manager->GetStyle(), first) << "past the styles: the active style";
+    EXPECT_TRUE(Manager->StatusBar()->isVisible());
+
+    first->CalendarManagerStyle().Set(first->CalendarManagerStyle().ShowHeading, false);
+    EXPECT_FALSE(Manager->HeadingPanel()->isVisible()) << "a style change applies at once";
+    styles.SetCalendarManager(nullptr);
+    EXPECT_EQ(Manager->GetStyle(), nullptr);
+    EXPECT_EQ(Manager->Color(), clBtnFace);
 }
 
 } // namespace
