@@ -229,6 +229,19 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
     });
 }
 
+void TMailUiBindings::CheckSwitchItems() const
+{
+    TFrmApp* frame = FUi.Frame();
+    if (!frame || !frame->Menus)
+        return;
+    const TProgramSettings& program = frame->Main().Settings.Program;
+    for (const auto& [name, on] : {std::pair{"MenuImageToggle", program.ShowImages},
+                                   std::pair{"MenuSanitize", program.SanitizeHTML},
+                                   std::pair{"MenuStripHTML", program.StripHTML}})
+        if (QAction* item = frame->Menus->Action(QLatin1String(name)))
+            item->setChecked(on);
+}
+
 TFolderTabsBinding* TMailUiBindings::FolderTabs() const
 {
     return FFolderTabs.data();
@@ -257,8 +270,11 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FPreview = std::make_unique<TPreviewPane>(frame, [this] { return Controller(); });
     FWindows->SetPreviewPane(FPreview.get());
     FMessageWindows = std::make_unique<TMessageWindows>(frame, [this] { return Controller(); });
-    // The switches are one for the program: every other window takes a change up.
+    // The switches are one for the program: every other window takes a change
+    // up, and the frame's three items show them.
+    CheckSwitchItems();
     const auto switchesChanged = [this](TFrmMsg& changed) {
+        CheckSwitchItems();
         QList<TFrmMsg*> windows = FMessageWindows ? FMessageWindows->Windows() : QList<TFrmMsg*>();
         if (FPreview && FPreview->Form())
             windows << FPreview->Form();
@@ -267,6 +283,10 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
                 window->TakeProgramSwitches();
     };
     FMessageWindows->OnSwitchesChanged = switchesChanged;
+    FMessageWindows->SaveMessage = [this](TmsMessage& message) {
+        if (FBound)
+            FBound->Saver.SaveSelected(&message, false, false);
+    };
     if (TFrmMsg* preview = FPreview->Form())
         preview->OnSwitchesChanged = switchesChanged;
     FMessageWindowsBinding = std::make_unique<TMessageWindowsBinding>(FMessageWindows.get());

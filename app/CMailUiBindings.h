@@ -47,6 +47,8 @@ private:
     // them, else to the preview pane.
     void RouteMessageWindowCommands(TMailController& controller);
     TFrmMsg* MessageWindowOf(const TCommandSender& sender) const;
+    // The frame's remote-content items checked as the program's switches stand.
+    void CheckSwitchItems() const;
 
     TFormUiServices& FUi;
     // The panes of the units bound before this one.

@@ -154,9 +154,10 @@ namespace {
 TResendRequest AnswerRequest(TMsgCommand command, TmsMessage& source)
 {
     TResendRequest request;
-    request.Kind = command == TMsgCommand::Forward    ? akForward
-                   : command == TMsgCommand::Redirect ? akRedirect
-                                                      : akReply;
+    request.Kind = command == TMsgCommand::Forward             ? akForward
+                   : command == TMsgCommand::ForwardAttachment ? akForwardAtt
+                   : command == TMsgCommand::Redirect          ? akRedirect
+                                                               : akReply;
     request.ToAll = command == TMsgCommand::ReplyAll;
     request.Source = &source;
     return request;
@@ -178,11 +179,12 @@ void TMessageWindows::RunCommand(TFrmMsg& window, TMsgCommand command)
     case TMsgCommand::Reply:
     case TMsgCommand::ReplyAll:
     case TMsgCommand::Forward:
+    case TMsgCommand::ForwardAttachment:
     case TMsgCommand::Redirect: {
         if (window.ReadOnly())
             return;
-        if (item && item->Unread && !program.MarkReadAuto && command != TMsgCommand::Forward
-            && command != TMsgCommand::Redirect)
+        if (item && item->Unread && !program.MarkReadAuto
+            && (command == TMsgCommand::Reply || command == TMsgCommand::ReplyAll))
             item->SetUnread(false);
         TmsMessage source;
         source.Assign(window.OwnMessage());
@@ -206,6 +208,18 @@ void TMessageWindows::RunCommand(TFrmMsg& window, TMsgCommand command)
         if (TIndexItem* next = list->GetSelected(); next && next != item)
             controller->OpenInNewWindow(next);
         window.close();
+        return;
+    }
+    case TMsgCommand::Save:
+    case TMsgCommand::Edit: {
+        if (window.ReadOnly())
+            return;
+        TmsMessage copy;
+        copy.Assign(window.OwnMessage());
+        if (command == TMsgCommand::Edit)
+            controller->OpenMessageInComposer(copy, QString(), false, false, false, false);
+        else if (SaveMessage)
+            SaveMessage(copy);
         return;
     }
     case TMsgCommand::Delete: {

@@ -14,6 +14,27 @@
 
 #include <QTreeWidget>
 
+namespace {
+
+TMenuCommand PaneMenuCommand(TMsgCommand command)
+{
+    switch (command) {
+    case TMsgCommand::Reply: return TMenuCommand::ReplyToMessage;
+    case TMsgCommand::ReplyAll: return TMenuCommand::ReplyToAll;
+    case TMsgCommand::Forward: return TMenuCommand::ForwardMessage;
+    case TMsgCommand::ForwardAttachment: return TMenuCommand::ForwardAttMessage;
+    case TMsgCommand::Redirect: return TMenuCommand::BounceMessage;
+    case TMsgCommand::Previous: return TMenuCommand::DisplayPreviousMessage;
+    case TMsgCommand::Next: return TMenuCommand::DisplayNextMessage;
+    case TMsgCommand::Delete: return TMenuCommand::DeleteMessage1Click;
+    case TMsgCommand::Save: return TMenuCommand::SaveMessageToFile;
+    case TMsgCommand::Edit: return TMenuCommand::EditMessage1Click;
+    }
+    return TMenuCommand::DisplayNextMessage;
+}
+
+} // namespace
+
 TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> controller)
     : FFrame(frame), FController(std::move(controller))
 {
@@ -38,6 +59,13 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
             targets->OpenFileWithShell(path);
     };
     form->OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
+    // The pane's commands act on the rows the list selects, as the frame's items do.
+    form->OnCommand = [](TFrmMsg& pane, TMsgCommand command) {
+        TCommandTargets* targets = CommandTargets();
+        if (!targets || (pane.ReadOnly() && command != TMsgCommand::Previous && command != TMsgCommand::Next))
+            return;
+        targets->RunMenuCommand(PaneMenuCommand(command), {TCommandSender::TKind::MessageWindow, &pane});
+    };
     // The account was busy: the message is asked for once more.
     form->OnRetry = [this](TIndexItem* item) {
         if (TMailController* c = FController())
@@ -59,6 +87,7 @@ TPreviewPane::~TPreviewPane()
     if (!Form())
         return;
     FForm->OnRetry = nullptr;
+    FForm->OnCommand = nullptr;
     FForm->OnSwitchesChanged = nullptr;
     TMessageViewer& viewer = FForm->Viewer();
     viewer.OnStatus = nullptr;

@@ -267,9 +267,12 @@ void AddViewMenu(QList<TFrameItem>& t)
       << Sep("View1") << Item("PreviousMessage1", "View1", "Pr&evious Message", "Alt+Left", C::DisplayPreviousMessage)
       << Item("NextMessage1", "View1", "&Next Message", "Alt+Right", C::DisplayNextMessage)
       << Item("MenuNextUnread", "View1", "Next Unread Message", "Alt+N", C::DisplayNextUnread) << Sep("View1")
-      << Item("MenuImageToggle", "View1", "&Download Message Images", "Shift+F10", C::MenuImageToggleClick)
-      << Item("MenuSanitize", "View1", "Sanitize HTML Messages", "", C::MenuSanitizeClick, fiHidden | fiDisabled)
-      << Item("MenuStripHTML", "View1", "Strip HTML from Messages", "", C::MenuStripHTMLClick, fiHidden | fiDisabled)
+      << Item("MenuImageToggle", "View1", "&Download Message Images", "Shift+F10", C::MenuImageToggleClick,
+              fiCheckable)
+      << Item("MenuSanitize", "View1", "Sanitize HTML Messages", "", C::MenuSanitizeClick,
+              fiHidden | fiDisabled | fiCheckable)
+      << Item("MenuStripHTML", "View1", "Strip HTML from Messages", "", C::MenuStripHTMLClick,
+              fiHidden | fiDisabled | fiCheckable)
       << Item("MenuSortIndex", "View1", "Always Sort Index", "", C::MenuSortIndexClick, fiHidden | fiCheckable)
       << Item("MenuMiniCalendar", "View1", "Show Mini Calendar", "", C::BtnSentClick, fiHidden)
       << Item("OpenAttachmentsFolder1", "View1", "Open Attachments &Folder", "Ctrl+Shift+H", C::PnlAttachTitleClick)

@@ -11,8 +11,14 @@
 #include "shell/CInternalCommand.h"
 #include "shell/IMailStore.h"
 #include "foundation/tests/support/RecordingOpener.h"
+#include "mail/ui/forms/FMessageViewer.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/ui/CResendBuilder.h"
+#include "shell/forms/FAppMenus.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QFrame>
 #include <QMessageBox>
 #include <QPushButton>
@@ -180,6 +186,98 @@ TEST_F(MessageOptionsRoad, TheHeadersButtonCyclesTheHeaderMode)
         frame.findChild<QAction*>(QStringLiteral("Headers3"))->trigger();
         EXPECT_EQ(main.Settings.Mail.HeaderMode, THeaderMode::Full);
         EXPECT_EQ(button->text(), QStringLiteral("H"));
+        main.Settings.Mail.HeaderMode = THeaderMode::Short;
+    });
+}
+
+// A right click on the page's text shows its menu: "Forward" answers the
+// selected message, "&View Raw Message" shows the body's source until another
+// redisplay; the frame's remote-content items follow the popup's switches;
+// a page that did not load offers the browser on its bar.
+TEST_F(MessageOptionsRoad, ThePagesMenuAnswersShowsRawTextAndTheSwitchesAreChecked)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")),
+                         "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Menus\r\n"
+                         "Message-ID: <menus@example.org>\r\nContent-Type: text/html\r\n"
+                         "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\n"
+                         "<html><body><p>Plain <b>words</b></p></body></html>\r\n");
+        main.Settings.Program.ShowImages = true;
+        main.Settings.Program.StripHTML = false;
+        main.Settings.Program.SanitizeHTML = false;
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_NE(preview, nullptr);
+        TMessageViewer& viewer = preview->Viewer();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return ViewerTest::PageText(viewer).contains(QLatin1String("Plain words")); }, 15000));
+
+        const auto pageMenu = [&]() -> QMenu* {
+            if (!ViewerTest::ClickPage(viewer, QStringLiteral("pre, p, body"), Qt::RightButton))
+                return nullptr;
+            QMenu* menu = nullptr;
+            FormsTest::WaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000);
+            return menu;
+        };
+        QMenu* menu = pageMenu();
+        ASSERT_EQ(menu, preview->PopupMsg);
+        FormsTest::Screenshot(menu, QStringLiteral("message-page-menu"));
+        QAction* forward = menu->findChild<QAction*>(QStringLiteral("MenuForward"));
+        ASSERT_NE(forward, nullptr);
+        EXPECT_TRUE(forward->isEnabled());
+        TIndexItem* item = preview->CommandItem();
+        ASSERT_NE(item, nullptr);
+        menu->setActiveAction(forward);
+        QTest::keyClick(menu, Qt::Key_Return);
+        // Without an account no composer opens; the row is marked forwarded all the same.
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return (item->Flags & ResendFlagBit(akForward)) != 0; }));
+
+        menu = pageMenu();
+        ASSERT_EQ(menu, preview->PopupMsg);
+        menu->setActiveAction(preview->MenuRaw);
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return ViewerTest::PageText(viewer).contains(QLatin1String("<b>words</b>")); }, 15000))
+            << "the body as its source text";
+        EXPECT_TRUE(preview->MenuRaw->isChecked());
+
+        QAction* images = frame.Menus->Action(QStringLiteral("MenuImageToggle"));
+        QAction* sanitize = frame.Menus->Action(QStringLiteral("MenuSanitize"));
+        ASSERT_TRUE(images && sanitize);
+        EXPECT_TRUE(images->isChecked());
+        QTest::mouseClick(preview->BtnFilterPopup, Qt::LeftButton);
+        QTest::mouseClick(preview->BtnDownloadImages, Qt::LeftButton);
+        QTest::mouseClick(preview->BtnSanitize, Qt::LeftButton);
+        EXPECT_FALSE(images->isChecked());
+        EXPECT_TRUE(sanitize->isChecked());
+        EXPECT_FALSE(preview->MenuRaw->isChecked()) << "another redisplay leaves raw view";
+        images->trigger();
+        EXPECT_TRUE(main.Settings.Program.ShowImages);
+        EXPECT_TRUE(images->isChecked());
+        QTest::mouseClick(preview->BtnSanitize, Qt::LeftButton);
+        EXPECT_FALSE(sanitize->isChecked());
+
+        // The page engine reports a failed load: the bar offers the browser.
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return ViewerTest::PageText(viewer).contains(QLatin1String("Plain words")); }, 15000));
+        viewer.OnDocumentLoaded(false);
+        ASSERT_TRUE(preview->PnlDisplayError->isVisible());
+        FormUi->ModalPrompts = true;
+        QString question;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        QTest::mouseClick(preview->PnlDisplayError->findChild<QPushButton*>(QStringLiteral("Label8")), Qt::LeftButton);
+        EXPECT_TRUE(question.startsWith(QLatin1String("Opening messages in your browser")));
+        FormUi->ModalPrompts = false;
+        frame.findChild<QAction*>(QStringLiteral("Headers3"))->trigger();
+        EXPECT_FALSE(preview->PnlDisplayError->isVisible()) << "a new display hides it";
         main.Settings.Mail.HeaderMode = THeaderMode::Short;
     });
 }

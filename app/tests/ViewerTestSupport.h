@@ -11,6 +11,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 namespace ViewerTest {
 
@@ -46,6 +47,30 @@ inline QString PageText(TMessageViewer& viewer)
     });
     FormsTest::WaitFor([&] { return done; });
     return text.replace(QChar(0xA0), u' ');
+}
+
+// A real click at the centre of the page's first element matching selector.
+inline bool ClickPage(TMessageViewer& viewer, const QString& selector, Qt::MouseButton button)
+{
+    QVariantList box;
+    bool done = false;
+    viewer.Html().RunAppScript(
+        QStringLiteral("(function(){var e=document.querySelector('%1');if(!e)return [];"
+                       "e.scrollIntoView();var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
+            .arg(selector),
+        [&](const QVariant& v) {
+            box = v.toList();
+            done = true;
+        });
+    FormsTest::WaitFor([&] { return done; });
+    if (box.size() != 2)
+        return false;
+    QWidget* view = viewer.Html().View();
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    const QPoint at(int(box[0].toDouble()), int(box[1].toDouble()));
+    QTest::mouseMove(target, at);
+    QTest::mouseClick(target, button, {}, at);
+    return true;
 }
 
 } // namespace ViewerTest

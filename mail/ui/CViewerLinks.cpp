@@ -1,5 +1,7 @@
 #include "mail/ui/CViewerLinks.h"
 
+#include "foundation/CCommandLink.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -90,6 +92,35 @@ TViewerLinkTarget ClassifyViewerLink(const QString& url, const QStringList& cont
     if (webScheme == u"file" && InsideFolders(parsed.toLocalFile(), allowedFolders))
         return {TViewerLink::File, QFileInfo(parsed.toLocalFile()).canonicalFilePath()};
     return {};
+}
+
+TViewerMenuTarget RightClickMenuOf(const QString& link, const QStringList& contentIds, const QStringList& allowedFolders)
+{
+    if (link.isEmpty())
+        return {TViewerMenu::Page, {}};
+    QString text;
+    if (ParseCommandLink(link, QStringLiteral("tavomessagepart:"), &text)) {
+        const int number = text.trimmed().toInt();
+        return number > 0 ? TViewerMenuTarget{TViewerMenu::Part, link, number} : TViewerMenuTarget{};
+    }
+    if (ParseCommandLink(link, QStringLiteral("tavoaddress:"), &text))
+        return {TViewerMenu::Address, QStringLiteral("tavoaddress:") + QUrl::fromPercentEncoding(text.toUtf8())};
+    const TViewerLinkTarget target = ClassifyViewerLink(link, contentIds, allowedFolders);
+    switch (target.Kind) {
+    case TViewerLink::Program:
+        return {};
+    case TViewerLink::MailTo:
+        return {TViewerMenu::Address, QUrl::fromPercentEncoding(link.toUtf8())};
+    case TViewerLink::File:
+        return {TViewerMenu::File, target.Value};
+    case TViewerLink::Nothing:
+        // A file outside the folders the page may read offers nothing.
+        if (link.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) || link.startsWith(QLatin1String("cid:"), Qt::CaseInsensitive))
+            return {};
+        return {TViewerMenu::Web, link};
+    default:
+        return {TViewerMenu::Web, link};
+    }
 }
 
 QString HotSpotCoveredText(const QString& url, bool* changes)

@@ -28,6 +28,25 @@ inline constexpr char kPageBase[] = "res://page/";
 // files only inside the allowed folders (canonical paths).
 TViewerLinkTarget ClassifyViewerLink(const QString& url, const QStringList& contentIds, const QStringList& allowedFolders);
 
+// What a right click on a link of a message page shows.
+enum class TViewerMenu {
+    None,    // program commands, untokened program links, a file elsewhere
+    Page,    // no link: the window's page menu
+    Part,    // our own "tavomessagepart:" link: the part menu
+    Address, // our own "tavoaddress:" link or "mailto:": the address menu
+    File,    // a file inside a folder the viewer may read: the file menu
+    Web,     // any other link: the link menu
+};
+
+struct TViewerMenuTarget {
+    TViewerMenu Kind = TViewerMenu::None;
+    // The address ("tavoaddress:" or "mailto:" kept), the file's path; else the link.
+    QString Value;
+    int Part = 0;
+};
+
+TViewerMenuTarget RightClickMenuOf(const QString& link, const QStringList& contentIds, const QStringList& allowedFolders);
+
 // The status text for the link under the pointer; changes false when the
 // status bar keeps what it shows.
 QString HotSpotCoveredText(const QString& url, bool* changes);

@@ -5,6 +5,7 @@
 #include "mail/ui/CViewerLinks.h"
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FAppViewer.h"
+#include "shell/forms/FItemProp.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -241,13 +242,31 @@ void TMessageViewer::FetchEnded(THTTPThread* fetch)
 
 void TMessageViewer::HTMLRightClick(const QString& link, const QPoint& global)
 {
-    if (link.isEmpty())
-        return;
     FLastLink = link;
-    const QString lower = link.toLower();
-    for (const char* scheme : {"tavocommand:", "tavoaddress:", "tavodecrypt:", "tavomessagepart:", "mailto:", "file:"})
-        if (lower.startsWith(QLatin1String(scheme)))
-            return;
+    const TViewerMenuTarget target = RightClickMenuOf(link, FContentIds, FAllowed);
+    switch (target.Kind) {
+    case TViewerMenu::None:
+        return;
+    case TViewerMenu::Page:
+        if (OnPageMenu)
+            OnPageMenu(global);
+        return;
+    case TViewerMenu::Part:
+        if (OnPartMenu)
+            OnPartMenu(target.Part, global);
+        return;
+    case TViewerMenu::Address:
+        if (OnAddressMenu)
+            OnAddressMenu(target.Value, global);
+        return;
+    case TViewerMenu::File: {
+        bool renameChosen = false;
+        ShowShellContextMenu(target.Value, this, global, renameChosen);
+        return;
+    }
+    case TViewerMenu::Web:
+        break;
+    }
     if (!FPopupWeb) {
         FPopupWeb = new QMenu(this);
         FPopupWeb->setObjectName(QStringLiteral("PopupWeb"));

@@ -47,9 +47,14 @@ public:
     // nothing waits for a picture.
     void RemoveActiveThreads();
 
-    // HTMLRightClick: web links get the link menu (PopupWeb); program links,
-    // addresses, parts, files and the page itself none here.
+    // HTMLRightClick: web links get the link menu (PopupWeb), a file inside
+    // the allowed folders the file menu; the page, a part and an address go
+    // to the window's menus below; program commands get none.
     void HTMLRightClick(const QString& link, const QPoint& global);
+    std::function<void(const QPoint& global)> OnPageMenu;
+    std::function<void(int part, const QPoint& global)> OnPartMenu;
+    // The address keeps its "tavoaddress:" or "mailto:".
+    std::function<void(const QString& address, const QPoint& global)> OnAddressMenu;
     QMenu* PopupWeb() const { return FPopupWeb; }
     // The link last right-clicked.
     QString LastLink() const { return FLastLink; }

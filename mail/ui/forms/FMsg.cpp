@@ -65,6 +65,8 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     FViewer->Display().MonoFontSize = main.Settings.Program.MessageMonoFontSize;
     FViewer->Sender = {TCommandSender::TKind::MessageWindow, this};
     BuildAttachPane();
+    BuildDisplayErrorBar();
+    layout->addWidget(PnlDisplayError);
     FSplitter->addWidget(FViewer);
     FSplitter->addWidget(FAttachList);
     FSplitter->setStretchFactor(0, 1);
@@ -93,6 +95,7 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     });
     BuildOptionsPopup();
     BuildPartMenus();
+    BuildPopupMsg();
     FViewer->PictureCacheName = [this](const QString& address) { return MessagePartFileName(FOwn, address); };
     FViewer->Proxy = [this] {
         const TProgramSettings& p = FMain.Settings.Program;
@@ -219,6 +222,9 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
 {
     FTimerRewrite.stop();
     FViewer->Display().Cancel();
+    // Only the raw-view item itself keeps raw view on.
+    if (!std::exchange(FRawRequest, false))
+        MenuRaw->setChecked(false);
     if (&message != &FOwn) {
         // Another message: its pictures are blocked again unless downloads are on.
         FViewer->Pictures().DownloadOnce = false;
@@ -263,6 +269,7 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
 void TFrmMsg::StartDisplay()
 {
     TDisplaySwitches switches;
+    switches.RawView = MenuRaw->isChecked();
     switches.Sanitize = FSanitize;
     switches.StripHtml = FStripHtml;
     switches.HeaderBlock = !FReadOnly;
@@ -270,6 +277,7 @@ void TFrmMsg::StartDisplay()
     TDocumentInput input = MakeDocumentInput(FMain, FOwn, FItem, switches);
     input.Monospace = input.Monospace || FMonospace;
     input.PictureWidth = &TMessageViewer::PictureWidth;
+    PnlDisplayError->hide();
     FViewer->Display().Show(FOwn, std::move(input));
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QAction;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -25,7 +26,7 @@ class TIndexItem;
 class TMessageViewer;
 
 // The reply bar's commands and the window's keys.
-enum class TMsgCommand { Reply, ReplyAll, Forward, Redirect, Previous, Next, Delete };
+enum class TMsgCommand { Reply, ReplyAll, Forward, ForwardAttachment, Redirect, Previous, Next, Delete, Save, Edit };
 
 class TFrmMsg : public QWidget {
 public:
@@ -70,6 +71,8 @@ public:
     std::function<void(TFrmMsg& window)> OnClosed;
     // The preview's busy placeholder asks for the item once more.
     std::function<void(TIndexItem* item)> OnRetry;
+    // The address menu for an address of the page ("tavoaddress:" or "mailto:" kept).
+    std::function<void(const QString& address, const QPoint& global)> OnAddressMenu;
     // Opens a file of a row (through the program's attachment opener).
     std::function<bool(const QString& path)> OnOpenFile;
 
@@ -122,6 +125,15 @@ public:
     // The save dialogs (tests answer them): a file for a part, a folder for all.
     std::function<QString(const QString& folder, const QString& name)> AskSavePath;
     std::function<QString(const QString& folder)> AskFolder;
+    // The page's menu for a mail; read-only windows disable its message commands.
+    QMenu* PopupMsg = nullptr;
+    QAction* MenuRaw = nullptr;
+    void PopupMsgPopup();
+    void ShowPageMenu(const QPoint& global);
+    // "&View Raw Message": the message's text as stored; any other redisplay leaves it.
+    void MenuRawClick();
+    // "Message formatting may not be accurate, ...": shown when a page did not load.
+    QFrame* PnlDisplayError = nullptr;
     QFrame* PnlOptionsPopup = nullptr;
     QLineEdit* EditFind = nullptr;
     QToolButton* BtnFilterPopup = nullptr;
@@ -152,6 +164,8 @@ private:
     void BuildOptionsButtons(QHBoxLayout& bar);
     void BuildOptionsPopup();
     void BuildPartMenus();
+    void BuildPopupMsg();
+    void BuildDisplayErrorBar();
     void ListAttachMouseUp(const QPoint& at);
     QString AskPartPath(const QString& name);
     void StepTextSize(int step);
@@ -185,4 +199,6 @@ private:
     bool FSanitize = false;
     bool FStripHtml = false;
     bool FMonospace = false;
+    bool FRawRequest = false;
+    QList<QAction*> FReadOnlyItems;
 };

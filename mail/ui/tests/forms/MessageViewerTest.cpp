@@ -5,6 +5,7 @@
 #include "foundation/FProcs.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/ui/CViewerLinks.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FWindowKit.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -357,6 +359,65 @@ TEST_F(MessageViewerTest, ARightClickOnAWebLinkOffersTheLinkMenu)
     FormsTest::Turn(300);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu on a program link";
     EXPECT_TRUE(Targets.Calls.isEmpty()) << "and the right click runs nothing";
+}
+
+// Each right click of a page reaches one menu: the page's, a part's, an
+// address's, a file's or the link menu; program links and files elsewhere none.
+TEST(ViewerRightClick, MenuByLink)
+{
+    QTemporaryDir dir;
+    const QString inside = dir.filePath(QStringLiteral("a.txt"));
+    QFile file(inside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString part = MakeCommandLink(QStringLiteral("tavomessagepart:"), QStringLiteral("2"));
+    const struct {
+        QString Link;
+        TViewerMenu Kind;
+        QString Value;
+    } cases[] = {
+        {QString(), TViewerMenu::Page, QString()},
+        {part, TViewerMenu::Part, part},
+        {MakeCommandLink(QStringLiteral("tavomessagepart:"), QStringLiteral("x")), TViewerMenu::None, QString()},
+        {QStringLiteral("tavomessagepart:2"), TViewerMenu::None, QString()},
+        {MakeCommandLink(QStringLiteral("tavoaddress:"), QStringLiteral("ann%40example.org")), TViewerMenu::Address,
+         QStringLiteral("tavoaddress:ann@example.org")},
+        {QStringLiteral("tavoaddress:ann@example.org"), TViewerMenu::None, QString()},
+        {QStringLiteral("mailto:ann%40example.org"), TViewerMenu::Address, QStringLiteral("mailto:ann@example.org")},
+        {MakeCommandLink(QStringLiteral("tavocommand:"), QStringLiteral("perform/reply")), TViewerMenu::None, QString()},
+        {QUrl::fromLocalFile(inside).toString(), TViewerMenu::File, QFileInfo(inside).canonicalFilePath()},
+        {QStringLiteral("file:///etc/passwd"), TViewerMenu::None, QString()},
+        {QStringLiteral("https://example.org/"), TViewerMenu::Web, QStringLiteral("https://example.org/")},
+        {QStringLiteral("javascript:alert(1)"), TViewerMenu::Web, QStringLiteral("javascript:alert(1)")},
+    };
+    for (const auto& c : cases) {
+        const TViewerMenuTarget target = RightClickMenuOf(c.Link, {}, {dir.path()});
+        EXPECT_EQ(target.Kind, c.Kind) << c.Link.toStdString();
+        if (c.Kind != TViewerMenu::None)
+            EXPECT_EQ(target.Value, c.Value) << c.Link.toStdString();
+    }
+    EXPECT_EQ(RightClickMenuOf(part, {}, {}).Part, 2);
+}
+
+// Real right clicks on a page: the blank page, our part link and a mail
+// address each ask their menu of the window around the viewer.
+TEST_F(MessageViewerTest, RightClicksAskTheWindowsMenus)
+{
+    QStringList asked;
+    Viewer.OnPageMenu = [&](const QPoint&) { asked << QStringLiteral("page"); };
+    Viewer.OnPartMenu = [&](int part, const QPoint&) { asked << QStringLiteral("part %1").arg(part); };
+    Viewer.OnAddressMenu = [&](const QString& address, const QPoint&) { asked << address; };
+    const QByteArray part = MakeCommandLink(QStringLiteral("tavomessagepart:"), QStringLiteral("1")).toUtf8();
+    Show("From: a@example.org\nSubject: menus\nContent-Type: text/html\n\n<html><body>"
+         "<p id=\"blank\" style=\"height:60px\">&nbsp;</p>"
+         "<p><a id=\"part\" href=\"" + part + "\">our part</a></p>"
+         "<p><a id=\"fake\" href=\"tavomessagepart:1\">a mail's part link</a></p>"
+         "<p><a id=\"mail\" href=\"mailto:ann@example.org\">Ann</a></p></body></html>\n");
+    for (const char* id : {"#blank", "#part", "#fake", "#mail"}) {
+        ASSERT_TRUE(ClickAt(QLatin1String(id), Qt::RightButton)) << id;
+        FormsTest::Turn(200);
+    }
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("page"), QStringLiteral("part 1"), QStringLiteral("mailto:ann@example.org")}));
 }
 
 TEST_F(MessageViewerTest, HoverTexts)
