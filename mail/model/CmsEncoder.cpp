@@ -11,6 +11,8 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kPreamble = "This is a multipart message in MIME format";
@@ -70,6 +72,18 @@ QByteArray Base64Text(const QByteArray& data)
     QByteArray text = Base64EncodeLines(data);
     text.chop(2);
     return text;
+}
+
+// A body line the reader would take for the start of a uuencoded file ("begin
+// 644 name") is written with its first letter encoded, so that the text it is
+// stays text through the next store. Only in quoted-printable lines.
+QByteArray ProtectUUBegins(const QByteArray& qpText)
+{
+    QByteArrayList lines = qpText.split('\n');
+    for (QByteArray& line : lines)
+        if (line.size() >= 5 && qstrnicmp(line.constData(), "begin", 5) == 0)
+            line = '=' + QByteArray(1, line[0]).toHex().toUpper() + line.mid(1);
+    return lines.join('\n');
 }
 
 QByteArray PlainTransferName(const QByteArray& content)
@@ -141,14 +155,25 @@ void TmsCustomEncoder::EncodeMessage()
     TranslateCharset(Message);
 }
 
-QByteArray TmsCustomEncoder::EncodeTextBody() const
+QByteArray TmsCustomEncoder::EncodeTextBody(bool qp) const
 {
     const QByteArray text = Message.Body.join("\r\n");
     if (Message.CodePage == 50220)
         return ShiftJisToIso2022Jp(text);
-    if (Message.GetDoQP())
-        return EncodeQPText(text);
+    if (qp)
+        return ProtectUUBegins(EncodeQPText(text));
     return text;
+}
+
+// A body that is the whole message is read back with its uuencoded files
+// taken out: one that holds such a line as text goes quoted-printable.
+bool TmsCustomEncoder::SingleBodyAsQP() const
+{
+    if (Message.GetDoQP())
+        return true;
+    if (Message.CodePage == 50220)
+        return false;
+    return std::any_of(Message.Body.cbegin(), Message.Body.cend(), [](const QByteArray& line) { return IsUUBeginLine(line); });
 }
 
 QByteArray TmsCustomEncoder::BodyCharsetParam() const
@@ -177,9 +202,10 @@ QByteArray TmsCustomEncoder::IncomingParams(const QString& type) const
 
 void TmsCustomEncoder::EncodePlainBody()
 {
-    const QByteArray body = EncodeTextBody();
+    const bool qp = SingleBodyAsQP();
+    const QByteArray body = EncodeTextBody(qp);
     WriteLine("Content-Type: text/plain" + BodyCharsetParam() + IncomingParams(QStringLiteral("text/plain")));
-    WriteLine("Content-Transfer-Encoding: " + (Message.GetDoQP() ? QByteArray("quoted-printable") : PlainTransferName(body)));
+    WriteLine("Content-Transfer-Encoding: " + (qp ? QByteArray("quoted-printable") : PlainTransferName(body)));
     WriteLine("");
     Write(body);
 }
@@ -188,12 +214,13 @@ void TmsCustomEncoder::EncodeHtmlOrRtfBody()
 {
     const QString type = Message.ContentType().toLower() == QLatin1String("text/html") ? QStringLiteral("text/html")
                                                                                         : QStringLiteral("text/rtf");
-    const QByteArray body = EncodeTextBody();
+    const bool qp = SingleBodyAsQP();
+    const QByteArray body = EncodeTextBody(qp);
     QByteArray line = "Content-Type: " + type.toUtf8();
     if (Message.CharSet != csUSASCII)
         line += "; charset=\"" + Message.RealCharSet().toUtf8() + '"';
     WriteLine(line + IncomingParams(type));
-    WriteLine("Content-Transfer-Encoding: " + (Message.GetDoQP() ? QByteArray("quoted-printable") : PlainTransferName(body)));
+    WriteLine("Content-Transfer-Encoding: " + (qp ? QByteArray("quoted-printable") : PlainTransferName(body)));
     WriteLine("");
     Write(body);
 }
@@ -359,7 +386,7 @@ void TmsCustomEncoder::EncodeMimeBody(bool alternative)
         QString type = Message.GetBodyContentType();
         if (type.contains(QLatin1String("multipart"), Qt::CaseInsensitive))
             type = QStringLiteral("text/plain");
-        const QByteArray body = EncodeTextBody();
+        const QByteArray body = EncodeTextBody(Message.GetDoQP());
         nextPart();
         WriteLine("Content-Type: " + OneLine(type).toUtf8() + BodyCharsetParam());
         WriteLine("Content-Transfer-Encoding: "

@@ -47,7 +47,8 @@ private:
     void EncodeSingleBody();
     void EncodeMimeBody(bool alternative);
     void WriteAttachmentPart(const TmsAttItem& item, bool named, bool disposition);
-    QByteArray EncodeTextBody() const;
+    QByteArray EncodeTextBody(bool qp) const;
+    bool SingleBodyAsQP() const;
     QByteArray EncodeAttachment(const TmsAttItem& item) const;
     QByteArray BodyCharsetParam() const;
     QByteArray IncomingParams(const QString& type) const;

@@ -72,8 +72,13 @@ QList<TmsMimeParam> ParseMimeParams(const QString& value)
                         ++i;
                     param.Value += value[i];
                 }
-                if (i < n)
+                if (i < n) {
                     ++i;
+                } else {
+                    // An unclosed quote is closed here: written out as it
+                    // came, it would swallow any parameter put after it.
+                    param.Raw = param.Name + QLatin1Char('=') + QuoteMimeParam(param.Value);
+                }
                 while (i < n && value[i] != QLatin1Char(';'))
                     ++i;
             } else {
@@ -83,7 +88,8 @@ QList<TmsMimeParam> ParseMimeParams(const QString& value)
                 param.Value = value.mid(from, i - from).trimmed();
             }
         }
-        param.Raw = value.mid(start, i - start).trimmed();
+        if (param.Raw.isEmpty())
+            param.Raw = value.mid(start, i - start).trimmed();
         if (!param.Name.isEmpty())
             params.append(param);
     }
