@@ -12,17 +12,33 @@
 #include "mail/transport/IMAPSession.h"
 #include "shell/CNetworkLog.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
 
 constexpr int kLongestRetryMs = 5 * 60 * 1000;
+// One UID FETCH asks for this many headers, or bodies up to this many bytes
+// (known sizes): a round trip per message would cost more than the bytes.
+constexpr int kHeadersPerFetch = 250;
+constexpr int kBodiesPerFetch = 100;
+constexpr qint64 kBodyBytesPerFetch = 8 << 20;
 
-QByteArray UidSet(const QList<quint32>& uids)
+// Sorted UIDs as a set of ranges: "3:7,9".
+QByteArray UidSet(QList<quint32> uids)
 {
+    std::sort(uids.begin(), uids.end());
     QByteArrayList parts;
-    for (quint32 uid : uids)
-        parts << QByteArray::number(uid);
+    for (qsizetype i = 0; i < uids.size();) {
+        qsizetype last = i;
+        while (last + 1 < uids.size() && uids[last + 1] <= uids[last] + 1)
+            ++last;
+        parts << (last == i ? QByteArray::number(uids[i])
+                            : QByteArray::number(uids[i]) + ':' + QByteArray::number(uids[last]));
+        i = last + 1;
+    }
     return parts.join(',');
 }
 
@@ -244,27 +260,31 @@ bool TtwOnlineIMAPThread::Synchronise()
             DebugStatus(QStringLiteral("ENVELOPES for: ") + FMailboxName);
             FSession->Fetch(QByteArray::number(first) + ':' + QByteArray::number(count), "(UID FLAGS RFC822.SIZE)",
                             false);
-            std::vector<TOnlineHeader> batch;
-            const std::vector<TIMAPMessage> messages = FSession->Model().MessagesCopy();
-            for (const TIMAPMessage& m : messages) {
-                if (!IsActive())
-                    break;
+            std::vector<TOnlineHeader> wanted;
+            for (const TIMAPMessage& m : FSession->Model().MessagesCopy()) {
                 const int number = m.Position + 1;
                 if (number < first || !m.UID || (m.FlagBits & TIMAPMessage::kDeleted))
                     continue;
                 if (FindByServerUID(QString::number(m.UID)))
                     continue;
                 TOnlineHeader header;
-                header.HeaderText = FSession->FetchBytes(m.UID, "BODY.PEEK[HEADER]");
                 header.Number = number;
                 header.ServerUID = QString::number(m.UID);
                 header.Size = m.Size;
-                batch.push_back(std::move(header));
-                if (int(batch.size()) >= 50)
-                    AddHeaders(batch);
-                ShowPercent(int(qint64(number - first + 1) * 100 / (count - first + 1)));
+                wanted.push_back(std::move(header));
             }
-            AddHeaders(batch);
+            // An empty batch still marks the items found on the server.
+            size_t done = 0;
+            do {
+                const size_t end = std::min(done + kHeadersPerFetch, wanted.size());
+                std::vector<TOnlineHeader> batch(wanted.begin() + qsizetype(done), wanted.begin() + qsizetype(end));
+                if (!batch.empty())
+                    ReadHeaders(batch);
+                AddHeaders(batch);
+                done = end;
+                if (!wanted.empty())
+                    ShowPercent(int(qint64(done) * 100 / qint64(wanted.size())));
+            } while (done < wanted.size() && IsActive());
         }
     } catch (const std::exception& e) {
         DebugStatus(QStringLiteral("..ENVELOPES failed"));
@@ -275,6 +295,23 @@ bool TtwOnlineIMAPThread::Synchronise()
     if (ok)
         FJob.WorkItems.clear();
     return ok;
+}
+
+// The headers of a batch in one command; a message expunged meanwhile sends
+// none and leaves the batch.
+void TtwOnlineIMAPThread::ReadHeaders(std::vector<TOnlineHeader>& batch)
+{
+    QHash<quint32, TOnlineHeader*> byUid;
+    for (TOnlineHeader& header : batch)
+        byUid.insert(header.ServerUID.toUInt(), &header);
+    QSet<quint32> got;
+    FSession->FetchEach(UidSet(byUid.keys()), "BODY.PEEK[HEADER]", [&](quint32 uid, const QByteArray& bytes) {
+        if (TOnlineHeader* header = byUid.value(uid)) {
+            header->HeaderText = bytes;
+            got.insert(uid);
+        }
+    });
+    std::erase_if(batch, [&](const TOnlineHeader& header) { return !got.contains(header.ServerUID.toUInt()); });
 }
 
 quint32 TtwOnlineIMAPThread::ServerUidOf(const TOnlineWorkItem& item)
@@ -295,14 +332,58 @@ bool TtwOnlineIMAPThread::Fetch()
     SetStatus(QStringLiteral("Retrieving message from folder %1").arg(FMailboxName));
     if (!Open())
         return false;
-    return TransferEachItem([this](const TOnlineWorkItem& item) -> qint64 {
-        DebugStatus(QStringLiteral("UIDFETCH"));
-        const quint32 uid = ServerUidOf(item);
-        // Not on the server: an empty result, which the mailbox ignores.
-        const QByteArray stream = uid ? FSession->FetchBytes(uid, "BODY.PEEK[]") : QByteArray();
-        DeliverMessage(item.UID, stream);
-        return stream.size();
-    });
+    for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems))
+        FBytesTotal += item.Size;
+    bool ok = true;
+    try {
+        QList<TOnlineWorkItem> batch;
+        qint64 bytes = 0;
+        for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems)) {
+            if (!IsActive())
+                break;
+            batch << item;
+            bytes += item.Size;
+            if (batch.size() >= kBodiesPerFetch || bytes >= kBodyBytesPerFetch) {
+                FetchBodies(batch);
+                batch.clear();
+                bytes = 0;
+            }
+        }
+        if (IsActive())
+            FetchBodies(batch);
+    } catch (const std::exception& e) {
+        LogError(LogText(ErrorText(e)));
+        ok = false;
+    }
+    CloseSession();
+    return ok;
+}
+
+// The bodies of a batch in one command, handed to the mailbox in one step in
+// the batch's order. A message not on the server gets an empty result, which
+// the mailbox ignores.
+void TtwOnlineIMAPThread::FetchBodies(const QList<TOnlineWorkItem>& batch)
+{
+    DebugStatus(QStringLiteral("UIDFETCH"));
+    QHash<quint32, qsizetype> indexOf;
+    for (qsizetype i = 0; i < batch.size() && IsActive(); ++i)
+        if (const quint32 uid = ServerUidOf(batch[i]))
+            indexOf.insert(uid, i);
+    QList<TDelivery> results(batch.size());
+    for (qsizetype i = 0; i < batch.size(); ++i)
+        results[i].UID = batch[i].UID;
+    if (!indexOf.isEmpty())
+        FSession->FetchEach(UidSet(indexOf.keys()), "BODY.PEEK[]", [&](quint32 uid, const QByteArray& stream) {
+            const qsizetype i = indexOf.value(uid, -1);
+            if (i < 0)
+                return;
+            results[i].Stream = stream;
+            FBytesDone += stream.size();
+            if (FBytesTotal > 0)
+                ShowPercent(int(qMin<qint64>(100, FBytesDone * 100 / FBytesTotal)));
+        });
+    if (IsActive())
+        DeliverMessages(results);
 }
 
 bool TtwOnlineIMAPThread::TransferEachItem(const std::function<qint64(const TOnlineWorkItem&)>& transfer)

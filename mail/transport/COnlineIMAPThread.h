@@ -41,6 +41,8 @@ private:
     bool SelectFolder();
     bool Synchronise();
     bool Fetch();
+    void FetchBodies(const QList<TOnlineWorkItem>& batch);
+    void ReadHeaders(std::vector<TOnlineHeader>& batch);
     bool Remove(bool move);
     bool Expunge();
     bool Upload();

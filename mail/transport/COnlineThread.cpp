@@ -91,6 +91,22 @@ TIndexItem* FindEntryByUID(const TtwMailbox& mailbox, const QString& uid)
     return nullptr;
 }
 
+namespace {
+
+// The entries by their own UID, for one main-thread step (the first of a
+// repeated UID, as FindEntryByUID answers).
+QHash<QString, TIndexItem*> EntriesByUID(const TtwMailbox& mailbox)
+{
+    QHash<QString, TIndexItem*> entries;
+    entries.reserve(mailbox.Items.size());
+    for (TIndexItem* entry : mailbox.Items)
+        if (!entry->UID.isEmpty() && !entries.contains(entry->UID))
+            entries.insert(entry->UID, entry);
+    return entries;
+}
+
+} // namespace
+
 // --- main thread ---
 
 TtwOnlineThread::TtwOnlineThread(TtwOnlineFolder& folder) : FFolder(&folder), FAccount(folder.Account)
@@ -333,6 +349,10 @@ void TtwOnlineThread::CollectWorkItems()
             FJob.WorkItems.append(TOnlineWorkItem::Of(*entry));
         }
     });
+    FServerUids.clear();
+    for (qsizetype i = 0; i < FJob.WorkItems.size(); ++i)
+        if (const TOnlineWorkItem& item = FJob.WorkItems.at(i); !item.Deleted && !item.ServerUID.isEmpty())
+            FServerUids.insert(item.ServerUID, i); // the first item of an id wins
 }
 
 void TtwOnlineThread::ClearMatchMarks()
@@ -342,14 +362,11 @@ void TtwOnlineThread::ClearMatchMarks()
 
 bool TtwOnlineThread::FindByServerUID(const QString& uid)
 {
-    if (uid.isEmpty())
+    const qsizetype i = uid.isEmpty() ? -1 : FServerUids.value(uid, -1);
+    if (i < 0 || i >= FJob.WorkItems.size() || FJob.WorkItems.at(i).ServerUID != uid)
         return false;
-    for (TOnlineWorkItem& item : FJob.WorkItems)
-        if (!item.Deleted && item.ServerUID == uid) {
-            item.Found = true;
-            return true;
-        }
-    return false;
+    FJob.WorkItems[i].Found = true;
+    return true;
 }
 
 bool TtwOnlineThread::FindByMessageId(const QString& id, bool includeDeleted)
@@ -370,10 +387,11 @@ void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers, bool inclu
 {
     Step([&](TtwMailbox& mailbox) {
         mailbox.BeginUpdate();
+        const QHash<QString, TIndexItem*> entries = EntriesByUID(mailbox);
         // Work items found on the server so far get their mark on the entry too.
         for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems))
             if (item.Found)
-                if (TIndexItem* entry = FindEntryByUID(mailbox, item.UID))
+                if (TIndexItem* entry = entries.value(item.UID))
                     entry->Matched = true;
         QSet<QString> taken;
         taken.reserve(mailbox.Items.size() + qsizetype(headers.size()));
@@ -388,7 +406,8 @@ void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers, bool inclu
                 duplicate->Found = true;
                 if (duplicate->ServerUID.isEmpty() && !entry->ServerUID.isEmpty()) {
                     duplicate->ServerUID = entry->ServerUID;
-                    if (TIndexItem* known = FindEntryByUID(mailbox, duplicate->UID)) {
+                    FServerUids.insert(duplicate->ServerUID, duplicate - FJob.WorkItems.begin());
+                    if (TIndexItem* known = entries.value(duplicate->UID)) {
                         known->ServerUID = entry->ServerUID;
                         mailbox.MarkIndexModified();
                     }
@@ -418,6 +437,20 @@ bool TtwOnlineThread::DeliverMessage(const QString& uid, const QByteArray& strea
         delivered = true;
     });
     return delivered;
+}
+
+void TtwOnlineThread::DeliverMessages(const QList<TDelivery>& results)
+{
+    Step([&](TtwMailbox& mailbox) {
+        if (!FJob.OnMessage)
+            return;
+        const QHash<QString, TIndexItem*> entries = EntriesByUID(mailbox);
+        for (const TDelivery& result : results)
+            if (TIndexItem* entry = entries.value(result.UID)) {
+                entry->Account = FAccountName;
+                FJob.OnMessage(mailbox, entry, result.Stream);
+            }
+    });
 }
 
 void TtwOnlineThread::ShowStatusBar()

@@ -10,6 +10,7 @@
 #include "shell/IProgressTasks.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 #include <atomic>
@@ -98,6 +99,13 @@ protected:
     void AddHeaders(std::vector<TOnlineHeader>& headers, bool includeDeleted = false);
     // The job's callback with the entry of uid (none: a new message).
     bool DeliverMessage(const QString& uid, const QByteArray& stream);
+    // Several fetched bodies in one step, in order; an empty stream is a
+    // message no longer on the server.
+    struct TDelivery {
+        QString UID;
+        QByteArray Stream;
+    };
+    void DeliverMessages(const QList<TDelivery>& results);
     void ShowStatusBar();
 
     TtwOnlineFolder& Folder() const { return *FFolder; }
@@ -132,4 +140,6 @@ private:
     bool FEnded = false;
     // Worker only until the thread ended.
     QStringList FLogLines;
+    // Positions of the collected work items by server id (checked on use).
+    QHash<QString, qsizetype> FServerUids;
 };

@@ -79,8 +79,9 @@ void TIMAPSession::Connect()
         if (OnProgress)
             OnProgress(received, info.Size);
     };
-    FReader->OnLiteralDone = [this](const TIMAPLiteralInfo&, QIODevice& stream, const QString&) {
+    FReader->OnLiteralDone = [this](const TIMAPLiteralInfo& info, QIODevice& stream, const QString&) {
         FGotLiteral = true;
+        FLiteralNumber = info.FirstNumber;
         if (FLiteralFile.isEmpty())
             FLiteralBytes = stream.readAll();
     };
@@ -314,6 +315,23 @@ QByteArray TIMAPSession::FetchLiteral(quint32 uid, const QByteArray& item, const
 QByteArray TIMAPSession::FetchBytes(quint32 uid, const QByteArray& item)
 {
     return FetchLiteral(uid, item, {}, nullptr);
+}
+
+void TIMAPSession::FetchEach(const QByteArray& uidSet, const QByteArray& item,
+                            const std::function<void(quint32 uid, const QByteArray& bytes)>& onMessage)
+{
+    FLiteralBytes.clear();
+    FGotLiteral = false;
+    FOnEachLiteral = onMessage;
+    TIMAPCommand command("UID FETCH");
+    command.Atom(uidSet).Atom('(' + item + ')');
+    try {
+        Require(command);
+    } catch (...) {
+        FOnEachLiteral = nullptr;
+        throw;
+    }
+    FOnEachLiteral = nullptr;
 }
 
 bool TIMAPSession::FetchToFile(quint32 uid, const QByteArray& item, const QString& fileName)
@@ -583,7 +601,25 @@ bool TIMAPSession::ReadOne(TIMAPResponse& response)
         return false;
     if (int failure = HandleIMAPResponse(response, *FModel, *this))
         ReaderFailed(failure);
+    if (FOnEachLiteral && FGotLiteral)
+        HandOnLiteral();
     return true;
+}
+
+// The FETCH response that carried the literal is applied: its message's UID
+// is known now, before any later response can renumber the messages.
+void TIMAPSession::HandOnLiteral()
+{
+    FGotLiteral = false;
+    const QByteArray bytes = std::exchange(FLiteralBytes, {});
+    quint32 uid = 0;
+    {
+        QMutexLocker lock(&FModel->MessageLock);
+        if (const TIMAPMessage* m = FModel->MessageAt(int(FLiteralNumber - 1)))
+            uid = m->UID;
+    }
+    if (uid)
+        FOnEachLiteral(uid, bytes);
 }
 
 void TIMAPSession::ReaderFailed(int code)

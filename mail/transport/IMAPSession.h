@@ -107,6 +107,11 @@ public:
     QByteArray FetchBytes(quint32 uid, const QByteArray& item);
     // The literal written to the file (truncated first); false when none came.
     bool FetchToFile(quint32 uid, const QByteArray& item, const QString& fileName);
+    // One UID FETCH of a literal item (BODY.PEEK[HEADER] ...) for a set of
+    // messages: each message's bytes go to onMessage with its UID as its
+    // response is read. Messages no longer on the server send nothing.
+    void FetchEach(const QByteArray& uidSet, const QByteArray& item,
+                   const std::function<void(quint32 uid, const QByteArray& bytes)>& onMessage);
     QList<qint64> Search(const QByteArray& criteria, bool uid = true);
 
     void Store(const QByteArray& uidSet, int mode, int flags, const QByteArrayList& extraFlags = {});
@@ -144,6 +149,7 @@ private:
     // 2 BAD) or, when awaitContinuation is set, a continuation request (-1).
     int ReadUntil(qint64 tag, bool awaitContinuation, const std::function<void(const QByteArray&)>& onContinuation);
     bool ReadOne(TIMAPResponse& response);
+    void HandOnLiteral();
     [[noreturn]] void ReaderFailed(int code);
     void TraceServerBytes(const char* data, qint64 count);
     void Authenticate(const QByteArray& mechanism);
@@ -185,6 +191,8 @@ private:
     QString FLiteralFile;
     QByteArray FLiteralBytes;
     bool FGotLiteral = false;
+    qint64 FLiteralNumber = -1;
+    std::function<void(quint32 uid, const QByteArray& bytes)> FOnEachLiteral;
     // IDLE.
     TIMAPIdleResult* FIdle = nullptr;
     std::atomic<bool> FLeaveIdle {false};

@@ -5,6 +5,7 @@
 #include "CheckTestSupport.h"
 #include "IMAPPeers.h"
 #include "OnlineTestSupport.h"
+#include "TResponderScript.h"
 #include "mail/transport/tests/support/TPeers.h"
 
 #include "foundation/CRandom.h"
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QMutex>
 #include <QSet>
 
@@ -42,6 +45,9 @@ QList<TIndexItem*> Live(TtwMailbox* mailbox)
             live << entry;
     return live;
 }
+
+// A header the server sent (one FETCH response line each).
+constexpr const char* kHeaderRead = "BODY[HEADER] {";
 
 // The session lines of every thread, as they went.
 class TTrace {
@@ -207,12 +213,13 @@ TEST_F(OnlineImap, SynchronisesTheNewestSyncAmountAndFetchesNoKnownHeaderAgain)
         EXPECT_FALSE(entry->ServerUID.isEmpty());
         EXPECT_FALSE(entry->BodyLocal);
     }
-    EXPECT_EQ(Trace.Count("BODY.PEEK[HEADER]"), 24);
+    EXPECT_EQ(Trace.Count(kHeaderRead), 24);
+    EXPECT_EQ(Trace.Count("BODY.PEEK[HEADER]"), 1) << "one command for the headers";
 
     Trace.Clear();
     Sync(Inbox);
     EXPECT_EQ(Live(Inbox).size(), 24);
-    EXPECT_EQ(Trace.Count("BODY.PEEK[HEADER]"), 0) << "known messages are not read again";
+    EXPECT_EQ(Trace.Count(kHeaderRead), 0) << "known messages are not read again";
     EXPECT_EQ(Trace.Count(" LOGIN \""), 0) << "the connection stayed";
     EXPECT_EQ(Trace.Count("C: DONE"), 1) << "the second job left the idle wait\n" << Trace.Text();
 }
@@ -299,12 +306,12 @@ TEST_F(OnlineImap, AMoveGoesByUidAndTheTargetSeesItsOwnChange)
     archive->SetNewMail(false);
     TIndexItem* moved = Live(Inbox).first();
     moved->ServerFlags |= kServerMoveBit;
-    const int archiveSyncs = Trace.Count("BODY.PEEK[HEADER]");
+    const int archiveSyncs = Trace.Count(kHeaderRead);
 
     ASSERT_TRUE(Folder->MoveMessages(Inbox, archive, moved));
     ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return moved->Deleted && Live(archive).size() == 1; }, 30000));
     EXPECT_GE(Trace.Count("UID MOVE"), 1);
-    EXPECT_EQ(Trace.Count("BODY.PEEK[HEADER]"), archiveSyncs + 1) << "the target synchronised";
+    EXPECT_EQ(Trace.Count(kHeaderRead), archiveSyncs + 1) << "the target synchronised";
     EXPECT_EQ(archive->NewMailCount, 1) << "a move of ours: counted by its new entry only";
     EXPECT_EQ(ServerSubjects(QStringLiteral("Archive")), QStringList{"imap 1"});
     EXPECT_EQ(ServerSubjects(QStringLiteral("INBOX")), QStringList{"imap 2"});
@@ -375,6 +382,52 @@ TEST_F(OnlineImap, ListingPlacesFoldersUnderTheRootByTheirLevels)
     EXPECT_EQ(lists->GetDisplayName(), QStringLiteral("Lists"));
     EXPECT_TRUE(top->Mailboxes.contains(lists)) << "placed by its name below the root";
     EXPECT_NE(top->FindServerFolder(Account, QStringLiteral("Inbox")), nullptr);
+}
+
+namespace {
+
+void CollectTree(const TtwMailboxes* level, QList<const TtwMailbox*>& all)
+{
+    if (!level)
+        return;
+    for (const TtwMailbox* child : level->Mailboxes) {
+        all << child;
+        CollectTree(child->Children, all);
+    }
+}
+
+} // namespace
+
+// Names as a hostile or broken server lists them reach the disk only as safe
+// names inside the account's folder, each bound to its full server name; a
+// literal name with CR LF and a NIL separator included.
+TEST_F(OnlineImap, AScriptedListingGivesSafeFolderNames)
+{
+    TPeer peer = TPeers::Instance().Responder(QJsonArray{
+        Say("* OK hi\r\n"), Hear(), Say("* CAPABILITY IMAP4rev1\r\nC1 OK done\r\n"), Hear(), Say("C2 OK in\r\n"),
+        Hear(), Say("* CAPABILITY IMAP4rev1\r\nC3 OK done\r\n"), Hear(),
+        Say("* LIST () \"/\" \"../x\"\r\n* LIST () \"/\" \"a/../b\"\r\n* LIST () \"/\" {4}\r\nA\r\nB\r\n"
+            "* LIST () \"/\" \"Entw&APw-rfe\"\r\n* LIST (\\Noselect) NIL \"Flat\"\r\nC4 OK listed\r\n"),
+        Hear(), Say("* BYE\r\nC5 OK bye\r\n"), HearAll()});
+    Account->POPServer = QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port")));
+    ASSERT_TRUE(Folder->ListFolders());
+    ASSERT_TRUE(World.WaitIdle(*Folder));
+    EXPECT_TRUE(ClientBytes(peer).contains("C4 LIST \"\" \"*\"\r\n"));
+    EXPECT_TRUE(World.Host.Log.join(QString()).contains(QStringLiteral("Found <b>5</b> folder(s)")));
+
+    QList<const TtwMailbox*> all;
+    CollectTree(Folder->RootMailbox->Children, all);
+    const QString inside = QFileInfo(Folder->RootMailbox->GetPath(true)).absoluteFilePath() + u'/';
+    QStringList bound;
+    for (const TtwMailbox* child : all) {
+        bound << child->ServerMailbox;
+        const QString path = QFileInfo(child->GetPath(true)).absoluteFilePath();
+        EXPECT_TRUE(path.startsWith(inside)) << path.toStdString();
+        const QString file = QFileInfo(path).fileName();
+        EXPECT_FALSE(file == QStringLiteral("..") || file.contains(u'\r') || file.contains(u'\n')) << file.toStdString();
+    }
+    for (const char* name : {"../x", "a/../b", "A\r\nB", "Entw\xc3\xbcrfe", "Flat"})
+        EXPECT_TRUE(bound.contains(QString::fromUtf8(name))) << "bound to its full server name: " << name;
 }
 
 namespace {
@@ -526,11 +579,11 @@ TEST_F(OnlineImapNotifying, KeepAliveTextIsNoChange)
     Save(QStringLiteral("INBOX"), {1, 2});
     Sync(Inbox);
     Inbox->SetNewMail(false);
-    const int headers = Trace.Count("BODY.PEEK[HEADER]");
+    const int headers = Trace.Count(kHeaderRead);
     const int syncs = Trace.Count("(UID FLAGS RFC822.SIZE)");
     ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return Trace.Count("Still here") >= 3; }, 15000)) << Trace.Text();
     EXPECT_EQ(Inbox->NewMailCount, 0);
-    EXPECT_EQ(Trace.Count("BODY.PEEK[HEADER]"), headers);
+    EXPECT_EQ(Trace.Count(kHeaderRead), headers);
     EXPECT_EQ(Trace.Count("(UID FLAGS RFC822.SIZE)"), syncs) << "no synchronise\n" << Trace.Text();
     EXPECT_EQ(Live(Inbox).size(), 2);
 }
