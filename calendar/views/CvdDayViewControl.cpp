@@ -272,10 +272,25 @@ bool TvdDayViewControlModel::RemoveResource(TvdResource* resource)
         FResources.RemoveResource(index, false); // shows why it stays
         return false;
     }
+    DetachColumn(resource);
+    if (FActive == resource)
+        FActive = nullptr;
+    FResources.RemoveResource(index, true);
+    if (!FActive)
+        FActive = VisibleResources().value(0);
+    ArrangeResources(true, false, true);
+    return true;
+}
+
+// The calendar's grid goes before the calendar does.
+void TvdDayViewControlModel::DetachColumn(TvdResource* resource)
+{
     auto column = std::find_if(FColumns.begin(), FColumns.end(), [&](const auto& c) { return c->Resource == resource; });
     if (column != FColumns.end()) {
-        if ((*column)->Grid->SelectedAppointment() == FSelectedItem)
+        TvdDayViewGridModel& grid = *(*column)->Grid;
+        if (FSelectedItem && FSelectedItem->Grid() == &grid)
             FSelectedItem = nullptr;
+        FSharedSelection.removeIf([&](TvdAppointment* a) { return a->Grid() == &grid; });
         if (FDragging)
             CancelDrag();
         (*column)->Grid.reset();
@@ -284,13 +299,55 @@ bool TvdDayViewControlModel::RemoveResource(TvdResource* resource)
         FColumns.erase(column);
     }
     FInView.removeAll(resource);
-    if (FActive == resource)
-        FActive = nullptr;
-    FResources.RemoveResource(index, true);
-    if (!FActive)
-        FActive = VisibleResources().value(0);
+}
+
+void TvdDayViewControlModel::ClearResources(bool all)
+{
+    FActive = all ? nullptr : FResources.GetItem(0);
+    for (int i = FResources.Count() - 1; i >= (all ? 0 : 1); --i) {
+        DetachColumn(FResources.GetItem(i));
+        FResources.Delete(i);
+    }
+    if (FResources.RefreshComboBox)
+        FResources.RefreshComboBox();
     ArrangeResources(true, false, true);
-    return true;
+}
+
+const QList<TvdAppointment*>& TvdDayViewControlModel::FindSharedCopies(const QString& shareID)
+{
+    FSharedCopies.clear();
+    for (int i = 0; i < FResources.Count(); ++i) {
+        const auto* items = dynamic_cast<TvdAppointments*>(FResources.GetItem(i)->Appointments);
+        for (int k = 0; items && k < items->Count(); ++k) {
+            auto* item = static_cast<TvdAppointment*>(items->GetItem(k));
+            if (item->ShareID == shareID) {
+                FSharedCopies.append(item);
+                break;
+            }
+        }
+    }
+    return FSharedCopies;
+}
+
+void TvdDayViewControlModel::SelectSharedCopies(TvdAppointment* item)
+{
+    DeselectSharedCopies();
+    if (!item || !item->IsShared())
+        return;
+    FSharedSelection = FindSharedCopies(item->ShareID);
+    for (TvdAppointment* copy : FSharedSelection)
+        copy->SetSelected(true);
+    if (OnRepaint)
+        OnRepaint();
+}
+
+void TvdDayViewControlModel::DeselectSharedCopies(const QString& shareID)
+{
+    for (TvdAppointment* copy : std::as_const(FSharedSelection)) {
+        if ((shareID.isEmpty() || copy->ShareID == shareID) && copy != FSelectedItem)
+            copy->SetSelected(false);
+    }
+    FSharedSelection.removeIf([&](TvdAppointment* copy) { return shareID.isEmpty() || copy->ShareID == shareID; });
 }
 
 bool TvdDayViewControlModel::ShowsPicker(const TvdResource* resource) const
@@ -396,6 +453,16 @@ void TvdDayViewControlModel::SetShowAllTimeBars(bool value)
 {
     Settings.ShowAllTimeBars = value;
     ArrangeResources(false, false, true);
+}
+
+void TvdDayViewControlModel::RestoreMultiDayStart()
+{
+    TvdDayViewGridModel* first = FColumns.empty() ? nullptr : FColumns.front()->Grid.get();
+    if (!first || PageStart == 0 || first->IsTimeSlotView())
+        return;
+    const TDateTime saved = PageStart;
+    first->FMultiDayStart = 0;
+    first->SetMultiDayStartDate(saved);
 }
 
 void TvdDayViewControlModel::ShowDate(TDateTime date)
@@ -538,6 +605,7 @@ bool TvdDayViewControlModel::ActivateFor(TvdAppointment* item)
 
 void TvdDayViewControlModel::SelectedItemChanged(TvdDayViewGridModel& grid, TvdAppointment* item)
 {
+    SelectSharedCopies(item);
     if (item) {
         FSelectedItem = item;
         if (grid.Resource && grid.Resource != FActive)
@@ -564,6 +632,8 @@ void TvdDayViewControlModel::ForgetAppointment(TvdAppointment* item)
 {
     if (FSelectedItem == item)
         FSelectedItem = nullptr;
+    FSharedSelection.removeAll(item);
+    FSharedCopies.removeAll(item);
     if (DragPiece && DragPiece->Appointment == item) {
         DragPiece = nullptr;
         FDragging = false;

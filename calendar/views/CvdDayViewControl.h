@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class TvdMultiMonthsModel;
 class TvdResources;
 class TvdTask;
 class TvdTasks;
@@ -88,6 +89,16 @@ public:
     TvdResource* AddResource(const QString& name);
     // Never the last calendar; the active one removed hands over to the first shown.
     bool RemoveResource(TvdResource* resource);
+    // Frees the calendars from the last down to the second (all: down to the
+    // first) with their grids; the first, or none, is the active one.
+    void ClearResources(bool all);
+    // Every calendar's item of that ShareID, one per calendar at most.
+    const QList<TvdAppointment*>& FindSharedCopies(const QString& shareID);
+    // A selected shared item marks its copies in every calendar.
+    void SelectSharedCopies(TvdAppointment* item);
+    // No ShareID: every marked copy is unmarked; else only that item's.
+    void DeselectSharedCopies(const QString& shareID = QString());
+    const QList<TvdAppointment*>& SharedSelection() const { return FSharedSelection; }
     // The first in-view calendar offers the picker and the left arrow, the last the right arrow.
     bool ShowsPicker(const TvdResource* resource) const;
     bool ShowsLeftArrow(const TvdResource* resource) const;
@@ -110,6 +121,11 @@ public:
     // With 0 days the jump dialog asks for them.
     void QuickJump(int days);
     void SetHideOffHrs(bool value);
+    // After loading: the first calendar's week or month page starts at the
+    // saved page start again.
+    void RestoreMultiDayStart();
+    // The month calendar the grids show their range in; none when not linked.
+    TvdMultiMonthsModel* MultiMonths = nullptr;
     void ShowDate(TDateTime date);
     // Pages move by weeks: a step is 7 days on the week page, 7 (or 35) on the month page.
     void ScrollPage(int steps);
@@ -205,6 +221,7 @@ private:
     TDateTime CalendarTodayDate() const;
     void SetAllGridDates(TvdDayViewGridModel& source);
     bool SingleDayCheck(TvdAppointment* item);
+    void DetachColumn(TvdResource* resource);
     void RestoreTimes(TvdAppointment* item);
 
     TvdResources& FResources;
@@ -212,6 +229,8 @@ private:
     QList<TvdResource*> FInView;
     TvdResource* FActive = nullptr;
     TvdAppointment* FSelectedItem = nullptr;
+    QList<TvdAppointment*> FSharedCopies;
+    QList<TvdAppointment*> FSharedSelection;
     TDateTime FControlDate = 0;
     TViewKind FViewKind = vk1Day;
     TDateTime FLoadedFirst = 0, FLoadedLast = 0;

@@ -3,9 +3,11 @@
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdEventIndexer.h"
+#include "calendar/model/CvdResources.h"
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/model/CvdUtils.h"
 #include "calendar/views/CvdDayViewControl.h"
+#include "calendar/views/CvdMultiMonths.h"
 #include "calendar/views/CvdTimeBar.h"
 
 #include <QHash>
@@ -792,4 +794,49 @@ void TvdDayViewGridModel::Repaint()
 {
     if (OnRepaint)
         OnRepaint();
+}
+
+// ---- the grid's calendar
+
+TvdResources* TvdDayViewGridModel::GetOwnerResources() const
+{
+    return Control ? &Control->Resources() : nullptr;
+}
+
+TvdResourceHeader* TvdDayViewGridModel::GetResourceNameHeader() const
+{
+    if (!Resource)
+        return nullptr;
+    const TvdResourceHeaders& headers = Resource->ResourceHeaders();
+    for (int i = 0; i < headers.Count(); ++i) {
+        if (headers.GetItem(i)->HeaderID == 1)
+            return headers.GetItem(i);
+    }
+    return nullptr;
+}
+
+void TvdDayViewGridModel::SyncMultiMonths()
+{
+    TvdMultiMonthsModel* months = Control ? Control->MultiMonths : nullptr;
+    if (!months || FDays.Count() == 0 || FDays.GetItem(FDays.Count() - 1).Date == 0)
+        return;
+    QList<TDateTime> dates;
+    if (FDays.Count() == 1 && Control->ControlDate() != 0) {
+        dates = {Control->ControlDate()};
+    } else {
+        for (TDateTime d = FirstShownDate(); d <= LastShownDate(); d += 1)
+            dates.append(d);
+    }
+    const TvdDateList& selected = months->SelectedDates();
+    bool same = selected.Count() == dates.size();
+    for (int i = 0; same && i < dates.size(); ++i)
+        same = selected.GetDate(i) == dates[i];
+    if (same)
+        return;
+    const QDate first = DateOfDateTime(dates.first());
+    const int shown = months->MonthsAcross() * months->MonthsDown();
+    const int offset = (first.year() - months->StartingYear()) * 12 + first.month() - months->StartingMonth();
+    if (offset < 0 || offset >= shown)
+        months->SetStartMonth(first.month(), first.year());
+    months->SelectDates(dates);
 }

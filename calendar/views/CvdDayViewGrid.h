@@ -17,6 +17,8 @@ class TvdAppointments;
 class TvdApptDrawItem;
 class TvdDayViewControlModel;
 class TvdResource;
+class TvdResourceHeader;
+class TvdResources;
 class TvdTask;
 class TvdTimeBar;
 
@@ -75,6 +77,10 @@ public:
 
     TvdDayViewControlModel* Control = nullptr;
     TvdResource* Resource = nullptr;
+    // The calendars the grid's calendar belongs to; none for a free grid.
+    TvdResources* GetOwnerResources() const;
+    // The calendar's header row with HeaderID 1 (its name), or none.
+    TvdResourceHeader* GetResourceNameHeader() const;
     TvdAppointments* Appointments() const { return FAppointments; }
     TvdDayViewSettings& Settings() const { return *FSettings; }
     TvdTimeBar& TimeBar() const { return FTimeBar; }
@@ -155,6 +161,9 @@ public:
     QStringList DateLineTexts() const;
     QString DayCellText(int dayIndex) const;
     QString RangeCaption() const;
+    // The linked month calendar selects the shown days (and turns to them)
+    // unless it already selects exactly those; one day shows the control's date.
+    void SyncMultiMonths();
     TDateTime FirstShownDate() const override;
     TDateTime LastShownDate() const override;
     TColor CellColor(int dayIndex, int row) const;

@@ -184,6 +184,7 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
     months.SetMaxAcross(24);
     months.SetMaxDown(24);
     months.OnSelectDays = [this] { MultiMonthsSelectDays(); };
+    FDayView->Model().MultiMonths = &months;
     FTaskControl->setObjectName(QStringLiteral("TaskControl"));
     FSettings.SetDataAction(dataAction);
 
@@ -218,6 +219,7 @@ TvdCalendarManager::~TvdCalendarManager()
     FDayView->Model().OnViewKindChange = nullptr;
     FDayView->Model().OnDateRangeChange = nullptr;
     FMultiMonths->Model().OnSelectDays = nullptr;
+    FDayView->Model().MultiMonths = nullptr;
 }
 
 void TvdCalendarManager::SetOptions(TCalendarManagerOptions options)
@@ -349,26 +351,18 @@ void TvdCalendarManager::DayViewKindChanged()
 void TvdCalendarManager::DayViewRangeChanged(const QString& caption, TDateTime first, TDateTime last)
 {
     FHeadingPanel->SetSubCaption(caption + QStringLiteral(" "));
-    ShowRangeInMonths(first, last);
+    SyncMonths();
     if (OnDateRangeChange)
         OnDateRangeChange(this, caption, first, last);
 }
 
-void TvdCalendarManager::ShowRangeInMonths(TDateTime first, TDateTime last)
+void TvdCalendarManager::SyncMonths()
 {
-    if (FSyncingDates)
+    TvdDayViewGridModel* grid = FDayView->Model().CurrentGrid();
+    if (FSyncingDates || !grid)
         return;
     FSyncingDates = true;
-    TvdMultiMonthsModel& months = FMultiMonths->Model();
-    const QDate day = DateOfDateTime(first);
-    const int shown = months.MonthsAcross() * months.MonthsDown();
-    const int offset = (day.year() - months.StartingYear()) * 12 + day.month() - months.StartingMonth();
-    if (offset < 0 || offset >= shown)
-        months.SetStartMonth(day.month(), day.year());
-    QList<TDateTime> dates;
-    for (TDateTime d = std::trunc(first); d <= last; d += 1)
-        dates.append(d);
-    months.SelectDates(dates);
+    grid->SyncMultiMonths();
     FSyncingDates = false;
 }
 
@@ -407,13 +401,17 @@ void TvdCalendarManager::AfterLoad()
         day.ActivateResource(day.Resources().GetItem(0));
     BindTaskGridToResource();
     SetCalMgrDate(FCalMgrDate != 0 ? FCalMgrDate : CalendarToday());
+    if (day.ViewKind() == vk7Days || day.ViewKind() == vkMonth) {
+        day.RestoreMultiDayStart();
+        SetCalMgrDate(FCalMgrDate);
+    }
     if (day.ViewKind() == vkMonth)
         CollapseSidePanel();
     FocusCurrentGrid();
     if (TvdDayViewGridModel* grid = day.CurrentGrid()) {
         // The range may have been set before the manager listened.
         FHeadingPanel->SetSubCaption(grid->RangeCaption() + QStringLiteral(" "));
-        ShowRangeInMonths(grid->FirstShownDate(), grid->LastShownDate());
+        SyncMonths();
         day.ScrollToTime(CalMgrStartTime(grid->DayBegins(), grid->DayEnds(), day.Settings.StartAtCurrentTime,
                                          day.Settings.HideOffHrs, CalendarNow()),
                          true, true);

@@ -183,7 +183,8 @@ private:
     void WireTaskEvents();
     void DayViewKindChanged();
     void DayViewRangeChanged(const QString& caption, TDateTime first, TDateTime last);
-    void ShowRangeInMonths(TDateTime first, TDateTime last);
+    // The month calendar shows the current grid's range.
+    void SyncMonths();
     void MultiMonthsSelectDays();
     void FocusCurrentGrid();
 

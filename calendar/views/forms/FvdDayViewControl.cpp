@@ -370,7 +370,8 @@ void TvdDayViewControl::PaintHeader(QPainter& painter, TvdDayViewGridModel& grid
         const QRect name(bar, 0, width, grid.NameLineHeight());
         const bool active = grid.Resource == FModel->ActiveResource();
         painter.fillRect(name, ToQColor(active ? kActiveNameHeader : kNameHeader));
-        painter.setPen(ToQColor(clWindowText));
+        const TvdResourceHeader* header = grid.GetResourceNameHeader();
+        painter.setPen(ToQColor(header ? header->Font().Color() : clWindowText));
         painter.drawText(name, Qt::AlignCenter, grid.Resource ? grid.Resource->Caption() : QString());
         if (FModel->ShowsLeftArrow(grid.Resource))
             DrawArrow(painter, QPoint(bar + 4, 4), 10, 2, clBlack);

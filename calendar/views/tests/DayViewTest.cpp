@@ -1,6 +1,7 @@
 #include "DayViewWorld.h"
 
 #include "calendar/model/CvdTimeText.h"
+#include "calendar/views/CvdMultiMonths.h"
 
 #include <Qt>
 
@@ -176,6 +177,64 @@ TEST(DayViewResources, WindowArrowsAndKinds)
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(control.ViewKind(), vk1Day);
     EXPECT_EQ(world.Action.Verbs.last(), davResourceAdded);
+}
+
+TEST(DayViewResources, ClearingLeavesTheFirstOrNone)
+{
+    TDayViewWorld world(3, 3);
+    TvdDayViewControlModel& control = *world.Control;
+    control.ActivateResource(world.Resources.GetItem(2));
+    TvdResource* first = world.Resources.GetItem(0);
+    control.ClearResources(false);
+    ASSERT_EQ(world.Resources.Count(), 1);
+    EXPECT_EQ(control.ActiveResource(), first);
+    EXPECT_EQ(control.InView(), QList<TvdResource*>{first});
+    EXPECT_NE(control.GridOf(first), nullptr);
+    EXPECT_EQ(world.Grid().GetOwnerResources(), &world.Resources);
+    ASSERT_NE(world.Grid().GetResourceNameHeader(), nullptr);
+    EXPECT_EQ(world.Grid().GetResourceNameHeader()->HeaderID, 1);
+    control.ClearResources(true);
+    EXPECT_EQ(world.Resources.Count(), 0);
+    EXPECT_EQ(control.ActiveResource(), nullptr);
+    EXPECT_TRUE(control.InView().isEmpty());
+}
+
+TEST(DayViewResources, ASharedItemMarksItsCopiesInEveryCalendar)
+{
+    TDayViewWorld world(3, 3);
+    world.Control->GoToDate(kMonday);
+    TvdAppointment* mine = world.Add(0, kMonday, Time("9:00 AM"), Time("10:00 AM"));
+    TvdAppointment* theirs = world.Add(2, kMonday, Time("9:00 AM"), Time("10:00 AM"));
+    TvdAppointment* other = world.Add(1, kMonday, Time("9:00 AM"), Time("10:00 AM"));
+    mine->ShareID = theirs->ShareID = QStringLiteral("share-1");
+    EXPECT_EQ(world.Control->FindSharedCopies(QStringLiteral("share-1")), (QList<TvdAppointment*>{mine, theirs}));
+    world.Grid(0).SelectAppointment(mine);
+    EXPECT_TRUE(theirs->Selected) << "the copy in the third calendar";
+    EXPECT_FALSE(other->Selected);
+    world.Grid(0).SelectAppointment(nullptr);
+    EXPECT_FALSE(theirs->Selected);
+    EXPECT_TRUE(world.Control->SharedSelection().isEmpty());
+}
+
+TEST(DayViewResources, PagesRestoreTheSavedStartAndTheMonthsFollowTheRange)
+{
+    TDayViewWorld world;
+    TvdMultiMonthsModel months;
+    months.SetMaxAcross(2);
+    months.SetMonthsAcross(2);
+    world.Control->MultiMonths = &months;
+    world.Control->SetControlDate(kJan29);
+    world.Control->ChangeViewKind(vk5Days);
+    world.Grid().SyncMultiMonths();
+    EXPECT_EQ(months.SelectedDates().Count(), 5) << "the work week selected in the months";
+    EXPECT_EQ(months.SelectedDates().GetDate(0), kJan29);
+    world.Control->ChangeViewKind(vk7Days);
+    const TDateTime saved = world.Control->PageStart;
+    world.Grid().SetMultiDayStartDate(saved + 14);
+    world.Control->PageStart = saved;
+    world.Control->RestoreMultiDayStart();
+    EXPECT_EQ(world.Grid().MultiDayStartDate(), saved);
+    world.Control->MultiMonths = nullptr;
 }
 
 struct DayViewInput : ::testing::Test, TDayViewWorld {
