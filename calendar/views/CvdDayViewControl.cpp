@@ -4,6 +4,7 @@
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdResources.h"
 #include "calendar/model/ICalendarDialogs.h"
+#include "calendar/views/IvdTextMeasure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -350,10 +351,83 @@ void TvdDayViewControlModel::DeselectSharedCopies(const QString& shareID)
     FSharedSelection.removeIf([&](TvdAppointment* copy) { return shareID.isEmpty() || copy->ShareID == shareID; });
 }
 
-bool TvdDayViewControlModel::ShowsPicker(const TvdResource* resource) const
+bool TvdDayViewControlModel::PickerAvailable(const TvdResource* resource) const
 {
     return !FResources.Filtered() && (Settings.Options & dvoShowResourcePicker)
            && FInView.size() < VisibleResources().size() && !FInView.isEmpty() && FInView.first() == resource;
+}
+
+QRect TvdDayViewControlModel::GetPickerButtonRect(const TvdResource* resource) const
+{
+    const TvdDayViewGridModel* grid = GridOf(resource);
+    if (!grid || grid->NameLineHeight() == 0)
+        return {};
+    const int bar = grid->GetTimeBarWidth();
+    const QRect header(bar, 0, grid->Width - bar, grid->NameLineHeight());
+    const int width = Settings.Measure->TextWidth(resource->Caption()) + 48;
+    const int left = header.left() + (header.width() - width) / 2;
+    if (left < header.left())
+        return header;
+    return QRect(left, header.top() + 1, width, header.height() - 1);
+}
+
+void TvdDayViewControlModel::HotTrackPickerButton(TvdResource* resource, bool over)
+{
+    TvdResource* hot = over && PickerAvailable(resource) ? resource : nullptr;
+    if (hot == PickerHot)
+        return;
+    PickerHot = hot;
+    if (OnRepaint)
+        OnRepaint();
+}
+
+void TvdDayViewControlModel::ShowPicker(TvdResource* resource)
+{
+    if (!PickerAvailable(resource))
+        return;
+    PickerHot = nullptr;
+    bool canShow = true;
+    if (OnShowResourcePicker)
+        OnShowResourcePicker(resource, FInView, canShow);
+    if (!canShow) {
+        ClosePicker();
+        return;
+    }
+    FPickerShowing = true;
+    if (OpenPicker)
+        OpenPicker(resource);
+    if (OnRepaint)
+        OnRepaint();
+}
+
+void TvdDayViewControlModel::ClosePicker()
+{
+    FPickerShowing = false;
+    PickerHot = nullptr;
+    if (HidePicker)
+        HidePicker();
+    if (OnRepaint)
+        OnRepaint();
+}
+
+QList<TvdResource*> TvdDayViewControlModel::PickerResources() const
+{
+    QList<TvdResource*> out;
+    for (TvdResource* resource : VisibleResources()) {
+        if (!FInView.contains(resource))
+            out.append(resource);
+    }
+    return out;
+}
+
+void TvdDayViewControlModel::PickResource(TvdResource* resource)
+{
+    const int index = int(VisibleResources().indexOf(resource));
+    if (index < 0)
+        return;
+    FillInView(index);
+    ArrangeResources(false, false, true);
+    ActivateResource(resource);
 }
 
 bool TvdDayViewControlModel::ShowsLeftArrow(const TvdResource* resource) const

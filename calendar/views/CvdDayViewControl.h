@@ -100,7 +100,25 @@ public:
     void DeselectSharedCopies(const QString& shareID = QString());
     const QList<TvdAppointment*>& SharedSelection() const { return FSharedSelection; }
     // The first in-view calendar offers the picker and the left arrow, the last the right arrow.
-    bool ShowsPicker(const TvdResource* resource) const;
+    bool PickerAvailable(const TvdResource* resource) const;
+    // The picker button of a calendar's name header, in its grid's pixels:
+    // the caption's width + 48, centred; the whole header when wider.
+    QRect GetPickerButtonRect(const TvdResource* resource) const;
+    // The mouse over the button: the calendar whose button is lit, or none.
+    TvdResource* PickerHot = nullptr;
+    void HotTrackPickerButton(TvdResource* resource, bool over);
+    // A click on the button: OnShowResourcePicker may refuse; else the
+    // window's picker opens under the button.
+    void ShowPicker(TvdResource* resource);
+    void ClosePicker();
+    bool PickerShowing() const { return FPickerShowing; }
+    // The visible calendars out of view, in order: what the picker lists.
+    QList<TvdResource*> PickerResources() const;
+    // The picked calendar starts the window in view and becomes the active one.
+    void PickResource(TvdResource* resource);
+    std::function<void(TvdResource*, const QList<TvdResource*>& inView, bool& canShow)> OnShowResourcePicker;
+    std::function<void(TvdResource*)> OpenPicker;
+    std::function<void()> HidePicker;
     bool ShowsLeftArrow(const TvdResource* resource) const;
     bool ShowsRightArrow(const TvdResource* resource) const;
 
@@ -237,6 +255,7 @@ private:
     bool FLoading = false;
     bool FBusy = false;
     bool FDragging = false;
+    bool FPickerShowing = false;
     bool FDropping = false;
     // Re-entrance guards.
     bool FActivating = false;

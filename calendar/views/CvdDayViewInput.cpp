@@ -56,6 +56,10 @@ void TvdDayViewGridModel::MouseDown(QPoint point, bool left, bool doubleClick)
             Control->ScrollResources(1);
             return;
         }
+        if (left && Control->PickerAvailable(Resource) && Control->GetPickerButtonRect(Resource).contains(point)) {
+            Control->ShowPicker(Resource);
+            return;
+        }
     }
     const int edge = left && !doubleClick ? ResizeEdgeAt(point) : -1;
     if (edge >= 0) {
@@ -113,6 +117,8 @@ void TvdDayViewGridModel::MouseMove(QPoint point, bool leftHeld)
     }
     if (FCellSelecting && leftHeld)
         ExtendCellSelection(point);
+    if (Control && Resource)
+        Control->HotTrackPickerButton(Resource, Control->GetPickerButtonRect(Resource).contains(point));
     HotAppointment = AppointmentAt(point, DayAt(point));
 }
 

@@ -6,6 +6,7 @@
 #include "calendar/model/forms/FvdDrawing.h"
 #include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdDayViewCommands.h"
+#include "calendar/views/forms/FvdResourcePicker.h"
 #include "calendar/views/forms/FvdTextMeasure.h"
 #include "calendar/views/forms/FvdTimeBarPainter.h"
 #include "shell/forms/FSkinColours.h"
@@ -46,11 +47,18 @@ TvdDayViewControl::TvdDayViewControl(TvdResources& resources, TvdDataAction* dat
         update();
     };
     connect(FBar, &QScrollBar::valueChanged, this, [this](int value) { BarMoved(value); });
+    FModel->OpenPicker = [this](TvdResource* resource) { OpenPicker(resource); };
+    FModel->HidePicker = [this] {
+        if (FPicker)
+            FPicker->hide();
+    };
     FCommands = std::make_unique<TvdDayViewCommands>(*this);
 }
 
 TvdDayViewControl::~TvdDayViewControl()
 {
+    FModel->OpenPicker = nullptr;
+    FModel->HidePicker = nullptr;
     if (FStyleControl && FStyleControl->DayViewControl() == this)
         FStyleControl->RemoveView(this);
 }
@@ -373,6 +381,7 @@ void TvdDayViewControl::PaintHeader(QPainter& painter, TvdDayViewGridModel& grid
         const TvdResourceHeader* header = grid.GetResourceNameHeader();
         painter.setPen(ToQColor(header ? header->Font().Color() : clWindowText));
         painter.drawText(name, Qt::AlignCenter, grid.Resource ? grid.Resource->Caption() : QString());
+        PaintPickerButton(painter, grid);
         if (FModel->ShowsLeftArrow(grid.Resource))
             DrawArrow(painter, QPoint(bar + 4, 4), 10, 2, clBlack);
         if (FModel->ShowsRightArrow(grid.Resource))
@@ -397,6 +406,45 @@ void TvdDayViewControl::PaintHeader(QPainter& painter, TvdDayViewGridModel& grid
             if (item->AllDay())
                 PaintAppointment(*item, painter);
     }
+}
+
+// The first calendar's caption is a button when calendars are out of view.
+void TvdDayViewControl::PaintPickerButton(QPainter& painter, TvdDayViewGridModel& grid)
+{
+    if (!FModel->PickerAvailable(grid.Resource))
+        return;
+    const QRect r = FModel->GetPickerButtonRect(grid.Resource);
+    const bool pressed = FModel->PickerShowing(), hot = FModel->PickerHot == grid.Resource;
+    if (pressed || hot) {
+        painter.fillRect(r, ToQColor(pressed ? kNameHeader : kActiveNameHeader));
+        painter.setPen(ToQColor(clNavy));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        painter.setPen(ToQColor(pressed ? clWhite : clWindowText));
+        painter.drawText(r.adjusted(0, 0, -6, 0), Qt::AlignCenter, grid.Resource->Caption());
+    }
+    DrawArrow(painter, QPoint(r.right() - 7, r.bottom() - 6), 4, 1, clBlack);
+}
+
+void TvdDayViewControl::OpenPicker(TvdResource* resource)
+{
+    QWidget* host = parentWidget() ? parentWidget() : this;
+    if (!FPicker) {
+        FPicker = new TvdResourcePicker(host, *FModel);
+        FPicker->hide();
+        FPicker->SetFlat(true);
+        FPicker->SetBorderColor(clNavy);
+        FPicker->SetColor(SystemColor(24)); // clInfoBk
+        FPicker->OnClosePicker = [this] { FModel->ClosePicker(); };
+    }
+    const TvdDayViewGridModel* grid = FModel->GridOf(resource);
+    const QRect button = FModel->GetPickerButtonRect(resource);
+    FPicker->SetResource(resource);
+    FPicker->Fill();
+    const QPoint at(button.left() + grid->Left + 1, button.bottom() + 1);
+    FPicker->move(host == this ? at : mapTo(host, at));
+    FPicker->show();
+    FPicker->raise();
+    FPicker->List()->setFocus();
 }
 
 void TvdDayViewControl::PaintDrag(QPainter& painter)

@@ -13,6 +13,7 @@ class TvdDayViewCommands;
 class IvdTextMeasure;
 class TvdDataAction;
 class TvdResources;
+class TvdResourcePicker;
 
 class TvdDayViewControl : public QWidget, public IvdStyledDayView {
 public:
@@ -27,6 +28,8 @@ public:
     QImage Picture();
     // The context menu and the dialogs the view's commands open.
     TvdDayViewCommands& Commands() const { return *FCommands; }
+    // The picker of calendars out of view, made on its first use.
+    TvdResourcePicker* ResourcePicker() const { return FPicker; }
     // Runs an input step; a request with no day under the point shows its error.
     void Guarded(const std::function<void()>& step);
 
@@ -57,6 +60,8 @@ private:
     void PaintPage(QPainter& painter, TvdDayViewGridModel& grid);
     void PaintHeader(QPainter& painter, TvdDayViewGridModel& grid);
     void PaintDrag(QPainter& painter);
+    void PaintPickerButton(QPainter& painter, TvdDayViewGridModel& grid);
+    void OpenPicker(TvdResource* resource);
 
     std::unique_ptr<IvdTextMeasure> FMeasure;
     std::unique_ptr<TvdDayViewControlModel> FModel;
@@ -67,4 +72,5 @@ private:
     bool FSyncing = false;
     int FPageBarValue = 0;
     TvdStyleControl* FStyleControl = nullptr;
+    TvdResourcePicker* FPicker = nullptr;
 };

@@ -152,13 +152,13 @@ TEST(DayViewResources, WindowArrowsAndKinds)
     control.ScrollResources(1);
     EXPECT_EQ(shown(), (QList<int>{1, 2, 3})) << "+1 on the last shifts the window";
     const QList<TvdResource*> view = control.InView();
-    EXPECT_TRUE(control.ShowsPicker(view[0]));
+    EXPECT_TRUE(control.PickerAvailable(view[0]));
     EXPECT_TRUE(control.ShowsLeftArrow(view[0]));
     EXPECT_FALSE(control.ShowsLeftArrow(view[1]));
     EXPECT_TRUE(control.ShowsRightArrow(view[2]));
-    EXPECT_FALSE(control.ShowsPicker(view[1]));
+    EXPECT_FALSE(control.PickerAvailable(view[1]));
     world.Resources.SetFiltered(true);
-    EXPECT_FALSE(control.ShowsPicker(view[0]) || control.ShowsLeftArrow(view[0]) || control.ShowsRightArrow(view[2]));
+    EXPECT_FALSE(control.PickerAvailable(view[0]) || control.ShowsLeftArrow(view[0]) || control.ShowsRightArrow(view[2]));
     world.Resources.SetFiltered(false);
 
     // Cancelling the custom range leaves every grid and the control in the old kind.

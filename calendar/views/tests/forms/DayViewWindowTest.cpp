@@ -2,10 +2,12 @@
 
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
+#include "calendar/views/forms/FvdResourcePicker.h"
 
 #include <QDir>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,46 @@ TEST_F(DayViewThreeCalendars, WorkWeekSideBySideAndDropOnAnotherCalendar)
     EXPECT_EQ(moved->EventID(), id);
     EXPECT_EQ(moved->StartDate(), kMonday + 2);
     EXPECT_EQ(moved->StartTime(), Time("11:00 AM"));
+}
+
+struct DayViewFiveCalendars : DayViewWindow {
+    DayViewFiveCalendars() : DayViewWindow(5, 2) {}
+    QPoint PickerButton() { return Control->GetPickerButtonRect(Control->InView().first()).center(); }
+};
+
+TEST_F(DayViewFiveCalendars, ThePickerListsTheCalendarsOutOfViewAndThePickStartsTheWindow)
+{
+    const QList<TvdResource*> view = Control->InView();
+    ASSERT_EQ(view.size(), 2);
+    EXPECT_TRUE(Control->PickerAvailable(view[0]));
+    EXPECT_FALSE(Control->PickerAvailable(view[1]));
+    QTest::mouseMove(&View, PickerButton());
+    EXPECT_EQ(Control->PickerHot, view[0]) << "the button lights under the mouse";
+    QTest::mouseClick(&View, Qt::LeftButton, {}, PickerButton());
+    TvdResourcePicker* picker = View.ResourcePicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->size(), QSize(265, 290));
+    ASSERT_EQ(picker->List()->count(), 3);
+    EXPECT_EQ(picker->List()->item(0)->text(), QStringLiteral("Calendar 3"));
+    EXPECT_EQ(picker->List()->currentRow(), 0);
+    EXPECT_EQ(picker->OkButton()->text(), QStringLiteral("&OK"));
+    View.grab().save(Artifact("resource-picker.png"));
+
+    picker->List()->setCurrentRow(2);
+    QTest::keyClick(picker->List(), Qt::Key_Return);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_FALSE(Control->PickerShowing());
+    EXPECT_EQ(Control->InView(), (QList<TvdResource*>{Resources.GetItem(3), Resources.GetItem(4)}))
+        << "the last calendar picked: the window is pulled back to be full";
+    EXPECT_EQ(Control->ActiveResource(), Resources.GetItem(4));
+
+    // Escape closes it without a change.
+    QTest::mouseClick(&View, Qt::LeftButton, {}, PickerButton());
+    ASSERT_TRUE(picker->isVisible());
+    QTest::keyClick(picker->List(), Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(Control->InView(), (QList<TvdResource*>{Resources.GetItem(3), Resources.GetItem(4)}));
 }
 
 } // namespace
