@@ -166,6 +166,8 @@ public:
     // ---- dragging (CvdDayViewDrop.cpp)
     bool BeginDragAppointment(TvdDayViewGridModel& grid);
     bool DragInProgress() const { return FDragging; }
+    // A task is being dragged from the task pad: the grids take it.
+    bool TaskDragInProgress = false;
     // The drop point is in control pixels, the box's top-left corner.
     void DropAppointment(QPoint point);
     bool MoveToResource(TvdAppointment* item, TvdResource* target, TDateTime start, TDateTime end);

@@ -247,6 +247,8 @@ bool TvdTaskGridModel::TaskMouseMove(int x, int y)
     FDragging = true;
     if (Control)
         Control->SetBusy(true);
+    if (OnDragChanged)
+        OnDragChanged(true);
     return true;
 }
 
@@ -261,9 +263,12 @@ void TvdTaskGridModel::TaskMouseUp()
 
 void TvdTaskGridModel::EndTaskDrag()
 {
+    const bool was = FDragging;
     FDragging = FDragPending = false;
     if (Control)
         Control->SetBusy(false);
+    if (was && OnDragChanged)
+        OnDragChanged(false);
 }
 
 bool TvdTaskGridModel::MoveByKey(int key, Qt::KeyboardModifiers)

@@ -89,6 +89,8 @@ public:
     void EndTaskDrag();
     TvdTask* HotTask() const { return FHot; }
     bool Dragging() const { return FDragging; }
+    // The drag-in-progress flag changed (the calendar manager mirrors it).
+    std::function<void(bool)> OnDragChanged;
 
     void CalcCellSizes() override;
     void DrawCell(TCell& cell) override;

@@ -199,6 +199,11 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
     };
     FHeading.OnLayoutChange = [this] { Arrange(); };
     FSettings.OnEventHintChanged = [this](bool shown) { FShowHint = shown; };
+    // Drags between the panes: a task onto the day view, an appointment onto the pad or a month day.
+    FTaskControl->Grid()->Grid().OnDragChanged = [this](bool dragging) {
+        FDayView->Model().TaskDragInProgress = dragging;
+    };
+    FDayView->OnDropOutside = [this](QPoint global) { return DropOutsideDayView(global); };
     FToolBar->SetVisibleButtons(kAllCWButtons & ~CWButtons({vtbPrint}));
     FToolBar->SetShowCaption(true);
     FToolBar->SetFlat(true);
@@ -220,6 +225,8 @@ TvdCalendarManager::~TvdCalendarManager()
     FDayView->Model().OnDateRangeChange = nullptr;
     FMultiMonths->Model().OnSelectDays = nullptr;
     FDayView->Model().MultiMonths = nullptr;
+    FDayView->OnDropOutside = nullptr;
+    FTaskControl->Grid()->Grid().OnDragChanged = nullptr;
 }
 
 void TvdCalendarManager::SetOptions(TCalendarManagerOptions options)
@@ -374,6 +381,39 @@ void TvdCalendarManager::MultiMonthsSelectDays()
     FSyncingDates = true;
     FDayView->Model().GoToDate(months.GetSelectedDate());
     FSyncingDates = false;
+}
+
+namespace {
+
+bool Over(const QWidget* widget, QPoint global)
+{
+    return widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(global));
+}
+
+} // namespace
+
+bool TvdCalendarManager::DropOutsideDayView(QPoint global)
+{
+    TvdDayViewControlModel& day = FDayView->Model();
+    if (Over(FTaskControl, global)) {
+        if (TvdTasks* tasks = FTaskControl->Tasks())
+            day.DragToTaskPad(*tasks);
+        else
+            day.CancelDrag();
+        FTaskControl->update();
+        return true;
+    }
+    if (Over(FMultiMonths, global)) {
+        const QPoint at = FMultiMonths->mapFromGlobal(global);
+        const TDay* cell = FMultiMonths->Model().DayAtPoint(at.x(), at.y());
+        if (cell && cell->Date >= 1 && !cell->WeekCell)
+            day.DropOnDate(cell->Date);
+        else
+            day.CancelDrag();
+        FDayView->update();
+        return true;
+    }
+    return false;
 }
 
 void TvdCalendarManager::SetCalMgrDate(TDateTime date)

@@ -183,6 +183,7 @@ private:
     void WireTaskEvents();
     void DayViewKindChanged();
     void DayViewRangeChanged(const QString& caption, TDateTime first, TDateTime last);
+    bool DropOutsideDayView(QPoint global);
     // The month calendar shows the current grid's range.
     void SyncMonths();
     void MultiMonthsSelectDays();

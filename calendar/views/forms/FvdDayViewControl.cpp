@@ -7,6 +7,7 @@
 #include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdDayViewCommands.h"
 #include "calendar/views/forms/FvdResourcePicker.h"
+#include "calendar/views/forms/FvdTaskGrid.h"
 #include "calendar/views/forms/FvdTextMeasure.h"
 #include "calendar/views/forms/FvdTimeBarPainter.h"
 #include "shell/forms/FSkinColours.h"
@@ -53,10 +54,12 @@ TvdDayViewControl::TvdDayViewControl(TvdResources& resources, TvdDataAction* dat
             FPicker->hide();
     };
     FCommands = std::make_unique<TvdDayViewCommands>(*this);
+    TvdDragManager::Instance().RegisterTarget(this, this);
 }
 
 TvdDayViewControl::~TvdDayViewControl()
 {
+    TvdDragManager::Instance().UnregisterTarget(this);
     FModel->OpenPicker = nullptr;
     FModel->HidePicker = nullptr;
     if (FStyleControl && FStyleControl->DayViewControl() == this)
@@ -194,7 +197,10 @@ void TvdDayViewControl::mouseReleaseEvent(QMouseEvent* event)
 {
     FMouse = event->position().toPoint();
     if (FModel->DragInProgress()) {
-        Guarded([&] { FModel->DropAppointment(FMouse - FModel->DragOffset); });
+        const bool outside = !rect().contains(FMouse) && OnDropOutside
+                             && OnDropOutside(event->globalPosition().toPoint());
+        if (!outside)
+            Guarded([&] { FModel->DropAppointment(FMouse - FModel->DragOffset); });
         unsetCursor();
     } else if (FPressed) {
         FPressed->MouseUp(FMouse - QPoint(FPressed->Left, 0));
@@ -251,6 +257,37 @@ void TvdDayViewControl::wheelEvent(QWheelEvent* event)
 void TvdDayViewControl::contextMenuEvent(QContextMenuEvent* event)
 {
     FCommands->Popup(event->pos(), event->globalPos());
+}
+
+// ---- tasks dropped from the task pad
+
+namespace {
+
+TvdTask* DraggedTask(QObject* source)
+{
+    auto* pad = dynamic_cast<TvdTaskGrid*>(source);
+    return pad ? pad->Grid().SelectedTask() : nullptr;
+}
+
+} // namespace
+
+void TvdDayViewControl::DragOver(QObject* source, int x, int y, TDragState, bool& accept)
+{
+    const TvdDayViewGridModel* grid = GridAt(QPoint(x, y));
+    accept = FModel->TaskDragInProgress && DraggedTask(source) && grid
+             && grid->DayAt(QPoint(x - grid->Left, y)) >= 0;
+}
+
+void TvdDayViewControl::DragDrop(QObject* source, int x, int y)
+{
+    TvdTask* task = DraggedTask(source);
+    TvdDayViewGridModel* grid = GridAt(QPoint(x, y));
+    FModel->TaskDragInProgress = false;
+    if (!task || !grid)
+        return;
+    FModel->ActivateResource(grid->Resource);
+    grid->DropTask(*task, QPoint(x - grid->Left, y));
+    update();
 }
 
 // ---- painting

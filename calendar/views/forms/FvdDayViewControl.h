@@ -5,6 +5,7 @@
 #pragma once
 #include "calendar/views/CvdDayViewControl.h"
 #include "calendar/views/CvdStyleViews.h"
+#include "calendar/views/forms/FvdDragManager.h"
 
 #include <QWidget>
 
@@ -15,7 +16,7 @@ class TvdDataAction;
 class TvdResources;
 class TvdResourcePicker;
 
-class TvdDayViewControl : public QWidget, public IvdStyledDayView {
+class TvdDayViewControl : public QWidget, public IvdStyledDayView, public IvdDragTarget {
 public:
     TvdDayViewControl(TvdResources& resources, TvdDataAction* dataAction, QWidget* parent = nullptr);
     ~TvdDayViewControl() override;
@@ -32,6 +33,13 @@ public:
     TvdResourcePicker* ResourcePicker() const { return FPicker; }
     // Runs an input step; a request with no day under the point shows its error.
     void Guarded(const std::function<void()>& step);
+
+    // An appointment's drag released outside the view (on the task pad or a
+    // month day); true when handled there.
+    std::function<bool(QPoint global)> OnDropOutside;
+    // IvdDragTarget: a task from the task pad.
+    void DragOver(QObject* source, int x, int y, TDragState state, bool& accept) override;
+    void DragDrop(QObject* source, int x, int y) override;
 
     // IvdStyledDayView
     void SetStyleControl(TvdStyleControl* control) override { FStyleControl = control; }

@@ -7,6 +7,7 @@
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
+#include "calendar/views/forms/FvdDragManager.h"
 
 #include <QDir>
 #include <QLabel>
@@ -264,6 +265,67 @@ TEST_F(CalendarManagerWindow, TheStyleInEffectColoursTheHeadingAndTheStatusBar)
     styles.SetCalendarManager(nullptr);
     EXPECT_EQ(Manager->GetStyle(), nullptr);
     EXPECT_EQ(Manager->Color(), clBtnFace);
+}
+
+// A point of one widget in another's pixels.
+QPoint Across(const QWidget* from, QPoint at, const QWidget* to)
+{
+    return to->mapFromGlobal(from->mapToGlobal(at));
+}
+
+TEST_F(CalendarManagerWindow, AnAppointmentDraggedOntoTheTaskPadOpensItAsATask)
+{
+    TvdAppointment* item = Add(0, kFirstOfMarch, NormalizeTimeText(QStringLiteral("11:00 AM")),
+                               NormalizeTimeText(QStringLiteral("12:00 PM")));
+    item->SetSubject(QStringLiteral("Call the printer"));
+    Control->Relayout();
+    TvdDayViewControl* view = Manager->DayViewControl();
+    const QPoint from = item->DrawItems().GetItem(0)->Rect.center() + QPoint(Grid().Left, 0);
+    const QPoint pad = Across(Manager->TaskControl(), Manager->TaskControl()->rect().center(), view);
+    Dialogs.EditorAnswer = true;
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, from + QPoint(4, 4));
+    ASSERT_TRUE(Control->DragInProgress());
+    QTest::mouseMove(view, pad);
+    Manager->grab().save(Artifact("dayview-drag.png"));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, pad);
+    EXPECT_FALSE(Control->DragInProgress());
+    ASSERT_EQ(Tasks.Count(), 2);
+    EXPECT_EQ(Tasks.GetItem(1)->Subject(), QStringLiteral("Call the printer"));
+    EXPECT_EQ(std::trunc(Tasks.GetItem(1)->DueDate()), kFirstOfMarch) << "due on its start date";
+    EXPECT_EQ(Appointments().Count(), 1) << "the appointment stays";
+}
+
+TEST_F(CalendarManagerWindow, ATaskDraggedOntoTheDayViewBecomesAnAppointment)
+{
+    TvdTaskGrid* pad = Manager->TaskControl()->Grid();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Manager.get()));
+    pad->repaint();
+    QPoint task;
+    for (int y = 0; y < pad->height() && task.isNull(); ++y) {
+        if (pad->Grid().TaskAt(pad->width() / 2, y) == Tasks.GetItem(0))
+            task = QPoint(pad->width() / 2, y);
+    }
+    ASSERT_FALSE(task.isNull());
+    TvdDayViewControl* view = Manager->DayViewControl();
+    TvdDayViewGridModel& grid = Grid();
+    const QPoint slot(grid.Left + grid.ColumnRect(0).center().x(),
+                      grid.RowTop(grid.TimeToRow(NormalizeTimeText(QStringLiteral("2:00 PM")), false)) + 4);
+    Dialogs.EditorAnswer = true;
+    QTest::mousePress(pad, Qt::LeftButton, {}, task);
+    QTest::mouseMove(pad, task + QPoint(0, 3));
+    QTest::mouseMove(pad, task + QPoint(20, 20));
+    EXPECT_TRUE(Control->TaskDragInProgress) << "the manager mirrors the pad's drag";
+    QTest::mouseMove(view, slot);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, slot);
+    EXPECT_FALSE(TvdDragManager::Instance().Dragging());
+    EXPECT_FALSE(Control->TaskDragInProgress);
+    ASSERT_EQ(Appointments().Count(), 1);
+    TvdAppointment* made = static_cast<TvdAppointment*>(Appointments().GetItem(0));
+    EXPECT_EQ(made->Subject(), QStringLiteral("File the report"));
+    EXPECT_EQ(made->StartDate(), kFirstOfMarch);
+    EXPECT_EQ(made->StartTime(), NormalizeTimeText(QStringLiteral("2:00 PM")));
+    EXPECT_FALSE(Tasks.GetItem(0)->AllDay());
 }
 
 } // namespace
