@@ -217,6 +217,12 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
         if (TFrmMsg* window = number > 0 ? MessageWindowOf(sender) : nullptr)
             window->ClickOnPart(number, QCursor::pos());
     };
+    // "tavodecrypt:" and "&Decrypt Message for Reading": the window asks for the password.
+    controller.OnDecryptLink = [this](const TCommandSender& sender) {
+        if (TFrmMsg* window = MessageWindowOf(sender))
+            window->DecryptMessage(true);
+    };
+    controller.SetMenuRoute(TMenuCommand::DecryptReadMenuClick, controller.OnDecryptLink);
     // "Search Within Message...": the preview shown, the popup down to its find line.
     controller.SetMenuRoute(TMenuCommand::MenuSearchMessageClick, [this](const TCommandSender& sender) {
         TMailController* mail = Controller();
@@ -283,12 +289,20 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
                 window->TakeProgramSwitches();
     };
     FMessageWindows->OnSwitchesChanged = switchesChanged;
+    const auto itemChanged = [this](TIndexItem* item) {
+        TMailController* mail = Controller();
+        if (TFrmIndex* list = mail ? mail->MessageList() : nullptr; list && list->ItemList.contains(item))
+            list->UpdateIndexItem(item);
+    };
+    FMessageWindows->OnItemChanged = itemChanged;
     FMessageWindows->SaveMessage = [this](TmsMessage& message) {
         if (FBound)
             FBound->Saver.SaveSelected(&message, false, false);
     };
-    if (TFrmMsg* preview = FPreview->Form())
+    if (TFrmMsg* preview = FPreview->Form()) {
         preview->OnSwitchesChanged = switchesChanged;
+        preview->OnItemChanged = itemChanged;
+    }
     FMessageWindowsBinding = std::make_unique<TMessageWindowsBinding>(FMessageWindows.get());
     FWindows->SetMessageWindows(FMessageWindows.get());
     if (FBound) {

@@ -36,6 +36,7 @@ TMessageWindows::~TMessageWindows()
             open.Window->OnClosed = nullptr;
             open.Window->OnCommand = nullptr;
             open.Window->OnSwitchesChanged = nullptr;
+            open.Window->OnItemChanged = nullptr;
             delete open.Window;
         }
 }
@@ -71,6 +72,10 @@ TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool
     window->OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
     window->OnClosed = [this](TFrmMsg& w) { Closed(w); };
     window->OnCommand = [this](TFrmMsg& w, TMsgCommand command) { RunCommand(w, command); };
+    window->OnItemChanged = [this](TIndexItem* changed) {
+        if (OnItemChanged)
+            OnItemChanged(changed);
+    };
     window->OnSwitchesChanged = [this](TFrmMsg& w) {
         if (OnSwitchesChanged)
             OnSwitchesChanged(w);

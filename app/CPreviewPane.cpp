@@ -89,6 +89,7 @@ TPreviewPane::~TPreviewPane()
     FForm->OnRetry = nullptr;
     FForm->OnCommand = nullptr;
     FForm->OnSwitchesChanged = nullptr;
+    FForm->OnItemChanged = nullptr;
     TMessageViewer& viewer = FForm->Viewer();
     viewer.OnStatus = nullptr;
     viewer.Display().OnStatus = nullptr;

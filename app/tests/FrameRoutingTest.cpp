@@ -38,7 +38,6 @@ const TPendingCommand kPendingCommands[] = {
     {TMenuCommand::Properties1Click, "the folder tree"},
     {TMenuCommand::MenuTotalClick, "the folder tree"},
     {TMenuCommand::MenuUnreadClick, "the folder tree"},
-    {TMenuCommand::DecryptReadMenuClick, "the privacy sheet and encryption"},
     {TMenuCommand::DownloadArticles1Click, "newsgroups"},
 };
 

@@ -6,7 +6,9 @@
 #include "FindWidget.h"
 #include "ViewerTestSupport.h"
 
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMessageCipher.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMessageViewer.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -213,5 +216,86 @@ TEST_F(MessageWindowRoad, ASwitchFlippedInAWindowReachesThePreview)
         EXPECT_TRUE(preview->BtnSanitize->isChecked());
         window->close();
         main.Settings.Program.SanitizeHTML = false;
+    });
+}
+
+// An enciphered message in the preview: the notice's link asks for the
+// password and shows the clear message, its list row filled in; with the
+// password remembered, a damaged one shows the "Decryption Error" page.
+TEST_F(MessageWindowRoad, AnEncipheredMessageOpensWithItsPasswordAndADamagedOneSaysSo)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        const auto store = [&](const QByteArray& clear, bool damage) {
+            QByteArray form = MakeEncipheredForm(clear, QStringLiteral("pass"), QStringLiteral("SORLA 2.0"),
+                                                 QStringLiteral("Mon, 14 Dec 2026 08:00:00 +0000"));
+            form = form.mid(form.indexOf('\n') + 1);
+            if (damage)
+                form[form.size() - 20] = form[form.size() - 20] == 'A' ? 'B' : 'A';
+            StoreMessageText(*in, form);
+        };
+        store(MessageText("Secret plan", "The plan is ready.\r\n"), false);
+        store(MessageText("Broken plan", "Never shown.\r\n"), true);
+        main.EncryptionPassword.clear();
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(pane && preview);
+        QTreeView* list = pane->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 2; }));
+        TMessageViewer& viewer = preview->Viewer();
+        const auto shown = [&](const char* text) {
+            return FormsTest::WaitFor([&] { return PageText(viewer).contains(QLatin1String(text)); }, 15000);
+        };
+
+        const auto outcome = [&](TFrmMsg& window) {
+            TMessageViewer& page = window.Viewer();
+            EXPECT_TRUE(FormsTest::WaitFor([&] {
+                const QString text = PageText(page);
+                return text.contains(QLatin1String("The plan is ready.")) || text.contains(QLatin1String("Decryption Error"));
+            }, 15000));
+            EXPECT_FALSE(window.Encrypted());
+            if (!PageText(page).contains(QLatin1String("Decryption Error"))) {
+                EXPECT_FALSE(window.ReadOnly());
+                EXPECT_EQ(window.CommandItem()->To, QStringLiteral("Bob <bob@example.org>")) << "the row filled in";
+                return QStringLiteral("opened");
+            }
+            EXPECT_TRUE(PageText(page).contains(QLatin1String("Message appears damaged.")));
+            return QStringLiteral("damaged");
+        };
+        QStringList outcomes;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        ASSERT_TRUE(shown("This message has been encrypted."));
+        EXPECT_TRUE(preview->Encrypted());
+        EXPECT_TRUE(preview->ReadOnly());
+        FormUi->ModalPrompts = true;
+        FormsTest::WhenModalIs<QInputDialog>([](QInputDialog* dialog) {
+            dialog->setTextValue(QStringLiteral("pass"));
+            dialog->accept();
+        });
+        ASSERT_TRUE(ViewerTest::ClickPage(viewer, QStringLiteral("a"), Qt::LeftButton));
+        outcomes << outcome(*preview);
+
+        // The other one in a window of its own opens with the remembered password.
+        TFrmMsg* other = nullptr;
+        for (int row = 0; row < 2 && !other; ++row) {
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 1; }));
+            if (MessageWindows().first()->CommandItem() != preview->CommandItem())
+                other = MessageWindows().first();
+            else
+                MessageWindows().first()->close();
+            FormsTest::WaitFor([&] { return other || MessageWindows().isEmpty(); });
+        }
+        ASSERT_NE(other, nullptr);
+        outcomes << outcome(*other);
+        other->close();
+        FormUi->ModalPrompts = false;
+        outcomes.sort();
+        EXPECT_EQ(outcomes, (QStringList{QStringLiteral("damaged"), QStringLiteral("opened")}));
+        EXPECT_EQ(main.EncryptionPassword, QStringLiteral("pass")) << "remembered for the run";
+        main.EncryptionPassword.clear();
     });
 }

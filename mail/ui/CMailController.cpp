@@ -300,7 +300,11 @@ void TMailController::DeclineInvitation(const QStringList& lines, const QString&
 }
 void TMailController::BtnDelClick(const TCommandSender&) {}
 void TMailController::HandleAddressLink(const QString&, const TCommandSender&) {}
-void TMailController::HandleDecryptLink(const QString&, const TCommandSender&) {}
+void TMailController::HandleDecryptLink(const QString&, const TCommandSender& sender)
+{
+    if (OnDecryptLink)
+        OnDecryptLink(sender);
+}
 void TMailController::HandleMessagePartLink(const QString& text, const TCommandSender& sender)
 {
     if (OnMessagePartLink)

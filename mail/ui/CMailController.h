@@ -45,6 +45,8 @@ public:
     std::function<void(const QString& pageCaption)> OnShowSettings;
     // A page's "tavomessagepart:" link: the part menu of the sending window.
     std::function<void(const QString& text, const TCommandSender& sender)> OnMessagePartLink;
+    // "tavodecrypt:" of a page: its window asks for the password.
+    std::function<void(const TCommandSender& sender)> OnDecryptLink;
     std::function<void(int page)> OnCustomize;
     // A check the user asked for first clears the new-mail marks of the
     // folder selected in the folder tree and of its parents.

@@ -1,14 +1,24 @@
 #include "mail/ui/CMessageWindowRules.h"
 
+#include "foundation/CCommandLink.h"
+#include "foundation/CCryptLib.h"
 #include "foundation/CHtmlText.h"
 #include "foundation/FProcs.h"
 #include "foundation/FtwCommon.h"
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CMessageCipher.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/CSettingsSections.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+constexpr int kPasswordCheckLength = 32;
+
+} // namespace
 
 bool IsEmptyMessage(const TmsCustomMessage& message)
 {
@@ -70,14 +80,60 @@ QString NoticePageHtml(TFirstPage page)
                                    " fill=\"#c8a040\"/><circle cx=\"20\" cy=\"32\" r=\"4\" fill=\"#604010\"/>"
                                    "<rect x=\"18\" y=\"33\" width=\"4\" height=\"9\" fill=\"#604010\"/></svg><br><br>"
                                    "<font size=\"+1\">This message has been encrypted.<br>"
-                                   "To read it, please <a href=\"tavodecrypt://message\">enter the password</a>."
-                                   "</font>");
+                                   "To read it, please <a href=\"")
+                    + MakeCommandLink(QStringLiteral("tavodecrypt:"), QStringLiteral("message"))
+                    + QStringLiteral("\">enter the password</a>.</font>");
     } else if (page == TFirstPage::Opening) {
         paragraph = FirstPageText(page);
     } else {
         paragraph = QStringLiteral("<font color=\"#808080\">") + FirstPageText(page) + QStringLiteral("</font>");
     }
     return QStringLiteral("<html><body><p align=\"center\">") + paragraph + QStringLiteral("</p></body></html>");
+}
+
+TDecipher DecipherBody(const QByteArrayList& cipherBody, const QString& password, QByteArray& text)
+{
+    const QByteArray body = cipherBody.join("\n");
+    if (password.isEmpty())
+        return TDecipher::WrongPassword;
+    if (OpenEncipheredForm(body, password, text))
+        return TDecipher::Opened;
+    bool verified = false;
+    try {
+        TCryptLib crypt;
+        verified = crypt.VerifyPassword(QString::fromLatin1(body.left(kPasswordCheckLength)), password);
+    } catch (const ECryptLibError&) {
+        verified = false;
+    }
+    return verified ? TDecipher::Damaged : TDecipher::WrongPassword;
+}
+
+QByteArray DecryptionErrorMessage()
+{
+    return "From: Tavo <tavo>\r\nContent-Type: text/html\r\n\r\n"
+           "<html><body><p align=\"center\"><font size=\"+2\">Decryption Error</font><br><br>"
+           "<font size=\"+1\">Error occurred while decoding the message.<br>Message appears damaged.<br></font>"
+           "</p></body></html>\r\n";
+}
+
+void UpdateDecipheredItem(TIndexItem& item, const TmsMessage& message)
+{
+    // The enciphered form's sender is empty: the list shows it as "<>".
+    if (!QString(item.From).remove(u'<').remove(u'>').trimmed().isEmpty())
+        return;
+    if (message.Recipients.Count() > 0) {
+        const TmsMailAddress& first = *message.Recipients.Items(0);
+        item.To = QStringLiteral("%1 <%2>").arg(first.Name, first.Address);
+    }
+    item.SizeText = QString::number(BodyLength(message) / 1024 + 1);
+    bool ok = false;
+    int priority = GetHeaderField(message.Headers, QStringLiteral("X-Priority")).trimmed().left(1).toInt(&ok);
+    if (!ok)
+        priority = 3;
+    item.SetPriority(priority == 1 || priority == 2 ? 1 : priority == 4 || priority == 5 ? 5 : 3);
+    const QString mark = GetHeaderField(message.Headers, QStringLiteral("X-Mark")).trimmed();
+    if (!mark.isEmpty() && mark != u"0")
+        item.SetMark(mark.toInt());
 }
 
 int CappedAttachPaneSize(int size)

@@ -4,6 +4,7 @@
 #pragma once
 #include "foundation/FtwColors.h"
 
+#include <QByteArrayList>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -48,6 +49,26 @@ TFirstPage FirstPageOf(const TmsCustomMessage& message);
 QString FirstPageText(TFirstPage page);
 // A whole notice page: one centred paragraph, grey for the quiet notices.
 QString NoticePageHtml(TFirstPage page);
+
+// The cipher keeps at most this many characters of a password.
+inline constexpr int kMaxCipherPassword = 12;
+
+// DecryptMessage's outcome for the body of an enciphered message.
+enum class TDecipher {
+    WrongPassword, // the notice stays
+    Damaged,       // the right password, but the text does not open: the error page
+    Opened,
+};
+// The password check (the body's first 32 characters) tells a wrong
+// password from damage; a body whose check was made under another data
+// folder still opens with the right password.
+TDecipher DecipherBody(const QByteArrayList& cipherBody, const QString& password, QByteArray& text);
+// The substitute message of a body that does not open: "Decryption Error".
+QByteArray DecryptionErrorMessage();
+class TIndexItem;
+// A deciphered message's list row: the To column (when From is empty), size,
+// priority folded to 1, 3 or 5, and its mark.
+void UpdateDecipheredItem(TIndexItem& item, const TmsMessage& message);
 
 int CappedAttachPaneSize(int size);
 

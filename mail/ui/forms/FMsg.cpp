@@ -14,6 +14,7 @@
 #include "shell/forms/FSkinColours.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -249,9 +250,13 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
     if (reload)
         FillAttachmentRows();
     SetupLabels();
+    FEncrypted = false;
     if (first == TFirstPage::Enciphered) {
-        // Deciphering comes with the cipher's own window; until then the notice.
+        FEncrypted = true;
         FReadOnly = true;
+        FCipherBody = FOwn.Body;
+        if (DecryptMessage(false))
+            return;
         ShowNotice(first);
         return;
     }
@@ -339,8 +344,42 @@ void TFrmMsg::OpenAttachment(int row)
         OnOpenFile(path);
 }
 
+bool TFrmMsg::DecryptMessage(bool ask)
+{
+    if (!FEncrypted)
+        return false;
+    QString& password = FMain.EncryptionPassword;
+    QByteArray text;
+    TDecipher result = DecipherBody(FCipherBody, password, text);
+    if (result == TDecipher::WrongPassword && ask) {
+        QString typed;
+        if (!FMain.DecryptBox(typed, false))
+            return false;
+        password = typed.left(kMaxCipherPassword);
+        result = DecipherBody(FCipherBody, password, text);
+    }
+    if (result == TDecipher::WrongPassword)
+        return false;
+    FEncrypted = false;
+    FCipherBody.clear();
+    QByteArray plain = result == TDecipher::Opened ? text : DecryptionErrorMessage();
+    QBuffer buffer(&plain);
+    buffer.open(QIODevice::ReadOnly);
+    FOwn.Clear();
+    FOwn.LoadFromStream(buffer);
+    WriteMessage(FOwn, FItem, true, false);
+    if (FItem) {
+        UpdateDecipheredItem(*FItem, FOwn);
+        if (OnItemChanged)
+            OnItemChanged(FItem);
+    }
+    return true;
+}
+
 void TFrmMsg::ClearMessageWindow(bool keepContent)
 {
+    FEncrypted = false;
+    FCipherBody.clear();
     FViewer->Pictures().DownloadOnce = false;
     FTimerRewrite.stop();
     FTimerAccountBusy.stop();

@@ -45,6 +45,12 @@ public:
     // Shows a message (copied into the window's own); reload rebuilds the
     // attachment rows. The item is the list's entry, none for a file message.
     void WriteMessage(const TmsMessage& message, TIndexItem* item, bool reload, bool readOnly);
+    // Deciphers the shown enciphered message with the remembered password;
+    // ask lets it prompt. False while it stays enciphered.
+    bool DecryptMessage(bool ask);
+    bool Encrypted() const { return FEncrypted; }
+    // A list row changed with what the window learnt (a deciphered message).
+    std::function<void(TIndexItem* item)> OnItemChanged;
     // Empties the window; without keepContent the page is hidden too.
     void ClearMessageWindow(bool keepContent);
     void SetupLabels();
@@ -200,5 +206,7 @@ private:
     bool FStripHtml = false;
     bool FMonospace = false;
     bool FRawRequest = false;
+    bool FEncrypted = false;
+    QByteArrayList FCipherBody;
     QList<QAction*> FReadOnlyItems;
 };

@@ -1,4 +1,8 @@
-// What a message shows first, the header bar's texts and the attachment rows.
+// What a message shows first, the header bar's texts, the attachment rows
+// and what deciphering a shown message decides.
+#include "foundation/CCommandLink.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMessageCipher.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/CMessageWindowRules.h"
 #include "shell/CSettingsSections.h"
@@ -47,7 +51,8 @@ TEST(MessageWindowRules, FirstPageOfEachKindOfMessage)
     TmsMessage empty;
     EXPECT_EQ(FirstPageOf(empty), TFirstPage::Empty);
     EXPECT_TRUE(NoticePageHtml(TFirstPage::Empty).contains(QLatin1String("No message selected.")));
-    EXPECT_TRUE(NoticePageHtml(TFirstPage::Enciphered).contains(QLatin1String("tavodecrypt://message")));
+    EXPECT_TRUE(NoticePageHtml(TFirstPage::Enciphered)
+                    .contains(MakeCommandLink(QStringLiteral("tavodecrypt:"), QStringLiteral("message"))));
 }
 
 TEST(MessageWindowRules, HeaderBarAddressForIncomingSentAndFeedMessages)
@@ -150,4 +155,57 @@ TEST(MessageWindowRules, F11ZoomsToTheWorkAreaAndBack)
     EXPECT_TRUE(state.Zoomed);
     EXPECT_EQ(ToggleWindowZoom(state, 0, 1000, 0, 1000), qMakePair(120, 400));
     EXPECT_FALSE(state.Zoomed);
+}
+
+namespace {
+
+QByteArrayList CipherBodyOf(const QByteArray& form)
+{
+    QByteArrayList body = form.split('\n');
+    return {body.value(6).trimmed()};
+}
+
+} // namespace
+
+// The right password opens the body; a wrong one leaves it shut; the right
+// one on a damaged text gives the error page's message.
+TEST(MessageWindowRules, DecipherTellsAWrongPasswordFromDamage)
+{
+    const QByteArray clear = "From: Ann <ann@example.org>\r\nSubject: Secret\r\n\r\nThe plan.\r\n";
+    const QByteArray form = MakeEncipheredForm(clear, QStringLiteral("pass"), QStringLiteral("Sorla 2.0"),
+                                               QStringLiteral("Mon, 14 Dec 2026 08:00:00 +0000"));
+    const QByteArrayList body = CipherBodyOf(form);
+    QByteArray text;
+    EXPECT_EQ(DecipherBody(body, QStringLiteral("pass"), text), TDecipher::Opened);
+    EXPECT_EQ(text, clear);
+    EXPECT_EQ(DecipherBody(body, QStringLiteral("wrong"), text), TDecipher::WrongPassword);
+    EXPECT_EQ(DecipherBody(body, QString(), text), TDecipher::WrongPassword);
+    QByteArray damaged = body.first();
+    damaged[40] = damaged[40] == 'A' ? 'B' : 'A';
+    EXPECT_EQ(DecipherBody({damaged}, QStringLiteral("pass"), text), TDecipher::Damaged);
+    EXPECT_EQ(DecipherBody({damaged.left(50)}, QStringLiteral("pass"), text), TDecipher::Damaged);
+    EXPECT_TRUE(DecryptionErrorMessage().contains("Decryption Error"));
+}
+
+TEST(MessageWindowRules, ADecipheredRowTakesItsColumns)
+{
+    const struct {
+        QByteArray Headers;
+        int Priority;
+        int Mark;
+    } cases[] = {
+        {"X-Priority: 2 (High)\r\n", 1, 0}, {"X-Priority: 4\r\nX-Mark: 3\r\n", 5, 3},
+        {"X-Priority: 0\r\n", 3, 0},         {"X-Mark: 0\r\n", 3, 0},
+    };
+    for (const auto& c : cases) {
+        TmsMessage message;
+        Load(message, "From: Ann <ann@example.org>\r\nTo: Bob <bob@example.org>, c@example.org\r\n" + c.Headers,
+             QByteArray(3000, 'x'));
+        TIndexItem item;
+        UpdateDecipheredItem(item, message);
+        EXPECT_EQ(item.To, QStringLiteral("Bob <bob@example.org>"));
+        EXPECT_EQ(item.SizeText, QStringLiteral("3"));
+        EXPECT_EQ(item.Priority, c.Priority) << c.Headers.constData();
+        EXPECT_EQ(item.Mark, c.Mark) << c.Headers.constData();
+    }
 }
