@@ -22,6 +22,7 @@
 #include "calendar/views/forms/FvdEventSideDialogs.h"
 #include "calendar/views/forms/FvdResourceControls.h"
 #include "calendar/views/forms/FvdResourceEditor.h"
+#include "calendar/views/forms/FvdTaskEditor.h"
 #include "calendar/views/forms/FvdTaskGrid.h"
 #include "calendar/views/forms/FvdTimeBlockEditor.h"
 #include "shell/forms/FAppMenus.h"
@@ -261,6 +262,46 @@ TEST_F(CalendarFormRoad, TheKeyboardsMenuCreatesAtTheCurrentCellWithoutAnError)
         types.first()->trigger();
         ASSERT_FALSE(editorStart.isEmpty()) << "the editor opened, no \"Invalid row specified!\"";
         EXPECT_EQ(NormalizeTimeText(editorStart), grid->SlotText(grid->CurrentRow)) << "at the current cell";
+    });
+}
+
+TEST_F(CalendarFormRoad, AnAppointmentDraggedOntoTheTaskPadIsKeptAsATaskAfterOK)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        LoadCalendarFixture(main);
+        TFrmCalendarDBForm* form = ShowCalendar(frame);
+        ASSERT_NE(form, nullptr);
+        TvdCalendarManager& manager = *form->CalendarManager;
+        TvdDayViewControl* view = manager.DayViewControl();
+        TvdDayViewControlModel& day = view->Model();
+        TvdDayViewGridModel* grid = day.CurrentGrid();
+        ASSERT_NE(grid, nullptr);
+        TvdAppointments& items = *grid->Appointments();
+        TvdAppointment* item = items.AddAppointment(QStringLiteral("09:00"), QStringLiteral("10:00"), false, false, -1,
+                                                    false, false, false, QString(), QStringLiteral("Order paper"),
+                                                    day.ControlDate(), day.ControlDate());
+        ASSERT_NE(item, nullptr);
+        day.ScrollToTime(QStringLiteral("08:00"), false, false);
+        day.Relayout();
+        TvdTasks* tasks = manager.TaskControl()->Tasks();
+        ASSERT_NE(tasks, nullptr);
+        const int before = tasks->Count();
+        const QPoint from = item->DrawItems().GetItem(0)->Rect.center() + QPoint(grid->Left, 0);
+        QWidget* pad = manager.TaskControl();
+        const QPoint onPad = view->mapFromGlobal(pad->mapToGlobal(pad->rect().center()));
+        QString editorSubject;
+        FormsTest::WhenModalIs<TfrmTaskEditor>([&](TfrmTaskEditor* editor) {
+            editorSubject = editor->edtSubject->text();
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        });
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, from + QPoint(4, 4));
+        ASSERT_TRUE(day.DragInProgress());
+        QTest::mouseMove(view, onPad);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, onPad);
+        EXPECT_EQ(editorSubject, QStringLiteral("Order paper")) << "the task editor opened on the copy";
+        ASSERT_EQ(tasks->Count(), before + 1);
+        EXPECT_TRUE(items.IndexOf(item) >= 0) << "the appointment stays";
     });
 }
 
