@@ -13,12 +13,6 @@ const char* const kResourceExists = "Resource already exists!";
 const char* const kSelectEventToEdit = "You must select an event to edit or press\rthe INSERT key to create a new event.";
 const char* const kInvalidRow = "Invalid row specified!";
 
-struct TvdDayViewControlModel::TColumn {
-    TvdResource* Resource = nullptr;
-    std::unique_ptr<TvdAppointments> OwnAppointments;
-    std::unique_ptr<TvdDayViewGridModel> Grid;
-};
-
 TvdDayViewControlModel::TvdDayViewControlModel(TvdResources& resources, TvdDataAction* dataAction)
     : DataAction(dataAction), FResources(resources), FControlDate(std::trunc(CalendarToday()))
 {
@@ -49,7 +43,7 @@ void TvdDayViewControlModel::AttachResources()
         TvdResource* resource = FResources.GetItem(i);
         if (GridOf(resource))
             continue;
-        auto column = std::make_unique<TColumn>();
+        auto column = std::make_unique<TvdDayViewResource>();
         column->Resource = resource;
         auto* appointments = dynamic_cast<TvdAppointments*>(resource->Appointments);
         if (!appointments) {
@@ -70,6 +64,7 @@ void TvdDayViewControlModel::AttachResources()
         };
         grid.SetViewKind(FViewKind);
         grid.SetDayViewDate(FControlDate, true);
+        column->DayGridProps = std::make_unique<TvdDayViewProps>(grid, this);
         FColumns.push_back(std::move(column));
     }
     if (!FActive && FResources.Count() > 0)
@@ -82,6 +77,15 @@ TvdDayViewGridModel* TvdDayViewControlModel::GridOf(const TvdResource* resource)
     for (const auto& column : FColumns) {
         if (column->Resource == resource)
             return column->Grid.get();
+    }
+    return nullptr;
+}
+
+TvdDayViewProps* TvdDayViewControlModel::PropsOf(const TvdResource* resource) const
+{
+    for (const auto& column : FColumns) {
+        if (column->Resource == resource)
+            return column->DayGridProps.get();
     }
     return nullptr;
 }
@@ -465,8 +469,10 @@ void TvdDayViewControlModel::ChangeViewKind(TViewKind kind)
     }
     FChangingKind = true;
     FViewKind = kind;
-    for (auto& column : FColumns)
+    for (auto& column : FColumns) {
         column->Grid->SetViewKind(kind);
+        column->DayGridProps->StoreViewKind(kind);
+    }
     FChangingKind = false;
     ArrangeResources(false, false, true);
     if (TvdDayViewGridModel* grid = CurrentGrid()) {

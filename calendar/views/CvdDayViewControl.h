@@ -7,7 +7,7 @@
 #pragma once
 #include "calendar/model/CvdDataAction.h"
 #include "calendar/model/CvdEventMenuState.h"
-#include "calendar/views/CvdDayViewGrid.h"
+#include "calendar/views/CvdDayViewResources.h"
 #include "calendar/views/CvdTimeBar.h"
 
 #include <QList>
@@ -64,6 +64,9 @@ public:
     // Makes the grids of the calendars that have none yet.
     void AttachResources();
     TvdDayViewGridModel* GridOf(const TvdResource* resource) const;
+    // Each calendar's grid and settings record.
+    const TvdDayViewResources& DayViewResources() const { return FColumns; }
+    TvdDayViewProps* PropsOf(const TvdResource* resource) const;
     // The calendars shown side by side, left to right.
     const QList<TvdResource*>& InView() const { return FInView; }
     QList<TvdResource*> VisibleResources() const;
@@ -237,7 +240,6 @@ public:
     TvdApptDrawItem* DragPiece = nullptr;
 
 private:
-    struct TColumn;
     TDateTime CalendarTodayDate() const;
     void SetAllGridDates(TvdDayViewGridModel& source);
     bool SingleDayCheck(TvdAppointment* item);
@@ -245,7 +247,7 @@ private:
     void RestoreTimes(TvdAppointment* item);
 
     TvdResources& FResources;
-    std::vector<std::unique_ptr<TColumn>> FColumns;
+    TvdDayViewResources FColumns;
     QList<TvdResource*> FInView;
     TvdResource* FActive = nullptr;
     TvdAppointment* FSelectedItem = nullptr;

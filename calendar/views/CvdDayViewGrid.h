@@ -106,6 +106,7 @@ public:
     void SetDefaultRowHeight(int value);
     int Duration = 15;
     bool CompressWeekEnds = true;
+    TColor AllDayColor = clBtnShadow;
     TColor DayHrsColor = clWindow;
     TColor OffHrsColor = clBtnFace;
     TColor EvenMonthColor = clWindow;

@@ -147,9 +147,8 @@ void TFrmCalendarDBForm::InitSkin(const TSkin& skin)
     TvdDayViewControlModel& day = CalendarManager->DayViewControl()->Model();
     day.TimeBar.SetColor(BlendColor(s, kTimeBarBlend));
     day.TimeBar.SetLineColor(BlendColor(s, kTimeBarLineBlend));
-    for (TvdResource* resource : day.InView())
-        if (TvdDayViewGridModel* grid = day.GridOf(resource))
-            ApplyGridSkin(*grid);
+    for (const auto& part : day.DayViewResources())
+        ApplyGridSkin(*part);
     TvdMultiMonthsModel& months = CalendarManager->MultiMonths()->Model();
     months.SetWeekEndColor(BlendColor(s, kWeekEndBlend));
     months.HighlightColor = kMonthHighlight;
@@ -158,10 +157,10 @@ void TFrmCalendarDBForm::InitSkin(const TSkin& skin)
     CalendarManager->MultiMonths()->update();
 }
 
-void TFrmCalendarDBForm::ApplyGridSkin(TvdDayViewGridModel& grid) const
+void TFrmCalendarDBForm::ApplyGridSkin(TvdDayViewResource& part) const
 {
-    grid.OffHrsColor = BlendColor(FSkinColour, kTimeBarBlend);
-    grid.OddMonthColor = BlendColor(FSkinColour, kWeekEndBlend);
+    part.DayGridProps->SetOffHrsColor(BlendColor(FSkinColour, kTimeBarBlend));
+    part.Grid->OddMonthColor = BlendColor(FSkinColour, kWeekEndBlend);
 }
 
 void TFrmCalendarDBForm::showEvent(QShowEvent* event)

@@ -11,7 +11,7 @@
 class TFrmCalendarDB;
 class TSkin;
 class TvdCalendarManager;
-class TvdDayViewGridModel;
+struct TvdDayViewResource;
 class TvdAppointmentPopupMenu;
 class TvdTaskPopupMenu;
 class TvdResourceComboBox;
@@ -32,7 +32,7 @@ public:
     // view, no names or dates over the grids; else all calendars side by side.
     void SetupUI(bool oneCalendarAtATime);
     void InitSkin(const TSkin& skin);
-    void ApplyGridSkin(TvdDayViewGridModel& grid) const;
+    void ApplyGridSkin(TvdDayViewResource& part) const;
     bool FirstShowDone() const { return !FFirstShow; }
     // The day view's pop-up menu for a point of the day view, brought up to date; not shown.
     TvdAppointmentPopupMenu* PrepareMenu(QPoint at);

@@ -20,9 +20,9 @@ void ApplyToDayView(TvdCalendarManager& manager, const TCalendarPreferences& pre
     TvdDayViewControlModel& view = manager.DayViewControl()->Model();
     TvdResources& calendars = view.Resources();
     for (int i = 0; i < calendars.Count(); ++i) {
-        if (TvdDayViewGridModel* grid = view.GridOf(static_cast<TvdResource*>(calendars.GetItem(i)))) {
-            grid->SetDayBegins(preferences.DayBegins);
-            grid->SetDayEnds(preferences.DayEnds);
+        if (TvdDayViewProps* props = view.PropsOf(static_cast<TvdResource*>(calendars.GetItem(i)))) {
+            props->SetDayBegins(preferences.DayBegins);
+            props->SetDayEnds(preferences.DayEnds);
         }
     }
 }

@@ -438,7 +438,7 @@ void TvdDayViewControl::PaintHeader(QPainter& painter, TvdDayViewGridModel& grid
     }
     if (grid.BandHeight() > 0) {
         const QRect band = grid.BandRect();
-        painter.fillRect(band, ToQColor(clBtnShadow));
+        painter.fillRect(band, ToQColor(grid.AllDayColor));
         for (TvdAppointment* item : grid.ShownAppointments())
             if (item->AllDay())
                 PaintAppointment(*item, painter);

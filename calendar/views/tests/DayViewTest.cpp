@@ -237,6 +237,37 @@ TEST(DayViewResources, PagesRestoreTheSavedStartAndTheMonthsFollowTheRange)
     world.Control->MultiMonths = nullptr;
 }
 
+TEST(DayViewResources, ThePropsRecordPassesEachSettingToTheGrids)
+{
+    TDayViewWorld world(2, 2);
+    TvdDayViewControlModel& control = *world.Control;
+    TvdDayViewProps& first = *control.PropsOf(world.Resources.GetItem(0));
+    TvdDayViewProps& second = *control.PropsOf(world.Resources.GetItem(1));
+    first.SetDayBegins(QStringLiteral("7:30 am"));
+    EXPECT_EQ(first.DayBegins(), Time("7:30 AM")) << "kept normalised";
+    EXPECT_EQ(world.Grid(0).DayBegins(), Time("7:30 AM"));
+    first.SetOffHrsColor(clSilver);
+    EXPECT_EQ(world.Grid(0).OffHrsColor, clSilver);
+    first.SetDefaultRowHeight(24);
+    EXPECT_EQ(world.Grid(1).DefaultRowHeight(), 24) << "with a control every grid";
+    first.SetDefaultEventType(QString());
+    ASSERT_GT(world.Appointments(0).GetEventTypes().Count(), 0);
+    EXPECT_EQ(world.Grid(0).DefaultEventType, world.Appointments(0).GetEventTypes().GetItem(0)->TypeName);
+
+    first.SetViewKind(vk5Days);
+    EXPECT_EQ(control.ViewKind(), vk5Days);
+    EXPECT_EQ(second.ViewKind(), vk5Days) << "every calendar's record follows";
+    control.AskDateRange = [](TDateTime&, int&) { return false; };
+    first.SetViewKind(vkCustom);
+    EXPECT_EQ(first.ViewKind(), vk5Days) << "the custom range was cancelled";
+    EXPECT_EQ(control.ViewKind(), vk5Days);
+    EXPECT_EQ(world.Grid(1).ViewKind(), vk5Days);
+
+    second.Assign(first);
+    EXPECT_EQ(second.DayBegins(), Time("7:30 AM"));
+    EXPECT_EQ(world.Grid(1).OffHrsColor, clSilver);
+}
+
 struct DayViewInput : ::testing::Test, TDayViewWorld {
     DayViewInput()
     {
