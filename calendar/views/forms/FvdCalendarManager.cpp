@@ -200,9 +200,7 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
     FHeading.OnLayoutChange = [this] { Arrange(); };
     FSettings.OnEventHintChanged = [this](bool shown) { FShowHint = shown; };
     // Drags between the panes: a task onto the day view, an appointment onto the pad or a month day.
-    FTaskControl->Grid()->Grid().OnDragChanged = [this](bool dragging) {
-        FDayView->Model().TaskDragInProgress = dragging;
-    };
+    FTaskControl->Grid()->Grid().OnDragChanged = [this](bool dragging) { FDayView->AcceptTaskDrops(dragging); };
     FDayView->OnDropOutside = [this](QPoint global) { return DropOutsideDayView(global); };
     FToolBar->SetVisibleButtons(kAllCWButtons & ~CWButtons({vtbPrint}));
     FToolBar->SetShowCaption(true);

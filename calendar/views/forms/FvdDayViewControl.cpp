@@ -54,7 +54,6 @@ TvdDayViewControl::TvdDayViewControl(TvdResources& resources, TvdDataAction* dat
             FPicker->hide();
     };
     FCommands = std::make_unique<TvdDayViewCommands>(*this);
-    TvdDragManager::Instance().RegisterTarget(this, this);
 }
 
 TvdDayViewControl::~TvdDayViewControl()
@@ -271,6 +270,15 @@ TvdTask* DraggedTask(QObject* source)
 
 } // namespace
 
+void TvdDayViewControl::AcceptTaskDrops(bool on)
+{
+    FModel->TaskDragInProgress = on;
+    if (on)
+        TvdDragManager::Instance().RegisterTarget(this, this);
+    else
+        TvdDragManager::Instance().UnregisterTarget(this);
+}
+
 void TvdDayViewControl::DragOver(QObject* source, int x, int y, TDragState, bool& accept)
 {
     const TvdDayViewGridModel* grid = GridAt(QPoint(x, y));
@@ -282,7 +290,6 @@ void TvdDayViewControl::DragDrop(QObject* source, int x, int y)
 {
     TvdTask* task = DraggedTask(source);
     TvdDayViewGridModel* grid = GridAt(QPoint(x, y));
-    FModel->TaskDragInProgress = false;
     if (!task || !grid)
         return;
     FModel->ActivateResource(grid->Resource);

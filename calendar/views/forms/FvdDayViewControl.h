@@ -37,6 +37,8 @@ public:
     // An appointment's drag released outside the view (on the task pad or a
     // month day); true when handled there.
     std::function<bool(QPoint global)> OnDropOutside;
+    // While a task is dragged from the task pad the view is a drop target.
+    void AcceptTaskDrops(bool on);
     // IvdDragTarget: a task from the task pad.
     void DragOver(QObject* source, int x, int y, TDragState state, bool& accept) override;
     void DragDrop(QObject* source, int x, int y) override;
