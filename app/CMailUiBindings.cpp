@@ -2,6 +2,7 @@
 
 #include "app/CConsoleCommands.h"
 #include "app/CEnabledButtonsWatch.h"
+#include "app/CFileDrops.h"
 #include "app/CFolderPaneBindings.h"
 #include "app/CFolderTabsBinding.h"
 #include "app/CFrameShownReport.h"
@@ -36,6 +37,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
@@ -79,6 +85,23 @@ QString AskSaveMessageFile(QWidget* parent, const QString& folder, const QString
         return QString();
     return QDir::cleanPath(dialog.selectedFiles().front());
 }
+
+// Calls back at each mouse move over the watched control.
+class TMouseMoveNotice final : public QObject {
+public:
+    TMouseMoveNotice(QObject* parent, std::function<void()> moved) : QObject(parent), FMoved(std::move(moved)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove && FMoved)
+            FMoved();
+        return false;
+    }
+
+private:
+    std::function<void()> FMoved;
+};
 
 } // namespace
 
@@ -182,21 +205,6 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
             item->setChecked(shown);
         if (TFrmMsg* window = MessageWindowOf(sender))
             window->ViewAttachmentsChanged();
-    });
-    // "Zoom Message Window" (F11): the list shuts so the preview fills the
-    // mail area, and comes back with the focus it had.
-    controller.SetMenuRoute(TMenuCommand::ZoomMessageWindow1Click, [this](const TCommandSender&) {
-        TFrmApp* frame = FUi.Frame();
-        TMailArea* area = frame ? frame->PnlMainMail : nullptr;
-        if (!area || !FWindows || !FWindows->PreviewShown() || !PanelHoldsControl(area->PnlDock5)
-            || !PanelHoldsControl(area->PnlDock6))
-            return;
-        QWidget* list = area->PnlDock5;
-        if (!area->Splitter3->Snapped())
-            FListHadFocus = list->isAncestorOf(QApplication::focusWidget());
-        area->Splitter3->Snap();
-        if (!area->Splitter3->Snapped() && FListHadFocus)
-            FWindows->FocusList();
     });
     // "Show Index Status Bar": the list's own status strip.
     controller.SetMenuRoute(TMenuCommand::MenuIndexStatusClick, [this](const TCommandSender&) {
@@ -320,10 +328,23 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     main.SelectedMessages = [pane] { return pane->List().SelectedItems(); };
     FEnabledButtons = std::make_unique<TEnabledButtonsWatch>(frame, *pane);
     FollowMouseFocus(pane->View(), [&main] { return main.Settings.Program.ActiveFocus; });
-    RouteSelectAll(*pane);
+    RouteEditCommands(*pane);
     FWindows->SetIndexOrientation(false, nullptr);
     if (QAction* item = frame.Menus ? frame.Menus->Action(QStringLiteral("MenuIndexStatus")) : nullptr)
         item->setChecked(frame.Main().Settings.Program.IndexStatus);
+    FWindows->SetMenuChecked(QStringLiteral("EnableFastReading1"), frame.Main().Settings.Mail.FastRead);
+    TFileDropFilter::Install(&frame, [this](const QStringList& files) {
+        if (TMailController* controller = Controller())
+            controller->DropFiles(files);
+    });
+    // Fast reading: the mouse over the bar of the shut list brings it back.
+    if (TSnapSplitter* bar = frame.PnlMainMail ? frame.PnlMainMail->Splitter3 : nullptr) {
+        bar->setMouseTracking(true);
+        bar->installEventFilter(new TMouseMoveNotice(bar, [this] {
+            if (TMailController* controller = Controller())
+                controller->MsgIndexTitlePanelMouseMove();
+        }));
+    }
     QObject::connect(&frame, &TFrmApp::SettingsApplied, pane, [this, pane] {
         pane->ApplySettings();
         if (FWindows)
@@ -365,8 +386,10 @@ TFrmMsg* MessageWindowOfFocusedViewer()
 
 // Edit > "Select &All" selects the page of the message window whose viewer
 // has the keyboard focus, else every row of the list; "&Invert Selection"
-// works on the list. The routes go with the pane.
-void TMailUiBindings::RouteSelectAll(TMessageListPane& pane)
+// works on the list; "&Copy" takes the preview's selected text first, else
+// what has the focus: the list's messages, a viewer's selection, an edit's.
+// The routes go with the pane.
+void TMailUiBindings::RouteEditCommands(TMessageListPane& pane)
 {
     TMailController* controller = Controller();
     if (!controller)
@@ -381,6 +404,24 @@ void TMailUiBindings::RouteSelectAll(TMessageListPane& pane)
     controller->SetMenuRoute(TMenuCommand::InvertSelection1Click, [guarded](const TCommandSender&) {
         if (guarded)
             InvertRowSelection(*guarded->View());
+    });
+    controller->SetMenuRoute(TMenuCommand::Copy1Click, [this, guarded](const TCommandSender&) {
+        TFrmMsg* preview = FPreview ? FPreview->Form() : nullptr;
+        if (preview && FWindows && FWindows->PreviewShown() && !FWindows->PreviewSelectedText().isEmpty())
+            return preview->Copy1Click();
+        QWidget* focus = QApplication::focusWidget();
+        if (guarded && focus && guarded->isAncestorOf(focus)) {
+            if (guarded->List().SelectedCount() > 0)
+                QGuiApplication::clipboard()->setText(guarded->List().SelectedMessagesText());
+        } else if (TFrmMsg* window = MessageWindowOfFocusedViewer()) {
+            window->Copy1Click();
+        } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+            line->copy();
+        } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+            text->copy();
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+            plain->copy();
+        }
     });
 }
 

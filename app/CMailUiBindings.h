@@ -42,7 +42,7 @@ private:
     struct TBound;
     QWidget* CreateFolderTree(TFrmApp& frame);
     void CreateMessageList(TFrmApp& frame, TFolderTreeView& tree);
-    void RouteSelectAll(TMessageListPane& pane);
+    void RouteEditCommands(TMessageListPane& pane);
     // The frame's message-window commands: to the separate window that sent
     // them, else to the preview pane.
     void RouteMessageWindowCommands(TMailController& controller);
@@ -65,7 +65,6 @@ private:
     QList<QMetaObject::Connection> FConnections;
     QPointer<TFolderTabsBinding> FFolderTabs;
     // The list had the focus when the message pane was zoomed.
-    bool FListHadFocus = false;
     // The folder pane's hold on the controller's folder commands.
     QMetaObject::Connection FPaneBinding;
 };

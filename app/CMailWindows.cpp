@@ -211,3 +211,36 @@ void TMailWindows::ShowStatusStrip(bool shown)
 {
     FPane.ShowStatusStrip(shown);
 }
+
+bool TMailWindows::MessagePaneZoomable() const
+{
+    const TFrmApp* frame = FUi.Frame();
+    const TMailArea* area = frame ? frame->PnlMainMail : nullptr;
+    return area && FPreviewShown && PanelHoldsControl(area->PnlDock5) && PanelHoldsControl(area->PnlDock6);
+}
+
+bool TMailWindows::MessagePaneZoomed() const
+{
+    const TFrmApp* frame = FUi.Frame();
+    return frame && frame->PnlMainMail && frame->PnlMainMail->Splitter3->Snapped();
+}
+
+// The splitter shuts the list and brings it back at the size it had.
+void TMailWindows::SetMessagePaneZoomed(bool zoomed)
+{
+    TFrmApp* frame = FUi.Frame();
+    if (frame && frame->PnlMainMail && frame->PnlMainMail->Splitter3->Snapped() != zoomed)
+        frame->PnlMainMail->Splitter3->Snap();
+}
+
+bool TMailWindows::ListHasFocus() const
+{
+    return FPane.isAncestorOf(QApplication::focusWidget());
+}
+
+void TMailWindows::SetMenuChecked(const QString& itemName, bool checked)
+{
+    TFrmApp* frame = FUi.Frame();
+    if (QAction* item = frame && frame->Menus ? frame->Menus->Action(itemName) : nullptr)
+        item->setChecked(checked);
+}

@@ -48,6 +48,11 @@ public:
     bool WindowMessage(const QObject* form, TmsMessage& message) const override;
     void ShowPrintPreview(const QStringList& lines) override;
     void HeadersChanged() override;
+    bool MessagePaneZoomable() const override;
+    bool MessagePaneZoomed() const override;
+    void SetMessagePaneZoomed(bool zoomed) override;
+    bool ListHasFocus() const override;
+    void SetMenuChecked(const QString& itemName, bool checked) override;
     void ShowStatusStrip(bool shown);
     // The separate message windows; none: no window opens.
     void SetMessageWindows(TMessageWindows* windows) { FMessageWindows = windows; }

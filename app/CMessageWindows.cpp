@@ -1,5 +1,6 @@
 #include "app/CMessageWindows.h"
 
+#include "app/CFileDrops.h"
 #include "foundation/FOpenFiles.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CmsMessage.h"
@@ -7,6 +8,7 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/CResendBuilder.h"
 #include "mail/ui/FIndex.h"
+#include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
 #include "mail/ui/forms/FPrintPreview.h"
 #include "shell/FMain.h"
@@ -70,6 +72,18 @@ TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool
     }
     window->setWindowTitle(message.Subject);
     window->OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
+    window->Viewer().OnGoToNewsgroup = [this](const QString& url) {
+        if (TMailController* c = FController())
+            c->GoToNewsgroup(url);
+    };
+    window->Viewer().OnNewMessageTo = [this](const QString& url) {
+        if (TMailController* c = FController())
+            c->NewMessageTo(url);
+    };
+    TFileDropFilter::Install(window, [this](const QStringList& files) {
+        if (TMailController* c = FController())
+            c->DropFiles(files);
+    });
     window->OnClosed = [this](TFrmMsg& w) { Closed(w); };
     window->OnCommand = [this](TFrmMsg& w, TMsgCommand command) { RunCommand(w, command); };
     window->OnItemChanged = [this](TIndexItem* changed) {

@@ -50,9 +50,13 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
     viewer.OnStatus = status;
     viewer.Display().OnStatus = status;
     viewer.Display().OnProgress = [&frame](int percent) { frame.SetSecondaryProgress(percent); };
-    viewer.OnNewMessageTo = [](const QString& url) {
-        if (TCommandTargets* targets = CommandTargets())
-            targets->btnSendClick(QString(), url.mid(7));
+    viewer.OnNewMessageTo = [this](const QString& url) {
+        if (TMailController* c = FController())
+            c->NewMessageTo(url);
+    };
+    viewer.OnGoToNewsgroup = [this](const QString& url) {
+        if (TMailController* c = FController())
+            c->GoToNewsgroup(url);
     };
     viewer.OnOpenFile = [](const QString& path) {
         if (TCommandTargets* targets = CommandTargets())

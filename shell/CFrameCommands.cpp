@@ -255,7 +255,7 @@ void AddViewMenu(QList<TFrameItem>& t)
       << Item("ShowMessageOptions1", "ViewOptions1", "Display Message Options", "Alt+S", C::ShowMessageOptions1Click)
       << Item("EnableFastReading1", "View1", "Enable Fast &Reading", "", C::EnableFastReading1Click, fiCheckable)
       << Item("MenuThread", "View1", "Thread Index Display", "", C::MenuThreadClick, fiCheckable)
-      << Item("ZoomMessageWindow1", "View1", "Zoom &Message Window", "F11", C::ZoomMessageWindow1Click)
+      << Item("ZoomMessageWindow1", "View1", "Zoom &Message Window", "F11", C::ZoomMessageWindow1Click, fiCheckable)
       << Item("ActivatePrivacySheet2", "View1", "Activate &Privacy Sheet", "Shift+F12", C::PnlPrivacyTitleClick)
       << Menu("MessageHeadersDisplay1", "View1", "Message Headers Display")
       << Item("Headers1", "MessageHeadersDisplay1", "Hide All Headers", "", C::FullHeadersMenuClick,

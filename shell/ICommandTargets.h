@@ -62,7 +62,7 @@ struct TCommandSender {
     X(ShowSyncDevices) X(ShowScripts) X(RunFilters) X(EditEvents) X(BtnUser1Click) X(SetupScriptButtons1Click) \
     X(ConfigureSpelling) X(MessageBodyAutoComplete1Click) X(EditSignatures1Click) X(EditTemplates) \
     X(CustomizeClick) X(CustomizeToolbarClick) X(MenuLayoutClick) X(RunScriptMenu) \
-    X(ShowHelpFly) X(TavoScriptHelp) X(EmailSupport)
+    X(ShowHelpFly) X(TavoScriptHelp) X(EmailSupport) X(MenuFontsClick)
 
 enum class TMenuCommand {
 #define SORLA_MENU_COMMAND_ENUM(name) name,

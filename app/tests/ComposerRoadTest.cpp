@@ -2,6 +2,7 @@
 // window through the mail controller's "New Message", and what is typed there
 // reaches the SMTP peer when Ctrl+Enter sends it.
 #include "shell/tests/forms/FrameTestSupport.h"
+#include "DropFiles.h"
 #include "FindWidget.h"
 
 #include "app/CComposeBindings.h"
@@ -89,19 +90,6 @@ protected:
             dialog->selectFile(file);
             QMetaObject::invokeMethod(dialog, "accept");
         });
-    }
-
-    static void DropFiles(QWidget* target, const QStringList& files)
-    {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& file : files)
-            urls << QUrl::fromLocalFile(file);
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
     }
 
     QString WriteFile(const QString& name, const QByteArray& bytes)

@@ -81,6 +81,9 @@ void TMailController::RouteOwnCommands()
     own(TMenuCommand::ForgetPassClick, [this] { ForgetPassClick(); });
     own(TMenuCommand::DisplayPreviousMessage, [this] { DisplayPreviousMessage(0, false); });
     own(TMenuCommand::DisplayNextMessage, [this] { DisplayNextMessage(0, false); });
+    own(TMenuCommand::ZoomMessageWindow1Click, [this] { BtnMsgIndexCloseClick(); });
+    own(TMenuCommand::EnableFastReading1Click, [this] { MenuFastReadClick(); });
+    own(TMenuCommand::MenuFontsClick, [this] { MenuFontsClick(); });
     SetMenuRoute(TMenuCommand::PrintwithPreview1Click, [this](const TCommandSender& sender) { PrintPreviewMsg(sender); });
     RouteListCommands();
     RouteFolderCommands();

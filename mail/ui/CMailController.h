@@ -26,6 +26,7 @@ class IComposerWindow;
 class IOnlineFolders;
 class TFrmIndex;
 class TFrmMain;
+struct TNewsAddress;
 struct TResendRequest;
 class TIndexItem;
 class TSkin;
@@ -33,6 +34,9 @@ class TStoreSubscription;
 class TtwAccount;
 class TmsMessage;
 class TtwMailbox;
+
+// What a drop of files makes of them, by their extensions.
+enum class TDroppedFiles { Calendars, Messages, Attachments };
 
 class TMailController final : public TCommandTargets, public IMessageListHost, public IStoreObserver {
 public:
@@ -104,6 +108,17 @@ public:
     void IndexItemChanged(TIndexItem* item, bool reload);
     // A Window-menu caption: 60 characters, then "...".
     static QString WindowMenuCaption(const QString& caption);
+
+    // --- The panes (CMailControllerPanes.cpp) ---
+    // "Zoom &Message Window" (F11): the list shut so the preview fills the
+    // mail area, or back with the focus it had.
+    void BtnMsgIndexCloseClick();
+    // "Enable Fast &Reading": a shown message zooms the pane; the mouse over
+    // the shut list's bar brings the list back.
+    void MenuFastReadClick();
+    void MsgIndexTitlePanelMouseMove();
+    // The customize dialog on its display fonts page.
+    void MenuFontsClick();
 
     // --- Status texts (CMailControllerStatus.cpp) ---
     // The text of the panel the kind uses.
@@ -257,7 +272,11 @@ public:
     // texts), the subject (255 characters at most) and the body.
     bool NewMessageWith(const QString& to, const QString& subject, const QString& cc, const QString& bcc,
                         const QString& body);
-    bool NewMessageTo(const QString& address);
+    // A new message, then the composer fills itself from the "mailto:" text
+    // (percent-decoded); false when no composer opened.
+    bool NewMessageTo(const QString& mailto);
+    // "New &Message": the composer it opened, none (no account, no composers).
+    IComposerWindow* NewMessageComposer();
     // "&Edit Message": the first selected message; from Out or Draft as it is
     // stored, from other folders as a new message, or with complete ("Edit
     // Complete Message") the stored message itself edited in place.
@@ -271,6 +290,18 @@ public:
     // build's support address, the settings files attached without their
     // passwords, and the screenshot file when one is given.
     bool EmailSupport(const QString& screenshotFile);
+
+    // --- Dropped files (CMailControllerDrops.cpp) ---
+    // Calendar files imported, message files stored into the shown folder,
+    // anything else (a mixture too) attached to a new message.
+    void DropFiles(const QStringList& files);
+    static TDroppedFiles DroppedFilesKind(const QStringList& files);
+    static QByteArray WithoutLeadingBlankLines(const QByteArray& text);
+
+    // --- "news:" addresses (CMailControllerNews.cpp) ---
+    // The group subscribed, after a question, on the news account of the
+    // address's server (a new one when none has it), then opened.
+    void GoToNewsgroup(const QString& text);
 
     // --- Answers (CMailControllerResend.cpp) ---
     // Builds the answer to the request's source and opens it in a new
@@ -375,6 +406,11 @@ private:
     void LoadForDisplay(TIndexItem* item, bool preview, TmsMessage& message);
     void FetchAhead(TIndexItem* item);
     bool Navigate(int mode, bool forward, bool stay);
+    void ZoomForFastReading();
+    TtwAccount* AddNewsAccount(const TNewsAddress& address);
+    void ImportDroppedCalendars(const QStringList& files);
+    void StoreDroppedMessages(const QStringList& files);
+    void AttachDroppedFiles(const QStringList& files);
 
     TFrmMain& FMain;
     TFrmIndex* FList = nullptr;
@@ -386,6 +422,7 @@ private:
     TIndexItem* FNextItem = nullptr;
     bool FDisplaying = false;
     bool FFocusRemembered = false;
+    bool FListHadFocus = false;
     int FCompressions = 0;
     std::unique_ptr<TStoreSubscription> FSubscription;
     std::array<TMenuRoute, kMenuCommandCount> FRoutes;

@@ -187,10 +187,23 @@ bool TMailController::NewMessageWith(const QString& to, const QString& subject, 
     return OpenMessageInComposer(message, QString(), false, false, true, false);
 }
 
-bool TMailController::NewMessageTo(const QString& address)
+IComposerWindow* TMailController::NewMessageComposer()
 {
-    btnSendClick(address, QString(), false);
-    return true;
+    IComposerService* composers = ComposerService();
+    if (!composers)
+        return nullptr;
+    const qsizetype before = composers->OpenComposers().size();
+    btnSendClick(QString(), QString(), false);
+    const QList<IComposerWindow*> open = composers->OpenComposers();
+    return open.size() > before ? open.last() : nullptr;
+}
+
+bool TMailController::NewMessageTo(const QString& mailto)
+{
+    IComposerWindow* composer = NewMessageComposer();
+    if (composer)
+        composer->InitMailTo(mailto, true);
+    return composer != nullptr;
 }
 
 int TMailController::CycleWindowIndex(int index, int count, bool next)

@@ -135,6 +135,7 @@ void TMailController::DisplayMessage(TIndexItem* item, bool preview, bool window
         caption = FWindows->OpenMessageWindow(item, message);
     }
     UpdateStatusMessage(kRetrievingKind, QString());
+    ZoomForFastReading();
     if (window && FWindows && !caption.isEmpty())
         FWindows->AddWindowMenuItem(WindowMenuCaption(caption));
     if (item->Unread) {

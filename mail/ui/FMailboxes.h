@@ -107,6 +107,8 @@ public:
     // --- Drops (FMailboxesDrops.cpp) ---
     bool CanDropFolder(TtwMailbox* dragged, const IFolderTreeRow* target) const;
     static bool CanDropMessages(const IFolderTreeRow* target);
+    // Messages may be stored into it: a local or IMAP folder, not a view.
+    static bool TakesMessages(const TtwMailbox& mailbox);
     void DropFolder(TtwMailbox* dragged, IFolderTreeRow* target);
     void DropMessages(IFolderTreeRow* target, bool ctrl);
     // A contact dropped on a row (none: the empty space below the tree).

@@ -15,13 +15,13 @@ bool NameAt(const TtwMailboxes* level, const QString& name)
     return level && level->FindByName(name);
 }
 
-bool TakesMessages(const TtwMailbox& mailbox)
+} // namespace
+
+bool TFrmMailboxes::TakesMessages(const TtwMailbox& mailbox)
 {
     return !mailbox.Virtual && mailbox.AcceptsMessages
            && (mailbox.StoreType == stLocal || mailbox.StoreType == stIMAP);
 }
-
-} // namespace
 
 bool TFrmMailboxes::CanDropFolder(TtwMailbox* dragged, const IFolderTreeRow* target) const
 {

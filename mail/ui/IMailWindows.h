@@ -80,4 +80,13 @@ public:
     virtual void HeadersChanged() {}
     // The print preview of a filled print page, shown modally.
     virtual void ShowPrintPreview(const QStringList& lines) { (void)lines; }
+
+    // The zoomed message pane: the list shut so the preview fills the mail
+    // area. Zoomable while both the list and the shown preview are docked.
+    virtual bool MessagePaneZoomable() const { return false; }
+    virtual bool MessagePaneZoomed() const { return false; }
+    virtual void SetMessagePaneZoomed(bool zoomed) { (void)zoomed; }
+    virtual bool ListHasFocus() const { return false; }
+    // The check mark of the frame's menu item of that name.
+    virtual void SetMenuChecked(const QString& itemName, bool checked) { (void)itemName, (void)checked; }
 };

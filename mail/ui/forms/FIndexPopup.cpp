@@ -161,7 +161,7 @@ void TIndexPopup::Build()
             FQuickSearches << a;
     }
     QMenu* display = AddSubMenu(m, QStringLiteral("Display &Preferences"));
-    AddCommand(display, QStringLiteral("Change Display Fon&t..."), {}, cmd(C::CustomizeClick));
+    AddCommand(display, QStringLiteral("Change Display Fon&t..."), {}, cmd(C::MenuFontsClick));
     AddCommand(display, QStringLiteral("C&hange Display Colours..."), {}, cmd(C::CustomizeClick));
     AddCommand(display, QStringLiteral("Colu&mn Shading Options..."), {}, cmd(C::Programpreferences1Click));
 }

@@ -177,7 +177,8 @@ void TFrmMsg::BuildAttachPane()
     FAttachList->setRootIsDecorated(false);
     FAttachList->setIconSize(QSize(32, 32));
     FAttachList->setMaximumWidth(kMaxAttachPaneSize);
-    QObject::connect(FAttachList, &QTreeWidget::itemDoubleClicked, this,
+    // A double click or Enter opens the file.
+    QObject::connect(FAttachList, &QTreeWidget::itemActivated, this,
                      [this](QTreeWidgetItem* item) { OpenAttachment(FAttachList->indexOfTopLevelItem(item)); });
 }
 

@@ -1,0 +1,55 @@
+// The panes' commands: the zoomed message pane and fast reading.
+#include "mail/ui/CMailController.h"
+
+#include "shell/FMain.h"
+
+namespace {
+
+const QString kZoomItem = QStringLiteral("ZoomMessageWindow1");
+const QString kFastReadItem = QStringLiteral("EnableFastReading1");
+constexpr int kFontsPage = 4;
+
+} // namespace
+
+// The list shuts so the preview fills the mail area; again, the list comes
+// back, with the focus when it had it.
+void TMailController::BtnMsgIndexCloseClick()
+{
+    if (!FWindows || !FWindows->MessagePaneZoomable())
+        return;
+    if (!FWindows->MessagePaneZoomed()) {
+        FListHadFocus = FWindows->ListHasFocus();
+        FWindows->SetMessagePaneZoomed(true);
+    } else {
+        FWindows->SetMessagePaneZoomed(false);
+        if (FListHadFocus && FWindows->ListEnabled())
+            FWindows->FocusList();
+    }
+    FWindows->SetMenuChecked(kZoomItem, FWindows->MessagePaneZoomed());
+}
+
+void TMailController::MenuFastReadClick()
+{
+    bool& fast = FMain.Settings.Mail.FastRead;
+    fast = !fast;
+    if (FWindows)
+        FWindows->SetMenuChecked(kFastReadItem, fast);
+}
+
+void TMailController::MsgIndexTitlePanelMouseMove()
+{
+    if (FMain.Settings.Mail.FastRead && FWindows && FWindows->MessagePaneZoomed())
+        BtnMsgIndexCloseClick();
+}
+
+void TMailController::MenuFontsClick()
+{
+    CustomizeClick(kFontsPage);
+}
+
+// Fast reading: a shown message takes the whole mail area.
+void TMailController::ZoomForFastReading()
+{
+    if (FMain.Settings.Mail.FastRead && FWindows && !FWindows->MessagePaneZoomed())
+        BtnMsgIndexCloseClick();
+}
