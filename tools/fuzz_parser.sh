@@ -20,9 +20,11 @@ findings=build-fuzz/findings
 rm -rf "$corpus"
 mkdir -p "$corpus" "$findings"
 /usr/bin/python3 mail/model/tests/corpus/make_corpus.py "$corpus" >/dev/null
-# A fixed seed: the same binary walks the same inputs, so a red run is the
-# code's doing and can be repeated. The inputs are capped as well as the time:
-# a faster machine walks no further than a minute does here.
-build-fuzz/mail/model/parser_fuzz -seed=1 -max_total_time="$seconds" -runs=$((seconds * 100)) -timeout=10 \
-    -rss_limit_mb=4096 \
-    -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" mail/model/tests/fuzz/regressions
+# The same binary walks the same inputs in every run, so a red run is the
+# code's doing and can be repeated: a fixed seed, the target's own fixed hash
+# and boundary seeds, no corpus reload on a timer, and an input cap that ends
+# the run (the time limit is only a guard for a very slow machine, which then
+# walks a part of the same road and cannot find more).
+build-fuzz/mail/model/parser_fuzz -seed=1 -runs=$((seconds * 100)) -max_total_time=$((seconds * 3)) -reload=0 \
+    -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$findings/" -print_final_stats=1 \
+    "$corpus" mail/model/tests/fuzz/regressions
