@@ -290,6 +290,10 @@ bool TvdDayViewControlModel::RemoveResource(TvdResource* resource)
 // The calendar's grid goes before the calendar does.
 void TvdDayViewControlModel::DetachColumn(TvdResource* resource)
 {
+    if (FPickerShowing)
+        ClosePicker();
+    if (PickerHot == resource)
+        PickerHot = nullptr;
     auto column = std::find_if(FColumns.begin(), FColumns.end(), [&](const auto& c) { return c->Resource == resource; });
     if (column != FColumns.end()) {
         TvdDayViewGridModel& grid = *(*column)->Grid;

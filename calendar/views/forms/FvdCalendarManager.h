@@ -153,8 +153,9 @@ public:
 
     // The manager's own events; the sender is the inner control. None fires while loading.
     std::function<void(QWidget* sender, bool& canCreate)> OnBeforeApptCreate, OnBeforeTaskCreate;
-    std::function<void(QWidget* sender, TvdAppointment*, bool& allow)> OnBeforeApptEdit, OnBeforeApptDelete;
-    std::function<void(QWidget* sender, TvdAppointment*)> OnAfterApptCreate, OnAfterApptEdit;
+    std::function<void(QWidget* sender, TvdAppointment*, bool& allow)> OnBeforeApptEdit, OnBeforeApptDelete,
+        OnBeforeApptDrag;
+    std::function<void(QWidget* sender, TvdAppointment*)> OnAfterApptCreate, OnAfterApptEdit, OnAfterApptDrag;
     std::function<void(QWidget* sender)> OnAfterApptDelete, OnAfterTaskDelete;
     std::function<void(QWidget* sender, TvdTask*, bool& allow)> OnBeforeTaskEdit, OnBeforeTaskDelete;
     std::function<void(QWidget* sender, TvdTask*)> OnAfterTaskCreate, OnAfterTaskEdit, OnAfterTaskResourceChange;

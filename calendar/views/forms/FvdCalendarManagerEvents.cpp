@@ -28,6 +28,11 @@ void TvdCalendarManager::WireApptEvents()
         Fire(*this, OnBeforeApptDelete, sender, item, allow);
     };
     day.OnAfterDelete = [this, sender] { Fire(*this, OnAfterApptDelete, sender); };
+    // The drags run while loading too; only the manager's events wait.
+    day.OnBeforeDrag = [this, sender](TvdAppointment* item, bool& allow) {
+        Fire(*this, OnBeforeApptDrag, sender, item, allow);
+    };
+    day.OnAfterDrag = [this, sender](TvdAppointment* item) { Fire(*this, OnAfterApptDrag, sender, item); };
     day.OnBeforeShowEditor = [this](TvdAppointment* item, bool& handled, bool& saveChanges) {
         Fire(*this, OnBeforeShowApptEditor, item, handled, saveChanges);
     };

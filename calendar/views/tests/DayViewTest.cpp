@@ -185,7 +185,9 @@ TEST(DayViewResources, ClearingLeavesTheFirstOrNone)
     TvdDayViewControlModel& control = *world.Control;
     control.ActivateResource(world.Resources.GetItem(2));
     TvdResource* first = world.Resources.GetItem(0);
+    control.PickerHot = world.Resources.GetItem(1);
     control.ClearResources(false);
+    EXPECT_EQ(control.PickerHot, nullptr) << "a lit caption of a freed calendar is forgotten";
     ASSERT_EQ(world.Resources.Count(), 1);
     EXPECT_EQ(control.ActiveResource(), first);
     EXPECT_EQ(control.InView(), QList<TvdResource*>{first});

@@ -283,9 +283,15 @@ TEST_F(CalendarManagerWindow, AnAppointmentDraggedOntoTheTaskPadOpensItAsATask)
     const QPoint from = item->DrawItems().GetItem(0)->Rect.center() + QPoint(Grid().Left, 0);
     const QPoint pad = Across(Manager->TaskControl(), Manager->TaskControl()->rect().center(), view);
     Dialogs.EditorAnswer = true;
+    QStringList events;
+    Manager->OnBeforeApptDrag = [&](QWidget* sender, TvdAppointment*, bool&) {
+        events << QStringLiteral("before drag");
+        EXPECT_EQ(sender, view);
+    };
     QTest::mousePress(view, Qt::LeftButton, {}, from);
     QTest::mouseMove(view, from + QPoint(4, 4));
     ASSERT_TRUE(Control->DragInProgress());
+    EXPECT_EQ(events, QStringList{QStringLiteral("before drag")}) << "the manager's own event";
     QTest::mouseMove(view, pad);
     Manager->grab().save(Artifact("dayview-drag.png"));
     QTest::mouseRelease(view, Qt::LeftButton, {}, pad);
