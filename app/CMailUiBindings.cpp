@@ -347,6 +347,11 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     }
     QObject::connect(&frame, &TFrmApp::SettingsApplied, pane, [this, pane] {
         pane->ApplySettings();
+        QList<TFrmMsg*> windows = FMessageWindows ? FMessageWindows->Windows() : QList<TFrmMsg*>();
+        if (FPreview && FPreview->Form())
+            windows << FPreview->Form();
+        for (TFrmMsg* window : std::as_const(windows))
+            window->UpdatePreviewButtons();
         if (FWindows)
             FWindows->SetIndexOrientation(true, nullptr);
     });

@@ -15,11 +15,14 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/ui/CResendBuilder.h"
 #include "shell/forms/FAppMenus.h"
+#include "shell/IMailServices.h"
+#include "shell/CShellServices.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QFrame>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QLineEdit>
@@ -279,5 +282,77 @@ TEST_F(MessageOptionsRoad, ThePagesMenuAnswersShowsRawTextAndTheSwitchesAreCheck
         frame.findChild<QAction*>(QStringLiteral("Headers3"))->trigger();
         EXPECT_FALSE(preview->PnlDisplayError->isVisible()) << "a new display hides it";
         main.Settings.Mail.HeaderMode = THeaderMode::Short;
+    });
+}
+
+namespace {
+
+// The junk service as far as the message window's buttons reach it.
+class TRecordingJunk final : public IJunkMail {
+public:
+    QStringList Calls;
+    void SetListFiles(const TJunkListFiles&) override {}
+    bool OpenDatabases(const QString&, const QString&, QString*) override { return true; }
+    bool SaveDatabases(QString*) override { return true; }
+    bool BayesActive() const override { return false; }
+    void SetBayesBias(double) override {}
+    float BayesClassifyMessage(const TmsMessage&) override { return 0; }
+    bool BayesMessageIsGood(const TmsMessage&, bool, QString*) override { return true; }
+    bool BayesMessageIsSpam(const TmsMessage&, bool, QString*) override { return true; }
+    bool BayesMessageIsNotGood(const TmsMessage&, bool, QString*) override { return true; }
+    bool BayesMessageIsNotSpam(const TmsMessage&, bool, QString*) override { return true; }
+    void FileSelectedAsJunkMail() override {}
+    void FileAsJunkMail(TIndexItem* item, const TmsMessage& m) override { Calls << Call("junk", item, m); }
+    void ClassifyAsGood(TIndexItem* item, const TmsMessage& m) override { Calls << Call("good", item, m); }
+
+private:
+    static QString Call(const char* what, TIndexItem* item, const TmsMessage& m)
+    {
+        return QLatin1String(what) + u' ' + (item ? item->Subject : QStringLiteral("-")) + u' ' + m.Subject;
+    }
+};
+
+} // namespace
+
+// The header bar: the top buttons file the shown message as junk or good and
+// give way to a wide "Option&s" without "ShowPreviewToolbar"; a click on the
+// sender replies.
+TEST_F(MessageOptionsRoad, TheTopButtonsClassifyAndTheSenderLabelReplies)
+{
+    TRecordingJunk junk;
+    BindServices = [&](TShellServices& services) { services.JunkMail = &junk; };
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Prize", "You won.\r\n");
+        main.Settings.Program.ShowPreviewToolbar = true;
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(pane && preview);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->OwnMessage().Subject == u"Prize"; }));
+        ASSERT_TRUE(preview->PnlTopBtn->isVisible());
+        EXPECT_TRUE(preview->BtnFilterPopup->text().isEmpty());
+        FormsTest::Turn(300);
+        FormsTest::Screenshot(preview, QStringLiteral("message-window-top-buttons"));
+        QTest::mouseClick(preview->BtnGood, Qt::LeftButton);
+        QTest::mouseClick(preview->BtnJunk, Qt::LeftButton);
+        EXPECT_EQ(junk.Calls, (QStringList{QStringLiteral("good Prize Prize"), QStringLiteral("junk Prize Prize")}));
+
+        main.Settings.Program.ShowPreviewToolbar = false;
+        preview->UpdatePreviewButtons();
+        EXPECT_FALSE(preview->PnlTopBtn->isVisible());
+        EXPECT_EQ(preview->BtnFilterPopup->text(), QStringLiteral("Option&s"));
+        EXPECT_EQ(preview->BtnFilterPopup->width(), 75);
+        main.Settings.Program.ShowPreviewToolbar = true;
+        preview->UpdatePreviewButtons();
+
+        TIndexItem* item = preview->CommandItem();
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(preview->AddressLabel(), Qt::LeftButton);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return (item->Flags & ResendFlagBit(akReply)) != 0; }))
+            << "the sender's label answers the message";
     });
 }

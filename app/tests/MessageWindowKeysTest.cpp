@@ -1,13 +1,16 @@
 // The keys of a separate message window in the running program: Ctrl+C in
 // the page copies the selection with its outer line ends trimmed and
 // non-breaking spaces as blanks; F11 makes the window as high as the work
-// area and a second F11 puts it back.
+// area and a second F11 puts it back. In the preview, Space pages through a
+// message and on into the next one.
 #include "MailUiFrameTest.h"
 #include "FindWidget.h"
 #include "ViewerTestSupport.h"
 
 #include "mail/ui/forms/FMessageListPane.h"
+#include "mail/model/CIndexItem.h"
 #include "mail/ui/forms/FMsg.h"
+#include "shell/forms/FAppViewer.h"
 #include "shell/CInternalCommand.h"
 #include "shell/IMailStore.h"
 
@@ -95,5 +98,49 @@ TEST_F(MessageWindowKeys, F11ZoomsToTheWorkAreaAndBack)
         QTest::keyClick(window, Qt::Key_F11);
         EXPECT_EQ(window->geometry(), QRect(120, 150, 600, 400));
         window->close();
+    });
+}
+
+TEST_F(MessageWindowKeys, SpaceInThePreviewPagesOnIntoTheNextMessage)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        QByteArray lines;
+        for (int i = 0; i < 150; ++i)
+            lines += "Line " + QByteArray::number(i) + " of the long message.\r\n";
+        Store(in, "Long one", lines);
+        Store(in, "Short one", "The end is near.\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(pane && preview);
+        QTreeView* list = pane->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 2; }));
+        int longRow = -1;
+        for (int row = 0; row < 2 && longRow < 0; ++row) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+            FormsTest::WaitFor([&] { return preview->CommandItem() && preview->CommandItem()->Subject == u"Long one"; }, 2000);
+            if (preview->CommandItem() && preview->CommandItem()->Subject == u"Long one")
+                longRow = row;
+        }
+        ASSERT_EQ(longRow, 0) << "the long one first, so the next is the short one";
+        TMessageViewer& viewer = preview->Viewer();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return PageText(viewer).contains(QLatin1String("Line 149")); }, 15000));
+        QWidget* page = viewer.Html().View()->focusProxy();
+        ASSERT_NE(page, nullptr);
+        page->setFocus();
+        // A page at a time down to the end, then on.
+        for (int i = 0; i < 30 && preview->CommandItem()->Subject == u"Long one"; ++i) {
+            QTest::keyClick(page, Qt::Key_Space);
+            FormsTest::Turn(150);
+        }
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->CommandItem()->Subject == u"Short one"; }, 5000));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return PageText(viewer).contains(QLatin1String("The end is near.")); }, 15000));
+        // The frame's own focus (a tip window of the first run may hold the application's).
+        EXPECT_TRUE(FormsTest::WaitFor([&] {
+            QWidget* focus = frame.focusWidget();
+            return focus && viewer.isAncestorOf(focus);
+        })) << "the keyboard stays in the page";
     });
 }

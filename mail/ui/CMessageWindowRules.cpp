@@ -213,6 +213,13 @@ QString HeaderBarAddress(const TmsMessage& message, bool feedItem)
     return NameAndAddress(message.Sender);
 }
 
+QString HeaderMenuAddress(const TmsMessage& message)
+{
+    if (IsOutgoingMessage(message))
+        return message.Recipients.Count() == 0 ? QString() : NameAndAddress(*message.Recipients.Items(0));
+    return NameAndAddress(message.Sender);
+}
+
 QString FittedSubject(const QString& subject, const std::function<bool(const QString&)>& fits)
 {
     QString text;

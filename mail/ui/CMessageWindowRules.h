@@ -91,6 +91,9 @@ bool HasAttachedScripts(const QList<TAttachmentRow>& rows);
 // The header bar's address: the first recipient of an outgoing message ("-"
 // without one), the feed account of a feed item, else the sender; "Name <address>".
 QString HeaderBarAddress(const TmsMessage& message, bool feedItem);
+// The address the header bar's address menu works on: the first recipient of
+// an outgoing message (none: empty), else the sender; "name <address>".
+QString HeaderMenuAddress(const TmsMessage& message);
 // "Status" holds S (sent) or Q (queued).
 bool IsOutgoingMessage(const TmsCustomMessage& message);
 // The subject cut to 80, 76, ... 12 characters: the longest whose bar fits

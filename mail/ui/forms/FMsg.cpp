@@ -104,6 +104,7 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     };
     TakeProgramSwitches();
     UpdateHeadersMenu();
+    UpdatePreviewButtons();
     HideAttachPane();
     SetupLabels();
     WatchViewerKeys(FViewer->Html().View());
@@ -567,21 +568,9 @@ void TFrmMsg::WatchViewerKeys(QObject* object)
             child->installEventFilter(this);
 }
 
-bool TFrmMsg::ViewerKey(QKeyEvent* event)
-{
-    const bool copy = event->matches(QKeySequence::Copy)
-                      || (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier);
-    if (!copy)
-        return false;
-    if (event->type() == QEvent::KeyPress)
-        Copy1Click();
-    event->accept();
-    return true;
-}
-
 bool TFrmMsg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (OptionsKey(watched, event))
+    if (OptionsKey(watched, event) || AddressLabelMouse(watched, event))
         return true;
     switch (event->type()) {
     case QEvent::ChildAdded:
@@ -593,7 +582,7 @@ bool TFrmMsg::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
-        if (ViewerKey(static_cast<QKeyEvent*>(event)))
+        if (ViewerKey(watched, static_cast<QKeyEvent*>(event)))
             return true;
         break;
     default:

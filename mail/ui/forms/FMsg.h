@@ -144,6 +144,15 @@ public:
     QLineEdit* EditFind = nullptr;
     QToolButton* BtnFilterPopup = nullptr;
     QToolButton* BtnDownloadImagesOnce = nullptr;
+    // The top buttons beside "Option&s" ("ShowPreviewToolbar").
+    QWidget* PnlTopBtn = nullptr;
+    QToolButton* BtnJunk = nullptr;
+    QToolButton* BtnGood = nullptr;
+    void UpdatePreviewButtons();
+    // "File as Junk", "Classify as Good": the command item with the own message.
+    void BtnJunkClick();
+    void BtnGoodClick();
+    void ShowHeaderAddressMenu(const QPoint& global);
     QToolButton* BtnShowHeaders = nullptr;
     QToolButton* BtnMonoFont = nullptr;
     QToolButton* BtnDownloadImages = nullptr;
@@ -171,6 +180,8 @@ private:
     void BuildOptionsPopup();
     void BuildPartMenus();
     void BuildPopupMsg();
+    void BuildTopButtons();
+    bool AddressLabelMouse(QObject* watched, QEvent* event);
     void BuildDisplayErrorBar();
     void ListAttachMouseUp(const QPoint& at);
     QString AskPartPath(const QString& name);
@@ -179,7 +190,9 @@ private:
     void Redisplay();
     bool OptionsKey(QObject* watched, QEvent* event);
     void WatchViewerKeys(QObject* object);
-    bool ViewerKey(QKeyEvent* event);
+    bool ViewerKey(QObject* watched, QKeyEvent* event);
+    void PageBySpace(bool down);
+    void DocumentLoaded(bool ok);
 
     TFrmMain& FMain;
     bool FPreview;
@@ -207,6 +220,8 @@ private:
     bool FMonospace = false;
     bool FRawRequest = false;
     bool FEncrypted = false;
+    // Give the page the keyboard when the next message is shown (Space paging).
+    bool FFocusAfterShow = false;
     QByteArrayList FCipherBody;
     QList<QAction*> FReadOnlyItems;
 };

@@ -119,6 +119,5 @@ void TFrmMsg::BuildDisplayErrorBar()
     bar->addWidget(label);
     bar->addStretch(1);
     PnlDisplayError->hide();
-    // A page that did not load may show wrongly; the next good one hides the bar.
-    FViewer->OnDocumentLoaded = [this](bool ok) { PnlDisplayError->setVisible(!ok && !IsEmptyMessage(FOwn)); };
+    FViewer->OnDocumentLoaded = [this](bool ok) { DocumentLoaded(ok); };
 }

@@ -45,12 +45,8 @@ QToolButton* SwitchButton(QWidget* parent, const QString& name, const QString& c
 
 void TFrmMsg::BuildOptionsButtons(QHBoxLayout& bar)
 {
-    BtnDownloadImagesOnce = SwitchButton(FTitle, QStringLiteral("BtnDownloadImagesOnce"),
-                                         QStringLiteral("Download images"), false);
-    BtnDownloadImagesOnce->setToolTip(QStringLiteral("Download images for this message only"));
-    QObject::connect(BtnDownloadImagesOnce, &QToolButton::clicked, this, [this] { BtnDownloadImagesOnceClick(); });
-    BtnDownloadImagesOnce->setAutoRaise(true);
-    bar.addWidget(BtnDownloadImagesOnce);
+    BuildTopButtons();
+    bar.addWidget(PnlTopBtn);
     BtnFilterPopup = SwitchButton(FTitle, QStringLiteral("BtnFilterPopup"), QStringLiteral("Option&s"), true);
     QObject::connect(BtnFilterPopup, &QToolButton::clicked, this, [this] { BtnFilterPopupClick(); });
     BtnFilterPopup->setAutoRaise(true);

@@ -1,0 +1,99 @@
+// The header bar's top buttons (download images once, file as junk,
+// classify as good), their layout by "ShowPreviewToolbar", and the address
+// label: a click replies, a right click opens the address menu.
+#include "mail/ui/forms/FMsg.h"
+
+#include "mail/ui/CMessageWindowRules.h"
+#include "shell/FMain.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailServices.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace {
+
+QToolButton* TopButton(QWidget* parent, const char* name, const QString& caption, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+void TFrmMsg::BuildTopButtons()
+{
+    PnlTopBtn = new QWidget(FTitle);
+    PnlTopBtn->setObjectName(QStringLiteral("PnlTopBtn"));
+    auto* row = new QHBoxLayout(PnlTopBtn);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->setSpacing(2);
+    BtnDownloadImagesOnce = TopButton(PnlTopBtn, "BtnDownloadImagesOnce", QStringLiteral("Download images"),
+                                      QStringLiteral("Download images for this message only"));
+    QObject::connect(BtnDownloadImagesOnce, &QToolButton::clicked, this, [this] { BtnDownloadImagesOnceClick(); });
+    BtnJunk = TopButton(PnlTopBtn, "BtnJunk", QStringLiteral("Junk"), QStringLiteral("File as Junk"));
+    QObject::connect(BtnJunk, &QToolButton::clicked, this, [this] { BtnJunkClick(); });
+    BtnGood = TopButton(PnlTopBtn, "BtnGood", QStringLiteral("Good"), QStringLiteral("Classify as Good"));
+    QObject::connect(BtnGood, &QToolButton::clicked, this, [this] { BtnGoodClick(); });
+    for (QToolButton* b : {BtnDownloadImagesOnce, BtnJunk, BtnGood})
+        row->addWidget(b);
+    FAddress->installEventFilter(this);
+}
+
+// With the top buttons the options button is a bare 25-pixel button;
+// without them it reads "Option&s" at 75 pixels.
+void TFrmMsg::UpdatePreviewButtons()
+{
+    const bool buttons = FMain.Settings.Program.ShowPreviewToolbar;
+    PnlTopBtn->setVisible(buttons);
+    BtnFilterPopup->setText(buttons ? QString() : QStringLiteral("Option&s"));
+    BtnFilterPopup->setToolTip(QStringLiteral("Options"));
+    BtnFilterPopup->setArrowType(buttons ? Qt::DownArrow : Qt::NoArrow);
+    BtnFilterPopup->setToolButtonStyle(buttons ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+    BtnFilterPopup->setFixedWidth(buttons ? 25 : 75);
+}
+
+void TFrmMsg::BtnJunkClick()
+{
+    if (FReadOnly || !FItem)
+        return;
+    if (IJunkMail* junk = FMain.Services().JunkMail)
+        junk->FileAsJunkMail(FItem, FOwn);
+}
+
+void TFrmMsg::BtnGoodClick()
+{
+    if (FReadOnly || !FItem)
+        return;
+    if (IJunkMail* junk = FMain.Services().JunkMail)
+        junk->ClassifyAsGood(FItem, FOwn);
+}
+
+// LblShortHeader1ContextPopup: the sender of an incoming message, the first
+// recipient of an outgoing one (none: an empty address).
+void TFrmMsg::ShowHeaderAddressMenu(const QPoint& global)
+{
+    if (OnAddressMenu)
+        OnAddressMenu(HeaderMenuAddress(FOwn), global);
+}
+
+bool TFrmMsg::AddressLabelMouse(QObject* watched, QEvent* event)
+{
+    if (watched != FAddress || event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::RightButton)
+        ShowHeaderAddressMenu(mouse->globalPosition().toPoint());
+    else if (mouse->button() == Qt::LeftButton)
+        Command(TMsgCommand::Reply);
+    else
+        return false;
+    return true;
+}
