@@ -8,6 +8,7 @@
 #include "mail/ui/forms/FPrintPreview.h"
 #include "shell/CShellServices.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FHelp.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/FMain.h"
 #include "shell/IMessageFilters.h"
@@ -62,13 +63,20 @@ void TAutomationBindings::Bind(TFrmMain* main)
     Windows.Bind(main, FParser.get());
 }
 
-// The beep, the clipboard and the input dialog belong to the desktop.
+// The beep, the clipboard, the input dialog and the help the run waits for belong to the desktop.
 void TAutomationBindings::BindDesktop(TMainScriptHost& host)
 {
     host.OnBeep = [] { QApplication::beep(); };
     host.OnSetClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     host.OnClipboard = [] { return QGuiApplication::clipboard()->text(); };
     host.OnAskInput = [this](const TInputRequest& request) { return TFrmInput::Ask(request, FUi.Frame()); };
+    host.OnModalHelp = [&main = host.Main](const QString& path, const QString& anchor) {
+        if (path.isEmpty())
+            main.TavoScriptHelp();
+        else
+            main.HelpOnPath(path, anchor);
+        TFrmHelp::WaitForClose();
+    };
     host.OnShowInputPage = [this, &main = host.Main](const QString& caption, const QStringList& page,
                                                      TFormPairs& pairs) {
         return TFrmInput::AskPage(caption, page, pairs, FUi.Frame(), &main.Settings.Skin);

@@ -320,6 +320,9 @@ public:
     void HelpOnWord(const QString& word);
     // Nothing for an empty name.
     void HelpOnTopic(const QString& topic);
+    // Ctrl+Contents of the script help: folders trace from now on; the lines
+    // they gathered so far.
+    QStringList DiagnosticView();
     QString GetURL(const QString& name, const QString& value) const;
     void WebSite1Click();
     void LaunchProductHome();

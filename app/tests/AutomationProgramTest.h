@@ -8,6 +8,7 @@
 #include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
 #include "app/CPrintBindings.h"
+#include "app/CWindowBindings.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ protected:
                            [&](TFormUiServices& ui) {
                                if (withUi)
                                    withUi(ui);
+                               if (WithWindows)
+                                   Windows = std::make_unique<TWindowBindings>(ui, [] { return false; });
                                if (WithContacts) {
                                    Contacts = std::make_unique<TContactsBindings>(&ui);
                                    BindServices = [this](TShellServices& s) { Contacts->AddServices(s); };
@@ -37,6 +40,8 @@ protected:
                                }
                                AlsoBind = [this](TFrmMain* main) {
                                    if (main) {
+                                       if (Windows)
+                                           Windows->Bind(main);
                                        if (Contacts)
                                            Contacts->Bind(main);
                                        MailUi->Bind(main);
@@ -51,6 +56,8 @@ protected:
                                    Automation.reset();
                                    MailUi.reset();
                                    Contacts.reset();
+                                   if (Windows)
+                                       Windows->Bind(nullptr);
                                    if (OnUnbound)
                                        OnUnbound();
                                };
@@ -59,6 +66,9 @@ protected:
                   0);
     }
 
+    // The windows' unit too (the help window, the frame's helpers), bound first.
+    bool WithWindows = false;
+    std::unique_ptr<TWindowBindings> Windows;
     // The address books' unit too, bound before the others.
     bool WithContacts = false;
     std::unique_ptr<TContactsBindings> Contacts;

@@ -2,14 +2,23 @@
 #include "shell/CHelpIndex.h"
 #include "shell/CHelpTexts.h"
 #include "shell/CSkin.h"
+#include "foundation/CIniFile32.h"
+#include "foundation/CScopedBinding.h"
 #include "shell/forms/FHelp.h"
+#include "shell/forms/FHint.h"
 #include "shell/forms/FHelpFly.h"
 #include "shell/forms/FPopupInfo.h"
 #include "shell/forms/FPopupView.h"
+#include "shell/tests/RecordingTargets.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QToolButton>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -133,7 +142,9 @@ TEST(HelpWindow, PagesOfTheHelpFolderOnly)
     QTest::mouseClick(help->HTML->viewport(), Qt::LeftButton, {}, loops.center() - QPoint(4, 0));
     EXPECT_EQ(help->CurrentPage(), "loops.html");
     EXPECT_FALSE(help->HelpOnPath("../secret.html")) << "nothing outside the help folder";
-    EXPECT_EQ(help->CurrentPage(), "loops.html");
+    EXPECT_EQ(help->CurrentPage(), "");
+    EXPECT_TRUE(help->HTML->toPlainText().startsWith("Help file not found!"));
+    EXPECT_FALSE(help->HTML->toPlainText().contains("secret"));
     delete help;
 }
 
@@ -166,4 +177,137 @@ TEST(HelpWindow, WordSearchListLeadsToThePages)
     TFrmHelp::ShowHelp(folder, THelpTarget{});
     EXPECT_EQ(help->CurrentPage(), "index.html") << "an empty target changes nothing";
     delete help;
+}
+
+namespace {
+
+void WritePage(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// Clicks the first place of the page's text.
+void ClickText(TFrmHelp* help, const QString& text)
+{
+    const QRect at = help->HTML->cursorRect(help->HTML->document()->find(text));
+    QTest::mouseClick(help->HTML->viewport(), Qt::LeftButton, {}, at.center() - QPoint(4, 0));
+}
+
+} // namespace
+
+TEST(HelpWindow, ContentsBackIndexAndAMissingFolder)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("Help");
+    QDir().mkpath(folder);
+    WritePage(folder + "/tavoscriptindex.html", "<h1>Scripts</h1><a href='loops.html'>Loops</a>");
+    WritePage(folder + "/loops.html", "<h1>Loops</h1><a href='keywords.html'>All</a>");
+    WritePage(folder + "/keywords.html", "<h1>Keywords</h1>");
+
+    TFrmHelp* help = TFrmHelp::Instance(folder);
+    EXPECT_EQ(help->CurrentPage(), "tavoscriptindex.html") << "the start page";
+    ClickText(help, "Loops");
+    ClickText(help, "All");
+    EXPECT_EQ(help->CurrentPage(), "keywords.html");
+    QTest::mouseClick(help->BtnBack, Qt::LeftButton);
+    EXPECT_EQ(help->CurrentPage(), "loops.html");
+    QTest::mouseClick(help->BtnBack, Qt::LeftButton);
+    EXPECT_EQ(help->CurrentPage(), "tavoscriptindex.html");
+    QTest::mouseClick(help->BtnBack, Qt::LeftButton);
+    EXPECT_EQ(help->CurrentPage(), "tavoscriptindex.html") << "nothing before the first page";
+    QTest::mouseClick(help->BtnIndex, Qt::LeftButton);
+    EXPECT_EQ(help->CurrentPage(), "keywords.html");
+    QTest::mouseClick(help->BtnHome, Qt::LeftButton);
+    EXPECT_EQ(help->CurrentPage(), "tavoscriptindex.html");
+    delete help;
+
+    help = TFrmHelp::Instance(root.filePath("NoHelp"));
+    FormsTest::Screenshot(help, "help-not-found");
+    for (QToolButton* button : {help->BtnHome, help->BtnIndex, help->BtnBack}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(help->HTML->toPlainText().trimmed(), "Help file not found!") << "no home address, no link line";
+    }
+    delete help;
+}
+
+TEST(HelpWindow, FindSearchesOnFromTheTopAndTellsWhenNothingIsThere)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("Help");
+    QDir().mkpath(folder);
+    WritePage(folder + "/tavoscriptindex.html", "<p>alpha</p><p>beta</p><p>gamma</p>");
+    TFrmHelp* help = TFrmHelp::Instance(folder);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QTest::keyClicks(help->EditFind, "gamma");
+    QTest::keyClick(help->EditFind, Qt::Key_Return);
+    EXPECT_EQ(help->HTML->textCursor().selectedText(), "gamma");
+    help->EditFind->clear();
+    QTest::keyClicks(help->EditFind, "alpha");
+    QTest::mouseClick(help->BtnFind, Qt::LeftButton);
+    EXPECT_EQ(help->HTML->textCursor().selectedText(), "alpha") << "found by the search from the top";
+    help->EditFind->clear();
+    QTest::keyClicks(help->EditFind, "delta");
+    QTest::mouseClick(help->BtnFind, Qt::LeftButton);
+    ASSERT_TRUE(FrmHint());
+    EXPECT_TRUE(FrmHint()->isVisible());
+    EXPECT_TRUE(FrmHint()->Lbl->text().startsWith("Text not found")) << FrmHint()->Lbl->text().toStdString();
+    help->EditFind->clear();
+    QTest::mouseClick(help->BtnFind, Qt::LeftButton);
+    EXPECT_TRUE(FrmHint()->Lbl->text().startsWith("Enter text"));
+    FrmHint()->close();
+    delete help;
+}
+
+TEST(HelpWindow, CommandLinksRunOnlyFromTheHelpFolder)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("Help");
+    QDir().mkpath(folder);
+    QDir().mkpath(root.filePath("Data"));
+    WritePage(folder + "/tavoscriptindex.html", "<a href='tavocommand:menu/options'>Options</a>");
+    WritePage(root.filePath("Data/page.html"), "<a href='tavocommand:menu/exit'>Leave</a>");
+    TRecordingTargets targets;
+    const TScopedBinding<SetCommandTargets> bound(&targets);
+    THelpWindowHost host;
+    host.DataFolder = root.filePath("Data");
+    TFrmHelp::SetHost(host);
+
+    TFrmHelp* help = TFrmHelp::Instance(folder);
+    ClickText(help, "Options");
+    EXPECT_EQ(targets.Calls.size(), 1) << targets.Calls.join(", ").toStdString();
+    EXPECT_TRUE(help->HelpOnPath(root.filePath("Data/page.html"))) << "a data-folder page shows";
+    ClickText(help, "Leave");
+    EXPECT_EQ(targets.Calls.size(), 1) << "its command link has no token";
+    delete help;
+    TFrmHelp::SetHost({});
+}
+
+TEST(HelpWindow, TheWheelScrollsAStepAndEscapeClosesTheWindow)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("Help");
+    QDir().mkpath(folder);
+    QByteArray long_page;
+    for (int i = 0; i < 200; ++i)
+        long_page += "<p>line " + QByteArray::number(i) + "</p>";
+    WritePage(folder + "/tavoscriptindex.html", long_page);
+    TIniFile32 positions(root.filePath("position.ini"));
+    THelpWindowHost host;
+    host.Positions = &positions;
+    TFrmHelp::SetHost(host);
+    QPointer<TFrmHelp> help = TFrmHelp::Instance(folder);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QWidget* page = help->HTML->viewport();
+    QWheelEvent down(QPointF(20, 20), page->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -120), Qt::NoButton, {},
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page, &down);
+    EXPECT_EQ(help->HTML->verticalScrollBar()->value(), 40);
+    help->move(120, 90);
+    QTest::keyClick(help->HTML, Qt::Key_Escape);
+    FormsTest::WaitFor([&] { return help.isNull(); });
+    EXPECT_TRUE(help.isNull()) << "closed and gone";
+    EXPECT_FALSE(positions.ReadString("HelpWindow", "Left", "").isEmpty()) << "its place is kept";
+    TFrmHelp::SetHost({});
 }
