@@ -70,6 +70,7 @@ void BM_Parse(benchmark::State& state)
         for (const QByteArray& raw : Corpus())
             benchmark::DoNotOptimize(Parse(raw));
     state.SetBytesProcessed(state.iterations() * CorpusBytes());
+    state.SetItemsProcessed(state.iterations() * int64_t(Corpus().size()));
 }
 
 // A new message from the decoded parts, every attachment in Base64.

@@ -1,9 +1,8 @@
-/* Peer driver for parse_compose.sh: GMime 3 parses every file given and
- * writes each leaf's decoded content to a null stream; for compose it builds
- * a new message from the decoded leaves (Base64 parts) and writes it.
- * Prints "parse MB/s" and "compose MB/s", best of three runs, over the sum
- * of the input sizes. */
-#include <fcntl.h>
+/* Peer driver for parse_compose.sh: GMime 3 parses every file given, read
+ * into memory beforehand, and writes each leaf's decoded content to a null
+ * stream; for compose it builds a new message from the decoded leaves
+ * (Base64 parts) and writes it. Prints "parse MB/s", "compose MB/s" and
+ * "parse messages/s", best of three runs, over the sum of the input sizes. */
 #include <gmime/gmime.h>
 #include <stdio.h>
 #include <time.h>
@@ -42,11 +41,29 @@ static void VisitPart(GMimeObject* parent, GMimeObject* part, gpointer data)
     }
 }
 
-static GMimeMessage* ParseFile(const char* path)
+/* The files are read into memory first, as our side parses from memory. */
+typedef struct {
+    char* data;
+    size_t size;
+} Source;
+
+static int ReadSource(const char* path, Source* source)
 {
-    GMimeStream* stream = g_mime_stream_fs_open(path, O_RDONLY, 0644, NULL);
-    if (!stream)
-        return NULL;
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return 0;
+    fseek(f, 0, SEEK_END);
+    source->size = (size_t)ftell(f);
+    fseek(f, 0, SEEK_SET);
+    source->data = g_malloc(source->size ? source->size : 1);
+    const int ok = fread(source->data, 1, source->size, f) == source->size;
+    fclose(f);
+    return ok;
+}
+
+static GMimeMessage* ParseSource(const Source* source)
+{
+    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(source->data, source->size);
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage* message = g_mime_parser_construct_message(parser, NULL);
     g_object_unref(parser);
@@ -83,20 +100,17 @@ static void Compose(GPtrArray* leaves)
 int main(int argc, char** argv)
 {
     g_mime_init();
+    const int count = argc - 1;
+    Source* sources = g_new0(Source, count ? count : 1);
     double total = 0;
-    for (int i = 1; i < argc; i++) {
-        FILE* f = fopen(argv[i], "rb");
-        if (!f)
-            continue;
-        fseek(f, 0, SEEK_END);
-        total += ftell(f);
-        fclose(f);
-    }
+    for (int i = 0; i < count; i++)
+        if (ReadSource(argv[i + 1], &sources[i]))
+            total += (double)sources[i].size;
     double bestParse = 1e30, bestCompose = 1e30;
     for (int run = 0; run < 3; run++) {
         double start = Now();
-        for (int i = 1; i < argc; i++) {
-            GMimeMessage* message = ParseFile(argv[i]);
+        for (int i = 0; i < count; i++) {
+            GMimeMessage* message = ParseSource(&sources[i]);
             if (!message)
                 continue;
             Walk walk = {NULL};
@@ -108,8 +122,8 @@ int main(int argc, char** argv)
             bestParse = parse;
 
         double composeTime = 0;
-        for (int i = 1; i < argc; i++) {
-            GMimeMessage* message = ParseFile(argv[i]);
+        for (int i = 0; i < count; i++) {
+            GMimeMessage* message = ParseSource(&sources[i]);
             if (!message)
                 continue;
             Walk walk = {g_ptr_array_new_with_free_func((GDestroyNotify)g_byte_array_unref)};
@@ -123,7 +137,10 @@ int main(int argc, char** argv)
         if (composeTime < bestCompose)
             bestCompose = composeTime;
     }
-    printf("%.1f %.1f\n", total / bestParse / 1e6, total / bestCompose / 1e6);
+    printf("%.1f %.1f %.1f\n", total / bestParse / 1e6, total / bestCompose / 1e6, count / bestParse);
+    for (int i = 0; i < count; i++)
+        g_free(sources[i].data);
+    g_free(sources);
     g_mime_shutdown();
     return 0;
 }

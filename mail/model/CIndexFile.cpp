@@ -6,13 +6,22 @@
 #include "mail/model/CIndexValues.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr char kMagic[] = "TWI_MBOX_INDEX";
 constexpr int kFileVersion = 1;
 constexpr int kRecordVersion = 2;
+// Fewer records than this are decoded on the calling thread alone.
+constexpr size_t kRecordsPerWorker = 4096;
 
 void SetError(QString* error, const QString& text)
 {
@@ -20,8 +29,77 @@ void SetError(QString* error, const QString& text)
         *error = text;
 }
 
-bool ReadEntries(TIndexValueReader& r, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& read)
+// Decodes records [first, last) of bounds into out; false when one of them
+// cannot be read. Neighbours share texts through the entry before them.
+bool DecodeRecords(const std::vector<const char*>& bounds, size_t first, size_t last, int version,
+                   const IMailboxLookup* lookup, std::vector<TIndexItem*>& out)
 {
+    for (size_t i = first; i < last; ++i) {
+        TIndexValueReader r(bounds[i], bounds[i + 1] - bounds[i]);
+        r.ReadListBegin();
+        auto item = std::make_unique<TIndexItem>();
+        if (!item->ReadIndexRecord(r, version, lookup, i > first ? out[i - 1] : nullptr))
+            return false;
+        while (r.NextTag() != itEndOfList)
+            r.SkipValue();
+        r.ReadListEnd();
+        out[i] = item.release();
+    }
+    return true;
+}
+
+// The controller's lookup, one caller at a time: the decoding workers ask it
+// while the thread that owns the folder tree waits for them.
+class TSerialLookup : public IMailboxLookup {
+public:
+    explicit TSerialLookup(const IMailboxLookup& lookup) : Lookup(lookup) {}
+    IIndexOwner* FindMailboxByPath(const QString& relativePath) const override
+    {
+        const std::lock_guard<std::mutex> hold(Mutex);
+        return Lookup.FindMailboxByPath(relativePath);
+    }
+
+private:
+    const IMailboxLookup& Lookup;
+    mutable std::mutex Mutex;
+};
+
+// The records split among up to one worker per core: a large index is mostly
+// texts to convert, which the workers do side by side.
+bool DecodeAllRecords(const std::vector<const char*>& bounds, int version, const IMailboxLookup* lookup,
+                      std::vector<TIndexItem*>& out)
+{
+    const size_t count = bounds.size() - 1;
+    const size_t workers = std::clamp<size_t>(count / kRecordsPerWorker, 1,
+                                              std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    std::optional<TSerialLookup> serial;
+    if (lookup && workers > 1)
+        serial.emplace(*lookup);
+    const IMailboxLookup* shared = serial ? &*serial : lookup;
+    std::atomic<bool> ok = true;
+    const auto decode = [&](size_t w) {
+        try {
+            if (!DecodeRecords(bounds, count * w / workers, count * (w + 1) / workers, version, shared, out))
+                ok = false;
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < workers; ++w)
+        threads.emplace_back(decode, w);
+    decode(0);
+    for (std::thread& t : threads)
+        t.join();
+    return ok;
+}
+
+// The framing and every record of a whole index in memory. The records'
+// bounds are found first by skipping (no allocation), then the records are
+// decoded, in parallel when there are many.
+bool ReadEntries(const QByteArray& data, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& read)
+{
+    TIndexValueReader r(data.constData(), data.size());
     const int first = r.NextTag();
     if (first == itShortText || first == itLongText || first == itUtf8Text || first == itWideText)
         r.ReadText();
@@ -34,23 +112,26 @@ bool ReadEntries(TIndexValueReader& r, IIndexOwner* owner, const IMailboxLookup*
         return true; // an empty file holds no entries
     r.ReadListBegin();
     const int version = r.ReadInteger();
+    std::vector<const char*> bounds;
     while (r.NextTag() != itEndOfList) {
         if (r.AtEnd())
             throw EIndexFormatError("index ends before its last entry");
-        r.ReadListBegin();
-        auto item = std::make_unique<TIndexItem>();
-        if (!item->ReadIndexRecord(r, version, lookup, read.isEmpty() ? nullptr : read.last()))
-            return false;
-        while (r.NextTag() != itEndOfList) {
-            if (r.AtEnd())
-                throw EIndexFormatError("index ends inside an entry");
-            r.SkipValue();
-        }
-        r.ReadListEnd();
-        item->Mailbox = owner;
-        read.append(item.release());
+        bounds.push_back(r.Position());
+        r.SkipValue();
     }
-    r.ReadListEnd();
+    bounds.push_back(r.Position());
+    std::vector<TIndexItem*> items(bounds.size() - 1, nullptr);
+    const bool ok = DecodeAllRecords(bounds, version, lookup, items);
+    if (!ok) {
+        qDeleteAll(items);
+        return false;
+    }
+    read.reserve(read.size() + qsizetype(items.size()));
+    for (TIndexItem* item : items) {
+        item->RepairMark();
+        item->Mailbox = owner;
+        read.append(item);
+    }
     return true;
 }
 
@@ -85,11 +166,11 @@ bool SaveIndexFile(const QString& path, const TIndexItems& items, QString* error
 bool ReadIndexFile(QIODevice& device, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
                    QString* error)
 {
-    TIndexValueReader r(device);
+    const QByteArray data = device.readAll();
     TIndexItems read;
     bool ok = false;
     try {
-        ok = ReadEntries(r, owner, lookup, read);
+        ok = ReadEntries(data, owner, lookup, read);
         if (!ok)
             SetError(error, QStringLiteral("The index holds an entry that cannot be read."));
     } catch (const EIndexFormatError& e) {

@@ -60,6 +60,72 @@ bool IsDigitChar(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// The preview of a plain ASCII text without markup or entities, in one pass
+// over its characters and one over the bytes left: the same text the general
+// road makes of it, where the markup conversion changes nothing but the line
+// breaks. False for any other text.
+bool PlainPreview(const QString& text, QString& preview)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* b = bytes.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || u == u'<' || u == u'&')
+            return false;
+        if (u != u'\n' && u != 0)
+            *b++ = (u == u'\r' || u == u'\t') ? ' ' : char(u);
+    }
+    if (QStringView(text).contains(u"BEGIN:VCALENDAR", Qt::CaseInsensitive)) {
+        preview.clear();
+        return true;
+    }
+    const char* in = bytes.constData();
+    const qsizetype n = b - in;
+    QByteArray out(n, Qt::Uninitialized);
+    char* const first = out.data();
+    char* o = first;
+    for (qsizetype i = 0; i < n; ++i) {
+        char c = in[i];
+        if (c == '=') {
+            if (i + 2 >= n || in[i + 1] != 'A' || in[i + 2] != '0')
+                continue;
+            c = ' ';
+            i += 2;
+        }
+        if (c != ' ' || o == first || o[-1] != ' ')
+            *o++ = c;
+    }
+    out.truncate(o - first);
+    if (out.size() >= 512)
+        out = out.left(508) + "...";
+    preview = QString::fromLatin1(out.trimmed());
+    return true;
+}
+
+// What the message list shows of a body's start: markup and line breaks
+// gone, spaces collapsed, at most about 512 characters; none for a calendar.
+QString PreviewOf(const QString& text)
+{
+    QString p;
+    if (PlainPreview(text, p))
+        return p;
+    if (!text.toUpper().contains(QLatin1String("BEGIN:VCALENDAR"))) {
+        p = QString::fromUtf8(HtmlToPreviewText(text.toUtf8()));
+        p.remove(QChar(0));
+        p.replace(u'\r', u' ');
+        p.remove(u'\n');
+        p.replace(QLatin1String("=A0"), QLatin1String(" "));
+        p.replace(QChar(160), u' ');
+        p.remove(u'=');
+        p.replace(u'\t', u' ');
+        while (p.contains(QLatin1String("  ")))
+            p.replace(QLatin1String("  "), QLatin1String(" "));
+        if (p.size() >= 512)
+            p = p.left(508) + QLatin1String("...");
+    }
+    return p.trimmed();
+}
+
 } // namespace
 
 TIndexItem::TIndexItem() = default;
@@ -141,22 +207,7 @@ void TIndexItem::SetUnread(bool v)
 
 void TIndexItem::SetPreview(const QString& text)
 {
-    QString p;
-    if (!text.toUpper().contains(QLatin1String("BEGIN:VCALENDAR"))) {
-        p = QString::fromUtf8(HtmlToPreviewText(text.toUtf8()));
-        p.remove(QChar(0));
-        p.replace(u'\r', u' ');
-        p.remove(u'\n');
-        p.replace(QLatin1String("=A0"), QLatin1String(" "));
-        p.replace(QChar(160), u' ');
-        p.remove(u'=');
-        p.replace(u'\t', u' ');
-        while (p.contains(QLatin1String("  ")))
-            p.replace(QLatin1String("  "), QLatin1String(" "));
-        if (p.size() >= 512)
-            p = p.left(508) + QLatin1String("...");
-    }
-    Preview = p.trimmed();
+    Preview = PreviewOf(text);
     Forward([&](TIndexItem& s) { s.SetPreview(text); });
 }
 
@@ -557,9 +608,13 @@ bool TIndexItem::ReadIndexRecord(TIndexValueReader& r, int recordVersion, const 
         Offset = 0;
     }
     DisplayFlag1 = 0;
+    return true;
+}
+
+void TIndexItem::RepairMark()
+{
     if (Mark > 8 || Mark < 0)
         SetMark(0);
-    return true;
 }
 
 void TIndexItem::ReadLegacyIndexLine(const QString& line, const IMailboxLookup* lookup)

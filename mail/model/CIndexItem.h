@@ -109,8 +109,12 @@ public:
 
     bool WriteIndexRecord(TIndexValueWriter& writer) const;
     // previous: the entry read before this one, whose texts may be shared.
+    // Touches no other entry, so records may be read on several threads.
     bool ReadIndexRecord(TIndexValueReader& reader, int recordVersion, const IMailboxLookup* lookup,
                          const TIndexItem* previous = nullptr);
+    // A mark out of range read from a record becomes none, here and in the
+    // entry a link stands for.
+    void RepairMark();
     void ReadLegacyIndexLine(const QString& line, const IMailboxLookup* lookup = nullptr);
     QString WriteLegacyIndexLine() const;
 

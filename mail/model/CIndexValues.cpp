@@ -90,47 +90,9 @@ void TIndexValueWriter::WriteText(const QString& value)
 
 // --- reader ---
 
-TIndexValueReader::TIndexValueReader(QIODevice& device)
-    : FDevice(device)
-{
-}
-
-// Makes at least count bytes readable at FCur: keeps the unread rest, then
-// reads on. Only a value larger than the buffer grows it, and never beyond
-// what the device still holds, so a hostile length allocates nothing.
-bool TIndexValueReader::Fill(qint64 count)
-{
-    const qint64 kept = FEnd - FCur;
-    const qint64 wanted = std::max<qint64>(count, kBufferSize);
-    if (wanted > kBufferSize) {
-        const qint64 left = FDevice.isSequential() ? FDevice.bytesAvailable() : FDevice.size() - FDevice.pos();
-        if (count - kept > left)
-            return false;
-    }
-    if (FBuffer.size() < wanted) {
-        QByteArray larger(wanted, Qt::Uninitialized);
-        if (kept > 0)
-            std::memcpy(larger.data(), FCur, size_t(kept));
-        FBuffer.swap(larger);
-    } else if (kept > 0) {
-        std::memmove(FBuffer.data(), FCur, size_t(kept));
-    }
-    char* const start = FBuffer.data();
-    qint64 have = kept;
-    while (have < count) {
-        const qint64 got = FDevice.read(start + have, FBuffer.size() - have);
-        if (got <= 0)
-            break;
-        have += got;
-    }
-    FCur = start;
-    FEnd = start + have;
-    return have >= count;
-}
-
 const char* TIndexValueReader::Take(qint64 count)
 {
-    if (count < 0 || (count > FEnd - FCur && !Fill(count)))
+    if (count < 0 || count > FEnd - FCur)
         throw EIndexFormatError("index ends inside a value");
     const char* at = FCur;
     FCur += count;

@@ -1,5 +1,5 @@
 // The typed-value stream of ".idb" index files: one tag byte, then its payload,
-// integers little-endian. Reading and writing go through 64 KB buffers.
+// integers little-endian. Writing goes through a 64 KB buffer.
 #pragma once
 #include "foundation/CDateTime.h"
 
@@ -47,16 +47,18 @@ private:
     bool FOk = true;
 };
 
-// Parses in place, out of one 64 KB buffer that is refilled from the device:
-// no system call, allocation or copy per value, so an index of 100 000
-// entries opens at once.
+// Parses in place over the bytes of a whole index (or one record of it) in
+// memory: no system call, allocation or copy per value, and a hostile length
+// allocates nothing.
 class TIndexValueReader {
 public:
-    explicit TIndexValueReader(QIODevice& device);
+    TIndexValueReader(const char* data, qsizetype size) : FCur(data), FEnd(data + size) {}
 
-    // The next tag without taking it; -1 at the end of the stream.
-    int NextTag() { return FCur < FEnd || Fill(1) ? quint8(*FCur) : -1; }
-    bool AtEnd() { return NextTag() < 0; }
+    // The next tag without taking it; -1 at the end of the bytes.
+    int NextTag() const { return FCur < FEnd ? quint8(*FCur) : -1; }
+    bool AtEnd() const { return FCur >= FEnd; }
+    // Where the next value starts.
+    const char* Position() const { return FCur; }
     void ReadListBegin() { Expect(itBeginList); }
     void ReadListEnd() { Expect(itEndOfList); }
     qint32 ReadInteger();
@@ -74,12 +76,9 @@ private:
     void Expect(TIndexTag tag);
     quint8 ReadByte();
     const char* Take(qint64 count);
-    bool Fill(qint64 count);
     template <typename T> T ReadLE();
     QString ReadByteText(qint64 count, const QString& likely);
 
-    QIODevice& FDevice;
-    QByteArray FBuffer;
-    const char* FCur = nullptr;
-    const char* FEnd = nullptr;
+    const char* FCur;
+    const char* FEnd;
 };

@@ -346,6 +346,7 @@ private:
     void FreeItem(TIndexItem* item);
     void FreeAllItems();
     bool IndexTail(QString* error);
+    bool IndexInPlace();
     bool CompressFile(TIndexItems& fresh, QString& error);
     bool ReplaceMailboxFile(QString& error);
 

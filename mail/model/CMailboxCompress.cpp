@@ -8,12 +8,12 @@
 // next load compact again, which re-matches the entries of the old index.
 #include "mail/model/CMailbox.h"
 
-#include "foundation/CCodePages.h"
 #include "foundation/CReplaceFile.h"
 #include "foundation/CTranslate.h"
 #include "foundation/FTavoCommon.h"
 #include "foundation/FTavoStream.h"
 #include "mail/model/CMailboxFormat.h"
+#include "mail/model/CMboxPreview.h"
 #include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CStoreSettings.h"
@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kPreviewBytes = 1024;
 constexpr qint64 kWriteBuffer = 1 << 20;
 // A longer unindexed tail is re-indexed by compaction rather than in memory.
 constexpr qint64 kMaxTailInMemory = 64 << 20;
@@ -44,12 +43,6 @@ void SyncFolderOf(const QString& path)
         ::fsync(fd);
         ::close(fd);
     }
-}
-
-bool StartsWithNoCase(const QByteArray& line, const char* prefix)
-{
-    const qsizetype n = qsizetype(qstrlen(prefix));
-    return line.size() >= n && qstrnicmp(line.constData(), prefix, n) == 0;
 }
 
 // Lines with the offset of their first byte.
@@ -125,55 +118,6 @@ private:
     qsizetype Pos = 0;
 };
 
-// The boundary of a multipart message from one of its header lines, as the
-// preview cleaner needs it (the last such line wins).
-void TakeBoundary(const QByteArray& line, QByteArray& boundary)
-{
-    const int at = int(line.toLower().indexOf("boundary="));
-    if (at < 0)
-        return;
-    QByteArray b = line.mid(at + 9).trimmed();
-    if (b.startsWith('"'))
-        b.remove(0, 1);
-    const int blank = int(b.indexOf(' ', 1));
-    if (blank > 0)
-        b.truncate(blank);
-    const int quote = int(b.indexOf('"', 1));
-    if (quote > 0)
-        b.truncate(quote);
-    boundary = b;
-}
-
-// The text a stored message shows as its preview: the body start, without the
-// preamble and part headers of a multipart body.
-QString CleanPreview(QByteArray text, const QByteArray& boundary)
-{
-    if (!boundary.isEmpty()) {
-        const int first = int(text.indexOf(boundary));
-        if (first >= 0) {
-            text.remove(0, first + boundary.size() + 1);
-            const int blank = int(text.indexOf("\r\r"));
-            if (blank >= 0)
-                text.remove(0, blank + 2);
-            const int next = int(text.indexOf(boundary));
-            if (next >= 0)
-                text.truncate(next);
-        }
-    }
-    return CodePages::DecodeUtf8OrSystem(text);
-}
-
-bool MarksAttachment(const TmsHeaders& headers)
-{
-    for (const QByteArray& h : headers) {
-        if (StartsWithNoCase(h, "X-Tavo-Attachment:"))
-            return true;
-        if (StartsWithNoCase(h, "Content-Type:") && h.toLower().indexOf("multipart/mixed") > 0)
-            return true;
-    }
-    return false;
-}
-
 // Reads mailbox text message by message: the separator and header lines,
 // then the body lines, noting what the index takes from them.
 class TMboxScanner {
@@ -212,7 +156,7 @@ public:
                     Preview += Line + '\r';
                 write(Line);
             }
-            Converted = Converted || StartsWithNoCase(Line, "attachment converted: \"");
+            Converted = Converted || IsConvertedAttachmentLine(Line);
             Advance();
         }
     }

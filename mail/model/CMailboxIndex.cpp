@@ -27,6 +27,10 @@ bool TtwMailbox::LoadIndexOrCompress(bool wasteTest)
         const int waste = indexed == 0 ? 0 : 100 - int(qint64(CountTotal()) * 100 / indexed);
         compress = waste > 50 && !Compressing;
     }
+    // A missing or unreadable index is built by reading the file alone when
+    // it needs no compaction; compaction builds it otherwise.
+    if (!result && IndexInPlace())
+        result = true;
     if (QFile::exists(FilePath(".compress")))
         compress = true;
     if (!result)

@@ -1,4 +1,5 @@
 // Index entries: status encodings, header sync, records and both index files.
+#include "foundation/CHtmlText.h"
 #include "mail/model/CIndexFile.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CIndexValues.h"
@@ -285,6 +286,54 @@ TEST(IndexItem, IdentityPreviewAndLinks)
     delete held;
 }
 
+// The preview as the general road has always made it, kept here to hold the
+// one-pass road for plain text to the same results.
+QString GeneralPreview(const QString& text)
+{
+    QString p;
+    if (!text.toUpper().contains(QLatin1String("BEGIN:VCALENDAR"))) {
+        p = QString::fromUtf8(HtmlToPreviewText(text.toUtf8()));
+        p.remove(QChar(0));
+        p.replace(u'\r', u' ');
+        p.remove(u'\n');
+        p.replace(QLatin1String("=A0"), QLatin1String(" "));
+        p.replace(QChar(160), u' ');
+        p.remove(u'=');
+        p.replace(u'\t', u' ');
+        while (p.contains(QLatin1String("  ")))
+            p.replace(QLatin1String("  "), QLatin1String(" "));
+        if (p.size() >= 512)
+            p = p.left(508) + QLatin1String("...");
+    }
+    return p.trimmed();
+}
+
+TEST(IndexItem, PreviewOfPlainTextAsTheGeneralRoad)
+{
+    QStringList texts = {
+        "", " ", "plain words", "  lead and trail \t\r\n", "a=A0b", "==A0", QString::fromLatin1("=\0A0 x", 6), "=A", "end=",
+        "=a0 lower", "tab\there\r\nnext\r\rline", "\v\fedge\f\v", "begin:vcalendar\r\nx", "x BeGiN:VCalendar y",
+        "<p>html</p>", "fish &amp; chips", "caf\u00e9 =A0", "\u00a0non-breaking", QString(2000, u'w'),
+        QString(507, u'x') + "  =A0  y", QString(600, u' ') + "z",
+    };
+    // Random texts of the characters the conversion treats apart; those of
+    // the first eleven take the one-pass road alone.
+    const QString alphabet = QString::fromLatin1("ab =A0\t\r\n\x0b", 10).append(QChar(0)).append("<&;").append(QChar(0xe9));
+    quint32 seed = 27;
+    for (int n = 0; n < 3000; ++n) {
+        QString t;
+        const int length = int((seed = seed * 1103515245u + 12345u) >> 16) % 700;
+        for (int i = 0; i < length; ++i)
+            t += alphabet.at(int((seed = seed * 1103515245u + 12345u) >> 16) % (n % 3 ? alphabet.size() : 11));
+        texts << t;
+    }
+    for (const QString& t : texts) {
+        TIndexItem i;
+        i.SetPreview(t);
+        ASSERT_EQ(i.Preview, GeneralPreview(t)) << qPrintable(t.toUtf8().toPercentEncoding());
+    }
+}
+
 TEST(IndexFile, RoundTripWithSubstitutions)
 {
     TFakeMailbox other("Archive/2024");
@@ -445,6 +494,45 @@ TEST(IndexFile, LargeFileReadsBackFieldForField)
         EXPECT_FALSE(ReadAll(full.left(cut), out, &error)) << cut;
         EXPECT_TRUE(out.isEmpty()) << cut;
     }
+}
+
+// An index large enough to be decoded by several workers reads back in list
+// order, links resolved and an out-of-range mark repaired as on one thread,
+// and writes the same bytes again; one bad record anywhere fails the whole.
+TEST(IndexFile, ManyRecordsDecodedSideBySide)
+{
+    TFakeMailbox other("Archive/2024");
+    TFakeLookup lookup;
+    lookup.Boxes = {&other};
+    OwnedItems items;
+    for (int n = 0; n < 20000; ++n) {
+        items.append(SampleItem(n));
+        if (n % 1000 == 7)
+            items.last()->SourceMailbox = &other;
+    }
+    items[15000]->Mark = 12;
+    const QByteArray full = WriteAll(items);
+    items[15000]->Mark = 0;
+    OwnedItems back;
+    QString error;
+    ASSERT_TRUE(ReadAll(full, back, &error, &lookup)) << qPrintable(error);
+    ASSERT_EQ(back.size(), items.size());
+    for (qsizetype n = 0; n < back.size(); ++n) {
+        ASSERT_EQ(back[n]->MsgNo, n);
+        ASSERT_EQ(back[n]->Subject, items[n]->Subject);
+        ASSERT_EQ(back[n]->SourceMailbox, n % 1000 == 7 ? &other : nullptr) << n;
+    }
+    EXPECT_EQ(back[15000]->Mark, 0);
+    EXPECT_EQ(WriteAll(back), WriteAll(items));
+
+    QByteArray bad = full;
+    const qsizetype at = bad.indexOf("\x06\x0bPlain 18000");
+    ASSERT_GT(at, 0);
+    bad[at] = char(itInt8);
+    OwnedItems none;
+    EXPECT_FALSE(ReadAll(bad, none, &error));
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(IndexFile, LegacyLines)

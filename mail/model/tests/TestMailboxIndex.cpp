@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,6 +54,43 @@ QByteArrayList CutMessages(const QByteArray& text)
         start = next < 0 ? -1 : next + 2;
     }
     return messages;
+}
+
+ino_t FileNode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Mailbox texts a lost index is rebuilt from: ones in the form compaction
+// writes (indexed without writing them) and ones compaction must rewrite.
+struct TRebuildCase {
+    const char* Name;
+    QByteArray Text;
+    bool InPlace;
+};
+
+std::vector<TRebuildCase> RebuildCases()
+{
+    const QByteArray odd =
+        "From a@x d\r\nFrom: \"Ann\" <a@x>\r\nMessage-ID: <o1@x>\r\nSubject: =?utf-8?q?caf=C3=A9?=\r\nX-Mark: 3\r\n"
+        "X-Tavo-Status: RW\r\n\r\nattachment converted: \"C:\\a.txt\"\r\n"
+        "From a@x d\r\nMessage-ID: <o2@x>\r\nSubject: two\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+        "preamble\r\n--b1\r\nContent-Type: text/html\r\n\r\n<p>the <b>text</b> &amp; more</p>\r\n--b1--\r\n"
+        "From a@x d\r\nSubject: no body, no blank line\r\n"
+        "From a@x d\r\nFrom a@x d\r\nSubject: after an empty message\r\n\r\n"
+        + QByteArray(3000, 'x') + "\r\n \r\n\t\r\n";
+    return {
+        {"generated", GeneratedMailbox(40), true},
+        {"odd but in form", odd, true},
+        {"in several pieces", GeneratedMailbox(6000), true},
+        {"empty", QByteArray(), true},
+        {"LF line breaks", QByteArray(odd).replace("\r\n", "\n"), false},
+        {"a lone CR", QByteArray(odd).replace("Subject: two\r\n", "Subject: t\rwo\r\n"), false},
+        {"a lone LF", QByteArray(odd).replace("preamble\r\n", "pre\namble\r\n"), false},
+        {"junk first", "junk\r\n" + odd, false},
+        {"no last line break", odd.chopped(2), false},
+    };
 }
 
 class MailboxIndexTest : public TMailboxFixture {
@@ -177,6 +217,72 @@ TEST_F(MailboxIndexTest, DamagedIndexIsRebuiltWithFlagsFromHeaders)
     EXPECT_EQ(box->Items.at(2)->Mark, 3);
     EXPECT_TRUE(box->Items.at(0)->Unread);
     EXPECT_GT(ReadAll(File("Box.idb")).size(), idb.size() / 2) << "the rebuilt index is saved";
+}
+
+// A lost index is rebuilt with the entries compaction would make (the same
+// index, byte for byte, the same UIDs drawn), without writing the file when
+// it is already as compaction writes it.
+TEST_F(MailboxIndexTest, RebuildIndexesAsCompactionWithoutWritingTheFile)
+{
+    for (const TRebuildCase& c : RebuildCases()) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(WriteAll(File("Slow.mbx"), c.Text));
+        ASSERT_TRUE(WriteAll(File("Slow.compress"), "")); // the marker makes the load compact
+        ASSERT_TRUE(WriteAll(File("Fast.mbx"), c.Text));
+        const ino_t before = FileNode(File("Fast.mbx"));
+        SorlaRandom::RandSeed() = 2727;
+        auto slow = Open("Slow");
+        ASSERT_TRUE(slow->EnsureIndexLoaded()) << qPrintable(slow->LastError);
+        SorlaRandom::RandSeed() = 2727;
+        auto fast = Open("Fast");
+        ASSERT_TRUE(fast->EnsureIndexLoaded()) << qPrintable(fast->LastError);
+        ASSERT_EQ(fast->Items.size(), slow->Items.size());
+        EXPECT_EQ(ReadAll(File("Fast.idb")), ReadAll(File("Slow.idb")));
+        EXPECT_EQ(ReadAll(File("Fast.mbx")), ReadAll(File("Slow.mbx")));
+        EXPECT_EQ(ReadAll(File("Fast.mbx")) == c.Text, c.InPlace);
+        EXPECT_EQ(FileNode(File("Fast.mbx")) == before, c.InPlace) << "replaced only by a compaction";
+        EXPECT_FALSE(QFileInfo::exists(File("Fast.compress")));
+        slow.reset();
+        fast.reset();
+        for (const char* name : {"Slow", "Fast"})
+            for (const QString& file : QDir(Dir.path()).entryList({QString::fromLatin1(name) + ".*"}))
+                QFile::remove(File(file));
+    }
+}
+
+// Whatever became of a saved index, opening gives every message its entry:
+// an index cut anywhere is rebuilt from the unchanged file, and one garbled
+// anywhere never crashes the load or loses a message.
+TEST_F(MailboxIndexTest, DamagedIndexFallsBackToARebuild)
+{
+    const QByteArray text = GeneratedMailbox(12);
+    ASSERT_TRUE(WriteAll(File("Box.mbx"), text));
+    {
+        auto box = Open();
+        ASSERT_TRUE(box->EnsureIndexLoaded());
+    }
+    const QByteArray good = ReadAll(File("Box.idb"));
+    ASSERT_GT(good.size(), 1000);
+    for (qsizetype cut = 0; cut < good.size(); cut += 97) {
+        ASSERT_TRUE(WriteAll(File("Box.idb"), good.left(cut)));
+        auto box = Open();
+        ASSERT_TRUE(box->EnsureIndexLoaded()) << cut;
+        ASSERT_EQ(box->Items.size(), 12) << cut;
+        for (int n = 0; n < 12; ++n)
+            ASSERT_EQ(box->Items.at(n)->Subject, QString("Generated %1").arg(n + 1)) << cut;
+        ASSERT_EQ(ReadAll(File("Box.mbx")), text) << cut;
+    }
+    for (qsizetype at = 0; at < good.size(); at += 37) {
+        QByteArray garbled = good;
+        garbled[at] = char(~garbled[at]);
+        ASSERT_TRUE(WriteAll(File("Box.idb"), garbled));
+        {
+            auto box = Open();
+            box->EnsureIndexLoaded();
+        }
+        ASSERT_EQ(ReadAll(File("Box.mbx")).count("\r\nMessage-ID: <g"), 12) << at;
+        ASSERT_TRUE(WriteAll(File("Box.mbx"), text));
+    }
 }
 
 TEST_F(MailboxIndexTest, MessagesAppendedAfterTheLastSaveAreIndexed)

@@ -1,0 +1,213 @@
+// Indexing a mailbox file without writing it: a missing or unreadable index is
+// built by reading the file alone, with the entries compaction would make,
+// when nothing is to be dropped and the file is already as compaction writes
+// it (a message at its start, every line ended by CR LF). Separators are found
+// with memmem over a mapping of the file, which is cut at separators into one
+// piece per core; the pieces are indexed side by side and joined in file order.
+#include "mail/model/CMailbox.h"
+
+#include "mail/model/CMboxPreview.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Smaller files are indexed on the calling thread alone.
+constexpr qint64 kBytesPerWorker = 1 << 20;
+constexpr char kSeparator[] = "\r\nFrom ";
+constexpr qsizetype kSeparatorSize = 7;
+
+// The user column names of the mailbox, asked once: the workers fill entries
+// without calling into the mailbox.
+class TColumnNames : public IIndexOwner {
+public:
+    explicit TColumnNames(const IIndexOwner& mailbox)
+    {
+        for (int i = 0; i < 3; ++i) {
+            Own[i] = mailbox.UserColumnName(i + 1);
+            Default[i] = mailbox.DefaultUserColumnName(i + 1);
+        }
+    }
+    QString UserColumnName(int column) const override { return column >= 1 && column <= 3 ? Own[column - 1] : QString(); }
+    QString DefaultUserColumnName(int column) const override
+    {
+        return column >= 1 && column <= 3 ? Default[column - 1] : QString();
+    }
+    void MarkIndexModified() override {}
+    void MarkSettingsDirty() override {}
+    void RefreshCaption() override {}
+    TIndexItem* FindMatchingItem(const QString&) override { return nullptr; }
+    QString RelativePath() const override { return {}; }
+    QString Caption() const override { return {}; }
+
+private:
+    QString Own[3], Default[3];
+};
+
+using TEntries = std::vector<std::unique_ptr<TIndexItem>>;
+
+// Where the message starting at start ends: at the next separator line.
+const char* MessageEnd(const char* start, const char* end)
+{
+    const char* eol = static_cast<const char*>(std::memchr(start, '\n', size_t(end - start)));
+    if (!eol)
+        return end;
+    const char* from = eol - 1;
+    const void* next = memmem(from, size_t(end - from), kSeparator, kSeparatorSize);
+    return next ? static_cast<const char*>(next) + 2 : end;
+}
+
+// The next line of [p, end) without its CR LF; false for a line that does not
+// end in CR LF or holds a CR of its own.
+bool NextLine(const char*& p, const char* end, QByteArrayView& line)
+{
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+    if (!nl || nl == p || nl[-1] != '\r' || std::memchr(p, '\r', size_t(nl - 1 - p)))
+        return false;
+    line = QByteArrayView(p, nl - 1 - p);
+    p = nl + 1;
+    return true;
+}
+
+// The entry of the message [start, end) as compaction makes it of a message
+// no entry knows; false when the text is not in compaction's form.
+bool IndexMessage(const char* base, const char* start, const char* end, IIndexOwner& columns,
+                  TEntries& out)
+{
+    const char* p = start;
+    QByteArrayView line;
+    if (!NextLine(p, end, line))
+        return false;
+    TmsHeaders headers;
+    QByteArray boundary;
+    while (p < end && !(end - p >= 2 && p[0] == '\r' && p[1] == '\n')) {
+        if (!NextLine(p, end, line))
+            return false;
+        const QByteArray field = line.toByteArray();
+        if (!headers.isEmpty())
+            TakeBoundary(field, boundary);
+        headers.append(field);
+    }
+    QByteArray preview;
+    bool converted = false;
+    while (p < end) {
+        if (!NextLine(p, end, line))
+            return false;
+        if (preview.size() < kPreviewBytes) {
+            preview.append(line);
+            preview.append('\r');
+        }
+        converted = converted || IsConvertedAttachmentLine(line);
+    }
+    auto entry = std::make_unique<TIndexItem>();
+    entry->FillFromHeaders(&columns, headers);
+    entry->SetPreview(CleanPreview(preview, boundary));
+    entry->Offset = qint32(start - base);
+    entry->Length = qint32(end - start);
+    entry->SetSizeText(QString::number(entry->Length / 1024 + 1));
+    entry->SetHasAttachment(converted || MarksAttachment(headers));
+    out.push_back(std::move(entry));
+    return true;
+}
+
+bool IndexPiece(const char* base, const char* start, const char* end, IIndexOwner& columns, TEntries& out)
+{
+    for (const char* at = start; at < end;) {
+        const char* next = MessageEnd(at, end);
+        if (!IndexMessage(base, at, next, columns, out))
+            return false;
+        at = next;
+    }
+    return true;
+}
+
+// Piece starts: the file's start, then the first separator after each even
+// share of the file.
+std::vector<const char*> CutIntoPieces(const char* data, qint64 size)
+{
+    const qint64 workers = std::clamp<qint64>(size / kBytesPerWorker, 1,
+                                              std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    std::vector<const char*> starts{data};
+    for (qint64 w = 1; w < workers; ++w) {
+        const char* from = std::max(data + size * w / workers, starts.back());
+        const void* at = memmem(from, size_t(data + size - from), kSeparator, kSeparatorSize);
+        if (!at)
+            break;
+        const char* start = static_cast<const char*>(at) + 2;
+        if (start > starts.back())
+            starts.push_back(start);
+    }
+    starts.push_back(data + size);
+    return starts;
+}
+
+} // namespace
+
+bool TtwMailbox::IndexInPlace()
+{
+    if (NoFiles || Virtual || Compressing || StorageFormat != 0 || !Items.isEmpty()
+        || QFileInfo::exists(FilePath(".compress")))
+        return false;
+    QFile file(FilePath(".mbx"));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxMailboxFileSize)
+        return false;
+    const qint64 size = file.size();
+    uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    const auto unmap = qScopeGuard([&] {
+        if (mapped)
+            file.unmap(mapped);
+    });
+    const char* data = mapped ? reinterpret_cast<const char*>(mapped) : "";
+    if ((size > 0 && !mapped) || (size > 0 && std::memcmp(data, "From ", std::min<qint64>(size, 5)) != 0))
+        return false;
+    Trace(QStringLiteral(":  Indexing the mailbox file in place"));
+    TColumnNames columns(*this);
+    const std::vector<const char*> starts = CutIntoPieces(data, size);
+    const size_t pieces = starts.size() - 1;
+    std::vector<TEntries> found(pieces);
+    std::atomic<bool> ok = true;
+    const auto index = [&](size_t i) {
+        try {
+            if (!IndexPiece(data, starts[i], starts[i + 1], columns, found[i]))
+                ok = false;
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < pieces; ++i)
+        threads.emplace_back(index, i);
+    index(0);
+    for (std::thread& t : threads)
+        t.join();
+    if (!ok) {
+        Trace(QStringLiteral(":   Not in compacted form; compacting"));
+        return false;
+    }
+    // Numbers and new UIDs in file order, as compaction gives them.
+    int number = 0;
+    for (TEntries& piece : found)
+        for (std::unique_ptr<TIndexItem>& entry : piece) {
+            entry->Mailbox = this;
+            entry->EnsureUID();
+            entry->MsgNo = ++number;
+            Items.append(entry.release());
+        }
+    LastAdded = nullptr;
+    IndexLoaded = true;
+    IndexSaved = false;
+    SettingsChanged = true;
+    SaveIndex();
+    Trace(QStringLiteral(":  Items: ") + QString::number(Items.size()));
+    return true;
+}
