@@ -74,8 +74,8 @@ private:
     TStartOfWeek FStartOfWorkWeek = swMon;
     bool FStartAtCurrentTime = true;
     bool FConfirmDelete = true;
-    TColor FSelectionBorderColor = 0xFF0000; // clBlue
-    TColor FDropClueArrowColor = 0x0000FF;   // clRed
+    TColor FSelectionBorderColor = clBlue;
+    TColor FDropClueArrowColor = clRed;
     int FDragShadowOpacity = 150;
     bool FDragApptShadow = true;
     bool FShowAllTimeBars = false;

@@ -302,6 +302,34 @@ TEST_F(CalendarManagerWindow, AnAppointmentDraggedOntoTheTaskPadOpensItAsATask)
     EXPECT_EQ(Appointments().Count(), 1) << "the appointment stays";
 }
 
+TEST_F(CalendarManagerWindow, AnAppointmentDroppedOnAMonthDayMovesThere)
+{
+    TvdAppointment* item = Add(0, kFirstOfMarch, NormalizeTimeText(QStringLiteral("11:00 AM")),
+                               NormalizeTimeText(QStringLiteral("12:00 PM")));
+    Control->Relayout();
+    TvdCalMgrMultiMonths* months = Manager->MultiMonths();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Manager.get()));
+    months->repaint();
+    const TDateTime target = kFirstOfMarch + 12;
+    QPoint day;
+    for (int y = 0; y < months->height() && day.isNull(); y += 2) {
+        for (int x = 0; x < months->width() && day.isNull(); x += 2) {
+            const TDay* cell = months->Model().DayAtPoint(x, y);
+            if (cell && !cell->WeekCell && cell->Date == target)
+                day = QPoint(x, y);
+        }
+    }
+    ASSERT_FALSE(day.isNull());
+    TvdDayViewControl* view = Manager->DayViewControl();
+    const QPoint from = item->DrawItems().GetItem(0)->Rect.center() + QPoint(Grid().Left, 0);
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, from + QPoint(4, 4));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, Across(months, day, view));
+    EXPECT_EQ(item->StartDate(), target);
+    EXPECT_EQ(item->StartTime(), NormalizeTimeText(QStringLiteral("11:00 AM"))) << "keeping its time";
+    EXPECT_TRUE(Grid().DayViewDays().ContainsDate(target)) << "the view shows the day";
+}
+
 TEST_F(CalendarManagerWindow, ATaskDraggedOntoTheDayViewBecomesAnAppointment)
 {
     TvdTaskGrid* pad = Manager->TaskControl()->Grid();
