@@ -17,8 +17,6 @@
 #include "OnlineCollectBench.h"
 #include "PeerBenchMain.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 
 #include <stdexcept>
 
@@ -30,17 +28,12 @@ BENCHMARK(BM_CollectUploadItems);
 // Runs events until the folder's thread waits idle again (or is gone).
 void WaitForIdle(TtwOnlineFolder& folder)
 {
-    QElapsedTimer timer;
-    timer.start();
-    auto busy = [&] {
+    RunEventsUntil([&] {
         for (const TtwOnlineThread* thread : folder.Threads)
             if (thread->Job() != ojIdle)
-                return true;
-        return folder.QueuedJobs() > 0;
-    };
-    do
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    while (busy() && timer.elapsed() < 3600 * 1000);
+                return false;
+        return folder.QueuedJobs() == 0;
+    });
 }
 
 QList<TIndexItem*> Live(const TtwMailbox& mailbox)
@@ -98,16 +91,12 @@ int Sync(char** args)
                     return true;
             return false;
         };
-        QElapsedTimer timer;
-        timer.start();
-        while (waiting() && !folder->Threads.isEmpty() && timer.elapsed() < 3600 * 1000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        RunEventsUntil([&] { return !waiting() || folder->Threads.isEmpty(); });
         if (waiting())
             throw std::runtime_error("a body was not fetched: " + host.Log.join(u'\n').toStdString());
     }
     folder->StopThreads();
-    while (!folder->Threads.isEmpty())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    RunEventsUntil([&] { return folder->Threads.isEmpty(); });
     inbox.SaveIndex();
     return int(items.size());
 }

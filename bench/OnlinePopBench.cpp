@@ -15,9 +15,6 @@
 #include "OnlineCollectBench.h"
 #include "PeerBenchMain.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-
 #include <stdexcept>
 
 namespace {
@@ -56,10 +53,7 @@ int Sync(char** args)
     };
     if (!folder->SyncMailbox(folder->RootMailbox))
         throw std::runtime_error("the synchronisation did not start");
-    QElapsedTimer timer;
-    timer.start();
-    while (!folder->Threads.isEmpty() && timer.elapsed() < 3600 * 1000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    RunEventsUntil([&] { return folder->Threads.isEmpty(); });
     int items = 0;
     for (const TIndexItem* entry : folder->RootMailbox->Items)
         items += entry->Deleted ? 0 : 1;

@@ -4,6 +4,8 @@
 // Benchmark runs the in-memory cases of the file.
 #pragma once
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,23 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+
+// Runs the event loop, as the program's own does (waiting, not spinning),
+// until done answers true or an hour passed.
+inline void RunEventsUntil(const std::function<bool()>& done)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(3600 * 1000, &loop, &QEventLoop::quit);
+    poll.start(5);
+    loop.exec();
+}
 
 // job gets the arguments after the flag and answers the count to print.
 inline int PeerBenchMain(int argc, char** argv, const char* flag, int arguments,

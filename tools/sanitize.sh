@@ -18,9 +18,9 @@ window_suites() {
     grep -ho '^TEST[_FP]*( *[A-Za-z0-9_]*' shell/tests/forms/*.cpp | sed 's/.*( *//; s/$/.*/' | sort -u | paste -sd:
 }
 
-build() { # folder option
+build() { # folder option [more targets]
     cmake -S . -B "$1" -G Ninja -D"$2"=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-    cmake --build "$1" -j "$jobs" --target "${targets[@]}"
+    cmake --build "$1" -j "$jobs" --target "${targets[@]}" "${@:3}"
 }
 
 failed=0
@@ -33,14 +33,22 @@ run() { # binary filter
 }
 
 tsan() {
-    build build-tsan SORLA_TSAN
+    build build-tsan SORLA_TSAN sorla_mail_transport_tests
     local b=$root/build-tsan
-    export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp second_deadlock_stack=1 history_size=4"
+    # Some transport tests fork a child of the test binary.
+    export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp second_deadlock_stack=1 history_size=4 die_after_fork=0"
     run "$b/foundation/sorla_foundation_tests" 'WorkerThread.*:MailboxFilesTest.AppendLines*'
     # The crash test that kills its child at random moments needs the child's
     # normal speed (in both runs); the batch one runs here.
     run "$b/mail/model/sorla_mail_model_tests" 'MailboxCopyTest.*:MailboxCrash.KilledDuringBatch*:ServerMailboxTest.*:ServerPassword.*'
     run "$b/shell/sorla_shell_tests" 'Close.*'
+    # The online threads and the scheduler, and the mailbox transfers. The
+    # suites that start peers (by fork) run apart from the scheduler's: after
+    # a fork in the same process the checker loses its lock records and calls
+    # the test latch's locked reads races.
+    local alone='OnlineScheduler.*:OnlineTrees.*:OnlineListing.*'
+    run "$b/mail/transport/sorla_mail_transport_tests" "$alone"
+    run "$b/mail/transport/sorla_mail_transport_tests" "Online*:NetThread.*:PopTransfer*:NewsTransfer.*-$alone"
     unset TSAN_OPTIONS
 }
 

@@ -121,10 +121,17 @@ TtwOnlineThread::TtwOnlineThread(TtwOnlineFolder& folder) : FFolder(&folder), FA
     FDebug = NetworkHost().DebugLog();
     setObjectName(QStringLiteral("online ") + FAccountName);
     Touch();
+    // Handed to the main thread through Queue, whose ordering the race
+    // checker sees; a queued connection goes through Qt's own queue, which it
+    // does not.
     QObject::connect(this, &QThread::finished, this, [this] {
-        Finish();
-        deleteLater();
-    }, Qt::QueuedConnection);
+        Queue([self = QPointer<TtwOnlineThread>(this)] {
+            if (!self)
+                return;
+            self->Finish();
+            self->deleteLater();
+        });
+    }, Qt::DirectConnection);
 }
 
 TtwOnlineThread::~TtwOnlineThread() = default;

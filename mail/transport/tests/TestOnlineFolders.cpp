@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QThread>
 
-#include <condition_variable>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -142,19 +141,33 @@ TEST(OnlineTrees, TheRootOfAnEarlierCheckIsFoundWithoutItsPassword)
 
 namespace {
 
-// What the test threads did, and the latch that holds them.
+// What the test threads did, and the latch that holds them. The threads poll
+// it: a wait on a condition could not see the thread's stop.
 struct TLatch {
     std::mutex Lock;
-    std::condition_variable Changed;
     QStringList Started;           // "mailbox:kind:work items"
     QSet<QString> Released;
     bool ReleaseAll = false;
 
+    void Start(const QString& what)
+    {
+        std::lock_guard guard(Lock);
+        Started << what;
+    }
     void Release(const QString& name)
     {
         std::lock_guard guard(Lock);
         Released.insert(name);
-        Changed.notify_all();
+    }
+    void Open()
+    {
+        std::lock_guard guard(Lock);
+        ReleaseAll = true;
+    }
+    bool IsReleased(const QString& name)
+    {
+        std::lock_guard guard(Lock);
+        return ReleaseAll || Released.contains(name);
     }
     QStringList StartedCopy()
     {
@@ -173,12 +186,11 @@ public:
 protected:
     bool RunJob(int kind) override
     {
-        std::unique_lock guard(FLatch.Lock);
-        FLatch.Started << QStringLiteral("%1:%2:%3").arg(FMailboxName).arg(kind).arg(FJob.WorkItems.size());
+        FLatch.Start(QStringLiteral("%1:%2:%3").arg(FMailboxName).arg(kind).arg(FJob.WorkItems.size()));
         if (FGoIdle)
             SetJobKind(ojIdle);
-        while (IsActive() && !FLatch.ReleaseAll && !FLatch.Released.contains(FMailboxName))
-            FLatch.Changed.wait_for(guard, std::chrono::milliseconds(10));
+        while (IsActive() && !FLatch.IsReleased(FMailboxName))
+            QThread::msleep(5);
         return true;
     }
     void Connect(const TCheckConnection&) override {}
@@ -205,11 +217,7 @@ protected:
     }
     void TearDown() override
     {
-        {
-            std::lock_guard guard(Latch.Lock);
-            Latch.ReleaseAll = true;
-        }
-        Latch.Changed.notify_all();
+        Latch.Open();
         EXPECT_TRUE(World.WaitIdle(*Folder));
     }
     bool WaitStarted(int count)
