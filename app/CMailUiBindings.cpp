@@ -15,6 +15,7 @@
 #include "mail/ui/CListView.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/CSaveMessages.h"
+#include "mail/ui/CResendBuilder.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FIndexPopup.h"
@@ -231,6 +232,26 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
             window->DecryptMessage(true);
     };
     controller.SetMenuRoute(TMenuCommand::DecryptReadMenuClick, controller.OnDecryptLink);
+    // "Instant Reply" enters the panel of the preview (or the window that
+    // asked); "Show Instant Reply" shows or hides every window's panel.
+    controller.SetMenuRoute(TMenuCommand::InstantReply1Click, [this](const TCommandSender& sender) {
+        if (TFrmMsg* window = MessageWindowOf(sender))
+            window->InstantReply1Click();
+    });
+    controller.SetMenuRoute(TMenuCommand::MenuInstantReplyClick, [this](const TCommandSender&) {
+        TMailController* mail = Controller();
+        if (!mail)
+            return;
+        bool& shown = mail->Main().Settings.Program.ShowInstantReply;
+        shown = !shown;
+        if (QAction* item = FUi.Frame() && FUi.Frame()->Menus ? FUi.Frame()->Menus->Action(QStringLiteral("MenuInstantReply")) : nullptr)
+            item->setChecked(shown);
+        QList<TFrmMsg*> windows = FMessageWindows ? FMessageWindows->Windows() : QList<TFrmMsg*>();
+        if (FPreview && FPreview->Form())
+            windows << FPreview->Form();
+        for (TFrmMsg* window : std::as_const(windows))
+            window->ShowInstantPanelFor(window->CommandItem());
+    });
     // "Search Within Message...": the preview shown, the popup down to its find line.
     controller.SetMenuRoute(TMenuCommand::MenuSearchMessageClick, [this](const TCommandSender& sender) {
         TMailController* mail = Controller();
@@ -297,6 +318,23 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
                 window->TakeProgramSwitches();
     };
     FMessageWindows->OnSwitchesChanged = switchesChanged;
+    // The instant reply goes out as a reply of the window's own message.
+    const auto instantReply = [this](TFrmMsg& window, const QString& text) {
+        TMailController* mail = Controller();
+        TFrmIndex* list = mail ? mail->MessageList() : nullptr;
+        if (!mail)
+            return;
+        TmsMessage source;
+        source.Assign(window.OwnMessage());
+        TResendRequest request;
+        request.Kind = akReply;
+        request.Source = &source;
+        request.InstantText = text;
+        request.FromWindow = true;
+        TIndexItem* item = list && list->ItemList.contains(window.CommandItem()) ? window.CommandItem() : nullptr;
+        mail->Resend({TCommandSender::TKind::MessageWindow, &window}, request, item);
+    };
+    FMessageWindows->OnInstantReply = instantReply;
     const auto itemChanged = [this](TIndexItem* item) {
         TMailController* mail = Controller();
         if (TFrmIndex* list = mail ? mail->MessageList() : nullptr; list && list->ItemList.contains(item))
@@ -308,6 +346,7 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
             FBound->Saver.SaveSelected(&message, false, false);
     };
     if (TFrmMsg* preview = FPreview->Form()) {
+        preview->OnInstantReply = instantReply;
         preview->OnSwitchesChanged = switchesChanged;
         preview->OnItemChanged = itemChanged;
     }
@@ -332,6 +371,8 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FWindows->SetIndexOrientation(false, nullptr);
     if (QAction* item = frame.Menus ? frame.Menus->Action(QStringLiteral("MenuIndexStatus")) : nullptr)
         item->setChecked(frame.Main().Settings.Program.IndexStatus);
+    if (QAction* item = frame.Menus ? frame.Menus->Action(QStringLiteral("MenuInstantReply")) : nullptr)
+        item->setChecked(frame.Main().Settings.Program.ShowInstantReply);
     FWindows->SetMenuChecked(QStringLiteral("EnableFastReading1"), frame.Main().Settings.Mail.FastRead);
     TFileDropFilter::Install(&frame, [this](const QStringList& files) {
         if (TMailController* controller = Controller())

@@ -39,6 +39,8 @@ TMessageWindows::~TMessageWindows()
             open.Window->OnCommand = nullptr;
             open.Window->OnSwitchesChanged = nullptr;
             open.Window->OnItemChanged = nullptr;
+            open.Window->OnInstantReply = nullptr;
+            open.Window->OnCloseOnReply = nullptr;
             delete open.Window;
         }
 }
@@ -86,6 +88,14 @@ TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool
     });
     window->OnClosed = [this](TFrmMsg& w) { Closed(w); };
     window->OnCommand = [this](TFrmMsg& w, TMsgCommand command) { RunCommand(w, command); };
+    window->OnInstantReply = [this](TFrmMsg& w, const QString& text) {
+        if (OnInstantReply)
+            OnInstantReply(w, text);
+    };
+    window->OnCloseOnReply = [this](TFrmMsg& w) {
+        if (FFrame.Main().Settings.Program.CloseOnReply)
+            w.close();
+    };
     window->OnItemChanged = [this](TIndexItem* changed) {
         if (OnItemChanged)
             OnItemChanged(changed);

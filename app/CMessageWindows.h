@@ -38,6 +38,8 @@ public:
     QList<TFrmMsg*> Windows() const;
     // A window flipped a remote-content switch: the other message windows take it up.
     std::function<void(TFrmMsg& window)> OnSwitchesChanged;
+    // A window's instant reply to send.
+    std::function<void(TFrmMsg& window, const QString& text)> OnInstantReply;
     // A window changed a list row (a deciphered message).
     std::function<void(TIndexItem* item)> OnItemChanged;
     // "&Save Message" of a window: its own message through the save dialog.

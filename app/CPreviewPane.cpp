@@ -94,6 +94,7 @@ TPreviewPane::~TPreviewPane()
     FForm->OnCommand = nullptr;
     FForm->OnSwitchesChanged = nullptr;
     FForm->OnItemChanged = nullptr;
+    FForm->OnInstantReply = nullptr;
     TMessageViewer& viewer = FForm->Viewer();
     viewer.OnStatus = nullptr;
     viewer.Display().OnStatus = nullptr;

@@ -19,8 +19,6 @@ struct TPendingCommand {
 };
 
 const TPendingCommand kPendingCommands[] = {
-    {TMenuCommand::InstantReply1Click, "the message window"},
-    {TMenuCommand::MenuInstantReplyClick, "the message window"},
     {TMenuCommand::Cut1Click, "the message window"},
     {TMenuCommand::Copy1Click, "the message list"},
     {TMenuCommand::Paste1Click, "the message window"},

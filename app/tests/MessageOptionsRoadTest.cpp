@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QLineEdit>
@@ -354,5 +355,59 @@ TEST_F(MessageOptionsRoad, TheTopButtonsClassifyAndTheSenderLabelReplies)
         QTest::mouseClick(preview->AddressLabel(), Qt::LeftButton);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return (item->Flags & ResendFlagBit(akReply)) != 0; }))
             << "the sender's label answers the message";
+    });
+}
+
+// The instant-reply panel of the preview: a prompt naming the sender until
+// entered; a memo of blanks cannot send, not even by Ctrl+Enter; typed text
+// goes out as a reply and the memo says "Done!". "Show Instant Reply" hides
+// the panel and "Instant Reply" brings it back with the keyboard in it.
+TEST_F(MessageOptionsRoad, TheInstantReplySendsTypedTextAsAReply)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Lunch", "Noon?\r\n");
+        main.Settings.Program.ShowInstantReply = true;
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(pane && preview);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->OwnMessage().Subject == u"Lunch"; }));
+        TIndexItem* item = preview->CommandItem();
+        ASSERT_NE(item, nullptr);
+        QPlainTextEdit* memo = preview->MemoInstant;
+        ASSERT_TRUE(preview->PnlInstant->isVisible());
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("Enter text for Instant Reply to ann@example.org..."));
+        EXPECT_FALSE(preview->BtnInstantSend->isVisible());
+        EXPECT_EQ(preview->PnlInstant->height(), 30);
+
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->InstantTyping(); }));
+        EXPECT_TRUE(memo->toPlainText().isEmpty());
+        EXPECT_EQ(preview->PnlInstant->height(), 60);
+        QTest::keyClicks(memo, QStringLiteral("   "));
+        EXPECT_FALSE(preview->BtnInstantSend->isEnabled()) << "blanks only";
+        QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+        FormsTest::Turn(100);
+        EXPECT_EQ(item->Flags & ResendFlagBit(akReply), 0) << "nothing sent";
+        QTest::keyClicks(memo, QStringLiteral("See you there"));
+        EXPECT_TRUE(preview->BtnInstantSend->isEnabled());
+        FormsTest::Screenshot(preview, QStringLiteral("message-instant-reply"));
+        QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return (item->Flags & ResendFlagBit(akReply)) != 0; })) << "sent as a reply";
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("Done!"));
+        EXPECT_FALSE(preview->InstantTyping());
+
+        frame.Menus->Action(QStringLiteral("MenuInstantReply"))->trigger();
+        EXPECT_FALSE(main.Settings.Program.ShowInstantReply);
+        EXPECT_FALSE(preview->PnlInstant->isVisible());
+        frame.Menus->Action(QStringLiteral("InstantReply1"))->trigger();
+        EXPECT_TRUE(preview->PnlInstant->isVisible());
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return memo->hasFocus(); }));
+        frame.Menus->Action(QStringLiteral("MenuInstantReply"))->trigger();
+        EXPECT_TRUE(main.Settings.Program.ShowInstantReply);
     });
 }

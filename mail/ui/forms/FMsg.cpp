@@ -14,6 +14,7 @@
 #include "shell/forms/FSkinColours.h"
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -81,9 +82,20 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
         }
     });
     layout->addWidget(FSplitter, 1);
+    BuildInstantPanel();
+    layout->addWidget(PnlInstant);
     FTimerRewrite.setSingleShot(true);
     FTimerRewrite.setInterval(kRewriteDelayMs);
-    QObject::connect(&FTimerRewrite, &QTimer::timeout, this, [this] { WriteMessage(FOwn, FItem, false, FReadOnly); });
+    QObject::connect(&FTimerRewrite, &QTimer::timeout, this, [this] {
+        // A reply being typed survives the redisplay.
+        const QString typed = FInstantTyping ? MemoInstant->toPlainText() : QString();
+        const bool typing = FInstantTyping;
+        WriteMessage(FOwn, FItem, false, FReadOnly);
+        if (typing) {
+            FocusInstantPanel();
+            MemoInstant->setPlainText(typed);
+        }
+    });
     FTimerAccountBusy.setSingleShot(true);
     FTimerAccountBusy.setInterval(kAccountBusyRetryMs);
     QObject::connect(&FTimerAccountBusy, &QTimer::timeout, this, [this] {
@@ -249,6 +261,8 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
         return;
     }
     FTitle->setVisible(FMain.Settings.Program.DisplayHeadersTitle);
+    if (FItem)
+        ShowInstantPanelFor(FItem);
     if (reload)
         FillAttachmentRows();
     SetupLabels();
@@ -398,6 +412,8 @@ void TFrmMsg::ClearMessageWindow(bool keepContent)
     FPartFiles.clear();
     FAttachList->clear();
     HideAttachPane();
+    PnlInstant->hide();
+    UnfocusInstantPanel();
     SetupLabels();
 }
 
@@ -570,7 +586,7 @@ void TFrmMsg::WatchViewerKeys(QObject* object)
 
 bool TFrmMsg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (OptionsKey(watched, event) || AddressLabelMouse(watched, event))
+    if (OptionsKey(watched, event) || AddressLabelMouse(watched, event) || MemoInstantEvent(watched, event))
         return true;
     switch (event->type()) {
     case QEvent::ChildAdded:

@@ -16,6 +16,8 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 class QMenu;
 class QSplitter;
 class QToolButton;
@@ -144,6 +146,21 @@ public:
     QLineEdit* EditFind = nullptr;
     QToolButton* BtnFilterPopup = nullptr;
     QToolButton* BtnDownloadImagesOnce = nullptr;
+    // The instant-reply panel: the prompt, or the memo being typed.
+    QFrame* PnlInstant = nullptr;
+    QPlainTextEdit* MemoInstant = nullptr;
+    QPushButton* BtnInstantSend = nullptr;
+    void UnfocusInstantPanel();
+    void FocusInstantPanel();
+    void MemoInstantChange();
+    void InstantReply1Click();
+    void BtnInstantSendClick();
+    void ShowInstantPanelFor(const TIndexItem* item);
+    bool InstantTyping() const { return FInstantTyping; }
+    // The typed text goes out as a reply of this window's message.
+    std::function<void(TFrmMsg& window, const QString& text)> OnInstantReply;
+    // After an answer: a separate window closes when "CloseOnReply" is on.
+    std::function<void(TFrmMsg& window)> OnCloseOnReply;
     // The top buttons beside "Option&s" ("ShowPreviewToolbar").
     QWidget* PnlTopBtn = nullptr;
     QToolButton* BtnJunk = nullptr;
@@ -181,6 +198,8 @@ private:
     void BuildPartMenus();
     void BuildPopupMsg();
     void BuildTopButtons();
+    void BuildInstantPanel();
+    bool MemoInstantEvent(QObject* watched, QEvent* event);
     bool AddressLabelMouse(QObject* watched, QEvent* event);
     void BuildDisplayErrorBar();
     void ListAttachMouseUp(const QPoint& at);
@@ -222,6 +241,7 @@ private:
     bool FEncrypted = false;
     // Give the page the keyboard when the next message is shown (Space paging).
     bool FFocusAfterShow = false;
+    bool FInstantTyping = false;
     QByteArrayList FCipherBody;
     QList<QAction*> FReadOnlyItems;
 };
