@@ -116,7 +116,9 @@ void TFrmMailboxes::Refresh1Click()
 
 void TFrmMailboxes::SelectMailboxItem()
 {
-    if (FMain.Loading)
+    // A delayed open may fire in a save's wait while the program closes,
+    // when the list it would fill is already unloaded.
+    if (FMain.Loading || FMain.Closing)
         return;
     IFolderTreeRow* row = FWindow.SelectedRow();
     if (!row)
