@@ -6,6 +6,7 @@
 #include "mail/model/CIndexValues.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -166,7 +167,12 @@ bool SaveIndexFile(const QString& path, const TIndexItems& items, QString* error
 bool ReadIndexFile(QIODevice& device, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
                    QString* error)
 {
-    const QByteArray data = device.readAll();
+    return ReadIndexData(device.readAll(), owner, lookup, items, error);
+}
+
+bool ReadIndexData(const QByteArray& data, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
+                   QString* error)
+{
     TIndexItems read;
     bool ok = false;
     try {
@@ -192,7 +198,14 @@ bool LoadIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup
         SetError(error, QStringLiteral("The index %1 cannot be opened: %2").arg(path, file.errorString()));
         return false;
     }
-    return ReadIndexFile(file, owner, lookup, items, error);
+    // Mapped rather than copied: the entries copy their texts out before the
+    // mapping goes.
+    uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    if (!mapped)
+        return ReadIndexFile(file, owner, lookup, items, error);
+    const auto unmap = qScopeGuard([&] { file.unmap(mapped); });
+    return ReadIndexData(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file.size())),
+                         owner, lookup, items, error);
 }
 
 bool LoadLegacyIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup* lookup,

@@ -17,6 +17,9 @@ bool SaveIndexFile(const QString& path, const TIndexItems& items, QString* error
 // cut file answers false with a reason; the entries read so far are freed.
 bool ReadIndexFile(QIODevice& device, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
                    QString* error = nullptr);
+// The same over the bytes of a whole index.
+bool ReadIndexData(const QByteArray& data, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
+                   QString* error = nullptr);
 bool LoadIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
                    QString* error = nullptr);
 

@@ -7,8 +7,25 @@
 #include <cstring>
 
 namespace {
+
 constexpr qsizetype kBufferSize = 64 * 1024;
+
+// Eight bytes at a time: nearly every text of an index is ASCII.
+bool IsAscii(const char* text, qint64 count)
+{
+    qint64 i = 0;
+    for (quint64 word; i + 8 <= count; i += 8) {
+        std::memcpy(&word, text + i, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < count; ++i)
+        if (quint8(text[i]) >= 0x80)
+            return false;
+    return true;
 }
+
+} // namespace
 
 // --- writer ---
 
@@ -154,9 +171,8 @@ QString TIndexValueReader::ReadByteText(qint64 count, const QString& likely)
     const char* text = Take(count);
     if (count == 0)
         return QString();
-    for (qint64 i = 0; i < count; ++i)
-        if (quint8(text[i]) >= 0x80)
-            return CodePages::DecodeUtf8OrSystem(QByteArray::fromRawData(text, qsizetype(count)));
+    if (!IsAscii(text, count))
+        return CodePages::DecodeUtf8OrSystem(QByteArray::fromRawData(text, qsizetype(count)));
     const QLatin1StringView ascii(text, qsizetype(count));
     return likely == ascii ? likely : QString(ascii);
 }
