@@ -372,7 +372,8 @@ TEST(MailboxCrash, KilledDuringBatchMovesLosesNothing)
     clock.start();
     int round = 0;
     int batches = 0;
-    while (clock.elapsed() < 10000 && round < 40) {
+    // At least five rounds however slow the machine; more while time allows.
+    while (round < 5 || (clock.elapsed() < 10000 && round < 40)) {
         ++round;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChildDir, dir.path());
@@ -388,6 +389,14 @@ TEST(MailboxCrash, KilledDuringBatchMovesLosesNothing)
         while (!out.contains("@@ R") && wait.elapsed() < 10000 && child.state() == QProcess::Running) {
             child.waitForReadyRead(5);
             out += child.readAllStandardOutput();
+        }
+        // Every other kill waits for a finished batch, so that a loaded machine,
+        // slow to move the first one, still has kills land between batches.
+        if (round % 2 == 0) {
+            while (!out.contains("@@ M ") && wait.elapsed() < 20000 && child.state() == QProcess::Running) {
+                child.waitForReadyRead(5);
+                out += child.readAllStandardOutput();
+            }
         }
         const int delay = int(random.bounded(250));
         wait.restart();
@@ -410,7 +419,6 @@ TEST(MailboxCrash, KilledDuringBatchMovesLosesNothing)
         if (::testing::Test::HasFailure())
             break;
     }
-    EXPECT_GE(round, 5);
     EXPECT_GT(batches, 0);
     std::cout << "batch crash rounds: " << round << ", batches: " << batches << std::endl;
 }
