@@ -13,7 +13,8 @@
 
 TEST_F(FrameTest, QuickSearchFiltersTheListAndKeepsItsHistory)
 {
-    Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nFocusHistory=\"older, one\",ann\r\n");
+    // The start's help window, late on a loaded machine, would take the activation mid-test.
+    Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nFocusHistory=\"older, one\",ann\r\nOnStartHelpFly=0\r\n");
     RecordingListView list;
     const TScopedBinding<SetMessageListView> bound(&list);
     RunFrame([&](TFrmMain& main, TFrmApp& app) {
