@@ -21,9 +21,10 @@ namespace {
 
 constexpr int kLongestRetryMs = 5 * 60 * 1000;
 // One UID FETCH asks for this many headers, or bodies up to this many bytes
-// (known sizes): a round trip per message would cost more than the bytes.
-constexpr int kHeadersPerFetch = 250;
-constexpr int kBodiesPerFetch = 100;
+// (known sizes): a round trip per message would cost more than the bytes, and
+// each batch is one main-thread step that looks up the mailbox's entries.
+constexpr int kHeadersPerFetch = 1000;
+constexpr int kBodiesPerFetch = 500;
 constexpr qint64 kBodyBytesPerFetch = 8 << 20;
 
 // Sorted UIDs as a set of ranges: "3:7,9".
