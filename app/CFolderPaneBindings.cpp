@@ -4,6 +4,7 @@
 #include "automation/CFilterEngine.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/IFolderPaneWindow.h"
+#include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "shell/IAutomationWindows.h"
 #include "shell/CViewPages.h"
@@ -13,6 +14,7 @@
 #include "shell/forms/FShortcuts.h"
 #include "shell/forms/FTavoConsoleHost.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -104,8 +106,35 @@ void BindPaneToFrame(TFrmMailboxesPane& pane, TFrmApp& frame)
     });
 }
 
-const TMenuCommand kPaneCommands[] = {TMenuCommand::NewMailbox1Click, TMenuCommand::NewFolder1Click,
-                                      TMenuCommand::RefreshListofMailboxes1Click, TMenuCommand::Properties1Click};
+const TMenuCommand kPaneCommands[] = {TMenuCommand::NewMailbox1Click,   TMenuCommand::NewFolder1Click,
+                                      TMenuCommand::RefreshListofMailboxes1Click, TMenuCommand::Properties1Click,
+                                      TMenuCommand::RenameMailbox1Click, TMenuCommand::OpenMailbox1Click,
+                                      TMenuCommand::MenuTotalClick,      TMenuCommand::MenuUnreadClick};
+
+// The frame's "Show &Total Messages" and "Show &Unread Messages" run the
+// pane's own column items, and carry the same check marks.
+void RouteCountColumns(TFrmMailboxesPane& pane, TFrmApp& frame, TMailController& controller)
+{
+    QPointer<TFrmMailboxesPane> guarded(&pane);
+    QPointer<TFrmApp> guardedFrame(&frame);
+    const auto sync = [guardedFrame] {
+        if (!guardedFrame || !guardedFrame->Menus)
+            return;
+        const auto& position = guardedFrame->Main().Settings.Position;
+        for (const auto& [name, on] : {std::pair{"MenuTotal", position.MbxShowTotal},
+                                       std::pair{"MenuUnread", position.MbxShowUnread}})
+            if (QAction* item = guardedFrame->Menus->Action(QLatin1String(name)))
+                item->setChecked(on);
+    };
+    for (const auto& [command, name] : {std::pair{TMenuCommand::MenuTotalClick, "ShowTotal"},
+                                        std::pair{TMenuCommand::MenuUnreadClick, "ShowUnread"}})
+        controller.SetMenuRoute(command, [guarded, name, sync](const TCommandSender&) {
+            if (QAction* item = guarded ? guarded->PopupAction(QLatin1String(name)) : nullptr)
+                item->trigger();
+            sync();
+        });
+    sync();
+}
 
 } // namespace
 
@@ -136,8 +165,19 @@ QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, 
                 run(guarded->Logic());
         });
     };
-    route(TMenuCommand::NewMailbox1Click, [](TFrmMailboxes& l) { l.BtnNewMailboxClick(); });
-    route(TMenuCommand::NewFolder1Click, [](TFrmMailboxes& l) { l.BtnNewFolderClick(); });
+    // The new-folder commands give the visible tree the focus first.
+    const auto focused = [guarded](void (TFrmMailboxes::*command)()) {
+        return [guarded, command](TFrmMailboxes& l) {
+            if (guarded && guarded->isVisible())
+                guarded->Tree()->setFocus();
+            (l.*command)();
+        };
+    };
+    route(TMenuCommand::NewMailbox1Click, focused(&TFrmMailboxes::BtnNewMailboxClick));
+    route(TMenuCommand::NewFolder1Click, focused(&TFrmMailboxes::BtnNewFolderClick));
+    route(TMenuCommand::RenameMailbox1Click, [](TFrmMailboxes& l) { l.Rename1Click(); });
+    route(TMenuCommand::OpenMailbox1Click, [](TFrmMailboxes& l) { l.SelectMailboxItem(); });
+    RouteCountColumns(pane, frame, controller);
     route(TMenuCommand::RefreshListofMailboxes1Click, [](TFrmMailboxes& l) { l.Refresh1Click(); });
     route(TMenuCommand::Properties1Click, [](TFrmMailboxes& l) { l.Properties1Click(); });
     controller.UnTagSelectedFolder = [guarded] {

@@ -428,6 +428,15 @@ TFrmMsg* MessageWindowOfFocusedViewer()
     return nullptr;
 }
 
+// The control is the folder tree or inside it.
+bool InFolderTree(QWidget* control)
+{
+    for (QWidget* w = control; w; w = w->parentWidget())
+        if (dynamic_cast<TFrmMailboxesPane*>(w))
+            return true;
+    return false;
+}
+
 } // namespace
 
 // Edit > "Select &All" selects the page of the message window whose viewer
@@ -468,6 +477,23 @@ void TMailUiBindings::RouteEditCommands(TMessageListPane& pane)
         } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
             plain->copy();
         }
+    });
+    // Cut works on the list with the focus; Paste also from the folder tree or a viewer.
+    controller->SetMenuRoute(TMenuCommand::Cut1Click, [guarded](const TCommandSender&) {
+        QWidget* focus = QApplication::focusWidget();
+        if (guarded && focus && guarded->isAncestorOf(focus))
+            guarded->Popup().Cut1Click();
+    });
+    controller->SetMenuRoute(TMenuCommand::Paste1Click, [guarded](const TCommandSender&) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool list = guarded && focus && guarded->isAncestorOf(focus);
+        const bool tree = InFolderTree(focus);
+        if (guarded && (list || tree || MessageWindowOfFocusedViewer()))
+            guarded->Popup().Paste1Click();
+    });
+    controller->SetMenuRoute(TMenuCommand::TagDuplicates1Click, [guarded](const TCommandSender&) {
+        if (guarded)
+            guarded->List().TagDuplicates();
     });
 }
 

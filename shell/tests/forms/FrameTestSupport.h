@@ -54,7 +54,7 @@ protected:
                 AlsoBind(nullptr);
         };
         const QString folder = QDir::currentPath();
-        TShellServices services = Services.Bind();
+        TShellServices services = ProgramServices ? *ProgramServices : Services.Bind();
         if (BindServices)
             BindServices(services);
         const int status = SorlaMain(ui, services, arguments, Executable(), bind, startup.get());
@@ -72,6 +72,9 @@ protected:
     // Binds more to the controller before the frame is made, and unbinds
     // after it went (a binding unit's Bind).
     std::function<void(TFrmMain*)> AlsoBind;
+    // The services of the whole program, set by a kit that binds its units;
+    // none: the fixture's own.
+    const TShellServices* ProgramServices = nullptr;
     // The UI services of the running program.
     TFormUiServices* FormUi = nullptr;
 };
