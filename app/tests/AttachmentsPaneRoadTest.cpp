@@ -14,6 +14,10 @@
 #include "shell/IMailStore.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -136,5 +140,73 @@ TEST_F(AttachmentsPaneRoad, TheViewMenuShowsAndHidesThePane)
         item->trigger();
         EXPECT_TRUE(item->isChecked());
         EXPECT_TRUE(preview->AttachPane()->isVisible());
+    });
+}
+
+// A message carrying scripts offers to install them: after the question each
+// ".tav" part (in any case) lands in the scripts folder, owner-only; a
+// second install asks before overwriting, and No keeps the first.
+TEST_F(AttachmentsPaneRoad, AttachedScriptsInstallIntoTheScriptsFolder)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        QByteArray text = "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Scripts\r\n"
+                          "Message-ID: <scripts@example.org>\r\nMIME-Version: 1.0\r\n"
+                          "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\n"
+                          "Two scripts.\r\n--b\r\nContent-Type: text/plain; name=\"hello.tav\"\r\n"
+                          "Content-Disposition: attachment; filename=\"hello.tav\"\r\n\r\nfirst version\r\n"
+                          "--b\r\nContent-Type: text/plain; name=\"second.TAV\"\r\n"
+                          "Content-Disposition: attachment; filename=\"second.TAV\"\r\n\r\nescape\r\n--b--\r\n";
+        StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")), text);
+        const QString scripts = main.ScriptsFolder;
+        ASSERT_FALSE(scripts.isEmpty());
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(pane && preview);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->PnlInstallScripts->isVisible(); }));
+
+        FormUi->ModalPrompts = true;
+        // Each question gets the next answer, in order.
+        QStringList asked;
+        QList<QMessageBox::StandardButton> answers;
+        std::function<void()> poll = [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text().section(u'!', 0, 0);
+                box->button(answers.takeFirst())->click();
+            }
+            if (!answers.isEmpty())
+                QTimer::singleShot(10, poll);
+        };
+        const auto answer = [&](QList<QMessageBox::StandardButton> given) {
+            answers = given;
+            QTimer::singleShot(0, poll);
+        };
+        answer({QMessageBox::Yes});
+        QTest::mouseClick(preview->PnlInstallScripts, Qt::LeftButton);
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Attached script(s) are about to be installed")});
+        QFile installed(scripts + QStringLiteral("hello.tav"));
+        ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+        EXPECT_EQ(installed.readAll().trimmed(), QByteArray("first version"));
+        EXPECT_EQ(installed.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOwner),
+                  QFileDevice::Permissions());
+        installed.close();
+        EXPECT_TRUE(QFileInfo::exists(scripts + QStringLiteral("second.TAV"))) << "the extension in any case";
+
+        // Again: Yes to installing, No to overwriting each.
+        QFile changed(scripts + QStringLiteral("hello.tav"));
+        ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+        changed.write("kept\n");
+        changed.close();
+        asked.clear();
+        answer({QMessageBox::Yes, QMessageBox::No, QMessageBox::No});
+        QTest::mouseClick(preview->PnlInstallScripts, Qt::LeftButton);
+        EXPECT_EQ(asked.size(), 3) << asked.join(u'|').toStdString();
+        ASSERT_TRUE(changed.open(QIODevice::ReadOnly));
+        EXPECT_EQ(changed.readAll(), QByteArray("kept\n")) << "No keeps the installed one";
+        FormUi->ModalPrompts = false;
     });
 }

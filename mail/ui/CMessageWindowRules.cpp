@@ -91,6 +91,15 @@ QString NoticePageHtml(TFirstPage page)
     return QStringLiteral("<html><body><p align=\"center\">") + paragraph + QStringLiteral("</p></body></html>");
 }
 
+QStringList ListScriptsOnly(const QStringList& names)
+{
+    QStringList scripts;
+    for (const QString& name : names)
+        if (QFileInfo(name).suffix().compare(QLatin1String("tav"), Qt::CaseInsensitive) == 0)
+            scripts << name;
+    return scripts;
+}
+
 TDecipher DecipherBody(const QByteArrayList& cipherBody, const QString& password, QByteArray& text)
 {
     const QByteArray body = cipherBody.join("\n");

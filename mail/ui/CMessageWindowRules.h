@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -49,6 +50,9 @@ TFirstPage FirstPageOf(const TmsCustomMessage& message);
 QString FirstPageText(TFirstPage page);
 // A whole notice page: one centred paragraph, grey for the quiet notices.
 QString NoticePageHtml(TFirstPage page);
+
+// ListScriptsOnly: the names whose extension is ".tav", in any case.
+QStringList ListScriptsOnly(const QStringList& names);
 
 // The cipher keeps at most this many characters of a password.
 inline constexpr int kMaxCipherPassword = 12;

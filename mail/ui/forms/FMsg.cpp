@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -69,6 +70,8 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     BuildAttachPane();
     BuildDisplayErrorBar();
     layout->addWidget(PnlDisplayError);
+    BuildInstallScriptsBar();
+    layout->addWidget(PnlInstallScripts);
     FSplitter->addWidget(FViewer);
     FSplitter->addWidget(FAttachList);
     FSplitter->setStretchFactor(0, 1);
@@ -282,6 +285,7 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
         ShowAttachPane();
     else
         HideAttachPane();
+    PnlInstallScripts->setVisible(!AttachedScripts().isEmpty());
     if (first == TFirstPage::Opening)
         FViewer->ShowPlaceholder(kOpeningMessage);
     StartDisplay();
@@ -413,6 +417,7 @@ void TFrmMsg::ClearMessageWindow(bool keepContent)
     FAttachList->clear();
     HideAttachPane();
     PnlInstant->hide();
+    PnlInstallScripts->hide();
     UnfocusInstantPanel();
     SetupLabels();
 }

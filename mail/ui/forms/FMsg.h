@@ -161,6 +161,11 @@ public:
     std::function<void(TFrmMsg& window, const QString& text)> OnInstantReply;
     // After an answer: a separate window closes when "CloseOnReply" is on.
     std::function<void(TFrmMsg& window)> OnCloseOnReply;
+    // " Script(s) attached, click here to install...": shown for a message with ".tav" files.
+    QPushButton* PnlInstallScripts = nullptr;
+    QStringList AttachedScripts() const;
+    void PnlInstallScriptsClick();
+    void InstallScriptFile(const QString& path);
     // The top buttons beside "Option&s" ("ShowPreviewToolbar").
     QWidget* PnlTopBtn = nullptr;
     QToolButton* BtnJunk = nullptr;
@@ -199,6 +204,8 @@ private:
     void BuildPopupMsg();
     void BuildTopButtons();
     void BuildInstantPanel();
+    void BuildInstallScriptsBar();
+    bool InstallScript(const QString& name, const QByteArray& data);
     bool MemoInstantEvent(QObject* watched, QEvent* event);
     bool AddressLabelMouse(QObject* watched, QEvent* event);
     void BuildDisplayErrorBar();
