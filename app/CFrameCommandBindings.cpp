@@ -6,6 +6,7 @@
 #include "mail/ui/CMailController.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CScriptSlots.h"
+#include "shell/CViewPages.h"
 #include "shell/IAutomationWindows.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/FMain.h"
@@ -13,6 +14,7 @@
 #include "shell/IUiServices.h"
 #include "shell/forms/FAboutPIM.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FPrivacy.h"
 #include "shell/forms/FTrayKit.h"
@@ -87,6 +89,23 @@ void TFrameCommandBindings::Bind(TFrmMain* main)
                              [main](const TCommandSender&) { main->MainNetworkHost().StopAllTasks(); });
     controller->SetMenuRoute(TMenuCommand::MenuOnlineClick,
                              [main](const TCommandSender&) { main->MainNetworkHost().ToggleOnline(); });
+    RouteRefresh(*controller, *main);
+}
+
+// "Refresh" (F5): a server's folder reads its index again; else the Today
+// page is made again, or the subscribed calendars are fetched.
+void TFrameCommandBindings::RouteRefresh(TMailController& controller, TFrmMain& main)
+{
+    controller.SetMenuRoute(TMenuCommand::MenuRefreshClick, [this, &controller, &main](const TCommandSender&) {
+        TFrmApp* frame = FUi.Frame();
+        TtwMailbox* shown = controller.ShownMailbox();
+        if (shown && shown->StoreType != stLocal)
+            controller.GetOnlineMailboxIndex(shown);
+        else if (frame && frame->GetView() == mvToday)
+            frame->DisplayToday();
+        else if (frame && frame->GetView() == mvCalendar && main.Services().Calendar)
+            main.Services().Calendar->RefreshCalendars();
+    });
 }
 
 // The filter and script windows the automation unit binds.

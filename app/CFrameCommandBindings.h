@@ -24,6 +24,7 @@ public:
 private:
     void RouteScripts(TMailController& controller, TFrmMain& main);
     static void RouteAutomationWindows(TMailController& controller);
+    void RouteRefresh(TMailController& controller, TFrmMain& main);
 
     TFormUiServices& FUi;
     const TAutomationBindings& FAutomation;

@@ -19,8 +19,9 @@ struct TPendingCommand {
 };
 
 const TPendingCommand kPendingCommands[] = {
-    {TMenuCommand::MenuRefreshClick, "the message window"},
-    {TMenuCommand::MenuSortIndexClick, "the message window"},
+    // A hidden switch whose setting nothing reads yet.
+    {TMenuCommand::MenuSortIndexClick, "the message list's always-sort setting"},
+    // It has no effect: kept disabled rather than offered.
     {TMenuCommand::DownloadArticles1Click, "newsgroups"},
 };
 
