@@ -38,12 +38,18 @@ TContactsBindings::TContactsBindings(TFormUiServices* ui) : FUi(ui)
             return CreateAddressWindow(frame);
         return FOtherPanes ? FOtherPanes(section, frame) : nullptr;
     };
+    ui->ShowAddressMenu = [this](const QString& address, const QPoint& global) {
+        if (TfrmAddress* window = Window())
+            window->ShowPopupLists(address, global);
+    };
 }
 
 TContactsBindings::~TContactsBindings()
 {
-    if (FUi)
+    if (FUi) {
         FUi->CreatePane = std::move(FOtherPanes);
+        FUi->ShowAddressMenu = nullptr;
+    }
     Bind(nullptr);
     delete FWindow.data();
 }

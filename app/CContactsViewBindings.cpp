@@ -4,6 +4,7 @@
 #include "app/CMailUiBindings.h"
 #include "calendar/views/forms/FContacts.h"
 #include "contacts/CContactHTML.h"
+#include "contacts/forms/FAddress.h"
 #include "mail/ui/CMailController.h"
 #include "shell/CSkinnedWindows.h"
 #include "shell/CViewPages.h"
@@ -92,10 +93,7 @@ TFrmContacts* TContactsViewBindings::MakePane(QWidget* host)
         if (TCommandTargets* targets = CommandTargets())
             targets->btnSendClick(QString(), address);
     };
-    pane->ManageBooks = [this] {
-        if (TMailController* controller = FMail.Controller(); controller && controller->OnShowSettings)
-            controller->OnShowSettings(QStringLiteral("Contacts"));
-    };
+    pane->ManageBooks = &TfrmAddress::BtnSetupClick;
     pane->OnClosing = [&main](int navSize) { main.Settings.Position.ContactsNavSize = navSize; };
     // The frame's quick-search box filters the cards and reloads them as its text settles.
     if (TQuickSearchBox* box = FUi.Frame() ? FUi.Frame()->QuickSearch : nullptr) {

@@ -2,6 +2,7 @@
 
 #include "contacts/CAddressBooks.h"
 #include "contacts/CFavourites.h"
+#include "contacts/forms/FFavouriteMenu.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppMenus.h"
@@ -21,30 +22,16 @@ constexpr TFavouriteMenu kMenus[] = {{"NewToFavourite1", TFavouriteClick::NewMes
                                      {"ForwardToFavourite1", TFavouriteClick::Forward},
                                      {"BounceToFavourite1", TFavouriteClick::Bounce}};
 
-// The entry is looked up again at the click: a favourite deleted since the
-// menu opened does nothing.
-void RunClick(const TAddressBooks& books, const TFavouriteItem& item, TFavouriteClick click)
+void RunClick(const TAddressItem& entry, TFavouriteClick click)
 {
-    const TAddressItem* entry = FindFavourite(books, item);
     TCommandTargets* targets = CommandTargets();
-    if (!entry || !targets)
+    if (!targets)
         return;
-    const QString address = FavouriteAddress(*entry);
+    const QString address = FavouriteAddress(entry);
     switch (click) {
     case TFavouriteClick::NewMessage: targets->btnSendClick(QString(), address); break;
     case TFavouriteClick::Forward: targets->ResendWithTemplate(rkForward, QString(), address); break;
     case TFavouriteClick::Bounce: targets->ResendWithTemplate(rkRedirect, QString(), address); break;
-    }
-}
-
-void FillMenu(QMenu& menu, const TAddressBooks& books, TFavouriteClick click)
-{
-    menu.clear();
-    for (const TFavouriteItem& item : InitFavourites(books)) {
-        QString caption = item.Caption;
-        QAction* action = menu.addAction(caption.replace(u'&', QStringLiteral("&&")));
-        action->setEnabled(item.Enabled);
-        QObject::connect(action, &QAction::triggered, &menu, [&books, item, click] { RunClick(books, item, click); });
     }
 }
 
@@ -59,7 +46,9 @@ void WireFavouriteMenus(TFrmApp& frame, const TAddressBooks& books)
             continue;
         menus << menu;
         QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &books, click = kind.Click] {
-            FillMenu(*menu, books, click);
+            // The entry is looked up again at the click: a favourite deleted
+            // since the menu opened does nothing.
+            FillFavouriteMenu(*menu, books, [click](const TAddressItem& entry) { RunClick(entry, click); });
         });
     }
     // The frame's own refresh runs first on the parent's opening; an empty

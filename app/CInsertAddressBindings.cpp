@@ -3,13 +3,16 @@
 #include "app/CComposeBindings.h"
 #include "app/CContactsBindings.h"
 #include "compose/forms/FCompose.h"
+#include "contacts/forms/FFavouriteMenu.h"
 #include "contacts/forms/FInsertAddress.h"
 #include "shell/FMain.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -52,6 +55,11 @@ void TInsertAddressBindings::WireButtons(TFrmCompose& window)
         if (button)
             QObject::connect(button, &QPushButton::clicked, &window,
                              [this, &window, button] { OpenPopup(window, button); });
+    window.InitFavourites = [this](QMenu& menu, QTextEdit* body) {
+        FillFavouriteMenu(menu, FContacts.Books.AddressBooks, [guarded = QPointer<QTextEdit>(body)](const TAddressItem& entry) {
+            InsertFavourite(guarded, entry);
+        });
+    };
 }
 
 void TInsertAddressBindings::OpenPopup(TFrmCompose& window, QPushButton* button)

@@ -1,6 +1,7 @@
 // The "Insert Addresses" pop-up as the composer opens it: its To, CC and BCC
 // buttons show the address books under the button, and what is chosen goes
-// into the recipient field that has the focus, resolved as after typing.
+// into the recipient field that has the focus, resolved as after typing. The
+// body's "Insert VIP Contact" lists the favourites of the same books.
 #pragma once
 #include "app/IBindingUnit.h"
 

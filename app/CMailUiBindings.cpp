@@ -345,10 +345,16 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
         if (FBound)
             FBound->Saver.SaveSelected(&message, false, false);
     };
+    const auto addressMenu = [this](const QString& address, const QPoint& global) {
+        if (FUi.ShowAddressMenu)
+            FUi.ShowAddressMenu(address, global);
+    };
+    FMessageWindows->OnAddressMenu = addressMenu;
     if (TFrmMsg* preview = FPreview->Form()) {
         preview->OnInstantReply = instantReply;
         preview->OnSwitchesChanged = switchesChanged;
         preview->OnItemChanged = itemChanged;
+        preview->OnAddressMenu = addressMenu;
     }
     FMessageWindowsBinding = std::make_unique<TMessageWindowsBinding>(FMessageWindows.get());
     FWindows->SetMessageWindows(FMessageWindows.get());

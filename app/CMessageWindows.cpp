@@ -41,6 +41,7 @@ TMessageWindows::~TMessageWindows()
             open.Window->OnItemChanged = nullptr;
             open.Window->OnInstantReply = nullptr;
             open.Window->OnCloseOnReply = nullptr;
+            open.Window->OnAddressMenu = nullptr;
             delete open.Window;
         }
 }
@@ -99,6 +100,10 @@ TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool
     window->OnItemChanged = [this](TIndexItem* changed) {
         if (OnItemChanged)
             OnItemChanged(changed);
+    };
+    window->OnAddressMenu = [this](const QString& address, const QPoint& global) {
+        if (OnAddressMenu)
+            OnAddressMenu(address, global);
     };
     window->OnSwitchesChanged = [this](TFrmMsg& w) {
         if (OnSwitchesChanged)

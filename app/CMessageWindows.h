@@ -12,6 +12,7 @@
 #include <functional>
 
 class QAction;
+class QPoint;
 class TFrmApp;
 class TFrmMsg;
 class TIndexItem;
@@ -44,6 +45,8 @@ public:
     std::function<void(TIndexItem* item)> OnItemChanged;
     // "&Save Message" of a window: its own message through the save dialog.
     std::function<void(TmsMessage& message)> SaveMessage;
+    // A window's address pop-up (its links and header address).
+    std::function<void(const QString& address, const QPoint& global)> OnAddressMenu;
 
 private:
     TFrmMsg* Open(TIndexItem* item, const TmsMessage& message, bool readOnly);

@@ -4,6 +4,7 @@
 #include "foundation/FMailboxFiles.h"
 #include "foundation/IUiPrompts.h"
 
+
 namespace {
 
 enum class TWalk { Go, Stop };
@@ -41,8 +42,8 @@ void DeleteMarked(TAddressBook& list, bool ask, const QString& deletionLog)
         }
         if (ask && !all) {
             const int answer = UiPrompts().Ask(QStringLiteral("Delete \"%1\"?").arg(DeleteQuestionName(*entry)),
-                                               TMessageKind::Confirmation, pbYes | pbNo | kNoToAllAnswer | pbAll, pbYes);
-            if (answer == kNoToAllAnswer)
+                                               TMessageKind::Confirmation, pbYes | pbNo | pbNoToAll | pbAll, pbYes);
+            if (answer == pbNoToAll)
                 return;
             if (answer == pbNo)
                 continue;
@@ -100,7 +101,7 @@ QString PassedAddressText(const QString& passed)
     if (lower.startsWith(QStringLiteral("tavoaddress:")))
         return passed.mid(12);
     if (lower.startsWith(QStringLiteral("mailto:")))
-        return passed.mid(7);
+        return passed.mid(7).section(u'?', 0, 0);
     return passed;
 }
 

@@ -9,9 +9,6 @@
 class TAddressBook;
 class TAddressItem;
 
-// A fourth answer of the deletion question: keep this one and stop asking.
-inline constexpr int kNoToAllAnswer = 256;
-
 // DeleteSelected: the marked entries of the list (and of its groups' member
 // lists, with their own questions) deleted, links to them first; ids of
 // device-synchronised entries appended to deletionLog. A book is saved.
@@ -25,7 +22,8 @@ QString DeleteQuestionName(const TAddressItem& entry);
 // that is a known template and no other contact is selected; else none.
 QString NewMessageTemplate(const QList<TAddressItem*>& selected, const QStringList& templates);
 
-// GetPassedAddress for a handed-over address: "tavoaddress:" or "mailto:" dropped.
+// GetPassedAddress for a handed-over address: "tavoaddress:" or "mailto:"
+// dropped, and a mailto's query ("?subject=..."), which is no address.
 QString PassedAddressText(const QString& passed);
 
 // RemoveFromList's notice address: over 50 characters, 50 and "...".

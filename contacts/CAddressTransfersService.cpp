@@ -191,6 +191,8 @@ bool TAddressBookService::PerformDrop(const TDropSide& source, const TDropSide& 
 void TAddressBookService::DropMessages(const TAddressItem* entryUnderPoint, bool forward)
 {
     DropAddresses = entryUnderPoint ? ExpandEntry(entryUnderPoint) : QString();
+    // The address goes with this one command, so a later forward is not
+    // addressed to the row of an old drop.
     if (TCommandTargets* targets = CommandTargets())
-        targets->RunMenuCommand(forward ? TMenuCommand::ForwardMessage : TMenuCommand::BounceMessage, {});
+        targets->ResendWithTemplate(forward ? rkForward : rkRedirect, QString(), DropAddresses);
 }

@@ -1,5 +1,6 @@
 #include "contacts/CFavourites.h"
 
+#include "contacts/CAddressBookService.h"
 #include "contacts/CAddressBooks.h"
 
 namespace {
@@ -29,6 +30,18 @@ QList<TFavouriteItem> InitFavourites(const TAddressBooks& books)
     return items;
 }
 
+QList<TFavouriteItem> GroupMenuItems(const TAddressBooks& books)
+{
+    QList<TFavouriteItem> items;
+    for (const TAddressBook* book : books.Books)
+        for (const TAddressItem* entry : book->Items)
+            if (entry->IsGroup() && !entry->IsLink)
+                items.append({entry->Name.trimmed().isEmpty() ? entry->Nick : entry->Name, book->Name, entry->Uid});
+    if (items.isEmpty())
+        items.append({QStringLiteral("--- None ---"), {}, {}, false});
+    return items;
+}
+
 TAddressItem* FindFavourite(const TAddressBooks& books, const TFavouriteItem& item)
 {
     if (!item.Enabled || item.Uid.isEmpty())
@@ -46,4 +59,21 @@ QString FavouriteAddress(const TAddressItem& entry)
 {
     const QString name = NameOrNick(entry);
     return entry.IsGroup() ? name : QStringLiteral("%1 <%2>").arg(name, entry.Email);
+}
+
+QString FavouriteInsertText(const TAddressItem& entry, bool composerBody)
+{
+    QString text;
+    if (composerBody) {
+        text = entry.IsGroup() ? TAddressBookService::FormatGroupAddresses(&entry) : entry.Email;
+    } else {
+        text = entry.Name;
+        if (text.isEmpty())
+            text = entry.GetDisplayName();
+        if (text.isEmpty())
+            text = entry.Nick;
+        if (!entry.IsGroup())
+            text = QStringLiteral("%1 <%2>").arg(text, entry.Email);
+    }
+    return text.remove(u'\r');
 }

@@ -17,7 +17,15 @@ struct TFavouriteItem {
 
 // InitFavourites: at most 201 favourites, then a disabled notice.
 QList<TFavouriteItem> InitFavourites(const TAddressBooks& books);
+// The group submenus of the address pop-up (InitAddToMenus), items of the
+// same kind: every top-level group of every book by its Name (its Nick when
+// the Name is blank); one disabled "--- None ---" when there is none.
+QList<TFavouriteItem> GroupMenuItems(const TAddressBooks& books);
 // The entry an item stands for now; null when it went.
 TAddressItem* FindFavourite(const TAddressBooks& books, const TFavouriteItem& item);
 // The address of a favourite click: "Name <Email>" for a contact, the name of a group.
 QString FavouriteAddress(const TAddressItem& entry);
+// MenuInsertClick's text. Into an edit control: the name (or display name,
+// or nick), for a contact with " <Email>". Into the composer's body: a
+// contact's bare e-mail, a group's members' addresses; no CR either way.
+QString FavouriteInsertText(const TAddressItem& entry, bool composerBody);

@@ -51,7 +51,7 @@ struct ButtonName {
 };
 constexpr ButtonName kButtonNames[] = {
     {pbYes, "yes"}, {pbNo, "no"}, {pbOK, "ok"}, {pbCancel, "cancel"}, {pbAbort, "abort"},
-    {pbRetry, "retry"}, {pbIgnore, "ignore"}, {pbAll, "all"},
+    {pbRetry, "retry"}, {pbIgnore, "ignore"}, {pbAll, "all"}, {pbNoToAll, "none"},
 };
 
 } // namespace

@@ -19,7 +19,8 @@ enum TPromptButton : int {
     pbAbort = 16,
     pbRetry = 32,
     pbIgnore = 64,
-    pbAll = 128,
+    pbAll = 128, // Yes to All
+    pbNoToAll = 256,
 };
 
 // Windows that a lower layer asks for but cannot open itself.

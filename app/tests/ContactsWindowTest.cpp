@@ -6,24 +6,20 @@
 #include "app/CComposeBindings.h"
 #include "app/CContactsBindings.h"
 #include "app/CInsertAddressBindings.h"
-#include "app/CMailUiBindings.h"
 #include "compose/forms/FCompose.h"
 #include "contacts/CAddressBook.h"
-#include "mail/model/CAccounts.h"
 #include "contacts/forms/FAddress.h"
 #include "contacts/forms/FAddressModel.h"
 #include "contacts/forms/FEnterAddress.h"
 #include "contacts/forms/FEntryEditors.h"
 #include "contacts/forms/FInsertAddress.h"
 #include "app/tests/ContactBookLine.h"
-#include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTreeWidget>
@@ -132,72 +128,6 @@ TEST_F(ContactsWindow, TheComposersToButtonInsertsAContact)
                   }),
               0);
     insert.reset();
-    compose.reset();
-    contacts.reset();
-}
-
-// "New Message to &Favourite" lists the V.I.P. contacts when the Message menu
-// opens; a click starts a message to the contact.
-TEST_F(ContactsWindow, NewMessageToFavouriteStartsAMessageToTheContact)
-{
-    QByteArray vip = BookLine("Joanna", "Fox", "jo@example.org", "1_0_1");
-    QStringList fields = CommaTextToList(QString::fromUtf8(vip.trimmed()));
-    fields[12] = QStringLiteral("1");
-    vip = ListToCommaText(fields).toUtf8() + "\r\n";
-    Write(Data + QStringLiteral("Address/Home.ini"), vip + BookLine("Bill", "Adams", "bill@example.org", "1_0_2"));
-    std::unique_ptr<TContactsBindings> contacts;
-    std::unique_ptr<TComposeBindings> compose;
-    std::unique_ptr<TMailUiBindings> mail;
-    EXPECT_EQ(RunFrame(
-                  [&](TFrmMain& main, TFrmApp& frame) {
-                      main.ShowHelpFlyAtStart = false;
-                      main.DefaultAccount = nullptr;
-                      main.Accounts()->Clear();
-                      auto account = std::make_unique<TtwAccount>();
-                      account->Name = QStringLiteral("Home");
-                      account->Email = QStringLiteral("ann@example.org");
-                      ASSERT_TRUE(main.Accounts()->Add(std::move(account)));
-                      contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
-                      QMenu* message = frame.Menus->Menu(QStringLiteral("Message1"));
-                      QMenu* favourites = frame.Menus->Menu(QStringLiteral("NewToFavourite1"));
-                      ASSERT_TRUE(message && favourites);
-                      QMenuBar* bar = frame.menuBar();
-                      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(message->menuAction()).center());
-                      ASSERT_TRUE(FormsTest::WaitFor([&] { return message->isVisible(); }));
-                      EXPECT_TRUE(favourites->menuAction()->isEnabled());
-                      message->setActiveAction(favourites->menuAction());
-                      QTest::keyClick(message, Qt::Key_Right);
-                      ASSERT_TRUE(FormsTest::WaitFor([&] { return favourites->isVisible(); }));
-                      ASSERT_EQ(favourites->actions().size(), 1) << "only the V.I.P.";
-                      EXPECT_EQ(favourites->actions().first()->text(), QStringLiteral("Joanna Fox <jo@example.org>"));
-                      FormsTest::Screenshot(favourites, QStringLiteral("favourite-menu"));
-                      favourites->setActiveAction(favourites->actions().first());
-                      QTest::keyClick(favourites, Qt::Key_Return);
-                      ASSERT_TRUE(FormsTest::WaitFor([&] { return !compose->Composers().isEmpty(); }));
-                      TFrmCompose* composer = compose->Composers().first();
-                      EXPECT_TRUE(composer->MemoTo->toPlainText().contains(QStringLiteral("jo@example.org")))
-                          << composer->MemoTo->toPlainText().toStdString();
-                      composer->close();
-                  },
-                  {},
-                  [&](TFormUiServices& ui) {
-                      contacts = std::make_unique<TContactsBindings>(&ui);
-                      compose = std::make_unique<TComposeBindings>(&ui);
-                      mail = std::make_unique<TMailUiBindings>(ui);
-                      BindServices = [&](TShellServices& services) {
-                          contacts->AddServices(services);
-                          compose->AddServices(services);
-                          mail->AddServices(services);
-                      };
-                      AlsoBind = [&](TFrmMain* main) {
-                          contacts->Bind(main);
-                          compose->Bind(main);
-                          mail->Bind(main);
-                      };
-                      return std::unique_ptr<IStartupKit>();
-                  }),
-              0);
-    mail.reset();
     compose.reset();
     contacts.reset();
 }

@@ -431,6 +431,12 @@ void TFrmCompose::ApplyStartSettings()
         QMenu* sigs = menu->addMenu(QStringLiteral("Insert Signature"));
         sigs->setObjectName(QStringLiteral("MenuBodySignature"));
         sigs->addActions(FMenuSigs->actions());
+        QMenu* favourites = menu->addMenu(QStringLiteral("Insert VIP Contact"));
+        favourites->setObjectName(QStringLiteral("MenuInsert"));
+        if (InitFavourites)
+            InitFavourites(*favourites, Body);
+        else
+            favourites->setEnabled(false);
         AddTemplateMenus(menu);
     };
     Body->SetPictureFiles([this] {

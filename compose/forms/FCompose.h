@@ -31,6 +31,7 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTextBrowser;
+class QTextEdit;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -63,6 +64,9 @@ public:
     std::function<void(const TDefaultMessageStyle&)> OnDefaultStyle;
     // A folder setting changed (name, folder with a trailing "/").
     std::function<void(const QString&, const QString&)> OnDirectorySetting;
+    // Fills the body menu's "Insert VIP Contact" with the favourites, each
+    // inserted into the body; unset, the item is disabled.
+    std::function<void(QMenu& menu, QTextEdit* body)> InitFavourites;
     // Where the emoticon picker keeps its placement; none keeps none.
     TIniFile32* Positions = nullptr;
 

@@ -121,9 +121,13 @@ void TfrmAddress::BuildMenus()
     PopupAddress->setObjectName(QStringLiteral("PopupAddress"));
     QAction* newMessage = AddCommand(PopupAddress, "NewMessage1", QStringLiteral("New &Message..."), [this] { StartNewMessage(); });
     PopupAddress->setDefaultAction(newMessage);
+    MenuNewTemplate1 = PopupAddress->addMenu(QStringLiteral("New Message From Template"));
+    MenuNewTemplate1->setObjectName(QStringLiteral("MenuNewTemplate1"));
     PopupAddress->addSeparator();
     AddCommand(PopupAddress, "NewAddress1", QStringLiteral("New Contact..."), [this] { NewContact(); });
     AddCommand(PopupAddress, "NewGroup1", QStringLiteral("New Group..."), [this] { NewGroup(); });
+    PopupAddress->addSeparator();
+    AddCommand(PopupAddress, "MenuFilter", QStringLiteral("&Quick Filter..."), [this] { QuickFilter(); });
     PopupAddress->addSeparator();
     CopyMenu = PopupAddress->addMenu(QStringLiteral("C&opy To"));
     CopyMenu->setObjectName(QStringLiteral("CopyMenu"));
@@ -153,6 +157,7 @@ void TfrmAddress::BuildMenus()
     QAction* edit = AddCommand(PopupAddress, "EditAddress1", QStringLiteral("Edit Contact..."), [this] { EditAddress(); });
     edit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
     connect(PopupAddress, &QMenu::aboutToShow, this, [this] { PopupAddressPopup(); });
+    BuildListsMenu();
 }
 
 void TfrmAddress::BuildViewMenu(QMenu* menu)
@@ -205,6 +210,8 @@ void TfrmAddress::PopupAddressPopup()
     InitCopyMenus();
     AddBooksToMenu(MenuBooks);
     FBooks.PopupAddresses = FBooks.GetSelectedAddresses().trimmed();
+    // The rows chosen now, not an address a message window handed over earlier.
+    FillTemplateMenu(MenuNewTemplate1, [this] { return FBooks.PopupAddresses; });
 }
 
 void TfrmAddress::InitCopyMenus()
@@ -478,6 +485,14 @@ bool TfrmAddress::StartNewMessage()
     if (TCommandTargets* targets = CommandTargets())
         targets->btnSendClick(templateName, recipients);
     return true;
+}
+
+void TfrmAddress::QuickFilter()
+{
+    const TAddressItem* entry = FocusedEntry();
+    TCommandTargets* targets = CommandTargets();
+    if (entry && targets && targets->NewFilter(QStringLiteral("From"), entry->Email, false))
+        targets->SaveFilters();
 }
 
 void TfrmAddress::NewContact() { FBooks.AddContactFromAddress(QString(), true, true, FBooks.CurrentBook); }

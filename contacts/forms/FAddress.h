@@ -5,8 +5,10 @@
 #include "contacts/CAddressBooks.h"
 #include "contacts/CAddressTransfers.h"
 #include "contacts/CAddressView.h"
+#include "contacts/CFavourites.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -35,6 +37,14 @@ public:
     QMenu* CopyMenu = nullptr;
     QMenu* MoveMenu = nullptr;
     QMenu* LinkMenu = nullptr;
+    QMenu* MenuNewTemplate1 = nullptr;
+    // The address pop-up of the message windows (FAddressLists.cpp): it
+    // works on the handed-in address or on the focused edit control's text.
+    QMenu* PopupLists = nullptr;
+    QMenu* MenuNewTemplate2 = nullptr;
+    QMenu* MenuInsert = nullptr;
+    QMenu* AddToListMenu = nullptr;
+    QMenu* RemoveFromListMenu = nullptr;
     QString IconFolder; // ends with "/"
     QString AddressFolder; // where "ContactsDel.dat" is kept
     // The message templates' names, for the new-message rule.
@@ -66,8 +76,16 @@ public:
     const TAddressViewOptions& View() const { return FView; }
     void UpdateVisibleItemHeights();
 
+    // PopupLists at the point for an address (a viewer's "tavoaddress:" and
+    // "mailto:" addresses keep their scheme).
+    void ShowPopupLists(const QString& passed, const QPoint& global);
+    QString GetPassedAddress() const;
+    // The Options dialog on its "Contacts" page.
+    static void BtnSetupClick();
+
     // Commands.
     bool StartNewMessage();
+    void QuickFilter();
     void NewContact();
     void NewGroup();
     void EditAddress();
@@ -93,6 +111,19 @@ private:
     void BuildViewMenu(QMenu* menu);
     void BuildSortMenu(QMenu* menu);
     void PopupAddressPopup();
+    void BuildListsMenu();
+    void PopupListsPopup();
+    void FillTemplateMenu(QMenu* menu, const std::function<QString()>& recipients);
+    void InitAddToMenus();
+    void FillGroupMenu(QMenu* menu, bool add);
+    void AddToList(const TFavouriteItem& group);
+    void RemoveFromList(const TFavouriteItem& group);
+    void AddPassedContact(const QString& address);
+    void NewMessageToPassed(const QString& address);
+    void FilterPassed(const QString& address);
+    void ReportPassed(const QString& address);
+    void ListsEdit(int operation);
+    void ListsCopy();
     void InitCopyMenus();
     bool TreeDrop(QDropEvent* drop, bool perform);
     void FillTransferMenu(QMenu* menu, const QList<TTransferMenuItem>& items, TTransferMode mode);
@@ -114,4 +145,5 @@ private:
     QActionGroup* FLinesGroup = nullptr;
     QActionGroup* FSortGroup = nullptr;
     bool FFilling = false;
+    QPointer<QWidget> FListsFocus; // the focused control when PopupLists opened
 };

@@ -43,11 +43,12 @@ void TAddressRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const bool selected = option.state & QStyle::State_Selected;
     const QStringList lines = index.data(TAddressTreeModel::LinesRole).toStringList();
     const int textHeight = lines.isEmpty() ? option.fontMetrics.height() : (index.data(Qt::SizeHintRole).toSize().height() - 6) / int(lines.size());
-    // Row background: selection, or the shaded group colours.
+    // Row background: selection, or the shade of groups and their members.
+    const bool shaded = !selected && ShadeCols && IsShaded(index, *own);
     if (selected)
         p.fillRect(option.rect, option.palette.highlight());
-    else if (ShadeCols && IsShaded(index, *own))
-        p.fillRect(option.rect, ToQColor(FSkin.ContactGroupBack));
+    else if (shaded)
+        p.fillRect(option.rect, ToQColor(FSkin.IndexShade));
     const TColor base = MixColors(own->IsGroup() ? FSkin.ContactGroupBack : FSkin.ContactSingleBack, FSkin.IndexBack);
     QRect line = option.rect.adjusted(2, 2, -2, -2);
     line.setHeight(textHeight);
@@ -65,7 +66,8 @@ void TAddressRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     p.setFont(font);
     const int tagWidth = entry ? DrawTag(p, line, *entry) : 0;
     p.setFont(font);
-    const QColor text = selected ? option.palette.highlightedText().color() : ToQColor(FSkin.IndexText);
+    const QColor text = selected ? option.palette.highlightedText().color()
+                                 : ToQColor(shaded ? FSkin.DialogText : FSkin.IndexText);
     p.setPen(text);
     const int first = iconLeft + 16 + 4;
     const int right = tagWidth ? line.right() - 2 - tagWidth - 2 : line.right();
@@ -103,7 +105,7 @@ void TAddressRowDelegate::DrawMarker(QPainter& p, const QRect& line, const QMode
     } else if (index.model()->rowCount(index) > 0) {
         width = 9;
         const QRect box(line.left(), mid - 4, 9, 9);
-        p.setPen(ToQColor(MixColors(FSkin.IndexText, FSkin.WndHigh)));
+        p.setPen(ToQColor(MixColors(FSkin.IndexText, FSkin.DialogBack1)));
         p.setBrush(ToQColor(FSkin.WndBack));
         p.drawRoundedRect(box, 2, 2);
         p.drawLine(box.left() + 2, mid - 1 + 1, box.left() + 6, mid - 1 + 1);

@@ -3,6 +3,7 @@
 #include "contacts/CAddressBook.h"
 #include "contacts/CAddressView.h"
 #include "contacts/forms/FAddressIcons.h"
+#include "contacts/forms/FEditText.h"
 #include "shell/forms/FWidgetSettings.h"
 
 #include <QAction>
@@ -27,17 +28,6 @@ constexpr int kEntryRole = Qt::UserRole + 1;
 constexpr int kEmailRole = Qt::UserRole + 2;
 
 QPointer<TFrmInsertAddress> GPopup;
-
-QString FieldText(const QWidget* field)
-{
-    if (const auto* line = qobject_cast<const QLineEdit*>(field))
-        return line->text();
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field))
-        return plain->toPlainText();
-    if (const auto* rich = qobject_cast<const QTextEdit*>(field))
-        return rich->toPlainText();
-    return {};
-}
 
 void SetFieldText(QWidget* field, const QString& text)
 {
@@ -64,7 +54,7 @@ void SetFieldText(QWidget* field, const QString& text)
 }
 
 // A line edit compares with the addresses as it holds them.
-QString ComparableText(const QWidget* field) { return FieldText(field); }
+QString ComparableText(const QWidget* field) { return EditControlText(field); }
 
 } // namespace
 

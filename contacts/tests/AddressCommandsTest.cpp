@@ -54,7 +54,7 @@ TEST_F(AddressCommands, NoToAllInsideAGroupEndsOnlyThatGroup)
     AddContact(*group->Members(), QStringLiteral("M1"), QStringLiteral("m1@x"))->Marked = true;
     AddContact(*group->Members(), QStringLiteral("M2"), QStringLiteral("m2@x"))->Marked = true;
     AddContact(Book, QStringLiteral("After"), QStringLiteral("z@x"))->Marked = true;
-    Prompts.Answers = {kNoToAllAnswer, pbYes};
+    Prompts.Answers = {pbNoToAll, pbYes};
     DeleteSelected(&Book, true, Log);
     EXPECT_EQ(Names(*group->Members()), QStringList({QStringLiteral("M1"), QStringLiteral("M2")}));
     EXPECT_EQ(Names(Book), QStringList({QStringLiteral("G")})) << "the book's own walk goes on";
@@ -94,6 +94,7 @@ TEST(AddressCommandTexts, HandedOverAddresses)
     EXPECT_EQ(PassedAddressText(QStringLiteral("tavoaddress:a@x")), QStringLiteral("a@x"));
     EXPECT_EQ(PassedAddressText(QStringLiteral("MAILTO:a@x")), QStringLiteral("a@x"));
     EXPECT_EQ(PassedAddressText(QStringLiteral("A <a@x>")), QStringLiteral("A <a@x>"));
+    EXPECT_EQ(PassedAddressText(QStringLiteral("mailto:bob@x.org?subject=Hi")), QStringLiteral("bob@x.org"));
     const QString sixty(60, u'a');
     EXPECT_EQ(CutNoticeAddress(sixty), QString(50, u'a') + QStringLiteral("..."));
     EXPECT_EQ(DeleteQuestionName(*std::make_unique<TAddressItem>()), QString());

@@ -112,6 +112,7 @@ const std::pair<int, QMessageBox::StandardButton> kButtons[] = {
     {pbOK, QMessageBox::Ok},       {pbCancel, QMessageBox::Cancel}, {pbYes, QMessageBox::Yes},
     {pbNo, QMessageBox::No},       {pbAbort, QMessageBox::Abort},   {pbRetry, QMessageBox::Retry},
     {pbIgnore, QMessageBox::Ignore}, {pbAll, QMessageBox::YesToAll},
+    {pbNoToAll, QMessageBox::NoToAll},
 };
 
 } // namespace

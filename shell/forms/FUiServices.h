@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QPoint;
 class QWidget;
 class TFrmApp;
 class TFrmHelpFly;
@@ -42,6 +43,10 @@ public:
     // A message file named on the command line or by a later start, in its
     // read-only window; app/ binds it. Unbound: the console's notice.
     std::function<void(const QString&)> OpenMessageFile;
+    // The address books' address pop-up at a point, for an address of a
+    // message window (a link, with its scheme, or the header's address);
+    // app/ binds the address window's. Unbound: no menu.
+    std::function<void(const QString& address, const QPoint& global)> ShowAddressMenu;
     // The close's step for the tool windows of higher subsystems (the progress window).
     std::function<void()> OnCloseToolWindows;
     // The account of the View Mail on Server window; app/ binds the window.

@@ -14,6 +14,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -300,6 +301,86 @@ TEST_F(AddressWindow, RowsDroppedOnAGroupLinkOrCopyAndMessagesGoToTheRow)
     EXPECT_EQ(Books.DropAddresses, QStringLiteral("Ann Lee <ann@x.org>"));
     forward = false;
     ASSERT_TRUE(DropOn(tree, IndexOf(Bob), kMessagesDragFormat, Qt::NoModifier));
-    EXPECT_EQ(targets.Calls,
-              QStringList({QStringLiteral("Menu(ForwardMessage|none)"), QStringLiteral("Menu(BounceMessage|none)")}));
+    EXPECT_EQ(targets.Calls, QStringList({QStringLiteral("ResendWithTemplate(3||Ann Lee <ann@x.org>)"),
+                                          QStringLiteral("ResendWithTemplate(5||Bob Marsh <bob@x.org>)")}));
+}
+
+// The message windows' address pop-up: commands on the handed-in address
+// when no edit control has the focus, on the field's text when one has.
+TEST_F(AddressWindow, TheListsPopupWorksOnTheHandedAddressOrTheFocusedField)
+{
+    TRecordingTargets targets;
+    TScopedBinding<SetCommandTargets> bound(&targets);
+    Window->TemplateNames = [] { return QStringList{QStringLiteral("Hello")}; };
+    Window->AddressTree->setFocus();
+    const QPoint at = Window->mapToGlobal(QPoint(20, 20));
+    Window->ShowPopupLists(QStringLiteral("tavoaddress:dee@x.org"), at);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Window->PopupLists->isVisible(); }));
+    FormsTest::Screenshot(Window->PopupLists, QStringLiteral("address-lists-popup"));
+    EXPECT_EQ(Window->GetPassedAddress(), QStringLiteral("dee@x.org"));
+    EXPECT_FALSE(Window->PopupLists->findChild<QAction*>(QStringLiteral("Paste1"))->isEnabled())
+        << "no edit control: no editing";
+    EXPECT_FALSE(Window->MenuInsert->isEnabled());
+    Window->PopupLists->hide();
+
+    const qsizetype members = Team->Members()->Items.size();
+    QAction* addToTeam = MenuAction(Window->AddToListMenu, {QStringLiteral("Team")});
+    ASSERT_NE(addToTeam, nullptr);
+    addToTeam->trigger();
+    ASSERT_EQ(Team->Members()->Items.size(), members + 1);
+    EXPECT_EQ(Team->Members()->Items.last()->Email, QStringLiteral("dee@x.org"));
+    EXPECT_TRUE(FileBytes(Books.CurrentBook->BookFilePath()).contains("dee@x.org")) << "the group's book is saved";
+    MenuAction(Window->RemoveFromListMenu, {QStringLiteral("Team")})->trigger();
+    EXPECT_EQ(Team->Members()->Items.size(), members);
+
+    Window->PopupLists->findChild<QAction*>(QStringLiteral("NewMessageTo1"))->trigger();
+    Window->PopupLists->findChild<QAction*>(QStringLiteral("QuickFilter1"))->trigger();
+    MenuAction(Window->MenuNewTemplate2, {QStringLiteral("Hello")})->trigger();
+    Window->PopupLists->findChild<QAction*>(QStringLiteral("Copy1"))->trigger();
+    EXPECT_EQ(targets.Calls, QStringList({QStringLiteral("btnSendClick(|dee@x.org)"),
+                                          QStringLiteral("NewFilter(From|dee@x.org|in)"), QStringLiteral("SaveFilters()"),
+                                          QStringLiteral("btnSendClick(Hello|dee@x.org)")}));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("dee@x.org")) << "a viewer copies the address";
+
+    // A field with the focus: its text is the address, and a favourite goes in after ", ".
+    QLineEdit field;
+    field.setText(QStringLiteral("Zed <zed@x.org>"));
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    field.activateWindow();
+    field.setFocus();
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return QApplication::focusWidget() == &field; }));
+    Window->ShowPopupLists(QStringLiteral("mailto:other@x.org"), at);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Window->PopupLists->isVisible(); }));
+    EXPECT_EQ(Window->GetPassedAddress(), QStringLiteral("Zed <zed@x.org>"));
+    EXPECT_TRUE(Window->PopupLists->findChild<QAction*>(QStringLiteral("Paste1"))->isEnabled());
+    QAction* ann = MenuAction(Window->MenuInsert, {QStringLiteral("Ann Lee <ann@x.org>")});
+    ASSERT_NE(ann, nullptr);
+    Window->PopupLists->hide();
+    ann->trigger();
+    EXPECT_EQ(field.text(), QStringLiteral("Zed <zed@x.org>, Ann Lee <ann@x.org>"));
+}
+
+// Groups and their members are shaded in the skin's shade colour, with its
+// dialog text colour.
+TEST_F(AddressWindow, ShadedRowsTakeTheSkinsShadeColours)
+{
+    Skin.IndexShade = 0x00FF00;
+    Skin.DialogText = 0x0000FF;
+    Program.ShadeCols = true;
+    Window = std::make_unique<TfrmAddress>(Books, Program, Skin);
+    Window->resize(260, 400);
+    Window->show();
+    Books.ShowBook(Books.CurrentBook);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    QTreeView* tree = Window->AddressTree;
+    const QModelIndex member = Window->Model()->index(1, 0, IndexOf(Team));
+    ASSERT_TRUE(member.isValid());
+    tree->scrollTo(member);
+    const QImage shot = tree->viewport()->grab().toImage();
+    const QRect row = tree->visualRect(member);
+    EXPECT_EQ(shot.pixelColor(row.right() - 1, row.bottom() - 1), QColor(0, 255, 0)) << "member row shaded";
+    const QRect plain = tree->visualRect(IndexOf(Bob));
+    EXPECT_NE(shot.pixelColor(plain.right() - 1, plain.bottom() - 1), QColor(0, 255, 0)) << "a plain contact is not";
+    FormsTest::Screenshot(Window.get(), QStringLiteral("contacts-address-window-shaded"));
 }

@@ -149,6 +149,13 @@ void TFrmMsg::BuildHeaderBar()
     underlined.setUnderline(true);
     FAddress->setFont(underlined);
     FAddress->setCursor(Qt::PointingHandCursor);
+    // LblShortHeader1ContextPopup: the shown sender (or first recipient).
+    FAddress->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(FAddress, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QString address = FAddress->toolTip();
+        if (OnAddressMenu)
+            OnAddressMenu(address == u"-" ? QString() : address, FAddress->mapToGlobal(at));
+    });
     FOn = new QLabel(QStringLiteral("on"), FTitle);
     FDate = new QLabel(FTitle);
     FDate->setObjectName(QStringLiteral("LblShortDate"));

@@ -79,7 +79,8 @@ public:
     std::function<void(TFrmMsg& window)> OnClosed;
     // The preview's busy placeholder asks for the item once more.
     std::function<void(TIndexItem* item)> OnRetry;
-    // The address menu for an address of the page ("tavoaddress:" or "mailto:" kept).
+    // The address menu for an address of the page ("tavoaddress:" or
+    // "mailto:" kept) or the header bar's address (right click).
     std::function<void(const QString& address, const QPoint& global)> OnAddressMenu;
     // Opens a file of a row (through the program's attachment opener).
     std::function<bool(const QString& path)> OnOpenFile;
