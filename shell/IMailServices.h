@@ -96,6 +96,8 @@ public:
     virtual int FolderCount() const = 0;
     virtual int SyncCountdown(int folder) const = 0;
     virtual void SetSyncCountdown(int folder, int value) = 0;
+    // The account's folder in that order; -1 without one.
+    virtual int FolderIndexOf(const TtwAccount& account) const { return static_cast<void>(account), -1; }
     // The folder has a thread on the mailbox that fetches or waits idle: the
     // refresh countdown leaves that mailbox be.
     virtual bool IsSyncing(int folder, TtwMailbox* mailbox) const = 0;

@@ -210,3 +210,18 @@ TEST_F(AttachmentsPaneRoad, AttachedScriptsInstallIntoTheScriptsFolder)
         FormUi->ModalPrompts = false;
     });
 }
+
+// Enter on a part's row opens it, as a double click does.
+TEST_F(AttachmentsPaneRoad, EnterOpensAPart)
+{
+    TRecordingOpener opener;
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmMsg* preview = ShowMessageWithPart(main, frame);
+        ASSERT_NE(preview, nullptr);
+        QTreeWidget* list = preview->AttachList();
+        list->setCurrentItem(list->topLevelItem(0));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(opener.Opened(5000).size(), 1);
+    });
+}

@@ -1,7 +1,8 @@
 // The panes' commands in the running program: "Zoom Message Window" (F11)
 // with its check mark and the list's focus, "Enable Fast Reading" zooming at
 // each shown message until the mouse passes the shut list's bar, Edit >
-// "&Copy" by what has the focus, and the list's "Change Display Font...".
+// "&Copy" by what has the focus, the list's "Change Display Font...", and
+// the hints following "Show tool tips".
 #include "FindWidget.h"
 #include "StoredMessages.h"
 #include "app/tests/MailUiFrameTest.h"
@@ -23,7 +24,10 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QHelpEvent>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace {
@@ -187,5 +191,30 @@ TEST_F(PaneCommandsRoad, ChangeDisplayFontOpensTheFontsPage)
         });
         fonts->trigger();
         EXPECT_EQ(page, QStringLiteral("Display Fonts"));
+    });
+}
+
+// "Show tool tips" off: the hints of the frame's controls stay away.
+TEST_F(PaneCommandsRoad, HintsFollowTheShowToolTipsOption)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        QToolButton* button = nullptr;
+        for (QToolButton* b : frame.findChildren<QToolButton*>())
+            if (b->isVisible() && !b->toolTip().isEmpty())
+                button = b;
+        ASSERT_NE(button, nullptr);
+        const auto hover = [button] {
+            QToolTip::hideText();
+            EXPECT_TRUE(FormsTest::WaitFor([] { return !QToolTip::isVisible(); }));
+            const QPoint at = button->rect().center();
+            QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
+            QApplication::sendEvent(button, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        main.Settings.Program.ShowHints = false;
+        EXPECT_EQ(hover(), QString());
+        main.Settings.Program.ShowHints = true;
+        EXPECT_EQ(hover(), button->toolTip());
+        QToolTip::hideText();
     });
 }

@@ -38,6 +38,14 @@ TtwOnlineFolder* TtwOnlineFolders::Add(TtwAccount& account)
     return FFolders.back().get();
 }
 
+int TtwOnlineFolders::FolderIndexOf(const TtwAccount& account) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Account == &account)
+            return i;
+    return -1;
+}
+
 TtwOnlineFolder* TtwOnlineFolders::FindByAccount(const TtwAccount* account) const
 {
     if (!account)

@@ -37,6 +37,7 @@ public:
     bool HasFolder(const TtwAccount& account) const override { return FindByAccount(&account); }
     void AddFolder(TtwAccount& account) override { Add(account); }
     int FolderCount() const override { return Count(); }
+    int FolderIndexOf(const TtwAccount& account) const override;
     int SyncCountdown(int folder) const override;
     void SetSyncCountdown(int folder, int value) override;
     bool IsSyncing(int folder, TtwMailbox* mailbox) const override;

@@ -407,6 +407,7 @@ private:
     void FetchAhead(TIndexItem* item);
     bool Navigate(int mode, bool forward, bool stay);
     void ZoomForFastReading();
+    void SoonRefreshOnlineFolder(TtwMailbox* mailbox);
     TtwAccount* AddNewsAccount(const TNewsAddress& address);
     void ImportDroppedCalendars(const QStringList& files);
     void StoreDroppedMessages(const QStringList& files);

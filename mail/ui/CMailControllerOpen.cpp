@@ -1,5 +1,6 @@
 #include "mail/ui/CMailController.h"
 
+#include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
@@ -7,6 +8,12 @@
 #include "shell/IUiServices.h"
 
 #include <QDir>
+
+namespace {
+
+constexpr int kOpenedFolderRefreshTicks = 3;
+
+} // namespace
 
 TtwMailbox* TMailController::ShownMailbox() const
 {
@@ -58,6 +65,7 @@ bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
         return true;
     }
     list.ChangeMailbox(mailbox);
+    SoonRefreshOnlineFolder(mailbox);
     Trace(QStringLiteral("     Filter index"));
     list.PopulateIndex();
     list.ScrollLastIntoView(false);
@@ -68,6 +76,19 @@ bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
     UpdateStatusBar();
     Trace(QStringLiteral("     Finished section"));
     return true;
+}
+
+// Online, a server folder is synchronised three ticks after it opens; an
+// IMAP account's root holds no messages of its own.
+void TMailController::SoonRefreshOnlineFolder(TtwMailbox* mailbox)
+{
+    TtwAccount* account = mailbox->Account;
+    if (!account || !FMain.Settings.Program.OnLine)
+        return;
+    const int folder = Online().FolderIndexOf(*account);
+    if (folder < 0 || (account->Protocol == apIMAP4 && mailbox == GetAccountOnlineMailbox(account)))
+        return;
+    Online().SetSyncCountdown(folder, kOpenedFolderRefreshTicks);
 }
 
 // A folder with its own preview setting shows or hides the pane for itself;

@@ -93,6 +93,7 @@ TFrmApp::TFrmApp(TFrmMain& main, QWidget* parent)
     connect(this, &TFrmApp::SettingsApplied, Console, [this] {
         if (TFrmTavoConsoleW* console = Console->Console())
             console->InitSkin();
+        SetInterfaceOptionsVisibility();
     });
     if (QAction* item = Menus->Action(QStringLiteral("ShowTavoConsole1"))) {
         item->setCheckable(true);
@@ -532,6 +533,15 @@ void TFrmApp::PositionIndexPC()
     PnlTabBar1->setVisible(program.ShowTabs || program.ShowShowOnly);
 }
 
+void TFrmApp::SetInterfaceOptionsVisibility()
+{
+    const bool console = FMain.Settings.Program.UseTavoConsole;
+    Menus->SetItemEnabled(QStringLiteral("ShowTavoConsole1"), console);
+    if (!console)
+        Console->CloseTavoConsole();
+    PositionIndexPC();
+}
+
 THtmlOverviewViewer* TFrmApp::CreateHTMLViewer(bool clear)
 {
     if (!FViewer) {
@@ -733,6 +743,9 @@ bool TFrmApp::IsTypingKey(QObject* watched, QKeyEvent* key) const
 bool TFrmApp::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // "Show tool tips" off: no window of the program shows a hint.
+    if (type == QEvent::ToolTip && !FMain.Settings.Program.ShowHints)
+        return true;
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -148,6 +148,10 @@ public:
     int GetView() const { return FView; }
     void SetView(int view);
     void PositionIndexPC();
+    // At start-up and after the options changed: the console's item follows
+    // UseTavoConsole (an open console closes when it goes off), the tab bar
+    // and the folder button panel follow ShowTabs.
+    void SetInterfaceOptionsVisibility();
     THtmlOverviewViewer* CreateHTMLViewer(bool clear);
     THtmlOverviewViewer* OverviewViewer() const { return FViewer; }
     void RemoveHTMLViewer();

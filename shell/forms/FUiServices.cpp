@@ -312,7 +312,7 @@ void TFormUiServices::StartupStep(TStartupStep step)
         FFrame->InitWinToolbar();
         break;
     case TStartupStep::ApplyInterfaceOptions:
-        FFrame->PositionIndexPC();
+        FFrame->SetInterfaceOptionsVisibility();
         break;
     case TStartupStep::ActivateTrayIcon:
         ActivateTray();

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QToolButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -200,9 +201,16 @@ void TFrmMsg::BuildAttachPane()
     FAttachList->setRootIsDecorated(false);
     FAttachList->setIconSize(QSize(32, 32));
     FAttachList->setMaximumWidth(kMaxAttachPaneSize);
-    // A double click or Enter opens the file.
-    QObject::connect(FAttachList, &QTreeWidget::itemActivated, this,
+    QObject::connect(FAttachList, &QTreeWidget::itemDoubleClicked, this,
                      [this](QTreeWidgetItem* item) { OpenAttachment(FAttachList->indexOfTopLevelItem(item)); });
+    // Enter opens the current one as a double click does.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), FAttachList, nullptr, nullptr, Qt::WidgetShortcut);
+        QObject::connect(enter, &QShortcut::activated, this, [this] {
+            if (QTreeWidgetItem* item = FAttachList->currentItem())
+                OpenAttachment(FAttachList->indexOfTopLevelItem(item));
+        });
+    }
 }
 
 QWidget* TFrmMsg::AttachPane() const

@@ -2,6 +2,8 @@
 // password of a protected folder, a folder that cannot be read, the trace.
 #include "ControllerTestSupport.h"
 
+#include "mail/model/CAccounts.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -82,4 +84,31 @@ TEST_F(MailControllerTest, DebugTracesTheOpenInOrder)
         if (found >= 0)
             at = found + step.size();
     }
+}
+
+// Online, a server folder opened is synchronised three ticks later, except an
+// IMAP account's root; offline or without an account nothing is counted.
+TEST_F(MailControllerTest, AServerFolderOpenedIsRefreshedThreeTicksLater)
+{
+    TtwAccount* pop = AddAccount(QStringLiteral("Pop"), false, true, false, false);
+    TtwAccount* imap = AddAccount(QStringLiteral("Imap"), false, true, false, false);
+    imap->Protocol = apIMAP4;
+    Services.OnlineCountdowns = {{QStringLiteral("Imap"), 0}, {QStringLiteral("Pop"), 0}};
+    TtwMailbox* in = Box(QStringLiteral("In"));
+    const struct {
+        TtwAccount* Account;
+        bool Online;
+        int ImapCount;
+        int PopCount;
+    } cases[] = {{nullptr, true, 0, 0}, {pop, false, 0, 0}, {pop, true, 0, 3}, {imap, true, 0, 0}};
+    for (const auto& c : cases) {
+        Services.OnlineCountdowns[0].second = 0;
+        Services.OnlineCountdowns[1].second = 0;
+        in->Account = c.Account;
+        Main->Settings.Program.OnLine = c.Online;
+        ASSERT_TRUE(Controller->OpenMailbox(in, false));
+        EXPECT_EQ(Services.OnlineCountdowns[0].second, c.ImapCount) << (c.Account ? c.Account->Name.toStdString() : "none");
+        EXPECT_EQ(Services.OnlineCountdowns[1].second, c.PopCount) << (c.Account ? c.Account->Name.toStdString() : "none");
+    }
+    in->Account = nullptr;
 }

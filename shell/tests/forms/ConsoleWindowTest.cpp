@@ -209,3 +209,25 @@ TEST_F(ConsoleWindow, ClosesAfterTwentySecondsRollingOutWhenAsked)
         app.Console->CloseTavoConsole();
     });
 }
+
+// "Disable Email Console" in the options closes an open console and disables
+// its item until the console is allowed again.
+TEST_F(ConsoleWindow, TurningItOffInTheOptionsClosesItAndDisablesItsItem)
+{
+    const TScopedBinding<SetConsoleCommands> bound(&Commands);
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
+        QAction* item = app.Menus->Action(QStringLiteral("ShowTavoConsole1"));
+        ASSERT_NE(item, nullptr);
+        app.Console->DisplayTavoConsole(false, false);
+        ASSERT_TRUE(app.Console->Exists());
+        main.Settings.Program.UseTavoConsole = false;
+        Q_EMIT app.SettingsApplied();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !app.Console->Exists(); }));
+        app.Menus->RefreshStates();
+        EXPECT_FALSE(item->isEnabled());
+        main.Settings.Program.UseTavoConsole = true;
+        Q_EMIT app.SettingsApplied();
+        app.Menus->RefreshStates();
+        EXPECT_TRUE(item->isEnabled());
+    });
+}

@@ -131,6 +131,13 @@ public:
         Call(QStringLiteral("RemoveFolder ") + account.Name);
     }
     int FolderCount() const override { return int(OnlineCountdowns.size()); }
+    int FolderIndexOf(const TtwAccount& account) const override
+    {
+        for (int i = 0; i < OnlineCountdowns.size(); ++i)
+            if (OnlineCountdowns[i].first == account.Name)
+                return i;
+        return -1;
+    }
     int SyncCountdown(int folder) const override { return OnlineCountdowns.at(folder).second; }
     void SetSyncCountdown(int folder, int value) override { OnlineCountdowns[folder].second = value; }
     bool IsSyncing(int folder, TtwMailbox* mailbox) const override
