@@ -16,8 +16,10 @@
 #include "compose/forms/WPBody.h"
 #include "contacts/forms/FAddress.h"
 #include "contacts/forms/FAddressModel.h"
+#include "foundation/CCommandLink.h"
 #include "mail/model/CAccounts.h"
 #include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CMessageDrops.h"
@@ -170,6 +172,13 @@ TEST_F(AddressPopupsRoad, TheHeadersAddressOpensTheAddressPopup)
         QTest::keyClick(window->PopupLists, Qt::Key_Return);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return !Compose->Composers().isEmpty(); }));
         EXPECT_TRUE(Compose->Composers().first()->MemoTo->toPlainText().contains(QStringLiteral("ann@example.org")));
+
+        // A right click on an address link of the page: the same pop-up for that address.
+        preview->Viewer().HTMLRightClick(MakeCommandLink(QStringLiteral("tavoaddress:"), QStringLiteral("dee%40example.org")),
+                                         label->mapToGlobal(at));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return window->PopupLists->isVisible(); }));
+        EXPECT_EQ(window->GetPassedAddress(), QStringLiteral("dee@example.org"));
+        window->PopupLists->hide();
     });
 }
 

@@ -4,6 +4,7 @@
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CAutomationBindings.h"
+#include "app/CComposeBindings.h"
 #include "app/CContactsBindings.h"
 #include "app/CFrameCommandBindings.h"
 #include "app/CMailUiBindings.h"
@@ -25,10 +26,16 @@ protected:
                                    withUi(ui);
                                if (WithWindows)
                                    Windows = std::make_unique<TWindowBindings>(ui, [] { return false; });
-                               if (WithContacts) {
+                               if (WithContacts)
                                    Contacts = std::make_unique<TContactsBindings>(&ui);
-                                   BindServices = [this](TShellServices& s) { Contacts->AddServices(s); };
-                               }
+                               if (WithCompose)
+                                   Compose = std::make_unique<TComposeBindings>(&ui);
+                               BindServices = [this](TShellServices& s) {
+                                   if (Contacts)
+                                       Contacts->AddServices(s);
+                                   if (Compose)
+                                       Compose->AddServices(s);
+                               };
                                MailUi = std::make_unique<TMailUiBindings>(ui);
                                Automation = std::make_unique<TAutomationBindings>(ui);
                                if (Contacts)
@@ -44,6 +51,8 @@ protected:
                                            Windows->Bind(main);
                                        if (Contacts)
                                            Contacts->Bind(main);
+                                       if (Compose)
+                                           Compose->Bind(main);
                                        MailUi->Bind(main);
                                        Automation->Bind(main);
                                        Commands->Bind(main);
@@ -55,6 +64,7 @@ protected:
                                    Commands.reset();
                                    Automation.reset();
                                    MailUi.reset();
+                                   Compose.reset();
                                    Contacts.reset();
                                    if (Windows)
                                        Windows->Bind(nullptr);
@@ -72,6 +82,9 @@ protected:
     // The address books' unit too, bound before the others.
     bool WithContacts = false;
     std::unique_ptr<TContactsBindings> Contacts;
+    // The composer's unit too, bound after the address books.
+    bool WithCompose = false;
+    std::unique_ptr<TComposeBindings> Compose;
     std::function<void()> OnUnbound;
     std::unique_ptr<TMailUiBindings> MailUi;
     std::unique_ptr<TAutomationBindings> Automation;

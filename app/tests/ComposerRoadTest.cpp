@@ -17,6 +17,8 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/transport/CmsNNTPClient.h"
+#include "mail/transport/tests/support/TPeers.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CMainNetworkHost.h"
@@ -387,4 +389,62 @@ TEST_F(ComposerRoad, AMailtoArgumentOpensAnAddressedComposer)
             EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Hi there"));
         },
         {QStringLiteral("/m"), QStringLiteral("mailto:bob@example.org?subject=Hi%20there")});
+}
+
+// A newsgroup typed into the composer turns it to news and back; a post that
+// also has a To recipient reaches the news server and the mail peer, and the
+// window closes once.
+TEST_F(ComposerRoad, ANewsPostWithARecipientReachesTheNewsServerAndTheMailPeer)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        ASSERT_NE(account, nullptr);
+        account->Protocol = apNNTP;
+        account->POPServer = QStringLiteral("localhost:%1").arg(TPeers::Instance().Nntp().Port(QStringLiteral("nntp")));
+        QPointer<TFrmCompose> w = NewComposer(frame);
+        ASSERT_FALSE(w.isNull());
+        QTest::mouseClick(w->BtnShow, Qt::LeftButton);
+        auto* show = w->findChild<QMenu*>(QStringLiteral("PopupShow"));
+        ASSERT_TRUE(show && FormsTest::WaitFor([&] { return show->isVisible(); }));
+        show->setActiveAction(w->findChild<QAction*>(QStringLiteral("MenuGroup")));
+        QTest::keyClick(show, Qt::Key_Return);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return w->EditGroup->isVisible(); }));
+        w->EditGroup->setFocus();
+        QTest::keyClicks(w->EditGroup, QStringLiteral("sorla.test"));
+        EXPECT_EQ(w->Model().EditMode, 1) << "a newsgroup: news";
+        w->EditGroup->selectAll();
+        QTest::keyClick(w->EditGroup, Qt::Key_Delete);
+        EXPECT_EQ(w->Model().EditMode, 0) << "no newsgroup: mail again";
+        QTest::keyClicks(w->EditGroup, QStringLiteral("sorla.test"));
+        ASSERT_EQ(w->Model().EditMode, 1);
+        w->MemoTo->setFocus();
+        QTest::keyClicks(w->MemoTo, QStringLiteral("bob@example.org"));
+        w->EditSubject->setFocus();
+        QTest::keyClicks(w->EditSubject, QStringLiteral("Posted and mailed"));
+        w->Body->setFocus();
+        QTest::keyClicks(w->Body, QStringLiteral("To the group and to Bob."));
+        FormsTest::Screenshot(w, QStringLiteral("compose-news"));
+
+        const int before = SmtpDelivered();
+        QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the composer closes once both went";
+        ASSERT_EQ(SmtpDelivered(), before + 1);
+        const QByteArray data = SmtpDeliveredData(before + 1, nullptr);
+        EXPECT_TRUE(data.contains("To the group and to Bob.")) << data.toStdString();
+        const QString id = CheckMessageBytes(data)
+                               .value(QStringLiteral("headers"))
+                               .toObject()
+                               .value(QStringLiteral("Message-ID"))
+                               .toString();
+        ASSERT_FALSE(id.isEmpty());
+        TmsNNTPClient nntp;
+        nntp.SetHost(QStringLiteral("localhost:%1").arg(TPeers::Instance().Nntp().Port(QStringLiteral("nntp"))));
+        nntp.Connect();
+        const QByteArray article = nntp.Article(id.toLatin1());
+        nntp.Quit();
+        EXPECT_TRUE(article.contains("Newsgroups: sorla.test")) << article.toStdString();
+        EXPECT_TRUE(article.contains("To the group and to Bob.")) << article.toStdString();
+    });
 }
