@@ -8,11 +8,27 @@ set(SORLA_SOURCE_ROOT ${CMAKE_SOURCE_DIR})
 set(SORLA_TEST_ARTIFACTS ${CMAKE_BINARY_DIR}/test-artifacts)
 file(MAKE_DIRECTORY ${SORLA_TEST_ARTIFACTS})
 
-# The one precompiled header every library and test binary reuses.
-add_library(sorla_pch INTERFACE)
+# Precompiled headers, one per kind of code, each built once and reused by
+# every target of its kind (the headers its files include most):
+#   sorla_platform       the core set, for logic libraries
+#   sorla_forms_pch      and widgets, for window libraries and the programs
+#   sorla_testmain_core  and gtest with test helpers, for logic test binaries
+#   sorla_testmain_gui   and widgets, gtest and QTest, for window test binaries
+# A provider links sorla_platform so that it is built with the definitions its
+# users have (QString's operators differ with QT_USE_QSTRINGBUILDER).
 set(SORLA_PCH_HEADERS <QByteArray> <QString> <QStringList> <QList> <QHash> <QMap>
     <QFile> <QDir> <QFileInfo> <QDateTime> <QTimeZone> <QObject> <functional>
     <memory> <optional> <vector> <string>)
+set(SORLA_PCH_WIDGET_HEADERS <QWidget> <QApplication> <QAction> <QMenu> <QDialog>
+    <QPushButton> <QToolButton> <QLabel> <QLineEdit> <QPlainTextEdit> <QComboBox>
+    <QCheckBox> <QListWidget> <QTreeWidget> <QTreeView> <QHeaderView> <QTabWidget>
+    <QVBoxLayout> <QHBoxLayout> <QPainter> <QKeyEvent> <QMouseEvent> <QTimer> <QPointer>)
+set(SORLA_PCH_TEST_HEADERS <gtest/gtest.h> <QTemporaryDir> <QProcess> <QBuffer>)
+
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+add_library(sorla_forms_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeader.cpp)
+target_link_libraries(sorla_forms_pch PRIVATE sorla_platform Qt6::Widgets)
+target_precompile_headers(sorla_forms_pch PRIVATE ${SORLA_PCH_HEADERS} ${SORLA_PCH_WIDGET_HEADERS})
 
 # QtTest hands every binary linking it the binary's and source's absolute
 # folders as definitions, for QFINDTESTDATA, which these tests never use; on
@@ -114,6 +130,7 @@ function(sorla_subsystem)
             list(APPEND form_qt Qt6::${c})
         endforeach()
         target_link_libraries(${forms} PUBLIC ${lib} ${form_qt} ${ARG_FORMS_LIBS})
+        target_precompile_headers(${forms} REUSE_FROM sorla_forms_pch)
         list(APPEND test_libs ${forms})
     endif()
 
@@ -123,11 +140,12 @@ function(sorla_subsystem)
         set(tests ${lib}_tests)
         add_executable(${tests} ${test_sources})
         if(form_sources)
-            target_link_libraries(${tests} PRIVATE ${test_libs} sorla_testmain_gui GTest::gtest)
+            set(testmain sorla_testmain_gui)
         else()
-            target_link_libraries(${tests} PRIVATE ${test_libs} sorla_testmain_core GTest::gtest)
+            set(testmain sorla_testmain_core)
         endif()
-        target_precompile_headers(${tests} REUSE_FROM sorla_platform)
+        target_link_libraries(${tests} PRIVATE ${test_libs} ${testmain} GTest::gtest)
+        target_precompile_headers(${tests} REUSE_FROM ${testmain})
         sorla_test_code(${tests})
         sorla_test_paths(${tests} DATA ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
         sorla_add_gtest(${tests} ${ARG_TEST_SHARDS})
