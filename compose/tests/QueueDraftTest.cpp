@@ -236,6 +236,21 @@ TEST_F(DraftTest, TwoSavesOneFileAndBccSurvives)
     EXPECT_EQ(m.SourceMailbox, &W.Box("Draft"));
 }
 
+TEST_F(DraftTest, AnAutomaticSaveOutlivesACrash)
+{
+    TComposeModel& m = Mail(QStringLiteral("bob@sorla.test"));
+    m.Saved = false;
+    m.TimerSaveTimer();
+    ASSERT_EQ(W.EmlFiles("Draft").size(), 1);
+    // What the next start reads when the program was killed after the save.
+    TtwMailboxes next;
+    next.Directory = W.Root;
+    TtwMailbox* draft = next.AddMailbox(QStringLiteral("Draft"), mtDraft, stLocal);
+    draft->EmlStore = true;
+    ASSERT_TRUE(draft->EnsureIndexLoaded());
+    EXPECT_EQ(draft->CountTotal(), 1);
+}
+
 TEST_F(DraftTest, StatusLetterP)
 {
     const struct {
