@@ -5,7 +5,6 @@
 #include "FindWidget.h"
 #include "app/tests/MailUiFrameTest.h"
 
-#include "app/CSettingsBindings.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/CIndexModel.h"
@@ -44,28 +43,8 @@ std::unique_ptr<TmsMessage> Note(int n)
     return message;
 }
 
-class ListLayoutRoad : public MailUiFrameTest {
+class ListLayoutRoad : public MailUiAndOptionsFrameTest {
 protected:
-    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
-    {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               Bindings = std::make_unique<TMailUiBindings>(ui);
-                               Options = std::make_unique<TSettingsBindings>(ui);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (!main) {
-                                       Options.reset();
-                                       Bindings.reset();
-                                       return;
-                                   }
-                                   Bindings->Bind(main);
-                                   Options->Bind(main);
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
-    }
-
     // "Change Pane Layout..." with the layout's radio button clicked and OK.
     static void ChangePaneLayout(TFrmApp& frame, int layout)
     {
@@ -98,7 +77,6 @@ protected:
         return list.bottom() < preview.top() && list.left() == preview.left();
     }
 
-    std::unique_ptr<TSettingsBindings> Options;
 };
 
 } // namespace

@@ -1,8 +1,10 @@
-// A frame test with the mail windows' unit bound as main() binds it.
+// Frame tests with the mail windows' unit, and with the options unit too,
+// bound as main() binds them.
 #pragma once
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CMailUiBindings.h"
+#include "app/CSettingsBindings.h"
 
 #include <functional>
 #include <memory>
@@ -27,4 +29,29 @@ protected:
     }
 
     std::unique_ptr<TMailUiBindings> Bindings;
+};
+
+class MailUiAndOptionsFrameTest : public MailUiFrameTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Bindings = std::make_unique<TMailUiBindings>(ui);
+                               Options = std::make_unique<TSettingsBindings>(ui);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (!main) {
+                                       Options.reset();
+                                       Bindings.reset();
+                                       return;
+                                   }
+                                   Bindings->Bind(main);
+                                   Options->Bind(main);
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    std::unique_ptr<TSettingsBindings> Options;
 };

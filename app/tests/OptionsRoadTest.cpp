@@ -3,7 +3,6 @@
 // program link names the page.
 #include "app/tests/MailUiFrameTest.h"
 
-#include "app/CSettingsBindings.h"
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FCustomize.h"
 #include "mail/ui/forms/FFolderTree.h"
@@ -21,31 +20,7 @@
 
 namespace {
 
-class OptionsRoad : public MailUiFrameTest {
-protected:
-    // The mail windows' unit and the options unit, bound as main() binds them.
-    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
-    {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               Bindings = std::make_unique<TMailUiBindings>(ui);
-                               Options = std::make_unique<TSettingsBindings>(ui);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (!main) {
-                                       Options.reset();
-                                       Bindings.reset();
-                                       return;
-                                   }
-                                   Bindings->Bind(main);
-                                   Options->Bind(main);
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
-    }
-
-    std::unique_ptr<TSettingsBindings> Options;
-};
+class OptionsRoad : public MailUiAndOptionsFrameTest {};
 
 // The frame active again, as after a dialog closes, so its keys reach it.
 void Activate(TFrmApp& frame)

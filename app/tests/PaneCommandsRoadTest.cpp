@@ -7,7 +7,6 @@
 #include "StoredMessages.h"
 #include "app/tests/MailUiFrameTest.h"
 
-#include "app/CSettingsBindings.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FMessageListPane.h"
@@ -39,28 +38,8 @@ QByteArray NoteText(int n)
            + QByteArrayLiteral("@example.org>\r\nDate: Mon, 14 Dec 2026 01:00:00 +0000\r\n\r\nHello\r\n");
 }
 
-class PaneCommandsRoad : public MailUiFrameTest {
+class PaneCommandsRoad : public MailUiAndOptionsFrameTest {
 protected:
-    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
-    {
-        EXPECT_EQ(RunFrame(during, {},
-                           [&](TFormUiServices& ui) {
-                               Bindings = std::make_unique<TMailUiBindings>(ui);
-                               Options = std::make_unique<TSettingsBindings>(ui);
-                               AlsoBind = [this](TFrmMain* main) {
-                                   if (!main) {
-                                       Options.reset();
-                                       Bindings.reset();
-                                       return;
-                                   }
-                                   Bindings->Bind(main);
-                                   Options->Bind(main);
-                               };
-                               return std::unique_ptr<IStartupKit>();
-                           }),
-                  0);
-    }
-
     // In holding two notes, opened in a frame large enough for both docks.
     TtwMailbox* OpenInWithTwoNotes(TFrmMain& main, TFrmApp& frame)
     {
@@ -79,7 +58,6 @@ protected:
         return frame.findChild<QAction*>(QString::fromLatin1(name));
     }
 
-    std::unique_ptr<TSettingsBindings> Options;
 };
 
 } // namespace
