@@ -243,6 +243,8 @@ QString Unrtf(const QByteArray& rtf, const QString& mode)
     file.write(rtf);
     file.close();
     QProcess peer;
+    // unrtf writes the document's pictures beside where it runs.
+    peer.setWorkingDirectory(dir.path());
     peer.start(QStandardPaths::findExecutable("unrtf"), {mode, path});
     peer.waitForFinished(30000);
     const QByteArray out = peer.readAllStandardOutput();
