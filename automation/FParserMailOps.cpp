@@ -21,20 +21,11 @@ using namespace ScriptArgs;
 
 namespace {
 
-QStringList AddressesOf(const TmsAddressList& list)
-{
-    QStringList out;
-    for (int n = 0; n < list.Count(); ++n)
-        if (!list[n]->Address.isEmpty())
-            out << list[n]->Address;
-    return out;
-}
-
 TScriptMail WireForm(TmsMessage& message)
 {
     TScriptMail mail;
     mail.From = message.Sender.Address;
-    mail.Recipients = AddressesOf(message.Recipients) + AddressesOf(message.CC) + AddressesOf(message.BCC);
+    mail.Recipients = message.Recipients.Addresses() + message.CC.Addresses() + message.BCC.Addresses();
     QBuffer buffer(&mail.Data);
     buffer.open(QIODevice::WriteOnly);
     message.SaveToStream(buffer);

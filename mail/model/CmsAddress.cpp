@@ -72,3 +72,12 @@ void TmsAddressList::Assign(const TmsAddressList& source)
     for (const auto& item : source.FItems)
         FItems.push_back(std::make_unique<TmsMailAddress>(*item));
 }
+
+QStringList TmsAddressList::Addresses() const
+{
+    QStringList out;
+    for (const auto& item : FItems)
+        if (!item->Address.isEmpty())
+            out << item->Address;
+    return out;
+}

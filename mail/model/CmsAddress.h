@@ -2,6 +2,7 @@
 // and recipients.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     void Delete(int index);
     void Clear();
     void Assign(const TmsAddressList& source);
+    // The non-empty addresses, in order: the envelope's recipients.
+    QStringList Addresses() const;
 
 private:
     std::vector<std::unique_ptr<TmsMailAddress>> FItems;

@@ -25,15 +25,6 @@ constexpr int kStatusError = 1;
 constexpr int kStatusCancelled = 2;
 constexpr int kStatusRecipient = 3;
 
-QStringList AddressesOf(const TmsAddressList& list)
-{
-    QStringList out;
-    for (int n = 0; n < list.Count(); ++n)
-        if (!list[n]->Address.isEmpty())
-            out << list[n]->Address;
-    return out;
-}
-
 QString SummaryLine(int sent, int failed)
 {
     QString line = sent == 0 ? QStringLiteral("No messages sent")
@@ -284,7 +275,7 @@ bool TSendQueueThread::Transfer()
         data = buffer.data();
     });
     const QStringList recipients =
-        AddressesOf(FMessage->Recipients) + AddressesOf(FMessage->CC) + AddressesOf(FMessage->BCC);
+        FMessage->Recipients.Addresses() + FMessage->CC.Addresses() + FMessage->BCC.Addresses();
     try {
         FClient->Send(FMessage->Sender.Address, recipients, data);
     } catch (const std::exception& e) {

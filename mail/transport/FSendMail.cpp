@@ -19,19 +19,6 @@
 
 #include <QBuffer>
 
-namespace {
-
-QStringList AddressesOf(const TmsAddressList& list)
-{
-    QStringList out;
-    for (int n = 0; n < list.Count(); ++n)
-        if (!list[n]->Address.isEmpty())
-            out << list[n]->Address;
-    return out;
-}
-
-} // namespace
-
 TSendMail::TSendMail(const TmsMessage& message, int row, INetworkHost& host, IProgressTasks* tasks,
                      IMessageFilters& filters)
     : TOutgoingThread(message, row, host, tasks, filters, QStringLiteral("Sending message"),
@@ -171,7 +158,7 @@ bool TSendMail::Transfer()
         data = buffer.data();
     });
     FTotal = data.size();
-    QStringList recipients = AddressesOf(FMessage->Recipients) + AddressesOf(FMessage->CC) + AddressesOf(FMessage->BCC);
+    QStringList recipients = FMessage->Recipients.Addresses() + FMessage->CC.Addresses() + FMessage->BCC.Addresses();
     try {
         FClient->Send(FMessage->Sender.Address, recipients, data);
     } catch (const std::exception& e) {
