@@ -3,6 +3,7 @@
 // attachments folder (asking before overwriting) and opens it; Save
 // Attachment As writes where the user chose and opens nothing.
 #include "FindWidget.h"
+#include "MessageListRows.h"
 #include "MailUiFrameTest.h"
 #include "ViewerTestSupport.h"
 
@@ -159,14 +160,8 @@ TEST_F(AttachmentsPaneRoad, AttachedScriptsInstallIntoTheScriptsFolder)
         StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")), text);
         const QString scripts = main.ScriptsFolder;
         ASSERT_FALSE(scripts.isEmpty());
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        auto* pane = FindWidget<TMessageListPane>(frame);
-        auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_TRUE(pane && preview);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
-        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
-                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        auto* preview = ClickInsOnlyMessage(frame);
+        ASSERT_TRUE(preview);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->PnlInstallScripts->isVisible(); }));
 
         FormUi->ModalPrompts = true;

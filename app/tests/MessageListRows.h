@@ -3,6 +3,9 @@
 #include "FindWidget.h"
 
 #include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMsg.h"
+#include "shell/CInternalCommand.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/forms/FApp.h"
 
 #include <QAbstractItemModel>
@@ -27,4 +30,19 @@ inline bool ClickRow(TFrmApp& app, const QString& subject, Qt::KeyboardModifiers
             return true;
         }
     return false;
+}
+
+// Opens In in a frame large enough for the preview, waits for its only message
+// and clicks it: the preview showing it, or nullptr when the list stays empty.
+inline TFrmMsg* ClickInsOnlyMessage(TFrmApp& app)
+{
+    ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+    app.resize(1100, 800);
+    auto* pane = FindWidget<TMessageListPane>(app);
+    auto* preview = FindWidget<TFrmMsg>(app);
+    if (!pane || !preview || !FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }))
+        return nullptr;
+    QTreeView* view = pane->View();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    return preview;
 }

@@ -2,6 +2,7 @@
 // change what the pane shows and the program's settings, the find line
 // finds in the page, Esc puts the popup away.
 #include "FindWidget.h"
+#include "MessageListRows.h"
 #include "MailUiFrameTest.h"
 #include "ViewerTestSupport.h"
 
@@ -325,14 +326,8 @@ TEST_F(MessageOptionsRoad, TheTopButtonsClassifyAndTheSenderLabelReplies)
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
         ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Prize", "You won.\r\n");
         main.Settings.Program.ShowPreviewToolbar = true;
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        auto* pane = FindWidget<TMessageListPane>(frame);
-        auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_TRUE(pane && preview);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
-        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
-                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        auto* preview = ClickInsOnlyMessage(frame);
+        ASSERT_TRUE(preview);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->OwnMessage().Subject == u"Prize"; }));
         ASSERT_TRUE(preview->PnlTopBtn->isVisible());
         EXPECT_TRUE(preview->BtnFilterPopup->text().isEmpty());
@@ -367,14 +362,8 @@ TEST_F(MessageOptionsRoad, TheInstantReplySendsTypedTextAsAReply)
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
         ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Lunch", "Noon?\r\n");
         main.Settings.Program.ShowInstantReply = true;
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        auto* pane = FindWidget<TMessageListPane>(frame);
-        auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_TRUE(pane && preview);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
-        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
-                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        auto* preview = ClickInsOnlyMessage(frame);
+        ASSERT_TRUE(preview);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->OwnMessage().Subject == u"Lunch"; }));
         TIndexItem* item = preview->CommandItem();
         ASSERT_NE(item, nullptr);
