@@ -77,6 +77,13 @@ TEST_F(ScriptInputRoad, DialogBoxStoresWhatTheUserEntered)
             QWidget* keys = view->focusProxy() ? view->focusProxy() : view;
             QTest::keyClick(keys, Qt::Key_End);
             QTest::keyClicks(keys, QStringLiteral("is"));
+            // The page takes the keys on its own process's time; OK waits for them.
+            FormsTest::WaitFor(
+                [&] {
+                    return PageValue(dialog->HTML, QStringLiteral("document.querySelector('input[name=\"$city\"]').value"))
+                           == QStringLiteral("Paris");
+                },
+                10000);
             auto clicked = std::make_shared<bool>(false);
             dialog->HTML->ClickElement(QStringLiteral("input[type=checkbox]"), [clicked](bool) { *clicked = true; });
             FormsTest::WaitFor([clicked] { return *clicked; }, 10000);
