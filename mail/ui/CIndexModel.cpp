@@ -1,6 +1,10 @@
 #include "mail/ui/CIndexModel.h"
 
 #include "mail/ui/FIndex.h"
+#include "shell/CMessageDrops.h"
+
+#include <QMimeData>
+#include <QSet>
 
 namespace {
 
@@ -164,6 +168,29 @@ QVariant TIndexModel::headerData(int section, Qt::Orientation orientation, int r
     if (role == ImageRole)
         return s.Image;
     return {};
+}
+
+QStringList TIndexModel::mimeTypes() const
+{
+    return {QLatin1String(kMessagesDragFormat)};
+}
+
+QMimeData* TIndexModel::mimeData(const QModelIndexList& indexes) const
+{
+    QSet<const TIndexItem*> items;
+    for (const QModelIndex& index : indexes)
+        if (const TIndexRow* row = RowOf(index); row && row->Data)
+            items.insert(row->Data);
+    if (items.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(kMessagesDragFormat), QByteArray::number(items.size()));
+    return data;
+}
+
+Qt::DropActions TIndexModel::supportedDragActions() const
+{
+    return Qt::MoveAction | Qt::CopyAction;
 }
 
 Qt::ItemFlags TIndexModel::flags(const QModelIndex& index) const

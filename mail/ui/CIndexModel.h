@@ -40,6 +40,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Dragged rows carry the program's message format; the drop acts on the
+    // list's selection, so the data only says how many messages go.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
 
 Q_SIGNALS:
     // The selection, focus or expansion of rows changed in the list; the view

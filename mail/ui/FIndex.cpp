@@ -1,6 +1,7 @@
 // The message list: loading, population, rows and items, counts, brackets.
 #include "mail/ui/FIndex.h"
 
+#include "foundation/CTranslate.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/ui/CIndexModel.h"
@@ -397,6 +398,16 @@ void TFrmIndex::IndexTreeDblClick(TIndexRow* row, int column)
 {
     if (row && row->Data && column != lcMark)
         FHost->DisplayOrEditMessage(row->Data, false, true);
+}
+
+void TFrmIndex::IndexTreeStartDrag()
+{
+    FHost->UpdateStatusMessage(6, SorlaTr("Move message, hold CTRL to copy"));
+}
+
+void TFrmIndex::IndexTreeEndDrag()
+{
+    FHost->UpdateStatusMessage(6, QString());
 }
 
 TIndexItem* TFrmIndex::EnsureOneSelected()

@@ -113,6 +113,9 @@ public:
     void SelectForDisplay(TIndexRow* row, bool open);
     // The row opens in a separate message window, unless the Mark column was hit.
     void IndexTreeDblClick(TIndexRow* row, int column);
+    // Rows being dragged: the status bar says how to copy, until the drop.
+    void IndexTreeStartDrag();
+    void IndexTreeEndDrag();
     TIndexItem* EnsureOneSelected();
     void ScrollSelectedIntoView();
     void ScrollLastIntoView(bool select);

@@ -13,6 +13,7 @@
 #include "shell/CMainSettings.h"
 #include "shell/IMailStore.h"
 
+#include <QDrag>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -24,10 +25,24 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace {
+
+// The tree view whose drags the pane starts itself.
+class TIndexTree final : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    std::function<void()> OnStartDrag;
+
+protected:
+    void startDrag(Qt::DropActions) override { OnStartDrag(); }
+};
+
+} // namespace
+
 TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, QWidget* parent)
     : QWidget(parent), FOwnList(std::make_unique<TFrmIndex>(settings)), FList(*FOwnList),
       FSubscription(std::make_unique<TStoreSubscription>(store.LocalTree(), FOwnList.get())),
-      FView(new QTreeView(this)), FHeader(new TListHeader(settings.Skin, FView)),
+      FView(new TIndexTree(this)), FHeader(new TListHeader(settings.Skin, FView)),
       FRows(new TIndexRowDelegate(*FOwnList, *FView)), FPopup(new TIndexPopup(*FOwnList, *FView))
 {
     TFrmIndex& list = FList;
@@ -46,6 +61,9 @@ TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, Q
     FView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FView->setUniformRowHeights(true);
     FView->setItemDelegate(FRows);
+    FView->setDragEnabled(true);
+    FView->setDragDropMode(QAbstractItemView::DragOnly);
+    static_cast<TIndexTree*>(FView)->OnStartDrag = [this] { StartRowDrag(); };
     ApplyListFont();
     FView->setIndentation(12);
     FView->setRootIsDecorated(false);
@@ -149,6 +167,24 @@ void TMessageListPane::IndexTreeMouseUp(const QPoint& at, Qt::KeyboardModifiers 
     InitMarks(*menu, 0, FList.Settings().Marks, [this](int mark) { FList.MarkSelected(mark); },
               [this] { FList.ModifyMarks(); });
     menu->popup(global);
+}
+
+QMimeData* TMessageListPane::RowsDragData() const
+{
+    return FView->model()->mimeData(FView->selectionModel()->selectedRows());
+}
+
+// Dropped on a folder of the tree or a tab: moved, or copied with Ctrl.
+void TMessageListPane::StartRowDrag()
+{
+    QMimeData* data = RowsDragData();
+    if (!data)
+        return;
+    auto* drag = new QDrag(FView);
+    drag->setMimeData(data);
+    FList.IndexTreeStartDrag();
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    FList.IndexTreeEndDrag();
 }
 
 void TMessageListPane::BuildSortStrip()

@@ -9,6 +9,7 @@
 
 class IMailStore;
 class QMenu;
+class QMimeData;
 class QToolButton;
 class QTreeView;
 class TFrmIndex;
@@ -61,6 +62,8 @@ public:
     // The sort menu, as the "Sort By..." label and the header's context menu drop it.
     QMenu& SortMenu();
     void LblSortClick();
+    // What a drag of the selected rows carries; none without a selected message.
+    QMimeData* RowsDragData() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +75,7 @@ private:
     void IndexTreeMouseUp(const QPoint& at, Qt::KeyboardModifiers keys, const QPoint& global);
     void BuildSortStrip();
     void BuildStatusStrip();
+    void StartRowDrag();
 
     std::unique_ptr<TFrmIndex> FOwnList;
     TFrmIndex& FList;

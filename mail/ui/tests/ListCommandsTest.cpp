@@ -5,9 +5,11 @@
 #include "mail/ui/CListColumns.h"
 
 #include "mail/model/CmsMessage.h"
+#include "shell/CMessageDrops.h"
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QMimeData>
 #include <QProcess>
 
 TEST(ListCommandRules, CaptionsAreCut)
@@ -131,4 +133,28 @@ TEST_F(ListClipboard, CopyOfTwoMessagesPastesIntoAnotherFolder)
                   file});
     ASSERT_TRUE(python.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("Body of first|Body of second"));
+}
+
+// A drag of rows carries the message format with the number of messages;
+// a filler row or no row carries nothing. The status bar says how to copy.
+TEST_F(ListClipboard, DraggedRowsCarryTheMessageFormat)
+{
+    TtwMailbox* box = AddBox(QStringLiteral("Box"));
+    AddItem(box, QStringLiteral("one"));
+    AddItem(box, QStringLiteral("two"));
+    Open(box);
+    TIndexModel& model = List.Model();
+    EXPECT_TRUE(model.supportedDragActions() & Qt::CopyAction);
+    EXPECT_TRUE(model.supportedDragActions() & Qt::MoveAction);
+    EXPECT_EQ(model.mimeData({}), nullptr);
+    const QModelIndexList both{model.index(0, 0), model.index(0, lcFrom), model.index(1, 0)};
+    std::unique_ptr<QMimeData> data(model.mimeData(both));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->formats(), model.mimeTypes());
+    EXPECT_EQ(data->data(QLatin1String(kMessagesDragFormat)), "2") << "two cells of one row are one message";
+    EXPECT_TRUE(model.flags(both.first()) & Qt::ItemIsDragEnabled);
+
+    List.IndexTreeStartDrag();
+    List.IndexTreeEndDrag();
+    EXPECT_EQ(Host.Calls, QStringList({"Status 6 Move message, hold CTRL to copy", "Status 6 "}));
 }
