@@ -42,6 +42,7 @@ TMessageWindows::~TMessageWindows()
             open.Window->OnInstantReply = nullptr;
             open.Window->OnCloseOnReply = nullptr;
             open.Window->OnAddressMenu = nullptr;
+            open.Window->OnStatus = nullptr;
             delete open.Window;
         }
 }
@@ -108,6 +109,10 @@ TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool
     window->OnSwitchesChanged = [this](TFrmMsg& w) {
         if (OnSwitchesChanged)
             OnSwitchesChanged(w);
+    };
+    window->OnStatus = [this](int kind, const QString& text) {
+        if (TMailController* c = FController())
+            c->UpdateStatusMessage(kind, text);
     };
     FOpen << TOpen{window, nullptr};
     Renumber();

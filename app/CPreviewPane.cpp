@@ -49,6 +49,7 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
     };
     viewer.OnStatus = status;
     viewer.Display().OnStatus = status;
+    form->OnStatus = status;
     viewer.Display().OnProgress = [&frame](int percent) { frame.SetSecondaryProgress(percent); };
     viewer.OnNewMessageTo = [this](const QString& url) {
         if (TMailController* c = FController())
@@ -95,6 +96,7 @@ TPreviewPane::~TPreviewPane()
     FForm->OnSwitchesChanged = nullptr;
     FForm->OnItemChanged = nullptr;
     FForm->OnInstantReply = nullptr;
+    FForm->OnStatus = nullptr;
     TMessageViewer& viewer = FForm->Viewer();
     viewer.OnStatus = nullptr;
     viewer.Display().OnStatus = nullptr;

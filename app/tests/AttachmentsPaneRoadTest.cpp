@@ -12,9 +12,13 @@
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CInternalCommand.h"
+#include "mail/ui/CMailController.h"
 #include "shell/IMailStore.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -218,5 +222,95 @@ TEST_F(AttachmentsPaneRoad, EnterOpensAPart)
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Return);
         EXPECT_EQ(opener.Opened(5000).size(), 1);
+    });
+}
+
+// Dragging files out: the selected part row carries its file (written to the
+// private folder, owner-only) as a file URL, as does the page's part link,
+// which a left press on it arms; a stored file that the drop moved away
+// shows as missing, and the result is on the status bar.
+TEST_F(AttachmentsPaneRoad, RowsAndPartLinksDragOutAsFiles)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmMsg* preview = ShowMessageWithPart(main, frame);
+        ASSERT_NE(preview, nullptr);
+        QTreeWidget* list = preview->AttachList();
+        list->clearSelection();
+        EXPECT_EQ(preview->AttachmentDragData(), nullptr) << "no row, no drag";
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        std::unique_ptr<QMimeData> rows(preview->AttachmentDragData());
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->urls().size(), 1);
+        QFile part(rows->urls().first().toLocalFile());
+        ASSERT_TRUE(part.open(QIODevice::ReadOnly)) << part.fileName().toStdString();
+        EXPECT_EQ(part.readAll().trimmed(), QByteArray("first notes"));
+        EXPECT_EQ(part.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+        // The page's part link (listed in the page while the pane is off), under a real left press.
+        main.Settings.Mail.ViewAttach = false;
+        TmsMessage shown;
+        shown.Assign(preview->OwnMessage());
+        preview->WriteMessage(shown, preview->CommandItem(), true, false);
+        TMessageViewer& viewer = preview->Viewer();
+        QString href;
+        QVariantList box;
+        const auto findLink = [&] {
+            bool done = false;
+            viewer.Html().RunAppScript(QStringLiteral("(function(){var e=document.querySelector('a[href^=\"tavomessagepart:\"]');"
+                                                      "if(!e)return [];e.scrollIntoView();var r=e.getBoundingClientRect();"
+                                                      "return [e.getAttribute('href'),r.left+r.width/2,r.top+r.height/2];})()"),
+                                       [&](const QVariant& v) {
+                                           box = v.toList();
+                                           done = true;
+                                       });
+            return FormsTest::WaitFor([&] { return done; }) && box.size() == 3;
+        };
+        ASSERT_TRUE(FormsTest::WaitFor(findLink, 5000));
+        ASSERT_EQ(box.size(), 3) << "the page lists the part as a link";
+        href = box[0].toString();
+        std::unique_ptr<QMimeData> link(preview->LinkDragData(href));
+        ASSERT_NE(link, nullptr);
+        ASSERT_EQ(link->urls().size(), 1);
+        QFile linked(link->urls().first().toLocalFile());
+        ASSERT_TRUE(linked.open(QIODevice::ReadOnly));
+        EXPECT_EQ(linked.readAll().trimmed(), QByteArray("first notes"));
+        EXPECT_EQ(preview->LinkDragData(QStringLiteral("tavomessagepart:1")), nullptr) << "an untokened link drags nothing";
+        EXPECT_EQ(preview->LinkDragData(QStringLiteral("file:///etc/passwd")), nullptr) << "nor a file outside our folders";
+
+        QWidget* page = viewer.Html().View()->focusProxy();
+        ASSERT_NE(page, nullptr);
+        const QPoint at(int(box[1].toDouble()), int(box[2].toDouble()));
+        QTest::mouseMove(page, at);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return viewer.HoveredLink() == href; }));
+        QTest::mousePress(page, Qt::LeftButton, {}, at);
+        EXPECT_EQ(preview->DragArmedLink(), href);
+        QTest::mouseRelease(page, Qt::LeftButton, {}, at);
+        EXPECT_TRUE(preview->DragArmedLink().isEmpty());
+
+        // A stored file moved away by the drop.
+        const QString stored = QDir(main.AttachFolder).filePath(QStringLiteral("plan.txt"));
+        ASSERT_TRUE(QDir().mkpath(main.AttachFolder));
+        QFile file(stored);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plan\n");
+        file.close();
+        TmsMessage message;
+        QByteArray text = "From: ann@example.org\r\nSubject: Stored\r\nX-Tavo-Attachment: " + stored.toUtf8()
+                          + "\r\n\r\nSee the plan.\r\n";
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        message.LoadFromStream(buffer);
+        preview->WriteMessage(message, nullptr, true, false);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->topLevelItemCount() == 1; }));
+        list->setCurrentItem(list->topLevelItem(0));
+        std::unique_ptr<QMimeData> files(preview->AttachmentDragData());
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->urls(), QList<QUrl>{QUrl::fromLocalFile(stored)});
+        QTemporaryDir desktop;
+        ASSERT_TRUE(QFile::rename(stored, desktop.filePath(QStringLiteral("plan.txt"))));
+        preview->DropSourceAfterDrop(Qt::MoveAction);
+        EXPECT_TRUE(list->topLevelItem(0)->text(0).contains(QStringLiteral("Attached file moved or deleted")))
+            << list->topLevelItem(0)->text(0).toStdString();
+        EXPECT_EQ(Bindings->Controller()->GetStatusMessage(6), QStringLiteral("Attachment moved"));
     });
 }

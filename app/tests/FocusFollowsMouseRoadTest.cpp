@@ -1,5 +1,5 @@
 // Focus follows the mouse in the running program: moving over the message
-// list, the folder tree, the preview's attachment list or the address tree gives that pane the keyboard
+// list, the folder tree, the preview's attachment list or page, or the address tree gives that pane the keyboard
 // focus, unless [Program] ActiveFocus is off or the search box is being typed in.
 #include "FindWidget.h"
 #include "MessageListRows.h"
@@ -13,7 +13,9 @@
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
+#include "shell/forms/FAppViewer.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/IMailStore.h"
@@ -99,6 +101,11 @@ TEST_F(FocusFollowsMouse, TheListTheFolderTreeAndTheAttachmentsTakeTheFocusUnder
                       tree->setFocus();
                       MoveOver(files);
                       EXPECT_TRUE(files->hasFocus()) << "the attachment list under the mouse";
+                      QWidget* page = preview->Viewer().Html().View();
+                      ASSERT_NE(page->focusProxy(), nullptr);
+                      ASSERT_TRUE(FormsTest::WaitFor([&] { return page->isVisible(); }, 5000));
+                      QTest::mouseMove(page->focusProxy(), page->rect().center());
+                      EXPECT_TRUE(page->hasFocus()) << "the preview's page under the mouse";
 
                       main.Settings.Program.ActiveFocus = false;
                       tree->setFocus();

@@ -285,3 +285,14 @@ QByteArray BrowserPageOf(TmsCustomMessage& message)
         page += HtmlEscapeToWide(line, codePage, true).toUtf8() + "\r\n";
     return page + "</pre></body></html>";
 }
+
+QString DropResultText(Qt::DropAction result)
+{
+    switch (result) {
+    case Qt::CopyAction: return QStringLiteral("Attachment copied");
+    case Qt::MoveAction: return QStringLiteral("Attachment moved");
+    case Qt::LinkAction: return QStringLiteral("Attachment linked");
+    case Qt::IgnoreAction: return QStringLiteral("Drop was cancelled");
+    default: return QStringLiteral("Drop cancelled");
+    }
+}

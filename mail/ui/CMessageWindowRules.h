@@ -92,6 +92,9 @@ QList<TAttachmentRow> AttachmentRows(const TmsCustomMessage& message, const QStr
 // Whether the attached scripts' strip shows: a ".tav" file among the rows.
 bool HasAttachedScripts(const QList<TAttachmentRow>& rows);
 
+// The status text after attachment files were dragged out.
+QString DropResultText(Qt::DropAction result);
+
 // The header bar's address: the first recipient of an outgoing message ("-"
 // without one), the feed account of a feed item, else the sender; "Name <address>".
 QString HeaderBarAddress(const TmsMessage& message, bool feedItem);

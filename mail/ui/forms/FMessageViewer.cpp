@@ -38,6 +38,7 @@ TMessageViewer::TMessageViewer(QWidget* parent) : QWidget(parent)
     Sender = {TCommandSender::TKind::MessageWindow, this};
     FHtml->OnHotSpotClick = [this](const QString& url) { HotSpotClick(url); };
     FHtml->OnHotSpotCovered = [this](const QString& url) {
+        FHoveredLink = url;
         bool changes = true;
         const QString text = HotSpotCoveredText(url, &changes);
         if (changes && OnStatus)

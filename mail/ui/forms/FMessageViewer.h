@@ -28,6 +28,7 @@ public:
 
     // Folders whose files the pages may show and open (attachments, the private parts folder).
     void SetAllowedFolders(const QStringList& folders);
+    QStringList AllowedFolders() const { return FAllowed; }
     // Shows text in place of the page until the document arrives ("Opening the message...").
     void ShowPlaceholder(const QString& text);
     QString PlaceholderText() const;
@@ -58,6 +59,8 @@ public:
     QMenu* PopupWeb() const { return FPopupWeb; }
     // The link last right-clicked.
     QString LastLink() const { return FLastLink; }
+    // The link under the pointer; empty over no link.
+    QString HoveredLink() const { return FHoveredLink; }
 
     // HTMLHotSpotClick: the link rules of a message page.
     void HotSpotClick(const QString& url);
@@ -103,4 +106,5 @@ private:
     bool FClosing = false;
     QMenu* FPopupWeb = nullptr;
     QString FLastLink;
+    QString FHoveredLink;
 };

@@ -201,6 +201,8 @@ void TFrmMsg::BuildAttachPane()
     FAttachList->setRootIsDecorated(false);
     FAttachList->setIconSize(QSize(32, 32));
     FAttachList->setMaximumWidth(kMaxAttachPaneSize);
+    FAttachList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FAttachList->viewport()->installEventFilter(this);
     QObject::connect(FAttachList, &QTreeWidget::itemDoubleClicked, this,
                      [this](QTreeWidgetItem* item) { OpenAttachment(FAttachList->indexOfTopLevelItem(item)); });
     // Enter opens the current one as a double click does.
@@ -606,7 +608,8 @@ void TFrmMsg::WatchViewerKeys(QObject* object)
 
 bool TFrmMsg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (OptionsKey(watched, event) || AddressLabelMouse(watched, event) || MemoInstantEvent(watched, event))
+    if (OptionsKey(watched, event) || AddressLabelMouse(watched, event) || MemoInstantEvent(watched, event)
+        || DragMouse(watched, event))
         return true;
     switch (event->type()) {
     case QEvent::ChildAdded:

@@ -19,6 +19,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QMenu;
+class QMimeData;
 class QSplitter;
 class QToolButton;
 class QTreeWidget;
@@ -89,6 +90,17 @@ public:
     // name) and answers its path; empty when it could not be written.
     QString PartFile(int row);
     void OpenAttachment(int row);
+
+    // Files dragged out as file URLs: the selected rows (parts written to the
+    // private folder first), or a part or file link of the page. None when no
+    // file exists.
+    QMimeData* AttachmentDragData();
+    QMimeData* LinkDragData(const QString& link);
+    // The page's link a left press armed a drag with; empty when none is armed.
+    QString DragArmedLink() const { return FDragLink; }
+    // The drag's result on the status bar; a moved file shows as missing.
+    void DropSourceAfterDrop(Qt::DropAction result);
+    std::function<void(int kind, const QString& text)> OnStatus;
 
     // The viewer's selection to the clipboard (outer line ends trimmed,
     // non-breaking spaces as blanks); nothing without a selection.
@@ -220,6 +232,9 @@ private:
     bool ViewerKey(QObject* watched, QKeyEvent* event);
     void PageBySpace(bool down);
     void DocumentLoaded(bool ok);
+    bool DragMouse(QObject* watched, QEvent* event);
+    void StartDragOperation(QMimeData* data);
+    int RowOfPart(int number) const;
 
     TFrmMain& FMain;
     bool FPreview;
@@ -252,4 +267,8 @@ private:
     bool FInstantTyping = false;
     QByteArrayList FCipherBody;
     QList<QAction*> FReadOnlyItems;
+    // A left press armed a drag of the rows or of the page's link.
+    bool FDragArmed = false;
+    QPoint FDragPoint;
+    QString FDragLink;
 };

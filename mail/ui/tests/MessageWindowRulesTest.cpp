@@ -209,3 +209,16 @@ TEST(MessageWindowRules, ADecipheredRowTakesItsColumns)
         EXPECT_EQ(item.Mark, c.Mark) << c.Headers.constData();
     }
 }
+
+TEST(MessageWindowRules, DropResultTexts)
+{
+    const std::pair<Qt::DropAction, const char*> cases[] = {
+        {Qt::CopyAction, "Attachment copied"},
+        {Qt::MoveAction, "Attachment moved"},
+        {Qt::LinkAction, "Attachment linked"},
+        {Qt::IgnoreAction, "Drop was cancelled"},
+        {Qt::TargetMoveAction, "Drop cancelled"},
+    };
+    for (const auto& [result, text] : cases)
+        EXPECT_EQ(DropResultText(result), QLatin1String(text));
+}
