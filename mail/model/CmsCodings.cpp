@@ -2,6 +2,7 @@
 
 #include "foundation/CCodePages.h"
 #include "foundation/CHexValue.h"
+#include "mail/model/CmsTextLines.h"
 
 #include <QIODevice>
 
@@ -272,6 +273,26 @@ QByteArray DecodeQuotedPrintableString(const QByteArray& text, int maxLength)
         bytes.chop(1);
     CutTo(bytes, maxLength);
     return bytes;
+}
+
+QByteArray DecodeQuotedPrintableText(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    TTextLineReader reader(text);
+    QByteArrayView line;
+    bool broken = false;
+    while (reader.Next(line, broken)) {
+        const qsizetype start = out.size();
+        out.append(line);
+        const bool soft = line.endsWith('=');
+        out.truncate(start + DecodeQPEscapesInPlace(out.data() + start, line.size()));
+        if (soft)
+            out.chop(1);
+        else if (broken)
+            out.append("\r\n", 2);
+    }
+    return out;
 }
 
 // --- Base64 ---

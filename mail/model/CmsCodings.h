@@ -50,6 +50,9 @@ QByteArray QuoteUnsafeChars(const QByteArray& text, int maxLength = -1, bool kee
 void DecodeQPEscapes(QByteArray& line);
 // The single line as Decode reads it, without the line end; cut at maxLength (< 0: no cut).
 QByteArray DecodeQuotedPrintableString(const QByteArray& text, int maxLength = -1);
+// A quoted-printable text to bytes, each line as DecodeQuotedPrintableString
+// reads it: hard line breaks become CR LF, none after the last line.
+QByteArray DecodeQuotedPrintableText(QByteArrayView text);
 
 // --- Base64 ---
 

@@ -27,21 +27,6 @@ bool IsBlank(QByteArrayView text)
     return true;
 }
 
-// Quoted-printable lines to bytes: hard breaks become CR LF, none after the last line.
-QByteArray DecodeQPText(QByteArrayView text)
-{
-    const QByteArrayList lines = SplitTextLines(text);
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray& line = lines[i];
-        out += DecodeQuotedPrintableString(line);
-        if (!line.endsWith('=') && i + 1 < lines.size())
-            out.append("\r\n", 2);
-    }
-    return out;
-}
-
 QByteArray DecodeBase64Text(QByteArrayView text)
 {
     QByteArray out;
@@ -355,18 +340,16 @@ void TmsCustomDecoder::DecodeParts()
 void TmsCustomDecoder::PlaceAttachmentName(TmsAttItem& item, const QString& name, const QString& type,
                                            quint8 encoding) const
 {
-    item.SetFileName(name);
+    // The part's own type stands, so the name's type is not looked up.
+    item.FileName = name;
     item.ContentType = type;
     item.Encoding = encoding;
 }
 
-// One leaf part: read, decode and placed as body or attachment. False when
-// no further part may be read.
-bool TmsCustomDecoder::DecodeLeaf(bool& firstPart, bool& htmlWanted, Delimiter& end)
+// A leaf part as an attachment item, without its data.
+std::unique_ptr<TmsAttItem> TmsCustomDecoder::PartItem(const QString& type, const QList<TmsMimeParam>& params,
+                                                       quint8 encoding) const
 {
-    const QString full = ContentTypeOf(PartHeaders);
-    const QString type = full.isEmpty() ? QStringLiteral("text/plain") : GetFirstToken(full);
-    const QList<TmsMimeParam> params = ParseMimeParams(full);
     auto item = std::make_unique<TmsAttItem>();
     item->ContentType = type;
     item->ContentParams = MimeParamsWithout(params, {QStringLiteral("name")});
@@ -380,8 +363,6 @@ bool TmsCustomDecoder::DecodeLeaf(bool& firstPart, bool& htmlWanted, Delimiter& 
         id.chop(1);
     item->ContentID = id;
 
-    bool uuencoded = false;
-    const quint8 encoding = EncodingOf(LowerHeader(PartHeaders, "Content-Transfer-Encoding"), uuencoded);
     item->Encoding = encoding;
     QString name = NameFromParam(MimeParam(params, QStringLiteral("name")), type);
     if (name.isEmpty()) {
@@ -396,18 +377,51 @@ bool TmsCustomDecoder::DecodeLeaf(bool& firstPart, bool& htmlWanted, Delimiter& 
     if (!name.contains(QLatin1Char('.')) && !type.startsWith(QLatin1String("application/"), Qt::CaseInsensitive))
         name = MakeAttachmentName(name + DefaultExtensionForType(type), type);
     PlaceAttachmentName(*item, name, type, encoding);
+    return item;
+}
+
+void TmsCustomDecoder::PlaceBody(const QString& type, const QList<TmsMimeParam>& params, QByteArrayList lines)
+{
+    Message->Body = std::move(lines);
+    Message->SetContentType(type);
+    Message->BodyContentType = type;
+    Message->SetRealCharSet(MimeParam(params, QStringLiteral("charset")));
+}
+
+// One leaf part: read, decode and placed as body or attachment. False when
+// no further part may be read.
+bool TmsCustomDecoder::DecodeLeaf(bool& firstPart, bool& htmlWanted, Delimiter& end)
+{
+    const QString full = ContentTypeOf(PartHeaders);
+    const QString type = full.isEmpty() ? QStringLiteral("text/plain") : GetFirstToken(full);
+    const QList<TmsMimeParam> params = ParseMimeParams(full);
+    bool uuencoded = false;
+    const quint8 encoding = EncodingOf(LowerHeader(PartHeaders, "Content-Transfer-Encoding"), uuencoded);
+    const bool asBody = (firstPart || htmlWanted) && type.startsWith(QLatin1String("text"), Qt::CaseInsensitive);
+    firstPart = htmlWanted = false;
 
     QByteArrayView content;
     end = ReadPartContent(content);
+    // A body text that cannot fail to decode needs no item: its lines come
+    // from the part's bytes, every kind of line break counting as one.
+    if (asBody && encoding == aeQuotedPrintable) {
+        PlaceBody(type, params, SplitTextLines(DecodeQuotedPrintableText(content)));
+        return true;
+    }
+    if (asBody && encoding == aeSevenBit) {
+        PlaceBody(type, params, SplitTextLines(content));
+        return true;
+    }
+
+    auto item = PartItem(type, params, encoding);
     try {
         if (encoding == aeBase64)
             item->Data = uuencoded ? DecodeUUText(content) : DecodeBase64Text(content);
         else if (encoding == aeQuotedPrintable)
-            item->Data = DecodeQPText(content);
+            item->Data = DecodeQuotedPrintableText(content);
         else
             item->Data = WithCrLfBreaks(content);
     } catch (const EMessageParserError&) {
-        firstPart = htmlWanted = false;
         return true;
     } catch (const EmsLibraryError&) {
         auto notice = std::make_unique<TmsAttItem>();
@@ -420,15 +434,10 @@ bool TmsCustomDecoder::DecodeLeaf(bool& firstPart, bool& htmlWanted, Delimiter& 
         return false;
     }
 
-    if ((firstPart || htmlWanted) && type.startsWith(QLatin1String("text"), Qt::CaseInsensitive)) {
-        Message->Body = SplitTextLines(item->Data);
-        Message->SetContentType(type);
-        Message->BodyContentType = type;
-        Message->SetRealCharSet(MimeParam(params, QStringLiteral("charset")));
-    } else {
+    if (asBody)
+        PlaceBody(type, params, SplitTextLines(item->Data));
+    else
         Message->Attachments().Add(item.release());
-    }
-    firstPart = htmlWanted = false;
     return true;
 }
 
@@ -457,7 +466,7 @@ void TmsCustomDecoder::DecodeSingleAttachment()
         if (encoding == aeBase64)
             item->Data = uuencoded ? DecodeUUText(rest) : DecodeBase64Text(rest);
         else if (encoding == aeQuotedPrintable)
-            item->Data = DecodeQPText(rest);
+            item->Data = DecodeQuotedPrintableText(rest);
         else
             item->Data = WithCrLfBreaks(rest);
     } catch (const EMessageParserError&) {
@@ -468,6 +477,24 @@ void TmsCustomDecoder::DecodeSingleAttachment()
     Message->Attachments().Add(item.release());
 }
 
+// Reads on to the "begin" line of a uuencoded block, handed back with the
+// offset where it starts; -1 (and the stream at the end) without one.
+qsizetype TmsCustomDecoder::FindUUBlock(QByteArray& beginLine)
+{
+    QByteArrayView line;
+    for (;;) {
+        const qsizetype lineStart = LineStream.Position();
+        if (!LineStream.ReadLine(line))
+            break;
+        if (IsUUStart(line, LineStream)) {
+            beginLine = line.toByteArray();
+            return lineStart;
+        }
+    }
+    LineStream.SetPosition(LineStream.Bytes().size());
+    return -1;
+}
+
 // The rest of the data as Body; with stopAtUU only up to a uuencoded block,
 // whose "begin" line is handed back (Body then ends before its separator line).
 void TmsCustomDecoder::ReadTextBodyToEnd(bool stopAtUU, QByteArray* beginLine)
@@ -475,15 +502,9 @@ void TmsCustomDecoder::ReadTextBodyToEnd(bool stopAtUU, QByteArray* beginLine)
     const QByteArray& data = LineStream.Bytes();
     const qsizetype start = LineStream.Position();
     if (stopAtUU) {
-        QByteArrayView line;
-        for (;;) {
-            const qsizetype lineStart = LineStream.Position();
-            if (!LineStream.ReadLine(line))
-                break;
-            if (!IsUUStart(line, LineStream))
-                continue;
-            *beginLine = line.toByteArray();
-            QByteArrayList body = SplitTextLines(QByteArrayView(data).sliced(start, lineStart - start));
+        const qsizetype blockStart = FindUUBlock(*beginLine);
+        if (blockStart >= 0) {
+            QByteArrayList body = SplitTextLines(QByteArrayView(data).sliced(start, blockStart - start));
             // The line break before "begin" and one empty line in front of it go with the block.
             if (!body.isEmpty() && body.back().isEmpty())
                 body.removeLast();
@@ -522,13 +543,16 @@ void TmsCustomDecoder::DecodeTextBody()
         return;
     }
     QByteArray beginLine;
-    ReadTextBodyToEnd(true, &beginLine);
-    if (!beginLine.isEmpty()) {
-        RestartAsUUencoded();
+    if (quoted) {
+        if (FindUUBlock(beginLine) >= 0)
+            RestartAsUUencoded();
+        else
+            Message->Body = SplitTextLines(DecodeQuotedPrintableText(rest));
         return;
     }
-    if (quoted)
-        Message->Body = SplitTextLines(DecodeQPText(rest));
+    ReadTextBodyToEnd(true, &beginLine);
+    if (!beginLine.isEmpty())
+        RestartAsUUencoded();
 }
 
 void TmsCustomDecoder::RestartAsUUencoded()

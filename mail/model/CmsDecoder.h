@@ -12,11 +12,13 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsStreams.h"
 
+#include <memory>
 #include <vector>
 
 class QIODevice;
 class TmsAttItem;
 class TmsCustomMessage;
+struct TmsMimeParam;
 
 class EMessageParserError : public EmsLibraryError {
 public:
@@ -66,6 +68,9 @@ private:
     void DecodeMultipart();
     void DecodeParts();
     bool DecodeLeaf(bool& firstPart, bool& htmlWanted, Delimiter& end);
+    std::unique_ptr<TmsAttItem> PartItem(const QString& type, const QList<TmsMimeParam>& params,
+                                         quint8 encoding) const;
+    void PlaceBody(const QString& type, const QList<TmsMimeParam>& params, QByteArrayList lines);
     bool Advance(Delimiter next);
     Delimiter MatchDelimiter(QByteArrayView line) const;
     Delimiter SkipToDelimiter();
@@ -75,6 +80,7 @@ private:
     void DecodePlain();
     void DecodePlainUU(QByteArray beginLine);
     void RestartAsUUencoded();
+    qsizetype FindUUBlock(QByteArray& beginLine);
     void ReadTextBodyToEnd(bool stopAtUU, QByteArray* beginLine);
     void FallbackToText(const QString& reason);
     void PlaceAttachmentName(TmsAttItem& item, const QString& name, const QString& type, quint8 encoding) const;

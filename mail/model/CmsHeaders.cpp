@@ -6,7 +6,11 @@
 #include "mail/model/CmsAddress.h"
 #include "mail/model/CmsHeaderWords.h"
 
+#include <QHash>
 #include <QMimeDatabase>
+#include <QRegularExpression>
+
+#include <mutex>
 
 namespace {
 
@@ -280,14 +284,80 @@ QString MakeBoundary()
     return first + QStringLiteral("-TAVO-") + digits();
 }
 
+namespace {
+
+// The MIME database's answers by extension, asked once per extension and run.
+// Only a name whose type its extension alone decides is answered from the
+// table: a plain "stem.ext" that none of the database's other patterns
+// ("Makefile", "README*", "*.tar.gz", "*.[1-9]", "*~") could match.
+class TMimeTypeTable {
+public:
+    TMimeTypeTable()
+    {
+        QStringList others;
+        for (const QMimeType& type : Database.allMimeTypes())
+            for (const QString& pattern : type.globPatterns())
+                if (!IsPlainExtensionPattern(pattern))
+                    others.append(QRegularExpression::wildcardToRegularExpression(pattern));
+        OtherPatterns.setPattern(others.join(QLatin1Char('|')));
+        OtherPatterns.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+    }
+
+    QString TypeOf(const QString& fileName)
+    {
+        std::lock_guard lock(Mutex);
+        const QString extension = PlainExtension(fileName);
+        if (extension.isEmpty())
+            return Ask(fileName);
+        auto known = ByExtension.find(extension);
+        if (known == ByExtension.end())
+            known = ByExtension.insert(extension, Ask(fileName));
+        return *known;
+    }
+
+private:
+    static bool IsPlainExtensionPattern(const QString& pattern)
+    {
+        if (!pattern.startsWith(QLatin1String("*.")) || pattern.size() < 3)
+            return false;
+        for (qsizetype i = 2; i < pattern.size(); ++i)
+            if (QStringView(u"*?[].\\").contains(pattern[i]))
+                return false;
+        return true;
+    }
+
+    // The extension (as written: some patterns care for case) of a name with
+    // one dot inside it and no folder; empty for any other name.
+    QString PlainExtension(const QString& fileName) const
+    {
+        const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+        if (dot <= 0 || dot + 1 >= fileName.size() || fileName.indexOf(QLatin1Char('.'), dot + 1) >= 0
+            || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+            || OtherPatterns.match(fileName).hasMatch())
+            return {};
+        return fileName.mid(dot + 1);
+    }
+
+    QString Ask(const QString& fileName) const
+    {
+        const QMimeType type = Database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        return type.isValid() && !type.isDefault() ? type.name() : QStringLiteral("application/octet-stream");
+    }
+
+    const QMimeDatabase Database;
+    QRegularExpression OtherPatterns;
+    std::mutex Mutex;
+    QHash<QString, QString> ByExtension;
+};
+
+} // namespace
+
 QString GetMimeTypeForFile(const QString& fileName)
 {
-    static const QString kDefault = QStringLiteral("application/octet-stream");
     if (fileName.isEmpty())
-        return kDefault;
-    static const QMimeDatabase db;
-    QMimeType type = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    return type.isValid() && !type.isDefault() ? type.name() : kDefault;
+        return QStringLiteral("application/octet-stream");
+    static TMimeTypeTable table;
+    return table.TypeOf(fileName);
 }
 
 QString DefaultExtensionForType(const QString& mimeType)

@@ -1,21 +1,45 @@
 #include "mail/model/CmsTextLines.h"
 
+#include <cstring>
+
+namespace {
+
+// The first CR or LF at or after from, or the text's size.
+qsizetype FindLineBreak(QByteArrayView text, qsizetype from)
+{
+    const char* begin = text.data() + from;
+    const qsizetype length = text.size() - from;
+    const void* lf = std::memchr(begin, '\n', static_cast<size_t>(length));
+    const qsizetype lfAt = lf ? static_cast<const char*>(lf) - begin : length;
+    const void* cr = std::memchr(begin, '\r', static_cast<size_t>(lfAt));
+    return from + (cr ? static_cast<const char*>(cr) - begin : lfAt);
+}
+
+} // namespace
+
+bool TTextLineReader::Next(QByteArrayView& line, bool& broken)
+{
+    if (Done)
+        return false;
+    const qsizetype end = FindLineBreak(Text, Start);
+    line = Text.sliced(Start, end - Start);
+    broken = end < Text.size();
+    if (!broken) {
+        Done = true;
+        return true;
+    }
+    Start = end + (Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n' ? 2 : 1);
+    return true;
+}
+
 QByteArrayList SplitTextLines(QByteArrayView text)
 {
     QByteArrayList lines;
-    if (text.isEmpty())
-        return lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(text.sliced(start, i - start).toByteArray());
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    lines.append(text.sliced(start).toByteArray());
+    TTextLineReader reader(text);
+    QByteArrayView line;
+    bool broken = false;
+    while (reader.Next(line, broken))
+        lines.append(line.toByteArray());
     return lines;
 }
 
@@ -23,17 +47,13 @@ QByteArray WithCrLfBreaks(QByteArrayView text)
 {
     QByteArray out;
     out.reserve(text.size() + text.size() / 64);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r') {
+    TTextLineReader reader(text);
+    QByteArrayView line;
+    bool broken = false;
+    while (reader.Next(line, broken)) {
+        out.append(line);
+        if (broken)
             out.append("\r\n", 2);
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out.append("\r\n", 2);
-        } else {
-            out.append(c);
-        }
     }
     return out;
 }

@@ -5,6 +5,19 @@
 #include <QByteArray>
 #include <QByteArrayList>
 
+// The lines of a text one by one, without copying, split as SplitTextLines does.
+class TTextLineReader {
+public:
+    explicit TTextLineReader(QByteArrayView text) : Text(text), Done(text.isEmpty()) {}
+    // The next line and whether a line break followed it; false after the last line.
+    bool Next(QByteArrayView& line, bool& broken);
+
+private:
+    QByteArrayView Text;
+    qsizetype Start = 0;
+    bool Done;
+};
+
 // The lines of text split at CR LF, CR and LF. Empty text gives no lines.
 QByteArrayList SplitTextLines(QByteArrayView text);
 // Lone CR and LF become CR LF.

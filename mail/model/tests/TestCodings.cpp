@@ -169,6 +169,27 @@ TEST(QuotedPrintable, Decoding)
     EXPECT_EQ(QuoteUnsafeChars("\xe9\xe9\xe9", 5, false), QByteArray("=E9=E"));
 }
 
+// A whole text decodes as its lines one by one, whichever line breaks it has.
+TEST(QuotedPrintable, TextDecodesLineByLine)
+{
+    struct Case {
+        QByteArray text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a=3D", "a="},
+        {"soft=\r\nend\r\n", "softend\r\n"},
+        {"x=4\n=ZZ\r", "x=4\r\n=ZZ\r\n"},
+        {"=\r\n=\n=", ""},
+        {"Caf=E9=\r\n=E9\r\n\r\n", "Caf\xe9\xe9\r\n\r\n"},
+        {"a=\r\r\nb", "a\r\nb"},
+        {"=4\n1", "=4\r\n1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeQuotedPrintableText(c.text), c.bytes) << c.text.toStdString();
+}
+
 QByteArray RandomBytes(qsizetype size, quint32 seed)
 {
     QByteArray data(size, Qt::Uninitialized);

@@ -5,6 +5,7 @@
 #include "mail/model/CmsAddress.h"
 #include "mail/model/CmsHeaders.h"
 
+#include <QMimeDatabase>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,32 @@ TEST(HeaderValues, MimeTypes)
     EXPECT_EQ(DefaultExtensionForType("IMAGE/JPEG"), QString(".jpg"));
     EXPECT_EQ(DefaultExtensionForType("audio/wav"), QString(".wav"));
     EXPECT_EQ(DefaultExtensionForType("application/pdf"), QString(".txt"));
+}
+
+// The table answers as the database does for every extension it knows, in
+// either case, asked twice, and for names the extension alone does not decide.
+TEST(HeaderValues, MimeTypesAgreeWithTheDatabase)
+{
+    const QMimeDatabase db;
+    auto fromDatabase = [&db](const QString& name) {
+        const QMimeType type = db.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+        return type.isValid() && !type.isDefault() ? type.name() : QStringLiteral("application/octet-stream");
+    };
+    QStringList names = {"Makefile.am", "makefile.in", "README.txt", "readme.md", "a.tar.gz", "b.TAR.GZ", "x.1",
+                         "y.9", "notes~", "a.C", "a.c", "a.anim1", "core", "noext", ".hidden", "trailing.",
+                         "dir/a.pdf", "dir\\a.pdf", "a.b.pdf", "CMakeLists.txt", "meson.build", "x,v", "123.vdr",
+                         "photo.JPG", "photo.jpg", "x.unknownext123", "lib.so.1"};
+    for (const QMimeType& type : db.allMimeTypes()) {
+        for (const QString& pattern : type.globPatterns()) {
+            if (!pattern.startsWith(QLatin1String("*.")))
+                continue;
+            const QString extension = pattern.mid(2);
+            names << "file." + extension << "FILE." + extension.toUpper() << "Other." + extension
+                  << "x." + extension;
+        }
+    }
+    for (const QString& name : names)
+        EXPECT_EQ(GetMimeTypeForFile(name).toStdString(), fromDatabase(name).toStdString()) << name.toStdString();
 }
 
 } // namespace
