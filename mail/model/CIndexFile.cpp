@@ -2,9 +2,11 @@
 
 #include "foundation/CCodePages.h"
 #include "foundation/CReplaceFile.h"
+#include "foundation/CSideBySide.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CIndexValues.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -23,6 +25,8 @@ constexpr int kFileVersion = 1;
 constexpr int kRecordVersion = 2;
 // Fewer records than this are decoded on the calling thread alone.
 constexpr size_t kRecordsPerWorker = 4096;
+// Fewer records than this are encoded on the calling thread alone.
+constexpr size_t kRecordsPerSaveWorker = 8192;
 
 void SetError(QString* error, const QString& text)
 {
@@ -136,6 +140,40 @@ bool ReadEntries(const QByteArray& data, IIndexOwner* owner, const IMailboxLooku
     return true;
 }
 
+bool WriteRecords(TIndexValueWriter& w, const TIndexItems& items, qsizetype first, qsizetype last)
+{
+    for (qsizetype i = first; i < last; ++i) {
+        w.WriteListBegin();
+        if (!items.at(i)->WriteIndexRecord(w))
+            return false;
+        w.WriteListEnd();
+    }
+    return true;
+}
+
+// The records of many entries are encoded side by side, each share into a
+// buffer of its own, and written in order.
+bool WriteRecordsSideBySide(QIODevice& device, TIndexValueWriter& w, const TIndexItems& items)
+{
+    const size_t workers = SideBySideWorkers(size_t(items.size()), kRecordsPerSaveWorker);
+    if (workers == 1)
+        return WriteRecords(w, items, 0, items.size());
+    std::vector<QByteArray> shares(workers);
+    const qsizetype n = items.size();
+    RunSideBySide(workers, [&](size_t i) {
+        QBuffer buffer(&shares[i]);
+        buffer.open(QIODevice::WriteOnly);
+        TIndexValueWriter share(buffer);
+        WriteRecords(share, items, n * qsizetype(i) / qsizetype(workers), n * qsizetype(i + 1) / qsizetype(workers));
+    });
+    if (!w.Flush())
+        return false;
+    for (const QByteArray& share : shares)
+        if (device.write(share) != share.size())
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool WriteIndexFile(QIODevice& device, const TIndexItems& items, QString* error)
@@ -145,14 +183,9 @@ bool WriteIndexFile(QIODevice& device, const TIndexItems& items, QString* error)
     w.WriteInteger(kFileVersion);
     w.WriteListBegin();
     w.WriteInteger(kRecordVersion);
-    for (const TIndexItem* item : items) {
-        w.WriteListBegin();
-        if (!item->WriteIndexRecord(w))
-            break;
-        w.WriteListEnd();
-    }
+    const bool written = WriteRecordsSideBySide(device, w, items);
     w.WriteListEnd();
-    if (!w.Flush()) {
+    if (!w.Flush() || !written) {
         SetError(error, QStringLiteral("The index could not be written: %1").arg(device.errorString()));
         return false;
     }

@@ -2,13 +2,14 @@
 
 #include "foundation/CCodePages.h"
 #include "foundation/CCommaText.h"
-#include "foundation/CHtmlText.h"
 #include "foundation/CRandom.h"
 #include "foundation/FTavoCommon.h"
 #include "foundation/FtwCommon.h"
+#include "mail/model/CIndexFields.h"
 #include "mail/model/CIndexValues.h"
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CPrivateHeaders.h"
+#include "mail/model/CPreviewText.h"
 #include "mail/model/CmsHeaderWords.h"
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
@@ -58,72 +59,6 @@ int IntOr(const QString& text, int fallback)
 bool IsDigitChar(QChar c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-// The preview of a plain ASCII text without markup or entities, in one pass
-// over its characters and one over the bytes left: the same text the general
-// road makes of it, where the markup conversion changes nothing but the line
-// breaks. False for any other text.
-bool PlainPreview(const QString& text, QString& preview)
-{
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* b = bytes.data();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 || u == u'<' || u == u'&')
-            return false;
-        if (u != u'\n' && u != 0)
-            *b++ = (u == u'\r' || u == u'\t') ? ' ' : char(u);
-    }
-    if (QStringView(text).contains(u"BEGIN:VCALENDAR", Qt::CaseInsensitive)) {
-        preview.clear();
-        return true;
-    }
-    const char* in = bytes.constData();
-    const qsizetype n = b - in;
-    QByteArray out(n, Qt::Uninitialized);
-    char* const first = out.data();
-    char* o = first;
-    for (qsizetype i = 0; i < n; ++i) {
-        char c = in[i];
-        if (c == '=') {
-            if (i + 2 >= n || in[i + 1] != 'A' || in[i + 2] != '0')
-                continue;
-            c = ' ';
-            i += 2;
-        }
-        if (c != ' ' || o == first || o[-1] != ' ')
-            *o++ = c;
-    }
-    out.truncate(o - first);
-    if (out.size() >= 512)
-        out = out.left(508) + "...";
-    preview = QString::fromLatin1(out.trimmed());
-    return true;
-}
-
-// What the message list shows of a body's start: markup and line breaks
-// gone, spaces collapsed, at most about 512 characters; none for a calendar.
-QString PreviewOf(const QString& text)
-{
-    QString p;
-    if (PlainPreview(text, p))
-        return p;
-    if (!text.toUpper().contains(QLatin1String("BEGIN:VCALENDAR"))) {
-        p = QString::fromUtf8(HtmlToPreviewText(text.toUtf8()));
-        p.remove(QChar(0));
-        p.replace(u'\r', u' ');
-        p.remove(u'\n');
-        p.replace(QLatin1String("=A0"), QLatin1String(" "));
-        p.replace(QChar(160), u' ');
-        p.remove(u'=');
-        p.replace(u'\t', u' ');
-        while (p.contains(QLatin1String("  ")))
-            p.replace(QLatin1String("  "), QLatin1String(" "));
-        if (p.size() >= 512)
-            p = p.left(508) + QLatin1String("...");
-    }
-    return p.trimmed();
 }
 
 } // namespace
@@ -207,8 +142,14 @@ void TIndexItem::SetUnread(bool v)
 
 void TIndexItem::SetPreview(const QString& text)
 {
-    Preview = PreviewOf(text);
+    Preview = PreviewOfText(text);
     Forward([&](TIndexItem& s) { s.SetPreview(text); });
+}
+
+void TIndexItem::SetPreviewBytes(QByteArrayView text)
+{
+    Preview = PreviewOfBytes(text);
+    Forward([&](TIndexItem& s) { s.SetPreviewBytes(text); });
 }
 
 // --- identity and dates ---
@@ -410,6 +351,11 @@ QString& TIndexItem::UserColumn(int i)
 
 void TIndexItem::FillUserColumns(IIndexOwner* mailbox, const TmsHeaders& headers)
 {
+    FillUserColumns(mailbox, TIndexFields(headers));
+}
+
+void TIndexItem::FillUserColumns(IIndexOwner* mailbox, const TIndexFields& fields)
+{
     for (int i = 0; i < 3; ++i) {
         QString name = mailbox ? mailbox->UserColumnName(i + 1).trimmed() : QString();
         if (name.isEmpty() && mailbox)
@@ -419,18 +365,23 @@ void TIndexItem::FillUserColumns(IIndexOwner* mailbox, const TmsHeaders& headers
             IIndexOwner* holder = SourceMailbox ? SourceMailbox : Mailbox;
             column = holder ? holder->Caption() : QString();
         } else if (name.compare(QLatin1String("%who%"), Qt::CaseInsensitive) == 0) {
-            column = GetHeaderField(headers, IsOutgoing() ? QStringLiteral("To") : QStringLiteral("From"));
+            column = fields.Value(IsOutgoing() ? TIndexFields::To : TIndexFields::From);
         } else {
-            column = name.isEmpty() ? QString() : GetHeaderField(headers, name);
+            column = name.isEmpty() ? QString() : fields.Value(name);
         }
     }
 }
 
 void TIndexItem::FillDates(const TmsHeaders& headers, const QString& fallbackLine)
 {
-    QString text = GetHeaderField(headers, QStringLiteral("Date"));
+    FillDates(TIndexFields(headers), fallbackLine);
+}
+
+void TIndexItem::FillDates(const TIndexFields& fields, const QString& fallbackLine)
+{
+    QString text = fields.Value(TIndexFields::Date);
     if (text.isEmpty())
-        text = GetReceivedDateText(headers, fallbackLine, false);
+        text = GetReceivedDateText(fields.Headers(), fallbackLine, false);
     try {
         TDateTime date = 0;
         QString zone;
@@ -440,7 +391,7 @@ void TIndexItem::FillDates(const TmsHeaders& headers, const QString& fallbackLin
     } catch (const std::exception&) {
     }
     TDateTime delivery = 0;
-    const QString deliveryText = GetHeaderField(headers, H(kDeliveryDate));
+    const QString deliveryText = fields.Value(TIndexFields::DeliveryDate);
     if (!deliveryText.isEmpty()) {
         try {
             QString zone;
@@ -454,28 +405,33 @@ void TIndexItem::FillDates(const TmsHeaders& headers, const QString& fallbackLin
 
 void TIndexItem::FillFromHeaders(IIndexOwner* mailbox, const TmsHeaders& headers)
 {
-    const auto field = [&](const char* name) { return GetHeaderField(headers, H(name)); };
-    FillUserColumns(mailbox, headers);
-    FillDates(headers, QString());
-    From = FormatIndexAddress(field("From"));
-    Subject = field("Subject");
-    const QString to = field("To");
-    To = FormatIndexAddress(to.isEmpty() ? field(kRealTo) : to);
-    Mark = qint8(IntOr(field(kMark), 0));
-    Annotation = field(kTavoAnnotation);
-    MessageId = CleanMessageId(field("Message-Id"));
-    UID = field(kTavoUID);
-    InReplyTo = field("In-Reply-To");
-    References = field("References");
-    HasAttachment = !field(kTavoAttachment).isEmpty();
-    Account = field(kAccount);
+    FillFromFields(mailbox, TIndexFields(headers));
+}
+
+void TIndexItem::FillFromFields(IIndexOwner* mailbox, const TIndexFields& fields)
+{
+    using F = TIndexFields;
+    FillUserColumns(mailbox, fields);
+    FillDates(fields, QString());
+    From = FormatIndexAddress(fields.Value(F::From));
+    Subject = fields.Value(F::Subject);
+    const QString to = fields.Value(F::To);
+    To = FormatIndexAddress(to.isEmpty() ? fields.Value(F::RealTo) : to);
+    Mark = qint8(IntOr(fields.Value(F::Mark), 0));
+    Annotation = fields.Value(F::Annotation);
+    MessageId = CleanMessageId(fields.Value(F::MessageId));
+    UID = fields.Value(F::UID);
+    InReplyTo = fields.Value(F::InReplyTo);
+    References = fields.Value(F::References);
+    HasAttachment = !fields.Value(F::Attachment).isEmpty();
+    Account = fields.Value(F::Account);
     if (Mark > 8 || Mark < 0)
         Mark = 0;
-    const QString tavoStatus = field(kTavoStatus);
-    SetStatusLetters(tavoStatus.isEmpty() ? field(kStatus) : tavoStatus);
-    if (!field(kEncryptedBy).isEmpty())
+    const QString tavoStatus = fields.Value(F::TavoStatus);
+    SetStatusLetters(tavoStatus.isEmpty() ? fields.Value(F::Status) : tavoStatus);
+    if (!fields.Value(F::EncryptedBy).isEmpty())
         Flags |= ifEncrypted;
-    const QString priority = field(kPriority);
+    const QString priority = fields.Value(F::Priority);
     const QChar first = priority.isEmpty() ? QChar() : priority.at(0);
     Priority = (first == u'1' || first == u'2') ? 1 : ((first == u'4' || first == u'5') ? 5 : 3);
     SizeText = QString::number(Length / 1024 + 1);

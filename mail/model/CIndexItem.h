@@ -10,6 +10,7 @@
 #include <functional>
 
 class IMessageRows;
+class TIndexFields;
 class TIndexItem;
 class TIndexValueReader;
 class TIndexValueWriter;
@@ -66,6 +67,8 @@ public:
     void SetServerFlags(quint8 value);
     void SetServerState(int value);
     void SetPreview(const QString& text);
+    // The same of a body start as stored (UTF-8, else the system code page).
+    void SetPreviewBytes(QByteArrayView text);
     void SetDeliveryDate(TDateTime value);
     void SetUnread(bool value);
     TDateTime GetDeliveryDate() const { return DeliveryDate; }
@@ -98,13 +101,17 @@ public:
     void ApplyToMessage(TmsMessage& message) const;
 
     void FillFromHeaders(IIndexOwner* mailbox, const TmsHeaders& headers);
+    // The same of fields found in one pass over the header lines.
+    void FillFromFields(IIndexOwner* mailbox, const TIndexFields& fields);
     void FillFromMessage(IIndexOwner* mailbox, TmsMessage& message);
     // The raw header text of a message read by the online threads, with its
     // From text, Subject and first recipient as they came.
     void FillFromIdMessage(IIndexOwner* mailbox, const QByteArray& headerText, const QString& from,
                            const QString& subject, const QString& firstRecipient);
     void FillUserColumns(IIndexOwner* mailbox, const TmsHeaders& headers);
+    void FillUserColumns(IIndexOwner* mailbox, const TIndexFields& fields);
     void FillDates(const TmsHeaders& headers, const QString& fallbackLine);
+    void FillDates(const TIndexFields& fields, const QString& fallbackLine);
     static QString FormatIndexAddress(const QString& headerValue);
 
     bool WriteIndexRecord(TIndexValueWriter& writer) const;

@@ -26,6 +26,8 @@
 #include <QHash>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -163,8 +165,11 @@ public:
 
     // Where the message just read ends: the next separator or the input's end.
     qint64 End(qint64 inputEnd) const { return More ? LineOffset : inputEnd; }
-    bool HasAttachment() const { return Converted || MarksAttachment(Headers); }
-    QString PreviewText() const { return CleanPreview(Preview, Boundary); }
+    bool HasAttachment() const
+    {
+        return Converted || std::any_of(Headers.begin(), Headers.end(), [](const QByteArray& h) { return MarksAttachment(h); });
+    }
+    QByteArray PreviewBytes() const { return CleanPreview(Preview, Boundary); }
 
     qint64 Start = 0;
     QByteArray Separator;
@@ -363,7 +368,7 @@ bool TtwMailbox::IndexTail(QString* error)
         entry->Length = qint32(scan.End(size) - scan.Start);
         entry->SetSizeText(QString::number(entry->Length / 1024 + 1));
         entry->SetHasAttachment(scan.HasAttachment());
-        entry->SetPreview(scan.PreviewText());
+        entry->SetPreviewBytes(scan.PreviewBytes());
         Items.append(entry);
     }
     MarkIndexModified();
@@ -586,7 +591,7 @@ bool TtwMailbox::CompressFile(TIndexItems& fresh, QString& error)
                 error = SorlaTr("The folder file would grow past 2 GB; compact the folder or file the message elsewhere.");
                 return false;
             }
-            keep->SetPreview(scan.PreviewText());
+            keep->SetPreviewBytes(scan.PreviewBytes());
             keep->MsgNo = count;
             keep->Offset = qint32(start);
             keep->Length = qint32(output.Written() - start);

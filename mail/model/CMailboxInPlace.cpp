@@ -6,6 +6,8 @@
 // piece per core; the pieces are indexed side by side and joined in file order.
 #include "mail/model/CMailbox.h"
 
+#include "foundation/CSideBySide.h"
+#include "mail/model/CIndexFields.h"
 #include "mail/model/CMboxPreview.h"
 
 #include <QFile>
@@ -17,13 +19,12 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
 
 // Smaller files are indexed on the calling thread alone.
-constexpr qint64 kBytesPerWorker = 1 << 20;
+constexpr size_t kBytesPerWorker = 1 << 20;
 constexpr char kSeparator[] = "\r\nFrom ";
 constexpr qsizetype kSeparatorSize = 7;
 
@@ -79,6 +80,22 @@ bool NextLine(const char*& p, const char* end, QByteArrayView& line)
     return true;
 }
 
+// The preview bytes of body lines ended by CR LF. Compaction gathers them
+// ended by CR alone; the preview drops every LF, so without a boundary to
+// look for the lines are taken as they stand.
+QByteArray PreviewBytes(QByteArrayView lines, const QByteArray& boundary)
+{
+    if (boundary.isEmpty())
+        return QByteArray::fromRawData(lines.data(), lines.size());
+    QByteArray joined(lines.size(), Qt::Uninitialized);
+    char* o = joined.data();
+    for (const char c : lines)
+        if (c != '\n')
+            *o++ = c;
+    joined.truncate(o - joined.constData());
+    return CleanPreview(joined, boundary);
+}
+
 // The entry of the message [start, end) as compaction makes it of a message
 // no entry knows; false when the text is not in compaction's form.
 bool IndexMessage(const char* base, const char* start, const char* end, IIndexOwner& columns,
@@ -88,34 +105,38 @@ bool IndexMessage(const char* base, const char* start, const char* end, IIndexOw
     QByteArrayView line;
     if (!NextLine(p, end, line))
         return false;
-    TmsHeaders headers;
+    TIndexFields fields;
     QByteArray boundary;
-    while (p < end && !(end - p >= 2 && p[0] == '\r' && p[1] == '\n')) {
+    bool attachment = false;
+    for (bool first = true; p < end && !(end - p >= 2 && p[0] == '\r' && p[1] == '\n'); first = false) {
         if (!NextLine(p, end, line))
             return false;
-        const QByteArray field = line.toByteArray();
-        if (!headers.isEmpty())
-            TakeBoundary(field, boundary);
-        headers.append(field);
+        fields.Add(line);
+        if (!first)
+            TakeBoundary(line, boundary);
+        attachment = attachment || MarksAttachment(line);
     }
-    QByteArray preview;
+    // The lines compaction gathers for the preview.
+    const QByteArrayView body(p, end - p);
+    qsizetype gathered = 0;
+    qsizetype previewEnd = 0;
     bool converted = false;
     while (p < end) {
         if (!NextLine(p, end, line))
             return false;
-        if (preview.size() < kPreviewBytes) {
-            preview.append(line);
-            preview.append('\r');
+        if (gathered < kPreviewBytes) {
+            gathered += line.size() + 1;
+            previewEnd = p - body.data();
         }
         converted = converted || IsConvertedAttachmentLine(line);
     }
     auto entry = std::make_unique<TIndexItem>();
-    entry->FillFromHeaders(&columns, headers);
-    entry->SetPreview(CleanPreview(preview, boundary));
+    entry->FillFromFields(&columns, fields);
+    entry->SetPreviewBytes(PreviewBytes(body.first(previewEnd), boundary));
     entry->Offset = qint32(start - base);
     entry->Length = qint32(end - start);
     entry->SetSizeText(QString::number(entry->Length / 1024 + 1));
-    entry->SetHasAttachment(converted || MarksAttachment(headers));
+    entry->SetHasAttachment(converted || attachment);
     out.push_back(std::move(entry));
     return true;
 }
@@ -135,8 +156,7 @@ bool IndexPiece(const char* base, const char* start, const char* end, IIndexOwne
 // share of the file.
 std::vector<const char*> CutIntoPieces(const char* data, qint64 size)
 {
-    const qint64 workers = std::clamp<qint64>(size / kBytesPerWorker, 1,
-                                              std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    const qint64 workers = qint64(SideBySideWorkers(size_t(size), kBytesPerWorker));
     std::vector<const char*> starts{data};
     for (qint64 w = 1; w < workers; ++w) {
         const char* from = std::max(data + size * w / workers, starts.back());
@@ -184,12 +204,7 @@ bool TtwMailbox::IndexInPlace()
             ok = false;
         }
     };
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < pieces; ++i)
-        threads.emplace_back(index, i);
-    index(0);
-    for (std::thread& t : threads)
-        t.join();
+    RunSideBySide(pieces, index);
     if (!ok) {
         Trace(QStringLiteral(":   Not in compacted form; compacting"));
         return false;

@@ -1,7 +1,5 @@
 #include "mail/model/CMboxPreview.h"
 
-#include "foundation/CCodePages.h"
-
 bool StartsWithNoCase(QByteArrayView line, const char* prefix)
 {
     const qsizetype n = qsizetype(qstrlen(prefix));
@@ -23,12 +21,12 @@ qsizetype IndexOfNoCase(QByteArrayView text, QByteArrayView lower)
 
 } // namespace
 
-void TakeBoundary(const QByteArray& line, QByteArray& boundary)
+void TakeBoundary(QByteArrayView line, QByteArray& boundary)
 {
     const int at = int(IndexOfNoCase(line, "boundary="));
     if (at < 0)
         return;
-    QByteArray b = line.mid(at + 9).trimmed();
+    QByteArray b = line.sliced(at + 9).trimmed().toByteArray();
     if (b.startsWith('"'))
         b.remove(0, 1);
     const int blank = int(b.indexOf(' ', 1));
@@ -40,7 +38,7 @@ void TakeBoundary(const QByteArray& line, QByteArray& boundary)
     boundary = b;
 }
 
-QString CleanPreview(QByteArray text, const QByteArray& boundary)
+QByteArray CleanPreview(QByteArray text, const QByteArray& boundary)
 {
     if (!boundary.isEmpty()) {
         const int first = int(text.indexOf(boundary));
@@ -54,16 +52,11 @@ QString CleanPreview(QByteArray text, const QByteArray& boundary)
                 text.truncate(next);
         }
     }
-    return CodePages::DecodeUtf8OrSystem(text);
+    return text;
 }
 
-bool MarksAttachment(const TmsHeaders& headers)
+bool MarksAttachment(QByteArrayView line)
 {
-    for (const QByteArray& h : headers) {
-        if (StartsWithNoCase(h, "X-Tavo-Attachment:"))
-            return true;
-        if (StartsWithNoCase(h, "Content-Type:") && IndexOfNoCase(h, "multipart/mixed") > 0)
-            return true;
-    }
-    return false;
+    return StartsWithNoCase(line, "X-Tavo-Attachment:")
+        || (StartsWithNoCase(line, "Content-Type:") && IndexOfNoCase(line, "multipart/mixed") > 0);
 }

@@ -2,11 +2,8 @@
 // fields: the raw start of its preview and the marks of an attachment.
 // Compaction and the read-only indexing share them, so both index alike.
 #pragma once
-#include "mail/model/CmsHeaders.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
 
 // Body lines are gathered for the preview (each with a CR) until this many bytes.
 inline constexpr qsizetype kPreviewBytes = 1024;
@@ -14,12 +11,12 @@ inline constexpr qsizetype kPreviewBytes = 1024;
 bool StartsWithNoCase(QByteArrayView line, const char* prefix);
 // The boundary of a multipart message from one of its header lines (the last
 // such line wins).
-void TakeBoundary(const QByteArray& line, QByteArray& boundary);
-// The text a stored message shows as its preview: the body start, without the
-// preamble and part headers of a multipart body.
-QString CleanPreview(QByteArray text, const QByteArray& boundary);
-// The header fields say the message holds an attachment.
-bool MarksAttachment(const TmsHeaders& headers);
+void TakeBoundary(QByteArrayView line, QByteArray& boundary);
+// The bytes a stored message shows as its preview: the body start, without
+// the preamble and part headers of a multipart body.
+QByteArray CleanPreview(QByteArray text, const QByteArray& boundary);
+// The header line says the message holds an attachment.
+bool MarksAttachment(QByteArrayView line);
 // A body line left where an attachment was taken out.
 inline bool IsConvertedAttachmentLine(QByteArrayView line)
 {

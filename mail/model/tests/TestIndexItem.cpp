@@ -1,5 +1,7 @@
 // Index entries: status encodings, header sync, records and both index files.
+#include "foundation/CCodePages.h"
 #include "foundation/CHtmlText.h"
+#include "mail/model/CIndexFields.h"
 #include "mail/model/CIndexFile.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CIndexValues.h"
@@ -314,11 +316,12 @@ TEST(IndexItem, PreviewOfPlainTextAsTheGeneralRoad)
         "", " ", "plain words", "  lead and trail \t\r\n", "a=A0b", "==A0", QString::fromLatin1("=\0A0 x", 6), "=A", "end=",
         "=a0 lower", "tab\there\r\nnext\r\rline", "\v\fedge\f\v", "begin:vcalendar\r\nx", "x BeGiN:VCalendar y",
         "<p>html</p>", "fish &amp; chips", "caf\u00e9 =A0", "\u00a0non-breaking", QString(2000, u'w'),
-        QString(507, u'x') + "  =A0  y", QString(600, u' ') + "z",
+        QString(507, u'x') + "  =A0  y", QString(600, u' ') + "z", "<p>a=A0\u00a0\tb</p>=\r\n=A0",
+        "<b>BEGIN:VCALENDAR</b>", "be\u0131gin x begın:vcalendar", "\u00df <i>x</i>  =", "<br>" + QString(600, u'y'),
     };
     // Random texts of the characters the conversion treats apart; those of
     // the first eleven take the one-pass road alone.
-    const QString alphabet = QString::fromLatin1("ab =A0\t\r\n\x0b", 10).append(QChar(0)).append("<&;").append(QChar(0xe9));
+    const QString alphabet = QString::fromLatin1("ab =A0\t\r\n\x0b", 10).append(QChar(0)).append("<&;>").append(QChar(0xe9)).append(QChar(0xa0)).append(QChar(0x131));
     quint32 seed = 27;
     for (int n = 0; n < 3000; ++n) {
         QString t;
@@ -331,7 +334,65 @@ TEST(IndexItem, PreviewOfPlainTextAsTheGeneralRoad)
         TIndexItem i;
         i.SetPreview(t);
         ASSERT_EQ(i.Preview, GeneralPreview(t)) << qPrintable(t.toUtf8().toPercentEncoding());
+        i.SetPreviewBytes(t.toUtf8());
+        ASSERT_EQ(i.Preview, GeneralPreview(t)) << qPrintable(t.toUtf8().toPercentEncoding());
     }
+    // Bytes that are no UTF-8 are read in the system code page.
+    for (const QByteArray& bytes : {QByteArray("caf\xe9 <b>x</b>"), QByteArray("\xff\xfe=A0 y"), QByteArray("a\x80")}) {
+        TIndexItem i;
+        i.SetPreviewBytes(bytes);
+        EXPECT_EQ(i.Preview, GeneralPreview(CodePages::DecodeUtf8OrSystem(bytes))) << bytes.toPercentEncoding().data();
+    }
+}
+
+// The fields found in one pass read as GetHeaderField reads each of them.
+TEST(IndexItem, FieldsOfOnePassAsHeaderLookups)
+{
+    const TmsHeaders headers = {
+        "Received: from a by b; Mon, 2 Mar 2026 10:00:00 +0100",
+        "from: Sender <s@example.org>",
+        "Subject: =?UTF-8?Q?caf=C3=A9?= and",
+        "\tmore  ",
+        " ",
+        "Subject: second subject",
+        "To : not the To field",
+        "TO:   <r@example.org>  ",
+        "X-Mark:3",
+        "Message-ID: <m@x>",
+        "X-Tavo-Status: RS",
+        "Status: U",
+        "X-Priority: 1 (Highest)",
+        "Date: Mon, 2 Mar 2026 10:00:00 +0100",
+        "Delivery-Date:",
+        "References: caf\xc3\xa9",
+        "In-Reply-To \t: <no@x>",
+        "No colon here",
+    };
+    const TIndexFields fields(headers);
+    const QStringList names = {"From", "Subject", "To", "X-Real-To", "X-Mark", "X-Tavo-Annotation", "Message-Id",
+                               "X-Tavo-UID", "In-Reply-To", "References", "X-Tavo-Attachment", "X-Account",
+                               "X-Tavo-Status", "Status", "X-Encrypted-By", "X-Priority", "Date", "Delivery-Date"};
+    ASSERT_EQ(names.size(), int(TIndexFields::Count));
+    for (int f = 0; f < TIndexFields::Count; ++f)
+        EXPECT_EQ(fields.Value(TIndexFields::TField(f)), GetHeaderField(headers, names[f])) << qPrintable(names[f]);
+    EXPECT_EQ(fields.Value(TIndexFields::Subject), QString::fromUtf8("caf\u00e9 and more"));
+    EXPECT_EQ(fields.Value(QStringLiteral("received")), GetHeaderField(headers, "Received"));
+    EXPECT_EQ(fields.Headers(), headers);
+
+    TIndexItem slow, fast;
+    slow.FillFromHeaders(nullptr, headers);
+    fast.FillFromFields(nullptr, fields);
+    QBuffer a, b;
+    a.open(QIODevice::WriteOnly);
+    b.open(QIODevice::WriteOnly);
+    {
+        TIndexValueWriter wa(a), wb(b);
+        slow.WriteIndexRecord(wa);
+        fast.WriteIndexRecord(wb);
+    }
+    EXPECT_EQ(a.data(), b.data());
+    EXPECT_EQ(fast.Subject, QString::fromUtf8("caf\u00e9 and more"));
+    EXPECT_EQ(fast.Priority, 1);
 }
 
 TEST(IndexFile, RoundTripWithSubstitutions)

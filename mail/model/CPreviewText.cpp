@@ -1,0 +1,163 @@
+#include "mail/model/CPreviewText.h"
+
+#include "foundation/CCodePages.h"
+#include "foundation/CHtmlText.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace {
+
+constexpr qsizetype kLongest = 512;
+constexpr char kCalendar[] = "begin:vcalendar";
+constexpr qsizetype kCalendarSize = sizeof(kCalendar) - 1;
+constexpr qsizetype kCalendarColon = 5;
+
+template <typename Char> unsigned Code(Char c)
+{
+    return unsigned(std::make_unsigned_t<Char>(c));
+}
+
+// Whether ASCII text holds "BEGIN:VCALENDAR" in any case; each colon is
+// looked at.
+template <typename Char> bool HoldsCalendar(const Char* text, qsizetype n)
+{
+    for (qsizetype i = kCalendarColon; i + kCalendarSize - kCalendarColon <= n; ++i) {
+        if (text[i] != Char(':'))
+            continue;
+        const Char* at = text + i - kCalendarColon;
+        qsizetype k = 0;
+        while (k < kCalendarSize && (Code(at[k]) | 0x20) == unsigned(kCalendar[k]))
+            ++k;
+        if (k == kCalendarSize)
+            return true;
+    }
+    return false;
+}
+
+// The same of any text: upper-cased as before where it is not ASCII.
+bool HoldsCalendar(const QString& text)
+{
+    const char16_t* u = reinterpret_cast<const char16_t*>(text.constData());
+    if (std::any_of(u, u + text.size(), [](char16_t c) { return c >= 0x80; }))
+        return text.toUpper().contains(QLatin1String("BEGIN:VCALENDAR"));
+    return HoldsCalendar(u, text.size());
+}
+
+// Plain ASCII text without markup or entities, which the markup conversion
+// would change in nothing but its line breaks.
+template <typename Char> bool IsPlain(const Char* text, qsizetype n)
+{
+    for (qsizetype block = 0; block < n; block += 64) {
+        unsigned bad = 0;
+        for (qsizetype i = block, end = std::min(n, block + 64); i < end; ++i) {
+            const unsigned c = Code(text[i]);
+            bad |= unsigned(c >= 0x80) | unsigned(c == '<') | unsigned(c == '&');
+        }
+        if (bad)
+            return false;
+    }
+    return true;
+}
+
+// A character the preview drops wherever it stands.
+template <typename Char> bool Dropped(Char c)
+{
+    return c == Char('\n') || c == Char(0);
+}
+
+// Whether "A0" follows the "=" at i once the dropped characters are gone;
+// i is left on the "0".
+template <typename Char> bool FollowedByA0(const Char* in, qsizetype n, qsizetype& i)
+{
+    qsizetype j = i + 1;
+    for (const char wanted : {'A', '0'}) {
+        while (j < n && Dropped(in[j]))
+            ++j;
+        if (j >= n || in[j] != Char(wanted))
+            return false;
+        if (wanted == '0')
+            break;
+        ++j;
+    }
+    i = j;
+    return true;
+}
+
+// The conversions after the markup, in one pass: line breaks and NULs gone,
+// CRs, tabs, no-break spaces and "=A0" spaces, every other "=" gone, runs of
+// spaces one space; at 512 characters the text is cut to 508 and "...".
+// Answers the count written to out, which holds kLongest.
+template <typename Char> qsizetype Collapse(const Char* in, qsizetype n, Char* out)
+{
+    qsizetype o = 0;
+    for (qsizetype i = 0; i < n && o < kLongest; ++i) {
+        Char c = in[i];
+        if (Dropped(c))
+            continue;
+        if (c == Char('\r') || c == Char('\t') || Code(c) == 0xa0)
+            c = Char(' ');
+        else if (c == Char('=')) {
+            if (!FollowedByA0(in, n, i))
+                continue;
+            c = Char(' ');
+        }
+        if (c != Char(' ') || o == 0 || out[o - 1] != Char(' '))
+            out[o++] = c;
+    }
+    if (o < kLongest)
+        return o;
+    o = kLongest - 4;
+    for (int k = 0; k < 3; ++k)
+        out[o++] = Char('.');
+    return o;
+}
+
+template <typename Char> bool PlainPreview(const Char* text, qsizetype n, QString& preview)
+{
+    if (!IsPlain(text, n))
+        return false;
+    if (HoldsCalendar(text, n)) {
+        preview.clear();
+        return true;
+    }
+    char out[kLongest];
+    if constexpr (std::is_same_v<Char, char>) {
+        preview = QString::fromLatin1(QByteArrayView(out, Collapse(text, n, out)).trimmed());
+    } else {
+        char16_t wide[kLongest];
+        const qsizetype kept = Collapse(text, n, wide);
+        std::copy(wide, wide + kept, out);
+        preview = QString::fromLatin1(QByteArrayView(out, kept).trimmed());
+    }
+    return true;
+}
+
+// The general road: the markup conversion first.
+QString GeneralPreview(const QString& text)
+{
+    if (HoldsCalendar(text))
+        return {};
+    const QString p = QString::fromUtf8(HtmlToPreviewText(text.toUtf8()));
+    char16_t out[kLongest];
+    const qsizetype kept = Collapse(reinterpret_cast<const char16_t*>(p.constData()), p.size(), out);
+    return QString::fromUtf16(out, kept).trimmed();
+}
+
+} // namespace
+
+QString PreviewOfText(const QString& text)
+{
+    QString p;
+    if (PlainPreview(reinterpret_cast<const char16_t*>(text.constData()), text.size(), p))
+        return p;
+    return GeneralPreview(text);
+}
+
+QString PreviewOfBytes(QByteArrayView text)
+{
+    QString p;
+    if (PlainPreview(text.data(), text.size(), p))
+        return p;
+    return GeneralPreview(CodePages::DecodeUtf8OrSystem(text.toByteArray()));
+}
