@@ -2,6 +2,7 @@
 
 #include "app/CComposeServices.h"
 #include "app/CComposerWindows.h"
+#include "app/CWindowMenu.h"
 #include "compose/CComposeWindow.h"
 #include "compose/CFileMessage.h"
 #include "compose/forms/FCompose.h"
@@ -113,9 +114,7 @@ void TComposeBindings::AddWindowMenuItem(TFrmCompose* window)
     QMenu* menu = frame && frame->Menus ? frame->Menus->Menu(QStringLiteral("WindowMenu")) : nullptr;
     if (!menu)
         return;
-    QAction* item = menu->addAction(WindowMenuItemCaption(window->windowTitle()));
-    menu->menuAction()->setEnabled(true);
-    QObject::connect(item, &QAction::triggered, window, [window] { window->ShowComposer(); });
+    QAction* item = AddOpenWindowItem(*frame, window, WindowMenuItemCaption(window->windowTitle()));
     window->OnCaption = [item = QPointer<QAction>(item)](const QString& caption) {
         if (item)
             item->setText(WindowMenuItemCaption(caption));

@@ -2,6 +2,7 @@
 
 #include "app/CMessageWindows.h"
 #include "app/CPreviewPane.h"
+#include "app/CWindowMenu.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CListLayout.h"
 #include "mail/ui/FIndex.h"
@@ -168,6 +169,20 @@ void TMailWindows::AddWindowMenuItem(const QString& caption)
 {
     if (FMessageWindows)
         FMessageWindows->AddWindowMenuItem(caption);
+}
+
+QObject* TMailWindows::WindowMenuWindow(int position) const
+{
+    return FUi.Frame() ? OpenWindowOfItem(*FUi.Frame(), position) : nullptr;
+}
+
+void TMailWindows::BringWindowToFront(QObject* window)
+{
+    if (auto* widget = qobject_cast<QWidget*>(window)) {
+        widget->showNormal();
+        widget->raise();
+        widget->activateWindow();
+    }
 }
 
 void TMailWindows::ItemGone(const TIndexItem* entry, TIndexItem* replacement)

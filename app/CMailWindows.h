@@ -44,6 +44,8 @@ public:
     void SetPreviewPane(TPreviewPane* pane) { FPreview = pane; }
     QString OpenMessageWindow(TIndexItem* item, TmsMessage& message) override;
     void AddWindowMenuItem(const QString& caption) override;
+    QObject* WindowMenuWindow(int position) const override;
+    void BringWindowToFront(QObject* window) override;
     void ItemGone(const TIndexItem* entry, TIndexItem* replacement) override;
     bool WindowMessage(const QObject* form, TmsMessage& message) const override;
     void ShowPrintPreview(const QStringList& lines) override;

@@ -1,6 +1,7 @@
 #include "app/CMessageWindows.h"
 
 #include "app/CFileDrops.h"
+#include "app/CWindowMenu.h"
 #include "foundation/FOpenFiles.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CmsMessage.h"
@@ -130,18 +131,9 @@ QString TMessageWindows::OpenMessageWindow(TIndexItem* item, TmsMessage& message
 
 void TMessageWindows::AddWindowMenuItem(const QString& caption)
 {
-    QMenu* menu = FFrame.Menus ? FFrame.Menus->Menu(QStringLiteral("WindowMenu")) : nullptr;
-    if (!menu || FOpen.isEmpty() || !FOpen.last().Window)
+    if (FOpen.isEmpty() || !FOpen.last().Window)
         return;
-    QPointer<TFrmMsg> window = FOpen.last().Window;
-    QAction* action = menu->addAction(caption);
-    QObject::connect(action, &QAction::triggered, window, [window] {
-        window->showNormal();
-        window->raise();
-        window->activateWindow();
-    });
-    FOpen.last().MenuItem = action;
-    menu->menuAction()->setEnabled(true);
+    FOpen.last().MenuItem = AddOpenWindowItem(FFrame, FOpen.last().Window, caption);
 }
 
 bool TMessageWindows::OpenFileMessageWindow(TmsMessage& message, const TFileMessageView& view)

@@ -154,6 +154,11 @@ bool TMainSettings::SaveIni(QString* error)
     return ini.UpdateFile(error);
 }
 
+void TMainSettings::SetupCharSet()
+{
+    Program.CharSetId = CodePages::CharsetIdOf(Program.CharSet);
+}
+
 void TMainSettings::SetJunkFilterEnabled(bool enabled)
 {
     Program.JunkFilterEnabled = enabled;
@@ -701,7 +706,7 @@ void TMainSettings::VisitProgramDisplay(TSettingsKeyIo& io)
     io.Custom(
         [&] {
             p.CharSet = io.File().ReadString(kProgram, QStringLiteral("CharSet"), p.CharSet);
-            p.CharSetId = CodePages::CharsetIdOf(p.CharSet);
+            SetupCharSet();
         },
         [&] { io.File().WriteString(kProgram, QStringLiteral("CharSet"), p.CharSet); });
 

@@ -69,6 +69,9 @@ public:
     bool Frozen() const { return FFrozen; }
 
     void SetJunkFilterEnabled(bool enabled);
+    // The character set number of CharSet looked up again; that is all it
+    // does, since Qt fonts carry no character set.
+    void SetupCharSet();
     // The read-mark timer's interval in milliseconds.
     int ReadMarkInterval() const { return Program.MarkReadTime * 1000 + 1; }
 

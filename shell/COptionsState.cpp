@@ -3,7 +3,6 @@
 #include "shell/CMainSettings.h"
 #include "shell/COptionsRules.h"
 
-#include "foundation/CCodePages.h"
 #include "foundation/CDataPaths.h"
 #include "foundation/CTranslate.h"
 
@@ -111,7 +110,7 @@ TOptionsOutcome TOptionsState::Save(TMainSettings& settings, TOptionsContext& co
         settings.Program.AutoLogin = Value(QStringLiteral("AutoLogin")).toInt() == 1;
         settings.Program.LoginAs = Value(QStringLiteral("LoginAs")).toString().trimmed();
     }
-    settings.Program.CharSetId = CodePages::CharsetIdOf(settings.Program.CharSet);
+    settings.SetupCharSet();
     settings.Calendar.DayBegins = *dayBegins;
     settings.Calendar.DayEnds = *dayEnds;
     context.CalendarFileRefreshSeconds = Value(QStringLiteral("CalendarFileRefresh")).toInt();

@@ -30,7 +30,7 @@ struct TCommandSender {
     X(Properties1Click) X(EnableFastReading1Click) X(DisplayPreviousMessage) X(DisplayNextMessage) \
     X(ViewprogressmessagesClick) X(ZoomMessageWindow1Click) X(PnlPrivacyTitleClick) X(PnlAttachTitleClick) \
     X(ShowToolbar1Click) X(OpenContacts) X(Miniaddresslist1Click) X(Scripts1Click) X(Contents1Click) \
-    X(ShowQuickGuide) X(CheckforUpdate1Click) X(WebSite1Click) X(BtnAlphaClick) X(MenuJunkMailClick) \
+    X(ShowQuickGuide) X(QuickGuide1Click) X(CheckforUpdate1Click) X(WebSite1Click) X(BtnAlphaClick) X(MenuJunkMailClick) \
     X(Programpreferences1Click) X(Accounts1Click) \
     X(CheckforNewMail1Click) X(SaveAllInformation) X(SaveMessageToFile) X(MenuOnlineClick) X(MenuCancelClick) \
     X(PageSetup1Click) X(PrintTemplate1Click) X(DisplayImportWizard) X(StartCalendarImport) \

@@ -114,6 +114,13 @@ public:
     // Every engine call: the floating help follows the mouse (or goes when
     // hidden) and a control waiting for the focus gets it.
     virtual void EngineTick() {}
+    // A hint balloon at the mouse pointer: kind 0 information, 1 warning,
+    // 2 error. Without windows, a notice.
+    virtual void ShowHintBalloon(const QString& text, int kind)
+    {
+        static_cast<void>(kind);
+        ShowNotice(text);
+    }
     // Appends a text to the text-message window.
     virtual void ShowTextMessage(const QString& text) { ShowMessage(text, TMessageKind::Information); }
 };

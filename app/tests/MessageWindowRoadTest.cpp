@@ -112,6 +112,10 @@ TEST_F(MessageWindowRoad, DoubleClickAndOpenMessageOpenCascadedWindowsListedInTh
         ASSERT_TRUE(two && three);
         EXPECT_EQ(three->geometry().topLeft(), two->geometry().topLeft() + QPoint(24, 24));
         EXPECT_EQ(windowMenu->actions().size(), 3);
+        // The first item brings the first window up, over the last one opened.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(three));
+        windowMenu->actions().first()->trigger();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(one));
         three->close();
         ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 2; }));
 

@@ -1,8 +1,9 @@
 // The panes' commands in the running program: "Zoom Message Window" (F11)
 // with its check mark and the list's focus, "Enable Fast Reading" zooming at
 // each shown message until the mouse passes the shut list's bar, Edit >
-// "&Copy" by what has the focus, the list's "Change Display Font...", and
-// the hints following "Show tool tips".
+// "&Copy" by what has the focus, the list's "Change Display Font...", the
+// hints following "Show tool tips", and "Open Attachments Folder" without
+// its folder.
 #include "FindWidget.h"
 #include "StoredMessages.h"
 #include "app/tests/MailUiFrameTest.h"
@@ -16,6 +17,7 @@
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppSplitter.h"
 #include "shell/forms/FCustomize.h"
+#include "shell/forms/FHint.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
@@ -194,5 +196,24 @@ TEST_F(PaneCommandsRoad, HintsFollowTheShowToolTipsOption)
         main.Settings.Program.ShowHints = true;
         EXPECT_EQ(hover(), button->toolTip());
         QToolTip::hideText();
+    });
+}
+
+// The folder gone: the pointer's balloon says so and the program runs on.
+TEST_F(PaneCommandsRoad, AMissingAttachmentsFolderIsReportedInABalloon)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        OpenInWithTwoNotes(main, frame);
+        main.AttachFolder = main.TempFolder + QStringLiteral("no-such-folder/");
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QAction* open = Item(frame, "OpenAttachmentsFolder1");
+        ASSERT_NE(open, nullptr);
+        open->trigger();
+        ASSERT_NE(FrmHint(), nullptr);
+        EXPECT_TRUE(FormsTest::WaitFor([] { return FrmHint()->isVisible(); }));
+        EXPECT_TRUE(FrmHint()->Lbl->text().contains(QLatin1String("Attachment folder not present")))
+            << FrmHint()->Lbl->text().toStdString();
+        FrmHint()->close();
     });
 }

@@ -84,6 +84,7 @@ void TMailController::RouteOwnCommands()
     own(TMenuCommand::ZoomMessageWindow1Click, [this] { BtnMsgIndexCloseClick(); });
     own(TMenuCommand::EnableFastReading1Click, [this] { MenuFastReadClick(); });
     own(TMenuCommand::MenuFontsClick, [this] { MenuFontsClick(); });
+    own(TMenuCommand::QuickGuide1Click, [this] { QuickGuide1Click(); });
     SetMenuRoute(TMenuCommand::PrintwithPreview1Click, [this](const TCommandSender& sender) { PrintPreviewMsg(sender); });
     RouteListCommands();
     RouteFolderCommands();

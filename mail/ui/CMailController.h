@@ -108,6 +108,9 @@ public:
     void IndexItemChanged(TIndexItem* item, bool reload);
     // A Window-menu caption: 60 characters, then "...".
     static QString WindowMenuCaption(const QString& caption);
+    // An item of the "&Window" menu: the open window at its position (a
+    // composer or a message window) comes to the front.
+    void WindowMenuClick(int position);
 
     // --- The panes (CMailControllerPanes.cpp) ---
     // "Zoom &Message Window" (F11): the list shut so the preview fills the
@@ -119,6 +122,8 @@ public:
     void MsgIndexTitlePanelMouseMove();
     // The customize dialog on its display fonts page.
     void MenuFontsClick();
+    // "Show QuickGuide": the frame's quick guide view.
+    void QuickGuide1Click();
 
     // --- Status texts (CMailControllerStatus.cpp) ---
     // The text of the panel the kind uses.
@@ -244,6 +249,8 @@ public:
     void BtnFontSmallerClick(const TCommandSender& sender);
     // Not while a dialog is shown modally: a notice says so.
     void Exit1Click();
+    // The attachments folder a message window would open is missing.
+    void AttachDirNotPresent();
     // The interface disabled around long work; the control that had the
     // focus before the first lock gets it back.
     void ChangeUIState(bool enabled);

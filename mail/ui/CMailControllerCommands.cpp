@@ -122,6 +122,11 @@ void TMailController::Exit1Click()
         FMain.Exit1Click();
 }
 
+void TMailController::AttachDirNotPresent()
+{
+    ShowHintBalloon(QStringLiteral("Attachment folder not present -\rpress F2 to change it"), 2);
+}
+
 // --- The interface lock ---
 
 void TMailController::ChangeUIState(bool enabled)

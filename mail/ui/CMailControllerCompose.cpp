@@ -237,3 +237,15 @@ void CycleComposers(TMailController& controller, const TCommandSender& sender, b
 void TMailController::NextWindow(const TCommandSender& sender) { CycleComposers(*this, sender, true); }
 
 void TMailController::PrevWindow(const TCommandSender& sender) { CycleComposers(*this, sender, false); }
+
+void TMailController::WindowMenuClick(int position)
+{
+    QObject* window = FWindows ? FWindows->WindowMenuWindow(position) : nullptr;
+    if (!window)
+        return;
+    if (IComposerService* composers = ComposerService())
+        for (IComposerWindow* composer : composers->OpenComposers())
+            if (composer->Form() == window)
+                return composer->BringToFront();
+    FWindows->BringWindowToFront(window);
+}

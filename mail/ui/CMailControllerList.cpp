@@ -66,9 +66,9 @@ bool TMailController::InputQuery(const QString& caption, const QString& prompt, 
     return FMain.Ui().AskText(caption, prompt, value);
 }
 
-void TMailController::ShowHintBalloon(const QString& text, int)
+void TMailController::ShowHintBalloon(const QString& text, int kind)
 {
-    FMain.Ui().ShowNotice(text);
+    FMain.Ui().ShowHintBalloon(text, kind);
 }
 
 bool TMailController::ShowsItem(const TIndexItem* item) const

@@ -47,6 +47,12 @@ void TMailController::MenuFontsClick()
     CustomizeClick(kFontsPage);
 }
 
+// The view itself is the frame's, reached through its route.
+void TMailController::QuickGuide1Click()
+{
+    RunMenuCommand(TMenuCommand::ShowQuickGuide, {TCommandSender::TKind::Controller, nullptr});
+}
+
 // Fast reading: a shown message takes the whole mail area.
 void TMailController::ZoomForFastReading()
 {

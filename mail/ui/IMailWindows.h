@@ -65,6 +65,15 @@ public:
     virtual QString OpenMessageWindow(TIndexItem* item, TmsMessage& message) = 0;
     // An item of the frame's "&Window" menu for the window just opened.
     virtual void AddWindowMenuItem(const QString& caption) = 0;
+    // The window (message window or composer) of the "&Window" menu's item
+    // at the position; none past the end.
+    virtual QObject* WindowMenuWindow(int position) const
+    {
+        (void)position;
+        return nullptr;
+    }
+    // A message window shown normal, raised and given the focus.
+    virtual void BringWindowToFront(QObject* window) { (void)window; }
     // The store let go of an entry (replaced by a newer one, or none): the
     // separate message windows showing it follow.
     virtual void ItemGone(const TIndexItem* entry, TIndexItem* replacement) { (void)entry, (void)replacement; }

@@ -9,6 +9,7 @@
 #include "shell/forms/FDefaultMailer.h"
 #include "shell/forms/FHelpFly.h"
 #include "shell/forms/FHint.h"
+#include "shell/forms/FHintBalloon.h"
 #include "shell/ICalendarViews.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FPopupInfo.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -239,6 +241,16 @@ bool TFormUiServices::SelectUser(TUserProfiles& profiles, QString& chosen)
         return false;
     chosen = dialog.Chosen();
     return true;
+}
+
+void TFormUiServices::ShowHintBalloon(const QString& text, int kind)
+{
+    if (!FMain || !FFrame || !FFrame->isVisible())
+        return TConsoleUiServices::ShowHintBalloon(text, kind);
+    if (!ModalPrompts)
+        TConsoleUiServices::ShowNotice(text);
+    QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : FFrame;
+    ::ShowHintBalloon(over, QCursor::pos(), text, kind, FMain->Settings.Skin);
 }
 
 void TFormUiServices::OpenComposeWindow(const TComposeRequest& request)

@@ -69,6 +69,8 @@ public:
     bool AskPassword(const QString& caption, const QString& prompt, QString& password) override;
     bool AskText(const QString& caption, const QString& prompt, QString& value) override;
     void SetStatusText(int kind, const QString& text) override;
+    // Over the active window while the frame shows; offscreen the run's log has it too.
+    void ShowHintBalloon(const QString& text, int kind) override;
 
     void ShowFrame() override;
     void HideFrame() override;

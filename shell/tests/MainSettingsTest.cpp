@@ -285,6 +285,18 @@ TEST_F(MainSettingsTest, FirstOfTwoEqualKeysWins)
     EXPECT_EQ(settings->Program.ThreadLimit, 4);
 }
 
+// The charset number follows the name as read, and again after a change.
+TEST_F(MainSettingsTest, CharSetNumberFollowsTheName)
+{
+    WriteIni("[Program]\r\nCharSet=koi8-r\r\n");
+    auto settings = MakeSettings();
+    settings->LoadIni();
+    EXPECT_EQ(settings->Program.CharSetId, 204);
+    settings->Program.CharSet = QStringLiteral("utf-8");
+    settings->SetupCharSet();
+    EXPECT_EQ(settings->Program.CharSetId, 65535);
+}
+
 TEST_F(MainSettingsTest, JunkFilterFlagReachesTheFilter)
 {
     WriteIni("[Program]\r\nJunkFilterEnabled=1\r\n");

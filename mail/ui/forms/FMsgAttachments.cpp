@@ -8,11 +8,10 @@
 #include "foundation/FOpenFiles.h"
 #include "foundation/FProcs.h"
 #include "mail/model/CmsAttachments.h"
+#include "mail/ui/CMailController.h"
 #include "shell/FMain.h"
-#include "shell/forms/FHintBalloon.h"
 #include "shell/IUiServices.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -163,7 +162,6 @@ void TFrmMsg::OpenAttachmentsFolder()
 {
     if (QFileInfo(FMain.AttachFolder).isDir())
         ShellOpenInThread(FMain.AttachFolder, 0);
-    else
-        ShowHintBalloon(this, QCursor::pos(), QStringLiteral("Attachment folder not present -\rpress F2 to change it"), 2,
-                        FMain.Settings.Skin);
+    else if (auto* controller = dynamic_cast<TMailController*>(CommandTargets()))
+        controller->AttachDirNotPresent();
 }

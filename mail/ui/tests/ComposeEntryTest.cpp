@@ -161,6 +161,26 @@ TEST_F(ComposeEntryTest, ARefusingComposerIsClosed)
     EXPECT_EQ(Composers.Last().Calls.last(), QStringLiteral("Close"));
 }
 
+// "&Window" items by position: a composer comes up through its service, a
+// message window through the windows; past the end nothing.
+TEST_F(ComposeEntryTest, TheWindowMenuBringsUpTheWindowAtTheItemsPosition)
+{
+    QObject messageWindow, composerForm;
+    Composers.CreateComposer();
+    Composers.Last().FormObject = &composerForm;
+    Windows.MenuWindows = {&messageWindow, &composerForm};
+    Controller->WindowMenuClick(1);
+    EXPECT_EQ(Composers.Last().Calls, QStringList{QStringLiteral("Front")});
+    EXPECT_EQ(Windows.Fronted, nullptr);
+    Controller->WindowMenuClick(0);
+    EXPECT_EQ(Windows.Fronted, &messageWindow);
+    Windows.Fronted = nullptr;
+    Controller->WindowMenuClick(2);
+    Controller->WindowMenuClick(-1);
+    EXPECT_EQ(Windows.Fronted, nullptr);
+    EXPECT_EQ(Composers.Last().Calls.size(), 1);
+}
+
 TEST(WindowCycling, NextAndPrevious)
 {
     const struct {

@@ -54,6 +54,11 @@ public:
         return Caption;
     }
     void AddWindowMenuItem(const QString& caption) override { MenuItems << caption; }
+    // The windows of the "&Window" menu's items, and the one brought up last.
+    QList<QObject*> MenuWindows;
+    QObject* Fronted = nullptr;
+    QObject* WindowMenuWindow(int position) const override { return MenuWindows.value(position); }
+    void BringWindowToFront(QObject* window) override { Fronted = window; }
 
 private:
     void Write(TIndexItem* item, const TmsMessage& message)
