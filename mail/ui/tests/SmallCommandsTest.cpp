@@ -86,3 +86,24 @@ TEST_F(MailControllerTest, UserFolderMenus)
     Controller->MUserMbx1Click(1);
     EXPECT_EQ(Ui.Base.Log.last().Text, QStringLiteral("Menu not defined -\rdefine in Options (F7)"));
 }
+
+// Six of ten deleted: the compacted folder keeps four and opens again with
+// its last row selected, so it is in view.
+TEST_F(MailControllerTest, CompactingOpensTheFolderAgainAtItsLastRow)
+{
+    TtwMailbox* in = Box(QStringLiteral("In"));
+    QList<TIndexItem*> items;
+    for (int n = 1; n <= 10; ++n)
+        items << Store(in, n);
+    for (int i = 0; i < 6; ++i)
+        items[i]->Deleted = true;
+    ASSERT_TRUE(Controller->OpenMailbox(in, false));
+    Controller->CompressMailbox1Click();
+    EXPECT_EQ(in->Items.size(), 4);
+    EXPECT_EQ(Controller->ShownMailbox(), in);
+    EXPECT_EQ(List->VisibleCount(), 4);
+    const TIndexItem* selected = List->GetSelected();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->Subject, QStringLiteral("Note 10"));
+    EXPECT_FALSE(Main->CompressingMailbox);
+}
