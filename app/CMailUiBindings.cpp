@@ -351,6 +351,7 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     };
     FMessageWindows->OnAddressMenu = addressMenu;
     if (TFrmMsg* preview = FPreview->Form()) {
+        pane->Popup().ShownMessageEntry = [preview](bool task) { task ? preview->MenuTClick() : preview->MenuAClick(); };
         preview->OnInstantReply = instantReply;
         preview->OnSwitchesChanged = switchesChanged;
         preview->OnItemChanged = itemChanged;

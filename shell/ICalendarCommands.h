@@ -12,6 +12,11 @@ public:
     virtual void NewNote() = 0;
     virtual void EditNote(const QString& id) = 0;
     virtual void NewDiary() = 0;
+    // A new appointment (from now, an hour long) or task (from today, due
+    // tomorrow) of the main calendar with the texts filled, in its editor;
+    // Cancel leaves nothing behind.
+    virtual void NewAppointmentWith(const QString& subject, const QString& notes, const QString& contact) = 0;
+    virtual void NewTaskWith(const QString& subject, const QString& notes, const QString& contact) = 0;
     // Nothing when no diary entry has the file name.
     virtual void EditDiary(const QString& fileName) = 0;
     // The first item of the iCalendar text added to the calendar of that name

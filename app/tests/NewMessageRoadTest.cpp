@@ -40,6 +40,8 @@ public:
     void NewNote() override {}
     void EditNote(const QString&) override {}
     void NewDiary() override {}
+    void NewAppointmentWith(const QString&, const QString&, const QString&) override {}
+    void NewTaskWith(const QString&, const QString&, const QString&) override {}
     void EditDiary(const QString&) override {}
     bool ImportCalendarText(const QStringList&, bool, const QString&, const QString&, QString*) override { return false; }
     int ImportCalendarFile(const QString& fileName, QString*) override

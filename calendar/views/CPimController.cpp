@@ -2,10 +2,14 @@
 
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/views/IPimWindows.h"
+#include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdClock.h"
+#include "calendar/model/CvdFormatProfile.h"
+#include "calendar/model/CvdTasks.h"
 #include "shell/FMain.h"
 
 #include <algorithm>
+#include <cmath>
 
 TPimController::TPimController(TFrmCalendarDB& calendar) : FCalendar(calendar) {}
 
@@ -30,6 +34,41 @@ void TPimController::Report(const QString& text) const
 {
     if (FMain)
         FMain->AddDebug(text);
+}
+
+// --- Appointments and tasks from a message ---
+
+bool TPimController::EditFilledItem(TvdCustomEvent& item, const QString& notes, const QString& contact)
+{
+    item.SetNotes(notes);
+    item.SetContact(contact);
+    item.EditState = esNewInEditor;
+    const bool kept = item.Edit();
+    item.EditState = esNormal;
+    return kept;
+}
+
+void TPimController::NewAppointmentWith(const QString& subject, const QString& notes, const QString& contact)
+{
+    TvdAppointments* appointments = FCalendar.AppointmentsOf(0);
+    if (!appointments)
+        return;
+    const TDateTime now = CalendarNow();
+    TvdAppointment* item = appointments->AddAppointmentForDuration(
+        FormatDateTime(FormatProfile().ShortTimeFormat, now), 60, false, false, -1, false, false, false, QString(),
+        subject, std::floor(now));
+    if (item && !EditFilledItem(*item, notes, contact))
+        appointments->DeleteAppointment(item, false, true);
+}
+
+void TPimController::NewTaskWith(const QString& subject, const QString& notes, const QString& contact)
+{
+    TvdTasks* tasks = FCalendar.TasksOf(0);
+    if (!tasks)
+        return;
+    TvdTask* task = tasks->AddTask(subject, QString(), CalendarToday(), CalendarToday() + 1, false);
+    if (task && !EditFilledItem(*task, notes, contact))
+        tasks->DeleteTask(task, false);
 }
 
 // --- Notes ---

@@ -142,6 +142,8 @@ public:
     void NewNote() override { NewNoteItem(); }
     void EditNote(const QString& id) override { EditNote(Notes.FindByID(id)); }
     void NewDiary() override { NewDiaryItem(); }
+    void NewAppointmentWith(const QString& subject, const QString& notes, const QString& contact) override;
+    void NewTaskWith(const QString& subject, const QString& notes, const QString& contact) override;
     void EditDiary(const QString& fileName) override { EditDiary(Diaries.FindByFileName(fileName)); }
     void OpenEventByUID(const QString& id) override;
     bool ImportCalendarText(const QStringList& lines, bool update, const QString& calendarName,
@@ -153,6 +155,8 @@ public:
     void DeclineInvitation(const QStringList& lines, const QString& address) override;
 
 private:
+    // Notes and contact filled, then the editor; false when it was cancelled.
+    static bool EditFilledItem(TvdCustomEvent& item, const QString& notes, const QString& contact);
     void ReplyToInvitation(TvdCustomEvent* item, const QString& ownAddress, const char* status, const QString& prefix);
     std::unique_ptr<TmsMessage> CalendarMessage(TtwVCalendar& calendar, const QString& method,
                                                 const QString& subject) const;

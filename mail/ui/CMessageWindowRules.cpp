@@ -6,6 +6,7 @@
 #include "foundation/FProcs.h"
 #include "foundation/FtwCommon.h"
 #include "mail/model/CIndexItem.h"
+#include "mail/model/CmsCharsets.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CMessageCipher.h"
 #include "mail/model/CmsMessage.h"
@@ -295,4 +296,39 @@ QString DropResultText(Qt::DropAction result)
     case Qt::IgnoreAction: return QStringLiteral("Drop was cancelled");
     default: return QStringLiteral("Drop cancelled");
     }
+}
+
+namespace {
+
+// Control characters and blanks off both ends.
+QString TrimControls(const QString& text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first) <= u' ')
+        ++first;
+    while (last > first && text.at(last - 1) <= u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
+TCalendarEntryText CalendarEntryOfMessage(TmsMessage& message, const QString& selection)
+{
+    constexpr int kNotesLength = 400;
+    TCalendarEntryText entry{TrimControls(message.Subject), TrimControls(selection),
+                             FormatMailAddress(message.Sender.Name, message.Sender.Address)};
+    if (!entry.Notes.isEmpty())
+        return entry;
+    const bool html = message.GetBodyContentType().contains(QLatin1String("text/html"), Qt::CaseInsensitive)
+                      || IsHtmlMessage(message);
+    const QByteArray body = html ? PlainTextOfLines(message.Body) : message.Body.join("\r\n");
+    const QString text = message.IsUtf8() ? QString::fromUtf8(body) : DecodeCharsetText(body, message.RealCharSet());
+    entry.Notes = EllipsizeText(TrimControls(text), kNotesLength);
+    return entry;
+}
+
+TCalendarEntryText CalendarEntryOfItem(const TIndexItem& item)
+{
+    return {TrimControls(item.Subject), TrimControls(item.Preview), item.From};
 }

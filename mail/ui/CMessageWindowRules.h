@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class TIndexItem;
 class TmsAttItem;
 class TmsCustomMessage;
 class TmsMessage;
@@ -69,7 +70,6 @@ enum class TDecipher {
 TDecipher DecipherBody(const QByteArrayList& cipherBody, const QString& password, QByteArray& text);
 // The substitute message of a body that does not open: "Decryption Error".
 QByteArray DecryptionErrorMessage();
-class TIndexItem;
 // A deciphered message's list row: the To column (when From is empty), size,
 // priority folded to 1, 3 or 5, and its mark.
 void UpdateDecipheredItem(TIndexItem& item, const TmsMessage& message);
@@ -91,6 +91,16 @@ struct TAttachmentRow {
 QList<TAttachmentRow> AttachmentRows(const TmsCustomMessage& message, const QString& attachFolder);
 // Whether the attached scripts' strip shows: a ".tav" file among the rows.
 bool HasAttachedScripts(const QList<TAttachmentRow>& rows);
+
+// A calendar entry made from a message ("New Appointment...", "New Task...").
+struct TCalendarEntryText {
+    QString Subject, Notes, Contact;
+};
+// From the message window: the notes are the page's selection, else the body
+// as text cut to 400 characters.
+TCalendarEntryText CalendarEntryOfMessage(TmsMessage& message, const QString& selection);
+// From a list row: its subject, preview text and sender.
+TCalendarEntryText CalendarEntryOfItem(const TIndexItem& item);
 
 // The status text after attachment files were dragged out.
 QString DropResultText(Qt::DropAction result);

@@ -2,10 +2,13 @@
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/ui/CMessageWindowRules.h"
 #include "mail/ui/FIndex.h"
+#include "mail/ui/IMessageListHost.h"
 #include "mail/ui/forms/FIndexMenus.h"
 #include "mail/ui/forms/FIndexTabs.h"
 #include "shell/CMainSettings.h"
+#include "shell/ICalendarCommands.h"
 #include "shell/ICommandTargets.h"
 
 #include <QAction>
@@ -77,8 +80,8 @@ void TIndexPopup::Build()
     QObject::connect(FAddressBook, &QAction::triggered, this, [this] { MenuAddressClick(); });
     FQuickFilter = m->addAction(QStringLiteral("&Quick Filter..."));
     QObject::connect(FQuickFilter, &QAction::triggered, this, [this] { MenuFilterClick(); });
-    AddCommand(m, QStringLiteral("New Appointment..."), {}, cmd(C::NewAppointment));
-    AddCommand(m, QStringLiteral("New Task..."), {}, cmd(C::NewTask));
+    QObject::connect(m->addAction(QStringLiteral("New Appointment...")), &QAction::triggered, this, [this] { MenuAClick(); });
+    QObject::connect(m->addAction(QStringLiteral("New Task...")), &QAction::triggered, this, [this] { MenuTClick(); });
     FMoveTo = AddSubMenu(m, QStringLiteral("Mo&ve to Folder"));
     FCopyTo = AddSubMenu(m, QStringLiteral("Copy to Folder"));
     m->addSeparator();
@@ -239,6 +242,33 @@ void TIndexPopup::MenuFilterClick()
     FPending = {};
     if (targets && targets->NewFilter(pair.Field, pair.Value, type == mtOut || type == mtSent || type == mtDraft))
         targets->SaveFilters();
+}
+
+void TIndexPopup::MenuAClick()
+{
+    NewCalendarEntry(false);
+}
+
+void TIndexPopup::MenuTClick()
+{
+    NewCalendarEntry(true);
+}
+
+void TIndexPopup::NewCalendarEntry(bool task)
+{
+    TIndexItem* item = FList.GetSelected();
+    if (!item)
+        return;
+    if (FList.Host().ShowsItem(item) && ShownMessageEntry)
+        return ShownMessageEntry(task);
+    ICalendarCommands* calendar = CalendarCommands();
+    if (!calendar)
+        return;
+    const TCalendarEntryText entry = CalendarEntryOfItem(*item);
+    if (task)
+        calendar->NewTaskWith(entry.Subject, entry.Notes, entry.Contact);
+    else
+        calendar->NewAppointmentWith(entry.Subject, entry.Notes, entry.Contact);
 }
 
 void TIndexPopup::MenuAddressClick()

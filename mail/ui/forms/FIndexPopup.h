@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QTreeView;
@@ -29,6 +31,13 @@ public:
     QAction* Entry(const QString& caption) const;
     const TQuickFilterPair& PendingFilter() const { return FPending; }
 
+    // "New Appointment...", "New Task...": the shown message through its
+    // window, which knows the page's selection; any other row from its
+    // subject, preview text and sender.
+    void MenuAClick();
+    void MenuTClick();
+    std::function<void(bool task)> ShownMessageEntry;
+
     void Copy1Click();
     void Cut1Click();
     void Paste1Click();
@@ -41,6 +50,7 @@ private:
     QAction* AddListCommand(QMenu* menu, const QString& caption, const QKeySequence& keys, void (TFrmIndex::*routine)());
     void MenuFilterClick();
     void MenuAddressClick();
+    void NewCalendarEntry(bool task);
 
     TFrmIndex& FList;
     QTreeView& FView;

@@ -188,6 +188,12 @@ public:
     void BtnJunkClick();
     void BtnGoodClick();
     void ShowHeaderAddressMenu(const QPoint& global);
+    // "New Appointment...", "New Task...": the calendar's editor on an entry
+    // with the subject, the selection or body as notes, and the sender.
+    QToolButton* BtnAddA = nullptr;
+    QToolButton* BtnAddT = nullptr;
+    void MenuAClick();
+    void MenuTClick();
     QToolButton* BtnShowHeaders = nullptr;
     QToolButton* BtnMonoFont = nullptr;
     QToolButton* BtnDownloadImages = nullptr;

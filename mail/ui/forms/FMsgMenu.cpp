@@ -43,6 +43,8 @@ void TFrmMsg::BuildPopupMsg()
     PopupMsg->addSeparator();
     item("MenuCopy", QStringLiteral("&Copy"), QKeySequence::Copy, [this] { Copy1Click(); });
     item("AnnotateMessage1", QStringLiteral("Annotate Message"), {}, internal("perform/annotate/current"));
+    item("MenuA", QStringLiteral("New Appointment..."), {}, [this] { MenuAClick(); });
+    item("MenuT", QStringLiteral("New Task..."), {}, [this] { MenuTClick(); });
     FReadOnlyItems << item("SaveMessage1", QStringLiteral("&Save Message"), QKeySequence(QStringLiteral("Ctrl+S")),
                            command(TMsgCommand::Save))
                    << item("EditMessage1", QStringLiteral("&Edit Message"), {}, command(TMsgCommand::Edit));

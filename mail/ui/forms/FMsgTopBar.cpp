@@ -1,12 +1,15 @@
 // The header bar's top buttons (download images once, file as junk,
-// classify as good), their layout by "ShowPreviewToolbar", and the address
+// classify as good, new appointment and task from the message), their layout by "ShowPreviewToolbar", and the address
 // label: a click replies, a right click opens the address menu.
 #include "mail/ui/forms/FMsg.h"
 
 #include "mail/ui/CMessageWindowRules.h"
 #include "shell/FMain.h"
 #include "shell/CShellServices.h"
+#include "shell/ICalendarCommands.h"
 #include "shell/IMailServices.h"
+#include "mail/ui/forms/FMessageViewer.h"
+#include "shell/forms/FAppViewer.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -42,7 +45,11 @@ void TFrmMsg::BuildTopButtons()
     QObject::connect(BtnJunk, &QToolButton::clicked, this, [this] { BtnJunkClick(); });
     BtnGood = TopButton(PnlTopBtn, "BtnGood", QStringLiteral("Good"), QStringLiteral("Classify as Good"));
     QObject::connect(BtnGood, &QToolButton::clicked, this, [this] { BtnGoodClick(); });
-    for (QToolButton* b : {BtnDownloadImagesOnce, BtnJunk, BtnGood})
+    BtnAddA = TopButton(PnlTopBtn, "BtnAddA", QStringLiteral("Appointment"), QStringLiteral("New Appointment"));
+    QObject::connect(BtnAddA, &QToolButton::clicked, this, [this] { MenuAClick(); });
+    BtnAddT = TopButton(PnlTopBtn, "BtnAddT", QStringLiteral("Task"), QStringLiteral("New Task"));
+    QObject::connect(BtnAddT, &QToolButton::clicked, this, [this] { MenuTClick(); });
+    for (QToolButton* b : {BtnDownloadImagesOnce, BtnJunk, BtnGood, BtnAddA, BtnAddT})
         row->addWidget(b);
     FAddress->installEventFilter(this);
 }
@@ -96,4 +103,18 @@ bool TFrmMsg::AddressLabelMouse(QObject* watched, QEvent* event)
     else
         return false;
     return true;
+}
+
+void TFrmMsg::MenuAClick()
+{
+    const TCalendarEntryText entry = CalendarEntryOfMessage(FOwn, FViewer->Html().SelectedText());
+    if (ICalendarCommands* calendar = CalendarCommands())
+        calendar->NewAppointmentWith(entry.Subject, entry.Notes, entry.Contact);
+}
+
+void TFrmMsg::MenuTClick()
+{
+    const TCalendarEntryText entry = CalendarEntryOfMessage(FOwn, FViewer->Html().SelectedText());
+    if (ICalendarCommands* calendar = CalendarCommands())
+        calendar->NewTaskWith(entry.Subject, entry.Notes, entry.Contact);
 }

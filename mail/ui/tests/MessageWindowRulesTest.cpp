@@ -222,3 +222,43 @@ TEST(MessageWindowRules, DropResultTexts)
     for (const auto& [result, text] : cases)
         EXPECT_EQ(DropResultText(result), QLatin1String(text));
 }
+
+// "New Appointment..." and "New Task..." from a message: the selection, or
+// the body as text (HTML read as text, UTF-8 decoded, cut to 400).
+TEST(MessageWindowRules, CalendarEntriesFromAMessage)
+{
+    const QByteArray headers = "From: Ann Example <ann@example.org>\r\nSubject:  \t Lunch on Friday \r\n";
+    const QByteArray html = headers + "Content-Type: text/html; charset=utf-8\r\n";
+    struct Case {
+        QByteArray Headers, Body;
+        QString Selection, Notes;
+        const char* Why;
+    } cases[] = {
+        {headers, "\r\nAt noon.\r\n\r\n", {}, "At noon.", "the body, trimmed"},
+        {headers, "At noon.\r\n", QStringLiteral("\r\n\t picked text \x01\r\n"), "picked text", "the selection first"},
+        {html, "<html><body><p>Caf\xc3\xa9 at <b>one</b></p></body></html>\r\n", {}, QStringLiteral("Caf\u00e9 at one"),
+         "HTML read as UTF-8 text"},
+    };
+    for (const Case& c : cases) {
+        TmsMessage message;
+        Load(message, c.Headers, c.Body);
+        const TCalendarEntryText entry = CalendarEntryOfMessage(message, c.Selection);
+        EXPECT_EQ(entry.Subject, QStringLiteral("Lunch on Friday")) << c.Why;
+        EXPECT_EQ(entry.Notes.simplified(), c.Notes) << c.Why;
+        EXPECT_EQ(entry.Contact, QStringLiteral("Ann Example <ann@example.org>")) << c.Why;
+    }
+    TmsMessage longer;
+    Load(longer, headers, QByteArray(1000, 'x') + "\r\n");
+    const QString notes = CalendarEntryOfMessage(longer, {}).Notes;
+    EXPECT_LE(notes.size(), 400);
+    EXPECT_TRUE(notes.endsWith(QLatin1String("..."))) << "a long body is cut";
+
+    TIndexItem item;
+    item.Subject = QStringLiteral(" Plans ");
+    item.Preview = QStringLiteral("\r\nSee you there\r\n");
+    item.From = QStringLiteral("Bob <bob@example.org>");
+    const TCalendarEntryText row = CalendarEntryOfItem(item);
+    EXPECT_EQ(row.Subject, QStringLiteral("Plans"));
+    EXPECT_EQ(row.Notes, QStringLiteral("See you there"));
+    EXPECT_EQ(row.Contact, item.From);
+}
