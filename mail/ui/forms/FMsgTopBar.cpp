@@ -51,6 +51,8 @@ void TFrmMsg::BuildTopButtons()
     QObject::connect(BtnAddT, &QToolButton::clicked, this, [this] { MenuTClick(); });
     for (QToolButton* b : {BtnDownloadImagesOnce, BtnJunk, BtnGood, BtnAddA, BtnAddT})
         row->addWidget(b);
+    // A narrow window clips the buttons rather than growing for them.
+    PnlTopBtn->setMinimumWidth(1);
     FAddress->installEventFilter(this);
 }
 
