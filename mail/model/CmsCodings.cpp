@@ -6,7 +6,9 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -277,21 +279,43 @@ QByteArray DecodeQuotedPrintableString(const QByteArray& text, int maxLength)
 
 QByteArray DecodeQuotedPrintableText(QByteArrayView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size() + 2, Qt::Uninitialized);
+    qsizetype w = 0;
     TTextLineReader reader(text);
     QByteArrayView line;
     bool broken = false;
     while (reader.Next(line, broken)) {
-        const qsizetype start = out.size();
-        out.append(line);
-        const bool soft = line.endsWith('=');
-        out.truncate(start + DecodeQPEscapesInPlace(out.data() + start, line.size()));
-        if (soft)
-            out.chop(1);
-        else if (broken)
-            out.append("\r\n", 2);
+        if (w + line.size() + 2 > out.size())
+            out.resize(std::max(out.size() * 2, w + line.size() + 2));
+        char* dest = out.data();
+        const char* p = line.data();
+        const qsizetype n = line.size();
+        // Runs between "=" signs are copied whole.
+        for (qsizetype r = 0; r < n;) {
+            const auto* sign = static_cast<const char*>(std::memchr(p + r, '=', size_t(n - r)));
+            const qsizetype at = sign ? sign - p : n;
+            std::memcpy(dest + w, p + r, size_t(at - r));
+            w += at - r;
+            if (at == n)
+                break;
+            const int hi = at + 2 < n ? HexValue(p[at + 1]) : -1;
+            const int lo = at + 2 < n ? HexValue(p[at + 2]) : -1;
+            if (hi >= 0 && lo >= 0) {
+                dest[w++] = static_cast<char>(hi * 16 + lo);
+                r = at + 3;
+            } else {
+                dest[w++] = '=';
+                r = at + 1;
+            }
+        }
+        if (line.endsWith('='))
+            --w;
+        else if (broken) {
+            dest[w++] = '\r';
+            dest[w++] = '\n';
+        }
     }
+    out.truncate(w);
     return out;
 }
 

@@ -143,11 +143,14 @@ bool TLineStream::ReadLine(QByteArrayView& line)
         length = cr - start;
     line = QByteArrayView(start, length);
     Pos += length;
+    // Read through a const view: indexing the array itself would detach it
+    // from the caller's buffer and copy the whole message.
+    const QByteArrayView data(Data);
     // A piece of exactly one block that a break follows is a whole line.
-    FLastEnded = Pos < size && (Data[Pos] == '\r' || Data[Pos] == '\n');
+    FLastEnded = Pos < size && (data[Pos] == '\r' || data[Pos] == '\n');
     if (FLastEnded) {
         // CR LF counts once.
-        if (Data[Pos] == '\r' && Pos + 1 < size && Data[Pos + 1] == '\n')
+        if (data[Pos] == '\r' && Pos + 1 < size && data[Pos + 1] == '\n')
             ++Pos;
         ++Pos;
     }
