@@ -73,4 +73,18 @@ TEST(LineStream, ResetStartsAgainAndTellsWhetherTheLastLineEnded)
     EXPECT_EQ(line, "one");
 }
 
+// A message in memory is read where it lies: reading its lines copies nothing.
+TEST(LineStream, ReadsTheCallersBufferWithoutACopy)
+{
+    QByteArray source = "one\r\ntwo\rthree\n";
+    QBuffer buffer(&source);
+    buffer.open(QIODevice::ReadOnly);
+    TLineStream stream;
+    stream.LoadFrom(buffer);
+    QByteArrayView line;
+    while (stream.ReadLine(line)) {
+    }
+    EXPECT_EQ(stream.Bytes().constData(), source.constData());
+}
+
 } // namespace
