@@ -63,11 +63,11 @@ bool IsUUEndLine(QByteArrayView line)
     return line == "`" || QByteArray(line.data(), line.size()).compare("end", Qt::CaseInsensitive) == 0;
 }
 
-QString ContentTypeOf(const QByteArrayList& headers) { return GetHeaderField(headers, QStringLiteral("Content-Type")).trimmed(); }
+QString ContentTypeOf(const TmsHeaderIndex& headers) { return headers.Field(QStringLiteral("Content-Type")).trimmed(); }
 
-QString LowerHeader(const QByteArrayList& headers, const char* name)
+QString LowerHeader(const TmsHeaderIndex& headers, const char* name)
 {
-    return GetHeaderField(headers, QLatin1String(name)).trimmed().toLower();
+    return headers.Field(QLatin1String(name)).trimmed().toLower();
 }
 
 // The attachment's name from a parameter value: encoded words decoded, made safe.
@@ -136,11 +136,12 @@ void TmsCustomDecoder::DecodeMessage()
 {
     try {
         ReadHeaders(MessageHeaders, true);
+        MessageIndex.emplace(MessageHeaders);
         BodyStart = LineStream.Position();
         ParseHeaders();
-        if (GetHeaderField(MessageHeaders, QStringLiteral("MIME-VERSION")).contains(QLatin1String("1.0"))
-            || !GetHeaderField(MessageHeaders, QStringLiteral("Content-Transfer-Encoding")).isEmpty()
-            || !ContentTypeOf(MessageHeaders).isEmpty())
+        if (MessageIndex->Field(QStringLiteral("MIME-VERSION")).contains(QLatin1String("1.0"))
+            || !MessageIndex->Field(QStringLiteral("Content-Transfer-Encoding")).isEmpty()
+            || !ContentTypeOf(*MessageIndex).isEmpty())
             DecodeMime();
         else
             DecodePlain();
@@ -173,22 +174,25 @@ void TmsCustomDecoder::ReadPartHeaders()
     for (;;) {
         const qsizetype start = LineStream.Position();
         if (!LineStream.ReadLine(line) || line.isEmpty())
-            return;
+            break;
         if (MatchDelimiter(line).Level >= 0) {
             LineStream.SetPosition(start);
-            return;
+            break;
         }
         PartHeaders.append(line.toByteArray());
     }
+    PartIndex.emplace(PartHeaders);
 }
 
 void TmsCustomDecoder::DecodeMime()
 {
     // This mailer's first Content-Type line is wrong; the message keeps it.
-    if (GetHeaderField(MessageHeaders, QStringLiteral("X-Mailer")) == QLatin1String("V Mailsystem R #0001"))
+    if (MessageIndex->Field(QStringLiteral("X-Mailer")) == QLatin1String("V Mailsystem R #0001")) {
         DeleteHeaderField(MessageHeaders, QStringLiteral("Content-Type"));
-    Message->DoQP = LowerHeader(MessageHeaders, "Content-Transfer-Encoding").contains(QLatin1String("quoted-printable"));
-    const QString full = ContentTypeOf(MessageHeaders);
+        MessageIndex.emplace(MessageHeaders);
+    }
+    Message->DoQP = LowerHeader(*MessageIndex, "Content-Transfer-Encoding").contains(QLatin1String("quoted-printable"));
+    const QString full = ContentTypeOf(*MessageIndex);
     const QString type = full.toLower();
     const QString name = MimeParam(ParseMimeParams(full), QStringLiteral("name"));
     // Judged by the type alone, as the parts are: a parameter or a garbled
@@ -214,7 +218,7 @@ void TmsCustomDecoder::DecodeMime()
 void TmsCustomDecoder::DecodeMultipart()
 {
     Message->BodyContentType.clear();
-    const QString boundary = MimeParam(ParseMimeParams(ContentTypeOf(MessageHeaders)), QStringLiteral("boundary"));
+    const QString boundary = MimeParam(ParseMimeParams(ContentTypeOf(*MessageIndex)), QStringLiteral("boundary"));
     const qsizetype bodyStart = LineStream.Position();
     if (!boundary.isEmpty()) {
         Levels.front().Boundary = "--" + boundary.toUtf8();
@@ -228,7 +232,7 @@ void TmsCustomDecoder::DecodeMultipart()
     // No usable boundary. A message that names itself a file stays that file,
     // as it is written out again; else the whole body is kept as text rather
     // than lost.
-    const QString name = MimeParam(ParseMimeParams(ContentTypeOf(MessageHeaders)), QStringLiteral("name"));
+    const QString name = MimeParam(ParseMimeParams(ContentTypeOf(*MessageIndex)), QStringLiteral("name"));
     if (!name.isEmpty() && name != QLatin1String("cc:Mail")) {
         DecodeSingleAttachment();
         return;
@@ -317,7 +321,7 @@ void TmsCustomDecoder::DecodeParts()
     bool htmlWanted = false;
     for (;;) {
         ReadPartHeaders();
-        const QString full = ContentTypeOf(PartHeaders);
+        const QString full = ContentTypeOf(*PartIndex);
         const QString type = GetFirstToken(full).toLower();
         if (Levels.back().Alternative
             && (type.contains(QLatin1String("text/html")) || type.contains(QLatin1String("multipart/related"))))
@@ -354,9 +358,9 @@ std::unique_ptr<TmsAttItem> TmsCustomDecoder::PartItem(const QString& type, cons
     item->ContentType = type;
     item->ContentParams = MimeParamsWithout(params, {QStringLiteral("name")});
 
-    QString id = GetHeaderField(PartHeaders, QStringLiteral("Content-ID")).trimmed();
+    QString id = PartIndex->Field(QStringLiteral("Content-ID")).trimmed();
     if (id.isEmpty())
-        id = GetHeaderField(PartHeaders, QStringLiteral("Content-Location")).trimmed();
+        id = PartIndex->Field(QStringLiteral("Content-Location")).trimmed();
     if (id.startsWith(QLatin1Char('<')))
         id.remove(0, 1);
     if (id.endsWith(QLatin1Char('>')))
@@ -366,7 +370,7 @@ std::unique_ptr<TmsAttItem> TmsCustomDecoder::PartItem(const QString& type, cons
     item->Encoding = encoding;
     QString name = NameFromParam(MimeParam(params, QStringLiteral("name")), type);
     if (name.isEmpty()) {
-        const QString disposition = GetHeaderField(PartHeaders, QStringLiteral("Content-Disposition"));
+        const QString disposition = PartIndex->Field(QStringLiteral("Content-Disposition"));
         name = NameFromParam(MimeParam(ParseMimeParams(disposition), QStringLiteral("filename")), type);
     }
     if (name.isEmpty()) {
@@ -392,11 +396,11 @@ void TmsCustomDecoder::PlaceBody(const QString& type, const QList<TmsMimeParam>&
 // no further part may be read.
 bool TmsCustomDecoder::DecodeLeaf(bool& firstPart, bool& htmlWanted, Delimiter& end)
 {
-    const QString full = ContentTypeOf(PartHeaders);
+    const QString full = ContentTypeOf(*PartIndex);
     const QString type = full.isEmpty() ? QStringLiteral("text/plain") : GetFirstToken(full);
     const QList<TmsMimeParam> params = ParseMimeParams(full);
     bool uuencoded = false;
-    const quint8 encoding = EncodingOf(LowerHeader(PartHeaders, "Content-Transfer-Encoding"), uuencoded);
+    const quint8 encoding = EncodingOf(LowerHeader(*PartIndex, "Content-Transfer-Encoding"), uuencoded);
     const bool asBody = (firstPart || htmlWanted) && type.startsWith(QLatin1String("text"), Qt::CaseInsensitive);
     firstPart = htmlWanted = false;
 
@@ -443,7 +447,7 @@ bool TmsCustomDecoder::DecodeLeaf(bool& firstPart, bool& htmlWanted, Delimiter& 
 
 void TmsCustomDecoder::DecodeSingleAttachment()
 {
-    QString full = ContentTypeOf(MessageHeaders);
+    QString full = ContentTypeOf(*MessageIndex);
     if (full.isEmpty())
         full = QStringLiteral("text/plain");
     const QString type = GetFirstToken(full);
@@ -451,10 +455,10 @@ void TmsCustomDecoder::DecodeSingleAttachment()
     auto item = std::make_unique<TmsAttItem>();
     item->ContentParams = MimeParamsWithout(params, {QStringLiteral("name")});
     bool uuencoded = false;
-    const quint8 encoding = EncodingOf(LowerHeader(MessageHeaders, "Content-Transfer-Encoding"), uuencoded);
+    const quint8 encoding = EncodingOf(LowerHeader(*MessageIndex, "Content-Transfer-Encoding"), uuencoded);
     QString name = NameFromParam(MimeParam(params, QStringLiteral("name")), type);
     if (name.isEmpty()) {
-        const QString disposition = GetHeaderField(MessageHeaders, QStringLiteral("Content-Disposition"));
+        const QString disposition = MessageIndex->Field(QStringLiteral("Content-Disposition"));
         name = NameFromParam(MimeParam(ParseMimeParams(disposition), QStringLiteral("filename")), type);
     }
     if (name.isEmpty())
@@ -521,7 +525,7 @@ void TmsCustomDecoder::ReadTextBodyToEnd(bool stopAtUU, QByteArray* beginLine)
 void TmsCustomDecoder::DecodeTextBody()
 {
     Message->BodyContentType.clear();
-    const QString full = ContentTypeOf(MessageHeaders);
+    const QString full = ContentTypeOf(*MessageIndex);
     const QString type = GetFirstToken(full);
     const QString lower = type.toLower();
     Message->SetContentType(lower == QLatin1String("text/html") || lower == QLatin1String("text/rtf") ? lower : type);
@@ -529,7 +533,7 @@ void TmsCustomDecoder::DecodeTextBody()
     Message->SetRealCharSet(charset);
 
     Message->Body.clear();
-    const QString transfer = LowerHeader(MessageHeaders, "Content-Transfer-Encoding");
+    const QString transfer = LowerHeader(*MessageIndex, "Content-Transfer-Encoding");
     const bool quoted = transfer == QLatin1String("quoted-printable");
     const bool base64 = transfer == QLatin1String("base64");
     if (charset.compare(QLatin1String("iso-2022-jp"), Qt::CaseInsensitive) == 0)
@@ -567,13 +571,14 @@ void TmsCustomDecoder::RestartAsUUencoded()
     ReadHeaders(MessageHeaders, true);
     for (const char* name : {"MIME-VERSION", "CONTENT-TYPE", "CONTENT-TRANSFER-ENCODING"})
         DeleteHeaderField(MessageHeaders, QLatin1String(name));
+    MessageIndex.emplace(MessageHeaders);
     ParseHeaders();
     DecodePlain();
 }
 
 void TmsCustomDecoder::DecodePlain()
 {
-    const QString full = ContentTypeOf(MessageHeaders);
+    const QString full = ContentTypeOf(*MessageIndex);
     if (full.contains(QLatin1String("text/html"), Qt::CaseInsensitive)) {
         Message->SetContentType(QStringLiteral("text/html"));
         Message->BodyContentType = QStringLiteral("text/html");

@@ -13,6 +13,7 @@
 #include "mail/model/CmsStreams.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -50,6 +51,9 @@ protected:
     // Where the message's body begins in the stream: after its header block.
     qsizetype BodyStart = 0;
     TmsHeaders PartHeaders;
+    // Built again whenever the lines change.
+    std::optional<TmsHeaderIndex> MessageIndex;
+    std::optional<TmsHeaderIndex> PartIndex;
     TmsCustomMessage* Message = nullptr;
 
 private:

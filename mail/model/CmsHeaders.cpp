@@ -10,6 +10,7 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -22,9 +23,9 @@ QByteArray FieldKey(const QString& name)
     return key;
 }
 
-bool Matches(const QByteArray& line, const QByteArray& key)
+bool Matches(const QByteArray& line, QByteArrayView key)
 {
-    return line.size() >= key.size() && qstrnicmp(line.constData(), key.constData(), key.size()) == 0;
+    return line.size() >= key.size() && qstrnicmp(line.constData(), key.data(), key.size()) == 0;
 }
 
 bool IsContinuation(const QByteArray& line)
@@ -32,7 +33,7 @@ bool IsContinuation(const QByteArray& line)
     return !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
 }
 
-qsizetype FindField(const QByteArrayList& lines, const QByteArray& key, qsizetype from = 0)
+qsizetype FindField(const QByteArrayList& lines, QByteArrayView key, qsizetype from = 0)
 {
     for (qsizetype i = from; i < lines.size(); ++i)
         if (Matches(lines[i], key))
@@ -58,18 +59,142 @@ QByteArray JoinedValue(const QByteArrayList& lines, qsizetype& index)
     return value;
 }
 
-bool KeptUndecoded(const QByteArray& key)
+// key ends with a NUL byte.
+bool KeptUndecoded(const char* key)
 {
-    return qstricmp(key.constData(), "CONTENT-TYPE:") == 0 || qstricmp(key.constData(), "X-UIDL:") == 0
-        || qstricmp(key.constData(), "CONTENT-DISPOSITION:") == 0;
+    return qstricmp(key, "CONTENT-TYPE:") == 0 || qstricmp(key, "X-UIDL:") == 0
+        || qstricmp(key, "CONTENT-DISPOSITION:") == 0;
 }
 
-QString DecodedValue(const QByteArray& key, const QByteArray& value)
+QString DecodedValue(const char* key, const QByteArray& value)
 {
     if (KeptUndecoded(key))
         return CodePages::DecodeUtf8OrSystem(value);
     return DecodeHeaderWords(value);
 }
+
+// The values of the field on line index (left on its last line), as
+// GetHeaderFieldValues reads them.
+void AppendFieldValues(const QByteArrayList& lines, qsizetype& index, bool split, QStringList& list)
+{
+    if (split) {
+        QByteArray value = JoinedValue(lines, index).trimmed();
+        if (!value.isEmpty())
+            SplitQuotedCommaList(DecodeHeaderWords(value), list);
+        return;
+    }
+    QByteArray value = ValueOfLine(lines[index]);
+    if (!value.isEmpty())
+        list.append(DecodeHeaderWords(value));
+    while (index + 1 < lines.size() && IsContinuation(lines[index + 1])) {
+        QByteArray more = lines[++index].trimmed();
+        if (!more.isEmpty())
+            list.append(DecodeHeaderWords(more));
+    }
+}
+
+// A field name as the index keys it: ASCII letters folded to lower case.
+size_t HashFieldName(const char* name, qsizetype length)
+{
+    size_t hash = 14695981039346656037ULL;
+    for (qsizetype i = 0; i < length; ++i) {
+        const uchar c = static_cast<uchar>(name[i]);
+        hash = (hash ^ (c >= 'A' && c <= 'Z' ? c + 32 : c)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+// The key FieldKey makes, in place and ending with a NUL byte, for a name the
+// index can answer: plain ASCII without NUL bytes and without a colon before
+// the last character. Else empty.
+class TIndexKey {
+public:
+    explicit TIndexKey(const QString& name)
+    {
+        const QStringView trimmed = QStringView(name).trimmed();
+        if (trimmed.isEmpty() || trimmed.size() >= kMax)
+            return;
+        for (qsizetype i = 0; i < trimmed.size(); ++i) {
+            const char16_t c = trimmed[i].unicode();
+            if (c >= 128 || c == 0 || (c == ':' && i + 1 < trimmed.size()))
+                return;
+            Key[i] = static_cast<char>(c);
+        }
+        Length = trimmed.size();
+        if (Key[Length - 1] != ':')
+            Key[Length++] = ':';
+        Key[Length] = 0;
+        if (Length == 1)
+            Length = 0;
+    }
+    bool IsEmpty() const { return Length == 0; }
+    QByteArrayView View() const { return QByteArrayView(Key, Length); }
+
+private:
+    static constexpr qsizetype kMax = 80;
+    char Key[kMax + 2];
+    qsizetype Length = 0;
+};
+
+} // namespace
+
+// --- TmsHeaderIndex ---
+
+TmsHeaderIndex::TmsHeaderIndex(const QByteArrayList& lines) : FLines(lines)
+{
+    Entries.reserve(static_cast<size_t>(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        // A name never starts with a blank (it is trimmed), so continuation
+        // lines never match; a line without a colon matches no name.
+        const qsizetype colon = IsContinuation(line) ? -1 : line.indexOf(':');
+        if (colon > 0)
+            Entries.push_back({HashFieldName(line.constData(), colon), i});
+    }
+    std::sort(Entries.begin(), Entries.end(),
+              [](const Entry& a, const Entry& b) { return a.Hash < b.Hash || (a.Hash == b.Hash && a.Line < b.Line); });
+}
+
+std::pair<const TmsHeaderIndex::Entry*, const TmsHeaderIndex::Entry*> TmsHeaderIndex::Candidates(QByteArrayView key) const
+{
+    const size_t hash = HashFieldName(key.data(), key.size() - 1);
+    const auto [first, last] = std::equal_range(Entries.begin(), Entries.end(), Entry{hash, 0},
+                                                [](const Entry& a, const Entry& b) { return a.Hash < b.Hash; });
+    return {Entries.data() + (first - Entries.begin()), Entries.data() + (last - Entries.begin())};
+}
+
+QString TmsHeaderIndex::Field(const QString& name) const
+{
+    const TIndexKey key(name);
+    if (key.IsEmpty())
+        return GetHeaderField(FLines, name);
+    const auto [first, last] = Candidates(key.View());
+    for (const Entry* entry = first; entry != last; ++entry) {
+        if (!Matches(FLines[entry->Line], key.View()))
+            continue;
+        qsizetype index = entry->Line;
+        return DecodedValue(key.View().data(), JoinedValue(FLines, index));
+    }
+    return {};
+}
+
+void TmsHeaderIndex::FieldValues(const QString& name, QStringList& list, bool split) const
+{
+    const TIndexKey key(name);
+    if (key.IsEmpty()) {
+        GetHeaderFieldValues(FLines, name, list, split);
+        return;
+    }
+    list.clear();
+    const auto [first, last] = Candidates(key.View());
+    for (const Entry* entry = first; entry != last; ++entry) {
+        qsizetype index = entry->Line;
+        if (Matches(FLines[index], key.View()))
+            AppendFieldValues(FLines, index, split, list);
+    }
+}
+
+namespace {
 
 // Header text may not carry line breaks of its own: they would start new fields.
 QByteArray HeaderBytes(const QString& value)
@@ -90,7 +215,7 @@ QString GetHeaderField(const QByteArrayList& lines, const QString& name)
     qsizetype index = FindField(lines, key);
     if (index < 0)
         return {};
-    return DecodedValue(key, JoinedValue(lines, index));
+    return DecodedValue(key.constData(), JoinedValue(lines, index));
 }
 
 QStringList GetHeaderFields(const QByteArrayList& lines, const QString& name)
@@ -100,7 +225,7 @@ QStringList GetHeaderFields(const QByteArrayList& lines, const QString& name)
         return values;
     QByteArray key = FieldKey(name);
     for (qsizetype i = FindField(lines, key); i >= 0; i = FindField(lines, key, i + 1))
-        values.append(DecodedValue(key, JoinedValue(lines, i)));
+        values.append(DecodedValue(key.constData(), JoinedValue(lines, i)));
     return values;
 }
 
@@ -110,22 +235,8 @@ void GetHeaderFieldValues(const QByteArrayList& lines, const QString& name, QStr
     if (name.isEmpty())
         return;
     QByteArray key = FieldKey(name);
-    for (qsizetype i = FindField(lines, key); i >= 0; i = FindField(lines, key, i + 1)) {
-        if (split) {
-            QByteArray value = JoinedValue(lines, i).trimmed();
-            if (!value.isEmpty())
-                SplitQuotedCommaList(DecodeHeaderWords(value), list);
-            continue;
-        }
-        QByteArray value = ValueOfLine(lines[i]);
-        if (!value.isEmpty())
-            list.append(DecodeHeaderWords(value));
-        while (i + 1 < lines.size() && IsContinuation(lines[i + 1])) {
-            QByteArray more = lines[++i].trimmed();
-            if (!more.isEmpty())
-                list.append(DecodeHeaderWords(more));
-        }
-    }
+    for (qsizetype i = FindField(lines, key); i >= 0; i = FindField(lines, key, i + 1))
+        AppendFieldValues(lines, i, split, list);
 }
 
 void SetHeaderField(QByteArrayList& lines, const QString& name, const QString& value)

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class TmsMailAddress;
 
 // A message's header block, one physical line per entry, exactly as read:
@@ -30,6 +33,31 @@ QString GetHeaderField(const QByteArrayList& lines, const QString& name);
 void GetHeaderFieldValues(const QByteArrayList& lines, const QString& name, QStringList& list, bool split);
 // The value of every matching field as GetHeaderField reads the first one.
 QStringList GetHeaderFields(const QByteArrayList& lines, const QString& name);
+
+// The fields of a header block by lower-cased name, found in one pass, so that
+// a lookup is one hash step and not a scan of every line. Answers exactly as
+// the routines above on the same lines, which must stay unchanged while the
+// index is used.
+class TmsHeaderIndex {
+public:
+    explicit TmsHeaderIndex(const QByteArrayList& lines);
+    const QByteArrayList& Lines() const { return FLines; }
+    // As GetHeaderField and GetHeaderFieldValues.
+    QString Field(const QString& name) const;
+    void FieldValues(const QString& name, QStringList& list, bool split) const;
+
+private:
+    struct Entry {
+        size_t Hash;
+        qsizetype Line;
+    };
+    // The lines whose field name hashes as key's, in order.
+    std::pair<const Entry*, const Entry*> Candidates(QByteArrayView key) const;
+
+    const QByteArrayList& FLines;
+    std::vector<Entry> Entries; // by hash, then line
+};
+
 // Replaces the first matching line by its text up to the colon followed directly
 // by value, or appends "Name: value" (also to an empty list: a message
 // without headers still takes the field).

@@ -49,10 +49,10 @@ bool HasAddress(const TmsAddressList& list)
 
 // To, CC and BCC pieces: a piece without "@" is a display name cut at its
 // comma and is joined to the next piece.
-void ParseAddressField(const QByteArrayList& lines, const QString& name, TmsAddressList& list)
+void ParseAddressField(const TmsHeaderIndex& headers, const QString& name, TmsAddressList& list)
 {
     QStringList pieces;
-    GetHeaderFieldValues(lines, name, pieces, true);
+    headers.FieldValues(name, pieces, true);
     QString pending;
     for (const QString& raw : pieces) {
         QString piece = raw.trimmed();
@@ -196,10 +196,10 @@ void TmsCustomMessage::Clear()
     FContentType.clear();
 }
 
-void TmsCustomMessage::ParseCommonHeaders(const QByteArrayList& lines)
+void TmsCustomMessage::ParseCommonHeaders(const TmsHeaderIndex& headers)
 {
-    ParseMailAddress(GetHeaderField(lines, QStringLiteral("FROM")), Sender);
-    QString subject = GetHeaderField(lines, QStringLiteral("Subject"));
+    ParseMailAddress(headers.Field(QStringLiteral("FROM")), Sender);
+    QString subject = headers.Field(QStringLiteral("Subject"));
     if (!subject.isEmpty())
         Subject = subject;
 }
@@ -276,13 +276,14 @@ void TmsMessage::Clear()
 
 void TmsMessage::ParseHeaders(const QByteArrayList& lines)
 {
-    ParseCommonHeaders(lines);
-    ParseAddressField(lines, QStringLiteral("TO"), Recipients);
-    ParseAddressField(lines, QStringLiteral("CC"), CC);
-    ParseAddressField(lines, QStringLiteral("BCC"), BCC);
-    Priority = PriorityOf(GetHeaderField(lines, QStringLiteral("X-Priority")));
-    if (!GetHeaderField(lines, QStringLiteral("Return-receipt-to")).isEmpty()
-        || !GetHeaderField(lines, QStringLiteral("Disposition-Notification-To")).isEmpty())
+    const TmsHeaderIndex headers(lines);
+    ParseCommonHeaders(headers);
+    ParseAddressField(headers, QStringLiteral("TO"), Recipients);
+    ParseAddressField(headers, QStringLiteral("CC"), CC);
+    ParseAddressField(headers, QStringLiteral("BCC"), BCC);
+    Priority = PriorityOf(headers.Field(QStringLiteral("X-Priority")));
+    if (!headers.Field(QStringLiteral("Return-receipt-to")).isEmpty()
+        || !headers.Field(QStringLiteral("Disposition-Notification-To")).isEmpty())
         ReturnReceipt = true;
     Headers = lines;
 }
@@ -314,9 +315,10 @@ void TmsArticle::Clear()
 
 void TmsArticle::ParseHeaders(const QByteArrayList& lines)
 {
-    ParseCommonHeaders(lines);
-    NewsPath = GetHeaderField(lines, QStringLiteral("PATH"));
-    NewsGroups = GetHeaderField(lines, QStringLiteral("NEWSGROUPS"));
-    MessageId = GetHeaderField(lines, QStringLiteral("MESSAGE-ID"));
+    const TmsHeaderIndex headers(lines);
+    ParseCommonHeaders(headers);
+    NewsPath = headers.Field(QStringLiteral("PATH"));
+    NewsGroups = headers.Field(QStringLiteral("NEWSGROUPS"));
+    MessageId = headers.Field(QStringLiteral("MESSAGE-ID"));
     Headers = lines;
 }

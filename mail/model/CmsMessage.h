@@ -87,7 +87,7 @@ public:
 
 protected:
     // The parsed fields common to mail and news.
-    void ParseCommonHeaders(const QByteArrayList& lines);
+    void ParseCommonHeaders(const TmsHeaderIndex& headers);
 
 private:
     void DeleteTempFiles();

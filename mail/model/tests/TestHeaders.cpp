@@ -49,6 +49,32 @@ TEST(HeaderFields, GetHeaderField)
     EXPECT_EQ(GetHeaderField(TmsHeaders {}, "Subject"), QString());
 }
 
+// The index answers as the scans do, for names it keys and names it hands
+// back to the scan (a colon inside, non-ASCII, blanks around, only a colon).
+TEST(HeaderFields, IndexAnswersAsTheScans)
+{
+    TmsHeaders h = SampleHeaders();
+    h << "x-uidl: 17" << "X-UIDL: 18" << "Content-Disposition: attachment; filename=\"=?utf-8?q?a?=\""
+      << "Caf\xc3\xa9: bytes" << "a:b: inner colon" << ": no name" << "no colon at all" << "Cc:" << "cc: x@y.z";
+    const char* names[] = {"subject", "SUBJECT:", " Subject ", "Received", "Content-Type", "to", "Subj", "X-Missing",
+                           "", ":", "  ", "x-uidl", "X-Tavo-Attachment", "content-disposition", "Caf\u00e9",
+                           "a:b", "a", "no colon at all", "Status", "CC", "Subject::"};
+    for (const TmsHeaders& lines : {h, TmsHeaders {}}) {
+        const TmsHeaderIndex index(lines);
+        for (const char* raw : names) {
+            const QString name = QString::fromUtf8(raw);
+            EXPECT_EQ(index.Field(name), GetHeaderField(lines, name)) << raw;
+            for (bool split : {false, true}) {
+                QStringList fromIndex = {"stale"};
+                QStringList fromScan;
+                index.FieldValues(name, fromIndex, split);
+                GetHeaderFieldValues(lines, name, fromScan, split);
+                EXPECT_EQ(fromIndex, fromScan) << raw << (split ? " split" : "");
+            }
+        }
+    }
+}
+
 TEST(HeaderFields, LongValuesAreDecodedWhole)
 {
     QByteArray word = "=?utf-8?q?" + QByteArray(300, 'a') + "?=";
