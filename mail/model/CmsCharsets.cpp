@@ -142,6 +142,13 @@ QByteArray ShiftJisToIso2022Jp(const QByteArray& text)
     return CodePages::WideToCodePage(wide, kIso2022Jp);
 }
 
+bool Iso2022JpToShiftJisLossless(const QByteArray& text, QByteArray& sjis)
+{
+    const QString wide = CodePages::CodePageToWide(text, kIso2022Jp);
+    sjis = CodePages::WideToCodePage(wide, kShiftJis);
+    return CodePages::CodePageToWide(ShiftJisToIso2022Jp(sjis), kIso2022Jp) == wide;
+}
+
 void TranslateCharset(TmsCustomMessage& message)
 {
     QString name = message.RealCharSet().trimmed().toLower();

@@ -18,6 +18,10 @@ bool EncodeCharsetText(const QString& text, const QString& charset, QByteArray& 
 
 QByteArray Iso2022JpToShiftJis(const QByteArray& text);
 QByteArray ShiftJisToIso2022Jp(const QByteArray& text);
+// Iso2022JpToShiftJis into sjis when ShiftJisToIso2022Jp gives the same text
+// back; false when some byte is not JIS text (8-bit bytes under a JIS label)
+// or some character has no Shift_JIS code, which the conversion would lose.
+bool Iso2022JpToShiftJisLossless(const QByteArray& text, QByteArray& sjis);
 
 // Maps the body bytes of a KOI8-R, ISO-8859-2 or ISO-8859-15 message to
 // Windows-1251, -1250 or -1252 and relabels the message accordingly.

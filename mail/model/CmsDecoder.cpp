@@ -16,6 +16,10 @@
 
 namespace {
 
+// The code page of JIS bodies kept in Shift_JIS, and of those kept as they came.
+constexpr quint16 kIso2022Jp = 50220;
+constexpr quint16 kIso2022JpAsIs = 50222;
+
 const QString kNoHeadersText = QStringLiteral("Unable to retrieve headers");
 const QString kBadAttachmentText = QStringLiteral("Error decoding the attachment");
 
@@ -211,8 +215,21 @@ void TmsCustomDecoder::DecodeMime()
     } else {
         DecodeTextBody();
     }
-    if (Message->CodePage == 50220)
-        Message->Body = SplitTextLines(Iso2022JpToShiftJis(Message->Body.join("\r\n")));
+    if (Message->CodePage == kIso2022Jp)
+        ConvertJisBody();
+}
+
+// An ISO-2022-JP body is kept in Shift_JIS, which the composer turns back.
+// Bytes that are no JIS text would become "?" both ways: such a body stays
+// as it came, under the code page that reads ISO-2022-JP as it is, which the
+// composer writes back unchanged.
+void TmsCustomDecoder::ConvertJisBody()
+{
+    QByteArray sjis;
+    if (Iso2022JpToShiftJisLossless(Message->Body.join("\r\n"), sjis))
+        Message->Body = SplitTextLines(sjis);
+    else
+        Message->CodePage = kIso2022JpAsIs;
 }
 
 void TmsCustomDecoder::DecodeMultipart()

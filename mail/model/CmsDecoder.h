@@ -86,6 +86,7 @@ private:
     void RestartAsUUencoded();
     qsizetype FindUUBlock(QByteArray& beginLine);
     void ReadTextBodyToEnd(bool stopAtUU, QByteArray* beginLine);
+    void ConvertJisBody();
     void FallbackToText(const QString& reason);
     void PlaceAttachmentName(TmsAttItem& item, const QString& name, const QString& type, quint8 encoding) const;
 

@@ -207,4 +207,21 @@ TEST(Parser, ConvertsIso2022JpBodiesToShiftJis)
     EXPECT_TRUE(ComposeMessage(*message).contains(jis));
 }
 
+// 8-bit bytes under a JIS label are no JIS text: converting would turn them
+// into "?", so the body stays as it came through a store cycle.
+TEST(Parser, KeepsBytesAJisBodyCannotHold)
+{
+    const QByteArray jis = RunPython("import sys; sys.stdout.buffer.write('\\u65e5\\u672c'.encode('iso-2022-jp'))");
+    const QByteArray body = jis + " caf\xe9 \xff\xfe end\r\nsecond line";
+    auto message = ParseMessage(Mime("text/plain; charset=\"iso-2022-jp\"\r\nContent-Transfer-Encoding: 8bit", body));
+    EXPECT_EQ(message->Body.join("\r\n"), body);
+    EXPECT_EQ(BodyBytes(*message), body);
+    const QByteArray composed = ComposeMessage(*message);
+    EXPECT_TRUE(composed.contains(body));
+    EXPECT_TRUE(composed.contains("charset=\"iso-2022-jp\""));
+    auto again = ParseMessage(composed);
+    EXPECT_EQ(again->Body.join("\r\n"), body);
+    EXPECT_EQ(again->CharSet, csISO2022jp);
+}
+
 } // namespace

@@ -220,4 +220,8 @@ save('boundary-in-base64', 'From: a@b.c\r\nSubject: lookalike\r\nMIME-Version: 1
      'Content-Type: multipart/mixed; boundary="Zm9v"\r\n\r\n--Zm9v\r\nContent-Type: text/plain\r\n\r\nbody\r\n'
      '--Zm9v\r\nContent-Type: application/octet-stream; name="z.bin"\r\nContent-Transfer-Encoding: base64\r\n\r\n'
      'AAAAZm9vZm9vAAAA\r\n--Zm9v--\r\n')
+# 8-bit bytes under a JIS label: no charset conversion may turn them into "?".
+save('jis-eightbit', b'From: a@b.c\r\nSubject: jis label\r\nMIME-Version: 1.0\r\n'
+     b'Content-Type: text/plain; charset="iso-2022-jp"\r\nContent-Transfer-Encoding: 8bit\r\n\r\n'
+     + '\u65e5\u672c'.encode('iso-2022-jp') + b' caf\xe9 \xff\xfe\r\nend\r\n')
 print(count)
