@@ -56,9 +56,7 @@ bool TComposeModel::SaveToDraft()
         found = nullptr;
     }
     TIndexItem* stored = draft->StoreAsEml(&MailMessage, found, true, false);
-    // Draft keeps its messages as files the index alone lists: the index is
-    // written at once, so a draft outlives a crash of the program.
-    if (!stored || !draft->SaveIndex()) {
+    if (!stored) {
         FHost.ShowError(QStringLiteral("The message could not be saved to Draft: %1").arg(draft->LastError));
         return false;
     }

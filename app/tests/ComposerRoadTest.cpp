@@ -39,7 +39,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QToolButton>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
 
 class ComposerRoad : public FrameTest {
 protected:
@@ -67,8 +72,8 @@ protected:
                   0);
     }
 
-    // One account, sending through the SMTP peer.
-    static void UseSmtpPeer(TFrmMain& main)
+    // One account, "Home"; sending nowhere unless given a server.
+    static void UseHomeAccount(TFrmMain& main, const QString& smtp = {})
     {
         // The first run's floating help would come up (and, offscreen, take
         // the activation) after the composer's event calls.
@@ -79,8 +84,14 @@ protected:
         account->Name = QStringLiteral("Home");
         account->FullName = QStringLiteral("Ann Writer");
         account->Email = QStringLiteral("ann@example.org");
-        account->SMTP = QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Smtp().Port(QStringLiteral("smtp")));
+        account->SMTP = smtp;
         ASSERT_TRUE(main.Accounts()->Add(std::move(account)));
+    }
+
+    // One account, sending through the SMTP peer.
+    static void UseSmtpPeer(TFrmMain& main)
+    {
+        UseHomeAccount(main, QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Smtp().Port(QStringLiteral("smtp"))));
     }
 
     // Answers the next modal file dialog with the file.
@@ -447,4 +458,90 @@ TEST_F(ComposerRoad, ANewsPostWithARecipientReachesTheNewsServerAndTheMailPeer)
         EXPECT_TRUE(article.contains("Newsgroups: sorla.test")) << article.toStdString();
         EXPECT_TRUE(article.contains("To the group and to Bob.")) << article.toStdString();
     });
+}
+
+namespace {
+
+constexpr char kChildData[] = "SORLA_COMPOSE_CHILD_DATA";
+constexpr char kChildKeeps[] = "SORLA_COMPOSE_CHILD_KEEPS";
+
+} // namespace
+
+// The child of the crash roads: a composer typed into, its message kept in
+// Draft by the automatic save ("draft") or queued in Out ("queue"); then it
+// says so and runs on until it is killed.
+TEST_F(ComposerRoad, AChildKeepsItsMessageUntilKilled)
+{
+    const QString data = qEnvironmentVariable(kChildData);
+    if (data.isEmpty())
+        GTEST_SKIP() << "runs as a child only";
+    Data = data;
+    const bool queue = qEnvironmentVariable(kChildKeeps) == QLatin1String("queue");
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NO_FATAL_FAILURE(UseHomeAccount(main));
+        TtwMailbox* keeper = main.GetSystemMailbox(queue ? mtOut : mtDraft);
+        ASSERT_NE(keeper, nullptr);
+        QPointer<TFrmCompose> w = NewComposer(frame);
+        ASSERT_FALSE(w.isNull());
+        // Seconds, not a minute and five seconds, before the automatic save.
+        w->TimerSave->setInterval(300);
+        w->Body->findChild<QTimer*>(QStringLiteral("TimerType"))->setInterval(200);
+        QTest::keyClicks(w->MemoTo, QStringLiteral("bob@example.org"));
+        QTest::keyClick(w->MemoTo, Qt::Key_Tab);
+        QTest::keyClicks(w->EditSubject, QStringLiteral("Before the crash"));
+        w->Body->setFocus();
+        QTest::keyClicks(w->Body, QStringLiteral("Typed before the crash."));
+        if (queue)
+            QTest::mouseClick(w->BtnQueue, Qt::LeftButton);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return keeper->CountTotal() == 1; }, 30000));
+        const QByteArray said("@@ kept\n");
+        ASSERT_EQ(::write(STDOUT_FILENO, said.constData(), size_t(said.size())), said.size());
+        FormsTest::Turn(120000);
+    });
+}
+
+// A composer's message kept by the automatic save, or queued, just before the
+// program is killed (kill -9): the next start lists it in Draft or Out, whole.
+TEST_F(ComposerRoad, AMessageKeptJustBeforeAKillIsThereAtTheNextStart)
+{
+    const struct {
+        const char* Keeps;
+        const char* Folder;
+        quint8 Type;
+    } roads[] = {{"draft", "Draft", mtDraft}, {"queue", "Out", mtOut}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Keeps);
+        const QString data = Root() + QStringLiteral("/killed-") + QString::fromLatin1(road.Keeps) + u'/';
+        ASSERT_TRUE(QDir().mkpath(data));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChildData), data);
+        env.insert(QString::fromLatin1(kChildKeeps), QString::fromLatin1(road.Keeps));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ComposerRoad.AChildKeepsItsMessageUntilKilled")});
+        QByteArray said;
+        const bool kept = FormsTest::WaitFor(
+            [&] {
+                said += child.readAll();
+                return said.contains("@@ kept") || child.state() == QProcess::NotRunning;
+            },
+            120000);
+        ASSERT_TRUE(kept && said.contains("@@ kept")) << said.toStdString();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+        Data = data;
+        RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+            TtwMailbox* keeper = main.GetSystemMailbox(road.Type);
+            ASSERT_NE(keeper, nullptr);
+            ASSERT_NE(PickOnlyMessage(frame, QString::fromLatin1(road.Folder)), nullptr) << "listed in its folder";
+            QByteArray text;
+            ASSERT_TRUE(keeper->ReadMessage(keeper->Items.FirstLive(), text));
+            EXPECT_TRUE(text.contains("Subject: Before the crash\r\n")) << text.toStdString();
+            EXPECT_TRUE(text.contains("Typed before the crash.")) << text.toStdString();
+        });
+    }
 }

@@ -319,6 +319,7 @@ public:
 private:
     // Message files, copying, server transfers and captions.
     TIndexItem* CopyAsEml(TIndexItem* entry, bool runEvents);
+    bool KeepEmlIndex();
     void AnnounceStored(TIndexItem* entry);
     void NotifyItemAdded(TIndexItem* entry);
     QString EmlFilePath(const QString& fileId) const;

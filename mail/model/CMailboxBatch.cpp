@@ -51,7 +51,8 @@ QList<TIndexItem*> TtwMailbox::CopyBatch(const QList<TIndexItem*>& entries, TtwM
     target->DeferFlush = false;
     if (copies.isEmpty())
         return copies;
-    if (!target->FlushMailboxFile() || (move && !target->SaveIndex()))
+    // Out and Draft list their files in the index alone: a copy there writes it too.
+    if (!target->FlushMailboxFile() || ((move || target->EmlStore) && !target->SaveIndex()))
         return {};
     if (move) {
         for (const TMovedEntry& source : std::as_const(moved)) {

@@ -195,6 +195,15 @@ TIndexItem* TtwMailbox::StoreAsEml(TmsMessage* message, TIndexItem* entry, bool 
     entry->EnsureDeliveryDate();
     if (joins)
         Items.append(entry);
+    if (!KeepEmlIndex()) {
+        if (joins) {
+            Items.removeOne(entry);
+            QFile::remove(EmlFilePath(entry->FileId));
+            if (made)
+                delete entry;
+        }
+        return nullptr;
+    }
 
     if (GetNotify() && isNewMail) {
         if (MailboxType == mtTrash || MailboxType == mtJunk)
@@ -250,12 +259,25 @@ TIndexItem* TtwMailbox::CopyAsEml(TIndexItem* entry, bool runEvents)
         copy->Offset = 0;
         copy->Length = qint32(text.size());
         Items.append(copy);
-    } else {
+        ok = KeepEmlIndex();
+        if (!ok) {
+            Items.removeOne(copy);
+            QFile::remove(EmlFilePath(copy->FileId));
+        }
+    }
+    if (!ok) {
         delete copy;
         copy = nullptr;
     }
     AnnounceStored(copy);
     return copy;
+}
+
+// Out and Draft list their messages' files in the index alone: it is written
+// at once (a batch writes it at its end), so a stored message outlives a crash.
+bool TtwMailbox::KeepEmlIndex()
+{
+    return !EmlStore || DeferFlush || SaveIndex();
 }
 
 void TtwMailbox::AnnounceStored(TIndexItem* entry)

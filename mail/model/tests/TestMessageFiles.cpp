@@ -306,3 +306,57 @@ TEST_F(MessageFilesTest, KilledDraftSavesLeaveAWholeDraft)
         EXPECT_TRUE(now == versionA || now == versionB) << "round " << round << ": " << now.size() << " bytes";
     }
 }
+
+// Out and Draft list their files in the index alone: what a killed program
+// stored there is what the next start reads, whole.
+TEST_F(MessageFilesTest, WhatOutAndDraftStoreTheNextStartReadsWhole)
+{
+    const struct {
+        const char* Name;
+        quint8 Type;
+    } folders[] = {{"Out", mtOut}, {"Draft", mtDraft}};
+    for (const auto& folder : folders) {
+        SCOPED_TRACE(folder.Name);
+        const auto open = [&] {
+            auto box = std::make_unique<TtwMailbox>(Level.get(), 0, folder.Type, QString::fromLatin1(folder.Name));
+            box->EmlStore = true;
+            return box;
+        };
+        const auto nextStart = [&](const char* body) {
+            auto next = open();
+            ASSERT_TRUE(next->EnsureIndexLoaded());
+            ASSERT_EQ(next->CountTotal(), 2);
+            QByteArray text;
+            ASSERT_TRUE(next->ReadMessage(next->Items.first(), text));
+            EXPECT_TRUE(text.endsWith(body)) << text.toStdString();
+        };
+        auto box = open();
+        auto source = Folder(QStringLiteral("Source"));
+        auto first = SampleMessage(1);
+        TIndexItem* held = source->AddMessage(first.get(), false, false);
+        ASSERT_NE(held, nullptr);
+        auto queued = SampleMessage(2, {}, "Queued just before the crash.\r\n");
+        TIndexItem* entry = box->AddMessage(queued.get(), false, false);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(box->CopyMessage(held, source.get(), false, false), nullptr);
+        ASSERT_NO_FATAL_FAILURE(nextStart("Queued just before the crash.\r\n"));
+        auto longer = SampleMessage(2, {}, QByteArray("A longer second version.\r\n").repeated(50));
+        ASSERT_EQ(box->RewriteMessage(entry, longer.get()), nullptr);
+        ASSERT_NO_FATAL_FAILURE(nextStart("A longer second version.\r\n"));
+    }
+}
+
+// An index that cannot be written refuses the store: no file is left that
+// nothing lists.
+TEST_F(MessageFilesTest, AnUnwritableDraftIndexRefusesTheMessage)
+{
+    auto draft = Draft();
+    ASSERT_TRUE(draft->EnsureIndexLoaded());
+    QFile::remove(Path(QStringLiteral("Draft.idb")));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Draft.idb"))));
+    auto message = SampleMessage(1);
+    EXPECT_EQ(draft->AddMessage(message.get(), false, false), nullptr);
+    EXPECT_FALSE(draft->LastError.isEmpty());
+    EXPECT_TRUE(draft->Items.isEmpty());
+    EXPECT_TRUE(EmlFiles(Path(QStringLiteral("Draft"))).isEmpty());
+}
