@@ -57,15 +57,15 @@ private:
 
 using TEntries = std::vector<std::unique_ptr<TIndexItem>>;
 
-// Where the message starting at start ends: at the next separator line.
-const char* MessageEnd(const char* start, const char* end)
+// A separator line starts at p.
+bool AtSeparator(const char* p, const char* end)
 {
-    const char* eol = static_cast<const char*>(std::memchr(start, '\n', size_t(end - start)));
-    if (!eol)
-        return end;
-    const char* from = eol - 1;
-    const void* next = memmem(from, size_t(end - from), kSeparator, kSeparatorSize);
-    return next ? static_cast<const char*>(next) + 2 : end;
+    return end - p >= 5 && std::memcmp(p, "From ", 5) == 0;
+}
+
+bool AtBlankLine(const char* p, const char* end)
+{
+    return end - p >= 2 && p[0] == '\r' && p[1] == '\n';
 }
 
 // The next line of [p, end) without its CR LF; false for a line that does not
@@ -96,19 +96,19 @@ QByteArray PreviewBytes(QByteArrayView lines, const QByteArray& boundary)
     return CleanPreview(joined, boundary);
 }
 
-// The entry of the message [start, end) as compaction makes it of a message
-// no entry knows; false when the text is not in compaction's form.
-bool IndexMessage(const char* base, const char* start, const char* end, IIndexOwner& columns,
-                  TEntries& out)
+// The entry of the message at p, as compaction makes it of a message no
+// entry knows, with p moved to the next separator line or the end; false
+// when the text is not in compaction's form.
+bool IndexMessage(const char* base, const char*& p, const char* end, IIndexOwner& columns, TEntries& out)
 {
-    const char* p = start;
+    const char* const start = p;
     QByteArrayView line;
     if (!NextLine(p, end, line))
         return false;
     TIndexFields fields;
     QByteArray boundary;
     bool attachment = false;
-    for (bool first = true; p < end && !(end - p >= 2 && p[0] == '\r' && p[1] == '\n'); first = false) {
+    for (bool first = true; p < end && !AtBlankLine(p, end) && !AtSeparator(p, end); first = false) {
         if (!NextLine(p, end, line))
             return false;
         fields.Add(line);
@@ -117,24 +117,24 @@ bool IndexMessage(const char* base, const char* start, const char* end, IIndexOw
         attachment = attachment || MarksAttachment(line);
     }
     // The lines compaction gathers for the preview.
-    const QByteArrayView body(p, end - p);
+    const char* const body = p;
     qsizetype gathered = 0;
     qsizetype previewEnd = 0;
     bool converted = false;
-    while (p < end) {
+    while (p < end && !AtSeparator(p, end)) {
         if (!NextLine(p, end, line))
             return false;
         if (gathered < kPreviewBytes) {
             gathered += line.size() + 1;
-            previewEnd = p - body.data();
+            previewEnd = p - body;
         }
         converted = converted || IsConvertedAttachmentLine(line);
     }
     auto entry = std::make_unique<TIndexItem>();
     entry->FillFromFields(&columns, fields);
-    entry->SetPreviewBytes(PreviewBytes(body.first(previewEnd), boundary));
+    entry->SetPreviewBytes(PreviewBytes(QByteArrayView(body, previewEnd), boundary));
     entry->Offset = qint32(start - base);
-    entry->Length = qint32(end - start);
+    entry->Length = qint32(p - start);
     entry->SetSizeText(QString::number(entry->Length / 1024 + 1));
     entry->SetHasAttachment(converted || attachment);
     out.push_back(std::move(entry));
@@ -143,12 +143,9 @@ bool IndexMessage(const char* base, const char* start, const char* end, IIndexOw
 
 bool IndexPiece(const char* base, const char* start, const char* end, IIndexOwner& columns, TEntries& out)
 {
-    for (const char* at = start; at < end;) {
-        const char* next = MessageEnd(at, end);
-        if (!IndexMessage(base, at, next, columns, out))
+    for (const char* p = start; p < end;)
+        if (!IndexMessage(base, p, end, columns, out))
             return false;
-        at = next;
-    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/CHtmlText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -18,18 +19,34 @@ template <typename Char> unsigned Code(Char c)
     return unsigned(std::make_unsigned_t<Char>(c));
 }
 
+template <typename Char> bool IsCalendarAt(const Char* at)
+{
+    qsizetype k = 0;
+    while (k < kCalendarSize && (Code(at[k]) | 0x20) == unsigned(kCalendar[k]))
+        ++k;
+    return k == kCalendarSize;
+}
+
 // Whether ASCII text holds "BEGIN:VCALENDAR" in any case; each colon is
 // looked at.
-template <typename Char> bool HoldsCalendar(const Char* text, qsizetype n)
+bool HoldsCalendar(const char16_t* text, qsizetype n)
 {
-    for (qsizetype i = kCalendarColon; i + kCalendarSize - kCalendarColon <= n; ++i) {
-        if (text[i] != Char(':'))
-            continue;
-        const Char* at = text + i - kCalendarColon;
-        qsizetype k = 0;
-        while (k < kCalendarSize && (Code(at[k]) | 0x20) == unsigned(kCalendar[k]))
-            ++k;
-        if (k == kCalendarSize)
+    for (qsizetype i = kCalendarColon; i + kCalendarSize - kCalendarColon <= n; ++i)
+        if (text[i] == u':' && IsCalendarAt(text + i - kCalendarColon))
+            return true;
+    return false;
+}
+
+bool HoldsCalendar(const char* text, qsizetype n)
+{
+    if (n < kCalendarSize)
+        return false;
+    const char* const last = text + n - (kCalendarSize - kCalendarColon);
+    for (const char* p = text + kCalendarColon; p <= last; ++p) {
+        p = static_cast<const char*>(std::memchr(p, ':', size_t(last - p + 1)));
+        if (!p)
+            return false;
+        if (IsCalendarAt(p - kCalendarColon))
             return true;
     }
     return false;
@@ -46,17 +63,28 @@ bool HoldsCalendar(const QString& text)
 
 // Plain ASCII text without markup or entities, which the markup conversion
 // would change in nothing but its line breaks.
-template <typename Char> bool IsPlain(const Char* text, qsizetype n)
+bool IsPlain(const char16_t* text, qsizetype n)
 {
-    for (qsizetype block = 0; block < n; block += 64) {
-        unsigned bad = 0;
-        for (qsizetype i = block, end = std::min(n, block + 64); i < end; ++i) {
-            const unsigned c = Code(text[i]);
-            bad |= unsigned(c >= 0x80) | unsigned(c == '<') | unsigned(c == '&');
-        }
-        if (bad)
+    return std::none_of(text, text + n, [](char16_t c) { return c >= 0x80 || c == u'<' || c == u'&'; });
+}
+
+// The same eight bytes at a time: a byte with its top bit set, or one that
+// equals "<" or "&" (a zero byte once xor-ed with copies of them).
+bool IsPlain(const char* text, qsizetype n)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kTops = 0x8080808080808080ull;
+    const auto hasZero = [&](quint64 w) { return (w - kOnes) & ~w & kTops; };
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, text + i, 8);
+        if ((w & kTops) | hasZero(w ^ (kOnes * '<')) | hasZero(w ^ (kOnes * '&')))
             return false;
     }
+    for (; i < n; ++i)
+        if (uchar(text[i]) >= 0x80 || text[i] == '<' || text[i] == '&')
+            return false;
     return true;
 }
 
