@@ -674,7 +674,7 @@ namespace {
 
 // Rewrites one tag of the preview conversion everywhere, in one case. The
 // rewrite keeps the length and leaves a "<" where the next match may start.
-void RewritePreviewTag(QByteArray& text, const QByteArray& tag, const char* with) {
+void RewritePreviewTag(QByteArray& text, QByteArrayView tag, const char* with) {
     const qsizetype len = tag.size();
     qsizetype at = text.indexOf(tag);
     while (at >= 0) {
@@ -687,24 +687,21 @@ void RewritePreviewTag(QByteArray& text, const QByteArray& tag, const char* with
 } // namespace
 
 QByteArray HtmlToPreviewText(const QByteArray& source) {
-    QByteArray text;
-    text.reserve(source.size());
+    QByteArray text(source.size(), Qt::Uninitialized);
+    char* o = text.data();
     for (const char c : source) {
-        if (c == '\n') continue;
-        text += c == '\r' ? ' ' : c;
+        if (c != '\n')
+            *o++ = c == '\r' ? ' ' : c;
     }
-    const char* const kRewrites[][2] = {
-        {"<br", "\r<r"}, {"<p>", " \r\r"}, {"<p ", "\r\r<"}, {"</div>", "\r<div>"},
-        {"<td", "\r<d"}, {"<li", "\r<i"},
+    text.truncate(o - text.constData());
+    // Each tag in lower case, then in upper case.
+    static const char* const kRewrites[][4] = {
+        {"<br", "\r<r", "<BR", "\r<R"}, {"<p>", " \r\r", "<P>", " \r\r"}, {"<p ", "\r\r<", "<P ", "\r\r<"},
+        {"</div>", "\r<div>", "</DIV>", "\r<DIV>"}, {"<td", "\r<d", "<TD", "\r<D"}, {"<li", "\r<i", "<LI", "\r<I"},
     };
-    for (const auto& rule : kRewrites) {
-        const QByteArray tag(rule[0]);
-        QByteArray with(rule[1]);
-        RewritePreviewTag(text, tag, with.constData());
-        const QByteArray upperTag = tag.toUpper();
-        const QByteArray upperWith = with.toUpper();
-        RewritePreviewTag(text, upperTag, upperWith.constData());
-    }
+    for (const auto& rule : kRewrites)
+        for (int c = 0; c < 4; c += 2)
+            RewritePreviewTag(text, QByteArrayView(rule[c]), rule[c + 1]);
     CutBeforeBody(text);
     text = RemoveMarkup(text, false, ' ');
     DecodeHtmlEntities(text, false);

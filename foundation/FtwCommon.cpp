@@ -82,20 +82,20 @@ void CsvLineToStrings(QStringList& strings, const QString& line) { SplitCsv(stri
 
 void SplitQuotedCommaList(const QString& text, QStringList& list)
 {
-    QString piece;
     bool quoted = false;
-    for (QChar c : text) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c == u'"')
             quoted = !quoted;
         if (c == u',' && !quoted) {
-            list.append(Trimmed(piece));
-            piece.clear();
-            continue;
+            list.append(Trimmed(text.mid(start, i - start)));
+            start = i + 1;
         }
-        piece += c;
     }
-    if (!Trimmed(piece).isEmpty())
-        list.append(Trimmed(piece));
+    const QString last = Trimmed(text.mid(start));
+    if (!last.isEmpty())
+        list.append(last);
 }
 
 QString RemoveCommas(const QString& text)

@@ -68,24 +68,30 @@ bool IsPlain(const char16_t* text, qsizetype n)
     return std::none_of(text, text + n, [](char16_t c) { return c >= 0x80 || c == u'<' || c == u'&'; });
 }
 
-// The same eight bytes at a time: a byte with its top bit set, or one that
-// equals "<" or "&" (a zero byte once xor-ed with copies of them).
-bool IsPlain(const char* text, qsizetype n)
+// The same of bytes, eight at a time: a byte with its top bit set, or (with
+// markup) one that equals "<" or "&", a zero byte once xor-ed with copies of them.
+bool IsAscii(const char* text, qsizetype n, bool orMarkup)
 {
     constexpr quint64 kOnes = 0x0101010101010101ull;
     constexpr quint64 kTops = 0x8080808080808080ull;
     const auto hasZero = [&](quint64 w) { return (w - kOnes) & ~w & kTops; };
+    const quint64 markup = orMarkup ? kTops : 0;
     qsizetype i = 0;
     for (; i + 8 <= n; i += 8) {
         quint64 w;
         std::memcpy(&w, text + i, 8);
-        if ((w & kTops) | hasZero(w ^ (kOnes * '<')) | hasZero(w ^ (kOnes * '&')))
+        if ((w & kTops) | (markup & (hasZero(w ^ (kOnes * '<')) | hasZero(w ^ (kOnes * '&')))))
             return false;
     }
     for (; i < n; ++i)
-        if (uchar(text[i]) >= 0x80 || text[i] == '<' || text[i] == '&')
+        if (uchar(text[i]) >= 0x80 || (orMarkup && (text[i] == '<' || text[i] == '&')))
             return false;
     return true;
+}
+
+bool IsPlain(const char* text, qsizetype n)
+{
+    return IsAscii(text, n, true);
 }
 
 // A character the preview drops wherever it stands.
@@ -161,15 +167,18 @@ template <typename Char> bool PlainPreview(const Char* text, qsizetype n, QStrin
     return true;
 }
 
-// The general road: the markup conversion first.
-QString GeneralPreview(const QString& text)
+// The general road: the markup conversion of the text as UTF-8 first.
+QString MarkupPreview(const QByteArray& utf8)
 {
-    if (HoldsCalendar(text))
-        return {};
-    const QString p = QString::fromUtf8(HtmlToPreviewText(text.toUtf8()));
+    const QString p = QString::fromUtf8(HtmlToPreviewText(utf8));
     char16_t out[kLongest];
     const qsizetype kept = Collapse(reinterpret_cast<const char16_t*>(p.constData()), p.size(), out);
     return QString::fromUtf16(out, kept).trimmed();
+}
+
+QString GeneralPreview(const QString& text)
+{
+    return HoldsCalendar(text) ? QString() : MarkupPreview(text.toUtf8());
 }
 
 } // namespace
@@ -187,5 +196,8 @@ QString PreviewOfBytes(QByteArrayView text)
     QString p;
     if (PlainPreview(text.data(), text.size(), p))
         return p;
+    // ASCII bytes are their own UTF-8: nothing to decode.
+    if (IsAscii(text.data(), text.size(), false))
+        return HoldsCalendar(text.data(), text.size()) ? QString() : MarkupPreview(text.toByteArray());
     return GeneralPreview(CodePages::DecodeUtf8OrSystem(text.toByteArray()));
 }

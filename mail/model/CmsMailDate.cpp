@@ -11,12 +11,12 @@ const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", 
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kDayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
-bool StartsWithDigit(const QString& token) { return !token.isEmpty() && token[0].isDigit(); }
+bool StartsWithDigit(QStringView token) { return !token.isEmpty() && token[0].isDigit(); }
 
 // "h:m" or "h:m:s"; invalid gives 0.
-double ReadTime(const QString& token)
+double ReadTime(QStringView token)
 {
-    QStringList parts = token.split(QLatin1Char(':'));
+    const QList<QStringView> parts = token.split(u':');
     if (parts.size() < 2 || parts.size() > 3)
         return 0;
     int values[3] = {0, 0, 0};
@@ -31,9 +31,9 @@ double ReadTime(const QString& token)
 }
 
 // "M/d/yyyy" (two-digit years windowed as elsewhere in a mail date).
-std::optional<TDateTime> ReadSlashDate(const QString& token)
+std::optional<TDateTime> ReadSlashDate(QStringView token)
 {
-    QStringList parts = token.split(QLatin1Char('/'));
+    const QList<QStringView> parts = token.split(u'/');
     if (parts.size() != 3)
         return std::nullopt;
     bool okMonth = false, okDay = false, okYear = false;
@@ -49,7 +49,7 @@ std::optional<TDateTime> ReadSlashDate(const QString& token)
     return DateTimeUtil::EncodeDate(year, month, day);
 }
 
-int MonthOf(const QString& token)
+int MonthOf(QStringView token)
 {
     for (int i = 0; i < 12; ++i)
         if (token == QLatin1String(kMonths[i]))
@@ -92,15 +92,15 @@ void ParseMailDate(const QString& text, TDateTime& date, QString& zone, int maxL
 {
     date = 0;
     zone.clear();
-    QString s = UnquoteText(text).trimmed().toUpper();
+    const QString s = UnquoteText(text).trimmed().toUpper();
     if (s.isEmpty())
         return;
-    const QStringList tokens = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 
     int year = 0, month = 0, day = 0;
     double time = 0;
     std::optional<TDateTime> slashDate;
-    for (const QString& token : tokens) {
+    // Views of the text, not a list of copies: every index entry reads a date.
+    for (const QStringView token : QStringView(s).tokenize(u' ', Qt::SkipEmptyParts)) {
         if (StartsWithDigit(token) && token.contains(QLatin1Char(':'))) {
             time = ReadTime(token);
         } else if (StartsWithDigit(token) && token.contains(QLatin1Char('/'))) {
@@ -118,9 +118,9 @@ void ParseMailDate(const QString& text, TDateTime& date, QString& zone, int maxL
             month = MonthOf(token);
         } else if (token.size() == 3) {
             if (zone.isEmpty())
-                zone = token;
-        } else if (token.startsWith(QLatin1Char('+')) || token.startsWith(QLatin1Char('-'))) {
-            zone = token;
+                zone = token.toString();
+        } else if (token.startsWith(u'+') || token.startsWith(u'-')) {
+            zone = token.toString();
         }
     }
     if (maxLength >= 0)
