@@ -35,13 +35,12 @@ void GetHeaderFieldValues(const QByteArrayList& lines, const QString& name, QStr
 QStringList GetHeaderFields(const QByteArrayList& lines, const QString& name);
 
 // The fields of a header block by lower-cased name, found in one pass, so that
-// a lookup is one hash step and not a scan of every line. Answers exactly as
-// the routines above on the same lines, which must stay unchanged while the
-// index is used.
+// a lookup hashes the name once instead of comparing it with every line.
+// Answers exactly as the routines above on the same lines, which must stay
+// unchanged while the index is used.
 class TmsHeaderIndex {
 public:
     explicit TmsHeaderIndex(const QByteArrayList& lines);
-    const QByteArrayList& Lines() const { return FLines; }
     // As GetHeaderField and GetHeaderFieldValues.
     QString Field(const QString& name) const;
     void FieldValues(const QString& name, QStringList& list, bool split) const;
