@@ -231,9 +231,12 @@ QByteArray MarkBlocks(const QByteArray& text) {
 }
 
 void CutBeforeBody(QByteArray& text) {
-    const qsizetype body = text.toLower().indexOf("<body");
-    if (body > 0)
-        text.remove(0, body);
+    for (qsizetype lt = text.indexOf('<'); lt >= 0 && text.size() - lt >= 5; lt = text.indexOf('<', lt + 1)) {
+        if (qstrnicmp(text.constData() + lt + 1, "body", 4) == 0) {
+            text.remove(0, lt);
+            return;
+        }
+    }
 }
 
 // The tail that an unterminated comment or style block leaves: its last
@@ -260,7 +263,7 @@ bool IsBlockElement(const QByteArray& lower, qsizetype lt) {
     const qsizetype start = p;
     while (p < lower.size() && IsAsciiAlnum(lower[p]))
         ++p;
-    return p > start && kBlocks.contains(lower.mid(start, p - start));
+    return p > start && kBlocks.contains(QByteArray::fromRawData(lower.constData() + start, p - start));
 }
 
 // Copies text to the output; a block removed before it leaves blockBreak

@@ -156,8 +156,10 @@ void TIndexItem::SetPreviewBytes(QByteArrayView text)
 
 void TIndexItem::NewUID(QString& text)
 {
-    for (int i = 0; i < 8; ++i)
-        text += QChar(u'0' + int(SorlaRandom::Random(10)));
+    char16_t digits[8];
+    for (char16_t& d : digits)
+        d = char16_t(u'0' + SorlaRandom::Random(10));
+    text.append(QStringView(digits, 8));
 }
 
 void TIndexItem::EnsureUID()

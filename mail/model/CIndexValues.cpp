@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 #include <QtEndian>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -89,19 +91,28 @@ void TIndexValueWriter::WriteDate(TDateTime value)
 
 void TIndexValueWriter::WriteText(const QString& value)
 {
-    const QByteArray utf8 = value.toUtf8();
-    if (utf8.size() != value.size()) {
-        WriteTag(itUtf8Text);
-        const qint32 le = qToLittleEndian(qint32(utf8.size()));
-        WriteRaw(&le, 4);
-    } else if (utf8.size() < 256) {
-        const char head[2] = {char(itShortText), char(quint8(utf8.size()))};
-        WriteRaw(head, 2);
-    } else {
-        WriteTag(itLongText);
-        const qint32 le = qToLittleEndian(qint32(utf8.size()));
-        WriteRaw(&le, 4);
+    // ASCII text, most of every index, goes in without a UTF-8 copy.
+    const char16_t* wide = reinterpret_cast<const char16_t*>(value.constData());
+    const qsizetype n = value.size();
+    if (std::all_of(wide, wide + n, [](char16_t c) { return c < 0x80; })) {
+        if (n < 256) {
+            const char head[2] = {char(itShortText), char(quint8(n))};
+            WriteRaw(head, 2);
+        } else {
+            WriteTag(itLongText);
+            const qint32 le = qToLittleEndian(qint32(n));
+            WriteRaw(&le, 4);
+        }
+        const qsizetype at = FBuffer.size();
+        FBuffer.resize(at + n);
+        std::copy(wide, wide + n, FBuffer.data() + at);
+        FlushIfFull();
+        return;
     }
+    const QByteArray utf8 = value.toUtf8();
+    WriteTag(itUtf8Text);
+    const qint32 le = qToLittleEndian(qint32(utf8.size()));
+    WriteRaw(&le, 4);
     WriteRaw(utf8.constData(), utf8.size());
 }
 

@@ -208,6 +208,10 @@ bool TtwMailbox::IndexInPlace()
     }
     // Numbers and new UIDs in file order, as compaction gives them.
     int number = 0;
+    qsizetype count = 0;
+    for (const TEntries& piece : found)
+        count += qsizetype(piece.size());
+    Items.reserve(count);
     for (TEntries& piece : found)
         for (std::unique_ptr<TIndexItem>& entry : piece) {
             entry->Mailbox = this;
