@@ -677,13 +677,18 @@ namespace {
 
 // Rewrites one tag of the preview conversion everywhere, in one case. The
 // rewrite keeps the length and leaves a "<" where the next match may start.
+// Every tag starts with "<": only those places are compared.
 void RewritePreviewTag(QByteArray& text, QByteArrayView tag, const char* with) {
+    char* const data = text.data();
+    const qsizetype n = text.size();
     const qsizetype len = tag.size();
-    qsizetype at = text.indexOf(tag);
-    while (at >= 0) {
-        std::memcpy(text.data() + at, with, len);
-        const qsizetype next = text.indexOf('<', at);
-        at = next < 0 ? -1 : text.indexOf(tag, next);
+    for (qsizetype at = 0; at + len <= n; ++at) {
+        const char* lt = static_cast<const char*>(std::memchr(data + at, '<', size_t(n - at)));
+        if (!lt)
+            return;
+        at = lt - data;
+        if (at + len <= n && std::memcmp(lt, tag.data(), size_t(len)) == 0)
+            std::memcpy(data + at, with, size_t(len));
     }
 }
 

@@ -156,6 +156,11 @@ TEST(HtmlToPreview, Table) {
         {"<P>x<Br>y", " \r\rx y"},
         {"<p p p x", "\r\r\r\r\r\r"},
         {"<!-- c -->t", "t"},
+        // Rewritten tags leave a "<" that later tags may start from.
+        {"<p <P td>x", "\r\rx"},
+        {"<p <td <LI>y</div>z", "\r\ry\rz"},
+        {"x<Body>a<bR>b<p\r\nq", "a b\r\r"},
+        {"<BODY<p <br", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HtmlToPreviewText(c[0]), QByteArray(c[1])) << c[0];
