@@ -4,12 +4,16 @@
 // item away. A message file opens read-only.
 #include "MailUiFrameTest.h"
 #include "FindWidget.h"
+#include "MessageListRows.h"
 #include "ViewerTestSupport.h"
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMessageCipher.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/model/IMailStoreHost.h"
+#include "foundation/CScopedBinding.h"
+#include "shell/CMainStoreHost.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
@@ -34,6 +38,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -301,5 +306,38 @@ TEST_F(MessageWindowRoad, AnEncipheredMessageOpensWithItsPasswordAndADamagedOneS
         EXPECT_EQ(outcomes, (QStringList{QStringLiteral("damaged"), QStringLiteral("opened")}));
         EXPECT_EQ(main.EncryptionPassword, QStringLiteral("pass")) << "remembered for the run";
         main.EncryptionPassword.clear();
+    });
+}
+
+// The user's answers show in the follow-up strip under the page: a draft and
+// a sent one; the answered message's entry gets its replied mark, and a
+// double click on the sent answer shows it in the preview.
+TEST_F(MessageWindowRoad, TheFollowupStripListsAnswersAndOpensTheSentOne)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        // As the program binds it (CShellBindings): the answers are looked for in its folders.
+        const TScopedBinding<SetMailStoreHost> host(&main.StoreHost());
+        IMailStore& store = *main.MailStore();
+        StoreMessageText(*store.FindMailbox(QStringLiteral("In")),
+                         "From: Ann <ann@example.org>\r\nSubject: Question\r\nMessage-ID: <q1@example.org>\r\n\r\nWell?\r\n");
+        for (const char* folder : {"Draft", "Sent"})
+            StoreMessageText(*store.FindMailbox(QLatin1String(folder)),
+                             QByteArray("From: me@example.org\r\nTo: ann@example.org\r\nSubject: Re: Question (")
+                                 + folder + ")\r\nIn-Reply-To: <q1@example.org>\r\n\r\nAnswer.\r\n");
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
+        ASSERT_NE(preview, nullptr);
+        QTreeWidget* strip = preview->TreeFollowup;
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return strip->isVisible(); }));
+        ASSERT_EQ(strip->topLevelItemCount(), 2);
+        EXPECT_EQ(strip->topLevelItem(0)->text(0), QStringLiteral("Followup message draft present"));
+        EXPECT_EQ(strip->topLevelItem(1)->text(0), QStringLiteral("Followup message sent 2"));
+        EXPECT_TRUE(preview->CommandItem()->Flags & ifReplied);
+        FormsTest::Screenshot(preview, QStringLiteral("message-window-followups"));
+
+        const QRect sent = strip->visualItemRect(strip->topLevelItem(1));
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, sent.center());
+        QTest::mouseDClick(strip->viewport(), Qt::LeftButton, {}, sent.center());
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return preview->OwnMessage().Subject == QStringLiteral("Re: Question (Sent)"); }))
+            << preview->OwnMessage().Subject.toStdString();
     });
 }

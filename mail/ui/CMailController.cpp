@@ -208,8 +208,6 @@ void TMailController::EditDiary(const QString& fileName)
 // they do nothing until their owners bind them.
 
 void TMailController::DoCloseOnReply(const TCommandSender&) {}
-void TMailController::EditMessageByKey(const QString&, const QString&) {}
-void TMailController::DisplayMessageByKey(const QString&, const QString&) {}
 void TMailController::MarkReadBeforeReply(const TCommandSender&) {}
 void TMailController::AnnotateCurrentMessage(const TCommandSender&) {}
 void TMailController::WriteMessage(const TCommandSender&) {}

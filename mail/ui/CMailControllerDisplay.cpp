@@ -84,6 +84,23 @@ void TMailController::DisplayOrEditMessage(TIndexItem* item, bool preview, bool 
     DisplayMessage(item, preview, window);
 }
 
+// A message window's follow-up row: a draft or queued answer opens in the
+// composer, a sent one in the preview. An unknown folder or key does nothing.
+void TMailController::EditMessageByKey(const QString& folder, const QString& key)
+{
+    TtwMailbox* box = GetMailbox(folder);
+    if (TIndexItem* item = box ? box->FindByThreadKey(key) : nullptr)
+        OpenItemInComposer(item, QString(), false, DefaultSignature(), box->MailboxType == mtDraft,
+                           box->MailboxType == mtOut);
+}
+
+void TMailController::DisplayMessageByKey(const QString& folder, const QString& key)
+{
+    TtwMailbox* box = GetMailbox(folder);
+    if (TIndexItem* item = box ? box->FindByThreadKey(key) : nullptr)
+        DisplayMessage(item, true, false);
+}
+
 // The next shown row's message is fetched while this one is read.
 void TMailController::FetchAhead(TIndexItem* item)
 {

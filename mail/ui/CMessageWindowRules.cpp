@@ -332,3 +332,24 @@ TCalendarEntryText CalendarEntryOfItem(const TIndexItem& item)
 {
     return {TrimControls(item.Subject), TrimControls(item.Preview), item.From};
 }
+
+QList<TFollowupRow> FollowupRows(const QStringList& replies)
+{
+    QList<TFollowupRow> rows;
+    for (const QString& line : replies) {
+        if (line.isEmpty())
+            continue;
+        const QChar code = line.at(0);
+        TFollowupRow row;
+        row.Text = code == u'0'   ? QStringLiteral("Followup message draft present")
+                   : code == u'1' ? QStringLiteral("Followup message queued")
+                                  : QStringLiteral("Followup message sent");
+        if (!rows.isEmpty())
+            row.Text += u' ' + QString::number(rows.size() + 1);
+        row.Command = (code == u'0' || code == u'1' ? QStringLiteral("perform/editmessage/")
+                                                    : QStringLiteral("perform/openmessage/"))
+                      + line.mid(1);
+        rows << row;
+    }
+    return rows;
+}

@@ -102,6 +102,16 @@ TCalendarEntryText CalendarEntryOfMessage(TmsMessage& message, const QString& se
 // From a list row: its subject, preview text and sender.
 TCalendarEntryText CalendarEntryOfItem(const TIndexItem& item);
 
+// A row of the follow-up strip: "Followup message sent" and the internal
+// command a double click runs ("perform/openmessage/<folder>/<key>").
+struct TFollowupRow {
+    QString Text, Command;
+};
+// The rows of the lines FindRepliesToMessage gives (a code digit, the
+// folder, "/", the key): drafts and queued ones open for editing, sent ones
+// in the preview; rows after the first carry their number.
+QList<TFollowupRow> FollowupRows(const QStringList& replies);
+
 // The status text after attachment files were dragged out.
 QString DropResultText(Qt::DropAction result);
 

@@ -86,6 +86,8 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
         }
     });
     layout->addWidget(FSplitter, 1);
+    BuildFollowupStrip();
+    layout->addWidget(TreeFollowup);
     BuildInstantPanel();
     layout->addWidget(PnlInstant);
     FTimerRewrite.setSingleShot(true);
@@ -453,6 +455,7 @@ void TFrmMsg::Rewrite()
 void TFrmMsg::SetupLabels()
 {
     FTitle->setVisible(FMain.Settings.Program.DisplayHeadersTitle && (!FItem || FItem->Kind == 0));
+    TreeFollowup->hide();
     if (FItem && FItem->Kind != 0)
         return;
     const TSkin& skin = FMain.Settings.Skin;
@@ -466,6 +469,7 @@ void TFrmMsg::SetupLabels()
         ClearShortHeader();
         return;
     }
+    ShowFollowups();
     const TProgramSettings& program = FMain.Settings.Program;
     TDateTime date = 0;
     if (FItem)

@@ -57,6 +57,9 @@ public:
     // Empties the window; without keepContent the page is hidden too.
     void ClearMessageWindow(bool keepContent);
     void SetupLabels();
+    // The follow-up strip: the user's answers to the shown message.
+    QTreeWidget* TreeFollowup = nullptr;
+    void TreeFollowupDblClick();
     // Schedules one redisplay of the own message (quick calls come as one).
     void Rewrite();
 
@@ -224,6 +227,8 @@ private:
     void BuildTopButtons();
     void BuildInstantPanel();
     void BuildInstallScriptsBar();
+    void BuildFollowupStrip();
+    void ShowFollowups();
     bool InstallScript(const QString& name, const QByteArray& data);
     bool MemoInstantEvent(QObject* watched, QEvent* event);
     bool AddressLabelMouse(QObject* watched, QEvent* event);

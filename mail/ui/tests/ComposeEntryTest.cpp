@@ -215,3 +215,16 @@ TEST_F(ComposeEntryTest, CyclingBringsTheNextComposerToTheFront)
     Controller->PrevWindow({TCommandSender::TKind::Frame, nullptr});
     EXPECT_EQ(Composers.Windows[1]->Calls.size(), 2) << "from outside the list: the last";
 }
+
+// The follow-up strip's "perform/editmessage": a draft by its folder and key
+// opens with its flag; an unknown key or folder opens nothing.
+TEST_F(ComposeEntryTest, AFollowupDraftOpensByFolderAndKey)
+{
+    TIndexItem* item = StoreText(QStringLiteral("Draft"), kQueued);
+    Controller->EditMessageByKey(QStringLiteral("Draft"), QStringLiteral("no such key"));
+    Controller->EditMessageByKey(QStringLiteral("Nowhere"), item->GetThreadKey());
+    EXPECT_TRUE(Composers.Windows.empty());
+    Controller->EditMessageByKey(QStringLiteral("Draft"), item->GetThreadKey());
+    ASSERT_EQ(Composers.Windows.size(), 1u);
+    EXPECT_EQ(Composers.Last().Calls.first(), QStringLiteral("QueueFlags 0 1"));
+}

@@ -262,3 +262,17 @@ TEST(MessageWindowRules, CalendarEntriesFromAMessage)
     EXPECT_EQ(row.Notes, QStringLiteral("See you there"));
     EXPECT_EQ(row.Contact, item.From);
 }
+
+TEST(MessageWindowRules, FollowupRowsByKind)
+{
+    const QList<TFollowupRow> rows =
+        FollowupRows({QStringLiteral("0Draft/k1"), QString(), QStringLiteral("1Out/k2"), QStringLiteral("2Lists\\Sent/k3")});
+    ASSERT_EQ(rows.size(), 3) << "an empty line gives no row";
+    EXPECT_EQ(rows[0].Text, QStringLiteral("Followup message draft present"));
+    EXPECT_EQ(rows[0].Command, QStringLiteral("perform/editmessage/Draft/k1"));
+    EXPECT_EQ(rows[1].Text, QStringLiteral("Followup message queued 2"));
+    EXPECT_EQ(rows[1].Command, QStringLiteral("perform/editmessage/Out/k2"));
+    EXPECT_EQ(rows[2].Text, QStringLiteral("Followup message sent 3"));
+    EXPECT_EQ(rows[2].Command, QStringLiteral("perform/openmessage/Lists\\Sent/k3"));
+    EXPECT_TRUE(FollowupRows({}).isEmpty());
+}
