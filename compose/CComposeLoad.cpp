@@ -311,7 +311,7 @@ void TComposeModel::InsertQuoteSelection(const QString& selection, TColor window
     text.remove(u'\r');
     QStringList lines = text.split(u'\n');
     if (FSettings.InsertQuoted) {
-        QuoteLines(lines, QuotePrefix, FSettings.Reflow, FSettings.QuoteWrap, FSettings.WrapAt, 0);
+        QuoteLines(lines, QuotePrefix, FSettings.Reflow, FSettings.QuoteWrap, FSettings.WrapAt, 1);
         if (!lines.isEmpty())
             lines.prepend(QString());
     }

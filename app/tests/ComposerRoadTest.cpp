@@ -9,6 +9,7 @@
 #include "app/CMailUiBindings.h"
 #include "app/CNetworkBindings.h"
 #include "app/tests/StoredMessages.h"
+#include "SorlaTestPaths.h"
 #include "compose/forms/FCompose.h"
 #include "compose/forms/WPBody.h"
 #include "compose/tests/support/MessageCheck.h"
@@ -41,6 +42,8 @@
 #include <QToolButton>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSplitter>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <csignal>
@@ -544,4 +547,98 @@ TEST_F(ComposerRoad, AMessageKeptJustBeforeAKillIsThereAtTheNextStart)
             EXPECT_TRUE(text.contains("Typed before the crash.")) << text.toStdString();
         });
     }
+}
+
+// A reply to another program's HTML message with two pictures: dragging the
+// splitter opens the quote pane with the message; two of its lines selected
+// with the mouse go into the body quoted and coloured, and reach the peer.
+// Without the quote character a styled reply keeps the HTML, and the peer
+// gets the pictures as its related parts.
+TEST_F(ComposerRoad, AReplyQuotesTheLinesSelectedInTheQuotePane)
+{
+    const QString file = WriteFile(QStringLiteral("pictures.eml"), {});
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QString(SORLA_SOURCE_DIR) + QStringLiteral("/compose/tests/data/make_html_message.py"), file});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        TtwMailbox* in = main.GetSystemMailbox(mtIn);
+        ASSERT_NE(in, nullptr);
+        QFile eml(file);
+        ASSERT_TRUE(eml.open(QIODevice::ReadOnly));
+        ASSERT_NE(StoreMessageText(*in, eml.readAll()), nullptr);
+        QAbstractItemView* list = PickOnlyMessage(frame, QStringLiteral("In"));
+        ASSERT_NE(list, nullptr);
+        const auto reply = [&]() -> QPointer<TFrmCompose> {
+            frame.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+            QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
+            if (Compose->Composers().size() != 1)
+                return nullptr;
+            QPointer<TFrmCompose> w = Compose->Composers().first();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+            FormsTest::Turn(50);
+            return w;
+        };
+        const auto send = [&](QPointer<TFrmCompose> w) {
+            const int before = SmtpDelivered();
+            w->Body->setFocus();
+            QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the composer closes once sent";
+            EXPECT_EQ(SmtpDelivered(), before + 1);
+            const QByteArray data = SmtpDeliveredData(before + 1, nullptr);
+            const QJsonObject checked = CheckMessageBytes(data);
+            EXPECT_TRUE(checked.value(QStringLiteral("defects")).toArray().isEmpty()) << data.left(3000).toStdString();
+            EXPECT_TRUE(checked.value(QStringLiteral("missing_cids")).toArray().isEmpty());
+            return std::make_pair(data, checked);
+        };
+
+        QPointer<TFrmCompose> w = reply();
+        ASSERT_FALSE(w.isNull()) << "Ctrl+R opens the reply";
+        w->resize(800, 700);
+        FormsTest::Turn(50);
+        ASSERT_EQ(w->QuotePaneHeight(), 0);
+        QWidget* handle = w->SplitterQ->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(0, 100));
+        QTest::mouseMove(handle, grip + QPoint(0, 200));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 200));
+        ASSERT_GT(w->QuotePaneHeight(), 100);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return w->HTML->toPlainText().contains(QLatin1String("Bis Freitag!")); }));
+
+        // From the start of the first line to the end of "Bis Freitag!".
+        QTextCursor cursor(w->HTML->document());
+        const QPoint from = w->HTML->cursorRect(cursor).center() + QPoint(1, 0);
+        cursor = w->HTML->document()->find(QStringLiteral("Bis Freitag!"));
+        ASSERT_FALSE(cursor.isNull());
+        cursor.clearSelection();
+        const QPoint to = w->HTML->cursorRect(cursor).center();
+        QWidget* pane = w->HTML->viewport();
+        w->Body->setFocus();
+        QTest::keyClick(w->Body, Qt::Key_Home, Qt::ControlModifier);
+        QTest::mousePress(pane, Qt::LeftButton, {}, from);
+        QTest::mouseMove(pane, from + QPoint(10, 2));
+        QTest::mouseMove(pane, to);
+        QTest::mouseRelease(pane, Qt::LeftButton, {}, to);
+        const QString navy = QStringLiteral("color:#000080;\">&gt; Grüße");
+        EXPECT_TRUE(w->Body->toHtml().contains(navy)) << "quoted and coloured: " << w->Body->toHtml().toStdString();
+        const QString inserted = QStringLiteral("\n> Grüße\n> \n> Bis Freitag!\n");
+        EXPECT_TRUE(w->Body->toPlainText().contains(inserted)) << w->Body->toPlainText().toStdString();
+        FormsTest::Screenshot(w, QStringLiteral("compose-reply-quote-pane"));
+        EXPECT_TRUE(send(w).first.contains("\r\n> Gr\xc3\xbc\xc3\x9f" "e\r\n> \r\n> Bis Freitag!\r\n"));
+
+        // A composer that starts styled answers in HTML with the pictures.
+        main.Settings.Message.UseQuoteChar = false;
+        main.Settings.Defaults.DefFormat = false;
+        main.Settings.Defaults.Format = cfStyled;
+        w = reply();
+        ASSERT_FALSE(w.isNull());
+        EXPECT_EQ(w->Model().InlineFiles.size(), 2);
+        EXPECT_EQ(w->Model().Format, cfStyled);
+        const auto [data, checked] = send(w);
+        EXPECT_EQ(checked.value(QStringLiteral("cid_refs")).toInt(), 2) << "the pictures as related parts" << data.toStdString();
+    });
 }

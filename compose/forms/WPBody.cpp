@@ -269,10 +269,12 @@ void TWPBody::ANSIToBody(const QStringList& lines)
 
 void TWPBody::BodyToANSI(QStringList& lines)
 {
-    // QTextEdit writes U+2028 for a line break inside a paragraph; with a
-    // fixed line length the lines are counted in characters, as sent.
+    // QTextEdit writes U+2028 for a line break inside a paragraph and U+FFFC
+    // for a picture, which plain text has no form for; with a fixed line
+    // length the lines are counted in characters, as sent.
     lines.clear();
-    for (const QString& paragraph : toPlainText().replace(QChar(0x2028), QLatin1Char('\n')).split(QLatin1Char('\n')))
+    const QString text = toPlainText().replace(QChar(0x2028), QLatin1Char('\n')).remove(QChar::ObjectReplacementCharacter);
+    for (const QString& paragraph : text.split(QLatin1Char('\n')))
         lines << WrapParagraph(QString(paragraph).replace(QChar(0xA0), QLatin1Char(' ')), FixedLineLength());
 }
 

@@ -182,6 +182,7 @@ TEST_F(LoadTest, QuotePaneSelectionInsertedQuotedOrAsItIs)
         const QString html = W.Body.Html.join(u'\n');
         EXPECT_EQ(html.contains(QStringLiteral("<div>&nbsp;</div>")), quoted) << html.toStdString();
         EXPECT_TRUE(html.contains(QStringLiteral("picked line")));
+        EXPECT_EQ(html.contains(QStringLiteral("&#62;")), quoted) << "one quote level added: " << html.toStdString();
     }
 }
 

@@ -226,6 +226,7 @@ private:
     void Subjects();
     void FrameBody();
     void Recipients();
+    void DropAttachments(TmsMessage& m) const;
     void Finish();
 
     const TResendRequest& R;
@@ -391,8 +392,22 @@ void TResendBuild::Recipients()
     if (!R.ExtraAddress.trimmed().isEmpty())
         AddAddress(m.Recipients, R.ExtraAddress);
     if (IsReply(Kind)) {
-        m.Attachments().Clear();
+        DropAttachments(m);
         RemoveAttachmentHeaders(m);
+    }
+}
+
+// A reply loses the attachments; the pictures its HTML body still shows stay
+// as its own parts, or the reply would point at parts it does not have.
+void TResendBuild::DropAttachments(TmsMessage& m) const
+{
+    const QByteArray body = BodyHtml ? m.Body.join('\n').toLower() : QByteArray();
+    TmsAttList& parts = m.Attachments();
+    for (int i = parts.Count() - 1; i >= 0; --i) {
+        const QString id = parts.Items(i)->ContentID;
+        const QByteArray reference = "cid:" + id.toUtf8().toLower();
+        if (id.isEmpty() || !body.contains(reference))
+            parts.Delete(i);
     }
 }
 

@@ -13,7 +13,7 @@ msg["Message-ID"] = "<pictures@sorla.test>"
 msg.set_content("Two pictures, see the HTML.")
 one, two = make_msgid()[1:-1], make_msgid()[1:-1]
 msg.add_alternative(
-    f'<html><body><p>Grüße</p><img src="cid:{one}"><img src="CID:{two}"></body></html>', subtype="html")
+    f'<html><body><p>Grüße</p><p>Bis Freitag!</p><p>Dora</p><img src="cid:{one}"><img src="CID:{two}"></body></html>', subtype="html")
 html = msg.get_payload()[1]
 html.add_related(b"\x89PNG one", maintype="image", subtype="png", cid=f"<{one}>", filename="one.png")
 html.add_related(b"\x89PNG two", maintype="image", subtype="png", cid=f"<{two}>", filename="two.png")

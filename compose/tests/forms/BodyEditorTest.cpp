@@ -26,6 +26,16 @@ TEST(BodyEditor, TypedKeysComeBackAsPlainLines)
     FormsTest::Screenshot(&body, QStringLiteral("body-editor"));
 }
 
+// A picture has no plain form: the plain lines leave it out.
+TEST(BodyEditor, PlainLinesLeaveThePicturesOut)
+{
+    TWPBody body;
+    ASSERT_TRUE(body.HTMLToBody({QStringLiteral("<p>Grüße<img src=\"one.png\"><img src=\"two.png\"></p><p>Dora</p>")}, false));
+    QStringList lines;
+    body.BodyToANSI(lines);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Grüße"), QStringLiteral("Dora")}));
+}
+
 TEST(BodyEditor, HtmlKeepsStylesThroughARoundTrip)
 {
     TWPBody body;

@@ -312,6 +312,34 @@ TEST_F(ResendTest, WithoutQuoteRepliesTheReplyIsEmpty)
     EXPECT_TRUE(Answer(TMenuCommand::ReplyToMessage).Message.Body.isEmpty());
 }
 
+// A reply loses the attachments; without the quote character it keeps the
+// HTML, and with it the pictures that HTML shows.
+TEST_F(ResendTest, AReplyKeepsOnlyThePicturesItsHtmlShows)
+{
+    const QByteArray related =
+        "To: me@example.org\r\nSubject: pictures\r\nMime-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"mix\"\r\n\r\n"
+        "--mix\r\nContent-Type: multipart/related; boundary=\"rel\"\r\n\r\n"
+        "--rel\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>Look</p><img src=\"cid:pic1@x\">\r\n"
+        "--rel\r\nContent-Type: image/png\r\nContent-ID: <pic1@x>\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+        "iVBORw==\r\n--rel--\r\n"
+        "--mix\r\nContent-Type: application/pdf; name=\"a.pdf\"\r\n"
+        "Content-Disposition: attachment; filename=\"a.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+        "JVBERg==\r\n--mix--\r\n";
+    for (const bool quoteChar : {true, false}) {
+        SCOPED_TRACE(quoteChar);
+        Main->Settings.Message.UseQuoteChar = quoteChar;
+        Show({Mail(related, {})});
+        TRecordingComposer& w = Answer(TMenuCommand::ReplyToMessage);
+        QStringList ids;
+        for (int i = 0; i < w.Message.Attachments().Count(); ++i)
+            ids << w.Message.Attachments()[i]->ContentID;
+        EXPECT_EQ(ids, quoteChar ? QStringList() : QStringList{QStringLiteral("pic1@x")});
+        EXPECT_EQ(BodyText(w.Message).contains(QLatin1String("cid:pic1@x")), !quoteChar);
+        Box(QStringLiteral("In"))->EmptyMailbox();
+    }
+}
+
 TEST_F(ResendTest, WithoutMarkReadAutoAReplyMarksTheSourceRead)
 {
     Main->Settings.Program.MarkReadAuto = false;
