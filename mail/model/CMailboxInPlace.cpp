@@ -14,9 +14,11 @@
 #include <QFileInfo>
 
 #include <QScopeGuard>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -68,15 +70,36 @@ bool AtBlankLine(const char* p, const char* end)
     return end - p >= 2 && p[0] == '\r' && p[1] == '\n';
 }
 
+// The first CR or LF of [p, end), sixteen bytes at a time: each byte is
+// compared with both at once, the lowest match taken from the two halves.
+const char* FirstLineBreak(const char* p, const char* end)
+{
+    using TBytes = char __attribute__((vector_size(16)));
+    for (; end - p >= 16; p += 16) {
+        TBytes bytes;
+        std::memcpy(&bytes, p, 16);
+        const TBytes found = (bytes == '\r') | (bytes == '\n');
+        quint64 half[2];
+        std::memcpy(half, &found, 16);
+        if (half[0])
+            return p + std::countr_zero(qFromLittleEndian(half[0])) / 8;
+        if (half[1])
+            return p + 8 + std::countr_zero(qFromLittleEndian(half[1])) / 8;
+    }
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
 // The next line of [p, end) without its CR LF; false for a line that does not
 // end in CR LF or holds a CR of its own.
 bool NextLine(const char*& p, const char* end, QByteArrayView& line)
 {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-    if (!nl || nl == p || nl[-1] != '\r' || std::memchr(p, '\r', size_t(nl - 1 - p)))
+    const char* cr = FirstLineBreak(p, end);
+    if (end - cr < 2 || cr[0] != '\r' || cr[1] != '\n')
         return false;
-    line = QByteArrayView(p, nl - 1 - p);
-    p = nl + 1;
+    line = QByteArrayView(p, cr - p);
+    p = cr + 2;
     return true;
 }
 

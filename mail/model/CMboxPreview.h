@@ -9,6 +9,12 @@
 inline constexpr qsizetype kPreviewBytes = 1024;
 
 bool StartsWithNoCase(QByteArrayView line, const char* prefix);
+// The same, for a prefix that starts with a lower-case ASCII letter: most
+// lines are told apart by their first byte alone.
+inline bool StartsWithLowerNoCase(QByteArrayView line, const char* prefix)
+{
+    return !line.isEmpty() && (line.front() | 0x20) == prefix[0] && StartsWithNoCase(line, prefix);
+}
 // The boundary of a multipart message from one of its header lines (the last
 // such line wins).
 void TakeBoundary(QByteArrayView line, QByteArray& boundary);
@@ -20,5 +26,5 @@ bool MarksAttachment(QByteArrayView line);
 // A body line left where an attachment was taken out.
 inline bool IsConvertedAttachmentLine(QByteArrayView line)
 {
-    return StartsWithNoCase(line, "attachment converted: \"");
+    return StartsWithLowerNoCase(line, "attachment converted: \"");
 }

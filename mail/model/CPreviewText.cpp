@@ -125,19 +125,23 @@ template <typename Char> bool FollowedByA0(const Char* in, qsizetype n, qsizetyp
 template <typename Char> qsizetype Collapse(const Char* in, qsizetype n, Char* out)
 {
     qsizetype o = 0;
+    bool afterSpace = false;
+    // Without branches on the spaces: a character is always stored and
+    // counted only when it stays.
     for (qsizetype i = 0; i < n && o < kLongest; ++i) {
         Char c = in[i];
-        if (Dropped(c))
-            continue;
-        if (c == Char('\r') || c == Char('\t') || Code(c) == 0xa0)
-            c = Char(' ');
-        else if (c == Char('=')) {
+        if (c == Char('=')) {
             if (!FollowedByA0(in, n, i))
                 continue;
             c = Char(' ');
         }
-        if (c != Char(' ') || o == 0 || out[o - 1] != Char(' '))
-            out[o++] = c;
+        const bool dropped = Dropped(c);
+        if (c == Char('\r') || c == Char('\t') || Code(c) == 0xa0)
+            c = Char(' ');
+        const bool space = c == Char(' ');
+        out[o] = c;
+        o += qsizetype(!dropped & (!space | !afterSpace));
+        afterSpace = dropped ? afterSpace : space;
     }
     if (o < kLongest)
         return o;
