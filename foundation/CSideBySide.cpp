@@ -1,6 +1,7 @@
 #include "foundation/CSideBySide.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -10,14 +11,19 @@ size_t SideBySideWorkers(size_t units, size_t unitsPerWorker)
     return std::clamp<size_t>(units / std::max<size_t>(unitsPerWorker, 1), 1, cores);
 }
 
-void RunSideBySide(size_t count, const std::function<void(size_t)>& job)
+void RunSideBySide(size_t count, size_t threads, const std::function<void(size_t)>& job)
 {
-    std::vector<std::thread> threads;
-    threads.reserve(count);
-    for (size_t i = 1; i < count; ++i)
-        threads.emplace_back(job, i);
-    if (count > 0)
-        job(0);
-    for (std::thread& t : threads)
+    std::atomic<size_t> next = 0;
+    const auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            job(i);
+    };
+    std::vector<std::thread> helpers;
+    threads = std::min(threads, count);
+    helpers.reserve(threads);
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
         t.join();
 }

@@ -7,6 +7,10 @@
 // How many threads share units of work, each taking unitsPerWorker or more:
 // 1 to the smaller of 8 and the number of cores.
 size_t SideBySideWorkers(size_t units, size_t unitsPerWorker);
-// Runs job(0) … job(count - 1), each on a thread of its own (job(0) on the
-// calling thread), and returns when all have ended. Jobs must not throw.
-void RunSideBySide(size_t count, const std::function<void(size_t)>& job);
+// Runs job(0) … job(count - 1) on up to `threads` threads (the calling
+// thread among them), each thread taking the next job none has taken yet, and
+// returns when all have ended: a thread held up on a busy machine leaves the
+// rest of the work to the others. Jobs must not throw.
+void RunSideBySide(size_t count, size_t threads, const std::function<void(size_t)>& job);
+// Jobs per thread that keep the threads busy to the end.
+inline constexpr size_t kJobsPerWorker = 4;

@@ -158,13 +158,14 @@ bool WriteRecordsSideBySide(QIODevice& device, TIndexValueWriter& w, const TInde
     const size_t workers = SideBySideWorkers(size_t(items.size()), kRecordsPerSaveWorker);
     if (workers == 1)
         return WriteRecords(w, items, 0, items.size());
-    std::vector<QByteArray> shares(workers);
+    std::vector<QByteArray> shares(workers * kJobsPerWorker);
     const qsizetype n = items.size();
-    RunSideBySide(workers, [&](size_t i) {
+    const qsizetype parts = qsizetype(shares.size());
+    RunSideBySide(shares.size(), workers, [&](size_t i) {
         QBuffer buffer(&shares[i]);
         buffer.open(QIODevice::WriteOnly);
         TIndexValueWriter share(buffer);
-        WriteRecords(share, items, n * qsizetype(i) / qsizetype(workers), n * qsizetype(i + 1) / qsizetype(workers));
+        WriteRecords(share, items, n * qsizetype(i) / parts, n * qsizetype(i + 1) / parts);
     });
     if (!w.Flush())
         return false;

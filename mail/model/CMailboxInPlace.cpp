@@ -1,9 +1,10 @@
 // Indexing a mailbox file without writing it: a missing or unreadable index is
 // built by reading the file alone, with the entries compaction would make,
 // when nothing is to be dropped and the file is already as compaction writes
-// it (a message at its start, every line ended by CR LF). Separators are found
-// with memmem over a mapping of the file, which is cut at separators into one
-// piece per core; the pieces are indexed side by side and joined in file order.
+// it (a message at its start, every line ended by CR LF). The file is mapped
+// and cut at separators into a few pieces per core, which the cores take in
+// turn; each message's lines are walked once, its header fields read in one
+// pass, and the entries are joined in file order.
 #include "mail/model/CMailbox.h"
 
 #include "foundation/CSideBySide.h"
@@ -174,12 +175,11 @@ bool IndexPiece(const char* base, const char* start, const char* end, IIndexOwne
 
 // Piece starts: the file's start, then the first separator after each even
 // share of the file.
-std::vector<const char*> CutIntoPieces(const char* data, qint64 size)
+std::vector<const char*> CutIntoPieces(const char* data, qint64 size, qint64 pieces)
 {
-    const qint64 workers = qint64(SideBySideWorkers(size_t(size), kBytesPerWorker));
     std::vector<const char*> starts{data};
-    for (qint64 w = 1; w < workers; ++w) {
-        const char* from = std::max(data + size * w / workers, starts.back());
+    for (qint64 w = 1; w < pieces; ++w) {
+        const char* from = std::max(data + size * w / pieces, starts.back());
         const void* at = memmem(from, size_t(data + size - from), kSeparator, kSeparatorSize);
         if (!at)
             break;
@@ -212,7 +212,9 @@ bool TtwMailbox::IndexInPlace()
         return false;
     Trace(QStringLiteral(":  Indexing the mailbox file in place"));
     TColumnNames columns(*this);
-    const std::vector<const char*> starts = CutIntoPieces(data, size);
+    const size_t workers = SideBySideWorkers(size_t(size), kBytesPerWorker);
+    const std::vector<const char*> starts =
+        CutIntoPieces(data, size, qint64(workers == 1 ? 1 : workers * kJobsPerWorker));
     const size_t pieces = starts.size() - 1;
     std::vector<TEntries> found(pieces);
     std::atomic<bool> ok = true;
@@ -224,24 +226,37 @@ bool TtwMailbox::IndexInPlace()
             ok = false;
         }
     };
-    RunSideBySide(pieces, index);
+    RunSideBySide(pieces, workers, index);
     if (!ok) {
         Trace(QStringLiteral(":   Not in compacted form; compacting"));
         return false;
     }
-    // Numbers and new UIDs in file order, as compaction gives them.
-    int number = 0;
-    qsizetype count = 0;
-    for (const TEntries& piece : found)
-        count += qsizetype(piece.size());
-    Items.reserve(count);
-    for (TEntries& piece : found)
-        for (std::unique_ptr<TIndexItem>& entry : piece) {
+    // Numbers and new UIDs in file order, as compaction gives them: the UIDs
+    // are drawn here in that order and handed out side by side.
+    std::vector<qsizetype> firstNumber(pieces + 1, 0), firstUid(pieces + 1, 0);
+    for (size_t i = 0; i < pieces; ++i) {
+        firstNumber[i + 1] = firstNumber[i] + qsizetype(found[i].size());
+        firstUid[i + 1] = firstUid[i] + std::count_if(found[i].begin(), found[i].end(), [](const auto& entry) {
+            return entry->UID.isEmpty();
+        });
+    }
+    std::vector<QString> uids(static_cast<size_t>(firstUid[pieces]));
+    for (QString& uid : uids)
+        TIndexItem::NewUID(uid);
+    RunSideBySide(pieces, workers, [&](size_t i) {
+        size_t uid = size_t(firstUid[i]);
+        int number = int(firstNumber[i]);
+        for (const std::unique_ptr<TIndexItem>& entry : found[i]) {
             entry->Mailbox = this;
-            entry->EnsureUID();
+            if (entry->UID.isEmpty())
+                entry->UID = std::move(uids[uid++]);
             entry->MsgNo = ++number;
-            Items.append(entry.release());
         }
+    });
+    Items.reserve(firstNumber[pieces]);
+    for (TEntries& piece : found)
+        for (std::unique_ptr<TIndexItem>& entry : piece)
+            Items.append(entry.release());
     LastAdded = nullptr;
     IndexLoaded = true;
     IndexSaved = false;
