@@ -8,16 +8,12 @@
 #include "calendar/views/forms/FNotes.h"
 #include "calendar/views/forms/FPimWindows.h"
 #include "mail/model/CmsMessage.h"
-#include "mail/transport/FSendMail.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FPrintPreview.h"
 #include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FFileDialogs.h"
-#include "shell/IMessageFilters.h"
-#include "shell/INetworkHost.h"
-#include "shell/IProgressTasks.h"
 #include "shell/forms/FSidebar.h"
 #include "shell/forms/FUiServices.h"
 
@@ -78,7 +74,9 @@ void TPimBindings::Bind(TFrmMain* main)
         delete FDiariesPane.data();
         FWindows.reset();
         pim.Roads = {};
-        StopSends();
+        // The calendar hears of no send that ends after this.
+        if (TMailController* controller = FMail.Controller())
+            controller->StopSends();
     }
     TMailController* controller = FMail.Controller();
     FBound = main && controller;
@@ -105,8 +103,8 @@ void TPimBindings::BindRoads(TFrmMain& main)
     roads.PrintLines = [&main](const QStringList& lines) {
         ShowPrintPreview(lines, TPrintFonts{main.MessageFont.Name, main.MessageFont.Size});
     };
-    roads.SendMessage = [this](const TmsMessage& message, std::function<void(bool)> done) {
-        return SendMessage(message, std::move(done));
+    roads.SendMessage = [controller](const TmsMessage& message, std::function<void(bool)> done) {
+        return controller->SendMessageImmediately(message, std::move(done));
     };
     roads.AskExportFile = [this](bool tasks, const QString& folder) {
         QFileDialog dialog(FUi.Frame());
@@ -123,32 +121,3 @@ void TPimBindings::BindRoads(TFrmMain& main)
         roads.Books = [contacts = FContacts]() -> const TAddressBooks* { return &contacts->Books.AddressBooks; };
 }
 
-bool TPimBindings::SendMessage(const TmsMessage& message, std::function<void(bool sent)> done)
-{
-    IProgressTasks* tasks = ProgressTasks();
-    const int row = tasks ? tasks->AddTask(QStringLiteral("Sending message"), nullptr) : -1;
-    auto* job = new TSendMail(message, row, NetworkHost(), tasks, MessageFilters());
-    job->OnFinished = [job, done = std::move(done)](const TmsMessage&, bool sent, bool) {
-        if (done)
-            done(sent);
-        job->deleteLater();
-    };
-    FSends.removeAll(nullptr);
-    FSends << job;
-    job->start();
-    return true;
-}
-
-// The program is ending: running sends are cancelled and waited for.
-void TPimBindings::StopSends()
-{
-    for (const QPointer<TSendMail>& job : FSends) {
-        if (!job)
-            continue;
-        job->OnFinished = nullptr;
-        job->Cancel();
-        job->wait();
-        delete job.data();
-    }
-    FSends.clear();
-}

@@ -11,6 +11,7 @@
 #include "calendar/views/CPimController.h"
 #include "compose/tests/support/SmtpDeliveries.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QProcess>
@@ -92,5 +93,29 @@ TEST_F(InvitationRoad, ARequestReachesTheSmtpPeerAsACalendarMail)
         EXPECT_TRUE(read.startsWith(QStringLiteral("text/calendar REQUEST REQUEST"))) << read.toStdString();
         EXPECT_TRUE(read.contains(QStringLiteral("Budget review"))) << read.toStdString();
         EXPECT_TRUE(read.contains(QStringLiteral("bob@example.org"), Qt::CaseInsensitive)) << read.toStdString();
+    });
+}
+
+// A refused invitation waits in Out, queued, and its item is not marked.
+TEST_F(InvitationRoad, ARefusedInvitationIsQueuedAndLeftUnmarked)
+{
+    Run([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        auto* item = static_cast<TvdAppointment*>(db.AppointmentsOf(0)->Add());
+        const TDateTime tomorrow = std::trunc(CalendarToday()) + 1;
+        item->SetStartDateTime(tomorrow + 10.0 / 24);
+        item->SetEndDateTime(tomorrow + 11.0 / 24);
+        item->SetSubject(QStringLiteral("Budget review"));
+        item->SetContact(QStringLiteral("Rita <refuse@example.org>"));
+        const QString before = item->EventCode();
+
+        Calendar->Pim().SendInvitation(item);
+        TtwMailbox* out = main.GetSystemMailbox(mtOut);
+        ASSERT_NE(out, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return out->CountTotal() == 1; }, 30000));
+        FormsTest::Turn(200);
+        EXPECT_EQ(item->EventCode(), before);
     });
 }

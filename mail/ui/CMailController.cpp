@@ -23,6 +23,7 @@ TMailController::TMailController(TFrmMain& main) : FMain(main)
 
 TMailController::~TMailController()
 {
+    StopSends();
     SetMessageList(nullptr, nullptr);
 }
 

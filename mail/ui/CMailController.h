@@ -17,6 +17,8 @@
 #include "mail/ui/IMessageListHost.h"
 #include "shell/ICommandTargets.h"
 
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -29,6 +31,7 @@ class TFrmMain;
 struct TNewsAddress;
 struct TResendRequest;
 class TIndexItem;
+class TSendMail;
 class TSkin;
 class TStoreSubscription;
 class TtwAccount;
@@ -298,6 +301,19 @@ public:
     // passwords, and the screenshot file when one is given.
     bool EmailSupport(const QString& screenshotFile);
 
+    // --- Sending at once (CMailControllerSend.cpp) ---
+    // Invitations and their answers: the message sent on its own thread
+    // through the account its "X-Account" names (else the default one); a
+    // Date is added when it has none. False without a To recipient, else true
+    // once the thread runs; finished runs at the end with whether it was sent.
+    bool SendMessageImmediately(const TmsMessage& message, std::function<void(bool sent)> finished = {});
+    // The end of such a send. Sent: the online state ends here. Unsent: the
+    // thread queued the message in Out, which ended it already.
+    void SendMessageFinished(const TmsMessage& message, bool sent);
+    // The program is ending: running sends are cancelled and waited for,
+    // their finished callbacks not run.
+    void StopSends();
+
     // --- Dropped files (CMailControllerDrops.cpp) ---
     // Calendar files imported, message files stored into the shown folder,
     // anything else (a mixture too) attached to a new message.
@@ -433,5 +449,7 @@ private:
     bool FListHadFocus = false;
     int FCompressions = 0;
     std::unique_ptr<TStoreSubscription> FSubscription;
+    // The immediate sends still running.
+    QList<QPointer<TSendMail>> FSends;
     std::array<TMenuRoute, kMenuCommandCount> FRoutes;
 };
