@@ -62,7 +62,8 @@ struct TCommandSender {
     X(ShowSyncDevices) X(ShowScripts) X(RunFilters) X(EditEvents) X(BtnUser1Click) X(SetupScriptButtons1Click) \
     X(ConfigureSpelling) X(MessageBodyAutoComplete1Click) X(EditSignatures1Click) X(EditTemplates) \
     X(CustomizeClick) X(CustomizeToolbarClick) X(MenuLayoutClick) X(RunScriptMenu) \
-    X(ShowHelpFly) X(TavoScriptHelp) X(EmailSupport) X(MenuFontsClick)
+    X(ShowHelpFly) X(TavoScriptHelp) X(EmailSupport) X(MenuFontsClick) \
+    X(CheckAccountClick) X(NewFromTemplate) X(DoReplyWithTemplate) X(OrganizeTemplates)
 
 enum class TMenuCommand {
 #define SORLA_MENU_COMMAND_ENUM(name) name,
@@ -121,6 +122,10 @@ public:
 
     // A new message with the template (by name, none when not found) and recipient.
     virtual void btnSendClick(const QString& templateName, const QString& address) = 0;
+    // The address book's "New Message From Template": to the passed address
+    // (a link's, its scheme dropped) or, without one, to the selected contacts.
+    virtual void NewFromTemplateToContact(const QString& templateName, const QString& passedAddress,
+                                          const QString& selectedAddresses) = 0;
     virtual void DoCloseOnReply(const TCommandSender& sender) = 0;
     // The message of the folder with the key, in the composer (Out and Draft
     // keep their flags) or in the preview pane; nothing when either is missing.

@@ -1,6 +1,7 @@
 // Every way a user starts a check in the running program reaches the bound
 // check against the Dovecot peer: the tray's "&Check Mail", a
-// "tavocommand:menu/checkmail" link, the File menu's "Check for &New Mail" and
+// "tavocommand:menu/checkmail" link, the File menu's "Check for &New Mail", the
+// account's entry of "Check New Mail for &Account" and
 // the tick for an account whose timed check is due. Each start files the
 // server's message into In and leaves the server empty.
 #include "FileSubmenu.h"
@@ -94,6 +95,20 @@ TEST_F(CheckRoad, EveryStartFilesTheServersMessageIntoIn)
          }},
         {"a menu/checkmail link", [](TFrmMain&, TFrmApp&) { ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {}); }},
         {"the File menu's item", [](TFrmMain&, TFrmApp& frame) { RunFileMenuItem(frame, QStringLiteral("CheckforNewMail1")); }},
+        {"the account's entry of Check New Mail for Account",
+         [](TFrmMain&, TFrmApp& frame) {
+             QMenu* file = OpenFileMenu(frame);
+             ASSERT_NE(file, nullptr);
+             QMenu* accounts = frame.Menus->Menu(QStringLiteral("CheckMailFor2"));
+             ASSERT_NE(accounts, nullptr);
+             file->setActiveAction(accounts->menuAction());
+             QTest::keyClick(file, Qt::Key_Right);
+             ASSERT_TRUE(FormsTest::WaitFor([&] { return accounts->isVisible(); }));
+             ASSERT_FALSE(accounts->actions().isEmpty());
+             ASSERT_EQ(accounts->actions().first()->text(), QStringLiteral("Home"));
+             accounts->setActiveAction(accounts->actions().first());
+             QTest::keyClick(accounts, Qt::Key_Return);
+         }},
         {"a timed account that is due",
          [](TFrmMain& main, TFrmApp&) {
              TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));

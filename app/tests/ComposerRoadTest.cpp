@@ -23,12 +23,14 @@
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CMainNetworkHost.h"
+#include "shell/IPimServices.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QTreeView>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QImage>
@@ -180,6 +182,31 @@ TEST_F(ComposerRoad, CtrlNOpensAComposerAndCtrlEnterSendsIt)
         EXPECT_TRUE(data.contains("Subject: From the program\r\n")) << data.toStdString();
         EXPECT_TRUE(data.contains("Written in Sorla.")) << data.toStdString();
         EXPECT_TRUE(Compose->Composers().isEmpty());
+    });
+}
+
+// "New Message from &Template" lists the templates; an entry opens a
+// composer filled from its template.
+TEST_F(ComposerRoad, ATemplateEntryOpensAComposerFromItsTemplate)
+{
+    BindServices = [this](TShellServices& services) { Compose->AddServices(services); };
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        QDir().mkpath(main.TemplatesFolder);
+        QFile file(main.TemplatesFolder + QStringLiteral("/Weekly.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%subject%:Week\r\n%body%\r\nHi\r\n");
+        file.close();
+        main.Services().Templates->ScanTemplates();
+        QMenu* menu = frame.Menus->Menu(QStringLiteral("NewFromTemplate1"));
+        ASSERT_NE(menu, nullptr);
+        Q_EMIT menu->aboutToShow();
+        ASSERT_FALSE(menu->actions().isEmpty());
+        ASSERT_EQ(menu->actions().first()->text(), QStringLiteral("Weekly"));
+        menu->actions().first()->trigger();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Compose->Composers().size() == 1; }));
+        EXPECT_EQ(Compose->Composers().first()->EditSubject->text(), QStringLiteral("Week"));
     });
 }
 

@@ -211,7 +211,7 @@ void TfrmAddress::PopupAddressPopup()
     AddBooksToMenu(MenuBooks);
     FBooks.PopupAddresses = FBooks.GetSelectedAddresses().trimmed();
     // The rows chosen now, not an address a message window handed over earlier.
-    FillTemplateMenu(MenuNewTemplate1, [this] { return FBooks.PopupAddresses; });
+    FillTemplateMenu(MenuNewTemplate1, [] { return QString(); });
 }
 
 void TfrmAddress::InitCopyMenus()

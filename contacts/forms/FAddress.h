@@ -113,7 +113,7 @@ private:
     void PopupAddressPopup();
     void BuildListsMenu();
     void PopupListsPopup();
-    void FillTemplateMenu(QMenu* menu, const std::function<QString()>& recipients);
+    void FillTemplateMenu(QMenu* menu, const std::function<QString()>& passed);
     void InitAddToMenus();
     void FillGroupMenu(QMenu* menu, bool add);
     void AddToList(const TFavouriteItem& group);

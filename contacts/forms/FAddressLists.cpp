@@ -110,10 +110,7 @@ void TfrmAddress::PopupListsPopup()
     for (const char* name : {"Undo1", "Cut1", "Paste1", "Delete1"})
         if (QAction* item = PopupLists->findChild<QAction*>(QLatin1String(name)))
             item->setEnabled(edit);
-    FillTemplateMenu(MenuNewTemplate2, [this] {
-        const QString address = GetPassedAddress().trimmed();
-        return address.isEmpty() ? FBooks.PopupAddresses : address;
-    });
+    FillTemplateMenu(MenuNewTemplate2, [this] { return GetPassedAddress().trimmed(); });
     FillFavouriteMenu(*MenuInsert, FBooks.AddressBooks,
                       [this](const TAddressItem& entry) { InsertFavourite(FListsFocus, entry); });
     MenuInsert->setEnabled(edit && !MenuInsert->isEmpty());
@@ -127,17 +124,18 @@ QString TfrmAddress::GetPassedAddress() const
     return PassedAddressText(FBooks.PassedAddress);
 }
 
-// "New Message From Template" of both pop-ups: the controller's templates.
-void TfrmAddress::FillTemplateMenu(QMenu* menu, const std::function<QString()>& recipients)
+// "New Message From Template" of both pop-ups: the controller's templates, to
+// the passed address, else to the selected rows.
+void TfrmAddress::FillTemplateMenu(QMenu* menu, const std::function<QString()>& passed)
 {
     menu->clear();
     const QStringList names = TemplateNames ? TemplateNames() : QStringList();
     for (const QString& name : names) {
         QString caption = name;
         connect(menu->addAction(caption.replace(u'&', QStringLiteral("&&"))), &QAction::triggered, this,
-                [name, recipients] {
+                [this, name, passed] {
                     if (TCommandTargets* targets = CommandTargets())
-                        targets->btnSendClick(name, recipients());
+                        targets->NewFromTemplateToContact(name, passed(), FBooks.PopupAddresses);
                 });
     }
     menu->setEnabled(!names.isEmpty());

@@ -92,6 +92,7 @@ void TMailController::RouteOwnCommands()
     RouteAnswerCommands();
     RouteComposeCommands();
     RouteOnlineCommands();
+    RouteTemplateMenus();
 }
 
 void TMailController::Trace(const QString& text) const

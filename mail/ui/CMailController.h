@@ -301,6 +301,15 @@ public:
     // passwords, and the screenshot file when one is given.
     bool EmailSupport(const QString& screenshotFile);
 
+    // --- The run-time menus' entries (CMailControllerMenus.cpp) ---
+    // The entry (the sender) names the account or the template.
+    void CheckAccountClick(const TCommandSender& sender);
+    // A new message from the template; the first selected message answered with it.
+    void NewFromTemplate(const TCommandSender& sender);
+    void DoReplyWithTemplate(const TCommandSender& sender);
+    // "Organize Templates...": the templates window.
+    void OrganizeTemplates();
+
     // --- Sending at once (CMailControllerSend.cpp) ---
     // Invitations and their answers: the message sent on its own thread
     // through the account its "X-Account" names (else the default one); a
@@ -357,6 +366,8 @@ public:
     void EditNote(const QString& id) override;
     void EditDiary(const QString& fileName) override;
     void btnSendClick(const QString& templateName, const QString& address) override;
+    void NewFromTemplateToContact(const QString& templateName, const QString& passedAddress,
+                                  const QString& selectedAddresses) override;
     void DoCloseOnReply(const TCommandSender& sender) override;
     void EditMessageByKey(const QString& folder, const QString& key) override;
     void DisplayMessageByKey(const QString& folder, const QString& key) override;
@@ -407,6 +418,7 @@ private:
     void RouteAnswerCommands();
     void RouteComposeCommands();
     void RouteOnlineCommands();
+    void RouteTemplateMenus();
     IOnlineFolders& Online() const;
     bool ReleaseShownServerFolder(const TtwAccount* account, const TtwMailbox* mailbox);
     TtwMailbox* LoadedServerMailbox(const QString& accountName) const;

@@ -36,10 +36,8 @@ void TFrmApp::InitRuntimeMenus()
             entries.Empty = QStringLiteral("<none>");
         entries.Last = QStringLiteral("Accounts Setup...");
         entries.LastCommand = TMenuCommand::Accounts1Click;
-        entries.Run = [names = entries.Captions](int index) {
-            if (TCommandTargets* targets = CommandTargets())
-                targets->CheckMail(names.value(index));
-        };
+        // The entry is the sender; its caption names the account.
+        entries.RunsCommand = TMenuCommand::CheckAccountClick;
         return entries;
     });
     Menus->SetRuntime(TRuntimeMenu::Scripts, [this] {
@@ -51,26 +49,19 @@ void TFrmApp::InitRuntimeMenus()
         return entries;
     });
     // The template menus: a new message from the template, or the selected
-    // messages answered with it.
-    const auto templates = [this](std::function<void(TCommandTargets&, const QString&)> run) {
-        return [this, run] {
+    // messages answered with it; the entry is the sender, its caption the name.
+    const auto templates = [this](TMenuCommand command) {
+        return [this, command] {
             TFrameMenus::TRuntimeEntries entries;
             entries.Captions = FMain.Services().Templates->TemplateNames();
             entries.Captions.sort(Qt::CaseInsensitive);
             entries.Empty = QStringLiteral("--- None ---");
             entries.Last = QStringLiteral("Organize Templates...");
-            entries.LastCommand = TMenuCommand::EditTemplates;
-            entries.Run = [names = entries.Captions, run](int index) {
-                if (TCommandTargets* targets = CommandTargets())
-                    run(*targets, names.value(index));
-            };
+            entries.LastCommand = TMenuCommand::OrganizeTemplates;
+            entries.RunsCommand = command;
             return entries;
         };
     };
-    Menus->SetRuntime(TRuntimeMenu::Templates, templates([](TCommandTargets& targets, const QString& name) {
-        targets.btnSendClick(name, QString());
-    }));
-    Menus->SetRuntime(TRuntimeMenu::ReplyTemplates, templates([](TCommandTargets& targets, const QString& name) {
-        targets.ResendWithTemplate(rkReply, name, QString());
-    }));
+    Menus->SetRuntime(TRuntimeMenu::Templates, templates(TMenuCommand::NewFromTemplate));
+    Menus->SetRuntime(TRuntimeMenu::ReplyTemplates, templates(TMenuCommand::DoReplyWithTemplate));
 }

@@ -59,6 +59,10 @@ public:
     void EditNote(const QString& id) override { Add("EditNote", {id}); }
     void EditDiary(const QString& f) override { Add("EditDiary", {f}); }
     void btnSendClick(const QString& t, const QString& a) override { Add("btnSendClick", {t, a}); }
+    void NewFromTemplateToContact(const QString& t, const QString& p, const QString& s) override
+    {
+        Add("NewFromTemplateToContact", {t, p, s});
+    }
     void DoCloseOnReply(const TCommandSender& s) override { Add("DoCloseOnReply", {SenderName(s)}); }
     void EditMessageByKey(const QString& f, const QString& k) override { Add("EditMessageByKey", {f, k}); }
     void DisplayMessageByKey(const QString& f, const QString& k) override { Add("DisplayMessageByKey", {f, k}); }

@@ -339,7 +339,7 @@ TEST_F(AddressWindow, TheListsPopupWorksOnTheHandedAddressOrTheFocusedField)
     Window->PopupLists->findChild<QAction*>(QStringLiteral("Copy1"))->trigger();
     EXPECT_EQ(targets.Calls, QStringList({QStringLiteral("btnSendClick(|dee@x.org)"),
                                           QStringLiteral("NewFilter(From|dee@x.org|in)"), QStringLiteral("SaveFilters()"),
-                                          QStringLiteral("btnSendClick(Hello|dee@x.org)")}));
+                                          QStringLiteral("NewFromTemplateToContact(Hello|dee@x.org|)")}));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("dee@x.org")) << "a viewer copies the address";
 
     // A field with the focus: its text is the address, and a favourite goes in after ", ".

@@ -161,6 +161,53 @@ TEST_F(ComposeEntryTest, ARefusingComposerIsClosed)
     EXPECT_EQ(Composers.Last().Calls.last(), QStringLiteral("Close"));
 }
 
+// The run-time menus send their entry, whose text names the account or the
+// template; the address book's entries carry the addresses themselves.
+TEST_F(ComposeEntryTest, RunTimeMenuEntriesNameTheirAccountOrTemplate)
+{
+    Services.Templates = {QStringLiteral("Thanks")};
+    QObject entry;
+    const TCommandSender sender{TCommandSender::TKind::Frame, &entry};
+    entry.setProperty("EntryText", QStringLiteral("Home"));
+    Services.Calls.clear();
+    Controller->RunMenuCommand(TMenuCommand::CheckAccountClick, sender);
+    EXPECT_EQ(Services.Calls, QStringList{QStringLiteral("CheckMail Home")});
+    Services.Calls.clear();
+    Controller->RunMenuCommand(TMenuCommand::CheckAccountClick, {TCommandSender::TKind::Frame, nullptr});
+    EXPECT_TRUE(Services.Calls.isEmpty()) << "no entry: not every account";
+
+    entry.setProperty("EntryText", QStringLiteral("Thanks"));
+    Controller->RunMenuCommand(TMenuCommand::NewFromTemplate, sender);
+    ASSERT_EQ(Composers.Windows.size(), 1u);
+    EXPECT_EQ(Composers.Last().TemplateName, QStringLiteral("Thanks"));
+    EXPECT_TRUE(To(Composers.Last()).isEmpty());
+
+    const struct {
+        const char *Passed, *Selected;
+        QStringList To;
+        const char* Why;
+    } cases[] = {
+        {"  bob@example.org ", "Cy <cy@example.org>", {"|bob@example.org"}, "the passed address first"},
+        {"", "Cy <cy@example.org>", {"Cy|cy@example.org"}, "else the selected contacts"},
+    };
+    for (const auto& c : cases) {
+        Controller->NewFromTemplateToContact(QStringLiteral("Thanks"), QLatin1String(c.Passed), QLatin1String(c.Selected));
+        EXPECT_EQ(Composers.Last().TemplateName, QStringLiteral("Thanks")) << c.Why;
+        EXPECT_EQ(To(Composers.Last()), c.To) << c.Why;
+    }
+
+    TIndexItem* item = StoreText(QStringLiteral("In"), "From: Bob <bob@example.org>\r\nTo: me@example.org\r\n"
+                                                       "Subject: Lunch\r\nMessage-ID: <l1@example.org>\r\n\r\nNoon?\r\n");
+    ASSERT_TRUE(Controller->OpenMailbox(Box(QStringLiteral("In")), false));
+    Select(item);
+    Windows.Shown = item;
+    const size_t before = Composers.Windows.size();
+    Controller->RunMenuCommand(TMenuCommand::DoReplyWithTemplate, sender);
+    ASSERT_EQ(Composers.Windows.size(), before + 1);
+    EXPECT_EQ(Composers.Last().TemplateName, QStringLiteral("Thanks"));
+    EXPECT_EQ(Composers.Last().Message.Subject, QStringLiteral("Re: Lunch"));
+}
+
 // "&Window" items by position: a composer comes up through its service, a
 // message window through the windows; past the end nothing.
 TEST_F(ComposeEntryTest, TheWindowMenuBringsUpTheWindowAtTheItemsPosition)

@@ -242,9 +242,9 @@ TEST_F(FrameTest, TemplateMenusListTheTemplatesSortedOrNone)
         Q_EMIT reply->aboutToShow();
         reply->actions().at(0)->trigger();
         reply->actions().last()->trigger();
-        EXPECT_EQ(Recorded(targets), (QStringList{QStringLiteral("btnSendClick(thanks|)"),
-                                                  QStringLiteral("ResendWithTemplate(1|Apology|)"),
-                                                  QStringLiteral("Menu(EditTemplates|frame)")}));
+        EXPECT_EQ(Recorded(targets), (QStringList{QStringLiteral("Menu(NewFromTemplate|frame)"),
+                                                  QStringLiteral("Menu(DoReplyWithTemplate|frame)"),
+                                                  QStringLiteral("Menu(OrganizeTemplates|frame)")}));
     });
 }
 

@@ -1,0 +1,51 @@
+#include "mail/ui/CMailController.h"
+
+#include <QVariant>
+
+namespace {
+
+// A run-time menu entry sends itself; its caption (the account or template
+// name, unescaped) is kept as "EntryText".
+QString EntryText(const TCommandSender& sender)
+{
+    return sender.Form ? sender.Form->property("EntryText").toString() : QString();
+}
+
+} // namespace
+
+void TMailController::RouteTemplateMenus()
+{
+    SetMenuRoute(TMenuCommand::CheckAccountClick, [this](const TCommandSender& s) { CheckAccountClick(s); });
+    SetMenuRoute(TMenuCommand::NewFromTemplate, [this](const TCommandSender& s) { NewFromTemplate(s); });
+    SetMenuRoute(TMenuCommand::DoReplyWithTemplate, [this](const TCommandSender& s) { DoReplyWithTemplate(s); });
+    SetMenuRoute(TMenuCommand::OrganizeTemplates, [this](const TCommandSender&) { OrganizeTemplates(); });
+}
+
+void TMailController::CheckAccountClick(const TCommandSender& sender)
+{
+    // No name would be every account.
+    if (const QString name = EntryText(sender); !name.isEmpty())
+        CheckMail(name);
+}
+
+void TMailController::NewFromTemplate(const TCommandSender& sender)
+{
+    btnSendClick(EntryText(sender), QString());
+}
+
+void TMailController::NewFromTemplateToContact(const QString& templateName, const QString& passedAddress,
+                                               const QString& selectedAddresses)
+{
+    const QString passed = passedAddress.trimmed();
+    btnSendClick(templateName, passed.isEmpty() ? selectedAddresses.trimmed() : passed);
+}
+
+void TMailController::DoReplyWithTemplate(const TCommandSender& sender)
+{
+    ResendWithTemplate(rkReply, EntryText(sender), QString());
+}
+
+void TMailController::OrganizeTemplates()
+{
+    RunMenuCommand(TMenuCommand::EditTemplates, {TCommandSender::TKind::Controller, nullptr});
+}
