@@ -67,6 +67,8 @@ void TMailWindows::SetIndexOrientation(bool populate, TtwMailbox* opening)
     FPane.ApplyLayout(plan);
     if (area)
         ApplyDockLayout(*frame, plan);
+    if (TFrmMsg* preview = FPreview ? FPreview->Form() : nullptr; preview && frame)
+        preview->SetOrientation(frame->Main().Settings.Program.IndexNarrow);
 }
 
 // "Show Pre&view Pane": the preview dock and its splitter come and go.

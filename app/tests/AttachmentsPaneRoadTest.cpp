@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTabBar>
 
 namespace {
 
@@ -312,5 +313,43 @@ TEST_F(AttachmentsPaneRoad, RowsAndPartLinksDragOutAsFiles)
         EXPECT_TRUE(list->topLevelItem(0)->text(0).contains(QStringLiteral("Attached file moved or deleted")))
             << list->topLevelItem(0)->text(0).toStdString();
         EXPECT_EQ(Bindings->Controller()->GetStatusMessage(6), QStringLiteral("Attachment moved"));
+    });
+}
+
+// The attachment tabs: a part the page can show gets a tab; a click shows
+// it in the page and the message tab brings the message back, the rows
+// staying as they were. The narrow list layout puts the pane and the tabs
+// below the page, the wide one at its right.
+TEST_F(AttachmentsPaneRoad, ATabShowsItsPartAndTheLayoutPlacesTheTabs)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        main.Settings.Program.IndexNarrow = true;
+        TFrmMsg* preview = ShowMessageWithPart(main, frame);
+        ASSERT_NE(preview, nullptr);
+        QTabBar* tabs = preview->PC;
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return tabs->isVisible(); }));
+        ASSERT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->tabText(1), QStringLiteral("notes"));
+        EXPECT_EQ(tabs->shape(), QTabBar::RoundedSouth) << "narrow layout: below the page";
+        FormsTest::Screenshot(preview, QStringLiteral("message-window-tabs"));
+        QTreeWidgetItem* row = preview->AttachList()->topLevelItem(0);
+        TMessageViewer& viewer = preview->Viewer();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return ViewerTest::PageText(viewer).contains(QStringLiteral("See the notes.")); }));
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        EXPECT_EQ(preview->ShownPart(), 1);
+        EXPECT_TRUE(FormsTest::WaitFor([&] {
+            const QString page = ViewerTest::PageText(viewer);
+            return page.contains(QStringLiteral("first notes")) && !page.contains(QStringLiteral("See the notes."));
+        })) << ViewerTest::PageText(viewer).toStdString();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        EXPECT_EQ(preview->ShownPart(), 0);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return ViewerTest::PageText(viewer).contains(QStringLiteral("See the notes.")); }));
+        EXPECT_EQ(preview->AttachList()->topLevelItem(0), row) << "a tab switch does not rebuild the rows";
+
+        main.Settings.Program.IndexNarrow = false;
+        Q_EMIT frame.SettingsApplied();
+        EXPECT_EQ(tabs->shape(), QTabBar::RoundedEast) << "wide layout: at the page's right";
+        EXPECT_LE(preview->AttachPane()->width(), 200);
     });
 }

@@ -85,7 +85,7 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
             gPaneCollapsed = size == 0;
         }
     });
-    layout->addWidget(FSplitter, 1);
+    layout->addWidget(BuildTabs(), 1);
     BuildFollowupStrip();
     layout->addWidget(TreeFollowup);
     BuildInstantPanel();
@@ -202,7 +202,6 @@ void TFrmMsg::BuildAttachPane()
     FAttachList->setHeaderHidden(true);
     FAttachList->setRootIsDecorated(false);
     FAttachList->setIconSize(QSize(32, 32));
-    FAttachList->setMaximumWidth(kMaxAttachPaneSize);
     FAttachList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FAttachList->viewport()->installEventFilter(this);
     QObject::connect(FAttachList, &QTreeWidget::itemDoubleClicked, this,
@@ -233,7 +232,7 @@ void TFrmMsg::ShowAttachPane()
     FAttachList->show();
     FAttachList->setFocusPolicy(Qt::StrongFocus);
     if (!gPaneCollapsed) {
-        const int total = FSplitter->width();
+        const int total = FSplitter->orientation() == Qt::Vertical ? FSplitter->height() : FSplitter->width();
         FSplitter->setSizes({qMax(0, total - gPaneSize), gPaneSize});
     }
 }
@@ -270,6 +269,11 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
     }
     FItem = item;
     FReadOnly = readOnly;
+    // Another tab of the shown message: only the page changes.
+    if (&message == &FOwn && !reload && ActiveTabPart() > 0) {
+        StartDisplay();
+        return;
+    }
     const TFirstPage first = FirstPageOf(FOwn);
     if (first == TFirstPage::Empty || first == TFirstPage::Busy || first == TFirstPage::Downloading) {
         ClearMessageWindow(true);
@@ -319,6 +323,8 @@ void TFrmMsg::StartDisplay()
     switches.HeaderBlock = !FReadOnly;
     switches.ViewerWidth = FViewer->width();
     TDocumentInput input = MakeDocumentInput(FMain, FOwn, FItem, switches);
+    FShownPart = ActiveTabPart();
+    input.PartToShow = FShownPart;
     input.Monospace = input.Monospace || FMonospace;
     input.PictureWidth = &TMessageViewer::PictureWidth;
     PnlDisplayError->hide();
@@ -347,6 +353,7 @@ void TFrmMsg::FillAttachmentRows()
         else
             item->setIcon(kNameColumn, icons.icon(QFileInfo(row.Path)));
     }
+    AddAttachmentTabs();
 }
 
 QString TFrmMsg::PartFile(int row)
@@ -434,6 +441,8 @@ void TFrmMsg::ClearMessageWindow(bool keepContent)
             QFile::remove(file);
     FPartFiles.clear();
     FAttachList->clear();
+    ClearTabs();
+    ShowTabs();
     HideAttachPane();
     PnlInstant->hide();
     PnlInstallScripts->hide();

@@ -12,6 +12,8 @@
 #include <functional>
 
 class QAction;
+class QBoxLayout;
+class QTabBar;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -73,6 +75,17 @@ public:
 
     void ShowAttachPane();
     void HideAttachPane();
+    // The attachments pane and the tab strip below the page (narrow) or at
+    // its right; the preview pane follows the list's layout.
+    void SetOrientation(bool narrow);
+    // The attachment tabs: the message first (its number 0), then each
+    // attachment the page can show, by its row number.
+    QTabBar* PC = nullptr;
+    void AddTab(const QString& name, int number);
+    void ClearTabs();
+    void ShowTabs();
+    void PCChange();
+    int ShownPart() const { return FShownPart; }
     // "Show &Attachments Pane" changed: the pane follows for a message with attachments.
     void ViewAttachmentsChanged();
     // The attachments pane's size, shared by every window of the run.
@@ -228,6 +241,9 @@ private:
     void BuildInstantPanel();
     void BuildInstallScriptsBar();
     void BuildFollowupStrip();
+    QWidget* BuildTabs();
+    void AddAttachmentTabs();
+    int ActiveTabPart() const;
     void ShowFollowups();
     bool InstallScript(const QString& name, const QByteArray& data);
     bool MemoInstantEvent(QObject* watched, QEvent* event);
@@ -263,6 +279,8 @@ private:
     QLabel* FDate = nullptr;
     QWidget* FReplyBar = nullptr;
     QSplitter* FSplitter = nullptr;
+    QBoxLayout* FCentre = nullptr;
+    int FShownPart = 0;
     TMessageViewer* FViewer = nullptr;
     QTreeWidget* FAttachList = nullptr;
     QTimer FTimerRewrite;
