@@ -264,9 +264,10 @@ TEST_F(AttachmentsPaneRoad, RowsAndPartLinksDragOutAsFiles)
                                            box = v.toList();
                                            done = true;
                                        });
-            return FormsTest::WaitFor([&] { return done; }) && box.size() == 3;
+            // A script sent while the page is replaced may never answer: ask again.
+            return FormsTest::WaitFor([&] { return done; }, 1000) && box.size() == 3;
         };
-        ASSERT_TRUE(FormsTest::WaitFor(findLink, 5000));
+        ASSERT_TRUE(FormsTest::WaitFor(findLink, 15000));
         ASSERT_EQ(box.size(), 3) << "the page lists the part as a link";
         href = box[0].toString();
         std::unique_ptr<QMimeData> link(preview->LinkDragData(href));
