@@ -3,6 +3,7 @@
 #include "compose/CTemplates.h"
 #include "compose/IBodyEditor.h"
 #include "compose/forms/FCompose.h"
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CmsAddress.h"
 
 #include <QLineEdit>
@@ -43,13 +44,26 @@ void TComposerWindow::SetAnswer(const TComposerAnswer& answer)
     m.SavedSourceFlags = answer.SourceFlags;
 }
 
+// Closing asks to queue or save again what came from Out or Draft.
 void TComposerWindow::SetQueueFlags(bool fromOut, bool fromDraft)
 {
-    FromOut = fromOut;
-    FromDraft = fromDraft;
+    TComposeModel& m = FWindow.Model();
+    m.WasQueued = fromOut;
+    m.DraftSaved = fromDraft;
 }
 
-void TComposerWindow::SetEditedItem(TIndexItem* item, bool) { FEditedItem = item; }
+// A stored copy the composer replaces is its draft: saves rewrite it and a
+// send or a "No" on closing removes it.
+void TComposerWindow::SetEditedItem(TIndexItem* item, bool replaces)
+{
+    FEditedItem = item;
+    TComposeModel& m = FWindow.Model();
+    m.DraftItem.reset();
+    if (item && replaces) {
+        m.DraftItem = std::make_unique<TIndexItem>();
+        m.DraftItem->Assign(*item);
+    }
+}
 
 bool TComposerWindow::OpenMessage(TmsMessage& message, TIndexItem* item, int kind, const QString& templateName,
                                   bool insertSig, bool show)

@@ -41,7 +41,6 @@ public:
     QString Caption() const override;
     QObject* Form() const override;
 
-    bool FromOut = false, FromDraft = false;
 
 private:
     TFrmCompose& FWindow;

@@ -13,6 +13,8 @@
 #include "compose/forms/FCompose.h"
 #include "compose/forms/WPBody.h"
 #include "compose/tests/support/MessageCheck.h"
+#include "foundation/CScopedBinding.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "compose/tests/support/SmtpDeliveries.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
@@ -226,9 +229,14 @@ TEST_F(ComposerRoad, AStyledMessageWithAPictureAndThreeFilesArrivesWhole)
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
         const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
         ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        ASSERT_TRUE(Compose->TextLists.AddToEmailHistory(QStringLiteral("Ann Lee"), QStringLiteral("ann@example.org")));
         QPointer<TFrmCompose> w = NewComposer(frame);
         ASSERT_FALSE(w.isNull());
-        QTest::keyClicks(w->MemoTo, QStringLiteral("bob@example.org"));
+        QTest::keyClicks(w->MemoTo, QStringLiteral("an"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return w->cbLookup->isVisible(); })) << "the lookup list opens";
+        QTest::keyClick(w->MemoTo, Qt::Key_Down);
+        QTest::keyClick(w->MemoTo, Qt::Key_Return);
+        EXPECT_EQ(w->MemoTo->toPlainText(), QStringLiteral("Ann Lee <ann@example.org>, "));
         QTest::keyClick(w->MemoTo, Qt::Key_Tab);
         QTest::keyClicks(w->EditSubject, QStringLiteral("Styled with files"));
         w->Body->setFocus();
@@ -246,7 +254,7 @@ TEST_F(ComposerRoad, AStyledMessageWithAPictureAndThreeFilesArrivesWhole)
         ASSERT_EQ(w->ListAttach->count(), 3);
         w->Action(QStringLiteral("MenuSaveToDraft"))->trigger();
         ASSERT_EQ(main.GetSystemMailbox(mtDraft)->CountTotal(), 1) << "saved to Draft";
-        FormsTest::Screenshot(w, QStringLiteral("compose-styled-files"));
+        FormsTest::Screenshot(w, QStringLiteral("compose-new"));
 
         const int before = SmtpDelivered();
         w->activateWindow();
@@ -300,7 +308,7 @@ TEST_F(ComposerRoad, CtrlROnAChosenMessageOpensTheReplyAndSendsIt)
         w->Body->setFocus();
         QTest::keyClick(w->Body, Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClicks(w->Body, QStringLiteral("Noon is fine."));
-        FormsTest::Screenshot(w, QStringLiteral("compose-reply"));
+        FormsTest::Screenshot(w, QStringLiteral("compose-reply-typed"));
 
         const int before = SmtpDelivered();
         QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
@@ -413,6 +421,23 @@ TEST_F(ComposerRoad, AQueuedMessageOpensInTheComposerFromDraft)
         EXPECT_TRUE(w->Body->toPlainText().contains(QLatin1String("To be sent.")));
         EXPECT_EQ(out->Items.CountLive(), 0) << "out of Out while it is edited";
         EXPECT_EQ(draft->Items.CountLive(), drafts + 1);
+
+        // Closed unsent, it asks to be queued again; Yes puts it back in Out.
+        TRecordingPrompts prompts;
+        TScopedBinding<SetUiPrompts> bound(&prompts);
+        prompts.Answers = {pbYes};
+        w->Body->setFocus();
+        QTest::keyClicks(w->Body, QStringLiteral(" Changed."));
+        w->close();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }));
+        ASSERT_FALSE(prompts.Log.isEmpty());
+        EXPECT_TRUE(prompts.Log.first().Text.startsWith(QStringLiteral("This message was previously queued")));
+        EXPECT_EQ(out->Items.CountLive(), 1);
+        EXPECT_EQ(draft->Items.CountLive(), drafts) << "the copy in Draft goes";
+        QByteArray queued;
+        ASSERT_TRUE(out->ReadMessage(out->Items.FirstLive(), queued));
+        EXPECT_TRUE(queued.contains(" Changed.")) << queued.toStdString();
+        EXPECT_TRUE(queued.contains("To be sent.")) << queued.toStdString();
     });
 }
 
@@ -430,6 +455,41 @@ TEST_F(ComposerRoad, AMailtoArgumentOpensAnAddressedComposer)
             EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Hi there"));
         },
         {QStringLiteral("/m"), QStringLiteral("mailto:bob@example.org?subject=Hi%20there")});
+}
+
+// Files on the command line: plain files open a composer with them attached
+// in order; "/edit" opens a message file as a new message.
+TEST_F(ComposerRoad, FileArgumentsOpenAFilledComposer)
+{
+    const QString notes = WriteFile(QStringLiteral("notes.txt"), "notes");
+    const QString report = WriteFile(QStringLiteral("report.pdf"), "%PDF-1.4 report");
+    const QString eml = WriteFile(QStringLiteral("saved.eml"),
+                                  "From: Ann Writer <ann@example.org>\r\nTo: carl@example.org\r\n"
+                                  "Subject: Kept on disk\r\n\r\nWritten earlier.\r\n");
+    const struct {
+        QStringList Arguments;
+        QStringList Attached;
+        const char* Subject;
+    } rows[] = {
+        {{notes, report}, {QStringLiteral("notes.txt"), QStringLiteral("report.pdf")}, ""},
+        {{QStringLiteral("/edit"), eml}, {}, "Kept on disk"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Arguments.join(u' ').toStdString());
+        RunProgram(
+            [&](TFrmMain&, TFrmApp&) {
+                const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+                ASSERT_TRUE(FormsTest::WaitFor([&] { return !Compose->Composers().isEmpty(); }));
+                QPointer<TFrmCompose> w = Compose->Composers().first();
+                ASSERT_TRUE(FormsTest::WaitFor([&] { return w && w->isVisible(); }));
+                QStringList attached;
+                for (int i = 0; i < w->ListAttach->count(); ++i)
+                    attached << QFileInfo(w->ListAttach->item(i)->text()).fileName();
+                EXPECT_EQ(attached, row.Attached);
+                EXPECT_EQ(w->EditSubject->text(), QString::fromLatin1(row.Subject));
+            },
+            row.Arguments);
+    }
 }
 
 // A newsgroup typed into the composer turns it to news and back; a post that
@@ -654,7 +714,14 @@ TEST_F(ComposerRoad, AReplyQuotesTheLinesSelectedInTheQuotePane)
         EXPECT_TRUE(w->Body->toHtml().contains(navy)) << "quoted and coloured: " << w->Body->toHtml().toStdString();
         const QString inserted = QStringLiteral("\n> Grüße\n> \n> Bis Freitag!\n");
         EXPECT_TRUE(w->Body->toPlainText().contains(inserted)) << w->Body->toPlainText().toStdString();
-        FormsTest::Screenshot(w, QStringLiteral("compose-reply-quote-pane"));
+        // The lookup list under CC, for the picture, then left unchosen.
+        ASSERT_TRUE(Compose->TextLists.AddToEmailHistory(QStringLiteral("Ann Lee"), QStringLiteral("ann@example.org")));
+        w->MemoCc->setFocus();
+        QTest::keyClicks(w->MemoCc, QStringLiteral("an"));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return w->cbLookup->isVisible(); }));
+        FormsTest::Screenshot(w, QStringLiteral("compose-reply"));
+        QTest::keyClick(w->MemoCc, Qt::Key_Escape);
+        w->MemoCc->clear();
         EXPECT_TRUE(send(w).first.contains("\r\n> Gr\xc3\xbc\xc3\x9f" "e\r\n> \r\n> Bis Freitag!\r\n"));
 
         // A composer that starts styled answers in HTML with the pictures.

@@ -24,6 +24,10 @@
 #include "mail/model/CIndexItem.h"
 
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -136,6 +140,32 @@ TEST_F(NewMessageRoad, MixedFilesBecomeOneNewMessageWithEveryFileAttached)
         DropFiles(&frame, {invite, a});
         EXPECT_EQ(NewestAttachments(2), QStringList({QStringLiteral("d.ics"), QStringLiteral("a.eml")}))
             << "a calendar with a message is attached too";
+    });
+}
+
+// Two composers and one drop: a ".pdf" dropped on the frame while a composer
+// is open goes to a new composer, the newest, on its Attachments page with
+// the file's picture; the composer open before keeps its own attachments.
+TEST_F(NewMessageRoad, APdfDroppedOnTheFrameGoesToTheNewestComposer)
+{
+    const QString pdf = WriteFile(QStringLiteral("report.pdf"), "%PDF-1.4 report");
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(AddAccount(main));
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(Compose->Composers().size(), 1);
+        QPointer<TFrmCompose> first = Compose->Composers().first();
+        DropFiles(&frame, {pdf});
+        EXPECT_EQ(NewestAttachments(2), QStringList{QStringLiteral("report.pdf")});
+        TFrmCompose* newest = Compose->Composers().last();
+        EXPECT_NE(newest, first.data());
+        EXPECT_TRUE(first->Model().ListAttach.isEmpty());
+        ASSERT_EQ(newest->ListAttach->count(), 1);
+        EXPECT_FALSE(newest->ListAttach->item(0)->icon().isNull());
+        EXPECT_EQ(newest->PC->currentWidget(), newest->Tab3) << "the Attachments page is shown";
+        EXPECT_TRUE(newest->isVisible());
     });
 }
 

@@ -321,6 +321,8 @@ private:
     std::unique_ptr<TComposeModel> FModel;
     std::array<QLabel*, 14> FPanels{};
     bool FFirstActivation = true;
+    // A close is being decided: a close asked for meanwhile comes after it.
+    bool FDecidingClose = false;
     QString FAttachFolder;
     QString FOpenFolder;
     QString FSaveFolder;

@@ -170,7 +170,14 @@ void TFrmCompose::ShowComposer()
     activateWindow();
 }
 
-void TFrmCompose::CloseComposer() { close(); }
+void TFrmCompose::CloseComposer()
+{
+    // Qt drops a close asked for inside closeEvent ("Yes, queue it again").
+    if (FDecidingClose)
+        QTimer::singleShot(0, this, [this] { close(); });
+    else
+        close();
+}
 
 void TFrmCompose::ShowBalloon(const QString& text, int kind)
 {
@@ -246,7 +253,10 @@ void TFrmCompose::StateChanged()
 void TFrmCompose::closeEvent(QCloseEvent* event)
 {
     ControlsToModel();
-    if (FModel->FormCloseQuery(true) == TCloseAnswer::Refuse) {
+    FDecidingClose = true;
+    const TCloseAnswer answer = FModel->FormCloseQuery(true);
+    FDecidingClose = false;
+    if (answer == TCloseAnswer::Refuse) {
         event->ignore();
         return;
     }
