@@ -152,6 +152,11 @@ void TmsCustomMessage::SetRealCharSet(const QString& name)
     WinCharset = static_cast<qint16>(CodePages::CharsetIdOf(name));
 }
 
+int TmsCustomMessage::DisplayCodePage() const
+{
+    return WinCharset == -1 || Utf8 ? -1 : CodePages::CharsetOfCodePage(CodePage);
+}
+
 QString TmsCustomMessage::GetBodyContentType()
 {
     return BodyContentType.isEmpty() ? ContentType() : BodyContentType;

@@ -83,6 +83,9 @@ public:
     bool Utf8 = false;
     qint16 WinCharset = 0;
     quint16 CodePage = 0;
+    // The code page its texts are shown and quoted in (-1: UTF-8): JIS bodies
+    // are kept in Shift_JIS, so they read through that, not through JIS.
+    int DisplayCodePage() const;
     int Tag = 0;
 
 protected:

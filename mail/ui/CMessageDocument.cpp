@@ -528,7 +528,7 @@ void TMessageDocument::TState::DefuseDocumentEnd()
 TMessageDocument::TMessageDocument(const TDocumentInput& input, TmsMessage& message, const TDocumentControl& control)
     : d(std::make_unique<TState>(input, message, control))
 {
-    d->CodePage = message.IsUtf8() || message.Utf8 ? -1 : message.CodePage;
+    d->CodePage = message.DisplayCodePage();
     d->CharSetName = message.RealCharSet().isEmpty() ? QStringLiteral("iso-8859-1") : message.RealCharSet();
     d->Result.FontName = input.Settings.MessageFont;
     d->Result.FontSize = input.Settings.MessageFontSize;

@@ -218,7 +218,7 @@ void TMessageDocument::TState::RenderHtmlFile(const QString& path, const QString
 void TMessageDocument::TState::RenderAttachedMessage(TmsMessage& message, const QString& contentId, int index)
 {
     Q_UNUSED(contentId);
-    const int codePage = message.IsUtf8() || message.Utf8 ? -1 : message.CodePage;
+    const int codePage = message.DisplayCodePage();
     QStringList head;
     for (const QByteArray& line : std::as_const(message.Headers))
         head << HtmlEscapeToWide(line, codePage, true);

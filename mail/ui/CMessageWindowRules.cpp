@@ -280,7 +280,7 @@ QByteArray BrowserPageOf(TmsCustomMessage& message)
     GetDisplayBody(message, lines, html);
     if (html)
         return lines.join("\r\n");
-    const int codePage = message.WinCharset == -1 || message.Utf8 ? -1 : message.CodePage;
+    const int codePage = message.DisplayCodePage();
     QByteArray page = "<html><head><meta charset=\"utf-8\"></head><body><pre>";
     for (const QByteArray& line : std::as_const(lines))
         page += HtmlEscapeToWide(line, codePage, true).toUtf8() + "\r\n";

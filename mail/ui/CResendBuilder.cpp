@@ -29,7 +29,7 @@ int CodePageOfMessage(const TmsMessage& message)
     const QString charset = message.RealCharSet();
     if (charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0)
         return -1;
-    return CodePages::CodePageOf(charset);
+    return CodePages::CharsetOfCodePage(CodePages::CodePageOf(charset));
 }
 
 QStringList DecodedLines(const QByteArrayList& lines, int codePage)

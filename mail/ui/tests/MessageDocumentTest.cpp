@@ -86,6 +86,13 @@ TEST(MessageDocument, PlainBodyInQuoteColours)
     EXPECT_TRUE(html.endsWith(QLatin1String("</body></html>")));
 }
 
+TEST(MessageDocument, JapaneseMailReadsInItsOwnCharacters)
+{
+    const QString html = Render(kPlain.left(kPlain.size() - 1) + "Content-Type: text/plain; charset=iso-2022-jp\n\n"
+                                + "\x1b$BF|K\\8l$N%a!<%k\x1b(B\n");
+    EXPECT_TRUE(html.contains(QStringLiteral("日本語のメール"))) << html.toStdString();
+}
+
 TEST(MessageDocument, MonospaceAndRawBodiesArePreformatted)
 {
     auto message = Parse(kPlain + "a < b\n");

@@ -3,6 +3,7 @@
 #include "ControllerTestSupport.h"
 #include "RecordingComposer.h"
 
+#include "foundation/CCodePages.h"
 #include "foundation/CScopedBinding.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMessageAnalysis.h"
@@ -258,6 +259,15 @@ TEST_F(ResendTest, AReplyQuotesTheSourceAndMarksIt)
     EXPECT_EQ(PythonRead(written, QStringLiteral("In-Reply-To")), QStringLiteral("<src1@example.org>"));
     EXPECT_TRUE(PythonRead(written, QStringLiteral("References")).endsWith(QLatin1String("<b@x> <src1@example.org>")));
     EXPECT_EQ(PythonRead(written, QStringLiteral("Message-ID")), QString()) << "the source's identity stays with it";
+}
+
+TEST_F(ResendTest, AReplyToJapaneseMailQuotesItsText)
+{
+    Show({Mail("To: me@example.org\r\nSubject: x\r\nContent-Type: text/plain; charset=iso-2022-jp\r\n",
+               "\x1b$BF|K\\8l$N%a!<%k\x1b(B\r\n")});
+    TRecordingComposer& w = Answer(TMenuCommand::ReplyToMessage);
+    const QString quoted = CodePages::DecodeCodePageText(w.Message.Body.join('\n'), w.Message.DisplayCodePage());
+    EXPECT_TRUE(quoted.contains(QStringLiteral("日本語のメール"))) << quoted.toStdString();
 }
 
 TEST_F(ResendTest, ReplyToAllLeavesTheOwnAddressOut)
