@@ -8,6 +8,7 @@
 #include "compose/forms/FCompose.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CPositionSettings.h"
+#include "mail/ui/CMailController.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
@@ -44,7 +45,12 @@ void TComposeBindings::Bind(TFrmMain* main)
     FServices = std::make_unique<TProgramComposeServices>(*main);
     if (FUi) {
         FComposerService.emplace(this);
-        FUi->OpenCompose = [this](const TComposeRequest& request) { OpenComposer(request); };
+        // New messages go through the mail controller; what it leaves, as it stands.
+        FUi->OpenCompose = [this](const TComposeRequest& request) {
+            auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+            if (!controller || !controller->OpenComposeRequest(request))
+                OpenComposer(request);
+        };
         FUi->CloseComposers = [this] { return CloseComposers(); };
     }
 }

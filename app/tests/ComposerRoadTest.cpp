@@ -150,6 +150,18 @@ protected:
         return list;
     }
 
+    // The template "Weekly", whose subject is "Week"; the run's template
+    // service must be the composer unit's (BindServices).
+    static void AddWeeklyTemplate(TFrmMain& main)
+    {
+        QDir().mkpath(main.TemplatesFolder);
+        QFile file(main.TemplatesFolder + QStringLiteral("/Weekly.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%subject%:Week\r\n%body%\r\nHi\r\n");
+        file.close();
+        main.Services().Templates->ScanTemplates();
+    }
+
     std::unique_ptr<TNetworkBindings> Network;
     std::unique_ptr<TComposeBindings> Compose;
     std::unique_ptr<TMailUiBindings> MailUi;
@@ -196,12 +208,7 @@ TEST_F(ComposerRoad, ATemplateEntryOpensAComposerFromItsTemplate)
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
         const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
         ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
-        QDir().mkpath(main.TemplatesFolder);
-        QFile file(main.TemplatesFolder + QStringLiteral("/Weekly.txt"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("%subject%:Week\r\n%body%\r\nHi\r\n");
-        file.close();
-        main.Services().Templates->ScanTemplates();
+        ASSERT_NO_FATAL_FAILURE(AddWeeklyTemplate(main));
         QMenu* menu = frame.Menus->Menu(QStringLiteral("NewFromTemplate1"));
         ASSERT_NE(menu, nullptr);
         Q_EMIT menu->aboutToShow();
@@ -490,6 +497,39 @@ TEST_F(ComposerRoad, FileArgumentsOpenAFilledComposer)
             },
             row.Arguments);
     }
+}
+
+// With an account, a second start's "mailto:" is a new message of the
+// controller's: the account's template applies, then the address; files of
+// a request are attached to a new message too.
+TEST_F(ComposerRoad, AComposeRequestWithAnAccountIsANewMessageOfTheController)
+{
+    BindServices = [this](TShellServices& services) { Compose->AddServices(services); };
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        ASSERT_NO_FATAL_FAILURE(AddWeeklyTemplate(main));
+        main.Accounts()->FindAccount(QStringLiteral("Home"))->TemplateN = QStringLiteral("Weekly");
+        TComposeRequest request;
+        request.Address = QStringLiteral("mailto:bob@example.org");
+        request.PercentDecode = true;
+        main.Ui().OpenComposeWindow(request);
+        ASSERT_EQ(Compose->Composers().size(), 1);
+        TFrmCompose* w = Compose->Composers().first();
+        EXPECT_EQ(w->MemoTo->toPlainText().trimmed(), QStringLiteral("bob@example.org"));
+        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Week")) << "the account's template";
+
+        const QString file = main.TempFolder + QStringLiteral("notes.txt");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("notes\n");
+        out.close();
+        TComposeRequest files;
+        files.Attachments = {file};
+        main.Ui().OpenComposeWindow(files);
+        ASSERT_EQ(Compose->Composers().size(), 2);
+        EXPECT_EQ(Compose->Composers().last()->Model().ListAttach.size(), 1);
+    });
 }
 
 // A newsgroup typed into the composer turns it to news and back; a post that

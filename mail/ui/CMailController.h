@@ -28,6 +28,7 @@ class IComposerWindow;
 class IOnlineFolders;
 class TFrmIndex;
 class TFrmMain;
+struct TComposeRequest;
 struct TNewsAddress;
 struct TResendRequest;
 class TIndexItem;
@@ -287,6 +288,12 @@ public:
     bool NewMessageTo(const QString& mailto);
     // "New &Message": the composer it opened, none (no account, no composers).
     IComposerWindow* NewMessageComposer();
+    // The program's compose requests (a "mailto:" argument, files, a second
+    // start's message): a new message through NewMessageTo, the files
+    // attached. False for a file to edit, and while no account exists: the
+    // composer then opens the request as it stands, so a first start's
+    // "mailto:" is not lost to "No accounts defined!".
+    bool OpenComposeRequest(const TComposeRequest& request);
     // "&Edit Message": the first selected message; from Out or Draft as it is
     // stored, from other folders as a new message, or with complete ("Edit
     // Complete Message") the stored message itself edited in place.

@@ -198,6 +198,22 @@ IComposerWindow* TMailController::NewMessageComposer()
     return open.size() > before ? open.last() : nullptr;
 }
 
+bool TMailController::OpenComposeRequest(const TComposeRequest& request)
+{
+    if (!request.EditFile.isEmpty() || !FMain.VerifyDefaultAccount())
+        return false;
+    if (request.Attachments.isEmpty() && !request.Address.isEmpty()) {
+        NewMessageTo(request.Address);
+        return true;
+    }
+    if (IComposerWindow* composer = NewMessageComposer()) {
+        if (!request.Address.isEmpty())
+            composer->InitMailTo(request.Address, true);
+        composer->AttachFiles(request.Attachments);
+    }
+    return true;
+}
+
 bool TMailController::NewMessageTo(const QString& mailto)
 {
     IComposerWindow* composer = NewMessageComposer();

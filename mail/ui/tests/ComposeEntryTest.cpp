@@ -7,6 +7,7 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CmsHeaders.h"
+#include "shell/IUiServices.h"
 
 namespace {
 
@@ -206,6 +207,31 @@ TEST_F(ComposeEntryTest, RunTimeMenuEntriesNameTheirAccountOrTemplate)
     ASSERT_EQ(Composers.Windows.size(), before + 1);
     EXPECT_EQ(Composers.Last().TemplateName, QStringLiteral("Thanks"));
     EXPECT_EQ(Composers.Last().Message.Subject, QStringLiteral("Re: Lunch"));
+}
+
+// The program's compose requests: new messages of the controller; a file to
+// edit, and any request before an account exists, are left to the composer.
+TEST_F(ComposeEntryTest, ComposeRequestsBecomeNewMessages)
+{
+    TComposeRequest mailto;
+    mailto.Address = QStringLiteral("mailto:bob@example.org?subject=Hi");
+    EXPECT_TRUE(Controller->OpenComposeRequest(mailto));
+    ASSERT_EQ(Composers.Windows.size(), 1u);
+    EXPECT_TRUE(Composers.Last().Calls.contains(QStringLiteral("InitMailTo mailto:bob@example.org?subject=Hi")));
+
+    TComposeRequest files;
+    files.Attachments = {QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")};
+    EXPECT_TRUE(Controller->OpenComposeRequest(files));
+    ASSERT_EQ(Composers.Windows.size(), 2u);
+    EXPECT_EQ(Composers.Last().Files, files.Attachments);
+
+    TComposeRequest edit;
+    edit.EditFile = QStringLiteral("/tmp/saved.eml");
+    EXPECT_FALSE(Controller->OpenComposeRequest(edit));
+    Main->DefaultAccount = nullptr;
+    Main->Accounts()->Clear();
+    EXPECT_FALSE(Controller->OpenComposeRequest(mailto));
+    EXPECT_EQ(Composers.Windows.size(), 2u);
 }
 
 // "&Window" items by position: a composer comes up through its service, a
