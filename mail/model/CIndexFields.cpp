@@ -79,16 +79,22 @@ QString TIndexFields::Value(TField field) const
     if (first < 0)
         return {};
     const QByteArrayView line = Lines[size_t(first)];
-    const qsizetype colon = line.indexOf(':');
-    QByteArray value = line.sliced(colon + 1).trimmed().toByteArray();
-    for (size_t i = size_t(first) + 1; i < Lines.size() && IsContinuation(Lines[i]); ++i) {
-        value += ' ';
-        value += Lines[i].trimmed();
+    const QByteArrayView head = line.sliced(line.indexOf(':') + 1).trimmed();
+    const size_t next = size_t(first) + 1;
+    const bool folded = next < Lines.size() && IsContinuation(Lines[next]);
+    QByteArray joined;
+    if (folded) {
+        joined = head.toByteArray();
+        for (size_t i = next; i < Lines.size() && IsContinuation(Lines[i]); ++i) {
+            joined += ' ';
+            joined += Lines[i].trimmed();
+        }
     }
+    const QByteArrayView value = folded ? QByteArrayView(joined) : head;
     // Header words are ASCII; so is most of every header.
     if (IsAsciiText(value) && !value.contains("=?"))
         return QString::fromLatin1(value);
-    return DecodeHeaderWords(value);
+    return DecodeHeaderWords(value.toByteArray());
 }
 
 QString TIndexFields::Value(const QString& name) const
