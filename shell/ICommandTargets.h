@@ -87,6 +87,10 @@ enum TResendKind : int { rkReply = 1, rkForward = 3, rkRedirect = 5 };
 // What a server-side message will be: left (0), deleted (1), downloaded (2).
 enum TServerMark : int { smLeave = 0, smDelete = 1, smDownload = 2 };
 
+// Pages of the customize dialog that menus open.
+inline constexpr int kCustomizeColoursPage = 1;
+inline constexpr int kCustomizeFontsPage = 4;
+
 class TCommandTargets {
 public:
     virtual ~TCommandTargets() = default;
@@ -164,7 +168,7 @@ public:
     virtual void EditContact(const QString& uid, bool readOnly) = 0;
 
     virtual void HelpOnPath(const QString& page) = 0;
-    // The customize dialog on page 1 (colours) or 2 (layout).
+    // The customize dialog on a page (kCustomize...Page; 2 layout).
     virtual void CustomizeClick(int page) = 0;
     // The options dialog on the page with that caption; empty: no page chosen.
     virtual void ShowSettings(const QString& pageCaption) = 0;

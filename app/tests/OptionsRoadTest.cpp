@@ -2,17 +2,25 @@
 // setting changed with the mouse, OK, and the change in "sorla.ini"; a
 // program link names the page.
 #include "app/tests/MailUiFrameTest.h"
+#include "app/tests/MessageListRows.h"
+#include "app/tests/StoredMessages.h"
 
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FCustomize.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailboxesPane.h"
+#include "mail/ui/forms/FIndexPopup.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMsg.h"
+#include "shell/IMailStore.h"
+#include "shell/ICommandTargets.h"
 #include "shell/forms/FSelectBox.h"
 #include "shell/forms/FSettingsPIM.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -162,5 +170,58 @@ TEST_F(OptionsRoad, TheFolderPickerListsTheFoldersAndOkRebuildsTheFolderTree)
         EXPECT_TRUE(pickerRows.contains(QStringLiteral("Trash"))) << qPrintable(pickerRows.join(u','));
         EXPECT_EQ(main.Settings.Program.Opened, QStringLiteral("Out"));
         EXPECT_EQ(localFoldersRow(), !grouped) << "the tree was built again with the new setting";
+    });
+}
+
+// The display preferences of the message list's and the page's menus open
+// the customise dialog on its fonts or colours page, and the options on the
+// list's columns.
+TEST_F(OptionsRoad, DisplayPreferencesOpenTheirPages)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")), "From: a@example.org\r\nSubject: S\r\n\r\nBody\r\n");
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
+        ASSERT_NE(preview, nullptr);
+        auto* list = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(list, nullptr);
+        const auto entry = [](QMenu* menu, const QString& caption) -> QAction* {
+            for (QMenu* sub : menu->findChildren<QMenu*>())
+                if (sub->title() == QStringLiteral("&Display Preferences") || sub->title() == QStringLiteral("Display &Preferences"))
+                    for (QAction* a : sub->actions())
+                        if (a->text() == caption)
+                            return a;
+            return nullptr;
+        };
+        struct Case {
+            QMenu* Menu;
+            QString Caption;
+            int CustomizePage; // -1: the options dialog
+        } cases[] = {
+            {&list->Popup().PopupMessage(), QStringLiteral("Change Display Fon&t..."), kCustomizeFontsPage},
+            {&list->Popup().PopupMessage(), QStringLiteral("C&hange Display Colours..."), kCustomizeColoursPage},
+            {&list->Popup().PopupMessage(), QStringLiteral("Colu&mn Shading Options..."), -1},
+            {preview->PopupMsg, QStringLiteral("Change Display F&onts..."), kCustomizeFontsPage},
+            {preview->PopupMsg, QStringLiteral("Change Display Co&lours..."), kCustomizeColoursPage},
+        };
+        for (const Case& c : cases) {
+            QAction* action = entry(c.Menu, c.Caption);
+            ASSERT_NE(action, nullptr) << c.Caption.toStdString();
+            int page = -2;
+            QString options;
+            FormsTest::WhenModal([&](QWidget* modal) {
+                if (auto* customize = qobject_cast<TFrmCustomize*>(modal)) {
+                    page = customize->PC->currentIndex();
+                    QTest::mouseClick(customize->BtnCancel, Qt::LeftButton);
+                } else if (auto* dialog = qobject_cast<TfrmSettingsPIM*>(modal)) {
+                    page = -1;
+                    options = dialog->PnlTitle->text();
+                    QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+                }
+            });
+            action->trigger();
+            EXPECT_EQ(page, c.CustomizePage) << c.Caption.toStdString();
+            if (c.CustomizePage < 0)
+                EXPECT_EQ(options, QStringLiteral("Index Columns"));
+        }
     });
 }

@@ -7,7 +7,6 @@ namespace {
 
 const QString kZoomItem = QStringLiteral("ZoomMessageWindow1");
 const QString kFastReadItem = QStringLiteral("EnableFastReading1");
-constexpr int kFontsPage = 4;
 
 } // namespace
 
@@ -44,7 +43,7 @@ void TMailController::MsgIndexTitlePanelMouseMove()
 
 void TMailController::MenuFontsClick()
 {
-    CustomizeClick(kFontsPage);
+    CustomizeClick(kCustomizeFontsPage);
 }
 
 // The view itself is the frame's, reached through its route.

@@ -165,8 +165,15 @@ void TIndexPopup::Build()
     }
     QMenu* display = AddSubMenu(m, QStringLiteral("Display &Preferences"));
     AddCommand(display, QStringLiteral("Change Display Fon&t..."), {}, cmd(C::MenuFontsClick));
-    AddCommand(display, QStringLiteral("C&hange Display Colours..."), {}, cmd(C::CustomizeClick));
-    AddCommand(display, QStringLiteral("Colu&mn Shading Options..."), {}, cmd(C::Programpreferences1Click));
+    // The customise dialog on its colours page; the options on the list's columns.
+    QObject::connect(display->addAction(QStringLiteral("C&hange Display Colours...")), &QAction::triggered, this, [] {
+        if (TCommandTargets* targets = CommandTargets())
+            targets->CustomizeClick(kCustomizeColoursPage);
+    });
+    QObject::connect(display->addAction(QStringLiteral("Colu&mn Shading Options...")), &QAction::triggered, this, [] {
+        if (TCommandTargets* targets = CommandTargets())
+            targets->ShowSettings(QStringLiteral("Index Columns"));
+    });
 }
 
 // Ctrl+C, Ctrl+X and Ctrl+V in the list move messages, not cell texts.

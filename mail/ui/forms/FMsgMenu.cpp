@@ -42,6 +42,8 @@ void TFrmMsg::BuildPopupMsg()
                            command(TMsgCommand::Redirect));
     PopupMsg->addSeparator();
     item("MenuCopy", QStringLiteral("&Copy"), QKeySequence::Copy, [this] { Copy1Click(); });
+    item("MenuCopy2", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { Copy1Click(); })
+        ->setVisible(false);
     item("AnnotateMessage1", QStringLiteral("Annotate Message"), {}, internal("perform/annotate/current"));
     item("MenuA", QStringLiteral("New Appointment..."), {}, [this] { MenuAClick(); });
     item("MenuT", QStringLiteral("New Task..."), {}, [this] { MenuTClick(); });
@@ -59,6 +61,15 @@ void TFrmMsg::BuildPopupMsg()
     MenuRaw->setCheckable(true);
     FReadOnlyItems << MenuRaw;
     item("ViewInBrowser1", QStringLiteral("View In Browser..."), {}, [this] { OpenMessageInBrowser(); });
+    QMenu* display = PopupMsg->addMenu(QStringLiteral("&Display Preferences"));
+    const auto customize = [](int page) {
+        return [page] {
+            if (TCommandTargets* targets = CommandTargets())
+                targets->CustomizeClick(page);
+        };
+    };
+    display->addAction(QStringLiteral("Change Display F&onts..."), this, customize(kCustomizeFontsPage));
+    display->addAction(QStringLiteral("Change Display Co&lours..."), this, customize(kCustomizeColoursPage));
     PopupMsg->addSeparator();
     item("MenuDeleteMessage", QStringLiteral("Delete Message"), QKeySequence::Delete, command(TMsgCommand::Delete));
     // Shown only as their keys' reminders.
