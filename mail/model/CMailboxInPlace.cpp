@@ -60,10 +60,16 @@ private:
 
 using TEntries = std::vector<std::unique_ptr<TIndexItem>>;
 
+// The entries of one piece of the file, and how many of them want a new UID.
+struct TPiece {
+    TEntries Entries;
+    qsizetype WithoutUid = 0;
+};
+
 // A separator line starts at p.
 bool AtSeparator(const char* p, const char* end)
 {
-    return end - p >= 5 && std::memcmp(p, "From ", 5) == 0;
+    return end - p >= 5 && p[0] == 'F' && std::memcmp(p + 1, "rom ", 4) == 0;
 }
 
 bool AtBlankLine(const char* p, const char* end)
@@ -216,12 +222,15 @@ bool TtwMailbox::IndexInPlace()
     const std::vector<const char*> starts =
         CutIntoPieces(data, size, qint64(workers == 1 ? 1 : workers * kJobsPerWorker));
     const size_t pieces = starts.size() - 1;
-    std::vector<TEntries> found(pieces);
+    std::vector<TPiece> found(pieces);
     std::atomic<bool> ok = true;
     const auto index = [&](size_t i) {
         try {
-            if (!IndexPiece(data, starts[i], starts[i + 1], columns, found[i]))
+            TPiece& piece = found[i];
+            if (!IndexPiece(data, starts[i], starts[i + 1], columns, piece.Entries))
                 ok = false;
+            piece.WithoutUid = std::count_if(piece.Entries.begin(), piece.Entries.end(),
+                                             [](const auto& entry) { return entry->UID.isEmpty(); });
         } catch (const std::exception&) {
             ok = false;
         }
@@ -232,30 +241,30 @@ bool TtwMailbox::IndexInPlace()
         return false;
     }
     // Numbers and new UIDs in file order, as compaction gives them: the UIDs
-    // are drawn here in that order and handed out side by side.
+    // are drawn here in that order, one after another into one text, and
+    // handed out side by side.
     std::vector<qsizetype> firstNumber(pieces + 1, 0), firstUid(pieces + 1, 0);
     for (size_t i = 0; i < pieces; ++i) {
-        firstNumber[i + 1] = firstNumber[i] + qsizetype(found[i].size());
-        firstUid[i + 1] = firstUid[i] + std::count_if(found[i].begin(), found[i].end(), [](const auto& entry) {
-            return entry->UID.isEmpty();
-        });
+        firstNumber[i + 1] = firstNumber[i] + qsizetype(found[i].Entries.size());
+        firstUid[i + 1] = firstUid[i] + found[i].WithoutUid;
     }
-    std::vector<QString> uids(static_cast<size_t>(firstUid[pieces]));
-    for (QString& uid : uids)
-        TIndexItem::NewUID(uid);
+    QString uids;
+    for (qsizetype n = 0; n < firstUid[pieces]; ++n)
+        TIndexItem::NewUID(uids);
+    const qsizetype uidSize = firstUid[pieces] > 0 ? uids.size() / firstUid[pieces] : 0;
     RunSideBySide(pieces, workers, [&](size_t i) {
-        size_t uid = size_t(firstUid[i]);
+        qsizetype uid = firstUid[i];
         int number = int(firstNumber[i]);
-        for (const std::unique_ptr<TIndexItem>& entry : found[i]) {
+        for (const std::unique_ptr<TIndexItem>& entry : found[i].Entries) {
             entry->Mailbox = this;
             if (entry->UID.isEmpty())
-                entry->UID = std::move(uids[uid++]);
+                entry->UID = uids.mid(uidSize * uid++, uidSize);
             entry->MsgNo = ++number;
         }
     });
     Items.reserve(firstNumber[pieces]);
-    for (TEntries& piece : found)
-        for (std::unique_ptr<TIndexItem>& entry : piece)
+    for (TPiece& piece : found)
+        for (std::unique_ptr<TIndexItem>& entry : piece.Entries)
             Items.append(entry.release());
     LastAdded = nullptr;
     IndexLoaded = true;

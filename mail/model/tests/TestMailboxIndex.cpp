@@ -81,11 +81,12 @@ std::vector<TRebuildCase> RebuildCases()
         "From a@x d\r\nFrom a@x d\r\nSubject: after an empty message\r\n\r\n"
         + QByteArray(3000, 'x') + "\r\n \r\n\t\r\n";
     // Bodies the preview reads apart: 8-bit text in UTF-8 and in the system
-    // code page, HTML over several lines, a calendar; folded and encoded fields.
+    // code page, HTML over several lines, a calendar; folded and encoded
+    // fields; a UID of its own between messages that are given one.
     const QByteArray bodies =
         "From a@x d\r\nFrom: =?iso-8859-1?q?J=F6rg?= <j@x>\r\nSubject: folded\r\n  over two lines\r\n"
         "X-Priority: 1 (Highest)\r\nStatus: RO\r\nTo: \"B, C\" <b@x>, d@x\r\n\r\ncaf\xc3\xa9 =\r\nA0 au lait\r\n"
-        "From a@x d\r\nSubject: latin\r\n\r\ncaf\xe9\tcr\xe8me\r\n"
+        "From a@x d\r\nSubject: latin\r\nX-Tavo-UID: 12345678\r\n\r\ncaf\xe9\tcr\xe8me\r\n"
         "From a@x d\r\nContent-Type: text/html\r\n\r\n<html><head><style>p{}</style></head>\r\n"
         "<BODY><p>one<br\r\n>two &amp; three</p>\r\n<div>four</div><td>five\r\n"
         "From a@x d\r\nSubject: invitation\r\n\r\nBEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
