@@ -4,7 +4,9 @@
 #include "shell/IComposerCommands.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -70,4 +72,20 @@ TEST_F(ComposeTools, SignatureAndAutoTextItemsReachTheProgram)
     w.Action(QStringLiteral("MenuConfigureAuto"))->trigger();
     EXPECT_EQ(commands.Calls, (QStringList{QStringLiteral("signature Work"), QStringLiteral("signature Work"),
                                            QStringLiteral("autotext")}));
+}
+
+// Without accounts the account list stays empty and a message can still be
+// written and saved; without an emoticons folder the button is hidden.
+TEST_F(ComposeTools, NoAccountsAndNoEmoticonsFolder)
+{
+    W.Accounts->Clear();
+    TComposeWindowSettings settings;
+    settings.EmoticonsFolder = W.Root + QStringLiteral("no-such-folder/");
+    TFrmCompose& w = Open(settings);
+    EXPECT_EQ(w.AccountsList->count(), 0);
+    EXPECT_TRUE(w.EditFrom->text().isEmpty());
+    EXPECT_FALSE(w.BtnEmoticons->isVisible());
+    Type(w.Body, QStringLiteral("no account yet"));
+    w.Action(QStringLiteral("MenuSaveToDraft"))->trigger();
+    EXPECT_EQ(W.EmlFiles("Draft").size(), 1);
 }
