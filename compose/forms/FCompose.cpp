@@ -633,7 +633,7 @@ bool TFrmCompose::eventFilter(QObject* watched, QEvent* event)
         return QMainWindow::eventFilter(watched, event);
     if (FileDropFilter(event))
         return true;
-    QuoteMouseFilter(watched, event);
+    HTMLMouseUp(watched, event);
     if (watched == ListAttach->viewport() && AttachmentDragFilter(event))
         return true;
     if (watched == cbLookup->viewport() && event->type() == QEvent::MouseButtonPress) {

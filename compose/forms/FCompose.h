@@ -273,7 +273,7 @@ private:
     void CreateQuotePopup();
     void MenuInsertQuotedClick();
     void SplitterQPositionChanged();
-    bool QuoteMouseFilter(QObject* watched, QEvent* event);
+    bool HTMLMouseUp(QObject* watched, QEvent* event);
     void ApplyQuoteColours(TQuoteBar* bar) const;
     // FComposeSkin.cpp
     QColor SkinSlot(int slot) const;

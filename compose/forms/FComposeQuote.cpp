@@ -46,7 +46,7 @@ void TFrmCompose::SplitterQPositionChanged()
 }
 
 // A left-button release over the pane inserts its selection at the caret.
-bool TFrmCompose::QuoteMouseFilter(QObject* watched, QEvent* event)
+bool TFrmCompose::HTMLMouseUp(QObject* watched, QEvent* event)
 {
     if (watched != HTML->viewport() || event->type() != QEvent::MouseButtonRelease
         || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)

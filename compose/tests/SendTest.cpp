@@ -104,6 +104,21 @@ TEST_F(SendTest, TheDataIsTheBuiltMessageAndBccStaysInTheEnvelope)
         << unpacked.keys().join(u' ').toStdString();
 }
 
+// A composer asked to close while its send runs stays until the send has
+// reported, then closes once.
+TEST_F(SendTest, ACloseWhileTheSendRunsWaitsForIt)
+{
+    TComposeModel& m = Mail(QStringLiteral("bob@sorla.test"));
+    const int before = Delivered();
+    m.BtnSendClick();
+    EXPECT_EQ(m.FormCloseQuery(true), TCloseAnswer::Refuse);
+    ASSERT_TRUE(W.WaitForJobs());
+    EXPECT_FALSE(m.SendFailed);
+    EXPECT_EQ(W.Host.Closes, 1);
+    EXPECT_EQ(m.FormCloseQuery(true), TCloseAnswer::Allow);
+    EXPECT_EQ(Delivered(), before + 1);
+}
+
 TEST_F(SendTest, NewsAndMailRunTwoJobsAndCloseOnce)
 {
     TComposeModel& m = Mail(QStringLiteral("bob@sorla.test"));
