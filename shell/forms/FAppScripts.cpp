@@ -22,24 +22,47 @@ void TFrmApp::InitUserButtons()
     Menus->SetItemEnabled(QStringLiteral("ScriptRunOnSelected1"), any);
 }
 
+namespace {
+
+// The account menus, made each time one opens: the enabled mail accounts,
+// "<none>" only when there is no account at all. The entry is the sender;
+// its caption names the account.
+TFrameMenus::TRuntimeEntries InitAccounts(TFrmMain& main)
+{
+    TFrameMenus::TRuntimeEntries entries;
+    TtwAccounts* accounts = main.Accounts();
+    if (accounts)
+        for (int i = 0; i < accounts->Count(); ++i)
+            if (const TtwAccount* account = accounts->Items(i); account->Enabled && account->Protocol != apNNTP)
+                entries.Captions << account->Name;
+    if (!accounts || accounts->Count() == 0)
+        entries.Empty = QStringLiteral("<none>");
+    entries.Last = QStringLiteral("Accounts Setup...");
+    entries.LastCommand = TMenuCommand::Accounts1Click;
+    entries.RunsCommand = TMenuCommand::CheckAccountClick;
+    return entries;
+}
+
+// The template menus, made each time one opens: a new message from the
+// template, or the selected messages answered with it (command); the entry
+// is the sender, its caption the name.
+TFrameMenus::TRuntimeEntries InitTemplates(TFrmMain& main, TMenuCommand command)
+{
+    TFrameMenus::TRuntimeEntries entries;
+    entries.Captions = main.Services().Templates->TemplateNames();
+    entries.Captions.sort(Qt::CaseInsensitive);
+    entries.Empty = QStringLiteral("--- None ---");
+    entries.Last = QStringLiteral("Organize Templates...");
+    entries.LastCommand = TMenuCommand::OrganizeTemplates;
+    entries.RunsCommand = command;
+    return entries;
+}
+
+} // namespace
+
 void TFrmApp::InitRuntimeMenus()
 {
-    Menus->SetRuntime(TRuntimeMenu::Accounts, [this] {
-        TFrameMenus::TRuntimeEntries entries;
-        TtwAccounts* accounts = FMain.Accounts();
-        // Enabled mail accounts; "<none>" only when there is no account at all.
-        if (accounts)
-            for (int i = 0; i < accounts->Count(); ++i)
-                if (const TtwAccount* account = accounts->Items(i); account->Enabled && account->Protocol != apNNTP)
-                    entries.Captions << account->Name;
-        if (!accounts || accounts->Count() == 0)
-            entries.Empty = QStringLiteral("<none>");
-        entries.Last = QStringLiteral("Accounts Setup...");
-        entries.LastCommand = TMenuCommand::Accounts1Click;
-        // The entry is the sender; its caption names the account.
-        entries.RunsCommand = TMenuCommand::CheckAccountClick;
-        return entries;
-    });
+    Menus->SetRuntime(TRuntimeMenu::Accounts, [this] { return InitAccounts(FMain); });
     Menus->SetRuntime(TRuntimeMenu::Scripts, [this] {
         TFrameMenus::TRuntimeEntries entries;
         entries.Captions = ScriptMenuNames(FMain.ScriptsFolder);
@@ -48,20 +71,7 @@ void TFrmApp::InitRuntimeMenus()
         entries.RunsCommand = TMenuCommand::RunScriptMenu;
         return entries;
     });
-    // The template menus: a new message from the template, or the selected
-    // messages answered with it; the entry is the sender, its caption the name.
-    const auto templates = [this](TMenuCommand command) {
-        return [this, command] {
-            TFrameMenus::TRuntimeEntries entries;
-            entries.Captions = FMain.Services().Templates->TemplateNames();
-            entries.Captions.sort(Qt::CaseInsensitive);
-            entries.Empty = QStringLiteral("--- None ---");
-            entries.Last = QStringLiteral("Organize Templates...");
-            entries.LastCommand = TMenuCommand::OrganizeTemplates;
-            entries.RunsCommand = command;
-            return entries;
-        };
-    };
-    Menus->SetRuntime(TRuntimeMenu::Templates, templates(TMenuCommand::NewFromTemplate));
-    Menus->SetRuntime(TRuntimeMenu::ReplyTemplates, templates(TMenuCommand::DoReplyWithTemplate));
+    Menus->SetRuntime(TRuntimeMenu::Templates, [this] { return InitTemplates(FMain, TMenuCommand::NewFromTemplate); });
+    Menus->SetRuntime(TRuntimeMenu::ReplyTemplates,
+                      [this] { return InitTemplates(FMain, TMenuCommand::DoReplyWithTemplate); });
 }

@@ -271,5 +271,9 @@ TEST_F(FrameTest, AccountMenusListEnabledMailAccounts)
         add("Home", true, apPOP3);
         add("News", true, apNNTP);
         EXPECT_EQ(EntryTexts(menu), QStringList{QStringLiteral("Home")} + setup);
+        Recorded(targets);
+        menu->actions().first()->trigger();
+        EXPECT_EQ(Recorded(targets), QStringList{QStringLiteral("Menu(CheckAccountClick|frame)")});
+        EXPECT_EQ(menu->actions().first()->property("EntryText").toString(), QStringLiteral("Home"));
     });
 }
