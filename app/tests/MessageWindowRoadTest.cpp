@@ -121,6 +121,9 @@ TEST_F(MessageWindowRoad, DoubleClickAndOpenMessageOpenCascadedWindowsListedInTh
         ASSERT_TRUE(QTest::qWaitForWindowActive(three));
         windowMenu->actions().first()->trigger();
         EXPECT_TRUE(QTest::qWaitForWindowActive(one));
+        // Ctrl+F6 goes on to the window opened next.
+        QTest::keyClick(one, Qt::Key_F6, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(two));
         three->close();
         ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 2; }));
 

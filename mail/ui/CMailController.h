@@ -426,6 +426,7 @@ private:
     void RouteComposeCommands();
     void RouteOnlineCommands();
     void RouteTemplateMenus();
+    void CycleWindows(const TCommandSender& sender, bool next);
     IOnlineFolders& Online() const;
     bool ReleaseShownServerFolder(const TtwAccount* account, const TtwMailbox* mailbox);
     TtwMailbox* LoadedServerMailbox(const QString& accountName) const;

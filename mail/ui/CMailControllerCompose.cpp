@@ -229,30 +229,29 @@ int TMailController::CycleWindowIndex(int index, int count, bool next)
     return index == -1 ? count - 1 : index - 1;
 }
 
-namespace {
-
-// The sender's window among the open composers, the next or previous one
-// brought to the front (or the frame).
-void CycleComposers(TMailController& controller, const TCommandSender& sender, bool next)
+// The open windows are those of the "&Window" menu, message windows and
+// composers in the order they opened; the docked preview is none of them.
+void TMailController::CycleWindows(const TCommandSender& sender, bool next)
 {
-    IComposerService* composers = ComposerService();
-    const QList<IComposerWindow*> open = composers ? composers->OpenComposers() : QList<IComposerWindow*>();
+    int count = 0;
     int index = -1;
-    for (int i = 0; i < open.size(); ++i)
-        if (sender.Form && open[i]->Form() == sender.Form)
-            index = i;
-    const int target = TMailController::CycleWindowIndex(index, int(open.size()), next);
+    while (QObject* window = FWindows ? FWindows->WindowMenuWindow(count) : nullptr) {
+        if (sender.Form && window == sender.Form)
+            index = count;
+        ++count;
+    }
+    if (index < 0 && sender.IsMessageWindow())
+        return;
+    const int target = CycleWindowIndex(index, count, next);
     if (target >= 0)
-        open[target]->BringToFront();
+        WindowMenuClick(target);
     else
-        controller.BringMainToFront();
+        BringMainToFront();
 }
 
-} // namespace
+void TMailController::NextWindow(const TCommandSender& sender) { CycleWindows(sender, true); }
 
-void TMailController::NextWindow(const TCommandSender& sender) { CycleComposers(*this, sender, true); }
-
-void TMailController::PrevWindow(const TCommandSender& sender) { CycleComposers(*this, sender, false); }
+void TMailController::PrevWindow(const TCommandSender& sender) { CycleWindows(sender, false); }
 
 void TMailController::WindowMenuClick(int position)
 {

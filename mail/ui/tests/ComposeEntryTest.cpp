@@ -281,12 +281,25 @@ TEST_F(ComposeEntryTest, CyclingBringsTheNextComposerToTheFront)
     Composers.Last().FormObject = &first;
     Composers.CreateComposer();
     Composers.Last().FormObject = &second;
+    Windows.MenuWindows = {&first, &second};
     Controller->NextWindow({TCommandSender::TKind::OtherForm, &first});
     EXPECT_EQ(Composers.Windows[1]->Calls, QStringList{QStringLiteral("Front")});
     Controller->PrevWindow({TCommandSender::TKind::OtherForm, &first});
     EXPECT_TRUE(Composers.Windows[0]->Calls.isEmpty()) << "before the first: the controller's form";
     Controller->PrevWindow({TCommandSender::TKind::Frame, nullptr});
     EXPECT_EQ(Composers.Windows[1]->Calls.size(), 2) << "from outside the list: the last";
+
+    // A message window is in the list too; the docked preview is not.
+    QObject messageWindow, preview;
+    Windows.MenuWindows.prepend(&messageWindow);
+    Controller->NextWindow({TCommandSender::TKind::MessageWindow, &messageWindow});
+    EXPECT_EQ(Composers.Windows[0]->Calls, QStringList{QStringLiteral("Front")});
+    Controller->PrevWindow({TCommandSender::TKind::OtherForm, &first});
+    EXPECT_EQ(Windows.Fronted, &messageWindow);
+    Windows.Fronted = nullptr;
+    Controller->NextWindow({TCommandSender::TKind::MessageWindow, &preview});
+    EXPECT_EQ(Windows.Fronted, nullptr);
+    EXPECT_EQ(Composers.Windows[0]->Calls.size(), 1) << "the preview cycles nothing";
 }
 
 // The follow-up strip's "perform/editmessage": a draft by its folder and key
