@@ -161,7 +161,9 @@ TEST_F(AttachmentsPaneRoad, AttachedScriptsInstallIntoTheScriptsFolder)
                           "Two scripts.\r\n--b\r\nContent-Type: text/plain; name=\"hello.tav\"\r\n"
                           "Content-Disposition: attachment; filename=\"hello.tav\"\r\n\r\nfirst version\r\n"
                           "--b\r\nContent-Type: text/plain; name=\"second.TAV\"\r\n"
-                          "Content-Disposition: attachment; filename=\"second.TAV\"\r\n\r\nescape\r\n--b--\r\n";
+                          "Content-Disposition: attachment; filename=\"second.TAV\"\r\n\r\nsecond\r\n"
+                          "--b\r\nContent-Type: text/plain; name=\"../escape.tav\"\r\n"
+                          "Content-Disposition: attachment; filename=\"../escape.tav\"\r\n\r\nescape\r\n--b--\r\n";
         StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")), text);
         const QString scripts = main.ScriptsFolder;
         ASSERT_FALSE(scripts.isEmpty());
@@ -195,6 +197,10 @@ TEST_F(AttachmentsPaneRoad, AttachedScriptsInstallIntoTheScriptsFolder)
                   QFileDevice::Permissions());
         installed.close();
         EXPECT_TRUE(QFileInfo::exists(scripts + QStringLiteral("second.TAV"))) << "the extension in any case";
+        // A name climbing out of the folder is installed under its cleaned name, inside.
+        EXPECT_FALSE(QFileInfo::exists(scripts + QStringLiteral("../escape.tav")));
+        const QStringList inside = QDir(scripts).entryList({QStringLiteral("*escape.tav")}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(inside.size(), 1) << QDir(scripts).entryList().join(u',').toStdString();
 
         // Again: Yes to installing, No to overwriting each.
         QFile changed(scripts + QStringLiteral("hello.tav"));
@@ -202,9 +208,9 @@ TEST_F(AttachmentsPaneRoad, AttachedScriptsInstallIntoTheScriptsFolder)
         changed.write("kept\n");
         changed.close();
         asked.clear();
-        answer({QMessageBox::Yes, QMessageBox::No, QMessageBox::No});
+        answer({QMessageBox::Yes, QMessageBox::No, QMessageBox::No, QMessageBox::No});
         QTest::mouseClick(preview->PnlInstallScripts, Qt::LeftButton);
-        EXPECT_EQ(asked.size(), 3) << asked.join(u'|').toStdString();
+        EXPECT_EQ(asked.size(), 4) << asked.join(u'|').toStdString();
         ASSERT_TRUE(changed.open(QIODevice::ReadOnly));
         EXPECT_EQ(changed.readAll(), QByteArray("kept\n")) << "No keeps the installed one";
         FormUi->ModalPrompts = false;
