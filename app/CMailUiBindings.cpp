@@ -352,6 +352,8 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FMessageWindows->OnAddressMenu = addressMenu;
     if (TFrmMsg* preview = FPreview->Form()) {
         pane->Popup().ShownMessageEntry = [preview](bool task) { task ? preview->MenuTClick() : preview->MenuAClick(); };
+        pane->OnViewerScroll = [preview](int key) { preview->ScrollByKey(key); };
+        pane->OnViewerSpace = [preview](bool shift) { preview->HTMLKeyUp(shift); };
         preview->OnInstantReply = instantReply;
         preview->OnSwitchesChanged = switchesChanged;
         preview->OnItemChanged = itemChanged;

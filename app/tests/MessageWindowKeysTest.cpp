@@ -5,6 +5,7 @@
 // message and on into the next one.
 #include "MailUiFrameTest.h"
 #include "FindWidget.h"
+#include "MessageListRows.h"
 #include "ViewerTestSupport.h"
 
 #include "mail/ui/forms/FMessageListPane.h"
@@ -142,5 +143,37 @@ TEST_F(MessageWindowKeys, SpaceInThePreviewPagesOnIntoTheNextMessage)
             QWidget* focus = frame.focusWidget();
             return focus && viewer.isAncestorOf(focus);
         })) << "the keyboard stays in the page";
+    });
+}
+
+// Keys released in the list: Alt+Down scrolls the preview's page by 24
+// pixels, Alt+End to its end; Ctrl+Down only moves in the list.
+TEST_F(MessageWindowKeys, AltWithAMovementKeyInTheListScrollsThePreview)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        QByteArray lines;
+        for (int i = 0; i < 150; ++i)
+            lines += "Line " + QByteArray::number(i) + " of the long message.\r\n";
+        Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Long one", lines);
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
+        ASSERT_NE(preview, nullptr);
+        TMessageViewer& viewer = preview->Viewer();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return PageText(viewer).contains(QLatin1String("Line 149")); }, 15000));
+        const auto scrollY = [&] {
+            int y = -1;
+            viewer.Html().RunAppScript(QStringLiteral("window.scrollY"), [&](const QVariant& v) { y = v.toInt(); });
+            FormsTest::WaitFor([&] { return y >= 0; });
+            return y;
+        };
+        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+        list->setFocus();
+        ASSERT_EQ(scrollY(), 0);
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return scrollY() == 24; })) << scrollY();
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        FormsTest::Turn(200);
+        EXPECT_EQ(scrollY(), 24) << "Ctrl only moves in the list";
+        QTest::keyClick(list, Qt::Key_End, Qt::AltModifier);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return scrollY() > 500; })) << scrollY();
     });
 }

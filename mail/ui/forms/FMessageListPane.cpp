@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -122,6 +123,8 @@ bool TMessageListPane::eventFilter(QObject* watched, QEvent* event)
                          QStringLiteral("This folder is currently unavailable..."));
         return true;
     }
+    if (watched == FView && event->type() == QEvent::KeyRelease)
+        IndexTreeKeyUp(*static_cast<QKeyEvent*>(event));
     if (watched == FView->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
@@ -167,6 +170,30 @@ void TMessageListPane::IndexTreeMouseUp(const QPoint& at, Qt::KeyboardModifiers 
     InitMarks(*menu, 0, FList.Settings().Marks, [this](int mark) { FList.MarkSelected(mark); },
               [this] { FList.ModifyMarks(); });
     menu->popup(global);
+}
+
+// The movement keys show the selected row already (the current row
+// changes); with Alt alone they also scroll the message window's page.
+void TMessageListPane::IndexTreeKeyUp(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers keys = key.modifiers() & (Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier);
+    switch (key.key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (keys == Qt::AltModifier && OnViewerScroll)
+            OnViewerScroll(key.key());
+        break;
+    case Qt::Key_Space:
+        if (OnViewerSpace)
+            OnViewerSpace(keys & Qt::ShiftModifier);
+        break;
+    default:
+        break;
+    }
 }
 
 QMimeData* TMessageListPane::RowsDragData() const

@@ -5,10 +5,13 @@
 #include "mail/ui/IMailWindows.h"
 
 #include <QWidget>
+
+#include <functional>
 #include <memory>
 
 class IMailStore;
 class QMenu;
+class QKeyEvent;
 class QMimeData;
 class QToolButton;
 class QTreeView;
@@ -62,6 +65,10 @@ public:
     // The sort menu, as the "Sort By..." label and the header's context menu drop it.
     QMenu& SortMenu();
     void LblSortClick();
+    // Keys released in the list for the message window: Alt with a movement
+    // key scrolls its page, Space pages it.
+    std::function<void(int key)> OnViewerScroll;
+    std::function<void(bool shift)> OnViewerSpace;
     // What a drag of the selected rows carries; none without a selected message.
     QMimeData* RowsDragData() const;
 
@@ -76,6 +83,7 @@ private:
     void BuildSortStrip();
     void BuildStatusStrip();
     void StartRowDrag();
+    void IndexTreeKeyUp(const QKeyEvent& key);
 
     std::unique_ptr<TFrmIndex> FOwnList;
     TFrmIndex& FList;

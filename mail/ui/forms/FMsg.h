@@ -122,6 +122,10 @@ public:
     // non-breaking spaces as blanks); nothing without a selection.
     void Copy1Click();
     void SelectAll1Click();
+    // Keys the message list passes on: Alt with a movement key scrolls the
+    // page, Space pages on (into the next message at the end).
+    void ScrollByKey(int key);
+    void HTMLKeyUp(bool shift);
     // F11 of a separate window: the work area's height, then back.
     void ZoomClick();
 

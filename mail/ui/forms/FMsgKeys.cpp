@@ -58,6 +58,28 @@ void TFrmMsg::PageBySpace(bool down)
     });
 }
 
+// The list's movement keys with Alt scroll the page: a page less the
+// overlap, a line of the overlap, or to either end.
+void TFrmMsg::ScrollByKey(int key)
+{
+    QString script;
+    switch (key) {
+    case Qt::Key_PageUp: script = QStringLiteral("window.scrollBy(0,-(window.innerHeight-%1))").arg(kPageOverlap); break;
+    case Qt::Key_PageDown: script = QStringLiteral("window.scrollBy(0,window.innerHeight-%1)").arg(kPageOverlap); break;
+    case Qt::Key_Up: script = QStringLiteral("window.scrollBy(0,-%1)").arg(kPageOverlap); break;
+    case Qt::Key_Down: script = QStringLiteral("window.scrollBy(0,%1)").arg(kPageOverlap); break;
+    case Qt::Key_Home: script = QStringLiteral("window.scrollTo(0,0)"); break;
+    case Qt::Key_End: script = QStringLiteral("window.scrollTo(0,500000)"); break;
+    default: return;
+    }
+    FViewer->Html().RunAppScript(script);
+}
+
+void TFrmMsg::HTMLKeyUp(bool shift)
+{
+    PageBySpace(!shift);
+}
+
 void TFrmMsg::DocumentLoaded(bool ok)
 {
     // A page that did not load may show wrongly; the next good one hides the bar.
