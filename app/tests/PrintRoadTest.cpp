@@ -10,6 +10,7 @@
 #include "calendar/views/forms/FvdCalendarManager.h"
 #include "calendar/views/forms/FvdPrintDialog.h"
 #include "calendar/views/forms/FvdReportManager.h"
+#include "exchange/CPrintDispatch.h"
 #include "foundation/CCommandLink.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
@@ -22,6 +23,8 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QBuffer>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
@@ -122,5 +125,22 @@ TEST_F(PrintRoad, CtrlPWithAMessageSelectedShowsItsPrintPreview)
         Activate(frame);
         QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return previewed; }, 30000));
+    });
+}
+
+// The program's printer as an A4 portrait PDF: its printable area in screen
+// pixels is turned, so the area's width is the page's height.
+TEST_F(PrintRoad, AnA4PortraitPageGivesAnAreaTurnedToLandscape)
+{
+    Run([&](TFrmMain&, TFrmApp&) {
+        QPrinter& printer = Print->Printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        const TPrinterPageExtent extent = Print->GetPrinterPageExtent();
+        EXPECT_LT(extent.Width, extent.Height) << "portrait in device units";
+        const QRect area = PrintableArea(extent);
+        const double screen = extent.ScreenDpiY > 0 ? extent.ScreenDpiY : extent.PrinterDpiY;
+        EXPECT_NEAR(area.width(), 297.0 / 25.4 * screen, 2.0) << "the width is the A4 height";
+        EXPECT_GT(area.width(), area.height());
     });
 }

@@ -182,6 +182,11 @@ TEST_F(ComposeEntryTest, RunTimeMenuEntriesNameTheirAccountOrTemplate)
     ASSERT_EQ(Composers.Windows.size(), 1u);
     EXPECT_EQ(Composers.Last().TemplateName, QStringLiteral("Thanks"));
     EXPECT_TRUE(To(Composers.Last()).isEmpty());
+    entry.setProperty("EntryText", QStringLiteral("Gone"));
+    Controller->RunMenuCommand(TMenuCommand::NewFromTemplate, sender);
+    ASSERT_EQ(Composers.Windows.size(), 2u);
+    EXPECT_TRUE(Composers.Last().TemplateName.isEmpty()) << "a template no longer there: none";
+    entry.setProperty("EntryText", QStringLiteral("Thanks"));
 
     const struct {
         const char *Passed, *Selected;
