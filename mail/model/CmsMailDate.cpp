@@ -2,6 +2,7 @@
 
 #include "mail/model/CmsHeaders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -11,21 +12,35 @@ const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", 
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kDayNames[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
+// Dates are ASCII nearly always: their letters are raised without the
+// Unicode tables.
+QString UpperCase(QString text)
+{
+    char16_t* const first = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const end = first + text.size();
+    if (std::any_of(first, end, [](char16_t c) { return c >= 0x80; }))
+        return std::move(text).toUpper();
+    std::transform(first, end, first, [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; });
+    return text;
+}
+
 bool StartsWithDigit(QStringView token) { return !token.isEmpty() && token[0].isDigit(); }
 
 // "h:m" or "h:m:s"; invalid gives 0.
 double ReadTime(QStringView token)
 {
-    const QList<QStringView> parts = token.split(u':');
-    if (parts.size() < 2 || parts.size() > 3)
-        return 0;
     int values[3] = {0, 0, 0};
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    int count = 0;
+    for (const QStringView part : token.tokenize(u':')) {
         bool ok = false;
-        values[i] = parts[i].toInt(&ok);
+        if (count == 3)
+            return 0;
+        values[count++] = part.toInt(&ok);
         if (!ok)
             return 0;
     }
+    if (count < 2)
+        return 0;
     QTime time(values[0], values[1], values[2]);
     return time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0;
 }
@@ -92,7 +107,7 @@ void ParseMailDate(const QString& text, TDateTime& date, QString& zone, int maxL
 {
     date = 0;
     zone.clear();
-    const QString s = UnquoteText(text).trimmed().toUpper();
+    const QString s = UpperCase(UnquoteText(text).trimmed());
     if (s.isEmpty())
         return;
 
