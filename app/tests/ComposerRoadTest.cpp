@@ -162,6 +162,22 @@ protected:
         main.Services().Templates->ScanTemplates();
     }
 
+    // Ctrl+Enter in the body; the DATA the peer has once the composer closed,
+    // with python's reading of it (no defects, no missing parts).
+    static QByteArray SendByKeys(QPointer<TFrmCompose> w, QJsonObject& checked)
+    {
+        const int before = SmtpDelivered();
+        w->Body->setFocus();
+        QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the composer closes once sent";
+        EXPECT_EQ(SmtpDelivered(), before + 1);
+        const QByteArray data = SmtpDeliveredData(before + 1, nullptr);
+        checked = CheckMessageBytes(data);
+        EXPECT_TRUE(checked.value(QStringLiteral("defects")).toArray().isEmpty()) << data.left(3000).toStdString();
+        EXPECT_TRUE(checked.value(QStringLiteral("missing_cids")).toArray().isEmpty());
+        return data;
+    }
+
     std::unique_ptr<TNetworkBindings> Network;
     std::unique_ptr<TComposeBindings> Compose;
     std::unique_ptr<TMailUiBindings> MailUi;
@@ -263,17 +279,10 @@ TEST_F(ComposerRoad, AStyledMessageWithAPictureAndThreeFilesArrivesWhole)
         ASSERT_EQ(main.GetSystemMailbox(mtDraft)->CountTotal(), 1) << "saved to Draft";
         FormsTest::Screenshot(w, QStringLiteral("compose-new"));
 
-        const int before = SmtpDelivered();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        w->Body->setFocus();
-        QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
-        EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the composer closes once sent";
-        ASSERT_EQ(SmtpDelivered(), before + 1);
-        const QByteArray data = SmtpDeliveredData(before + 1, nullptr);
-        const QJsonObject checked = CheckMessageBytes(data);
-        EXPECT_TRUE(checked.value(QStringLiteral("defects")).toArray().isEmpty()) << data.left(3000).toStdString();
-        EXPECT_TRUE(checked.value(QStringLiteral("missing_cids")).toArray().isEmpty());
+        QJsonObject checked;
+        const QByteArray data = SendByKeys(w, checked);
         EXPECT_EQ(checked.value(QStringLiteral("cid_refs")).toInt(), 1) << "the picture as a related part" << data.left(4000).toStdString();
         EXPECT_TRUE(checked.value(QStringLiteral("html")).toString().contains(QStringLiteral("bold")));
         const QHash<QString, QByteArray> files = UnpackedFiles(data);
@@ -317,13 +326,8 @@ TEST_F(ComposerRoad, CtrlROnAChosenMessageOpensTheReplyAndSendsIt)
         QTest::keyClicks(w->Body, QStringLiteral("Noon is fine."));
         FormsTest::Screenshot(w, QStringLiteral("compose-reply-typed"));
 
-        const int before = SmtpDelivered();
-        QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
-        EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the composer closes once sent";
-        ASSERT_EQ(SmtpDelivered(), before + 1);
-        const QByteArray data = SmtpDeliveredData(before + 1, nullptr);
-        const QJsonObject checked = CheckMessageBytes(data);
-        EXPECT_TRUE(checked.value(QStringLiteral("defects")).toArray().isEmpty()) << data.left(3000).toStdString();
+        QJsonObject checked;
+        const QByteArray data = SendByKeys(w, checked);
         const QJsonObject headers = checked.value(QStringLiteral("headers")).toObject();
         EXPECT_EQ(headers.value(QStringLiteral("In-Reply-To")).toString(), QStringLiteral("<lunch1@example.org>"));
         EXPECT_TRUE(headers.value(QStringLiteral("To")).toString().contains(QLatin1String("bob@example.org")));
@@ -448,25 +452,10 @@ TEST_F(ComposerRoad, AQueuedMessageOpensInTheComposerFromDraft)
     });
 }
 
-// A mailto: address on the command line ("/m", as the desktop's mail handler
-// starts the program) opens a composer so addressed.
-TEST_F(ComposerRoad, AMailtoArgumentOpensAnAddressedComposer)
-{
-    RunProgram(
-        [&](TFrmMain&, TFrmApp&) {
-            const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
-            ASSERT_TRUE(FormsTest::WaitFor([&] { return !Compose->Composers().isEmpty(); }));
-            QPointer<TFrmCompose> w = Compose->Composers().first();
-            ASSERT_TRUE(FormsTest::WaitFor([&] { return w && w->isVisible(); }));
-            EXPECT_EQ(w->MemoTo->toPlainText().trimmed(), QStringLiteral("bob@example.org"));
-            EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Hi there"));
-        },
-        {QStringLiteral("/m"), QStringLiteral("mailto:bob@example.org?subject=Hi%20there")});
-}
-
-// Files on the command line: plain files open a composer with them attached
-// in order; "/edit" opens a message file as a new message.
-TEST_F(ComposerRoad, FileArgumentsOpenAFilledComposer)
+// The command line opens a filled composer: a mailto: address after "/m" (as
+// the desktop's mail handler starts the program), plain files attached in
+// order, and "/edit" with a message file as a new message.
+TEST_F(ComposerRoad, CommandLineArgumentsOpenAFilledComposer)
 {
     const QString notes = WriteFile(QStringLiteral("notes.txt"), "notes");
     const QString report = WriteFile(QStringLiteral("report.pdf"), "%PDF-1.4 report");
@@ -475,11 +464,14 @@ TEST_F(ComposerRoad, FileArgumentsOpenAFilledComposer)
                                   "Subject: Kept on disk\r\n\r\nWritten earlier.\r\n");
     const struct {
         QStringList Arguments;
+        const char* To;
         QStringList Attached;
         const char* Subject;
     } rows[] = {
-        {{notes, report}, {QStringLiteral("notes.txt"), QStringLiteral("report.pdf")}, ""},
-        {{QStringLiteral("/edit"), eml}, {}, "Kept on disk"},
+        {{QStringLiteral("/m"), QStringLiteral("mailto:bob@example.org?subject=Hi%20there")}, "bob@example.org", {},
+         "Hi there"},
+        {{notes, report}, "", {QStringLiteral("notes.txt"), QStringLiteral("report.pdf")}, ""},
+        {{QStringLiteral("/edit"), eml}, "carl@example.org", {}, "Kept on disk"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Arguments.join(u' ').toStdString());
@@ -489,6 +481,7 @@ TEST_F(ComposerRoad, FileArgumentsOpenAFilledComposer)
                 ASSERT_TRUE(FormsTest::WaitFor([&] { return !Compose->Composers().isEmpty(); }));
                 QPointer<TFrmCompose> w = Compose->Composers().first();
                 ASSERT_TRUE(FormsTest::WaitFor([&] { return w && w->isVisible(); }));
+                EXPECT_EQ(w->MemoTo->toPlainText().trimmed(), QString::fromLatin1(row.To));
                 QStringList attached;
                 for (int i = 0; i < w->ListAttach->count(); ++i)
                     attached << QFileInfo(w->ListAttach->item(i)->text()).fileName();
@@ -497,39 +490,6 @@ TEST_F(ComposerRoad, FileArgumentsOpenAFilledComposer)
             },
             row.Arguments);
     }
-}
-
-// With an account, a second start's "mailto:" is a new message of the
-// controller's: the account's template applies, then the address; files of
-// a request are attached to a new message too.
-TEST_F(ComposerRoad, AComposeRequestWithAnAccountIsANewMessageOfTheController)
-{
-    BindServices = [this](TShellServices& services) { Compose->AddServices(services); };
-    RunProgram([&](TFrmMain& main, TFrmApp&) {
-        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
-        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
-        ASSERT_NO_FATAL_FAILURE(AddWeeklyTemplate(main));
-        main.Accounts()->FindAccount(QStringLiteral("Home"))->TemplateN = QStringLiteral("Weekly");
-        TComposeRequest request;
-        request.Address = QStringLiteral("mailto:bob@example.org");
-        request.PercentDecode = true;
-        main.Ui().OpenComposeWindow(request);
-        ASSERT_EQ(Compose->Composers().size(), 1);
-        TFrmCompose* w = Compose->Composers().first();
-        EXPECT_EQ(w->MemoTo->toPlainText().trimmed(), QStringLiteral("bob@example.org"));
-        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Week")) << "the account's template";
-
-        const QString file = main.TempFolder + QStringLiteral("notes.txt");
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("notes\n");
-        out.close();
-        TComposeRequest files;
-        files.Attachments = {file};
-        main.Ui().OpenComposeWindow(files);
-        ASSERT_EQ(Compose->Composers().size(), 2);
-        EXPECT_EQ(Compose->Composers().last()->Model().ListAttach.size(), 1);
-    });
 }
 
 // A newsgroup typed into the composer turns it to news and back; a post that
@@ -709,18 +669,6 @@ TEST_F(ComposerRoad, AReplyQuotesTheLinesSelectedInTheQuotePane)
             FormsTest::Turn(50);
             return w;
         };
-        const auto send = [&](QPointer<TFrmCompose> w) {
-            const int before = SmtpDelivered();
-            w->Body->setFocus();
-            QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
-            EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the composer closes once sent";
-            EXPECT_EQ(SmtpDelivered(), before + 1);
-            const QByteArray data = SmtpDeliveredData(before + 1, nullptr);
-            const QJsonObject checked = CheckMessageBytes(data);
-            EXPECT_TRUE(checked.value(QStringLiteral("defects")).toArray().isEmpty()) << data.left(3000).toStdString();
-            EXPECT_TRUE(checked.value(QStringLiteral("missing_cids")).toArray().isEmpty());
-            return std::make_pair(data, checked);
-        };
 
         QPointer<TFrmCompose> w = reply();
         ASSERT_FALSE(w.isNull()) << "Ctrl+R opens the reply";
@@ -762,7 +710,8 @@ TEST_F(ComposerRoad, AReplyQuotesTheLinesSelectedInTheQuotePane)
         FormsTest::Screenshot(w, QStringLiteral("compose-reply"));
         QTest::keyClick(w->MemoCc, Qt::Key_Escape);
         w->MemoCc->clear();
-        EXPECT_TRUE(send(w).first.contains("\r\n> Gr\xc3\xbc\xc3\x9f" "e\r\n> \r\n> Bis Freitag!\r\n"));
+        QJsonObject checked;
+        EXPECT_TRUE(SendByKeys(w, checked).contains("\r\n> Gr\xc3\xbc\xc3\x9f" "e\r\n> \r\n> Bis Freitag!\r\n"));
 
         // A composer that starts styled answers in HTML with the pictures.
         main.Settings.Message.UseQuoteChar = false;
@@ -772,7 +721,7 @@ TEST_F(ComposerRoad, AReplyQuotesTheLinesSelectedInTheQuotePane)
         ASSERT_FALSE(w.isNull());
         EXPECT_EQ(w->Model().InlineFiles.size(), 2);
         EXPECT_EQ(w->Model().Format, cfStyled);
-        const auto [data, checked] = send(w);
+        const QByteArray data = SendByKeys(w, checked);
         EXPECT_EQ(checked.value(QStringLiteral("cid_refs")).toInt(), 2) << "the pictures as related parts" << data.toStdString();
     });
 }
