@@ -11,6 +11,7 @@
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CInternalCommand.h"
 #include "shell/IMailStore.h"
+#include "shell/forms/FHint.h"
 #include "foundation/tests/support/RecordingOpener.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/model/CIndexItem.h"
@@ -85,6 +86,18 @@ TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
         QTest::keyClick(preview->EditFind, Qt::Key_Return);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return preview->PnlOptionsPopup->height() < fullHeight; }, 5000))
             << "found: only the find line stays";
+        // Found again from the top (the search wraps); a word not in the page says so.
+        QTest::keyClick(preview->EditFind, Qt::Key_Return);
+        EXPECT_FALSE(FrmHint() && FrmHint()->isVisible());
+        preview->EditFind->clear();
+        QTest::keyClicks(preview->EditFind, QStringLiteral("absentword"));
+        QTest::keyClick(preview->EditFind, Qt::Key_Return);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return FrmHint() && FrmHint()->isVisible(); }, 5000));
+        if (FrmHint()) {
+            EXPECT_TRUE(FrmHint()->Lbl->text().startsWith(QLatin1String("Text not found"))) << FrmHint()->Lbl->text().toStdString();
+            EXPECT_TRUE(FrmHint()->Lbl->text().contains(QLatin1String("in the message")));
+            FrmHint()->hide();
+        }
         QTest::keyClick(preview->EditFind, Qt::Key_Escape);
         EXPECT_FALSE(preview->OptionsPopupVisible());
         main.Settings.Program.StripHTML = false;

@@ -344,3 +344,55 @@ TEST_F(MessageWindowRoad, TheFollowupStripListsAnswersAndOpensTheSentOne)
             << preview->OwnMessage().Subject.toStdString();
     });
 }
+
+// A separate window's reply bar: "Next" on the last row opens nothing and
+// still closes the window; Delete opens the next message in a new window
+// unless CloseOnReply is on, and closes the window either way.
+TEST_F(MessageWindowRoad, NextOnTheLastRowAndDeleteCloseTheWindow)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        for (const char* subject : {"One", "Two", "Three"})
+            Store(in, subject, "Body.\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        QTreeView* list = pane->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 3; }));
+        const auto openRow = [&](int row) -> TFrmMsg* {
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+            if (!FormsTest::WaitFor([&] { return MessageWindows().size() == 1; }))
+                return nullptr;
+            return MessageWindows().first();
+        };
+        const auto press = [](TFrmMsg* window, const char* name) {
+            auto* button = window->ReplyBar()->findChild<QToolButton*>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+
+        TFrmMsg* last = openRow(2);
+        ASSERT_NE(last, nullptr);
+        press(last, "BtnDown");
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().isEmpty(); })) << "closed, nothing opened";
+        FormsTest::Turn(300);
+        EXPECT_TRUE(MessageWindows().isEmpty());
+
+        main.Settings.Program.CloseOnReply = false;
+        TFrmMsg* first = openRow(0);
+        ASSERT_NE(first, nullptr);
+        const QString deleted = first->OwnMessage().Subject;
+        press(first, "BtnDelete");
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 1 && MessageWindows().first() != first; }));
+        TFrmMsg* next = MessageWindows().first();
+        EXPECT_NE(next->OwnMessage().Subject, deleted) << "the next message in a new window";
+
+        main.Settings.Program.CloseOnReply = true;
+        press(next, "BtnDelete");
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().isEmpty(); }));
+        FormsTest::Turn(300);
+        EXPECT_TRUE(MessageWindows().isEmpty()) << "CloseOnReply: no next window";
+        EXPECT_EQ(list->model()->rowCount(), 1);
+    });
+}

@@ -158,3 +158,23 @@ TEST_F(ListClipboard, DraggedRowsCarryTheMessageFormat)
     List.IndexTreeEndDrag();
     EXPECT_EQ(Host.Calls, QStringList({"Status 6 Move message, hold CTRL to copy", "Status 6 "}));
 }
+
+// "Next Unread Message": the next unread row after the selected one is
+// selected and shown; on the last unread row nothing happens.
+TEST_F(ListClipboard, NextUnreadMovesOnAndStopsAtTheLast)
+{
+    TtwMailbox* box = AddBox(QStringLiteral("Box"));
+    TIndexItem* first = AddItem(box, QStringLiteral("first"));
+    AddItem(box, QStringLiteral("read"));
+    TIndexItem* unread = AddItem(box, QStringLiteral("unread"));
+    unread->Unread = true;
+    Open(box);
+    List.SelectOnly(List.GetTreeItem(first));
+    List.DisplayNextUnread();
+    EXPECT_EQ(Host.Displayed, unread);
+    EXPECT_EQ(List.GetSelected(), unread);
+    Host.Displayed = nullptr;
+    List.DisplayNextUnread();
+    EXPECT_EQ(Host.Displayed, nullptr) << "no unread row follows";
+    EXPECT_EQ(List.GetSelected(), unread);
+}
