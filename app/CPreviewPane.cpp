@@ -71,10 +71,11 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
             return;
         targets->RunMenuCommand(PaneMenuCommand(command), {TCommandSender::TKind::MessageWindow, &pane});
     };
-    // The account was busy: the message is asked for once more.
+    // The account was busy: the message is asked for once more (the preview
+    // shows it already, so not through the display that skips a shown item).
     form->OnRetry = [this](TIndexItem* item) {
         if (TMailController* c = FController())
-            c->DisplayOrEditMessage(item, true, false);
+            c->DisplayMessage(item, true, false);
     };
     FollowMouseFocus(form->AttachList(), [&main] { return main.Settings.Program.ActiveFocus; });
     form->resize(form->width(), 300);

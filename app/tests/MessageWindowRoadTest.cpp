@@ -396,3 +396,43 @@ TEST_F(MessageWindowRoad, NextOnTheLastRowAndDeleteCloseTheWindow)
         EXPECT_EQ(list->model()->rowCount(), 1);
     });
 }
+
+// A message still on the server while its account is busy: the preview shows
+// an empty placeholder and asks the controller once more after 2 seconds,
+// once; a separate window keeps its placeholder.
+TEST_F(MessageWindowRoad, ABusyPlaceholderInThePreviewIsAskedForOnceMore)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")),
+                         "From: ann@example.org\r\nSubject: Busy\r\nX-Tavo-Downloaded: 0\r\nX-Tavo-Download-Busy: 1\r\n\r\n");
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->CommandItem() != nullptr; }));
+        TIndexItem* item = preview->CommandItem();
+        EXPECT_TRUE(preview->Viewer().PlaceholderShown());
+        EXPECT_TRUE(preview->Viewer().PlaceholderText().isEmpty());
+        int retries = 0;
+        const auto retry = preview->OnRetry;
+        preview->OnRetry = [&](TIndexItem* asked) {
+            ++retries;
+            retry(asked);
+        };
+        // The controller's display marks the item it shows; the retry shows it anew.
+        item->OnChange = nullptr;
+        FormsTest::Turn(2500);
+        EXPECT_EQ(retries, 1);
+        EXPECT_TRUE(item->OnChange) << "displayed again";
+        FormsTest::Turn(2500);
+        EXPECT_EQ(retries, 1) << "only once";
+        preview->OnRetry = retry;
+
+        TFrmMsg* window = nullptr;
+        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !MessageWindows().isEmpty(); }));
+        window = MessageWindows().first();
+        EXPECT_TRUE(window->Viewer().PlaceholderShown());
+        EXPECT_FALSE(window->OnRetry) << "a separate window does not ask again";
+        window->close();
+    });
+}
