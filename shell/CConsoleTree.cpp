@@ -102,7 +102,7 @@ QString ConsoleMessageText(const TIndexItem& item)
         sender = GetEmailAddress(item.From);
     text += QStringLiteral("<font size=\"-1\" color=\"#666666\">") + sender.toHtmlEscaped();
     if (!item.Preview.isEmpty())
-        text += QStringLiteral("<br>  ") + item.Preview.toHtmlEscaped().left(kPreviewLength);
+        text += QStringLiteral("<br>  ") + item.Preview.Text().toHtmlEscaped().left(kPreviewLength);
     return text;
 }
 

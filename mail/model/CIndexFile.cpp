@@ -4,6 +4,7 @@
 #include "foundation/CReplaceFile.h"
 #include "foundation/CSideBySide.h"
 #include "mail/model/CIndexItem.h"
+#include "mail/model/CIndexItemBlock.h"
 #include "mail/model/CIndexValues.h"
 
 #include <QBuffer>
@@ -12,10 +13,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -23,8 +24,11 @@ namespace {
 constexpr char kMagic[] = "TWI_MBOX_INDEX";
 constexpr int kFileVersion = 1;
 constexpr int kRecordVersion = 2;
-// Fewer records than this are decoded on the calling thread alone.
-constexpr size_t kRecordsPerWorker = 4096;
+// A smaller index is read on the calling thread alone.
+constexpr size_t kBytesPerWorker = 1 << 20;
+// How far a worker looks for where its first record starts.
+constexpr int kGuesses = 64;
+constexpr qsizetype kGuessBytes = 64 * 1024;
 // Fewer records than this are encoded on the calling thread alone.
 constexpr size_t kRecordsPerSaveWorker = 8192;
 
@@ -34,21 +38,118 @@ void SetError(QString* error, const QString& text)
         *error = text;
 }
 
-// Decodes records [first, last) of bounds into out; false when one of them
-// cannot be read. Neighbours share texts through the entry before them.
-bool DecodeRecords(const std::vector<const char*>& bounds, size_t first, size_t last, int version,
-                   const IMailboxLookup* lookup, std::vector<TIndexItem*>& out)
+bool IsIntegerTag(char tag)
 {
-    for (size_t i = first; i < last; ++i) {
-        TIndexValueReader r(bounds[i], bounds[i + 1] - bounds[i]);
+    return tag == itInt8 || tag == itInt16 || tag == itInt32;
+}
+
+// Consecutive records of an index: where each starts, and where the run ends.
+struct TRecordRun {
+    const char* Start = nullptr;
+    std::vector<const char*> Starts;
+    const char* End = nullptr;
+    bool Ok = false;
+};
+
+// The records from start until one begins at or after limit, or the list of
+// records ends. A run from a wrong start fails or ends where no record does.
+TRecordRun WalkRecords(const char* start, const char* limit, const char* end)
+{
+    TRecordRun run;
+    run.Start = start;
+    TIndexValueReader r(start, end - start);
+    try {
+        while (r.Position() < limit && r.NextTag() != itEndOfList) {
+            run.Starts.push_back(r.Position());
+            r.SkipValue();
+        }
+        run.End = r.Position();
+        run.Ok = true;
+    } catch (const EIndexFormatError&) {
+    }
+    return run;
+}
+
+// Whether a record seems to start at p: the end of one record's list, the
+// start of the next with its message number, and a list of at most
+// kGuessBytes followed by another record or the end of the records.
+bool LooksLikeRecord(const char* p, const char* end)
+{
+    if (p[-1] != char(itEndOfList) || !IsIntegerTag(p[1]))
+        return false;
+    TIndexValueReader r(p, std::min<qsizetype>(end - p, kGuessBytes));
+    try {
+        r.SkipValue();
+    } catch (const EIndexFormatError&) {
+        return false;
+    }
+    return r.NextTag() == itEndOfList || r.NextTag() == itBeginList;
+}
+
+// The first of a few places in [from, limit) that look like a record start;
+// limit when none does. Bounded, so that a hostile file costs a walk on one
+// thread at worst.
+const char* GuessRecordStart(const char* from, const char* limit, const char* end)
+{
+    int tries = 0;
+    for (const char* p = from; limit - p > 2 && end - p > 2 && tries < kGuesses; ++p) {
+        p = static_cast<const char*>(std::memchr(p, itBeginList, size_t(std::min(limit, end - 2) - p)));
+        if (!p)
+            break;
+        if (LooksLikeRecord(p, end))
+            return p;
+        ++tries;
+    }
+    return limit;
+}
+
+// Threads share the bytes out in a few shares each, to keep every thread busy
+// to the end; each share is walked from a guessed record start. A guess is
+// right when the run before it ends there; a share whose guess was wrong is
+// walked again from where the run before it ended, so the runs are always
+// those of one walk from the first record.
+std::vector<TRecordRun> FindRecords(const char* first, const char* end)
+{
+    const qsizetype size = end - first;
+    const size_t threads = SideBySideWorkers(size_t(size), kBytesPerWorker);
+    const qsizetype shares = qsizetype(threads == 1 ? 1 : threads * kJobsPerWorker);
+    const auto limit = [&](qsizetype n) { return n + 1 == shares ? end : first + size * (n + 1) / shares; };
+    std::vector<TRecordRun> runs(static_cast<size_t>(shares));
+    RunSideBySide(size_t(shares), threads, [&](size_t job) {
+        const qsizetype n = qsizetype(job);
+        const char* start = n == 0 ? first : GuessRecordStart(first + size * n / shares, limit(n), end);
+        runs[job] = WalkRecords(start, limit(n), end);
+    });
+    const char* at = first;
+    for (qsizetype n = 0; n < shares; ++n) {
+        TRecordRun& run = runs[size_t(n)];
+        if (!run.Ok || run.Start != at)
+            run = WalkRecords(at, limit(n), end);
+        if (!run.Ok)
+            throw EIndexFormatError("index ends before its last entry");
+        at = run.End;
+    }
+    if (at == end)
+        throw EIndexFormatError("index ends before its last entry");
+    return runs;
+}
+
+// Decodes the records of run into out; false when one of them cannot be read.
+// Neighbours share texts through the entry before them.
+bool DecodeRun(const TRecordRun& run, int version, const IMailboxLookup* lookup, TIndexItemBlock& block,
+               qsizetype first, TIndexItem** out)
+{
+    TIndexTextBlocks blocks;
+    for (size_t i = 0; i < run.Starts.size(); ++i) {
+        const char* next = i + 1 < run.Starts.size() ? run.Starts[i + 1] : run.End;
+        TIndexValueReader r(run.Starts[i], next - run.Starts[i], &blocks);
         r.ReadListBegin();
-        auto item = std::make_unique<TIndexItem>();
-        if (!item->ReadIndexRecord(r, version, lookup, i > first ? out[i - 1] : nullptr))
+        TIndexItem* item = out[i] = block.Make(first + qsizetype(i));
+        if (!item->ReadIndexRecord(r, version, lookup, i > 0 ? out[i - 1] : nullptr))
             return false;
         while (r.NextTag() != itEndOfList)
             r.SkipValue();
         r.ReadListEnd();
-        out[i] = item.release();
     }
     return true;
 }
@@ -69,47 +170,43 @@ private:
     mutable std::mutex Mutex;
 };
 
-// The records split among up to one worker per core: a large index is mostly
-// texts to convert, which the workers do side by side.
-bool DecodeAllRecords(const std::vector<const char*>& bounds, int version, const IMailboxLookup* lookup,
-                      std::vector<TIndexItem*>& out)
+// The runs decoded side by side, the entries made in one block: a large index
+// is mostly texts to convert.
+bool DecodeRuns(const std::vector<TRecordRun>& runs, int version, const IMailboxLookup* lookup,
+                std::vector<TIndexItem*>& out)
 {
-    const size_t count = bounds.size() - 1;
-    const size_t workers = std::clamp<size_t>(count / kRecordsPerWorker, 1,
-                                              std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    std::vector<size_t> firsts{0};
+    for (const TRecordRun& run : runs)
+        firsts.push_back(firsts.back() + run.Starts.size());
+    out.assign(firsts.back(), nullptr);
     std::optional<TSerialLookup> serial;
-    if (lookup && workers > 1)
+    if (lookup && runs.size() > 1)
         serial.emplace(*lookup);
     const IMailboxLookup* shared = serial ? &*serial : lookup;
+    TIndexItemBlock* block = TIndexItemBlock::Create(qsizetype(out.size()));
     std::atomic<bool> ok = true;
-    const auto decode = [&](size_t w) {
+    RunSideBySide(runs.size(), SideBySideWorkers(runs.size(), kJobsPerWorker), [&](size_t w) {
+        const size_t first = firsts[w];
         try {
-            if (!DecodeRecords(bounds, count * w / workers, count * (w + 1) / workers, version, shared, out))
+            if (!DecodeRun(runs[w], version, shared, *block, qsizetype(first), out.data() + first))
                 ok = false;
         } catch (const std::exception&) {
             ok = false;
         }
-    };
-    std::vector<std::thread> threads;
-    for (size_t w = 1; w < workers; ++w)
-        threads.emplace_back(decode, w);
-    decode(0);
-    for (std::thread& t : threads)
-        t.join();
+    });
+    block->Release();
     return ok;
 }
 
-// The framing and every record of a whole index in memory. The records'
-// bounds are found first by skipping (no allocation), then the records are
-// decoded, in parallel when there are many.
-bool ReadEntries(const QByteArray& data, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& read)
+// The framing and every record of a whole index in memory.
+bool ReadEntries(const char* data, qsizetype size, IIndexOwner* owner, const IMailboxLookup* lookup,
+                 TIndexItems& read)
 {
-    TIndexValueReader r(data.constData(), data.size());
+    TIndexValueReader r(data, size);
     const int first = r.NextTag();
     if (first == itShortText || first == itLongText || first == itUtf8Text || first == itWideText)
         r.ReadText();
-    const int next = r.NextTag();
-    if (next == itInt8 || next == itInt16 || next == itInt32)
+    if (IsIntegerTag(char(r.NextTag())))
         r.ReadInteger();
     while (r.NextTag() >= 0 && r.NextTag() != itBeginList)
         r.SkipValue();
@@ -117,16 +214,8 @@ bool ReadEntries(const QByteArray& data, IIndexOwner* owner, const IMailboxLooku
         return true; // an empty file holds no entries
     r.ReadListBegin();
     const int version = r.ReadInteger();
-    std::vector<const char*> bounds;
-    while (r.NextTag() != itEndOfList) {
-        if (r.AtEnd())
-            throw EIndexFormatError("index ends before its last entry");
-        bounds.push_back(r.Position());
-        r.SkipValue();
-    }
-    bounds.push_back(r.Position());
-    std::vector<TIndexItem*> items(bounds.size() - 1, nullptr);
-    const bool ok = DecodeAllRecords(bounds, version, lookup, items);
+    std::vector<TIndexItem*> items;
+    const bool ok = DecodeRuns(FindRecords(r.Position(), data + size), version, lookup, items);
     if (!ok) {
         qDeleteAll(items);
         return false;
@@ -210,7 +299,7 @@ bool ReadIndexData(const QByteArray& data, IIndexOwner* owner, const IMailboxLoo
     TIndexItems read;
     bool ok = false;
     try {
-        ok = ReadEntries(data, owner, lookup, read);
+        ok = ReadEntries(data.constData(), data.size(), owner, lookup, read);
         if (!ok)
             SetError(error, QStringLiteral("The index holds an entry that cannot be read."));
     } catch (const EIndexFormatError& e) {
@@ -232,8 +321,8 @@ bool LoadIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup
         SetError(error, QStringLiteral("The index %1 cannot be opened: %2").arg(path, file.errorString()));
         return false;
     }
-    // Mapped rather than copied: the entries copy their texts out before the
-    // mapping goes.
+    // Mapped only while it is read: the entries keep copies of the texts
+    // they have not decoded, whatever happens to the file later.
     uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
     if (!mapped)
         return ReadIndexFile(file, owner, lookup, items, error);

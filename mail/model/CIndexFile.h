@@ -17,7 +17,7 @@ bool SaveIndexFile(const QString& path, const TIndexItems& items, QString* error
 // cut file answers false with a reason; the entries read so far are freed.
 bool ReadIndexFile(QIODevice& device, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
                    QString* error = nullptr);
-// The same over the bytes of a whole index.
+// The same over the bytes of a whole index; the entries keep no reference to them.
 bool ReadIndexData(const QByteArray& data, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
                    QString* error = nullptr);
 bool LoadIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,

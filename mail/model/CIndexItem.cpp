@@ -6,6 +6,7 @@
 #include "foundation/FTavoCommon.h"
 #include "foundation/FtwCommon.h"
 #include "mail/model/CIndexFields.h"
+#include "mail/model/CIndexItemBlock.h"
 #include "mail/model/CIndexValues.h"
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CPrivateHeaders.h"
@@ -64,6 +65,18 @@ bool IsDigitChar(QChar c)
 } // namespace
 
 TIndexItem::TIndexItem() = default;
+
+void TIndexItem::operator delete(TIndexItem* item, std::destroying_delete_t)
+{
+    if (!item)
+        return;
+    TIndexItemBlock* block = item->FBlock;
+    item->~TIndexItem();
+    if (block)
+        block->Release();
+    else
+        ::operator delete(item);
+}
 
 // --- copying ---
 
@@ -542,7 +555,7 @@ bool TIndexItem::ReadIndexRecord(TIndexValueReader& r, int recordVersion, const 
         Annotation = r.ReadText();
         LegacyStatus = r.ReadText();
         Deleted = r.ReadBoolean();
-        Preview = r.ReadText();
+        Preview = r.ReadStoredText();
         const QString digits = r.ReadText();
         Account = r.ReadText(near(&TIndexItem::Account));
         const QString source = r.ReadText();
@@ -646,7 +659,7 @@ QString TIndexItem::WriteLegacyIndexLine() const
     for (const QString* v : {&UserColumn1, &UserColumn2, &UserColumn3, &MessageId, &InReplyTo, &References,
                              &Annotation, &LegacyStatus})
         c << t(hidden, *v);
-    c << b(Deleted) << Preview << GetLegacyStatusDigits() << Account
+    c << b(Deleted) << Preview.Text() << GetLegacyStatusDigits() << Account
       << (SourceMailbox ? SourceMailbox->RelativePath() : QString()) << QString::number(StoredDays(DeliveryDate))
       << UID << QString::number(encrypted ? 0 : StoredDays(Date)) << FileId << ServerUID
       << QString::number(ZoneOffset) << ThreadParentKey << QString::number(Kind) << QString::number(CodePage)

@@ -3,15 +3,18 @@
 // linked: every state change is applied to the entry of the holding mailbox.
 #pragma once
 #include "foundation/CDateTime.h"
+#include "mail/model/CIndexText.h"
 #include "mail/model/CmsHeaders.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
+#include <new>
 
 class IMessageRows;
 class TIndexFields;
 class TIndexItem;
+class TIndexItemBlock;
 class TIndexValueReader;
 class TIndexValueWriter;
 class TmsMessage;
@@ -52,6 +55,8 @@ public:
     TIndexItem();
     TIndexItem(const TIndexItem&) = delete;
     TIndexItem& operator=(const TIndexItem&) = delete;
+    // An entry of a loaded index lives in the block of its index.
+    static void operator delete(TIndexItem* item, std::destroying_delete_t);
 
     void Assign(const TIndexItem& other);
     void CopyState(const TIndexItem& other);
@@ -148,7 +153,7 @@ public:
     QString Annotation;
     QString LegacyStatus;
     bool Deleted = false;
-    QString Preview;
+    TIndexText Preview;
     QString Account;
     IIndexOwner* SourceMailbox = nullptr;
     TDateTime DeliveryDate = 0;
@@ -184,10 +189,14 @@ public:
     qint32 DisplayValue = 0;
 
 private:
+    friend class TIndexItemBlock;
+
     void Changed() const;
     TIndexItem* LinkedSource() const;
     template <typename Setter> void Forward(Setter setter) const;
     QString& UserColumn(int i);
+
+    TIndexItemBlock* FBlock = nullptr;
 };
 
 // The entries of one mailbox in list order; the mailbox owns and frees them.

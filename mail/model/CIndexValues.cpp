@@ -3,7 +3,6 @@
 #include "foundation/CCodePages.h"
 
 #include <QIODevice>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -89,59 +88,87 @@ void TIndexValueWriter::WriteDate(TDateTime value)
     WriteRaw(&bits, 8);
 }
 
-void TIndexValueWriter::WriteText(const QString& value)
+void AppendTextValue(QByteArray& out, const QString& text)
 {
+    const auto appendHead = [&out](TIndexTag tag, qsizetype size) {
+        const qint32 le = qToLittleEndian(qint32(size));
+        out.append(char(tag));
+        out.append(reinterpret_cast<const char*>(&le), 4);
+    };
     // ASCII text, most of every index, goes in without a UTF-8 copy.
-    const char16_t* wide = reinterpret_cast<const char16_t*>(value.constData());
-    const qsizetype n = value.size();
+    const char16_t* wide = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
     if (std::all_of(wide, wide + n, [](char16_t c) { return c < 0x80; })) {
-        if (n < 256) {
-            const char head[2] = {char(itShortText), char(quint8(n))};
-            WriteRaw(head, 2);
-        } else {
-            WriteTag(itLongText);
-            const qint32 le = qToLittleEndian(qint32(n));
-            WriteRaw(&le, 4);
-        }
-        const qsizetype at = FBuffer.size();
-        FBuffer.resize(at + n);
-        std::copy(wide, wide + n, FBuffer.data() + at);
-        FlushIfFull();
+        if (n < 256)
+            out.append(char(itShortText)).append(char(quint8(n)));
+        else
+            appendHead(itLongText, n);
+        const qsizetype at = out.size();
+        out.resize(at + n);
+        std::copy(wide, wide + n, out.data() + at);
         return;
     }
-    const QByteArray utf8 = value.toUtf8();
-    WriteTag(itUtf8Text);
-    const qint32 le = qToLittleEndian(qint32(utf8.size()));
-    WriteRaw(&le, 4);
-    WriteRaw(utf8.constData(), utf8.size());
+    const QByteArray utf8 = text.toUtf8();
+    appendHead(itUtf8Text, utf8.size());
+    out.append(utf8);
+}
+
+void TIndexValueWriter::WriteText(const QString& value)
+{
+    AppendTextValue(FBuffer, value);
+    FlushIfFull();
+}
+
+void TIndexValueWriter::WriteText(const TIndexText& value)
+{
+    if (value.Value().isEmpty())
+        WriteText(QString());
+    else
+        WriteRaw(value.Value().data(), value.Value().size());
+}
+
+// --- text blocks ---
+
+namespace {
+
+constexpr qsizetype kCharsPerBlock = 128 * 1024;
+constexpr qsizetype kBytesPerBlock = 1024 * 1024;
+
+} // namespace
+
+QString TIndexTextBlocks::Latin1(const char* text, qsizetype size)
+{
+    if (size > kCharsPerBlock / 16)
+        return QString::fromLatin1(text, size);
+    if (FCharsUsed + size + 1 > FChars.constAllocatedCapacity()) {
+        FChars = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kCharsPerBlock));
+        FCharsUsed = 0;
+    }
+    // Behind the texts already given out, which read only their own range.
+    char16_t* out = FChars.data() + FCharsUsed;
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = char16_t(uchar(text[i]));
+    out[size] = 0;
+    FCharsUsed += size + 1;
+    FChars.d_ptr()->ref();
+    return QString(QString::DataPointer(FChars.d_ptr(), out, size));
+}
+
+TIndexText TIndexTextBlocks::Stored(const char* value, qsizetype size)
+{
+    if (size > kBytesPerBlock / 16)
+        return TIndexText(QByteArray(value, size), 0, size);
+    if (!FBytesFree || FBytesFree + size > FBytes.constData() + FBytes.size()) {
+        FBytes = QByteArray(kBytesPerBlock, Qt::Uninitialized);
+        FBytesFree = FBytes.data();
+    }
+    std::memcpy(FBytesFree, value, size_t(size));
+    const qsizetype start = FBytesFree - FBytes.constData();
+    FBytesFree += size;
+    return TIndexText(FBytes, start, size);
 }
 
 // --- reader ---
-
-const char* TIndexValueReader::Take(qint64 count)
-{
-    if (count < 0 || count > FEnd - FCur)
-        throw EIndexFormatError("index ends inside a value");
-    const char* at = FCur;
-    FCur += count;
-    return at;
-}
-
-quint8 TIndexValueReader::ReadByte()
-{
-    return quint8(*Take(1));
-}
-
-template <typename T> T TIndexValueReader::ReadLE()
-{
-    return qFromLittleEndian<T>(Take(sizeof(T)));
-}
-
-void TIndexValueReader::Expect(TIndexTag tag)
-{
-    if (ReadByte() != tag)
-        throw EIndexFormatError("unexpected value in index");
-}
 
 qint32 TIndexValueReader::ReadInteger()
 {
@@ -185,7 +212,9 @@ QString TIndexValueReader::ReadByteText(qint64 count, const QString& likely)
     if (!IsAscii(text, count))
         return CodePages::DecodeUtf8OrSystem(QByteArray::fromRawData(text, qsizetype(count)));
     const QLatin1StringView ascii(text, qsizetype(count));
-    return likely == ascii ? likely : QString(ascii);
+    if (likely == ascii)
+        return likely;
+    return FBlocks ? FBlocks->Latin1(text, qsizetype(count)) : QString(ascii);
 }
 
 QString TIndexValueReader::ReadText()
@@ -213,6 +242,18 @@ QString TIndexValueReader::ReadText(const QString& likely)
     }
     default: throw EIndexFormatError("text expected in index");
     }
+}
+
+TIndexText TIndexValueReader::ReadStoredText()
+{
+    const int tag = NextTag();
+    if (tag != itShortText && tag != itLongText && tag != itUtf8Text && tag != itWideText)
+        throw EIndexFormatError("text expected in index");
+    const char* start = FCur;
+    SkipValue();
+    if (FBlocks)
+        return FBlocks->Stored(start, FCur - start);
+    return TIndexText(QByteArray(start, FCur - start), 0, FCur - start);
 }
 
 void TIndexValueReader::SkipValue(int depth)

@@ -2,9 +2,11 @@
 // integers little-endian. Writing goes through a 64 KB buffer.
 #pragma once
 #include "foundation/CDateTime.h"
+#include "mail/model/CIndexText.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 #include <stdexcept>
 
 class QIODevice;
@@ -33,6 +35,7 @@ public:
     void WriteBoolean(bool value) { WriteTag(value ? itTrue : itFalse); }
     void WriteDate(TDateTime value);
     void WriteText(const QString& value);
+    void WriteText(const TIndexText& value);
     // Sends the buffer to the device; false once any write failed.
     bool Flush();
     bool Ok() const { return FOk; }
@@ -47,12 +50,34 @@ private:
     bool FOk = true;
 };
 
+// The text value of the index form: tag, length and bytes.
+void AppendTextValue(QByteArray& out, const QString& text);
+
+// Room for the texts read from many records, saving an allocation per text:
+// ASCII texts become QStrings sharing blocks of characters (each holding a
+// reference to its block, which goes with its last text), and stored values
+// share blocks of bytes. One reader's, not shared between threads.
+class TIndexTextBlocks {
+public:
+    QString Latin1(const char* text, qsizetype size);
+    TIndexText Stored(const char* value, qsizetype size);
+
+private:
+    QString::DataPointer FChars;
+    qsizetype FCharsUsed = 0;
+    QByteArray FBytes;
+    char* FBytesFree = nullptr;
+};
+
 // Parses in place over the bytes of a whole index (or one record of it) in
 // memory: no system call, allocation or copy per value, and a hostile length
-// allocates nothing.
+// allocates nothing. Texts go to blocks when given.
 class TIndexValueReader {
 public:
-    TIndexValueReader(const char* data, qsizetype size) : FCur(data), FEnd(data + size) {}
+    TIndexValueReader(const char* data, qsizetype size, TIndexTextBlocks* blocks = nullptr)
+        : FCur(data), FEnd(data + size), FBlocks(blocks)
+    {
+    }
 
     // The next tag without taking it; -1 at the end of the bytes.
     int NextTag() const { return FCur < FEnd ? quint8(*FCur) : -1; }
@@ -68,17 +93,31 @@ public:
     // The same, answering a copy of likely (no new text) when the stored text
     // equals it: entries repeat their account, recipient and size texts.
     QString ReadText(const QString& likely);
+    // A text left as its stored value.
+    TIndexText ReadStoredText();
     // Takes one value of any kind, lists with their content.
     void SkipValue() { SkipValue(0); }
 
 private:
     void SkipValue(int depth);
-    void Expect(TIndexTag tag);
-    quint8 ReadByte();
-    const char* Take(qint64 count);
-    template <typename T> T ReadLE();
+    void Expect(TIndexTag tag)
+    {
+        if (ReadByte() != tag)
+            throw EIndexFormatError("unexpected value in index");
+    }
+    quint8 ReadByte() { return quint8(*Take(1)); }
+    const char* Take(qint64 count)
+    {
+        if (count < 0 || count > FEnd - FCur)
+            throw EIndexFormatError("index ends inside a value");
+        const char* at = FCur;
+        FCur += count;
+        return at;
+    }
+    template <typename T> T ReadLE() { return qFromLittleEndian<T>(Take(sizeof(T))); }
     QString ReadByteText(qint64 count, const QString& likely);
 
     const char* FCur;
     const char* FEnd;
+    TIndexTextBlocks* FBlocks;
 };

@@ -543,9 +543,10 @@ TEST(IndexFile, LargeFileReadsBackFieldForField)
         const TIndexItem& a = *items[n];
         const TIndexItem& b = *back[n];
         for (auto field : {&TIndexItem::Subject, &TIndexItem::From, &TIndexItem::To, &TIndexItem::MessageId,
-                           &TIndexItem::Annotation, &TIndexItem::Preview, &TIndexItem::Account, &TIndexItem::UID,
+                           &TIndexItem::Annotation, &TIndexItem::Account, &TIndexItem::UID,
                            &TIndexItem::FileId, &TIndexItem::SizeText, &TIndexItem::References})
             ASSERT_EQ(b.*field, a.*field) << n;
+        ASSERT_EQ(b.Preview.Text(), a.Preview.Text()) << n;
         ASSERT_EQ(b.Offset, a.Offset) << n;
         ASSERT_EQ(b.Date, a.Date) << n;
     }
@@ -594,6 +595,112 @@ TEST(IndexFile, ManyRecordsDecodedSideBySide)
     EXPECT_FALSE(ReadAll(bad, none, &error));
     EXPECT_TRUE(none.isEmpty());
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A preview stays in its stored form until asked for: forms this writer
+// would not make (a wide text, a long tag for a short text, bytes in the
+// system code page) save back as they were read, asked for or not; a new
+// preview is written in this writer's own form.
+TEST(IndexFile, UnaskedPreviewsSaveBackAsTheyWere)
+{
+    struct Case { QByteArray value; QString text; const char* why; };
+    const Case cases[] = {
+        {Bytes().tag(itWideText).le32(3).raw(QByteArray("a\0\xe9\0z\0", 6)).d, QString::fromUtf8("a\xc3\xa9z"),
+         "two bytes a character"},
+        {Bytes().tag(itLongText).le32(4).raw("abcd").d, "abcd", "long tag for a short text"},
+        {Bytes().tag(itShortText).raw(char(2)).raw("\xe9t").d, QString::fromLatin1("\xe9t"), "system code page"},
+        {Bytes().tag(itUtf8Text).le32(3).raw("e\xc3\xa9").d, QString::fromUtf8("e\xc3\xa9"), "UTF-8"},
+        {Bytes().tag(itShortText).raw(char(0)).d, QString(), "empty"},
+    };
+    OwnedItems items;
+    for (int n = 0; n < 3; ++n)
+        items.append(SampleItem(n));
+    const QByteArray canonical = Bytes().tag(itLongText).le32(300).raw(QByteArray(300, 'p')).d;
+    for (const Case& c : cases) {
+        QByteArray file = WriteAll(items);
+        const qsizetype at = file.indexOf(canonical, file.indexOf(canonical) + 1);
+        ASSERT_GT(at, 0);
+        file.replace(at, canonical.size(), c.value);
+        for (const bool ask : {false, true}) {
+            OwnedItems back;
+            ASSERT_TRUE(ReadAll(file, back)) << c.why;
+            if (ask)
+                EXPECT_EQ(back[1]->Preview.Text(), c.text) << c.why;
+            EXPECT_EQ(back[1]->Preview.isEmpty(), c.text.isEmpty()) << c.why;
+            EXPECT_EQ(WriteAll(back), file) << c.why;
+            back[1]->SetPreview(QStringLiteral("new text"));
+            QByteArray rewritten = file;
+            rewritten.replace(at, c.value.size(), Bytes().text("new text").d);
+            EXPECT_EQ(WriteAll(back), rewritten) << c.why;
+        }
+    }
+}
+
+// The entries own what they keep: their texts answer after the index file is
+// renamed and another written in its place, and a text kept after every entry
+// is gone still reads right and can be changed.
+TEST(IndexFile, TextsOutliveTheFileAndTheEntries)
+{
+    OwnedItems items;
+    for (int n = 0; n < 12000; ++n) {
+        items.append(SampleItem(n));
+        items.last()->Preview = QString("preview %1 ").arg(n).repeated(n % 7 + 1);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("In.mbx.idb");
+    ASSERT_TRUE(SaveIndexFile(path, items));
+    auto* back = new OwnedItems;
+    ASSERT_TRUE(LoadIndexFile(path, nullptr, nullptr, *back));
+    ASSERT_EQ(back->size(), items.size());
+    ASSERT_TRUE(QFile::rename(path, dir.filePath("Old.idb")));
+    QFile over(dir.filePath("Old.idb"));
+    ASSERT_TRUE(over.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    over.write(QByteArray(1000, 'x'));
+    over.close();
+    for (qsizetype n = 0; n < items.size(); n += 997)
+        EXPECT_EQ(back->at(n)->Preview.Text(), items[n]->Preview.Text()) << n;
+
+    QString subject = back->at(5)->Subject;
+    const QString preview = back->at(6)->Preview;
+    QString messageId = back->at(11999)->MessageId;
+    delete back;
+    EXPECT_EQ(subject, items[5]->Subject);
+    EXPECT_EQ(preview, items[6]->Preview.Text());
+    EXPECT_EQ(QString::fromUtf16(messageId.utf16()), items[11999]->MessageId) << "ends in a zero";
+    subject += QStringLiteral(" changed");
+    messageId.prepend(u'x');
+    messageId.squeeze();
+    EXPECT_EQ(subject, items[5]->Subject + " changed");
+    EXPECT_EQ(messageId, "x" + items[11999]->MessageId);
+}
+
+// Workers guess where a record starts in their share of the bytes; texts that
+// look like the end of one record and the start of the next make guesses
+// wrong, and those shares are walked again from where the share before ended.
+TEST(IndexFile, RecordStartsGuessedWrongAreWalkedAgain)
+{
+    OwnedItems items;
+    for (int n = 0; n < 20000; ++n) {
+        items.append(SampleItem(n));
+        // A list ended, a record of one number, and another record begun.
+        const QString fake = QString::fromLatin1(QByteArray("\x00\x01\x02\x05\x00\x01\x02\x07", 8));
+        items.last()->Preview = fake.repeated(n % 50 + 1);
+        items.last()->Subject = fake + items.last()->Subject;
+    }
+    // Every fifth byte starts a list that runs on to the end of the text.
+    items[10000]->Annotation = QString::fromLatin1(QByteArray("\x03\x00\x01\x02\x05", 5).repeated(800000));
+    const QByteArray full = WriteAll(items);
+    ASSERT_GT(full.size(), 8 << 20) << "several workers";
+    OwnedItems back;
+    QString error;
+    ASSERT_TRUE(ReadAll(full, back, &error)) << qPrintable(error);
+    ASSERT_EQ(back.size(), items.size());
+    for (qsizetype n = 0; n < back.size(); n += 101) {
+        ASSERT_EQ(back[n]->Subject, items[n]->Subject) << n;
+        ASSERT_EQ(back[n]->Preview.Text(), items[n]->Preview.Text()) << n;
+    }
+    EXPECT_EQ(back[10000]->Annotation, items[10000]->Annotation);
+    EXPECT_EQ(WriteAll(back), full);
 }
 
 TEST(IndexFile, LegacyLines)

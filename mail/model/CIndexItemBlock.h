@@ -1,0 +1,28 @@
+// Entries made side by side in one allocation, as a loaded index makes them,
+// instead of one allocation each. An entry is still deleted on its own; the
+// block goes with the last of its entries and its maker's hold.
+#pragma once
+#include <QtGlobal>
+
+#include <atomic>
+
+class TIndexItem;
+
+class TIndexItemBlock {
+public:
+    // Room for count entries, held by the caller until it calls Release.
+    static TIndexItemBlock* Create(qsizetype count);
+    TIndexItemBlock(const TIndexItemBlock&) = delete;
+    TIndexItemBlock& operator=(const TIndexItemBlock&) = delete;
+
+    // A new entry in slot i; each slot is used once, from any thread.
+    TIndexItem* Make(qsizetype i);
+    void Release();
+
+private:
+    explicit TIndexItemBlock(qsizetype count);
+    ~TIndexItemBlock();
+
+    std::atomic<qsizetype> FHolds = 1;
+    TIndexItem* FSlots;
+};

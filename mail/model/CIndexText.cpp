@@ -1,0 +1,30 @@
+#include "mail/model/CIndexText.h"
+
+#include "mail/model/CIndexValues.h"
+
+TIndexText::TIndexText(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    AppendTextValue(FBytes, text);
+    FSize = FBytes.size();
+}
+
+TIndexText::TIndexText(const QByteArray& index, qsizetype start, qsizetype size)
+    : FBytes(index), FStart(start), FSize(size)
+{
+}
+
+QString TIndexText::Text() const
+{
+    if (FSize == 0)
+        return QString();
+    TIndexValueReader r(FBytes.constData() + FStart, FSize);
+    return r.ReadText();
+}
+
+bool TIndexText::isEmpty() const
+{
+    // An empty value is its tag and length alone: five bytes at most.
+    return FSize <= 5 && Text().isEmpty();
+}
