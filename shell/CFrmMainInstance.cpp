@@ -3,6 +3,7 @@
 #include "shell/CFrmMainInstance.h"
 
 #include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
 #include "shell/IUiServices.h"
 
 namespace {
@@ -94,9 +95,10 @@ void TMainInstanceTarget::NewMessageWithAttachments(const QStringList& files)
     Main.Ui().OpenComposeWindow(request);
 }
 
-// News addresses open in the news view of the mail windows, not built yet.
-void TMainInstanceTarget::OpenNewsAddress(const QString&)
+void TMainInstanceTarget::OpenNewsAddress(const QString& address)
 {
+    if (TCommandTargets* targets = CommandTargets())
+        targets->GoToNewsgroup(address);
 }
 
 void TMainInstanceTarget::ShowMessageFile(const QString& fileName)

@@ -50,6 +50,10 @@ QString BuildInstanceCommand(const QStringList& arguments)
         return QStringLiteral("/sendqueued");
     if (IsSwitch(first, QStringLiteral("m")))
         return second.isEmpty() ? QStringLiteral("/show") : QStringLiteral("/m ") + second;
+    // The desktop's news handler starts us with "/nntp <address>": the
+    // running program opens the group.
+    if (IsSwitch(first, QStringLiteral("nntp")))
+        return second.isEmpty() ? QStringLiteral("/show") : QStringLiteral("/nntp ") + second;
     for (const char* name : {"eml", "edit", "r"})
         if (IsSwitch(first, QLatin1String(name)))
             return second.isEmpty() ? QStringLiteral("/show") : u'/' + QLatin1String(name) + u' ' + Absolute(second);

@@ -131,6 +131,8 @@ public:
     virtual void NewFromTemplateToContact(const QString& templateName, const QString& passedAddress,
                                           const QString& selectedAddresses) = 0;
     virtual void DoCloseOnReply(const TCommandSender& sender) = 0;
+    // A "news:" address handed over by a later start.
+    virtual void GoToNewsgroup(const QString& address) = 0;
     // The message of the folder with the key, in the composer (Out and Draft
     // keep their flags) or in the preview pane; nothing when either is missing.
     virtual void EditMessageByKey(const QString& folder, const QString& key) = 0;

@@ -340,7 +340,7 @@ public:
     // --- "news:" addresses (CMailControllerNews.cpp) ---
     // The group subscribed, after a question, on the news account of the
     // address's server (a new one when none has it), then opened.
-    void GoToNewsgroup(const QString& text);
+    void GoToNewsgroup(const QString& text) override;
 
     // --- Answers (CMailControllerResend.cpp) ---
     // Builds the answer to the request's source and opens it in a new

@@ -41,7 +41,8 @@ TEST(InstanceCommand, TextForTheArguments)
         {{"/c"}, "/checkmail", "a scheduled check reaches the running program"},
         {{"-S", "/q"}, "/sendqueued", "send queued; its quit stays with the later start"},
         {{"/cs"}, "/show", "not the check switch"},
-        {{"/nntp", "news:comp.lang"}, "/show", "news is not sent"},
+        {{"/nntp", "news:comp.lang"}, "/nntp news:comp.lang", "a news address of the desktop's handler"},
+        {{"/nntp"}, "/show", "no news address"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BuildInstanceCommand(c.arguments), c.command) << c.why;

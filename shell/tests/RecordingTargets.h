@@ -64,6 +64,7 @@ public:
         Add("NewFromTemplateToContact", {t, p, s});
     }
     void DoCloseOnReply(const TCommandSender& s) override { Add("DoCloseOnReply", {SenderName(s)}); }
+    void GoToNewsgroup(const QString& a) override { Add("GoToNewsgroup", {a}); }
     void EditMessageByKey(const QString& f, const QString& k) override { Add("EditMessageByKey", {f, k}); }
     void DisplayMessageByKey(const QString& f, const QString& k) override { Add("DisplayMessageByKey", {f, k}); }
     void MarkReadBeforeReply(const TCommandSender& s) override { Add("MarkReadBeforeReply", {SenderName(s)}); }
