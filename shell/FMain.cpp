@@ -14,6 +14,7 @@
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
+#include <QTemporaryDir>
 #include <QFileInfo>
 
 namespace {

@@ -31,6 +31,7 @@ class IMailStore;
 class TMainStoreHost;
 class TStoreSubscription;
 class TMainNetworkHost;
+class QTemporaryDir;
 class QTimer;
 class TmsMessage;
 class TIndexItem;
@@ -115,6 +116,9 @@ public:
     QString CalendarFolder;
     QString NotesFolder;
     QString DiaryFolder;
+    // The run's private folder (0700) for the files the program writes to
+    // show or hand out: in $XDG_RUNTIME_DIR, else in the data folder's
+    // cache folder; it goes with the program.
     QString TempFolder;
     QString DebugLogFile;
     QString LmosFile;
@@ -418,6 +422,7 @@ private:
     std::unique_ptr<TStoreSubscription> FStoreSubscription;
     std::unique_ptr<TMainNetworkHost> FNetworkHost;
     std::unique_ptr<TTrayAnimation> FTrayAnimation;
+    std::unique_ptr<QTemporaryDir> FRunFolder;
     QString FLetters;
     QString FProgramPassword;
     QString FSettingsError;

@@ -16,12 +16,26 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
 QString WithSlash(const QString& folder)
 {
     return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// A folder of the shared /tmp under a predictable name invites link races
+// and leaves deciphered parts readable; the run's own folder is private.
+std::unique_ptr<QTemporaryDir> MakeRunFolder(const QString& dataFolder)
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty() || !QFileInfo(base).isDir() || !QFileInfo(base).isWritable())
+        base = dataFolder + QStringLiteral("Cache");
+    if (!QDir().mkpath(base))
+        return nullptr;
+    auto folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/sorla-XXXXXX"));
+    return folder->isValid() ? std::move(folder) : nullptr;
 }
 
 bool IsSwitch(const QString& argument, const QString& name)
@@ -85,7 +99,8 @@ void TFrmMain::FormCreate()
         AddDebug(QStringLiteral("  Button pos"));
         AddDebug(QStringLiteral("  Configure temp path"));
     }
-    TempFolder = WithSlash(QDir::tempPath());
+    FRunFolder = MakeRunFolder(DataFolder);
+    TempFolder = WithSlash(FRunFolder ? FRunFolder->path() : QDir::tempPath());
     if (DebugLog)
         AddDebug(QStringLiteral("  Load default skin"));
     DefaultSkin(Settings.Skin);

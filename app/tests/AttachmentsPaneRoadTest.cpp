@@ -360,3 +360,38 @@ TEST_F(AttachmentsPaneRoad, ATabShowsItsPartAndTheLayoutPlacesTheTabs)
         EXPECT_LE(preview->AttachPane()->width(), 200);
     });
 }
+
+// A separate window's part files lie in the run's private folder (0700, not
+// the shared temporary folder itself), owner-only, and go when the window closes.
+TEST_F(AttachmentsPaneRoad, AWindowsPartFilesStayPrivateAndGoWithIt)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmMsg* preview = ShowMessageWithPart(main, frame);
+        ASSERT_NE(preview, nullptr);
+        const QString run = main.TempFolder;
+        EXPECT_NE(QDir(run).canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+        EXPECT_EQ(QFileInfo(run).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                   | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                  QFileDevice::Permissions())
+            << "the run's folder is the owner's alone";
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        QTreeView* list = pane->View();
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        TFrmMsg* window = nullptr;
+        ASSERT_TRUE(FormsTest::WaitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = dynamic_cast<TFrmMsg*>(w); m && !m->IsPreview() && m->isVisible())
+                    window = m;
+            return window && window->AttachList()->topLevelItemCount() == 1;
+        }));
+        const QString part = window->PartFile(0);
+        ASSERT_FALSE(part.isEmpty());
+        EXPECT_TRUE(part.startsWith(run)) << part.toStdString();
+        EXPECT_EQ(QFileInfo(part).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        const QString folder = QFileInfo(part).path();
+        window->close();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !QFileInfo::exists(part) && !QFileInfo::exists(folder); }))
+            << "the window's files went with it";
+        EXPECT_TRUE(QFileInfo(run).isDir()) << "the run's folder stays for the others";
+    });
+}

@@ -3,6 +3,8 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/FDisplayThread.h"
 
+#include <QDir>
+
 TMessageDisplay::TMessageDisplay(IMessageDocumentView& view, QObject* parent)
     : QObject(parent), FView(view), FParts(std::make_unique<QTemporaryDir>())
 {
@@ -11,6 +13,15 @@ TMessageDisplay::TMessageDisplay(IMessageDocumentView& view, QObject* parent)
 QString TMessageDisplay::PartFolder() const
 {
     return FParts->isValid() ? FParts->path() + u'/' : QString();
+}
+
+void TMessageDisplay::UsePartFolderIn(const QString& base)
+{
+    if (base.isEmpty())
+        return;
+    auto parts = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("parts-XXXXXX")));
+    if (parts->isValid())
+        FParts = std::move(parts);
 }
 
 TMessageDisplay::~TMessageDisplay()

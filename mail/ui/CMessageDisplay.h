@@ -48,8 +48,10 @@ public:
     void Cancel();
     bool Busy() const { return FCurrent != nullptr; }
     int CurrentRequest() const { return FRequest; }
-    // The private folder the shown messages' parts are saved into.
+    // The private folder the shown messages' parts are saved into; made
+    // anew inside base (the program's run folder) when given.
     QString PartFolder() const;
+    void UsePartFolderIn(const QString& base);
     // The invitations of the documents shown, in the numbers their forms carry.
     const QStringList& Invitations() const { return FInvitations; }
 

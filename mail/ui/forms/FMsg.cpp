@@ -64,6 +64,7 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     FSplitter = new QSplitter(Qt::Horizontal, this);
     FSplitter->setObjectName(QStringLiteral("Splitter"));
     FViewer = new TMessageViewer(FSplitter);
+    FViewer->Display().UsePartFolderIn(main.TempFolder);
     FViewer->SetAllowedFolders({main.DataFolder, main.AttachFolder});
     FViewer->Display().MonoFont = main.Settings.Program.MessageMonoFont;
     FViewer->Display().MonoFontSize = main.Settings.Program.MessageMonoFontSize;
