@@ -78,14 +78,7 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     FSplitter->addWidget(FAttachList);
     FSplitter->setStretchFactor(0, 1);
     FSplitter->setStretchFactor(1, 0);
-    QObject::connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
-        if (FAttachList->isVisible()) {
-            const int size = FSplitter->sizes().value(1);
-            if (size > 0)
-                gPaneSize = size;
-            gPaneCollapsed = size == 0;
-        }
-    });
+    QObject::connect(FSplitter, &QSplitter::splitterMoved, this, [this] { SplitterPositionChanged(); });
     layout->addWidget(BuildTabs(), 1);
     BuildFollowupStrip();
     layout->addWidget(TreeFollowup);
@@ -227,6 +220,31 @@ int TFrmMsg::SharedPaneSize()
     return gPaneSize;
 }
 
+// The pane's size is shared by every window; dragged shut, it stays shut.
+void TFrmMsg::SplitterPositionChanged()
+{
+    if (!FAttachList->isVisible())
+        return;
+    const int size = FSplitter->sizes().value(1);
+    if (size > 0)
+        gPaneSize = size;
+    gPaneCollapsed = size == 0;
+}
+
+// The files this window wrote for its parts.
+void TFrmMsg::RemoveTempFiles()
+{
+    for (const QString& file : std::as_const(FPartFiles))
+        if (!file.isEmpty())
+            QFile::remove(file);
+    FPartFiles.clear();
+}
+
+void TFrmMsg::FreeDisplayThread()
+{
+    FViewer->Display().Cancel();
+}
+
 void TFrmMsg::ShowAttachPane()
 {
     gPaneSize = CappedAttachPaneSize(gPaneSize);
@@ -258,7 +276,7 @@ void TFrmMsg::ShowNotice(TFirstPage page)
 void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool reload, bool readOnly)
 {
     FTimerRewrite.stop();
-    FViewer->Display().Cancel();
+    FreeDisplayThread();
     // Only the raw-view item itself keeps raw view on.
     if (!std::exchange(FRawRequest, false))
         MenuRaw->setChecked(false);
@@ -335,8 +353,7 @@ void TFrmMsg::StartDisplay()
 void TFrmMsg::FillAttachmentRows()
 {
     FRows = AttachmentRows(FOwn, FMain.AttachFolder);
-    for (const QString& file : std::as_const(FPartFiles))
-        QFile::remove(file);
+    RemoveTempFiles();
     FPartFiles = QStringList(FRows.size(), QString());
     FAttachList->clear();
     QFileIconProvider icons;
@@ -437,10 +454,7 @@ void TFrmMsg::ClearMessageWindow(bool keepContent)
     FOwn.Clear();
     FItem = nullptr;
     FRows.clear();
-    for (const QString& file : std::as_const(FPartFiles))
-        if (!file.isEmpty())
-            QFile::remove(file);
-    FPartFiles.clear();
+    RemoveTempFiles();
     FAttachList->clear();
     ClearTabs();
     ShowTabs();
@@ -531,7 +545,7 @@ void TFrmMsg::keyPressEvent(QKeyEvent* event)
 {
     if (!FPreview && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (FViewer->Display().Busy())
-            FViewer->Display().Cancel();
+            FreeDisplayThread();
         else
             close();
         event->accept();
@@ -548,11 +562,8 @@ void TFrmMsg::closeEvent(QCloseEvent* event)
     }
     FTimerRewrite.stop();
     FTimerAccountBusy.stop();
-    FViewer->Display().Cancel();
-    for (const QString& file : std::as_const(FPartFiles))
-        if (!file.isEmpty())
-            QFile::remove(file);
-    FPartFiles.clear();
+    FreeDisplayThread();
+    RemoveTempFiles();
     if (OnClosed)
         OnClosed(*this);
     QWidget::closeEvent(event);

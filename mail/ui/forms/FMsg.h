@@ -75,6 +75,10 @@ public:
 
     void ShowAttachPane();
     void HideAttachPane();
+    void SplitterPositionChanged();
+    void RemoveTempFiles();
+    // The running display job stops; its document never arrives.
+    void FreeDisplayThread();
     // The attachments pane and the tab strip below the page (narrow) or at
     // its right; the preview pane follows the list's layout.
     void SetOrientation(bool narrow);
