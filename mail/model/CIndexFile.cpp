@@ -134,22 +134,34 @@ std::vector<TRecordRun> FindRecords(const char* first, const char* end)
     return runs;
 }
 
-// Decodes the records of run into out; false when one of them cannot be read.
-// Neighbours share texts through the entry before them.
-bool DecodeRun(const TRecordRun& run, int version, const IMailboxLookup* lookup, TIndexItemBlock& block,
-               qsizetype first, TIndexItem** out)
+// What the workers decoding the records of one index share.
+struct TDecoding {
+    int Version = 0;
+    const IMailboxLookup* Lookup = nullptr;
+    IIndexOwner* Owner = nullptr;
+    TIndexItemBlock* Block = nullptr;
+};
+
+// Decodes the records of run into the entries from first on, noting those
+// whose mark needs repair; false when a record cannot be read. Neighbours
+// share texts through the entry before them.
+bool DecodeRun(const TRecordRun& run, const TDecoding& d, qsizetype first, TIndexItem** out,
+               std::vector<TIndexItem*>& badMarks)
 {
     TIndexTextBlocks blocks;
     for (size_t i = 0; i < run.Starts.size(); ++i) {
         const char* next = i + 1 < run.Starts.size() ? run.Starts[i + 1] : run.End;
         TIndexValueReader r(run.Starts[i], next - run.Starts[i], &blocks);
         r.ReadListBegin();
-        TIndexItem* item = out[i] = block.Make(first + qsizetype(i));
-        if (!item->ReadIndexRecord(r, version, lookup, i > 0 ? out[i - 1] : nullptr))
+        TIndexItem* item = out[i] = d.Block->Make(first + qsizetype(i));
+        if (!item->ReadIndexRecord(r, d.Version, d.Lookup, i > 0 ? out[i - 1] : nullptr))
             return false;
         while (r.NextTag() != itEndOfList)
             r.SkipValue();
         r.ReadListEnd();
+        item->Mailbox = d.Owner;
+        if (item->MarkOutOfRange())
+            badMarks.push_back(item);
     }
     return true;
 }
@@ -171,9 +183,10 @@ private:
 };
 
 // The runs decoded side by side, the entries made in one block: a large index
-// is mostly texts to convert.
-bool DecodeRuns(const std::vector<TRecordRun>& runs, int version, const IMailboxLookup* lookup,
-                std::vector<TIndexItem*>& out)
+// is mostly texts to convert. Marks are repaired afterwards, as a repair
+// reaches the entry a link stands for.
+bool DecodeRuns(const std::vector<TRecordRun>& runs, int version, IIndexOwner* owner,
+                const IMailboxLookup* lookup, std::vector<TIndexItem*>& out)
 {
     std::vector<size_t> firsts{0};
     for (const TRecordRun& run : runs)
@@ -182,19 +195,22 @@ bool DecodeRuns(const std::vector<TRecordRun>& runs, int version, const IMailbox
     std::optional<TSerialLookup> serial;
     if (lookup && runs.size() > 1)
         serial.emplace(*lookup);
-    const IMailboxLookup* shared = serial ? &*serial : lookup;
-    TIndexItemBlock* block = TIndexItemBlock::Create(qsizetype(out.size()));
+    const TDecoding d{version, serial ? &*serial : lookup, owner, TIndexItemBlock::Create(qsizetype(out.size()))};
+    std::vector<std::vector<TIndexItem*>> badMarks(runs.size());
     std::atomic<bool> ok = true;
     RunSideBySide(runs.size(), SideBySideWorkers(runs.size(), kJobsPerWorker), [&](size_t w) {
-        const size_t first = firsts[w];
         try {
-            if (!DecodeRun(runs[w], version, shared, *block, qsizetype(first), out.data() + first))
+            if (!DecodeRun(runs[w], d, qsizetype(firsts[w]), out.data() + firsts[w], badMarks[w]))
                 ok = false;
         } catch (const std::exception&) {
             ok = false;
         }
     });
-    block->Release();
+    d.Block->Release();
+    if (ok)
+        for (const std::vector<TIndexItem*>& run : badMarks)
+            for (TIndexItem* item : run)
+                item->RepairMark();
     return ok;
 }
 
@@ -215,17 +231,11 @@ bool ReadEntries(const char* data, qsizetype size, IIndexOwner* owner, const IMa
     r.ReadListBegin();
     const int version = r.ReadInteger();
     std::vector<TIndexItem*> items;
-    const bool ok = DecodeRuns(FindRecords(r.Position(), data + size), version, lookup, items);
-    if (!ok) {
+    if (!DecodeRuns(FindRecords(r.Position(), data + size), version, owner, lookup, items)) {
         qDeleteAll(items);
         return false;
     }
-    read.reserve(read.size() + qsizetype(items.size()));
-    for (TIndexItem* item : items) {
-        item->RepairMark();
-        item->Mailbox = owner;
-        read.append(item);
-    }
+    read.append(QList<TIndexItem*>(items.begin(), items.end()));
     return true;
 }
 

@@ -584,7 +584,7 @@ bool TIndexItem::ReadIndexRecord(TIndexValueReader& r, int recordVersion, const 
 
 void TIndexItem::RepairMark()
 {
-    if (Mark > 8 || Mark < 0)
+    if (MarkOutOfRange())
         SetMark(0);
 }
 

@@ -126,6 +126,7 @@ public:
                          const TIndexItem* previous = nullptr);
     // A mark out of range read from a record becomes none, here and in the
     // entry a link stands for.
+    bool MarkOutOfRange() const { return Mark > 8 || Mark < 0; }
     void RepairMark();
     void ReadLegacyIndexLine(const QString& line, const IMailboxLookup* lookup = nullptr);
     QString WriteLegacyIndexLine() const;

@@ -2,21 +2,47 @@
 
 #include "mail/model/CIndexItem.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <new>
+
+#include <sys/mman.h>
 
 TIndexItemBlock* TIndexItemBlock::Create(qsizetype count)
 {
     return new TIndexItemBlock(count);
 }
 
-TIndexItemBlock::TIndexItemBlock(qsizetype count)
-    : FSlots(static_cast<TIndexItem*>(::operator new(sizeof(TIndexItem) * size_t(count))))
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// A large block goes in huge pages where the system has them: it fills in one
+// fault per 2 MB, not one per 4 KB. A small one would waste most of a page.
+void* AllocateSlots(qsizetype count)
 {
+    const size_t size = sizeof(TIndexItem) * size_t(std::max<qsizetype>(count, 1));
+    if (size < 8 * kHugePage)
+        return std::malloc(size);
+    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* slots = std::aligned_alloc(kHugePage, rounded);
+    if (slots)
+        madvise(slots, rounded, MADV_HUGEPAGE);
+    return slots;
+}
+
+} // namespace
+
+TIndexItemBlock::TIndexItemBlock(qsizetype count)
+    : FSlots(static_cast<TIndexItem*>(AllocateSlots(count)))
+{
+    if (!FSlots)
+        throw std::bad_alloc();
 }
 
 TIndexItemBlock::~TIndexItemBlock()
 {
-    ::operator delete(FSlots);
+    std::free(FSlots);
 }
 
 TIndexItem* TIndexItemBlock::Make(qsizetype i)
