@@ -14,6 +14,9 @@
 #include "shell/CInternalCommand.h"
 #include "mail/ui/CMailController.h"
 #include "shell/IMailStore.h"
+#include "shell/CSkinTable.h"
+#include "shell/CSkinnedWindows.h"
+#include "shell/forms/FSkinColours.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -393,5 +396,24 @@ TEST_F(AttachmentsPaneRoad, AWindowsPartFilesStayPrivateAndGoWithIt)
         EXPECT_TRUE(FormsTest::WaitFor([&] { return !QFileInfo::exists(part) && !QFileInfo::exists(folder); }))
             << "the window's files went with it";
         EXPECT_TRUE(QFileInfo(run).isDir()) << "the run's folder stays for the others";
+    });
+}
+
+// The window takes the skin: the attachment rows on the page colour in the
+// index font, and again when the program's skin changes.
+TEST_F(AttachmentsPaneRoad, ThePaneTakesTheSkinsColours)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmMsg* preview = ShowMessageWithPart(main, frame);
+        ASSERT_NE(preview, nullptr);
+        QTreeWidget* rows = preview->AttachList();
+        TSkin& skin = main.Settings.Skin;
+        EXPECT_EQ(rows->palette().color(QPalette::Base), ToQColor(SkinTableColour(skin, 66)));
+        EXPECT_EQ(rows->font().pointSize(), main.Settings.Program.IndexFontSize) << "the index font";
+        TColor& page = skin.TextColour(66 - 42);
+        page = 0x00336699;
+        SkinnedWindows().Apply(skin);
+        EXPECT_EQ(rows->palette().color(QPalette::Base), ToQColor(0x00336699));
+        EXPECT_EQ(preview->TreeFollowup->palette().color(QPalette::Base), ToQColor(0x00336699));
     });
 }

@@ -116,7 +116,7 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     };
     TakeProgramSwitches();
     UpdateHeadersMenu();
-    UpdatePreviewButtons();
+    FollowSkin();
     HideAttachPane();
     SetupLabels();
     WatchViewerKeys(FViewer->Html().View());

@@ -29,6 +29,7 @@ class QTreeWidgetItem;
 class TFrmMain;
 class TIndexItem;
 class TMessageViewer;
+class TSkin;
 
 // The reply bar's commands and the window's keys.
 enum class TMsgCommand { Reply, ReplyAll, Forward, ForwardAttachment, Redirect, Previous, Next, Delete, Save, Edit };
@@ -59,6 +60,8 @@ public:
     // Empties the window; without keepContent the page is hidden too.
     void ClearMessageWindow(bool keepContent);
     void SetupLabels();
+    // The skin's colours on the window's panes, the index font on its rows.
+    void InitSkin(const TSkin& skin);
     // The follow-up strip: the user's answers to the shown message.
     QTreeWidget* TreeFollowup = nullptr;
     void TreeFollowupDblClick();
@@ -249,6 +252,7 @@ private:
     void BuildInstantPanel();
     void BuildInstallScriptsBar();
     void BuildFollowupStrip();
+    void FollowSkin();
     QWidget* BuildTabs();
     void AddAttachmentTabs();
     int ActiveTabPart() const;

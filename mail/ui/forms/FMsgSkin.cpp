@@ -1,0 +1,55 @@
+// The message window in the skin's colours: the attachment rows and the
+// follow-up strip on the page's background in the index font, the reply
+// bar, the script strip and the instant-reply memo. The window takes the
+// skin again whenever the program's skin or colours change.
+#include "mail/ui/forms/FMsg.h"
+
+#include "shell/CSkinTable.h"
+#include "shell/CSkinnedWindows.h"
+#include "shell/FMain.h"
+#include "shell/forms/FSkinColours.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The skin's table entries the window uses.
+constexpr int kBarBack = 42, kBarText = 48, kPageBack = 66, kPageText = 67, kLinkText = 68;
+
+void Colour(QWidget* widget, const TSkin& skin, int back, int text)
+{
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(role, ToQColor(SkinTableColour(skin, back)));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, ToQColor(SkinTableColour(skin, text)));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+void TFrmMsg::InitSkin(const TSkin& skin)
+{
+    const TProgramSettings& program = FMain.Settings.Program;
+    const QFont index(program.IndexFont, program.IndexFontSize);
+    for (QWidget* rows : {static_cast<QWidget*>(FAttachList), static_cast<QWidget*>(TreeFollowup)}) {
+        Colour(rows, skin, kPageBack, kPageText);
+        rows->setFont(index);
+    }
+    if (FReplyBar)
+        Colour(FReplyBar, skin, kBarBack, kBarText);
+    Colour(PnlInstallScripts, skin, kPageBack, kLinkText);
+    Colour(MemoInstant, skin, kPageBack, kPageText);
+    Colour(PnlTopBtn, skin, kPageBack, kPageText);
+    UnfocusInstantPanel();
+    UpdatePreviewButtons();
+}
+
+void TFrmMsg::FollowSkin()
+{
+    SkinnedWindows().Add(TSkinnedWindow::MessageWindow, this, [this](const TSkin& skin) { InitSkin(skin); });
+    InitSkin(FMain.Settings.Skin);
+}
