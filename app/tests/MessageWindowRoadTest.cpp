@@ -436,3 +436,37 @@ TEST_F(MessageWindowRoad, ABusyPlaceholderInThePreviewIsAskedForOnceMore)
         window->close();
     });
 }
+
+// Esc while a message is still being laid out stops it and empties the
+// window, which stays; Esc again closes it.
+TEST_F(MessageWindowRoad, EscStopsALayoutThenClosesTheWindow)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Small", "Short.\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 1; }));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 1; }));
+        TFrmMsg* window = MessageWindows().first();
+        QByteArray lines;
+        for (int i = 0; i < 100000; ++i)
+            lines += "Line " + QByteArray::number(i) + " of a message of some megabytes.\r\n";
+        TmsMessage big;
+        QByteArray text = MessageText("Big", lines);
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        big.LoadFromStream(buffer);
+        // The job hands its page over through the event loop: it runs until then.
+        window->WriteMessage(big, nullptr, true, false);
+        ASSERT_TRUE(window->Viewer().Display().Busy());
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_FALSE(window->Viewer().Display().Busy());
+        EXPECT_TRUE(window->OwnMessage().Subject.isEmpty()) << "emptied";
+        FormsTest::Turn(300);
+        EXPECT_EQ(MessageWindows().size(), 1) << "the window stays";
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().isEmpty(); }));
+    });
+}

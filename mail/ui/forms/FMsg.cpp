@@ -543,11 +543,18 @@ void TFrmMsg::Command(TMsgCommand command)
 
 void TFrmMsg::keyPressEvent(QKeyEvent* event)
 {
-    if (!FPreview && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (FViewer->Display().Busy())
+    // Esc stops a message still being laid out and empties the window;
+    // otherwise it closes a separate window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (FViewer->Display().Busy()) {
             FreeDisplayThread();
-        else
+            ClearMessageWindow(true);
+        } else if (!FPreview) {
             close();
+        } else {
+            QWidget::keyPressEvent(event);
+            return;
+        }
         event->accept();
         return;
     }
