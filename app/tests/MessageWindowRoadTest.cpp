@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -468,5 +469,42 @@ TEST_F(MessageWindowRoad, EscStopsALayoutThenClosesTheWindow)
         EXPECT_EQ(MessageWindows().size(), 1) << "the window stays";
         QTest::keyClick(window, Qt::Key_Escape);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().isEmpty(); }));
+    });
+}
+
+// Two windows on one message: each keeps its own part files, and closing one
+// leaves the other's in place.
+TEST_F(MessageWindowRoad, TwoWindowsOnOneMessageKeepTheirOwnFiles)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")),
+                         "From: ann@example.org\r\nSubject: Twice\r\nMIME-Version: 1.0\r\n"
+                         "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\n"
+                         "Body.\r\n--b\r\nContent-Type: text/plain; name=\"a.txt\"\r\n"
+                         "Content-Disposition: attachment; filename=\"a.txt\"\r\n\r\npart\r\n--b--\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 1; }));
+        const QPoint row = list->visualRect(list->model()->index(0, 0)).center();
+        for (int n = 1; n <= 2; ++n) {
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == n; })) << n;
+        }
+        TFrmMsg* first = MessageWindows().at(0);
+        TFrmMsg* second = MessageWindows().at(1);
+        ASSERT_TRUE(FormsTest::WaitFor([&] {
+            return first->AttachList()->topLevelItemCount() == 1 && second->AttachList()->topLevelItemCount() == 1;
+        }));
+        const QString one = first->PartFile(0);
+        const QString two = second->PartFile(0);
+        ASSERT_FALSE(one.isEmpty());
+        ASSERT_FALSE(two.isEmpty());
+        EXPECT_NE(one, two);
+        first->close();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !QFileInfo::exists(one); }));
+        EXPECT_TRUE(QFileInfo::exists(two)) << "the other window's file stays";
+        EXPECT_EQ(second->OwnMessage().Subject, QStringLiteral("Twice"));
+        second->close();
     });
 }
