@@ -148,6 +148,29 @@ TEST_F(MailboxIndexTest, SaveLoadAndUnload)
     EXPECT_FALSE(QFileInfo::exists(File("Box.~idx"))) << "saving the index drops the old backups";
 }
 
+// A loaded index owns what its entries show: previews asked for after the
+// mailbox's files were renamed, and others written in their place, still
+// answer as they were saved.
+TEST_F(MailboxIndexTest, PreviewsAnswerAfterTheFilesAreRenamed)
+{
+    auto box = Open();
+    AddMessages(*box, 3);
+    QStringList previews;
+    for (const TIndexItem* item : std::as_const(box->Items))
+        previews << item->Preview.Text();
+    ASSERT_FALSE(previews.first().isEmpty());
+    ASSERT_TRUE(box->UnloadIndex());
+    auto again = Open();
+    ASSERT_TRUE(again->EnsureIndexLoaded());
+    for (const char* ext : {".mbx", ".idb"}) {
+        ASSERT_TRUE(QFile::rename(File(QStringLiteral("Box") + ext), File(QStringLiteral("Moved") + ext)));
+        WriteAll(File(QStringLiteral("Box") + ext), QByteArray(100, 'x'));
+    }
+    ASSERT_EQ(again->Items.size(), previews.size());
+    for (qsizetype i = 0; i < previews.size(); ++i)
+        EXPECT_EQ(again->Items.at(i)->Preview.Text(), previews.at(i)) << i;
+}
+
 TEST_F(MailboxIndexTest, EmptyIndexIsTheFramingAlone)
 {
     auto box = Open();
