@@ -415,5 +415,6 @@ TEST_F(AttachmentsPaneRoad, ThePaneTakesTheSkinsColours)
         SkinnedWindows().Apply(skin);
         EXPECT_EQ(rows->palette().color(QPalette::Base), ToQColor(0x00336699));
         EXPECT_EQ(preview->TreeFollowup->palette().color(QPalette::Base), ToQColor(0x00336699));
+        EXPECT_EQ(preview->Viewer().Html().Background(), ToQColor(0x00336699)) << "the page's default background";
     });
 }

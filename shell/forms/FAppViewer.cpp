@@ -463,6 +463,11 @@ void THtmlOverviewViewer::SetColours(const QColor& background, const QColor& tex
     d->Page->setBackgroundColor(background);
 }
 
+QColor THtmlOverviewViewer::Background() const
+{
+    return d->Background;
+}
+
 void THtmlOverviewViewer::SetDefaultFont(const QString& family, int pointSize)
 {
     d->FontFamily = family;

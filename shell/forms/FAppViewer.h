@@ -56,6 +56,7 @@ public:
     // Prints the page into a PDF file; fn gets whether it was written.
     void PrintToPdf(const QString& path, const std::function<void(bool)>& fn) const;
     void SetColours(const QColor& background, const QColor& text);
+    QColor Background() const;
     void SetDefaultFont(const QString& family, int pointSize);
     // The view itself, for tests that click into the page.
     QWidget* View() const;

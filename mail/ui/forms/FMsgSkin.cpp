@@ -1,12 +1,14 @@
-// The message window in the skin's colours: the attachment rows and the
-// follow-up strip on the page's background in the index font, the reply
+// The message window in the skin's colours: the page's default colours, the
+// attachment rows and the follow-up strip on the page's background in the index font, the reply
 // bar, the script strip and the instant-reply memo. The window takes the
 // skin again whenever the program's skin or colours change.
 #include "mail/ui/forms/FMsg.h"
 
+#include "mail/ui/forms/FMessageViewer.h"
 #include "shell/CSkinTable.h"
 #include "shell/CSkinnedWindows.h"
 #include "shell/FMain.h"
+#include "shell/forms/FAppViewer.h"
 #include "shell/forms/FSkinColours.h"
 
 #include <QPlainTextEdit>
@@ -33,6 +35,7 @@ void Colour(QWidget* widget, const TSkin& skin, int back, int text)
 
 void TFrmMsg::InitSkin(const TSkin& skin)
 {
+    FViewer->Html().SetColours(ToQColor(SkinTableColour(skin, kPageBack)), ToQColor(SkinTableColour(skin, kPageText)));
     const TProgramSettings& program = FMain.Settings.Program;
     const QFont index(program.IndexFont, program.IndexFontSize);
     for (QWidget* rows : {static_cast<QWidget*>(FAttachList), static_cast<QWidget*>(TreeFollowup)}) {
