@@ -416,5 +416,11 @@ TEST_F(AttachmentsPaneRoad, ThePaneTakesTheSkinsColours)
         EXPECT_EQ(rows->palette().color(QPalette::Base), ToQColor(0x00336699));
         EXPECT_EQ(preview->TreeFollowup->palette().color(QPalette::Base), ToQColor(0x00336699));
         EXPECT_EQ(preview->Viewer().Html().Background(), ToQColor(0x00336699)) << "the page's default background";
+        // The open options popup and its button share the popup's colour.
+        preview->ShowOptionsPopup();
+        EXPECT_EQ(preview->PnlOptionsPopup->palette().color(QPalette::Window), ToQColor(SkinTableColour(skin, 49)));
+        EXPECT_EQ(preview->PnlTopBtn->palette().color(QPalette::Window), ToQColor(SkinTableColour(skin, 49)));
+        preview->HideOptionsPopup();
+        EXPECT_EQ(preview->PnlTopBtn->palette().color(QPalette::Window), ToQColor(0x00336699));
     });
 }

@@ -253,6 +253,7 @@ private:
     void BuildInstallScriptsBar();
     void BuildFollowupStrip();
     void FollowSkin();
+    void OptionsButtonColours(bool joined);
     QWidget* BuildTabs();
     void AddAttachmentTabs();
     int ActiveTabPart() const;

@@ -117,6 +117,7 @@ void TFrmMsg::ShowOptionsPopup()
     PnlOptionsPopup->show();
     PnlOptionsPopup->raise();
     BtnFilterPopup->setChecked(true);
+    OptionsButtonColours(true);
     EditFind->setFocus();
 }
 
@@ -126,8 +127,10 @@ void TFrmMsg::HideOptionsPopup()
     PnlOptionsPopup->move(PnlOptionsPopup->x(), -3000);
     PnlOptionsPopup->setEnabled(false);
     PnlOptionsPopup->hide();
-    if (BtnFilterPopup)
+    if (BtnFilterPopup) {
         BtnFilterPopup->setChecked(false);
+        OptionsButtonColours(false);
+    }
 }
 
 void TFrmMsg::ShrinkOptionsPopup()

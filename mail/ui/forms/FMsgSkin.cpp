@@ -11,14 +11,17 @@
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FSkinColours.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
 
 // The skin's table entries the window uses.
-constexpr int kBarBack = 42, kBarText = 48, kPageBack = 66, kPageText = 67, kLinkText = 68;
+constexpr int kBarBack = 42, kBarText = 48, kPopupBack = 49, kPopupText = 51, kPageBack = 66, kPageText = 67,
+              kLinkText = 68;
 
 void Colour(QWidget* widget, const TSkin& skin, int back, int text)
 {
@@ -46,9 +49,20 @@ void TFrmMsg::InitSkin(const TSkin& skin)
         Colour(FReplyBar, skin, kBarBack, kBarText);
     Colour(PnlInstallScripts, skin, kPageBack, kLinkText);
     Colour(MemoInstant, skin, kPageBack, kPageText);
-    Colour(PnlTopBtn, skin, kPageBack, kPageText);
+    Colour(PnlOptionsPopup, skin, kPopupBack, kPopupText);
+    Colour(EditFind, skin, kPageBack, kPageText);
+    OptionsButtonColours(OptionsPopupVisible());
     UnfocusInstantPanel();
     UpdatePreviewButtons();
+}
+
+// While the options popup is open its button and the top buttons take the
+// popup's colour, so that button and popup look joined.
+void TFrmMsg::OptionsButtonColours(bool joined)
+{
+    const TSkin& skin = FMain.Settings.Skin;
+    for (QWidget* w : {static_cast<QWidget*>(BtnFilterPopup), PnlTopBtn})
+        Colour(w, skin, joined ? kPopupBack : kPageBack, kPageText);
 }
 
 void TFrmMsg::FollowSkin()
