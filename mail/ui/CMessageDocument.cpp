@@ -448,12 +448,13 @@ void TMessageDocument::TState::BuildAttachmentList()
         const QString name = HtmlEscaped(QFileInfo(a.Path).fileName());
         QString entry = QStringLiteral("<font class=\"font_PartsTitle\" size=\"-1\">Attachment: &nbsp;</font><font size=\"-1\">");
         if (a.Part >= 0) {
+            // Numbered by the part's place in the message, as the part menu reads it.
             const TmsAttItem* part = Message.Attachments().Items(a.Part);
             const QString size = part ? QStringLiteral(" &nbsp;(%1 kB, inside this message)").arg(part->Data.size() / 1024 + 1)
                                       : QString();
             entry += spanStart + QStringLiteral("<a href=\"%1\">%2</a>")
                                      .arg(HtmlAttributeEscaped(MakeCommandLink(QStringLiteral("tavomessagepart:"),
-                                                                               QString::number(i + 1))),
+                                                                               QString::number(a.Part + 1))),
                                           name)
                      + spanEnd + size + QStringLiteral("</font><br>");
         } else if (const QString path = DataPaths::ResolveDataFile(a.Path); !path.isEmpty() && QFileInfo::exists(path)) {

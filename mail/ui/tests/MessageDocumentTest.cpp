@@ -291,6 +291,32 @@ TEST_F(InlineParts, AttachmentListWhenThePaneIsOff)
         << "the list goes on top";
 }
 
+// Stored files come first in the list; a part's link still names the part's
+// place in the message, which the part menu opens (else "a.txt" opened "b.txt").
+TEST_F(InlineParts, PartLinksNumberThePartsOnlyNextToStoredFiles)
+{
+    const QString stored = File(QStringLiteral("report.pdf"), QByteArray(10, 'x'));
+    const QString html =
+        Render(kPlain.left(kPlain.size() - 1)
+                   + "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Type: text/plain\n\nbody\n"
+                     "--b\nContent-Type: text/plain; name=\"a.txt\"\nContent-Disposition: attachment; filename=\"a.txt\"\n\nfirst\n"
+                     "--b\nContent-Type: text/plain; name=\"b.txt\"\nContent-Disposition: attachment; filename=\"b.txt\"\n\nsecond\n"
+                     "--b--\n",
+               [&](TDocumentInput& in) {
+                   in.Attachments = {{stored, -1}, {Dir.path() + QStringLiteral("/1_a.txt"), 0}, {Dir.path() + QStringLiteral("/2_b.txt"), 1}};
+                   in.Settings.DataFolder = Dir.path();
+                   in.Settings.AttachmentsPane = false;
+               });
+    const auto linkTo = [](int number) {
+        return QStringLiteral("<a href=\"%1\">")
+            .arg(HtmlAttributeEscaped(MakeCommandLink(QStringLiteral("tavomessagepart:"), QString::number(number))));
+    };
+    EXPECT_TRUE(html.contains(linkTo(1) + QStringLiteral("1_a.txt</a>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(linkTo(2) + QStringLiteral("2_b.txt</a>")));
+    EXPECT_FALSE(html.contains(linkTo(3)));
+    EXPECT_TRUE(html.contains(QLatin1String(">report.pdf</a>")));
+}
+
 TEST_F(InlineParts, AttachedMessageWithOnlyAnAlternativePartListsNoParts)
 {
     const QString eml = File(QStringLiteral("fwd.eml"), "From: c@example.org\r\nSubject: inner\r\n\r\ninner body\r\n");
