@@ -17,6 +17,7 @@
 #include "shell/CSkinTable.h"
 #include "shell/CSkinnedWindows.h"
 #include "shell/forms/FSkinColours.h"
+#include "shell/forms/FSkinProcedures.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -34,7 +35,9 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QSplitter>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace {
 
@@ -422,5 +425,27 @@ TEST_F(AttachmentsPaneRoad, ThePaneTakesTheSkinsColours)
         EXPECT_EQ(preview->PnlTopBtn->palette().color(QPalette::Window), ToQColor(SkinTableColour(skin, 49)));
         preview->HideOptionsPopup();
         EXPECT_EQ(preview->PnlTopBtn->palette().color(QPalette::Window), ToQColor(0x00336699));
+
+        // Links, the popup's box, the part tabs, the buttons and the splitter follow a changed skin too.
+        skin.TextColour(68 - 42) = 0x00112233;
+        skin.TextColour(65 - 42) = 0x00445566;
+        skin.WndBack = 0x00203040;
+        skin.SmallToolbarBack1 = 0x00506070;
+        SkinnedWindows().Apply(skin);
+        EXPECT_EQ(preview->Viewer().Html().LinkColour(), ToQColor(0x00112233));
+        EXPECT_EQ(preview->PnlOptionsPopup->palette().color(QPalette::Dark), ToQColor(0x00445566));
+        QTabBar tabs;
+        SkinTabBar(&tabs, skin);
+        EXPECT_EQ(preview->PC->styleSheet(), tabs.styleSheet());
+        QToolButton option, top;
+        SkinToolbarButton(&option, skin);
+        SkinPanelButton(&top, skin);
+        EXPECT_EQ(preview->BtnMonoFont->styleSheet(), option.styleSheet());
+        EXPECT_EQ(preview->findChild<QToolButton*>(QStringLiteral("BtnFontLarger"))->styleSheet(), option.styleSheet());
+        for (QToolButton* b : {preview->BtnJunk, preview->BtnGood, preview->BtnAddA, preview->BtnAddT})
+            EXPECT_EQ(b->styleSheet(), top.styleSheet()) << b->objectName().toStdString();
+        QSplitterHandle* handle = preview->findChild<QSplitter*>(QStringLiteral("Splitter"))->handle(1);
+        EXPECT_EQ(handle->palette().color(QPalette::Window), ToQColor(ApplySkinColour(skin)));
+        FormsTest::Screenshot(&frame, QStringLiteral("message-window-skin"));
     });
 }

@@ -314,6 +314,7 @@ struct THtmlOverviewViewer::TPrivate {
     TViewerPage* Page = nullptr;
     QColor Background = Qt::white;
     QColor Text = Qt::black;
+    QColor Link;
     QString FontFamily;
     int FontSize = 0;
     std::shared_ptr<TViewerSources> Sources = std::make_shared<TViewerSources>();
@@ -466,6 +467,35 @@ void THtmlOverviewViewer::SetColours(const QColor& background, const QColor& tex
 QColor THtmlOverviewViewer::Background() const
 {
     return d->Background;
+}
+
+// A zero-specificity rule placed first, so that any link colour of the page
+// itself (a style or the body's "link") wins over it.
+void THtmlOverviewViewer::SetLinkColour(const QColor& colour)
+{
+    d->Link = colour;
+    const QString source =
+        QStringLiteral("(function(){if(document.body&&document.body.hasAttribute('link'))return;"
+                       "var s=document.getElementById('tavo-link-colour')||document.createElement('style');"
+                       "s.id='tavo-link-colour';s.textContent=':where(a:link,a:visited){color:%1}';"
+                       "var h=document.head||document.documentElement;if(h)h.insertBefore(s,h.firstChild);})()")
+            .arg(colour.name());
+    QWebEngineScriptCollection& scripts = d->Page->scripts();
+    for (const QWebEngineScript& old : scripts.find(QStringLiteral("link-colour")))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("link-colour"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(source);
+    scripts.insert(script);
+    d->Page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
+}
+
+QColor THtmlOverviewViewer::LinkColour() const
+{
+    return d->Link;
 }
 
 void THtmlOverviewViewer::SetDefaultFont(const QString& family, int pointSize)

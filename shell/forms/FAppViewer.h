@@ -57,6 +57,9 @@ public:
     void PrintToPdf(const QString& path, const std::function<void(bool)>& fn) const;
     void SetColours(const QColor& background, const QColor& text);
     QColor Background() const;
+    // The colour of links the page does not colour itself, on every page from now on.
+    void SetLinkColour(const QColor& colour);
+    QColor LinkColour() const;
     void SetDefaultFont(const QString& family, int pointSize);
     // The view itself, for tests that click into the page.
     QWidget* View() const;

@@ -66,15 +66,20 @@ void SkinTabSheet(QWidget* sheet, const TSkin& skin)
 
 void SkinPageControl(QTabWidget* pages, const TSkin& skin)
 {
-    pages->tabBar()->setStyleSheet(
+    SkinTabBar(pages->tabBar(), skin);
+    for (int page = 0; page < pages->count(); ++page)
+        SkinTabSheet(pages->widget(page), skin);
+}
+
+void SkinTabBar(QTabBar* tabs, const TSkin& skin)
+{
+    tabs->setStyleSheet(
         QStringLiteral("QTabBar { background: %1; }"
                        "QTabBar::tab { background: %2; color: %3; border: 1px solid %4; padding: 2px 8px; }"
                        "QTabBar::tab:selected { background: %5; color: %6; }")
             .arg(CssColour(ApplySkinColour(skin)), CssColour(skin.WndBack), CssColour(ContrastingText(skin.WndBack)),
                  CssColour(skin.SmallToolbarText), CssColour(skin.DialogBack1),
                  CssColour(ContrastingText(skin.DialogBack1))));
-    for (int page = 0; page < pages->count(); ++page)
-        SkinTabSheet(pages->widget(page), skin);
 }
 
 void SkinSplitter(QWidget* handle, const TSkin& skin)

@@ -8,6 +8,7 @@
 class QAbstractButton;
 class QAbstractItemView;
 class QFrame;
+class QTabBar;
 class QTabWidget;
 class QWidget;
 class TSkin;
@@ -15,6 +16,8 @@ class TSkin;
 void SkinTabSheet(QWidget* sheet, const TSkin& skin);
 // The tab bar and every page.
 void SkinPageControl(QTabWidget* pages, const TSkin& skin);
+// A tab strip of its own, as the page control's tab bar.
+void SkinTabBar(QTabBar* tabs, const TSkin& skin);
 // A splitter handle: the edge colour, with the snap button's dots and face.
 void SkinSplitter(QWidget* handle, const TSkin& skin);
 void SkinToolbarButton(QAbstractButton* button, const TSkin& skin);

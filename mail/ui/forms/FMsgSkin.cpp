@@ -1,7 +1,8 @@
 // The message window in the skin's colours: the page's default colours, the
 // attachment rows and the follow-up strip on the page's background in the index font, the reply
-// bar, the script strip and the instant-reply memo. The window takes the
-// skin again whenever the program's skin or colours change.
+// bar, the script strip, the instant-reply memo, the options popup, the part
+// tabs, the buttons and the splitter. The window takes the skin again whenever
+// the program's skin or colours change.
 #include "mail/ui/forms/FMsg.h"
 
 #include "mail/ui/forms/FMessageViewer.h"
@@ -10,18 +11,21 @@
 #include "shell/FMain.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FSkinColours.h"
+#include "shell/forms/FSkinProcedures.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
 
 // The skin's table entries the window uses.
-constexpr int kBarBack = 42, kBarText = 48, kPopupBack = 49, kPopupText = 51, kPageBack = 66, kPageText = 67,
-              kLinkText = 68;
+constexpr int kBarBack = 42, kBarText = 48, kPopupBack = 49, kPopupText = 51, kShapePen = 65, kPageBack = 66,
+              kPageText = 67, kLinkText = 68;
 
 void Colour(QWidget* widget, const TSkin& skin, int back, int text)
 {
@@ -34,11 +38,22 @@ void Colour(QWidget* widget, const TSkin& skin, int back, int text)
     widget->setAutoFillBackground(true);
 }
 
+// The popup's box line; its text keeps the popup's text colour.
+void ShapeBorder(QFrame* shape, const TSkin& skin)
+{
+    QPalette palette = shape->palette();
+    for (const QPalette::ColorRole role : {QPalette::Dark, QPalette::Light, QPalette::Mid})
+        palette.setColor(role, ToQColor(SkinTableColour(skin, kShapePen)));
+    shape->setPalette(palette);
+    shape->setFrameShadow(QFrame::Sunken);
+}
+
 } // namespace
 
 void TFrmMsg::InitSkin(const TSkin& skin)
 {
     FViewer->Html().SetColours(ToQColor(SkinTableColour(skin, kPageBack)), ToQColor(SkinTableColour(skin, kPageText)));
+    FViewer->Html().SetLinkColour(ToQColor(SkinTableColour(skin, kLinkText)));
     const TProgramSettings& program = FMain.Settings.Program;
     const QFont index(program.IndexFont, program.IndexFontSize);
     for (QWidget* rows : {static_cast<QWidget*>(FAttachList), static_cast<QWidget*>(TreeFollowup)}) {
@@ -51,6 +66,16 @@ void TFrmMsg::InitSkin(const TSkin& skin)
     Colour(MemoInstant, skin, kPageBack, kPageText);
     Colour(PnlOptionsPopup, skin, kPopupBack, kPopupText);
     Colour(EditFind, skin, kPageBack, kPageText);
+    ShapeBorder(PnlOptionsPopup, skin);
+    SkinTabBar(PC, skin);
+    for (const char* name : {"BtnFontSmaller", "BtnFontLarger", "BtnShowHeaders", "BtnMonoFont", "BtnDownloadImages",
+                             "BtnSanitize", "BtnStripHTML"})
+        if (auto* option = PnlOptionsPopup->findChild<QToolButton*>(QLatin1String(name)))
+            SkinToolbarButton(option, skin);
+    for (QToolButton* top : {BtnDownloadImagesOnce, BtnJunk, BtnGood, BtnAddA, BtnAddT})
+        SkinPanelButton(top, skin);
+    if (QSplitterHandle* handle = FSplitter->handle(1))
+        SkinSplitter(handle, skin);
     OptionsButtonColours(OptionsPopupVisible());
     UnfocusInstantPanel();
     UpdatePreviewButtons();

@@ -184,6 +184,34 @@ TEST_F(MessageViewerTest, AMailsScriptNeverRuns)
 }
 
 // Past the 2 MB that a page handed over in one piece may have.
+// The skin's link colour colours links the mail leaves alone, on every later
+// page; a mail's own link colour (a style or the body's "link") stays.
+TEST_F(MessageViewerTest, TheLinkColourYieldsToTheMailsOwn)
+{
+    Viewer.Html().SetLinkColour(QColor(0x12, 0x34, 0x56));
+    const QString colour = QStringLiteral("(function(){var a=document.getElementById('%1');"
+                                          "return a?getComputedStyle(a).color:'';})()");
+    struct Case {
+        QByteArray body;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"<body><a id=\"l\" href=\"http://example.org/\">plain</a></body>", QStringLiteral("rgb(18, 52, 86)")},
+        {"<head><style>a { color: #ff0000 }</style></head><body><a id=\"l\" href=\"http://example.org/\">styled</a></body>",
+         QStringLiteral("rgb(255, 0, 0)")},
+        {"<body link=\"#00ff00\"><a id=\"l\" href=\"http://example.org/\">attribute</a></body>",
+         QStringLiteral("rgb(0, 255, 0)")},
+    };
+    for (const Case& c : cases) {
+        Show("From: a@example.org\nSubject: links\nContent-Type: text/html\n\n<html>" + c.body + "</html>\n");
+        QString shown;
+        FormsTest::WaitFor([&] { return (shown = Evaluate(colour.arg(QLatin1String("l"))).toString()) == c.expected; },
+                           5000);
+        EXPECT_EQ(shown, c.expected) << c.body.constData();
+    }
+    EXPECT_EQ(Viewer.Html().LinkColour(), QColor(0x12, 0x34, 0x56));
+}
+
 TEST_F(MessageViewerTest, ALargeDocumentShowsInFull)
 {
     QByteArray body = "<html><body>\n";
