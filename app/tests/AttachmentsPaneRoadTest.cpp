@@ -223,6 +223,69 @@ TEST_F(AttachmentsPaneRoad, AttachedScriptsInstallIntoTheScriptsFolder)
     });
 }
 
+// A message listing a stored file before its parts: a click on the second
+// part's link in the page drops the part menu for that part, and Save and
+// Open opens that part (not the first, nor nothing).
+TEST_F(AttachmentsPaneRoad, APartLinkNextToAStoredFileOpensItsOwnPart)
+{
+    TRecordingOpener opener;
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        const QString stored = QDir(main.AttachFolder).filePath(QStringLiteral("report.txt"));
+        ASSERT_TRUE(QDir().mkpath(main.AttachFolder));
+        QFile file(stored);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("stored\n");
+        file.close();
+        const QByteArray text = "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Both\r\n"
+                                "Message-ID: <both@example.org>\r\nX-Tavo-Attachment: "
+                                + stored.toUtf8()
+                                + "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+                                  "--b\r\nContent-Type: text/plain\r\n\r\nTwo parts.\r\n"
+                                  "--b\r\nContent-Type: text/plain; name=\"a.txt\"\r\n"
+                                  "Content-Disposition: attachment; filename=\"a.txt\"\r\n\r\nfirst part\r\n"
+                                  "--b\r\nContent-Type: text/plain; name=\"b.txt\"\r\n"
+                                  "Content-Disposition: attachment; filename=\"b.txt\"\r\n\r\nsecond part\r\n--b--\r\n";
+        StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")), text);
+        main.Settings.Mail.ViewAttach = false;
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
+        ASSERT_NE(preview, nullptr);
+        TMessageViewer& viewer = preview->Viewer();
+        QVariantList box;
+        const auto findLink = [&] {
+            bool done = false;
+            viewer.Html().RunAppScript(
+                QStringLiteral("(function(){var l=document.querySelectorAll('a[href^=\"tavomessagepart:\"]');"
+                               "for(var i=0;i<l.length;i++){var e=l[i];if(/b\\.txt$/.test(e.textContent)){e.scrollIntoView();"
+                               "var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];}}return [];})()"),
+                [&](const QVariant& v) {
+                    box = v.toList();
+                    done = true;
+                });
+            return FormsTest::WaitFor([&] { return done; }, 1000) && box.size() == 2;
+        };
+        ASSERT_TRUE(FormsTest::WaitFor(findLink, 15000)) << "the page lists b.txt as a part link";
+        QWidget* page = viewer.Html().View()->focusProxy();
+        ASSERT_NE(page, nullptr);
+        const QPoint at(int(box[0].toDouble()), int(box[1].toDouble()));
+        QTest::mouseMove(page, at);
+        QTest::mouseClick(page, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return QApplication::activePopupWidget() == preview->PopupPart; }));
+        EXPECT_EQ(preview->PartTag, 2);
+        QAction* entry = nullptr;
+        for (QAction* a : preview->PopupPart->actions())
+            if (a->text() == QStringLiteral("Save and Open Attachment"))
+                entry = a;
+        ASSERT_NE(entry, nullptr);
+        preview->PopupPart->setActiveAction(entry);
+        QTest::keyClick(preview->PopupPart, Qt::Key_Return);
+        const QStringList opened = opener.Opened(5000);
+        ASSERT_EQ(opened.size(), 1);
+        QFile part(opened.first());
+        ASSERT_TRUE(part.open(QIODevice::ReadOnly)) << opened.first().toStdString();
+        EXPECT_EQ(part.readAll().trimmed(), QByteArray("second part"));
+    });
+}
+
 // Enter on a part's row opens it, as a double click does.
 TEST_F(AttachmentsPaneRoad, EnterOpensAPart)
 {
