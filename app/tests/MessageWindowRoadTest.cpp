@@ -23,6 +23,7 @@
 #include "shell/IMessageWindowOpener.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppViewer.h"
+#include "shell/forms/FSkinProcedures.h"
 #include "shell/forms/FWindowKit.h"
 #include "mail/ui/CListColumns.h"
 #include "shell/tests/forms/FormsTestSupport.h"
@@ -227,6 +228,17 @@ TEST_F(MessageWindowRoad, ASwitchFlippedInAWindowReachesThePreview)
         QTest::mouseClick(window->BtnSanitize, Qt::LeftButton);
         EXPECT_TRUE(main.Settings.Program.SanitizeHTML);
         EXPECT_TRUE(preview->BtnSanitize->isChecked());
+        // The window's reply bar takes the skin: a gradient and shadowed buttons.
+        QWidget* bar = window->findChild<QWidget*>(QStringLiteral("PnlReply"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->palette().brush(QPalette::Window).style(), Qt::LinearGradientPattern);
+        QToolButton shadowed;
+        SkinShadowButton(&shadowed, main.Settings.Skin);
+        const QList<QToolButton*> buttons = bar->findChildren<QToolButton*>();
+        EXPECT_EQ(buttons.size(), 7);
+        for (QToolButton* b : buttons)
+            EXPECT_EQ(b->styleSheet(), shadowed.styleSheet()) << b->objectName().toStdString();
+        FormsTest::Screenshot(window, QStringLiteral("message-window-reply-bar"));
         window->close();
         main.Settings.Program.SanitizeHTML = false;
     });

@@ -1,6 +1,6 @@
 // The message window in the skin's colours: the page's default colours, the
 // attachment rows and the follow-up strip on the page's background in the index font, the reply
-// bar, the script strip, the instant-reply memo, the options popup, the part
+// bar and its buttons, the script strip, the instant-reply memo, the options popup, the part
 // tabs, the buttons and the splitter. The window takes the skin again whenever
 // the program's skin or colours change.
 #include "mail/ui/forms/FMsg.h"
@@ -14,6 +14,7 @@
 #include "shell/forms/FSkinProcedures.h"
 
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -24,7 +25,7 @@
 namespace {
 
 // The skin's table entries the window uses.
-constexpr int kBarBack = 42, kBarText = 48, kPopupBack = 49, kPopupText = 51, kShapePen = 65, kPageBack = 66,
+constexpr int kBarBack = 42, kBarEnd = 43, kBarText = 48, kPopupBack = 49, kPopupText = 51, kShapePen = 65, kPageBack = 66,
               kPageText = 67, kLinkText = 68;
 
 void Colour(QWidget* widget, const TSkin& skin, int back, int text)
@@ -48,6 +49,21 @@ void ShapeBorder(QFrame* shape, const TSkin& skin)
     shape->setFrameShadow(QFrame::Sunken);
 }
 
+// The separate window's reply bar: a gradient with shadowed buttons.
+void SkinReplyBar(QWidget* bar, const TSkin& skin)
+{
+    Colour(bar, skin, kBarBack, kBarText);
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, ToQColor(SkinTableColour(skin, kBarBack)));
+    gradient.setColorAt(1, ToQColor(SkinTableColour(skin, kBarEnd)));
+    QPalette palette = bar->palette();
+    palette.setBrush(QPalette::Window, gradient);
+    bar->setPalette(palette);
+    for (QToolButton* button : bar->findChildren<QToolButton*>())
+        SkinShadowButton(button, skin);
+}
+
 } // namespace
 
 void TFrmMsg::InitSkin(const TSkin& skin)
@@ -61,7 +77,7 @@ void TFrmMsg::InitSkin(const TSkin& skin)
         rows->setFont(index);
     }
     if (FReplyBar)
-        Colour(FReplyBar, skin, kBarBack, kBarText);
+        SkinReplyBar(FReplyBar, skin);
     Colour(PnlInstallScripts, skin, kPageBack, kLinkText);
     Colour(MemoInstant, skin, kPageBack, kPageText);
     Colour(PnlOptionsPopup, skin, kPopupBack, kPopupText);
