@@ -509,6 +509,10 @@ TEST_F(AttachmentsPaneRoad, ThePaneTakesTheSkinsColours)
             EXPECT_EQ(b->styleSheet(), top.styleSheet()) << b->objectName().toStdString();
         QSplitterHandle* handle = preview->findChild<QSplitter*>(QStringLiteral("Splitter"))->handle(1);
         EXPECT_EQ(handle->palette().color(QPalette::Window), ToQColor(ApplySkinColour(skin)));
+        EXPECT_EQ(preview->findChild<QToolButton*>(QStringLiteral("BtnFind"))->palette().color(QPalette::Button),
+                  ToQColor(0x00336699));
+        EXPECT_EQ(preview->MemoInstant->font().family(), main.Settings.Program.MessageFont);
+        EXPECT_EQ(preview->MemoInstant->font().pointSize(), 8) << "the message font, small";
         FormsTest::Screenshot(&frame, QStringLiteral("message-window-skin"));
     });
 }

@@ -80,8 +80,11 @@ void TFrmMsg::InitSkin(const TSkin& skin)
         SkinReplyBar(FReplyBar, skin);
     Colour(PnlInstallScripts, skin, kPageBack, kLinkText);
     Colour(MemoInstant, skin, kPageBack, kPageText);
+    MemoInstant->setFont(QFont(program.MessageFont, 8));
     Colour(PnlOptionsPopup, skin, kPopupBack, kPopupText);
     Colour(EditFind, skin, kPageBack, kPageText);
+    if (auto* find = PnlOptionsPopup->findChild<QToolButton*>(QStringLiteral("BtnFind")))
+        Colour(find, skin, kPageBack, kPageText);
     ShapeBorder(PnlOptionsPopup, skin);
     SkinTabBar(PC, skin);
     for (const char* name : {"BtnFontSmaller", "BtnFontLarger", "BtnShowHeaders", "BtnMonoFont", "BtnDownloadImages",
