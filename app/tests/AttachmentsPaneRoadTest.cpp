@@ -513,6 +513,15 @@ TEST_F(AttachmentsPaneRoad, ThePaneTakesTheSkinsColours)
                   ToQColor(0x00336699));
         EXPECT_EQ(preview->MemoInstant->font().family(), main.Settings.Program.MessageFont);
         EXPECT_EQ(preview->MemoInstant->font().pointSize(), 8) << "the message font, small";
+        EXPECT_TRUE(preview->MemoInstant->styleSheet().startsWith(
+            QStringLiteral("QPlainTextEdit { border: 1px solid %1; } QPlainTextEdit:focus { border-color: %2; }")
+                .arg(CssColour(SkinTableColour(skin, 63)), CssColour(0x00445566))))
+            << preview->MemoInstant->styleSheet().toStdString();
+        const QString unfocused = preview->MemoInstant->styleSheet();
+        preview->FocusInstantPanel();
+        EXPECT_TRUE(unfocused.startsWith(preview->MemoInstant->styleSheet())) << "typing keeps the line, not the grey";
+        EXPECT_NE(unfocused, preview->MemoInstant->styleSheet());
+        preview->UnfocusInstantPanel();
         FormsTest::Screenshot(&frame, QStringLiteral("message-window-skin"));
     });
 }

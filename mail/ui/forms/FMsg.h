@@ -307,6 +307,8 @@ private:
     // Give the page the keyboard when the next message is shown (Space paging).
     bool FFocusAfterShow = false;
     bool FInstantTyping = false;
+    // The memo's line in the skin: inactive, and while it has the focus.
+    QString FMemoBorder;
     QByteArrayList FCipherBody;
     QList<QAction*> FReadOnlyItems;
     // A left press armed a drag of the rows or of the page's link.

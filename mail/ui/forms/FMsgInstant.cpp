@@ -57,7 +57,7 @@ void TFrmMsg::UnfocusInstantPanel()
     QFont font = MemoInstant->font();
     font.setItalic(true);
     MemoInstant->setFont(font);
-    MemoInstant->setStyleSheet(QStringLiteral("color: #808080;"));
+    MemoInstant->setStyleSheet(FMemoBorder + QStringLiteral("QPlainTextEdit { color: #808080; }"));
     if (hadFocus)
         FViewer->Html().View()->setFocus();
     if (!FMain.Settings.Program.ShowInstantReply)
@@ -72,7 +72,7 @@ void TFrmMsg::FocusInstantPanel()
     QFont font = MemoInstant->font();
     font.setItalic(false);
     MemoInstant->setFont(font);
-    MemoInstant->setStyleSheet(QString());
+    MemoInstant->setStyleSheet(FMemoBorder);
 }
 
 void TFrmMsg::MemoInstantChange()

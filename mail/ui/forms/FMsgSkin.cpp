@@ -25,8 +25,8 @@
 namespace {
 
 // The skin's table entries the window uses.
-constexpr int kBarBack = 42, kBarEnd = 43, kBarText = 48, kPopupBack = 49, kPopupText = 51, kShapePen = 65, kPageBack = 66,
-              kPageText = 67, kLinkText = 68;
+constexpr int kBarBack = 42, kBarEnd = 43, kBarText = 48, kPopupBack = 49, kPopupText = 51, kLineInactive = 63,
+              kShapePen = 65, kPageBack = 66, kPageText = 67, kLinkText = 68;
 
 void Colour(QWidget* widget, const TSkin& skin, int back, int text)
 {
@@ -81,6 +81,8 @@ void TFrmMsg::InitSkin(const TSkin& skin)
     Colour(PnlInstallScripts, skin, kPageBack, kLinkText);
     Colour(MemoInstant, skin, kPageBack, kPageText);
     MemoInstant->setFont(QFont(program.MessageFont, 8));
+    FMemoBorder = QStringLiteral("QPlainTextEdit { border: 1px solid %1; } QPlainTextEdit:focus { border-color: %2; }")
+                      .arg(CssColour(SkinTableColour(skin, kLineInactive)), CssColour(SkinTableColour(skin, kShapePen)));
     Colour(PnlOptionsPopup, skin, kPopupBack, kPopupText);
     Colour(EditFind, skin, kPageBack, kPageText);
     if (auto* find = PnlOptionsPopup->findChild<QToolButton*>(QStringLiteral("BtnFind")))
