@@ -481,6 +481,8 @@ TEST_F(AttachmentsPaneRoad, ThePaneTakesTheSkinsColours)
         SkinnedWindows().Apply(skin);
         EXPECT_EQ(rows->palette().color(QPalette::Base), ToQColor(0x00336699));
         EXPECT_EQ(preview->TreeFollowup->palette().color(QPalette::Base), ToQColor(0x00336699));
+        EXPECT_EQ(preview->TreeFollowup->palette().color(QPalette::WindowText), ToQColor(SkinTableColour(skin, 46)))
+            << "the follow-up rows' line";
         EXPECT_EQ(preview->Viewer().Html().Background(), ToQColor(0x00336699)) << "the page's default background";
         // The open options popup and its button share the popup's colour.
         preview->ShowOptionsPopup();

@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -481,6 +482,51 @@ TEST_F(MessageWindowRoad, EscStopsALayoutThenClosesTheWindow)
         EXPECT_EQ(MessageWindows().size(), 1) << "the window stays";
         QTest::keyClick(window, Qt::Key_Escape);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().isEmpty(); }));
+    });
+}
+
+// A separate window closed while its pictures are still being written out:
+// the job ends without it, and no part file of the window stays behind.
+TEST_F(MessageWindowRoad, AWindowClosedWhileItsPicturesLoadLeavesNothingBehind)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Small", "Short.\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 1; }));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 1; }));
+        TFrmMsg* window = MessageWindows().first();
+
+        QByteArray body = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"r\"\r\n\r\n"
+                          "--r\r\nContent-Type: text/html\r\n\r\n<html><body>";
+        for (int i = 0; i < 40; ++i)
+            body += "<img src=\"cid:pic" + QByteArray::number(i) + "\">";
+        body += "</body></html>\r\n";
+        const QByteArray picture = QByteArray(96 * 1024, char(0x5a)).toBase64();
+        for (int i = 0; i < 40; ++i) {
+            body += "--r\r\nContent-Type: image/png; name=\"pic" + QByteArray::number(i) + ".png\"\r\n"
+                    "Content-ID: <pic" + QByteArray::number(i) + ">\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+            for (qsizetype at = 0; at < picture.size(); at += 76)
+                body += picture.mid(at, 76) + "\r\n";
+        }
+        body += "--r--\r\n";
+        QByteArray text = "From: Ann Example <ann@example.org>\r\nSubject: Pictures\r\n" + body;
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage pictures;
+        pictures.LoadFromStream(buffer);
+        window->WriteMessage(pictures, nullptr, true, false);
+        ASSERT_TRUE(window->Viewer().Display().Busy());
+        window->close();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().isEmpty(); }));
+        FormsTest::Turn(500);
+        QStringList left;
+        for (QDirIterator it(main.TempFolder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            if (it.next().section(u'/', -1).contains(QLatin1String("pic")))
+                left << it.filePath();
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
     });
 }
 

@@ -22,7 +22,6 @@ void TFrmMsg::BuildFollowupStrip()
     TreeFollowup->setObjectName(QStringLiteral("TreeFollowup"));
     TreeFollowup->setHeaderHidden(true);
     TreeFollowup->setRootIsDecorated(false);
-    TreeFollowup->setFrameShape(QFrame::NoFrame);
     TreeFollowup->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     TreeFollowup->hide();
     QObject::connect(TreeFollowup, &QTreeWidget::itemDoubleClicked, this, [this] { TreeFollowupDblClick(); });

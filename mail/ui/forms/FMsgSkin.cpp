@@ -25,7 +25,7 @@
 namespace {
 
 // The skin's table entries the window uses.
-constexpr int kBarBack = 42, kBarEnd = 43, kBarText = 48, kPopupBack = 49, kPopupText = 51, kLineInactive = 63,
+constexpr int kBarBack = 42, kBarEnd = 43, kBarText = 48, kFollowupLine = 46, kPopupBack = 49, kPopupText = 51, kLineInactive = 63,
               kShapePen = 65, kPageBack = 66, kPageText = 67, kLinkText = 68;
 
 void Colour(QWidget* widget, const TSkin& skin, int back, int text)
@@ -47,6 +47,17 @@ void ShapeBorder(QFrame* shape, const TSkin& skin)
         palette.setColor(role, ToQColor(SkinTableColour(skin, kShapePen)));
     shape->setPalette(palette);
     shape->setFrameShadow(QFrame::Sunken);
+}
+
+// The follow-up rows are framed by a line of their own colour; their text
+// keeps the page's.
+void FollowupBorder(QTreeWidget* rows, const TSkin& skin)
+{
+    rows->setFrameShape(QFrame::Box);
+    rows->setFrameShadow(QFrame::Plain);
+    QPalette palette = rows->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(SkinTableColour(skin, kFollowupLine)));
+    rows->setPalette(palette);
 }
 
 // The separate window's reply bar: a gradient with shadowed buttons.
@@ -76,6 +87,7 @@ void TFrmMsg::InitSkin(const TSkin& skin)
         Colour(rows, skin, kPageBack, kPageText);
         rows->setFont(index);
     }
+    FollowupBorder(TreeFollowup, skin);
     if (FReplyBar)
         SkinReplyBar(FReplyBar, skin);
     Colour(PnlInstallScripts, skin, kPageBack, kLinkText);

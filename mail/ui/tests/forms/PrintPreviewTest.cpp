@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,4 +122,24 @@ TEST(PrintPreview, OnePageDisablesTheNavigation)
         preview.ZoomClick(false, QPoint(10, 10));
     EXPECT_LE(preview.Zoom(), 0.1);
     EXPECT_NE(start, preview.Zoom());
+}
+
+// A long message: every page is made, the page box goes to the last one and
+// the navigation stops there.
+TEST(PrintPreview, FiveHundredPagesReachTheLastByThePageBox)
+{
+    TPreviewForm preview;
+    ASSERT_TRUE(preview.CreatePreview(PageOfParagraphs(36 * 500), {}));
+    ASSERT_GE(preview.PageCount(), 500);
+    preview.resize(820, 700);
+    preview.show();
+    auto* box = preview.findChild<QSpinBox*>();
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QString::number(preview.PageCount()));
+    QTest::mouseClick(Button(preview, QStringLiteral("Go")), Qt::LeftButton);
+    EXPECT_EQ(preview.CurrentPage(), preview.PageCount() - 1);
+    EXPECT_FALSE(Button(preview, QStringLiteral("&Next"))->isEnabled());
+    EXPECT_TRUE(Button(preview, QStringLiteral("Pre&v"))->isEnabled());
 }
