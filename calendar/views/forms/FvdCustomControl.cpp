@@ -24,6 +24,9 @@ TvdCustomControl::~TvdCustomControl()
 {
     FModel->RepaintView = nullptr;
     FModel->RealignView = nullptr;
+    // Child controls such as a grid's header point into the model: they go
+    // while it still lives, not after it in QWidget's destructor.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void TvdCustomControl::RealignChildren()

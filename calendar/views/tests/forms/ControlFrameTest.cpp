@@ -56,3 +56,21 @@ TEST(ControlFrame, SingleBorderRendersOnePixelUpAndLeft)
 }
 
 } // namespace
+
+// Child controls (a grid's header) point into their control's model: they
+// must be gone before the model is.
+TEST(ControlFrame, ChildrenGoBeforeTheModel)
+{
+    struct TWatchedModel : TvdCustomControlModel {
+        bool* Gone;
+        explicit TWatchedModel(bool* gone) : Gone(gone) {}
+        ~TWatchedModel() override { *Gone = true; }
+    };
+    bool modelGone = false;
+    bool goneBeforeChild = true;
+    auto* control = new TvdCustomControl(std::make_unique<TWatchedModel>(&modelGone));
+    auto* child = new QWidget(control);
+    QObject::connect(child, &QObject::destroyed, [&] { goneBeforeChild = modelGone; });
+    delete control;
+    EXPECT_FALSE(goneBeforeChild);
+}
