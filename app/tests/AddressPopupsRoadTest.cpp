@@ -87,6 +87,14 @@ protected:
                               Mail->AddServices(services);
                           };
                           AlsoBind = [&](TFrmMain* main) {
+                              if (!main) {
+                                  // The units go while the UI services they hook into still live.
+                                  Insert.reset();
+                                  Mail.reset();
+                                  Compose.reset();
+                                  Contacts.reset();
+                                  return;
+                              }
                               Contacts->Bind(main);
                               Compose->Bind(main);
                               Mail->Bind(main);
@@ -95,10 +103,6 @@ protected:
                           return std::unique_ptr<IStartupKit>();
                       }),
                   0);
-        Insert.reset();
-        Mail.reset();
-        Compose.reset();
-        Contacts.reset();
     }
 
     // In's one message, from Ann, selected in the list and shown in the preview.
