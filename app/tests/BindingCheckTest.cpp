@@ -163,7 +163,14 @@ TEST_F(BindingCheck, EveryBindingIsPutBackWhenTheProgramGoes)
 
 TEST_F(BindingCheck, AProgramWithoutOneUnitIsRefusedByName)
 {
-    const size_t count = ProgramBindingUnits(Windows).size();
+    size_t count = 0;
+    {
+        // Later units hold earlier ones: the last made goes first, as in the program.
+        TBindingUnits units = ProgramBindingUnits(Windows);
+        count = units.size();
+        while (!units.empty())
+            units.pop_back();
+    }
     for (size_t left = 0; left < count; ++left) {
         TBindingUnits units = ProgramBindingUnits(Windows);
         const std::string unit = typeid(*units[left]).name();
