@@ -58,6 +58,21 @@ QList<TFrmMsg*> MessageWindows()
     return windows;
 }
 
+// In's one short message, opened in a window of its own by a double click.
+TFrmMsg* OpenSmallMessageInAWindow(TFrmMain& main, TFrmApp& frame)
+{
+    Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Small", "Short.\r\n");
+    ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+    frame.resize(1100, 800);
+    QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+    if (!FormsTest::WaitFor([&] { return list->model()->rowCount() == 1; }))
+        return nullptr;
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    if (!FormsTest::WaitFor([&] { return MessageWindows().size() == 1; }))
+        return nullptr;
+    return MessageWindows().first();
+}
+
 } // namespace
 
 using MessageWindowRoad = MailUiFrameTest;
@@ -456,14 +471,8 @@ TEST_F(MessageWindowRoad, ABusyPlaceholderInThePreviewIsAskedForOnceMore)
 TEST_F(MessageWindowRoad, EscStopsALayoutThenClosesTheWindow)
 {
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
-        Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Small", "Short.\r\n");
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 1; }));
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 1; }));
-        TFrmMsg* window = MessageWindows().first();
+        TFrmMsg* window = OpenSmallMessageInAWindow(main, frame);
+        ASSERT_NE(window, nullptr);
         QByteArray lines;
         for (int i = 0; i < 100000; ++i)
             lines += "Line " + QByteArray::number(i) + " of a message of some megabytes.\r\n";
@@ -490,14 +499,8 @@ TEST_F(MessageWindowRoad, EscStopsALayoutThenClosesTheWindow)
 TEST_F(MessageWindowRoad, AWindowClosedWhileItsPicturesLoadLeavesNothingBehind)
 {
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
-        Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Small", "Short.\r\n");
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 1; }));
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 1; }));
-        TFrmMsg* window = MessageWindows().first();
+        TFrmMsg* window = OpenSmallMessageInAWindow(main, frame);
+        ASSERT_NE(window, nullptr);
 
         QByteArray body = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"r\"\r\n\r\n"
                           "--r\r\nContent-Type: text/html\r\n\r\n<html><body>";
