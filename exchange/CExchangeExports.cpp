@@ -3,6 +3,7 @@
 #include "contacts/CAddressBook.h"
 #include "contacts/CAddressBookService.h"
 #include "contacts/CAddressItem.h"
+#include "contacts/CEntryEditorState.h"
 #include "foundation/CHtmlText.h"
 #include "foundation/CPageTemplates.h"
 #include "foundation/CReplaceFile.h"
@@ -101,12 +102,19 @@ void AddIfSet(QStringList& lines, const QString& key, const QString& value)
         lines.append(LdifLine(key, value));
 }
 
+// Notes are stored as comma text, one entry per line; a reader of the file
+// expects the lines themselves.
+QString NotesText(const QString& notes)
+{
+    return NotesToLines(notes).join(u'\n');
+}
+
 void AddLdifGroup(QStringList& lines, const TAddressItem& group)
 {
     lines << LdifLine(QStringLiteral("dn"), QStringLiteral("cn=") + group.Name)
           << LdifLine(QStringLiteral("cn"), group.Name);
     AddIfSet(lines, QStringLiteral("xmozillanickname"), group.Nick);
-    AddIfSet(lines, QStringLiteral("description"), group.Notes);
+    AddIfSet(lines, QStringLiteral("description"), NotesText(group.Notes));
     lines << LdifLine(QStringLiteral("objectclass"), QStringLiteral("top"))
           << LdifLine(QStringLiteral("objectclass"), QStringLiteral("groupOfNames"));
     for (const TAddressItem* entry : group.Members()->Items) {
@@ -142,7 +150,7 @@ void AddLdifContact(QStringList& lines, const TAddressItem& contact)
     AddIfSet(lines, QStringLiteral("facsimiletelephonenumber"), contact.Fax);
     AddIfSet(lines, QStringLiteral("cellphone"), contact.Mobile);
     AddIfSet(lines, QStringLiteral("homeurl"), contact.Url1);
-    AddIfSet(lines, QStringLiteral("description"), contact.Notes);
+    AddIfSet(lines, QStringLiteral("description"), NotesText(contact.Notes));
     lines << QString();
 }
 

@@ -67,7 +67,7 @@ const TLdifKey kPlainKeys[] = {
     {"mail:", &TAddressItem::Email}, {"o:", &TAddressItem::Company},
     {"title:", &TAddressItem::Title}, {"telephonenumber:", &TAddressItem::Tel},
     {"homephone:", &TAddressItem::Home}, {"facsimiletelephonenumber:", &TAddressItem::Fax},
-    {"cellphone:", &TAddressItem::Mobile}, {"homeurl:", &TAddressItem::Url1},
+    {"cellphone:", &TAddressItem::Mobile}, {"mobile:", &TAddressItem::Mobile}, {"homeurl:", &TAddressItem::Url1},
     {"ou:", &TAddressItem::Department}, {"pagerphone:", &TAddressItem::Pager},
 };
 

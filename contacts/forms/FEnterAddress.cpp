@@ -593,6 +593,9 @@ void TFrmEnterAddress::AddToGroup()
     FMembers.append(member);
     auto* item = new QTreeWidgetItem(MemberTree, {member.Name, member.Email});
     MemberTree->setCurrentItem(item);
+    // Empty boxes for the next member: typing on would extend this one's text.
+    FC->MemberName->clear();
+    FC->MemberEmail->clear();
     FC->MemberName->setFocus();
 }
 

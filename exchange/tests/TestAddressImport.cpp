@@ -133,7 +133,7 @@ TEST_F(AddressImportTest, Ldif)
         "member: cn=Ann,mail=ann@example.org\n"
         "member: mail=bob@example.org\n"
         "\n"
-        "dn: cn=No html\ncn: No html\nmail: nohtml@example.org\nxmozillausehtmlmail: off\n";
+        "dn: cn=No html\ncn: No html\nmail: nohtml@example.org\nxmozillausehtmlmail: off\nmobile: 6\n";
     Runner().ImportAddressBook(File("book.ldif", ldif), QStringLiteral("Main"), 0);
     EXPECT_EQ(Contacts(), (QStringList{
                               QStringLiteral("nick=cafe|name=") + longName
@@ -142,7 +142,7 @@ TEST_F(AddressImportTest, Ldif)
                                                    "title=Chef|tel=1|home=2|fax=3|mobile=4|pager=5|url1=http://x|"
                                                    "street=1 Road|city=Town|state=ST|zip=12345|country=Land|html"),
                               QStringLiteral("name=Friends|member=Ann/ann@example.org|member=/bob@example.org"),
-                              QStringLiteral("name=No html|email=nohtml@example.org"),
+                              QStringLiteral("name=No html|email=nohtml@example.org|mobile=6"),
                           }));
     EXPECT_EQ(Shown, QStringList{QStringLiteral("Other")}) << "the current book is shown again";
     EXPECT_EQ(Statuses.last(), QStringLiteral("Importing address book..."));

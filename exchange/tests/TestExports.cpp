@@ -6,6 +6,7 @@
 #include "SorlaTestPaths.h"
 #include "contacts/CAddressBook.h"
 #include "contacts/CAddressItem.h"
+#include "contacts/CEntryEditorState.h"
 #include "exchange/CExchangeExports.h"
 #include "mail/model/CIndexItem.h"
 
@@ -149,7 +150,7 @@ TEST_F(ExportTest, LdifExportReadsBackInPythonLdapAndOurImporter)
     TAddressBook book;
     book.Name = QStringLiteral("Main");
     TAddressItem* noted = Contact(book, QStringLiteral("Ann"), QStringLiteral("ann@example.org"));
-    noted->Notes = QStringLiteral("first\r\ndn: cn=injected");
+    noted->Notes = LinesToNotes({QStringLiteral("first, line"), QStringLiteral("dn: cn=injected")});
     noted->WantsHtml = true;
     noted->Company = QStringLiteral("Acme");
     Contact(book, QStringLiteral(":Colon"), QStringLiteral("colon@example.org"));
@@ -165,7 +166,7 @@ TEST_F(ExportTest, LdifExportReadsBackInPythonLdapAndOurImporter)
     ASSERT_TRUE(SaveExportLines(file, AddressBookLdif(book), &error));
 
     const QStringList view = PythonView("read_ldif.py", file);
-    EXPECT_TRUE(view.contains(QStringLiteral("('description', ['first\\r\\ndn: cn=injected'])"))) << view.join(u'\n').toStdString();
+    EXPECT_TRUE(view.contains(QStringLiteral("('description', ['first, line\\ndn: cn=injected'])"))) << view.join(u'\n').toStdString();
     EXPECT_TRUE(view.contains(QStringLiteral("('dn', 'cn=:Colon,mail=colon@example.org')")));
     EXPECT_TRUE(view.contains(QStringLiteral("('cn', ['Café Noël'])")));
     EXPECT_TRUE(view.contains(QStringLiteral("('member', [''])")) ) << "a member with neither name nor address";
@@ -183,6 +184,7 @@ TEST_F(ExportTest, LdifExportReadsBackInPythonLdapAndOurImporter)
     EXPECT_EQ(names, (QStringList{QStringLiteral("Ann/ann@example.org"), QStringLiteral(":Colon/colon@example.org"),
                                   QStringLiteral("Café Noël/cafe@example.org"), QStringLiteral("Friends/")}));
     EXPECT_EQ(back.Items[0]->Company, QStringLiteral("Acme"));
+    EXPECT_EQ(back.Items[0]->Notes, noted->Notes) << "the notes' lines, not their stored quoting";
     EXPECT_TRUE(back.Items[0]->WantsHtml);
 }
 

@@ -166,6 +166,31 @@ TEST_F(AddressWindow, GroupEditorShowsLinksAsFixedMembers)
     FormsTest::Screenshot(&editor, QStringLiteral("contacts-editor-group"));
 }
 
+TEST_F(AddressWindow, AddToGroupTakesEachTypedMemberOnItsOwn)
+{
+    TFrmEnterAddress editor({}, &Books.AddressBooks);
+    editor.LoadAddress(*Team, false);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QLineEdit* name = editor.Field(QStringLiteral("EdMemberName"));
+    QLineEdit* email = editor.Field(QStringLiteral("EdMemberEmail"));
+    auto* add = editor.findChild<QPushButton*>(QStringLiteral("BtnAddToGroup"));
+    ASSERT_NE(add, nullptr);
+    name->clear();
+    email->clear();
+    for (const char* who : {"Cleo", "Dan"}) {
+        name->setFocus();
+        QTest::keyClicks(name, QLatin1String(who));
+        QTest::keyClicks(email, QString::fromLatin1(who).toLower() + QStringLiteral("@example.org"));
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_TRUE(name->hasFocus()) << who;
+    }
+    ASSERT_EQ(editor.MemberTree->topLevelItemCount(), 4);
+    EXPECT_EQ(editor.MemberTree->topLevelItem(2)->text(0), QStringLiteral("Cleo"));
+    EXPECT_EQ(editor.MemberTree->topLevelItem(3)->text(0), QStringLiteral("Dan")) << "not \"CleoDan\"";
+    EXPECT_EQ(editor.MemberTree->topLevelItem(3)->text(1), QStringLiteral("dan@example.org"));
+}
+
 TEST_F(AddressWindow, ThePopupInsertsIntoALineEditAndRunsItsHandlers)
 {
     QWidget composer;
