@@ -43,6 +43,19 @@ void DisarmOutsideReferences(QByteArrayList& lines, const QString& attachmentsFo
     }
 }
 
+// Writers of mbox files quote a body line beginning "From " with ">" (the
+// mboxrd kind quotes an already quoted one again): one ">" comes off, and a
+// line that then begins "From " takes the store's own escape, a leading blank.
+QByteArray UnquotedLine(const QByteArray& line)
+{
+    qsizetype quotes = 0;
+    while (quotes < line.size() && line[quotes] == '>')
+        ++quotes;
+    if (quotes == 0 || !QByteArrayView(line).sliced(quotes).startsWith("From "))
+        return line;
+    return quotes == 1 ? ' ' + line.mid(1) : line.mid(1);
+}
+
 // The messages of an mbox file, one at a time: each begins at a line starting
 // "From "; lines before the first such line belong to no message.
 class TMboxReader {
@@ -69,7 +82,7 @@ public:
                 Pending = line;
                 break;
             }
-            message.append(line);
+            message.append(UnquotedLine(line));
         }
         return true;
     }

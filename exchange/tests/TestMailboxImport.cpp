@@ -74,6 +74,34 @@ TEST_F(MailboxImportTest, SourceEdgesKeepMessagesApart)
     }
 }
 
+TEST_F(MailboxImportTest, QuotedFromLinesReadAsTheWriterMeantThem)
+{
+    struct Case {
+        const char* source;
+        const char* stored;
+        const char* why;
+    };
+    const Case cases[] = {
+        {">From here", " From here", "one quote off; the store's own escape keeps it from being a separator"},
+        {">>From there", ">From there", "an mboxrd line quoted twice loses one quote"},
+        {">>>From far", ">>From far", "any depth loses exactly one"},
+        {"> From kept", "> From kept", "a quote with a blank after it is text"},
+        {">Fromage", ">Fromage", "only \"From \" was quoted"},
+    };
+    QByteArray body;
+    for (const Case& c : cases)
+        body += QByteArray(c.source) + "\r\n";
+    WriteFileBytes(Source() + QStringLiteral("quoted"), Message(1, {}, body));
+    for (int mode : {0, 2}) {
+        const QString target = QStringLiteral("Quoted%1").arg(mode);
+        ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("quoted"), target, mode));
+        const QByteArray stored = ReadFileBytes(MailboxFile(target));
+        for (const Case& c : cases)
+            EXPECT_TRUE(stored.contains(QByteArray("\r\n" + QByteArray(c.stored) + "\r\n"))) << c.why << ", mode " << mode;
+        EXPECT_EQ(PythonMboxCount(MailboxFile(target)), 1) << "no body line became a separator";
+    }
+}
+
 TEST_F(MailboxImportTest, AppendsAfterTheMessagesAlreadyThere)
 {
     WriteFileBytes(MailboxFile(QStringLiteral("In")), Message(1));
