@@ -63,7 +63,7 @@ QString ElapsedTimeText(double days)
         phrases << Phrase(int(seconds % 3600 / 60), "%d minute", "%d minutes");
     if (seconds % 60)
         phrases << Phrase(int(seconds % 60), "%d second", "%d seconds");
-    return phrases.join(QStringLiteral(", "));
+    return phrases.isEmpty() ? QStringLiteral("less than a second") : phrases.join(QStringLiteral(", "));
 }
 
 bool AppendListToFile(const QString& fileName, const QStringList& list)

@@ -40,7 +40,9 @@ QString SorlaFolder(const QString& dataFolder, const QString& value, const QStri
 {
     if (value.isEmpty())
         return dataFolder + fallback;
-    return WithSlash(QDir::isRelativePath(value) ? dataFolder + value : value);
+    // The program stores folders below its data folder in their "Mail\" form.
+    const QString native = DataPaths::ToNative(value);
+    return WithSlash(QDir::isRelativePath(native) ? dataFolder + native : native);
 }
 
 std::unique_ptr<IOutlookSource> OpenDataFiles(const QStringList& files, QString* failedFile)

@@ -119,8 +119,8 @@ TWizardPage* TMainForm::CreateWelcomePage()
                                            "email products: Sorla or TavoMail."),
                             page));
     auto* warning = Label(QStringLiteral("lblWarning"),
-                          QStringLiteral("Before proceeding, please ensure that both Sorla/TavoMail and Outlook are closed "
-                                         "and not running."),
+                          // Outlook's data files are read directly: only the target program must be closed.
+                          QStringLiteral("Before proceeding, please ensure that Sorla/TavoMail is closed and not running."),
                           page);
     QFont big = warning->font();
     big.setPixelSize(17);

@@ -86,7 +86,7 @@ TEST(ImportUtils, ElapsedTimeText)
         {3600 * second + 5 * second + 0.1 * second, "1 hour, 5 seconds"},
         {120 * second + 0.1 * second, "2 minutes"},
         {1 + 2 * 3600 * second + 0.1 * second, "1 day, 2 hours"},
-        {0.5 * second, ""},
+        {0.5 * second, "less than a second"},
         {2.0, "2 days"},
     };
     for (const Case& c : cases)

@@ -141,6 +141,19 @@ TEST_F(MainFormModelTest, SettingsFileGolden)
     EXPECT_EQ(again->DataFiles, model->DataFiles);
 }
 
+TEST_F(MainFormModelTest, FoldersStoredInTheProgramsFormBecomeTargetsInThem)
+{
+    InstallSorla();
+    TIniFile32 ini(Path(QStringLiteral("sorla/sorla.ini")));
+    ini.WriteString(QStringLiteral("Program"), QStringLiteral("MailPath"), QStringLiteral("Mail\\"));
+    ini.WriteString(QStringLiteral("Program"), QStringLiteral("AddressPath"), QStringLiteral("Books\\Mine\\"));
+    ASSERT_TRUE(ini.UpdateFile());
+    auto model = Model();
+    model->Create({QStringLiteral("ingestor")});
+    EXPECT_EQ(model->MailTarget, Path(QStringLiteral("sorla/Mail/Outlook.mbx")));
+    EXPECT_EQ(model->ContactsTarget, Path(QStringLiteral("sorla/Books/Mine/Outlook.ini")));
+}
+
 TEST_F(MainFormModelTest, MailPathInOwnSettingsSkipsTheSearch)
 {
     InstallSorla();
