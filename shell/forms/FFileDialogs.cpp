@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QLabel>
 
 QStringList ConvertDialogFilter(const QString& filter)
 {
@@ -79,6 +80,14 @@ void Prepare(QFileDialog* dialog, bool save)
     dialog->setLabelText(QFileDialog::FileType, save ? QStringLiteral("Save as &type:") : QStringLiteral("Files of &type:"));
     dialog->setLabelText(QFileDialog::FileName, QStringLiteral("File &name:"));
     dialog->setLabelText(QFileDialog::LookIn, save ? QStringLiteral("Save &in:") : QStringLiteral("Look &in:"));
+    // Qt's dialog leaves these two labels without a buddy, which shows their
+    // "&" as text instead of a mnemonic.
+    const auto pair = [dialog](const char* label, const char* control) {
+        if (auto* text = dialog->findChild<QLabel*>(QLatin1String(label)))
+            text->setBuddy(dialog->findChild<QWidget*>(QLatin1String(control)));
+    };
+    pair("lookInLabel", "lookInCombo");
+    pair("fileTypeLabel", "fileTypeCombo");
 }
 
 // A null text leaves that part of the dialog as it is.

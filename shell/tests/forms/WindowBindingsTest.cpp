@@ -323,6 +323,9 @@ TEST_F(WindowBindings, FileDialogsHoldTheEventTick)
                 << "the patterns show once";
             if (c.ThirdFilter)
                 EXPECT_EQ(dialog.nameFilters().value(2), QLatin1String(c.ThirdFilter));
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                if (label->isVisibleTo(&dialog) && label->text().contains(u'&'))
+                    EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString() << ": the & shows as text";
             if (c.FileName) {
                 const auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
                 ASSERT_TRUE(name);
