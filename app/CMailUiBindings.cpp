@@ -160,10 +160,12 @@ TMailUiBindings::~TMailUiBindings()
 void TMailUiBindings::Bind(TFrmMain* main)
 {
     QObject::disconnect(FPaneBinding);
+    FUi.OnShownMailbox = nullptr;
     FBound.reset();
     if (!main)
         return;
     FBound = std::make_unique<TBound>(*main);
+    FUi.OnShownMailbox = [this] { return FBound->Controller.ShownMailbox(); };
     RouteMessageWindowCommands(FBound->Controller);
     FBound->Saver.AskFileName = [this](const QString& folder, const QString& name, bool asText) {
         return AskSaveMessageFile(FUi.Frame(), folder, name, asText);

@@ -1,6 +1,10 @@
-// Imports in the running program: the File menu's import items open the
-// import dialog on their page alone, and what Start imports is listed.
+// Imports and exports in the running program: the File menu's import items
+// open the import dialog on their page alone, and what Start imports is
+// listed; the folder exports write the shown folder.
 #include "shell/tests/forms/FrameTestSupport.h"
+
+#include "FileSubmenu.h"
+#include "StoredMessages.h"
 
 #include "app/CContactsBindings.h"
 #include "app/CExchangeBindings.h"
@@ -11,7 +15,9 @@
 #include "exchange/CExchangeController.h"
 #include "exchange/forms/FImport.h"
 #include "exchange/forms/FImportWizard.h"
+#include "mail/ui/CMailController.h"
 #include "foundation/CIniFile32.h"
+#include "foundation/tests/support/TestFileBytes.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "shell/IMailStore.h"
@@ -20,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,6 +144,45 @@ TEST_F(ImportRoad, MessagesImportsAUnixMailboxIntoTheTypedMailbox)
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->EnsureIndexLoaded());
         EXPECT_EQ(box->Items.size(), 2);
+    });
+}
+
+TEST_F(ImportRoad, FolderExportsWriteTheShownFolder)
+{
+    const struct {
+        const char* Item;
+        const char* File;
+    } cases[] = {{"Netscape2", "netscape"}, {"OtherRFC822mailbox2", "other.txt"}};
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        TtwMailbox* in = main.MailStore()->LocalTree().FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        StoreMessageText(*in, "From: a@example.org\r\nSubject: kept one\r\n\r\nbody\r\n");
+        StoreMessageText(*in, "From: b@example.org\r\nSubject: kept two\r\n\r\nbody\r\n");
+        ASSERT_TRUE(MailUi->Controller()->OpenMailbox(in, false));
+        for (const auto& c : cases) {
+            const QString target = Root() + u'/' + QLatin1String(c.File);
+            FormsTest::WhenModal([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(dialog, nullptr) << c.Item;
+                dialog->selectFile(target);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            QMenu* file = OpenFileMenu(app);
+            ASSERT_NE(file, nullptr);
+            QMenu* exports = app.Menus->Menu(QStringLiteral("MenuExport"));
+            file->setActiveAction(exports->menuAction());
+            QTest::keyClick(file, Qt::Key_Right);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return exports->isVisible(); }));
+            QMenu* folder = app.Menus->Menu(QStringLiteral("MenuExportFolder"));
+            exports->setActiveAction(folder->menuAction());
+            QTest::keyClick(exports, Qt::Key_Right);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return folder->isVisible(); }));
+            folder->setActiveAction(app.Menus->Action(QLatin1String(c.Item)));
+            QTest::keyClick(folder, Qt::Key_Return);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return QFileInfo::exists(target); })) << c.Item;
+            const QByteArray written = ReadFileBytes(target);
+            EXPECT_TRUE(written.contains("Subject: kept one") && written.contains("Subject: kept two")) << c.Item;
+        }
     });
 }
 

@@ -55,6 +55,9 @@ public:
     {
         return OnRemoteWindowAccount && OnRemoteWindowAccount(account);
     }
+    // The mailbox the message list shows; app/ binds the mail controller's.
+    std::function<TtwMailbox*()> OnShownMailbox;
+    TtwMailbox* ShownMailbox() override { return OnShownMailbox ? OnShownMailbox() : nullptr; }
     // Questions as windows. Off on the offscreen platform, where nobody can
     // answer them, so the console's answers hold there.
     bool ModalPrompts;
