@@ -3,13 +3,15 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
-sorla_install_packages "${SORLA_BUILD_PACKAGES[@]}" "${SORLA_TEST_PACKAGES[@]}"
+source tools/ci_phase.sh
+sorla_phase packages sorla_install_packages "${SORLA_BUILD_PACKAGES[@]}" "${SORLA_TEST_PACKAGES[@]}"
 
 # SORLA_JOBS caps the build's and the tests' parallel jobs (CI on 2 cores: 2).
 jobs=${SORLA_JOBS:-$(nproc)}
 build=${SORLA_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DSORLA_BENCH=ON >/dev/null
-cmake --build "$build" -j "$jobs"
+# The benchmarks build only when asked (-DSORLA_BENCH=ON): no test runs them.
+sorla_phase configure cmake -S . -B "$build" -G Ninja >/dev/null
+sorla_phase build cmake --build "$build" -j "$jobs"
 
 if [ "${SORLA_SANITIZE:-0}" = 1 ]; then
     cmake -S . -B build-sanitize -G Ninja -DSORLA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
@@ -26,4 +28,4 @@ if [ "${SORLA_FUZZ:-0}" = 1 ]; then
 fi
 
 cd "$build"
-ctest --output-on-failure -j "$jobs"
+sorla_phase tests ctest --output-on-failure -j "$jobs"

@@ -9,12 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
-sorla_install_packages clang-14 libclang-rt-14-dev
+source tools/ci_phase.sh
+sorla_phase packages sorla_install_packages clang-14 libclang-rt-14-dev
 seconds=${1:-60}
 jobs=${SORLA_JOBS:-$(nproc)}
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DSORLA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang-14 CXX=clang++-14 sorla_phase fuzz-configure cmake -S . -B build-fuzz -G Ninja -DSORLA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
-cmake --build build-fuzz -j "$jobs" --target parser_fuzz
+sorla_phase fuzz-build cmake --build build-fuzz -j "$jobs" --target parser_fuzz
 corpus=build-fuzz/parser-corpus
 findings=build-fuzz/findings
 rm -rf "$corpus"
@@ -25,6 +26,6 @@ mkdir -p "$corpus" "$findings"
 # and boundary seeds, no corpus reload on a timer, and an input cap that ends
 # the run (the time limit is only a guard for a very slow machine, which then
 # walks a part of the same road and cannot find more).
-build-fuzz/mail/model/parser_fuzz -seed=1 -runs=$((seconds * 100)) -max_total_time=$((seconds * 3)) -reload=0 \
+sorla_phase fuzz-run build-fuzz/mail/model/parser_fuzz -seed=1 -runs=$((seconds * 100)) -max_total_time=$((seconds * 3)) -reload=0 \
     -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$findings/" -print_final_stats=1 \
     "$corpus" mail/model/tests/fuzz/regressions

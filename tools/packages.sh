@@ -1,6 +1,6 @@
 # Debian packages the build and the tests need; sourced by sorla.sh and test.sh.
 SORLA_BUILD_PACKAGES=(
-    g++ cmake ninja-build ccache pkg-config
+    g++ cmake ninja-build ccache pkg-config lld
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libssl-dev zlib1g-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
