@@ -176,7 +176,7 @@ QList<IComposerWindow*> TComposeBindings::OpenComposers() const
 bool TComposeBindings::CloseComposers()
 {
     for (TFrmCompose* window : Composers())
-        if (!window->close())
+        if (!window->CloseForProgram())
             return false;
     return true;
 }

@@ -262,6 +262,10 @@ public:
     // --- Closing and files (CComposeClose.cpp) ---
     // fromSelf: the window's own close request (its close button).
     TCloseAnswer FormCloseQuery(bool fromSelf);
+    // The program is closing: work not saved since its last change is saved
+    // to Draft, or dropped, only as the user answers; nothing is left to a
+    // balloon that the program's end would hide.
+    TCloseAnswer ProgramCloseQuery();
     TComposeClosingValues FormClose();
     void ClearAll();
     // Open and Save As of a chosen file.

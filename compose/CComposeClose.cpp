@@ -60,6 +60,25 @@ TCloseAnswer TComposeModel::FormCloseQuery(bool fromSelf)
     return TCloseAnswer::Refuse;
 }
 
+TCloseAnswer TComposeModel::ProgramCloseQuery()
+{
+    if (Preparing || FRunningJobs > 0)
+        return TCloseAnswer::Refuse;
+    // An abandon balloon marks the work saved without saving it.
+    if (CloseWithoutAsking || (Saved && !AbandonWarned))
+        return TCloseAnswer::Allow;
+    FHost.ShowComposer();
+    switch (FHost.Ask(QStringLiteral("The program is closing.\r\nDo you want to save this message to Draft?"), true)) {
+    case TComposeAnswer::Yes:
+        return SaveToDraft() ? TCloseAnswer::Allow : TCloseAnswer::Refuse;
+    case TComposeAnswer::No:
+        return TCloseAnswer::Allow;
+    case TComposeAnswer::Cancel:
+        break;
+    }
+    return TCloseAnswer::Refuse;
+}
+
 TComposeClosingValues TComposeModel::FormClose()
 {
     TComposeClosingValues values;

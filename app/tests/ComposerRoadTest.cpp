@@ -3,6 +3,7 @@
 // reaches the SMTP peer when Ctrl+Enter sends it.
 #include "shell/tests/forms/FrameTestSupport.h"
 #include "DropFiles.h"
+#include "FileSubmenu.h"
 #include "FindWidget.h"
 
 #include "app/CComposeBindings.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -214,6 +216,34 @@ TEST_F(ComposerRoad, CtrlNOpensAComposerAndCtrlEnterSendsIt)
         EXPECT_TRUE(data.contains("Written in Sorla.")) << data.toStdString();
         EXPECT_TRUE(Compose->Composers().isEmpty());
     });
+}
+
+// File > Exit with a composer holding a recipient and text: the message is
+// not lost with the program (offscreen the question takes its default, Yes:
+// save to Draft).
+TEST_F(ComposerRoad, ExitKeepsAnUnsentComposerInDraft)
+{
+    bool gone = false;
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NO_FATAL_FAILURE(UseHomeAccount(main));
+        QPointer<TFrmCompose> w = NewComposer(frame);
+        ASSERT_TRUE(w);
+        QTest::keyClicks(w->MemoTo, QStringLiteral("bob@example.org"));
+        w->Body->setFocus();
+        QTest::keyClicks(w->Body, QStringLiteral("Half a thought"));
+        RunFileMenuItem(frame, QStringLiteral("Exit1"));
+        gone = FormsTest::WaitFor([&] { return main.Closing; }) && (w.isNull() || !w->isVisible());
+    });
+    EXPECT_TRUE(gone) << "the program closed, and the composer with it";
+    QStringList holding;
+    QDirIterator files(Data, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (!path.endsWith(QLatin1String(".log")) && file.open(QIODevice::ReadOnly) && file.readAll().contains("Half a thought"))
+            holding << path.mid(Data.size());
+    }
+    EXPECT_FALSE(holding.filter(QStringLiteral("Draft")).isEmpty()) << holding.join(u' ').toStdString();
 }
 
 // "New Message from &Template" lists the templates; an entry opens a

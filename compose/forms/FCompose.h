@@ -223,6 +223,10 @@ public:
     void ShowQuoteHtml(const QStringList& html) override;
     void StateChanged() override;
 
+    // Closes as the program closes (the program's close query); false when
+    // the user kept the window open.
+    bool CloseForProgram();
+
     // The controls' values into the model, and back.
     void ControlsToModel();
     void ModelToControls();
@@ -323,6 +327,7 @@ private:
     bool FFirstActivation = true;
     // A close is being decided: a close asked for meanwhile comes after it.
     bool FDecidingClose = false;
+    bool FProgramClosing = false;
     QString FAttachFolder;
     QString FOpenFolder;
     QString FSaveFolder;

@@ -250,11 +250,19 @@ void TFrmCompose::StateChanged()
 
 // --- Closing ---
 
+bool TFrmCompose::CloseForProgram()
+{
+    FProgramClosing = true;
+    const bool closed = close();
+    FProgramClosing = false;
+    return closed;
+}
+
 void TFrmCompose::closeEvent(QCloseEvent* event)
 {
     ControlsToModel();
     FDecidingClose = true;
-    const TCloseAnswer answer = FModel->FormCloseQuery(true);
+    const TCloseAnswer answer = FProgramClosing ? FModel->ProgramCloseQuery() : FModel->FormCloseQuery(true);
     FDecidingClose = false;
     if (answer == TCloseAnswer::Refuse) {
         event->ignore();

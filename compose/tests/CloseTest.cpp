@@ -79,6 +79,42 @@ TEST_F(CloseTest, TheCloseQueryByFlagsAndAnswers)
     }
 }
 
+TEST_F(CloseTest, TheProgramsCloseAsksBeforeUnsavedWorkGoes)
+{
+    enum Flag { Unchanged, Edited, Warned, Preparing };
+    const struct {
+        const char* name;
+        Flag flag;
+        TComposeAnswer answer;
+        TCloseAnswer result;
+        int questions, drafts;
+    } rows[] = {
+        {"nothing changed since the last save", Unchanged, TComposeAnswer::Yes, TCloseAnswer::Allow, 0, 0},
+        {"changed, save", Edited, TComposeAnswer::Yes, TCloseAnswer::Allow, 1, 1},
+        {"changed, discard", Edited, TComposeAnswer::No, TCloseAnswer::Allow, 1, 0},
+        {"changed, cancel", Edited, TComposeAnswer::Cancel, TCloseAnswer::Refuse, 1, 0},
+        {"after the abandon balloon", Warned, TComposeAnswer::Yes, TCloseAnswer::Allow, 1, 1},
+        {"while sending", Preparing, TComposeAnswer::Yes, TCloseAnswer::Refuse, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& f : QDir(W.Root + QStringLiteral("Draft")).entryList({QStringLiteral("*.eml")}))
+            QFile::remove(W.Root + QStringLiteral("Draft/") + f);
+        TComposeModel& m = Changed();
+        if (row.flag == Unchanged)
+            m.Saved = true;
+        if (row.flag == Warned) {
+            ASSERT_EQ(m.FormCloseQuery(true), TCloseAnswer::Refuse) << "the balloon";
+        }
+        m.Preparing = row.flag == Preparing;
+        W.Host.Questions.clear();
+        W.Host.Answers = {row.answer};
+        EXPECT_EQ(m.ProgramCloseQuery(), row.result);
+        EXPECT_EQ(W.Host.Questions.size(), row.questions);
+        EXPECT_EQ(W.EmlFiles("Draft").size(), row.drafts);
+    }
+}
+
 TEST_F(CloseTest, AnAbandonedReplyRestoresTheRepliedMark)
 {
     TmsMessage stored;
