@@ -58,8 +58,8 @@ bool TImportPIM::BtnStartClick()
     if (!ImportCalendar)
         Error = QStringLiteral("The calendar is not available.");
     Running = false;
-    if (Imported < 0 && !Error.isEmpty())
-        FMain.Ui().ShowMessage(Error, TMessageKind::Warning);
+    if (!Error.isEmpty())
+        FMain.Ui().ShowMessage(Error, Imported < 0 ? TMessageKind::Warning : TMessageKind::Information);
     return true;
 }
 

@@ -28,6 +28,7 @@ public:
                                     const QString& sender, QString* eventCode) = 0;
     // Every item of an iCalendar or vCalendar file added, or updated by UID;
     // the count stored, -1 (error set) when the file holds none or is unreadable.
+    // With a count, error says what was not kept as written, if anything.
     virtual int ImportCalendarFile(const QString& fileName, QString* error) = 0;
     // The calendars a filter may add an appointment to, as ImportCalendarText
     // takes their names: "<Main Calendar>" first, then the others.

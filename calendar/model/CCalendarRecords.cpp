@@ -271,16 +271,31 @@ void TFrmCalendarDB::SaveSeriesRecord(TvdCustomEvent& item)
 {
     TvdRecurrence* rule = RuleOf(item);
     TtwCalendarUser* user = UserOf(item);
-    if (!rule || !rule->MasterItem() || !user || !user->RecurrenceFile)
+    if (!rule || !rule->MasterItem() || !user)
         return;
-    TvdCustomEvent& master = *rule->MasterItem();
-    master.Modified = item.Modified;
-    TtwFileDataSet& file = *user->RecurrenceFile;
-    if (!file.LocateRecord(QStringLiteral("RecurrenceID"), rule->RecurrenceID(), 0))
+    rule->MasterItem()->Modified = item.Modified;
+    WriteSeries(*user, *rule, item.ResourceID());
+}
+
+void TFrmCalendarDB::SaveSeries(TvdRecurrence& rule, int calendar)
+{
+    TtwCalendarUser* user = CalendarUsers.At(calendar);
+    const TvdResource* resource = calendar >= 0 && calendar < Resources.Count() ? Resources.GetItem(calendar) : nullptr;
+    if (user && user->Readable() && rule.MasterItem() && resource)
+        WriteSeries(*user, rule, resource->ResourceID);
+}
+
+void TFrmCalendarDB::WriteSeries(TtwCalendarUser& user, TvdRecurrence& rule, const QString& resourceID)
+{
+    if (!user.RecurrenceFile)
+        return;
+    TvdCustomEvent& master = *rule.MasterItem();
+    TtwFileDataSet& file = *user.RecurrenceFile;
+    if (!file.LocateRecord(QStringLiteral("RecurrenceID"), rule.RecurrenceID(), 0))
         file.AppendRecord();
-    master.SetResourceID(item.ResourceID());
+    master.SetResourceID(resourceID);
     WriteEventFields(file, master);
-    WriteRecurrenceFields(file, *rule, item.ResourceID());
+    WriteRecurrenceFields(file, rule, resourceID);
 }
 
 void TFrmCalendarDB::DeleteEvent(const TvdCustomEvent& item) const

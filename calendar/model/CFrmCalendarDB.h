@@ -78,6 +78,8 @@ public:
     void WriteRecurrenceFields(TtwFileDataSet& file, const TvdRecurrence& rule, const QString& resourceID) const;
     void ReadRecurrenceFields(TvdRecurrence& rule, TtwFileDataSet& file) const;
     void SaveSeriesRecord(TvdCustomEvent& item);
+    // The series record of a rule of calendar n, written or replaced.
+    void SaveSeries(TvdRecurrence& rule, int calendar);
     void DeleteEvent(const TvdCustomEvent& item) const;
     static std::optional<QString> RepairTimeText(const QString& text);
 
@@ -129,6 +131,7 @@ private:
     TtwCalendarUser* UserOf(const TvdCustomEvent& item) const;
     TvdRecurrence* RuleOf(const TvdCustomEvent& item) const;
     bool LocateItem(const TvdCustomEvent& item, TtwFileDataSet& file) const;
+    void WriteSeries(TtwCalendarUser& user, TvdRecurrence& rule, const QString& resourceID);
     bool InvitationChanged(const TvdCustomEvent& item, TtwFileDataSet& file) const;
     void SortTasks(TvdTasks& tasks) const;
     void ReportLoadFailure(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "foundation/CCodePages.h"
 #include "foundation/CVersionInfo.h"
+#include "foundation/FProcs.h"
 #include "foundation/FtwCommon.h"
 
 #include <climits>
@@ -165,14 +166,28 @@ bool TtwVCalendar::NextItem()
         ++start;
     if (start >= Lines.size())
         return false;
-    ResetItem();
     ++ItemIndex;
-    ItemStart = start;
-    ItemEnd = FindItemEnd(start);
-    IsTask = ICalLineIs(Lines[start], "BEGIN:VTODO");
+    return SelectItemAt(start);
+}
+
+bool TtwVCalendar::SelectItemAt(int line)
+{
+    if (line < 0 || line >= Lines.size() || !IsItemBegin(Lines[line]))
+        return false;
+    ResetItem();
+    ItemStart = line;
+    ItemEnd = FindItemEnd(line);
+    IsTask = ICalLineIs(Lines[line], "BEGIN:VTODO");
     UID = GetProperty(QStringLiteral("UID"), 1);
     NoteRsvp();
     return true;
+}
+
+void TtwVCalendar::AddLeadingBlock(const QByteArrayList& lines)
+{
+    Lines = lines + Lines;
+    ItemStart += int(lines.size());
+    ItemEnd += int(lines.size());
 }
 
 // The item's END line; for an item without one, its last line before the next item.
@@ -368,16 +383,64 @@ void TtwVCalendar::SetProperty(const QString& name, const QString& value, const 
     QByteArray head = name.toUtf8().toUpper();
     if (!params.isEmpty())
         head += ';' + params.toUtf8();
+    InsertProperty(head + ':' + EscapeICalText(value.toUtf8()));
+}
+
+void TtwVCalendar::SetValueProperty(const QString& name, const QString& value, const QString& params)
+{
+    if (value.isEmpty())
+        return;
+    QByteArray head = name.toUtf8().toUpper();
+    if (!params.isEmpty())
+        head += ';' + params.toUtf8();
+    InsertProperty(head + ':' + value.toUtf8());
+}
+
+void TtwVCalendar::InsertProperty(const QByteArray& line)
+{
     const bool beforeEnd = ItemEnd < Lines.size() && IsClosingLine(Lines[ItemEnd]);
     int at = static_cast<int>(Lines.size());
     if (beforeEnd)
         at = ItemEnd;
     else if (ItemEnd + 1 < Lines.size())
         at = ItemEnd + 1;
-    for (const QByteArray& line : FoldICalLine(head + ':' + EscapeICalText(value.toUtf8()))) {
-        InsertLine(at++, line);
+    for (const QByteArray& folded : FoldICalLine(line)) {
+        InsertLine(at++, folded);
         ++ItemEnd;
     }
+}
+
+QList<TtwVCalendar::TWhen> TtwVCalendar::DateValues(const QString& name) const
+{
+    QList<TWhen> values;
+    QByteArray property;
+    for (const int line : PropertyLines(name, INT_MAX, &property)) {
+        const TPropertyText text = ReadPropertyAt(line, property.size(), false);
+        const QString zone = CodePages::DecodeUtf8OrSystem(ICalParameter(text.Params, "TZID")).trimmed();
+        const bool dateType = ICalParameter(text.Params, "VALUE").compare("DATE", Qt::CaseInsensitive) == 0;
+        for (QString value : CodePages::DecodeUtf8OrSystem(text.Pieces.join()).split(u',')) {
+            value = value.section(u'/', 0, 0).trimmed().toUpper();
+            TWhen when;
+            when.Utc = value.endsWith(u'Z');
+            if (when.Utc)
+                value.chop(1);
+            when.Date = dateType || (value.size() == 8 && !value.contains(u'T'));
+            when.Zone = when.Utc || when.Date ? QString() : zone;
+            when.Wall = ICalToDateTime(value, 0);
+            if (when.Wall != 0)
+                values << when;
+        }
+    }
+    return values;
+}
+
+TDateTime TtwVCalendar::LocalOf(const TWhen& when)
+{
+    if (when.Utc)
+        return DateTimeUtil::UtcToLocal(when.Wall) + ZoneOffset;
+    if (!when.Zone.isEmpty())
+        return FZones.ToLocal(when.Wall, when.Zone) + ZoneOffset;
+    return when.Wall + (when.Date ? 0 : ZoneOffset);
 }
 
 void TtwVCalendar::DeleteProperty(const QString& name)

@@ -12,6 +12,11 @@
 
 class TvdCustomEvent;
 
+// "yyyymmdd" of the day.
+QString ICalDate(TDateTime day);
+// The exclusive end day of an all-day item: the day after its last.
+TDateTime AllDayEnd(const TvdCustomEvent& item);
+
 class TtwVCalendar {
 public:
     // exportUTC: the [Calendar] ExportUTC setting, restored by Clear.
@@ -40,8 +45,28 @@ public:
     void GetPropertyValues(const QString& name, QStringList& list, bool raw = false, const QString& filter = {}) const;
     // Appends one escaped and folded property to the current item; an empty value writes nothing.
     void SetProperty(const QString& name, const QString& value, const QString& params = {});
+    // SetProperty for a value that is no text (a rule, a date): written unescaped.
+    void SetValueProperty(const QString& name, const QString& value, const QString& params = {});
     // Removes every occurrence with its continuation lines.
     void DeleteProperty(const QString& name);
+
+    // One date or date-time value as written: its wall-clock time, the zone
+    // named by TZID, and whether it is a date or a UTC time.
+    struct TWhen {
+        TDateTime Wall = 0;
+        QString Zone;
+        bool Date = false;
+        bool Utc = false;
+    };
+    // Every value of the property in the current item, comma lists split; a
+    // period gives its start; unreadable values are left out.
+    QList<TWhen> DateValues(const QString& name) const;
+    // The local time of a value (a date: its midnight).
+    TDateTime LocalOf(const TWhen& when);
+    // Selects the item whose BEGIN line is at line; false when none begins there.
+    bool SelectItemAt(int line);
+    // Puts a block of lines (a VTIMEZONE) before the items.
+    void AddLeadingBlock(const QByteArrayList& lines);
     void AddAttendees(const QString& name, const QString& addressText, const QString& extraParams);
 
     // Appends the item as a VEVENT or VTODO; its number.
@@ -98,6 +123,7 @@ private:
     int LastContinuableLine() const;
     int FindItemEnd(int start) const;
     void InsertLine(int at, const QByteArray& line);
+    void InsertProperty(const QByteArray& line);
     void NoteRsvp();
 
     void AddDates(const TvdCustomEvent& item);

@@ -89,6 +89,21 @@ int LeadIndexOf(double days)
 
 } // namespace
 
+QString ICalDate(TDateTime day)
+{
+    return DateTimeToICal(false, std::floor(day), 0).left(8);
+}
+
+TDateTime AllDayEnd(const TvdCustomEvent& item)
+{
+    const TDateTime start = std::floor(item.StartDate());
+    const TDateTime end = item.EndDateTime();
+    const TDateTime endDay = std::floor(end);
+    if (endDay > start && SecondsOfDay(end) == 0)
+        return endDay;
+    return std::max(endDay, start) + 1;
+}
+
 int TtwVCalendar::AddEvent(const TvdCustomEvent& item)
 {
     IsTask = item.EventKind() == 1;
@@ -123,6 +138,11 @@ int TtwVCalendar::AddEvent(const TvdCustomEvent& item)
 // An event has DTEND, a task DUE (RFC 5545 allows each only there).
 void TtwVCalendar::AddDates(const TvdCustomEvent& item)
 {
+    if (!IsTask && item.AllDay() && item.StartDate() > 0) {
+        SetValueProperty(QStringLiteral("DTSTART"), ICalDate(item.StartDate()), QStringLiteral("VALUE=DATE"));
+        SetValueProperty(QStringLiteral("DTEND"), ICalDate(AllDayEnd(item)), QStringLiteral("VALUE=DATE"));
+        return;
+    }
     const TDateTime start = IsTask ? item.StartDate() : item.StartDateTime();
     if (start > 0)
         SetProperty(QStringLiteral("DTSTART"), DateTimeToICal(ExportUTC, start, ZoneOffset));

@@ -117,7 +117,8 @@ public:
     bool ExportCalendarRSS(const QString& fileName, int calendar, QString* error = nullptr);
     QStringList CalendarRssItems(TDateTime day, int calendar) const;
     // Every item of the file added, or changed by its UID; the number stored,
-    // -1 with the reason when the file gave nothing.
+    // -1 with the reason when the file gave nothing. What was not kept as
+    // written (a series stored as its dates) is said in error too.
     int ImportCalendar(const QString& fileName, QString* error = nullptr);
     // File, Export, Calendar... and Tasks...: the save dialog in the last
     // export folder (else the calendar folder) with the interface locked;

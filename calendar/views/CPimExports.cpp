@@ -1,6 +1,8 @@
 // TPimController: a calendar written as iCalendar, HTML or RSS, and iCalendar
 // files read into the calendars.
 #include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CICalExport.h"
+#include "calendar/model/CICalImport.h"
 #include "calendar/model/CtwVCalendar.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdClock.h"
@@ -73,8 +75,7 @@ bool TPimController::ExportCalendar(const QString& fileName, int calendar, bool 
             for (int i = 0; i < items->Count(); ++i)
                 vcal.AddEvent(*items->GetItem(i));
     } else if (const TvdAppointments* items = FCalendar.AppointmentsOf(calendar)) {
-        for (int i = 0; i < items->Count(); ++i)
-            vcal.AddEvent(*items->GetItem(i));
+        TICalSeriesExport(vcal).AddAppointments(*items);
     }
     return WriteExport(fileName, vcal.SaveToText(), error);
 }
@@ -184,11 +185,16 @@ int TPimController::ImportCalendar(const QString& fileName, QString* error)
                                     : QStringLiteral("\"%1\" holds no appointment or task.").arg(fileName);
         return -1;
     }
+    TICalSeriesImport series(FCalendar, 0);
+    series.Scan(calendar);
     int stored = 0;
-    do {
-        if (ImportVCalendarItem(calendar, true, QString(), QString()))
+    for (int line = 0; line < calendar.Lines.size(); ++line) {
+        if (!series.Takes(line) && calendar.SelectItemAt(line) && ImportVCalendarItem(calendar, true, QString(), QString()))
             ++stored;
-    } while (calendar.NextItem());
+    }
+    stored += series.Store(calendar);
+    if (error)
+        *error = series.Report.join(u'\n');
     return stored;
 }
 

@@ -74,8 +74,11 @@ void TMailController::ImportDroppedCalendars(const QStringList& files)
         return;
     for (const QString& file : files) {
         QString error;
-        if (QFileInfo(file).isFile() && calendar->ImportCalendarFile(file, &error) < 0 && !error.isEmpty())
-            FMain.Ui().ShowMessage(error, TMessageKind::Error);
+        if (!QFileInfo(file).isFile())
+            continue;
+        const int stored = calendar->ImportCalendarFile(file, &error);
+        if (!error.isEmpty())
+            FMain.Ui().ShowMessage(error, stored < 0 ? TMessageKind::Error : TMessageKind::Information);
     }
 }
 

@@ -1,0 +1,414 @@
+#include "calendar/model/CICalImport.h"
+
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CICalRule.h"
+#include "calendar/model/CtwVCalendar.h"
+#include "calendar/model/CvdClock.h"
+#include "calendar/model/CvdFormatProfile.h"
+#include "calendar/model/CvdRecurrences.h"
+#include "calendar/model/CvdTimeText.h"
+#include "calendar/model/CvdUtils.h"
+#include "foundation/FProcs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The calendar builds a series' items this far ahead; so far dates are read.
+constexpr int kHorizonDays = 730;
+constexpr double kSecond = 1.0 / 86400;
+
+TDateTime Horizon()
+{
+    return std::floor(CalendarNow() + kHorizonDays);
+}
+
+bool SameStart(TDateTime a, TDateTime b, bool byDay)
+{
+    return byDay ? std::floor(a) == std::floor(b) : std::fabs(a - b) < 30 * kSecond;
+}
+
+qsizetype IndexOfStart(const QList<TDateTime>& starts, TDateTime start, bool byDay)
+{
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        if (SameStart(starts.at(i), start, byDay))
+            return i;
+    }
+    return -1;
+}
+
+QString DayText(TDateTime day)
+{
+    return DateOfDateTime(std::floor(day)).toString(Qt::ISODate);
+}
+
+QString Stamp(TDateTime start)
+{
+    return DateTimeToICal(false, start, 0);
+}
+
+// The names the exception hook gives the fields an override changed.
+QString ChangedFields(const TvdCustomEvent& master, const TvdCustomEvent& item, TDateTime original)
+{
+    QStringList names;
+    const auto note = [&names](bool changed, const char* name) {
+        if (changed)
+            names << QLatin1String(name);
+    };
+    note(std::floor(item.StartDate()) != std::floor(original), "StartDate");
+    note(item.StartTime() != master.StartTime(), "StartTime");
+    note(item.EndDate() - item.StartDate() != master.EndDate() - master.StartDate(), "EndDate");
+    note(item.EndTime() != master.EndTime(), "EndTime");
+    note(item.Subject() != master.Subject(), "Subject");
+    note(item.Location() != master.Location(), "Location");
+    note(item.Notes() != master.Notes(), "Notex");
+    note(item.Contact() != master.Contact(), "Contact");
+    note(item.Priority() != master.Priority(), "Priority");
+    note(item.PrivateEvent() != master.PrivateEvent(), "PrivateEvent");
+    note(item.Reminder() != master.Reminder(), "Reminder");
+    note(item.AllDay() != master.AllDay(), "AllDay");
+    return names.join(u' ');
+}
+
+} // namespace
+
+struct TICalSeriesImport::TDates {
+    QString Uid;
+    QString Subject;
+    TICalRule Rule;
+    bool Ruled = false;
+    // Whole days: an all-day series' dates are matched by the day.
+    bool ByDay = false;
+    // The last local moment of the rule, 0 for none.
+    TDateTime Until = 0;
+    // The rule's local starts, DTSTART first, up to the horizon.
+    QList<TDateTime> RuleStarts;
+    QList<TDateTime> Added;
+    QList<TDateTime> Removed;
+    QList<TOccurrence> Moved;
+};
+
+TICalSeriesImport::TICalSeriesImport(TFrmCalendarDB& db, int calendar) : FDb(db), FCalendar(calendar)
+{
+}
+
+TvdAppointments* TICalSeriesImport::Appointments() const
+{
+    return FDb.AppointmentsOf(FCalendar);
+}
+
+void TICalSeriesImport::Scan(TtwVCalendar& calendar)
+{
+    for (int line = 0; line < calendar.Lines.size(); ++line) {
+        if (!calendar.SelectItemAt(line))
+            continue;
+        const bool ruled = calendar.FindPropertyLine(QStringLiteral("RRULE"), 1) > 0
+            || calendar.FindPropertyLine(QStringLiteral("RDATE"), 1) > 0;
+        const bool override = calendar.FindPropertyLine(QStringLiteral("RECURRENCE-ID"), 1) > 0;
+        if (calendar.IsTask) {
+            if (ruled)
+                Report << QStringLiteral("The task \"%1\" repeats; it was imported once.")
+                              .arg(calendar.GetProperty(QStringLiteral("SUMMARY")));
+            continue;
+        }
+        if (override) {
+            FOverrides[calendar.UID.trimmed()] << line;
+            FTaken << line;
+        } else if (ruled) {
+            FMasters << line;
+            FTaken << line;
+        }
+    }
+}
+
+int TICalSeriesImport::Store(TtwVCalendar& calendar)
+{
+    if (!Appointments())
+        return 0;
+    int stored = 0;
+    for (const int line : std::as_const(FMasters)) {
+        calendar.SelectItemAt(line);
+        const QString uid = calendar.UID.trimmed();
+        stored += StoreSeries(calendar, line, uid.isEmpty() ? QList<int>() : FOverrides.take(uid));
+    }
+    // Changes of one date whose series is not in the text keep their content.
+    for (auto it = FOverrides.cbegin(); it != FOverrides.cend(); ++it) {
+        for (const int line : it.value()) {
+            calendar.SelectItemAt(line);
+            if (calendar.GetProperty(QStringLiteral("STATUS")).trimmed().compare(QLatin1String("CANCELLED"),
+                                                                                   Qt::CaseInsensitive) == 0)
+                continue;
+            if (AddSingle(calendar, line, 0, NewEventID())) {
+                ++stored;
+                Report << QStringLiteral("The change of one date of \"%1\" came without its series; it was "
+                                         "imported as a single appointment.")
+                              .arg(calendar.GetProperty(QStringLiteral("SUMMARY")));
+            }
+        }
+    }
+    return stored;
+}
+
+int TICalSeriesImport::StoreSeries(TtwVCalendar& calendar, int line, const QList<int>& overrides)
+{
+    TDates dates;
+    if (!ReadDates(calendar, line, overrides, dates)) {
+        RemoveKnown(dates.Uid);
+        return AddSingle(calendar, line, 0, dates.Uid) ? 1 : 0;
+    }
+    RemoveKnown(dates.Uid);
+    if (StoreAsRule(calendar, line, dates))
+        return 1;
+    QList<TOccurrence> occurrences;
+    for (const TDateTime start : dates.RuleStarts + dates.Added) {
+        if (IndexOfStart(dates.Removed, start, dates.ByDay) >= 0)
+            continue;
+        bool moved = false;
+        for (const TOccurrence& m : std::as_const(dates.Moved))
+            moved = moved || SameStart(m.Start, start, dates.ByDay);
+        if (!moved)
+            occurrences << TOccurrence{start, line};
+    }
+    for (const TOccurrence& m : std::as_const(dates.Moved))
+        occurrences << TOccurrence{0, m.Line};
+    const int stored = StoreOccurrences(calendar, dates.Uid, occurrences);
+    Report << QStringLiteral("The series \"%1\" repeats in a way the calendar cannot keep as a series; its %2 "
+                             "dates up to %3 were imported as single appointments.")
+                  .arg(dates.Subject)
+                  .arg(stored)
+                  .arg(DayText(Horizon()));
+    return stored;
+}
+
+// False when the series cannot be followed: its first date alone is then imported.
+bool TICalSeriesImport::ReadDates(TtwVCalendar& calendar, int line, const QList<int>& overrides, TDates& dates)
+{
+    calendar.SelectItemAt(line);
+    dates.Uid = calendar.UID.trimmed();
+    dates.Subject = calendar.GetProperty(QStringLiteral("SUMMARY"));
+    const QList<TtwVCalendar::TWhen> starts = calendar.DateValues(QStringLiteral("DTSTART"));
+    QStringList rules;
+    calendar.GetPropertyValues(QStringLiteral("RRULE"), rules);
+    QString why;
+    dates.Ruled = !rules.isEmpty();
+    if (starts.isEmpty())
+        why = QStringLiteral("no start");
+    else if (rules.size() > 1)
+        why = QStringLiteral("more than one rule");
+    else if (dates.Ruled && TICalRule::Read(rules.first(), dates.Rule, &why) && !dates.Rule.Expandable())
+        why = QStringLiteral("it repeats within a day or by %1").arg(dates.Rule.Unfollowed.join(u','));
+    if (!why.isEmpty()) {
+        Report << QStringLiteral("The series \"%1\" could not be followed (%2); only its first date was imported.")
+                      .arg(dates.Subject, why);
+        return false;
+    }
+    const TtwVCalendar::TWhen start = starts.first();
+    dates.ByDay = start.Date;
+    const QDate startDay = DateOfDateTime(std::floor(start.Wall));
+    const double startTime = start.Wall - std::floor(start.Wall);
+    if (dates.Ruled && !dates.Rule.Until.isEmpty()) {
+        QString value = dates.Rule.Until.trimmed().toUpper();
+        TtwVCalendar::TWhen until = start;
+        until.Utc = value.endsWith(u'Z');
+        if (until.Utc)
+            value.chop(1);
+        until.Date = value.size() == 8;
+        until.Zone = until.Utc || until.Date ? QString() : start.Zone;
+        until.Wall = ICalToDateTime(value, 0);
+        if (until.Wall != 0)
+            dates.Until = calendar.LocalOf(until) + (until.Date ? 1 - kSecond : 0);
+    }
+    const TDateTime horizon = Horizon();
+    const QList<QDate> days = dates.Ruled ? dates.Rule.Expand(startDay, startTime, 0, DateOfDateTime(horizon + 2))
+                                          : QList<QDate>{startDay};
+    for (const QDate& day : days) {
+        TtwVCalendar::TWhen when = start;
+        when.Wall = DateTimeOfDate(day) + startTime;
+        const TDateTime local = calendar.LocalOf(when);
+        if ((dates.Until != 0 && local > dates.Until + kSecond) || local >= horizon + 1)
+            break;
+        dates.RuleStarts << local;
+    }
+    const double localTime = dates.RuleStarts.isEmpty() ? 0 : dates.RuleStarts.first() - std::floor(dates.RuleStarts.first());
+    const auto localStarts = [&](const char* name) {
+        QList<TDateTime> result;
+        for (const TtwVCalendar::TWhen& when : calendar.DateValues(QLatin1String(name))) {
+            const TDateTime local = calendar.LocalOf(when);
+            result << (when.Date && !start.Date ? std::floor(local) + localTime : local);
+        }
+        return result;
+    };
+    for (const TDateTime added : localStarts("RDATE")) {
+        if (IndexOfStart(dates.RuleStarts, added, dates.ByDay) < 0 && added < horizon + 1)
+            dates.Added << added;
+    }
+    dates.Removed = localStarts("EXDATE");
+    for (const int overrideLine : overrides) {
+        calendar.SelectItemAt(overrideLine);
+        const QList<TDateTime> originals = localStarts("RECURRENCE-ID");
+        if (originals.isEmpty())
+            continue;
+        if (calendar.GetProperty(QStringLiteral("STATUS")).trimmed().compare(QLatin1String("CANCELLED"),
+                                                                               Qt::CaseInsensitive) == 0)
+            dates.Removed << originals.first();
+        else
+            dates.Moved << TOccurrence{originals.first(), overrideLine};
+    }
+    return true;
+}
+
+// The calendar's own rule, when its dates are the file's; false leaves the calendar as it was.
+bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& dates)
+{
+    if (!dates.Ruled || dates.RuleStarts.isEmpty())
+        return false;
+    const TDateTime first = dates.RuleStarts.first();
+    const double time = first - std::floor(first);
+    for (const TDateTime start : std::as_const(dates.RuleStarts)) {
+        if (std::fabs(start - std::floor(start) - time) > kSecond)
+            return false;
+    }
+    TvdRecurPattern pattern;
+    int endType = retNever;
+    if (!dates.Rule.ProposePattern(DateOfDateTime(std::floor(first)), pattern, endType))
+        return false;
+    const TDateTime horizon = Horizon();
+    if (endType == retEndDate)
+        pattern.EndDate = std::floor(dates.Until) <= horizon ? std::floor(dates.RuleStarts.last()) : std::floor(dates.Until);
+    TvdRecurPattern walk = pattern;
+    walk.EndDate = endType == retNever ? horizon : std::min(walk.EndDate, horizon);
+    std::vector<int> days;
+    if (!TvdRecurrence::ExpandDays(walk, days))
+        return false;
+    QList<TDateTime> ours;
+    for (const int day : days) {
+        if (day <= horizon)
+            ours << day;
+    }
+    QList<TDateTime> theirs;
+    for (const TDateTime start : std::as_const(dates.RuleStarts))
+        theirs << std::floor(start);
+    if (ours != theirs)
+        return false;
+
+    TvdAppointments* appointments = Appointments();
+    auto* rules = dynamic_cast<TvdRecurrences*>(appointments->Recurrences());
+    if (!rules)
+        return false;
+    TvdRecurrence* rule = rules->AddRecurrence(nullptr, TvdRecurrenceRule(pattern.Rule));
+    TvdCustomEvent* master = rule->MasterItem();
+    calendar.SelectItemAt(line);
+    calendar.ReadEvent(*master);
+    master->SetRecurrenceID(rule->RecurrenceID());
+    rule->SetRuleType(TvdRuleType(pattern.RuleType));
+    rule->SetInterval(pattern.Interval);
+    rule->SetModifier(pattern.Modifier);
+    rule->SetOccurSpecifier(pattern.OccurSpecifier);
+    rule->SetStartDate(pattern.StartDate + time);
+    rule->SetEndDate(pattern.EndDate + time);
+    rule->SetDuration(pattern.Count);
+    rule->SetStartOfWeek(pattern.StartOfWeek);
+    rule->SetRecurEndType(endType);
+    for (const TDateTime removed : std::as_const(dates.Removed)) {
+        if (IndexOfStart(dates.RuleStarts, removed, dates.ByDay) >= 0)
+            rule->ExceptDates().AddDateKey(std::floor(removed));
+    }
+    QList<TvdAppointment*> exceptions;
+    QList<TOccurrence> added;
+    for (const TOccurrence& moved : std::as_const(dates.Moved)) {
+        // An override of no date of the rule is a date of its own.
+        if (IndexOfStart(dates.RuleStarts, moved.Start, dates.ByDay) < 0) {
+            added << TOccurrence{0, moved.Line};
+            continue;
+        }
+        auto* item = static_cast<TvdAppointment*>(appointments->Add());
+        calendar.SelectItemAt(moved.Line);
+        calendar.ReadEvent(*item);
+        item->SetEventID(NewEventID());
+        const QString fields = ChangedFields(*master, *item, moved.Start);
+        if (fields.isEmpty()) {
+            // Changed in nothing: the rule's own item stands for it.
+            appointments->Delete(appointments->IndexOf(item));
+            continue;
+        }
+        rule->ExceptDates().AddDateKey(std::floor(moved.Start));
+        item->SetRecurrenceID(rule->RecurrenceID());
+        item->ExceptionFields = fields;
+        exceptions << item;
+    }
+    rule->RecalcRecurDates();
+    rule->GenerateSeries(nullptr, 2, FDb.LoadWindowStart, FDb.LoadHorizon, true);
+    FDb.SaveSeries(*rule, FCalendar);
+    for (TvdAppointment* item : std::as_const(exceptions)) {
+        bool success = true;
+        FDb.DataActionDataAction(item, davInsert, success);
+    }
+    for (const TDateTime start : std::as_const(dates.Added))
+        added << TOccurrence{start, line};
+    if (!added.isEmpty()) {
+        StoreOccurrences(calendar, dates.Uid, added);
+        Report << QStringLiteral("%1 added dates of the series \"%2\" were imported as single appointments.")
+                      .arg(added.size())
+                      .arg(dates.Subject);
+    }
+    return true;
+}
+
+int TICalSeriesImport::StoreOccurrences(TtwVCalendar& calendar, const QString& uid, const QList<TOccurrence>& occurrences)
+{
+    int stored = 0;
+    for (const TOccurrence& o : occurrences) {
+        const QString id = uid.isEmpty() ? NewEventID() : uid + u'-' + Stamp(o.Start);
+        if (AddSingle(calendar, o.Line, o.Start, o.Start == 0 ? NewEventID() : id))
+            ++stored;
+    }
+    return stored;
+}
+
+TvdAppointment* TICalSeriesImport::AddSingle(TtwVCalendar& calendar, int line, TDateTime start, const QString& eventID)
+{
+    TvdAppointments* appointments = Appointments();
+    if (!appointments || !calendar.SelectItemAt(line))
+        return nullptr;
+    TvdAppointment* item = appointments->AddAppointment(QString(), QString(), false, false, -1, false, false, false,
+                                                        QString(), QString(), 0, 0);
+    if (!item)
+        return nullptr;
+    calendar.ReadEvent(*item);
+    item->SetEventID(eventID.isEmpty() ? NewEventID() : eventID);
+    if (start != 0) {
+        const TDateTime shift = start - item->StartDateTime();
+        const TDateTime end = item->EndDateTime() + shift;
+        item->SetEndDate(0);
+        item->SetStartDate(std::floor(start));
+        item->SetStartTime(FormatTimeText(QString(), start - std::floor(start)));
+        item->SetEndDate(std::floor(end));
+        item->SetEndTime(FormatTimeText(QString(), end - std::floor(end)));
+    }
+    FDb.SaveRecord(*item);
+    return item;
+}
+
+void TICalSeriesImport::RemoveKnown(const QString& uid)
+{
+    TvdAppointments* appointments = Appointments();
+    auto* rules = appointments ? dynamic_cast<TvdRecurrences*>(appointments->Recurrences()) : nullptr;
+    if (uid.isEmpty() || !rules)
+        return;
+    for (int i = rules->Count() - 1; i >= 0; --i) {
+        TvdRecurrence* rule = rules->GetItem(i);
+        if (rule->MasterItem() && rule->MasterItem()->EventID() == uid) {
+            FDb.DeleteSeriesRecords(*rule->MasterItem(), rule->RecurrenceID());
+            rules->DeleteRecurrence(i);
+        }
+    }
+    for (int i = appointments->Count() - 1; i >= 0; --i) {
+        TvdAppointment* item = appointments->GetItem(i);
+        if (item->IsRecurring() || item->EventID() != uid)
+            continue;
+        bool success = true;
+        FDb.DataActionDataAction(item, davDelete, success);
+        appointments->Delete(i);
+    }
+}

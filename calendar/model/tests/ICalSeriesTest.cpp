@@ -1,0 +1,225 @@
+// iCalendar series through the calendar's storage: each file of the table is
+// imported into an empty calendar, saved and loaded again, exported, the
+// export imported into another empty calendar, saved, loaded and exported
+// again. python3-icalendar with dateutil (ICalExpand.py) expands the original
+// and both exports to the same occurrences over two years, and libical and
+// python3-icalendar read the exports.
+#include "VCalendarSupport.h"
+#include "calendar/model/CICalExport.h"
+#include "calendar/model/CICalImport.h"
+#include "calendar/model/CICalRule.h"
+#include "support/CalendarStorageWorld.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+namespace {
+
+const char* const kFirstDay = "2024-01-01";
+const char* const kLastDay = "2025-12-29";
+
+struct TCase {
+    const char* Name;
+    const char* Events;
+    // Series kept as the calendar's own rule.
+    int Rules;
+    // Words the import's report holds; empty: it says nothing.
+    const char* Report;
+    // Only the first date is kept.
+    bool FirstOnly = false;
+};
+
+const TCase kCases[] = {
+    {"weekly COUNT across the autumn change, EXDATE, moved and cancelled overrides, VALARM",
+     "BEGIN:VEVENT\r\nUID:standup@example.com\r\nDTSTAMP:20240101T000000Z\r\n"
+     "DTSTART;TZID=Europe/Berlin:20241001T100000\r\nDTEND;TZID=Europe/Berlin:20241001T103000\r\n"
+     "RRULE:FREQ=WEEKLY;BYDAY=TU;COUNT=10\r\nEXDATE;TZID=Europe/Berlin:20241008T100000\r\n"
+     "SUMMARY:Weekly standup\r\nLOCATION:Room 4\r\nDESCRIPTION:Bring the numbers\r\n"
+     "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:standup@example.com\r\nDTSTAMP:20240101T000000Z\r\n"
+     "RECURRENCE-ID;TZID=Europe/Berlin:20241022T100000\r\n"
+     "DTSTART;TZID=Europe/Berlin:20241022T140000\r\nDTEND;TZID=Europe/Berlin:20241022T143000\r\n"
+     "SUMMARY:Weekly standup (moved)\r\nLOCATION:Room 4\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:standup@example.com\r\nDTSTAMP:20240101T000000Z\r\n"
+     "RECURRENCE-ID:20241105T090000Z\r\nDTSTART;TZID=Europe/Berlin:20241105T100000\r\n"
+     "DTEND;TZID=Europe/Berlin:20241105T103000\r\nSTATUS:CANCELLED\r\nSUMMARY:Weekly standup\r\nEND:VEVENT\r\n",
+     1, ""},
+    {"daily INTERVAL and UNTIL in the zone, an override moved to another day",
+     "BEGIN:VEVENT\r\nUID:daily@example.com\r\nDTSTART;TZID=Europe/Berlin:20240320T073000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240320T080000\r\nRRULE:FREQ=DAILY;INTERVAL=2;UNTIL=20240415T053000Z\r\n"
+     "SUMMARY:Swim\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:daily@example.com\r\nRECURRENCE-ID;TZID=Europe/Berlin:20240403T073000\r\n"
+     "DTSTART;TZID=Europe/Berlin:20240404T180000\r\nDTEND;TZID=Europe/Berlin:20240404T190000\r\n"
+     "SUMMARY:Swim late\r\nEND:VEVENT\r\n",
+     1, ""},
+    {"daily in UTC across the spring change: local times move, so the dates are imported",
+     "BEGIN:VEVENT\r\nUID:utc@example.com\r\nDTSTART:20240325T073000Z\r\nDTEND:20240325T080000Z\r\n"
+     "RRULE:FREQ=DAILY;UNTIL=20240405T073000Z\r\nSUMMARY:Server check\r\nEND:VEVENT\r\n",
+     0, "cannot keep as a series"},
+    {"monthly by the last Friday with UNTIL",
+     "BEGIN:VEVENT\r\nUID:review@example.com\r\nDTSTART;TZID=Europe/Berlin:20240126T090000\r\n"
+     "DURATION:PT2H\r\nRRULE:FREQ=MONTHLY;BYDAY=-1FR;UNTIL=20241231T235959Z\r\nSUMMARY:Monthly review\r\nEND:VEVENT\r\n",
+     1, ""},
+    {"monthly on the 31st, which the calendar would move into short months",
+     "BEGIN:VEVENT\r\nUID:rent@example.com\r\nDTSTART;VALUE=DATE:20240131\r\nDTEND;VALUE=DATE:20240201\r\n"
+     "RRULE:FREQ=MONTHLY;BYMONTHDAY=31;COUNT=6\r\nSUMMARY:Pay rent\r\nEND:VEVENT\r\n",
+     0, "cannot keep as a series"},
+    {"monthly on the second Tuesday by BYSETPOS, floating",
+     "BEGIN:VEVENT\r\nUID:club@example.com\r\nDTSTART:20240213T190000\r\nDTEND:20240213T210000\r\n"
+     "RRULE:FREQ=MONTHLY;BYDAY=TU;BYSETPOS=2;COUNT=9\r\nSUMMARY:Book club\r\nEND:VEVENT\r\n",
+     1, ""},
+    {"yearly all-day without end",
+     "BEGIN:VEVENT\r\nUID:birthday@example.com\r\nDTSTART;VALUE=DATE:20240214\r\nDTEND;VALUE=DATE:20240215\r\n"
+     "RRULE:FREQ=YEARLY\r\nSUMMARY:Birthday\r\nEND:VEVENT\r\n",
+     1, ""},
+    {"yearly on the first Sunday of May",
+     "BEGIN:VEVENT\r\nUID:fair@example.com\r\nDTSTART;TZID=Europe/Berlin:20240505T110000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240505T170000\r\nRRULE:FREQ=YEARLY;BYMONTH=5;BYDAY=1SU\r\nSUMMARY:Spring fair\r\nEND:VEVENT\r\n",
+     1, ""},
+    {"weekly with RDATE: the added dates become appointments of their own",
+     "BEGIN:VEVENT\r\nUID:yoga@example.com\r\nDTSTART:20240603T180000\r\nDTEND:20240603T190000\r\n"
+     "RRULE:FREQ=WEEKLY;COUNT=5\r\nRDATE:20240607T180000,20240614T180000\r\nSUMMARY:Yoga\r\nEND:VEVENT\r\n",
+     1, "added dates"},
+    {"fortnightly on two weekdays",
+     "BEGIN:VEVENT\r\nUID:course@example.com\r\nDTSTART;TZID=Europe/Berlin:20240304T083000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240304T100000\r\nRRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;UNTIL=20240630T215959Z\r\n"
+     "SUMMARY:Course\r\nEND:VEVENT\r\n",
+     0, "cannot keep as a series"},
+    {"New York's zone changes its clocks three weeks before ours",
+     "BEGIN:VEVENT\r\nUID:ny@example.com\r\nDTSTART;TZID=America/New_York:20240229T100000\r\n"
+     "DTEND;TZID=America/New_York:20240229T110000\r\nRRULE:FREQ=WEEKLY;COUNT=6\r\nSUMMARY:New York call\r\nEND:VEVENT\r\n",
+     0, "cannot keep as a series"},
+    {"an hourly rule is followed no further than its first date",
+     "BEGIN:VEVENT\r\nUID:hourly@example.com\r\nDTSTART:20240710T090000Z\r\nDTEND:20240710T091000Z\r\n"
+     "RRULE:FREQ=HOURLY;COUNT=3\r\nSUMMARY:Hourly\r\nEND:VEVENT\r\n",
+     0, "could not be followed", true},
+    {"single items: timed with an alarm, all-day over two days, floating",
+     "BEGIN:VEVENT\r\nUID:dentist@example.com\r\nDTSTART:20240902T073000Z\r\nDTEND:20240902T081500Z\r\n"
+     "SUMMARY:Dentist\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT1H\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:holiday@example.com\r\nDTSTART;VALUE=DATE:20241226\r\nDTEND;VALUE=DATE:20241228\r\n"
+     "SUMMARY:Holidays\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:floating@example.com\r\nDTSTART:20240911T120000\r\nDTEND:20240911T130000\r\n"
+     "SUMMARY:Lunch\r\nEND:VEVENT\r\n",
+     0, ""},
+};
+
+QByteArray Calendar(const char* events)
+{
+    return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n") + events + "END:VCALENDAR\r\n";
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+}
+
+QString RunPython(const QString& script, const QStringList& arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QString(SORLA_SOURCE_DIR) + script} + arguments);
+    python.waitForFinished(60000);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+std::string Occurrences(const QString& path)
+{
+    return RunPython(QStringLiteral("/calendar/model/tests/ICalExpand.py"),
+                     {path, QLatin1String(kFirstDay), QLatin1String(kLastDay)})
+        .toStdString();
+}
+
+QStringList LibicalErrors(const QByteArray& text)
+{
+    QStringList errors;
+    icalcomponent* root = icalparser_parse_string(text.constData());
+    if (!root)
+        return {QStringLiteral("not parsed")};
+    for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT)) {
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
+            errors << QString::fromUtf8(icalproperty_get_xlicerror(p));
+    }
+    icalcomponent_free(root);
+    return errors;
+}
+
+// One empty calendar: the text imported as the program does it, saved and loaded again.
+struct TCalendarCopy {
+    TCalendarStorageWorld World{UsProfile(), QString()};
+    QStringList Report;
+    int Rules = 0;
+
+    explicit TCalendarCopy(const QByteArray& text)
+    {
+        World.Loaded();
+        TtwVCalendar calendar;
+        calendar.LoadFromText(text, QString());
+        TICalSeriesImport series(World.Db(), 0);
+        series.Scan(calendar);
+        for (int line = 0; line < calendar.Lines.size(); ++line) {
+            if (series.Takes(line) || !calendar.SelectItemAt(line))
+                continue;
+            TvdAppointment* item = World.Appointments().AddAppointment(QString(), QString(), false, false, -1, false,
+                                                                      false, false, QString(), QString(), 0, 0);
+            calendar.ReadEvent(*item);
+            World.Db().SaveRecord(*item);
+        }
+        series.Store(calendar);
+        Report = series.Report;
+        QString error;
+        EXPECT_TRUE(World.Db().SaveResources(&error)) << error.toStdString();
+        World.Db().LoadResources();
+        Rules = World.Appointments().Recurrences() ? static_cast<TvdRecurrences*>(World.Appointments().Recurrences())->Count() : 0;
+    }
+
+    QByteArray Export()
+    {
+        TtwVCalendar calendar;
+        TICalSeriesExport(calendar).AddAppointments(World.Appointments());
+        return calendar.SaveToText();
+    }
+};
+
+} // namespace
+
+TEST(ICalSeries, ImportExportImportKeepsEveryOccurrence)
+{
+    TZoneScope zone("Europe/Berlin");
+    QTemporaryDir dir;
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray original = Calendar(c.Events);
+        std::string expected = Occurrences(WriteFile(dir, QStringLiteral("original.ics"), original));
+        ASSERT_FALSE(expected.empty());
+        if (c.FirstOnly)
+            expected = expected.substr(0, expected.find('\n') + 1);
+
+        TCalendarCopy first(original);
+        EXPECT_EQ(first.Rules, c.Rules);
+        if (!*c.Report)
+            EXPECT_TRUE(first.Report.isEmpty()) << first.Report.join(u'\n').toStdString();
+        else
+            EXPECT_TRUE(first.Report.join(u'\n').contains(QLatin1String(c.Report)))
+                << first.Report.join(u'\n').toStdString();
+        const QByteArray exported = first.Export();
+        EXPECT_EQ(Occurrences(WriteFile(dir, QStringLiteral("first.ics"), exported)), expected) << exported.toStdString();
+        EXPECT_EQ(LibicalErrors(exported), QStringList());
+        const QString peer = RunPython(QStringLiteral("/calendar/model/tests/ICalPeer.py"),
+                                       {QStringLiteral("read"), dir.filePath(QStringLiteral("first.ics"))});
+        EXPECT_FALSE(peer.contains(QLatin1String("\"errors\": [\""))) << peer.toStdString();
+
+        TCalendarCopy second(exported);
+        EXPECT_EQ(second.Rules, first.Rules);
+        EXPECT_TRUE(second.Report.isEmpty()) << second.Report.join(u'\n').toStdString();
+        const QByteArray again = second.Export();
+        EXPECT_EQ(Occurrences(WriteFile(dir, QStringLiteral("second.ics"), again)), expected) << again.toStdString();
+    }
+}
