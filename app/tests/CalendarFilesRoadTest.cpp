@@ -2,7 +2,9 @@
 // "Calendar..." shows the calendar import dialog, whose Start reads the
 // chosen file into the main calendar (a file that holds no item says so);
 // File, Export, "Calendar..." and "Tasks..." write calendar 0's items to the
-// file chosen in the save dialog and remember its folder.
+// file chosen in the save dialog and remember its folder. A series keeps its
+// dates, its exception and its moved date through both, as python3-icalendar
+// with dateutil expands them.
 #include "app/tests/CalendarProgramTest.h"
 
 #include "app/CExchangeBindings.h"
@@ -18,6 +20,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +28,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <cmath>
 
 namespace {
 
@@ -44,6 +49,42 @@ t.add('due', datetime.datetime(2026, 3, 9, 12, 0))
 cal.add_component(t)
 open(sys.argv[1], 'wb').write(cal.to_ical())
 )";
+
+// The weekly standup as another program writes it: in Berlin's zone, ten
+// Tuesdays but the 8th, a reminder, the 22nd moved to the afternoon; and a
+// whole day.
+const char* const kSeriesIcs =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+    "BEGIN:VEVENT\r\nUID:standup@example.com\r\nDTSTAMP:20261101T000000Z\r\n"
+    "DTSTART;TZID=Europe/Berlin:20261201T100000\r\nDTEND;TZID=Europe/Berlin:20261201T103000\r\n"
+    "RRULE:FREQ=WEEKLY;BYDAY=TU;COUNT=10\r\nEXDATE;TZID=Europe/Berlin:20261208T100000\r\n"
+    "SUMMARY:Weekly standup\r\nLOCATION:Room 4\r\nDESCRIPTION:Bring the numbers\r\n"
+    "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:standup@example.com\r\nDTSTAMP:20261101T000000Z\r\n"
+    "RECURRENCE-ID;TZID=Europe/Berlin:20261222T100000\r\n"
+    "DTSTART;TZID=Europe/Berlin:20261222T140000\r\nDTEND;TZID=Europe/Berlin:20261222T143000\r\n"
+    "SUMMARY:Weekly standup (moved)\r\nLOCATION:Room 4\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:fair@example.com\r\nDTSTAMP:20261101T000000Z\r\n"
+    "DTSTART;VALUE=DATE:20261218\r\nDTEND;VALUE=DATE:20261219\r\nSUMMARY:Christmas fair\r\nEND:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+// python3-icalendar with dateutil: the file's occurrences over two years.
+QString Occurrences(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QString(SORLA_SOURCE_DIR) + QStringLiteral("/calendar/model/tests/ICalExpand.py"), path,
+                  QStringLiteral("2026-11-01"), QStringLiteral("2028-10-31")});
+    python.waitForFinished(60000);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class CalendarFilesRoad : public CalendarProgramTest {
 protected:
@@ -78,6 +119,21 @@ protected:
     static void RunCalendarImport(TFrmApp& app)
     {
         RunFileItem(app, QStringLiteral("MenuImport"), QStringLiteral("MenuImportC"));
+    }
+
+    // File, Export, Calendar... into path.
+    static void ExportThrough(TFrmApp& app, const QString& path)
+    {
+        bool seen = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        RunFileItem(app, QStringLiteral("MenuExport"), QStringLiteral("MenuExportC"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return seen; }));
     }
 
     // beforeStart runs right before Start is clicked.
@@ -199,5 +255,61 @@ TEST_F(CalendarFilesRoad, FileExportWritesTheCalendarAndTheTasks)
         ASSERT_NE(main.PositionFile(), nullptr);
         EXPECT_EQ(ReadDirectorySetting(*main.PositionFile(), QStringLiteral("ExportCalendar"), QString()), folder)
             << "the export folder is remembered";
+    });
+}
+
+TEST_F(CalendarFilesRoad, ASeriesKeepsItsDatesThroughImportAndExport)
+{
+    Run([&](TFrmMain& main, TFrmApp& app) {
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        const QString original = main.DataFolder + QStringLiteral("/standup.ics");
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kSeriesIcs);
+        file.close();
+        ImportThrough(app, original);
+
+        const auto on = [&](int day) {
+            QStringList found;
+            const TvdAppointments& items = *db.AppointmentsOf(0);
+            for (int i = 0; i < items.Count(); ++i) {
+                const TvdAppointment& a = *items.GetItem(i);
+                if (std::floor(a.StartDate()) == DateTimeUtil::EncodeDate(2026, 12, day))
+                    found << a.Subject() + u'|' + a.Location() + u'|' + a.Notes();
+            }
+            return found;
+        };
+        const QStringList standup{QStringLiteral("Weekly standup|Room 4|Bring the numbers")};
+        EXPECT_EQ(on(1), standup);
+        EXPECT_EQ(on(8), QStringList()) << "the exception date";
+        EXPECT_EQ(on(15), standup);
+        EXPECT_EQ(on(22), QStringList{QStringLiteral("Weekly standup (moved)|Room 4|")});
+        EXPECT_EQ(on(29), standup);
+        EXPECT_EQ(on(18), QStringList{QStringLiteral("Christmas fair||")});
+
+        const QString exported = main.DataFolder + QStringLiteral("/exported.ics");
+        ExportThrough(app, exported);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return QFileInfo::exists(exported); }));
+        const QByteArray text = ReadAll(exported);
+        EXPECT_EQ(text.count("BEGIN:VEVENT"), 3) << text.toStdString();
+        EXPECT_EQ(text.count("RRULE:"), 1);
+        EXPECT_EQ(text.count("UID:standup@example.com"), 2);
+        EXPECT_EQ(text.count("RECURRENCE-ID"), 1);
+        EXPECT_TRUE(text.contains("BEGIN:VALARM"));
+        EXPECT_TRUE(text.contains("DTSTART;VALUE=DATE:20261218\r\nDTEND;VALUE=DATE:20261219\r\n"));
+        EXPECT_EQ(Occurrences(exported), Occurrences(original));
+
+        const QString again = main.DataFolder + QStringLiteral("/again.ics");
+        ExportThrough(app, again);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return QFileInfo::exists(again); }));
+        const auto uids = [](const QByteArray& ics) {
+            QByteArrayList found;
+            for (const QByteArray& line : ics.split('\n'))
+                if (line.startsWith("UID:"))
+                    found << line.trimmed();
+            return found;
+        };
+        EXPECT_EQ(uids(ReadAll(again)), uids(text)) << "the UIDs stay from export to export";
     });
 }

@@ -124,8 +124,22 @@ void TICalSeriesImport::Scan(TtwVCalendar& calendar)
 
 int TICalSeriesImport::Store(TtwVCalendar& calendar)
 {
-    if (!Appointments())
+    TvdAppointments* appointments = Appointments();
+    if (!appointments)
         return 0;
+    // Imported reminders of past dates are not asked about one by one.
+    TvdReminderEvents* reminders = appointments->ReminderList();
+    const bool busy = reminders && reminders->Busy;
+    if (reminders)
+        reminders->Busy = true;
+    const int stored = StoreAll(calendar);
+    if (reminders)
+        reminders->Busy = busy;
+    return stored;
+}
+
+int TICalSeriesImport::StoreAll(TtwVCalendar& calendar)
+{
     int stored = 0;
     for (const int line : std::as_const(FMasters)) {
         calendar.SelectItemAt(line);
@@ -291,6 +305,9 @@ bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& da
         theirs << std::floor(start);
     if (ours != theirs)
         return false;
+    // The calendar builds a counted series' items up to its end date.
+    if (endType == retCount)
+        pattern.EndDate = days.back();
 
     TvdAppointments* appointments = Appointments();
     auto* rules = dynamic_cast<TvdRecurrences*>(appointments->Recurrences());

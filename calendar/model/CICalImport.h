@@ -40,6 +40,7 @@ private:
     };
     struct TDates;
 
+    int StoreAll(TtwVCalendar& calendar);
     int StoreSeries(TtwVCalendar& calendar, int line, const QList<int>& overrides);
     bool ReadDates(TtwVCalendar& calendar, int line, const QList<int>& overrides, TDates& dates);
     bool StoreAsRule(TtwVCalendar& calendar, int line, TDates& dates);

@@ -8,6 +8,7 @@
 #include "calendar/model/CICalExport.h"
 #include "calendar/model/CICalImport.h"
 #include "calendar/model/CICalRule.h"
+#include "foundation/FProcs.h"
 #include "support/CalendarStorageWorld.h"
 
 #include <QProcess>
@@ -151,6 +152,25 @@ QStringList LibicalErrors(const QByteArray& text)
     return errors;
 }
 
+// The calendar's own items over the same days, as ICalExpand.py prints them.
+std::string CalendarOccurrences(const TvdAppointments& items)
+{
+    const QDate first = QDate::fromString(QLatin1String(kFirstDay), Qt::ISODate);
+    const QDate last = QDate::fromString(QLatin1String(kLastDay), Qt::ISODate);
+    QStringList lines;
+    for (int i = 0; i < items.Count(); ++i) {
+        const TvdAppointment& a = *items.GetItem(i);
+        const QDate day = DateOfDateTime(std::floor(a.StartDate()));
+        if (day < first || day > last)
+            continue;
+        const QString start = a.AllDay() ? day.toString(QStringLiteral("yyyyMMdd")) : DateTimeToICal(true, a.StartDateTime(), 0);
+        const double days = a.AllDay() ? AllDayEnd(a) - std::floor(a.StartDate()) : a.EndDateTime() - a.StartDateTime();
+        lines << QStringLiteral("%1|%2|%3").arg(start).arg(std::llround(days * 1440)).arg(a.Subject());
+    }
+    lines.sort();
+    return QString(lines.join(u'\n') + u'\n').toStdString();
+}
+
 // One empty calendar: the text imported as the program does it, saved and loaded again.
 struct TCalendarCopy {
     TCalendarStorageWorld World{UsProfile(), QString()};
@@ -203,6 +223,7 @@ TEST(ICalSeries, ImportExportImportKeepsEveryOccurrence)
             expected = expected.substr(0, expected.find('\n') + 1);
 
         TCalendarCopy first(original);
+        EXPECT_EQ(CalendarOccurrences(first.World.Appointments()), expected);
         EXPECT_EQ(first.Rules, c.Rules);
         if (!*c.Report)
             EXPECT_TRUE(first.Report.isEmpty()) << first.Report.join(u'\n').toStdString();
@@ -217,6 +238,7 @@ TEST(ICalSeries, ImportExportImportKeepsEveryOccurrence)
         EXPECT_FALSE(peer.contains(QLatin1String("\"errors\": [\""))) << peer.toStdString();
 
         TCalendarCopy second(exported);
+        EXPECT_EQ(CalendarOccurrences(second.World.Appointments()), expected);
         EXPECT_EQ(second.Rules, first.Rules);
         EXPECT_TRUE(second.Report.isEmpty()) << second.Report.join(u'\n').toStdString();
         const QByteArray again = second.Export();
