@@ -288,7 +288,9 @@ TEST_F(CalendarFilesRoad, ASeriesKeepsItsDatesThroughImportAndExport)
         EXPECT_EQ(on(29), standup);
         EXPECT_EQ(on(18), QStringList{QStringLiteral("Christmas fair||")});
 
-        const QString exported = main.DataFolder + QStringLiteral("/exported.ics");
+        const QString folder = QDir::cleanPath(main.DataFolder + QStringLiteral("/exports"));
+        QDir().mkpath(folder);
+        const QString exported = folder + QStringLiteral("/exported.ics");
         ExportThrough(app, exported);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return QFileInfo::exists(exported); }));
         const QByteArray text = ReadAll(exported);
@@ -300,7 +302,7 @@ TEST_F(CalendarFilesRoad, ASeriesKeepsItsDatesThroughImportAndExport)
         EXPECT_TRUE(text.contains("DTSTART;VALUE=DATE:20261218\r\nDTEND;VALUE=DATE:20261219\r\n"));
         EXPECT_EQ(Occurrences(exported), Occurrences(original));
 
-        const QString again = main.DataFolder + QStringLiteral("/again.ics");
+        const QString again = folder + QStringLiteral("/again.ics");
         ExportThrough(app, again);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return QFileInfo::exists(again); }));
         const auto uids = [](const QByteArray& ics) {
