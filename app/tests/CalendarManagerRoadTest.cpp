@@ -7,6 +7,7 @@
 #include "app/CCalendarManagerBindings.h"
 #include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/CvdTimeText.h"
@@ -25,7 +26,26 @@
 #include <QDir>
 #include <QPointer>
 
+#include <cmath>
+
 namespace {
+
+// The controller's wall clock as the test moves it; intervals run on the machine's.
+class TMovedClock : public IClock {
+public:
+    explicit TMovedClock(TDateTime at) : At(at) {}
+    TDateTime Now() const override { return At; }
+    qint64 MonotonicMs() const override { return SystemClock().MonotonicMs(); }
+    TDateTime At;
+};
+
+TfrmReminder* ShownReminder()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = dynamic_cast<TfrmReminder*>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
 
 class CalendarManagerRoad : public CalendarProgramTest {
 protected:
@@ -122,6 +142,41 @@ TEST_F(CalendarManagerRoad, ADueTaskPopsUpTheReminderAndShutdownClosesIt)
         QApplication::processEvents();
         EXPECT_TRUE(form.isNull());
         EXPECT_EQ(db.Reminder.Window(), nullptr);
+    });
+    TfrmReminder::PlaySound() = saved;
+}
+
+TEST_F(CalendarManagerRoad, AReminderSetInThisRunFiresWhenItsMinuteComes)
+{
+    const auto saved = TfrmReminder::PlaySound();
+    TfrmReminder::PlaySound() = [](const QString&) {};
+    const TDateTime today = std::floor(SystemClock().Now());
+    TMovedClock clock(today + 10.0 / 24);
+    Run([&](TFrmMain& main, TFrmApp&) {
+        main.SetClock(clock);
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        Link("perform/opencalendar");
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Views->Manager() && Views->Manager()->isVisible(); }));
+        // The checker's start-up look at overdue items is over, as in any run after its first seconds.
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !db.Reminder.FirstCheck(); }));
+        // Ten o'clock: an appointment a minute ahead, reminded at its start.
+        TvdAppointments& appointments = *db.AppointmentsOf(0);
+        TvdAppointment* call = appointments.AddAppointment(QStringLiteral("10:01"), QStringLiteral("10:30"), false,
+                                                           false, -1, false, false, false, QString(),
+                                                           QStringLiteral("Call the printer"), today, today);
+        ASSERT_NE(call, nullptr);
+        ASSERT_EQ(appointments.SetReminderByLead(call, QString(), 0, today), 0);
+        call->SetReminder(true);
+        db.SaveRecord(*call);
+        QApplication::processEvents();
+        EXPECT_EQ(ShownReminder(), nullptr) << "not yet";
+
+        clock.At += 60.0 / 86400;
+        const qint64 from = SystemClock().MonotonicMs();
+        ASSERT_TRUE(FormsTest::WaitFor([] { return ShownReminder() != nullptr; }, 5000));
+        EXPECT_LE(SystemClock().MonotonicMs() - from, 5000);
+        EXPECT_EQ(db.Reminder.DueList(), QList<TvdCustomEvent*>{call});
     });
     TfrmReminder::PlaySound() = saved;
 }

@@ -128,25 +128,29 @@ void TvdReminder::SetActive(bool value)
         FTimer.stop();
         return;
     }
-    if (CheckOverDueOnActive) {
-        FTimer.setInterval(1000);
+    if (CheckOverDueOnActive)
         CheckOverdueNow();
-    }
     FTimer.start();
 }
 
 void TvdReminder::SetInterval(int minutes)
 {
-    FInterval = minutes;
-    FTimer.setInterval(FFirstCheck ? 1000 : std::max(1, minutes) * 60000);
+    FInterval = std::max(1, minutes);
 }
 
+// The timer looks at the clock every second and checks once a new period of
+// Interval minutes has begun: a reminder comes due within a second of its
+// minute, however long ago the program started and whatever the clock did.
 void TvdReminder::TimerTick()
 {
     if (Destroying) {
         FTimer.stop();
         return;
     }
+    const qint64 period = qint64(std::floor(CalendarNow() * 1440)) / FInterval;
+    if (!FFirstCheck && period == FLastPeriod)
+        return;
+    FLastPeriod = period;
     CheckReminders();
 }
 
@@ -184,10 +188,7 @@ void TvdReminder::CheckReminders()
     const TDateTime today = std::trunc(now);
     if (today != FLastCheckDate || FFirstCheck) {
         FLastCheckDate = today;
-        if (FFirstCheck) {
-            FFirstCheck = false;
-            SetInterval(FInterval);
-        }
+        FFirstCheck = false;
     }
     if (OnAfterCheckReminder)
         OnAfterCheckReminder(this);

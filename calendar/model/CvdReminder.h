@@ -1,4 +1,4 @@
-// The reminder checker: a timer wakes it once a minute; it announces the
+// The reminder checker: a timer wakes it each minute; it announces the
 // items whose reminder minute has come (due) or passed unseen (overdue) in
 // the reminder window. TvdReminderEvents is its list of items with a reminder,
 // ordered by the full reminder moment, ties in insertion order.
@@ -105,6 +105,8 @@ private:
     QSet<const TvdCustomEvent*> FLoggedUnreadable;
     std::unique_ptr<IvdReminderWindow> FWindow;
     TDateTime FLastCheckDate = 0;
+    // The period of Interval minutes of the last timed check.
+    qint64 FLastPeriod = -1;
     bool FFirstCheck = true;
     bool FActive = false;
     int FInterval = 1;

@@ -133,7 +133,8 @@ TEST(Reminder, OverdueAtStartGatheredThenAgainAfterClosing)
     EXPECT_TRUE(r.Of(done).isEmpty()) << "a completed item never";
 
     r.Step(1);
-    EXPECT_EQ(r.Reminder.Timer().interval(), 60000) << "after the first check: Interval minutes";
+    EXPECT_EQ(r.Reminder.Timer().interval(), 1000)
+        << "the clock is looked at every second, so a reminder set later still comes due on its minute";
     EXPECT_EQ(r.Reminder.Announced.size(), 2);
     r.Dialogs.Window->Setup.Destroyed();
     EXPECT_TRUE(r.Reminder.DueList().isEmpty());
