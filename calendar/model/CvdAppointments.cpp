@@ -9,6 +9,7 @@
 #include "calendar/model/ICalendarDialogs.h"
 #include "calendar/model/IvdDayView.h"
 
+#include <algorithm>
 #include <cmath>
 
 const char* const kConflictCaption = "Conflicting Appointments";
@@ -451,6 +452,11 @@ void TvdAppointments::LayoutDay(const QRect& column, TDateTime date)
             timed.append(piece);
         }
     }
+    // A day's page lists its items one under another: by their time.
+    if (!timeSlot)
+        std::stable_sort(timed.begin(), timed.end(), [](const TvdApptDrawItem* a, const TvdApptDrawItem* b) {
+            return a->GetStartDateTime() < b->GetStartDateTime();
+        });
     QList<TvdApptDrawItem*> taken = allDay + timed;
     for (TvdApptDrawItem* piece : taken) {
         piece->Sized = false;

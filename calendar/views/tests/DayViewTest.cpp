@@ -78,6 +78,26 @@ TEST(DayViewLayout, RowsHeadersPagesAndBand)
     EXPECT_NE(boxes[0].top(), boxes[1].top());
 }
 
+TEST(DayViewLayout, AMonthDayListsItsItemsByTime)
+{
+    TDayViewWorld world;
+    world.Control->SetControlDate(kJan29);
+    world.Control->ChangeViewKind(vkMonth);
+    TvdDayViewGridModel& grid = world.Grid();
+    QList<TvdAppointment*> items;
+    for (const char* start : {"12:00 PM", "4:15 PM", "8:30 AM", "4:45 PM"})
+        items.append(world.Add(0, kJan29 + 1, Time(start), Time("6:00 PM")));
+    grid.LayoutChanged();
+    QList<std::pair<int, QString>> lines;
+    for (TvdAppointment* item : items)
+        lines.append({item->DrawItems().GetItem(0)->Rect.top(), item->StartTime()});
+    std::sort(lines.begin(), lines.end());
+    QStringList order;
+    for (const auto& line : lines)
+        order.append(line.second);
+    EXPECT_EQ(order, QStringList({Time("8:30 AM"), Time("12:00 PM"), Time("4:15 PM"), Time("4:45 PM")}));
+}
+
 TEST(DayViewControl, ColumnsOfThreeCalendars)
 {
     TDayViewWorld world(3, 3);
