@@ -4,6 +4,7 @@
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "FileSubmenu.h"
+#include "FindWidget.h"
 #include "StoredMessages.h"
 
 #include "app/CContactsBindings.h"
@@ -16,6 +17,8 @@
 #include "exchange/forms/FImport.h"
 #include "exchange/forms/FImportWizard.h"
 #include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FFolderTree.h"
+#include "mail/ui/forms/FMailboxesPane.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/tests/support/TestFileBytes.h"
 #include "mail/model/CMailbox.h"
@@ -144,6 +147,9 @@ TEST_F(ImportRoad, MessagesImportsAUnixMailboxIntoTheTypedMailbox)
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->EnsureIndexLoaded());
         EXPECT_EQ(box->Items.size(), 2);
+        auto* pane = FindWidget<TFrmMailboxesPane>(app);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(box->FolderNode && pane->Tree()->ItemOf(box->FolderNode)) << "the new folder is in the tree at once";
     });
 }
 

@@ -263,6 +263,7 @@ TtwMailbox* TtwMailboxes::CreateMailboxFromPath(const QString& relativePath)
         return nullptr;
     TtwMailboxes* level = this;
     TtwMailbox* mailbox = nullptr;
+    TtwMailbox* rowless = nullptr;
     for (int i = 0; i < names.size(); ++i) {
         if (!level) {
             level = new TtwMailboxes(mailbox);
@@ -273,10 +274,14 @@ TtwMailbox* TtwMailboxes::CreateMailboxFromPath(const QString& relativePath)
             found = level->AddMailbox(names[i], 0, 0);
             IFolderTreeRow* parentRow = level->Owner ? level->Owner->FolderNode : nullptr;
             found->AttachNode(parentRow);
+            if (!level->Owner && !found->FolderNode)
+                rowless = found;
         }
         mailbox = found;
         level = mailbox->Children;
     }
+    if (rowless)
+        rowless->NotifyObservers([rowless](IStoreObserver& o) { o.TopLevelMailboxAdded(rowless); });
     return mailbox;
 }
 

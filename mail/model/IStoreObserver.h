@@ -39,6 +39,9 @@ public:
     virtual void RepaintMessageList(TtwMailbox*) {}
     // A folder row was repainted: the tab bar follows.
     virtual void RedrawTabs() {}
+    // A mailbox was made at the top of the local tree outside the folder
+    // pane (an import, a filter's target folder): it has no row yet.
+    virtual void TopLevelMailboxAdded(TtwMailbox*) {}
     // A group of the folder pane gained a member.
     virtual void GroupMemberAdded(TtwMailboxesCollection&, TtwMailbox&) {}
 };

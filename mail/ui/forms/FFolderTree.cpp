@@ -259,6 +259,20 @@ void TFolderTreeView::GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox
     AddGroupMember(group, member);
 }
 
+// Beside In, as the folder pane places a new folder: under the root, or
+// under the local group's row when the locals are grouped.
+void TFolderTreeView::TopLevelMailboxAdded(TtwMailbox* mailbox)
+{
+    const auto* level = dynamic_cast<const TtwMailboxes*>(mailbox->Level);
+    if (!level || mailbox->FolderNode)
+        return;
+    IFolderTreeRow* parent = RootRow();
+    for (const TtwMailbox* sibling : level->Mailboxes)
+        if (sibling->MailboxType == mtIn && sibling->FolderNode && sibling->FolderNode->ParentRow())
+            parent = sibling->FolderNode->ParentRow();
+    AddMailbox(mailbox, parent);
+}
+
 void TFolderTreeView::RefreshMailboxCaption(TtwMailbox* mailbox)
 {
     if (mailbox)

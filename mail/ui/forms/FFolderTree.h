@@ -69,6 +69,7 @@ public:
 
     // IStoreObserver
     void GroupMemberAdded(TtwMailboxesCollection& group, TtwMailbox& member) override;
+    void TopLevelMailboxAdded(TtwMailbox* mailbox) override;
     void RefreshMailboxCaption(TtwMailbox* mailbox) override;
 
 protected:
