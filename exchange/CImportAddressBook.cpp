@@ -92,7 +92,8 @@ bool TImportRunner::FinishContact(TAddressBook* book, TAddressItem* item)
     return true;
 }
 
-void TImportRunner::EndAddressImport(TAddressBook* book, bool keepStatus)
+// The status line says how the import ended, so a finished import is seen.
+void TImportRunner::EndAddressImport(TAddressBook* book)
 {
     QString error;
     if (AddedContacts > 0 && !book->Save(&error))
@@ -100,5 +101,7 @@ void TImportRunner::EndAddressImport(TAddressBook* book, bool keepStatus)
     if (Callbacks.ShowPercent)
         Callbacks.ShowPercent(-1);
     if (Callbacks.ShowStatus)
-        Callbacks.ShowStatus(keepStatus ? QStringLiteral("Importing address book...") : QString());
+        Callbacks.ShowStatus(AddedContacts == 1 ? QStringLiteral("Address book import finished: 1 contact added.")
+                                                : QStringLiteral("Address book import finished: %1 contacts added.")
+                                                      .arg(AddedContacts));
 }

@@ -68,5 +68,5 @@ void TImportRunner::ImportCSV(const QString& fileName, TAddressBook* book)
             ShowLineProgress(i + 1, count);
         FinishContact(book, item);
     }
-    EndAddressImport(book, false);
+    EndAddressImport(book);
 }

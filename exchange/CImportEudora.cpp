@@ -103,5 +103,5 @@ void TImportRunner::ImportEudoraNN(const QString& fileName, TAddressBook* book)
         i += hasNote ? 2 : 1;
         FinishContact(book, item);
     }
-    EndAddressImport(book, false);
+    EndAddressImport(book);
 }

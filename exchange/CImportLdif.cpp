@@ -165,7 +165,7 @@ void TImportRunner::ImportLDIF(const QString& fileName, TAddressBook* book)
     if (!Canceled())
         finish();
     delete open;
-    EndAddressImport(book, true);
+    EndAddressImport(book);
     if (unread > 0)
         ShowError(QStringLiteral("%1 lines of %2 could not be read.").arg(unread).arg(fileName));
 }

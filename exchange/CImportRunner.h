@@ -118,7 +118,7 @@ private:
     // Adds the contact unless one of its addresses is already a first, second
     // or third address of a top-level contact of the book; false when dropped.
     bool FinishContact(TAddressBook* book, TAddressItem* item);
-    void EndAddressImport(TAddressBook* book, bool keepStatus);
+    void EndAddressImport(TAddressBook* book);
     int AddedContacts = 0;
 
     TtwMailboxes& Tree;

@@ -145,7 +145,7 @@ TEST_F(AddressImportTest, Ldif)
                               QStringLiteral("name=No html|email=nohtml@example.org|mobile=6"),
                           }));
     EXPECT_EQ(Shown, QStringList{QStringLiteral("Other")}) << "the current book is shown again";
-    EXPECT_EQ(Statuses.last(), QStringLiteral("Importing address book..."));
+    EXPECT_EQ(Statuses.last(), QStringLiteral("Address book import finished: 3 contacts added."));
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(Book->BookFilePath())) << "saved";
 }
@@ -202,7 +202,7 @@ TEST_F(AddressImportTest, EudoraNicknames)
                                              "email2=d2@example.org"),
                               QStringLiteral("nick=erin|email=erin@example.org"),
                           }));
-    EXPECT_EQ(Statuses.last(), QString());
+    EXPECT_EQ(Statuses.last(), QStringLiteral("Address book import finished: 4 contacts added."));
 }
 
 TEST_F(AddressImportTest, CsvFromPython)
