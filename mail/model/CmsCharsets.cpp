@@ -3,6 +3,7 @@
 #include "foundation/CCodePages.h"
 #include "mail/model/CmsMessage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -121,6 +122,19 @@ bool EncodeCharsetText(const QString& text, const QString& charset, QByteArray& 
         return false;
     out = CodePages::WideToCodePage(text, codePage);
     return CodePages::CodePageToWide(out, codePage) == text;
+}
+
+QString CharsetLabelForBytes(const QString& charset, const QByteArray& bytes)
+{
+    static const QLatin1String kLatin1Names[] = {QLatin1String("iso-8859-1"), QLatin1String("iso_8859-1"),
+                                                 QLatin1String("iso8859-1"), QLatin1String("latin1")};
+    const QString name = charset.trimmed();
+    const bool latin1 = std::any_of(std::begin(kLatin1Names), std::end(kLatin1Names), [&](QLatin1String known) {
+        return name.compare(known, Qt::CaseInsensitive) == 0;
+    });
+    const bool windowsRange =
+        std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80 && uchar(c) <= 0x9F; });
+    return latin1 && windowsRange ? QStringLiteral("windows-1252") : charset;
 }
 
 QByteArray Iso2022JpToShiftJis(const QByteArray& text)

@@ -16,6 +16,11 @@ QString DecodeCharsetText(const QByteArray& bytes, const QString& charset);
 // Text in the named charset; false (and out unusable) when a character does not fit.
 bool EncodeCharsetText(const QString& text, const QString& charset, QByteArray& out);
 
+// The name to send the bytes under: ISO-8859-1 text that holds bytes
+// 0x80-0x9F (control codes there, Windows-1252 punctuation such as the en
+// dash here) is labelled windows-1252; any other charset stays as it is.
+QString CharsetLabelForBytes(const QString& charset, const QByteArray& bytes);
+
 QByteArray Iso2022JpToShiftJis(const QByteArray& text);
 QByteArray ShiftJisToIso2022Jp(const QByteArray& text);
 // Iso2022JpToShiftJis into sjis when ShiftJisToIso2022Jp gives the same text

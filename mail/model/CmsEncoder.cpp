@@ -184,8 +184,13 @@ QByteArray TmsCustomEncoder::BodyCharsetParam() const
     case csISO2022jp:
         return "; charset=\"iso-2022-jp\"";
     default:
-        return "; charset=\"" + Message.RealCharSet().toUtf8() + '"';
+        return "; charset=\"" + BodyCharsetName() + '"';
     }
+}
+
+QByteArray TmsCustomEncoder::BodyCharsetName() const
+{
+    return CharsetLabelForBytes(Message.RealCharSet(), Message.Body.join()).toUtf8();
 }
 
 // Parameters of the message's own Content-Type (format, method...) when it
@@ -218,7 +223,7 @@ void TmsCustomEncoder::EncodeHtmlOrRtfBody()
     const QByteArray body = EncodeTextBody(qp);
     QByteArray line = "Content-Type: " + type.toUtf8();
     if (Message.CharSet != csUSASCII)
-        line += "; charset=\"" + Message.RealCharSet().toUtf8() + '"';
+        line += "; charset=\"" + BodyCharsetName() + '"';
     WriteLine(line + IncomingParams(type));
     WriteLine("Content-Transfer-Encoding: " + (qp ? QByteArray("quoted-printable") : PlainTransferName(body)));
     WriteLine("");

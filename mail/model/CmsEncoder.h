@@ -51,6 +51,7 @@ private:
     bool SingleBodyAsQP() const;
     QByteArray EncodeAttachment(const TmsAttItem& item) const;
     QByteArray BodyCharsetParam() const;
+    QByteArray BodyCharsetName() const;
     QByteArray IncomingParams(const QString& type) const;
     QByteArray MakeUniqueBoundary() const;
 };

@@ -190,6 +190,8 @@ QByteArray EncodeHeaderWord(const QString& charset, const QString& text, int fir
     QByteArray probe;
     if (target.isEmpty() || !EncodeCharsetText(text, target, probe))
         target = QStringLiteral("UTF-8");
+    else
+        target = CharsetLabelForBytes(target, probe);
     const QByteArray prefix = "=?" + target.toUpper().toLatin1() + "?Q?";
     return LayOutWords(text, firstLineUsed, [&](const QString& piece) -> QByteArray {
         QByteArray bytes;

@@ -113,6 +113,39 @@ TEST(Composer, NonAsciiHeaderTextIsEncoded)
     EXPECT_EQ(back->Recipients[0]->Name, QStringLiteral("B\u00f6b, Jr."));
 }
 
+// Bytes 0x80-0x9F are control codes in ISO-8859-1: text that needs them
+// (the en dash, the euro sign) goes out labelled windows-1252, in the
+// subject and in the body alike.
+struct LabelCase {
+    const char* charset;
+    const char* subject;
+    QByteArray body;
+    const char* subjectLine;
+    const char* bodyCharset;
+    const char* why;
+};
+
+TEST(Composer, TextIsLabelledWithTheCharsetThatHoldsIt)
+{
+    const LabelCase cases[] = {
+        {"iso-8859-1", "Caf\u00e9", "caf\xe9", "Subject: =?ISO-8859-1?Q?Caf=E9?=", "iso-8859-1", "Latin-1 text stays Latin-1"},
+        {"iso-8859-1", "a \u2013 b", "a \x96 b", "Subject: =?WINDOWS-1252?Q?a_=96_b?=", "windows-1252", "en dash"},
+        {"latin1", "\u20ac 5", "\x80 5", "Subject: =?WINDOWS-1252?Q?=80_5?=", "windows-1252", "euro sign, alias name"},
+        {"windows-1252", "a \u2013 b", "a \x96 b", "Subject: =?WINDOWS-1252?Q?a_=96_b?=", "windows-1252", "already right"},
+        {"utf-8", "a \u2013 b", "a \xe2\x80\x93 b", "Subject: =?UTF-8?Q?a_=E2=80=93_b?=", "utf-8", "UTF-8 holds it"},
+    };
+    for (const LabelCase& c : cases) {
+        auto message = Plain({c.body});
+        message->SetRealCharSet(QString::fromLatin1(c.charset));
+        message->Subject = QString::fromUtf8(c.subject);
+        const QByteArray out = ComposeMessage(*message);
+        EXPECT_TRUE(HasLine(out, c.subjectLine)) << c.why << "\n" << out.toStdString();
+        EXPECT_TRUE(HasLine(out, "Content-Type: text/plain; charset=\"" + QByteArray(c.bodyCharset) + '"'))
+            << c.why << "\n" << out.toStdString();
+        EXPECT_EQ(ParseMessage(out)->Subject, message->Subject) << c.why;
+    }
+}
+
 TEST(Composer, MixedMessageWithAlternativeAndPicture)
 {
     auto message = Plain({"plain body"});
