@@ -344,6 +344,8 @@ void TFrmFind::showEvent(QShowEvent* event)
     FEngine->Cancelled = false;
     cbFindHeaderChange(-1);
     cbQuickText->lineEdit()->selectAll();
+    // What is typed first is the search text, on either page.
+    (PC->currentWidget() == TabQuick ? cbQuickText : cbFindText[0])->setFocus();
 }
 
 void TFrmFind::ShowProgress(bool searching)

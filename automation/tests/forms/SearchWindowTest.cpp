@@ -8,6 +8,7 @@
 #include "mail/model/CMailbox.h"
 #include "shell/IPimSearch.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -68,6 +69,18 @@ TEST_F(SearchWindow, QuickSearchOverAllFoldersFillsTheResults)
     FormsTest::Screenshot(&window, QStringLiteral("search-window-quick"));
     QTest::mouseClick(window.BtnClose, Qt::LeftButton);
     EXPECT_EQ(Program.SearchHistory, QStringLiteral("report"));
+}
+
+// The window opens ready for typing: the first keys land in the search text.
+TEST_F(SearchWindow, OpensWithTheFocusInItsTextBox)
+{
+    TFrmFind window(Automation, Find);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("report"));
+    EXPECT_EQ(window.cbQuickText->currentText(), QStringLiteral("report"));
 }
 
 TEST_F(SearchWindow, CancelAfterTheFirstFolderKeepsWhatWasFound)
