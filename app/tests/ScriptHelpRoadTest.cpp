@@ -99,3 +99,23 @@ TEST_F(ScriptHelpRoad, AModalHelpStatementHoldsTheRunUntilTheWindowCloses)
         EXPECT_EQ(parser->Variables.VarValues.at(after), "done");
     });
 }
+
+// Help > Contents (F1) opens the program's own guide, not the script help
+// and not a "Help file not found!" page; its links lead through the guide.
+TEST_F(ScriptHelpRoad, ContentsOpensTheProgramsGuide)
+{
+    RunWithHelp([](TFrmMain& main, TFrmApp& frame) {
+        auto* item = frame.findChild<QAction*>(QStringLiteral("Contents1"));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        TFrmHelp* help = TFrmHelp::Instance(main.HelpFolder);
+        ASSERT_TRUE(help->isVisible());
+        EXPECT_EQ(help->windowTitle(), QStringLiteral("Sorla Help"));
+        EXPECT_EQ(help->CurrentPage(), QStringLiteral("index.html"));
+        EXPECT_FALSE(help->HTML->toPlainText().contains(QStringLiteral("Help file not found!")));
+        ClickText(help, QStringLiteral("Writing mail"));
+        EXPECT_EQ(help->CurrentPage(), QStringLiteral("writing.html"));
+        EXPECT_EQ(help->windowTitle(), QStringLiteral("Sorla Help: Writing mail"));
+        FormsTest::Screenshot(help, QStringLiteral("program-help"));
+    });
+}

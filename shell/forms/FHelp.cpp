@@ -194,11 +194,21 @@ bool TFrmHelp::HelpOnPath(const QString& file, const QString& anchor)
     if (InHelpFolder(path))
         html = TokenizeCommandLinks(html);
     HTML->setHtml(html);
+    ShowPageTitle();
     if (!anchor.isEmpty())
         HTML->scrollToAnchor(anchor);
     show();
     raise();
     return true;
+}
+
+// The program's guide pages name the window by their title; the script
+// pages, and pages without a title, keep the script help's name.
+void TFrmHelp::ShowPageTitle()
+{
+    const QString title = HTML->documentTitle().trimmed();
+    const bool scriptPage = title.isEmpty() || title.startsWith(QLatin1String("TavoScript"));
+    setWindowTitle(scriptPage ? QStringLiteral("TavoScript Help") : title);
 }
 
 void TFrmHelp::ShowNotFound()

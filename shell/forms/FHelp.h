@@ -1,5 +1,6 @@
-// The script help window "TavoScript Help": pages of the program's "Help"
-// folder (and pages a script shows from the data folder) with Contents,
+// The help window: the program's guide (Help > Contents) and the script
+// help "TavoScript Help", pages of the program's "Help" folder (and pages a
+// script shows from the data folder) with Contents,
 // Back, Index and Find. Links between pages stay in the window; other links
 // go to the program's link handling, with the run's token only on pages of
 // the help folder.
@@ -87,6 +88,7 @@ private:
     void HotSpotClick(const QString& link);
     void ShowFile(const QString& path, const QString& anchor);
     void ShowNotFound();
+    void ShowPageTitle();
     void Notice(const QString& text);
     // The full path of a page the window may show, else empty.
     QString PagePath(const QString& file) const;
