@@ -123,10 +123,11 @@ TAutomationHost TAutomationWindows::Host()
     host.ScriptsFolder = main->ScriptsFolder;
     host.MailboxRows = MailboxPickRows(*main);
     host.Choices = [this] { return Choices(); };
+    // A list of links (Search, New Mail) holds no messages: no rule files mail there.
     host.CurrentMailboxPath = [] {
         auto* controller = dynamic_cast<TMailController*>(CommandTargets());
         const TtwMailbox* shown = controller ? controller->ShownMailbox() : nullptr;
-        return shown ? shown->GetPath(false, true) : QString();
+        return shown && shown->AcceptsMessages ? shown->GetPath(false, true) : QString();
     };
     host.CheckPrivacyPassword = [main] { return main->CheckPrivacyPassword(); };
     host.SetJunkFilterEnabled = [main](bool enabled) { main->Settings.SetJunkFilterEnabled(enabled); };

@@ -59,6 +59,10 @@ TFrmSelectBox::TFrmSelectBox(TMailboxRowSource rows, QWidget* parent)
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(MailTree, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
+    connect(MailTree, &QTreeWidget::itemClicked, this, [this] {
+        if (ChooseOnClick)
+            accept();
+    });
     connect(MailTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { MailTreeItemChecked(item); });
     TimerClose.setInterval(700);
     connect(&TimerClose, &QTimer::timeout, this, &TFrmSelectBox::TimerCloseTimer);
@@ -161,11 +165,17 @@ void TFrmSelectBox::TimerCloseTimer()
 }
 
 bool ChooseMailboxWindow(const TMailboxRowSource& rows, QString& path, bool showLocal, int height, int width, int top,
-                         int left, bool showOnline, QWidget* parent)
+                         int left, bool showOnline, QWidget* parent, bool chooseOnClick)
 {
     TFrmSelectBox picker(rows, parent);
     picker.ShowLocal = showLocal;
     picker.ShowOnline = showOnline;
+    picker.ChooseOnClick = chooseOnClick;
+    // Dropped down, it is a pop-up as a list's own drop-down is: it holds the
+    // mouse and keys, and a click outside it closes it. A window manager
+    // neither moves it nor hands its activation elsewhere on a click.
+    if (chooseOnClick)
+        picker.setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     picker.MailTree->setStyleSheet(QStringLiteral("background: white;"));
     if (top != -1 && left != -1)
         picker.setGeometry(left, top, width, height);
@@ -176,7 +186,7 @@ bool ChooseMailboxDrop(const TMailboxRowSource& rows, QComboBox* combo)
 {
     const QPoint below = combo->mapToGlobal(QPoint(0, combo->height()));
     QString path = combo->currentText();
-    if (!ChooseMailboxWindow(rows, path, true, 300, combo->width(), below.y(), below.x(), false, combo))
+    if (!ChooseMailboxWindow(rows, path, true, 300, combo->width(), below.y(), below.x(), false, combo, true))
         return false;
     combo->clear();
     combo->addItem(path);

@@ -37,6 +37,8 @@ public:
 
     bool ShowLocal = true;
     bool ShowOnline = false;
+    // As a drop-down list: a single click on a folder chooses it.
+    bool ChooseOnClick = false;
     QString Preselected;
 
     void SetListFont(const QString& name, int size);
@@ -60,7 +62,8 @@ private:
 // The picker placed and sized (top and left -1: where it opens by itself),
 // on a white tree; true with path set on a choice.
 bool ChooseMailboxWindow(const TMailboxRowSource& rows, QString& path, bool showLocal, int height, int width, int top,
-                         int left, bool showOnline, QWidget* parent = nullptr);
+                         int left, bool showOnline, QWidget* parent = nullptr, bool chooseOnClick = false);
 // The picker dropped down below a folder list, as wide as it and 300 pixels
-// high; the chosen folder becomes the list's only entry.
+// high, a click choosing as in any drop-down list; the chosen folder becomes
+// the list's only entry.
 bool ChooseMailboxDrop(const TMailboxRowSource& rows, QComboBox* combo);

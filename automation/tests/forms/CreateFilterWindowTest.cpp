@@ -5,11 +5,14 @@
 
 #include "automation/forms/FCreateFilter.h"
 #include "shell/forms/FHint.h"
+#include "shell/forms/FSelectBox.h"
+#include "shell/tests/forms/PopupTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +65,38 @@ TEST_F(CreateFilterWindow, TypedTwoRowRuleTakenWithEnter)
               QStringLiteral("invoice,Subject,mark,3,0,0,,or,1,YES,X-Spam-Flag,delete,\"this message\",1,0,,0,,,"
                              "move,,0,0,,0,,,move,,0,0,,0,,,move,,0,0,,0,,,move,,0,0,1,0")
                   .toStdString());
+}
+
+// "move message to": a click on a folder of the list that drops down makes it
+// the rule's target, as in any drop-down list.
+TEST_F(CreateFilterWindow, AFolderClickedInTheDropDownBecomesTheTarget)
+{
+    Automation.MailboxRows = [](bool, bool) {
+        return QList<TMailboxPickRow>{{QStringLiteral("In"), QStringLiteral("In"), 0, 0},
+                                      {QStringLiteral("Projects"), QStringLiteral("Projects"), 0, 0}};
+    };
+    FormsTest::WhenModal([](QWidget* modal) {
+        auto* d = qobject_cast<TFrmCreateFilter*>(modal);
+        ASSERT_NE(d, nullptr);
+        TypeInto(d->cbData[0], QStringLiteral("invoice"));
+        FormsTest::WhenPopup([](QWidget* picker) {
+            auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("MailTree"));
+            ASSERT_NE(tree, nullptr);
+            const QList<QTreeWidgetItem*> found = tree->findItems(QStringLiteral("Projects"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            const QRect at = tree->visualItemRect(found.first());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at.center());
+        });
+        QComboBox* dest = d->cbDest[0];
+        QTest::mouseClick(dest, Qt::LeftButton, {}, QPoint(dest->width() - 6, dest->height() / 2));
+        EXPECT_EQ(dest->currentText(), QStringLiteral("Projects"));
+        QTest::keyClick(d->cbData[0]->lineEdit(), Qt::Key_Return);
+    });
+    TFrmCreateFilter dialog(Automation);
+    ASSERT_TRUE(dialog.NewFilter(QStringLiteral("Subject"), QString(), nullptr, flkIncoming));
+    const TFilterRuleList& in = Engine.Lists.List(flkIncoming);
+    ASSERT_EQ(in.Count(), 1);
+    EXPECT_EQ(in.Rule(0)->ActionArguments[0], QStringLiteral("Projects"));
 }
 
 TEST_F(CreateFilterWindow, BlankDestinationWarnsAndEscapeDiscards)

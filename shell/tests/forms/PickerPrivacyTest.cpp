@@ -1,4 +1,5 @@
 #include "FormsTestSupport.h"
+#include "PopupTestSupport.h"
 #include "shell/forms/FBackup.h"
 #include "shell/forms/FPrivacy.h"
 #include "shell/forms/FSelectBox.h"
@@ -69,17 +70,34 @@ TEST(Picker, DoubleClickChoosesClickOutsideCancels)
     QComboBox combo(&frame);
     combo.setGeometry(20, 20, 180, 24);
     combo.show();
-    FormsTest::WhenModal([&](QWidget* modal) {
-        EXPECT_EQ(modal->width(), 180);
-        EXPECT_EQ(modal->height(), 300);
-        EXPECT_EQ(modal->y(), combo.mapToGlobal(QPoint(0, 24)).y()) << "below the list";
-        auto* tree = modal->findChild<QTreeWidget*>("MailTree");
+    FormsTest::WhenPopup([&](QWidget* popup) {
+        EXPECT_EQ(popup->width(), 180);
+        EXPECT_EQ(popup->height(), 300);
+        EXPECT_EQ(popup->y(), combo.mapToGlobal(QPoint(0, 24)).y()) << "below the list";
+        auto* tree = popup->findChild<QTreeWidget*>("MailTree");
         tree->setCurrentItem(ItemOf(tree, "Projects"));
         QTest::keyClick(tree, Qt::Key_Return);
     });
     EXPECT_TRUE(ChooseMailboxDrop(Rows, &combo));
     EXPECT_EQ(combo.count(), 1);
     EXPECT_EQ(combo.currentText(), "Projects");
+
+    // As in any drop-down list, one click on a folder chooses it.
+    FormsTest::WhenPopup([&](QWidget* popup) {
+        auto* tree = popup->findChild<QTreeWidget*>("MailTree");
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(ItemOf(tree, "2026")).center());
+    });
+    EXPECT_TRUE(ChooseMailboxDrop(Rows, &combo));
+    EXPECT_EQ(combo.currentText(), "Projects\\2026");
+
+    // A click outside closes it without a choice.
+    FormsTest::WhenPopup([&](QWidget* popup) {
+        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-20, -20));
+        if (popup->isVisible())
+            popup->close();
+    });
+    EXPECT_FALSE(ChooseMailboxDrop(Rows, &combo));
+    EXPECT_EQ(combo.currentText(), "Projects\\2026");
 }
 
 TEST(Picker, CheckingACollapsedFolderChecksEverythingBelow)
