@@ -72,10 +72,18 @@ void TProgramComposeServices::DisplayMessage(TIndexItem* item, TtwMailbox* mailb
         controller->DisplayMessage(item, true, false);
 }
 
+// Through the mail controller when it runs: the preview lets the message go
+// and the list's counts follow.
 void TProgramComposeServices::DeleteMessage(TIndexItem* item, TtwMailbox* mailbox)
 {
-    mailbox->DeleteMessage(item);
+    TMailController* controller = MailController();
+    if (controller && item->Mailbox == mailbox)
+        controller->DeleteMessage(item, false, false, false, false);
+    else
+        mailbox->DeleteMessage(item);
     mailbox->PurgeDeleted();
+    if (controller)
+        controller->UpdateStatusBar();
 }
 
 bool TProgramComposeServices::SelectForDisplay(TIndexItem* item)

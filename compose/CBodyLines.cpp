@@ -9,19 +9,24 @@
 
 namespace {
 
+// An empty paragraph as the editor holds one: a lone line break between two
+// blocks would be a block of its own, two lines high, and every blank line of
+// a quoted or forwarded text would double.
+constexpr const char* kEmptyParagraph = "<div style=\"-qt-paragraph-type:empty;\"><br /></div>";
+
 // Applied in this order to every line but the last on the way in. The euro
 // and bullet entities stay as they are: the editor holds Unicode, and the
 // charset is applied where the lines leave the program.
 const std::pair<const char*, const char*> kInRules[] = {
     {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"", "<META HTTP-EQUIV=\"Content-Type; "},
-    {"<p>&#160;</p>", "<br>"},
-    {"<p class=\"p\">&#160;</p>", "<br>"},
-    {"<p>&nbsp;</p>", "<br>"},
-    {"<p class=\"p\">&nbsp;</p>", "<br>"},
-    {"<div>&#160;</div>", "<br>"},
-    {"<div class=\"p\">&#160;</div>", "<br>"},
-    {"<div>&nbsp;</div>", "<br>"},
-    {"<div class=\"p\">&nbsp;</div>", "<br>"},
+    {"<p>&#160;</p>", kEmptyParagraph},
+    {"<p class=\"p\">&#160;</p>", kEmptyParagraph},
+    {"<p>&nbsp;</p>", kEmptyParagraph},
+    {"<p class=\"p\">&nbsp;</p>", kEmptyParagraph},
+    {"<div>&#160;</div>", kEmptyParagraph},
+    {"<div class=\"p\">&#160;</div>", kEmptyParagraph},
+    {"<div>&nbsp;</div>", kEmptyParagraph},
+    {"<div class=\"p\">&nbsp;</div>", kEmptyParagraph},
     {"<div style=\"margin", "<div "},
     {";&nbsp;", "; "},
     {";&#160;", "; "},

@@ -66,6 +66,16 @@ QStringList SignatureHtml(const QStringList& memo, const TSignatureFont& font, b
     return out;
 }
 
+// The thread so far and the message answered, each identifier once: the
+// answer's own References may already end with it.
+QString ReferencesWith(const QString& references, const QString& id)
+{
+    QStringList ids = references.split(u' ', Qt::SkipEmptyParts);
+    if (!id.isEmpty() && !ids.contains(id))
+        ids << id;
+    return ids.join(u' ');
+}
+
 } // namespace
 
 void TComposeModel::SaveToMessage(TmsMessage& message, bool resolve)
@@ -216,8 +226,9 @@ bool TComposeModel::PrepareMessage(bool forDraft, bool hide, bool resolve)
         const QString sourceId = CleanMessageId(GetHeaderField(SourceMessage.Headers, QStringLiteral("Message-Id")));
         DeleteHeaderField(m.Headers, QStringLiteral("In-Reply-To"));
         AddHeaderLine(m.Headers, QStringLiteral("In-Reply-To"), sourceId, charset);
-        const QString references = QString(References + u' ' + sourceId).trimmed();
-        if (EditMode == 1 && !references.isEmpty())
+        // A reply threads in every mode; other answers only as news articles.
+        const QString references = ReferencesWith(References, sourceId);
+        if ((EditMode == 1 || AnswerKind == 1) && !references.isEmpty())
             AddHeaderLine(m.Headers, QStringLiteral("References"), references, charset);
     }
     if (modeMail) {

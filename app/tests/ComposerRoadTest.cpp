@@ -23,6 +23,8 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/tests/support/TPeers.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/IMailWindows.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CMainNetworkHost.h"
@@ -753,5 +755,124 @@ TEST_F(ComposerRoad, AReplyQuotesTheLinesSelectedInTheQuotePane)
         EXPECT_EQ(w->Model().Format, cfStyled);
         const QByteArray data = SendByKeys(w, checked);
         EXPECT_EQ(checked.value(QStringLiteral("cid_refs")).toInt(), 2) << "the pictures as related parts" << data.toStdString();
+    });
+}
+
+// Threading headers of answers to a message that itself answered another: a
+// reply carries In-Reply-To and References (the thread, then the message, each
+// once); a forward carries neither the original's In-Reply-To nor its
+// References, and keeps its paragraphs one blank line apart.
+TEST_F(ComposerRoad, RepliesThreadAndForwardsKeepTheOriginalsText)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        TtwMailbox* in = main.GetSystemMailbox(mtIn);
+        ASSERT_NE(in, nullptr);
+        ASSERT_NE(StoreMessageText(*in, "From: Bob Brown <bob@example.org>\r\nTo: Ann Writer <ann@example.org>\r\n"
+                                        "Subject: Re: Plans\r\nMessage-ID: <second@example.org>\r\n"
+                                        "In-Reply-To: <first@example.org>\r\nReferences: <first@example.org>\r\n"
+                                        "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\nX-Account: Home\r\n\r\n"
+                                        "First paragraph.\r\n\r\nSecond paragraph.\r\n"),
+                  nullptr);
+        QAbstractItemView* list = PickOnlyMessage(frame, QStringLiteral("In"));
+        ASSERT_NE(list, nullptr);
+
+        struct Answer {
+            Qt::KeyboardModifiers Keys;
+            Qt::Key Key;
+            const char* Why;
+        };
+        for (const Answer& answer : {Answer{Qt::ControlModifier, Qt::Key_R, "reply"},
+                                     Answer{Qt::ControlModifier, Qt::Key_W, "forward"}}) {
+            const bool reply = answer.Key == Qt::Key_R;
+            frame.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+            list->setFocus();
+            QTest::keyClick(list, answer.Key, answer.Keys);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return Compose->Composers().size() == 1; })) << answer.Why;
+            QPointer<TFrmCompose> w = Compose->Composers().first();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            FormsTest::Turn(50);
+            if (!reply) {
+                w->MemoTo->setFocus();
+                QTest::keyClicks(w->MemoTo, QStringLiteral("carl@example.org"));
+            }
+            QJsonObject checked;
+            const QByteArray data = SendByKeys(w, checked);
+            const QJsonObject headers = checked.value(QStringLiteral("headers")).toObject();
+            if (reply) {
+                EXPECT_EQ(headers.value(QStringLiteral("In-Reply-To")).toString(), QStringLiteral("<second@example.org>"));
+                EXPECT_EQ(headers.value(QStringLiteral("References")).toString(),
+                          QStringLiteral("<first@example.org> <second@example.org>"))
+                    << data.left(1500).toStdString();
+                continue;
+            }
+            EXPECT_NE(headers.value(QStringLiteral("In-Reply-To")).toString(), QStringLiteral("<first@example.org>"))
+                << data.left(1500).toStdString();
+            EXPECT_FALSE(headers.contains(QStringLiteral("References"))) << data.left(1500).toStdString();
+            const QString text = checked.value(QStringLiteral("text")).toString().remove(u'\r');
+            EXPECT_TRUE(text.contains(QStringLiteral("First paragraph.\n\nSecond paragraph."))) << text.toStdString();
+        }
+    });
+}
+
+// A draft saved with the signature and opened again from Draft keeps one
+// signature, and one goes out. Once sent it has left Draft everywhere: the
+// list, the status bar's count, the preview and its message file.
+TEST_F(ComposerRoad, AReopenedDraftSendsOneSignatureAndLeavesDraft)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+        main.Settings.Defaults.DefSig = false;
+        main.Settings.Defaults.DefSigOn = true;
+        ASSERT_TRUE(QDir().mkpath(main.SignaturesFolder));
+        Write(main.SignaturesFolder + QStringLiteral("Default.txt"), "-- \r\nAnn's one signature\r\n");
+        TtwMailbox* draft = main.GetSystemMailbox(mtDraft);
+        ASSERT_NE(draft, nullptr);
+
+        QPointer<TFrmCompose> w = NewComposer(frame);
+        ASSERT_FALSE(w.isNull());
+        ASSERT_EQ(w->Body->toPlainText().count(QStringLiteral("Ann's one signature")), 1);
+        QTest::keyClicks(w->MemoTo, QStringLiteral("bob@example.org"));
+        QTest::keyClick(w->MemoTo, Qt::Key_Tab);
+        QTest::keyClicks(w->EditSubject, QStringLiteral("Kept for later"));
+        w->Action(QStringLiteral("MenuSaveToDraft"))->trigger();
+        ASSERT_EQ(draft->Items.CountLive(), 1);
+        w->Model().CloseWithoutAsking = true;
+        w->close();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }));
+        const QString emlFolder = draft->GetPath(true);
+        ASSERT_EQ(QDir(emlFolder).entryList({QStringLiteral("*.eml")}, QDir::Files).size(), 1);
+
+        QAbstractItemView* list = PickOnlyMessage(frame, QStringLiteral("Draft"));
+        ASSERT_NE(list, nullptr);
+        ExecuteInternalCommand(QStringLiteral("menu/edit"), {});
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Compose->Composers().size() == 1; }));
+        w = Compose->Composers().first();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return w && w->isVisible(); }));
+        EXPECT_EQ(w->Body->toPlainText().count(QStringLiteral("Ann's one signature")), 1)
+            << w->Body->toPlainText().toStdString();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QJsonObject checked;
+        const QByteArray data = SendByKeys(w, checked);
+        const QString text = checked.value(QStringLiteral("text")).toString();
+        const QString html = checked.value(QStringLiteral("html")).toString();
+        EXPECT_LE(text.count(QStringLiteral("one signature")), 1) << text.toStdString();
+        EXPECT_LE(html.count(QStringLiteral("one signature")), 1) << html.toStdString();
+        EXPECT_GE(text.count(QStringLiteral("one signature")) + html.count(QStringLiteral("one signature")), 1)
+            << data.toStdString();
+
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return draft->Items.CountLive() == 0; }));
+        EXPECT_EQ(list->model()->rowCount(), 0);
+        TMailController* controller = MailUi->Controller();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return controller->GetStatusMessage(5) == QStringLiteral("No messages"); }))
+            << controller->GetStatusMessage(5).toStdString();
+        EXPECT_EQ(controller->Windows()->PreviewItem(), nullptr) << "the preview no longer shows the sent draft";
+        EXPECT_TRUE(QDir(emlFolder).entryList({QStringLiteral("*.eml")}, QDir::Files).isEmpty())
+            << "the draft's message file goes with it";
     });
 }

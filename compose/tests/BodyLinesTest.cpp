@@ -17,8 +17,9 @@ TEST(BodyLines, HtmlForEditor)
 {
     const LinesCase cases[] = {
         {{"<p>one line</p>"}, {"<html><p>one line</p>"}, "<html> in front; the last line is not processed"},
-        {{"<HTML><body>", "<p>&nbsp;</p>", "</body></html>"}, {"<HTML><body>", "<br>", "</body></html>"},
-         "an empty paragraph is one line break"},
+        {{"<HTML><body>", "<p>&nbsp;</p>", "</body></html>"},
+         {"<HTML><body>", "<div style=\"-qt-paragraph-type:empty;\"><br /></div>", "</body></html>"},
+         "an empty paragraph is one empty line"},
         {{"<html>", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\">", ""},
          {"<html>", "<META HTTP-EQUIV=\"Content-Type; text/html; charset=koi8-r\">", ""}, "own charset disabled"},
         {{"<html>", "<![if !supportLists]>&#8211;&#8220;x&#8221;&#8230;<![endif]>", ""},

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 bool TtwMailbox::EnsureIndexLoaded() { return LoadIndexOrCompress(false); }
 
@@ -168,15 +169,28 @@ bool TtwMailbox::UnloadIndex()
     return true;
 }
 
+namespace {
+
+// The message file removed now, or gone already.
+bool FileGone(const QString& path)
+{
+    return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+} // namespace
+
 bool TtwMailbox::PurgeDeleted()
 {
     TIndexItems kept;
     TIndexItems dropped;
-    // A deleted message still stored here keeps its entry until compaction:
-    // without it compaction would index the message again as a new one, or
-    // leave its message file behind.
+    // A deleted message still in the mailbox file keeps its entry until
+    // compaction: without it compaction would index the message again as a
+    // new one. A deleted message in a file of its own goes now, file and
+    // entry; one whose file cannot be removed waits for compaction.
     for (TIndexItem* item : Items) {
-        const bool stored = item->MsgNo > 0 || !item->FileId.isEmpty();
+        const bool hasFile = !item->FileId.isEmpty();
+        const bool fileGone = item->Deleted && hasFile && !Virtual && FileGone(EmlFilePath(item->FileId));
+        const bool stored = item->MsgNo > 0 || (hasFile && !fileGone);
         (item->Deleted && !stored ? dropped : kept).append(item);
     }
     if (dropped.isEmpty())

@@ -165,7 +165,9 @@ bool TMailController::OpenItemInComposer(TIndexItem* item, const QString& templa
     }
     const bool stored = mailbox && (mailbox->MailboxType == mtOut || mailbox->MailboxType == mtDraft);
     window->SetEditedItem(item, stored);
-    if (!window->OpenMessage(message, item, asNew ? kAsNewKind : kNewKind, templateName, insertSig, true)) {
+    // A saved draft or queued message carries its signature in its body already.
+    const bool signature = insertSig && !stored;
+    if (!window->OpenMessage(message, item, asNew ? kAsNewKind : kNewKind, templateName, signature, true)) {
         window->SetQueueFlags(false, false);
         window->Close();
         return false;

@@ -293,9 +293,12 @@ void TResendBuild::StartCopy()
     }
     if (Replies.isEmpty())
         Replies << FormatMailAddress(Source.Sender.Name, Source.Sender.Address);
-    // The source's identity belongs to the source; the answer points at it.
+    // The source's identity and its place in a thread belong to the source;
+    // a reply points at it, a forward or redirect starts afresh.
     const QString id = CleanMessageId(GetHeaderField(Source.Headers, QStringLiteral("Message-ID")));
     DeleteAllHeaderFields(m.Headers, QStringLiteral("Message-ID"));
+    DeleteAllHeaderFields(m.Headers, QStringLiteral("In-Reply-To"));
+    DeleteAllHeaderFields(m.Headers, QStringLiteral("References"));
     if (IsReply(Kind) && !id.isEmpty()) {
         A.InReplyTo = id;
         A.References = GetHeaderField(Source.Headers, QStringLiteral("References")).simplified();

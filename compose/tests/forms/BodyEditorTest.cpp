@@ -36,6 +36,23 @@ TEST(BodyEditor, PlainLinesLeaveThePicturesOut)
     EXPECT_EQ(lines, (QStringList{QStringLiteral("Grüße"), QStringLiteral("Dora")}));
 }
 
+// A quoted or forwarded text's blank line (an empty division inside the
+// colour's font) stays one blank line, in the editor and in the plain lines.
+TEST(BodyEditor, AQuotedBlankLineStaysOneLine)
+{
+    TWPBody body;
+    ASSERT_TRUE(body.HTMLToBody({QStringLiteral("<html><body><font color=\"#000000\"><div><font color=\"#000000\">"
+                                                "First paragraph.</font></div>"),
+                                 QStringLiteral("<div>&nbsp;</div>"),
+                                 QStringLiteral("<div><font color=\"#000000\">Second paragraph.</font></div>"),
+                                 QStringLiteral("</font>"), QStringLiteral("</body></html>")},
+                                false));
+    QStringList lines;
+    body.BodyToANSI(lines);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("First paragraph."), QString(), QStringLiteral("Second paragraph.")}));
+    EXPECT_EQ(body.document()->blockCount(), 3);
+}
+
 TEST(BodyEditor, HtmlKeepsStylesThroughARoundTrip)
 {
     TWPBody body;

@@ -76,6 +76,24 @@ TEST_F(MessageFilesTest, DraftIsOneFilePerMessage)
     EXPECT_EQ(EmlFiles(Path(QStringLiteral("Draft"))).size(), 2);
 }
 
+// A deleted draft leaves the folder at once: its file and its entry go when
+// the deleted entries are purged, the other draft stays.
+TEST_F(MessageFilesTest, PurgingADeletedDraftRemovesItsFile)
+{
+    auto draft = Draft();
+    auto first = SampleMessage(1);
+    auto second = SampleMessage(2);
+    TIndexItem* gone = draft->AddMessage(first.get(), false, false);
+    TIndexItem* kept = draft->AddMessage(second.get(), false, false);
+    ASSERT_NE(gone, nullptr);
+    ASSERT_NE(kept, nullptr);
+    const QString keptFile = kept->FileId + QStringLiteral(".eml");
+    draft->DeleteMessage(gone);
+    EXPECT_TRUE(draft->PurgeDeleted());
+    EXPECT_EQ(draft->Items.size(), 1);
+    EXPECT_EQ(EmlFiles(Path(QStringLiteral("Draft"))), QStringList{keptFile});
+}
+
 TEST_F(MessageFilesTest, RewritingADraftKeepsItsFileAndEntry)
 {
     auto draft = Draft();
