@@ -2,6 +2,7 @@
 // a right click on a Subject cell opens "PopupMessage" with the subject in
 // "&Quick Filter..."; Ctrl+C in the list copies the message as mailbox text.
 #include "MailUiFrameTest.h"
+#include "app/CAutomationBindings.h"
 #include "FindWidget.h"
 #include "ViewerTestSupport.h"
 
@@ -10,11 +11,15 @@
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CInternalCommand.h"
 #include "shell/IMailStore.h"
+#include "shell/FMain.h"
 #include "shell/forms/FAppMenus.h"
+#include "shell/forms/FHint.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTreeView>
 
 using ListPopupRoad = MailUiFrameTest;
@@ -122,5 +127,85 @@ TEST_F(ListPopupRoad, EditMenuInvertsAndSelectsTheListsRows)
         list->setFocus();
         frame.Menus->Action(QStringLiteral("SelectAll1"))->trigger();
         EXPECT_EQ(list->selectionModel()->selectedRows().size(), 3);
+    });
+}
+
+// Del in the list does what the menu's "&Delete Message  Del" says: the
+// selected message goes to Trash.
+TEST_F(ListPopupRoad, DeleteKeyMovesTheSelectedMessageToTrash)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        TtwMailbox* trash = main.MailStore()->FindMailbox(QStringLiteral("Trash"));
+        ViewerTest::Store(in, "To be deleted", "Body.\r\n");
+        const int trashBefore = trash->CountTotal();
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        QTreeView* list = pane->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 1; }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, lcSubject)).center());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return trash->CountTotal() == trashBefore + 1; }));
+        EXPECT_EQ(list->model()->rowCount(), 0);
+    });
+}
+
+namespace {
+
+// The list with the junk service the program binds.
+class JunkListRoad : public MailUiFrameTest {
+protected:
+    void RunWithJunk(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        BindServices = [this](TShellServices& services) { services.JunkMail = &Automation->JunkMail; };
+        EXPECT_EQ(RunFrame(during, {},
+                           [&](TFormUiServices& ui) {
+                               Bindings = std::make_unique<TMailUiBindings>(ui);
+                               Automation = std::make_unique<TAutomationBindings>(ui);
+                               AlsoBind = [this](TFrmMain* main) {
+                                   if (!main) {
+                                       Bindings.reset();
+                                       Automation.reset();
+                                       return;
+                                   }
+                                   Automation->Bind(main);
+                                   Bindings->Bind(main);
+                               };
+                               return std::unique_ptr<IStartupKit>();
+                           }),
+                  0);
+    }
+
+    std::unique_ptr<TAutomationBindings> Automation;
+};
+
+} // namespace
+
+// "Classify as Good" on the selected message: the user is told, and the
+// learning reaches DBGood.ini with the next save.
+TEST_F(JunkListRoad, ClassifyAsGoodTellsTheUserAndWritesTheGoodWords)
+{
+    RunWithJunk([&](TFrmMain& main, TFrmApp& frame) {
+        ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), "Quarterly numbers",
+                          "The quarterly numbers are in.\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        QTreeView* list = pane->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 1; }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, lcSubject)).center());
+        FormUi->ModalPrompts = true;
+        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        QAction* good = pane->Popup().Entry(QStringLiteral("Classify as Good"));
+        ASSERT_NE(good, nullptr);
+        good->trigger();
+        ASSERT_TRUE(FormsTest::WaitFor([] { return FrmHint() && FrmHint()->isVisible(); }));
+        EXPECT_EQ(FrmHint()->Lbl->text(), QStringLiteral("1 message classified as Good"));
+        ASSERT_TRUE(main.SaveDatabases());
+        const QString words = main.MailFolder + QStringLiteral("DBGood.ini");
+        EXPECT_TRUE(QFileInfo::exists(words));
+        EXPECT_TRUE(ReadAll(words).toLower().contains("quarterly")) << ReadAll(words).toStdString();
     });
 }

@@ -51,6 +51,15 @@ bool IsServerFolder(const TtwMailbox* mailbox)
     return mailbox && mailbox->StoreType == stIMAP;
 }
 
+// What a junk-mail training of the selection did, for the user.
+QString ClassifiedText(int count, bool asJunk, bool unlearn)
+{
+    const QString messages = count == 1 ? QStringLiteral("1 message") : QStringLiteral("%1 messages").arg(count);
+    const QString kind = asJunk ? QStringLiteral("Junk") : QStringLiteral("Good");
+    return unlearn ? messages + QStringLiteral(" no longer learnt as ") + kind
+                   : messages + QStringLiteral(" classified as ") + kind;
+}
+
 } // namespace
 
 // The frame of the loops: undone in reverse order however the loop ends.
@@ -426,9 +435,9 @@ void TMailController::ClassifyMessages(bool asJunk, bool tagOnly, bool unlearn)
     if (selection.isEmpty())
         return;
     IJunkMail& junk = *FMain.Services().JunkMail;
+    int n = 0;
     {
         TLoopFrame frame(*this, ListedCount());
-        int n = 0;
         for (TIndexItem* entry : selection) {
             ++n;
             TIndexItem* real = RealEntry(entry);
@@ -449,7 +458,11 @@ void TMailController::ClassifyMessages(bool asJunk, bool tagOnly, bool unlearn)
         }
     }
     UpdateStatusMessage(kStatusWork, QString());
+    // Training shows nothing in the list: the user is told it happened.
+    if (!tagOnly && n > 0)
+        FMain.Ui().ShowNotice(ClassifiedText(n, asJunk, unlearn));
 }
+
 
 // Above 0.9 only: 0.9 itself is not junk enough.
 bool TMailController::IsJunkScore(float probability)

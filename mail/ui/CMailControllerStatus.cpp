@@ -23,7 +23,8 @@ QString TMailController::CountText(int visible, int hidden, bool hiding, int thr
     if (hidden > 0 && hiding)
         text += QStringLiteral(" (") + QString::number(hidden) + QStringLiteral(" hidden)");
     if (threads > 0)
-        text += QStringLiteral(", ") + QString::number(threads) + QStringLiteral(" threads");
+        text += QStringLiteral(", ") + QString::number(threads)
+                + (threads == 1 ? QStringLiteral(" thread") : QStringLiteral(" threads"));
     return text;
 }
 

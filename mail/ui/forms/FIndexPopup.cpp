@@ -32,7 +32,7 @@ TIndexPopup::TIndexPopup(TFrmIndex& list, QTreeView& view)
 {
     FMenu->setObjectName(QStringLiteral("PopupMessage"));
     Build();
-    BuildClipboardKeys();
+    BuildListKeys();
     QObject::connect(FMenu, &QMenu::aboutToShow, this, [this] { PopupMessagePopup(); });
 }
 
@@ -176,8 +176,9 @@ void TIndexPopup::Build()
     });
 }
 
-// Ctrl+C, Ctrl+X and Ctrl+V in the list move messages, not cell texts.
-void TIndexPopup::BuildClipboardKeys()
+// Ctrl+C, Ctrl+X and Ctrl+V in the list move messages, not cell texts; Del
+// deletes them, as the menu's "&Delete Message" says.
+void TIndexPopup::BuildListKeys()
 {
     const auto key = [this](QKeySequence::StandardKey keys, void (TIndexPopup::*routine)()) {
         auto* action = new QAction(&FView);
@@ -189,6 +190,7 @@ void TIndexPopup::BuildClipboardKeys()
     key(QKeySequence::Copy, &TIndexPopup::Copy1Click);
     key(QKeySequence::Cut, &TIndexPopup::Cut1Click);
     key(QKeySequence::Paste, &TIndexPopup::Paste1Click);
+    key(QKeySequence::Delete, &TIndexPopup::Delete1Click);
 }
 
 QAction* TIndexPopup::Entry(const QString& caption) const
@@ -295,7 +297,13 @@ void TIndexPopup::Cut1Click()
     if (FList.SelectedCount() == 0)
         return;
     Copy1Click();
-    Run(TMenuCommand::DeleteMessage1Click);
+    Delete1Click();
+}
+
+void TIndexPopup::Delete1Click()
+{
+    if (FList.SelectedCount() > 0)
+        Run(TMenuCommand::DeleteMessage1Click);
 }
 
 void TIndexPopup::Paste1Click()

@@ -1,6 +1,6 @@
 // The message list's context menu with its entries, shortcuts and the rules
 // that enable them when it opens; the quick-filter pair a right click
-// captures; and the list's clipboard keys (messages as mailbox text).
+// captures; and the list's clipboard keys (messages as mailbox text) and Del.
 #pragma once
 #include "mail/ui/CListCommands.h"
 
@@ -41,10 +41,11 @@ public:
     void Copy1Click();
     void Cut1Click();
     void Paste1Click();
+    void Delete1Click();
 
 private:
     void Build();
-    void BuildClipboardKeys();
+    void BuildListKeys();
     QMenu* AddSubMenu(QMenu* parent, const QString& caption);
     QAction* AddCommand(QMenu* menu, const QString& caption, const QKeySequence& keys, int command);
     QAction* AddListCommand(QMenu* menu, const QString& caption, const QKeySequence& keys, void (TFrmIndex::*routine)());

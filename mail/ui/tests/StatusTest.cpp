@@ -22,6 +22,7 @@ TEST(ListStatusText, Counts)
         {0, 0, false, 0, "No messages"},
         {1, 0, false, 0, "1 message"},
         {12, 0, false, 4, "12 messages, 4 threads"},
+        {1, 0, false, 1, "1 message, 1 thread"},
     };
     for (const TCountCase& c : cases)
         EXPECT_EQ(TMailController::CountText(c.Visible, c.Hidden, c.Hiding, c.Threads), QLatin1String(c.Text));
