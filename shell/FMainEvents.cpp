@@ -278,6 +278,8 @@ void TFrmMain::RunEveryCallSteps()
 {
     if (TickCount > kHelpFlyAfterCalls && ShowHelpFlyAtStart) {
         ShowHelpFlyAtStart = false;
+        // Shown at one start only: its "Show on startup" box, or Help, brings it back.
+        Settings.Program.OnStartHelpFly = false;
         FUi.ShowHelpFly();
     }
     FUi.EngineTick();

@@ -349,6 +349,12 @@ void TFrmMain::RunWizard()
                                                 inData(SignaturesFolder), inData(ScriptsFolder),
                                                 inData(CalendarFolder), DataFolder + SettingsFileName, FClock->Now()},
                                                &failures);
+    // What the wizard set (the default server, the junk switch) is kept at
+    // once, not only at the exit a crash or a kill may never reach.
+    QString settingsError;
+    if (!Settings.SaveIni(&settingsError))
+        failures += (failures.isEmpty() ? QString() : QStringLiteral("\n")) + SettingsFileName + QStringLiteral(": ")
+                    + settingsError;
     if (!failures.isEmpty()) {
         AddDebug(QStringLiteral("  Wizard: ") + failures);
         FUi.ShowMessage(QStringLiteral("The first settings could not all be written:\n") + failures,

@@ -168,3 +168,17 @@ TEST_F(FrameFolderCommandsRoad, RenameOpenAndTheCountColumnsReachTheFolderTree)
         EXPECT_EQ(frame.findChild<QAction*>(QStringLiteral("MenuUnread"))->isChecked(), !unread);
     });
 }
+
+// With In shown, Folder > "Folder &Properties..." is there to use: the frame
+// knows which folder the list shows.
+TEST_F(FrameFolderCommandsRoad, FolderPropertiesIsEnabledWhileAFolderIsShown)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = OpenIn(main, frame, {NoteText(1, "props")});
+        EXPECT_EQ(main.Ui().ShownMailbox(), in);
+        frame.Menus->RefreshStates();
+        QAction* properties = frame.Menus->Action(QStringLiteral("Properties1"));
+        ASSERT_NE(properties, nullptr);
+        EXPECT_TRUE(properties->isEnabled());
+    });
+}

@@ -4,6 +4,8 @@
 #include "shell/CSkin.h"
 #include "shell/forms/FSkinColours.h"
 
+#include <algorithm>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -192,8 +194,10 @@ void TFrmHelpFly::PlaceNextToFrame()
 {
     if (!FFrame)
         return;
+    // Low on the frame's right: its top right holds the search box and the
+    // toolbars, which the window must not cover. Room is left for longer tips.
     const QRect frame = FFrame->frameGeometry();
-    move(frame.right() - 100 - width(), frame.top() + 2);
+    move(frame.right() - 40 - width(), std::max(frame.top(), frame.bottom() - 200 - height()));
     KeepOnScreen();
 }
 

@@ -92,10 +92,31 @@ bool TFormUiServices::EndSession()
     return !FMain || FMain->QueryEndSession();
 }
 
+// Where windows can be shown, a message or question is shown to the user
+// even before the frame is up or after it has gone (start-up questions, the
+// exit's backup): nobody reads the program's standard output.
 bool TFormUiServices::HasWindow() const
 {
-    // A modal window of ours (the user selection at start-up) answers too.
-    return ModalPrompts && ((FFrame && FFrame->isVisible()) || QApplication::activeModalWidget());
+    return ModalPrompts;
+}
+
+QWidget* TFormUiServices::PromptOwner() const
+{
+    return FFrame && FFrame->isVisible() ? FFrame : nullptr;
+}
+
+// The splash stays on top of everything: it steps aside while a prompt waits.
+TFormUiServices::TSplashAside::TSplashAside(TFrmSplashPIM* splash)
+    : FSplash(splash && splash->isVisible() ? splash : nullptr)
+{
+    if (FSplash)
+        FSplash->hide();
+}
+
+TFormUiServices::TSplashAside::~TSplashAside()
+{
+    if (FSplash)
+        FSplash->show();
 }
 
 namespace {
@@ -123,7 +144,8 @@ void TFormUiServices::ShowMessage(const QString& text, TMessageKind kind)
 {
     if (!HasWindow())
         return TConsoleUiServices::ShowMessage(text, kind);
-    QMessageBox box(IconOf(kind), QStringLiteral("Sorla"), text, QMessageBox::Ok, FFrame);
+    const TSplashAside aside(FSplash.get());
+    QMessageBox box(IconOf(kind), QStringLiteral("Sorla"), text, QMessageBox::Ok, PromptOwner());
     box.exec();
 }
 
@@ -131,14 +153,15 @@ int TFormUiServices::Ask(const QString& text, TMessageKind kind, int buttons, in
 {
     if (!HasWindow())
         return TConsoleUiServices::Ask(text, kind, buttons, defaultButton, dontAskAgain);
+    const TSplashAside aside(FSplash.get());
     // A Yes/No question that may be silenced is the program's own prompt.
     if (dontAskAgain && (buttons & pbYes) && (buttons & pbNo)) {
         bool askAgain = !*dontAskAgain;
-        const bool yes = ShowGenericPrompt(QStringLiteral("Sorla"), text, &askAgain, FFrame);
+        const bool yes = ShowGenericPrompt(QStringLiteral("Sorla"), text, &askAgain, PromptOwner());
         *dontAskAgain = !askAgain;
         return yes ? pbYes : pbNo;
     }
-    QMessageBox box(IconOf(kind), QStringLiteral("Sorla"), text, QMessageBox::NoButton, FFrame);
+    QMessageBox box(IconOf(kind), QStringLiteral("Sorla"), text, QMessageBox::NoButton, PromptOwner());
     for (const auto& [flag, button] : kButtons)
         if (buttons & flag) {
             box.addButton(button);
@@ -165,7 +188,7 @@ bool TFormUiServices::AskPassword(const QString& caption, const QString& prompt,
     if (!HasWindow())
         return TConsoleUiServices::AskPassword(caption, prompt, password);
     bool ok = false;
-    const QString typed = QInputDialog::getText(FFrame, caption, prompt, QLineEdit::Password, QString(), &ok);
+    const QString typed = QInputDialog::getText(PromptOwner(), caption, prompt, QLineEdit::Password, QString(), &ok);
     if (ok)
         password = typed;
     return ok;
@@ -241,6 +264,15 @@ bool TFormUiServices::SelectUser(TUserProfiles& profiles, QString& chosen)
         return false;
     chosen = dialog.Chosen();
     return true;
+}
+
+// With the frame shown, a notice is a balloon at the pointer, where the user looks.
+void TFormUiServices::ShowNotice(const QString& text)
+{
+    if (!ModalPrompts || !FMain || !FFrame || !FFrame->isVisible())
+        return TConsoleUiServices::ShowNotice(text);
+    QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : FFrame;
+    ::ShowHintBalloon(over, QCursor::pos(), text, 0, FMain->Settings.Skin);
 }
 
 void TFormUiServices::ShowHintBalloon(const QString& text, int kind)

@@ -74,6 +74,8 @@ public:
     void SetStatusText(int kind, const QString& text) override;
     // Over the active window while the frame shows; offscreen the run's log has it too.
     void ShowHintBalloon(const QString& text, int kind) override;
+    // A balloon too while the frame shows; the run's log otherwise.
+    void ShowNotice(const QString& text) override;
 
     void ShowFrame() override;
     void HideFrame() override;
@@ -101,7 +103,17 @@ public:
     void EngineTick() override;
 
 private:
+    class TSplashAside {
+    public:
+        explicit TSplashAside(TFrmSplashPIM* splash);
+        ~TSplashAside();
+
+    private:
+        TFrmSplashPIM* FSplash;
+    };
+
     bool HasWindow() const;
+    QWidget* PromptOwner() const;
     QWidget* DefaultPane(int section, TFrmApp& frame);
     void ActivateTray();
     void BindConsole();

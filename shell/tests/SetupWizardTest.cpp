@@ -105,6 +105,27 @@ TEST_F(SetupWizard, PrefilledFromAnEarlierAccountsFile)
     EXPECT_TRUE(checked);
 }
 
+// The wizard's default server is in the settings file while the program
+// still runs: a kill before the exit loses nothing the wizard asked for.
+TEST_F(SetupWizard, TheDefaultServerIsWrittenBeforeTheExit)
+{
+    Ui.OnWizard = [](TSetupWizardModel& model) {
+        model.SetFullName(QStringLiteral("Tom Jones"));
+        model.EditEmailChange(QStringLiteral("tom@example.org"));
+        model.JunkFilter = true;
+    };
+    QString smtp;
+    bool junk = false;
+    EXPECT_EQ(Run({}, [&](TFrmMain&) {
+                  const TIniFile32 ini(DataFolder() + QStringLiteral("sorla.ini"));
+                  smtp = ini.ReadString(QStringLiteral("Mail"), QStringLiteral("SMTP"), {});
+                  junk = ini.ReadBool(QStringLiteral("Program"), QStringLiteral("JunkFilterEnabled"), false);
+              }),
+              0);
+    EXPECT_EQ(smtp, QStringLiteral("mail.example.org"));
+    EXPECT_TRUE(junk);
+}
+
 TEST_F(SetupWizard, ClosingWritesTheFirstSettings)
 {
     const QString data = Root() + QStringLiteral("/wizard/");

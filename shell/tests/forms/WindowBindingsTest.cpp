@@ -25,6 +25,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -197,10 +199,15 @@ TEST_F(WindowBindings, MinimiseAndHidingWithoutATray)
 
 TEST_F(WindowBindings, FloatingHelpFollowsTheMouseOnTheTick)
 {
-    RunWatched([&](TFrmMain&, TFrmApp& app) {
+    RunWatched([&](TFrmMain& main, TFrmApp& app) {
         ASSERT_TRUE(Reactivate(app));
-        // Shown by the tick once the program runs ("Show on startup" is on by default).
+        // Shown by the tick once the program runs ("Show on startup" is on by default)...
         ASSERT_TRUE(FormsTest::WaitFor([&] { return FormUi->HelpFly() && FormUi->HelpFly()->isVisible(); }));
+        // ... once: not at the next start, and not over the search box.
+        EXPECT_FALSE(main.Settings.Program.OnStartHelpFly);
+        EXPECT_FALSE(FormUi->HelpFly()->cbShow->isChecked());
+        const QRect searchBox(app.PnlFilter->mapToGlobal(QPoint(0, 0)), app.PnlFilter->size());
+        EXPECT_FALSE(FormUi->HelpFly()->frameGeometry().intersects(searchBox));
         QCursor::setPos(app.PC->mapToGlobal(app.PC->rect().center()));
         EXPECT_TRUE(FormsTest::WaitFor([&] { return FormUi->HelpFly()->LblDesc->text().contains("Folder Tabs"); }))
             << qPrintable(FormUi->HelpFly()->LblDesc->text());
@@ -262,6 +269,37 @@ TEST_F(WindowBindings, SilencedQuestionsUseTheProgramsPrompt)
             EXPECT_EQ(windowClass, "TFrmDefaultMailer");
         }
         FormUi->ModalPrompts = false;
+    });
+}
+
+// With the frame not (or no longer) shown, as at start-up and at exit, a
+// message or a question still reaches the user in a window, not standard output.
+TEST_F(WindowBindings, PromptsWithoutAShownFrameStillOpenWindows)
+{
+    RunWatched([&](TFrmMain&, TFrmApp& app) {
+        app.hide();
+        FormUi->ModalPrompts = true;
+        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        QString shown;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        FormUi->ShowMessage(QStringLiteral("Cannot perform backup, directory not set!"), TMessageKind::Error);
+        EXPECT_EQ(shown, QStringLiteral("Cannot perform backup, directory not set!"));
+
+        QString windowClass;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            windowClass = QLatin1String(modal->metaObject()->className());
+            QTest::mouseClick(modal->findChild<QPushButton*>("BtnYes"), Qt::LeftButton);
+        });
+        bool dontAsk = false;
+        EXPECT_EQ(FormUi->Ask(QStringLiteral("Make it the default?"), TMessageKind::Confirmation, pbYes | pbNo, pbYes,
+                              &dontAsk),
+                  pbYes);
+        EXPECT_EQ(windowClass, "TFrmDefaultMailer");
     });
 }
 
