@@ -527,3 +527,51 @@ TEST_F(AttachmentsPaneRoad, ThePaneTakesTheSkinsColours)
         FormsTest::Screenshot(&frame, QStringLiteral("message-window-skin"));
     });
 }
+
+// A stored file's row (an attachment the check saved into the attachments
+// folder) is saved from the preview as a part is: its menu offers Save
+// Attachment As, which writes the file's bytes where the user chose.
+TEST_F(AttachmentsPaneRoad, AStoredFilesRowSavesItWhereTheUserChose)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        const QString stored = QDir(main.AttachFolder).filePath(QStringLiteral("chart.png"));
+        ASSERT_TRUE(QDir().mkpath(main.AttachFolder));
+        const QByteArray bytes("\x89PNG\r\n\x1a\n stored picture", 24);
+        QFile file(stored);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")),
+                         "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Chart\r\n"
+                         "Message-ID: <chart@example.org>\r\nX-Tavo-Attachment: " + stored.toUtf8()
+                             + "\r\n\r\nThe chart.\r\n");
+        main.Settings.Mail.ViewAttach = true;
+        TFrmMsg* preview = ClickInsOnlyMessage(frame);
+        ASSERT_NE(preview, nullptr);
+        QTreeWidget* list = preview->AttachList();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->topLevelItemCount() == 1; }));
+        const QString target = Root() + QStringLiteral("/saved-chart.png");
+        QString offered;
+        preview->AskSavePath = [&](const QString&, const QString& name) {
+            offered = name;
+            return target;
+        };
+        const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu, preview->PopupAttach);
+        QAction* entry = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Save Attachment As..."))
+                entry = a;
+        ASSERT_NE(entry, nullptr) << "the stored file's menu saves it";
+        menu->setActiveAction(entry);
+        QTest::keyClick(menu, Qt::Key_Return);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return QFileInfo::exists(target); }));
+        EXPECT_EQ(offered, QStringLiteral("chart.png"));
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), bytes);
+    });
+}

@@ -569,3 +569,36 @@ TEST_F(MessageWindowRoad, TwoWindowsOnOneMessageKeepTheirOwnFiles)
         second->close();
     });
 }
+
+// A first message window opens over the frame at a size for reading, not in
+// the screen's corner at 640 by 480; made narrow, its header strip's buttons
+// give way one by one rather than show clipped captions.
+TEST_F(MessageWindowRoad, AFirstWindowOpensOverTheFrameAndItsButtonsNeverClip)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        TFrmMsg* window = OpenSmallMessageInAWindow(main, frame);
+        ASSERT_NE(window, nullptr);
+        const QRect over = frame.frameGeometry();
+        EXPECT_TRUE(over.contains(window->geometry().center()))
+            << "window at " << window->geometry().x() << "," << window->geometry().y();
+        EXPECT_GE(window->width(), over.width() * 2 / 3 - 1);
+        EXPECT_GE(window->height(), over.height() * 2 / 3 - 1);
+
+        const QList<QToolButton*> buttons = {window->BtnDownloadImagesOnce, window->BtnJunk, window->BtnGood,
+                                             window->BtnAddA, window->BtnAddT};
+        for (const int width : {640, 500, 1000}) {
+            window->resize(width, 480);
+            FormsTest::Turn(50);
+            int shown = 0;
+            for (QToolButton* b : buttons)
+                if (b->isVisibleTo(window)) {
+                    ++shown;
+                    EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString() << " at " << width;
+                }
+            EXPECT_GE(shown, width >= 640 ? 2 : 0) << width;
+            if (width == 1000)
+                EXPECT_EQ(shown, int(buttons.size()));
+        }
+        FormsTest::Screenshot(window, QStringLiteral("message-window-narrow"));
+    });
+}

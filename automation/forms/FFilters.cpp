@@ -7,6 +7,7 @@
 #include "foundation/CIniFile32.h"
 #include "foundation/CPositionSettings.h"
 #include "shell/CSettingsSections.h"
+#include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FtwDrawing.h"
 
 #include <QDrag>
@@ -141,7 +142,7 @@ TFrmFilters::TFrmFilters(const TAutomationHost& host, QWidget* parent) : QDialog
     CreateButtons();
     CreatePopup();
     if (FHost.Positions)
-        setGeometry(LoadFormPosition(*FHost.Positions, kSection, geometry(), true, false, AllowedWindowArea()));
+        LoadFormPosition(*FHost.Positions, kSection, this, true);
     if (FHost.Engine) {
         FHost.Engine->Lists.SaveFilterLists();
         FHost.Engine->Lists.Trees = this;

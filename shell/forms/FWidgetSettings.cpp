@@ -1,13 +1,18 @@
 #include "shell/forms/FWidgetSettings.h"
 
+#include "foundation/CIniFile32.h"
 #include "foundation/CPositionSettings.h"
 #include "shell/forms/FtwDrawing.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QWidget>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -17,6 +22,39 @@ bool ServerPlacesWindows()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+constexpr int kNoPlace = std::numeric_limits<int>::min();
+
+// The program's frame while it shows: the form's own window, else the frame.
+const QWidget* ShownFrame(const QWidget* form)
+{
+    if (const QWidget* parent = form->parentWidget(); parent && parent->window()->isVisible())
+        return parent->window();
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top != form && top->objectName() == u"FrmApp" && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// A window never placed before opens centred over the shown frame; a
+// sizeable one at least two thirds of the frame's size.
+QRect PlaceOverFrame(const QWidget* form, const QWidget& frame, bool sizeable)
+{
+    const QRect area = AllowedWindowArea();
+    const QRect over = frame.frameGeometry();
+    QSize size = form->size();
+    if (sizeable)
+        size = size.expandedTo(QSize(over.width() * 2 / 3, over.height() * 2 / 3));
+    if (!area.isEmpty())
+        size = size.boundedTo(area.size());
+    QRect placed(QPoint(), size);
+    placed.moveCenter(over.center());
+    if (area.isEmpty())
+        return placed;
+    placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
+    return placed;
+}
+
 } // namespace
 
 void LoadFormPosition(const TIniFile32& positions, const QString& name, QWidget* form, bool forceSize)
@@ -24,7 +62,11 @@ void LoadFormPosition(const TIniFile32& positions, const QString& name, QWidget*
     if (!form)
         return;
     const bool sizeable = form->minimumSize() != form->maximumSize();
-    const QRect placed = ::LoadFormPosition(positions, name, form->geometry(), sizeable, forceSize, AllowedWindowArea());
+    const QWidget* frame = ShownFrame(form);
+    const bool neverPlaced = positions.ReadInteger(name, QStringLiteral("Left"), kNoPlace) == kNoPlace;
+    const QRect placed = frame && neverPlaced ? PlaceOverFrame(form, *frame, sizeable)
+                                              : ::LoadFormPosition(positions, name, form->geometry(), sizeable,
+                                                                   forceSize, AllowedWindowArea());
     if (ServerPlacesWindows())
         form->resize(placed.size());
     else

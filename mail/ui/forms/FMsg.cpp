@@ -527,8 +527,13 @@ void TFrmMsg::ResizeShortHeader()
     FAddress->setText(name.isEmpty() ? address : name);
     const QFontMetrics subjectMetrics(FSubject->font());
     const int others = FFrom->sizeHint().width() + FAddress->sizeHint().width() + FOn->sizeHint().width()
-                       + FDate->sizeHint().width() + 4 * 4 + 12 + 12;
-    const int room = FTitle->width() - others;
+                       + FDate->sizeHint().width() + BtnFilterPopup->sizeHint().width() + 6 * 4 + 12 + 12;
+    // The top buttons take what the labels and a short subject leave; the
+    // subject then takes what the shown buttons leave.
+    const bool buttons = PnlTopBtn->isVisibleTo(FTitle);
+    if (buttons)
+        FitTopButtons(FTitle->width() - others - subjectMetrics.horizontalAdvance(QString(12, u'M')));
+    const int room = FTitle->width() - others - (buttons ? PnlTopBtn->sizeHint().width() : 0);
     FSubject->setText(FittedSubject(FOwn.Subject, [&](const QString& text) {
         return subjectMetrics.horizontalAdvance(text) <= room;
     }));

@@ -160,16 +160,18 @@ public:
     // The program's header mode changed: the button follows, the message is shown again.
     void HeadersChanged();
     // The part menu (its tag: the part number, 1-based, the next command
-    // uses up) and the pane menu of stored files.
+    // uses up) and the pane menu of stored files (its tag: the row, 0-based).
     enum class TPartCommand { Open, SaveOpen, SaveAsOpen, SaveAs };
     void ClickOnPart(int number, const QPoint& global);
     void MenuSavePartClick(TPartCommand command);
+    void StoredFileClick(bool saveAs);
     void MenuSaveAllAttClick();
     // The attachments folder in the desktop's file manager, or the notice that it is missing.
     void OpenAttachmentsFolder();
     QMenu* PopupPart = nullptr;
     QMenu* PopupAttach = nullptr;
     int PartTag = 0;
+    int StoredRowTag = -1;
     // The save dialogs (tests answer them): a file for a part, a folder for all.
     std::function<QString(const QString& folder, const QString& name)> AskSavePath;
     std::function<QString(const QString& folder)> AskFolder;
@@ -263,6 +265,7 @@ private:
     bool AddressLabelMouse(QObject* watched, QEvent* event);
     void BuildDisplayErrorBar();
     void ListAttachMouseUp(const QPoint& at);
+    void FitTopButtons(int room);
     QString AskPartPath(const QString& name);
     void StepTextSize(int step);
     // The own message again with the window's switches.

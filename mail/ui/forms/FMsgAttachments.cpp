@@ -1,6 +1,7 @@
 // The attachments pane's menus: the part menu (open, save and open, save as,
 // save all, the attachments folder) for a part row or a page's part link,
-// and the pane menu for a stored file row.
+// and the pane menu (open, save as, hide, the attachments folder) for a
+// stored file row.
 #include "mail/ui/forms/FMsg.h"
 
 #include "foundation/CPositionSettings.h"
@@ -13,6 +14,7 @@
 #include "shell/IUiServices.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -47,6 +49,10 @@ void TFrmMsg::BuildPartMenus()
     PopupPart->addAction(QStringLiteral("Open Attachments &Folder"), this, [this] { OpenAttachmentsFolder(); });
     PopupAttach = new QMenu(this);
     PopupAttach->setObjectName(QStringLiteral("PopupAttach"));
+    PopupAttach->setDefaultAction(
+        PopupAttach->addAction(QStringLiteral("Open Attachment"), this, [this] { StoredFileClick(false); }));
+    PopupAttach->addAction(QStringLiteral("Save Attachment As..."), this, [this] { StoredFileClick(true); });
+    PopupAttach->addSeparator();
     PopupAttach->addAction(QStringLiteral("Hide &Attachments Pane"), this, [this] { HideAttachPane(); });
     PopupAttach->addAction(QStringLiteral("&Open Attachments Folder"), this, [this] { OpenAttachmentsFolder(); });
     FAttachList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -66,10 +72,35 @@ void TFrmMsg::ListAttachMouseUp(const QPoint& at)
         return;
     const QPoint global = FAttachList->viewport()->mapToGlobal(at);
     const int number = FRows[row].Part ? int(FOwn.Attachments().IndexOf(FRows[row].Part)) + 1 : 0;
-    if (number > 0)
+    if (number > 0) {
         ClickOnPart(number, global);
-    else
-        PopupAttach->popup(global);
+        return;
+    }
+    // A stored file is opened or saved like a part, unless it has gone.
+    StoredRowTag = row;
+    for (QAction* action : PopupAttach->actions().mid(0, 2))
+        action->setEnabled(!FRows[row].Missing);
+    PopupAttach->popup(global);
+}
+
+void TFrmMsg::StoredFileClick(bool saveAs)
+{
+    const int row = StoredRowTag;
+    StoredRowTag = -1;
+    if (row < 0 || row >= FRows.size() || FRows[row].Part || FRows[row].Missing)
+        return;
+    const TAttachmentRow& stored = FRows[row];
+    if (!saveAs) {
+        if (OnOpenFile)
+            OnOpenFile(stored.Path);
+        return;
+    }
+    const QString path = AskPartPath(QFileInfo(stored.Path).fileName());
+    if (path.isEmpty())
+        return;
+    QFile source(stored.Path);
+    if (!source.open(QIODevice::ReadOnly) || !ReplaceFile(path, source.readAll()))
+        FMain.Ui().ShowMessage(QStringLiteral("Could not write ") + path, TMessageKind::Error);
 }
 
 void TFrmMsg::ViewAttachmentsChanged()

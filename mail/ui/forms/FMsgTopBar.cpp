@@ -51,9 +51,23 @@ void TFrmMsg::BuildTopButtons()
     QObject::connect(BtnAddT, &QToolButton::clicked, this, [this] { MenuTClick(); });
     for (QToolButton* b : {BtnDownloadImagesOnce, BtnJunk, BtnGood, BtnAddA, BtnAddT})
         row->addWidget(b);
-    // A narrow window clips the buttons rather than growing for them.
+    // The window never grows for the buttons: FitTopButtons shows those that fit.
     PnlTopBtn->setMinimumWidth(1);
     FAddress->installEventFilter(this);
+}
+
+// The buttons that fit in room show whole, in their order; in a narrow window
+// the last ones give way rather than show clipped captions.
+void TFrmMsg::FitTopButtons(int room)
+{
+    const int spacing = PnlTopBtn->layout()->spacing();
+    bool fits = true;
+    for (QToolButton* b : {BtnDownloadImagesOnce, BtnJunk, BtnGood, BtnAddA, BtnAddT}) {
+        const int width = b->sizeHint().width() + spacing;
+        fits = fits && width <= room;
+        room -= width;
+        b->setVisible(fits);
+    }
 }
 
 // With the top buttons the options button is a bare 25-pixel button;
