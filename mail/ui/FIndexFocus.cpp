@@ -234,6 +234,10 @@ void TFrmIndex::FocusView(bool saveSelection)
         }
     }
     RestoreSelectedStates();
+    // Rows made anew (threading switched) had no selection to remember yet:
+    // the restored one names the row, or a second row would be chosen beside it.
+    if (!remembered)
+        remembered = GetSelectedTreeItem();
     EnsureOneSelected();
     EndUpdate();
     ShowChosenRow(remembered);

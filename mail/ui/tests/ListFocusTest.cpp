@@ -220,3 +220,26 @@ TEST_F(ListFocus, QuickSearchesWriteAndClearTheFocusText)
     EXPECT_EQ(Host.FocusText, QString()) << "the same search again clears the filter";
     EXPECT_EQ(List.VisibleCount(), 5);
 }
+
+// Threading switched on and off again keeps the one chosen row chosen: the
+// rows made anew do not gain a second, the last one, beside it.
+TEST_F(ListFocus, SwitchingThreadsKeepsOneChosenRow)
+{
+    TtwMailbox* box = AddBox(QStringLiteral("Toggle"));
+    Make(box, "prize", "prize", "x");
+    TIndexItem* root = Make(box, "plans", "plans", "x");
+    root->MessageId = QStringLiteral("<plans@x>");
+    TIndexItem* reply = Make(box, "reply", "reply", "x");
+    reply->InReplyTo = QStringLiteral("<plans@x>");
+    Open(box);
+    List.SelectOnly(RowOfItem(root));
+    for (int pass = 0; pass < 2; ++pass) {
+        List.MenuThreadClick();
+        QStringList chosen;
+        List.Rows().ForEach([&](TIndexRow* r) {
+            if (r->Selected && !r->Hidden)
+                chosen << r->Data->UserColumn3;
+        });
+        EXPECT_EQ(chosen, QStringList{"plans"}) << (List.Threaded ? "threaded" : "flat");
+    }
+}
