@@ -36,6 +36,10 @@ INoteWindow* TPimWindows::OpenNoteWindow(TtwNote& note, QObject* parent)
             window->setGeometry(host->rect());
     }
     window->show();
+    // What the user types next belongs in the note just opened.
+    window->raise();
+    window->activateWindow();
+    window->MemoNote->setFocus();
     return window;
 }
 

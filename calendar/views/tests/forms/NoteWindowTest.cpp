@@ -9,6 +9,7 @@
 #include "shell/CSkin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -77,6 +78,17 @@ TEST_F(NoteWindows, ANewNoteClosedEmptyDisappears)
     EXPECT_TRUE(Pim.Notes.Items.empty());
     EXPECT_EQ(List->Tree->topLevelItemCount(), 0);
     EXPECT_TRUE(Windows->NoteWindows().isEmpty());
+}
+
+TEST_F(NoteWindows, ANewNoteTakesTheKeyboard)
+{
+    Pim.NewNote();
+    TFrmNote* window = OnlyWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->MemoNote; }))
+        << "what is typed next goes into the note";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Typed at once"));
+    EXPECT_EQ(window->MemoNote->toPlainText(), QStringLiteral("Typed at once"));
 }
 
 TEST_F(NoteWindows, ANoteClosedWithTextIsListedUprightAndSavedClosed)
