@@ -7,21 +7,22 @@
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdFormatProfile.h"
 #include "calendar/model/CvdTasks.h"
+#include "calendar/model/CvdTimeText.h"
 #include "mail/ui/CMailController.h"
 
 #include <cmath>
 
 namespace {
 
-// An hour from now, in the editor; a cancelled editor leaves nothing behind.
+// An hour from the next whole slot, in the editor; a cancelled editor leaves nothing behind.
 void NewAppointment(TFrmCalendarDB& db)
 {
     TvdAppointments* appointments = db.AppointmentsOf(0);
     if (!appointments)
         return;
-    const TDateTime now = CalendarNow();
-    appointments->AddAppointmentForDuration(FormatDateTime(FormatProfile().ShortTimeFormat, now), 60, false, false,
-                                            -1, false, false, true, QString(), QString(), std::floor(now));
+    const TDateTime start = appointments->NextSlotStart(CalendarNow());
+    appointments->AddAppointmentForDuration(FormatTimeText(QString(), start - std::floor(start)), 60, false, false,
+                                            -1, false, false, true, QString(), QString(), std::floor(start));
 }
 
 // From today, due tomorrow.

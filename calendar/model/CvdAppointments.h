@@ -91,6 +91,8 @@ public:
                                    int templateIndex, bool useTemplate, bool allDay, bool edit,
                                    const QString& eventTypeName, const QString& subject, TDateTime endDate,
                                    TDateTime startDate);
+    // The first whole slot of the view's interval at or after moment.
+    TDateTime NextSlotStart(TDateTime moment) const;
     TvdAppointment* AddAppointmentForDuration(const QString& startTime, int minutes, bool checkConflict, bool share,
                                               int templateIndex, bool useTemplate, bool allDay, bool edit,
                                               const QString& eventTypeName, const QString& subject,

@@ -101,6 +101,13 @@ TvdAppointment* TvdAppointments::AddAppointment(const QString& startTime, const 
     return item;
 }
 
+TDateTime TvdAppointments::NextSlotStart(TDateTime moment) const
+{
+    const int slots = std::max(1, SlotsPerHour(Intervals()));
+    const double slotsSoFar = std::ceil(std::round(moment * 24 * slots * 1000) / 1000);
+    return slotsSoFar / (24.0 * slots);
+}
+
 TvdAppointment* TvdAppointments::AddAppointmentForDuration(const QString& startTime, int minutes,
                                                            bool checkConflict, bool share, int templateIndex,
                                                            bool useTemplate, bool allDay, bool edit,

@@ -287,7 +287,7 @@ void TvdCustomEvent::DetachFromSeries()
     SetExceptionFields(QString());
 }
 
-IvdSeries* TvdCustomEvent::CreateRecurrence()
+IvdSeries* TvdCustomEvent::CreateRecurrence(TDateTime start, TDateTime end)
 {
     TvdCustomEvents* events = Events();
     if (!events || !events->Recurrences())
@@ -300,8 +300,8 @@ IvdSeries* TvdCustomEvent::CreateRecurrence()
     if (!series)
         return nullptr;
     series->SetIsAppointment(EventKind() == 0);
-    series->SetStartDate(OccurrenceStart());
-    series->SetEndDate(EndDateTime());
+    series->SetStartDate(start != 0 ? start : OccurrenceStart());
+    series->SetEndDate(start != 0 ? end : EndDateTime());
     series->SetEndType(1);
     if (!series->Edit()) {
         SetRecurrenceID(QString());

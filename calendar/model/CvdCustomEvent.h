@@ -146,7 +146,8 @@ public:
     const QString& RecurrenceID() const { return FRecurrenceID; }
     void SetRecurrenceID(const QString& value);
     void DetachFromSeries();
-    IvdSeries* CreateRecurrence();
+    // start and end, when given, are the times the dialog opens with.
+    IvdSeries* CreateRecurrence(TDateTime start = 0, TDateTime end = 0);
     bool EditRecurrence();
 
     // The exception hook: true refuses the change.

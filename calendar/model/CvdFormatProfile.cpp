@@ -137,12 +137,20 @@ int ExpandTwoDigitYear(int year)
     return full;
 }
 
+// Some locales' short time (the C locale's "HH:mm:ss") shows seconds; the
+// calendar's clock texts are to the minute.
+QString WithoutSeconds(const QString& qtFormat)
+{
+    static const QRegularExpression seconds(QStringLiteral("[^A-Za-z ]*s+"));
+    return QString(qtFormat).remove(seconds);
+}
+
 } // namespace
 
 TFormatProfile TFormatProfile::FromLocale(const QLocale& locale)
 {
     TFormatProfile p;
-    p.ShortTimeFormat = QtToPatternLetters(PlainBlanks(locale.timeFormat(QLocale::ShortFormat)));
+    p.ShortTimeFormat = QtToPatternLetters(PlainBlanks(WithoutSeconds(locale.timeFormat(QLocale::ShortFormat))));
     p.LongTimeFormat = QtToPatternLetters(PlainBlanks(locale.timeFormat(QLocale::LongFormat)));
     const QString qtShortDate = locale.dateFormat(QLocale::ShortFormat);
     p.ShortDateFormat = QtToPatternLetters(PlainBlanks(qtShortDate));

@@ -1,4 +1,5 @@
 #include "calendar/views/CPimController.h"
+#include "calendar/model/CvdTimeText.h"
 
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/views/IPimWindows.h"
@@ -53,10 +54,10 @@ void TPimController::NewAppointmentWith(const QString& subject, const QString& n
     TvdAppointments* appointments = FCalendar.AppointmentsOf(0);
     if (!appointments)
         return;
-    const TDateTime now = CalendarNow();
+    const TDateTime start = appointments->NextSlotStart(CalendarNow());
     TvdAppointment* item = appointments->AddAppointmentForDuration(
-        FormatDateTime(FormatProfile().ShortTimeFormat, now), 60, false, false, -1, false, false, false, QString(),
-        subject, std::floor(now));
+        FormatTimeText(QString(), start - std::floor(start)), 60, false, false, -1, false, false, false, QString(),
+        subject, std::floor(start));
     if (item && !EditFilledItem(*item, notes, contact))
         appointments->DeleteAppointment(item, false, true);
 }

@@ -77,6 +77,7 @@ void TAppointmentEditorModel::FormShow()
 {
     TBaseEventEditorModel::FormShow();
     StartTime = CompleteTimeText(StartTime, int(StartTime.size())).Text;
+    FKeptStart = MomentOf(StartTime, StartDate);
     CheckPastTime();
     UpdateDuration();
     if (IsEditingSeries())
@@ -161,8 +162,32 @@ void TAppointmentEditorModel::StartTimeChange(int index)
     if (index < 0 || index >= StartTimes.size())
         return;
     StartTime = StartTimes.at(index);
-    if (index + 2 < StartTimes.size())
-        EndTime = StartTimes.at(index + 2);
+    KeepLength();
+}
+
+void TAppointmentEditorModel::KeepLength()
+{
+    const std::optional<TDateTime> start = MomentOf(StartTime, StartDate);
+    const std::optional<TDateTime> end = MomentOf(EndTime, EndDate);
+    if (!AllDay && start && end && FKeptStart) {
+        const TDateTime moved = *end + *start - *FKeptStart;
+        EndDate = std::trunc(moved);
+        EndTime = ShortTime(moved);
+        AllDayEnabled = StartDate == EndDate;
+    }
+    FKeptStart = start;
+    UpdateDuration();
+}
+
+bool TAppointmentEditorModel::EditorTimes(TDateTime& start, TDateTime& end) const
+{
+    const std::optional<TDateTime> from = MomentOf(StartTime, StartDate);
+    const std::optional<TDateTime> to = MomentOf(EndTime, EndDate);
+    if (!from || !to)
+        return false;
+    start = *from;
+    end = *to;
+    return true;
 }
 
 void TAppointmentEditorModel::EndTimeDropDown()
@@ -199,7 +224,7 @@ bool TAppointmentEditorModel::StartTimeExit()
     if (!ExitTimeBox(StartTime, "cboStartTime"))
         return false;
     CheckPastTime();
-    UpdateDuration();
+    KeepLength();
     return true;
 }
 

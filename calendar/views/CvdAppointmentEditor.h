@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class TvdAppointment;
 class TvdAppointments;
 
@@ -66,10 +68,17 @@ public:
     bool ReminderLeadEnabled = false;
     bool RescheduleEnabled = true;
 
+    // The start and end the boxes show now; false while one does not read.
+    bool EditorTimes(TDateTime& start, TDateTime& end) const override;
+
 private:
+    // The end follows a moved start, so that the length stays.
+    void KeepLength();
     bool ExitTimeBox(QString& text, const char* control);
 
     TvdAppointment& FAppointment;
+    // The start the end was last measured from.
+    std::optional<TDateTime> FKeptStart;
     TIntervals FIntervals;
 };
 

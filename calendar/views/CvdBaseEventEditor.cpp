@@ -226,9 +226,18 @@ void TBaseEventEditorModel::PrepareRecurrenceCopy()
 void TBaseEventEditorModel::RecurrenceClick()
 {
     PrepareRecurrenceCopy();
-    if (Recurrence()) {
-        FItem.EditRecurrence();
-    } else if (FItem.CreateRecurrence()) {
+    TDateTime start = 0, end = 0;
+    const bool shown = EditorTimes(start, end);
+    if (TvdRecurrence* rule = Recurrence()) {
+        // The series keeps its first date; the dialog gets the times shown here.
+        if (shown) {
+            rule->SetIsAppointment(FItem.EventKind() == 0);
+            const TDateTime day = std::floor(rule->StartDate());
+            rule->EditWithTimes(QString(), day + start - std::floor(start), day + end - std::floor(start));
+        } else {
+            FItem.EditRecurrence();
+        }
+    } else if (FItem.CreateRecurrence(start, end)) {
         FCreatedWhileOpen = true;
     }
     TvdRecurrence* rule = Recurrence();

@@ -63,6 +63,8 @@ public:
     void TypeChange(int index);
     void CategoryChange(int index);
     virtual void ReminderClick(bool checked);
+    // The times the editor shows, for the recurrence dialog; false: the item's own.
+    virtual bool EditorTimes(TDateTime&, TDateTime&) const { return false; }
     void RecurrenceClick();
 
     // The message strip.

@@ -193,6 +193,10 @@ TEST(FormatProfile, FromLocaleInPatternLetters)
     EXPECT_EQ(de.LongDayNames.first(), QStringLiteral("Sonntag"));
     EXPECT_FALSE(de.FarEast);
     EXPECT_TRUE(TFormatProfile::FromLocale(QLocale(QLocale::Japanese, QLocale::Japan)).FarEast);
+    // The C locale's short time has seconds; the calendar's short time has none.
+    const TFormatProfile c = TFormatProfile::FromLocale(QLocale::c());
+    EXPECT_EQ(c.ShortTimeFormat, QStringLiteral("hh:nn"));
+    EXPECT_EQ(c.LongTimeFormat, QStringLiteral("hh:nn:ss"));
     EXPECT_EQ(PatternLettersToQt(QStringLiteral("h:nn ampm")), QStringLiteral("h:mm AP"));
     EXPECT_EQ(PatternLettersToQt(QStringLiteral("dd.mm.yyyy hh:nn")), QStringLiteral("dd.MM.yyyy HH:mm"));
     EXPECT_EQ(QtToPatternLetters(PatternLettersToQt(QStringLiteral("dddd, mmmm d, yyyy"))),

@@ -19,9 +19,11 @@ public:
     {
         if (Change)
             Change(rule);
+        Times.append(setup.StartTime + u'-' + setup.EndTime);
         return TRecordingDialogs::EditRecurrence(rule, setup);
     }
     std::function<void(TvdRecurrence&)> Change;
+    QStringList Times;
 };
 
 struct Editors : ::testing::Test, TAppointmentsWithRules {
@@ -239,6 +241,56 @@ TEST_F(Editors, ADurationAfterMovingTheStartEndsThatLongAfterTheNewStart)
     ASSERT_TRUE(editor.OkClick());
     EXPECT_EQ(item->StartTime(), QStringLiteral("14:00"));
     EXPECT_EQ(item->EndTime(), QStringLiteral("15:00"));
+}
+
+TEST_F(Editors, MovingTheStartKeepsTheLength)
+{
+    TvdAppointment* item = Add(3, QStringLiteral("09:00"), QStringLiteral("09:45"));
+    TAppointmentEditorModel editor(*item, Min30);
+    editor.FormShow();
+    editor.StartTime = QStringLiteral("13:10");
+    ASSERT_TRUE(editor.StartTimeExit());
+    EXPECT_EQ(editor.EndTime, QStringLiteral("13:55")) << "typed";
+    editor.StartTimeChange(int(editor.StartTimes.indexOf(QStringLiteral("23:30"))));
+    EXPECT_EQ(editor.EndTime, QStringLiteral("00:15")) << "picked, past midnight";
+    EXPECT_EQ(editor.EndDate, kMonday + 4);
+    ASSERT_TRUE(editor.OkClick());
+    EXPECT_EQ(item->GetDuration() * 1440, 45);
+}
+
+TEST_F(Editors, TheRecurrenceDialogOpensWithTheTimesTheEditorShows)
+{
+    TvdAppointment* item = Add(3);
+    TAppointmentEditorModel editor(*item, Min30);
+    editor.FormShow();
+    editor.StartTime = QStringLiteral("14:00");
+    ASSERT_TRUE(editor.StartTimeExit());
+    editor.RecurrenceClick();
+    ASSERT_TRUE(item->IsRecurring());
+    editor.StartTime = QStringLiteral("16:00");
+    ASSERT_TRUE(editor.StartTimeExit());
+    editor.RecurrenceClick();
+    EXPECT_EQ(Patterns.Times, QStringList({QStringLiteral("14:00-15:00"), QStringLiteral("16:00-17:00")}));
+}
+
+TEST_F(Editors, ANewAppointmentStartsOnTheNextWholeSlot)
+{
+    const TDateTime day = kMonday + 3;
+    const auto at = [day](int h, int m, int s) { return day + (h * 3600 + m * 60 + s) / 86400.0; };
+    const struct {
+        TIntervals Interval;
+        TDateTime Now;
+        TDateTime Start;
+    } cases[] = {
+        {Min30, at(8, 40, 9), at(9, 0, 0)},
+        {Min15, at(8, 40, 9), at(8, 45, 0)},
+        {Min30, at(9, 0, 0), at(9, 0, 0)},
+        {Min60, at(23, 20, 0), day + 1},
+    };
+    for (const auto& c : cases) {
+        Appointments.SetIntervals(c.Interval);
+        EXPECT_NEAR(Appointments.NextSlotStart(c.Now), c.Start, 0.5 / 86400) << c.Interval;
+    }
 }
 
 TEST_F(Editors, DateChangesKeepStartBeforeEnd)

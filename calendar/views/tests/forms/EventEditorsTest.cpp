@@ -80,7 +80,8 @@ TEST_F(EditorWindows, AppointmentEditorShowsTheItemAndOkWritesIt)
     editor.cboStartTime->lineEdit()->selectAll();
     QTest::keyClicks(editor.cboStartTime->lineEdit(), QStringLiteral("14:00"));
     editor.edtSubject->setFocus();
-    EXPECT_EQ(editor.cboDuration->currentText(), QStringLiteral("-4 hours  0 minutes"));
+    EXPECT_EQ(editor.cboDuration->currentText(), QStringLiteral("1 hour")) << "the end follows the start";
+    EXPECT_EQ(editor.cboEndTime->currentText(), QStringLiteral("15:00"));
     editor.cboDuration->setCurrentIndex(7);
     editor.cboDuration->activated(7);
     EXPECT_EQ(editor.cboEndTime->currentText(), QStringLiteral("16:00"));
