@@ -145,6 +145,7 @@ TvdCollection::TvdCollection(TItemFactory itemClass, std::function<void()> repai
 
 TvdCollection::~TvdCollection()
 {
+    FRemovalWatchers.clear();
     FSortProps.reset();
     FUpdateCount = 1; // no change reports while the items go
     FItems.clear();
@@ -180,10 +181,37 @@ TvdCollectionItem* TvdCollection::Add()
     return item;
 }
 
+void TvdCollection::WatchRemovals(const void* owner, std::function<void(TvdCollectionItem*)> removing)
+{
+    FRemovalWatchers.emplace_back(owner, std::move(removing));
+}
+
+void TvdCollection::Unwatch(const void* owner)
+{
+    std::erase_if(FRemovalWatchers, [owner](const auto& watch) { return watch.first == owner; });
+}
+
+void TvdCollection::Removing(TvdCollectionItem* item) const
+{
+    // A copy: a watcher may stop watching while it is told.
+    const auto watchers = FRemovalWatchers;
+    for (const auto& watch : watchers)
+        watch.second(item);
+}
+
+void TvdCollection::RemovingAll() const
+{
+    if (FRemovalWatchers.empty())
+        return;
+    for (const auto& item : FItems)
+        Removing(item.get());
+}
+
 void TvdCollection::Delete(int index)
 {
     if (!IndexValid(index))
         return;
+    Removing(FItems[size_t(index)].get());
     FItems.erase(FItems.begin() + index);
     Changed();
 }
@@ -193,6 +221,9 @@ void TvdCollection::DeleteItems(const QList<TvdCollectionItem*>& items)
     if (items.isEmpty())
         return;
     const QSet<const TvdCollectionItem*> doomed(items.cbegin(), items.cend());
+    for (const auto& item : FItems)
+        if (doomed.contains(item.get()))
+            Removing(item.get());
     std::vector<std::unique_ptr<TvdCollectionItem>> freed;
     auto kept = FItems.begin();
     for (auto& item : FItems) {
@@ -211,6 +242,7 @@ void TvdCollection::Clear()
 {
     if (FItems.empty())
         return;
+    RemovingAll();
     BeginUpdate();
     FItems.clear();
     EndUpdate();
@@ -239,6 +271,7 @@ void TvdCollection::Exchange(int index1, int index2)
 void TvdCollection::Assign(const TvdCollection& source)
 {
     BeginUpdate();
+    RemovingAll();
     FItems.clear();
     for (const auto& item : source.FItems)
         Add()->Assign(*item);

@@ -167,10 +167,20 @@ public:
     // A change of one item (or of all when item is null), unless inside a bracket.
     void Changed(TvdCollectionItem* item = nullptr);
 
+    // Views that keep pointers to items hear of each item before Delete,
+    // DeleteItems, Clear or Assign frees it (not at the collection's own
+    // end); owner names the watch for Unwatch.
+    void WatchRemovals(const void* owner, std::function<void(TvdCollectionItem*)> removing);
+    void Unwatch(const void* owner);
+
 protected:
     void QuickSort(int left, int right, const std::function<int(int, int)>& compare);
 
 private:
+    void Removing(TvdCollectionItem* item) const;
+    void RemovingAll() const;
+
+    std::vector<std::pair<const void*, std::function<void(TvdCollectionItem*)>>> FRemovalWatchers;
     TItemFactory FItemClass;
     std::function<void()> FRepaintOwner;
     std::vector<std::unique_ptr<TvdCollectionItem>> FItems;

@@ -18,10 +18,14 @@ TvdDayViewControlModel::TvdDayViewControlModel(TvdResources& resources, TvdDataA
 {
     TimeBar.Control = this;
     AttachResources();
+    // The storage frees calendars on a reload while the view is open: their
+    // grids go first.
+    FResources.WatchRemovals(this, [this](TvdCollectionItem* item) { CalendarRemoving(static_cast<TvdResource*>(item)); });
 }
 
 TvdDayViewControlModel::~TvdDayViewControlModel()
 {
+    FResources.Unwatch(this);
     // The grids leave their collections before the collections they own go.
     for (auto& column : FColumns) {
         column->Grid.reset();
@@ -308,6 +312,13 @@ void TvdDayViewControlModel::DetachColumn(TvdResource* resource)
         FColumns.erase(column);
     }
     FInView.removeAll(resource);
+}
+
+void TvdDayViewControlModel::CalendarRemoving(TvdResource* resource)
+{
+    DetachColumn(resource);
+    if (FActive == resource)
+        FActive = FInView.value(0);
 }
 
 void TvdDayViewControlModel::ClearResources(bool all)

@@ -244,6 +244,7 @@ private:
     void SetAllGridDates(TvdDayViewGridModel& source);
     bool SingleDayCheck(TvdAppointment* item);
     void DetachColumn(TvdResource* resource);
+    void CalendarRemoving(TvdResource* resource);
     void RestoreTimes(TvdAppointment* item);
 
     TvdResources& FResources;

@@ -208,6 +208,13 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
     FToolBar->SetCalendarManager(this);
     WireApptEvents();
     WireTaskEvents();
+    // A reload may free the calendar whose tasks the pad shows.
+    resources.WatchRemovals(this, [this](TvdCollectionItem* item) {
+        if (item != FBoundResource)
+            return;
+        FBoundResource = nullptr;
+        FTaskControl->SetTasks(nullptr);
+    });
     FMarker->raise();
     Arrange();
 }
@@ -215,6 +222,7 @@ TvdCalendarManager::TvdCalendarManager(TvdResources& resources, TvdDataAction* d
 TvdCalendarManager::~TvdCalendarManager()
 {
     FDestroying = true;
+    FDayView->Model().Resources().Unwatch(this);
     if (TvdReminder* reminder = FSettings.Reminder())
         reminder->SetActive(false);
     if (FStyleControl && FStyleControl->CalendarManager() == this)

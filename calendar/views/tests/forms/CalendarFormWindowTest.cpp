@@ -133,3 +133,43 @@ TEST_F(CalendarForm, TheStorageAnswersTheManagersEvents)
     pad.OnMouseDownTask(&pad, task, Qt::LeftButton, pad.Grid().Columns().GetItem(2)->ColumnRect().center().x(), 40);
     EXPECT_NE(task->Complete(), complete) << "another column leaves it";
 }
+
+// A reload while the form is open (another program's import asks for one):
+// the items are read anew and a calendar no longer listed goes, and the
+// view keeps neither a selection nor a grid on what was freed.
+TEST_F(CalendarForm, AReloadWithTheFormOpenLeavesNothingOnFreedCalendarsOrItems)
+{
+    Host.Shared.AdditionalCalendars = ListToCommaText({ListToCommaText({"Team", Path("Team.pcal")})});
+    Loaded();
+    TFrmCalendarDBForm form(Db(), Skin);
+    form.CalendarManager->AfterLoad();
+    ASSERT_NO_FATAL_FAILURE(Show(form));
+    form.SetupUI(false);
+    ASSERT_EQ(Day(form).InView().size(), 2);
+    const auto review = [this](int calendar) {
+        return Appointments(calendar).AddAppointment(QStringLiteral("9:00 AM"), QStringLiteral("10:00 AM"), false,
+                                                     false, -1, false, false, false, QStringLiteral("Appt"),
+                                                     QStringLiteral("Review"), kStorageMonday, kStorageMonday);
+    };
+    review(0);
+    TvdResource* team = Db().Resources.GetItem(1);
+    Day(form).SelectAppointment(review(1));
+    ASSERT_NE(Day(form).SelectedItem(), nullptr);
+
+    Loaded();
+    form.grab();
+    EXPECT_EQ(Day(form).SelectedItem(), nullptr) << "the selected item was read anew";
+    EXPECT_EQ(Day(form).InView().size(), 2);
+
+    Day(form).SelectAppointment(review(1));
+    Host.Shared.AdditionalCalendars.clear();
+    Loaded();
+    form.grab();
+    ASSERT_EQ(Db().Resources.Count(), 1);
+    EXPECT_EQ(Day(form).InView().size(), 1) << "the team calendar left the view";
+    EXPECT_EQ(Day(form).GridOf(team), nullptr);
+    EXPECT_EQ(Day(form).SelectedItem(), nullptr);
+    EXPECT_EQ(Day(form).ActiveResource(), Db().Resources.GetItem(0));
+    form.SetupUI(false);
+    form.grab().save(Artifact(QStringLiteral("calendar-form-reloaded")));
+}
