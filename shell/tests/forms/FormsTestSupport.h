@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 namespace FormsTest {
 
 // Saves a grab of the widget as test-artifacts/<name>.png.
@@ -37,32 +39,45 @@ inline void Turn(int ms)
     WaitFor([] { return false; }, ms);
 }
 
+// Polls every 10 ms for a modal window that accept() takes, and runs act on
+// it once. The poll ends with the test that started it: a modal that never
+// came must not be answered in a later test, by a callback whose captures are
+// gone.
+inline void WhenModalMatches(const std::function<bool(QWidget*)>& accept, const std::function<void(QWidget*)>& act)
+{
+    // A child of the application: a poll still waiting at the end goes with it.
+    auto* poll = new QTimer(QCoreApplication::instance());
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, test, accept, act] {
+        if (::testing::UnitTest::GetInstance()->current_test_info() != test) {
+            poll->deleteLater();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !accept(modal))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        // A copy: the poll and this call may go while act's own loops turn.
+        const auto run = act;
+        run(modal);
+    });
+    // A real timer: events posted while a posted call runs wait for it to end.
+    poll->start(10);
+}
+
 // Runs act on the modal window as soon as one shows.
 inline void WhenModal(const std::function<void(QWidget*)>& act)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            act(modal);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    WhenModalMatches([](QWidget*) { return true; }, act);
 }
 
 // Runs act on the modal window of type T as soon as one shows.
 template <class T>
 void WhenModalIs(const std::function<void(T*)>& act)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget()))
-            act(modal);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    // A real timer: events posted while a posted call runs wait for it to end.
-    QTimer::singleShot(10, *poll);
+    WhenModalMatches([](QWidget* modal) { return dynamic_cast<T*>(modal) != nullptr; },
+                     [act](QWidget* modal) { act(dynamic_cast<T*>(modal)); });
 }
 
 } // namespace FormsTest
