@@ -252,16 +252,15 @@ TEST_F(AttachmentsPaneRoad, APartLinkNextToAStoredFileOpensItsOwnPart)
         TMessageViewer& viewer = preview->Viewer();
         QVariantList box;
         const auto findLink = [&] {
-            bool done = false;
-            viewer.Html().RunAppScript(
-                QStringLiteral("(function(){var l=document.querySelectorAll('a[href^=\"tavomessagepart:\"]');"
-                               "for(var i=0;i<l.length;i++){var e=l[i];if(/b\\.txt$/.test(e.textContent)){e.scrollIntoView();"
-                               "var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];}}return [];})()"),
-                [&](const QVariant& v) {
-                    box = v.toList();
-                    done = true;
-                });
-            return FormsTest::WaitFor([&] { return done; }, 1000) && box.size() == 2;
+            box = FormsTest::ScriptValue(
+                      viewer.Html(),
+                      QStringLiteral("(function(){var l=document.querySelectorAll('a[href^=\"tavomessagepart:\"]');"
+                                     "for(var i=0;i<l.length;i++){var e=l[i];if(/b\\.txt$/.test(e.textContent)){e.scrollIntoView();"
+                                     "var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];}}return [];})()"),
+                      1000)
+                      .value_or(QVariant())
+                      .toList();
+            return box.size() == 2;
         };
         ASSERT_TRUE(FormsTest::WaitFor(findLink, 15000)) << "the page lists b.txt as a part link";
         QWidget* page = viewer.Html().View()->focusProxy();
@@ -331,16 +330,15 @@ TEST_F(AttachmentsPaneRoad, RowsAndPartLinksDragOutAsFiles)
         QString href;
         QVariantList box;
         const auto findLink = [&] {
-            bool done = false;
-            viewer.Html().RunAppScript(QStringLiteral("(function(){var e=document.querySelector('a[href^=\"tavomessagepart:\"]');"
-                                                      "if(!e)return [];e.scrollIntoView();var r=e.getBoundingClientRect();"
-                                                      "return [e.getAttribute('href'),r.left+r.width/2,r.top+r.height/2];})()"),
-                                       [&](const QVariant& v) {
-                                           box = v.toList();
-                                           done = true;
-                                       });
             // A script sent while the page is replaced may never answer: ask again.
-            return FormsTest::WaitFor([&] { return done; }, 1000) && box.size() == 3;
+            box = FormsTest::ScriptValue(viewer.Html(),
+                                         QStringLiteral("(function(){var e=document.querySelector('a[href^=\"tavomessagepart:\"]');"
+                                                        "if(!e)return [];e.scrollIntoView();var r=e.getBoundingClientRect();"
+                                                        "return [e.getAttribute('href'),r.left+r.width/2,r.top+r.height/2];})()"),
+                                         1000)
+                      .value_or(QVariant())
+                      .toList();
+            return box.size() == 3;
         };
         ASSERT_TRUE(FormsTest::WaitFor(findLink, 15000));
         ASSERT_EQ(box.size(), 3) << "the page lists the part as a link";

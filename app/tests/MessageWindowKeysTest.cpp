@@ -160,10 +160,7 @@ TEST_F(MessageWindowKeys, AltWithAMovementKeyInTheListScrollsThePreview)
         TMessageViewer& viewer = preview->Viewer();
         ASSERT_TRUE(FormsTest::WaitFor([&] { return PageText(viewer).contains(QLatin1String("Line 149")); }, 15000));
         const auto scrollY = [&] {
-            int y = -1;
-            viewer.Html().RunAppScript(QStringLiteral("window.scrollY"), [&](const QVariant& v) { y = v.toInt(); });
-            FormsTest::WaitFor([&] { return y >= 0; });
-            return y;
+            return FormsTest::ScriptValue(viewer.Html(), QStringLiteral("window.scrollY")).value_or(QVariant(-1)).toInt();
         };
         QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
         list->setFocus();

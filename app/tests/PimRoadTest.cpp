@@ -25,6 +25,7 @@
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FSidebar.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/PageAnswers.h"
 
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -124,8 +125,7 @@ TEST_F(NotesRoad, TheTodayPageListsTheNextAppointmentsAndTasks)
         QString text;
         EXPECT_TRUE(FormsTest::WaitFor(
             [&] {
-                viewer->ToPlainText([&](const QString& t) { text = t; });
-                QTest::qWait(50);
+                text = FormsTest::PagePlainText(*viewer, 1000).value_or(QString());
                 return text.contains(QStringLiteral("Dentist <early>"));
             },
             20000))

@@ -8,6 +8,7 @@
 #include "automation/forms/FInput.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/PageAnswers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,10 +34,7 @@ protected:
 // The answer of a script in the page once it is there (null after the wait).
 QVariant PageValue(THtmlOverviewViewer* viewer, const QString& script)
 {
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    viewer->RunAppScript(script, [answer](const QVariant& v) { *answer = v; });
-    FormsTest::WaitFor([answer] { return answer->has_value(); }, 10000);
-    return answer->value_or(QVariant());
+    return FormsTest::ScriptValue(*viewer, script).value_or(QVariant());
 }
 
 } // namespace
@@ -84,9 +82,7 @@ TEST_F(ScriptInputRoad, DialogBoxStoresWhatTheUserEntered)
                            == QStringLiteral("Paris");
                 },
                 10000);
-            auto clicked = std::make_shared<bool>(false);
-            dialog->HTML->ClickElement(QStringLiteral("input[type=checkbox]"), [clicked](bool) { *clicked = true; });
-            FormsTest::WaitFor([clicked] { return *clicked; }, 10000);
+            FormsTest::ClickPageElement(*dialog->HTML, QStringLiteral("input[type=checkbox]"));
             QTest::mouseClick(dialog->BtnOK2, Qt::LeftButton);
         });
         const QByteArray script = "Set $city Par\nSet &news 1\n"

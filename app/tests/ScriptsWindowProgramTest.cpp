@@ -13,6 +13,7 @@
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/PageAnswers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -66,14 +67,10 @@ TEST_F(ScriptsWindowProgram, AnOfferAddsARuleToTheIncomingList)
         const int before = engine->Lists.List(flkIncoming).Count();
         // Once the page is in, one click on its button.
         ASSERT_TRUE(FormsTest::WaitFor([&] {
-            bool shown = false, answered = false;
-            window->HTML->RunAppScript(QStringLiteral("!!document.querySelector('form[name=Suggest1] input')"),
-                                       [&](const QVariant& v) {
-                                           shown = v.toBool();
-                                           answered = true;
-                                       });
-            FormsTest::WaitFor([&] { return answered; });
-            return shown;
+            return FormsTest::ScriptValue(*window->HTML, QStringLiteral("!!document.querySelector('form[name=Suggest1] input')"),
+                                          3000)
+                .value_or(false)
+                .toBool();
         }, 10000)) << window->HTML->Html().toStdString();
         window->HTML->ClickElement(QStringLiteral("form[name=Suggest1] input"), [](bool) {});
         ASSERT_TRUE(FormsTest::WaitFor([&] { return engine->Lists.List(flkIncoming).Count() == before + 1; }));

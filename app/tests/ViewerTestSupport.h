@@ -9,6 +9,7 @@
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FWindowKit.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/PageAnswers.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -39,30 +40,21 @@ inline void Store(TtwMailbox* mailbox, const QByteArray& subject, const QByteArr
 // Non-breaking spaces read as plain ones.
 inline QString PageText(TMessageViewer& viewer)
 {
-    QString text;
-    bool done = false;
-    viewer.Html().ToPlainText([&](const QString& t) {
-        text = t;
-        done = true;
-    });
-    FormsTest::WaitFor([&] { return done; });
+    QString text = FormsTest::PagePlainText(viewer.Html()).value_or(QString());
     return text.replace(QChar(0xA0), u' ');
 }
 
 // A real click at the centre of the page's first element matching selector.
 inline bool ClickPage(TMessageViewer& viewer, const QString& selector, Qt::MouseButton button)
 {
-    QVariantList box;
-    bool done = false;
-    viewer.Html().RunAppScript(
-        QStringLiteral("(function(){var e=document.querySelector('%1');if(!e)return [];"
-                       "e.scrollIntoView();var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
-            .arg(selector),
-        [&](const QVariant& v) {
-            box = v.toList();
-            done = true;
-        });
-    FormsTest::WaitFor([&] { return done; });
+    const QVariantList box =
+        FormsTest::ScriptValue(
+            viewer.Html(),
+            QStringLiteral("(function(){var e=document.querySelector('%1');if(!e)return [];"
+                           "e.scrollIntoView();var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
+                .arg(selector))
+            .value_or(QVariant())
+            .toList();
     if (box.size() != 2)
         return false;
     QWidget* view = viewer.Html().View();

@@ -318,6 +318,18 @@ struct THtmlOverviewViewer::TPrivate {
     QString FontFamily;
     int FontSize = 0;
     std::shared_ptr<TViewerSources> Sources = std::make_shared<TViewerSources>();
+    // Expires as the viewer goes: the page then answers every open call
+    // with no value, into callers that may be going too.
+    std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+
+    template <class T>
+    std::function<void(const T&)> WhileAlive(std::function<void(const T&)> fn) const
+    {
+        return [alive = std::weak_ptr<bool>(Alive), fn = std::move(fn)](const T& value) {
+            if (!alive.expired())
+                fn(value);
+        };
+    }
 };
 
 THtmlOverviewViewer::THtmlOverviewViewer(QWidget* parent) : QWidget(parent), d(std::make_unique<TPrivate>())
@@ -351,7 +363,12 @@ THtmlOverviewViewer::THtmlOverviewViewer(QWidget* parent) : QWidget(parent), d(s
     });
 }
 
-THtmlOverviewViewer::~THtmlOverviewViewer() = default;
+THtmlOverviewViewer::~THtmlOverviewViewer()
+{
+    d->Alive.reset();
+    // The page goes while the viewer's state it reaches is still whole.
+    delete d->View;
+}
 
 void THtmlOverviewViewer::SetDataFolder(const QString& folder)
 {
@@ -414,7 +431,7 @@ void THtmlOverviewViewer::SetContentIds(const QStringList& lines)
 void THtmlOverviewViewer::RunAppScript(const QString& script, const std::function<void(const QVariant&)>& fn) const
 {
     if (fn)
-        d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld, fn);
+        d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld, d->WhileAlive<QVariant>(fn));
     else
         d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
@@ -422,10 +439,10 @@ void THtmlOverviewViewer::RunAppScript(const QString& script, const std::functio
 void THtmlOverviewViewer::FindText(const QString& text, bool backward, const std::function<void(bool)>& fn) const
 {
     const QWebEnginePage::FindFlags flags = backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
-    d->Page->findText(text, flags, [fn](const QWebEngineFindTextResult& result) {
+    d->Page->findText(text, flags, d->WhileAlive<QWebEngineFindTextResult>([fn](const QWebEngineFindTextResult& result) {
         if (fn)
             fn(result.numberOfMatches() > 0);
-    });
+    }));
 }
 
 QString THtmlOverviewViewer::SelectedText() const
@@ -531,15 +548,15 @@ void THtmlOverviewViewer::SubmitFirstForm(const std::function<void(bool)>& fn) c
     const QString script = FormSwitchScript(d->Page->FormAddress)
                            + QStringLiteral(";(function(){const f=document.forms[0];if(!f)return false;"
                                             "f.requestSubmit();return true;})()");
-    d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [fn](const QVariant& v) {
+    d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld, d->WhileAlive<QVariant>([fn](const QVariant& v) {
         if (fn)
             fn(v.toBool());
-    });
+    }));
 }
 
 void THtmlOverviewViewer::ToPlainText(const std::function<void(const QString&)>& fn) const
 {
-    d->Page->toPlainText(fn);
+    d->Page->toPlainText(d->WhileAlive<QString>(fn));
 }
 
 void THtmlOverviewViewer::ClickElement(const QString& selector, const std::function<void(bool)>& fn) const
@@ -547,5 +564,6 @@ void THtmlOverviewViewer::ClickElement(const QString& selector, const std::funct
     const QString script =
         QStringLiteral("(function(){var e=document.querySelector(%1);if(!e)return false;e.click();return true;})()")
             .arg(QStringLiteral("'") + QString(selector).replace(u'\'', QStringLiteral("\\'")) + u'\'');
-    d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [fn](const QVariant& v) { fn(v.toBool()); });
+    d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                           d->WhileAlive<QVariant>([fn](const QVariant& v) { fn(v.toBool()); }));
 }

@@ -4,6 +4,7 @@
 #include "automation/forms/FInput.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/PageAnswers.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,10 +37,7 @@ std::optional<QString> AskWith(const TInputRequest& request, const std::function
 // The answer of a script in the page, once it is there (null after the wait).
 QVariant PageValue(THtmlOverviewViewer* viewer, const QString& script)
 {
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    viewer->RunAppScript(script, [answer](const QVariant& v) { *answer = v; });
-    FormsTest::WaitFor([answer] { return answer->has_value(); }, 10000);
-    return answer->value_or(QVariant());
+    return FormsTest::ScriptValue(*viewer, script).value_or(QVariant());
 }
 
 // Waits until the page holds the text; the page's text then.
@@ -63,15 +61,21 @@ void FocusElement(THtmlOverviewViewer* viewer, const QString& selector)
 
 void ClickElement(THtmlOverviewViewer* viewer, const QString& selector)
 {
-    auto done = std::make_shared<bool>(false);
-    viewer->ClickElement(selector, [done](bool) { *done = true; });
-    FormsTest::WaitFor([done] { return *done; }, 10000);
+    FormsTest::ClickPageElement(*viewer, selector);
 }
 
 QWidget* PageKeys(THtmlOverviewViewer* viewer)
 {
     QWidget* view = viewer->View();
     return view->focusProxy() ? view->focusProxy() : view;
+}
+
+// The page takes keys on its own process's time: waits until the element's
+// value is what the keys typed, before anything reads or submits it.
+bool WaitForValue(THtmlOverviewViewer* viewer, const QString& selector, const QString& value)
+{
+    const QString script = QStringLiteral("document.querySelector('%1').value").arg(selector);
+    return FormsTest::WaitFor([&] { return PageValue(viewer, script).toString() == value; }, 10000);
 }
 
 // The page DialogBox builds for a text field, a Yes/No list and a ticked box.
@@ -130,6 +134,7 @@ TEST(InputWindow, AFormPageShowsOutsideTextAsWrittenAndGivesTheFieldsAfterOK)
                     .toString();
         FocusElement(dialog->HTML, QStringLiteral("select"));
         QTest::keyClick(PageKeys(dialog->HTML), Qt::Key_Down);
+        EXPECT_TRUE(WaitForValue(dialog->HTML, QStringLiteral("select"), QStringLiteral("No")));
         ClickElement(dialog->HTML, QStringLiteral("input[type=checkbox]"));
         FormsTest::Screenshot(dialog, QStringLiteral("script-input-page"));
         QTest::mouseClick(dialog->BtnOK2, Qt::LeftButton);
@@ -156,6 +161,8 @@ TEST(InputWindow, OnlyTheFormWhoseButtonWasClickedIsSubmitted)
         FocusElement(dialog->HTML, QStringLiteral("input[name=\"$b\"]"));
         QTest::keyClick(PageKeys(dialog->HTML), Qt::Key_End);
         QTest::keyClicks(PageKeys(dialog->HTML), QStringLiteral(" & more"));
+        EXPECT_TRUE(WaitForValue(dialog->HTML, QStringLiteral("input[name=\"$b\"]"),
+                                 QStringLiteral("two words & more")));
         ClickElement(dialog->HTML, QStringLiteral("#two"));
     });
     ASSERT_TRUE(TFrmInput::AskPage(QString(), page, pairs));

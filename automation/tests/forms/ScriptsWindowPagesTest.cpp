@@ -11,6 +11,7 @@
 #include "shell/CSettingsSections.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FWindowKit.h"
+#include "shell/tests/forms/PageAnswers.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -59,14 +60,7 @@ protected:
     }
     static QVariant Eval(TFrmScripts& window, const QString& script)
     {
-        QVariant result;
-        bool done = false;
-        window.HTML->RunAppScript(script, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        FormsTest::WaitFor([&] { return done; });
-        return result;
+        return FormsTest::ScriptValue(*window.HTML, script).value_or(QVariant());
     }
     // Opens the Setup Script page on a script and waits for its form.
     static bool ShowSetup(TFrmScripts& window, const QString& script)

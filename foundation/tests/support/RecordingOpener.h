@@ -30,15 +30,27 @@ public:
     QStringList Opened(int ms = 0) const
     {
         const QDeadlineTimer deadline(ms);
-        while (!QFile::exists(Record()) && !deadline.hasExpired())
+        QStringList lines = Recorded();
+        while (lines.isEmpty() && !deadline.hasExpired()) {
             QThread::msleep(20);
-        QFile file(Record());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            lines = Recorded();
+        }
+        return lines;
     }
 
 private:
+    // The whole lines written so far: the shell makes the file before the
+    // opener's arguments are in it.
+    QStringList Recorded() const
+    {
+        QFile file(Record());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray text = file.readAll();
+        text.truncate(text.lastIndexOf('\n') + 1);
+        return QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+    }
+
     QTemporaryDir FTemp;
     QByteArray FSavedPath;
 };

@@ -29,6 +29,7 @@
 #include "shell/tests/support/ControllerTestSupport.h"
 #include "shell/tests/RecordingTargets.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/PageAnswers.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 #include "shell/CSkin.h"
 
@@ -88,12 +89,7 @@ public:
 // not reach a page on the offscreen platform.
 bool ClickLink(THtmlOverviewViewer* viewer, const QString& selector)
 {
-    bool done = false, found = false;
-    viewer->ClickElement(selector, [&](bool f) {
-        found = f;
-        done = true;
-    });
-    WaitFor([&] { return done; });
+    const bool found = FormsTest::ClickPageElement(*viewer, selector);
     QTest::qWait(100);
     return found;
 }
@@ -203,8 +199,7 @@ TEST_F(FrameTest, SidebarsAndAccountsOverview)
         ASSERT_TRUE(viewer);
         QString text;
         ASSERT_TRUE(WaitFor([&] {
-            viewer->ToPlainText([&](const QString& t) { text = t; });
-            QTest::qWait(50);
+            text = FormsTest::PagePlainText(*viewer, 1000).value_or(QString());
             return text.contains(QStringLiteral("Edit..."));
         }, 20000)) << "the page never showed";
         EXPECT_TRUE(text.contains(QStringLiteral("<b>R&D \"x\"</b>"))) << "a name shows as text: " << qPrintable(text);
@@ -253,7 +248,8 @@ TEST_F(FrameTest, ViewerFollowsNoLinkOfItsOwn)
         EXPECT_TRUE(targets.Calls.isEmpty()) << qPrintable(targets.Calls.join(u';'));
         EXPECT_FALSE(QFile::exists(record)) << "nothing went to the desktop";
         EXPECT_TRUE(ClickLink(viewer, QStringLiteral("#d")));
-        EXPECT_TRUE(WaitFor([&] { return QFile::exists(record); }));
+        // The opener's shell makes the file before the address is in it.
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(record).endsWith('\n'); }));
         EXPECT_EQ(targets.Calls, QStringList{QStringLiteral("ShellOpen(https://example.org/x)")});
         viewer->OnLoaded = nullptr;
     });
@@ -582,4 +578,24 @@ TEST(HintBalloon, KindsAndPlace)
     ShowHintBalloon(nullptr, QPoint(10, 10), QStringLiteral("y"), 1, skin);
     EXPECT_EQ(hint->LblEx->text(), QStringLiteral("*"));
     hint->close();
+}
+
+// The page answers its open calls as it goes, with no value: a viewer that
+// goes passes none of them on, into callers that may be going too.
+TEST(AppViewer, OpenCallsAreNotAnsweredOnceTheViewerGoes)
+{
+    int answered = 0;
+    auto viewer = std::make_unique<THtmlOverviewViewer>();
+    viewer->LoadHtml(QStringLiteral("<html><body><p id=\"p\">text</p></body></html>"));
+    viewer->RunAppScript(QStringLiteral("1 + 1"), [&](const QVariant&) { ++answered; });
+    viewer->ToPlainText([&](const QString&) { ++answered; });
+    viewer->FindText(QStringLiteral("text"), false, [&](bool) { ++answered; });
+    viewer->ClickElement(QStringLiteral("#p"), [&](bool) { ++answered; });
+    viewer.reset();
+    EXPECT_EQ(answered, 0);
+
+    THtmlOverviewViewer kept;
+    kept.LoadHtml(QStringLiteral("<html><body><p>text</p></body></html>"));
+    EXPECT_TRUE(WaitFor([&] { return FormsTest::PagePlainText(kept, 1000).value_or(QString()) == u"text"; }, 20000))
+        << "a viewer that stays answers";
 }

@@ -107,11 +107,15 @@ TEST_F(ControlWindows, LinkEditShowsAndOpensWebAddressesOnly)
     EXPECT_FALSE(edit->font().underline());
     EXPECT_EQ(edit->font(), normal);
 
-    QFile opened(record);
-    QTRY_VERIFY_WITH_TIMEOUT(opened.exists(), 5000);
+    // The opener's shell makes the file before the address is in it.
+    const auto written = [&] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(written().endsWith('\n'), 5000);
+    // A second opening (of the local path) would come this soon after the first.
     QTest::qWait(200);
-    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-    EXPECT_EQ(opened.readAll(), QByteArray("http://WWW.X\n")) << "the local path opened nothing";
+    EXPECT_EQ(written(), QByteArray("http://WWW.X\n")) << "the local path opened nothing";
     qputenv("PATH", savedPath);
 }
 

@@ -13,6 +13,7 @@
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppSplitter.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/PageAnswers.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -40,14 +41,7 @@ public:
 
 QString PageText(THtmlOverviewViewer* viewer)
 {
-    QString text;
-    bool done = false;
-    viewer->ToPlainText([&](const QString& t) {
-        text = t;
-        done = true;
-    });
-    FormsTest::WaitFor([&] { return done; }, 10000);
-    return text;
+    return FormsTest::PagePlainText(*viewer).value_or(QString());
 }
 
 } // namespace

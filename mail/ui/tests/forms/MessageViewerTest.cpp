@@ -11,6 +11,7 @@
 #include "shell/forms/FWindowKit.h"
 #include "shell/tests/RecordingTargets.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/PageAnswers.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -74,26 +75,12 @@ protected:
 
     QVariant Evaluate(const QString& script)
     {
-        QVariant result;
-        bool done = false;
-        Viewer.Html().RunAppScript(script, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        FormsTest::WaitFor([&] { return done; });
-        return result;
+        return FormsTest::ScriptValue(Viewer.Html(), script).value_or(QVariant());
     }
 
     QString PlainText()
     {
-        QString text;
-        bool done = false;
-        Viewer.Html().ToPlainText([&](const QString& t) {
-            text = t;
-            done = true;
-        });
-        FormsTest::WaitFor([&] { return done; });
-        return text;
+        return FormsTest::PagePlainText(Viewer.Html()).value_or(QString());
     }
 
     // A real mouse click at the centre of the first element matching selector.
@@ -441,9 +428,16 @@ TEST_F(MessageViewerTest, RightClicksAskTheWindowsMenus)
          "<p><a id=\"part\" href=\"" + part + "\">our part</a></p>"
          "<p><a id=\"fake\" href=\"tavomessagepart:1\">a mail's part link</a></p>"
          "<p><a id=\"mail\" href=\"mailto:ann@example.org\">Ann</a></p></body></html>\n");
-    for (const char* id : {"#blank", "#part", "#fake", "#mail"}) {
-        ASSERT_TRUE(ClickAt(QLatin1String(id), Qt::RightButton)) << id;
-        FormsTest::Turn(200);
+    // The menus are asked on the page's time: each click that asks is waited for.
+    const struct {
+        const char* Id;
+        bool Asks;
+    } clicks[] = {{"#blank", true}, {"#part", true}, {"#fake", false}, {"#mail", true}};
+    for (const auto& click : clicks) {
+        const qsizetype before = asked.size();
+        ASSERT_TRUE(ClickAt(QLatin1String(click.Id), Qt::RightButton)) << click.Id;
+        if (click.Asks)
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return asked.size() > before; }, 10000)) << click.Id;
     }
     EXPECT_EQ(asked, (QStringList{QStringLiteral("page"), QStringLiteral("part 1"), QStringLiteral("mailto:ann@example.org")}));
 }

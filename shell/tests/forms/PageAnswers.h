@@ -1,0 +1,42 @@
+// The answers of a web page's asynchronous calls (a script's value, the
+// page's text, a click), waited for. Each answer lands in a slot its
+// callback owns: one that comes after the wait, or when the page goes (the
+// engine then answers every open call), writes nowhere that is gone.
+#pragma once
+#include "shell/forms/FAppViewer.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace FormsTest {
+
+// The answer ask's callback gives within ms; none when none came.
+template <class T>
+std::optional<T> PageAnswer(const std::function<void(const std::function<void(const T&)>&)>& ask, int ms = 10000)
+{
+    auto slot = std::make_shared<std::optional<T>>();
+    ask([slot](const T& value) { *slot = value; });
+    WaitFor([slot] { return slot->has_value(); }, ms);
+    return *slot;
+}
+
+// The value of a script run in the page.
+inline std::optional<QVariant> ScriptValue(const THtmlOverviewViewer& viewer, const QString& script, int ms = 10000)
+{
+    return PageAnswer<QVariant>([&](const auto& answer) { viewer.RunAppScript(script, answer); }, ms);
+}
+
+inline std::optional<QString> PagePlainText(const THtmlOverviewViewer& viewer, int ms = 10000)
+{
+    return PageAnswer<QString>([&](const auto& answer) { viewer.ToPlainText(answer); }, ms);
+}
+
+// Whether the page found and clicked the element.
+inline bool ClickPageElement(const THtmlOverviewViewer& viewer, const QString& selector, int ms = 10000)
+{
+    return PageAnswer<bool>([&](const auto& answer) { viewer.ClickElement(selector, answer); }, ms).value_or(false);
+}
+
+} // namespace FormsTest
