@@ -141,8 +141,9 @@ TEST(ContactsPaneWindow, CardsJumpBarAndPreview)
 
     QTest::mouseClick(w.pane->JumpBar->Button(1), Qt::LeftButton);
     EXPECT_EQ(w.pane->Model().GetSelected()->Name, "Adams, Ann");
+    // The preview follows on the pane's update timer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.pane->PnlPopup->isVisible(); }, 5000)) << "the selection shows its preview";
     w.Settle();
-    EXPECT_TRUE(w.pane->PnlPopup->isVisible()) << "the selection shows its preview";
     EXPECT_FALSE(w.pane->PnlButtons->isVisible());
     w.pane->grab().save(Artifact("contacts-pane.png"));
     QTest::mouseClick(w.pane->PnlCloseHTML, Qt::LeftButton);
@@ -158,7 +159,7 @@ TEST(ContactsPaneWindow, DoubleClickOnALinkEditsItsTarget)
     ASSERT_NE(card, nullptr);
     w.ClickCard(card, true);
     EXPECT_TRUE(w.editor.Log.isEmpty()) << "the edit waits for the queue";
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.editor.Log.isEmpty(); }, 5000));
     EXPECT_EQ(w.editor.Log, QStringList({"display W-1"}));
     EXPECT_EQ(w.pane->Model().Contacts().Count(), 1) << "the card model made no editor of its own";
 }
