@@ -1,5 +1,7 @@
 #include "shell/COptionsRules.h"
 
+#include "foundation/CHostPort.h"
+
 #include "foundation/CDataPaths.h"
 #include "foundation/CTranslate.h"
 #include "foundation/FTavoCommon.h"
@@ -29,7 +31,7 @@ QString SetOutgoingPort(const QString& server, bool ssl, bool tls)
     if (port != 0 && port != kSslPort && port != kTlsPort)
         return server;
     const QString host = HostWithoutPort(server);
-    return wanted ? host + QLatin1Char(':') + QString::number(wanted) : host;
+    return JoinHostPort(host, quint16(wanted));
 }
 
 const QList<TColumnBox>& ColumnBoxes()

@@ -1,5 +1,7 @@
 #include "mail/ui/CAccountEditor.h"
 
+#include "foundation/CHostPort.h"
+
 #include "foundation/CCommaText.h"
 #include "foundation/FTavoCommon.h"
 
@@ -24,10 +26,11 @@ int PortField(bool on, const QString& text)
     return on && ok && port > 0 && port <= 65535 ? port : 0;
 }
 
+// An IPv6 literal gets its brackets before a port, so it reads back whole.
 QString WithPort(const QString& host, int port)
 {
     const QString h = host.trimmed();
-    return port > 0 && !h.isEmpty() ? h + u':' + QString::number(port) : h;
+    return port > 0 && !h.isEmpty() ? JoinHostPort(h, quint16(port)) : h;
 }
 
 int SecureIncomingPort(TAccountProtocol p)

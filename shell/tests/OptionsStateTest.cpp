@@ -333,6 +333,7 @@ TEST(OptionsRules, OutgoingPort)
         {"smtphost:587", false, false, "smtphost"}, {"smtphost:465", true, true, "smtphost:587"},
         {"smtphost:25", true, false, "smtphost:25"}, {"smtphost", false, false, "smtphost"},
         {"", true, false, ":465"},
+        {"::1", true, false, "[::1]:465"}, {"[fe80::1]:465", true, true, "[fe80::1]:587"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(SetOutgoingPort(QLatin1String(c.Server), c.Ssl, c.Tls), QLatin1String(c.Expected)) << c.Server;

@@ -2,6 +2,8 @@
 // security values, the pages of each protocol and the mapping of the fields.
 #include "mail/ui/CAccountEditor.h"
 
+#include "foundation/CHostPort.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +108,44 @@ TEST(AccountEditor, PortFieldWithLettersStoresNoPort)
     editor.Fields.InPort = QStringLiteral("11x");
     editor.SaveToAccount(account, nullptr);
     EXPECT_EQ(account.POPServer, "pop.example.org");
+}
+
+// A server and port read from the accounts file and written back, or typed
+// into the editor: the stored text reads back as the same host and port.
+TEST(AccountEditor, HostAndPortRoundTrip)
+{
+    const struct {
+        const char* Typed;
+        const char* Port;
+        const char* Stored;
+    } cases[] = {
+        {"mail.example.org", "", "mail.example.org"},
+        {"mail.example.org", "2110", "mail.example.org:2110"},
+        {"::1", "995", "[::1]:995"},
+        {"fe80::1", "2110", "[fe80::1]:2110"},
+        {"[::1]", "995", "[::1]:995"},
+    };
+    for (const auto& c : cases) {
+        TtwAccount account;
+        account.Protocol = apPOP3;
+        // With SSL, 995 is the secure port the editor keeps; without, it drops it.
+        account.SSLIn = qstrcmp(c.Port, "995") == 0 ? 1 : 0;
+        TAccountEditor editor(Lists());
+        editor.LoadFromAccount(account);
+        editor.Fields.InServer = QLatin1String(c.Typed);
+        editor.Fields.InPort = QLatin1String(c.Port);
+        editor.Fields.InPortOn = *c.Port != 0;
+        editor.SaveToAccount(account, nullptr);
+        EXPECT_EQ(account.POPServer, QLatin1String(c.Stored)) << c.Typed;
+        const THostPort read = SplitHostPort(account.POPServer);
+        EXPECT_TRUE(read.Valid) << c.Typed;
+        EXPECT_EQ(read.Port, QByteArray(c.Port).toUShort()) << c.Typed;
+
+        TAccountEditor again(Lists());
+        again.LoadFromAccount(account);
+        again.SaveToAccount(account, nullptr);
+        EXPECT_EQ(account.POPServer, QLatin1String(c.Stored)) << c.Typed << ": loaded and saved again";
+    }
 }
 
 TEST(AccountEditor, PagesOfEachProtocol)
