@@ -247,6 +247,22 @@ bool TMainFormModel::ConnectOutlook()
     }
 }
 
+bool TMainFormModel::AddDataFile(const QString& file, QString* error)
+{
+    if (DataFiles.contains(file))
+        return true;
+    QString failed;
+    try {
+        OpenSource({file}, &failed);
+    } catch (const EOutlookError&) {
+        *error = QStringLiteral("Cannot open the Outlook data file %1.").arg(file);
+        return false;
+    }
+    DataFiles << file;
+    Source.Close();
+    return true;
+}
+
 void TMainFormModel::CopyOptionsToImporters()
 {
     ContactImporter.FolderPair.Target = ContactsTarget;

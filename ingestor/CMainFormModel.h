@@ -42,6 +42,9 @@ public:
     void SetupVisibleOptions();
     // Opens the data files when they are not open; false with the log line when one fails.
     bool ConnectOutlook();
+    // A data file the user chose joins the list only when it opens, so a file
+    // that is no data file is named at once, not after the option pages.
+    bool AddDataFile(const QString& file, QString* error);
     void StartImport();
     void RegisterNewBooks();
     void ImportAgain();

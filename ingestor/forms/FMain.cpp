@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -641,11 +642,15 @@ void TMainForm::AddDataFiles()
 {
     const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Outlook data files"), {},
                                                             QStringLiteral("Outlook Data Files (*.pst *.ost)"));
-    for (const QString& file : files)
-        if (!Model.DataFiles.contains(file))
-            Model.DataFiles << file;
-    Model.Source.Close();
+    QStringList errors;
+    for (const QString& file : files) {
+        QString error;
+        if (!Model.AddDataFile(file, &error))
+            errors << error;
+    }
     ShowOptions();
+    if (!errors.isEmpty())
+        QMessageBox::warning(this, windowTitle(), errors.join(u'\n'));
 }
 
 void TMainForm::RemoveDataFile()

@@ -245,6 +245,20 @@ TEST_F(MainFormModelTest, BooksOutsideSorlasFolderAreNotRegistered)
     EXPECT_EQ(model->BookList, u"Personal=Address.ini,My Book - Contacts");
 }
 
+TEST_F(MainFormModelTest, AFileThatDoesNotOpenIsRefusedWhenAdded)
+{
+    auto model = Model();
+    model->Create({QStringLiteral("ingestor")});
+    QString error;
+    EXPECT_FALSE(model->AddDataFile(QStringLiteral("bad.pst"), &error));
+    EXPECT_EQ(error, QStringLiteral("Cannot open the Outlook data file bad.pst."));
+    EXPECT_FALSE(model->DataFiles.contains(QStringLiteral("bad.pst")));
+    EXPECT_TRUE(model->AddDataFile(QStringLiteral("good.pst"), &error));
+    EXPECT_EQ(model->DataFiles, QStringList{QStringLiteral("good.pst")});
+    EXPECT_TRUE(model->AddDataFile(QStringLiteral("good.pst"), &error)) << "a second add changes nothing";
+    EXPECT_EQ(model->DataFiles.size(), 1);
+}
+
 TEST_F(MainFormModelTest, FailuresGiveStatusOne)
 {
     auto model = Model();
