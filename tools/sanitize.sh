@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the logic test binaries with ThreadSanitizer and with AddressSanitizer
-# plus UndefinedBehaviorSanitizer and runs them; any report fails the run.
+# Builds the test binaries with ThreadSanitizer (the workers' tests) and with
+# AddressSanitizer plus UndefinedBehaviorSanitizer (every test binary, window
+# and program tests included, offscreen) and runs them; any report fails the run.
 #
 #   tools/sanitize.sh [tsan] [asan]      (both when none is named)
 #
 # Build folders: build-tsan and build-asan next to build/. SORLA_SANITIZE_JOBS
-# sets the build's parallel jobs (default 3).
+# sets the build's parallel jobs (default 3), SORLA_SANITIZE_RUNS how many
+# test binaries run side by side in the address run (default 2). Each
+# binary's output is kept in build-asan/sanitize-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,8 +21,14 @@ window_suites() {
     grep -ho '^TEST[_FP]*( *[A-Za-z0-9_]*' shell/tests/forms/*.cpp | sed 's/.*( *//; s/$/.*/' | sort -u | paste -sd:
 }
 
+configure() { # folder option
+    # Line tables only: the reports name files and lines, and the build of
+    # every test binary takes far less time and disk than with full debug info.
+    cmake -S . -B "$1" -G Ninja -D"$2"=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" >/dev/null
+}
+
 build() { # folder option [more targets]
-    cmake -S . -B "$1" -G Ninja -D"$2"=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    configure "$1" "$2"
     cmake --build "$1" -j "$jobs" --target "${targets[@]}" "${@:3}"
 }
 
@@ -52,15 +61,57 @@ tsan() {
     unset TSAN_OPTIONS
 }
 
+# Every test binary the build makes (sorla_<subsystem>_tests and the program's).
+test_binaries() { # folder
+    cmake --build "$1" --target help | sed -n 's/^\(sorla_[a-z_]*_tests\): .*/\1/p' | sort -u
+}
+
+# One binary under the address checker; its output goes to a log of its own.
+# A binary that loads QtWebEngine leaves out the new/delete type check: the
+# browser's own classes are freed through a base without a virtual destructor.
+asan_run() { # binary log
+    local options="detect_leaks=1 detect_stack_use_after_return=1 strict_init_order=1"
+    options+=" abort_on_error=0 exitcode=66"
+    if [[ $(ldd "$1") == *libQt6WebEngineCore* ]]; then
+        options+=" new_delete_type_mismatch=0"
+    fi
+    local filter='*'
+    # The crash test that kills its child at random moments needs the child's normal speed.
+    case $1 in */sorla_mail_model_tests) filter='*-MailboxCrash.KilledAtRandomMoments*' ;; esac
+    ASAN_OPTIONS="$options" \
+        LSAN_OPTIONS="suppressions=$root/tools/lsan.supp print_suppressions=0" \
+        UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=0" \
+        QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu \
+        SORLA_TEST_ARTIFACTS="$root/build-asan/test-artifacts" \
+        "$1" --gtest_filter="$filter" --gtest_brief=1 >"$2" 2>&1
+}
+
 asan() {
-    build build-asan SORLA_SANITIZE
     local b=$root/build-asan
-    export ASAN_OPTIONS="detect_leaks=1 detect_stack_use_after_return=1 strict_init_order=1"
-    export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
-    run "$b/foundation/sorla_foundation_tests" '*'
-    run "$b/mail/model/sorla_mail_model_tests" '*-MailboxCrash.KilledAtRandomMoments*'
-    run "$b/shell/sorla_shell_tests" "*-$(window_suites)"
-    unset ASAN_OPTIONS UBSAN_OPTIONS
+    configure "$b" SORLA_SANITIZE
+    local names
+    mapfile -t names < <(test_binaries "$b")
+    # The program too: the program's tests start it.
+    cmake --build "$b" -j "$jobs" --target "${names[@]}" sorla
+    local logs=$b/sanitize-logs
+    rm -rf "$logs" && mkdir -p "$logs"
+    local runs=${SORLA_SANITIZE_RUNS:-2} name path
+    for name in "${names[@]}"; do
+        path=$(find "$b" -name "$name" -type f -perm -u+x | head -1)
+        while [ "$(jobs -rp | wc -l)" -ge "$runs" ]; do wait -n || true; done
+        echo "== ${path#"$root"/}"
+        asan_run "$path" "$logs/$name.log" &
+    done
+    wait
+    for name in "${names[@]}"; do
+        # A report, a test that failed, or a binary that did not reach its end.
+        if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|^\[  FAILED  \]' "$logs/$name.log" ||
+            ! grep -q '^\[==========\] .* ran\.' "$logs/$name.log"; then
+            echo "FAILED: $name (see ${logs#"$root"/}/$name.log)"
+            grep -E 'ERROR: (Address|Leak)Sanitizer|SUMMARY: |runtime error:|^\[  FAILED  \]' "$logs/$name.log" | sort | uniq -c | head -20
+            failed=1
+        fi
+    done
 }
 
 kinds=("$@")
