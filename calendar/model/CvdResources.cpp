@@ -295,23 +295,9 @@ TvdCustomResource::TvdCustomResource(TvdCollection& collection)
     : TvdCollectionItem(collection), ResourceID(NewEventID())
 {
     FCaption = QStringLiteral("Untitled Resource") + QString::number(collection.Count() + 1);
-    Resources().VisibleList().AddToList(static_cast<TvdResource*>(this));
 }
 
-TvdCustomResource::~TvdCustomResource()
-{
-    auto* self = static_cast<TvdResource*>(this);
-    Resources().VisibleList().RemoveFromList(self);
-    Resources().InViewList().RemoveFromList(self);
-    if (Resources().ActiveResource == self)
-        Resources().ActiveResource = nullptr;
-    if (Resources().Remembered == self)
-        Resources().Remembered = nullptr;
-    if (Appointments)
-        Appointments->SetResource(nullptr);
-    if (Tasks)
-        Tasks->SetResource(nullptr);
-}
+TvdCustomResource::~TvdCustomResource() = default;
 
 TvdCustomResources& TvdCustomResource::Resources() const
 {
@@ -425,10 +411,24 @@ void TvdCustomResource::Invalidate()
 TvdResource::TvdResource(TvdCollection& collection)
     : TvdCustomResource(collection), FHeaders(std::make_unique<TvdResourceHeaders>(this))
 {
+    // Here, not in the base: only a whole resource is listed as one.
+    Resources().VisibleList().AddToList(this);
     FHeaders->CreateDefaultHeaders();
 }
 
-TvdResource::~TvdResource() = default;
+TvdResource::~TvdResource()
+{
+    Resources().VisibleList().RemoveFromList(this);
+    Resources().InViewList().RemoveFromList(this);
+    if (Resources().ActiveResource == this)
+        Resources().ActiveResource = nullptr;
+    if (Resources().Remembered == this)
+        Resources().Remembered = nullptr;
+    if (Appointments)
+        Appointments->SetResource(nullptr);
+    if (Tasks)
+        Tasks->SetResource(nullptr);
+}
 
 void TvdResource::SetConflictingAppt(TConflictingAppt value)
 {

@@ -95,6 +95,14 @@ TvdContactFields::TvdContactFields(TvdContact* contact)
 {
 }
 
+// The fields go while this list is still whole (they look it up as they go),
+// and tell no contact: the list goes with its contact.
+TvdContactFields::~TvdContactFields()
+{
+    FContact = nullptr;
+    Clear();
+}
+
 TvdContactField* TvdContactFields::FieldByName(const QString& name) const
 {
     for (int i = 0; i < Count(); ++i)

@@ -64,6 +64,7 @@ private:
 class TvdContactFields : public TvdCollection {
 public:
     explicit TvdContactFields(TvdContact* contact = nullptr);
+    ~TvdContactFields() override;
     TvdContactField* Items(int index) const { return static_cast<TvdContactField*>(GetItem(index)); }
     TvdContactField* AddField() { return static_cast<TvdContactField*>(Add()); }
     TvdContactField* FieldByName(const QString& name) const;
