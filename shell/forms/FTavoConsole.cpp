@@ -667,6 +667,10 @@ Qt::Edges TFrmTavoConsoleW::EdgesAt(const QPoint& point) const
 bool TFrmTavoConsoleW::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // The background is one picture the size of the list: made again for each
+    // size, or a smaller one would repeat in bands down the list.
+    if (IndexTree && watched == IndexTree->viewport() && type == QEvent::Resize)
+        PaintTreeBackground();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mapFromGlobal(mouse->globalPosition().toPoint());

@@ -83,6 +83,13 @@ TEST_F(ConsoleWindow, AccountSummaryPlacedResizedAndClosedByEscape)
         TFrmTavoConsoleW* console = app.Console->Console();
         ASSERT_TRUE(console);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+        // The background is one picture as large as the list, whatever its
+        // size: a smaller one would repeat in bands.
+        const auto backgroundFits = [console] {
+            const QWidget* list = console->IndexTree->viewport();
+            return list->palette().brush(QPalette::Base).texture().size() == list->size();
+        };
+        EXPECT_TRUE(backgroundFits());
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_TRUE(area.contains(console->geometry())) << "inside the work area";
         EXPECT_EQ(console->size(), QSize(265, 160));
@@ -113,6 +120,9 @@ TEST_F(ConsoleWindow, AccountSummaryPlacedResizedAndClosedByEscape)
         QTest::mouseMove(under, local + QPoint(-30, -20));
         QTest::mouseRelease(under, Qt::LeftButton, {}, local + QPoint(-30, -20));
         EXPECT_EQ(console->size(), QSize(235, 140));
+        EXPECT_TRUE(backgroundFits()) << "made again for the new size";
+        console->IndexTree->resize(console->IndexTree->width(), console->IndexTree->height() + 40);
+        EXPECT_TRUE(backgroundFits()) << "the list alone grown";
 
         console->activateWindow();
         QTest::keyClick(console, Qt::Key_Escape);
