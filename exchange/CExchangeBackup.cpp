@@ -203,6 +203,8 @@ void TExchangeController::BackupMailboxes1Click()
     if (!FDialogs.AskBackup(ask))
         return;
     program.BackupSections = ask.Checked;
-    PerformBackup(ask.Folder, ask.Boxes, true);
+    // The progress window goes with the copy: the end is said once more.
+    if (PerformBackup(ask.Folder, ask.Boxes, true))
+        FMain->Ui().ShowNotice(QStringLiteral("The backup is finished."));
     program.BackupDir = ask.Folder;
 }

@@ -191,4 +191,6 @@ TEST_F(BackupTest, TheBackupCommandKeepsTheChoice)
     EXPECT_EQ(Main->Settings.Program.BackupDir, Backup);
     EXPECT_EQ(Main->Settings.Program.BackupSections, QStringLiteral("00000100000"));
     EXPECT_EQ(Files(Backup), QStringList{QStringLiteral("Sorla.bak/Scripts/run.tsc")});
+    ASSERT_FALSE(Ui.Base.Log.isEmpty());
+    EXPECT_EQ(Ui.Base.Log.last().Text, QStringLiteral("The backup is finished.")) << "the user is told it ended";
 }
