@@ -187,11 +187,15 @@ int TICalSeriesImport::StoreSeries(TtwVCalendar& calendar, int line, const QList
     for (const TOccurrence& m : std::as_const(dates.Moved))
         occurrences << TOccurrence{0, m.Line};
     const int stored = StoreOccurrences(calendar, dates.Uid, occurrences);
+    // A series that goes on past the calendar's horizon is cut there.
+    const TICalRule& rule = dates.Rule;
+    const bool cut = dates.Ruled
+        && (rule.Count > 0 ? dates.RuleStarts.size() < rule.Count : dates.Until == 0 || dates.Until >= Horizon() + 1);
     Report << QStringLiteral("The series \"%1\" repeats in a way the calendar cannot keep as a series; its %2 "
-                             "dates up to %3 were imported as single appointments.")
+                             "dates%3 were imported as single appointments.")
                   .arg(dates.Subject)
                   .arg(stored)
-                  .arg(DayText(Horizon()));
+                  .arg(cut ? QStringLiteral(" up to ") + DayText(Horizon()) : QString());
     return stored;
 }
 

@@ -4,6 +4,8 @@
 #include "calendar/model/CvdAppointment.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdClock.h"
+#include "calendar/model/CvdTimeText.h"
+#include "calendar/model/CvdEventTypes.h"
 #include "calendar/model/CvdRecurrences.h"
 #include "calendar/model/CvdReminder.h"
 #include "calendar/model/CvdTasks.h"
@@ -188,9 +190,20 @@ bool TvdRecurrence::GenerateSeries(TvdCustomEvent* master, int state, TDateTime 
             FExceptDates.AddDateKey(day);
             continue;
         }
-        // An occurrence never warns of a passed reminder, so none is asked here.
-        if (master->Reminder() && main->ReminderList())
-            main->ReminderList()->AddReminderItem(appointment);
+        // Each occurrence is reminded of before its own start; one already
+        // past is not announced, and never asked about.
+        if (master->Reminder() && main->ReminderList()) {
+            const int index = appointment->ReminderLeadIndex();
+            const int lead = index >= 0 && index < int(std::size(ReminderLeadTimes)) ? ReminderLeadTimes[index] : 0;
+            const TDateTime moment = appointment->StartDateTime() - lead / 1440.0;
+            appointment->SetReminderDate(std::floor(moment));
+            appointment->SetReminderTime(FormatTimeText(QString(), moment - std::floor(moment)));
+            TvdReminderEvents& reminders = *main->ReminderList();
+            if (moment < CalendarNow())
+                reminders.RemoveReminderItem(appointment);
+            else if (!reminders.Contains(appointment))
+                reminders.AddReminderItem(appointment);
+        }
         AddOccurrence(item);
     }
     if (main)

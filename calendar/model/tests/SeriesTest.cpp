@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdRecurrences.h"
+#include "calendar/model/CvdReminder.h"
 #include "support/AppointmentsWithRules.h"
 #include "support/CalendarStandIns.h"
 
@@ -72,6 +73,24 @@ TEST(Series, NewSeriesVerbsByDataModel)
         EXPECT_EQ(s.Item->RecurrenceID(), s.Rule->RecurrenceID());
         EXPECT_EQ(s.Rule->MasterItem()->Subject(), QStringLiteral("Standup"));
     }
+}
+
+TEST(Series, EachOccurrenceIsRemindedOfBeforeItsOwnStart)
+{
+    TSeries s;
+    TvdReminderEvents reminders;
+    s.Appointments.SetReminderList(&reminders);
+    s.Item->SetReminderLeadIndex(3);
+    s.Item->SetReminderFlag(true);
+    s.Clock.FNow = kMonday + 2 + 12.0 / 24;
+    ASSERT_TRUE(s.Generate());
+    QList<TDateTime> days;
+    for (int i = 0; i < reminders.Count(); ++i) {
+        const TvdCustomEvent* item = reminders.GetItem(i);
+        EXPECT_NEAR(*reminders.Moment(i), item->StartDateTime() - 15.0 / 1440, 1.0 / 86400);
+        days.append(item->StartDate());
+    }
+    EXPECT_EQ(days, Week({3, 4, 5, 6})) << "Monday to Wednesday are past";
 }
 
 TEST(Series, ChangedRuleDropsTheStoredSeriesFirst)
