@@ -81,6 +81,87 @@ function(sorla_test_paths target)
     target_sources(${target} PRIVATE ${dir}/SorlaTestPaths.cpp)
 endfunction()
 
+# sorla_batch_sources(<target>)
+# Compiles a target's sources in batches: one generated unit includes up to
+# SORLA_BATCH_SIZE of them in turn, so the precompiled header, the shared
+# headers and the templates they instantiate are read and compiled once per
+# batch rather than once per file (a cold build takes far less CPU; for the
+# program's test files about a third). tools/batch_units.py groups the files
+# so that no two of a batch define the same helper name in an unnamed
+# namespace or at file level; a clash it cannot see fails the compile naming
+# both definitions, and renaming one settles it. A batch includes each file by
+# its path below the source root, never an absolute one, so a clone in another
+# folder hits the compiler cache. A file with compile settings of its own, and
+# generated files, compile alone. Runs when the folder's CMakeLists.txt is
+# done, after such settings are made.
+set(SORLA_BATCH_SIZE 8 CACHE STRING "Sources compiled as one unit; 1 compiles each file alone")
+find_package(Python3 COMPONENTS Interpreter)
+function(sorla_batch_sources target)
+    if(SORLA_BATCH_SIZE GREATER 1 AND Python3_Interpreter_FOUND)
+        # A deferred call reads its arguments when it runs: pass the name now.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL sorla_write_batches ${target})")
+    endif()
+endfunction()
+
+function(sorla_write_batches target)
+    get_target_property(sources ${target} SOURCES)
+    set(batched)
+    foreach(src ${sources})
+        cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
+        cmake_path(IS_PREFIX SORLA_SOURCE_ROOT ${path} NORMALIZE in_sources)
+        cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${path} NORMALIZE in_build)
+        if(NOT path MATCHES "\\.cpp$" OR NOT in_sources OR in_build)
+            continue()
+        endif()
+        set(own_settings FALSE)
+        foreach(property GENERATED COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES)
+            get_source_file_property(value ${path} ${property})
+            if(value)
+                set(own_settings TRUE)
+            endif()
+        endforeach()
+        if(NOT own_settings)
+            list(APPEND batched ${path})
+        endif()
+    endforeach()
+    list(LENGTH batched count)
+    if(count LESS 2)
+        return()
+    endif()
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+    string(REPLACE ";" "\n" list "${batched}")
+    file(CONFIGURE OUTPUT ${dir}/sources.txt CONTENT "${list}\n")
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${SORLA_SOURCE_ROOT}/tools/batch_units.py ${SORLA_BATCH_SIZE}
+                            ${dir}/sources.txt
+                    OUTPUT_VARIABLE placement RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "tools/batch_units.py could not group the sources of ${target}")
+    endif()
+    string(REGEX MATCHALL "[^\n]+" placement "${placement}")
+    set(indices)
+    foreach(line ${placement})
+        string(REGEX MATCH "^([0-9]+) (.+)$" _ "${line}")
+        set(index ${CMAKE_MATCH_1})
+        cmake_path(RELATIVE_PATH CMAKE_MATCH_2 BASE_DIRECTORY ${SORLA_SOURCE_ROOT} OUTPUT_VARIABLE relative)
+        string(APPEND batch_${index} "#include \"${relative}\"\n")
+        list(APPEND indices ${index})
+    endforeach()
+    list(REMOVE_DUPLICATES indices)
+    foreach(index ${indices})
+        sorla_write_batch(${target} ${dir}/batch${index}.cpp "${batch_${index}}")
+    endforeach()
+    set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
+# Writes one batch unit, touching it only when its list changed. GCC takes an
+# included source for a header and would warn of every test class derived
+# from a fixture in an unnamed namespace.
+function(sorla_write_batch target file content)
+    file(CONFIGURE OUTPUT ${file} CONTENT "// Written by the build: these sources compile as one unit.\n${content}")
+    target_sources(${target} PRIVATE ${file})
+    set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
+endfunction()
+
 # sorla_subsystem(NAME <name> [QT <components>] [LIBS <targets>] [FORMS_LIBS <targets>]
 #                 [TEST_LIBS <targets>] [TEST_SHARDS <n>])
 # Builds sorla_<name> from *.cpp, sorla_<name>_forms from forms/*.cpp when present,
@@ -93,6 +174,7 @@ function(sorla_subsystem)
     set(lib sorla_${ARG_NAME})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${lib} STATIC ${sources})
+    sorla_batch_sources(${lib})
     target_include_directories(${lib} PUBLIC ${SORLA_SOURCE_ROOT})
     set(qt_libs Qt6::Core)
     foreach(c ${ARG_QT})
@@ -113,6 +195,7 @@ function(sorla_subsystem)
     if(support_sources)
         set(support ${lib}_test_support)
         add_library(${support} STATIC ${support_sources})
+        sorla_batch_sources(${support})
         set_target_properties(${support} PROPERTIES LINKER_LANGUAGE CXX)
         target_link_libraries(${support} PUBLIC ${lib} ${ARG_TEST_LIBS} GTest::gtest)
         sorla_test_paths(${support})
@@ -124,6 +207,7 @@ function(sorla_subsystem)
     if(form_sources)
         set(forms sorla_${ARG_NAME}_forms)
         add_library(${forms} STATIC ${form_sources})
+        sorla_batch_sources(${forms})
         find_package(Qt6 REQUIRED COMPONENTS Gui Widgets ${ARG_FORMS_QT})
         set(form_qt Qt6::Gui Qt6::Widgets)
         foreach(c ${ARG_FORMS_QT})
@@ -147,6 +231,7 @@ function(sorla_subsystem)
         target_link_libraries(${tests} PRIVATE ${test_libs} ${testmain} GTest::gtest)
         target_precompile_headers(${tests} REUSE_FROM ${testmain})
         sorla_test_code(${tests})
+        sorla_batch_sources(${tests})
         sorla_test_paths(${tests} DATA ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
         sorla_add_gtest(${tests} ${ARG_TEST_SHARDS})
     endif()
