@@ -3,12 +3,14 @@
 
 The build calls this when it is configured (cmake/Sorla.cmake). Sources of one
 batch share a translation unit, so two of them must not define the same name
-with internal linkage: a helper in an unnamed namespace, a file-level static
-or constant, a class or alias defined in the source, a macro. Each file goes
-into the first batch that has room and none of its names, in path order, so
-adding a file moves few others. The scan is a light reading of the source,
-not a parser: a clash it misses shows as a compile error naming both
-definitions, and renaming one of them settles it.
+with internal linkage (a helper in an unnamed namespace, a file-level static
+or constant, a class or alias defined in the source, a macro), and no file
+may name, unqualified, what another file of its batch defines so: the call
+could bind to the other file's helper instead of the header's function it
+means. Each file goes into the first batch that has room and no such clash,
+in path order, so adding a file moves few others. The scan is a light
+reading of the source, not a parser: a clash it misses shows as a compile
+error naming both definitions, and renaming one of them settles it.
 
     batch_units.py <size> <list file>   prints "<batch> <path>" lines
 """
@@ -117,21 +119,43 @@ def internal_names(text):
     return names
 
 
+def unqualified_names(text):
+    """Identifiers the source names without an object or scope before them."""
+    text = _DIRECTIVE.sub(' ', _clean(text))
+    names = set()
+    for found in _IDENT.finditer(text):
+        before = text[max(0, found.start() - 2):found.start()]
+        if not before.endswith(('.', '->', '::')):
+            names.add(found.group())
+    return names
+
+
+class _Batch:
+    def __init__(self):
+        self.defined, self.named, self.count = set(), set(), 0
+
+    def takes(self, defined, named, size):
+        return self.count < size and not (defined & self.named) and not (self.defined & named)
+
+    def add(self, defined, named):
+        self.defined |= defined
+        self.named |= named
+        self.count += 1
+
+
 def batches(paths, size):
     """First-fit grouping: [(batch index, path)] in path order."""
-    groups = []  # [set of names, count]
+    groups = []
     placed = []
     for path in sorted(paths):
         with open(path, encoding='utf-8', errors='replace') as f:
-            names = internal_names(f.read())
-        for index, group in enumerate(groups):
-            if group[1] < size and not (group[0] & names):
-                group[0].update(names)
-                group[1] += 1
-                break
-        else:
-            groups.append([set(names), 1])
-            index = len(groups) - 1
+            text = f.read()
+        defined = internal_names(text)
+        named = unqualified_names(text) | defined
+        index = next((i for i, group in enumerate(groups) if group.takes(defined, named, size)), len(groups))
+        if index == len(groups):
+            groups.append(_Batch())
+        groups[index].add(defined, named)
         placed.append((index, path))
     return placed
 

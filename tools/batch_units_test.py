@@ -59,6 +59,14 @@ class BatchUnitsTest(unittest.TestCase):
         self.assertEqual(placed['A.cpp'], placed['B.cpp'])
         self.assertEqual(placed['A.cpp'], placed['D.cpp'], 'a later file fills the first batch with room')
 
+    def test_a_file_naming_anothers_helper_goes_apart(self):
+        # B calls the header's Trim; in A's unit it would find A's helper too.
+        placed = self.group({'A.cpp': 'namespace {\nQString Trim(const QString& s) { return s; }\n}\n',
+                             'B.cpp': '#include "foundation/CText.h"\nQString TB::Name() { return Trim(N); }\n',
+                             'C.cpp': 'void TC::Go() { Rows.Trim(); Other->Trim(); TText::Trim(X); }\n'}, 8)
+        self.assertNotEqual(placed['A.cpp'], placed['B.cpp'])
+        self.assertEqual(placed['A.cpp'], placed['C.cpp'], 'member and scoped calls name something else')
+
     def test_batches_hold_at_most_size_files_in_path_order(self):
         placed = self.group({f'F{i}.cpp': f'int F{i}() {{ return {i}; }}\n' for i in range(7)}, 3)
         self.assertEqual([placed[f'F{i}.cpp'] for i in range(7)], [0, 0, 0, 1, 1, 1, 2])
