@@ -11,7 +11,7 @@
 class TvdContact;
 class TvdContactFields;
 
-enum TvdFieldType { vftString, vftInteger, vftBoolean, vftMemo, vftFloat, vftDateTime, vftBitmap };
+enum class TvdFieldType { vftString, vftInteger, vftBoolean, vftMemo, vftFloat, vftDateTime, vftBitmap };
 enum TvdFieldGroup { vfgNone, vfgAddress, vfgBAddress, vfgHAddress, vfgMAddress, vfgOAddress, vfgPhone, vfgEMail, vfgName };
 
 class TvdContactField : public TvdCollectionItem {
@@ -38,7 +38,7 @@ public:
     bool IsShownOnCard() const;
     void Assign(const TvdCollectionItem& source) override;
 
-    TvdFieldType FieldType = vftString;
+    TvdFieldType FieldType = TvdFieldType::vftString;
     int FieldLength = 0;
     QVariant DefaultValue;
     TvdFont Font;

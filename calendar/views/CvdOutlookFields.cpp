@@ -112,7 +112,7 @@ void AddOutlookFields(TvdContactFields& fields)
         TvdContactField* field = fields.AddField();
         field->SetFieldName(QString::fromLatin1(name));
         if (NameIn(field->FieldName(), {"CreationTime", "LastModificationTime", "Anniversary", "Birthday"}))
-            field->FieldType = vftDateTime;
+            field->FieldType = TvdFieldType::vftDateTime;
         field->FieldGroup = GroupOf(field->FieldName());
         ApplyCardSettings(*field);
     }

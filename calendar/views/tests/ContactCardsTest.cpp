@@ -192,7 +192,7 @@ TEST(ContactFields, CaptionClashAndOutlookSet)
     ASSERT_EQ(f.Count(), 118);
     EXPECT_EQ(f.Items(0)->FieldName(), "FileAs");
     EXPECT_EQ(f.Items(117)->FieldName(), "IMAddress");
-    EXPECT_EQ(f.FieldByName("birthday")->FieldType, vftDateTime);
+    EXPECT_EQ(f.FieldByName("birthday")->FieldType, TvdFieldType::vftDateTime);
     EXPECT_EQ(f.FieldByName("HomeAddressState")->FieldGroup, vfgHAddress);
     EXPECT_EQ(f.FieldByName("HomeAddress")->FieldGroup, vfgAddress);
     EXPECT_EQ(f.FieldByName("HomeAddressCityStateZip")->FieldGroup, vfgNone);

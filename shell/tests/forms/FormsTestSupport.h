@@ -13,6 +13,12 @@
 
 namespace FormsTest {
 
+// Where a test writes a file named <name> for a person to look at.
+inline QString ArtifactPath(const QString& name)
+{
+    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + QLatin1Char('/') + name;
+}
+
 // Saves a grab of the widget as test-artifacts/<name>.png.
 inline void Screenshot(QWidget* widget, const QString& name)
 {

@@ -5,6 +5,7 @@
 
 #include "calendar/views/forms/FvdCWToolBar.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
 #include <QTest>
@@ -12,11 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Artifact(const char* name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + QLatin1String(name);
-}
 
 struct CWToolBarWindow : ::testing::Test, TDayViewWorld {
     CWToolBarWindow() : TDayViewWorld(1, 1, false), View(Resources, &Action)
@@ -66,7 +62,7 @@ TEST_F(CWToolBarWindow, ClicksSwitchTheViewAndKeysMoveAndPressTheMark)
     QTest::keyClick(&Bar, Qt::Key_Right);
     EXPECT_EQ(Bar.Model().Mark(), int(vtbPrint)) << "stops at the last button";
     EXPECT_EQ(clicks, QStringList({"4", "2"}));
-    Bar.grab().save(Artifact("toolbar.png"));
+    Bar.grab().save(FormsTest::ArtifactPath("toolbar.png"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
 #include "calendar/views/forms/FvdDragManager.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
 #include <QLabel>
@@ -16,11 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Artifact(const char* name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + QLatin1String(name);
-}
 
 const TDateTime kFirstOfMarch = DateTimeOfDate(QDate(2024, 3, 1));
 
@@ -55,7 +51,7 @@ TEST_F(CalendarManagerWindow, AfterLoadShowsTheDateTheDayAndTheCurrentRow)
     EXPECT_EQ(Manager->TaskControl()->Tasks(), &Tasks) << "the pad shows the current calendar's tasks";
     EXPECT_TRUE(Manager->HeadingPanel()->SubCaption().contains(QStringLiteral("March")));
     EXPECT_EQ(Manager->HeadingPanel()->Caption(), QStringLiteral(" Calendar"));
-    Manager->grab().save(Artifact("calendar-manager.png"));
+    Manager->grab().save(FormsTest::ArtifactPath("calendar-manager.png"));
 }
 
 TEST_F(CalendarManagerWindow, OptionsPlaceThePartsAndTheTaskSetFillsTheManager)
@@ -72,7 +68,7 @@ TEST_F(CalendarManagerWindow, OptionsPlaceThePartsAndTheTaskSetFillsTheManager)
     EXPECT_FALSE(Manager->StatusBar()->isVisible());
     EXPECT_EQ(Manager->SidePanel()->geometry(), QRect(0, 27, 1000, 640 - 27));
     EXPECT_EQ(Manager->TaskControl()->height(), Manager->SidePanel()->contentsRect().height());
-    Manager->grab().save(Artifact("calendar-manager-tasks.png"));
+    Manager->grab().save(FormsTest::ArtifactPath("calendar-manager-tasks.png"));
 
     Manager->SetOptions(kCalendarViewOptions);
     EXPECT_EQ(Manager->SidePanel()->width(), 297);
@@ -293,7 +289,7 @@ TEST_F(CalendarManagerWindow, AnAppointmentDraggedOntoTheTaskPadOpensItAsATask)
     ASSERT_TRUE(Control->DragInProgress());
     EXPECT_EQ(events, QStringList{QStringLiteral("before drag")}) << "the manager's own event";
     QTest::mouseMove(view, pad);
-    Manager->grab().save(Artifact("dayview-drag.png"));
+    Manager->grab().save(FormsTest::ArtifactPath("dayview-drag.png"));
     QTest::mouseRelease(view, Qt::LeftButton, {}, pad);
     EXPECT_FALSE(Control->DragInProgress());
     ASSERT_EQ(Tasks.Count(), 2);

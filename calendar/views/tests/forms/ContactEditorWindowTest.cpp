@@ -4,6 +4,7 @@
 #include "calendar/views/forms/FvdContactGrid.h"
 #include "calendar/views/forms/vdfContactEditor.h"
 #include "calendar/views/forms/vdfNameDialogs.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,11 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 struct EditedContact {
     TvdOutlookFieldList fields;
@@ -60,12 +56,12 @@ TEST(ContactEditorWindow, PagesAndSaveAndClose)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     EXPECT_EQ(editor.edtFullname->text(), "Ann Lee");
     EXPECT_EQ(editor.btnOk->text(), "Save and Close");
-    editor.grab().save(Artifact("contact-editor-general.png"));
+    editor.grab().save(FormsTest::ArtifactPath("contact-editor-general.png"));
     editor.Pages->setCurrentIndex(1);
-    editor.grab().save(Artifact("contact-editor-details.png"));
+    editor.grab().save(FormsTest::ArtifactPath("contact-editor-details.png"));
     editor.Pages->setCurrentIndex(2);
     EXPECT_EQ(editor.grdAllFields->rowCount(), 118) << "one row a field below the heading";
-    editor.grab().save(Artifact("contact-editor-all-fields.png"));
+    editor.grab().save(FormsTest::ArtifactPath("contact-editor-all-fields.png"));
 
     QTest::mouseClick(editor.edtFullname, Qt::LeftButton);
     editor.edtFullname->selectAll();
@@ -117,7 +113,7 @@ TEST(ContactEditorWindow, FullNameCheck)
         EXPECT_EQ(dialog->edtSuffix->text(), "Jr.");
         dialog->cboPrefix->setCurrentIndex(dialog->cboPrefix->findText("Prof"));
         EXPECT_EQ(dialog->edtPrefix->text(), "Prof") << "the title combo copies into the title edit";
-        dialog->grab().save(Artifact("contact-editor-check-full-name.png"));
+        dialog->grab().save(FormsTest::ArtifactPath("contact-editor-check-full-name.png"));
         QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
     });
     QTest::mouseClick(editor.btnFullName, Qt::LeftButton);
@@ -137,7 +133,7 @@ TEST(ContactEditorWindow, AddressCheck)
         EXPECT_EQ(dialog->edtCity->text(), "Springfield");
         EXPECT_EQ(dialog->cboCountry->currentText(), "United States of America");
         dialog->edtCity->setText("Shelbyville");
-        dialog->grab().save(Artifact("contact-editor-check-address.png"));
+        dialog->grab().save(FormsTest::ArtifactPath("contact-editor-check-address.png"));
         QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
     });
     QTest::mouseClick(editor.vdButton3, Qt::LeftButton);

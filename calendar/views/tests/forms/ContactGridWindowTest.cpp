@@ -3,6 +3,7 @@
 #include "../ContactCardsHelpers.h"
 
 #include "calendar/views/forms/FvdContactGrid.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 struct GridWindow {
     TvdContactFieldList fields;
@@ -73,7 +69,7 @@ TEST(ContactGridWindow, CardsInColumnsWithJumpBar)
     EXPECT_EQ(w.list.Contacts().SelectedContact()->FileAsText(), "1st Bank") << "\"123\" finds a digit";
     EXPECT_TRUE(w.bar->Button(0)->font().bold());
     w.grid->repaint();
-    w.host.grab().save(Artifact("contact-grid.png"));
+    w.host.grab().save(FormsTest::ArtifactPath("contact-grid.png"));
 }
 
 TEST(ContactGridWindow, DividerDraggedAndReleased)

@@ -6,6 +6,7 @@
 #include "calendar/views/forms/FvdEdit.h"
 #include "calendar/views/forms/FvdMonthGrid.h"
 #include "calendar/views/forms/FvdSpinEdit.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +21,6 @@
 using DateTimeUtil::EncodeDate;
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 // A window with the control under test and a second field to move the focus to.
 struct ControlWindows : ::testing::Test {
@@ -219,7 +215,7 @@ TEST_F(DateEditWindows, AltDownCommitsAndOpensThePopup)
     painter.drawImage(QPoint(0, 0), Window.grab().toImage());
     painter.drawImage(Edit->Popup()->pos() - Window.mapToGlobal(QPoint(0, 0)), Edit->Popup()->grab().toImage());
     painter.end();
-    shot.save(Artifact(QStringLiteral("dateedit-popup.png")));
+    shot.save(FormsTest::ArtifactPath(QStringLiteral("dateedit-popup.png")));
 
     const TDay* day = Edit->Popup()->Model().FindEnabledDayByDate(EncodeDate(2026, 4, 14));
     ASSERT_TRUE(day);

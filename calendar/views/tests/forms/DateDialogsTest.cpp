@@ -6,6 +6,7 @@
 #include "calendar/views/forms/FvdDateEdit.h"
 #include "calendar/views/forms/FvdSpinEdit.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
 #include <QLabel>
@@ -17,11 +18,6 @@
 using DateTimeUtil::EncodeDate;
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 struct DateDialogs : ::testing::Test {
     TFixedClock Clock{EncodeDate(2026, 3, 18) + 0.4};
@@ -54,7 +50,7 @@ TEST_F(DateDialogs, DateRangeKeepsFromBeforeTo)
     TypeDate(dialog.deTo, QStringLiteral("3/12/2026"), dialog.edtDays);
     EXPECT_EQ(dialog.edtDays->Value(), 3);
     EXPECT_EQ(dialog.deFrom->text(), QStringLiteral("Tue, Mar 10,  2026"));
-    dialog.grab().save(Artifact(QStringLiteral("daterange.png")));
+    dialog.grab().save(FormsTest::ArtifactPath(QStringLiteral("daterange.png")));
 
     TypeDate(dialog.deTo, QStringLiteral("3/5/2026"), dialog.edtDays);
     ASSERT_EQ(Prompts.Log.size(), 1);

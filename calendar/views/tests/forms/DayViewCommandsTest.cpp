@@ -22,11 +22,6 @@
 
 namespace {
 
-QString Artifact(const char* name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + QLatin1String(name);
-}
-
 struct DayViewCommands : ::testing::Test, TDayViewWorld {
     DayViewCommands() : TDayViewWorld(1, 1, false), View(Resources, &Action)
     {
@@ -69,7 +64,7 @@ TEST_F(DayViewCommands, GoToDateOpensTheDialogAndShowsTheDateInTheChosenKind)
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Date Range"));
         EXPECT_EQ(dialog->edtDate->CurDate(), kMonday); // the selected day
         EXPECT_EQ(dialog->lbxShowIn->currentRow(), int(vk1Day));
-        dialog->grab().save(Artifact("dayview-gotodate.png"));
+        dialog->grab().save(FormsTest::ArtifactPath("dayview-gotodate.png"));
         dialog->edtDate->SetCurDate(kMonday + 30);
         dialog->lbxShowIn->setCurrentRow(int(vk5Days));
         QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
@@ -132,7 +127,7 @@ TEST_F(DayViewCommands, TimeScaleAndNonWorkingHoursReslotTheGrid)
     EXPECT_EQ(Appointments().Intervals(), Min30);
     Choose(QStringLiteral("Hide non-working hours"), nullptr, onTimeBar);
     EXPECT_EQ(Grid().RowCount(), 20); // 8:00 AM to 6:00 PM in half hours
-    View.grab().save(Artifact("dayview-menu-30min.png"));
+    View.grab().save(FormsTest::ArtifactPath("dayview-menu-30min.png"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
 #include "calendar/views/forms/FvdResourcePicker.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
 #include <QScrollBar>
@@ -12,11 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Artifact(const char* name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + QLatin1String(name);
-}
 
 QString Time(const char* text)
 {
@@ -57,7 +53,7 @@ struct DayViewWindow : ::testing::Test, TDayViewWorld {
 TEST_F(DayViewWindow, DoubleClickCreatesAndDragMovesWithTheMouse)
 {
     Fill();
-    View.grab().save(Artifact("dayview-1day.png"));
+    View.grab().save(FormsTest::ArtifactPath("dayview-1day.png"));
     Control->ScrollPixels(Grid().TimeToRow(Time("2:00 PM"), false) * Grid().RowHeight(0));
     const int before = Appointments().Count();
     QTest::mouseDClick(&View, Qt::LeftButton, {}, SlotPoint(0, 0, "3:00 PM"));
@@ -73,7 +69,7 @@ TEST_F(DayViewWindow, DoubleClickCreatesAndDragMovesWithTheMouse)
     ASSERT_TRUE(Control->DragInProgress());
     const QPoint to = from + (SlotPoint(0, 0, "4:30 PM") - SlotPoint(0, 0, "3:00 PM"));
     QTest::mouseMove(&View, to);
-    View.grab().save(Artifact("dayview-drag.png"));
+    View.grab().save(FormsTest::ArtifactPath("dayview-drag.png"));
     QTest::mouseRelease(&View, Qt::LeftButton, {}, to);
     EXPECT_FALSE(Control->DragInProgress());
     EXPECT_EQ(created->StartTime(), Time("4:30 PM"));
@@ -97,14 +93,14 @@ TEST_F(DayViewWindow, MoreItemsArrowOfAMonthCellOpensThatDay)
         Add(0, kMonday + 2, Time("9:00 AM"), Time("9:30 AM"))->SetSubject(QStringLiteral("Call %1").arg(i));
     Control->ChangeViewKind(vkMonth);
     ASSERT_TRUE(Grid().MoreItemDays().contains(Grid().DayViewDays().FindDate(kMonday + 2)));
-    View.grab().save(Artifact("dayview-month.png"));
+    View.grab().save(FormsTest::ArtifactPath("dayview-month.png"));
     const QRect cell = Grid().DayCellRect(Grid().DayViewDays().FindDate(kMonday + 2));
     QTest::mouseClick(&View, Qt::LeftButton, {}, QPoint(cell.right() - 10, cell.bottom() - 4));
     EXPECT_EQ(Control->ViewKind(), vk1Day);
     EXPECT_EQ(Grid().DayViewDate(), kMonday + 2);
 
     Control->ChangeViewKind(vk7Days);
-    View.grab().save(Artifact("dayview-week.png"));
+    View.grab().save(FormsTest::ArtifactPath("dayview-week.png"));
     EXPECT_EQ(Grid().Days(), 7);
 }
 
@@ -120,7 +116,7 @@ TEST_F(DayViewThreeCalendars, WorkWeekSideBySideAndDropOnAnotherCalendar)
     item->SetSubject(QStringLiteral("Budget"));
     Add(1, kMonday + 1, Time("10:00 AM"), Time("11:30 AM"))->SetSubject(QStringLiteral("Dentist"));
     Add(2, kMonday + 3, Time("8:00 AM"), Time("6:00 PM"), true)->SetSubject(QStringLiteral("Away"));
-    View.grab().save(Artifact("dayview-workweek-3cal.png"));
+    View.grab().save(FormsTest::ArtifactPath("dayview-workweek-3cal.png"));
     const QString id = item->EventID();
     const QPoint from = Centre(item);
     QTest::mousePress(&View, Qt::LeftButton, {}, from);
@@ -159,7 +155,7 @@ TEST_F(DayViewFiveCalendars, ThePickerListsTheCalendarsOutOfViewAndThePickStarts
     EXPECT_EQ(picker->List()->item(0)->text(), QStringLiteral("Calendar 3"));
     EXPECT_EQ(picker->List()->currentRow(), 0);
     EXPECT_EQ(picker->OkButton()->text(), QStringLiteral("&OK"));
-    View.grab().save(Artifact("resource-picker.png"));
+    View.grab().save(FormsTest::ArtifactPath("resource-picker.png"));
 
     picker->List()->setCurrentRow(2);
     QTest::keyClick(picker->List(), Qt::Key_Return);

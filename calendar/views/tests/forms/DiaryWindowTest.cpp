@@ -6,6 +6,7 @@
 #include "calendar/views/forms/FPimWindows.h"
 #include "calendar/views/tests/PimFixture.h"
 #include "shell/CSkin.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,11 +21,6 @@
 #include <memory>
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 class DiaryWindows : public PimFixture {
 protected:
@@ -92,7 +88,7 @@ TEST_F(DiaryWindows, BoldAndItalicTypedAreKeptInTheSavedRtf)
     QTest::keyClicks(window->MemoDiary, QStringLiteral("cosy"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Walked the dog. Rain all day, cosy").left(40));
     EXPECT_TRUE(window->PnlHeader->text().startsWith(QStringLiteral("Entry on ")));
-    window->grab().save(Artifact(QStringLiteral("diary.png")));
+    window->grab().save(FormsTest::ArtifactPath(QStringLiteral("diary.png")));
     QTest::mouseClick(window->BtnClose, Qt::LeftButton);
     QTest::qWait(0);
     ASSERT_EQ(Pim.Diaries.Items.size(), 1u);
@@ -133,7 +129,7 @@ TEST_F(DiaryWindows, EntriesAreListedOldestFirstAnOpenOneInItalics)
     const QString open = List->ItemOf(Pim.Diaries.Items[1].get())->text(0);
     EXPECT_TRUE(open.contains(QStringLiteral("<i>"))) << open.toStdString();
     List->show();
-    List->grab().save(Artifact(QStringLiteral("diaries-list.png")));
+    List->grab().save(FormsTest::ArtifactPath(QStringLiteral("diaries-list.png")));
     ASSERT_NE(OnlyWindow(), nullptr);
     OnlyWindow()->close();
     QTest::qWait(0);

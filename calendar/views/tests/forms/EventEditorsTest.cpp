@@ -9,6 +9,7 @@
 #include "calendar/views/forms/FvdSpinEdit.h"
 #include "calendar/views/forms/FvdTaskEditor.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,11 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 void Show(QWidget& w)
 {
@@ -85,7 +81,7 @@ TEST_F(EditorWindows, AppointmentEditorShowsTheItemAndOkWritesIt)
     editor.cboDuration->setCurrentIndex(7);
     editor.cboDuration->activated(7);
     EXPECT_EQ(editor.cboEndTime->currentText(), QStringLiteral("16:00"));
-    editor.grab().save(Artifact(QStringLiteral("appointment-editor.png")));
+    editor.grab().save(FormsTest::ArtifactPath(QStringLiteral("appointment-editor.png")));
     QTest::mouseClick(editor.btnOK, Qt::LeftButton);
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     EXPECT_EQ(item->Subject(), QStringLiteral("Design review"));
@@ -151,7 +147,7 @@ TEST_F(EditorWindows, TaskEditorFollowsPercentageAndShowsTheDueNotice)
     QTest::mouseClick(editor.cbxReminder, Qt::LeftButton, {}, QPoint(6, editor.cbxReminder->height() / 2));
     EXPECT_TRUE(editor.cboRemindTime->isEnabled());
     EXPECT_EQ(editor.cboRemindTime->currentText(), QStringLiteral("08:00"));
-    editor.grab().save(Artifact(QStringLiteral("task-editor.png")));
+    editor.grab().save(FormsTest::ArtifactPath(QStringLiteral("task-editor.png")));
     Dialogs.BoxAnswer = pbYes;
     QTest::mouseClick(editor.btnOK, Qt::LeftButton);
     EXPECT_EQ(editor.result(), QDialog::Accepted);

@@ -9,6 +9,7 @@
 #include "calendar/views/forms/FvdEventSideDialogs.h"
 #include "calendar/views/forms/FvdStringGrid.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -22,11 +23,6 @@
 using DateTimeUtil::EncodeDate;
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 void Show(QWidget& w)
 {
@@ -148,7 +144,7 @@ TEST_F(ConflictWorld, ConflictDialogListsTheItemsAndAnswersTheChoice)
     EXPECT_EQ(dialog.grdConflicts->item(1, 1)->text(), QStringLiteral("3/20/2026 2:00 PM"));
     EXPECT_EQ(dialog.grdConflicts->item(1, 2)->text(), QStringLiteral("Board meeting"));
     EXPECT_TRUE(dialog.rbCancelAll->isChecked());
-    dialog.grab().save(Artifact(QStringLiteral("conflicts.png")));
+    dialog.grab().save(FormsTest::ArtifactPath(QStringLiteral("conflicts.png")));
     ClickRadio(dialog.rbCancelAffected);
     QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
     EXPECT_EQ(dialog.Decision, 3);
@@ -202,7 +198,7 @@ TEST_F(AttachmentDialog, RemovingTheOnlyAttachmentLeavesOneEmptyRowAndOkHandsItB
     EXPECT_EQ(dialog.AttachmentGrid->item(0, 2)->text(), QDir::toNativeSeparators(Folder.path()));
     EXPECT_EQ(dialog.AttachmentGrid->horizontalHeaderItem(1)->text(), QStringLiteral("Filename"));
     EXPECT_TRUE(dialog.btnRemove->isEnabled());
-    dialog.grab().save(Artifact(QStringLiteral("attachments.png")));
+    dialog.grab().save(FormsTest::ArtifactPath(QStringLiteral("attachments.png")));
 
     QTest::mouseClick(dialog.AttachmentGrid->viewport(), Qt::LeftButton, {},
                       dialog.AttachmentGrid->visualRect(dialog.AttachmentGrid->model()->index(0, 1)).center());

@@ -8,6 +8,7 @@
 #include "calendar/views/forms/FvdGridContainer.h"
 #include "calendar/views/forms/FvdTimeBarPainter.h"
 #include "shell/forms/FSkinColours.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
 #include <QPainter>
@@ -23,11 +24,6 @@ namespace {
 constexpr int kRows = 96;
 constexpr int kCols = 7;
 constexpr int kRowHeight = 18;
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 // A day of quarter hours: fixed row heights, rows drawn from the first visible one.
 class TTestGridModel : public TvdCustomGridModel {
@@ -187,7 +183,7 @@ TEST_F(ContainerFixture, Screenshot)
     QTest::keyClick(grid, Qt::Key_PageDown);
     grid->Model().CellAt(10, 2)->Enabled = false;
     const QImage shot = container.grab().toImage();
-    shot.save(Artifact(QStringLiteral("cellgrid.png")));
+    shot.save(FormsTest::ArtifactPath(QStringLiteral("cellgrid.png")));
 
     // Rows 8 and 9 start at 8 * 18 - 126 = 18 and 36: an hour line and a quarter line.
     const QImage first = grid->grab().toImage();
@@ -226,7 +222,7 @@ TEST_F(PlainGrid, BorderStripsAndCornerMarks)
 
     grid->BorderEx().SetVisible(true);
     const QImage framed = grid->grab().toImage();
-    framed.save(Artifact(QStringLiteral("border.png")));
+    framed.save(FormsTest::ArtifactPath(QStringLiteral("border.png")));
     // Inside the two lines of the focus frame.
     EXPECT_EQ(framed.pixelColor(2, 19), ToQColor(clBlue)) << "corner mark";
     EXPECT_EQ(framed.pixelColor(2, 20), ToQColor(clRed)) << "20 pixels long";
@@ -310,13 +306,13 @@ TEST_F(PlainGrid, PrintControlScalesByMode)
     const TPdf one = print(1);
     EXPECT_EQ(one.Pages, 1);
     ASSERT_FALSE(one.FirstPage.isNull());
-    one.FirstPage.save(Artifact(QStringLiteral("print-mode1.png")));
+    one.FirstPage.save(FormsTest::ArtifactPath(QStringLiteral("print-mode1.png")));
     // 200 pixels at 96 dpi are 150 points: 150 pixels at 72 dpi.
     EXPECT_NEAR(PrintedWidth(one.FirstPage), 150, 3) << "mode 1: printer over design resolution";
     const TPdf two = print(2);
     EXPECT_EQ(two.Pages, 1);
     ASSERT_FALSE(two.FirstPage.isNull());
-    two.FirstPage.save(Artifact(QStringLiteral("print-mode2.png")));
+    two.FirstPage.save(FormsTest::ArtifactPath(QStringLiteral("print-mode2.png")));
     EXPECT_GT(PrintedWidth(two.FirstPage), two.FirstPage.width() * 8 / 10) << "mode 2 fits the page width";
 }
 
@@ -335,7 +331,7 @@ TEST(TimeBarPainting, Screenshot)
     QPainter painter(&image);
     PaintTimeBar(painter, bar, canvas);
     painter.end();
-    image.save(Artifact(QStringLiteral("timebar.png")));
+    image.save(FormsTest::ArtifactPath(QStringLiteral("timebar.png")));
     EXPECT_EQ(image.pixelColor(5, 44), ToQColor(clBtnShadow)) << "hour line from x 5";
     EXPECT_EQ(image.pixelColor(bar.Width() - 7, 44), ToQColor(clBtnShadow)) << "to Width - 6";
     EXPECT_NE(image.pixelColor(bar.Width() - 6, 44), ToQColor(clBtnShadow));

@@ -3,6 +3,7 @@
 #include "calendar/views/forms/FMonth.h"
 #include "calendar/views/forms/FvdMultiMonths.h"
 #include "shell/CSkinTable.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
 #include <QLabel>
@@ -12,11 +13,6 @@
 using DateTimeUtil::EncodeDate;
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 struct MonthPane : ::testing::Test {
     TFixedClock Clock{EncodeDate(2026, 3, 18) + 0.4};
@@ -64,7 +60,7 @@ TEST_F(MonthPane, EnterActsAsADoubleClickAndNoDayOnlyOpensTheView)
     QTest::mouseDClick(pane.MultiMonths, Qt::LeftButton, {}, At(*pane.MultiMonths, EncodeDate(2026, 3, 26)));
     QTest::keyClick(pane.MultiMonths, Qt::Key_Enter);
     EXPECT_EQ(Calls.mid(Calls.size() - 2), QStringList({"calendar 2026-03-26", "calendar 2026-03-26"}));
-    pane.grab().save(Artifact(QStringLiteral("month-pane.png")));
+    pane.grab().save(FormsTest::ArtifactPath(QStringLiteral("month-pane.png")));
 }
 
 TEST_F(MonthPane, ASkinChangeRecoloursAtOnce)

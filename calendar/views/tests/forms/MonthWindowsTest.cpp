@@ -16,11 +16,6 @@ using DateTimeUtil::EncodeDate;
 
 namespace {
 
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
-
 TDateTime Today() { return EncodeDate(2026, 3, 18); }
 
 struct MonthWindows : ::testing::Test {
@@ -59,7 +54,7 @@ TEST_F(MonthWindows, MultiMonthsSnapsAndShowsItsMonths)
     QTest::mouseClick(&multi, Qt::LeftButton, Qt::ControlModifier, At(multi, EncodeDate(2026, 4, 10)));
     multi.repaint();
     EXPECT_EQ(multi.Model().SelectedDates().Count(), 2);
-    multi.grab().save(Artifact(QStringLiteral("multimonths.png")));
+    multi.grab().save(FormsTest::ArtifactPath(QStringLiteral("multimonths.png")));
 
     QTest::keyClick(&multi, Qt::Key_Up);
     EXPECT_EQ(multi.Model().CalendarDate(), EncodeDate(2026, 4, 10)) << "Up only takes the focus";
@@ -76,7 +71,7 @@ TEST_F(MonthWindows, ReportImageStartsAtTheCellAreaWithThePrintSize)
     month.RenderForReport(true);
     EXPECT_EQ(month.PrintImage().size(), QSize(300, 220));
     EXPECT_EQ(month.Model().PrintRect.topLeft(), corner);
-    month.PrintImage().save(Artifact(QStringLiteral("month-report.png")));
+    month.PrintImage().save(FormsTest::ArtifactPath(QStringLiteral("month-report.png")));
 }
 
 TEST_F(MonthWindows, MultiMonthsFollowsItsStyle)
@@ -111,7 +106,7 @@ TEST_F(MonthWindows, CalendarControlButtons)
         for (int col = 0; col < calendar.Model().ColsPerMonth(); ++col)
             enabled += calendar.Model().DayAt(row, col)->Enabled;
     EXPECT_EQ(drawn, 2 * enabled) << "a handler runs twice for each day cell";
-    calendar.grab().save(Artifact(QStringLiteral("calendarcontrol.png")));
+    calendar.grab().save(FormsTest::ArtifactPath(QStringLiteral("calendarcontrol.png")));
 
     // The footer button under the mouse is remembered until the mouse moves over the days.
     QTest::mouseMove(calendar.NoneButton(), calendar.NoneButton()->rect().center());
@@ -157,7 +152,7 @@ TEST_F(MonthWindows, MonthYearListPicksAMonth)
     ASSERT_TRUE(month.MonthYearPopup());
     TvdMonthYearPopup* popup = month.MonthYearPopup();
     EXPECT_TRUE(popup->isVisible());
-    popup->grab().save(Artifact(QStringLiteral("monthyearpopup.png")));
+    popup->grab().save(FormsTest::ArtifactPath(QStringLiteral("monthyearpopup.png")));
     // Row 4 of the list is April 2026.
     const QPoint row4 = popup->mapToGlobal(popup->Model().ItemRect(4, popup->width()).center() + QPoint(0, 1));
     QTest::mouseMove(&month, month.mapFromGlobal(row4));

@@ -7,6 +7,7 @@
 #include "calendar/views/forms/FPimWindows.h"
 #include "calendar/views/tests/PimFixture.h"
 #include "shell/CSkin.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,11 +21,6 @@
 #include <memory>
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 class NoteWindows : public PimFixture {
 protected:
@@ -98,7 +94,7 @@ TEST_F(NoteWindows, ANoteClosedWithTextIsListedUprightAndSavedClosed)
     ASSERT_NE(window, nullptr);
     Type(window, {QStringLiteral("Groceries"), QStringLiteral("Milk, eggs = 2")});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Groceries"));
-    window->grab().save(Artifact(QStringLiteral("note.png")));
+    window->grab().save(FormsTest::ArtifactPath(QStringLiteral("note.png")));
     QTest::mouseClick(window->BtnClose, Qt::LeftButton);
     QTest::qWait(0);
     ASSERT_EQ(Pim.Notes.Items.size(), 1u);
@@ -136,7 +132,7 @@ TEST_F(NoteWindows, ANoteOpenAtExitIsSavedOpenAndReopensAtItsBounds)
     EXPECT_EQ(nextList.Tree->topLevelItem(1)->text(0), QStringLiteral("Still open"));
     EXPECT_TRUE(nextList.Tree->topLevelItem(1)->font(0).italic()) << "open notes are italic";
     nextList.show();
-    nextList.grab().save(Artifact(QStringLiteral("notes-list.png")));
+    nextList.grab().save(FormsTest::ArtifactPath(QStringLiteral("notes-list.png")));
     QList<TFrmNote*> reopened = nextWindows.NoteWindows();
     ASSERT_EQ(reopened.size(), 1);
     EXPECT_EQ(reopened.first()->MemoNote->toPlainText(), QStringLiteral("Still open"));

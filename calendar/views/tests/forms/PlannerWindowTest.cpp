@@ -7,6 +7,7 @@
 #include "calendar/views/forms/FvdPlannerGrid.h"
 #include "calendar/views/forms/FvdSpinEdit.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,11 +21,6 @@
 using DateTimeUtil::EncodeDate;
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 int Day(int y, int m, int d) { return int(EncodeDate(y, m, d)); }
 
@@ -79,7 +75,7 @@ TEST_F(PlannerWindow, YearAndQuarterScreenshots)
     M().ToggleEventType(4);
     Grid.repaint();
     const QImage year = Grid.grab().toImage();
-    year.save(Artifact(QStringLiteral("planner-year.png")));
+    year.save(FormsTest::ArtifactPath(QStringLiteral("planner-year.png")));
     // Legend button 0 (Vacation, red) shaded lighter at its top than at its bottom.
     const QRect button = M().EventTypes().Items(0).EventTypeButtonRect;
     EXPECT_GT(year.pixelColor(button.left() + 3, button.top() + 1).green(),
@@ -103,7 +99,7 @@ TEST_F(PlannerWindow, YearAndQuarterScreenshots)
 
     M().SetPlannerView(pv2ndQtr);
     Grid.repaint();
-    Grid.grab().save(Artifact(QStringLiteral("planner-q2.png")));
+    Grid.grab().save(FormsTest::ArtifactPath(QStringLiteral("planner-q2.png")));
     EXPECT_EQ(M().Months(0)->Month, 4);
 }
 
@@ -220,7 +216,7 @@ TEST(PlannerKey, FifteenTypesGiveThreeRowsOfFiveColouredEdits)
     EXPECT_EQ(ys.size(), 3u);
     EXPECT_EQ(edits[0]->palette().color(QPalette::Base), QColor(Qt::red));
     EXPECT_EQ(edits[2]->palette().color(QPalette::Base), QColor(Qt::blue));
-    key.grab().save(Artifact(QStringLiteral("planner-key.png")));
+    key.grab().save(FormsTest::ArtifactPath(QStringLiteral("planner-key.png")));
 
     edits[0]->setText(QStringLiteral("Holiday"));
     key.PickColor = [](TColor) { return std::optional<TColor>(0x123456); };

@@ -4,6 +4,7 @@
 #include "calendar/views/forms/FvdPlannerGrid.h"
 #include "calendar/views/forms/FvdPrintDialog.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,11 +20,6 @@
 using DateTimeUtil::EncodeDate;
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 QString Tool(const QString& program, const QStringList& arguments)
 {
@@ -93,7 +89,7 @@ TEST_F(Printing, TheDailyReportOnLetterLandscape)
     QImage shot;
     Answer(1, "print", &shot);
     EXPECT_TRUE(Dialog.Execute());
-    shot.save(Artifact(QStringLiteral("print-dialog.png")));
+    shot.save(FormsTest::ArtifactPath(QStringLiteral("print-dialog.png")));
     EXPECT_EQ(shot.size(), QSize(462, 98));
     EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {Pdf("daily.pdf")}).contains(QLatin1String("792 x 612 pts")));
     const QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf("daily.pdf"), QStringLiteral("-")});
@@ -104,7 +100,7 @@ TEST_F(Printing, TheDailyReportOnLetterLandscape)
                                      QStringLiteral("-singlefile"), Pdf("daily.pdf"), Dir.filePath(QStringLiteral("daily"))});
     const QImage page(Dir.filePath(QStringLiteral("daily.png")));
     ASSERT_FALSE(page.isNull());
-    page.save(Artifact(QStringLiteral("report-daily.png")));
+    page.save(FormsTest::ArtifactPath(QStringLiteral("report-daily.png")));
     // The day view's image lies at (6, 11 + 36) report pixels past the margins: 50/96 of that at 50 dpi.
     const QPoint inside(int((48 + 200) * 50.0 / 96), int((19 + 47 + 300) * 50.0 / 96));
     const QColor probe = page.pixelColor(inside);
@@ -119,8 +115,8 @@ TEST_F(Printing, TheLotusLayoutOnPortrait)
     EXPECT_TRUE(Dialog.Execute());
     EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {Pdf("portrait.pdf")}).contains(QLatin1String("612 x 792 pts")));
     Tool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), Pdf("portrait.pdf"), Artifact(QStringLiteral("report-portrait"))});
-    EXPECT_TRUE(QFile::exists(Artifact(QStringLiteral("report-portrait.png"))));
+                                     QStringLiteral("-singlefile"), Pdf("portrait.pdf"), FormsTest::ArtifactPath(QStringLiteral("report-portrait"))});
+    EXPECT_TRUE(QFile::exists(FormsTest::ArtifactPath(QStringLiteral("report-portrait.png"))));
 }
 
 TEST_F(Printing, HiddenImagesPrintHeadingsOnlyAndLongDateIsToday)
@@ -188,5 +184,5 @@ TEST_F(Printing, ThePlannerPrintsItsWholeImage)
     EXPECT_EQ(image.size(), QSize(948, 710));
     EXPECT_EQ(image.pixelColor(60, 5), QColor(Qt::white)) << "white headings in the report";
     EXPECT_NE(grid.Model().HeadingColor, clWhite) << "colours restored";
-    image.save(Artifact(QStringLiteral("planner-report.png")));
+    image.save(FormsTest::ArtifactPath(QStringLiteral("planner-report.png")));
 }

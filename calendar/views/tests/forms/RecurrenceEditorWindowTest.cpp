@@ -7,6 +7,7 @@
 #include "calendar/views/forms/FvdRecurrenceEditor.h"
 #include "calendar/views/forms/FvdSpinEdit.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,11 +25,6 @@
 using DateTimeUtil::EncodeDate;
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 class TBeepingDialogs : public TvdCalendarDialogs {
 public:
@@ -120,7 +116,7 @@ TEST_F(RecurrenceWindow, WeeklyDaysRangeAndDescription)
     EXPECT_EQ(dialog.memOccurDescription->toPlainText(),
               QStringLiteral("Occurs every Wednesday and Friday effective 5/15/2024 until 5/24/2024 from 9:00 AM to "
                              "10:00 AM."));
-    dialog.grab().save(Artifact(QStringLiteral("recurrence-weekly.png")));
+    dialog.grab().save(FormsTest::ArtifactPath(QStringLiteral("recurrence-weekly.png")));
     QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
     EXPECT_EQ(dialog.Model().Close(), eoOK);
     EXPECT_EQ(rule->Modifier(), QStringLiteral("WE FR"));
@@ -141,7 +137,7 @@ TEST_F(RecurrenceWindow, EveryPatternPanelShows)
         EXPECT_EQ(dialog.pnlHandleWeekend->isVisible(), rule != rrCustom);
         if (rule == rrMonthly)
             EXPECT_EQ(dialog.cboMonthPosition->currentText(), QStringLiteral("third"));
-        dialog.grab().save(Artifact(QStringLiteral("recurrence-%1.png").arg(QLatin1String(name))));
+        dialog.grab().save(FormsTest::ArtifactPath(QStringLiteral("recurrence-%1.png").arg(QLatin1String(name))));
     }
 }
 

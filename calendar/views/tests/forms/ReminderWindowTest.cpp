@@ -6,6 +6,7 @@
 #include "calendar/model/tests/TestSupport.h"
 #include "calendar/model/tests/support/CalendarStandIns.h"
 #include "calendar/views/forms/FvdReminder.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,11 +22,6 @@
 namespace {
 
 constexpr TDateTime kDay = 45352; // Friday 1 March 2024
-
-QString Artifact(const char* name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + QLatin1String(name);
-}
 
 // The real window; the task editor notes whether the window stood on top meanwhile.
 class TReminderDialogs : public TRecordingDialogs {
@@ -116,7 +112,7 @@ TEST_F(ReminderWindow, ListsTheDueItemsAndPlaysOurWaveWithoutAnAlarmFile)
     EXPECT_EQ(form->cboSnoozeLead->currentText(), QStringLiteral("5 minutes"));
     EXPECT_EQ(form->lblSubject->text(), QStringLiteral("Pay the invoice"));
     EXPECT_EQ(Played, QStringList{QString()}) << "no alarm file: our wave";
-    form->grab().save(Artifact("reminder.png"));
+    form->grab().save(FormsTest::ArtifactPath("reminder.png"));
 
     // The other two have a device and a missing file as alarm: our wave too.
     QTest::mouseClick(form->btnDismiss, Qt::LeftButton);

@@ -22,11 +22,6 @@
 
 namespace {
 
-QString Artifact(const char* name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + QLatin1String(name);
-}
-
 QStringList Captions(const QList<TvdResource*>& resources)
 {
     QStringList captions;
@@ -96,14 +91,14 @@ TEST_F(ResourceDialogs, SelectorShowsBothListsAndOkSetsTheChosenCaptionsInOrder)
         Pick(form->lbxVisibleResources, QStringLiteral("Calendar 4"));
         QTest::mouseClick(form->btnMoveUP2, Qt::LeftButton);
         EXPECT_EQ(Lines(form->lbxVisibleResources), QStringList({"Calendar 1", "Calendar 4", "Calendar 3"}));
-        form->grab().save(Artifact("resource-selector.png"));
+        form->grab().save(FormsTest::ArtifactPath("resource-selector.png"));
         QTest::mouseClick(form->btnOk, Qt::LeftButton);
     });
     Choose(QStringLiteral("Resource Selector..."));
     ASSERT_TRUE(FormsTest::WaitFor([&] { return Resources.Filtered(); }));
     EXPECT_EQ(Captions(Control->InView()), QStringList({"Calendar 1", "Calendar 4", "Calendar 3"}));
     EXPECT_FALSE(Control->ShowsRightArrow(Resources.GetItem(2))) << "no arrows while filtered";
-    View.grab().save(Artifact("resource-selector-applied.png"));
+    View.grab().save(FormsTest::ArtifactPath("resource-selector-applied.png"));
 }
 
 TEST_F(ResourceDialogs, ListsDragTheirEntriesToEachOther)
@@ -193,7 +188,7 @@ TEST_F(ResourceDialogs, EventBrowserListsEachCalendarsItemsAndOpensTheirEditors)
         EXPECT_EQ(first->child(0)->childCount(), 3);
         EXPECT_EQ(first->child(1)->text(0), QStringLiteral("Tasks"));
         EXPECT_EQ(tree->topLevelItem(1)->childCount(), 0) << "no node without appointments";
-        form->grab().save(Artifact("event-browser.png"));
+        form->grab().save(FormsTest::ArtifactPath("event-browser.png"));
 
         // An event opens its editor only; a calendar its resource editor.
         QTreeWidgetItem* event = first->child(0)->child(0);

@@ -22,11 +22,6 @@
 
 namespace {
 
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
-
 void Show(QWidget& w)
 {
     w.show();
@@ -87,7 +82,7 @@ TEST_F(ResourceWindows, BufferDigitsBackspaceAndBlockRows)
     QTest::keyClick(editor.edtBuffer, Qt::Key_Backspace);
     QTest::keyClicks(editor.edtBuffer, QStringLiteral("5x"));
     EXPECT_EQ(editor.edtBuffer->text(), QStringLiteral("15"));
-    editor.grab().save(Artifact(QStringLiteral("resource-editor.png")));
+    editor.grab().save(FormsTest::ArtifactPath(QStringLiteral("resource-editor.png")));
     QTest::mouseClick(editor.btnOk, Qt::LeftButton);
     EXPECT_EQ(Calendar->ApptBufferTime, 15);
     EXPECT_EQ(Calendar->TimeBlockIDs, QStringList({"Lunch-id"}));
@@ -137,7 +132,7 @@ TEST_F(ResourceWindows, ThePickerAnswersTheCheckedCalendars)
         ASSERT_TRUE(picker);
         QTest::mouseClick(picker->vdButton1, Qt::LeftButton);
         ClickCheck(picker->lbxResources, 0);
-        picker->grab().save(Artifact(QStringLiteral("resource-picker.png")));
+        picker->grab().save(FormsTest::ArtifactPath(QStringLiteral("resource-picker.png")));
         QTest::mouseClick(picker->btnOk, Qt::LeftButton);
     });
     EXPECT_TRUE(Dialogs.PickResources(Calendars, result));

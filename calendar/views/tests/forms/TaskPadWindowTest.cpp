@@ -5,6 +5,7 @@
 #include "calendar/views/forms/FvdCalendarDialogs.h"
 #include "calendar/views/forms/FvdTaskEditor.h"
 #include "calendar/views/forms/FvdTaskGrid.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,11 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 // Answers the next modal task editor: types a subject and presses OK, or Cancel.
 void AnswerTaskEditor(const QString& subject, bool ok)
@@ -88,7 +84,7 @@ TEST_F(TaskPadWindow, OverdueTasksAreRedUntilComplete)
     done->SetComplete(true);
     Pad.Control().Refresh();
     Grid().repaint();
-    Grid().grab().save(Artifact(QStringLiteral("taskpad.png")));
+    Grid().grab().save(FormsTest::ArtifactPath(QStringLiteral("taskpad.png")));
     EXPECT_TRUE(PixelOfText(0).isValid()) << "the overdue subject is drawn red";
     EXPECT_FALSE(PixelOfText(1).isValid()) << "a complete task is struck out, not red";
 }

@@ -4,6 +4,7 @@
 #include "calendar/views/forms/FvdCalendarDialogs.h"
 #include "calendar/views/forms/FvdTimeBlockEditor.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,11 +20,6 @@
 using DateTimeUtil::EncodeDate;
 
 namespace {
-
-QString Artifact(const QString& name)
-{
-    return qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + u'/' + name;
-}
 
 struct TimeBlockWindow : ::testing::Test {
     TFixedClock Clock{EncodeDate(2024, 5, 6) + 0.4};
@@ -78,7 +74,7 @@ TEST_F(TimeBlockWindow, AddTypeAndOkWritesTheBlocks)
     editor.cboDuration->setCurrentIndex(4);
     Q_EMIT editor.cboDuration->activated(4);
     EXPECT_EQ(editor.cboEndTime->currentText(), QStringLiteral("9:30 AM"));
-    editor.grab().save(Artifact(QStringLiteral("timeblock-editor.png")));
+    editor.grab().save(FormsTest::ArtifactPath(QStringLiteral("timeblock-editor.png")));
     QTest::mouseClick(editor.btnOk, Qt::LeftButton);
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     ASSERT_EQ(Blocks.Count(), 3);
