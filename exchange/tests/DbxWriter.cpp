@@ -108,8 +108,8 @@ void WriteOEStore(const QString& folder, const QList<std::pair<QByteArray, QList
     for (const auto& file : files) {
         entries << std::pair<quint32, quint32>{folders.AddFolder(id++, file.first, file.first), 0};
         if (!file.first.isEmpty() && !file.first.contains('/'))
-            WriteFileBytes(folder + QString::fromUtf8(file.first), FolderFile(file.second));
+            WriteImportFile(folder + QString::fromUtf8(file.first), FolderFile(file.second));
     }
     folders.Finish(folders.AddNode(entries), qint32(entries.size()));
-    WriteFileBytes(folder + QStringLiteral("folders.dbx"), folders.Data);
+    WriteImportFile(folder + QStringLiteral("folders.dbx"), folders.Data);
 }

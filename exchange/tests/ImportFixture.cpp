@@ -14,7 +14,7 @@ void ImportTest::SetUp()
     QDir().mkpath(Source());
     DataPaths::SetDataRoot(Root() + QStringLiteral("data/"));
     for (const char* name : {"In", "Sent", "Trash", "Draft", "Out"})
-        WriteFileBytes(MailFolder() + QLatin1String(name) + QStringLiteral(".mbx"), {});
+        WriteImportFile(MailFolder() + QLatin1String(name) + QStringLiteral(".mbx"), {});
     BoundSettings = std::make_unique<TScopedStoreSettings>(Settings);
     Tree.LoadFromDirectory(MailFolder());
     Tree.AddObserver(&StoreHost);
@@ -58,13 +58,13 @@ QStringList ImportTest::FilesBelow(const QString& folder) const
     return files;
 }
 
-QByteArray ReadFileBytes(const QString& path)
+QByteArray ReadImportFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteFileBytes(const QString& path, const QByteArray& data)
+void WriteImportFile(const QString& path, const QByteArray& data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

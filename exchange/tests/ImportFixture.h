@@ -47,8 +47,8 @@ protected:
     QString SavedDataRoot;
 };
 
-QByteArray ReadFileBytes(const QString& path);
-void WriteFileBytes(const QString& path, const QByteArray& data);
+QByteArray ReadImportFile(const QString& path);
+void WriteImportFile(const QString& path, const QByteArray& data);
 // The peer scripts of tests/data: standard output, or the error text with ok false.
 QByteArray RunPeer(const QString& program, const QStringList& args, bool* ok);
 // python3 mailbox.mbox's view of a file: one line per message, subject and body.

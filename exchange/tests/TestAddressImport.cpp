@@ -90,7 +90,7 @@ protected:
     QString File(const char* name, const QByteArray& data) const
     {
         const QString path = Source() + QLatin1String(name);
-        WriteFileBytes(path, data);
+        WriteImportFile(path, data);
         return path;
     }
     QString PythonCsv(const QJsonArray& rows) const
@@ -157,7 +157,7 @@ TEST_F(AddressImportTest, LdifFromPythonLdap)
     const QByteArray out = RunPeer(QStringLiteral("/usr/bin/python3"),
                                    {SORLA_TEST_DATA + QStringLiteral("/write_ldif.py"), path}, &ok);
     ASSERT_TRUE(ok) << out.constData();
-    ASSERT_TRUE(ReadFileBytes(path).contains("cn:: ")) << "the peer wrote Base64";
+    ASSERT_TRUE(ReadImportFile(path).contains("cn:: ")) << "the peer wrote Base64";
     Runner().ImportLDIF(path, Book);
     EXPECT_EQ(Contacts(), (QStringList{
                               QStringLiteral("name=Zoë Ångström|email=zoe@example.org|notes=\"first line\",\"second line\"|"
@@ -169,7 +169,7 @@ TEST_F(AddressImportTest, LdifFromPythonLdap)
 TEST_F(AddressImportTest, LdifWithoutEntriesOrBinaryChangesNothing)
 {
     Runner().ImportLDIF(File("seed.ldif", "dn: cn=Seed\ncn: Seed\nmail: seed@example.org\n"), Book);
-    const QByteArray before = ReadFileBytes(Book->BookFilePath());
+    const QByteArray before = ReadImportFile(Book->BookFilePath());
     ASSERT_FALSE(before.isEmpty());
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
@@ -180,7 +180,7 @@ TEST_F(AddressImportTest, LdifWithoutEntriesOrBinaryChangesNothing)
         << Errors[0].toStdString();
     Runner().ImportLDIF(File("none.ldif", "cn: Nobody\nmail: nobody@example.org\n"), Book);
     EXPECT_EQ(Book->Items.size(), 1);
-    EXPECT_EQ(ReadFileBytes(Book->BookFilePath()), before);
+    EXPECT_EQ(ReadImportFile(Book->BookFilePath()), before);
     Runner().ImportLDIF(Source() + QStringLiteral("missing.ldif"), Book);
     EXPECT_EQ(Errors.size(), 1) << "a missing file shows nothing";
 }
@@ -278,13 +278,13 @@ TEST_F(AddressImportTest, ProgressRoundsHalvesToEven)
 TEST_F(AddressImportTest, CsvWithAnOpenQuoteChangesNothing)
 {
     Runner().ImportCSV(File("seed.csv", "seed,Seed,seed@example.org\r\n"), Book);
-    const QByteArray before = ReadFileBytes(Book->BookFilePath());
+    const QByteArray before = ReadImportFile(Book->BookFilePath());
     Runner().ImportCSV(File("open.csv", "a,A,a@example.org\r\nb,\"B never closed,b@example.org\r\n"), Book);
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0], QStringLiteral("The file ") + Source()
                              + QStringLiteral("open.csv ends inside a quoted field; nothing was imported."));
     EXPECT_EQ(Book->Items.size(), 1);
-    EXPECT_EQ(ReadFileBytes(Book->BookFilePath()), before);
+    EXPECT_EQ(ReadImportFile(Book->BookFilePath()), before);
 }
 
 TEST_F(AddressImportTest, MissingBookImportsNothing)
@@ -304,12 +304,12 @@ TEST(ImportFieldOrder, OrderText)
     EXPECT_TRUE(text.startsWith(QStringLiteral("i2:w80:vt,i0:w120:vt,i1:w80:vt,i3:w80:vt,"))) << text.toStdString();
     const QString file = dir.filePath(QStringLiteral("ImportFieldOrder.txt"));
     ASSERT_TRUE(order.SaveToFile(file));
-    EXPECT_TRUE(ReadFileBytes(file).startsWith("TavoMailImportFieldOrder:i2:w80:vt,"));
+    EXPECT_TRUE(ReadImportFile(file).startsWith("TavoMailImportFieldOrder:i2:w80:vt,"));
     TImportFieldOrder restored;
     ASSERT_TRUE(restored.RestoreFromFile(file));
     EXPECT_EQ(restored.OrderText(), text);
 
-    WriteFileBytes(file, "SomethingElse:i5:w10:vf,\r\n");
+    WriteImportFile(file, "SomethingElse:i5:w10:vf,\r\n");
     TImportFieldOrder unchanged;
     EXPECT_FALSE(unchanged.RestoreFromFile(file));
     EXPECT_EQ(unchanged.OrderText(), TImportFieldOrder().OrderText());

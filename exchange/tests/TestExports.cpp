@@ -72,7 +72,7 @@ TEST_F(ExportTest, MailboxExportsWriteTheListedMessagesInFileOrder)
 
     const QString eudora = Source() + QStringLiteral("out.mbx");
     ASSERT_TRUE(ExportMailboxFile(box, eudora, TMailboxExportKind::Eudora, &error));
-    const QByteArray written = ReadFileBytes(eudora);
+    const QByteArray written = ReadImportFile(eudora);
     int separators = 0;
     for (const QByteArray& line : written.split('\n'))
         if (line.startsWith("From ")) {
@@ -91,7 +91,7 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile)
     TtwMailbox& box = MailboxWithDeletedMessage();
     const QString folder = Source() + QStringLiteral("limited/");
     QDir().mkpath(folder);
-    WriteFileBytes(folder + QStringLiteral("old.mbox"), "old content");
+    WriteImportFile(folder + QStringLiteral("old.mbox"), "old content");
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const pid_t child = ::fork();
@@ -118,7 +118,7 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile)
     EXPECT_EQ(QString::fromUtf8(buffer, got), QStringLiteral("Could not write %1old.mbox.").arg(folder));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.mbox")})
         << "no cut file, no temporary file";
-    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("old.mbox")), QByteArray("old content"));
+    EXPECT_EQ(ReadImportFile(folder + QStringLiteral("old.mbox")), QByteArray("old content"));
 }
 
 TEST_F(ExportTest, LdifValuesThatAreNotSafeGoAsBase64)
@@ -195,7 +195,7 @@ TEST_F(ExportTest, CsvIsTheBooksOwnLinesAndHtmlEscapesTheName)
     Contact(book, QStringLiteral("Ann, Smith"), QStringLiteral("ann@example.org"));
     Contact(book, QStringLiteral("Bob \"B\""), QStringLiteral("bob@example.org"));
     const QString csv = Source() + QStringLiteral("book.csv");
-    WriteFileBytes(csv, book.FileContent());
+    WriteImportFile(csv, book.FileContent());
     const QStringList rows = PythonView("read_csv.py", csv);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].contains(QStringLiteral("'Ann, Smith'"))) << rows[0].toStdString();

@@ -37,12 +37,12 @@ protected:
 
     void MakeMozillaTree()
     {
-        WriteFileBytes(Source() + QStringLiteral("Inbox"), Mbox("in", 2));
-        WriteFileBytes(Source() + QStringLiteral("Inbox.msf"), "summary");
-        WriteFileBytes(Source() + QStringLiteral("Drafts"), Mbox("draft"));
-        WriteFileBytes(Source() + QStringLiteral("Inbox.sbd/Work"), Mbox("work"));
-        WriteFileBytes(Source() + QStringLiteral("a\\b"), Mbox("backslash"));
-        WriteFileBytes(Source() + QStringLiteral("-rf"), Mbox("dash"));
+        WriteImportFile(Source() + QStringLiteral("Inbox"), Mbox("in", 2));
+        WriteImportFile(Source() + QStringLiteral("Inbox.msf"), "summary");
+        WriteImportFile(Source() + QStringLiteral("Drafts"), Mbox("draft"));
+        WriteImportFile(Source() + QStringLiteral("Inbox.sbd/Work"), Mbox("work"));
+        WriteImportFile(Source() + QStringLiteral("a\\b"), Mbox("backslash"));
+        WriteImportFile(Source() + QStringLiteral("-rf"), Mbox("dash"));
                 QFile::link(QStringLiteral("/etc"), Source() + QStringLiteral("etc.sbd"));
         QFile::link(QStringLiteral("/etc/hostname"), Source() + QStringLiteral("hostname"));
         QFile::link(Source() + QStringLiteral("Drafts"), Source() + QStringLiteral("Again"));
@@ -70,23 +70,23 @@ TEST_F(ScannerTest, NetscapeTreeKeepsTheSbdName)
 
 TEST_F(ScannerTest, EudoraTree)
 {
-    WriteFileBytes(Source() + QStringLiteral("In.mbx"), Mbox("in"));
-    WriteFileBytes(Source() + QStringLiteral("Out.mbx"), Mbox("out"));
-    WriteFileBytes(Source() + QStringLiteral("Old.fol/Out.mbx"), Mbox("old out", 2));
-    WriteFileBytes(Source() + QStringLiteral("Old.fol/notes.txt"), "x");
-    WriteFileBytes(Source() + QStringLiteral("Plain/Skip.mbx"), Mbox("skip"));
+    WriteImportFile(Source() + QStringLiteral("In.mbx"), Mbox("in"));
+    WriteImportFile(Source() + QStringLiteral("Out.mbx"), Mbox("out"));
+    WriteImportFile(Source() + QStringLiteral("Old.fol/Out.mbx"), Mbox("old out", 2));
+    WriteImportFile(Source() + QStringLiteral("Old.fol/notes.txt"), "x");
+    WriteImportFile(Source() + QStringLiteral("Plain/Skip.mbx"), Mbox("skip"));
     ASSERT_TRUE(Runner().ScanEudora(Source(), QString(), true));
     EXPECT_EQ(Written(), QStringLiteral("In: 1,Old/Out: 2,Sent: 1"));
 }
 
 TEST_F(ScannerTest, PegasusAndEmlTreesFillOneMailbox)
 {
-    WriteFileBytes(Source() + QStringLiteral("peg/one.cnm"), Eml("one"));
-    WriteFileBytes(Source() + QStringLiteral("peg/sub/two.CNM"), Eml("two"));
-    WriteFileBytes(Source() + QStringLiteral("peg/sub/deeper/three.cnm"), Eml("three"));
-    WriteFileBytes(Source() + QStringLiteral("peg/sub/skip.txt"), Eml("skip"));
-    WriteFileBytes(Source() + QStringLiteral("eml/a.eml"), Eml("a"));
-    WriteFileBytes(Source() + QStringLiteral("eml/x/b.eml"), Eml("b"));
+    WriteImportFile(Source() + QStringLiteral("peg/one.cnm"), Eml("one"));
+    WriteImportFile(Source() + QStringLiteral("peg/sub/two.CNM"), Eml("two"));
+    WriteImportFile(Source() + QStringLiteral("peg/sub/deeper/three.cnm"), Eml("three"));
+    WriteImportFile(Source() + QStringLiteral("peg/sub/skip.txt"), Eml("skip"));
+    WriteImportFile(Source() + QStringLiteral("eml/a.eml"), Eml("a"));
+    WriteImportFile(Source() + QStringLiteral("eml/x/b.eml"), Eml("b"));
     ASSERT_TRUE(Runner().ScanPegasus(Source() + QStringLiteral("peg"), QStringLiteral("In"), true));
     ASSERT_TRUE(Runner().ScanEML(Source() + QStringLiteral("eml"), QStringLiteral("Mail\\Eml"), true));
     EXPECT_EQ(Written(), QStringLiteral("In: 3,Mail/Eml: 2"));
@@ -162,12 +162,12 @@ TEST_F(LocatorTest, ThunderbirdProfiles)
     EXPECT_EQ(TImportRunner::GetThunderbirdRoot(), QString()) << "no Thunderbird";
     QDir().mkpath(tb);
     EXPECT_EQ(TImportRunner::GetThunderbirdRoot(), tb.chopped(1)) << "no profile: the folder itself";
-    WriteFileBytes(tb + QStringLiteral("profiles.ini"),
+    WriteImportFile(tb + QStringLiteral("profiles.ini"),
                    "[Profile1]\nName=other\nIsRelative=1\nPath=b.other\n\n"
                    "[Profile0]\nName=default\nIsRelative=1\nPath=a.default\nDefault=1\n");
     EXPECT_EQ(TImportRunner::GetThunderbirdRoot(), tb + QStringLiteral("a.default/Mail/Local Folders"))
         << "two profiles: the default one";
-    WriteFileBytes(tb + QStringLiteral("profiles.ini"),
+    WriteImportFile(tb + QStringLiteral("profiles.ini"),
                    "[Install4F96D1932A9F858E]\nDefault=b.other\n\n"
                    "[Profile1]\nName=other\nIsRelative=1\nPath=b.other\n\n"
                    "[Profile0]\nName=default\nIsRelative=1\nPath=a.default\nDefault=1\n");

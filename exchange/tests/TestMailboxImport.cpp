@@ -62,12 +62,12 @@ TEST_F(MailboxImportTest, SourceEdgesKeepMessagesApart)
     for (const Case& c : cases) {
         for (int mode : {0, 2}) {
             const QString source = Source() + QStringLiteral("edge%1").arg(++n);
-            WriteFileBytes(source, c.source);
+            WriteImportFile(source, c.source);
             const QString target = QStringLiteral("Edge%1").arg(n);
             ASSERT_TRUE(Runner().ImportRFCMailbox(source, target, mode)) << c.why;
             ASSERT_TRUE(Runner().ImportRFCMailbox(source, target, mode)) << c.why;
             EXPECT_EQ(PythonMboxCount(MailboxFile(target)), 2 * c.count) << c.why << " mode " << mode;
-            const QByteArray written = ReadFileBytes(MailboxFile(target));
+            const QByteArray written = ReadImportFile(MailboxFile(target));
             EXPECT_FALSE(written.contains("stray preface")) << c.why;
             EXPECT_EQ(written.count("\r\n"), written.count('\n')) << c.why << ": CR LF lines";
         }
@@ -91,11 +91,11 @@ TEST_F(MailboxImportTest, QuotedFromLinesReadAsTheWriterMeantThem)
     QByteArray body;
     for (const Case& c : cases)
         body += QByteArray(c.source) + "\r\n";
-    WriteFileBytes(Source() + QStringLiteral("quoted"), Message(1, {}, body));
+    WriteImportFile(Source() + QStringLiteral("quoted"), Message(1, {}, body));
     for (int mode : {0, 2}) {
         const QString target = QStringLiteral("Quoted%1").arg(mode);
         ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("quoted"), target, mode));
-        const QByteArray stored = ReadFileBytes(MailboxFile(target));
+        const QByteArray stored = ReadImportFile(MailboxFile(target));
         for (const Case& c : cases)
             EXPECT_TRUE(stored.contains(QByteArray("\r\n" + QByteArray(c.stored) + "\r\n"))) << c.why << ", mode " << mode;
         EXPECT_EQ(PythonMboxCount(MailboxFile(target)), 1) << "no body line became a separator";
@@ -104,8 +104,8 @@ TEST_F(MailboxImportTest, QuotedFromLinesReadAsTheWriterMeantThem)
 
 TEST_F(MailboxImportTest, AppendsAfterTheMessagesAlreadyThere)
 {
-    WriteFileBytes(MailboxFile(QStringLiteral("In")), Message(1));
-    WriteFileBytes(Source() + QStringLiteral("more"), Message(2) + Message(3));
+    WriteImportFile(MailboxFile(QStringLiteral("In")), Message(1));
+    WriteImportFile(Source() + QStringLiteral("more"), Message(2) + Message(3));
     ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("more"), QStringLiteral("In"), 0));
     const QString view = PythonMboxView(MailboxFile(QStringLiteral("In")));
     EXPECT_TRUE(view.startsWith(QStringLiteral("('note 1'"))) << view.toStdString();
@@ -114,11 +114,11 @@ TEST_F(MailboxImportTest, AppendsAfterTheMessagesAlreadyThere)
 
 TEST_F(MailboxImportTest, OpenMailboxListsTheImportAndCompactionKeepsIt)
 {
-    WriteFileBytes(MailboxFile(QStringLiteral("In")), Message(1));
+    WriteImportFile(MailboxFile(QStringLiteral("In")), Message(1));
     TtwMailbox* in = Mailbox(QStringLiteral("In"));
     ASSERT_TRUE(in->EnsureIndexLoaded());
     ASSERT_EQ(in->Items.size(), 1);
-    WriteFileBytes(Source() + QStringLiteral("three"), Message(2) + Message(3) + Message(4));
+    WriteImportFile(Source() + QStringLiteral("three"), Message(2) + Message(3) + Message(4));
     for (int mode : {0, 2})
         ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("three"), QStringLiteral("In"), mode));
     EXPECT_EQ(in->Items.size(), 7) << "listed at once";
@@ -134,13 +134,13 @@ TEST_F(MailboxImportTest, PrivateHeadersFromOutsideStayInert)
                                           "X-Encrypted-By: someone\r\n",
                                        "text\r\nattachment converted: \"/etc/passwd\"\r\n"
                                        "attachment converted: \"" + Root().toUtf8() + "data/kept.txt\"\r\n");
-    WriteFileBytes(Root() + QStringLiteral("data/kept.txt"), "attached");
-    WriteFileBytes(Source() + QStringLiteral("hostile"), hostile);
-    WriteFileBytes(Source() + QStringLiteral("msg/one.eml"), hostile.mid(hostile.indexOf('\n') + 1));
+    WriteImportFile(Root() + QStringLiteral("data/kept.txt"), "attached");
+    WriteImportFile(Source() + QStringLiteral("hostile"), hostile);
+    WriteImportFile(Source() + QStringLiteral("msg/one.eml"), hostile.mid(hostile.indexOf('\n') + 1));
     for (int mode : {0, 2}) {
         const QString target = QStringLiteral("Hostile%1").arg(mode);
         ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("hostile"), target, mode));
-        const QByteArray written = ReadFileBytes(MailboxFile(target));
+        const QByteArray written = ReadImportFile(MailboxFile(target));
         EXPECT_TRUE(written.contains("X-Orig-Tavo-Status: RWX")) << written.constData();
         EXPECT_TRUE(written.contains("X-Orig-Tavo-Attachment: /etc/passwd")) << written.constData();
         EXPECT_TRUE(written.contains("X-Orig-Encrypted-By")) << written.constData();
@@ -156,7 +156,7 @@ TEST_F(MailboxImportTest, PrivateHeadersFromOutsideStayInert)
     ASSERT_NE(eml, nullptr);
     ASSERT_TRUE(eml->EnsureIndexLoaded());
     ASSERT_EQ(eml->Items.size(), 1);
-    const QByteArray stored = ReadFileBytes(MailboxFile(QStringLiteral("Eml")));
+    const QByteArray stored = ReadImportFile(MailboxFile(QStringLiteral("Eml")));
     EXPECT_FALSE(stored.contains("\r\nX-Tavo-Status: RWX")) << stored.constData();
     EXPECT_FALSE(stored.contains("\r\nX-Tavo-Attachment: /etc/passwd")) << stored.constData();
 }
@@ -165,7 +165,7 @@ TEST_F(MailboxImportTest, FailedAppendAsksContinue)
 {
     // A folder where the mailbox file should be: no append can succeed.
     QDir().mkpath(MailFolder() + QStringLiteral("Broken.mbx"));
-    WriteFileBytes(Source() + QStringLiteral("two"), Message(2) + Message(3));
+    WriteImportFile(Source() + QStringLiteral("two"), Message(2) + Message(3));
     for (int mode : {0, 2}) {
         for (bool answer : {true, false}) {
             ContinueAnswer = answer;
@@ -182,10 +182,10 @@ TEST_F(MailboxImportTest, FailedAppendAsksContinue)
 TEST_F(MailboxImportTest, NoMessagePastWhatTheIndexCanAddress)
 {
     // A sparse file just short of the limit.
-    WriteFileBytes(MailboxFile(QStringLiteral("In")), {});
+    WriteImportFile(MailboxFile(QStringLiteral("In")), {});
     QFile big(MailboxFile(QStringLiteral("In")));
     ASSERT_TRUE(big.resize(TtwMailbox::MaxMailboxFileSize - 100));
-    WriteFileBytes(Source() + QStringLiteral("one"), Message(1));
+    WriteImportFile(Source() + QStringLiteral("one"), Message(1));
     ContinueAnswer = false;
     EXPECT_FALSE(Runner().ImportRFCMailbox(Source() + QStringLiteral("one"), QStringLiteral("In"), 0));
     EXPECT_EQ(Questions.size(), 1);
@@ -194,24 +194,24 @@ TEST_F(MailboxImportTest, NoMessagePastWhatTheIndexCanAddress)
 
 TEST_F(MailboxImportTest, MessageFileMailboxTakesEachMessageThroughItsFiling)
 {
-    WriteFileBytes(Source() + QStringLiteral("two"), Message(1) + Message(2));
+    WriteImportFile(Source() + QStringLiteral("two"), Message(1) + Message(2));
     TtwMailbox* files = Runner().ImportRFCMailbox(Source() + QStringLiteral("two"), QStringLiteral("Files"), 0)
                             ? Mailbox(QStringLiteral("Files"))
                             : nullptr;
     ASSERT_NE(files, nullptr);
     files->EmlStore = true;
     ASSERT_TRUE(files->EnsureIndexLoaded());
-    const QByteArray before = ReadFileBytes(MailboxFile(QStringLiteral("Files")));
+    const QByteArray before = ReadImportFile(MailboxFile(QStringLiteral("Files")));
     for (int mode : {0, 2})
         ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("two"), QStringLiteral("Files"), mode));
-    EXPECT_EQ(ReadFileBytes(MailboxFile(QStringLiteral("Files"))), before) << "nothing appended behind the store";
+    EXPECT_EQ(ReadImportFile(MailboxFile(QStringLiteral("Files"))), before) << "nothing appended behind the store";
     EXPECT_EQ(files->Items.size(), 6);
     EXPECT_TRUE(Questions.isEmpty());
 }
 
 TEST_F(MailboxImportTest, CancelStopsBetweenMessages)
 {
-    WriteFileBytes(Source() + QStringLiteral("many"), Message(1) + Message(2) + Message(3));
+    WriteImportFile(Source() + QStringLiteral("many"), Message(1) + Message(2) + Message(3));
     Runner().Callbacks.ProcessEvents = [this] {
         if (Counters.size() == 2)
             Cancel.Cancel();

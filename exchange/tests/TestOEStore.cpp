@@ -35,7 +35,7 @@ protected:
     QString Write(const char* name, const QByteArray& data)
     {
         const QString path = Source() + QLatin1String(name);
-        WriteFileBytes(path, data);
+        WriteImportFile(path, data);
         return path;
     }
 };
@@ -149,7 +149,7 @@ TEST_F(OEStoreTest, KeptFuzzInputsReplay)
     QDirIterator it(SORLA_SOURCE_DIR + QStringLiteral("/exchange/tests/fuzz/regressions"), QDir::Files);
     int replayed = 0;
     while (it.hasNext()) {
-        ReadDbxInput(ReadFileBytes(it.next()), Source());
+        ReadDbxInput(ReadImportFile(it.next()), Source());
         ++replayed;
     }
     EXPECT_GT(replayed, 0);
@@ -169,7 +169,7 @@ TEST_F(OEStoreTest, ScanOEIntoTheStandardFolders)
     EXPECT_EQ(PythonMboxCount(MailboxFile(QStringLiteral("Work"))), 1);
     EXPECT_TRUE(PythonMboxView(MailboxFile(QStringLiteral("Draft"))).startsWith(QStringLiteral("('oe 5'")))
         << "CR-only line ends";
-    EXPECT_FALSE(ReadFileBytes(MailboxFile(QStringLiteral("Work"))).contains("\nX-Tavo-Status: RWX"));
+    EXPECT_FALSE(ReadImportFile(MailboxFile(QStringLiteral("Work"))).contains("\nX-Tavo-Status: RWX"));
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
 
     ASSERT_TRUE(Runner().ScanOE(store, QStringLiteral("Old")));

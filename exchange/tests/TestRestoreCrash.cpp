@@ -95,12 +95,12 @@ TEST_F(RestoreCrashTest, AKilledRestoreLeavesOneWholeTree)
     ASSERT_TRUE(ok);
     ASSERT_TRUE(Runner().ImportRFCMailbox(source, "Box", 0));
     ASSERT_TRUE(Runner().ImportRFCMailbox(source, "In", 2));
-    WriteFileBytes(Root() + "data/settings.ini", "[Program]\r\nTree=A\r\n");
-    WriteFileBytes(Root() + "data/Scripts/a.tsc", "script A");
+    WriteImportFile(Root() + "data/settings.ini", "[Program]\r\nTree=A\r\n");
+    WriteImportFile(Root() + "data/Scripts/a.tsc", "script A");
     Snapshot("A");
     ASSERT_TRUE(Runner().ImportRFCMailbox(source, "Box", 2));
-    WriteFileBytes(Root() + "data/settings.ini", "[Program]\r\nTree=B, the other one\r\n");
-    WriteFileBytes(Root() + "data/Scripts/a.tsc", "script B");
+    WriteImportFile(Root() + "data/settings.ini", "[Program]\r\nTree=B, the other one\r\n");
+    WriteImportFile(Root() + "data/Scripts/a.tsc", "script B");
     Snapshot("B");
     ASSERT_EQ(Names(Tree("A")), Names(Tree("B"))) << "the trees hold the same names";
     ASSERT_FALSE(Diff(Tree("A"), Tree("B")).isEmpty());

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr TDateTime kMonday = 45292;
+constexpr TDateTime kGridMonday = 45292;
 
 struct TaskPad : ::testing::Test {
     TaskPad()
@@ -23,7 +23,7 @@ struct TaskPad : ::testing::Test {
     {
         TvdTask* task = Tasks.NewTask();
         task->SetSubject(QLatin1String(subject));
-        task->SetDueDate(dueDay == 0 ? 0 : kMonday + dueDay);
+        task->SetDueDate(dueDay == 0 ? 0 : kGridMonday + dueDay);
         task->SetComplete(complete);
         Grid.UpdateScrollRange();
         return task;
@@ -34,7 +34,7 @@ struct TaskPad : ::testing::Test {
         return *Grid.CellAt(row, col);
     }
 
-    TFixedClock Clock{kMonday + 0.5};
+    TFixedClock Clock{kGridMonday + 0.5};
     TCalendarClockBinding ClockBinding{Clock};
     TFormatProfileBinding Profile{UsProfile()};
     TRecordingDialogs Dialogs;
@@ -84,7 +84,7 @@ TEST_F(TaskPad, FieldColumnsShowValuesByNameAndBitmapsInAnyCase)
     EXPECT_EQ(Drawn(0, 3).Text, QStringLiteral("None"));
     EXPECT_EQ(due->Caption(), QStringLiteral("DueDate"));
     EXPECT_EQ(Drawn(0, 4).Text, QStringLiteral("Normal"));
-    Tasks.GetItem(0)->SetDueDate(kMonday + 2);
+    Tasks.GetItem(0)->SetDueDate(kGridMonday + 2);
     EXPECT_EQ(Drawn(0, 3).Text, QStringLiteral("1/3/2024"));
 }
 
