@@ -8,6 +8,7 @@
 #include "compose/IComposeHost.h"
 #include "foundation/CHtmlText.h"
 #include "foundation/CDataPaths.h"
+#include "foundation/tests/TestPrinters.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/model/CAccounts.h"
@@ -28,8 +29,6 @@
 
 #include <deque>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // The body as plain lines; styled content as the HTML lines last loaded.
 class TLineBody : public IBodyEditor {
