@@ -22,7 +22,7 @@ constexpr int kLeadTolerance = 5;
 constexpr double kLongestSpan = 3653;
 constexpr int kReminderLeadCount = int(std::size(ReminderLeadTimes));
 
-int SecondsOfDay(TDateTime value) { return int(std::llround(DateTimeUtil::TimePart(value) * kSecondsPerDay)); }
+int SecondsIntoDay(TDateTime value) { return int(std::llround(DateTimeUtil::TimePart(value) * kSecondsPerDay)); }
 
 QString TimeText(TDateTime value) { return FormatTimeText(QString(), DateTimeUtil::TimePart(value)); }
 
@@ -99,7 +99,7 @@ TDateTime AllDayEnd(const TvdCustomEvent& item)
     const TDateTime start = std::floor(item.StartDate());
     const TDateTime end = item.EndDateTime();
     const TDateTime endDay = std::floor(end);
-    if (endDay > start && SecondsOfDay(end) == 0)
+    if (endDay > start && SecondsIntoDay(end) == 0)
         return endDay;
     return std::max(endDay, start) + 1;
 }
@@ -227,10 +227,10 @@ void TtwVCalendar::ReadDates(TvdCustomEvent& item)
     }
     if (end - start > kLongestSpan)
         end = startIsDate ? start + 1 : start;
-    const bool endAtMidnight = SecondsOfDay(end) == 0;
+    const bool endAtMidnight = SecondsIntoDay(end) == 0;
     const bool allDay = startIsDate
-        || (start != 0 && SecondsOfDay(start) == 0 && end > start
-            && (endAtMidnight || SecondsOfDay(end) / 60 == kLastMinuteOfDay));
+        || (start != 0 && SecondsIntoDay(start) == 0 && end > start
+            && (endAtMidnight || SecondsIntoDay(end) / 60 == kLastMinuteOfDay));
     if (endAtMidnight && std::trunc(end) > std::trunc(start))
         end -= 1.0 / 1440;
     // Without an end the item is not indexed while its start moves.
