@@ -385,7 +385,7 @@ bool TMainFormModel::SorlaRunning() const
     if (SorlaExecutable.isEmpty())
         return false;
     QLocalSocket socket;
-    socket.connectToServer(InstanceChannel::SocketPath(InstanceChannel::InstanceName(SorlaExecutable)));
+    socket.connectToServer(InstanceChannel::SocketPath(InstanceChannel::InstanceName(SorlaExecutable, DataPaths::GetDefaultDataFolder())));
     return socket.waitForConnected(500);
 }
 

@@ -83,18 +83,33 @@ QString RuntimeFolder()
     return FallbackRuntimeFolder();
 }
 
-QString InstanceName(const QString& executablePath)
+QString CurrentDisplay()
+{
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty())
+        return QStringLiteral("wayland:") + wayland;
+    // ":0" and ":0.0" are one display.
+    QString x = qEnvironmentVariable("DISPLAY");
+    const qsizetype colon = x.lastIndexOf(u':');
+    const qsizetype dot = x.indexOf(u'.', colon + 1);
+    if (colon >= 0 && dot > colon)
+        x.truncate(dot);
+    return x;
+}
+
+QString InstanceName(const QString& executablePath, const QString& dataFolder, const QString& display)
 {
     const QFileInfo file(executablePath);
     const QString canonical = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
-    const QByteArray digest
-        = QCryptographicHash::hash(("SORLA:" + canonical).toUtf8(), QCryptographicHash::Sha256);
+    const QString folder = dataFolder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    const QByteArray key = ("SORLA:" + canonical + u'\n' + display + u'\n' + folder).toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
     return QStringLiteral("sorla-") + QString::fromLatin1(digest.left(8).toHex());
 }
 
-QString DefaultInstanceName()
+QString DefaultInstanceName(const QString& dataFolder)
 {
-    return InstanceName(QCoreApplication::applicationFilePath());
+    return InstanceName(QCoreApplication::applicationFilePath(), dataFolder);
 }
 
 QString SocketPath(const QString& name)
@@ -234,7 +249,7 @@ TInstanceServer& InstanceServer()
 
 bool IsFirstInstance(const QString& name)
 {
-    return InstanceServer().Claim(name.isEmpty() ? InstanceChannel::DefaultInstanceName() : name);
+    return InstanceServer().Claim(name);
 }
 
 bool ReleaseInstanceMutex(const QString& name)

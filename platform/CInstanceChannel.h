@@ -1,4 +1,4 @@
-// One running Sorla per user and executable. The first start claims a lock
+// One running Sorla per user, executable, display and data folder. The first start claims a lock
 // file and a local socket in the user's runtime folder; later starts find the
 // socket and hand their command text to it, whole, as length-prefixed UTF-8.
 #pragma once
@@ -18,10 +18,18 @@ namespace InstanceChannel {
 // when that is unset or missing; created with mode 0700. Ends without "/".
 QString RuntimeFolder();
 
+// The display the program shows on: $WAYLAND_DISPLAY, else $DISPLAY without
+// its screen number; empty without either.
+QString CurrentDisplay();
+
 // "sorla-" + 16 hex digits of SHA-256 of "SORLA:" + the canonical path of the
-// executable, so a copy of the program in another folder runs beside.
-QString InstanceName(const QString& executablePath);
-QString DefaultInstanceName();
+// executable, the display and the data folder, so a copy of the program in
+// another folder, a start on another display or over another data folder
+// runs beside.
+QString InstanceName(const QString& executablePath, const QString& dataFolder,
+                     const QString& display = CurrentDisplay());
+// This executable's name over dataFolder on the current display.
+QString DefaultInstanceName(const QString& dataFolder);
 
 QString SocketPath(const QString& name);
 
@@ -67,6 +75,5 @@ private:
 // The process's own server, which the free functions below use.
 TInstanceServer& InstanceServer();
 
-// Empty name: the default instance name of this executable.
-bool IsFirstInstance(const QString& name = QString());
+bool IsFirstInstance(const QString& name);
 bool ReleaseInstanceMutex(const QString& name = QString());

@@ -1,5 +1,6 @@
 #include "shell/CProgramServices.h"
 
+#include "foundation/CDataPaths.h"
 #include "foundation/CDateTime.h"
 #include "platform/CInstanceChannel.h"
 #include "shell/CDefaultClient.h"
@@ -10,6 +11,17 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+
+namespace {
+
+// The default data folder, not the one a profile switch picks later: a start
+// with another home on another display is another user's session.
+QString ProgramInstanceName()
+{
+    return InstanceChannel::DefaultInstanceName(DataPaths::GetDefaultDataFolder());
+}
+
+} // namespace
 
 TDesktopProgramServices::TDesktopProgramServices()
     : Info(std::make_unique<TWebFileInfo>())
@@ -22,12 +34,12 @@ TDesktopProgramServices::~TDesktopProgramServices() = default;
 
 bool TDesktopProgramServices::IsFirstInstance()
 {
-    return ::IsFirstInstance();
+    return ::IsFirstInstance(ProgramInstanceName());
 }
 
 bool TDesktopProgramServices::SendToRunningInstance(const QStringList& arguments)
 {
-    return InstanceChannel::SendInstanceCommand(InstanceChannel::DefaultInstanceName(),
+    return InstanceChannel::SendInstanceCommand(ProgramInstanceName(),
                                                 BuildInstanceCommand(arguments));
 }
 
@@ -35,7 +47,7 @@ bool TDesktopProgramServices::RestartProgram(const QStringList& arguments)
 {
     ReleaseInstanceMutex();
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments)) {
-        ::IsFirstInstance();
+        ::IsFirstInstance(ProgramInstanceName());
         return false;
     }
     // Queued: at start-up the event loop has not begun yet.

@@ -46,16 +46,49 @@ protected:
     QByteArray Saved;
 };
 
-TEST_F(InstanceChannelTest, NameFollowsTheCanonicalExecutablePath)
+TEST_F(InstanceChannelTest, NameFollowsTheExecutableTheDisplayAndTheDataFolder)
 {
     QTemporaryDir dir;
     QFile::copy(QCoreApplication::applicationFilePath(), dir.filePath("Sorla"));
     QFile::link(dir.filePath("Sorla"), dir.filePath("link"));
-    const QString name = InstanceChannel::InstanceName(dir.filePath("Sorla"));
+    const QString data = dir.filePath("data/Sorla/");
+    const QString name = InstanceChannel::InstanceName(dir.filePath("Sorla"), data, ":0");
     EXPECT_TRUE(QRegularExpression("^sorla-[0-9a-f]{16}$").match(name).hasMatch()) << qPrintable(name);
-    EXPECT_EQ(InstanceChannel::InstanceName(dir.filePath("link")), name) << "a link names the same program";
-    EXPECT_NE(InstanceChannel::InstanceName(dir.filePath("sorla")), name) << "case counts on Linux";
-    EXPECT_NE(InstanceChannel::DefaultInstanceName(), name) << "a copy elsewhere runs beside";
+    struct TCase {
+        const char* What;
+        QString Executable, DataFolder, Display;
+        bool Same;
+    };
+    const TCase cases[] = {
+        {"a link names the same program", dir.filePath("link"), data, ":0", true},
+        {"the data folder without its slash", dir.filePath("Sorla"), dir.filePath("data/Sorla"), ":0", true},
+        {"case counts on Linux", dir.filePath("sorla"), data, ":0", false},
+        {"a copy elsewhere runs beside", QCoreApplication::applicationFilePath(), data, ":0", false},
+        {"another display runs beside", dir.filePath("Sorla"), data, ":1", false},
+        {"another data folder runs beside", dir.filePath("Sorla"), dir.filePath("other/Sorla/"), ":0", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(InstanceChannel::InstanceName(c.Executable, c.DataFolder, c.Display) == name, c.Same) << c.What;
+}
+
+TEST_F(InstanceChannelTest, DisplayIsTheXDisplayWithoutScreenOrTheWaylandOne)
+{
+    const QByteArray savedX = qgetenv("DISPLAY"), savedWayland = qgetenv("WAYLAND_DISPLAY");
+    const struct {
+        const char* X;
+        const char* Wayland;
+        const char* Display;
+    } cases[] = {
+        {":0", "", ":0"}, {":0.1", "", ":0"}, {"host:10.0", "", "host:10"}, {"", "", ""},
+        {":0", "wayland-1", "wayland:wayland-1"},
+    };
+    for (const auto& c : cases) {
+        qputenv("DISPLAY", c.X);
+        qputenv("WAYLAND_DISPLAY", c.Wayland);
+        EXPECT_EQ(InstanceChannel::CurrentDisplay(), c.Display) << c.X << " " << c.Wayland;
+    }
+    for (const auto& [variable, saved] : {std::pair{"DISPLAY", savedX}, std::pair{"WAYLAND_DISPLAY", savedWayland}})
+        saved.isNull() ? qunsetenv(variable) : qputenv(variable, saved);
 }
 
 TEST_F(InstanceChannelTest, FirstClaimsSecondSendsWholeText)

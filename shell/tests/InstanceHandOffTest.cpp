@@ -3,6 +3,7 @@
 // program block's first step and then records the commands it receives.
 #include "shell/CProgramServices.h"
 
+#include "foundation/CDataPaths.h"
 #include "platform/CInstanceChannel.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", Runtime.path());
         env.insert("SORLA_INSTANCE_CHILD", Data.filePath("commands.log"));
+        for (auto it = Overrides.cbegin(); it != Overrides.cend(); ++it)
+            env.insert(it.key(), it.value());
         return env;
     }
 
@@ -151,6 +154,7 @@ protected:
 
     QTemporaryDir Runtime;
     QTemporaryDir Data;
+    QMap<QString, QString> Overrides; // of the next starts' environment
     std::vector<std::unique_ptr<QProcess>> Children;
 };
 
@@ -194,6 +198,29 @@ TEST_F(InstanceHandOffTest, ForceStartCopiesAndKilledInstances)
     EXPECT_EQ(Recorded(1), QStringList({"/saveallandwait"}));
 }
 
+// The same user on another display, or with another home, is another session.
+TEST_F(InstanceHandOffTest, AnotherDisplayOrHomeRunsBeside)
+{
+    QTemporaryDir homeA, homeB;
+    struct TStart {
+        const char* Display;
+        QString Home;
+        const char* Verdict;
+    };
+    const TStart starts[] = {
+        {":1", homeA.path(), "FIRST"},
+        {":2", homeB.path(), "FIRST"},
+        {":1", homeB.path(), "FIRST"},
+        {":1.0", homeA.path(), "HANDED OFF"},
+        {":2", homeB.path(), "HANDED OFF"},
+    };
+    for (const TStart& start : starts) {
+        Overrides = {{"DISPLAY", start.Display}, {"HOME", start.Home}, {"XDG_DATA_HOME", start.Home + "/data"},
+                     {"WAYLAND_DISPLAY", ""}};
+        EXPECT_EQ(Verdict(Start({"/m", "c@example.org"})), start.Verdict) << start.Display << " " << qPrintable(start.Home);
+    }
+}
+
 TEST_F(InstanceHandOffTest, RestartHandsTheInstanceToTheNewProcess)
 {
     qputenv("SORLA_INSTANCE_RESTART", Data.filePath("restarted").toUtf8());
@@ -204,7 +231,7 @@ TEST_F(InstanceHandOffTest, RestartHandsTheInstanceToTheNewProcess)
     EXPECT_TRUE(first->waitForFinished(20000)) << "the old process leaves its event loop";
     EXPECT_TRUE(ReadAll(Data.filePath("first.out")).contains("FIRST"));
     // The old process removed its socket before it started the new one.
-    const QString socket = Runtime.path() + u'/' + InstanceChannel::InstanceName(QCoreApplication::applicationFilePath());
+    const QString socket = Runtime.path() + u'/' + InstanceChannel::DefaultInstanceName(DataPaths::GetDefaultDataFolder());
     QDeadlineTimer deadline(20000);
     while (!QFile::exists(socket) && !deadline.hasExpired())
         QThread::msleep(20);
@@ -216,7 +243,7 @@ TEST_F(InstanceHandOffTest, RestartHandsTheInstanceToTheNewProcess)
 TEST_F(InstanceHandOffTest, NoAnswerEndsSilently)
 {
     // The lock is held but nothing serves the socket: a hung instance.
-    const QString name = InstanceChannel::InstanceName(QCoreApplication::applicationFilePath());
+    const QString name = InstanceChannel::DefaultInstanceName(DataPaths::GetDefaultDataFolder());
     QLockFile lock(Runtime.path() + u'/' + name + ".lock");
     ASSERT_TRUE(lock.tryLock(0));
     EXPECT_EQ(RunLater({"/m", "a@example.org"}), "HANDED OFF status 0");

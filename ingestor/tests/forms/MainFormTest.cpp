@@ -1,5 +1,6 @@
 // Ingestor's window, driven with real clicks and keys offscreen.
 #include "../TFakeOutlookSource.h"
+#include "foundation/CDataPaths.h"
 #include "ingestor/CMainFormModel.h"
 #include "ingestor/forms/FMain.h"
 #include "platform/CInstanceChannel.h"
@@ -160,7 +161,7 @@ TEST_F(MainFormTest, ContactOptionsEnablingRules)
 TEST_F(MainFormTest, RunningSorlaKeepsNextOff)
 {
     QLocalServer server;
-    const QString name = InstanceChannel::InstanceName(Model->SorlaExecutable);
+    const QString name = InstanceChannel::InstanceName(Model->SorlaExecutable, DataPaths::GetDefaultDataFolder());
     QLocalServer::removeServer(InstanceChannel::SocketPath(name));
     ASSERT_TRUE(server.listen(InstanceChannel::SocketPath(name)));
     auto form = Open();
