@@ -27,6 +27,14 @@ done
 for j in ExceptReceivers ExceptSenders JunkBody JunkSender JunkSubject; do
     [ -f "$data/Mail/$j.txt" ] || fail "missing junk list $j"
 done
+# As root the web engine refuses to start with its sandbox on: the program
+# switches it off itself (the tests' environment does too) and says so.
+if [ "$(id -u)" = 0 ]; then
+    (cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u QTWEBENGINE_DISABLE_SANDBOX HOME="$home" \
+        XDG_RUNTIME_DIR="$runtime" "$sorla" /q) 2>"$home/stderr-root" \
+        || fail "as root: exit status $? ($(tail -3 "$home/stderr-root"))"
+    grep -q "sandbox is switched off" "$home/stderr-root" || fail "as root: no word of the sandbox"
+fi
 # A second start finds the first run's data and asks for no setup.
 (cd "$home" && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" "$sorla" /q) 2>"$home/stderr2" \
     || fail "second start: exit status $?"

@@ -1,9 +1,12 @@
 #include "shell/forms/FWindowKit.h"
 
+#include "shell/CWebSandbox.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QWebEngineUrlScheme>
+
+#include <unistd.h>
 
 void RegisterViewerSchemes()
 {
@@ -37,6 +40,7 @@ void RegisterViewerSchemes()
 
 std::unique_ptr<QApplication> CreateWindowApplication(int& argc, char** argv)
 {
+    SwitchOffWebSandboxForRoot(::geteuid());
     RegisterViewerSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto app = std::make_unique<QApplication>(argc, argv);
