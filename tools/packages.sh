@@ -9,6 +9,7 @@ SORLA_BUILD_PACKAGES=(
     libical-dev
     libpff-dev libbfio-dev
     libhunspell-dev libmythes-dev hunspell-en-us mythes-en-us
+    fonts-noto-cjk fonts-noto-color-emoji   # CJK and emoji text: the font fallback takes them
 )
 SORLA_TEST_PACKAGES=(
     openssl
@@ -31,6 +32,7 @@ SORLA_TEST_PACKAGES=(
     remind
     pff-tools pst-utils
     hunspell hunspell-fr unrtf
+    xvfb xauth openbox
 )
 
 # Installs only the packages that are not installed yet, so a second run
