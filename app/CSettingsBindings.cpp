@@ -29,6 +29,8 @@ void TSettingsBindings::Bind(TFrmMain* main)
 
 void TSettingsBindings::ShowOptions(TFrmMain& main, const std::optional<QString>& caption)
 {
+    // The dialog shows the passwords.
+    main.Settings.ReadSecrets();
     TSettingsHost host = SettingsHostOf(main, [this](const TOptionsOutcome& outcome) {
         Applied();
         ReopenFolders(outcome);

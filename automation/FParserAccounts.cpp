@@ -87,7 +87,10 @@ void TFrmParser::ReadAccount(const QByteArrayList& tokens, int&)
 void TFrmParser::ReadPassword(const QByteArrayList& tokens, int&)
 {
     ReadAccountText(tokens, "ReadPassword",
-                    [](const TtwAccount& a) { return ScrambledForScript(a.POPPass, AccountPasswordKeys::kServer); });
+                    [](const TtwAccount& a) {
+                        a.ReadSecrets();
+                        return ScrambledForScript(a.POPPass, AccountPasswordKeys::kServer);
+                    });
 }
 
 void TFrmParser::SetPassword(const QByteArrayList& tokens, int&)

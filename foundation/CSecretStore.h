@@ -11,8 +11,9 @@ class TIniFile32;
 // The secret store's service name.
 inline constexpr char kSecretService[] = "Sorla";
 
-// Reads the secret store first, else unscrambles the settings value; a
-// scrambled value found there moves into the secret store. Empty when missing.
+// Reads the secret store first, else unscrambles the settings value; empty
+// when missing. Writes nothing: a scrambled value moves into the secret store
+// when the password is next written.
 QString ReadStoredPassword(TIniFile32& ini, const QString& Section, const QString& Key, uint16_t ScrambleKey,
                            const QString& DataFolderId);
 // An empty password removes the secret.
@@ -22,3 +23,30 @@ void WriteStoredPassword(TIniFile32& ini, const QString& Section, const QString&
 // The secret store's key of one settings value.
 QString StoredPasswordKey(const TIniFile32& ini, const QString& Section, const QString& Key,
                           const QString& DataFolderId);
+
+// One stored password whose secret-store answer is asked for when the
+// password is first needed, never at load: the store may wait on the user (an
+// unlock prompt). Written into the stores only when it changed.
+class TStoredPassword {
+public:
+    // The settings value, unscrambled, without asking the secret store; empty
+    // when the store may hold the password (Read asks it then).
+    QString Load(const TIniFile32& ini, const QString& Section, const QString& Key, uint16_t ScrambleKey,
+                 const QString& DataFolderId);
+    // Fills an empty value from the secret store the first time it is needed.
+    // A store that does not answer (none, refused, given up on) leaves it
+    // empty, and is asked again at the next need.
+    void Read(QString& value);
+    bool Unread() const { return FUnread; }
+    // Writes value when it differs from what the stores hold; an unread
+    // password nobody set keeps its secret. Under a new key (a settings file
+    // or section of another name) the secret is read to follow it.
+    void Save(TIniFile32& ini, const QString& Section, const QString& Key, QString& value, uint16_t ScrambleKey,
+              const QString& DataFolderId);
+
+private:
+    QString FName;       // the secret store's key, from Load
+    QString FKept;       // what the stores hold, as far as known
+    bool FUnread = false;
+    bool FInSettings = false; // kept in the settings file's scrambled form
+};

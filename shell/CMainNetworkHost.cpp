@@ -62,6 +62,8 @@ void TMainNetworkHost::StopAllTasks()
 
 TNetworkSettings TMainNetworkHost::NetworkSettings() const
 {
+    if (FMain.Settings.Mail.SMTPAuth)
+        FMain.Settings.ReadSecrets();
     const TProgramSettings& program = FMain.Settings.Program;
     const TMailSettings& mail = FMain.Settings.Mail;
     TNetworkSettings settings;

@@ -237,17 +237,28 @@ void TMainSettings::SecretKey(TSettingsKeyIo& io, const QString& section, const 
         if (Program.SecretStoreId.isEmpty())
             Program.SecretStoreId = NewStoreId();
     };
+    TStoredPassword& stored = FStoredPasswords[section + u'/' + key];
     io.Custom(
         [&, section, key, scrambleKey] {
             if (!io.File().ReadString(section, key, QString()).isEmpty())
                 ensureStoreId();
-            value = ReadStoredPassword(io.File(), section, key, scrambleKey, Program.SecretStoreId);
+            value = stored.Load(io.File(), section, key, scrambleKey, Program.SecretStoreId);
         },
         [&, section, key, scrambleKey] {
             if (!value.isEmpty())
                 ensureStoreId();
-            WriteStoredPassword(io.File(), section, key, value, scrambleKey, Program.SecretStoreId);
+            stored.Save(io.File(), section, key, value, scrambleKey, Program.SecretStoreId);
         });
+}
+
+void TMainSettings::ReadSecrets()
+{
+    const auto read = [this](const QString& section, const QString& key, QString& value) {
+        FStoredPasswords[section + u'/' + key].Read(value);
+    };
+    read(kMail, QStringLiteral("SMTPPass"), Mail.SMTPPass);
+    read(kMail, QStringLiteral("DialUpPass"), Mail.DialUpPass);
+    read(kProgram, QStringLiteral("ProxyPassword"), Program.ProxyPassword);
 }
 
 void TMainSettings::VisitKeys(TSettingsKeyIo& io)

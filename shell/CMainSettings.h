@@ -5,10 +5,12 @@
 #include "shell/CPaneLayout.h"
 #include "shell/CSettingsSections.h"
 #include "shell/CSkin.h"
+#include "foundation/CSecretStore.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <map>
 
 class TIniFile32;
 class TSettingsKeyIo;
@@ -55,6 +57,11 @@ public:
     // The settings file: "sorla.ini" in the data folder.
     static QString FileName();
 
+    // Fills the passwords the keyring holds (SMTP, dial-up, proxy) the first
+    // time they are needed; a keyring that does not answer is asked again
+    // at the next need.
+    void ReadSecrets();
+
     // Reads the file and the key store. Sets the settings-loaded flag last;
     // an existing file that cannot be read leaves it clear (see LoadError).
     void LoadIni();
@@ -100,7 +107,8 @@ private:
     void VisitPosition(TSettingsKeyIo& io);
     void VisitSkin(TSettingsKeyIo& io);
 
-    // A password kept in the keyring, or scrambled in the file without one.
+    // A password kept in the keyring, or scrambled in the file without one;
+    // the keyring is asked by ReadSecrets, not at load.
     void SecretKey(TSettingsKeyIo& io, const QString& section, const QString& key, QString& value,
                    quint16 scrambleKey);
     void Debug(const QString& line) const;
@@ -110,6 +118,7 @@ private:
     QString ResolveMailFolder(const QString& value) const;
     QString OpenedToWrite() const;
 
+    std::map<QString, TStoredPassword> FStoredPasswords; // by section and key
     bool FLoaded = false;
     bool FFrozen = false;
     QString FLoadError;

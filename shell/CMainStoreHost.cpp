@@ -78,7 +78,10 @@ QString TMainStoreHost::GetAccountPass(const QString& accountName) const
 {
     const TtwAccounts* accounts = FMain.Accounts();
     const TtwAccount* account = accounts ? accounts->FindAccount(accountName) : nullptr;
-    return account ? account->EncryptPass : QString();
+    if (!account)
+        return {};
+    account->ReadSecrets();
+    return account->EncryptPass;
 }
 
 QString TMainStoreHost::VersionCaption() const { return FMain.VersionCaption; }

@@ -2,11 +2,13 @@
 #include "foundation/CDataPaths.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CScramble.h"
+#include "platform/CKeyring.h"
 #include "SorlaTestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -32,7 +34,8 @@ struct ChildRun {
     QString output;
 };
 
-// mode: "keyring" (unlocked), "locked" or "nobus".
+// mode: "keyring" (unlocked), "locked", "nobus" or "slow" (a store whose
+// prompts answer late or are cancelled).
 ChildRun RunChild(const QString& mode)
 {
     QTemporaryDir home;
@@ -46,8 +49,20 @@ ChildRun RunChild(const QString& mode)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     const QString self = QCoreApplication::applicationFilePath();
-    const QStringList command{self, "--gtest_filter=SecretStoreChild.*"};
-    if (mode != "nobus") {
+    const QStringList command{self, mode == "slow" ? "--gtest_filter=SecretStoreSlowChild.*"
+                                                   : "--gtest_filter=SecretStoreChild.*"};
+    if (mode == "slow") {
+        // The store answers: the new keyring late, an unlock cancelled late,
+        // one cancelled at once, and one accepted at once.
+        const QString log = home.filePath("prompts.log");
+        env.insert("SORLA_PROMPT_LOG", log);
+        child.setProcessEnvironment(env);
+        const QString script = "/usr/bin/python3 \"$0\" \"$1\" accept@2 dismiss@2 dismiss@0 accept@0 & "
+                               "until grep -q ready \"$1\" 2>/dev/null; do sleep 0.05; done; shift; exec \"$@\"";
+        child.start("dbus-run-session", QStringList{"--", "sh", "-c", script,
+                                                    SORLA_TEST_DATA + QStringLiteral("/slow_secret_service.py"), log}
+                                            + command);
+    } else if (mode != "nobus") {
         const QString state = mode == "keyring" ? "unlocked" : "locked";
         child.start("sh", QStringList{SORLA_TEST_DATA + QStringLiteral("/keyring_session.sh"), state} + command);
     } else {
@@ -71,6 +86,13 @@ TEST(SecretStore, WithASecretService)
 TEST(SecretStore, WithoutASessionBus)
 {
     const ChildRun run = RunChild("nobus");
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << qPrintable(run.output);
+}
+
+TEST(SecretStore, PromptsAnsweredLateOrCancelled)
+{
+    const ChildRun run = RunChild("slow");
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.output);
     EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << qPrintable(run.output);
 }
@@ -101,15 +123,20 @@ TEST(SecretStoreChild, Run)
     }
     EXPECT_EQ(ReadStoredPassword(ini, "Mail", "Password", 0x1234, "folder-id"), "pa ss;word");
 
-    // A scrambled value from an older file moves into the secret store.
+    // A scrambled value from an older file is read, and stays until it is written.
     const QString longPassword(300, u'p');
     ini.WriteString("Mail", "Old", ScrambleText(longPassword, 7));
     EXPECT_EQ(ReadStoredPassword(ini, "Mail", "Old", 7, "folder-id"), longPassword);
+    EXPECT_EQ(ini.ReadString("Mail", "Old", ""), ScrambleText(longPassword, 7)) << "a read writes nothing";
+    TStoredPassword old;
+    EXPECT_EQ(old.Load(ini, "Mail", "Old", 7, "folder-id"), longPassword);
+    QString newer = longPassword + "2";
+    old.Save(ini, "Mail", "Old", newer, 7, "folder-id");
     if (ChildMode() == "keyring") {
         EXPECT_EQ(ini.ReadString("Mail", "Old", "<none>"), "");
-        EXPECT_EQ(Lookup(StoredPasswordKey(ini, "Mail", "Old", "folder-id")), longPassword);
+        EXPECT_EQ(Lookup(StoredPasswordKey(ini, "Mail", "Old", "folder-id")), longPassword + "2");
     } else {
-        EXPECT_EQ(ini.ReadString("Mail", "Old", ""), ScrambleText(longPassword, 7));
+        EXPECT_EQ(ini.ReadString("Mail", "Old", ""), ScrambleText(longPassword + "2", 7));
     }
 
     if (ChildMode() == "locked") {
@@ -120,4 +147,67 @@ TEST(SecretStoreChild, Run)
 
     WriteStoredPassword(ini, "Mail", "Password", "", 0x1234, "folder-id");
     EXPECT_EQ(ReadStoredPassword(ini, "Mail", "Password", 0x1234, "folder-id"), "");
+}
+
+namespace {
+
+// Serves events until every keyring job had its answer, those given up on too.
+bool AllAnswered()
+{
+    QDeadlineTimer deadline(60000);
+    while (Keyring::PendingJobs() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return Keyring::PendingJobs() == 0;
+}
+
+} // namespace
+
+// A store's prompt answered after the program stopped waiting, or cancelled:
+// nothing breaks, nothing stored is lost, and the password is asked for again.
+TEST(SecretStoreSlowChild, Run)
+{
+    if (ChildMode() != "slow")
+        GTEST_SKIP() << "runs as a child of the SecretStore tests";
+    Keyring::SetWait(300);
+    QTemporaryDir data;
+    DataPaths::SetDataRoot(data.path());
+    TIniFile32 ini(data.filePath("accounts.ini"));
+    const QString key = StoredPasswordKey(ini, "Acc", "POPPass", "folder-id");
+
+    // No keyring yet: the store asks for a new one, and the answer comes late.
+    TStoredPassword first;
+    EXPECT_EQ(first.Load(ini, "Acc", "POPPass", 7, "folder-id"), "");
+    QString typed = "pw";
+    first.Save(ini, "Acc", "POPPass", typed, 7, "folder-id");
+    EXPECT_EQ(ini.ReadString("Acc", "POPPass", ""), ScrambleText("pw", 7)) << "kept in the file meanwhile";
+    EXPECT_EQ(Keyring::PendingJobs(), 1) << "the write outlives its wait";
+    ASSERT_TRUE(AllAnswered());
+    EXPECT_EQ(Lookup(key), "pw") << "the late answer still stored it";
+
+    // The store locked; the unlock prompt is cancelled after the wait, then at once.
+    QProcess::execute("gdbus", {"call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
+                                "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock", "[]"});
+    ini.WriteString("Acc", "POPPass", "");
+    TStoredPassword later;
+    QString value = later.Load(ini, "Acc", "POPPass", 7, "folder-id");
+    EXPECT_TRUE(later.Unread());
+    later.Read(value);
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(later.Unread()) << "the store is asked again at the next need";
+    ASSERT_TRUE(AllAnswered());
+    later.Read(value);
+    EXPECT_EQ(value, "") << "a cancelled unlock gives no password: the program asks the user";
+    later.Save(ini, "Acc", "POPPass", value, 7, "folder-id");
+    EXPECT_EQ(ini.ReadString("Acc", "POPPass", "<none>"), "");
+    ASSERT_TRUE(AllAnswered());
+
+    // The secret outlived the cancels and the save; an accepted unlock gives it.
+    EXPECT_EQ(Lookup(key), "pw");
+    TStoredPassword last;
+    value = last.Load(ini, "Acc", "POPPass", 7, "folder-id");
+    last.Read(value);
+    EXPECT_EQ(value, "pw");
+    QFile log(qEnvironmentVariable("SORLA_PROMPT_LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "ready\nshown\nanswered\nshown\nanswered\nshown\nanswered\nshown\nanswered\n");
 }

@@ -68,6 +68,10 @@ TtwAccount::TtwAccount()
 
 void TtwAccount::Assign(const TtwAccount& o)
 {
+    o.ReadSecrets();
+    FStoredEncryptPass = o.FStoredEncryptPass;
+    FStoredPOPPass = o.FStoredPOPPass;
+    FStoredSMTPPass = o.FStoredSMTPPass;
     Name = o.Name;
     CheckMail = o.CheckMail;
     CheckMailTimed = o.CheckMailTimed;
@@ -142,7 +146,17 @@ void TtwAccount::Assign(const TtwAccount& o)
     ViewFilter = o.ViewFilter;
     NextCheck = o.NextCheck;
     BarNode = o.BarNode;
+    // Nothing to encrypt with: no password.
+    if (EncryptPass.trimmed().isEmpty())
+        EncryptIn = EncryptOut = false;
     Modified = true;
+}
+
+void TtwAccount::ReadSecrets() const
+{
+    FStoredPOPPass.Read(POPPass);
+    FStoredSMTPPass.Read(SMTPPass);
+    FStoredEncryptPass.Read(EncryptPass);
 }
 
 void TtwAccount::SetBusy(bool flag)
@@ -177,9 +191,7 @@ void TtwAccount::LoadFromIni(TIniFile32& ini)
     Enabled = ini.ReadBool(s, "Enabled", true);
     EncryptIn = ini.ReadBool(s, "EncryptIn", false);
     EncryptOut = ini.ReadBool(s, "EncryptOut", false);
-    EncryptPass = ReadStoredPassword(ini, s, "EncryptPass", kEncryptPasswordKey, id);
-    if (EncryptPass.trimmed().isEmpty())
-        EncryptIn = EncryptOut = false;
+    EncryptPass = FStoredEncryptPass.Load(ini, s, "EncryptPass", kEncryptPasswordKey, id);
     Favourite = ini.ReadBool(s, "Favourite", false);
     FullName = ini.ReadString(s, "Name", QString());
     IMAPAuth = ini.ReadInteger(s, "IMAPAuth", 3);
@@ -209,7 +221,7 @@ void TtwAccount::LoadFromIni(TIniFile32& ini)
     ReplyTo = ini.ReadString(s, "ReplyTo", QString());
     POPServer = ini.ReadString(s, "POPServer", QString());
     FetchAhead = ini.ReadBool(s, "FetchAhead", true);
-    POPPass = ReadStoredPassword(ini, s, "POPPass", kServerPasswordKey, id);
+    POPPass = FStoredPOPPass.Load(ini, s, "POPPass", kServerPasswordKey, id);
     const int sslIn = ini.ReadInteger(s, "SSL_In", 0);
     SSLIn = sslIn == 2 ? 2 : (sslIn != 0 ? 1 : 0);
     SyncAmount = ini.ReadInteger(s, "SyncAmount", 500);
@@ -226,7 +238,7 @@ void TtwAccount::LoadFromIni(TIniFile32& ini)
     bool isNumber = false;
     const int authType = ini.ReadString(s, "SMTPAuthType", "2").trimmed().toInt(&isNumber);
     SMTPAuthType = !ini.ReadBool(s, "SMTPAuth", false) ? 0 : (isNumber ? authType : 2);
-    SMTPPass = ReadStoredPassword(ini, s, "SMTPPass", kServerPasswordKey, id);
+    SMTPPass = FStoredSMTPPass.Load(ini, s, "SMTPPass", kServerPasswordKey, id);
     SMTP = ini.ReadString(s, "SMTP", QString());
     const int sslOut = ini.ReadInteger(s, "SSL_Out", 0);
     SSLOut = sslOut > 0;
@@ -261,7 +273,7 @@ void TtwAccount::SaveToIni(TIniFile32& ini) const
     ini.WriteBool(s, "Enabled", Enabled);
     ini.WriteBool(s, "EncryptIn", EncryptIn);
     ini.WriteBool(s, "EncryptOut", EncryptOut);
-    WriteStoredPassword(ini, s, "EncryptPass", EncryptPass, kEncryptPasswordKey, id);
+    FStoredEncryptPass.Save(ini, s, "EncryptPass", EncryptPass, kEncryptPasswordKey, id);
     ini.WriteBool(s, "Favourite", Favourite);
     ini.WriteString(s, "Name", FullName);
     ini.WriteInteger(s, "IMAPAuth", IMAPAuth);
@@ -290,7 +302,7 @@ void TtwAccount::SaveToIni(TIniFile32& ini) const
     ini.WriteString(s, "ReplyTo", ReplyTo);
     ini.WriteString(s, "POPServer", POPServer);
     ini.WriteBool(s, "FetchAhead", FetchAhead);
-    WriteStoredPassword(ini, s, "POPPass", POPPass, kServerPasswordKey, id);
+    FStoredPOPPass.Save(ini, s, "POPPass", POPPass, kServerPasswordKey, id);
     ini.WriteInteger(s, "SSL_In", SSLIn);
     ini.WriteBool(s, "APOP", Protocol == apAPOP);
     ini.WriteBool(s, "IMAP", Protocol == apIMAP4);
@@ -302,7 +314,7 @@ void TtwAccount::SaveToIni(TIniFile32& ini) const
     ini.WriteInteger(s, "SkipBigSize", SkipBigSize);
     ini.WriteBool(s, "SMTPAuth", SMTPAuthType != 0);
     ini.WriteInteger(s, "SMTPAuthType", SMTPAuthType);
-    WriteStoredPassword(ini, s, "SMTPPass", SMTPPass, kServerPasswordKey, id);
+    FStoredSMTPPass.Save(ini, s, "SMTPPass", SMTPPass, kServerPasswordKey, id);
     ini.WriteString(s, "SMTP", SMTP);
     ini.WriteInteger(s, "SSL_Out", SSLOut ? (TLSOut ? 2 : 1) : 0);
     ini.WriteString(s, "SMTPUser", SMTPUser);
@@ -418,6 +430,9 @@ bool TtwAccounts::RenameAccount(TtwAccount& account, const QString& newName, QSt
                          : QStringLiteral("An account named \"%1\" exists already.").arg(newName);
         return false;
     }
+    // The secrets move to keys of the new name when saved; the old ones go
+    // with the old section.
+    account.ReadSecrets();
     account.Name = newName;
     account.Modified = true;
     return true;
@@ -492,10 +507,6 @@ bool TtwAccounts::LoadAccounts(QString* error)
         Adopt(std::move(account));
     }
     SortByIndex();
-    // Passwords moved into the secret store leave their keys emptied.
-    QString saveError;
-    if (ini.Modified() && !ini.UpdateFile(&saveError))
-        qWarning("Accounts file not updated: %s", qUtf8Printable(saveError));
     return true;
 }
 

@@ -2,6 +2,7 @@
 // after it. Passwords live in the secret store where one answers.
 #pragma once
 #include "foundation/CDateTime.h"
+#include "foundation/CSecretStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,14 @@ public:
     void SetBusy(bool flag);
     bool Busy() const { return FBusy; }
 
+    // Load reads no password from the secret store, and Save writes only
+    // those that changed: the store may wait on the user.
     void LoadFromIni(TIniFile32& ini);
     void SaveToIni(TIniFile32& ini) const;
+    // Fills the passwords the secret store holds, the first time they are
+    // needed (Assign calls it on its source); a store that does not answer
+    // leaves them empty until the next need.
+    void ReadSecrets() const;
 
     void ScheduleNextCheck();
     void ScheduleNextCheck(TDateTime now);
@@ -48,7 +55,7 @@ public:
     bool Enabled = true;
     bool EncryptIn = false;
     bool EncryptOut = false;
-    QString EncryptPass;
+    mutable QString EncryptPass; // the passwords: filled by ReadSecrets
     bool Favourite = false;
     QString FullName; // key "Name"
     int IMAPAuth = 3;
@@ -77,7 +84,7 @@ public:
     QString ReplyTo;
     QString POPServer;
     bool FetchAhead = true;
-    QString POPPass;
+    mutable QString POPPass;
     int SSLIn = 0; // 0 none, 1 secure connection, 2 STARTTLS/STLS
     int SyncAmount = 500;
     bool SyncAuto = true;
@@ -87,7 +94,7 @@ public:
     bool SkipBig = false;
     int SkipBigSize = 50;
     int SMTPAuthType = 0; // 0 none, 1 PLAIN, 2 LOGIN, 3 CRAM-MD5
-    QString SMTPPass;
+    mutable QString SMTPPass;
     QString SMTP;
     bool SSLOut = false;
     bool TLSOut = false;
@@ -121,6 +128,7 @@ private:
 
     TtwAccounts* FOwner = nullptr;
     bool FBusy = false;
+    mutable TStoredPassword FStoredEncryptPass, FStoredPOPPass, FStoredSMTPPass;
 };
 
 class TtwAccounts {

@@ -98,9 +98,6 @@ bool TtwMailbox::LoadSettings()
     FilterText = ini.ReadString(kStore, QStringLiteral("FilterText"), {});
     StoredProtectionPassword = ProtectionPassword;
     StoredServerPassword = ServerPassword;
-    // A password moved into the secret store leaves the file changed.
-    if (ini.Modified())
-        ini.UpdateFile();
     SettingsChanged = false;
     return true;
 }

@@ -113,6 +113,7 @@ TtwOnlineThread::TtwOnlineThread(TtwOnlineFolder& folder) : FFolder(&folder), FA
 {
     if (FAccount) {
         FAccount->SetBusy(true);
+        FAccount->ReadSecrets();
         FConnection = TCheckConnection::FromAccount(*FAccount, FAccount->POPPass);
         FAccountName = FAccount->Name;
         FSyncAmount = FAccount->SyncAmount;

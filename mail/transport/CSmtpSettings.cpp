@@ -53,6 +53,7 @@ TSmtpSettings SmtpSettingsFor(const TtwAccount& account, const TNetworkSettings&
         if (account.SMTPAuthType != 0) {
             s.AuthRequired = true;
             s.User = account.SMTPUser;
+            account.ReadSecrets();
             s.Password = account.SMTPPass;
             s.AuthType = account.SMTPAuthType;
         }

@@ -165,18 +165,16 @@ TEST(AccountsChild, SecretsInTheStore)
     QFile::copy(Golden("accounts_golden.ini"), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     {
-        // The old scrambled values move into the store on load.
+        // A load asks the store for nothing and writes nothing (the store may
+        // wait on the user): the old scrambled values are used as they are.
         TtwAccounts list(path);
         list.SecretStoreId = "id";
         ASSERT_TRUE(list.LoadAccounts());
         EXPECT_EQ(list.FindAccount("Home POP")->POPPass, "pop pass;1");
     }
-    const QByteArray migrated = FileBytes(path);
-    EXPECT_FALSE(migrated.contains("2a7b518de8927a3422e3")) << "scrambled form left in the file";
+    EXPECT_EQ(FileBytes(path), FileBytes(Golden("accounts_golden.ini")));
     TIniFile32 probe(path);
-    EXPECT_EQ(Lookup(StoredPasswordKey(probe, "Home POP", "POPPass", "id")), "pop pass;1");
-    EXPECT_EQ(Lookup(StoredPasswordKey(probe, "Home POP", "SMTPPass", "id")), "smtp pass");
-    EXPECT_EQ(Lookup(StoredPasswordKey(probe, "Home POP", "EncryptPass", "id")), "store secret");
+    EXPECT_EQ(Lookup(StoredPasswordKey(probe, "Home POP", "POPPass", "id")), "");
 
     // Saved, reloaded and renamed: the secrets follow the account.
     TtwAccounts list(path);
@@ -196,11 +194,25 @@ TEST(AccountsChild, SecretsInTheStore)
     after.ReadSections(sections);
     EXPECT_FALSE(sections.contains("Home POP"));
 
+    EXPECT_EQ(Lookup(StoredPasswordKey(probe, "Holiday", "EncryptPass", "id")), "store secret");
+
+    // Loaded again: the store is read when a password is first needed.
     TtwAccounts again(path);
     again.SecretStoreId = "id";
     ASSERT_TRUE(again.LoadAccounts());
-    EXPECT_EQ(again.FindAccount("Holiday")->SMTPPass, "smtp pass");
-    EXPECT_EQ(again.FindAccount("Holiday")->EncryptPass, "store secret");
+    TtwAccount* holiday = again.FindAccount("Holiday");
+    EXPECT_EQ(holiday->SMTPPass, "") << "not asked for at load";
+    EXPECT_TRUE(holiday->EncryptIn);
+    // Saved unread: the secrets stay in the store.
+    holiday->Modified = true;
+    ASSERT_TRUE(again.SaveAccounts(&error)) << qPrintable(error);
+    EXPECT_EQ(Lookup(StoredPasswordKey(probe, "Holiday", "SMTPPass", "id")), "smtp pass");
+    TtwAccount copy;
+    copy.Assign(*holiday);
+    EXPECT_EQ(copy.SMTPPass, "smtp pass") << "a check's copy reads them";
+    EXPECT_EQ(holiday->POPPass, "pop pass;1");
+    EXPECT_EQ(holiday->EncryptPass, "store secret");
+    EXPECT_TRUE(copy.EncryptIn);
     EXPECT_EQ(again.FindAccount("Work IMAP")->POPPass, "imap=pw");
 }
 
@@ -225,11 +237,13 @@ TEST(Accounts, DefaultsAndDerivedFields)
     EXPECT_EQ(both->Protocol, apIMAP4) << "IMAP wins over NNTP";
     EXPECT_EQ(both->SMTPAuthType, 2) << "a type that is no number reads as LOGIN";
     EXPECT_EQ(both->Email, "");
-    const TtwAccount* enc = list.FindAccount("EncNoPass");
-    EXPECT_FALSE(enc->EncryptIn);
-    EXPECT_FALSE(enc->EncryptOut);
-    EXPECT_TRUE(enc->SSLOut && !enc->TLSOut);
-    EXPECT_EQ(enc->SSLIn, 1);
+    // Without a password the copy a check works on does not encrypt.
+    TtwAccount enc;
+    enc.Assign(*list.FindAccount("EncNoPass"));
+    EXPECT_FALSE(enc.EncryptIn);
+    EXPECT_FALSE(enc.EncryptOut);
+    EXPECT_TRUE(enc.SSLOut && !enc.TLSOut);
+    EXPECT_EQ(enc.SSLIn, 1);
 }
 
 TEST(Accounts, UnreadableFileIsAnErrorAndNotOverwritten)

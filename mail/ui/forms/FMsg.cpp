@@ -111,6 +111,8 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     BuildPopupMsg();
     FViewer->PictureCacheName = [this](const QString& address) { return MessagePartFileName(FOwn, address); };
     FViewer->Proxy = [this] {
+        if (!FMain.Settings.Program.ProxyUsername.isEmpty())
+            FMain.Settings.ReadSecrets();
         const TProgramSettings& p = FMain.Settings.Program;
         return THTTPProxySettings{p.ProxyHost, p.ProxyPort, p.ProxyUsername, p.ProxyPassword};
     };

@@ -104,5 +104,6 @@ TEST(AccountsKeyringChild, EditorOkSavesThePasswordInTheKeyring)
     TtwAccounts again(path);
     again.SecretStoreId = QStringLiteral("id");
     ASSERT_TRUE(again.LoadAccounts());
+    again.FindAccount(edited)->ReadSecrets();
     EXPECT_EQ(again.FindAccount(edited)->POPPass, QStringLiteral("typed secret"));
 }
