@@ -5,6 +5,9 @@
 #include <functional>
 
 class TSnapSplitter : public QWidget {
+    // Its own class for qobject_cast and findChildren: the skin colours the
+    // splitters alone, never the frame's other children.
+    Q_OBJECT
 public:
     // vertical: a bar between side-by-side controls (drags horizontally).
     // grows: +1 when dragging right or down grows the control, else -1.

@@ -3,7 +3,9 @@
 #include "foundation/CIniFile32.h"
 #include "shell/CPaneLayout.h"
 #include "shell/CSkinnedWindows.h"
+#include "mail/model/CMailbox.h"
 #include "shell/FMain.h"
+#include "shell/IMailStore.h"
 #include "shell/forms/FAccBar.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FDefaultMailer.h"
@@ -326,6 +328,21 @@ QWidget* TFormUiServices::DefaultPane(int section, TFrmApp& frame)
     }
 }
 
+namespace {
+
+// The folder the settings name ("In" when none) fills the list when it is a
+// folder of messages.
+void OpenStartFolder(TFrmMain& main)
+{
+    IMailStore* store = main.MailStore();
+    const QString opened = main.Settings.Program.Opened.trimmed();
+    TtwMailbox* folder = store ? store->FindMailbox(opened.isEmpty() ? QStringLiteral("In") : opened) : nullptr;
+    if (TCommandTargets* targets = CommandTargets(); targets && folder && folder->ListsMessages)
+        targets->OpenMailboxByName(folder->GetPath(false));
+}
+
+} // namespace
+
 void TFormUiServices::StartupStep(TStartupStep step)
 {
     if (!FFrame || !FMain)
@@ -354,6 +371,9 @@ void TFormUiServices::StartupStep(TStartupStep step)
     case TStartupStep::BuildWindowsToolbar:
         FFrame->ShowOnlineState(FMain->Settings.Program.OnLine);
         FFrame->InitWinToolbar();
+        break;
+    case TStartupStep::OpenStartMailbox:
+        OpenStartFolder(*FMain);
         break;
     case TStartupStep::ApplyInterfaceOptions:
         FFrame->SetInterfaceOptionsVisibility();

@@ -1,0 +1,217 @@
+// The whole program on a real X server with a window manager, looked at as a
+// user sees it: grabs of the screen, not of the widgets. The "xvfb" CTest
+// entry runs these under Xvfb and openbox; on another platform they skip.
+#include "FindWidget.h"
+#include "StoredMessages.h"
+
+#include "app/CProgramBindings.h"
+#include "mail/ui/forms/FMessageViewer.h"
+#include "mail/model/CMailbox.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMsg.h"
+#include "shell/CInternalCommand.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FApp.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/FrameTestSupport.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTreeView>
+
+namespace {
+
+// The bound units of the program as main() composes them, made over the
+// run's UI services and gone before them.
+class TProgramKit final : public IStartupKit {
+public:
+    explicit TProgramKit(TFormUiServices& ui) : Bindings(ProgramBindingUnits(ui)) {}
+    void InitApplication(const QString& title) override { Kit().InitApplication(title); }
+    void Create(TStartupObject object) override { Kit().Create(object); }
+    void ProcessMessages() override { Kit().ProcessMessages(); }
+    void HideApplicationWindow() override { Kit().HideApplicationWindow(); }
+
+    TProgramBindings Bindings;
+
+private:
+    IStartupKit& Kit() const { return *Bindings.StartupKit(); }
+};
+
+class XServerRoad : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            GTEST_SKIP() << "looks at a real X server's screen (the xvfb entry)";
+        FrameTest::SetUp();
+        // An account: no setup wizard.
+        Write(Data + QStringLiteral("accounts.ini"), "[Home]\r\nEmail=bob@example.org\r\nPOPServer=127.0.0.1\r\n");
+    }
+
+    void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [this](TFormUiServices& ui) {
+                               // Questions take their console answers: nobody sits at this screen.
+                               ui.ModalPrompts = false;
+                               auto kit = std::make_unique<TProgramKit>(ui);
+                               ProgramServices = &kit->Bindings.Services();
+                               AlsoBind = [bindings = &kit->Bindings](TFrmMain* main) { bindings->Bind(main); };
+                               return std::unique_ptr<IStartupKit>(std::move(kit));
+                           }),
+                  0);
+        AlsoBind = nullptr;
+        ProgramServices = nullptr;
+    }
+
+    // What the screen shows where the widget's rectangle is.
+    static QImage Grab(const QWidget& widget, QRect area = {})
+    {
+        if (area.isNull())
+            area = widget.rect();
+        const QPoint at = widget.mapToGlobal(area.topLeft());
+        return widget.screen()->grabWindow(0, at.x(), at.y(), area.width(), area.height()).toImage();
+    }
+
+    // Pixels far from the area's most common colour: text, lines, pictures.
+    static int Ink(const QImage& image)
+    {
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ++counts[image.pixel(x, y)];
+        QRgb ground = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(ground))
+                ground = it.key();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                ink += std::abs(qGray(p) - qGray(ground)) > 40;
+            }
+        return ink;
+    }
+
+    // Turns the event loop until the screen shows what done() looks for.
+    static bool Shows(const std::function<bool()>& done) { return FormsTest::WaitFor(done, 10000); }
+
+    // Pixels near colour, as a page's coloured block shows.
+    static int PixelsNear(const QImage& image, QColor colour)
+    {
+        int near = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                near += std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green())
+                            + std::abs(p.blue() - colour.blue()) < 40;
+            }
+        return near;
+    }
+
+    // A first run that files the messages in In, as a check would, and ends;
+    // In is the folder the next start opens (the Options' start-up folder).
+    void FileInIn(const QList<QByteArray>& messages)
+    {
+        RunProgram([&](TFrmMain& main, TFrmApp&) {
+            TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+            ASSERT_NE(in, nullptr);
+            for (const QByteArray& text : messages)
+                StoreMessageText(*in, text);
+            main.Settings.Program.Opened = QStringLiteral("In");
+        });
+    }
+
+    static TMessageListPane* ListPane(TFrmApp& frame) { return FindWidget<TMessageListPane>(frame); }
+
+    static void Save(const QImage& image, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("SORLA_TEST_ARTIFACTS");
+        if (!folder.isEmpty())
+            image.save(folder + u'/' + name + QStringLiteral(".png"));
+    }
+};
+
+} // namespace
+
+TEST_F(XServerRoad, TheMenuBarShowsEveryTitle)
+{
+    RunProgram([](TFrmMain&, TFrmApp& frame) {
+        QMenuBar* bar = frame.menuBar();
+        ASSERT_TRUE(bar->isVisible());
+        for (QAction* title : bar->actions()) {
+            if (!title->isVisible())
+                continue;
+            const QRect area = bar->actionGeometry(title);
+            EXPECT_TRUE(Shows([&] { return Ink(Grab(*bar, area)) >= 8; }))
+                << qPrintable(title->text()) << " is not drawn";
+        }
+        Save(Grab(frame), QStringLiteral("x-menu-bar"));
+    });
+}
+
+namespace {
+
+QByteArray PlainMessage(int n)
+{
+    return QStringLiteral("From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Plain %1\r\n"
+                          "Message-ID: <plain%1@example.org>\r\nDate: Mon, 7 Dec 2026 10:0%1:00 +0000\r\n\r\n"
+                          "Plain body %1.\r\n")
+        .arg(n)
+        .toLatin1();
+}
+
+// Its HTML part shows a block of one colour, its text part says something else.
+const QColor kHtmlBlock(0x20, 0x60, 0xc0);
+const QByteArray kHtmlMessage = "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Newsletter\r\n"
+                                "Message-ID: <html@example.org>\r\nDate: Mon, 7 Dec 2026 11:00:00 +0000\r\n"
+                                "MIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary=\"alt\"\r\n\r\n"
+                                "--alt\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nThe plain form.\r\n"
+                                "--alt\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+                                "<html><body><h1>News</h1><div style=\"background:#2060c0;width:320px;height:160px\">"
+                                "</div></body></html>\r\n--alt--\r\n";
+
+} // namespace
+
+TEST_F(XServerRoad, TheListShowsInAtStart)
+{
+    FileInIn({PlainMessage(1), PlainMessage(2), PlainMessage(3)});
+    RunProgram([](TFrmMain&, TFrmApp& frame) {
+        TMessageListPane* pane = ListPane(frame);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(Shows([&] { return pane->View()->model()->rowCount() == 3; })) << "the start opens In's messages";
+        QWidget* rows = pane->View()->viewport();
+        EXPECT_TRUE(Shows([&] { return Ink(Grab(*rows)) > 200; })) << "the rows are drawn";
+        Save(Grab(frame), QStringLiteral("x-list-at-start"));
+    });
+}
+
+TEST_F(XServerRoad, ThePreviewShowsAnHtmlMessage)
+{
+    FileInIn({PlainMessage(1), kHtmlMessage});
+    RunProgram([](TFrmMain&, TFrmApp& frame) {
+        frame.resize(1200, 900);
+        TMessageListPane* pane = ListPane(frame);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(pane && preview);
+        QTreeView* view = pane->View();
+        ASSERT_TRUE(Shows([&] { return view->model()->rowCount() == 2; }));
+        const auto click = [&](const QString& subject) {
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                for (int column = 0; column < view->model()->columnCount(); ++column) {
+                    const QModelIndex index = view->model()->index(row, column);
+                    if (view->model()->data(index).toString() == subject)
+                        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+                }
+        };
+        click(QStringLiteral("Plain 1"));
+        QWidget& page = preview->Viewer();
+        ASSERT_TRUE(Shows([&] { return Ink(Grab(page)) > 50; }));
+        click(QStringLiteral("Newsletter"));
+        EXPECT_TRUE(Shows([&] { return PixelsNear(Grab(page), kHtmlBlock) > 20000; }))
+            << "the HTML part's block is on the screen";
+        Save(Grab(frame), QStringLiteral("x-html-preview"));
+    });
+}

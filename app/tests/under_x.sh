@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs a command on a screen of its own: Xvfb at 1600x1000 with the openbox
+# window manager, as a user's desktop places and decorates windows.
+#   under_x.sh COMMAND...
+set -u
+if [ "${1:-}" != --inside ]; then
+    exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" --inside "$@"
+fi
+shift
+ready=$(mktemp -u)
+openbox --startup "touch $ready" >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null; rm -f "$ready"' EXIT
+for _ in $(seq 200); do
+    [ -e "$ready" ] && break
+    kill -0 $wm 2>/dev/null || { echo "openbox did not start" >&2; exit 1; }
+    sleep 0.05
+done
+[ -e "$ready" ] || { echo "openbox did not get ready" >&2; exit 1; }
+"$@"
