@@ -5,6 +5,8 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/transport/CSendQueueThread.h"
+#include "mail/transport/CSendRecord.h"
+#include "mail/transport/CSentOutItem.h"
 #include "shell/CNetworkLog.h"
 #include "shell/IMessageFilters.h"
 #include "shell/INetworkHost.h"
@@ -48,6 +50,7 @@ void TSendQueue::SendQueued(bool unattended, std::function<void()> finished)
     flags.SendAfterCheck = false;
     flags.SendQueuedOnStart = false;
     const bool silent = unattended || flags.AutoSend;
+    SettleRecordedSends(host);
     const QStringList keys = QueuedKeys(host);
     if (keys.isEmpty()) {
         ReportEmpty(host, silent);
@@ -70,6 +73,24 @@ void TSendQueue::CancelSMTP()
 {
     if (FThread)
         FThread->Cancel();
+}
+
+// What an earlier run sent but could not settle before it was stopped.
+void TSendQueue::SettleRecordedSends(INetworkHost& host)
+{
+    TtwMailbox* out = host.GetMailbox(QStringLiteral("Out"));
+    if (!out || !out->EnsureIndexLoaded())
+        return;
+    TSendRecord record(out->GetPath(true));
+    QStringList log;
+    const auto sentFolder = [&host](const QString& name) {
+        TtwMailbox* sent = host.GetMailbox(name);
+        return sent ? sent : host.VerifyAndCreateMailbox(name, QStringLiteral("Sent"));
+    };
+    if (SettleRecordedOutItems(*out, record, sentFolder, log) == 0 && log.isEmpty())
+        return;
+    out->SaveIndex();
+    AppendToNetworkLog(host.NetworkLog(), log, NetworkLogLimit::Controller);
 }
 
 QStringList TSendQueue::QueuedKeys(INetworkHost& host) const

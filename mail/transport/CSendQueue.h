@@ -35,6 +35,7 @@ public:
     std::function<void(int sent, int failed)> OnRunEnded;
 
 private:
+    void SettleRecordedSends(INetworkHost& host);
     // The identity keys of Out's messages, in index order.
     QStringList QueuedKeys(INetworkHost& host) const;
     void ReportEmpty(INetworkHost& host, bool unattended);

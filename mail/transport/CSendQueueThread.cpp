@@ -7,8 +7,10 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CMessageFiling.h"
+#include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/transport/CSendRecord.h"
 #include "mail/transport/CSentOutItem.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsErrors.h"
@@ -60,6 +62,8 @@ TSendQueueThread::TSendQueueThread(const QStringList& keys, int row, INetworkHos
                       QStringLiteral("Operation cancelled.")),
       FClient(std::make_unique<TIdSMTP>()), FKeys(keys)
 {
+    if (TtwMailbox* out = Out())
+        FRecord = std::make_unique<TSendRecord>(out->GetPath(true));
     FClient->BindCancelToken(FStop);
     UpdateProgress();
 }
@@ -83,8 +87,13 @@ void TSendQueueThread::run()
     Sync([this, failed] {
         if (failed)
             FHost.NetworkFlags().ErrorOccurred = true;
-        if (TtwMailbox* out = Out())
+        // Once Out's index on disk no longer lists the settled items as
+        // live, the record of them is no longer needed.
+        if (TtwMailbox* out = Out()) {
             out->RunCompress();
+            if (out->IndexSaved || out->SaveIndex())
+                ForgetSettledRecord(*out);
+        }
     });
     FFailed = failed;
     PublishLog();
@@ -119,6 +128,7 @@ bool TSendQueueThread::SendOne(const QString& key, int number)
     if (!Transfer())
         return !FCanceled;
     FUnsettledKey = key;
+    RecordSent(key);
     StoreSentCopy(true);
     return Settle(key);
 }
@@ -310,9 +320,40 @@ bool TSendQueueThread::Transfer()
     return true;
 }
 
+// Before anything else happens to a message the server took: the record
+// that keeps the next run from sending it again, and the UID its copy in
+// Sent will have. Without a durable record the run stops after this message.
+void TSendQueueThread::RecordSent(const QString& key)
+{
+    TSendRecord::TSent sent;
+    TIndexItem::NewUID(sent.CopyUid);
+    sent.MessageId = GetHeaderField(FMessage->Headers, QStringLiteral("Message-ID"));
+    sent.SentName = FSentName;
+    SetHeaderField(FMessage->Headers, QLatin1String(PrivateHeaders::kTavoUID), sent.CopyUid);
+    QString error;
+    if (FRecord && FRecord->RecordSent(key, sent, &error))
+        return;
+    Log(QStringLiteral("<li>Message sent, but ") + LogText(error) + QStringLiteral("; sending stops here."));
+    FStopped = true;
+}
+
+void TSendQueueThread::ForgetSettledRecord(TtwMailbox& out)
+{
+    if (!FRecord)
+        return;
+    const QHash<QString, TSendRecord::TSent> recorded = FRecord->Read();
+    for (auto it = recorded.cbegin(); it != recorded.cend(); ++it)
+        if (out.FindByThreadKey(it.key()))
+            return;
+    FRecord->Forget();
+}
+
 bool TSendQueueThread::Settle(const QString& key)
 {
     const bool stored = FStored || FSkipStorage;
+    QString error;
+    if (stored && FRecord && !FRecord->RecordSettled(key, &error))
+        Log(QStringLiteral("<li>") + LogText(error));
     const bool settled = Sync([this, &key, stored] {
         TtwMailbox* out = Out();
         QString error;

@@ -7,6 +7,7 @@
 #include "mail/transport/CSmtpSettings.h"
 
 class TIdSMTP;
+class TSendRecord;
 class TIndexItem;
 class TtwMailbox;
 
@@ -40,7 +41,9 @@ private:
     void LogOffWhenServerChanges();
     bool Login();
     bool Transfer();
+    void RecordSent(const QString& key);
     bool Settle(const QString& key);
+    void ForgetSettledRecord(TtwMailbox& out);
     void SendSummary();
     void Quit();
     void Log(const QString& line);
@@ -48,6 +51,7 @@ private:
     TtwMailbox* Out() const;
 
     std::unique_ptr<TIdSMTP> FClient;
+    std::unique_ptr<TSendRecord> FRecord;
     QStringList FKeys;
     TSmtpSettings FNext;
     TSmtpSettings FCurrent;

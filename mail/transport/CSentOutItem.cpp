@@ -1,9 +1,58 @@
 #include "mail/transport/CSentOutItem.h"
 
+#include "foundation/FTavoCommon.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMessageHelpers.h"
+#include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/transport/CSendRecord.h"
+#include "mail/transport/CWorkerSupport.h"
+#include "shell/CNetworkLog.h"
+
+namespace {
+
+void MarkStatusSent(TmsMessage& message)
+{
+    DeleteHeaderField(message.Headers, QStringLiteral("Status"));
+    DeleteHeaderField(message.Headers, QStringLiteral("Status"));
+    SetHeaderField(message.Headers, QStringLiteral("Status"), QStringLiteral("S"));
+}
+
+// A copy stored before the crash may have been cut short by it: it goes, and
+// a whole one is stored in its place.
+void RemoveCopies(TtwMailbox& sent, const TSendRecord::TSent& record)
+{
+    if (!sent.EnsureIndexLoaded())
+        return;
+    const QString id = CleanMessageId(record.MessageId);
+    const TIndexItems items = sent.Items;
+    for (TIndexItem* item : items)
+        if (!item->Deleted && item->UID == record.CopyUid && item->MessageId == id)
+            sent.DeleteMessage(item);
+}
+
+// The Out copy as the Sent copy: marked sent, under the recorded UID and
+// Message-ID, on disk before the Out item goes.
+bool StoreCopy(TtwMailbox& out, TIndexItem* item, TtwMailbox& sent, const TSendRecord::TSent& record)
+{
+    TmsMessage message;
+    out.LoadMessage(item, &message, false);
+    MarkStatusSent(message);
+    SetHeaderField(message.Headers, QLatin1String(PrivateHeaders::kTavoUID), record.CopyUid);
+    if (!record.MessageId.isEmpty())
+        SetHeaderField(message.Headers, QStringLiteral("Message-ID"), record.MessageId);
+    BccToHeaders(message);
+    TIndexItem* copy = sent.AddMessage(&message, false, false);
+    if (!copy)
+        return false;
+    const QString path = sent.GetPath(true);
+    return SyncFileToDisk(copy->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
+                                                 : QString(path + u'/' + copy->FileId + QStringLiteral(".eml")));
+}
+
+} // namespace
 
 bool IsSentStatus(const QString& status)
 {
@@ -20,11 +69,36 @@ bool SettleSentOutItem(TtwMailbox& out, TIndexItem* item, bool stored, QString* 
     }
     TmsMessage message;
     out.LoadMessage(item, &message, false);
-    DeleteHeaderField(message.Headers, QStringLiteral("Status"));
-    DeleteHeaderField(message.Headers, QStringLiteral("Status"));
-    SetHeaderField(message.Headers, QStringLiteral("Status"), QStringLiteral("S"));
+    MarkStatusSent(message);
     out.RewriteMessage(item, &message);
     if (error)
         *error = QStringLiteral("the copy in Sent could not be written");
     return false;
+}
+
+int SettleRecordedOutItems(TtwMailbox& out, TSendRecord& record,
+                           const std::function<TtwMailbox*(const QString& name)>& sentFolder, QStringList& log)
+{
+    const QHash<QString, TSendRecord::TSent> recorded = record.Read();
+    int settled = 0;
+    for (auto it = recorded.cbegin(); it != recorded.cend(); ++it) {
+        TIndexItem* item = out.FindByThreadKey(it.key());
+        if (!item)
+            continue;
+        log << QStringLiteral("<li>Sent before the program stopped, not sent again: ") + LogText(item->Subject);
+        bool stored = true;
+        if (!it->Settled) {
+            TtwMailbox* sent = sentFolder(it->SentName);
+            if (sent)
+                RemoveCopies(*sent, *it);
+            stored = sent && StoreCopy(out, item, *sent, *it) && sent->SaveIndex() &&
+                     record.RecordSettled(it.key(), nullptr);
+            if (!stored)
+                log << QStringLiteral("<li>Its copy in \"%1\" could not be stored; left in Out marked sent.")
+                           .arg(LogText(it->SentName));
+        }
+        if (SettleSentOutItem(out, item, stored, nullptr))
+            ++settled;
+    }
+    return settled;
 }

@@ -4,7 +4,9 @@ implicit TLS. PLAIN and LOGIN are built in, CRAM-MD5 is a handler method;
 <dir>/mail/<n>.eml (original_content) with <n>.json (envelope); <dir>/stats.json
 counts connections, logins and QUITs. Recipients beginning "refuse" get 550.
 Options: --certs <folder> --users "name:password,..." --exclude <mechanisms>
+--pause-ms <n> (each DATA kept, then n ms before its 250)
 Prints: READY name=smtp smtp= smtps= dir="""
+import asyncio
 import base64
 import hmac
 import json
@@ -22,8 +24,9 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword  # noqa: E402
 
 
 class Recorder:
-    def __init__(self, work, users):
+    def __init__(self, work, users, pause):
         self.work = work
+        self.pause = pause
         self.users = users
         self.lock = threading.Lock()
         self.counting = False  # the controllers' own start-up probes are not counted
@@ -69,6 +72,8 @@ class Recorder:
             json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
                        "login": session.login_data.decode() if isinstance(session.login_data, bytes)
                        else session.login_data, "tls": session.ssl is not None}, f)
+        if self.pause:
+            await asyncio.sleep(self.pause)
         return "250 OK"
 
     async def handle_QUIT(self, server, session, envelope):
@@ -105,7 +110,7 @@ def main():
     users = dict(u.split(":", 1) for u in peerlib.arg("users", "sorla:secret").split(",") if u)
     exclude = [m for m in peerlib.arg("exclude", "").split(",") if m]
     work = peerlib.make_workdir("smtp")
-    recorder = Recorder(work, users)
+    recorder = Recorder(work, users, float(peerlib.arg("pause-ms", "0")) / 1000)
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(os.path.join(certs, "server.pem"), os.path.join(certs, "server.key"))
     common = dict(hostname="127.0.0.1", authenticator=recorder.authenticate, auth_require_tls=False,

@@ -9,7 +9,9 @@
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/model/CPrivateHeaders.h"
 #include "mail/transport/CSendQueue.h"
+#include "mail/transport/CSendRecord.h"
 #include "mail/transport/CmsConnection.h"
 
 #include <QBuffer>
@@ -109,6 +111,20 @@ protected:
         m.Recipients.AddAddress(to, QString());
         m.Body = {"queued line"};
         m.Headers.append("X-Account: " + account.toUtf8());
+        SetHeaderField(m.Headers, QStringLiteral("Status"), QStringLiteral("Q"));
+        ASSERT_TRUE(Out->AddMessage(&m, false, false));
+    }
+
+    // A queued message with a Message-ID of its own.
+    void QueueWithId(const QString& subject, const QString& id)
+    {
+        TmsMessage m;
+        m.Sender.Address = QStringLiteral("me@sorla.test");
+        m.Subject = subject;
+        m.Recipients.AddAddress(QStringLiteral("you@sorla.test"), QString());
+        m.Body = {"queued line"};
+        m.Headers.append("X-Account: Check");
+        m.Headers.append("Message-ID: " + id.toUtf8());
         SetHeaderField(m.Headers, QStringLiteral("Status"), QStringLiteral("Q"));
         ASSERT_TRUE(Out->AddMessage(&m, false, false));
     }
@@ -389,3 +405,84 @@ TEST_F(SendQueue, AnEmptyOutIsReportedAndEndsAtOnce)
 }
 
 } // namespace
+
+// A run killed after servers took some of its messages left its record: the
+// next run sends none of those again, and Sent ends with one copy of each,
+// wherever between the 250 and Out's index the kill came.
+TEST_F(SendQueue, RecordedDeliveriesAreSettledNotSentAgain)
+{
+    struct TCase {
+        const char* Subject;
+        bool Recorded;
+        bool Settled;
+        bool CopyInSent;
+    };
+    const TCase kCases[] = {
+        {"killed before its copy in Sent", true, false, false},
+        {"killed after its copy in Sent", true, false, true},
+        {"killed after it was settled", true, true, true},
+        {"never sent", false, false, false},
+    };
+    TSendRecord record(Out->GetPath(true));
+    int n = 0;
+    for (const TCase& c : kCases) {
+        const QString id = QStringLiteral("<recorded%1@sorla.test>").arg(++n);
+        QueueWithId(QString::fromLatin1(c.Subject), id);
+        if (!c.Recorded)
+            continue;
+        const TSendRecord::TSent sent{QStringLiteral("9000000%1").arg(n), id, QStringLiteral("Sent"), false};
+        QString error;
+        ASSERT_TRUE(record.RecordSent(Out->Items.last()->GetThreadKey(), sent, &error)) << error.toStdString();
+        if (c.Settled)
+            ASSERT_TRUE(record.RecordSettled(Out->Items.last()->GetThreadKey(), &error));
+        if (c.CopyInSent) {
+            TmsMessage copy;
+            Out->LoadMessage(Out->Items.last(), &copy, false);
+            SetHeaderField(copy.Headers, QLatin1String(PrivateHeaders::kTavoUID), sent.CopyUid);
+            ASSERT_TRUE(Sent->AddMessage(&copy, false, false));
+        }
+    }
+    // The kill: neither index was saved after the record.
+    ASSERT_TRUE(Out->SaveIndex());
+    ASSERT_TRUE(Sent->SaveIndex());
+    const TCounts before = Counts();
+    Run();
+    EXPECT_EQ((Counts() - before).messages, 1) << Log().toStdString();
+    EXPECT_TRUE(Delivered(before.messages + 1).contains("Subject: never sent\r\n"));
+    QStringList inSent = Subjects(*Sent);
+    inSent.sort();
+    QStringList all;
+    for (const TCase& c : kCases)
+        all << QString::fromLatin1(c.Subject);
+    all.sort();
+    EXPECT_EQ(inSent, all);
+    EXPECT_TRUE(Subjects(*Out).isEmpty());
+    EXPECT_TRUE(Log().contains(QStringLiteral("Sent before the program stopped, not sent again: killed before its copy")))
+        << Log().toStdString();
+    EXPECT_FALSE(QFile::exists(record.Path())) << "a record naming no Out item is dropped";
+    EXPECT_FALSE(Host.Flags.ErrorOccurred);
+}
+
+// Each message's record is on disk before the next message starts.
+TEST_F(SendQueue, EachDeliveryIsRecordedBeforeTheNextMessage)
+{
+    class TRecordReader : public TPassThroughFilters {
+    public:
+        std::function<void()> OnOutgoing;
+        bool FilterMessage(TmsMessage&, TIndexItem*, TtwMailbox*, TtwAccount*, TFilterList list) override
+        {
+            if (list == TFilterList::Outgoing && OnOutgoing)
+                OnOutgoing();
+            return false;
+        }
+    } filters;
+    TSendRecord record(Out->GetPath(true));
+    QList<int> recordedBefore;
+    filters.OnOutgoing = [&] { recordedBefore << int(record.Read().size()); };
+    BoundFilters.emplace(&filters);
+    Queue(QStringLiteral("first"));
+    Queue(QStringLiteral("second"));
+    Queue(QStringLiteral("third"));
+    Run();
+    EXPECT_EQ(recordedBefore, (QList<int>{0, 1, 2})) << Log().toStdString();
+}
