@@ -51,6 +51,7 @@ void TMainStoreHost::UpdateStatusMessage(int kind, const QString& text)
 }
 
 TtwAccounts* TMainStoreHost::Accounts() const { return FMain.Accounts(); }
+void TMainStoreHost::LogNotice(const QString& line) { FMain.AddDebug(line); }
 const IMailboxLookup* TMainStoreHost::MailboxLookup() const { return FMain.MailStore()->Lookup(); }
 
 TtwMailbox* TMainStoreHost::GetMailbox(const QString& name) const

@@ -40,6 +40,8 @@ public:
     TtwMailbox* GetMailbox(const QString& name) const override;
     TtwMailbox* GetSystemMailbox(const QString& name) const override;
     QString SecretStoreId() const override;
+    // Written to the debug log whether or not the log is on.
+    void LogNotice(const QString& line) override;
 
     // --- IMailTreeHost ---
     QString RememberedEncryptionPassword() const override;

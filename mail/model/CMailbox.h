@@ -309,9 +309,16 @@ public:
     qint32 CachedTotalIndexed = -1;
     qint32 CachedUnread = 0;
     bool Compressing = false;
+    // The arrival events ran for a message this mailbox was asked to store
+    // (set by the store, cleared by the caller that asks).
+    bool ArrivalEventsRun = false;
     // Copies into this mailbox leave the disk flush to the batch they belong to.
     bool DeferFlush = false;
     qint32 UpdateLock = 0;
+
+    // While a load rebuilds an index that did not fit its file: the entries'
+    // offsets describe no file, only their ids are matched.
+    bool IndexOffsetsUntrusted = false;
 
     // Why the last append, index save or compaction failed.
     QString LastError;
@@ -347,8 +354,10 @@ private:
     void FreeItem(TIndexItem* item);
     void FreeAllItems();
     bool IndexTail(QString* error);
+    bool IndexFitsFile();
     bool IndexInPlace();
     bool CompressFile(TIndexItems& fresh, QString& error);
+    bool SetAsideUnreadableStart(qint64 length, QString& error);
     bool ReplaceMailboxFile(QString& error);
 
     // The passwords as the settings file last had them: the secret store is

@@ -17,6 +17,7 @@
 #include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CStoreSettings.h"
+#include "mail/model/CUnreadableBytes.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailboxLevel.h"
 
@@ -534,11 +535,13 @@ bool TtwMailbox::CompressFile(TIndexItems& fresh, QString& error)
     const qint64 inputSize = qMax<qint64>(1, QFileInfo(mbx).size());
     // After a crash between the rename and the index save the index still
     // describes the file from before: then only ids and numbers match.
-    TCompressLookup lookup(Items, !QFileInfo::exists(FilePath(".compress")));
+    TCompressLookup lookup(Items, !QFileInfo::exists(FilePath(".compress")) && !IndexOffsetsUntrusted);
     CompressIndex = &lookup;
     const auto forgetLookup = qScopeGuard([this] { CompressIndex = nullptr; });
 
     TMboxScanner scan(input);
+    if (!SetAsideUnreadableStart(scan.End(QFileInfo(mbx).size()), error))
+        return false;
     int n = 0;
     int count = 0;
     int lastPercent = 0;
@@ -617,6 +620,23 @@ bool TtwMailbox::CompressFile(TIndexItems& fresh, QString& error)
         error = SorlaTr("Compacting was cancelled.");
         return false;
     }
+    return true;
+}
+
+// What comes before the first separator line is no message: it is kept in a
+// file of its own before the compacted file leaves it out.
+bool TtwMailbox::SetAsideUnreadableStart(qint64 length, QString& error)
+{
+    const QString mbx = FilePath(".mbx");
+    if (!HoldsUnreadableBytes(mbx, length))
+        return true;
+    const QString kept = SetAsideUnreadableBytes(mbx, length, &error);
+    if (kept.isEmpty())
+        return false;
+    MailStoreHost().LogNotice(QStringLiteral("%1 bytes at the start of the mailbox file of folder \"%2\" are no "
+                                             "message; they were saved to %3")
+                                  .arg(length)
+                                  .arg(GetPath(false), kept));
     return true;
 }
 

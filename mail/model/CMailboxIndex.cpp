@@ -2,7 +2,9 @@
 #include "mail/model/CMailbox.h"
 
 #include "foundation/CCommaText.h"
+#include "foundation/FTavoStream.h"
 #include "mail/model/CIndexFile.h"
+#include "mail/model/CMailboxFileFit.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailboxLevel.h"
 
@@ -40,9 +42,35 @@ bool TtwMailbox::LoadIndexOrCompress(bool wasteTest)
         compress = false;
     if (compress && RunCompress() && !result)
         result = true;
-    if (!result)
+    if (!result && IndexLoaded) {
+        // The entries of an index that does not fit its file are not kept.
+        FreeAllItems();
         IndexLoaded = false;
+    }
+    IndexOffsetsUntrusted = false;
     return result;
+}
+
+// An index that does not describe its file is not used as it is: the file is
+// compacted, which matches the entries to the messages by their ids, keeps
+// their state, and indexes afresh what no entry describes.
+bool TtwMailbox::IndexFitsFile()
+{
+    if (StorageFormat != 0 || Virtual || QFileInfo::exists(FilePath(".compress")))
+        return true;
+    QString why;
+    if (EntriesFitMailboxFile(Items, FilePath(".mbx"), &why))
+        return true;
+    LastError = QStringLiteral("The index does not fit the mailbox file: ") + why;
+    Trace(QStringLiteral(":  ") + LastError);
+    MailStoreHost().LogNotice(QStringLiteral("The index of folder \"%1\" does not fit its mailbox file (%2); it is "
+                                             "rebuilt from the file.")
+                                  .arg(GetPath(false), why));
+    IndexOffsetsUntrusted = true;
+    // A missing file is an empty one: compaction then keeps only the entries
+    // of messages stored elsewhere.
+    TouchFile(FilePath(".mbx"));
+    return false;
 }
 
 bool TtwMailbox::LoadIndex(bool wasteTest)
@@ -71,6 +99,8 @@ bool TtwMailbox::LoadIndex(bool wasteTest)
             Items.append(read);
             IndexLoaded = true;
             IndexSaved = true;
+            if (!IndexFitsFile())
+                return false;
             const int unreadBefore = CachedUnread;
             if (CountUnread() != unreadBefore || CountTotal() != totalBefore)
                 SettingsChanged = true;

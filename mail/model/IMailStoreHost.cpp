@@ -25,6 +25,7 @@ const IMailboxLookup* IMailStoreHost::MailboxLookup() const { return nullptr; }
 TtwMailbox* IMailStoreHost::GetMailbox(const QString&) const { return nullptr; }
 TtwMailbox* IMailStoreHost::GetSystemMailbox(const QString&) const { return nullptr; }
 QString IMailStoreHost::SecretStoreId() const { return {}; }
+void IMailStoreHost::LogNotice(const QString&) {}
 
 IMailStoreHost& MailStoreHost()
 {

@@ -52,6 +52,9 @@ public:
     virtual TtwMailbox* GetSystemMailbox(const QString& name) const;
     // The data folder's id under which the secret store keeps passwords.
     virtual QString SecretStoreId() const;
+    // A line for the program's log in the data folder: what the store
+    // repaired or set aside on its own (a rebuilt index, unreadable bytes).
+    virtual void LogNotice(const QString& line);
 };
 
 // The host in force; never null (the do-nothing host until one is set).

@@ -53,6 +53,9 @@ public:
     TtwAccounts* Accounts() const override { return AccountList; }
     const IMailboxLookup* MailboxLookup() const override { return Lookup; }
     QString SecretStoreId() const override { return StoreId; }
+    void LogNotice(const QString& line) override { Notices << line; }
+    // The lines the store wrote to the program's log.
+    QStringList Notices;
 
     // IStoreObserver
     void MailboxItemExpired(TIndexItem*, TIndexItem*) override { Log << QStringLiteral("expired"); }
