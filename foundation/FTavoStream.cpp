@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 #include <unistd.h>
 
 namespace {
@@ -137,41 +140,77 @@ qint64 TFileLineStream::LineOffset() const
 
 // --- Byte ranges ---
 
-bool AppendStreamToFile(QIODevice& stream, const QString& fileName, qint64& oldSize, qint64& added)
+bool AppendStreamToFile(QIODevice& stream, const QString& fileName, qint64& oldSize, qint64& added, int* osError)
 {
     oldSize = 0;
     added = 0;
-    QFile file(fileName);
-    if (!OpenForAppend(file))
+    int failure = 0;
+    const auto failed = [&] {
+        if (osError)
+            *osError = failure;
         return false;
+    };
+    QFile file(fileName);
+    if (!OpenForAppend(file)) {
+        failure = errno;
+        return failed();
+    }
     oldSize = file.size();
     if (!stream.isOpen() && !stream.open(QIODevice::ReadOnly))
-        return false;
+        return failed();
     stream.seek(0);
     bool ok = true;
     while (ok) {
         const QByteArray piece = stream.read(TFileLineStream::BlockSize);
-        if (!piece.isEmpty())
-            ok = file.write(piece) == piece.size();
+        if (!piece.isEmpty() && file.write(piece) != piece.size()) {
+            failure = errno;
+            ok = false;
+        }
         if (piece.size() < TFileLineStream::BlockSize)
             break;
     }
-    ok = FlushToDisk(file) && ok;
+    if (ok && !FlushToDisk(file)) {
+        failure = errno;
+        ok = false;
+    }
     if (!ok) {
         // A half-written message at the end would read as a broken one.
         file.resize(oldSize);
-        return false;
+        return failed();
     }
     added = file.size() - oldSize;
     return true;
 }
 
-bool AppendStreamToFile(const QByteArray& data, const QString& fileName, qint64& oldSize, qint64& added)
+bool AppendStreamToFile(const QByteArray& data, const QString& fileName, qint64& oldSize, qint64& added, int* osError)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return AppendStreamToFile(buffer, fileName, oldSize, added);
+    return AppendStreamToFile(buffer, fileName, oldSize, added, osError);
+}
+
+QString WriteErrorText(int osError)
+{
+    switch (osError) {
+    case EPERM:
+    case EACCES:
+        return QStringLiteral("not allowed to write");
+    case EFBIG:
+        return QStringLiteral("file too large");
+    case ENOSPC:
+        return QStringLiteral("disk full");
+    case EDQUOT:
+        return QStringLiteral("disk quota exceeded");
+    case EROFS:
+        return QStringLiteral("read-only file system");
+    case EISDIR:
+        return QStringLiteral("a folder is in the way");
+    case 0:
+        return QStringLiteral("write error");
+    default:
+        return QString::fromLocal8Bit(std::strerror(osError));
+    }
 }
 
 bool ReadFileRange(QByteArray& data, const QString& fileName, qint64 offset, qint64 length)

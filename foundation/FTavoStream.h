@@ -47,10 +47,17 @@ private:
 
 // Appends the whole stream (from its start) to the file, created when missing
 // (mode 600), and waits until the data is on the disk. oldSize is the size
-// before, added the bytes appended. On a failure false comes back and the
-// file is cut back to its old size.
-bool AppendStreamToFile(QIODevice& stream, const QString& fileName, qint64& oldSize, qint64& added);
-bool AppendStreamToFile(const QByteArray& data, const QString& fileName, qint64& oldSize, qint64& added);
+// before, added the bytes appended. On a failure false comes back, the
+// file is cut back to its old size and osError (when given) holds the
+// system's error number (0 when none is known).
+bool AppendStreamToFile(QIODevice& stream, const QString& fileName, qint64& oldSize, qint64& added,
+                        int* osError = nullptr);
+bool AppendStreamToFile(const QByteArray& data, const QString& fileName, qint64& oldSize, qint64& added,
+                        int* osError = nullptr);
+
+// Why a write failed, in plain words, from the system's error number:
+// "not allowed to write", "file too large", "disk full"...
+QString WriteErrorText(int osError);
 
 // length bytes from offset (fewer at the end of the file) into data. False for
 // a missing file or an offset outside the file.

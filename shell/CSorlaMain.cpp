@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 
@@ -93,6 +94,9 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
         services.Instance->SendToRunningInstance(arguments);
         return 0;
     }
+    // A write past the file-size limit then fails (EFBIG) and is reported
+    // like any other write error, instead of ending the program.
+    ::signal(SIGXFSZ, SIG_IGN);
     THeadlessStartupKit headless;
     IStartupKit& startup = kit ? *kit : headless;
     startup.InitApplication(QStringLiteral("Sorla"));
@@ -145,9 +149,10 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
     main.ReportSaveFailures();
     // A worker that would not stop is not waited for again, and nothing it
     // may still use is freed: the process ends here, after the saves.
+    const int status = main.CommandLineJobsFailed() ? 1 : 0;
     if (!main.StuckWorkers().isEmpty()) {
         std::fflush(nullptr);
-        std::_Exit(0);
+        std::_Exit(status);
     }
-    return 0;
+    return status;
 }

@@ -61,7 +61,13 @@ void TFrmMain::AddDebug(const QString& text)
     // Each line passes the trace redaction on its own: a debug line never
     // continues a protocol exchange.
     TRedactState state;
-    AppendLinesToFile(RedactTraceLine(state, text, TTraceSide::Program), DataFolder + QStringLiteral("DebugLog.txt"));
+    const QString line = RedactTraceLine(state, text, TTraceSide::Program);
+    // Nothing is written where the program was started from.
+    if (!FDataFolderKnown) {
+        FEarlyDebug << line;
+        return;
+    }
+    AppendLinesToFile(line, DataFolder + QStringLiteral("DebugLog.txt"));
 }
 
 void TFrmMain::SaveDebug(const QStringList& lines)

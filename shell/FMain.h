@@ -203,6 +203,10 @@ public:
     // A mail check or send started here has ended: send the queue when asked,
     // close when the command line asked to quit.
     void MailJobsEnded();
+    // A check or send the command line started failed somewhere (a message
+    // not stored or not sent, a refused connection): the program's exit
+    // status is then 1.
+    bool CommandLineJobsFailed() const { return FCommandLineJobsFailed; }
 
     // An argument naming a file, made absolute from the start folder.
     QString ArgumentPath(const QString& argument) const;
@@ -427,6 +431,10 @@ private:
     QString FProgramPassword;
     QString FSettingsError;
     QString FLoadStep;
+    // Debug lines from before the data folder was known, written there once it is.
+    QStringList FEarlyDebug;
+    bool FDataFolderKnown = false;
+    bool FCommandLineJobsFailed = false;
     bool FMailFolderCreated = false;
     QStringList FSaveFailures;
     bool FAccountsSaveBlocked = false;

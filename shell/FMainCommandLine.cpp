@@ -2,6 +2,7 @@
 // it out once the program has loaded.
 #include "shell/FMain.h"
 
+#include "foundation/CHtmlText.h"
 #include "shell/CCommandLine.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/IUiServices.h"
@@ -13,6 +14,18 @@
 namespace {
 
 constexpr int kQuitPollMs = 200;
+
+// An unattended run that failed says why in the data folder's log: the
+// progress and error lines as text, whether or not the debug log is on.
+void LogFailedJobs(TFrmMain& main)
+{
+    QStringList lines = main.ProgressLog;
+    HtmlToPlainLines(lines);
+    main.AddDebug(QStringLiteral("The check or send started from the command line failed:"));
+    for (const QString& line : std::as_const(lines))
+        if (!line.trimmed().isEmpty())
+            main.AddDebug(QStringLiteral("  ") + line.trimmed());
+}
 
 } // namespace
 
@@ -106,6 +119,8 @@ void TFrmMain::CarryOutCommandLine()
 // after a check when asked, and "/q" ends the program.
 void TFrmMain::MailJobsEnded()
 {
+    if (MainNetworkHost().NetworkFlags().ErrorOccurred)
+        FCommandLineJobsFailed = true;
     if (SendQueuedRequested) {
         SendQueuedRequested = false;
         UnattendedSend = true;
@@ -119,5 +134,7 @@ void TFrmMain::MailJobsEnded()
         QTimer::singleShot(kQuitPollMs, this, [this] { MailJobsEnded(); });
         return;
     }
+    if (FCommandLineJobsFailed)
+        LogFailedJobs(*this);
     Close();
 }

@@ -5,6 +5,7 @@
 #include "foundation/CDataPaths.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CReplaceFile.h"
+#include "foundation/FMailboxFiles.h"
 #include "foundation/FProcs.h"
 #include "platform/CRegistry.h"
 #include "shell/CDialUp.h"
@@ -248,6 +249,10 @@ void TFrmMain::ApplyProfileArguments()
 void TFrmMain::SetFolderFields()
 {
     DataPaths::SetDataRoot(DataFolder);
+    FDataFolderKnown = true;
+    if (!FEarlyDebug.isEmpty())
+        AppendLinesToFile(FEarlyDebug.join(QStringLiteral("\r\n")), DataFolder + QStringLiteral("DebugLog.txt"));
+    FEarlyDebug.clear();
     MailFolder = DataFolder + QStringLiteral("Mail/");
     SignaturesFolder = DataFolder + QStringLiteral("Signatures/");
     ScriptsFolder = DataFolder + QStringLiteral("Scripts/");

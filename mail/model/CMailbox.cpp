@@ -178,9 +178,13 @@ bool TtwMailbox::ReadStoredMessage(TIndexItem* entry, QByteArray& stream)
 {
     if (!entry || entry->Length < 0)
         return false;
-    const QString file = entry->FileId.isEmpty() ? FilePath(".mbx")
-                                                 : GetPath(true) + u'/' + entry->FileId + QLatin1String(".eml");
-    return ReadFileRange(stream, file, entry->Offset, entry->Length);
+    if (entry->FileId.isEmpty())
+        return ReadFileRange(stream, FilePath(".mbx"), entry->Offset, entry->Length);
+    // A message file holds its message whole: its size, not the entry's
+    // length, which a crash between the file's rewrite and the index save
+    // leaves as it was.
+    const QString file = GetPath(true) + u'/' + entry->FileId + QLatin1String(".eml");
+    return ReadFileRange(stream, file, 0, QFileInfo(file).size());
 }
 
 bool TtwMailbox::GetMessageHead(TIndexItem* entry, QByteArray& stream)
@@ -286,8 +290,9 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
         return nullptr;
     }
     qint64 offset = 0, length = 0;
-    if (!AppendStreamToFile(framed, file, offset, length)) {
-        LastError = SorlaTr("Error writing file! Check disk space!");
+    int osError = 0;
+    if (!AppendStreamToFile(framed, file, offset, length, &osError)) {
+        LastError = QStringLiteral("Error writing file %1: %2").arg(file, WriteErrorText(osError));
         return nullptr;
     }
     SetPrivateFilePermissions(file);
@@ -305,7 +310,8 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
     entry->ThreadLevel = 0;
     Items.append(entry);
 
-    if (isNewMail && GetNotify()) {
+    // An entry the arrival events moved away is filed deleted: no new mail.
+    if (isNewMail && GetNotify() && !entry->Deleted) {
         if (MailboxType == mtTrash || MailboxType == mtJunk)
             MailStoreHost().MarkNewMailShown();
         if (HasUnreadFlag(message)) {
