@@ -191,6 +191,7 @@ void TFilterEngine::RunAction(TFilterAction action, const QString& argument, Tms
             break;
         StoreOrFail(message, argument, newMail);
         ReplaceHeaderLine(message.Headers, kStatus, u'D' + GetHeaderField(message.Headers, kStatus));
+        LeaveOriginal(item);
         break;
     case faMark:
         ReplaceHeaderLine(message.Headers, QStringLiteral("X-Mark"), argument);
@@ -304,6 +305,19 @@ bool TFilterEngine::Store(TmsMessage& message, const QString& path, bool isNewMa
 {
     IMailStore* store = FHost.MailStore();
     return store && !path.trimmed().isEmpty() && AddMessageToMailbox(store->LocalTree(), message, path, true, isNewMail);
+}
+
+// A move leaves no live original: the entry of a message already filed (or
+// being filed, as on arrival, before its mailbox took it) is marked deleted.
+void TFilterEngine::LeaveOriginal(TIndexItem* item)
+{
+    if (!item || item->Deleted)
+        return;
+    auto* mailbox = dynamic_cast<TtwMailbox*>(item->Mailbox);
+    if (mailbox && mailbox->Items.contains(item))
+        mailbox->DeleteMessage(item);
+    else
+        item->Deleted = true;
 }
 
 void TFilterEngine::StoreOrFail(TmsMessage& message, const QString& path, bool isNewMail)

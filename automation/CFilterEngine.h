@@ -81,6 +81,7 @@ private:
     bool RunScript(const QString& scriptName, TmsMessage& message, TtwMailbox* mailbox, int runMode, int kind);
     bool Store(TmsMessage& message, const QString& path, bool isNewMail);
     void StoreOrFail(TmsMessage& message, const QString& path, bool isNewMail);
+    void LeaveOriginal(TIndexItem* item);
     void Forward(TmsMessage& message, const QString& addresses, bool attached);
     void Reply(TmsMessage& message, const QString& templateName);
     void AddJunkPoints(TmsMessage& message, int points);

@@ -84,10 +84,12 @@ TBackupCopyResult CopyBackupTree(const QString& source, const QString& target, c
             continue;
         if (progress.SetFilename)
             progress.SetFilename(entry.filePath());
-        const bool copied = all ? FileCopy::CopyFileAtomically(entry.filePath(), to, error)
-                                : CopyBackupFile(entry.filePath(), to, error);
-        if (!copied)
-            return TBackupCopyResult::Failed;
+        if (all || !FileCopy::SameTimeAndSize(entry.filePath(), to)) {
+            if (!FileCopy::CopyFileAtomically(entry.filePath(), to, error))
+                return TBackupCopyResult::Failed;
+            if (progress.Copied)
+                progress.Copied();
+        }
         if (progress.Advance)
             progress.Advance(entry.size());
     }

@@ -10,6 +10,8 @@ struct TBackupCopyProgress {
     std::function<void(const QString& fileName)> SetFilename;
     std::function<void(qint64 bytes)> Advance;
     std::function<bool()> Cancelled;
+    // A file was copied (it was missing or changed since the last copy).
+    std::function<void()> Copied;
 };
 
 enum class TBackupCopyResult { Done, Cancelled, Failed };

@@ -4,6 +4,7 @@
 #include "foundation/CFileCopy.h"
 #include "foundation/CReplaceFile.h"
 #include "shell/FMain.h"
+#include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
 #include <QDir>
@@ -12,6 +13,9 @@
 #include <cmath>
 
 namespace {
+
+// Copies of the trees while files keep changing under the backup.
+constexpr int kCopyPasses = 4;
 
 const QStringList kSettingsFiles = {
     QStringLiteral("sorla.ini"),   QStringLiteral("junkmail.ini"), QStringLiteral("shortcuts.ini"),
@@ -174,15 +178,30 @@ bool TExchangeController::RunBackup(const QString& folder, const TBackupParts& p
             break;
         }
     }
-    for (const TBackupFolder& source : folders) {
-        if (failed || !QFileInfo(source.Path).isDir())
-            continue;
-        ui.SetStatusText(8, QStringLiteral("[ ") + source.Path + QStringLiteral(" ]"));
-        const TBackupCopyResult result = CopyBackupTree(source.Path, target + source.Name, progress, false, &error);
-        if (result == TBackupCopyResult::Failed)
-            failed = true;
-        if (result != TBackupCopyResult::Done)
-            break;
+    // The store's changes in memory first, so each mailbox file goes with
+    // the index that describes it.
+    QStringList unsaved;
+    if (FMain->MailStore())
+        FMain->MailStore()->SaveChanged(unsaved);
+    // Mail filed while the copy runs (a check in the background) changes
+    // files copied already: the trees are copied again, only what changed,
+    // until a pass finds nothing new.
+    int copied = 1;
+    progress.Copied = [&copied] { ++copied; };
+    for (int pass = 0; pass < kCopyPasses && copied > 0 && !failed; ++pass) {
+        copied = 0;
+        for (const TBackupFolder& source : folders) {
+            if (failed || !QFileInfo(source.Path).isDir())
+                continue;
+            ui.SetStatusText(8, QStringLiteral("[ ") + source.Path + QStringLiteral(" ]"));
+            const TBackupCopyResult result = CopyBackupTree(source.Path, target + source.Name, progress, false, &error);
+            if (result == TBackupCopyResult::Failed)
+                failed = true;
+            if (result != TBackupCopyResult::Done) {
+                copied = 0;
+                break;
+            }
+        }
     }
     FileCopy::SyncFileSystem(target);
     if (failed) {

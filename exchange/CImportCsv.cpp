@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLinePositions = 30;
@@ -47,6 +49,12 @@ QString BookLine(const QStringList& record, const TImportFieldOrder* order)
     return ListToCommaText(line);
 }
 
+// A row with no value in any field (a blank line, a line of commas) is no contact.
+bool IsBlankRecord(const QStringList& record)
+{
+    return std::all_of(record.cbegin(), record.cend(), [](const QString& field) { return field.trimmed().isEmpty(); });
+}
+
 } // namespace
 
 void TImportRunner::ImportCSV(const QString& fileName, TAddressBook* book)
@@ -62,10 +70,12 @@ void TImportRunner::ImportCSV(const QString& fileName, TAddressBook* book)
     BeginAddressImport();
     const int count = int(records.size());
     for (int i = IgnoreFirstLine ? 1 : 0; i < count && !Canceled(); ++i) {
-        auto* item = new TAddressItem(book);
-        item->LoadFromLine(BookLine(records[i], FieldOrder));
         if ((i + 1) % 10 == 0)
             ShowLineProgress(i + 1, count);
+        if (IsBlankRecord(records[i]))
+            continue;
+        auto* item = new TAddressItem(book);
+        item->LoadFromLine(BookLine(records[i], FieldOrder));
         FinishContact(book, item);
     }
     EndAddressImport(book);

@@ -47,6 +47,29 @@ TEST_F(FilterActions, MoveStoresThenMarksAndEndsTheList)
     EXPECT_FALSE(Engine.FiltersBusy());
 }
 
+// A move on arrival (the entry not yet in its mailbox) or of a message filed
+// elsewhere leaves no live original behind: it is moved, not copied.
+TEST_F(FilterActions, MoveLeavesNoLiveOriginal)
+{
+    Incoming().Append(Rule(QStringLiteral("lunch"), faMove, QStringLiteral("Friends")));
+    TIndexItem arriving;
+    auto message = ParseMessageText(kMessage);
+    EXPECT_FALSE(Engine.FilterMessage(*message, &arriving, nullptr, nullptr, TFilterList::Incoming));
+    EXPECT_TRUE(arriving.Deleted) << "the arriving entry is filed as moved away";
+    EXPECT_EQ(Count(QStringLiteral("Friends")), 1);
+
+    TtwMailbox* work = Store.CreateMailbox(QStringLiteral("Work"));
+    ASSERT_NE(work, nullptr);
+    auto stored = ParseMessageText(kMessage);
+    TIndexItem* item = Store.LocalTree().FileMessage(work, *stored, false, false);
+    ASSERT_NE(item, nullptr);
+    auto again = ParseMessageText(kMessage);
+    EXPECT_FALSE(Engine.FilterMessage(*again, item, work, nullptr, TFilterList::Incoming));
+    EXPECT_TRUE(item->Deleted);
+    EXPECT_EQ(work->CountTotal(), 0);
+    EXPECT_EQ(Count(QStringLiteral("Friends")), 2);
+}
+
 TEST_F(FilterActions, MoveIntoItsOwnMailboxOnlyEndsTheList)
 {
     TtwMailbox* work = Store.CreateMailbox(QStringLiteral("Work"));

@@ -8,7 +8,12 @@ class TRecordedWindow final : public ICopyProgressWindow {
 public:
     explicit TRecordedWindow(TRecordingExchangeDialogs& dialogs) : FDialogs(dialogs) { FDialogs.WindowOpen = true; }
     ~TRecordedWindow() override { FDialogs.WindowOpen = false; }
-    void SetFilename(const QString& path) override { FDialogs.CopiedFiles << path; }
+    void SetFilename(const QString& path) override
+    {
+        FDialogs.CopiedFiles << path;
+        if (FDialogs.OnFile)
+            FDialogs.OnFile(path);
+    }
     void SetProgress(int) override {}
     bool Cancelled() override
     {

@@ -23,6 +23,8 @@ public:
     // Cancel is pressed once this many files were asked about; -1 never.
     int CancelAfter = -1;
     QStringList CopiedFiles;
+    // Called as each file's copy begins.
+    std::function<void(const QString& path)> OnFile;
 
     QString AskSaveFile(const TSaveFileAsk& ask) override
     {

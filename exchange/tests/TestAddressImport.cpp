@@ -275,6 +275,21 @@ TEST_F(AddressImportTest, ProgressRoundsHalvesToEven)
     EXPECT_EQ(Percents, (QList<int>{0, 12, 25, 38, 50, 62, 75, 88, 100, -1}));
 }
 
+TEST_F(AddressImportTest, BlankCsvRowsMakeNoContacts)
+{
+    QByteArray csv = "a,Anna,anna@example.org\r\n";
+    for (int i = 0; i < 10000; ++i)
+        csv += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? ",,,\r\n" : " , ,\t,\r\n";
+    csv += "b,Bert,bert@example.org\r\n";
+    Runner().ImportCSV(File("blank.csv", csv), Book);
+    ASSERT_EQ(Book->Items.size(), 2);
+    TAddressBook reread;
+    reread.Name = Book->Name;
+    reread.Folder = Book->Folder;
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.Items.size(), 2);
+}
+
 TEST_F(AddressImportTest, CsvWithAnOpenQuoteChangesNothing)
 {
     Runner().ImportCSV(File("seed.csv", "seed,Seed,seed@example.org\r\n"), Book);

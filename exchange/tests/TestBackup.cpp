@@ -134,6 +134,27 @@ TEST_F(BackupTest, ASecondRunCopiesOnlyWhatChanged)
     EXPECT_EQ(copied.readAll(), QByteArray("From c\r\n\r\nxyz\r\n"));
 }
 
+// Mail filed while the backup copies (a check running beside it) is in the
+// backup once it ends, though its mailbox file was copied before.
+TEST_F(BackupTest, MailFiledDuringTheBackupIsInIt)
+{
+    const QString in = Main->MailFolder + "In.mbx";
+    bool filed = false;
+    Dialogs.OnFile = [&](const QString& path) {
+        if (filed || !path.endsWith(QStringLiteral("Sub/Box.mbx")))
+            return;
+        QFile file(in);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("From late\r\n\r\nfiled while the backup ran\r\n");
+        filed = true;
+    };
+    ASSERT_TRUE(Controller.PerformBackup(Backup, All(), true));
+    ASSERT_TRUE(filed);
+    QFile source(in), copy(Backup + QStringLiteral("/Sorla.bak/Mail/In.mbx"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+}
+
 TEST_F(BackupTest, RefusalsAndFailuresAreSaid)
 {
     EXPECT_FALSE(Controller.PerformBackup(QString(), All(), true));

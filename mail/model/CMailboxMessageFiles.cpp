@@ -144,6 +144,7 @@ bool TtwMailbox::PrepareStoredEntry(TmsMessage* message, TIndexItem* entry, bool
     ApplyCipherStep(message, entry);
     entry->FillFromMessage(this, *message);
     if (runEvents) {
+        ArrivalEventsRun = true;
         // The events may change the message: the entry is filled again.
         MailStoreHost().DoEvents(3, message, entry, this);
         entry->FillFromMessage(this, *message);
@@ -205,7 +206,7 @@ TIndexItem* TtwMailbox::StoreAsEml(TmsMessage* message, TIndexItem* entry, bool 
         return nullptr;
     }
 
-    if (GetNotify() && isNewMail) {
+    if (GetNotify() && isNewMail && !entry->Deleted) {
         if (MailboxType == mtTrash || MailboxType == mtJunk)
             MailStoreHost().MarkNewMailShown();
         if (HasUnreadFlag(message))

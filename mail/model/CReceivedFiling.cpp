@@ -40,7 +40,7 @@ TIndexItem* TtwMailboxes::FileMessage(TtwMailbox* mailbox, TmsMessage& message, 
     if (!mailbox)
         return nullptr;
     TIndexItem* entry = mailbox->AddMessage(&message, runEvents, isNewMail);
-    if (entry && runEvents && NewMailList && mailbox->GetNotify())
+    if (entry && !entry->Deleted && runEvents && NewMailList && mailbox->GetNotify())
         NewMailList->AddLinkedItem(entry, mailbox);
     return entry;
 }
@@ -48,10 +48,21 @@ TIndexItem* TtwMailboxes::FileMessage(TtwMailbox* mailbox, TmsMessage& message, 
 TIndexItem* TtwMailboxes::FileReceived(TmsMessage& message, const TtwAccount* account)
 {
     TtwMailbox* target = ReceivedTarget(*this, account);
+    if (target)
+        target->ArrivalEventsRun = false;
     if (TIndexItem* entry = FileMessage(target, message, true, true))
         return entry;
     TtwMailbox* in = InMailbox();
-    return in && in != target ? FileMessage(in, message, true, true) : nullptr;
+    if (!in || in == target)
+        return nullptr;
+    // The events of the arrival may have run before target refused the
+    // message: In files it as they left it, without running them again.
+    if (!target || !target->ArrivalEventsRun)
+        return FileMessage(in, message, true, true);
+    TIndexItem* entry = in->AddMessage(&message, false, true);
+    if (entry && !entry->Deleted && NewMailList && in->GetNotify())
+        NewMailList->AddLinkedItem(entry, in);
+    return entry;
 }
 
 TIndexItem* TtwMailboxes::FileDownloaded(TmsMessage& message, const TtwAccount* account, QString* note)

@@ -364,6 +364,48 @@ TEST_F(MessageFilesTest, WhatOutAndDraftStoreTheNextStartReadsWhole)
     }
 }
 
+// Killed between a rewrite of an Out or Draft message and the index save:
+// the next start reads the rewritten message whole, longer or shorter.
+TEST_F(MessageFilesTest, ARewriteKilledBeforeTheIndexSaveReadsTheNewMessageWhole)
+{
+    const struct {
+        const char* Name;
+        quint8 Type;
+        int Repeat;
+    } cases[] = {{"Out", mtOut, 50}, {"Draft", mtDraft, 50}, {"Draft", mtDraft, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + (c.Repeat ? ", longer" : ", shorter"));
+        const QString name = QString::fromLatin1(c.Name);
+        const auto open = [&] {
+            auto box = std::make_unique<TtwMailbox>(Level.get(), 0, c.Type, name);
+            box->EmlStore = true;
+            return box;
+        };
+        const QByteArray body = c.Repeat ? QByteArray("The rewritten version.\r\n").repeated(c.Repeat)
+                                         : QByteArray("Short.\r\n");
+        {
+            auto box = open();
+            ASSERT_TRUE(box->EnsureIndexLoaded());
+            TIndexItem* entry = box->AddMessage(SampleMessage(7, {}, QByteArray("The first version.\r\n").repeated(20)).get(), false, false);
+            ASSERT_NE(entry, nullptr);
+            const QByteArray savedIndex = ReadAll(Path(name + QStringLiteral(".idb")));
+            ASSERT_EQ(box->RewriteMessage(entry, SampleMessage(7, {}, body).get()), nullptr);
+            // The kill: the index on disk is the one from before the rewrite.
+            ASSERT_TRUE(WriteAll(Path(name + QStringLiteral(".idb")), savedIndex));
+            box->IndexSaved = true;
+        }
+        auto next = open();
+        ASSERT_TRUE(next->EnsureIndexLoaded());
+        ASSERT_EQ(next->CountTotal(), 1);
+        QByteArray text;
+        ASSERT_TRUE(next->ReadMessage(next->Items.first(), text));
+        EXPECT_TRUE(text.endsWith(body)) << text.right(120).toStdString();
+        EXPECT_FALSE(text.contains("The first version.")) << text.right(120).toStdString();
+        for (const QString& f : QDir(Dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+            QFileInfo(Path(f)).isDir() ? (void)QDir(Path(f)).removeRecursively() : (void)QFile::remove(Path(f));
+    }
+}
+
 // An index that cannot be written refuses the store: no file is left that
 // nothing lists.
 TEST_F(MessageFilesTest, AnUnwritableDraftIndexRefusesTheMessage)

@@ -10,8 +10,10 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CMessageFiling.h"
+#include "mail/model/tests/support/CRecordingStoreHost.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@ struct TFiled {
     QByteArray Stored; // the message as stored
     QString Entry;     // the entry's persisted fields that do not depend on the clock
     int Links = 0;     // New Mail links to the entry
+    int Events = 0;    // times the arrival events ran
 };
 
 QString EntryText(const TIndexItem& e)
@@ -52,6 +55,15 @@ public:
     }
 
     TFiled File(TRoad road, const QByteArray& raw, const TtwAccount& account)
+    {
+        TRecordingStoreHost host;
+        TScopedStoreHost bound(&host);
+        TFiled filed = FileOnce(road, raw, account);
+        filed.Events = int(host.Log.count(QStringLiteral("events 3")));
+        return filed;
+    }
+
+    TFiled FileOnce(TRoad road, const QByteArray& raw, const TtwAccount& account)
     {
         std::unique_ptr<TmsMessage> message = ParseMessage(raw);
         TIndexItem* entry = nullptr;
@@ -113,6 +125,8 @@ TEST(ReceivedFiling, BothRoadsLandTheSameAndFallBackToIn)
         EXPECT_EQ(b.Entry, a.Entry) << c.why;
         EXPECT_EQ(a.Links, a.Mailbox.isEmpty() ? 0 : 1) << c.why;
         EXPECT_EQ(b.Links, a.Links) << c.why;
+        EXPECT_EQ(a.Events, a.Mailbox.isEmpty() ? 0 : 1) << c.why << ": the arrival events run once where it lands";
+        EXPECT_EQ(b.Events, a.Events) << c.why;
         if (!a.Mailbox.isEmpty()) {
             EXPECT_TRUE(a.Stored.contains("Subject: Filed")) << c.why;
             EXPECT_TRUE(a.Stored.contains("\r\n From the start")) << c.why << ": body From line protected";
@@ -130,4 +144,27 @@ TEST(ReceivedFiling, NoLinkFromAQuietFolder)
     TtwAccount account;
     EXPECT_EQ(world.File(TRoad::Download, kMessage, account).Links, 0);
     EXPECT_TRUE(world.NewMail->Items.isEmpty());
+}
+
+// The account's mailbox refuses the message only when it writes it, after
+// the arrival events ran: In files it as they left it, without running them
+// a second time.
+TEST(ReceivedFiling, TheArrivalEventsRunOnceWhenInTakesWhatTheTargetRefused)
+{
+    for (const TRoad road : {TRoad::Check, TRoad::Download}) {
+        TFilingWorld world({});
+        const QString work = world.Dir.filePath(QStringLiteral("Work.mbx"));
+        QFile file(work);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/chattr"), {QStringLiteral("+i"), work}), 0);
+        TtwAccount account;
+        account.Name = QStringLiteral("Home");
+        account.Mailbox = QStringLiteral("Work");
+        const TFiled filed = world.File(road, kMessage, account);
+        QProcess::execute(QStringLiteral("/usr/bin/chattr"), {QStringLiteral("-i"), work});
+        EXPECT_EQ(filed.Mailbox, QStringLiteral("In"));
+        EXPECT_EQ(filed.Events, 1);
+        EXPECT_EQ(filed.Links, 1);
+    }
 }
