@@ -5,6 +5,7 @@
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CMessageTemplates.h"
 #include "mail/model/IMailboxLevel.h"
+#include "mail/transport/FError.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FPrintPreview.h"
 #include "shell/CMainVariables.h"
@@ -63,7 +64,14 @@ void TProgramComposeServices::IndexItemChanged(TIndexItem* item, TtwMailbox* mai
         controller->IndexItemChanged(item, refresh);
 }
 
-QString TProgramComposeServices::DisplayedThreadKey() { return {}; }
+QString TProgramComposeServices::DisplayedThreadKey()
+{
+    TMailController* controller = MailController();
+    const IMailWindows* windows = controller ? controller->Windows() : nullptr;
+    const TIndexItem* shown = windows ? windows->PreviewItem() : nullptr;
+    return shown ? shown->GetThreadKey() : QString();
+}
+
 
 void TProgramComposeServices::DisplayMessage(TIndexItem* item, TtwMailbox* mailbox)
 {
@@ -108,6 +116,13 @@ IMessageFilters& TProgramComposeServices::Filters() { return MessageFilters(); }
 void TProgramComposeServices::AnimateSendMail() { FMain.AnimateSendMail(); }
 
 void TProgramComposeServices::AnimateStop() { FMain.AnimateStop(); }
+
+// The progress window's log page, as a failed check shows it.
+void TProgramComposeServices::ShowErrorLog(bool toFront)
+{
+    if (auto* errors = dynamic_cast<TFrmErrors*>(ProgressTasks()); errors && errors->OnShowErrorLog)
+        errors->OnShowErrorLog(toFront);
+}
 
 IClock& TProgramComposeServices::Clock() { return FMain.Clock(); }
 

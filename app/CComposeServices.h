@@ -33,7 +33,7 @@ public:
     void HangUp() override {}
     void AnimateSendMail() override;
     void AnimateStop() override;
-    void ShowErrorLog(bool) override {}
+    void ShowErrorLog(bool toFront) override;
     IClock& Clock() override;
     bool FileDialogOpen() override;
     void TemplatesChanged() override;

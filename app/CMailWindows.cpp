@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QTreeView>
 
 void TMailWindows::ListOpened()
@@ -193,13 +194,74 @@ void TMailWindows::ItemGone(const TIndexItem* entry, TIndexItem* replacement)
         FMessageWindows->ForgetItem(entry, replacement);
 }
 
+TFrmMsg* TMailWindows::FormWindow(const QObject* form) const
+{
+    if (!form)
+        return nullptr;
+    if (TFrmMsg* window = FMessageWindows ? FMessageWindows->WindowOf(form) : nullptr)
+        return window;
+    TFrmMsg* preview = FPreview ? FPreview->Form() : nullptr;
+    return preview == form ? preview : nullptr;
+}
+
 bool TMailWindows::WindowMessage(const QObject* form, TmsMessage& message) const
 {
-    const TFrmMsg* window = FMessageWindows ? FMessageWindows->WindowOf(form) : nullptr;
+    const TFrmMsg* window = FormWindow(form);
     if (!window)
         return false;
     message.Assign(window->OwnMessage());
     return true;
+}
+
+TIndexItem* TMailWindows::WindowItem(const QObject* form) const
+{
+    const TFrmMsg* window = FormWindow(form);
+    return window ? window->CommandItem() : nullptr;
+}
+
+void TMailWindows::RewriteWindow(const QObject* form, const TmsMessage* message)
+{
+    TFrmMsg* window = FormWindow(form);
+    if (window && message)
+        window->WriteMessage(*message, window->CommandItem(), false, window->ReadOnly());
+    else if (window)
+        window->Rewrite();
+}
+
+void TMailWindows::CloseWindow(const QObject* form)
+{
+    if (TFrmMsg* window = FormWindow(form); window && !window->IsPreview())
+        window->close();
+}
+
+void TMailWindows::DeleteWindowMessage(const QObject* form)
+{
+    if (TFrmMsg* window = FormWindow(form))
+        window->BtnDelClick();
+}
+
+QString TMailWindows::WindowInvitation(const QObject* form, int index) const
+{
+    TFrmMsg* window = FormWindow(form);
+    return window ? window->Viewer().Display().Invitations().value(index) : QString();
+}
+
+void TMailWindows::SetFolderCaption(const QString& caption)
+{
+    if (TFrmApp* frame = FUi.Frame(); frame && frame->BtnMailbox)
+        frame->BtnMailbox->setText(caption);
+}
+
+void TMailWindows::RewritePreview()
+{
+    if (TFrmMsg* preview = FPreview ? FPreview->Form() : nullptr; preview && FPreviewItem)
+        preview->Rewrite();
+}
+
+void TMailWindows::SetupPreviewLabels()
+{
+    if (TFrmMsg* preview = FPreview ? FPreview->Form() : nullptr)
+        preview->SetupLabels();
 }
 
 void TMailWindows::ShowPrintPreview(const QStringList& lines)

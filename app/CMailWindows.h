@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class TFormUiServices;
+class TFrmMsg;
 class TMessageListPane;
 class TMessageWindows;
 class TPreviewPane;
@@ -48,6 +49,14 @@ public:
     void BringWindowToFront(QObject* window) override;
     void ItemGone(const TIndexItem* entry, TIndexItem* replacement) override;
     bool WindowMessage(const QObject* form, TmsMessage& message) const override;
+    TIndexItem* WindowItem(const QObject* form) const override;
+    void RewriteWindow(const QObject* form, const TmsMessage* message) override;
+    void CloseWindow(const QObject* form) override;
+    void DeleteWindowMessage(const QObject* form) override;
+    QString WindowInvitation(const QObject* form, int index) const override;
+    void RewritePreview() override;
+    void SetFolderCaption(const QString& caption) override;
+    void SetupPreviewLabels() override;
     void ShowPrintPreview(const QStringList& lines) override;
     void HeadersChanged() override;
     bool MessagePaneZoomable() const override;
@@ -60,6 +69,9 @@ public:
     void SetMessageWindows(TMessageWindows* windows) { FMessageWindows = windows; }
 
 private:
+    // The separate message window or the preview pane that is the form; none.
+    TFrmMsg* FormWindow(const QObject* form) const;
+
     TMessageListPane& FPane;
     QPointer<TFolderTreeView> FTree;
     const TFormUiServices& FUi;

@@ -108,12 +108,12 @@ void ImportCalendarParts(TmsMessage& message, const QString& calendar)
         QStringList lines;
         for (const QByteArray& line : message.Body)
             lines << QString::fromUtf8(line);
-        targets->ImportCalendarText(lines, &code);
+        targets->ImportCalendarText(lines, QString(), &code);
     }
     for (int i = 0; i < message.Attachments().Count(); ++i) {
         const TmsAttItem* part = message.Attachments().Items(i);
         if (part->ContentType.toLower() == QLatin1String("text/calendar"))
-            targets->ImportCalendarText(QString::fromUtf8(part->Data).split(u'\n'), &code);
+            targets->ImportCalendarText(QString::fromUtf8(part->Data).split(u'\n'), QString(), &code);
     }
 }
 

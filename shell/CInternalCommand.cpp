@@ -387,7 +387,7 @@ void RunInvitation(const TCommandCall& call)
     const QString rsvp = QStringLiteral("You are asked to RSVP, do you want to send it now?");
     if (action == u"accept" || action == u"tentative") {
         QString eventCode;
-        if (lines.isEmpty() || !t.ImportCalendarText(lines, &eventCode))
+        if (lines.isEmpty() || !t.ImportCalendarText(lines, address, &eventCode))
             return;
         if (eventCode.toLower() == u"rsvp"
             && UiPrompts().Ask(QStringLiteral("The entry has been added to your calendar.") + u'\r' + rsvp,

@@ -1,6 +1,8 @@
 #include "shell/CMainVariables.h"
 
 #include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
+#include "shell/CMainStoreHost.h"
 #include "shell/FMain.h"
 #include "shell/ICalendarCommands.h"
 
@@ -49,6 +51,15 @@ TQuoteSettings TMainVariables::QuoteSettings() const
 {
     const TMessageSettings& m = FMain.Settings.Message;
     return {m.QuoteChar, m.Reflow, m.QuoteWrap, m.WrapAt};
+}
+
+// By path or name as the links name folders ("In", "Work\Projects").
+std::optional<TMailboxCounts> TMainVariables::MailboxCounts(const QString& mailbox) const
+{
+    TtwMailbox* found = mailbox.isEmpty() ? nullptr : FMain.StoreHost().GetMailbox(mailbox);
+    if (!found)
+        return std::nullopt;
+    return TMailboxCounts{found->CountUnread(), found->CountTotal(), found->CountSelected()};
 }
 
 QString TMainVariables::ContactField(const QString& email, const QString& key) const

@@ -1,7 +1,7 @@
 // What the message variables read of the controller: accounts, folders,
-// quoting settings and contact fields (from the bound address books).
-// Mailbox counters come from a subsystem that is not bound here and read as
-// nothing; the calendar's HTML from the bound calendar commands.
+// quoting settings, the counters of the store's mailboxes, contact fields
+// (from the bound address books) and the calendar's HTML (from the bound
+// calendar commands).
 #pragma once
 #include "foundation/CVariableSources.h"
 
@@ -14,7 +14,7 @@ public:
     std::optional<TVariableAccount> AccountFor(const QString& name) const override;
     TVariableFolders Folders() const override;
     TQuoteSettings QuoteSettings() const override;
-    std::optional<TMailboxCounts> MailboxCounts(const QString&) const override { return std::nullopt; }
+    std::optional<TMailboxCounts> MailboxCounts(const QString& mailbox) const override;
     QString ContactField(const QString& email, const QString& key) const override;
     // The calendar's lists; the count of the variable limits nothing.
     QString NextAppointmentsHtml(int) const override;

@@ -23,9 +23,9 @@ public:
     // (empty: the main one), or with update the item of its UID changed, which
     // a received message (sender given) may do only when its sender organises
     // the item; false when nothing was stored. eventCode gets the stored
-    // item's EventCode.
+    // item's EventCode ("rsvp" when the text asks ownAddress for a reply).
     virtual bool ImportCalendarText(const QStringList& lines, bool update, const QString& calendar,
-                                    const QString& sender, QString* eventCode) = 0;
+                                    const QString& sender, const QString& ownAddress, QString* eventCode) = 0;
     // Every item of an iCalendar or vCalendar file added, or updated by UID;
     // the count stored, -1 (error set) when the file holds none or is unreadable.
     // With a count, error says what was not kept as written, if anything.

@@ -180,8 +180,9 @@ public:
     // (empty when there is no such part), the address of the message's account.
     virtual QStringList CalendarPart(const TCommandSender& sender, int index) = 0;
     virtual QString MessageAccountEmail(const TCommandSender& sender) = 0;
-    // Adds or updates the entry; false when none came back.
-    virtual bool ImportCalendarText(const QStringList& lines, QString* eventCode) = 0;
+    // Adds or updates the entry; false when none came back. The entry notes
+    // whether the invitation asks the own address (empty: nobody) for a reply.
+    virtual bool ImportCalendarText(const QStringList& lines, const QString& ownAddress, QString* eventCode) = 0;
     virtual bool InvitationAsksReply(const QStringList& lines, const QString& address) = 0;
     virtual void AcceptInvitation(const QStringList& lines, const QString& address) = 0;
     virtual void TentativeInvitation(const QStringList& lines, const QString& address) = 0;

@@ -47,7 +47,7 @@ public:
     void NewAppointmentWith(const QString&, const QString&, const QString&) override {}
     void NewTaskWith(const QString&, const QString&, const QString&) override {}
     void EditDiary(const QString&) override {}
-    bool ImportCalendarText(const QStringList&, bool, const QString&, const QString&, QString*) override { return false; }
+    bool ImportCalendarText(const QStringList&, bool, const QString&, const QString&, const QString&, QString*) override { return false; }
     int ImportCalendarFile(const QString& fileName, QString*) override
     {
         Imported << QFileInfo(fileName).fileName();

@@ -148,7 +148,7 @@ public:
     void EditDiary(const QString& fileName) override { EditDiary(Diaries.FindByFileName(fileName)); }
     void OpenEventByUID(const QString& id) override;
     bool ImportCalendarText(const QStringList& lines, bool update, const QString& calendarName,
-                            const QString& sender, QString* eventCode) override;
+                            const QString& sender, const QString& ownAddress, QString* eventCode) override;
     int ImportCalendarFile(const QString& fileName, QString* error) override { return ImportCalendar(fileName, error); }
     bool InvitationAsksReply(const QStringList& lines, const QString& address) override;
     void AcceptInvitation(const QStringList& lines, const QString& address) override;

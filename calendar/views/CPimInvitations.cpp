@@ -44,6 +44,17 @@ bool HasNonAscii(const QByteArray& text)
     return false;
 }
 
+// The account whose address is the own address (a reply goes out through the
+// account the invitation came to), else the default account.
+const TtwAccount* SendingAccount(TFrmMain& main, const QString& ownAddress)
+{
+    const TtwAccounts* accounts = main.Accounts();
+    for (int i = 0; accounts && !ownAddress.isEmpty() && i < accounts->Count(); ++i)
+        if (BareAddress(accounts->Items(i)->Email) == BareAddress(ownAddress))
+            return accounts->Items(i);
+    return main.DefaultAccount;
+}
+
 } // namespace
 
 // One message whose whole body is the calendar: "text/calendar" with its
@@ -68,10 +79,9 @@ std::unique_ptr<TmsMessage> TPimController::CalendarMessage(TtwVCalendar& calend
         if (c == u'\r' || c == u'\n' || c == QChar(0))
             c = u' ';
     message->Subject = oneLine.left(kMaxSubject);
-    if (FMain && FMain->DefaultAccount) {
-        const TtwAccount& account = *FMain->DefaultAccount;
-        message->Sender = TmsMailAddress(account.Email, account.FullName);
-        message->Headers << "X-Account: " + account.Name.toUtf8();
+    if (const TtwAccount* account = FMain ? SendingAccount(*FMain, calendar.OwnAddress) : nullptr) {
+        message->Sender = TmsMailAddress(account->Email, account->FullName);
+        message->Headers << "X-Account: " + account->Name.toUtf8();
     }
     return message;
 }
@@ -269,11 +279,11 @@ void TPimController::SendMessageFinished(const TmsMessage& message, bool sent)
 // --- The command targets' entries ---
 
 bool TPimController::ImportCalendarText(const QStringList& lines, bool update, const QString& calendarName,
-                                        const QString& sender, QString* eventCode)
+                                        const QString& sender, const QString& ownAddress, QString* eventCode)
 {
     TtwVCalendar calendar(FMain ? FMain->Settings.Calendar.ExportUTC : true);
     const QByteArrayList bytes = ToLines(lines);
-    calendar.LoadFromStrings(&bytes, QString());
+    calendar.LoadFromStrings(&bytes, ownAddress);
     const QString uid = calendar.UID.trimmed();
     if (!update && !uid.isEmpty() && GetEventByUID(uid)) {
         UiPrompts().ShowMessage(QStringLiteral("This invitation is already in your calendar."),

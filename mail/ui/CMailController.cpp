@@ -161,10 +161,14 @@ void TMailController::AnnotateSelectedMessages()
         FList->AnnotateMessage1Click();
 }
 
+// Today and the planner are the frame's views, shown by their own commands.
 void TMailController::OpenViewFolder(TViewFolder folder)
 {
-    // Today and the planner belong to their own windows, bound elsewhere.
-    if (ICalendarViews* views = CalendarViews(); views && folder == TViewFolder::Tasks)
+    if (folder == TViewFolder::Today)
+        RunMenuCommand(TMenuCommand::OpenToday, {});
+    else if (folder == TViewFolder::Planner)
+        RunMenuCommand(TMenuCommand::OpenPlanner, {});
+    else if (ICalendarViews* views = CalendarViews())
         views->DisplayTasks();
 }
 
@@ -204,15 +208,6 @@ void TMailController::EditDiary(const QString& fileName)
         calendar->EditDiary(fileName);
 }
 
-// The entries below belong to windows and subsystems that are not built
-// yet (the message window, the composer, the calendar,
-// the options and customise dialogs):
-// they do nothing until their owners bind them.
-
-void TMailController::DoCloseOnReply(const TCommandSender&) {}
-void TMailController::MarkReadBeforeReply(const TCommandSender&) {}
-void TMailController::AnnotateCurrentMessage(const TCommandSender&) {}
-void TMailController::WriteMessage(const TCommandSender&) {}
 bool TMailController::NewFilter(const QString& header, const QString& search, bool outgoing)
 {
     IAutomationWindows* windows = AutomationWindows();
@@ -269,14 +264,12 @@ void TMailController::EditAccountName(const QString& name)
     if (IAccountsService* accounts = AccountsService())
         accounts->EditAccountName(name);
 }
-QStringList TMailController::CalendarPart(const TCommandSender&, int) { return {}; }
-QString TMailController::MessageAccountEmail(const TCommandSender&) { return {}; }
 
 // The invitation links: an invitation adds its item, never changes one.
-bool TMailController::ImportCalendarText(const QStringList& lines, QString* eventCode)
+bool TMailController::ImportCalendarText(const QStringList& lines, const QString& ownAddress, QString* eventCode)
 {
     ICalendarCommands* calendar = CalendarCommands();
-    return calendar && calendar->ImportCalendarText(lines, false, QString(), QString(), eventCode);
+    return calendar && calendar->ImportCalendarText(lines, false, QString(), QString(), ownAddress, eventCode);
 }
 
 bool TMailController::InvitationAsksReply(const QStringList& lines, const QString& address)
@@ -302,8 +295,6 @@ void TMailController::DeclineInvitation(const QStringList& lines, const QString&
     if (ICalendarCommands* calendar = CalendarCommands())
         calendar->DeclineInvitation(lines, address);
 }
-void TMailController::BtnDelClick(const TCommandSender&) {}
-void TMailController::HandleAddressLink(const QString&, const TCommandSender&) {}
 void TMailController::HandleDecryptLink(const QString&, const TCommandSender& sender)
 {
     if (OnDecryptLink)

@@ -10,7 +10,8 @@
 // CMailControllerStatus.cpp (status texts), CMailControllerList.cpp (what
 // the message list asks), CMailControllerMove.cpp (moving, copying,
 // deleting and junk training of the selection), CMailControllerOnline.cpp
-// (server-backed folders and server marks).
+// (server-backed folders and server marks), CMailControllerWindows.cpp (what
+// a shown message's links ask on behalf of its window).
 #pragma once
 #include "mail/ui/IMailWindows.h"
 #include "mail/model/IStoreObserver.h"
@@ -406,7 +407,7 @@ public:
     void EditAccountName(const QString& name) override;
     QStringList CalendarPart(const TCommandSender& sender, int index) override;
     QString MessageAccountEmail(const TCommandSender& sender) override;
-    bool ImportCalendarText(const QStringList& lines, QString* eventCode) override;
+    bool ImportCalendarText(const QStringList& lines, const QString& ownAddress, QString* eventCode) override;
     bool InvitationAsksReply(const QStringList& lines, const QString& address) override;
     void AcceptInvitation(const QStringList& lines, const QString& address) override;
     void TentativeInvitation(const QStringList& lines, const QString& address) override;
@@ -427,6 +428,8 @@ private:
     void RouteOnlineCommands();
     void RouteTemplateMenus();
     void CycleWindows(const TCommandSender& sender, bool next);
+    // The list item of the sender's message window; none.
+    TIndexItem* SenderItem(const TCommandSender& sender) const;
     IOnlineFolders& Online() const;
     bool ReleaseShownServerFolder(const TtwAccount* account, const TtwMailbox* mailbox);
     TtwMailbox* LoadedServerMailbox(const QString& accountName) const;

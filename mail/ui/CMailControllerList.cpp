@@ -23,18 +23,33 @@ TtwMailbox* TMailController::GetMailbox(const QString& pathOrName)
     return FMain.MainNetworkHost().GetMailbox(pathOrName);
 }
 
-// The frame's refresh timer, folder button and focus box are the frame's
-// own; the message window's labels are the message window's.
+// The quick search reads the list's interval itself each time it starts.
 void TMailController::SetRefreshInterval(int) {}
-void TMailController::SetFolderCaption(const QString&) {}
+
+void TMailController::SetFolderCaption(const QString& caption)
+{
+    if (FWindows)
+        FWindows->SetFolderCaption(caption);
+}
+
+// Fast reading asks the windows whether the pane is zoomed when it zooms.
 void TMailController::NoteMessagePaneZoomed() {}
 void TMailController::SetFocusText(const QString& text)
 {
     if (IFocusBox* box = FocusBox())
         box->ReplaceFocusText(text);
 }
-void TMailController::Rewrite() {}
-void TMailController::SetupLabels() {}
+void TMailController::Rewrite()
+{
+    if (FWindows)
+        FWindows->RewritePreview();
+}
+
+void TMailController::SetupLabels()
+{
+    if (FWindows)
+        FWindows->SetupPreviewLabels();
+}
 
 bool TMailController::JunkFilterEnabled() const
 {

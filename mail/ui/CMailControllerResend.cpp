@@ -194,9 +194,22 @@ void TMailController::Resend(const TCommandSender& sender, const TResendRequest&
     }
 }
 
+// A message window's links answer the window's own message, whatever the
+// list selects.
 void TMailController::Resend(const TCommandSender& sender, int kind, bool toAll, const QString& templateName,
                              const QString& address)
 {
+    TmsMessage shown;
+    if (sender.IsMessageWindow() && FWindows && FWindows->WindowMessage(sender.Form, shown)) {
+        TResendRequest request;
+        request.Kind = kind == akReplyAll ? akReply : kind;
+        request.ToAll = toAll || kind == akReplyAll;
+        request.ExtraAddress = address;
+        request.TemplateName = templateName;
+        request.Source = &shown;
+        Resend(sender, request, SenderItem(sender));
+        return;
+    }
     if (!templateName.isEmpty())
         ResendWithTemplate(kind, templateName, address);
     else

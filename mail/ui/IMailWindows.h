@@ -84,6 +84,32 @@ public:
         (void)form, (void)message;
         return false;
     }
+    // The message window (a separate one or the preview pane) that is the
+    // form of a command's sender: the list item it acts on (none for a
+    // message of a file); its message shown again, the given one in its
+    // place when there is one; closed (the preview pane stays); its own
+    // delete command run; the iCalendar text of its invitation with that
+    // number, empty when it has none. A form that is no message window: none,
+    // nothing.
+    virtual TIndexItem* WindowItem(const QObject* form) const
+    {
+        (void)form;
+        return nullptr;
+    }
+    virtual void RewriteWindow(const QObject* form, const TmsMessage* message) { (void)form, (void)message; }
+    virtual void CloseWindow(const QObject* form) { (void)form; }
+    virtual void DeleteWindowMessage(const QObject* form) { (void)form; }
+    virtual QString WindowInvitation(const QObject* form, int index) const
+    {
+        (void)form, (void)index;
+        return {};
+    }
+    // The frame's folder button shows the open folder's name.
+    virtual void SetFolderCaption(const QString& caption) { (void)caption; }
+    // The preview pane's message drawn again (its highlights follow the
+    // focus filter), and its header bar's colours and labels set anew.
+    virtual void RewritePreview() {}
+    virtual void SetupPreviewLabels() {}
     // The header mode changed: the headers menus and buttons follow, the
     // message windows show their messages again.
     virtual void HeadersChanged() {}

@@ -118,7 +118,7 @@ public:
                           : QStringList();
     }
     QString MessageAccountEmail(const TCommandSender&) override { return QStringLiteral("me@example.org"); }
-    bool ImportCalendarText(const QStringList& lines, QString* code) override
+    bool ImportCalendarText(const QStringList& lines, const QString&, QString* code) override
     {
         Add("ImportCalendarText", {QString::number(lines.size())});
         *code = EventCode;

@@ -102,7 +102,7 @@ TEST_F(Invitations, SubjectsAreCutTo255)
 {
     const QString summary(300, u's');
     QString code;
-    ASSERT_TRUE(Pim.ImportCalendarText(Invitation(summary), false, QString(), QString(), &code));
+    ASSERT_TRUE(Pim.ImportCalendarText(Invitation(summary), false, QString(), QString(), QString(), &code));
     EXPECT_EQ(code, QString());
     Pim.AcceptInvitation(Invitation(summary), QStringLiteral("me@example.com"));
     ASSERT_EQ(Sent.size(), 1u);
@@ -119,8 +119,8 @@ TEST_F(Invitations, AcceptingTwiceAddsOnceAndSaysSo)
 {
     const int before = w.Appointments().Count();
     QString code;
-    ASSERT_TRUE(Pim.ImportCalendarText(Invitation(), false, QString(), QString(), &code));
-    EXPECT_FALSE(Pim.ImportCalendarText(Invitation(), false, QString(), QString(), &code));
+    ASSERT_TRUE(Pim.ImportCalendarText(Invitation(), false, QString(), QString(), QString(), &code));
+    EXPECT_FALSE(Pim.ImportCalendarText(Invitation(), false, QString(), QString(), QString(), &code));
     EXPECT_EQ(w.Appointments().Count(), before + 1);
     EXPECT_EQ(w.Prompts.TextsOf(QStringLiteral("message")),
               QStringList{QStringLiteral("This invitation is already in your calendar.")});
@@ -142,13 +142,13 @@ TEST_F(Invitations, DeclineSendsOnlyTheOwnAttendeeAndChangesNothing)
 
 TEST_F(Invitations, OnlyTheOrganizerChangesAnItem)
 {
-    ASSERT_TRUE(Pim.ImportCalendarText(Invitation(), false, QString(), QString(), nullptr));
+    ASSERT_TRUE(Pim.ImportCalendarText(Invitation(), false, QString(), QString(), QString(), nullptr));
     const QByteArray stored = Saved("Calendar.dat");
     EXPECT_FALSE(Pim.ImportCalendarText(Invitation(QStringLiteral("Hijacked")), true, QString(),
-                                        QStringLiteral("Mallory <mallory@example.net>"), nullptr));
+                                        QStringLiteral("Mallory <mallory@example.net>"), QString(), nullptr));
     EXPECT_EQ(Saved("Calendar.dat"), stored);
     EXPECT_TRUE(Pim.ImportCalendarText(Invitation(QStringLiteral("Moved party")), true, QString(),
-                                       QStringLiteral("Olga <OLGA@example.org>"), nullptr));
+                                       QStringLiteral("Olga <OLGA@example.org>"), QString(), nullptr));
     EXPECT_TRUE(Saved("Calendar.dat").contains("Subject=Moved party"));
 }
 
@@ -158,10 +158,10 @@ TEST_F(Invitations, AnItemOfTheSecondCalendarIsUpdatedInItsOwnFile)
     w.Db().LoadResources();
     EXPECT_EQ(Pim.ActiveCalendars(), (QStringList{QStringLiteral("<Main Calendar>"), QStringLiteral("Team")}))
         << "the names a filter offers";
-    ASSERT_TRUE(Pim.ImportCalendarText(Invitation(), false, QStringLiteral("team"), QString(), nullptr));
+    ASSERT_TRUE(Pim.ImportCalendarText(Invitation(), false, QStringLiteral("team"), QString(), QString(), nullptr));
     ASSERT_TRUE(Saved("Team.pcal").contains("Subject=Party"));
     const QByteArray main = Saved("Calendar.dat");
-    ASSERT_TRUE(Pim.ImportCalendarText(Invitation(QStringLiteral("Party, later")), true, QString(), QString(), nullptr));
+    ASSERT_TRUE(Pim.ImportCalendarText(Invitation(QStringLiteral("Party, later")), true, QString(), QString(), QString(), nullptr));
     EXPECT_TRUE(Saved("Team.pcal").contains("Subject=Party, later"));
     EXPECT_EQ(Saved("Calendar.dat"), main);
 }
@@ -170,8 +170,8 @@ TEST_F(Invitations, ATextWithoutAnItemAddsNothing)
 {
     const int before = w.Appointments().Count();
     EXPECT_FALSE(Pim.ImportCalendarText({QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("END:VCALENDAR")}, true,
-                                        QString(), QString(), nullptr));
-    EXPECT_FALSE(Pim.ImportCalendarText({}, true, QString(), QString(), nullptr));
+                                        QString(), QString(), QString(), nullptr));
+    EXPECT_FALSE(Pim.ImportCalendarText({}, true, QString(), QString(), QString(), nullptr));
     EXPECT_EQ(w.Appointments().Count(), before);
 }
 

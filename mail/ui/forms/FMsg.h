@@ -99,6 +99,8 @@ public:
     static int SharedPaneSize();
 
     std::function<void(TFrmMsg& window, TMsgCommand command)> OnCommand;
+    // The window's delete command, as its Delete button runs it.
+    void BtnDelClick() { Command(TMsgCommand::Delete); }
     // A separate window closed (its files are gone already).
     std::function<void(TFrmMsg& window)> OnClosed;
     // The preview's busy placeholder asks for the item once more.

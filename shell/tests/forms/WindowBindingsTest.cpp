@@ -167,7 +167,7 @@ TEST_F(WindowBindings, TrayRunsTheControllersCommandsAndAnimation)
 
     RunWatched([&](TFrmMain&, TFrmApp&) {
         TTrayMenu* menu = FormUi->Tray()->PopupApp();
-        EXPECT_FALSE(MenuItem(menu, "&Check Mail")->isEnabled()) << "no command targets: not built yet";
+        EXPECT_FALSE(MenuItem(menu, "&Check Mail")->isEnabled()) << "no command targets bound";
         EXPECT_TRUE(MenuItem(menu, "E&xit Program")->isEnabled());
         EXPECT_TRUE(menu->HideApplication1->isEnabled());
     });

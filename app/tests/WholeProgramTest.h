@@ -1,0 +1,44 @@
+// A frame test of the whole program: every unit main() composes, behind the
+// program's start-up kit, bound as main() binds them.
+#pragma once
+#include "shell/tests/forms/FrameTestSupport.h"
+
+#include "app/CProgramBindings.h"
+#include "shell/forms/FUiServices.h"
+
+#include <functional>
+#include <memory>
+
+// The program's units behind its start-up kit: made over the run's UI
+// services, and gone before them.
+class TProgramKit final : public IStartupKit {
+public:
+    explicit TProgramKit(TFormUiServices& ui) : Bindings(ProgramBindingUnits(ui)) {}
+    void InitApplication(const QString& title) override { Kit().InitApplication(title); }
+    void Create(TStartupObject object) override { Kit().Create(object); }
+    void ProcessMessages() override { Kit().ProcessMessages(); }
+    void HideApplicationWindow() override { Kit().HideApplicationWindow(); }
+
+    TProgramBindings Bindings;
+
+private:
+    IStartupKit& Kit() const { return *Bindings.StartupKit(); }
+};
+
+class WholeProgramTest : public FrameTest {
+protected:
+    // The whole program with its frame: panes bind their commands as they are made.
+    void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        EXPECT_EQ(RunFrame(during, {},
+                           [this](TFormUiServices& ui) {
+                               auto kit = std::make_unique<TProgramKit>(ui);
+                               ProgramServices = &kit->Bindings.Services();
+                               AlsoBind = [bindings = &kit->Bindings](TFrmMain* main) { bindings->Bind(main); };
+                               return std::unique_ptr<IStartupKit>(std::move(kit));
+                           }),
+                  0);
+        AlsoBind = nullptr;
+        ProgramServices = nullptr;
+    }
+};

@@ -1,0 +1,89 @@
+// TMailController: what the links and menus of a shown message ask on behalf
+// of their message window (the sender's form): addresses written to, answers
+// and their read mark, annotations, invitations, the window drawn again.
+#include "mail/ui/CMailController.h"
+
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CmsHeaders.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/FIndex.h"
+#include "shell/FMain.h"
+
+namespace {
+
+const QString kAnnotationHeader = QStringLiteral("X-Tavo-Annotation");
+
+} // namespace
+
+TIndexItem* TMailController::SenderItem(const TCommandSender& sender) const
+{
+    return sender.IsMessageWindow() && FWindows ? FWindows->WindowItem(sender.Form) : nullptr;
+}
+
+// "tavoaddress:" of a page: a new message to the address.
+void TMailController::HandleAddressLink(const QString& text, const TCommandSender&)
+{
+    btnSendClick(QString(), text);
+}
+
+void TMailController::DoCloseOnReply(const TCommandSender& sender)
+{
+    if (sender.IsMessageWindow() && FWindows && FMain.Settings.Program.CloseOnReply)
+        FWindows->CloseWindow(sender.Form);
+}
+
+void TMailController::MarkReadBeforeReply(const TCommandSender& sender)
+{
+    TIndexItem* item = SenderItem(sender);
+    if (item && item->Unread && !FMain.Settings.Program.MarkReadAuto)
+        MarkItemRead(item);
+}
+
+// The window's item is annotated through the list; the window's copy of the
+// message takes the note so its page shows it at once.
+void TMailController::AnnotateCurrentMessage(const TCommandSender& sender)
+{
+    TIndexItem* item = SenderItem(sender);
+    TmsMessage shown;
+    if (!item || !FList || !FWindows->WindowMessage(sender.Form, shown))
+        return;
+    FList->AnnotateMessage(item);
+    DeleteHeaderField(shown.Headers, kAnnotationHeader);
+    if (!item->Annotation.isEmpty())
+        shown.Headers << QStringLiteral("%1: %2").arg(kAnnotationHeader, item->Annotation).toUtf8();
+    FWindows->RewriteWindow(sender.Form, &shown);
+}
+
+// After a server mark: the page shows the new state.
+void TMailController::WriteMessage(const TCommandSender& sender)
+{
+    if (sender.IsMessageWindow() && FWindows)
+        FWindows->RewriteWindow(sender.Form, nullptr);
+}
+
+QStringList TMailController::CalendarPart(const TCommandSender& sender, int index)
+{
+    if (!sender.IsMessageWindow() || !FWindows || index < 0)
+        return {};
+    const QString text = FWindows->WindowInvitation(sender.Form, index);
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+// The address of the account the shown message came in through.
+QString TMailController::MessageAccountEmail(const TCommandSender& sender)
+{
+    TmsMessage shown;
+    if (!sender.IsMessageWindow() || !FWindows || !FWindows->WindowMessage(sender.Form, shown))
+        return {};
+    const TtwAccounts* accounts = FMain.Accounts();
+    const QString name = GetHeaderField(shown.Headers, QStringLiteral("X-Account"));
+    const TtwAccount* account = accounts && !name.isEmpty() ? accounts->FindAccount(name) : nullptr;
+    return account ? account->Email : QString();
+}
+
+void TMailController::BtnDelClick(const TCommandSender& sender)
+{
+    if (sender.IsMessageWindow() && FWindows)
+        FWindows->DeleteWindowMessage(sender.Form);
+}

@@ -1,0 +1,296 @@
+#!/usr/bin/python3
+"""Lists the hollow slots of the program's seams and fails on unexplained ones.
+
+Usage: hollow_slot_check.py --root DIR [--allow FILE]
+A seam is an interface declared in shell/, foundation/ or mail/model/: a class
+named I<Name>, any class of an I<Name>.h header, and the extra bases named in
+EXTRA_SEAMS. A production class (outside tests/, bench/ and tools/) that
+derives from a seam, directly or through another such class, and is no
+TStandIn, implements it; each of its override methods whose body is empty or
+only returns a constant ({}, nullptr, true, 0, a literal, std::nullopt, an
+empty Qt value) is a hollow slot, and so is an empty default of a seam (not of
+an observer's notices) that the class leaves as it is. Every hollow slot must
+stand in the allow list with its reason ("Class::Method  reason", or
+"Class::*  reason" for every slot of a class that is hollow by design); a
+listed slot that is no longer hollow is a fault too, so the list stays true. Faults print as "path:line:
+text" and the exit code is 1 when there is any.
+"""
+import argparse
+import os
+import re
+import sys
+
+SEAM_FOLDERS = ("shell", "foundation", "mail/model")
+# Seam bases not named I<Name>: the command targets every link and menu reaches,
+# and the sources the message variables read.
+EXTRA_SEAMS = ("TCommandTargets", "TVariableSources")
+SKIPPED_FOLDERS = ("tests", "bench", "tools", "build")
+STAND_IN = "TStandIn"
+
+CLASS = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?(:[^{;]*)?\{")
+BASE = re.compile(r"(?:public|protected|private)?\s*(?:virtual\s+)?([\w:]+)(?:<[^>]*>)?")
+CONSTANT = re.compile(
+    r"^return\s*(?:"
+    r"\{\}|nullptr|true|false|-?\d+(?:\.\d*)?[uUlLfF]*|std::nullopt|\"[^\"]*\"|'[^']*'|"
+    r"QString\(\)|QStringList\(\)|QByteArray\(\)|QVariant\(\)|QDateTime\(\)|QColor\(\)|"
+    r"QStringLiteral\(\"[^\"]*\"\)|QLatin1String\(\"[^\"]*\"\)|"
+    r"(?P<made>[\w:]+)(?:\{\}|\(\))|[A-Z]\w*::\w+"
+    r")\s*;$")
+UNUSED = re.compile(r"^\(void\)[\w,\s()]*;$|^Q_UNUSED\(\w+\);$")
+
+
+def source_files(root):
+    for here, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d not in SKIPPED_FOLDERS
+                         and not os.path.exists(os.path.join(here, d, "CMakeCache.txt")))
+        for name in sorted(files):
+            if name.endswith((".h", ".cpp")):
+                yield os.path.relpath(os.path.join(here, name), root).replace(os.sep, "/")
+
+
+def without_comments(text):
+    """Comments and string contents blanked, line breaks kept so lines still count."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            end = text.find("\n", i)
+            end = n if end < 0 else end
+            out.append(" " * (end - i))
+            i = end
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:end]))
+            i = end
+        elif c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c:
+                j += 2 if text[j] == "\\" else 1
+            # A string keeps its quotes and its text, so constants are matched
+            # on it; its brackets are blanked so they never pair with code's.
+            out.append(re.sub(r"[{}()]", "_", text[i:j + 1]))
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def closing(text, start, open_char, close_char):
+    """Index after the bracket matching the one at start."""
+    depth = 0
+    brackets = re.compile("[" + re.escape(open_char + close_char) + "]")
+    for match in brackets.finditer(text, start):
+        depth += 1 if match.group() == open_char else -1
+        if depth == 0:
+            return match.end()
+    return len(text)
+
+
+def is_constant(statement, types):
+    """A return of a literal, an enum value or a value made empty; a call is no constant."""
+    match = CONSTANT.match(statement)
+    if not match:
+        return False
+    made = match.group("made")
+    if made is None:
+        return True
+    name = made.split("::")[-1]
+    return name in types or re.match(r"Q[A-Z]\w*$", name) is not None
+
+
+def is_hollow(body, types=()):
+    """The text between a function's braces does nothing but return a constant."""
+    statements = [s for s in re.split(r"(?<=;)", " ".join(body.split())) if s.strip()]
+    statements = [s.strip() for s in statements if not UNUSED.match(s.strip())]
+    return not statements or (len(statements) == 1 and is_constant(statements[0], types))
+
+
+def line_of(text, index):
+    return text.count("\n", 0, index) + 1
+
+
+class Tree:
+    def __init__(self, root):
+        self.root = root
+        self.texts = {}
+        for path in source_files(root):
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                self.texts[path] = without_comments(f.read())
+        # name -> (path, bases, body start, body end)
+        self.classes = {}
+        for path, text in self.texts.items():
+            if not path.endswith(".h"):
+                continue
+            for match in CLASS.finditer(text):
+                bases = []
+                if match.group(2):
+                    bases = [b.group(1).split("::")[-1] for b in BASE.finditer(match.group(2)[1:])
+                             if b.group(1) and b.group(1) not in ("public", "protected", "private", "virtual")]
+                start = match.end() - 1
+                self.classes.setdefault(match.group(1), (path, bases, start, closing(text, start, "{", "}")))
+
+    def seams(self):
+        found = set(EXTRA_SEAMS)
+        for name, (path, _, _, _) in self.classes.items():
+            in_folder = any(path.startswith(f + "/") and "/forms/" not in path for f in SEAM_FOLDERS)
+            if in_folder and (re.match(r"I[A-Z]", name) or re.match(r"I[A-Z]", os.path.basename(path))):
+                found.add(name)
+        return found
+
+    def ancestors(self, name, seen=None):
+        seen = set() if seen is None else seen
+        for base in self.classes.get(name, (None, [], 0, 0))[1]:
+            if base not in seen:
+                seen.add(base)
+                self.ancestors(base, seen)
+        return seen
+
+    def implementers(self):
+        seams = self.seams()
+        for name, (path, _, _, _) in sorted(self.classes.items()):
+            ancestry = self.ancestors(name)
+            if name not in seams and ancestry & seams and STAND_IN not in ancestry:
+                yield name
+
+    def overrides(self, name, marked=True):
+        """(method, path, line, inline body or None) of each override the class
+        declares; with marked False, of each virtual or override it declares."""
+        path, _, start, end = self.classes[name]
+        text = self.texts[path]
+        body = text[start + 1:end - 1]
+        # Nested classes are their own; only this class's members count.
+        for nested in CLASS.finditer(body):
+            inner_end = closing(body, nested.end() - 1, "{", "}")
+            body = body[:nested.start()] + " " * (inner_end - nested.start()) + body[inner_end:]
+        for match in re.finditer(r"(~?\w+)\s*\(", body):
+            close = closing(body, match.end() - 1, "(", ")")
+            tail = re.match(r"\s*((?:const|noexcept|&|\s)*)(?:(override|final)\b)?\s*(?:final\s*)?([{;=])", body[close:])
+            if not tail:
+                continue
+            if marked and not tail.group(2):
+                continue
+            if not marked and not tail.group(2):
+                head = body[max(0, body.rfind(";", 0, match.start()), body.rfind("}", 0, match.start()),
+                                body.rfind("{", 0, match.start())):match.start()]
+                if not re.search(r"\bvirtual\b", head):
+                    continue
+            inline = None
+            if tail.group(3) == "{":
+                open_at = close + tail.end() - 1
+                inline = body[open_at + 1:closing(body, open_at, "{", "}") - 1]
+            yield match.group(1), path, line_of(text, start + 1 + match.start()), inline
+
+    def index_definitions(self):
+        """Class::Method -> [(path, line, body)] of every out-of-class definition."""
+        self.defined = {}
+        pattern = re.compile(r"\b(\w+)::(~?\w+)\s*\(")
+        for path, text in self.texts.items():
+            if not path.endswith(".cpp"):
+                continue
+            for match in pattern.finditer(text):
+                close = closing(text, match.end() - 1, "(", ")")
+                tail = re.match(r"\s*(?:const|noexcept|override|&|\s)*(?:->\s*[\w:<>&*\s]+)?\{", text[close:close + 200])
+                if not tail:
+                    continue
+                open_at = close + tail.end() - 1
+                body = text[open_at + 1:closing(text, open_at, "{", "}") - 1]
+                self.defined.setdefault(match.group(1) + "::" + match.group(2), []).append(
+                    (path, line_of(text, match.start()), body))
+
+    def definitions(self, name, method):
+        """(path, line, body) of each out-of-class definition of Class::Method."""
+        return self.defined.get(name + "::" + method, [])
+
+
+def hollow_slots(root):
+    """{"Class::Method": "path:line"} of every hollow slot of the tree."""
+    tree = Tree(root)
+    tree.index_definitions()
+    types = set(tree.classes)
+    seams = tree.seams()
+    defaults = {}
+    for seam in seams:
+        # An observer hears only the notices it needs: its empty defaults are
+        # notices left alone, not slots.
+        if seam in tree.classes and not seam.endswith("Observer"):
+            for method, path, line, inline in tree.overrides(seam, marked=False):
+                if inline is not None and is_hollow(inline, ()) and "return" not in inline:
+                    defaults.setdefault(seam, []).append((method, f"{path}:{line}"))
+    slots = {}
+    for name in tree.implementers():
+        # An empty default of a seam the class leaves as it is does nothing for
+        # it; a default answer (false, none) is the seam's usual answer.
+        ancestry = tree.ancestors(name)
+        own = {method for cls in [name] + [a for a in ancestry if a in tree.classes and a not in seams]
+               for method, _, _, _ in tree.overrides(cls, marked=False)}
+        for seam in sorted(ancestry & seams):
+            for method, where in defaults.get(seam, []):
+                if method not in own:
+                    slots.setdefault(f"{name}::{method}", where)
+        for method, path, line, inline in tree.overrides(name):
+            bodies = [(path, line, inline)] if inline is not None else list(tree.definitions(name, method))
+            for where_path, where_line, body in bodies:
+                if is_hollow(body, types):
+                    slots.setdefault(f"{name}::{method}", f"{where_path}:{where_line}")
+    return slots
+
+
+def read_allow_list(path):
+    """{"Class::Method": (line, reason)}; a row without a reason is kept with an empty one."""
+    rows = {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            text = line.strip()
+            if not text or text.startswith("#"):
+                continue
+            slot, _, reason = text.partition(" ")
+            rows[slot] = (number, reason.strip())
+    return rows
+
+
+def check(root, allow_path):
+    slots = hollow_slots(root)
+    allowed = read_allow_list(allow_path)
+    allow_name = os.path.relpath(allow_path, root) if allow_path.startswith(root) else allow_path
+    faults = []
+    def covered(slot):
+        return slot in allowed or slot.split("::")[0] + "::*" in allowed
+
+    for slot, where in sorted(slots.items()):
+        if not covered(slot):
+            faults.append(f"{where}: {slot} is empty or answers a constant, and the allow list gives no reason")
+    for slot, (number, reason) in sorted(allowed.items(), key=lambda row: row[1][0]):
+        whole_class = slot.endswith("::*") and any(s.startswith(slot[:-1]) for s in slots)
+        if slot not in slots and not whole_class:
+            faults.append(f"{allow_name}:{number}: {slot} is listed but no longer hollow: remove its row")
+        elif not reason:
+            faults.append(f"{allow_name}:{number}: {slot} is listed without a reason")
+    return faults
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--allow", default=None)
+    parser.add_argument("--list", action="store_true", help="print every hollow slot and stop")
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    if args.list:
+        for slot, where in sorted(hollow_slots(root).items()):
+            print(f"{where}: {slot}")
+        return 0
+    allow = args.allow or os.path.join(os.path.dirname(os.path.abspath(__file__)), "hollow_slots.txt")
+    faults = check(root, os.path.abspath(allow))
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"hollow_slot_check: {len(faults)} fault(s)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

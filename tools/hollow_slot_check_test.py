@@ -1,0 +1,170 @@
+#!/usr/bin/python3
+"""The hollow-slot check finds the empty and constant slots planted in a small tree."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hollow_slot_check.py")
+
+SEAM = """#pragma once
+// The seam: one pure method, one answer, one hook that does nothing by default.
+class IThing {
+public:
+    virtual ~IThing() = default;
+    virtual void Do(int times) = 0;
+    virtual bool Ask() const = 0;
+    virtual QString Name() const = 0;
+    virtual std::optional<int> Count(const QString& what) const = 0;
+    virtual void Hook() {}
+    virtual bool Usual() const { return false; }
+};
+"""
+
+IMPLEMENTER = """#pragma once
+#include "shell/IThing.h"
+
+class TThing final : public IThing {
+public:
+    void Do(int times) override;
+    bool Ask() const override { return true; }
+    QString Name() const override;
+    std::optional<int> Count(const QString&) const override { return std::nullopt; }
+    void Local() {}
+};
+"""
+
+IMPLEMENTER_CPP = """#include "app/CThing.h"
+
+void TThing::Do(int)
+{
+    // Nothing to do yet.
+}
+
+QString TThing::Name() const { return QString(); }
+"""
+
+WORKER = """#pragma once
+#include "shell/IThing.h"
+
+// Every slot does something: a call, a member, a computed answer.
+class TWorker : public IThing {
+public:
+    void Do(int times) override { FDone += times; }
+    bool Ask() const override { return FDone > 0; }
+    QString Name() const override { return MakeName(); }
+    std::optional<int> Count(const QString& what) const override;
+    void Hook() override { Notify("{}"); }
+    struct TInner : public IOther {
+        void Skip() override {}
+    };
+private:
+    int FDone = 0;
+};
+"""
+
+WORKER_CPP = """#include "mail/ui/CWorker.h"
+
+std::optional<int> TWorker::Count(const QString& what) const
+{
+    if (what.isEmpty())
+        return std::nullopt;
+    return FDone;
+}
+"""
+
+STAND_IN = """#pragma once
+#include "shell/IThing.h"
+#include "foundation/CScopedBinding.h"
+
+class TNullThing final : public IThing, public TStandIn {
+public:
+    void Do(int) override {}
+    bool Ask() const override { return false; }
+    QString Name() const override { return {}; }
+    std::optional<int> Count(const QString&) const override { return {}; }
+};
+"""
+
+TEST_FAKE = """#pragma once
+#include "shell/IThing.h"
+
+class TFakeThing : public IThing {
+public:
+    void Do(int) override {}
+};
+"""
+
+
+class HollowSlotCheckTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.folder.name, "tree")
+        self.plant("shell/IThing.h", SEAM)
+        self.plant("app/CThing.h", IMPLEMENTER)
+        self.plant("app/CThing.cpp", IMPLEMENTER_CPP)
+        self.plant("mail/ui/CWorker.h", WORKER)
+        self.plant("mail/ui/CWorker.cpp", WORKER_CPP)
+        self.plant("shell/CNullThing.h", STAND_IN)
+        self.plant("shell/tests/FakeThing.h", TEST_FAKE)
+        self.allow = os.path.join(self.folder.name, "allow.txt")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def plant(self, path, text):
+        full = os.path.join(self.root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as out:
+            out.write(text)
+
+    def run_check(self, allow_rows, *extra):
+        with open(self.allow, "w", encoding="utf-8") as out:
+            out.write("# slot  reason\n" + "".join(row + "\n" for row in allow_rows))
+        result = subprocess.run([sys.executable, CHECK, "--root", self.root, "--allow", self.allow, *extra],
+                                capture_output=True, text=True, check=False)
+        return result.returncode, result.stdout
+
+    def test_lists_each_empty_or_constant_slot_of_a_production_class(self):
+        code, out = self.run_check([], "--list")
+        self.assertEqual(code, 0)
+        self.assertEqual(out.splitlines(), [
+            "app/CThing.h:7: TThing::Ask",
+            "app/CThing.h:9: TThing::Count",
+            "app/CThing.cpp:3: TThing::Do",
+            "shell/IThing.h:10: TThing::Hook",
+            "app/CThing.cpp:8: TThing::Name",
+        ])
+
+    def test_an_unexplained_slot_fails_with_its_place(self):
+        code, out = self.run_check(["TThing::Ask  the thing always agrees", "TThing::Count  nothing is counted here",
+                                    "TThing::Hook  the default hook is enough"])
+        self.assertEqual(code, 1)
+        self.assertEqual(out.splitlines(), [
+            "app/CThing.cpp:3: TThing::Do is empty or answers a constant, and the allow list gives no reason",
+            "app/CThing.cpp:8: TThing::Name is empty or answers a constant, and the allow list gives no reason",
+        ])
+
+    def test_every_slot_explained_passes(self):
+        code, out = self.run_check(["TThing::Ask  the thing always agrees", "TThing::Count  nothing is counted here",
+                                    "TThing::Do  doing is not built on this system", "TThing::Hook  no hook here",
+                                    "TThing::Name  the thing has no name"])
+        self.assertEqual((code, out), (0, ""))
+
+    def test_a_row_without_reason_or_without_its_slot_fails(self):
+        code, out = self.run_check(["TThing::Ask", "TThing::Count  n", "TThing::Do  d", "TThing::Hook  h",
+                                    "TThing::Name  n", "TWorker::Do  it was hollow once"])
+        self.assertEqual(code, 1)
+        self.assertIn("allow.txt:2: TThing::Ask is listed without a reason", out)
+        self.assertIn("allow.txt:7: TWorker::Do is listed but no longer hollow: remove its row", out)
+        self.assertEqual(len(out.splitlines()), 2)
+
+    def test_emptying_a_working_slot_is_found(self):
+        self.plant("mail/ui/CWorker.h", WORKER.replace("{ FDone += times; }", "{}"))
+        code, out = self.run_check([], "--list")
+        self.assertIn("mail/ui/CWorker.h:7: TWorker::Do", out.splitlines())
+
+
+if __name__ == "__main__":
+    unittest.main()
