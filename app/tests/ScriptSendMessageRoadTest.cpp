@@ -42,6 +42,16 @@ QDir PeerMail() { return QDir(TPeers::Instance().Smtp().Value(QStringLiteral("di
 
 QStringList PeerMessages() { return PeerMail().entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name); }
 
+// The one message the peer took since before; empty unless exactly one. The
+// peer numbers its files, so "10.eml" sorts before "9.eml" by name.
+QString NewPeerMessage(const QStringList& before)
+{
+    QStringList added = PeerMessages();
+    for (const QString& name : before)
+        added.removeOne(name);
+    return added.size() == 1 ? added.first() : QString();
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -129,9 +139,8 @@ TEST_F(ScriptSendMessageRoad, SentThroughTheAccountAndFiledInSent)
         EXPECT_TRUE(NetworkHost().NetworkLog().join(u'\n').contains(
             QStringLiteral("SCRIPT: Sending mail via 127.0.0.1 SMTP server")));
     });
-    const QStringList after = PeerMessages();
-    ASSERT_EQ(after.size(), before.size() + 1);
-    const QString name = after.last();
+    const QString name = NewPeerMessage(before);
+    ASSERT_FALSE(name.isEmpty()) << "one message reached the peer";
     const QByteArray data = ReadAll(PeerMail().filePath(name));
     EXPECT_TRUE(data.contains("Subject: Script send"));
     EXPECT_TRUE(data.contains("Hello from a script"));
@@ -165,9 +174,8 @@ TEST_F(ScriptSendMessageRoad, StartTlsWhenTheAccountAsks)
     ASSERT_NO_FATAL_FAILURE(WriteAccount(QStringLiteral("localhost:%1").arg(port), true));
     const QStringList before = PeerMessages();
     RunProgram([&](TFrmMain& main, TFrmApp&) { EXPECT_NE(RunSend(main), "1310"); });
-    const QStringList after = PeerMessages();
-    ASSERT_EQ(after.size(), before.size() + 1);
-    QString envelopeName = after.last();
+    QString envelopeName = NewPeerMessage(before);
+    ASSERT_FALSE(envelopeName.isEmpty()) << "one message reached the peer";
     envelopeName.replace(QStringLiteral(".eml"), QStringLiteral(".json"));
     const QJsonObject envelope = QJsonDocument::fromJson(ReadAll(PeerMail().filePath(envelopeName))).object();
     EXPECT_TRUE(envelope.value(QStringLiteral("tls")).toBool());
