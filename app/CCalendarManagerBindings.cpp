@@ -136,6 +136,12 @@ TvdCalendarManager* TCalendarManagerBindings::EnsureManager()
             SetupCalendarPreferences(CalendarPreferences(settings.Calendar), form->CalendarManager, nullptr);
             form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);
         });
+        // Its print commands print as the frame's Print does in the calendar views.
+        form->LinkPrintDialog([this, form] {
+            if (TMailController* controller = FMail.Controller())
+                controller->RunMenuCommand(TMenuCommand::PrintwithPreview1Click,
+                                           {TCommandSender::TKind::OtherForm, form});
+        });
         manager->AfterLoad();
         form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);
         FManager = form;

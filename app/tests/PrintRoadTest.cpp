@@ -7,7 +7,13 @@
 
 #include "app/CCalendarManagerBindings.h"
 #include "app/CPrintBindings.h"
+#include "calendar/model/CvdTasks.h"
+#include "calendar/model/forms/FvdEventPopupMenu.h"
+#include "calendar/views/forms/FCalendarDB.h"
+#include "calendar/views/forms/FvdCWToolBar.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
+#include "calendar/views/forms/FvdDayViewControl.h"
+#include "calendar/views/forms/FvdTaskGrid.h"
 #include "calendar/views/forms/FvdPrintDialog.h"
 #include "calendar/views/forms/FvdReportManager.h"
 #include "exchange/CPrintDispatch.h"
@@ -142,5 +148,47 @@ TEST_F(PrintRoad, AnA4PortraitPageGivesAnAreaTurnedToLandscape)
         const double screen = extent.ScreenDpiY > 0 ? extent.ScreenDpiY : extent.PrinterDpiY;
         EXPECT_NEAR(area.width(), 297.0 / 25.4 * screen, 2.0) << "the width is the A4 height";
         EXPECT_GT(area.width(), area.height());
+    });
+}
+
+// The calendar screen's own print commands open the same print dialog as the
+// frame's Print: the task pad's and the day view's pop-up "Print..." and the
+// toolbar's Print button.
+TEST_F(PrintRoad, TheCalendarScreensOwnPrintCommandsOpenThePrintDialog)
+{
+    Run([&](TFrmMain& main, TFrmApp&) {
+        LoadCalendarFixture(main);
+        int shown = 0;
+        Print->CalendarPrintDialog().OnBeforeShowPrintDialog = [&](TvdPrintDialog*, TfrmPrintDlg*, bool& handled) {
+            ++shown;
+            handled = true;
+        };
+        Views->DisplayTasks();
+        TFrmCalendarDBForm* form = Views->Form();
+        ASSERT_NE(form, nullptr);
+        TvdTaskGridControlModel& pad = form->CalendarManager->TaskControl()->Control();
+        ASSERT_NE(pad.Tasks(), nullptr);
+        ASSERT_GT(pad.Tasks()->Count(), 0);
+        pad.Grid().SelectTask(pad.Tasks()->GetItem(0));
+        const struct {
+            const char* Command;
+            std::function<void()> Run;
+        } cases[] = {
+            {"the task pad's pop-up Print...", [&] { form->PrepareTaskMenu()->Action(mePrint)->trigger(); }},
+            {"the day view's pop-up Print...",
+             [&] {
+                 Views->DisplayCalendar();
+                 TvdDayViewControl* view = form->CalendarManager->DayViewControl();
+                 const QPoint middle = view->GridRect(view->Model().InView().value(0)).center();
+                 form->PrepareMenu(middle)->Action(mePrint)->trigger();
+             }},
+            {"the toolbar's Print", [&] { form->CalendarManager->ToolBar()->Button(vtbPrint)->click(); }},
+        };
+        for (const auto& c : cases) {
+            shown = 0;
+            c.Run();
+            EXPECT_EQ(shown, 1) << c.Command;
+        }
+        Print->CalendarPrintDialog().OnBeforeShowPrintDialog = nullptr;
     });
 }

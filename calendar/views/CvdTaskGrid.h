@@ -177,7 +177,8 @@ public:
     bool SetDialogOpen(bool open) override;
     void Refresh() override;
     void Repaint() override { FGrid.Invalidate(); }
-    void Print() override {}
+    // The grid's linked print dialog, when one is linked.
+    void Print() override { FGrid.ShowPrintDialog(); }
     void* ImageList() const override { return nullptr; }
 
 private:

@@ -221,6 +221,13 @@ TvdTaskPopupMenu* TFrmCalendarDBForm::PrepareTaskMenu()
     return TaskPopupMenu;
 }
 
+void TFrmCalendarDBForm::LinkPrintDialog(const std::function<void()>& showDialog)
+{
+    CalendarManager->ToolBar()->OnPrint = showDialog;
+    CalendarManager->DayViewControl()->Commands().OnPrint = showDialog;
+    CalendarManager->TaskControl()->Grid()->PrintDialog = showDialog;
+}
+
 TvdAppointment* TFrmCalendarDBForm::NewFromSelection(const QString& typeName, bool share, bool fromTemplate)
 {
     TvdDayViewGridModel* grid = CalendarManager->DayViewControl()->Model().CurrentGrid();

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class TFrmCalendarDB;
 class TSkin;
 class TvdCalendarManager;
@@ -38,6 +40,8 @@ public:
     TvdAppointmentPopupMenu* PrepareMenu(QPoint at);
     // The task pad's pop-up menu, brought up to date for its selection; not shown.
     TvdTaskPopupMenu* PrepareTaskMenu();
+    // The print dialog the toolbar, the pop-up menus and the grids open.
+    void LinkPrintDialog(const std::function<void()>& showDialog);
 
     // IvdMenuTarget: the menu's commands on the day view.
     void NewItemOfType(const QString& typeName) override;
