@@ -11,7 +11,10 @@
 #include "calendar/model/forms/FvdEventPopupMenu.h"
 #include "calendar/model/CvdEventExtras.h"
 #include "calendar/model/CvdFormatProfile.h"
+#include "calendar/model/CvdTimeBlocks.h"
 #include "calendar/model/CvdTimeText.h"
+#include "calendar/views/CvdCalMgrSettings.h"
+#include "calendar/views/CvdDayViewGrid.h"
 #include "calendar/views/CCalendarPreferences.h"
 #include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/views/forms/FvdMultiMonths.h"
@@ -331,5 +334,70 @@ TEST_F(CalendarFormRoad, TheCalendarOptionsReachTheDayViewAndTheMonths)
         EXPECT_EQ(manager.MultiMonths()->Model().StartOfWeek(), swMon);
         EXPECT_FALSE(manager.MultiMonths()->Model().ShowWeekNumbers());
         EXPECT_EQ(manager.MultiMonths()->font().pointSize(), 8);
+    });
+}
+
+// A time block of the calendar is painted in the day view's slots: its colour
+// over the cells, its times in its caption when asked, over the appointments
+// when asked; translucent appointments let what lies under them show.
+TEST_F(CalendarFormRoad, TheDayViewPaintsTimeBlocksAndTranslucentAppointments)
+{
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        LoadCalendarFixture(main);
+        TvdTimeBlockList& list = Calendar->CalendarDB().TimeBlockList;
+        TvdTimeBlock* block = list.TimeBlocks().Add();
+        ASSERT_NE(block, nullptr);
+        block->SetCaption(QStringLiteral("Lunch"));
+        block->SetRecurPattern(jrpDaily);
+        block->StartTime = 12.0 / 24;
+        block->EndTime = 13.0 / 24;
+        block->SetColor(0x0000FF);
+        block->Lock = false;
+        TFrmCalendarDBForm* form = ShowCalendar(frame);
+        ASSERT_NE(form, nullptr);
+        TvdDayViewControl* view = form->CalendarManager->DayViewControl();
+        TvdDayViewControlModel& day = view->Model();
+        TvdDayViewGridModel* grid = day.CurrentGrid();
+        ASSERT_NE(grid, nullptr);
+        day.ScrollToTime(QStringLiteral("10:00"), false, false);
+        day.Relayout();
+        const QList<TvdTimeBlockPlace> places = grid->TimeBlockPlaces(list);
+        ASSERT_FALSE(places.isEmpty());
+        const QRect blockRect = places.first().Rect.translated(grid->Left, 0);
+        const QPoint inBlock(blockRect.left() + 3, blockRect.center().y());
+        const QPoint beforeBlock(inBlock.x(), grid->TimeToY(QStringLiteral("10:30")) + 3);
+        const auto pixel = [&](QPoint at) { return view->grab().toImage().pixelColor(at); };
+        const auto redness = [](const QColor& c) { return c.red() - c.green(); };
+        EXPECT_GT(redness(pixel(inBlock)), redness(pixel(beforeBlock)) + 20) << "the block's red lies over its slots";
+        FormsTest::Screenshot(view, QStringLiteral("day-view-time-block"));
+
+        QString caption;
+        list.OnDrawTimeBlock = [&](TvdTimeBlock*, void*, QString& text, const QRect&, bool&) { caption = text; };
+        TvdCalMgrSettings& settings = form->CalendarManager->Settings();
+        view->grab();
+        EXPECT_EQ(caption, QStringLiteral("Lunch"));
+        settings.SetDayViewOptions(settings.DayViewOptions() | dvoTimeBlockShowTime);
+        view->grab();
+        EXPECT_TRUE(caption.startsWith(u'(') && caption.endsWith(QStringLiteral(")  Lunch"))) << caption.toStdString();
+        list.OnDrawTimeBlock = nullptr;
+
+        const TDateTime firstDay = grid->DayViewDays().GetItem(0).Date;
+        TvdAppointment* item = grid->Appointments()->AddAppointment(
+            QStringLiteral("12:00"), QStringLiteral("13:00"), false, false, -1, false, false, false, QString(),
+            QStringLiteral("Team lunch"), firstDay, firstDay);
+        ASSERT_NE(item, nullptr);
+        day.Relayout();
+        ASSERT_GT(item->DrawItems().Count(), 0);
+        const QRect box = item->DrawItems().GetItem(0)->Rect.translated(grid->Left, 0);
+        const QPoint inBox(box.left() + 12, box.bottom() - 3);
+        const QColor behind = pixel(inBox);
+        settings.SetDayViewOptions(settings.DayViewOptions() | dvoTimeBlockInfront);
+        const QColor inFront = pixel(inBox);
+        EXPECT_GT(redness(inFront), redness(behind) + 10) << "the block in front tints the appointment";
+        settings.SetDayViewOptions(settings.DayViewOptions() & ~dvoTimeBlockInfront);
+        EXPECT_EQ(pixel(inBox), behind);
+        settings.SetDayViewOptions(settings.DayViewOptions() | dvoApptTranslucent);
+        EXPECT_GT(redness(pixel(inBox)), redness(behind) + 10) << "the block shows through the translucent appointment";
+        FormsTest::Screenshot(view, QStringLiteral("day-view-translucent-appointment"));
     });
 }

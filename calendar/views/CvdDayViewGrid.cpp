@@ -4,6 +4,7 @@
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdEventIndexer.h"
 #include "calendar/model/CvdResources.h"
+#include "calendar/model/CvdTimeBlocks.h"
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/model/CvdUtils.h"
 #include "calendar/views/CvdDayViewControl.h"
@@ -339,12 +340,46 @@ int TvdDayViewGridModel::TimeToRow(const QString& timeText, bool endTime) const
     const std::optional<int> seconds = ReadTimeSeconds(timeText);
     if (!seconds)
         return -1;
+    return RowOfSeconds(*seconds, endTime);
+}
+
+int TvdDayViewGridModel::RowOfSeconds(int seconds, bool endTime) const
+{
     const int slotSeconds = FTimeBar.MinutesPerSlot() * 60;
-    int index = (*seconds + slotSeconds - 1) / slotSeconds;
+    int index = (seconds + slotSeconds - 1) / slotSeconds;
     // The end of the day ends in the last slot.
-    if (endTime && *seconds >= 86340)
+    if (endTime && seconds >= 86340)
         index = 24 * FTimeBar.SlotsPerHour();
     return index - FirstSlotIndex();
+}
+
+QList<TvdTimeBlockPlace> TvdDayViewGridModel::TimeBlockPlaces(const TvdTimeBlockList& list) const
+{
+    QList<TvdTimeBlockPlace> places;
+    const TvdTimeBlocks& blocks = list.TimeBlocks();
+    if (!list.Active() || blocks.Count() == 0 || !IsTimeSlotView())
+        return places;
+    QList<TvdTimeBlock*> ordered;
+    for (int i = 0; i < blocks.Count(); ++i)
+        if (blocks.GetItem(i)->AllResources)
+            ordered << blocks.GetItem(i);
+    for (int i = 0; i < blocks.Count(); ++i)
+        if (TvdTimeBlock* block = blocks.GetItem(i);
+            !block->AllResources && Resource && Resource->TimeBlockIDs.contains(block->TimeBlockID()))
+            ordered << block;
+    const auto secondsOf = [](TDateTime time) { return int(std::lround((time - std::floor(time)) * 86400)); };
+    for (TvdTimeBlock* block : std::as_const(ordered)) {
+        const int top = RowTop(std::max(RowOfSeconds(secondsOf(block->StartTime), false), 0));
+        const int bottom = RowTop(std::min(RowOfSeconds(secondsOf(block->EndTime), true), FRowCount));
+        if (bottom <= top)
+            continue;
+        for (int day = 0; day < Days(); ++day)
+            if (block->OccursOn(FDays.GetItem(day).Date)) {
+                const QRect column = ColumnRect(day);
+                places.append({block, QRect(QPoint(column.left() + 1, top), QPoint(column.right(), bottom - 1))});
+            }
+    }
+    return places;
 }
 
 QRect TvdDayViewGridModel::RowSpan(int firstRow, int lastRow) const

@@ -21,6 +21,14 @@ class TvdResourceHeader;
 class TvdResources;
 class TvdTask;
 class TvdTimeBar;
+class TvdTimeBlock;
+class TvdTimeBlockList;
+
+// A time block on one shown day, where it is painted.
+struct TvdTimeBlockPlace {
+    TvdTimeBlock* Block = nullptr;
+    QRect Rect;
+};
 
 // The flags of the control beyond the model's three (IvdDayView.h).
 enum : unsigned {
@@ -180,6 +188,9 @@ public:
     TvdApptDrawItem* DrawPieceAt(QPoint point, int dayIndex) const;
     // The day cells whose pieces do not all fit (week and month pages).
     const QList<int>& MoreItemDays() const { return FMoreDays; }
+    // The blocks to paint on the shown days of a time-slot layout: those for
+    // every calendar, then those linked to this one, each on the days it occurs.
+    QList<TvdTimeBlockPlace> TimeBlockPlaces(const TvdTimeBlockList& list) const;
 
     // ---- selection
     int SelectedDay = -1;
@@ -278,6 +289,7 @@ private:
     void AssignPageDates();
     void ReindexItems();
     int FirstSlotIndex() const;
+    int RowOfSeconds(int seconds, bool endTime) const;
     void StartResize(int edge);
     void FollowResize(QPoint point);
     void EndResize();

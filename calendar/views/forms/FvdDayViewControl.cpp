@@ -2,8 +2,10 @@
 
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdResources.h"
+#include "calendar/model/CvdTimeBlocks.h"
 #include "calendar/model/forms/FvdApptPainter.h"
 #include "calendar/model/forms/FvdDrawing.h"
+#include "calendar/model/forms/FvdTimeBlockPainter.h"
 #include "calendar/views/CvdStyles.h"
 #include "calendar/views/forms/FvdDayViewCommands.h"
 #include "calendar/views/forms/FvdResourcePicker.h"
@@ -27,6 +29,8 @@ namespace {
 constexpr TColor kNameHeader = 0xFF8888;
 constexpr TColor kActiveNameHeader = 0xFFA8A8;
 constexpr int kPageMiddle = 48;
+// How much of an appointment shows when appointments are painted translucent.
+constexpr qreal kTranslucentOpacity = 0.6;
 
 } // namespace
 
@@ -380,9 +384,12 @@ void TvdDayViewControl::PaintSlots(QPainter& painter, TvdDayViewGridModel& grid)
         canvas.Bottom = height();
         PaintTimeBar(painter, FModel->TimeBar, canvas);
     }
-    for (TvdAppointment* item : grid.ShownAppointments())
-        if (!item->AllDay())
-            PaintAppointment(*item, painter);
+    const bool blocksInFront = FModel->DayViewOptions() & dvoTimeBlockInfront;
+    if (!blocksInFront)
+        PaintTimeBlocks(painter, grid);
+    PaintAppointments(painter, grid, false);
+    if (blocksInFront)
+        PaintTimeBlocks(painter, grid);
     painter.restore();
     if (grid.GetTimeBarWidth() > 0)
         painter.fillRect(QRect(0, 0, grid.GetTimeBarWidth(), header), ToQColor(clBtnFace));
@@ -402,8 +409,7 @@ void TvdDayViewControl::PaintPage(QPainter& painter, TvdDayViewGridModel& grid)
         painter.setPen(ToQColor(selected ? clHighlightText : clWindowText));
         painter.drawText(title.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, grid.DayCellText(day));
     }
-    for (TvdAppointment* item : grid.ShownAppointments())
-        PaintAppointment(*item, painter);
+    PaintAppointments(painter, grid, true);
     for (int day : grid.MoreItemDays()) {
         const QRect cell = grid.DayCellRect(day);
         DrawMoreIndicator(painter, cell.right() - 23, cell.bottom() + 1 - 9, 1, 0xCCFFFF);
@@ -448,8 +454,38 @@ void TvdDayViewControl::PaintHeader(QPainter& painter, TvdDayViewGridModel& grid
         painter.fillRect(band, ToQColor(grid.AllDayColor));
         for (TvdAppointment* item : grid.ShownAppointments())
             if (item->AllDay())
-                PaintAppointment(*item, painter);
+                PaintTranslucent(painter, [&] { PaintAppointment(*item, painter); });
     }
+}
+
+void TvdDayViewControl::PaintTranslucent(QPainter& painter, const std::function<void()>& paint) const
+{
+    painter.save();
+    if (FModel->DayViewOptions() & dvoApptTranslucent)
+        painter.setOpacity(kTranslucentOpacity);
+    paint();
+    painter.restore();
+}
+
+// Timed appointments in the slots; on a page all of them.
+void TvdDayViewControl::PaintAppointments(QPainter& painter, TvdDayViewGridModel& grid, bool allDayToo)
+{
+    PaintTranslucent(painter, [&] {
+        for (TvdAppointment* item : grid.ShownAppointments())
+            if (allDayToo || !item->AllDay())
+                PaintAppointment(*item, painter);
+    });
+}
+
+void TvdDayViewControl::PaintTimeBlocks(QPainter& painter, TvdDayViewGridModel& grid)
+{
+    const auto* list = dynamic_cast<const TvdTimeBlockList*>(FModel->TimeBlocks);
+    if (!list)
+        return;
+    const bool showTimes = FModel->DayViewOptions() & dvoTimeBlockShowTime;
+    const auto* images = static_cast<const TvdImageList*>(list->TimeBlocks().ImageList);
+    for (const TvdTimeBlockPlace& place : grid.TimeBlockPlaces(*list))
+        DrawTimeBlock(*place.Block, list, painter, place.Rect, showTimes, images);
 }
 
 // The first calendar's caption is a button when calendars are out of view.

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QScrollBar;
 class TvdDayViewCommands;
 class IvdTextMeasure;
@@ -68,6 +70,9 @@ private:
     void PaintGrid(QPainter& painter, TvdDayViewGridModel& grid);
     void PaintSlots(QPainter& painter, TvdDayViewGridModel& grid);
     void PaintPage(QPainter& painter, TvdDayViewGridModel& grid);
+    void PaintAppointments(QPainter& painter, TvdDayViewGridModel& grid, bool allDayToo);
+    void PaintTranslucent(QPainter& painter, const std::function<void()>& paint) const;
+    void PaintTimeBlocks(QPainter& painter, TvdDayViewGridModel& grid);
     void PaintHeader(QPainter& painter, TvdDayViewGridModel& grid);
     void PaintDrag(QPainter& painter);
     void PaintPickerButton(QPainter& painter, TvdDayViewGridModel& grid);
