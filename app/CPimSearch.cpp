@@ -8,6 +8,7 @@
 #include "contacts/CAddressBook.h"
 #include "contacts/CAddressBookService.h"
 #include "contacts/CAddressItem.h"
+#include "contacts/CContactHTML.h"
 #include "shell/FMain.h"
 #include "shell/ICalendarCommands.h"
 
@@ -111,4 +112,48 @@ QList<TPimSearchHit> TPimSearch::SearchDiaries(const QString& text, bool matchCa
                                   entry->Modified};
     }
     return hits;
+}
+
+TPimPageItem TPimSearch::FindItem(int kind, const QString& key)
+{
+    TPimPageItem page{.Kind = kind, .Key = key};
+    TPimController* pim = Pim();
+    switch (kind) {
+    case TPimSearchHit::Contact:
+        if (const auto* books = dynamic_cast<const TAddressBookService*>(FMain.Services().AddressBooks))
+            if (const TAddressItem* entry = books->AddressBooks.FindByUid(key)) {
+                page.Found = true;
+                page.CardHtml = ContactToHTML(entry, false);
+            }
+        break;
+    case TPimSearchHit::Appointment:
+    case TPimSearchHit::Task:
+        if (const TvdCustomEvent* event = pim ? pim->CalendarDB().FindEventByID(key) : nullptr) {
+            page.Found = true;
+            page.Appointment = dynamic_cast<const TvdAppointment*>(event) != nullptr;
+            page.Subject = event->Subject();
+            page.Location = event->Location();
+            page.Contact = event->Contact();
+            page.Notes = event->Notes();
+            page.Starts = event->StartDateTime();
+            page.Ends = event->EndDateTime();
+        }
+        break;
+    case TPimSearchHit::Diary:
+        if (const TtwDiary* entry = pim ? pim->Diaries.FindByFileName(key) : nullptr) {
+            page.Found = true;
+            page.Text = entry->Title;
+        }
+        break;
+    case TPimSearchHit::Note:
+        if (const TtwNote* note = pim ? pim->Notes.FindByID(key) : nullptr) {
+            page.Found = true;
+            page.Text = note->Text;
+            page.Colour = note->Color;
+        }
+        break;
+    default:
+        break;
+    }
+    return page;
 }

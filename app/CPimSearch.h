@@ -1,6 +1,6 @@
 // "Search" in the contacts, the calendar, the notes and the diaries: the
 // address books' ranked text search, and the calendar controller's items,
-// notes and diary entries.
+// notes and diary entries; and each found record again for its page.
 #pragma once
 #include "shell/IPimSearch.h"
 
@@ -14,6 +14,7 @@ public:
     QList<TPimSearchHit> SearchCalendar(const QString& text, int& searched) override;
     QList<TPimSearchHit> SearchNotes(const QString& text, bool matchCase, int& searched) override;
     QList<TPimSearchHit> SearchDiaries(const QString& text, bool matchCase, int& searched) override;
+    TPimPageItem FindItem(int kind, const QString& key) override;
 
 private:
     TFrmMain& FMain;

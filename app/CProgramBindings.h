@@ -22,6 +22,7 @@ public:
     // The controller's services: absent but for what the units gave.
     const TShellServices& Services() const { return FServices; }
     IStartupKit* StartupKit() const;
+    const TBindingUnits& Units() const { return FUnits; }
     // Binds every unit in order; with none, unbinds them in reverse order.
     void Bind(TFrmMain* main);
 

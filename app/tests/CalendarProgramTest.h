@@ -14,6 +14,18 @@
 #include <memory>
 #include <vector>
 
+// The calendar fixture's files in the program's calendar folder, loaded.
+inline void LoadCalendarFixture(TFrmMain& main, TFrmCalendarDB& calendar)
+{
+    const QString from = QString(SORLA_SOURCE_DIR) + QStringLiteral("/calendar/model/tests/data/calendar_folder/");
+    QDir().mkpath(main.CalendarFolder);
+    for (const char* name : {"Calendar.dat", "Recur.dat"}) {
+        QFile::remove(main.CalendarFolder + QLatin1String(name));
+        ASSERT_TRUE(QFile::copy(from + QLatin1String(name), main.CalendarFolder + QLatin1String(name)));
+    }
+    calendar.LoadCalendars();
+}
+
 class CalendarProgramTest : public FrameTest {
 protected:
     // addUnits makes the test's units (through Add) once Mail and Calendar exist.
@@ -41,16 +53,7 @@ protected:
     }
 
     // The calendar fixture's files in the program's calendar folder, loaded.
-    void LoadCalendarFixture(TFrmMain& main)
-    {
-        const QString from = QString(SORLA_SOURCE_DIR) + QStringLiteral("/calendar/model/tests/data/calendar_folder/");
-        QDir().mkpath(main.CalendarFolder);
-        for (const char* name : {"Calendar.dat", "Recur.dat"}) {
-            QFile::remove(main.CalendarFolder + QLatin1String(name));
-            ASSERT_TRUE(QFile::copy(from + QLatin1String(name), main.CalendarFolder + QLatin1String(name)));
-        }
-        Calendar->CalendarDB().LoadCalendars();
-    }
+    void LoadCalendarFixture(TFrmMain& main) { ::LoadCalendarFixture(main, Calendar->CalendarDB()); }
 
     // The calendar's storage as the program saves it.
     QByteArray SavedCalendar(TFrmMain& main)

@@ -1,5 +1,6 @@
 // A frame test of the whole program: every unit main() composes, behind the
-// program's start-up kit, bound as main() binds them.
+// program's start-up kit, bound as main() binds them. A test finds a unit by
+// its type.
 #pragma once
 #include "shell/tests/forms/FrameTestSupport.h"
 
@@ -33,6 +34,7 @@ protected:
         EXPECT_EQ(RunFrame(during, {},
                            [this](TFormUiServices& ui) {
                                auto kit = std::make_unique<TProgramKit>(ui);
+                               FBindings = &kit->Bindings;
                                ProgramServices = &kit->Bindings.Services();
                                AlsoBind = [bindings = &kit->Bindings](TFrmMain* main) { bindings->Bind(main); };
                                return std::unique_ptr<IStartupKit>(std::move(kit));
@@ -40,5 +42,20 @@ protected:
                   0);
         AlsoBind = nullptr;
         ProgramServices = nullptr;
+        FBindings = nullptr;
     }
+
+    // The program's unit of that type, while the program runs.
+    template <class T>
+    T* Unit() const
+    {
+        if (FBindings)
+            for (const auto& unit : FBindings->Units())
+                if (auto* found = dynamic_cast<T*>(unit.get()))
+                    return found;
+        return nullptr;
+    }
+
+private:
+    TProgramBindings* FBindings = nullptr;
 };

@@ -180,6 +180,7 @@ public:
     {
         return Answer("diaries", text, matchCase, searched, {TPimSearchHit::Diary, "Friday", "the party", "d1.rtf", 46004, 46005});
     }
+    TPimPageItem FindItem(int kind, const QString& key) override { return {.Kind = kind, .Key = key}; }
 
 private:
     QList<TPimSearchHit> Answer(const char* what, const QString& text, bool matchCase, int& searched, TPimSearchHit hit)

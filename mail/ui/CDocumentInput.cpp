@@ -8,6 +8,7 @@
 #include "mail/model/CmsMessage.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
+#include "shell/IPimSearch.h"
 
 namespace {
 
@@ -50,6 +51,17 @@ TDocumentSettings SettingsOf(const TFrmMain& main)
     return d;
 }
 
+// The record a search found, copied here for its page.
+void AddPimItem(TDocumentInput& in, const TFrmMain& main, const TIndexItem& item)
+{
+    in.ItemKind = item.Kind;
+    if (IPimSearch* records = PimSearch())
+        in.PimItem = records->FindItem(item.Kind, item.MessageId);
+    else
+        in.PimItem = {.Kind = item.Kind, .Key = item.MessageId};
+    in.PimSettings = {main.Settings.Program.IndexFont, main.Settings.Program.IndexFontSize, main.Settings.Skin.MessageBack};
+}
+
 } // namespace
 
 TDocumentInput MakeDocumentInput(const TFrmMain& main, TmsMessage& message, const TIndexItem* item,
@@ -57,6 +69,10 @@ TDocumentInput MakeDocumentInput(const TFrmMain& main, TmsMessage& message, cons
 {
     TDocumentInput in;
     in.Settings = SettingsOf(main);
+    if (item && item->Kind != 0) {
+        AddPimItem(in, main, *item);
+        return in;
+    }
     if (!in.Settings.ControlStrip.isEmpty())
         in.Settings.ControlStrip = TokenizeCommandLinks(in.Settings.ControlStrip);
     in.RawView = switches.RawView;

@@ -6,6 +6,7 @@
 #pragma once
 #include "foundation/CHtmlBody.h"
 #include "foundation/FtwColors.h"
+#include "mail/ui/CPimPages.h"
 
 #include <QList>
 #include <QString>
@@ -78,6 +79,10 @@ struct TDocumentInput {
     int ViewerWidth = 0;
     // The window's invitation list already holds this many: the first form of this document gets this number.
     int InvitationBase = 0;
+    // A record a search found (the shown item's kind above 0) is shown as its own page.
+    int ItemKind = 0;
+    TPimPageItem PimItem;
+    TPimPageSettings PimSettings;
 };
 
 // What rendering tells its thread.

@@ -58,8 +58,14 @@ void TDisplayThread::run()
     control.Progress = [this](int percent) { ShowProgress(percent); };
     TDocumentResult result;
     try {
-        SaveParts();
-        result = TMessageDocument(FInput, FMessage, control).RenderMessage();
+        if (FInput.ItemKind != ikMessage) {
+            result.Lines = RenderPimPage(FInput.PimItem, FInput.PimSettings);
+            result.FontName = FInput.PimSettings.IndexFont;
+            result.FontSize = FInput.PimSettings.IndexFontSize;
+        } else {
+            SaveParts();
+            result = TMessageDocument(FInput, FMessage, control).RenderMessage();
+        }
     } catch (const std::exception&) {
         // A message the renderer cannot take leaves the window as it was.
         result = {};

@@ -151,6 +151,7 @@ public:
     QList<TPimSearchHit> SearchCalendar(const QString&, int&) override { return {}; }
     QList<TPimSearchHit> SearchNotes(const QString&, bool, int&) override { return {}; }
     QList<TPimSearchHit> SearchDiaries(const QString&, bool, int&) override { return {}; }
+    TPimPageItem FindItem(int kind, const QString& key) override { return {.Kind = kind, .Key = key}; }
 };
 
 } // namespace

@@ -290,6 +290,11 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
     }
     FItem = item;
     FReadOnly = readOnly;
+    // A contact, note, diary entry or event a search found: its own page.
+    if (item && item->Kind != 0) {
+        WritePimItem(item);
+        return;
+    }
     // Another tab of the shown message: only the page changes.
     if (&message == &FOwn && !reload && ActiveTabPart() > 0) {
         StartDisplay();
@@ -332,6 +337,15 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
     PnlInstallScripts->setVisible(!AttachedScripts().isEmpty());
     if (first == TFirstPage::Opening)
         FViewer->ShowPlaceholder(kOpeningMessage);
+    StartDisplay();
+}
+
+// No message around the page: no attachments, header bar or instant reply.
+void TFrmMsg::WritePimItem(TIndexItem* item)
+{
+    ClearMessageWindow(true);
+    FItem = item;
+    SetupLabels();
     StartDisplay();
 }
 

@@ -244,6 +244,7 @@ private:
     void ShowNotice(TFirstPage page);
     void FillAttachmentRows();
     void StartDisplay();
+    void WritePimItem(TIndexItem* item);
     void ResizeShortHeader();
     void ClearShortHeader();
     void Command(TMsgCommand command);
