@@ -369,7 +369,9 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     }
     if (TMailController* controller = Controller())
         controller->SetMessageList(&pane->List(), FWindows.get());
-    FConnections << QObject::connect(pane->View()->selectionModel(), &QItemSelectionModel::currentChanged, pane, [this, pane] {
+    // After the pane took the view's selection (its own connection came first): the current
+    // row changes before the selection does, so the list's selection would still be the old one.
+    FConnections << QObject::connect(pane->View()->selectionModel(), &QItemSelectionModel::selectionChanged, pane, [this, pane] {
         pane->ShowItemStatus(pane->List().GetSelected());
         if (TMailController* controller = Controller())
             controller->OpenSelectedInPreview(false);
