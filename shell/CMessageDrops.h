@@ -8,6 +8,9 @@ class TtwMailbox;
 inline constexpr char kFolderDragFormat[] = "application/x-sorla-folder";
 // Messages dragged from the message list; the list keeps the selection.
 inline constexpr char kMessagesDragFormat[] = "application/x-sorla-messages";
+// A contact dragged from the address list: the folder name it gives and its
+// e-mail address, a line each, UTF-8.
+inline constexpr char kContactDragFormat[] = "application/x-sorla-contact";
 
 enum class TMessageDrop {
     Ignore,

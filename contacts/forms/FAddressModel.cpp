@@ -1,7 +1,9 @@
 #include "contacts/forms/FAddressModel.h"
 
 #include "contacts/CAddressBook.h"
+#include "contacts/CAddressItem.h"
 #include "contacts/CLinkTargets.h"
+#include "shell/forms/FMessageDrops.h"
 
 #include <QCollator>
 #include <QMimeData>
@@ -246,9 +248,25 @@ Qt::DropActions TAddressTreeModel::supportedDropActions() const { return Qt::Cop
 
 QStringList TAddressTreeModel::mimeTypes() const { return {QLatin1String(kAddressRowsMime)}; }
 
+namespace {
+
+// The nick, else the name, else the display name.
+QString ContactFolderName(const TAddressItem& entry)
+{
+    for (const QString& name : {entry.Nick.trimmed(), entry.Name.trimmed(), entry.GetDisplayName().trimmed()})
+        if (!name.isEmpty())
+            return name;
+    return {};
+}
+
+} // namespace
+
 QMimeData* TAddressTreeModel::mimeData(const QModelIndexList& indexes) const
 {
     auto* data = new QMimeData;
     data->setData(QLatin1String(kAddressRowsMime), QByteArray::number(indexes.size()));
+    // A contact dropped on a folder files its mail there.
+    if (const TAddressItem* entry = indexes.isEmpty() ? nullptr : EntryOf(indexes.first()); entry && !entry->IsGroup())
+        SetContactDrag(*data, {ContactFolderName(*entry), entry->Email.trimmed()});
     return data;
 }

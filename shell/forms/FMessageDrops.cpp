@@ -16,6 +16,27 @@ bool IsFolderDrag(const QMimeData* data)
     return data && data->hasFormat(QLatin1String(kFolderDragFormat));
 }
 
+bool IsContactDrag(const QMimeData* data)
+{
+    return data && data->hasFormat(QLatin1String(kContactDragFormat));
+}
+
+void SetContactDrag(QMimeData& data, const TDraggedContact& contact)
+{
+    // Line breaks inside a field would shift the address into the name.
+    const auto line = [](QString text) { return text.replace(u'\r', u' ').replace(u'\n', u' '); };
+    data.setData(QLatin1String(kContactDragFormat),
+                 (line(contact.FolderName) + u'\n' + line(contact.Address)).toUtf8());
+}
+
+TDraggedContact DraggedContact(const QMimeData* data)
+{
+    if (!IsContactDrag(data))
+        return {};
+    const QStringList lines = QString::fromUtf8(data->data(QLatin1String(kContactDragFormat))).split(u'\n');
+    return {lines.value(0), lines.value(1)};
+}
+
 TtwMailbox* DraggedFolder(TFrmMain& main, const QMimeData* data)
 {
     if (!IsFolderDrag(data))

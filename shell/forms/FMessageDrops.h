@@ -12,6 +12,15 @@ class TFrmMain;
 
 bool IsMessageDrag(const QMimeData* data);
 bool IsFolderDrag(const QMimeData* data);
+bool IsContactDrag(const QMimeData* data);
+
+// A dragged contact as a folder drop takes it.
+struct TDraggedContact {
+    QString FolderName;
+    QString Address;
+};
+void SetContactDrag(QMimeData& data, const TDraggedContact& contact);
+TDraggedContact DraggedContact(const QMimeData* data);
 // The folder a folder drag names, looked up in the store; none when gone.
 TtwMailbox* DraggedFolder(TFrmMain& main, const QMimeData* data);
 

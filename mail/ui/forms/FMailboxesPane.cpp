@@ -373,6 +373,8 @@ bool TFrmMailboxesPane::DragMove(QDropEvent* event)
     } else if (IsFolderDrag(data)) {
         DragHover(item, false);
         accept = FLogic.CanDropFolder(DraggedFolder(FMain, data), row);
+    } else if (IsContactDrag(data)) {
+        accept = true;
     }
     event->setDropAction(Qt::MoveAction);
     event->setAccepted(accept);
@@ -389,6 +391,10 @@ bool TFrmMailboxesPane::Drop(QDropEvent* event)
         FLogic.DropMessages(row, event->modifiers() & Qt::ControlModifier);
     else if (IsFolderDrag(data))
         FLogic.DropFolder(DraggedFolder(FMain, data), row);
+    else if (IsContactDrag(data)) {
+        const TDraggedContact contact = DraggedContact(data);
+        FLogic.DropContact(row, contact.FolderName, contact.Address);
+    }
     event->acceptProposedAction();
     return true;
 }
@@ -400,7 +406,7 @@ bool TFrmMailboxesPane::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::DragEnter: {
         auto* drag = static_cast<QDragEnterEvent*>(event);
-        const bool ours = IsMessageDrag(drag->mimeData()) || IsFolderDrag(drag->mimeData());
+        const bool ours = IsMessageDrag(drag->mimeData()) || IsFolderDrag(drag->mimeData()) || IsContactDrag(drag->mimeData());
         drag->setAccepted(ours);
         return ours;
     }
