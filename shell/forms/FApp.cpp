@@ -1,4 +1,6 @@
 #include "shell/forms/FApp.h"
+
+#include "shell/CUserFolderMenus.h"
 #include "shell/forms/FEditKeys.h"
 #include "shell/forms/FQuickSearchBox.h"
 #include "shell/forms/FTavoConsole.h"
@@ -15,6 +17,7 @@
 #include "shell/CMainNetworkHost.h"
 #include "shell/CPaneLayout.h"
 #include "shell/CSkinnedWindows.h"
+#include "shell/CUserFolderMenus.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/ICalendarViews.h"
@@ -95,6 +98,8 @@ TFrmApp::TFrmApp(TFrmMain& main, QWidget* parent)
             console->InitSkin();
         SetInterfaceOptionsVisibility();
     });
+    SetupUserMenus();
+    connect(this, &TFrmApp::SettingsApplied, this, &TFrmApp::SetupUserMenus);
     if (QAction* item = Menus->Action(QStringLiteral("ShowTavoConsole1"))) {
         item->setCheckable(true);
         Console->OnShownChanged = [item](bool shown) { item->setChecked(shown); };
@@ -531,6 +536,17 @@ void TFrmApp::PositionIndexPC()
     PnlMailboxBtn->setVisible(!program.ShowTabs);
     PnlFilter->setVisible(program.ShowShowOnly && FView == mvMessages);
     PnlTabBar1->setVisible(program.ShowTabs || program.ShowShowOnly);
+}
+
+void TFrmApp::SetupUserMenus()
+{
+    for (const TFolderMenuItem& entry : UserFolderMenuItems(FMain.Settings.Program))
+        if (QAction* item = Menus->Action(entry.Name)) {
+            if (!entry.Caption.isEmpty())
+                item->setText(entry.Caption);
+            item->setShortcut(QKeySequence(entry.Shortcut, QKeySequence::PortableText));
+            Menus->SetRuleEnabled(entry.Name, entry.Enabled);
+        }
 }
 
 void TFrmApp::SetInterfaceOptionsVisibility()

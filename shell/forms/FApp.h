@@ -152,6 +152,8 @@ public:
     // UseTavoConsole (an open console closes when it goes off), the tab bar
     // and the folder button panel follow ShowTabs.
     void SetInterfaceOptionsVisibility();
+    // The Folder menu's own folders and keys from the settings.
+    void SetupUserMenus();
     THtmlOverviewViewer* CreateHTMLViewer(bool clear);
     THtmlOverviewViewer* OverviewViewer() const { return FViewer; }
     void RemoveHTMLViewer();

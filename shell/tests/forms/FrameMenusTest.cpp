@@ -115,7 +115,7 @@ TEST_F(FrameTest, MenusRunTheirCommandsAndKeysReachThem)
     TPartialTargets targets;
     targets.Missing = {TMenuCommand::OpenCalendar, TMenuCommand::NewAppointment};
     const TScopedBinding<SetCommandTargets> boundTargets(&targets);
-    RunFrame([&](TFrmMain&, TFrmApp& app) {
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
         TFrameMenus& menus = *app.Menus;
         menus.RefreshStates();
         app.activateWindow();
@@ -164,8 +164,41 @@ TEST_F(FrameTest, MenusRunTheirCommandsAndKeysReachThem)
         QTest::keyClick(app.PC, Qt::Key_4, Qt::ControlModifier);
         EXPECT_EQ(Recorded(targets), QStringList());
 
+        EXPECT_FALSE(menus.Click(QStringLiteral("MUserMbx3"))) << "no folder chosen for it";
+        main.Settings.Program.UserMbx[2] = QStringLiteral("Work");
+        app.SettingsApplied();
         EXPECT_TRUE(menus.Click(QStringLiteral("MUserMbx3")));
         EXPECT_EQ(Recorded(targets), QStringList{QStringLiteral("Menu(MUserMbx1Click|frame)")});
+    });
+}
+
+// The Folder menu names the folders chosen in the options and moves its keys
+// to Ctrl+Alt when asked; a folder item without a folder is disabled.
+TEST_F(FrameTest, TheFolderMenuFollowsTheFoldersAndKeysOfTheOptions)
+{
+    TRecordingTargets targets;
+    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
+        TFrameMenus& menus = *app.Menus;
+        const auto item = [&](const char* name) { return menus.Action(QLatin1String(name)); };
+        EXPECT_EQ(item("MUserMbx1")->text(), QStringLiteral("Not defined"));
+        EXPECT_FALSE(item("MUserMbx1")->isEnabled());
+        main.Settings.Program.UserMbx[0] = QStringLiteral("Tom & Jerry");
+        main.Settings.Program.UseAltForMbx = true;
+        app.SettingsApplied();
+        EXPECT_EQ(item("MUserMbx1")->text(), QStringLiteral("Tom && Jerry")) << "shown as named, no accelerator";
+        EXPECT_TRUE(item("MUserMbx1")->isEnabled());
+        EXPECT_EQ(item("MUserMbx1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+Q")));
+        EXPECT_EQ(item("Trash3")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+T")));
+        EXPECT_EQ(item("In3")->text(), QStringLiteral("&In"));
+        app.activateWindow();
+        app.PC->setFocus();
+        Recorded(targets);
+        QTest::keyClick(app.PC, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(Recorded(targets), QStringList{QStringLiteral("Menu(MUserMbx1Click|frame)")});
+        main.Settings.Program.UseAltForMbx = false;
+        app.SettingsApplied();
+        EXPECT_EQ(item("Trash3")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+T")));
     });
 }
 
