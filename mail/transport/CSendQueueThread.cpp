@@ -20,6 +20,8 @@
 
 #include <QBuffer>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kStatusMain = 0;
@@ -65,6 +67,7 @@ TSendQueueThread::TSendQueueThread(const QStringList& keys, int row, INetworkHos
     if (TtwMailbox* out = Out())
         FRecord = std::make_unique<TSendRecord>(out->GetPath(true));
     FClient->BindCancelToken(FStop);
+    FClient->OnTransferProgress = [this](TmsSocket*, int, int bytes, int) { DataWritten(bytes); };
     UpdateProgress();
 }
 
@@ -286,6 +289,8 @@ bool TSendQueueThread::Transfer()
     });
     const QStringList recipients =
         FMessage->Recipients.Addresses() + FMessage->CC.Addresses() + FMessage->BCC.Addresses();
+    FDataKB = data.size() / 1024;
+    FShownPercent = -1;
     try {
         FClient->Send(FMessage->Sender.Address, recipients, data);
     } catch (const std::exception& e) {
@@ -407,6 +412,17 @@ void TSendQueueThread::Quit()
 void TSendQueueThread::Log(const QString& line)
 {
     FLog << line;
+}
+
+// The row says how much of a message is out, each time the share grows.
+void TSendQueueThread::DataWritten(qint64 bytes)
+{
+    const qint64 sentKB = bytes / 1024 + 1;
+    const int percent = FDataKB <= 0 ? 100 : int(std::nearbyint(double(sentKB) / double(FDataKB) * 100));
+    if (percent <= FShownPercent)
+        return;
+    FShownPercent = percent;
+    Status(QStringLiteral("Sent %1 KB of message %2").arg(sentKB).arg(FMessage->Subject), percent);
 }
 
 void TSendQueueThread::Status(const QString& status, int percent)

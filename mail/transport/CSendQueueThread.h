@@ -48,6 +48,8 @@ private:
     void Quit();
     void Log(const QString& line);
     void Status(const QString& status, int percent);
+    // The client wrote this many bytes of the message's data.
+    void DataWritten(qint64 bytes);
     TtwMailbox* Out() const;
 
     std::unique_ptr<TIdSMTP> FClient;
@@ -63,4 +65,7 @@ private:
     bool FNoAccount = false;
     // The message the server took and whose Out copy is not settled yet.
     QString FUnsettledKey;
+    // The data of the message being sent, in KB, and the highest share of it shown.
+    qint64 FDataKB = 0;
+    int FShownPercent = -1;
 };

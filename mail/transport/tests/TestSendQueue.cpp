@@ -1,6 +1,7 @@
 // The send queue against the aiosmtpd peer: Out and Sent on disk, the queue
 // started as the program starts it, the peer's counts and kept messages read.
 #include "CheckTestSupport.h"
+#include "NetTransferFixture.h"
 #include "mail/transport/tests/support/TPeers.h"
 
 #include "foundation/IUiPrompts.h"
@@ -21,9 +22,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -390,6 +394,42 @@ TEST_F(SendQueue, ARefusedCertificateKeepsTheMessageQueuedUntilTrusted)
     Run();
     EXPECT_EQ((Counts() - before).messages, 1);
     EXPECT_TRUE(Subjects(*Out).isEmpty());
+}
+
+// The row texts a run showed.
+class TStatusTasks final : public TTransferTasks {
+public:
+    void UpdateTask(int, const QString&, const QString& status, int) override { Statuses << status; }
+    QStringList Statuses;
+};
+
+// While a large message goes out its row says how many KB are sent, each time the share grows.
+TEST_F(SendQueue, TheRowCountsTheKilobytesOfALargeMessage)
+{
+    TStatusTasks tasks;
+    BoundTasks.reset();
+    BoundTasks.emplace(&tasks);
+    TmsMessage m;
+    m.Sender.Address = QStringLiteral("me@sorla.test");
+    m.Subject = QStringLiteral("big");
+    m.Recipients.AddAddress(QStringLiteral("you@sorla.test"), QString());
+    for (int i = 0; i < 3000; ++i)
+        m.Body << QByteArray(98, 'a' + char(i % 26));
+    m.Headers.append("X-Account: Check");
+    SetHeaderField(m.Headers, QStringLiteral("Status"), QStringLiteral("Q"));
+    ASSERT_TRUE(Out->AddMessage(&m, false, false));
+    Run();
+    QList<int> kilobytes;
+    static const QRegularExpression sent(QStringLiteral("^Sent (\\d+) KB of message big$"));
+    for (const QString& status : std::as_const(tasks.Statuses))
+        if (const QRegularExpressionMatch match = sent.match(status); match.hasMatch())
+            kilobytes << match.captured(1).toInt();
+    ASSERT_GE(kilobytes.size(), 2) << tasks.Statuses.join(u'|').toStdString();
+    EXPECT_TRUE(std::is_sorted(kilobytes.begin(), kilobytes.end()));
+    EXPECT_EQ(std::adjacent_find(kilobytes.begin(), kilobytes.end()), kilobytes.end()) << "shown only when it grows";
+    EXPECT_GE(kilobytes.last(), 290);
+    EXPECT_LE(kilobytes.last(), 310);
+    EXPECT_EQ(Subjects(*Sent), QStringList{QStringLiteral("big")});
 }
 
 TEST_F(SendQueue, AnEmptyOutIsReportedAndEndsAtOnce)
