@@ -13,6 +13,7 @@
 #include "calendar/views/forms/FvdTaskGrid.h"
 #include "foundation/FtwColors.h"
 #include "shell/CSkinTable.h"
+#include "shell/CSkinnedWindows.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -45,6 +46,8 @@ TFrmCalendarDBForm::TFrmCalendarDBForm(TFrmCalendarDB& db, const TSkin& skin, QW
     FormCreate();
     WireHandlers();
     InitSkin(skin);
+    // A skin chosen later (Customize) recolours the open calendar.
+    SkinnedWindows().Add(TSkinnedWindow::CalendarManager, this, [this](const TSkin& chosen) { InitSkin(chosen); });
 }
 
 TFrmCalendarDBForm::~TFrmCalendarDBForm()

@@ -13,6 +13,7 @@
 #include "foundation/CCommaText.h"
 #include "foundation/FtwColors.h"
 #include "shell/CSkinTable.h"
+#include "shell/CSkinnedWindows.h"
 
 #include <QDir>
 #include <QTest>
@@ -99,7 +100,8 @@ TEST_F(CalendarForm, AReSkinRecoloursAtOnce)
     const QImage before = form.grab().toImage();
     TSkin dark = Skin;
     dark.TextColour(66 - 42) = 0x604020;
-    form.InitSkin(dark);
+    // As the frame re-skins its windows after Customize.
+    SkinnedWindows().Apply(dark);
     EXPECT_EQ(Day(form).TimeBar.Color(), BlendColor(0x604020, 0xE0E0E0));
     EXPECT_EQ(Day(form).TimeBar.LineColor(), BlendColor(0x604020, 0xA0A0A0));
     EXPECT_EQ(Day(form).CurrentGrid()->OffHrsColor, BlendColor(0x604020, 0xE0E0E0));
