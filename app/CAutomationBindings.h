@@ -40,8 +40,13 @@ public:
     TFrmParser* Parser() const { return FParser.get(); }
     // The address books the address statements change; none: they change nothing.
     void UseAddressBooks(TAddressBookService& books) { FAddressBooks.emplace(books); }
-    // The program's printing of the print statements; none: they print nothing.
-    void UsePrinting(IPrintTargets& targets) { FPrint = &targets; }
+    // The program's printing of the print statements and the filters' print
+    // action; none: they print nothing.
+    void UsePrinting(IPrintTargets& targets)
+    {
+        FPrint = &targets;
+        Filters.UsePrinting(&targets);
+    }
     // Given to the controller's services before the controller exists.
     TJunkMailService JunkMail;
     // The filter lists and engine: the services' filters and the filters of

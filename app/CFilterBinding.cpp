@@ -1,5 +1,7 @@
 #include "app/CFilterBinding.h"
 
+#include "shell/IPrintTargets.h"
+
 #include "automation/CFilterEngine.h"
 #include "automation/CJunkMailService.h"
 #include "foundation/CMessageVariables.h"
@@ -10,6 +12,7 @@
 #include "shell/CSoundPlayer.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
+#include "shell/IPrintTargets.h"
 #include "shell/IProgressTasks.h"
 #include "shell/IUiServices.h"
 
@@ -129,6 +132,12 @@ void TFilterBinding::ShowDialogText(const QString& text, TmsMessage& message)
 void TFilterBinding::PlaySound(const QString& file)
 {
     SoundPlayer::Play(QFileInfo(file).isFile() ? file : QStringLiteral(":/artwork/SOUND1"), TempFolder());
+}
+
+void TFilterBinding::PrintMessage(TmsMessage& message)
+{
+    if (FPrint)
+        FPrint->PrintMessage(message);
 }
 
 void TFilterBinding::Launch(const QString& target) { FMain->LaunchEventTarget(target); }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TFilterEngine;
+class IPrintTargets;
 class TFrmMain;
 class TJunkMailService;
 
@@ -19,6 +20,8 @@ public:
     ~TFilterBinding() override;
 
     void Bind(TFrmMain* main);
+    // The program's printing, for the "print" action; none prints nothing.
+    void UsePrinting(IPrintTargets* printing) { FPrint = printing; }
     TFilterEngine* Engine() const { return FEngine.get(); }
     // The engine with the folders, accounts and word lists as the controller
     // holds them now.
@@ -50,6 +53,7 @@ public:
     void KeepAlive() override;
     void ShowDialogText(const QString& text, TmsMessage& message) override;
     void PlaySound(const QString& file) override;
+    void PrintMessage(TmsMessage& message) override;
     void Launch(const QString& target) override;
     ITemplates* Templates() override;
     void Log(const QString& line) override;
@@ -59,5 +63,6 @@ private:
     std::function<bool()> FScriptsBusy;
     TJunkMailService& FJunk;
     TFrmMain* FMain = nullptr;
+    IPrintTargets* FPrint = nullptr;
     std::unique_ptr<TFilterEngine> FEngine;
 };

@@ -6,6 +6,7 @@
 
 #include "automation/FParser.h"
 #include "foundation/CDataPaths.h"
+#include "mail/model/CmsMessage.h"
 #include "mail/ui/forms/FPrintPreview.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
@@ -53,5 +54,22 @@ TEST_F(ScriptPrintRoad, PrintHtmlBodyShowsThePreviewTheRunWaitsFor)
         RunScript(main, "Set $h \"<h1>Script page</h1>\"\nPrintHTMLBody $h\n");
         EXPECT_EQ(pages, 1);
         EXPECT_TRUE(waited) << "the run is still on while the preview shows";
+    });
+}
+
+// A rule whose action is "print" prints the message it takes through the same road.
+TEST_F(ScriptPrintRoad, AFiltersPrintActionReachesTheProgramsPrinting)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the message would go to it";
+    WithPrinting = true;
+    RunProgram([&](TFrmMain&, TFrmApp&) {
+        const QDir documents(DataPaths::GetDocumentsFolder());
+        QFile::remove(documents.filePath(QStringLiteral("Message.pdf")));
+        TmsMessage message;
+        message.Subject = QStringLiteral("Invoice 12");
+        message.Body = {"To pay by Friday."};
+        Automation->Filters.RunFilterRule(QStringLiteral("Invoice,Subject,print,"), message, nullptr, nullptr, nullptr, 0);
+        EXPECT_TRUE(documents.exists(QStringLiteral("Message.pdf"))) << documents.path().toStdString();
     });
 }
