@@ -49,6 +49,8 @@ TEST(Picker, DoubleClickChoosesClickOutsideCancels)
         EXPECT_EQ(tree->currentItem()->text(0), "In") << "the preselected folder";
         FormsTest::Screenshot(modal, "mailbox-picker");
         QTreeWidgetItem* item = ItemOf(tree, "2026");
+        // A busy machine may not have laid the tree out yet: a click then misses the row.
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return modal->isVisible() && tree->visualItemRect(item).isValid(); }));
         const QRect rect = tree->visualItemRect(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
