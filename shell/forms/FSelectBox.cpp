@@ -127,10 +127,12 @@ void TFrmSelectBox::showEvent(QShowEvent* event)
     TimerClose.start();
 }
 
-// Losing activation to another window cancels the choice.
+// Losing activation to another window cancels the choice. Hiding after a
+// choice deactivates the window too, while it still counts as visible: that
+// must not turn the choice into a cancel.
 bool TFrmSelectBox::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowDeactivate && isVisible())
+    if (event->type() == QEvent::WindowDeactivate && isVisible() && !isHidden())
         reject();
     return QDialog::event(event);
 }

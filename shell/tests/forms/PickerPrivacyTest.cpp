@@ -5,6 +5,7 @@
 #include "shell/forms/FSelectBox.h"
 #include "shell/forms/FTrayIcon.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -51,6 +52,9 @@ TEST(Picker, DoubleClickChoosesClickOutsideCancels)
         QTreeWidgetItem* item = ItemOf(tree, "2026");
         // A busy machine may not have laid the tree out yet: a click then misses the row.
         ASSERT_TRUE(FormsTest::WaitFor([&] { return modal->isVisible() && tree->visualItemRect(item).isValid(); }));
+        // Active, as on a screen: hiding after the choice deactivates it.
+        modal->activateWindow();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return QApplication::activeWindow() == modal; }));
         const QRect rect = tree->visualItemRect(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
