@@ -1,6 +1,6 @@
 // The calendar manager's three views as the print dialog renders them: the
-// day view (its active calendar's caption and shown date), the task grid and
-// the month calendar, each drawn as it shows.
+// shown day of the active calendar and the task list painted for paper, and
+// the month calendar drawn as it shows.
 #pragma once
 #include "calendar/views/forms/FvdPrintDialog.h"
 
@@ -8,8 +8,10 @@
 
 class TvdCalendarManager;
 class TvdDayViewControl;
+class TvdTaskGridControl;
 
-// The day view drawn as it shows, with the caption and date of its heading.
+// The day view's shown day of its active calendar, with the caption and date
+// of its heading.
 class TvdDayViewReport final : public IvdReportDayView {
 public:
     explicit TvdDayViewReport(TvdDayViewControl* view);
@@ -19,6 +21,16 @@ public:
 
 private:
     QPointer<TvdDayViewControl> FView;
+};
+
+// The task pad's tasks as a table.
+class TvdTaskListReport final : public IvdReportView {
+public:
+    explicit TvdTaskListReport(TvdTaskGridControl* control) : FControl(control) {}
+    QImage RenderReportImage(const QSize& size) override;
+
+private:
+    QPointer<TvdTaskGridControl> FControl;
 };
 
 class TvdCalendarManagerReport final : public IvdReportCalendarManager {
@@ -31,6 +43,6 @@ public:
 
 private:
     TvdDayViewReport FDayView;
-    TvdWidgetReportView FTaskGrid;
+    TvdTaskListReport FTaskGrid;
     TvdWidgetReportView FMonths;
 };
