@@ -30,6 +30,7 @@
 #include "shell/IFocusBox.h"
 #include "shell/IMailStore.h"
 #include "shell/IPimServices.h"
+#include "shell/CViewPages.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
@@ -265,9 +266,13 @@ void TAutomationWindows::SearchMessages(TtwMailbox* folder)
     find.DefaultAccount = FMain->Settings.Mail.DefaultAccount;
     find.ZoneMinutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
     find.SystemCodePage = CodePages::SystemCodePage();
-    find.ShowResults = [controller](TtwMailbox* results) {
-        if (controller && results)
-            controller->OpenMailbox(results, false);
+    // The results show in the message list even over a page such as Today.
+    find.ShowResults = [this, controller](TtwMailbox* results) {
+        if (!controller || !results)
+            return;
+        controller->OpenMailbox(results, false);
+        if (TFrmApp* frame = FUi.Frame())
+            frame->SetView(mvMessages);
     };
     TFrmFind window(Host(), find, FUi.Frame());
     window.exec();

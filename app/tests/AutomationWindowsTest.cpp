@@ -24,6 +24,7 @@
 #include "automation/forms/FJunk.h"
 #include "automation/forms/FScripts.h"
 #include "shell/CInternalCommand.h"
+#include "shell/CViewPages.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QBuffer>
@@ -285,5 +286,41 @@ TEST_F(AutomationWindows, CreateFilterOffersTheLoadedAddressBooks)
         });
         ExecuteInternalCommand(QStringLiteral("filter/add/From/x"), {TCommandSender::TKind::Frame, nullptr});
         EXPECT_EQ(offered, (QStringList{QStringLiteral("Home"), QStringLiteral("Work")}));
+    });
+}
+
+// Found messages show in the Search folder's list whatever page was showing,
+// also when that folder was the last one the list held.
+TEST_F(AutomationWindows, FoundMessagesShowOverTheTodayPage)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        auto message = std::make_unique<TmsMessage>();
+        message->Headers << "From: a@example.org" << "Subject: Berlin trip";
+        message->Subject = QStringLiteral("Berlin trip");
+        message->Body << "Tickets for Berlin.";
+        ASSERT_NE(in->AddMessage(message.get(), false, false), nullptr);
+        TMailController* controller = MailUi->Controller();
+        TtwMailbox* results = main.MailStore()->SystemMailbox(mtSearch);
+        ASSERT_NE(results, nullptr);
+        for (const char* round : {"first search", "search again"}) {
+            app.SetView(mvToday);
+            FormsTest::WhenModal([&](QWidget* modal) {
+                auto* window = qobject_cast<TFrmFind*>(modal);
+                ASSERT_NE(window, nullptr);
+                window->cbSearchAll->setChecked(true);
+                window->cbQuickText->lineEdit()->clear();
+                QTest::keyClicks(window->cbQuickText->lineEdit(), QStringLiteral("Berlin"));
+                QTest::mouseClick(window->BtnFind, Qt::LeftButton);
+                QTest::mouseClick(window->BtnClose, Qt::LeftButton);
+            });
+            QApplication::setActiveWindow(&app);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return QApplication::activeWindow() == &app; }, 5000));
+            QTest::keyClick(&app, Qt::Key_F, Qt::ControlModifier);
+            EXPECT_EQ(app.GetView(), mvMessages) << round;
+            EXPECT_EQ(controller->ShownMailbox(), results) << round;
+        }
+        FormsTest::Screenshot(&app, QStringLiteral("search-results-over-today"));
     });
 }
