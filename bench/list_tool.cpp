@@ -2,6 +2,8 @@
 //   list_tool FOLDER NAME date            index load and the list sorted by date
 //   list_tool FOLDER NAME thread          index load, the list and "Rethread All"
 //   list_tool FOLDER NAME focus TEXT      the focus filter alone over the open list
+//   list_tool FOLDER NAME date|thread ROWS  also writes the rows in list order
+//                                         to ROWS, one "depth message-number" a line
 // The index (FOLDER/NAME.idb) is built beforehand (copy_tool index). Prints
 // the wall time in seconds and, on standard error, the rows shown.
 #include "mail/model/CMailbox.h"
@@ -10,6 +12,7 @@
 #include "shell/CMainSettings.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdio>
 
@@ -24,13 +27,29 @@ void Open(TFrmIndex& list, TtwMailbox* box)
     list.PopulateIndex();
 }
 
+// The list's order, to compare one build's list with another's.
+bool WriteRows(const TFrmIndex& list, const char* path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text;
+    list.Rows().ForEach([&](const TIndexRow* row) {
+        int depth = 0;
+        for (const TIndexRow* r = row->UpperRow(); r; r = r->UpperRow())
+            ++depth;
+        text += QByteArray::number(depth) + ' ' + QByteArray::number(row->Data ? row->Data->MsgNo : -1) + '\n';
+    });
+    return file.write(text) == text.size();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const QByteArray mode = argc > 3 ? argv[3] : "";
-    if (!((mode == "date" || mode == "thread") && argc == 4) && !(mode == "focus" && argc == 5)) {
-        std::fprintf(stderr, "usage: %s FOLDER NAME date|thread|focus [TEXT]\n", argv[0]);
+    if (!((mode == "date" || mode == "thread") && (argc == 4 || argc == 5)) && !(mode == "focus" && argc == 5)) {
+        std::fprintf(stderr, "usage: %s FOLDER NAME date|thread [ROWS] | focus TEXT\n", argv[0]);
         return 2;
     }
     TPlainFolderLevel level(QString::fromLocal8Bit(argv[1]));
@@ -57,6 +76,8 @@ int main(int argc, char** argv)
     }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     std::fprintf(stderr, "%d rows shown\n", list.VisibleCount());
+    if (mode != "focus" && argc == 5 && !WriteRows(list, argv[4]))
+        return 1;
     std::printf("%.3f\n", seconds);
     return 0;
 }

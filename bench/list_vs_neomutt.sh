@@ -2,7 +2,7 @@
 # The message list against neomutt on 100 000 messages written by python3
 # email (fixed seed; threads of 1 to 10 messages, 40 % replies with "Re:"
 # subjects), as one mailbox file for us and as a Maildir for neomutt (its
-# header cache warm). Best of three, warm; prints ratios ours/neomutt for:
+# header cache warm). Warm; prints min/median/max of three and the median ratios ours/neomutt for:
 #   open to a threaded list (our index load, the list and "Rethread All";
 #   neomutt with sort=threads), open sorted by date (sort=date), and the focus
 #   filter "subject:x or from:y" (neomutt's <limit>~s x | ~f y minus its open);
@@ -24,14 +24,19 @@ trap 'rm -rf "$work"' EXIT
 
 # One generator for every size: the first n messages of the same sequence.
 generate() {
-    /usr/bin/python3 - "$1" "$2" "$3" <<'PY'
-import mailbox, os, random, sys
+    /usr/bin/python3 - "$1" "$2" "$3" "${4:--}" <<'PY'
+import os, random, sys
 from email.message import EmailMessage
 from email.utils import format_datetime
 from datetime import datetime, timedelta, timezone
-mbx_path, maildir_path, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+mbx_path, maildir_path, count, parents_path = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+parents = []  # each message's In-Reply-To as a message number, -1 for none
 random.seed(11)
-maildir = mailbox.Maildir(maildir_path, create=True) if maildir_path != "-" else None
+# Maildir files written directly: mailbox.Maildir syncs each one to disk,
+# which made the corpus take most of an hour on a busy machine.
+if maildir_path != "-":
+    for sub in ("cur", "new", "tmp"):
+        os.makedirs(os.path.join(maildir_path, sub), exist_ok=True)
 start = datetime(2026, 1, 1, tzinfo=timezone.utc)
 n, ids, size, subject = 0, [], 0, ""
 with open(mbx_path, "wb") as mbx:
@@ -44,31 +49,66 @@ with open(mbx_path, "wb") as mbx:
             parent = random.choice(ids)
             m["Subject"] = "Re: " + subject
             m["In-Reply-To"] = parent
+            parents.append(int(parent[2:].split("@")[0]))
             m["References"] = " ".join(ids[:3] + [parent])
         else:
             ids, size = [], random.randint(1, 10)
             subject = "Topic %d about %s" % (n, random.choice(["plans", "lunch", "the build", "a report"]))
             m["Subject"] = subject
+            parents.append(-1)
         m["Date"] = format_datetime(start + timedelta(minutes=7 * n))
         m["Message-ID"] = "<m%d@bench.example>" % n
         m.set_content("Message %d of the benchmark.\n" % n + "A line of text in the body.\n" * 5)
         ids.append(m["Message-ID"])
         data = m.as_bytes().replace(b"\r\n", b"\n")
         mbx.write(b"From p@example.org Thu Jan  1 00:00:00 2026\r\n" + data.replace(b"\n", b"\r\n") + b"\r\n")
-        if maildir is not None:
-            maildir.add(data)
+        if maildir_path != "-":
+            with open(os.path.join(maildir_path, "new", "%d.M%dP1.bench" % (1767225600 + n, n)), "wb") as f:
+                f.write(data)
         n += 1
+if parents_path != "-":
+    with open(parents_path, "w") as f:
+        f.write("".join("%d\n" % p for p in parents))
 PY
 }
 
 seconds() { local s e; s=$(date +%s.%N); "$@" > /dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
+# min/median/max of three figures.
+spread() { printf '%s\n' "$@" | sort -g | paste -sd/ | awk -F/ '{printf "%.3f/%.3f/%.3f", $1, $2, $3}'; }
 min() { printf '%s\n' "$@" | sort -g | head -1; }
+median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 ratio() { echo "$1 / $2" | bc -l; }
 verdict() { if [ "$(echo "$1 <= $2" | bc -l)" = 1 ]; then echo "goal met"; else echo "goal missed"; fi; }
 
 mkdir -p "$work/store"
-generate "$work/store/Big.mbx" "$work/Maildir" "$count"
+generate "$work/store/Big.mbx" "$work/Maildir" "$count" "$work/parents"
 "$index" index "$work/store" Big > /dev/null
+
+# Correctness beside the speed: the list sorted by date holds the messages in
+# the order they were written (seven minutes apart), and the threaded list is
+# the In-Reply-To tree with each level in date order.
+"$tool" "$work/store" Big date "$work/date.rows" > /dev/null 2>&1
+"$tool" "$work/store" Big thread "$work/thread.rows" > /dev/null 2>&1
+/usr/bin/python3 - "$work" "$count" <<'PY'
+import sys
+work, count = sys.argv[1], int(sys.argv[2])
+parents = [int(line) for line in open(work + "/parents")]
+children = {}
+for n, p in enumerate(parents):
+    children.setdefault(p, []).append(n)
+expected, stack = [], [(0, n) for n in reversed(children.get(-1, []))]
+while stack:
+    depth, n = stack.pop()
+    expected.append("%d %d" % (depth, n + 1))
+    stack.extend((depth + 1, c) for c in reversed(children.get(n, [])))
+dated = ["0 %d" % (n + 1) for n in range(count)]
+for name, rows, want in (("sorted by date", "date", dated), ("threaded", "thread", expected)):
+    got = open("%s/%s.rows" % (work, rows)).read().split("\n")[:-1]
+    same = got == want
+    print("  list %-15s %s" % (name, "in the expected order" if same else "NOT in the expected order"))
+    if not same:
+        sys.exit(1)
+PY
 
 neomutt_open() { # sort [extra push]
     cat > "$work/rc" <<RC
@@ -88,30 +128,37 @@ RC
 TERM=${TERM:-xterm}; export TERM
 neomutt_open threads > /dev/null 2>&1 # fills the header cache
 "$tool" "$work/store" Big date > /dev/null 2>&1
+# Whole processes, ours and neomutt's taking turns so both meet the same load.
 ours_date=(); ours_thread=(); ours_focus=(); nm_date=(); nm_thread=(); nm_limit=()
 for _ in 1 2 3; do
-    ours_date+=("$("$tool" "$work/store" Big date 2>/dev/null)")
-    ours_thread+=("$("$tool" "$work/store" Big thread 2>/dev/null)")
-    ours_focus+=("$("$tool" "$work/store" Big focus "subject:Topic 7 or from:p42@" 2>/dev/null)")
+    ours_date+=("$(seconds "$tool" "$work/store" Big date)")
     nm_date+=("$(seconds neomutt_open date)")
+    ours_thread+=("$(seconds "$tool" "$work/store" Big thread)")
     nm_thread+=("$(seconds neomutt_open threads)")
+    ours_focus+=("$("$tool" "$work/store" Big focus "subject:Topic 7 or from:p42@" 2>/dev/null)")
     nm_limit+=("$(seconds neomutt_open date '<limit>~s Topic.7 | ~f p42@<enter>')")
 done
-od=$(min "${ours_date[@]}"); ot=$(min "${ours_thread[@]}"); of=$(min "${ours_focus[@]}")
-nd=$(min "${nm_date[@]}"); nt=$(min "${nm_thread[@]}"); nl=$(min "${nm_limit[@]}")
-nf=$(echo "if ($nl - $nd > 0.001) $nl - $nd else 0.001" | bc -l)
-printf '%d messages, best of three (ours / neomutt, warm header cache):\n' "$count"
-printf '  open sorted by date  %7.3f s / %7.3f s  ratio %.3f  %s (goal 0.1)\n' "$od" "$nd" "$(ratio "$od" "$nd")" "$(verdict "$(ratio "$od" "$nd")" 0.1)"
-printf '  open threaded        %7.3f s / %7.3f s  ratio %.3f  %s (goal 0.2)\n' "$ot" "$nt" "$(ratio "$ot" "$nt")" "$(verdict "$(ratio "$ot" "$nt")" 0.2)"
-printf '  focus filter         %7.3f s / %7.3f s  ratio %.3f\n' "$of" "$nf" "$(ratio "$of" "$nf")"
+od=$(median "${ours_date[@]}"); ot=$(median "${ours_thread[@]}"); of=$(min "${ours_focus[@]}")
+nd=$(median "${nm_date[@]}"); nt=$(median "${nm_thread[@]}"); nl=$(min "${nm_limit[@]}")
+nf=$(echo "if ($nl - $(min "${nm_date[@]}") > 0.001) $nl - $(min "${nm_date[@]}") else 0.001" | bc -l)
+printf '%d messages, whole processes, min/median/max of three (ours | neomutt, warm header cache):\n' "$count"
+printf '  open sorted by date  %s s | %s s  median ratio %.3f  %s (goal 0.1)\n' "$(spread "${ours_date[@]}")" \
+    "$(spread "${nm_date[@]}")" "$(ratio "$od" "$nd")" "$(verdict "$(ratio "$od" "$nd")" 0.1)"
+printf '  open threaded        %s s | %s s  median ratio %.3f  %s (goal 0.2)\n' "$(spread "${ours_thread[@]}")" \
+    "$(spread "${nm_thread[@]}")" "$(ratio "$ot" "$nt")" "$(verdict "$(ratio "$ot" "$nt")" 0.2)"
+printf '  focus filter alone   %7.3f s / %7.3f s  ratio %.3f (best of three)\n' "$of" "$nf" "$(ratio "$of" "$nf")"
 
 echo "ours, open and thread by size:"
 for n in 25000 50000 100000; do
     [ "$n" -le "$count" ] || continue
-    mkdir -p "$work/size$n"
-    generate "$work/size$n/Big.mbx" - "$n"
-    "$index" index "$work/size$n" Big > /dev/null
+    folder="$work/store"
+    if [ "$n" -ne "$count" ]; then
+        folder="$work/size$n"
+        mkdir -p "$folder"
+        generate "$folder/Big.mbx" - "$n"
+        "$index" index "$folder" Big > /dev/null
+    fi
     times=()
-    for _ in 1 2 3; do times+=("$("$tool" "$work/size$n" Big thread 2>/dev/null)"); done
+    for _ in 1 2 3; do times+=("$(seconds "$tool" "$folder" Big thread)"); done
     printf '  %6d messages  %7.3f s\n' "$n" "$(min "${times[@]}")"
 done

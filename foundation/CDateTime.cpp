@@ -6,6 +6,8 @@ namespace DateTimeUtil {
 namespace {
 
 constexpr qint64 kMsecsPerDay = 86400000;
+constexpr qint64 kUnixEpochDay = 25569; // 1970-01-01 counted from 1899-12-30
+constexpr double kSpanCheckedDays = 3.0e6; // beyond some 8,000 years each call asks the zone itself
 const QDate kEpoch(1899, 12, 30);
 
 // Before the epoch the day count is negative but the time fraction still counts
@@ -14,6 +16,23 @@ TDateTime Compose(qint64 days, qint64 msecsOfDay)
 {
     double fraction = static_cast<double>(msecsOfDay) / kMsecsPerDay;
     return days >= 0 ? days + fraction : days - fraction;
+}
+
+// The whole days and the milliseconds into the day, rounded as ToQDateTime does.
+void SplitDays(TDateTime dt, qint64& days, qint64& msecs)
+{
+    const double whole = std::trunc(dt);
+    msecs = std::llround(std::fabs(dt - whole) * kMsecsPerDay);
+    days = static_cast<qint64>(whole);
+    if (msecs >= kMsecsPerDay) {
+        msecs -= kMsecsPerDay;
+        days += dt >= 0 ? 1 : -1;
+    }
+}
+
+int LocalOffsetSeconds(qint64 utcMsecs)
+{
+    return QDateTime::fromMSecsSinceEpoch(utcMsecs, QTimeZone::utc()).toLocalTime().offsetFromUtc();
 }
 
 } // namespace
@@ -27,13 +46,8 @@ TDateTime FromQDateTime(const QDateTime& dt)
 
 QDateTime ToQDateTime(TDateTime dt, const QTimeZone& zone)
 {
-    double whole = std::trunc(dt);
-    qint64 msecs = std::llround(std::fabs(dt - whole) * kMsecsPerDay);
-    qint64 days = static_cast<qint64>(whole);
-    if (msecs >= kMsecsPerDay) {
-        msecs -= kMsecsPerDay;
-        days += dt >= 0 ? 1 : -1;
-    }
+    qint64 days = 0, msecs = 0;
+    SplitDays(dt, days, msecs);
     return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)), zone);
 }
 
@@ -61,6 +75,46 @@ TDateTime LocalToUtc(TDateTime local)
 TDateTime UtcToLocal(TDateTime utc)
 {
     return FromQDateTime(ToQDateTime(utc, QTimeZone::utc()).toLocalTime());
+}
+
+TDateTime TLocalTimes::UtcToLocal(TDateTime utc)
+{
+    if (!(std::fabs(utc) < kSpanCheckedDays))
+        return DateTimeUtil::UtcToLocal(utc);
+    qint64 days = 0, msecs = 0;
+    SplitDays(utc, days, msecs);
+    const qint64 utcMsecs = (days - kUnixEpochDay) * kMsecsPerDay + msecs;
+    if (utcMsecs < FFrom || utcMsecs >= FTo)
+        FindSpan(utcMsecs);
+    const qint64 local = utcMsecs + qint64(FOffsetSeconds) * 1000;
+    qint64 localDays = local / kMsecsPerDay;
+    if (local % kMsecsPerDay < 0)
+        --localDays;
+    return Compose(localDays + kUnixEpochDay, local - localDays * kMsecsPerDay);
+}
+
+// The span between the zone's transitions around the instant. The offset
+// itself comes from the same lookup UtcToLocal makes; the span is kept only
+// when that lookup agrees at both of its ends, else it is this one instant.
+void TLocalTimes::FindSpan(qint64 utcMsecs)
+{
+    constexpr qint64 kYear = 366 * kMsecsPerDay;
+    FOffsetSeconds = LocalOffsetSeconds(utcMsecs);
+    FFrom = utcMsecs;
+    FTo = utcMsecs + 1;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (!zone.isValid() || !zone.hasTransitions())
+        return;
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(utcMsecs, QTimeZone::utc());
+    const QTimeZone::OffsetData before = zone.previousTransition(at.addMSecs(1));
+    const QTimeZone::OffsetData after = zone.nextTransition(at);
+    const qint64 from = before.atUtc.isValid() ? before.atUtc.toMSecsSinceEpoch() : utcMsecs - kYear;
+    const qint64 to = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch() : utcMsecs + kYear;
+    if (from > utcMsecs || to <= utcMsecs || LocalOffsetSeconds(from) != FOffsetSeconds
+        || LocalOffsetSeconds(to - 1) != FOffsetSeconds)
+        return;
+    FFrom = from;
+    FTo = to;
 }
 
 int DatePart(TDateTime dt) { return static_cast<int>(std::trunc(dt)); }

@@ -26,6 +26,20 @@ TDateTime UtcNow();
 TDateTime LocalToUtc(TDateTime local);
 TDateTime UtcToLocal(TDateTime utc);
 
+// UtcToLocal for many instants: the local offset is looked up once per span
+// between two of the zone's transitions instead of once per call (the C
+// library's lookup stats the zone file each time). Same results as UtcToLocal.
+class TLocalTimes {
+public:
+    TDateTime UtcToLocal(TDateTime utc);
+
+private:
+    void FindSpan(qint64 utcMsecs);
+    qint64 FFrom = 1;   // the span [FFrom, FTo) in UTC milliseconds since 1970
+    qint64 FTo = 0;
+    int FOffsetSeconds = 0;
+};
+
 // The whole days part and the time part, as the stored formats split them.
 int DatePart(TDateTime dt);
 double TimePart(TDateTime dt);

@@ -1,7 +1,10 @@
 #include "foundation/CDateTime.h"
 #include "foundation/CRandom.h"
+#include "foundation/tests/support/ZoneScope.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace DateTimeUtil;
 
@@ -38,6 +41,41 @@ TEST(DateTime, ZoneConversionUsesTheInstantsOwnOffset)
     EXPECT_EQ(ToQDateTime(local, berlin).toUTC(), summer.toUTC());
     TDateTime there = UtcToLocal(LocalToUtc(local));
     EXPECT_NEAR(there, local, 1e-9);
+}
+
+// The run-wide conversion must give UtcToLocal's exact value for every
+// instant: in zones with and without daylight saving, half-hour and negative
+// saving, a skipped day, a rule given as text, at each side of a change and
+// in any order (the sort feeds instants as the list holds them).
+TEST(DateTime, LocalTimesEqualTheLookupPerInstant)
+{
+    const char* const zones[] = {"Europe/Berlin",  "America/New_York",      "Australia/Lord_Howe",
+                                 "Asia/Kolkata",   "America/Sao_Paulo",     "Pacific/Apia",
+                                 "Europe/Dublin",  "EST5EDT,M3.2.0,M11.1.0", "UTC"};
+    const double second = 1.0 / 86400;
+    std::vector<TDateTime> instants;
+    // Every seven minutes across the spring and autumn changes of 2024 and 2011.
+    for (const TDateTime from : {EncodeDate(2024, 3, 8), EncodeDate(2024, 10, 25), EncodeDate(2011, 12, 28)})
+        for (int step = 0; step < 4 * 24 * 60 / 7; ++step)
+            instants.push_back(from + step * 7.0 / 1440);
+    // Each side of the instants a change may fall on, to the second.
+    for (int hour = 0; hour < 24; ++hour)
+        for (const double edge : {-second, 0.0, second, 0.5 * second})
+            instants.push_back(EncodeDateTime(2024, 3, 31, hour, 0, 0) + edge);
+    SorlaRandom::RandSeed() = 7;
+    for (int i = 0; i < 3000; ++i) // 1900 to 2100, in no order
+        instants.push_back(EncodeDate(1900, 1, 1) + SorlaRandom::Random(73000) + SorlaRandom::Random(86400) * second);
+    for (const TDateTime odd : {-1.25, 0.0, 1e7, -1e7})
+        instants.push_back(odd);
+    for (const char* zone : zones) {
+        ZoneScope scope(zone);
+        TLocalTimes times;
+        for (const TDateTime utc : instants) {
+            const TDateTime expected = UtcToLocal(utc);
+            ASSERT_EQ(times.UtcToLocal(utc), expected)
+                << zone << " at " << ToQDateTime(utc, QTimeZone::utc()).toString(Qt::ISODate).toStdString();
+        }
+    }
 }
 
 TEST(Random, SequenceIsFixed)

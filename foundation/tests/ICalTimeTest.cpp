@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include "foundation/tests/TestPrinters.h"
+#include "foundation/tests/support/ZoneScope.h"
 
 #include <gtest/gtest.h>
 
@@ -13,28 +14,6 @@ namespace {
 QString U(const char* text) { return QString::fromUtf8(text); }
 
 constexpr double kSecond = 1.0 / 86400;
-
-// Runs the local time-zone rules of one zone for the length of a test.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) : Saved(qgetenv("TZ")), HadZone(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (HadZone)
-            qputenv("TZ", Saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray Saved;
-    bool HadZone;
-};
 
 // Asks python3-icalendar to read each text; returns its answers, one per line.
 QStringList ReadWithPythonICalendar(const char* kind, const QStringList& texts)

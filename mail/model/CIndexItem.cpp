@@ -219,6 +219,11 @@ TDateTime TIndexItem::GetLocalDate() const
     return DateTimeUtil::UtcToLocal(Date - ZoneOffset / 1440.0);
 }
 
+TDateTime TIndexItem::GetLocalDate(DateTimeUtil::TLocalTimes& times) const
+{
+    return ZoneOffset == -1 ? Date : times.UtcToLocal(Date - ZoneOffset / 1440.0);
+}
+
 // --- status letters and digits ---
 
 void TIndexItem::GetStatusLetters(QString& text) const

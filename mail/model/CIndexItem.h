@@ -86,6 +86,8 @@ public:
     // GetThreadKey() == key, without building the key.
     bool HasThreadKey(QStringView key) const;
     TDateTime GetLocalDate() const;
+    // The same, for a run over many entries.
+    TDateTime GetLocalDate(DateTimeUtil::TLocalTimes& times) const;
     bool IsOutgoing() const { return Flags & (ifSent | ifQueued | ifDraft); }
     // The entry a link of a search or virtual mailbox stands for; none for
     // an entry that is no link or whose entry is gone.

@@ -303,6 +303,7 @@ void TFrmIndex::MakeSortValues(int key, const std::vector<TIndexRow*>& rows, std
     values.clear();
     values.reserve(rows.size());
     const bool local = FSettings.Program.DisplayLocalTime;
+    DateTimeUtil::TLocalTimes localTimes;
     for (const TIndexRow* row : rows) {
         TSortValue v;
         if (const TIndexItem* item = row->Data) {
@@ -315,7 +316,7 @@ void TFrmIndex::MakeSortValues(int key, const std::vector<TIndexRow*>& rows, std
             case lcUser1:
             case lcUser2:
             case lcUser3: v.Text = textKey(GetIndexColumnText(key, item)); break;
-            case lcSent: v.Number = local ? item->GetLocalDate() : item->Date; break;
+            case lcSent: v.Number = local ? item->GetLocalDate(localTimes) : item->Date; break;
             case lcSize: v.Number = item->Length; break;
             case lcReceived: v.Number = item->DeliveryDate; break;
             case lcStatus: v.Number = StatusWeight(*item); break;
