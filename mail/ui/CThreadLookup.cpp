@@ -15,6 +15,8 @@ void TThreadLookup::Invalidate()
     FById.clear();
     FBySubject.clear();
     FOdd.clear();
+    FRows = nullptr;
+    FSubjectsBuilt = false;
     FValid = false;
 }
 
@@ -22,8 +24,8 @@ void TThreadLookup::Build(const TIndexRows& rows)
 {
     Invalidate();
     FById.reserve(rows.Count());
-    FBySubject.reserve(rows.Count());
     rows.ForEach([this](TIndexRow* r) { Add(r); });
+    FRows = &rows;
     FValid = true;
 }
 
@@ -37,17 +39,29 @@ void TThreadLookup::Add(TIndexRow* row)
         if (!IsTokenId(item->MessageId))
             FOdd.push_back({item->MessageId, row});
     }
-    FBySubject[SubjectKey(item->Subject)].push_back(row);
+    if (FSubjectsBuilt)
+        AddSubject(row);
 }
 
-const std::vector<TIndexRow*>* TThreadLookup::RowsWithId(const QString& id) const
+void TThreadLookup::AddSubject(TIndexRow* row) const
+{
+    if (const TIndexItem* item = row ? row->Data : nullptr)
+        FBySubject[SubjectKey(item->Subject)].push_back(row);
+}
+
+const TThreadLookup::TRows* TThreadLookup::RowsWithId(const QString& id) const
 {
     auto it = FById.constFind(id);
     return it == FById.cend() || it->empty() ? nullptr : &*it;
 }
 
-const std::vector<TIndexRow*>* TThreadLookup::RowsWithSubject(const QString& key) const
+const TThreadLookup::TRows* TThreadLookup::RowsWithSubject(const QString& key) const
 {
+    if (!FSubjectsBuilt && FRows) {
+        FBySubject.reserve(FRows->Count());
+        FRows->ForEach([this](TIndexRow* r) { AddSubject(r); });
+        FSubjectsBuilt = true;
+    }
     auto it = FBySubject.constFind(key);
     return it == FBySubject.cend() || it->empty() ? nullptr : &*it;
 }

@@ -2,10 +2,13 @@
 // Message-Id and the trimmed lower-case subject. Among rows with the same
 // key the search wants the first in the list's current order; the rows of a
 // key are kept so that it can compare their places. A removed row or an
-// edited subject invalidates it; the next search builds it again.
+// edited subject invalidates it; the next search builds it again. Subjects
+// are gathered at their first question only: most replies are found by id.
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
+#include <span>
 #include <vector>
 
 class TIndexRow;
@@ -19,13 +22,16 @@ public:
         TIndexRow* Row;
     };
 
+    // Most keys have one row: it is held without an allocation of its own.
+    using TRows = QVarLengthArray<TIndexRow*, 1>;
+
     bool Valid() const { return FValid; }
     void Invalidate();
     void Build(const TIndexRows& rows);
     void Add(TIndexRow* row);
 
-    const std::vector<TIndexRow*>* RowsWithId(const QString& id) const;
-    const std::vector<TIndexRow*>* RowsWithSubject(const QString& key) const;
+    const TRows* RowsWithId(const QString& id) const;
+    const TRows* RowsWithSubject(const QString& key) const;
     const std::vector<TOddId>& OddIds() const { return FOdd; }
 
     static QString SubjectKey(const QString& subject) { return subject.trimmed().toLower(); }
@@ -33,9 +39,13 @@ public:
     static bool IsTokenId(const QString& id);
 
 private:
-    QHash<QString, std::vector<TIndexRow*>> FById;
-    QHash<QString, std::vector<TIndexRow*>> FBySubject;
+    void AddSubject(TIndexRow* row) const;
+
+    QHash<QString, TRows> FById;
+    mutable QHash<QString, TRows> FBySubject;
     std::vector<TOddId> FOdd;
+    const TIndexRows* FRows = nullptr;
+    mutable bool FSubjectsBuilt = false;
     bool FValid = false;
 };
 

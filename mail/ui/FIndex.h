@@ -329,7 +329,7 @@ private:
     void ThreadRows();
     // Tree order of two rows; while the threading pass runs, by move order.
     bool RowBefore(const TIndexRow* a, const TIndexRow* b) const;
-    TIndexRow* FirstInOrder(const std::vector<TIndexRow*>& rows) const;
+    TIndexRow* FirstInOrder(std::span<TIndexRow* const> rows) const;
     TIndexItem* FindByThreadKeyNear(const QString& key, const TIndexItem* item);
     TIndexRow* ReferencedRow(const QString& references) const;
     TIndexRow* SearchThreadParent(const TIndexItem* item) const;

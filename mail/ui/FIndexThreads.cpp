@@ -38,7 +38,7 @@ bool TFrmIndex::RowBefore(const TIndexRow* a, const TIndexRow* b) const
     return ca.size() < cb.size();
 }
 
-TIndexRow* TFrmIndex::FirstInOrder(const std::vector<TIndexRow*>& rows) const
+TIndexRow* TFrmIndex::FirstInOrder(std::span<TIndexRow* const> rows) const
 {
     TIndexRow* first = nullptr;
     for (TIndexRow* r : rows)
@@ -74,7 +74,7 @@ TIndexRow* TFrmIndex::ReferencedRow(const QString& references) const
     // its tokens; the others are looked for as they are.
     qsizetype best = -1;
     std::vector<TIndexRow*> candidates;
-    const auto offer = [&](qsizetype position, const std::vector<TIndexRow*>& rows) {
+    const auto offer = [&](qsizetype position, std::span<TIndexRow* const> rows) {
         if (position > best) {
             best = position;
             candidates.clear();
@@ -92,11 +92,11 @@ TIndexRow* TFrmIndex::ReferencedRow(const QString& references) const
             continue;
         seen.insert(token);
         if (const auto* rows = FLookup.RowsWithId(token.toString()))
-            offer(open, *rows);
+            offer(open, {rows->data(), size_t(rows->size())});
     }
     for (const TThreadLookup::TOddId& odd : FLookup.OddIds())
         if (const qsizetype at = references.indexOf(odd.Id); at >= 0)
-            offer(at, {odd.Row});
+            offer(at, {&odd.Row, 1});
     return FirstInOrder(candidates);
 }
 
@@ -106,16 +106,16 @@ TIndexRow* TFrmIndex::SearchThreadParent(const TIndexItem* item) const
     TIndexRow* found = nullptr;
     if (program.ThreadBy1 && !item->InReplyTo.isEmpty())
         if (const auto* rows = FLookup.RowsWithId(item->InReplyTo))
-            found = FirstInOrder(*rows);
+            found = FirstInOrder({rows->data(), size_t(rows->size())});
     if (!found && program.ThreadBy1 && !item->References.isEmpty())
         found = ReferencedRow(item->References);
-    const bool reply = item->Subject.toLower().startsWith(u"re:");
+    const bool reply = item->Subject.startsWith(u"re:", Qt::CaseInsensitive);
     if (!found && program.ThreadBy2 && reply)
         if (const auto* rows = FLookup.RowsWithSubject(item->Subject.mid(3).trimmed().toLower()))
-            found = FirstInOrder(*rows);
+            found = FirstInOrder({rows->data(), size_t(rows->size())});
     if (!found && program.ThreadBy3 && reply)
         if (const auto* rows = FLookup.RowsWithSubject(TThreadLookup::SubjectKey(item->Subject)))
-            found = FirstInOrder(*rows);
+            found = FirstInOrder({rows->data(), size_t(rows->size())});
     return found;
 }
 
