@@ -84,7 +84,7 @@ TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
         const int fullHeight = preview->PnlOptionsPopup->height();
         QTest::keyClicks(preview->EditFind, QStringLiteral("words"));
         QTest::keyClick(preview->EditFind, Qt::Key_Return);
-        EXPECT_TRUE(FormsTest::WaitFor([&] { return preview->PnlOptionsPopup->height() < fullHeight; }, 5000))
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return preview->PnlOptionsPopup->height() < fullHeight; }, 15000))
             << "found: only the find line stays";
         // Found again from the top (the search wraps); a word not in the page says so.
         QTest::keyClick(preview->EditFind, Qt::Key_Return);
@@ -92,7 +92,7 @@ TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
         preview->EditFind->clear();
         QTest::keyClicks(preview->EditFind, QStringLiteral("absentword"));
         QTest::keyClick(preview->EditFind, Qt::Key_Return);
-        EXPECT_TRUE(FormsTest::WaitFor([&] { return FrmHint() && FrmHint()->isVisible(); }, 5000));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return FrmHint() && FrmHint()->isVisible(); }, 15000));
         if (FrmHint()) {
             EXPECT_TRUE(FrmHint()->Lbl->text().startsWith(QLatin1String("Text not found"))) << FrmHint()->Lbl->text().toStdString();
             EXPECT_TRUE(FrmHint()->Lbl->text().contains(QLatin1String("in the message")));

@@ -77,8 +77,9 @@ TEST(Series, NewSeriesVerbsByDataModel)
 
 TEST(Series, EachOccurrenceIsRemindedOfBeforeItsOwnStart)
 {
-    TSeries s;
+    // The list outlives the appointments that point at it.
     TvdReminderEvents reminders;
+    TSeries s;
     s.Appointments.SetReminderList(&reminders);
     s.Item->SetReminderLeadIndex(3);
     s.Item->SetReminderFlag(true);
