@@ -15,7 +15,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +30,9 @@ const char* const kIndexFields[] = {
     "x-tavo-annotation",
 };
 constexpr int kBreathMs = 10;
+// Places held from a scan that runs ahead of the index (16 MB); beyond them
+// the file is scanned again once the records are known.
+constexpr size_t kOccurrenceLimit = 2'000'000;
 constexpr int kQuotedPrintableLine = 76;
 
 // The C library's memmem, the fastest substring search at hand.
@@ -36,11 +43,22 @@ qsizetype IndexIn(const QByteArray& block, const QByteArray& pattern, qsizetype 
     return hit ? static_cast<const char*>(hit) - block.constData() : -1;
 }
 
-// Branch-free, so the compiler can fold many bytes at a time.
+// Sixteen bytes at a time: ASCII capitals take their small letters, every
+// other byte stays as it is.
 void FoldAscii(QByteArray& bytes)
 {
+    using TBytes = unsigned char __attribute__((vector_size(16)));
     auto* p = reinterpret_cast<unsigned char*>(bytes.data());
-    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16) {
+        TBytes v;
+        std::memcpy(&v, p + i, sizeof v);
+        const TBytes capital = (v - static_cast<unsigned char>('A')) < 26;
+        v += capital & 32;
+        std::memcpy(p + i, &v, sizeof v);
+    }
+    for (; i < n; ++i)
         p[i] = static_cast<unsigned char>(p[i] + (static_cast<unsigned char>(p[i] - 'A') < 26u ? 32 : 0));
 }
 
@@ -63,6 +81,17 @@ TIndexItem* RecordAt(const std::vector<TIndexItem*>& records, qint64 offset)
         return nullptr;
     TIndexItem* item = *(after - 1);
     return offset < qint64(item->Offset) + item->Length ? item : nullptr;
+}
+
+// The open file is the one its path names now, as long as when it was read.
+bool StillTheFileAtItsPath(const QFile& file, qint64 size)
+{
+    struct stat held {}, named {};
+    if (::fstat(file.handle(), &held) != 0 || ::stat(QFile::encodeName(file.fileName()).constData(), &named) != 0)
+        return false;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino && held.st_size == size
+           && named.st_size == size && held.st_mtim.tv_sec == named.st_mtim.tv_sec
+           && held.st_mtim.tv_nsec == named.st_mtim.tv_nsec;
 }
 
 qint64 RecordsEnd(const std::vector<TIndexItem*>& records)
@@ -145,6 +174,75 @@ bool ScanForPatterns(QIODevice& file, const QByteArrayList& patterns, bool caseS
         if (betweenBlocks && !betweenBlocks())
             return true;
         blockStart += block.size() - overlap;
+    }
+}
+
+TOccurrences FindOccurrences(QIODevice& file, const QByteArrayList& patterns, bool caseSensitive, qint64 blockSize,
+                             size_t limit, const std::atomic<bool>& stop)
+{
+    TOccurrences found;
+    QByteArrayList folded = patterns;
+    qsizetype longest = 0;
+    for (QByteArray& pattern : folded) {
+        if (!caseSensitive)
+            FoldAscii(pattern);
+        longest = std::max(longest, pattern.size());
+        found.Lengths.push_back(pattern.size());
+    }
+    found.At.resize(size_t(folded.size()));
+    found.BlockSize = std::max(blockSize, qint64(longest) * 2);
+    const qint64 overlap = std::max<qint64>(longest - 1, 0);
+    size_t count = 0;
+    QByteArray block;
+    for (qint64 blockStart = 0;;) {
+        if (stop || !file.seek(blockStart))
+            return found;
+        block.resize(found.BlockSize);
+        const qint64 read = file.read(block.data(), found.BlockSize);
+        if (read < 0)
+            return found;
+        block.resize(read);
+        found.Size = blockStart + read;
+        if (!caseSensitive)
+            FoldAscii(block);
+        for (qsizetype i = 0; i < folded.size(); ++i) {
+            std::vector<qint64>& at = found.At[size_t(i)];
+            qint64 from = at.empty() ? 0 : std::max<qint64>(at.back() + 1 - blockStart, 0);
+            for (qsizetype hit; from < block.size() && (hit = IndexIn(block, folded[i], from)) >= 0; from = hit + 1) {
+                if (++count > limit)
+                    return found;
+                at.push_back(blockStart + hit);
+            }
+        }
+        if (block.size() < found.BlockSize || folded.isEmpty()) {
+            found.Complete = true;
+            return found;
+        }
+        blockStart += block.size() - overlap;
+    }
+}
+
+void ReplayOccurrences(const TOccurrences& found, const TScanHit& onHit, const std::function<bool()>& betweenBlocks)
+{
+    if (found.At.empty())
+        return;
+    const qsizetype longest = *std::max_element(found.Lengths.begin(), found.Lengths.end());
+    const qint64 overlap = longest - 1;
+    std::vector<qint64> resume(found.At.size(), 0);
+    for (qint64 blockStart = 0;;) {
+        const qint64 size = std::min(found.BlockSize, found.Size - blockStart);
+        for (size_t i = 0; i < found.At.size(); ++i) {
+            const std::vector<qint64>& at = found.At[i];
+            auto hit = std::lower_bound(at.begin(), at.end(), std::max(resume[i], blockStart));
+            for (; hit != at.end() && *hit + found.Lengths[i] <= blockStart + size;
+                 hit = std::lower_bound(hit, at.end(), resume[i]))
+                resume[i] = std::max(onHit(*hit), *hit + 1);
+        }
+        if (size < found.BlockSize)
+            return;
+        if (betweenBlocks && !betweenBlocks())
+            return;
+        blockStart += size - overlap;
     }
 }
 
@@ -264,20 +362,40 @@ bool TSearchEngine::DoSearch(TtwMailbox* folder, TIndexItem* item)
     return FConditions.EvaluateConditions(SearchRule, -1, message);
 }
 
+// The mailbox file is read while the index loads; the places found are then
+// matched to the records as a scan with the records at hand would have.
 bool TSearchEngine::DoFileSearch(TtwMailbox* folder)
 {
-    folder->EnsureIndexLoaded();
-    bool missing = false;
-    if (!CheckFile(folder, missing))
-        return false;
-    if (missing)
-        return true;
-    QFile file(folder->GetPath(true) + QStringLiteral(".mbx"));
-    if (!file.open(QIODevice::ReadOnly))
-        return Stop(folder, file.errorString());
-    const std::vector<TIndexItem*> records = RecordsByOffset(*folder);
     const QByteArrayList patterns = QuickSearchPatterns(SearchRule.ConditionValues[0].trimmed(), SystemCodePage);
     const bool caseSensitive = !Quick && SearchRule.MatchCase[0];
+    QFile file(folder->GetPath(true) + QStringLiteral(".mbx"));
+    const bool opened = file.open(QIODevice::ReadOnly);
+    std::atomic<bool> stop{false};
+    std::future<TOccurrences> scan;
+    if (opened)
+        scan = std::async(std::launch::async, [&] {
+            return FindOccurrences(file, patterns, caseSensitive, BlockSize, kOccurrenceLimit, stop);
+        });
+    const auto finish = [&] {
+        if (!scan.valid())
+            return TOccurrences();
+        while (scan.wait_for(std::chrono::milliseconds(kBreathMs)) != std::future_status::ready) {
+            Breathe();
+            stop = stop || Cancelled;
+        }
+        return scan.get();
+    };
+    folder->EnsureIndexLoaded();
+    bool missing = false;
+    if (!CheckFile(folder, missing) || missing) {
+        stop = true;
+        finish();
+        return missing;
+    }
+    const TOccurrences found = finish();
+    if (!opened)
+        return Stop(folder, file.errorString());
+    const std::vector<TIndexItem*> records = RecordsByOffset(*folder);
     const auto onHit = [&](qint64 offset) -> qint64 {
         TIndexItem* item = RecordAt(records, offset);
         if (!item || item->Deleted)
@@ -289,6 +407,14 @@ bool TSearchEngine::DoFileSearch(TtwMailbox* folder)
         Breathe();
         return !Cancelled;
     };
+    if (found.Complete && StillTheFileAtItsPath(file, found.Size)) {
+        ReplayOccurrences(found, onHit, between);
+        return true;
+    }
+    if (Cancelled)
+        return true;
+    // Too many places to hold, a read error, or the file was replaced while
+    // the index loaded: scanned again with the records at hand.
     if (!ScanForPatterns(file, patterns, caseSensitive, BlockSize, onHit, between))
         return Stop(folder, file.errorString());
     return true;

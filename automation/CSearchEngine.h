@@ -8,7 +8,9 @@
 
 #include <QByteArrayList>
 #include <QSet>
+#include <atomic>
 #include <functional>
+#include <vector>
 
 class IMailStore;
 class IPimSearch;
@@ -53,6 +55,22 @@ using TScanHit = std::function<qint64(qint64 offset)>;
 // border is found. betweenBlocks answers false to stop. False on a read error.
 bool ScanForPatterns(QIODevice& file, const QByteArrayList& patterns, bool caseSensitive, qint64 blockSize,
                      const TScanHit& onHit, const std::function<bool()>& betweenBlocks);
+
+// Every place each pattern occurs, found before the records are known (so the
+// scan can run while the index loads). Complete is false when the scan was
+// stopped, failed to read, or met more than the limit of places.
+struct TOccurrences {
+    std::vector<std::vector<qint64>> At; // per pattern, ascending
+    std::vector<qsizetype> Lengths;
+    qint64 Size = 0;                     // the bytes scanned
+    qint64 BlockSize = 0;
+    bool Complete = false;
+};
+TOccurrences FindOccurrences(QIODevice& file, const QByteArrayList& patterns, bool caseSensitive, qint64 blockSize,
+                             size_t limit, const std::atomic<bool>& stop);
+// Hands the places to onHit exactly as ScanForPatterns over the same bytes
+// would have: the same calls in the same order.
+void ReplayOccurrences(const TOccurrences& found, const TScanHit& onHit, const std::function<bool()>& betweenBlocks);
 
 class TSearchEngine {
 public:

@@ -1,14 +1,15 @@
 #!/bin/bash
 # The quick search beside grep and notmuch: 100,000 generated messages (about
 # 470 MB, fixed seed) in ten mailboxes with their indexes, and the same
-# messages as a Maildir. Warm cache, best of three: our quick search through
+# messages as a Maildir. Warm cache: our quick search through
 # the real engine (results folder included) for a rare word, a common word and
 # "café" (stored as UTF-8 and as Windows-1252); `LC_ALL=C grep -F -i -c` over
 # the same mailbox files (both byte forms of "café" with -e); `notmuch count`
 # on the Maildir after `notmuch new` (its index time printed apart). Prints
-# seconds, MB/s, messages found against messages holding a hit, the ratios
-# ours/grep and ours/notmuch and whether the goal (at most 1.5 x grep's time)
-# is met; then the detailed search's three tiers over the same records.
+# whole-process seconds (ours and grep taking turns; min/median/max of three),
+# messages found against messages holding a hit, the median ratio ours/grep
+# and whether the goal (at most 1.5 x grep's time) is met; then the detailed
+# search's three tiers over the same records (the tool's own times).
 # Usage: bench/search.sh [build folder] [message count]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -83,19 +84,16 @@ megabytes=$(du -cm "${files[@]}" | tail -1 | cut -f1)
 cat "${files[@]}" > /dev/null
 echo "corpus: $count messages, $megabytes MB in ten mailboxes; notmuch new: $(printf '%.1f' "$index_seconds") s"
 
-# Best wall time of three runs of a command, in seconds.
-best() {
-    local best_time=""
-    for _ in 1 2 3; do
-        local start t
-        start=$(date +%s.%N)
-        # Not /dev/null: grep stops at its first hit when nobody reads its output.
-        "$@" > "$work/out" 2>&1 || [ $? -eq 1 ]
-        t=$(echo "$(date +%s.%N) - $start" | bc -l)
-        if [ -z "$best_time" ] || [ "$(echo "$t < $best_time" | bc -l)" = 1 ]; then best_time=$t; fi
-    done
-    echo "$best_time"
+# Wall time of one run of a command, in seconds.
+seconds() {
+    local start
+    start=$(date +%s.%N)
+    # Not /dev/null: grep stops at its first hit when nobody reads its output.
+    "$@" > "$work/out" 2>&1 || [ $? -eq 1 ]
+    echo "$(date +%s.%N) - $start" | bc -l
 }
+median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+spread() { printf '%s\n' "$@" | sort -g | paste -sd/ | awk -F/ '{printf "%.3f/%.3f/%.3f", $1, $2, $3}'; }
 
 # Best of three of the time the tool measures; "seconds found".
 best_tool() {
@@ -109,21 +107,26 @@ best_tool() {
     echo "$best_line"
 }
 
-printf '%-11s %9s %8s %9s %9s %8s %9s %11s\n' word ours MB/s grep notmuch found holding ours/grep
+# Whole processes, ours and grep's taking turns so both meet the same load;
+# min/median/max of three, the ratio of the medians.
+echo "whole processes, min/median/max of three; found = messages our search lists, holding = messages that hold the word"
+printf '%-11s %19s %19s %9s %8s %8s %10s\n' word ours grep notmuch found holding ours/grep
 for word in zyzzogeton meeting café; do
-    read -r ours found _ < <(best_tool quick "$work/store" 10 "$word")
-    if [ "$word" = café ]; then
-        grep_time=$(best env LC_ALL=C grep -F -i -c -e "café" -e $'caf\xe9' "${files[@]}")
-    else
-        grep_time=$(best env LC_ALL=C grep -F -i -c -e "$word" "${files[@]}")
-    fi
-    notmuch_time=$(best notmuch count "$word")
+    grep_args=(-e "$word")
+    [ "$word" = café ] && grep_args+=(-e $'caf\xe9')
+    ours=(); greps=()
+    for _ in 1 2 3; do
+        ours+=("$(seconds "$tool" quick "$work/store" 10 "$word")")
+        found=$(cut -d' ' -f2 "$work/out")
+        greps+=("$(seconds env LC_ALL=C grep -F -i -c "${grep_args[@]}" "${files[@]}")")
+    done
+    notmuch_time=$(seconds notmuch count "$word")
     holding=$(grep "^$word " "$work/holding.txt" | cut -d' ' -f2)
-    ratio=$(echo "$ours / $grep_time" | bc -l)
+    ratio=$(echo "$(median "${ours[@]}") / $(median "${greps[@]}")" | bc -l)
     goal=$([ "$(echo "$ratio <= 1.5" | bc -l)" = 1 ] && echo "goal met" || echo "goal missed")
-    printf '%-11s %9.3f %8.0f %9.3f %9.3f %8d %9d %11.2f   ours/notmuch %.2f  %s\n' "$word" "$ours" \
-        "$(echo "$megabytes / $ours" | bc -l)" "$grep_time" "$notmuch_time" "$found" "$holding" "$ratio" \
-        "$(echo "$ours / $notmuch_time" | bc -l)" "$goal"
+    same=$([ "$found" = "$holding" ] && echo "same messages" || echo "DIFFERENT messages")
+    printf '%-11s %19s %19s %9.3f %8d %8d %10.2f   %s, %s (goal 1.5)\n' "$word" "$(spread "${ours[@]}")" \
+        "$(spread "${greps[@]}")" "$notmuch_time" "$found" "$holding" "$ratio" "$same" "$goal"
 done
 
 echo "detailed search over the same records (rare word):"

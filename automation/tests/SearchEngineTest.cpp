@@ -3,6 +3,7 @@
 // search's tiers, and a mailbox file shorter than its index.
 #include "automation/CSearchEngine.h"
 #include "automation/tests/FilterTestSupport.h"
+#include "foundation/CRandom.h"
 #include "foundation/FtwCommon.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
@@ -54,6 +55,69 @@ TEST(RawScan, CaseFoldsAsciiOnlyAndLongerPatternsKeepTheirOverlap)
     EXPECT_TRUE(Hits(data, {"caf\xc3\x89"}).empty()) << "É is not folded to é in bytes";
     EXPECT_TRUE(Hits(data, {"caf"}, true).empty());
     EXPECT_EQ(Hits(data, {"x", "au lait"}), std::vector<qint64>{65536});
+}
+
+// The places found ahead of the records, handed on afterwards, must make the
+// very calls a scan with the records at hand makes: same offsets, same order,
+// with the answers (where scanning goes on) skipping ahead by varying amounts.
+TEST(RawScan, PlacesFoundAheadReplayAsTheScanWithRecords)
+{
+    struct Case {
+        const char* Name;
+        QByteArrayList Patterns;
+        qint64 Block;
+        bool CaseSensitive;
+    };
+    const Case cases[] = {
+        {"one word, small blocks", {"needle"}, 64, false},
+        {"overlapping forms", {"aa", "aaa", "Aa"}, 16, false},
+        {"case kept", {"NeEdLe", "NEEDLE"}, 100, true},
+        {"forms of unequal length", {"caf\xc3\xa9", "caf\xe9", "=C3=A9"}, 33, false},
+        {"one big block", {"needle", "x"}, 1 << 20, false},
+    };
+    QByteArray data;
+    SorlaRandom::RandSeed() = 5;
+    const char* const pieces[] = {"needle", "NeEdLe", "aaaa", "a", "caf\xc3\xa9", "caf\xe9", "=C3=A9", "x", "...."};
+    while (data.size() < 20000)
+        data += pieces[SorlaRandom::Random(std::size(pieces))];
+    for (const Case& c : cases)
+        for (const int skip : {1, 7, 50}) {
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::ReadOnly);
+            // Skips as records would: some hits jump ahead, others go on at the next byte.
+            const auto answer = [skip](qint64 offset) { return offset % 3 ? offset + skip : offset + 1; };
+            std::vector<qint64> scanned, replayed;
+            ASSERT_TRUE(ScanForPatterns(buffer, c.Patterns, c.CaseSensitive, c.Block,
+                                        [&](qint64 offset) {
+                                            scanned.push_back(offset);
+                                            return answer(offset);
+                                        },
+                                        {}));
+            const std::atomic<bool> stop{false};
+            const TOccurrences found = FindOccurrences(buffer, c.Patterns, c.CaseSensitive, c.Block, 1'000'000, stop);
+            ASSERT_TRUE(found.Complete) << c.Name;
+            EXPECT_EQ(found.Size, data.size());
+            ReplayOccurrences(found,
+                              [&](qint64 offset) {
+                                  replayed.push_back(offset);
+                                  return answer(offset);
+                              },
+                              {});
+            EXPECT_FALSE(scanned.empty()) << c.Name;
+            EXPECT_EQ(replayed, scanned) << c.Name << ", skip " << skip;
+        }
+}
+
+TEST(RawScan, TooManyPlacesOrAStopLeaveTheScanIncomplete)
+{
+    QByteArray data(5000, 'a');
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    std::atomic<bool> stop{false};
+    EXPECT_TRUE(FindOccurrences(buffer, {"a"}, false, 1024, 5000, stop).Complete);
+    EXPECT_FALSE(FindOccurrences(buffer, {"a"}, false, 1024, 4999, stop).Complete);
+    stop = true;
+    EXPECT_FALSE(FindOccurrences(buffer, {"a"}, false, 1024, 5000, stop).Complete);
 }
 
 TEST(QuickPatterns, UnicodeTextInUtf8CodePageAndQuotedPrintable)
