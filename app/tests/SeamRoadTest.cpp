@@ -6,6 +6,9 @@
 #include "ViewerTestSupport.h"
 #include "WholeProgramTest.h"
 
+#include "app/CCalendarBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/views/CPimController.h"
 #include "compose/forms/FCompose.h"
 #include "compose/forms/WPBody.h"
 #include "foundation/CDateTime.h"
@@ -24,6 +27,7 @@
 #include "shell/ICalendarCommands.h"
 #include "shell/IComposerService.h"
 #include "shell/IMailStore.h"
+#include "shell/IProgressTasks.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
@@ -37,6 +41,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -237,5 +242,136 @@ TEST_F(SeamRoad, AnOpenedFolderIsNamedOnTheFramesFolderButton)
         EXPECT_EQ(Controller()->ShownMailbox(), Folder(main, mtSent));
         ASSERT_NE(frame.BtnMailbox, nullptr);
         EXPECT_EQ(frame.BtnMailbox->text(), Folder(main, mtSent)->GetDisplayName());
+    });
+}
+
+// Accept on an invitation shown in a window: after the question, the entry is
+// in the calendar, the reply waits in Out for the organiser, sent through the
+// account the invitation came to, and the invitation is deleted.
+TEST_F(SeamRoad, AcceptOnAShownInvitationFilesItAndQueuesTheReplyThroughItsAccount)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
+        TCalendarBindings* calendar = Unit<TCalendarBindings>();
+        ASSERT_NE(calendar, nullptr);
+        calendar->CalendarDB().LoadCalendars();
+        TtwMailbox* in = Folder(main, mtIn);
+        TIndexItem* item = StoreMessageText(*in, Invitation());
+        QPointer<TFrmMsg> window = OpenInWindow(main, item, QStringLiteral("Budget review"));
+        ASSERT_FALSE(window.isNull());
+        FormUi->ModalPrompts = true;
+        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        QString asked;
+        FormsTest::WhenModalIs<QMessageBox>([&](QMessageBox* box) {
+            asked = box->text();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickPage(window->Viewer(), QStringLiteral("input[value=\"Accept\"]"), Qt::LeftButton));
+
+        TtwMailbox* out = Folder(main, mtOut);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return FirstLive(out) != nullptr; }, 20000)) << "no reply queued";
+        EXPECT_TRUE(asked.contains(QStringLiteral("RSVP"))) << asked.toStdString();
+        EXPECT_NE(calendar->Pim().GetEventByUID(QStringLiteral("budget-review-7@example.org")), nullptr);
+        TIndexItem* reply = FirstLive(out);
+        EXPECT_EQ(reply->Subject, QStringLiteral("Accepted: Budget review"));
+        EXPECT_TRUE(StoredHeader(out, reply, QStringLiteral("To")).contains(QStringLiteral("olga@example.org")));
+        EXPECT_EQ(StoredHeader(out, reply, QStringLiteral("X-Account")), QStringLiteral("Work"));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return item->Deleted || !FirstLive(in); }))
+            << "the answered invitation is deleted";
+        // Nothing listens on the account's server: the send ends, failed, before the program closes.
+        EXPECT_TRUE(FormsTest::WaitFor([] { return !ProgressTasks()->Busy(); }, 30000));
+        if (window)
+            window->close();
+    });
+}
+
+// A window's "Annotate Message", then the note's own "edit" link on the page:
+// each note typed at the prompt is kept with the message and shown on the page.
+TEST_F(SeamRoad, AnnotatingFromAWindowKeepsTheNoteAndShowsIt)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
+        TtwMailbox* in = Folder(main, mtIn);
+        TIndexItem* item = StoreMessageText(*in, MessageFrom("Bob <bob@example.org>", "Plans", "See you.\r\n"));
+        QPointer<TFrmMsg> window = OpenInWindow(main, item, QStringLiteral("See you."));
+        ASSERT_FALSE(window.isNull());
+        FormUi->ModalPrompts = true;
+        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        const struct {
+            const char* Way;
+            std::function<bool()> Ask;
+            QString Note;
+        } steps[] = {
+            {"window menu",
+             [&] {
+                 auto* annotate = window->findChild<QAction*>(QStringLiteral("AnnotateMessage1"));
+                 if (annotate)
+                     annotate->trigger();
+                 return annotate != nullptr;
+             },
+             QStringLiteral("call back friday")},
+            {"page link",
+             [&] { return ClickPage(window->Viewer(), QStringLiteral("a[href*=\"/perform/annotate/current\"]"), Qt::LeftButton); },
+             QStringLiteral("called, all settled")},
+        };
+        for (const auto& step : steps) {
+            FormsTest::WhenModalIs<QInputDialog>([&](QInputDialog* prompt) {
+                prompt->setTextValue(step.Note);
+                prompt->accept();
+            });
+            ASSERT_TRUE(step.Ask()) << step.Way;
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return item->Annotation == step.Note; }, 10000))
+                << step.Way << ": " << item->Annotation.toStdString();
+            EXPECT_TRUE(FormsTest::WaitFor(
+                [&] { return window && PageText(window->Viewer()).contains(step.Note); }, 20000))
+                << step.Way << ": the window's page shows the note";
+        }
+        EXPECT_EQ(StoredHeader(in, item, QStringLiteral("X-Tavo-Annotation")), steps[1].Note);
+        if (window)
+            window->close();
+    });
+}
+
+// A send from the composer that fails turns the progress window to its Log
+// page; "errors to front" also brings the window forward. The composer stays.
+TEST_F(SeamRoad, AFailedSendFromTheComposerShowsTheLogPage)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([] { qDeleteAll(Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
+        const auto progressWindow = [] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* form = dynamic_cast<TFrmErrorsForm*>(w))
+                    return form;
+            return static_cast<TFrmErrorsForm*>(nullptr);
+        };
+        for (const bool toFront : {false, true}) {
+            SCOPED_TRACE(toFront ? "errors to front" : "errors stay behind");
+            main.Settings.Program.ErrorsToFront = toFront;
+            if (TFrmErrorsForm* window = progressWindow()) {
+                window->HideProgressWindow();
+                window->PC->setCurrentIndex(0);
+            }
+            frame.activateWindow();
+            Controller()->btnSendClick(QString(), QStringLiteral("bob@example.org"));
+            ASSERT_TRUE(FormsTest::WaitFor([] { return Composers().size() == 1; })) << "no composer opened";
+            QPointer<TFrmCompose> composer = Composers().first();
+            composer->EditSubject->setText(QStringLiteral("Not going anywhere"));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(composer));
+            QTest::mouseClick(composer->BtnSend, Qt::LeftButton);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return Folder(main, mtOut)->CountTotal() == (toFront ? 2 : 1); }, 30000))
+                << "the unsent message waits in Out";
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return !ProgressTasks()->Busy(); }, 30000));
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return progressWindow() != nullptr; })) << "no progress window made";
+            TFrmErrorsForm* window = progressWindow();
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return window->PC->currentWidget() == window->HTMLErrors; }))
+                << "the Log page is in front";
+            if (toFront)
+                EXPECT_TRUE(FormsTest::WaitFor([&] { return window->Showing(); })) << "the window is brought forward";
+            else
+                EXPECT_FALSE(window->Showing());
+            EXPECT_TRUE(composer) << "the composer keeps the unsent message";
+            qDeleteAll(Composers());
+        }
     });
 }

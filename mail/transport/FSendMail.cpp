@@ -49,8 +49,10 @@ void TSendMail::run()
     RunWork([this] { DoSend(); });
     // A connection a failed login or transfer left open is closed.
     FClient->Close();
-    if ((FFailed || FCanceled) && !FDone)
+    if ((FFailed || FCanceled) && !FDone) {
+        RestoreInternalHeaders();
         Sync([this] { FHost.QueueUnsentMessage(*FMessage); });
+    }
     Sync([this] { UpdateProgress(); });
     if (FRejected)
         Sync([this] { FHost.NetworkFlags().ErrorOccurred = true; });
@@ -76,6 +78,7 @@ void TSendMail::DoSend()
         return;
     }
     Trace(QStringLiteral(" SMTP: ") + FSmtp.Server);
+    FGivenHeaders = FMessage->Headers;
     StripInternalHeaders(*FMessage);
     if (GetHeaderField(FMessage->Headers, QStringLiteral("Message-ID")).isEmpty())
         SetHeaderField(FMessage->Headers, QStringLiteral("Message-ID"), NewMessageId());
@@ -90,6 +93,17 @@ void TSendMail::DoSend()
         return;
     StoreSentCopy(true);
     Logout();
+}
+
+// The Message-ID this send gave stays, so a later send is the same message.
+void TSendMail::RestoreInternalHeaders()
+{
+    if (FGivenHeaders.isEmpty())
+        return;
+    const QString id = GetHeaderField(FMessage->Headers, QStringLiteral("Message-ID"));
+    FMessage->Headers = FGivenHeaders;
+    if (GetHeaderField(FMessage->Headers, QStringLiteral("Message-ID")).isEmpty() && !id.isEmpty())
+        SetHeaderField(FMessage->Headers, QStringLiteral("Message-ID"), id);
 }
 
 // Signing and encryption are not built: a message asking for either is not

@@ -4,6 +4,7 @@
 // the user or the progress row runs on the main thread through Synchronize.
 #pragma once
 #include "mail/transport/COutgoingThread.h"
+#include "mail/model/CmsHeaders.h"
 #include "mail/transport/CSmtpSettings.h"
 
 class TIdSMTP;
@@ -26,9 +27,13 @@ private:
     bool Transfer();
     void Logout();
     void Progress(qint64 written);
+    void RestoreInternalHeaders();
 
     std::unique_ptr<TIdSMTP> FClient;
     qint64 FTotal = 0;
     TSmtpSettings FSmtp;
     bool FRejected = false;
+    // The headers as given, before those meant only for this program went:
+    // an unsent message is queued with them (its account, Bcc, attachments).
+    TmsHeaders FGivenHeaders;
 };

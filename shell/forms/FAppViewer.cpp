@@ -285,15 +285,17 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
+        // Forms and links are handled after the engine has its answer: the
+        // owner may ask a question in a loop of its own or close the viewer.
         if (OnForm && url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment) == FormAddress) {
-            // Handled after the engine has its answer: the owner may close the viewer.
             QMetaObject::invokeMethod(
                 this, [this, pairs = FormPairsOf(url)] { OnForm(pairs); }, Qt::QueuedConnection);
             return false;
         }
         if (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) {
             if (OnLink)
-                OnLink(url.toString(QUrl::FullyEncoded));
+                QMetaObject::invokeMethod(
+                    this, [this, link = url.toString(QUrl::FullyEncoded)] { OnLink(link); }, Qt::QueuedConnection);
             return false;
         }
         // Only the page we set ourselves is ever loaded.

@@ -5,6 +5,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
+#include "mail/model/CmsMessage.h"
 #include "mail/model/IMailboxLevel.h"
 #include "mail/transport/FCheckThread.h"
 #include "mail/transport/FError.h"
@@ -99,11 +100,16 @@ class TOutgoingHost : public TCheckHost {
 public:
     TtwMailbox* Sent = nullptr;
     int Requeued = 0;
+    TmsHeaders RequeuedHeaders; // of the last
     TtwMailbox* GetMailbox(const QString& name) override
     {
         return name == QStringLiteral("Sent") ? Sent : TCheckHost::GetMailbox(name);
     }
-    void QueueUnsentMessage(TmsMessage&) override { ++Requeued; }
+    void QueueUnsentMessage(TmsMessage& message) override
+    {
+        ++Requeued;
+        RequeuedHeaders = message.Headers;
+    }
 };
 
 // A send or post test: the check world with a Sent folder on disk, the host

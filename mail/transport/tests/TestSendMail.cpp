@@ -172,12 +172,18 @@ TEST_F(SendMail, RefusedRecipients)
     EXPECT_TRUE(r.stored);
     EXPECT_TRUE(Host.Log.join(QString()).contains(QStringLiteral("Address rejected by the SMTP server:")));
     EXPECT_TRUE(Host.Flags.ErrorOccurred);
-    // All refused: not sent, back to Out.
-    r = Send(*Message({QStringLiteral("refuse.all@sorla.test")}));
+    // All refused: not sent, back to Out as it came, with the fields that
+    // stay home (its account, its Bcc) and the id it went out with.
+    auto refused = Message({QStringLiteral("refuse.all@sorla.test")}, QStringLiteral("refuse.me@sorla.test"));
+    refused->Headers.append("Bcc: refuse.me@sorla.test");
+    r = Send(*refused);
     EXPECT_FALSE(r.sent);
     EXPECT_FALSE(r.stored);
     EXPECT_TRUE(Failed);
     EXPECT_EQ(Host.Requeued, 1);
+    EXPECT_EQ(GetHeaderField(Host.RequeuedHeaders, QStringLiteral("X-Account")), World.Account().Name);
+    EXPECT_EQ(GetHeaderField(Host.RequeuedHeaders, QStringLiteral("Bcc")), QStringLiteral("refuse.me@sorla.test"));
+    EXPECT_FALSE(GetHeaderField(Host.RequeuedHeaders, QStringLiteral("Message-ID")).isEmpty());
 }
 
 // A server that drops the line after taking the message: the message is

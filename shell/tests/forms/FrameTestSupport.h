@@ -42,7 +42,10 @@ protected:
             }
             EXPECT_TRUE(QTest::qWaitForWindowExposed(ui.Frame()));
             during(*main, *ui.Frame());
-            main->Close();
+            // A close refused while online tasks run is asked again, as the
+            // notice tells the user: a test stopped mid-send must not hang.
+            if (!main->Close())
+                main->Close();
         });
         closer.start();
         const auto bind = [&](TFrmMain* m) {
