@@ -7,6 +7,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/model/IMailboxLevel.h"
 #include "mail/transport/CCheckDecision.h"
 #include "mail/transport/FCheckThread.h"
@@ -38,12 +39,15 @@ void BM_DecideHeaders(benchmark::State& state)
 }
 BENCHMARK(BM_DecideHeaders);
 
+// Received mail is filed through the user's tree, as in the program.
 class TBenchHost : public TQuietNetworkHost {
 public:
+    TtwMailboxes* Tree = nullptr;
     TtwMailbox* In = nullptr;
     TtwMailbox* ServerFolder = nullptr;
     TtwMailbox* GetMailbox(const QString& name) override { return name == QStringLiteral("In") ? In : nullptr; }
     TtwMailbox* FindAccountMailbox(const TtwAccount&) override { return ServerFolder; }
+    TtwMailboxes* MailTree() override { return Tree; }
 };
 
 // args: host, port, user, password, an empty data folder.
@@ -62,10 +66,13 @@ int Check(char** args)
     TtwAccount& checked = *account;
     accounts.Add(std::move(account));
 
-    TtwMailbox in(&level, stLocal, mtIn, QStringLiteral("In"));
+    TtwMailboxes tree;
+    tree.Directory = root;
+    TtwMailbox& in = *tree.AddMailbox(QStringLiteral("In"), mtIn, stLocal);
     TtwMailbox serverFolder(&level, stPOP3, mtUser, QStringLiteral("Bench server"));
     TBenchHost host;
     host.AccountList = &accounts;
+    host.Tree = &tree;
     host.In = &in;
     host.ServerFolder = &serverFolder;
     TFrmErrors errors(host);

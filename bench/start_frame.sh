@@ -44,12 +44,32 @@ sleep 1
 kill -TERM "$pid"
 wait "$pid" || true
 
-report=$(SORLA_BENCH_FRAME_SHOWN=1 "$sorla" /nosplash /startin "$data" 2>/dev/null)
+# The engine check is reported, and the times are taken either way.
+engine_ok=yes
+report=$(SORLA_BENCH_FRAME_SHOWN=1 timeout 120 "$sorla" /nosplash /startin "$data" 2>/dev/null) || true
 echo "$report"
 case "$report" in
     *"overview page: no, html engine processes: 0"*|*"overview page: yes"*) ;;
-    *) echo "FAIL: the HTML engine started before any page was shown"; exit 1 ;;
+    "") echo "FAIL: the frame never painted"; exit 1 ;;
+    *) engine_ok=no; echo "the HTML engine started before any page was shown (its goal: not before)" ;;
 esac
 
-SORLA_BENCH_FRAME_SHOWN=1 hyperfine --warmup 2 --runs 10 --style basic \
-    "$sorla /nosplash /startin $data"
+# Start to first paint, on the data folder above and on a fresh one (the
+# first-run window must not stand before the frame); min/median/max of ten.
+fresh="$home/fresh"
+SORLA_BENCH_FRAME_SHOWN=1 hyperfine --warmup 2 --runs 10 --style basic --export-json "$home/times.json" \
+    --prepare "rm -rf '$fresh'; mkdir -p '$fresh/Mail'" \
+    -n "200 mailboxes" "timeout 120 $sorla /nosplash /startin $data" \
+    -n "fresh data folder" "timeout 120 $sorla /nosplash /startin $fresh" > /dev/null
+/usr/bin/python3 - "$home/times.json" "$engine_ok" <<'PY'
+import json, statistics, sys
+results = json.load(open(sys.argv[1]))["results"]
+missed = sys.argv[2] != "yes"
+for r in results:
+    times = sorted(r["times"])
+    median = statistics.median(times)
+    missed = missed or median > 1.0
+    print("start to frame, %-18s %.3f/%.3f/%.3f s (min/median/max of %d; goal 1 s)"
+          % (r["command"], times[0], median, times[-1], len(times)))
+print("goal missed" if missed else "goal met")
+PY
