@@ -189,7 +189,9 @@ TOccurrences FindOccurrences(QIODevice& file, const QByteArrayList& patterns, bo
         longest = std::max(longest, pattern.size());
         found.Lengths.push_back(pattern.size());
     }
+    const QByteArray messageStart = caseSensitive ? QByteArray("\nFrom ") : QByteArray("\nfrom ");
     found.At.resize(size_t(folded.size()));
+    found.Resume.resize(size_t(folded.size()));
     found.BlockSize = std::max(blockSize, qint64(longest) * 2);
     const qint64 overlap = std::max<qint64>(longest - 1, 0);
     size_t count = 0;
@@ -207,11 +209,18 @@ TOccurrences FindOccurrences(QIODevice& file, const QByteArrayList& patterns, bo
             FoldAscii(block);
         for (qsizetype i = 0; i < folded.size(); ++i) {
             std::vector<qint64>& at = found.At[size_t(i)];
-            qint64 from = at.empty() ? 0 : std::max<qint64>(at.back() + 1 - blockStart, 0);
-            for (qsizetype hit; from < block.size() && (hit = IndexIn(block, folded[i], from)) >= 0; from = hit + 1) {
+            std::vector<qint64>& resume = found.Resume[size_t(i)];
+            qint64 from = resume.empty() ? 0 : std::max<qint64>(resume.back() - blockStart, 0);
+            bool startsAhead = true;
+            for (qsizetype hit; from < block.size() && (hit = IndexIn(block, folded[i], from)) >= 0;) {
                 if (++count > limit)
                     return found;
+                // Within the block only: past it the next start is not known yet.
+                const qsizetype next = startsAhead ? IndexIn(block, messageStart, hit + 1) : -1;
+                startsAhead = next >= 0;
+                from = next >= 0 ? next + 1 : hit + 1;
                 at.push_back(blockStart + hit);
+                resume.push_back(blockStart + from);
             }
         }
         if (block.size() < found.BlockSize || folded.isEmpty()) {
@@ -222,10 +231,10 @@ TOccurrences FindOccurrences(QIODevice& file, const QByteArrayList& patterns, bo
     }
 }
 
-void ReplayOccurrences(const TOccurrences& found, const TScanHit& onHit, const std::function<bool()>& betweenBlocks)
+bool ReplayOccurrences(const TOccurrences& found, const TScanHit& onHit, const std::function<bool()>& betweenBlocks)
 {
     if (found.At.empty())
-        return;
+        return true;
     const qsizetype longest = *std::max_element(found.Lengths.begin(), found.Lengths.end());
     const qint64 overlap = longest - 1;
     std::vector<qint64> resume(found.At.size(), 0);
@@ -233,15 +242,21 @@ void ReplayOccurrences(const TOccurrences& found, const TScanHit& onHit, const s
         const qint64 size = std::min(found.BlockSize, found.Size - blockStart);
         for (size_t i = 0; i < found.At.size(); ++i) {
             const std::vector<qint64>& at = found.At[i];
-            auto hit = std::lower_bound(at.begin(), at.end(), std::max(resume[i], blockStart));
-            for (; hit != at.end() && *hit + found.Lengths[i] <= blockStart + size;
-                 hit = std::lower_bound(hit, at.end(), resume[i]))
+            for (;;) {
+                const qint64 from = std::max(resume[i], blockStart);
+                const auto hit = std::lower_bound(at.begin(), at.end(), from);
+                // Going on inside a stretch the scan passed over: its places are not known.
+                if (hit != at.begin() && found.Resume[i][size_t(hit - at.begin() - 1)] > from)
+                    return false;
+                if (hit == at.end() || *hit + found.Lengths[i] > blockStart + size)
+                    break;
                 resume[i] = std::max(onHit(*hit), *hit + 1);
+            }
         }
         if (size < found.BlockSize)
-            return;
+            return true;
         if (betweenBlocks && !betweenBlocks())
-            return;
+            return true;
         blockStart += size - overlap;
     }
 }
@@ -407,14 +422,14 @@ bool TSearchEngine::DoFileSearch(TtwMailbox* folder)
         Breathe();
         return !Cancelled;
     };
-    if (found.Complete && StillTheFileAtItsPath(file, found.Size)) {
-        ReplayOccurrences(found, onHit, between);
+    if (found.Complete && StillTheFileAtItsPath(file, found.Size) && ReplayOccurrences(found, onHit, between))
         return true;
-    }
     if (Cancelled)
         return true;
-    // Too many places to hold, a read error, or the file was replaced while
-    // the index loaded: scanned again with the records at hand.
+    // Too many places to hold, a read error, the file replaced while the
+    // index loaded, or a record that does not end where a message starts:
+    // scanned again with the records at hand (results already added stay,
+    // and come first in the same order).
     if (!ScanForPatterns(file, patterns, caseSensitive, BlockSize, onHit, between))
         return Stop(folder, file.errorString());
     return true;

@@ -56,21 +56,27 @@ using TScanHit = std::function<qint64(qint64 offset)>;
 bool ScanForPatterns(QIODevice& file, const QByteArrayList& patterns, bool caseSensitive, qint64 blockSize,
                      const TScanHit& onHit, const std::function<bool()>& betweenBlocks);
 
-// Every place each pattern occurs, found before the records are known (so the
-// scan can run while the index loads). Complete is false when the scan was
-// stopped, failed to read, or met more than the limit of places.
+// The places each pattern occurs, found before the records are known (so the
+// scan can run while the index loads). After a place the scan goes on at the
+// next line that starts a message ("From "), where a scan with the records
+// would go on; Resume keeps where it went on after each place. Complete is
+// false when the scan was stopped, failed to read, or met more than the limit
+// of places.
 struct TOccurrences {
-    std::vector<std::vector<qint64>> At; // per pattern, ascending
+    std::vector<std::vector<qint64>> At;     // per pattern, ascending
+    std::vector<std::vector<qint64>> Resume; // per pattern, beside At
     std::vector<qsizetype> Lengths;
-    qint64 Size = 0;                     // the bytes scanned
+    qint64 Size = 0;                         // the bytes scanned
     qint64 BlockSize = 0;
     bool Complete = false;
 };
 TOccurrences FindOccurrences(QIODevice& file, const QByteArrayList& patterns, bool caseSensitive, qint64 blockSize,
                              size_t limit, const std::atomic<bool>& stop);
-// Hands the places to onHit exactly as ScanForPatterns over the same bytes
-// would have: the same calls in the same order.
-void ReplayOccurrences(const TOccurrences& found, const TScanHit& onHit, const std::function<bool()>& betweenBlocks);
+// Hands the places to onHit as ScanForPatterns over the same bytes would
+// have: the same calls in the same order. False when onHit went on inside a
+// stretch the scan passed over: the calls made are the first ones of the
+// scan's, and the rest are unknown.
+bool ReplayOccurrences(const TOccurrences& found, const TScanHit& onHit, const std::function<bool()>& betweenBlocks);
 
 class TSearchEngine {
 public:

@@ -58,8 +58,10 @@ TEST(RawScan, CaseFoldsAsciiOnlyAndLongerPatternsKeepTheirOverlap)
 }
 
 // The places found ahead of the records, handed on afterwards, must make the
-// very calls a scan with the records at hand makes: same offsets, same order,
-// with the answers (where scanning goes on) skipping ahead by varying amounts.
+// very calls a scan with the records at hand makes: same offsets, same order.
+// Records end where a message starts ("From " at a line's start), and then
+// the replay is whole; answers that go on elsewhere may end it early, and
+// then its calls are the scan's first ones.
 TEST(RawScan, PlacesFoundAheadReplayAsTheScanWithRecords)
 {
     struct Case {
@@ -77,15 +79,24 @@ TEST(RawScan, PlacesFoundAheadReplayAsTheScanWithRecords)
     };
     QByteArray data;
     SorlaRandom::RandSeed() = 5;
-    const char* const pieces[] = {"needle", "NeEdLe", "aaaa", "a", "caf\xc3\xa9", "caf\xe9", "=C3=A9", "x", "...."};
+    const char* const pieces[] = {"needle", "NeEdLe", "aaaa", "a", "caf\xc3\xa9", "caf\xe9", "=C3=A9", "x", "....",
+                                  "\r\nFrom s@x\r\n", "\r\nfrom the line\r\n", "\r\n"};
     while (data.size() < 20000)
         data += pieces[SorlaRandom::Random(std::size(pieces))];
+    QByteArray lower = data.toLower();
+    // Where the next message starts after a hit, as a record would end there.
+    const auto recordEnd = [&](qint64 offset, bool caseSensitive) {
+        const qsizetype next = (caseSensitive ? data : lower).indexOf(caseSensitive ? "\nFrom " : "\nfrom ", offset + 1);
+        return next >= 0 ? qint64(next) + 1 : offset + 1;
+    };
     for (const Case& c : cases)
-        for (const int skip : {1, 7, 50}) {
+        for (const int skip : {0, 1, 7, 50}) {
             QBuffer buffer(&data);
             buffer.open(QIODevice::ReadOnly);
-            // Skips as records would: some hits jump ahead, others go on at the next byte.
-            const auto answer = [skip](qint64 offset) { return offset % 3 ? offset + skip : offset + 1; };
+            // skip 0: records end at message starts; else hits jump ahead by skip or go on at the next byte.
+            const auto answer = [&](qint64 offset) {
+                return skip == 0 ? recordEnd(offset, c.CaseSensitive) : offset % 3 ? offset + skip : offset + 1;
+            };
             std::vector<qint64> scanned, replayed;
             ASSERT_TRUE(ScanForPatterns(buffer, c.Patterns, c.CaseSensitive, c.Block,
                                         [&](qint64 offset) {
@@ -97,14 +108,19 @@ TEST(RawScan, PlacesFoundAheadReplayAsTheScanWithRecords)
             const TOccurrences found = FindOccurrences(buffer, c.Patterns, c.CaseSensitive, c.Block, 1'000'000, stop);
             ASSERT_TRUE(found.Complete) << c.Name;
             EXPECT_EQ(found.Size, data.size());
-            ReplayOccurrences(found,
-                              [&](qint64 offset) {
-                                  replayed.push_back(offset);
-                                  return answer(offset);
-                              },
-                              {});
+            const bool whole = ReplayOccurrences(found,
+                                                 [&](qint64 offset) {
+                                                     replayed.push_back(offset);
+                                                     return answer(offset);
+                                                 },
+                                                 {});
             EXPECT_FALSE(scanned.empty()) << c.Name;
-            EXPECT_EQ(replayed, scanned) << c.Name << ", skip " << skip;
+            if (skip == 0 || whole)
+                EXPECT_EQ(replayed, scanned) << c.Name << ", skip " << skip;
+            else
+                EXPECT_TRUE(std::equal(replayed.begin(), replayed.end(), scanned.begin(),
+                                       scanned.begin() + std::min(replayed.size(), scanned.size())))
+                    << c.Name << ", skip " << skip;
         }
 }
 
