@@ -103,11 +103,13 @@ void TLocalTimes::FindSpan(qint64 utcMsecs)
     FFrom = utcMsecs;
     FTo = utcMsecs + 1;
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    if (!zone.isValid() || !zone.hasTransitions())
+    if (!zone.isValid())
         return;
+    // A zone without changes (UTC, a fixed offset) is taken a year either way.
+    const bool changes = zone.hasTransitions();
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(utcMsecs, QTimeZone::utc());
-    const QTimeZone::OffsetData before = zone.previousTransition(at.addMSecs(1));
-    const QTimeZone::OffsetData after = zone.nextTransition(at);
+    const QTimeZone::OffsetData before = changes ? zone.previousTransition(at.addMSecs(1)) : QTimeZone::OffsetData();
+    const QTimeZone::OffsetData after = changes ? zone.nextTransition(at) : QTimeZone::OffsetData();
     const qint64 from = before.atUtc.isValid() ? before.atUtc.toMSecsSinceEpoch() : utcMsecs - kYear;
     const qint64 to = after.atUtc.isValid() ? after.atUtc.toMSecsSinceEpoch() : utcMsecs + kYear;
     if (from > utcMsecs || to <= utcMsecs || LocalOffsetSeconds(from) != FOffsetSeconds

@@ -51,7 +51,8 @@ TEST(DateTime, LocalTimesEqualTheLookupPerInstant)
 {
     const char* const zones[] = {"Europe/Berlin",  "America/New_York",      "Australia/Lord_Howe",
                                  "Asia/Kolkata",   "America/Sao_Paulo",     "Pacific/Apia",
-                                 "Europe/Dublin",  "EST5EDT,M3.2.0,M11.1.0", "UTC"};
+                                 "Europe/Dublin",  "EST5EDT,M3.2.0,M11.1.0", "UTC",
+                                 "<-03>3"};
     const double second = 1.0 / 86400;
     std::vector<TDateTime> instants;
     // Every seven minutes across the spring and autumn changes of 2024 and 2011.
