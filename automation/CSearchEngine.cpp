@@ -62,6 +62,19 @@ void FoldAscii(QByteArray& bytes)
         p[i] = static_cast<unsigned char>(p[i] + (static_cast<unsigned char>(p[i] - 'A') < 26u ? 32 : 0));
 }
 
+// The patterns as the scan compares them with the (folded) bytes; longest
+// gets the longest one's length.
+QByteArrayList ComparedForms(const QByteArrayList& patterns, bool caseSensitive, qsizetype& longest)
+{
+    QByteArrayList forms = patterns;
+    for (QByteArray& pattern : forms) {
+        if (!caseSensitive)
+            FoldAscii(pattern);
+        longest = std::max(longest, pattern.size());
+    }
+    return forms;
+}
+
 // The records that live in the folder's file, by offset.
 std::vector<TIndexItem*> RecordsByOffset(const TtwMailbox& folder)
 {
@@ -141,13 +154,8 @@ bool ScanForPatterns(QIODevice& file, const QByteArrayList& patterns, bool caseS
 {
     if (patterns.isEmpty())
         return true;
-    QByteArrayList folded = patterns;
     qsizetype longest = 0;
-    for (QByteArray& pattern : folded) {
-        if (!caseSensitive)
-            FoldAscii(pattern);
-        longest = std::max(longest, pattern.size());
-    }
+    const QByteArrayList folded = ComparedForms(patterns, caseSensitive, longest);
     const qint64 overlap = longest - 1;
     blockSize = std::max(blockSize, qint64(longest) * 2);
     std::vector<qint64> resume(folded.size(), 0);
@@ -181,14 +189,10 @@ TOccurrences FindOccurrences(QIODevice& file, const QByteArrayList& patterns, bo
                              size_t limit, const std::atomic<bool>& stop)
 {
     TOccurrences found;
-    QByteArrayList folded = patterns;
     qsizetype longest = 0;
-    for (QByteArray& pattern : folded) {
-        if (!caseSensitive)
-            FoldAscii(pattern);
-        longest = std::max(longest, pattern.size());
+    const QByteArrayList folded = ComparedForms(patterns, caseSensitive, longest);
+    for (const QByteArray& pattern : folded)
         found.Lengths.push_back(pattern.size());
-    }
     const QByteArray messageStart = caseSensitive ? QByteArray("\nFrom ") : QByteArray("\nfrom ");
     found.At.resize(size_t(folded.size()));
     found.Resume.resize(size_t(folded.size()));

@@ -69,7 +69,7 @@ TEST(DateTime, LocalTimesEqualTheLookupPerInstant)
     for (const TDateTime odd : {-1.25, 0.0, 1e7, -1e7})
         instants.push_back(odd);
     for (const char* zone : zones) {
-        ZoneScope scope(zone);
+        TZoneScope scope(zone);
         TLocalTimes times;
         for (const TDateTime utc : instants) {
             const TDateTime expected = UtcToLocal(utc);

@@ -109,7 +109,7 @@ TEST(ICalDateTimes, LocalValues)
 
 TEST(ICalDateTimes, UtcAcrossDaylightSavingChanges)
 {
-    ZoneScope berlin("Europe/Berlin");
+    TZoneScope berlin("Europe/Berlin");
     using DateTimeUtil::EncodeDateTime;
     const struct {
         double local;

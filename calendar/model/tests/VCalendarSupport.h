@@ -9,32 +9,12 @@
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/CvdTimeText.h"
 #include "foundation/tests/TestPrinters.h"
+#include "foundation/tests/support/ZoneScope.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 #include <ctime>
-
-class TZoneScope {
-public:
-    explicit TZoneScope(const char* zone) : FSaved(qgetenv("TZ")), FHadZone(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TZoneScope()
-    {
-        if (FHadZone)
-            qputenv("TZ", FSaved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray FSaved;
-    bool FHadZone;
-};
 
 // Collections to hold the items, under a 24-hour profile and a fixed clock.
 struct TICalItems {

@@ -5,14 +5,14 @@
 
 #include <ctime>
 
-class ZoneScope {
+class TZoneScope {
 public:
-    explicit ZoneScope(const char* zone) : Saved(qgetenv("TZ")), HadZone(qEnvironmentVariableIsSet("TZ"))
+    explicit TZoneScope(const char* zone) : Saved(qgetenv("TZ")), HadZone(qEnvironmentVariableIsSet("TZ"))
     {
         qputenv("TZ", zone);
         tzset();
     }
-    ~ZoneScope()
+    ~TZoneScope()
     {
         if (HadZone)
             qputenv("TZ", Saved);
@@ -20,8 +20,8 @@ public:
             qunsetenv("TZ");
         tzset();
     }
-    ZoneScope(const ZoneScope&) = delete;
-    ZoneScope& operator=(const ZoneScope&) = delete;
+    TZoneScope(const TZoneScope&) = delete;
+    TZoneScope& operator=(const TZoneScope&) = delete;
 
 private:
     QByteArray Saved;
