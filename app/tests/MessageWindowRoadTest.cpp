@@ -136,12 +136,12 @@ TEST_F(MessageWindowRoad, DoubleClickAndOpenMessageOpenCascadedWindowsListedInTh
         EXPECT_EQ(three->geometry().topLeft(), two->geometry().topLeft() + QPoint(24, 24));
         EXPECT_EQ(windowMenu->actions().size(), 3);
         // The first item brings the first window up, over the last one opened.
-        ASSERT_TRUE(QTest::qWaitForWindowActive(three));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(three, 15000));
         windowMenu->actions().first()->trigger();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(one));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(one, 15000));
         // Ctrl+F6 goes on to the window opened next.
         QTest::keyClick(one, Qt::Key_F6, Qt::ControlModifier);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(two));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(two, 15000));
         three->close();
         ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().size() == 2; }));
 

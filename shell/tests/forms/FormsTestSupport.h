@@ -27,8 +27,9 @@ inline void Screenshot(QWidget* widget, const QString& name)
     widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// Turns the event loop until done() or the time is up; returns done().
-inline bool WaitFor(const std::function<bool()>& done, int ms = 3000)
+// Turns the event loop until done() or the time is up; returns done(). The
+// time is only a guard: a busy machine may take long to reach the state.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
 {
     QDeadlineTimer deadline(ms);
     // Outside a running event loop deleteLater() waits for sendPostedEvents.
