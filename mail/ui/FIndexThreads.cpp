@@ -373,12 +373,15 @@ void TFrmIndex::SortIndex()
     });
     std::vector<TSortValue> first, second;
     MakeSortValues(SortColumn, all, first);
-    MakeSortValues(SortColumn2, all, second);
+    // A second key equal to the first breaks no tie the first leaves.
+    const bool twoKeys = SortColumn2 != SortColumn;
+    if (twoKeys)
+        MakeSortValues(SortColumn2, all, second);
     const auto compare = [&](const TIndexRow* a, const TIndexRow* b) {
         if (!a->Data || !b->Data)
             return 0;
         const int c = CompareValues(first[size_t(a->SortSlot)], first[size_t(b->SortSlot)]);
-        return c ? c : CompareValues(second[size_t(a->SortSlot)], second[size_t(b->SortSlot)]);
+        return c || !twoKeys ? c : CompareValues(second[size_t(a->SortSlot)], second[size_t(b->SortSlot)]);
     };
     const bool ascending = SortAscending;
     const auto sortChildren = [&](TIndexRow* parent) {
