@@ -38,8 +38,13 @@ public:
     void AddServices(TShellServices& services) override;
     void Bind(TFrmMain* main) override;
     TFrmParser* Parser() const { return FParser.get(); }
-    // The address books the address statements change; none: they change nothing.
-    void UseAddressBooks(TAddressBookService& books) { FAddressBooks.emplace(books); }
+    // The address books the address statements and the filters' address action
+    // change; none: they change nothing.
+    void UseAddressBooks(TAddressBookService& books)
+    {
+        FAddressBooks.emplace(books);
+        Filters.UseAddressBooks(&*FAddressBooks);
+    }
     // The program's printing of the print statements and the filters' print
     // action; none: they print nothing.
     void UsePrinting(IPrintTargets& targets)

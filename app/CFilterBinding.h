@@ -22,6 +22,8 @@ public:
     void Bind(TFrmMain* main);
     // The program's printing, for the "print" action; none prints nothing.
     void UsePrinting(IPrintTargets* printing) { FPrint = printing; }
+    // The address books, for the "add to address book" action; none adds nothing.
+    void UseAddressBooks(IScriptAddressBooks* books) { FBooks = books; }
     TFilterEngine* Engine() const { return FEngine.get(); }
     // The engine with the folders, accounts and word lists as the controller
     // holds them now.
@@ -56,6 +58,7 @@ public:
     void PrintMessage(TmsMessage& message) override;
     void Launch(const QString& target) override;
     ITemplates* Templates() override;
+    IScriptAddressBooks* AddressBooks() override { return FBooks; }
     void Log(const QString& line) override;
 
 private:
@@ -64,5 +67,6 @@ private:
     TJunkMailService& FJunk;
     TFrmMain* FMain = nullptr;
     IPrintTargets* FPrint = nullptr;
+    IScriptAddressBooks* FBooks = nullptr;
     std::unique_ptr<TFilterEngine> FEngine;
 };

@@ -3,6 +3,7 @@
 
 #include "automation/CJunkScore.h"
 #include "automation/IFilterHost.h"
+#include "automation/IScriptAddressBooks.h"
 #include "foundation/CHtmlText.h"
 #include "foundation/FTavoCommon.h"
 #include "foundation/FtwCommon.h"
@@ -16,6 +17,7 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
+#include "shell/ICalendarCommands.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/IPimServices.h"
@@ -97,27 +99,34 @@ void StripHtml(TmsMessage& message)
         message.Body << line.toUtf8();
 }
 
-void ImportCalendarParts(TmsMessage& message, const QString& calendar)
+// Into the named calendar, the sender as organiser: a later message of the
+// same organiser updates the item, another sender's does not.
+void ImportCalendarParts(TmsMessage& message, const QString& calendarName)
 {
-    TCommandTargets* targets = CommandTargets();
-    if (!targets)
+    ICalendarCommands* calendar = CalendarCommands();
+    if (!calendar)
         return;
-    Q_UNUSED(calendar);
-    QString code;
+    const QString organiser = FormatMailAddress(message.Sender.Name, message.Sender.Address);
+    const auto import = [&](const QStringList& lines) {
+        QString code;
+        calendar->ImportCalendarText(lines, true, calendarName, organiser, QString(), &code);
+    };
     if (message.ContentType().toLower() == QLatin1String("text/calendar")) {
         QStringList lines;
         for (const QByteArray& line : message.Body)
             lines << QString::fromUtf8(line);
-        targets->ImportCalendarText(lines, QString(), &code);
+        import(lines);
     }
     for (int i = 0; i < message.Attachments().Count(); ++i) {
         const TmsAttItem* part = message.Attachments().Items(i);
         if (part->ContentType.toLower() == QLatin1String("text/calendar"))
-            targets->ImportCalendarText(QString::fromUtf8(part->Data).split(u'\n'), QString(), &code);
+            import(QString::fromUtf8(part->Data).split(u'\n'));
     }
 }
 
-void AddressBookAction(TFilterAction action, const QString& argument, const TmsMessage& message)
+// A filter runs unattended: the sender is added without the contact editor.
+void AddressBookAction(TFilterAction action, const QString& argument, const TmsMessage& message,
+                       IScriptAddressBooks* books)
 {
     TCommandTargets* targets = CommandTargets();
     if (!targets || message.Sender.Address.isEmpty())
@@ -126,8 +135,8 @@ void AddressBookAction(TFilterAction action, const QString& argument, const TmsM
     SplitGroup(argument, book, group);
     switch (action) {
     case faAddToBook:
-        if (targets->FindAddressBook(argument))
-            targets->AddContactFromAddress(argument, SenderEntry(message));
+        if (books && targets->FindAddressBook(argument))
+            books->AddAddress(argument, SenderEntry(message));
         break;
     case faRemoveFromBook:
         if (targets->FindAddressBook(argument))
@@ -250,7 +259,7 @@ void TFilterEngine::RunAction(TFilterAction action, const QString& argument, Tms
     case faAddToGroup:
     case faRemoveFromBook:
     case faRemoveFromGroup:
-        AddressBookAction(action, argument, message);
+        AddressBookAction(action, argument, message, FHost.AddressBooks());
         break;
     case faAddHeader:
         AddHeaderAction(message, argument);

@@ -5,6 +5,7 @@
 #include <QString>
 
 class IMailStore;
+class IScriptAddressBooks;
 class IScripts;
 class ITemplates;
 class TmsMessage;
@@ -29,6 +30,9 @@ public:
     virtual void PrintMessage(TmsMessage& message) {}
     // A program without arguments, or a document or address for the desktop.
     virtual void Launch(const QString& target) {}
+    // The books the "add to address book" action fills without asking; none:
+    // it adds nothing.
+    virtual IScriptAddressBooks* AddressBooks() { return nullptr; }
     // The reply templates; none without a templates folder.
     virtual ITemplates* Templates() { return nullptr; }
     // A line of the program's log of the network jobs.

@@ -55,6 +55,14 @@ const TtwAccount* SendingAccount(TFrmMain& main, const QString& ownAddress)
     return main.DefaultAccount;
 }
 
+// A text that names no organiser leaves the item organised by whom it was
+// (for a new item: the message's sender), who may update it later.
+void KeepOrganiser(TvdCustomEvent& item, const QString& organiser)
+{
+    if (item.EventOwner().trimmed().isEmpty() && !organiser.isEmpty())
+        item.SetEventOwner(organiser);
+}
+
 } // namespace
 
 // One message whose whole body is the calendar: "text/calendar" with its
@@ -232,7 +240,9 @@ TvdCustomEvent* TPimController::ImportVCalendarItem(TtwVCalendar& calendar, bool
                        .arg(known->Subject(), BareAddress(sender)));
             return nullptr;
         }
+        const QString organiser = known->EventOwner();
         calendar.ReadEvent(*known);
+        KeepOrganiser(*known, organiser);
         FCalendar.SaveRecord(*known);
         return known;
     }
@@ -247,6 +257,7 @@ TvdCustomEvent* TPimController::ImportVCalendarItem(TtwVCalendar& calendar, bool
     if (!item)
         return nullptr;
     calendar.ReadEvent(*item);
+    KeepOrganiser(*item, sender.trimmed());
     FCalendar.SaveRecord(*item);
     return item;
 }
