@@ -15,12 +15,14 @@
 #include "compose/forms/WPBody.h"
 #include "compose/tests/support/MessageCheck.h"
 #include "foundation/CScopedBinding.h"
+#include "foundation/FTavoCommon.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
 #include "compose/tests/support/SmtpDeliveries.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/transport/CSendRecord.h"
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/tests/support/TPeers.h"
 #include "mail/ui/CMailController.h"
@@ -580,6 +582,80 @@ TEST_F(ComposerRoad, ANewsPostWithARecipientReachesTheNewsServerAndTheMailPeer)
         EXPECT_TRUE(article.contains("Newsgroups: sorla.test")) << article.toStdString();
         EXPECT_TRUE(article.contains("To the group and to Bob.")) << article.toStdString();
     });
+}
+
+// An article the news server took whose copy Sent could not hold (the
+// folder's file made immutable): the post record keeps it, and the next start
+// files it in Sent once, without posting it again.
+TEST_F(ComposerRoad, APostedArticleWhoseCopyWasNotFiledIsFiledAtTheNextStart)
+{
+    const QString nntp = QStringLiteral("localhost:%1").arg(TPeers::Instance().Nntp().Port(QStringLiteral("nntp")));
+    QString sentFile;
+    const auto chattr = [&](const char* flag) {
+        return QProcess::execute(QStringLiteral("/usr/bin/chattr"), {QString::fromLatin1(flag), sentFile}) == 0;
+    };
+    const auto writable = qScopeGuard([&] {
+        if (!sentFile.isEmpty())
+            chattr("-i");
+    });
+    QString id;
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseHomeAccount(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        account->Protocol = apNNTP;
+        account->POPServer = nntp;
+        TtwMailbox* sent = main.GetSystemMailbox(mtSent);
+        ASSERT_NE(sent, nullptr);
+        ASSERT_TRUE(sent->EnsureIndexLoaded());
+        sentFile = sent->GetPath(true) + (sent->EmlStore ? QString() : QStringLiteral(".mbx"));
+        QFile(sentFile).open(QIODevice::Append);
+        ASSERT_TRUE(chattr("+i"));
+
+        QPointer<TFrmCompose> w = NewComposer(frame);
+        ASSERT_FALSE(w.isNull());
+        QTest::keyClicks(w->EditGroup, QStringLiteral("sorla.test"));
+        ASSERT_EQ(w->Model().EditMode, 1) << "a newsgroup: news";
+        w->EditSubject->setFocus();
+        QTest::keyClicks(w->EditSubject, QStringLiteral("Posted, filed later"));
+        w->Body->setFocus();
+        QTest::keyClicks(w->Body, QStringLiteral("Kept by the post record."));
+        QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the article went";
+        const QHash<QString, TSendRecord::TSent> recorded =
+            TSendRecord::Posts(main.GetSystemMailbox(mtOut)->GetPath(true)).Read();
+        ASSERT_EQ(recorded.size(), 1);
+        EXPECT_FALSE(recorded.cbegin()->Settled);
+        id = recorded.cbegin()->MessageId;
+    });
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(chattr("-i"));
+    TmsNNTPClient reader;
+    reader.SetHost(nntp);
+    reader.Connect();
+    reader.SetNewsgroup(QStringLiteral("sorla.test"));
+    const qint32 last = reader.GroupLast;
+    EXPECT_TRUE(reader.Article(id.toLatin1()).contains("Kept by the post record."));
+    reader.Quit();
+
+    BindServices = [this](TShellServices& services) { services.SendQueue = &Network->SendQueue; };
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        TtwMailbox* sent = main.GetSystemMailbox(mtSent);
+        ASSERT_TRUE(sent && sent->EnsureIndexLoaded());
+        QStringList filed;
+        for (TIndexItem* item : sent->Items)
+            if (!item->Deleted)
+                filed << item->MessageId;
+        EXPECT_EQ(filed.join(u' ').toStdString(), CleanMessageId(id).toStdString()) << "filed once";
+        EXPECT_FALSE(QFile::exists(TSendRecord::Posts(main.GetSystemMailbox(mtOut)->GetPath(true)).Path()));
+        EXPECT_TRUE(main.MainNetworkHost().NetworkLog().join(QString()).contains(
+            QStringLiteral("Posted before the program stopped")));
+    });
+    BindServices = nullptr;
+    reader.Connect();
+    reader.SetNewsgroup(QStringLiteral("sorla.test"));
+    EXPECT_EQ(reader.GroupLast, last) << "nothing posted again";
+    reader.Quit();
 }
 
 namespace {

@@ -17,6 +17,15 @@ namespace {
 constexpr int kStatusMain = 0;
 constexpr int kStatusProgress = 10;
 
+// The folder a recorded copy goes to, made when it is missing.
+std::function<TtwMailbox*(const QString&)> SentFolderOf(INetworkHost& host)
+{
+    return [&host](const QString& name) {
+        TtwMailbox* sent = host.GetMailbox(name);
+        return sent ? sent : host.VerifyAndCreateMailbox(name, QStringLiteral("Sent"));
+    };
+}
+
 } // namespace
 
 TSendQueue::TSendQueue() = default;
@@ -83,13 +92,22 @@ void TSendQueue::SettleRecordedSends(INetworkHost& host)
         return;
     TSendRecord record(out->GetPath(true));
     QStringList log;
-    const auto sentFolder = [&host](const QString& name) {
-        TtwMailbox* sent = host.GetMailbox(name);
-        return sent ? sent : host.VerifyAndCreateMailbox(name, QStringLiteral("Sent"));
-    };
-    if (SettleRecordedOutItems(*out, record, sentFolder, log) == 0 && log.isEmpty())
+    if (SettleRecordedOutItems(*out, record, SentFolderOf(host), log) == 0 && log.isEmpty())
         return;
     out->SaveIndex();
+    AppendToNetworkLog(host.NetworkLog(), log, NetworkLogLimit::Controller);
+}
+
+void TSendQueue::FileInterruptedPosts()
+{
+    INetworkHost& host = NetworkHost();
+    TtwMailbox* out = host.GetMailbox(QStringLiteral("Out"));
+    if (!out)
+        return;
+    TSendRecord record = TSendRecord::Posts(out->GetPath(true));
+    QStringList log;
+    if (SettleRecordedPosts(record, SentFolderOf(host), log) == 0 && log.isEmpty())
+        return;
     AppendToNetworkLog(host.NetworkLog(), log, NetworkLogLimit::Controller);
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/FTavoStream.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QStringList>
 
 namespace {
@@ -22,13 +23,30 @@ QString Field(const QString& text)
 constexpr char kSent[] = "sent";
 constexpr char kSettled[] = "settled";
 
+// Appends and the removal of a settled record do not interleave.
+QMutex& RecordLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 } // namespace
 
-TSendRecord::TSendRecord(const QString& outPath) : FPath(outPath + QStringLiteral(".sent")) {}
+TSendRecord::TSendRecord(const QString& outPath) : TSendRecord(outPath, ".sent") {}
+
+TSendRecord::TSendRecord(const QString& outPath, const char* extension) : FPath(outPath + QLatin1String(extension)) {}
+
+TSendRecord TSendRecord::Posts(const QString& outPath)
+{
+    return TSendRecord(outPath, ".posted");
+}
 
 bool TSendRecord::RecordSent(const QString& outKey, const TSent& sent, QString* error)
 {
-    return Append({QString::fromLatin1(kSent), outKey, sent.CopyUid, sent.MessageId, sent.SentName}, error);
+    QStringList fields{QString::fromLatin1(kSent), outKey, sent.CopyUid, sent.MessageId, sent.SentName};
+    if (!sent.Copy.isEmpty())
+        fields << QString::fromLatin1(sent.Copy.toBase64());
+    return Append(fields, error);
 }
 
 bool TSendRecord::RecordSettled(const QString& outKey, QString* error)
@@ -42,6 +60,7 @@ bool TSendRecord::Append(const QStringList& fields, QString* error)
     for (const QString& f : fields)
         clean << Field(f);
     // A line a crash cut short is closed first, so this one is read whole.
+    const QMutexLocker locked(&RecordLock());
     const QByteArray lead = EndsInsideLine(FPath) ? QByteArray("\r\n") : QByteArray();
     qint64 oldSize = 0, added = 0;
     if (AppendStreamToFile(lead + clean.join(u'\t').toUtf8() + "\r\n", FPath, oldSize, added)) {
@@ -64,8 +83,9 @@ QHash<QString, TSendRecord::TSent> TSendRecord::Read() const
         if (!raw.endsWith('\r'))
             continue; // the last line, cut by a crash
         const QStringList f = QString::fromUtf8(raw.chopped(1)).split(u'\t');
-        if (f.size() == 5 && f[0] == QLatin1String(kSent))
-            sent.insert(f[1], TSent{f[2], f[3], f[4], false});
+        if ((f.size() == 5 || f.size() == 6) && f[0] == QLatin1String(kSent))
+            sent.insert(f[1], TSent{f[2], f[3], f[4], false,
+                                    f.size() == 6 ? QByteArray::fromBase64(f[5].toLatin1()) : QByteArray()});
         else if (f.size() == 2 && f[0] == QLatin1String(kSettled) && sent.contains(f[1]))
             sent[f[1]].Settled = true;
     }
@@ -75,4 +95,14 @@ QHash<QString, TSendRecord::TSent> TSendRecord::Read() const
 void TSendRecord::Forget()
 {
     QFile::remove(FPath);
+}
+
+void TSendRecord::ForgetWhenAllSettled()
+{
+    const QMutexLocker locked(&RecordLock());
+    const QHash<QString, TSent> recorded = Read();
+    for (const TSent& sent : recorded)
+        if (!sent.Settled)
+            return;
+    Forget();
 }

@@ -1,10 +1,12 @@
-// The send queue's record of what the servers took. One line is appended and
-// synced right after a server's 250 to a message's data, before anything else
-// happens to the message; a second once its copy in Sent is on disk. After a
-// crash the next run reads it and settles those Out items instead of sending
-// them again: at most the one message whose 250 came before its line can go
-// out twice.
+// The record of what the servers took. One line is appended and synced right
+// after a server accepted a message, before anything else happens to it; a
+// second once its copy in Sent is on disk. The send queue's record names Out
+// items: after a crash the next run settles them instead of sending them
+// again, so at most the one message whose 250 came before its line goes out
+// twice. The post record holds the posted article itself (nothing else keeps
+// it once the composer is gone): the next start files its copy from there.
 #pragma once
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -16,10 +18,14 @@ public:
         QString MessageId; // as it was sent
         QString SentName;  // the folder the copy goes to
         bool Settled = false; // the copy is on disk, or none was to be kept
+        QByteArray Copy;      // posts: the message to file in Sent
     };
 
-    // The record of the Out mailbox whose files start with outPath (no extension).
+    // The send queue's record of the Out mailbox whose files start with
+    // outPath (no extension).
     explicit TSendRecord(const QString& outPath);
+    // The record of the articles posted from the composers, beside Out's.
+    static TSendRecord Posts(const QString& outPath);
 
     // Appended and synced; false (error says why) when it could not be made durable.
     bool RecordSent(const QString& outKey, const TSent& sent, QString* error);
@@ -28,9 +34,13 @@ public:
     QHash<QString, TSent> Read() const;
     // Out's index no longer lists any item the record names.
     void Forget();
+    // Removes the record once every item it names is settled; posts record
+    // from several threads, so this waits for an append under way.
+    void ForgetWhenAllSettled();
     QString Path() const { return FPath; }
 
 private:
+    TSendRecord(const QString& outPath, const char* extension);
     bool Append(const QStringList& fields, QString* error);
 
     QString FPath;

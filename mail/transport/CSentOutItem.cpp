@@ -11,6 +11,8 @@
 #include "mail/transport/CWorkerSupport.h"
 #include "shell/CNetworkLog.h"
 
+#include <QBuffer>
+
 namespace {
 
 void MarkStatusSent(TmsMessage& message)
@@ -33,12 +35,10 @@ void RemoveCopies(TtwMailbox& sent, const TSendRecord::TSent& record)
             sent.DeleteMessage(item);
 }
 
-// The Out copy as the Sent copy: marked sent, under the recorded UID and
-// Message-ID, on disk before the Out item goes.
-bool StoreCopy(TtwMailbox& out, TIndexItem* item, TtwMailbox& sent, const TSendRecord::TSent& record)
+// The copy as filed in Sent: marked sent, under the recorded UID and
+// Message-ID, on disk before its source goes.
+bool StoreCopy(TmsMessage& message, TtwMailbox& sent, const TSendRecord::TSent& record)
 {
-    TmsMessage message;
-    out.LoadMessage(item, &message, false);
     MarkStatusSent(message);
     SetHeaderField(message.Headers, QLatin1String(PrivateHeaders::kTavoUID), record.CopyUid);
     if (!record.MessageId.isEmpty())
@@ -50,6 +50,18 @@ bool StoreCopy(TtwMailbox& out, TIndexItem* item, TtwMailbox& sent, const TSendR
     const QString path = sent.GetPath(true);
     return SyncFileToDisk(copy->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
                                                  : QString(path + u'/' + copy->FileId + QStringLiteral(".eml")));
+}
+
+// Any copy the crash may have cut short goes, a whole one is stored, Sent's
+// index saved and the item recorded as settled.
+bool RestoreCopy(TmsMessage& message, TSendRecord& record, const QString& key, const TSendRecord::TSent& sent,
+                 const std::function<TtwMailbox*(const QString& name)>& sentFolder)
+{
+    TtwMailbox* folder = sentFolder(sent.SentName);
+    if (!folder)
+        return false;
+    RemoveCopies(*folder, sent);
+    return StoreCopy(message, *folder, sent) && folder->SaveIndex() && record.RecordSettled(key, nullptr);
 }
 
 } // namespace
@@ -88,11 +100,9 @@ int SettleRecordedOutItems(TtwMailbox& out, TSendRecord& record,
         log << QStringLiteral("<li>Sent before the program stopped, not sent again: ") + LogText(item->Subject);
         bool stored = true;
         if (!it->Settled) {
-            TtwMailbox* sent = sentFolder(it->SentName);
-            if (sent)
-                RemoveCopies(*sent, *it);
-            stored = sent && StoreCopy(out, item, *sent, *it) && sent->SaveIndex() &&
-                     record.RecordSettled(it.key(), nullptr);
+            TmsMessage message;
+            out.LoadMessage(item, &message, false);
+            stored = RestoreCopy(message, record, it.key(), *it, sentFolder);
             if (!stored)
                 log << QStringLiteral("<li>Its copy in \"%1\" could not be stored; left in Out marked sent.")
                            .arg(LogText(it->SentName));
@@ -100,5 +110,32 @@ int SettleRecordedOutItems(TtwMailbox& out, TSendRecord& record,
         if (SettleSentOutItem(out, item, stored, nullptr))
             ++settled;
     }
+    return settled;
+}
+
+int SettleRecordedPosts(TSendRecord& record, const std::function<TtwMailbox*(const QString& name)>& sentFolder,
+                        QStringList& log)
+{
+    const QHash<QString, TSendRecord::TSent> recorded = record.Read();
+    int settled = 0;
+    for (auto it = recorded.cbegin(); it != recorded.cend(); ++it) {
+        if (it->Settled)
+            continue;
+        TmsMessage message;
+        QBuffer text;
+        text.setData(it->Copy);
+        text.open(QIODevice::ReadOnly);
+        message.LoadFromStream(text);
+        if (RestoreCopy(message, record, it.key(), *it, sentFolder)) {
+            log << QStringLiteral("<li>Posted before the program stopped, its copy filed in \"%1\": %2")
+                       .arg(LogText(it->SentName), LogText(message.Subject));
+            ++settled;
+        } else {
+            log << QStringLiteral("<li>Posted before the program stopped, but its copy in \"%1\" could not be "
+                                  "stored; it stays in %2: %3")
+                       .arg(LogText(it->SentName), LogText(record.Path()), LogText(message.Subject));
+        }
+    }
+    record.ForgetWhenAllSettled();
     return settled;
 }

@@ -128,6 +128,8 @@ void TOutgoingTest::SetUp()
     TPeerTest::SetUp();
     Sent = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
     Host.Sent = Sent.get();
+    Out = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtOut, QStringLiteral("Out"));
+    Host.Out = Out.get();
     Host.AccountList = World.Accounts.get();
     Errors = std::make_unique<TFrmErrors>(Host);
 }

@@ -99,10 +99,13 @@ protected:
 class TOutgoingHost : public TCheckHost {
 public:
     TtwMailbox* Sent = nullptr;
+    TtwMailbox* Out = nullptr;
     int Requeued = 0;
     TmsHeaders RequeuedHeaders; // of the last
     TtwMailbox* GetMailbox(const QString& name) override
     {
+        if (name == QStringLiteral("Out"))
+            return Out;
         return name == QStringLiteral("Sent") ? Sent : TCheckHost::GetMailbox(name);
     }
     void QueueUnsentMessage(TmsMessage& message) override
@@ -127,5 +130,6 @@ protected:
     TCheckWorld World;
     TOutgoingHost Host;
     std::unique_ptr<TtwMailbox> Sent;
+    std::unique_ptr<TtwMailbox> Out;
     std::unique_ptr<TFrmErrors> Errors;
 };

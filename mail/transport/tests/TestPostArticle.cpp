@@ -2,11 +2,17 @@
 #include "CheckTestSupport.h"
 #include "mail/transport/tests/support/TPeers.h"
 
+#include "foundation/CScopedBinding.h"
 #include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/transport/CSendQueue.h"
+#include "mail/transport/CSendRecord.h"
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/FPostArticle.h"
+#include "shell/INetworkHost.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -39,10 +45,10 @@ protected:
         return m;
     }
 
-    bool Post(const TmsMessage& message, bool* stored)
+    bool Post(const TmsMessage& message, bool* stored, IMessageFilters* filters = nullptr)
     {
         const TResult r = RunThread(QStringLiteral("Posting article"), [&](int row) {
-            return std::make_unique<TPostArticle>(message, row, Host, Errors.get(), PassThrough);
+            return std::make_unique<TPostArticle>(message, row, Host, Errors.get(), filters ? *filters : PassThrough);
         });
         *stored = r.stored;
         return r.done;
@@ -56,6 +62,18 @@ protected:
         const QByteArray article = nntp.Article(id);
         nntp.Quit();
         return article;
+    }
+
+    // The number of the group's newest article.
+    static qint32 LastInGroup()
+    {
+        TmsNNTPClient nntp;
+        nntp.SetHost(QStringLiteral("localhost:%1").arg(TPeers::Instance().Nntp().Port(QStringLiteral("nntp"))));
+        nntp.Connect();
+        nntp.SetNewsgroup(QStringLiteral("sorla.test"));
+        const qint32 last = nntp.GroupLast;
+        nntp.Quit();
+        return last;
     }
 
     TPassThroughFilters PassThrough;
@@ -96,7 +114,114 @@ TEST_F(PostArticle, NoNewsServerIsAConfigurationError)
     EXPECT_TRUE(Host.Log.join(QString()).contains(QStringLiteral("Configuration error: NNTP (Newsgroup) server is not defined")));
 }
 
+// Reads the post record when the Postsend filters run: the server has taken
+// the article, its copy in Sent is not yet stored.
+class TRecordAtPostsend final : public TPassThroughFilters {
+public:
+    QString Path;
+    QByteArray Record;
+    bool FilterMessage(TmsMessage&, TIndexItem*, TtwMailbox*, TtwAccount*, TFilterList list) override
+    {
+        QFile file(Path);
+        if (list == TFilterList::Postsend && file.open(QIODevice::ReadOnly))
+            Record = file.readAll();
+        return false;
+    }
+};
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+// The live items of a folder as read back from disk.
+QList<TIndexItem*> LiveOnDisk(TtwMailbox& folder)
+{
+    QList<TIndexItem*> live;
+    folder.EnsureIndexLoaded();
+    for (TIndexItem* item : folder.Items)
+        if (!item->Deleted)
+            live << item;
+    return live;
+}
+
 } // namespace
+
+// A run stopped after the news server took an article: the next start files
+// the article's copy in Sent from the post record, once, and posts nothing,
+// wherever between the server's answer and the record's removal the stop came.
+TEST_F(PostArticle, AnArticlePostedBeforeAStopIsFiledOnceAtTheNextStart)
+{
+    struct TCase {
+        const char* Stop;
+        bool CopyInSent;
+        bool Settled;
+    };
+    const TCase kCases[] = {
+        {"before its copy in Sent", false, false},
+        {"after its copy in Sent", true, false},
+        {"after it was settled", true, true},
+    };
+    const TSendRecord record = TSendRecord::Posts(Out->GetPath(true));
+    TScopedBinding<SetNetworkHost> boundHost(&Host);
+    int n = 0;
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.Stop);
+        const QByteArray id = "<stopped" + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) +
+                              QByteArray::number(++n) + "@sorla.test>";
+        TRecordAtPostsend filters;
+        filters.Path = record.Path();
+        bool stored = false;
+        ASSERT_TRUE(Post(*Article(id), &stored, &filters)) << Host.Log.join(u'\n').toStdString();
+        ASSERT_TRUE(stored);
+        EXPECT_FALSE(QFile::exists(record.Path())) << "a settled record goes";
+        ASSERT_TRUE(filters.Record.startsWith("sent\t")) << filters.Record.toStdString();
+
+        // The stop: the record as it was then, and Sent as it was on disk.
+        QByteArray left = filters.Record;
+        if (c.Settled)
+            left += "settled\t" + left.split('\t').value(1) + "\r\n";
+        ASSERT_NO_FATAL_FAILURE(WriteFile(record.Path(), left));
+        TIndexItem* copy = LiveOnDisk(*Sent).value(0);
+        ASSERT_NE(copy, nullptr);
+        const QString uid = copy->UID;
+        if (!c.CopyInSent)
+            Sent->DeleteMessage(copy);
+        ASSERT_TRUE(Sent->SaveIndex());
+        const qint32 last = LastInGroup();
+
+        TSendQueue queue;
+        queue.FileInterruptedPosts();
+        EXPECT_EQ(LastInGroup(), last) << "nothing posted again";
+        EXPECT_FALSE(QFile::exists(record.Path()));
+        TtwMailbox reread(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
+        const QList<TIndexItem*> live = LiveOnDisk(reread);
+        ASSERT_EQ(live.size(), 1);
+        EXPECT_EQ(live[0]->UID, uid);
+        TmsMessage filed;
+        reread.LoadMessage(live[0], &filed, false);
+        EXPECT_EQ(GetHeaderField(filed.Headers, QStringLiteral("Message-ID")), QString::fromLatin1(id));
+        EXPECT_EQ(filed.Body.value(3), QByteArray("last"));
+        EXPECT_EQ(Host.Log.join(QString()).contains(QStringLiteral("Posted before the program stopped")),
+                  !c.Settled);
+
+        // Sent empty again for the next case.
+        Sent = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
+        Host.Sent = Sent.get();
+        for (TIndexItem* item : LiveOnDisk(*Sent))
+            Sent->DeleteMessage(item);
+        ASSERT_TRUE(Sent->SaveIndex());
+        Host.Log.clear();
+    }
+}
 
 namespace {
 

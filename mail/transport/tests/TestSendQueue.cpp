@@ -49,15 +49,6 @@ public:
     }
 };
 
-class TQueueHost : public TOutgoingHost {
-public:
-    TtwMailbox* Out = nullptr;
-    TtwMailbox* GetMailbox(const QString& name) override
-    {
-        return name == QStringLiteral("Out") ? Out : TOutgoingHost::GetMailbox(name);
-    }
-};
-
 struct TCounts {
     int connections = 0, logins = 0, quits = 0, messages = 0;
     TCounts operator-(const TCounts& o) const
@@ -160,7 +151,7 @@ protected:
     }
 
     TCheckWorld World;
-    TQueueHost Host;
+    TOutgoingHost Host;
     std::unique_ptr<TtwMailbox> Sent;
     std::unique_ptr<TtwMailbox> Out;
     std::unique_ptr<TFrmErrors> Errors;
@@ -357,7 +348,7 @@ TEST_F(SendQueue, TlsModesWithAndWithoutAuthentication)
     }
 }
 
-class TRefusalHost final : public TQueueHost {
+class TRefusalHost final : public TOutgoingHost {
 public:
     QString Fingerprint;
     int Refusals = 0;
@@ -470,7 +461,7 @@ TEST_F(SendQueue, RecordedDeliveriesAreSettledNotSentAgain)
         QueueWithId(QString::fromLatin1(c.Subject), id);
         if (!c.Recorded)
             continue;
-        const TSendRecord::TSent sent{QStringLiteral("9000000%1").arg(n), id, QStringLiteral("Sent"), false};
+        const TSendRecord::TSent sent{QStringLiteral("9000000%1").arg(n), id, QStringLiteral("Sent"), false, {}};
         QString error;
         ASSERT_TRUE(record.RecordSent(Out->Items.last()->GetThreadKey(), sent, &error)) << error.toStdString();
         if (c.Settled)
