@@ -357,6 +357,7 @@ private:
     bool IndexFitsFile();
     bool IndexInPlace();
     bool CompressFile(TIndexItems& fresh, QString& error);
+    void IndexUnlistedMessageFiles(const TIndexItems& listed, TIndexItems& fresh);
     bool SetAsideUnreadableStart(qint64 length, QString& error);
     bool ReplaceMailboxFile(QString& error);
 

@@ -396,7 +396,11 @@ bool TtwMailbox::Compress()
 {
     if (Name.isEmpty() || NoFiles)
         return true;
+    // A folder that keeps its messages in files of their own may have no
+    // folder file: an empty one stands for it, as at load.
     const QString mbx = FilePath(".mbx");
+    if (!QFileInfo::exists(mbx))
+        TouchFile(mbx);
     if (!QFileInfo::exists(mbx))
         return false;
     IMailStoreHost& host = MailStoreHost();
@@ -447,6 +451,7 @@ bool TtwMailbox::Compress()
             carryOver(item);
         }
     }
+    IndexUnlistedMessageFiles(Items, fresh);
     Trace(QStringLiteral(":   Done"));
 
     QString error;

@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 using namespace PrivateHeaders;
 
@@ -150,6 +151,39 @@ bool TtwMailbox::PrepareStoredEntry(TmsMessage* message, TIndexItem* entry, bool
         entry->FillFromMessage(this, *message);
     }
     return HasFileAttachments(*message);
+}
+
+// The message files of the folder that no entry names get entries of their
+// own: an index that could not be read, or a crash between a file and its
+// entry, leaves no message out of the folder.
+void TtwMailbox::IndexUnlistedMessageFiles(const TIndexItems& listed, TIndexItems& fresh)
+{
+    QSet<QString> named;
+    for (const TIndexItem* item : listed)
+        if (!item->FileId.isEmpty())
+            named.insert(item->FileId);
+    const QDir folder(GetPath(true));
+    for (const QString& name : folder.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+        const QString fileId = name.chopped(4);
+        QFile file(folder.filePath(name));
+        if (named.contains(fileId) || !file.open(QIODevice::ReadOnly))
+            continue;
+        Trace(QStringLiteral(":   Indexing unlisted message file ") + name);
+        TmsMessage message;
+        message.LoadFromStream(file);
+        auto* entry = new TIndexItem;
+        entry->Mailbox = this;
+        entry->FillFromMessage(this, message);
+        entry->EnsureUID();
+        entry->EnsureDeliveryDate();
+        entry->FileId = fileId;
+        entry->SetHasAttachment(HasFileAttachments(message));
+        entry->Length = qint32(file.size());
+        entry->Offset = 0;
+        entry->MsgNo = 0;
+        entry->SetSizeText(QString::number(entry->Length / 1024 + 1));
+        fresh.append(entry);
+    }
 }
 
 TIndexItem* TtwMailbox::StoreAsEml(TmsMessage* message, TIndexItem* entry, bool runEvents, bool isNewMail)

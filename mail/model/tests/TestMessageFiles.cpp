@@ -364,6 +364,76 @@ TEST_F(MessageFilesTest, WhatOutAndDraftStoreTheNextStartReadsWhole)
     }
 }
 
+// Compaction of Out and Draft, which keep each message in a file: a deleted
+// message's entry and file go, every other message stays listed and whole,
+// with or without the (empty) folder file and whether or not the index could
+// be read.
+TEST_F(MessageFilesTest, CompactingAFolderOfMessageFilesDropsOnlyTheDeleted)
+{
+    const struct {
+        const char* Name;
+        quint8 Type;
+        bool FolderFile;
+        bool IndexReadable;
+    } folders[] = {{"Out", mtOut, true, true},
+                   {"Draft", mtDraft, true, true},
+                   {"Out", mtOut, false, true},
+                   {"Out", mtOut, true, false},
+                   {"Draft", mtDraft, false, false}};
+    for (const auto& folder : folders) {
+        SCOPED_TRACE(std::string(folder.Name) + (folder.FolderFile ? "" : ", no folder file") +
+                     (folder.IndexReadable ? "" : ", unreadable index"));
+        const QString name = QString::fromLatin1(folder.Name);
+        QDir(Path(name)).removeRecursively();
+        QFile::remove(Path(name + QStringLiteral(".idb")));
+        const auto open = [&] {
+            auto box = std::make_unique<TtwMailbox>(Level.get(), 0, folder.Type, name);
+            box->EmlStore = true;
+            return box;
+        };
+        QString keptFile, goneFile;
+        auto box = open();
+        {
+            auto kept = SampleMessage(1, {}, "Still queued.\r\n");
+            auto gone = SampleMessage(2);
+            TIndexItem* keptEntry = box->AddMessage(kept.get(), false, false);
+            TIndexItem* goneEntry = box->AddMessage(gone.get(), false, false);
+            ASSERT_TRUE(keptEntry && goneEntry);
+            keptFile = keptEntry->FileId + QStringLiteral(".eml");
+            goneFile = goneEntry->FileId + QStringLiteral(".eml");
+            goneEntry->Deleted = true;
+            ASSERT_TRUE(box->SaveIndex());
+        }
+        if (!folder.FolderFile)
+            ASSERT_TRUE(QFile::remove(Path(name + QStringLiteral(".mbx"))));
+        if (!folder.IndexReadable) {
+            ASSERT_TRUE(WriteAll(Path(name + QStringLiteral(".idb")), QByteArray(300, '\xff')));
+            box = open();
+            if (!folder.FolderFile)
+                ASSERT_TRUE(QFile::remove(Path(name + QStringLiteral(".mbx"))));
+        }
+
+        EXPECT_TRUE(box->RunCompress()) << box->LastError.toStdString();
+        QStringList left{keptFile};
+        if (!folder.IndexReadable)
+            left << goneFile;
+        left.sort();
+        EXPECT_EQ(EmlFiles(Path(name)), left) << "a message is removed only when a read index said it was deleted";
+        auto next = open();
+        ASSERT_TRUE(next->EnsureIndexLoaded());
+        QStringList listed;
+        for (TIndexItem* item : next->Items) {
+            QByteArray text;
+            EXPECT_TRUE(next->ReadMessage(item, text));
+            listed << item->FileId + QStringLiteral(".eml");
+            if (item->FileId + QStringLiteral(".eml") == keptFile)
+                EXPECT_TRUE(text.endsWith("Still queued.\r\n")) << text.toStdString();
+        }
+        listed.sort();
+        EXPECT_EQ(listed, EmlFiles(Path(name))) << "every message file is listed";
+    }
+}
+
 // Killed between a rewrite of an Out or Draft message and the index save:
 // the next start reads the rewritten message whole, longer or shorter.
 TEST_F(MessageFilesTest, ARewriteKilledBeforeTheIndexSaveReadsTheNewMessageWhole)
