@@ -260,12 +260,11 @@ public:
     QString GetParsedShortcut(const QString& shortcutsFile, const QString& name);
 
     // --- Closing and files (CComposeClose.cpp) ---
-    // fromSelf: the window's own close request (its close button).
-    TCloseAnswer FormCloseQuery(bool fromSelf);
-    // The program is closing: work not saved since its last change is saved
-    // to Draft, or dropped, only as the user answers; nothing is left to a
+    // fromSelf: the window's own close request (its close button); else the
+    // program is closing: work not saved since its last change is saved to
+    // Draft, or dropped, only as the user answers; nothing is left to a
     // balloon that the program's end would hide.
-    TCloseAnswer ProgramCloseQuery();
+    TCloseAnswer FormCloseQuery(bool fromSelf);
     TComposeClosingValues FormClose();
     void ClearAll();
     // Open and Save As of a chosen file.
@@ -280,6 +279,7 @@ public:
 
 private:
     friend class TComposeBuilder;
+    TCloseAnswer ProgramCloseQuery();
     bool CommonStart(bool spellCheck);
     bool AttachEntriesTo(TmsMessage& message);
     QStringList FileEntryPaths() const;

@@ -22,9 +22,10 @@ TCloseAnswer TComposeModel::FormCloseQuery(bool fromSelf)
     // The send and post jobs report back to this composer.
     if (Preparing || FRunningJobs > 0)
         return TCloseAnswer::Refuse;
+    if (!fromSelf)
+        return ProgramCloseQuery();
     if (CloseWithoutAsking || Saved)
         return TCloseAnswer::Allow;
-    (void)fromSelf;
     if (!DraftSaved && !WasQueued) {
         if (!FSettings.ConfirmClose) {
             Saved = true;
@@ -62,8 +63,6 @@ TCloseAnswer TComposeModel::FormCloseQuery(bool fromSelf)
 
 TCloseAnswer TComposeModel::ProgramCloseQuery()
 {
-    if (Preparing || FRunningJobs > 0)
-        return TCloseAnswer::Refuse;
     // An abandon balloon marks the work saved without saving it.
     if (CloseWithoutAsking || (Saved && !AbandonWarned))
         return TCloseAnswer::Allow;

@@ -262,7 +262,7 @@ void TFrmCompose::closeEvent(QCloseEvent* event)
 {
     ControlsToModel();
     FDecidingClose = true;
-    const TCloseAnswer answer = FProgramClosing ? FModel->ProgramCloseQuery() : FModel->FormCloseQuery(true);
+    const TCloseAnswer answer = FModel->FormCloseQuery(!FProgramClosing);
     FDecidingClose = false;
     if (answer == TCloseAnswer::Refuse) {
         event->ignore();

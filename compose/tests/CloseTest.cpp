@@ -109,7 +109,7 @@ TEST_F(CloseTest, TheProgramsCloseAsksBeforeUnsavedWorkGoes)
         m.Preparing = row.flag == Preparing;
         W.Host.Questions.clear();
         W.Host.Answers = {row.answer};
-        EXPECT_EQ(m.ProgramCloseQuery(), row.result);
+        EXPECT_EQ(m.FormCloseQuery(false), row.result);
         EXPECT_EQ(W.Host.Questions.size(), row.questions);
         EXPECT_EQ(W.EmlFiles("Draft").size(), row.drafts);
     }
