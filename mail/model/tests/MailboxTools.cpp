@@ -44,6 +44,20 @@ QByteArray GeneratedMailbox(int count, int firstNumber)
     return out;
 }
 
+QByteArrayList CutMessages(const QByteArray& text)
+{
+    QByteArrayList messages;
+    qsizetype start = text.startsWith("From ") ? 0 : text.indexOf("\r\nFrom ");
+    if (start > 0)
+        start += 2;
+    while (start >= 0 && start < text.size()) {
+        const qsizetype next = text.indexOf("\r\nFrom ", start);
+        messages << text.mid(start, next < 0 ? -1 : next + 2 - start);
+        start = next < 0 ? -1 : next + 2;
+    }
+    return messages;
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile f(path);

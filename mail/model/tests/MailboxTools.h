@@ -48,6 +48,10 @@ std::unique_ptr<TmsMessage> SampleMessage(int n, const QByteArray& extraHeaders 
 // An mbox text of count generated messages in the form this program writes.
 QByteArray GeneratedMailbox(int count, int firstNumber = 1);
 
+// Cuts an mbox text into its messages at "From " lines; what comes before
+// the first one is left out.
+QByteArrayList CutMessages(const QByteArray& text);
+
 QByteArray ReadAll(const QString& path);
 bool WriteAll(const QString& path, const QByteArray& data);
 

@@ -16,22 +16,6 @@
 
 namespace {
 
-// Cuts an mbox text into its messages at "From " lines; what comes before
-// the first one is left out.
-QByteArrayList CutMessages(const QByteArray& text)
-{
-    QByteArrayList messages;
-    qsizetype start = text.startsWith("From ") ? 0 : text.indexOf("\r\nFrom ");
-    if (start > 0)
-        start += 2;
-    while (start >= 0 && start < text.size()) {
-        const qsizetype next = text.indexOf("\r\nFrom ", start);
-        messages << text.mid(start, next < 0 ? -1 : next + 2 - start);
-        start = next < 0 ? -1 : next + 2;
-    }
-    return messages;
-}
-
 // The body of a stored message: what compaction never rewrites.
 QByteArray BodyOf(const QByteArray& message)
 {

@@ -43,19 +43,6 @@ QByteArray WithoutStateHeaders(const QByteArray& message)
     return kept.join("\r\n") + (split < 0 ? QByteArray() : message.mid(split));
 }
 
-// Cuts an mbox text into its messages at "From " lines.
-QByteArrayList CutMessages(const QByteArray& text)
-{
-    QByteArrayList messages;
-    qsizetype start = text.startsWith("From ") ? 0 : text.indexOf("\r\nFrom ") + 2;
-    while (start >= 0 && start < text.size()) {
-        const qsizetype next = text.indexOf("\r\nFrom ", start);
-        messages << text.mid(start, next < 0 ? -1 : next + 2 - start);
-        start = next < 0 ? -1 : next + 2;
-    }
-    return messages;
-}
-
 ino_t FileNode(const QString& path)
 {
     struct stat info {};

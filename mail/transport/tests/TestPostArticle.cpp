@@ -3,6 +3,7 @@
 #include "mail/transport/tests/support/TPeers.h"
 
 #include "foundation/CScopedBinding.h"
+#include "foundation/tests/support/TestFileBytes.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CPrivateHeaders.h"
@@ -129,19 +130,6 @@ public:
     }
 };
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(data);
-}
-
 // The live items of a folder as read back from disk.
 QList<TIndexItem*> LiveOnDisk(TtwMailbox& folder)
 {
@@ -189,7 +177,7 @@ TEST_F(PostArticle, AnArticlePostedBeforeAStopIsFiledOnceAtTheNextStart)
         QByteArray left = filters.Record;
         if (c.Settled)
             left += "settled\t" + left.split('\t').value(1) + "\r\n";
-        ASSERT_NO_FATAL_FAILURE(WriteFile(record.Path(), left));
+        ASSERT_TRUE(WriteFileBytes(record.Path(), left));
         TIndexItem* copy = LiveOnDisk(*Sent).value(0);
         ASSERT_NE(copy, nullptr);
         const QString uid = copy->UID;
