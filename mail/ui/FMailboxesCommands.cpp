@@ -216,18 +216,11 @@ TtwMailbox* TFrmMailboxes::CreateMailboxFromPath(const QString& path)
 {
     if (TtwMailbox* found = LocalTree().FindMailbox(path))
         return found;
+    // The folder tree gives the new folders their rows as the store makes them.
     FWindow.BeginUpdate();
     TtwMailbox* mailbox = LocalTree().CreateMailboxFromPath(path);
-    if (mailbox) {
-        // The store gives rows only below rows it finds: the new top of the
-        // path gets its row here, with everything below it.
-        TtwMailbox* top = mailbox;
-        for (TtwMailbox* up = top; up && !up->FolderNode; up = up->Level ? up->Level->OwnerMailbox() : nullptr)
-            top = up;
-        if (!top->FolderNode)
-            FWindow.AddMailboxRow(top, TopLevelRowOf(top));
+    if (mailbox)
         LocalTree().Sort();
-    }
     FWindow.EndUpdate();
     return mailbox;
 }
