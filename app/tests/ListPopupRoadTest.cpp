@@ -2,6 +2,7 @@
 // a right click on a Subject cell opens "PopupMessage" with the subject in
 // "&Quick Filter..."; Ctrl+C in the list copies the message as mailbox text.
 #include "MailUiFrameTest.h"
+#include "MessageListRows.h"
 #include "app/CAutomationBindings.h"
 #include "FindWidget.h"
 #include "ViewerTestSupport.h"
@@ -74,13 +75,10 @@ TEST_F(ListPopupRoad, MoveToFolderFilesTheSelectedMessage)
         TtwMailbox* sent = main.MailStore()->FindMailbox(QStringLiteral("Sent"));
         ViewerTest::Store(in, "To be filed", "Body.\r\n");
         const int sentBefore = sent->CountTotal();
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        QTreeView* list = ClickFirstRowOfIn(frame, 1);
+        ASSERT_NE(list, nullptr);
         TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
-        ASSERT_NE(pane, nullptr);
-        QTreeView* list = pane->View();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() >= 1; }));
         const QRect cell = list->visualRect(list->model()->index(0, lcSubject));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
 
         QMenu& menu = pane->Popup().PopupMessage();
         QStringList entries;
@@ -111,12 +109,8 @@ TEST_F(ListPopupRoad, EditMenuInvertsAndSelectsTheListsRows)
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
         for (const char* subject : {"First", "Second", "Third"})
             ViewerTest::Store(main.MailStore()->FindMailbox(QStringLiteral("In")), subject, "Body.\r\n");
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
-        ASSERT_NE(pane, nullptr);
-        QTreeView* list = pane->View();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 3; }));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, lcSubject)).center());
+        QTreeView* list = ClickFirstRowOfIn(frame, 3);
+        ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
         frame.Menus->RefreshStates(); // as opening the Edit menu does
         QAction* invert = frame.Menus->Action(QStringLiteral("InvertSelection1"));
@@ -139,12 +133,8 @@ TEST_F(ListPopupRoad, DeleteKeyMovesTheSelectedMessageToTrash)
         TtwMailbox* trash = main.MailStore()->FindMailbox(QStringLiteral("Trash"));
         ViewerTest::Store(in, "To be deleted", "Body.\r\n");
         const int trashBefore = trash->CountTotal();
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        TMessageListPane* pane = FindWidget<TMessageListPane>(frame);
-        ASSERT_NE(pane, nullptr);
-        QTreeView* list = pane->View();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 1; }));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, lcSubject)).center());
+        QTreeView* list = ClickFirstRowOfIn(frame, 1);
+        ASSERT_NE(list, nullptr);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Delete);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return trash->CountTotal() == trashBefore + 1; }));

@@ -2,6 +2,7 @@
 #pragma once
 #include "FindWidget.h"
 
+#include "mail/ui/CListColumns.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CInternalCommand.h"
@@ -45,4 +46,19 @@ inline TFrmMsg* ClickInsOnlyMessage(TFrmApp& app)
     QTreeView* view = pane->View();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
     return preview;
+}
+
+// Opens In, waits for its rows and clicks the first one's subject: the list,
+// or nullptr when it does not show the rows.
+inline QTreeView* ClickFirstRowOfIn(TFrmApp& app, int rows)
+{
+    ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+    auto* pane = FindWidget<TMessageListPane>(app);
+    if (!pane)
+        return nullptr;
+    QTreeView* list = pane->View();
+    if (!FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == rows; }))
+        return nullptr;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, lcSubject)).center());
+    return list;
 }
