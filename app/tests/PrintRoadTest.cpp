@@ -18,6 +18,7 @@
 #include "calendar/views/forms/FvdReportManager.h"
 #include "exchange/CPrintDispatch.h"
 #include "foundation/CCommandLink.h"
+#include "foundation/CDataPaths.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/CMailController.h"
@@ -31,6 +32,7 @@
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
@@ -131,6 +133,53 @@ TEST_F(PrintRoad, CtrlPWithAMessageSelectedShowsItsPrintPreview)
         Activate(frame);
         QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return previewed; }, 30000));
+    });
+}
+
+// "&Print..." over three chosen messages: the first is shown in the print
+// preview, the other two go to the printer without it (no printer: PDF
+// files in the documents folder).
+TEST_F(PrintRoad, CtrlPPreviewsTheFirstChosenMessageAndPrintsTheOthers)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the messages would go to it";
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        const QStringList subjects = {QStringLiteral("First report"), QStringLiteral("Second report"),
+                                      QStringLiteral("Third report")};
+        for (const QString& subject : subjects) {
+            QByteArray text = "From: ann@example.org\r\nTo: bob@example.org\r\nSubject: " + subject.toLatin1()
+                              + "\r\n\r\nFigures.\r\n";
+            QBuffer raw(&text);
+            raw.open(QIODevice::ReadOnly);
+            TmsMessage message;
+            message.LoadFromStream(raw);
+            ASSERT_NE(in->AddMessage(&message, false, false), nullptr);
+        }
+        Mail->Controller()->OpenMailbox(in, false);
+        ASSERT_TRUE(ClickRow(frame, subjects[0], Qt::NoModifier));
+        for (const QString& subject : subjects.mid(1))
+            ASSERT_TRUE(ClickRow(frame, subject, Qt::ControlModifier));
+        ASSERT_EQ(main.SelectedMessages().size(), 3);
+        const QDir documents(DataPaths::GetDocumentsFolder());
+        const auto printed = [&] {
+            return documents.entryList({QStringLiteral("Message*.pdf")}, QDir::Files);
+        };
+        const QStringList before = printed();
+        int previews = 0;
+        FormsTest::WhenModalIs<TPreviewForm>([&](TPreviewForm* preview) {
+            ++previews;
+            preview->reject();
+        });
+        Activate(frame);
+        QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return printed().size() == before.size() + 2; }, 30000))
+            << "two printed without the preview";
+        EXPECT_EQ(previews, 1);
+        for (const QString& file : printed())
+            if (!before.contains(file))
+                QFile::remove(documents.filePath(file));
     });
 }
 
