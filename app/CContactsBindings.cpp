@@ -1,6 +1,8 @@
 #include "app/CContactsBindings.h"
 
 #include "app/CFavouriteMenus.h"
+#include "calendar/views/forms/FContacts.h"
+#include "calendar/views/forms/FvdContactGrid.h"
 #include "contacts/CContactHTML.h"
 #include "contacts/forms/FAddress.h"
 #include "contacts/forms/FEntryEditors.h"
@@ -27,6 +29,23 @@ struct TContactsBindings::TBound {
     TScopedBinding<SetAddressBooks> Books;
     TEntryEditorWindows Editors;
 };
+
+namespace {
+
+// A control of the contacts pane's card grid answers with the selected card.
+std::optional<QString> CardGridAddress(const QWidget* focus)
+{
+    const QWidget* w = focus;
+    while (w && !dynamic_cast<const TvdContactGrid*>(w))
+        w = w->parentWidget();
+    while (w && !dynamic_cast<const TFrmContacts*>(w))
+        w = w->parentWidget();
+    if (const auto* pane = dynamic_cast<const TFrmContacts*>(w))
+        return pane->SelectedCardAddress();
+    return std::nullopt;
+}
+
+} // namespace
 
 TContactsBindings::TContactsBindings(TFormUiServices* ui) : FUi(ui)
 {
@@ -68,6 +87,7 @@ QWidget* TContactsBindings::CreateAddressWindow(TFrmApp& frame)
     window->AddressFolder = main.AddressFolder;
     window->TemplateNames = [&main] { return main.Services().Templates->TemplateNames(); };
     window->ForwardDroppedMessages = [&main] { return main.Settings.DragAndDrop.Forward; };
+    window->CardGridAddress = CardGridAddress;
     FWindow = window;
     FollowMouseFocus(window->AddressTree, [&main] { return main.Settings.Program.ActiveFocus; });
     WireFavouriteMenus(frame, Books.AddressBooks);

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -80,6 +81,10 @@ public:
     // "mailto:" addresses keep their scheme).
     void ShowPopupLists(const QString& passed, const QPoint& global);
     QString GetPassedAddress() const;
+    // Bound by the program: for a focused control of the contacts pane's card
+    // grid, the selected card's address (empty without one); no value for any
+    // other control.
+    std::function<std::optional<QString>(const QWidget* focus)> CardGridAddress;
     // The Options dialog on its "Contacts" page.
     static void BtnSetupClick();
 

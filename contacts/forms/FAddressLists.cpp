@@ -121,6 +121,9 @@ QString TfrmAddress::GetPassedAddress() const
 {
     if (qobject_cast<const QLineEdit*>(FListsFocus) || qobject_cast<const QPlainTextEdit*>(FListsFocus))
         return EditControlText(FListsFocus);
+    if (CardGridAddress)
+        if (const std::optional<QString> card = CardGridAddress(FListsFocus))
+            return *card;
     return PassedAddressText(FBooks.PassedAddress);
 }
 

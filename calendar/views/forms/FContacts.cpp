@@ -2,6 +2,7 @@
 
 #include "contacts/CAddressBookService.h"
 #include "contacts/CAddressCommands.h"
+#include "foundation/FtwCommon.h"
 #include "shell/CSkin.h"
 #include "shell/forms/FSkinColours.h"
 
@@ -407,6 +408,20 @@ void TFrmContacts::DeleteSelectedCard()
     entry->Marked = true;
     const QString folder = FModel.Books().Settings ? FModel.Books().Settings().AddressFolder : QString();
     DeleteSelected(list, true, folder.isEmpty() ? QString() : folder + QStringLiteral("ContactsDel.dat"));
+}
+
+QString TFrmContacts::SelectedCardAddress() const
+{
+    const TAddressItem* entry = FModel.GetSelected();
+    if (entry && entry->IsLink && entry->ResolveLink())
+        entry = entry->ResolveLink();
+    if (!entry)
+        return {};
+    QString email;
+    for (const QString* e : {&entry->Email, &entry->Email2, &entry->Email3, &entry->Email4})
+        if (email.isEmpty())
+            email = e->trimmed();
+    return FormatMailAddress(entry->GetDisplayName(), email);
 }
 
 void TFrmContacts::NewMessage()

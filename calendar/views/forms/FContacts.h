@@ -25,6 +25,9 @@ public:
     ~TFrmContacts() override;
 
     TContactsPaneModel& Model() { return FModel; }
+    // The selected card's name and first e-mail (a link's: of the entry it
+    // stands for); empty without a selected card.
+    QString SelectedCardAddress() const;
 
     // Bound by the program.
     std::function<void(TAddressItem* entry, QWidget* host)> ShowContactPopupInfo;
