@@ -10,6 +10,7 @@
 #include "mail/ui/forms/FListHeader.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMessageViewer.h"
+#include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppDock.h"
@@ -96,6 +97,9 @@ void TMailWindows::SelectFolder(TtwMailbox* mailbox)
         FTree->setCurrentItem(item);
         FTree->scrollToItem(item);
     }
+    // As a click on its row: a folder of messages shows its list, whatever page was in front.
+    if (TFrmApp* frame = FUi.Frame(); frame && mailbox && mailbox->ListsMessages)
+        frame->SetView(mvMessages);
 }
 
 void TMailWindows::FocusList()

@@ -23,7 +23,9 @@
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
+#include "foundation/CCommandLink.h"
 #include "shell/CInternalCommand.h"
+#include "shell/CViewPages.h"
 #include "shell/ICalendarCommands.h"
 #include "shell/IComposerService.h"
 #include "shell/IMailStore.h"
@@ -373,5 +375,37 @@ TEST_F(SeamRoad, AFailedSendFromTheComposerShowsTheLogPage)
             EXPECT_TRUE(composer) << "the composer keeps the unsent message";
             qDeleteAll(Composers());
         }
+    });
+}
+
+// The page links that open a view of the frame, clicked in a message window.
+TEST_F(SeamRoad, ViewLinksOfAWindowsPageOpenTheirViews)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
+        Unit<TCalendarBindings>()->CalendarDB().LoadCalendars();
+        TIndexItem* item = StoreMessageText(*Folder(main, mtIn),
+            MessageFrom("Bob <bob@example.org>", "Links", "Where to go.\r\n"));
+        QPointer<TFrmMsg> window = OpenInWindow(main, item, QStringLiteral("Where to go."));
+        ASSERT_FALSE(window.isNull());
+        const TCommandSender sender{TCommandSender::TKind::MessageWindow, window.data()};
+        const struct {
+            const char* Link;
+            int View;
+        } links[] = {
+            {"perform/opentasks", mvTasks},     {"perform/opencalendar", mvCalendar},
+            {"perform/openplanner", mvPlanner}, {"menu/addressbook", mvContacts},
+            {"perform/opentoday", mvToday},     {"perform/openmailbox/Sent", mvMessages},
+        };
+        for (const auto& link : links) {
+            EXPECT_TRUE(HandleInternalLink(MakeCommandLink(QStringLiteral("tavocommand:"), QLatin1String(link.Link)),
+                                           sender))
+                << link.Link;
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return frame.GetView() == link.View; }))
+                << link.Link << " shows view " << frame.GetView();
+        }
+        EXPECT_EQ(Controller()->ShownMailbox(), Folder(main, mtSent));
+        if (window)
+            window->close();
     });
 }

@@ -35,7 +35,8 @@ public:
     virtual void SetIndexOrientation(bool populate, TtwMailbox* opening) { (void)populate, (void)opening; }
     // The list view's width in pixels, for the column layout.
     virtual int ListWidth() const = 0;
-    // The folder tree shows the folder as its current row.
+    // The folder tree shows the folder as its current row, and the frame the
+    // folder's message list.
     virtual void SelectFolder(TtwMailbox* mailbox) = 0;
     virtual void FocusList() = 0;
     // The interface lock: the list can take the focus; the focused control
