@@ -56,6 +56,17 @@ protected:
         QApplication::setActiveWindow(&frame);
         FormsTest::WaitFor([&] { return QApplication::activeWindow() == &frame; }, 1000);
     }
+    // A message from Ann to Bob, stored in the folder.
+    static bool StoreMessage(TtwMailbox& folder, const QByteArray& subject, const QByteArray& body)
+    {
+        QByteArray text = "From: ann@example.org\r\nTo: bob@example.org\r\nSubject: " + subject + "\r\n\r\n" + body
+                          + "\r\n";
+        QBuffer raw(&text);
+        raw.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(raw);
+        return folder.AddMessage(&message, false, false) != nullptr;
+    }
     static QString PdfText(const QString& pdf)
     {
         QProcess text;
@@ -113,13 +124,7 @@ TEST_F(PrintRoad, CtrlPWithAMessageSelectedShowsItsPrintPreview)
     Run([&](TFrmMain& main, TFrmApp& frame) {
         TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
         ASSERT_NE(in, nullptr);
-        QByteArray text = "From: ann@example.org\r\nTo: bob@example.org\r\nSubject: Quarterly figures\r\n\r\n"
-                          "The figures are in.\r\n";
-        QBuffer raw(&text);
-        raw.open(QIODevice::ReadOnly);
-        TmsMessage message;
-        message.LoadFromStream(raw);
-        ASSERT_NE(in->AddMessage(&message, false, false), nullptr);
+        ASSERT_TRUE(StoreMessage(*in, "Quarterly figures", "The figures are in."));
         Mail->Controller()->OpenMailbox(in, false);
         ASSERT_TRUE(ClickRow(frame, QStringLiteral("Quarterly figures"), Qt::NoModifier));
         ASSERT_EQ(main.SelectedMessages().size(), 1);
@@ -148,15 +153,8 @@ TEST_F(PrintRoad, CtrlPPreviewsTheFirstChosenMessageAndPrintsTheOthers)
         ASSERT_NE(in, nullptr);
         const QStringList subjects = {QStringLiteral("First report"), QStringLiteral("Second report"),
                                       QStringLiteral("Third report")};
-        for (const QString& subject : subjects) {
-            QByteArray text = "From: ann@example.org\r\nTo: bob@example.org\r\nSubject: " + subject.toLatin1()
-                              + "\r\n\r\nFigures.\r\n";
-            QBuffer raw(&text);
-            raw.open(QIODevice::ReadOnly);
-            TmsMessage message;
-            message.LoadFromStream(raw);
-            ASSERT_NE(in->AddMessage(&message, false, false), nullptr);
-        }
+        for (const QString& subject : subjects)
+            ASSERT_TRUE(StoreMessage(*in, subject.toLatin1(), "Figures."));
         Mail->Controller()->OpenMailbox(in, false);
         ASSERT_TRUE(ClickRow(frame, subjects[0], Qt::NoModifier));
         for (const QString& subject : subjects.mid(1))
