@@ -18,6 +18,24 @@ const QCollator& KeyCollator()
     return collator;
 }
 
+// Cards of equal keys (one last name) follow the names they are filed as.
+bool IndexedBefore(const QString& key, const TvdContact& contact, const QString& otherKey, const TvdContact& other)
+{
+    const int byKey = KeyCollator().compare(key, otherKey);
+    return byKey != 0 ? byKey < 0 : KeyCollator().compare(contact.FileAsText(), other.FileAsText()) < 0;
+}
+
+// Whether a word of text (after a blank, comma or hyphen) begins with wanted.
+bool AWordBeginsWith(const QString& text, const QString& wanted)
+{
+    for (int at = 0; at < text.size(); ++at) {
+        const bool wordStart = at == 0 || text.at(at - 1) == u' ' || text.at(at - 1) == u',' || text.at(at - 1) == u'-';
+        if (wordStart && text.mid(at).startsWith(wanted, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TvdContacts::TvdContacts() : TvdCollection(ItemClass<TvdContact>())
@@ -70,9 +88,8 @@ void TvdContacts::FillIndex()
 
 void TvdContacts::SortIndex()
 {
-    const QCollator& collator = KeyCollator();
-    std::stable_sort(FIndexList.begin(), FIndexList.end(), [&collator](const TIndexEntry& a, const TIndexEntry& b) {
-        return collator.compare(a.Key, b.Key) < 0;
+    std::stable_sort(FIndexList.begin(), FIndexList.end(), [](const TIndexEntry& a, const TIndexEntry& b) {
+        return IndexedBefore(a.Key, *a.Contact, b.Key, *b.Contact);
     });
 }
 
@@ -83,10 +100,9 @@ void TvdContacts::InsertIntoIndex(TvdContact* contact)
         return;
     if (FLoading)
         return; // indexed once when loading ends
-    const QCollator& collator = KeyCollator();
     const auto at = std::upper_bound(FIndexList.begin(), FIndexList.end(), *key,
-                                     [&collator](const QString& k, const TIndexEntry& e) {
-                                         return collator.compare(k, e.Key) < 0;
+                                     [contact](const QString& k, const TIndexEntry& e) {
+                                         return IndexedBefore(k, *contact, e.Key, *e.Contact);
                                      });
     FIndexList.insert(at, {*key, contact});
 }
@@ -116,6 +132,15 @@ bool TvdContacts::LocateContact(const QString& value, bool partial)
     for (const TIndexEntry& e : std::as_const(FIndexList)) {
         const QString key = e.Key.toUpper();
         if (partial ? key.left(wanted.size()) == wanted : key == wanted) {
+            SelectContact(e.Contact);
+            return true;
+        }
+    }
+    // A part of the name the card is filed as finds it too ("Tina" under last names).
+    if (!partial || value.isEmpty())
+        return false;
+    for (const TIndexEntry& e : std::as_const(FIndexList)) {
+        if (AWordBeginsWith(e.Key, value) || AWordBeginsWith(e.Contact->FileAsText(), value)) {
             SelectContact(e.Contact);
             return true;
         }

@@ -181,4 +181,43 @@ TEST(ContactsPane, PreviewPlace)
     EXPECT_EQ(TContactsPaneModel::PreviewRect(QRect(0, 0, 100, 90), 800, farCard).width(), 150) << "150 at least";
 }
 
+// Contacts imported one by one under last names: one name's cards follow
+// their shown names, and Find takes the key's start or any word of the name.
+TEST(ContactsPane, ImportedCardsInOrderAndFoundByAnyName)
+{
+    PaneBooks b;
+    TContactsPaneModel pane(b.books);
+    pane.SetSort(0);
+    pane.LoadContacts();
+    const char* const imported[][2] = {{"Yusuf", "Adler"}, {"Tina", "Young"}, {"Xenia", "Adler"},
+                                       {"Nils", "Young"},  {"Jonas", "Adler"}, {"Vera", "Young"}};
+    for (const auto& name : imported) {
+        auto* item = new TAddressItem(b.home);
+        item->First = QString::fromLatin1(name[0]);
+        item->Last = QString::fromLatin1(name[1]);
+        item->Name = item->First + u' ' + item->Last;
+        b.home->AddItem(item, true);
+    }
+    QStringList names;
+    for (int i = 0; i < pane.Contacts().IndexCount(); ++i)
+        names << pane.Contacts().IndexContact(i)->FileAsText();
+    const QStringList adlers = names.filter(QStringLiteral("Adler"));
+    const QStringList youngs = names.filter(QStringLiteral("Young"));
+    EXPECT_EQ(adlers, QStringList({"Jonas Adler", "Xenia Adler", "Yusuf Adler"})) << names.join(u'|').toStdString();
+    EXPECT_EQ(youngs, QStringList({"Nils Young", "Tina Young", "Vera Young"})) << names.join(u'|').toStdString();
+    EXPECT_LT(names.indexOf("Yusuf Adler"), names.indexOf("Nils Young"));
+
+    struct TCase {
+        const char* Typed;
+        const char* Found; // null: nothing
+    } cases[] = {{"young", "Nils Young"}, {"Tina", "Tina Young"}, {"vera you", "Vera Young"},
+                 {"Xen", "Xenia Adler"},  {"oung", nullptr},       {"Zimmermann", nullptr}};
+    for (const TCase& c : cases) {
+        pane.Contacts().SelectContact(nullptr);
+        EXPECT_EQ(pane.Contacts().LocateContact(QLatin1String(c.Typed), true), c.Found != nullptr) << c.Typed;
+        const TvdContact* found = pane.Contacts().SelectedContact();
+        EXPECT_EQ(found ? found->FileAsText() : QString(), QLatin1String(c.Found ? c.Found : "")) << c.Typed;
+    }
+}
+
 } // namespace
