@@ -143,7 +143,9 @@ private:
                                         : QStringLiteral("<td><b>") + HtmlEscaped(row.Label) + QStringLiteral("</b> ");
         else {
             if (!row.Label.isEmpty())
-                line += QStringLiteral("<td align=\"right\" valign=\"top\" width=\"10\"><b>") + HtmlEscaped(row.Label)
+                // As narrow as the label, never narrower: a label keeps its one line.
+                line += QStringLiteral("<td align=\"right\" valign=\"top\" width=\"1%\" style=\"white-space: nowrap;\"><b>")
+                        + HtmlEscaped(row.Label)
                         + QStringLiteral("</b></td>");
             line += QStringLiteral("<td valign=\"top\">");
         }

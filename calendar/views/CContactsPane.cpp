@@ -227,7 +227,10 @@ void TContactsPaneModel::SetSort(int sort)
 
 QRect TContactsPaneModel::PreviewRect(const QRect& treePanel, int paneWidth, const QRect& selectedCardInPane)
 {
-    const int width = std::max(150, treePanel.width() - 4);
+    // Wide enough for a label and its value side by side in both columns of
+    // the card; it reaches over the cards when the books column is narrower.
+    constexpr int kReadableWidth = 380;
+    const int width = std::min(std::max(kReadableWidth, treePanel.width() - 4), std::max(150, paneWidth - 4));
     const int height = treePanel.height() / 3 * 2;
     const int top = treePanel.y() + treePanel.height() - 2 - height;
     QRect preview(treePanel.x() + 2, top, width, height);

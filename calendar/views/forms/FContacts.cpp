@@ -511,6 +511,9 @@ void TFrmContacts::InitSkin(const TSkin& skin)
     FModel.Contacts().DefaultHeadingColor = skin.ContactSingleBack;
     QPalette bar = JumpBar->palette();
     bar.setColor(QPalette::Window, ToQColor(skin.WndBack));
+    // The letters take the skin's text colour for its background.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+        bar.setColor(role, ToQColor(skin.WndText));
     JumpBar->setAutoFillBackground(true);
     JumpBar->setPalette(bar);
     if (auto* header = PnlTree->findChild<QLabel*>(QStringLiteral("PnlTreeHeader")))

@@ -174,11 +174,15 @@ TEST(ContactsPane, PreviewPlace)
 {
     const QRect tree(0, 40, 185, 300);
     const QRect farCard(400, 60, 180, 60);
-    EXPECT_EQ(TContactsPaneModel::PreviewRect(tree, 800, farCard), QRect(2, 138, 181, 200));
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(tree, 800, farCard), QRect(2, 138, 380, 200))
+        << "wider than the books column, over the cards";
     const QRect nearCard(20, 60, 180, 60);
-    EXPECT_EQ(TContactsPaneModel::PreviewRect(tree, 800, nearCard), QRect(800 - 2 - 181, 138, 181, 200))
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(tree, 800, nearCard), QRect(800 - 2 - 380, 138, 380, 200))
         << "covering the card's left edge: anchored right";
-    EXPECT_EQ(TContactsPaneModel::PreviewRect(QRect(0, 0, 100, 90), 800, farCard).width(), 150) << "150 at least";
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(QRect(0, 0, 500, 90), 800, QRect(600, 0, 10, 10)).width(), 496)
+        << "a wide books column gives its width";
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(QRect(0, 0, 100, 90), 300, farCard).width(), 296)
+        << "never wider than the pane";
 }
 
 // Contacts imported one by one under last names: one name's cards follow

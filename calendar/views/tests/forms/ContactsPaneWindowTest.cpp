@@ -7,6 +7,7 @@
 #include "contacts/tests/RecordingEntryEditor.h"
 #include "foundation/CScopedBinding.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
+#include "shell/CSkin.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -54,6 +57,8 @@ struct PaneWindow {
     TAddressBook* home = new TAddressBook;
     TAddressItem* link = nullptr;
     TFrmContacts* pane;
+    // The program's preview puts business and personal details side by side.
+    bool SingleColumn = true;
     PaneWindow()
     {
         books.Editor = &editor;
@@ -83,7 +88,7 @@ struct PaneWindow {
         EXPECT_TRUE(work->Save());
         EXPECT_TRUE(home->Save());
         pane = new TFrmContacts(books);
-        pane->ShowContactPopupInfo = [](TAddressItem* entry, QWidget* host) {
+        pane->ShowContactPopupInfo = [this](TAddressItem* entry, QWidget* host) {
             auto* view = host->findChild<QTextBrowser*>();
             if (!view) {
                 view = new QTextBrowser(host);
@@ -91,7 +96,7 @@ struct PaneWindow {
                 layout->setContentsMargins(0, 0, 0, 0);
                 layout->addWidget(view);
             }
-            view->setHtml(ContactToHTML(entry, true));
+            view->setHtml(ContactToHTML(entry, SingleColumn));
         };
         pane->resize(900, 420);
         pane->Init();
@@ -149,6 +154,61 @@ TEST(ContactsPaneWindow, CardsJumpBarAndPreview)
     QTest::mouseClick(w.pane->PnlCloseHTML, Qt::LeftButton);
     EXPECT_FALSE(w.pane->PnlPopup->isVisible());
     EXPECT_TRUE(w.pane->PnlButtons->isVisible());
+}
+
+// The preview beside the books shows each label of the card on one line.
+TEST(ContactsPaneWindow, ThePreviewKeepsEachLabelOnOneLine)
+{
+    PaneWindow w;
+    w.SingleColumn = false;
+    TAddressItem* ann = w.work->Items.first();
+    ann->Mobile = "+49 170 555 0020";
+    ann->Home = "+49 30 1234 0020";
+    ann->Mobile2 = "+49 171 555 0021";
+    w.books.AddressBooks.NotifyChanged(ann);
+    QTest::mouseClick(w.pane->JumpBar->Button(1), Qt::LeftButton);
+    ASSERT_EQ(w.pane->Model().GetSelected(), ann);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pane->PnlPopup->isVisible(); }, 5000));
+    auto* view = w.pane->PnlPopup->findChild<QTextBrowser*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->document()->size().width() > 0; }, 5000));
+    w.pane->grab().save(Artifact("contacts-preview.png"));
+    int labels = 0;
+    for (QTextBlock block = view->document()->begin(); block != view->document()->end(); block = block.next()) {
+        if (!block.text().endsWith(u':'))
+            continue;
+        ++labels;
+        ASSERT_NE(block.layout(), nullptr);
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString() << " wraps in "
+                                                  << w.pane->PnlPopup->width() << " pixels";
+    }
+    EXPECT_GE(labels, 4) << "Tel and Mobile in both columns";
+}
+
+// The jump bar's letters are drawn in the skin's text colour on its background,
+// so they stand out on light and dark skins alike.
+TEST(ContactsPaneWindow, TheJumpBarsLettersStandOutInEverySkin)
+{
+    PaneWindow w;
+    struct TCase {
+        const char* Name;
+        TColor Back, Text;
+    } cases[] = {{"light", 0xE8E8E8, 0x000000}, {"dark", 0x303030, 0xF0F0F0}, {"blue", 0x803010, 0xFFFFFF}};
+    for (const TCase& c : cases) {
+        TSkin skin;
+        skin.WndBack = c.Back;
+        skin.WndText = c.Text;
+        w.pane->InitSkin(skin);
+        const QImage letter = w.pane->JumpBar->Button(1)->grab().toImage();
+        const int back = qGray(letter.pixel(1, 1));
+        int contrast = 0;
+        for (int y = 0; y < letter.height(); ++y)
+            for (int x = 0; x < letter.width(); ++x)
+                contrast = std::max(contrast, std::abs(qGray(letter.pixel(x, y)) - back));
+        EXPECT_GT(contrast, 128) << c.Name;
+        if (QByteArray(c.Name) == "dark")
+            w.pane->grab().save(Artifact("contacts-dark-skin.png"));
+    }
 }
 
 TEST(ContactsPaneWindow, DoubleClickOnALinkEditsItsTarget)
