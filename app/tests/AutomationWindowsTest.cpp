@@ -36,7 +36,21 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-class AutomationWindows : public AutomationProgramTest {};
+class AutomationWindows : public AutomationProgramTest {
+protected:
+    // A message from a@example.org in the In folder.
+    static bool AddToIn(TFrmMain& main, const char* subject, const char* body)
+    {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        if (!in)
+            return false;
+        TmsMessage message;
+        message.Headers << "From: a@example.org" << QByteArray("Subject: ") + subject;
+        message.Subject = QLatin1String(subject);
+        message.Body << body;
+        return in->AddMessage(&message, false, false) != nullptr;
+    }
+};
 
 TEST_F(AutomationWindows, F4OpensTheFilterManager)
 {
@@ -125,13 +139,7 @@ TEST_F(AutomationWindows, CtrlF9OpensTheEventsWindowOnTheControllersEvents)
 TEST_F(AutomationWindows, CtrlFOpensTheSearchWindowOnTheShownFolder)
 {
     RunProgram([&](TFrmMain& main, TFrmApp& app) {
-        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-        ASSERT_NE(in, nullptr);
-        auto message = std::make_unique<TmsMessage>();
-        message->Headers << "From: a@example.org" << "Subject: quarterly numbers";
-        message->Subject = QStringLiteral("quarterly numbers");
-        message->Body << "The quarterly report is attached.";
-        ASSERT_NE(in->AddMessage(message.get(), false, false), nullptr);
+        ASSERT_TRUE(AddToIn(main, "quarterly numbers", "The quarterly report is attached."));
         bool shown = false;
         FormsTest::WhenModal([&](QWidget* modal) {
             auto* window = qobject_cast<TFrmFind*>(modal);
@@ -294,13 +302,7 @@ TEST_F(AutomationWindows, CreateFilterOffersTheLoadedAddressBooks)
 TEST_F(AutomationWindows, FoundMessagesShowOverTheTodayPage)
 {
     RunProgram([&](TFrmMain& main, TFrmApp& app) {
-        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-        ASSERT_NE(in, nullptr);
-        auto message = std::make_unique<TmsMessage>();
-        message->Headers << "From: a@example.org" << "Subject: Berlin trip";
-        message->Subject = QStringLiteral("Berlin trip");
-        message->Body << "Tickets for Berlin.";
-        ASSERT_NE(in->AddMessage(message.get(), false, false), nullptr);
+        ASSERT_TRUE(AddToIn(main, "Berlin trip", "Tickets for Berlin."));
         TMailController* controller = MailUi->Controller();
         TtwMailbox* results = main.MailStore()->SystemMailbox(mtSearch);
         ASSERT_NE(results, nullptr);
