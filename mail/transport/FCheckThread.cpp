@@ -33,6 +33,9 @@
 
 namespace {
 
+// Each waits for the rules to be idle (up to 20 s).
+constexpr int kFilterAttempts = 10;
+
 const char* ProtocolWord(TAccountProtocol protocol)
 {
     switch (protocol) {
@@ -340,8 +343,7 @@ void TCheckThread::HandleMessage(int i)
     if ((FFlags & cfDownload) && FFilters.HasFilters(TFilterList::PreDownload)) {
         Trace(QStringLiteral(" Pre-fetch filters"));
         try {
-            FFilters.WaitForFiltersIdle();
-            Sync([this] { RunFilters(int(TFilterList::PreDownload)); });
+            RunFilters(TFilterList::PreDownload);
         } catch (const std::exception& e) {
             Trace(QStringLiteral("  Filters error: ") + ErrorText(e));
             LogError(QStringLiteral("Encountered error while pre-filtering message %1:"), i, ErrorText(e), true);
@@ -645,8 +647,7 @@ void TCheckThread::DownloadSteps(int i)
     }
     Trace(QStringLiteral(" Post-fetch filters"));
     try {
-        FFilters.WaitForFiltersIdle();
-        Sync([this] { RunFilters(int(TFilterList::Incoming)); });
+        RunFilters(TFilterList::Incoming);
     } catch (const std::exception& e) {
         Trace(QStringLiteral("  Filters error: ") + ErrorText(e));
         LogError(QStringLiteral("Encountered error while filtering message %1:"), i, ErrorText(e), true);
@@ -839,21 +840,31 @@ void TCheckThread::ProcessMessage()
     PrepareReceivedMessage(*FMessage, FAccount.get(), FAttachmentsSaved, detached, FVirusExtensions);
 }
 
-void TCheckThread::RunFilters(int list)
+// The rules run on the main thread, and a run there lets events through to
+// keep the windows alive: another account's message can get its turn while a
+// run is still under way below it. This message then waits here, off the
+// main thread, and tries again; a running script still fails it at once.
+void TCheckThread::RunFilters(TFilterList list)
 {
-    if (list == int(TFilterList::Incoming))
-        FFilters.EnsureFiltersIdle();
-    else {
-        for (int n = 0; n < 100 && FFilters.FiltersBusy(); ++n)
-            QThread::msleep(10);
-        if (FFilters.FiltersBusy())
-            throw EmsError(QStringLiteral("Cannot run filters"));
-        if (FFilters.ScriptsBusy())
-            throw EmsError(QStringLiteral("Script already running"));
+    bool ran = false;
+    for (int attempt = 0; attempt < kFilterAttempts && !ran; ++attempt) {
+        FFilters.WaitForFiltersIdle();
+        Sync([this, list, &ran] { ran = RunFiltersUnlessBusy(list); });
     }
+    if (!ran)
+        throw EmsError(QStringLiteral("Cannot run filters"));
+}
+
+bool TCheckThread::RunFiltersUnlessBusy(TFilterList list)
+{
+    if (FFilters.FiltersBusy())
+        return false;
+    if (FFilters.ScriptsBusy())
+        throw EmsError(QStringLiteral("Script already running"));
     RemoveJunkScoreHeader(FMessage.get());
-    FFilters.FilterMessage(*FMessage, nullptr, FHost.GetMailbox(FAccount->Mailbox), FAccount.get(), TFilterList(list));
+    FFilters.FilterMessage(*FMessage, nullptr, FHost.GetMailbox(FAccount->Mailbox), FAccount.get(), list);
     RemoveJunkScoreHeader(FMessage.get());
+    return true;
 }
 
 void TCheckThread::SaveMessage()

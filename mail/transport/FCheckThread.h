@@ -20,6 +20,7 @@
 class ICheckSession;
 class INetworkHost;
 class IMessageFilters;
+enum class TFilterList;
 class TCheckRecord;
 class TIndexItem;
 class TmsMessage;
@@ -102,7 +103,8 @@ private:
     void ReportProgress();
     void FlushLogLine();
     void ProcessMessage();
-    void RunFilters(int list);
+    void RunFilters(TFilterList list);
+    bool RunFiltersUnlessBusy(TFilterList list);
     void SaveMessage();
     void AddServerItem();
     void RemoveServerItem();

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -45,6 +46,47 @@ TEST_F(CheckMail, WithoutLeaveMailEveryMessageIsStoredAndTheServerEmptied)
     EXPECT_TRUE(log.contains(QStringLiteral("<li>4 messages waiting on server;<br>"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("<li>4 messages deleted, No messages left on server;<br>")));
     EXPECT_TRUE(log.endsWith(QStringLiteral("</ul><br>")));
+}
+
+// Rules whose run lets events through: the first turns of this check's
+// messages on the main thread come while another run is still under way.
+class TRunUnderWayFilters : public TPassThroughFilters {
+public:
+    explicit TRunUnderWayFilters(int busyTurns) : BusyTurns(busyTurns) {}
+    bool FilterMessage(TmsMessage&, TIndexItem*, TtwMailbox*, TtwAccount*, TFilterList list) override
+    {
+        Runs += list == TFilterList::Incoming;
+        return false;
+    }
+    bool FiltersBusy() const override
+    {
+        return QThread::currentThread() == QCoreApplication::instance()->thread() && BusyTurns.fetchAndAddRelaxed(-1) > 0;
+    }
+    void EnsureFiltersIdle() override
+    {
+        if (FiltersBusy())
+            throw EmsError(QStringLiteral("Cannot run filters"));
+    }
+    mutable QAtomicInt BusyTurns;
+    int Runs = 0;
+};
+
+// Each message is filtered and leaves the server, however its turns fall.
+TEST_F(CheckMail, AMessageWhoseTurnComesDuringAnotherRunIsFilteredWhenItEnds)
+{
+    for (const int busyTurns : {1, 3}) {
+        SCOPED_TRACE(busyTurns);
+        TRunUnderWayFilters filters(busyTurns);
+        World.Filters = &filters;
+        for (int n = 1; n <= 2; ++n)
+            Put(n, FixtureMessage(10 * busyTurns + n));
+        World.RunCheck();
+        World.Filters = &World.PassThrough;
+        EXPECT_EQ(filters.Runs, 2) << World.LastTrace.join(u'\n').toStdString();
+        EXPECT_EQ(ServerCount(), 0);
+        EXPECT_FALSE(World.Host.Flags.ErrorOccurred);
+    }
+    EXPECT_EQ(World.StoredMessages().size(), 4);
 }
 
 TEST_F(CheckMail, LeaveMailKeepsEverythingAndASecondCheckFetchesNothing)
