@@ -111,7 +111,8 @@ TDateTime ParseEnvelopeDate(const QByteArray& raw, const QDateTime& now)
 
 TDateTime ParseInternalDate(const QByteArray& raw)
 {
-    const QByteArray text = raw + QByteArray(20, ' ');
+    // Padded past the last field read (the zone's minutes end at 26).
+    const QByteArray text = raw + QByteArray(26, ' ');
     auto field = [&text](int from, int length) { return text.mid(from - 1, length).trimmed().toInt(); };
     int day = field(1, 2);
     int year = field(8, 4);
