@@ -136,9 +136,10 @@ void TtwMailboxes::RemoveMailbox(TtwMailbox* mailbox)
         delete mailbox->Children;
         mailbox->Children = nullptr;
     }
-    mailbox->FreeItems();
     Mailboxes.removeOne(mailbox);
+    // Told while its items are still there: a list showing it lets go of them.
     mailbox->NotifyObservers([&](IStoreObserver& o) { o.OnMailboxDeleted(mailbox); });
+    mailbox->FreeItems();
     if (mailbox->FolderNode) {
         mailbox->FolderNode->Delete();
         mailbox->FolderNode = nullptr;
