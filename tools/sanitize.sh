@@ -108,7 +108,10 @@ asan() {
         if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|^\[  FAILED  \]' "$logs/$name.log" ||
             ! grep -q '^\[==========\] .* ran\.' "$logs/$name.log"; then
             echo "FAILED: $name (see ${logs#"$root"/}/$name.log)"
-            grep -E 'ERROR: (Address|Leak)Sanitizer|SUMMARY: |runtime error:|^\[  FAILED  \]' "$logs/$name.log" | sort | uniq -c | head -20
+            # An abort (a failed assertion, a pure virtual call) ends the
+            # log without a report line: its last lines say why.
+            grep -E 'ERROR: (Address|Leak)Sanitizer|SUMMARY: |runtime error:|^\[  FAILED  \]|^ASSERT|pure virtual' \
+                "$logs/$name.log" | sort | uniq -c | head -20 || true
             failed=1
         fi
     done
