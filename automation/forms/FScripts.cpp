@@ -13,6 +13,7 @@
 #include "shell/CSettingsSections.h"
 #include "shell/forms/FtwDrawing.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -203,6 +204,9 @@ TFrmScripts::TFrmScripts(const TAutomationHost& host, QWidget* parent) : QWidget
 
 TFrmScripts::~TFrmScripts()
 {
+    // Hiding the window while it is torn down moves the focus: the setup
+    // page's watcher must not hear of it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (FHost.Parser && FHost.Parser->Progress == this)
         FHost.Parser->Progress = nullptr;
 }

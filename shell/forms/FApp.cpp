@@ -113,6 +113,10 @@ TFrmApp::TFrmApp(TFrmMain& main, QWidget* parent)
 TFrmApp::~TFrmApp()
 {
     qApp->removeEventFilter(this);
+    // The box watches the frame's widgets and reads the frame's members:
+    // it goes while the frame is whole, before the widgets it watches.
+    delete QuickSearch;
+    QuickSearch = nullptr;
 }
 
 void TFrmApp::BuildLayout()

@@ -102,6 +102,9 @@ TMessageListPane::~TMessageListPane()
 {
     // The view goes before the model it shows, and hears of it no more.
     QObject::disconnect(&FList.Model(), nullptr, this, nullptr);
+    // Its events while it is torn down would reach a view no longer whole.
+    FView->viewport()->removeEventFilter(this);
+    FView->removeEventFilter(this);
     delete FView;
     FSubscription.reset();
     FList.Clear();
