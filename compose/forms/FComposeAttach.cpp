@@ -157,8 +157,11 @@ bool TFrmCompose::FileDropFilter(QEvent* event)
 
 bool TFrmCompose::AttachmentDragFilter(QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         FAttachPressed = mouse->button() == Qt::LeftButton || mouse->button() == Qt::MiddleButton;
         FAttachPress = mouse->position().toPoint();

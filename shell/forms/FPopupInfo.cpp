@@ -145,11 +145,10 @@ bool TFrmPopupInfo::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == PnlHTMLTop) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
-        case QEvent::MouseButtonPress: mousePressEvent(mouse); return true;
-        case QEvent::MouseMove: mouseMoveEvent(mouse); return true;
-        case QEvent::MouseButtonRelease: mouseReleaseEvent(mouse); return true;
+        case QEvent::MouseButtonPress: mousePressEvent(static_cast<QMouseEvent*>(event)); return true;
+        case QEvent::MouseMove: mouseMoveEvent(static_cast<QMouseEvent*>(event)); return true;
+        case QEvent::MouseButtonRelease: mouseReleaseEvent(static_cast<QMouseEvent*>(event)); return true;
         default: break;
         }
     }

@@ -35,8 +35,10 @@ TfrmContactEditor::TfrmContactEditor(TvdContact& contact, QWidget* parent)
     ContactList.SetFieldList(&FieldList);
     ContactList.Contacts().NamePrefixList = {"Mr.", "Mrs.", "Miss", "Ms", "Prof", "Sir"};
     ContactList.SetIndexFieldName(QStringLiteral("FileAs"));
+    // Labels load their fields as they are bound, the full name's among them.
     ContactList.OnLoadContactField = [this](TvdContactField*, TvdContactLabelBinding* binding) {
-        if (binding == &Label(QStringLiteral("FullName"))->Binding())
+        TvdContactLabel* fullName = Label(QStringLiteral("FullName"));
+        if (fullName && binding == &fullName->Binding())
             btnFullName->setText(binding->Field()->EditorCaption + QStringLiteral("..."));
     };
     OpenLink = &ShellOpenFile;
@@ -101,8 +103,9 @@ TvdContactLabel* TfrmContactEditor::Bind(const QString& caption, const QString& 
     label->setText(caption);
     label->SetContactList(&ContactList);
     label->SetControl(control);
-    label->SetFieldName(field);
+    // Listed first: loading the field may look the label up.
     FLabels.append(label);
+    label->SetFieldName(field);
     return label;
 }
 
