@@ -71,7 +71,6 @@ TEST_F(ContactsWindow, F6ShowsTheBookAndAContactIsEditedFromIt)
                   {},
                   BindContactsOnly(contacts, AlsoBind)),
               0);
-    contacts.reset();
 }
 
 // The composer's To button opens "Insert Addresses" over the books; a contact
@@ -129,7 +128,6 @@ TEST_F(ContactsWindow, TheComposersToButtonInsertsAContact)
               0);
     insert.reset();
     compose.reset();
-    contacts.reset();
 }
 
 // The address window's pop-up in the program: "C&opy To" another book's "To
@@ -171,5 +169,4 @@ TEST_F(ContactsWindow, CopyToAnotherBookFromTheWindowsPopup)
                   {},
                   BindContactsOnly(contacts, AlsoBind)),
               0);
-    contacts.reset();
 }

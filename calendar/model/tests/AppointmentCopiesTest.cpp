@@ -19,6 +19,12 @@ struct TCopies : TAppointmentsWithRules {
         Appointments.SetConflictingAppt(caDisAllowed);
         Source = Add(kMonday, "09:00", "10:00", "Review");
     }
+    // The grid and the clipboard go before the appointments of the base.
+    ~TCopies()
+    {
+        Appointments.SetGrid(nullptr);
+        Appointments.SetClipboard(nullptr);
+    }
     TvdAppointment* Add(TDateTime day, const char* start, const char* end, const char* subject)
     {
         TvdAppointment* item = Appointments.GetItem(Appointments.Add()->Index());

@@ -111,12 +111,13 @@ TEST(AppointmentFlows, SharedDeleteAsksOnce)
 
 TEST(AppointmentFlows, CutAndPaste)
 {
-    TFlows f;
+    // The grid and the clipboard outlive the appointments that use them.
     TStandInViewControl view;
     TStandInGrid grid;
     grid.View = &view;
-    f.Appointments.SetGrid(&grid);
     TvdEventsClipBoard clipboard(TvdCollection::ItemClass<TvdAppointment>());
+    TFlows f;
+    f.Appointments.SetGrid(&grid);
     f.Appointments.SetClipboard(&clipboard);
     TvdAppointment* item = f.Add(0, "Review");
     item->ShareID = QStringLiteral("SHARED");

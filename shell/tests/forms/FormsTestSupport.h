@@ -46,31 +46,41 @@ inline void Turn(int ms)
     WaitFor([] { return false; }, ms);
 }
 
-// Polls every 10 ms for a modal window that accept() takes, and runs act on
-// it once. The poll ends with the test that started it: a modal that never
-// came must not be answered in a later test, by a callback whose captures are
-// gone.
-inline void WhenModalMatches(const std::function<bool(QWidget*)>& accept, const std::function<void(QWidget*)>& act)
+// Polls every 10 ms for the window find() gives, and runs act on it once.
+// The poll ends with the test that started it: a window that never came must
+// not be answered in a later test, by a callback whose captures are gone.
+inline void WhenFound(const std::function<QWidget*()>& find, const std::function<void(QWidget*)>& act)
 {
     // A child of the application: a poll still waiting at the end goes with it.
     auto* poll = new QTimer(QCoreApplication::instance());
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, test, accept, act] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, test, find, act] {
         if (::testing::UnitTest::GetInstance()->current_test_info() != test) {
             poll->deleteLater();
             return;
         }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !accept(modal))
+        QWidget* found = find();
+        if (!found)
             return;
         poll->stop();
         poll->deleteLater();
         // A copy: the poll and this call may go while act's own loops turn.
         const auto run = act;
-        run(modal);
+        run(found);
     });
     // A real timer: events posted while a posted call runs wait for it to end.
     poll->start(10);
+}
+
+// Runs act once on the first modal window that accept() takes.
+inline void WhenModalMatches(const std::function<bool(QWidget*)>& accept, const std::function<void(QWidget*)>& act)
+{
+    WhenFound(
+        [accept]() -> QWidget* {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && accept(modal) ? modal : nullptr;
+        },
+        act);
 }
 
 // Runs act on the modal window as soon as one shows.
