@@ -1,9 +1,9 @@
 # Sourced by the benchmarks that time our clients against a test peer and a
-# reference tool: finds the driver, installs packages, starts one peer from
+# reference tool: finds the driver, installs packages, starts peers from
 # tests/peers/ for the whole run, and times commands.
 #
 #   bench_setup <driver> <build folder> <package>...   sets $root, $bench, $work
-#   bench_start_peer <peer script> [peer args...]      sets $ready
+#   bench_start_peer <peer script> [peer args...]      sets $ready (one run per script)
 #   bench_field <name>                                 a value of the READY line
 #   bench_fill_maildir <Maildir> <count> <body lines> [mbox-quoting]
 #   start=$(bench_seconds); ...; t=$(bench_elapsed_since "$start")
@@ -18,27 +18,30 @@ bench_setup() {
     . "$root/tools/packages.sh"
     sorla_install_packages "$@"
     work=$(mktemp -d)
-    peer_pid=""
+    peer_pids=()
     trap bench_cleanup EXIT
 }
 
 bench_cleanup() {
-    [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null && wait "$peer_pid" 2>/dev/null || true
+    local pid
+    for pid in "${peer_pids[@]}"; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 
 bench_start_peer() {
-    local script=$1
+    local script=$1 name=${1%.py} hold
     shift
-    /usr/bin/python3 "$root/tests/peers/certs.py" "$work/certs"
-    mkfifo "$work/hold"
+    [ -d "$work/certs" ] || /usr/bin/python3 "$root/tests/peers/certs.py" "$work/certs"
+    mkfifo "$work/$name.hold"
     # The peer stops when its stdin closes: hold it open through a fifo.
     /usr/bin/python3 "$root/tests/peers/$script" --certs "$work/certs" "$@" \
-        < "$work/hold" > "$work/peer.out" 2> "$work/peer.err" &
-    peer_pid=$!
-    exec 3> "$work/hold"
-    for _ in $(seq 100); do grep -q '^READY' "$work/peer.out" && break; sleep 0.2; done
-    ready=$(grep '^READY' "$work/peer.out") || { echo "$script did not start:"; cat "$work/peer.err"; exit 1; }
+        < "$work/$name.hold" > "$work/$name.out" 2> "$work/$name.err" &
+    peer_pids+=($!)
+    exec {hold}> "$work/$name.hold"
+    for _ in $(seq 100); do grep -q '^READY' "$work/$name.out" && break; sleep 0.2; done
+    ready=$(grep '^READY' "$work/$name.out") || { echo "$script did not start:"; cat "$work/$name.err"; exit 1; }
 }
 
 bench_field() { echo "$ready" | tr ' ' '\n' | sed -n "s/^$1=//p"; }

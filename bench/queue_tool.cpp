@@ -2,12 +2,9 @@
 //   queue_tool prepare DATA PORT COUNT KB
 // writes one account "Bench" sending through 127.0.0.1:PORT without
 // authentication and queues COUNT messages of about KB kilobytes in Out.
+#include "GeneratedMessages.h"
 #include "foundation/CDataPaths.h"
 #include "mail/model/CAccounts.h"
-#include "mail/model/CMailbox.h"
-#include "mail/model/CmsHeaders.h"
-#include "mail/model/CmsMessage.h"
-#include "mail/model/IMailboxLevel.h"
 
 #include <QCoreApplication>
 
@@ -32,30 +29,6 @@ bool AddAccount(const QString& data, const QString& port)
     return accounts.Add(std::move(account)) && accounts.SaveAccounts();
 }
 
-bool QueueMessages(const QString& data, int count, int kilobytes)
-{
-    TPlainFolderLevel level(data + QStringLiteral("Mail"));
-    TtwMailbox out(&level, stLocal, mtOut, QStringLiteral("Out"));
-    if (!out.EnsureIndexLoaded())
-        return false;
-    const QByteArray line = "Line of text in the body of the report, repeated to the size asked for.";
-    QByteArrayList body;
-    for (int size = 0; size < kilobytes * 1024; size += int(line.size()) + 2)
-        body << line;
-    for (int n = 1; n <= count; ++n) {
-        TmsMessage m;
-        m.Sender.Address = QStringLiteral("sender@example.org");
-        m.Subject = QStringLiteral("Queued report %1").arg(n);
-        m.Recipients.AddAddress(QStringLiteral("bench@example.org"), QString());
-        m.Body = body;
-        m.Headers.append("X-Account: Bench");
-        SetHeaderField(m.Headers, QStringLiteral("Status"), QStringLiteral("Q"));
-        if (!out.AddMessage(&m, false, false))
-            return false;
-    }
-    return out.SaveIndex();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +42,8 @@ int main(int argc, char** argv)
     if (!data.endsWith(u'/'))
         data += u'/';
     DataPaths::SetDataRoot(data);
-    if (!AddAccount(data, QString::fromLatin1(argv[3])) || !QueueMessages(data, atoi(argv[4]), atoi(argv[5]))) {
+    if (!AddAccount(data, QString::fromLatin1(argv[3]))
+        || !QueueMessages(data, QStringLiteral("Bench"), atoi(argv[4]), atoi(argv[5]))) {
         std::fprintf(stderr, "could not prepare %s\n", argv[2]);
         return 1;
     }
