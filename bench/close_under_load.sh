@@ -22,21 +22,8 @@ bench_setup soak_tool "$build" dovecot-imapd dovecot-pop3d python3-aiosmtpd
 program="$build/app/sorla"
 [ -x "$program" ] || { echo "build $program first"; exit 1; }
 
-bench_start_peer dovecot_peer.py --users "pop:secret,imap:secret"
-pop3=$(bench_field pop3); imap=$(bench_field imap); maildirs=$(bench_field home)
-bench_start_peer smtp_peer.py --pause-ms 100
-smtp=$(bench_field smtp); smtp_dir=$(bench_field dir)
-
-# A home of its own, no session bus (the passwords stay in the file).
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/home/run" QT_QPA_PLATFORM=offscreen
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/sorla-bench-bus
-export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
-unset XDG_DATA_HOME XDG_CONFIG_HOME
-mkdir -p "$HOME/run"
-chmod 700 "$HOME/run"
-data="$HOME/.local/share/Sorla"
-"$program" /nosplash /q > /dev/null 2>&1
-"$bench" prepare "$data" "$pop3" "$imap" "$smtp" secret
+# The peer pauses before each answer: the send is still going at the close.
+bench_program_world "$program" --pause-ms 100
 "$bench" queue "$data" 30 20
 "$bench" fill "$data" Big 4000 4
 cp -a "$HOME" "$work/first-home"
@@ -53,10 +40,13 @@ open(sys.argv[1], "w").write(
     "<html><body><table>%s</table></body></html>\r\n" % rows)
 PY
 
-/usr/bin/python3 - "$program" "$bench" "$work" "$data" "$maildirs" "$smtp_dir" "$rounds" <<'PY'
+/usr/bin/python3 - "$root/bench" "$program" "$bench" "$work" "$data" "$maildirs" "$smtp_dir" "$rounds" <<'PY'
 import collections, glob, os, re, shutil, signal, subprocess, sys, time
 
-program, tool, work, data, maildirs, smtp_dir, rounds = sys.argv[1:8]
+sys.path.insert(0, sys.argv[1])
+from longrun import deliver, filed, left_on_server, separators  # noqa: E402
+
+program, tool, work, data, maildirs, smtp_dir, rounds = sys.argv[2:9]
 rounds = int(rounds)
 home = os.environ["HOME"]
 users = ("pop", "imap")
@@ -67,54 +57,33 @@ faults = []
 
 
 def put(round):
+    for path in glob.glob(os.path.join(maildirs, "*", "Maildir", "*", "*")):
+        os.remove(path)
     for user in users:
-        maildir = os.path.join(maildirs, user, "Maildir")
-        owner = os.stat(maildir)
-        for sub in ("new", "cur"):
-            for name in os.listdir(os.path.join(maildir, sub)):
-                os.remove(os.path.join(maildir, sub, name))
         for n in range(per_user):
-            name = "%d.M%dP%d.close" % (1700000000 + round, n, os.getpid())
-            with open(os.path.join(maildir, "tmp", name), "wb") as f:
-                f.write(b"From: Sender <sender@example.org>\r\nTo: %s@example.org\r\nSubject: Message %d\r\n"
-                        b"Date: Tue, 3 Jul 2007 10:15:00 +0200\r\nMessage-ID: <close-%d-%s-%d@example.org>\r\n\r\n"
-                        b"A message of the close under load.\r\n" % (user.encode(), n, round, user.encode(), n)
-                        + b"Text of the message.\r\n" * 200)
-            os.chown(os.path.join(maildir, "tmp", name), owner.st_uid, owner.st_gid)
-            os.rename(os.path.join(maildir, "tmp", name), os.path.join(maildir, "new", name))
+            deliver(maildirs, user, "%d.M%dP%d.close" % (1700000000 + round, n, os.getpid()),
+                    b"From: Sender <sender@example.org>\r\nTo: %s@example.org\r\nSubject: Message %d\r\n"
+                    b"Date: Tue, 3 Jul 2007 10:15:00 +0200\r\nMessage-ID: <close-%d-%s-%d@example.org>\r\n\r\n"
+                    b"A message of the close under load.\r\n" % (user.encode(), n, round, user.encode(), n)
+                    + b"Text of the message.\r\n" * 200)
 
 
 def ids_of(path):
-    with open(path, "rb") as f:
-        found = message_id.search(f.read())
+    # A message the check takes while it is read is gone: no id.
+    try:
+        with open(path, "rb") as f:
+            found = message_id.search(f.read())
+    except FileNotFoundError:
+        return ""
     return found.group(1).decode() if found else ""
 
 
 def on_server():
-    # Flagged deleted ("T" in the Maildir info) goes at the next expunge.
-    return {ids_of(path) for user in users for sub in ("new", "cur")
-            for path in glob.glob(os.path.join(maildirs, user, "Maildir", sub, "*"))
-            if "T" not in path.partition(":2,")[2]}
+    return {ids_of(path) for path in left_on_server(maildirs, users)}
 
 
 def delivered_files():
     return set(glob.glob(os.path.join(smtp_dir, "mail", "*.eml")))
-
-
-def separators(name):
-    try:
-        with open(os.path.join(data, "Mail", name + ".mbx"), "rb") as f:
-            text = f.read()
-    except FileNotFoundError:
-        return 0
-    return int(text.startswith(b"From ")) + text.count(b"\nFrom ")
-
-
-def filed(name):
-    ids = subprocess.run([tool, "ids", data, name], capture_output=True, text=True)
-    if ids.returncode != 0:
-        return None, ids.stderr.strip()
-    return collections.Counter(ids.stdout.split()), ""
 
 
 def wait_for(done, sorla, limit=300):
@@ -149,7 +118,7 @@ for round in range(1, rounds + 1):
     sent_before = delivered_files()
     way = ways[round % len(ways)]
     sorla = subprocess.Popen([program, "/nosplash", "/c"], stdout=log, stderr=log)
-    under_way = wait_for(lambda: separators("In") > 0, sorla)
+    under_way = wait_for(lambda: separators(data, "In") > 0, sorla)
     if under_way:
         hand_over("/s")
         under_way = wait_for(lambda: len(delivered_files() - sent_before) > 0, sorla)
@@ -179,7 +148,7 @@ for round in range(1, rounds + 1):
     if reports:
         problems.append("%d checker reports" % reports)
 
-    inbox, error = filed("In")
+    inbox, error = filed(tool, data, "In")
     if inbox is None:
         problems.append("In: " + error)
     else:
@@ -191,14 +160,14 @@ for round in range(1, rounds + 1):
                     problems.append("%s filed %d times" % (id, inbox[id]))
                 elif inbox[id] == 0 and id not in left:
                     problems.append("%s lost" % id)
-    out, error = filed("Out")
+    out, error = filed(tool, data, "Out")
     delivered = {ids_of(path) for path in delivered_files() - sent_before}
     if out is None:
         problems.append("Out: " + error)
     else:
         queued = ["Out-%d@example.org" % n for n in range(1, 31)]
         problems += ["%s lost" % id for id in queued if not out[id] and id not in delivered]
-    big, error = filed("Big")
+    big, error = filed(tool, data, "Big")
     if big is None:
         problems.append("Big: " + error)
     elif set(big) != {"Big-%d@example.org" % n for n in range(1, 4001, 2)} or max(big.values()) != 1:

@@ -5,6 +5,7 @@
 #   bench_setup <driver> <build folder> <package>...   sets $root, $bench, $work
 #   bench_start_peer <peer script> [peer args...]      sets $ready (one run per script)
 #   bench_field <name>                                 a value of the READY line
+#   bench_program_world <sorla> [smtp peer args...]     the long runs: sets $maildirs, $smtp_dir, $data
 #   bench_fill_maildir <Maildir> <count> <body lines> [mbox-quoting]
 #   start=$(bench_seconds); ...; t=$(bench_elapsed_since "$start")
 #   bench_ratio <label> <ours> <theirs>
@@ -93,4 +94,28 @@ RC
     HOME="$work" fetchmail --fetchmailrc "$work/fetchmailrc" --pidfile "$work/fetchmail.pid" "${@:3}" --nosyslog \
         --silent --invisible || [ $? -eq 1 ]
     theirs=$(bench_elapsed_since "$start")
+}
+
+# The long runs' world: the Dovecot peer with the users "pop" and "imap", the
+# aiosmtpd peer (its arguments given), and the program $1 in a home of its own
+# under $work, offscreen and without a session bus (the passwords stay in the
+# file), its data folder made by a first run and given the two accounts.
+# Sets $maildirs, $smtp_dir and $data; needs bench_setup with soak_tool.
+bench_program_world() {
+    local program=$1
+    shift
+    bench_start_peer dovecot_peer.py --users "pop:secret,imap:secret"
+    local pop3 imap smtp
+    pop3=$(bench_field pop3); imap=$(bench_field imap); maildirs=$(bench_field home)
+    bench_start_peer smtp_peer.py "$@"
+    smtp=$(bench_field smtp); smtp_dir=$(bench_field dir)
+    export HOME="$work/home" XDG_RUNTIME_DIR="$work/home/run" QT_QPA_PLATFORM=offscreen
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/sorla-bench-bus
+    export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+    unset XDG_DATA_HOME XDG_CONFIG_HOME
+    mkdir -p "$HOME/run"
+    chmod 700 "$HOME/run"
+    data="$HOME/.local/share/Sorla"
+    "$program" /nosplash /q > /dev/null 2>&1
+    "$bench" prepare "$data" "$pop3" "$imap" "$smtp" secret
 }

@@ -19,21 +19,7 @@ bench_setup soak_tool "$build" dovecot-imapd dovecot-pop3d python3-aiosmtpd
 program="$build/app/sorla"
 [ -x "$program" ] || { echo "build $program first"; exit 1; }
 
-bench_start_peer dovecot_peer.py --users "pop:secret,imap:secret"
-pop3=$(bench_field pop3); imap=$(bench_field imap); maildirs=$(bench_field home)
-bench_start_peer smtp_peer.py
-smtp=$(bench_field smtp); smtp_dir=$(bench_field dir)
-
-# A home of its own, no session bus (the passwords stay in the file).
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/home/run" QT_QPA_PLATFORM=offscreen
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/sorla-bench-bus
-export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
-unset XDG_DATA_HOME XDG_CONFIG_HOME
-mkdir -p "$HOME/run"
-chmod 700 "$HOME/run"
-data="$HOME/.local/share/Sorla"
-"$program" /nosplash /q > /dev/null 2>&1
-"$bench" prepare "$data" "$pop3" "$imap" "$smtp" secret
+bench_program_world "$program"
 
 cat > "$work/cycle.tav" <<'TAV'
 CommandTag "perform/openmailbox/Sent"
@@ -48,10 +34,14 @@ SendMessage %m
 CommandTag "perform/openmailbox/In"
 TAV
 
-/usr/bin/python3 - "$program" "$bench" "$data" "$maildirs" "$smtp_dir" "$cycles" "$work/cycle.tav" "$work/sorla.log" <<'PY'
-import collections, json, os, signal, subprocess, sys, time
+/usr/bin/python3 - "$root/bench" "$program" "$bench" "$data" "$maildirs" "$smtp_dir" "$cycles" "$work/cycle.tav" \
+    "$work/sorla.log" <<'PY'
+import json, os, signal, subprocess, sys, time
 
-program, tool, data, maildirs, smtp_dir, cycles, script, log = sys.argv[1:9]
+sys.path.insert(0, sys.argv[1])
+from longrun import deliver, filed, left_on_server, separators  # noqa: E402
+
+program, tool, data, maildirs, smtp_dir, cycles, script, log = sys.argv[2:10]
 cycles = int(cycles)
 users = ("pop", "imap")
 per_user = 2
@@ -66,38 +56,16 @@ def stop(why):
 
 
 def put(cycle):
-    # Delivered as a Maildir delivers: written in tmp/, then moved to new/.
     for user in users:
-        maildir = os.path.join(maildirs, user, "Maildir")
-        owner = os.stat(maildir)
         for n in range(per_user):
-            name = "%d.M%dP%d.soak" % (1700000000 + cycle, n, os.getpid())
-            with open(os.path.join(maildir, "tmp", name), "wb") as f:
-                f.write(b"From: Sender <sender@example.org>\r\nTo: %s@example.org\r\nSubject: Cycle %d\r\n"
-                        b"Date: Tue, 3 Jul 2007 10:15:00 +0200\r\nMessage-ID: <soak-%s-%d-%d@example.org>\r\n\r\n"
-                        b"A message of the long run.\r\n" % (user.encode(), cycle, user.encode(), cycle, n))
-            os.chown(os.path.join(maildir, "tmp", name), owner.st_uid, owner.st_gid)
-            os.rename(os.path.join(maildir, "tmp", name), os.path.join(maildir, "new", name))
-
-
-def left_on_server():
-    # Flagged deleted ("T" in the Maildir info) goes at the next expunge.
-    return [os.path.join(user, sub, name) for user in users for sub in ("new", "cur")
-            for name in os.listdir(os.path.join(maildirs, user, "Maildir", sub))
-            if "T" not in name.partition(":2,")[2]]
+            deliver(maildirs, user, "%d.M%dP%d.soak" % (1700000000 + cycle, n, os.getpid()),
+                    b"From: Sender <sender@example.org>\r\nTo: %s@example.org\r\nSubject: Cycle %d\r\n"
+                    b"Date: Tue, 3 Jul 2007 10:15:00 +0200\r\nMessage-ID: <soak-%s-%d-%d@example.org>\r\n\r\n"
+                    b"A message of the long run.\r\n" % (user.encode(), cycle, user.encode(), cycle, n))
 
 
 def on_server():
-    return len(left_on_server())
-
-
-def separators(name):
-    try:
-        with open(os.path.join(data, "Mail", name + ".mbx"), "rb") as f:
-            text = f.read()
-    except FileNotFoundError:
-        return 0
-    return int(text.startswith(b"From ")) + text.count(b"\nFrom ")
+    return len(left_on_server(maildirs, users))
 
 
 def delivered():
@@ -111,10 +79,10 @@ def wait_for(what, done, limit=300):
         if sorla.poll() is not None:
             stop("the program ended (status %s) while waiting for %s" % (sorla.returncode, what))
         if time.monotonic() > deadline:
-            print("left on the server: %s" % left_on_server())
-            print("filed more than once in In: %s" % [id for id, n in filed("In").items() if n > 1])
+            print("left on the server: %s" % left_on_server(maildirs, users))
+            print("filed more than once in In: %s" % [id for id, n in mailbox("In").items() if n > 1])
             stop("no %s within %d s (on the server %d, in In %d, delivered %d, in Sent %d)" % (
-                what, limit, on_server(), separators("In") - in_before, delivered(), separators("Sent") - sent_before))
+                what, limit, on_server(), separators(data, "In") - in_before, delivered(), separators(data, "Sent") - sent_before))
         time.sleep(0.05)
 
 
@@ -122,11 +90,11 @@ def later_start(*arguments):
     subprocess.run([program, *arguments], stdout=log, stderr=log, check=True, timeout=120)
 
 
-def filed(name):
-    ids = subprocess.run([tool, "ids", data, name], capture_output=True, text=True)
-    if ids.returncode != 0:
-        stop("%s: %s" % (name, ids.stderr.strip()))
-    return collections.Counter(ids.stdout.split())
+def mailbox(name):
+    ids, error = filed(tool, data, name)
+    if ids is None:
+        stop("%s: %s" % (name, error))
+    return ids
 
 
 def figures():
@@ -136,7 +104,7 @@ def figures():
             int(fields["Threads"]))
 
 
-in_before, sent_before = separators("In"), separators("Sent")
+in_before, sent_before = separators(data, "In"), separators(data, "Sent")
 put(1)
 sorla = subprocess.Popen([program, "/nosplash", "/c"], stdout=log, stderr=log)
 seen = {}
@@ -145,10 +113,10 @@ for cycle in range(1, cycles + 1):
         put(cycle)
         later_start("/c")
     wait_for("check of cycle %d" % cycle,
-             lambda: on_server() == 0 and separators("In") - in_before >= cycle * per_user * len(users))
+             lambda: on_server() == 0 and separators(data, "In") - in_before >= cycle * per_user * len(users))
     later_start("/r", script)
     wait_for("send of cycle %d" % cycle,
-             lambda: delivered() >= cycle and separators("Sent") - sent_before >= cycle)
+             lambda: delivered() >= cycle and separators(data, "Sent") - sent_before >= cycle)
     if cycle % 50 == 0:
         seen[cycle] = figures()
         print("cycle %d: resident %d KB, descriptors %d, threads %d" % ((cycle,) + seen[cycle]), flush=True)
@@ -164,7 +132,7 @@ print("memory growth from cycle 50 to %d: %.1f %% (goal under 5 %%)" % (last_cyc
 print("descriptors %d -> %d, threads %d -> %d (goal: no growth)" % (first[1], last[1], first[2], last[2]))
 expected = {"soak-%s-%d-%d@example.org" % (user, cycle, n) for user in users for cycle in range(1, cycles + 1)
             for n in range(per_user)}
-inbox, sent = filed("In"), filed("Sent")
+inbox, sent = mailbox("In"), mailbox("Sent")
 once = sum(1 for id in expected if inbox[id] == 1)
 print("arrived %d: filed once in In %d, lost %d, filed twice %d; sent %d: delivered %d, in Sent %d" % (
     len(expected), once, sum(1 for id in expected if inbox[id] == 0), sum(1 for id in expected if inbox[id] > 1),
