@@ -35,9 +35,10 @@ def separators(data, name):
 
 
 def filed(tool, data, name):
-    """The Message-IDs of a mailbox's live messages, counted, and "" - or None
-    and the reason when the index and the file disagree."""
+    """The Message-IDs of a mailbox's live messages, counted (one without an
+    id as ""), and "" - or None and the reason when the index and the file
+    disagree."""
     ids = subprocess.run([tool, "ids", data, name], capture_output=True, text=True)
     if ids.returncode != 0:
         return None, ids.stderr.strip()
-    return collections.Counter(ids.stdout.split()), ""
+    return collections.Counter(ids.stdout.splitlines()), ""
