@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 
 TvdGridContainer::TvdGridContainer(QWidget* parent, std::unique_ptr<TvdGridContainerModel> model)
@@ -18,6 +19,12 @@ TvdGridContainer::TvdGridContainer(QWidget* parent, std::unique_ptr<TvdGridConta
 TvdGridContainer::~TvdGridContainer()
 {
     Model().Destroying = true;
+    // The grids read the container's model while they go (their focus
+    // leaves): they go while it is whole, not with the widget's children.
+    const QList<TvdCustomGrid*> children = findChildren<TvdCustomGrid*>();
+    const QList<QPointer<TvdCustomGrid>> grids(children.begin(), children.end());
+    for (const QPointer<TvdCustomGrid>& grid : grids)
+        delete grid.data();
     Model().SetContainerView(nullptr);
 }
 
