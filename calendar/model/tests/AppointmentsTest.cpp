@@ -227,6 +227,7 @@ TEST(AppointmentHooks, VerbsWithoutAView)
     appointments.DoBeforeCreate(can);
     EXPECT_TRUE(action.Verbs.isEmpty()) << "the view issues the verbs";
     EXPECT_EQ(view.Log, QStringList({"after create"})) << "not asked while loading";
+    appointments.SetGrid(nullptr); // the grid goes first
 }
 
 TEST(EventCollections, LookupsClipboardAndMoves)

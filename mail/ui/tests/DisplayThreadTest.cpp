@@ -67,7 +67,8 @@ TEST_F(DisplayJob, TheDocumentArrivesOnceWithItsFonts)
     TDocumentInput in;
     in.Settings.MessageFont = QStringLiteral("Liberation Sans");
     in.Settings.MessageFontSize = 11;
-    auto message = MessageWithBody(QByteArray("<p>hello\x01 the\0re</p>\n", 23));
+    static const char body[] = "<p>hello\x01 the\0re</p>\n";
+    auto message = MessageWithBody(QByteArray(body, sizeof body - 1));
     message->SetBodyContentType(QStringLiteral("text/html"));
     Display.Show(*message, in);
     ASSERT_TRUE(Turn([&] { return !View.Loaded.isEmpty(); }));
