@@ -80,7 +80,7 @@ asan_run() { # binary log
     case $1 in */sorla_mail_model_tests) filter='*-MailboxCrash.KilledAtRandomMoments*' ;; esac
     ASAN_OPTIONS="$options" \
         LSAN_OPTIONS="suppressions=$root/tools/lsan.supp print_suppressions=0" \
-        UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=0" \
+        UBSAN_OPTIONS="suppressions=$root/tools/ubsan.supp print_stacktrace=1 halt_on_error=0" \
         QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu \
         SORLA_TEST_ARTIFACTS="$root/build-asan/test-artifacts" \
         "$1" --gtest_filter="$filter" --gtest_brief=1 >"$2" 2>&1
