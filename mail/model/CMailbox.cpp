@@ -89,6 +89,9 @@ TtwMailbox::~TtwMailbox()
     if (SettingsChanged)
         SaveSettings();
     FreeAllItems();
+    // Its sub-folders go with it, also when it stands outside a tree (a
+    // server folder's root).
+    delete Children;
 }
 
 void TtwMailbox::SetColumnDefaults(quint8 storeType)
