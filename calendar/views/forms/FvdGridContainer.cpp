@@ -21,9 +21,13 @@ TvdGridContainer::~TvdGridContainer()
     Model().Destroying = true;
     // The grids read the container's model while they go (their focus
     // leaves): they go while it is whole, not with the widget's children.
-    const QList<TvdCustomGrid*> children = findChildren<TvdCustomGrid*>();
-    const QList<QPointer<TvdCustomGrid>> grids(children.begin(), children.end());
-    for (const QPointer<TvdCustomGrid>& grid : grids)
+    // (The grid class has no meta-object of its own: findChildren would
+    // take every widget.)
+    QList<QPointer<TvdCustomGrid>> grids;
+    for (QObject* child : findChildren<QObject*>())
+        if (auto* grid = dynamic_cast<TvdCustomGrid*>(child))
+            grids << grid;
+    for (const QPointer<TvdCustomGrid>& grid : std::as_const(grids))
         delete grid.data();
     Model().SetContainerView(nullptr);
 }
