@@ -23,13 +23,16 @@ close_with() {
     (start "$sorla" /nosplash 2>"$home/$signal.err") &
     pid=$!
     # In the event loop: the program catches SIGHUP and SIGTERM from then on.
-    local mask
-    for _ in $(seq 1 300); do
+    # A start on a busy machine may take long; the signal waits for it.
+    local mask caught=""
+    for _ in $(seq 1 3000); do
+        kill -0 "$pid" 2>/dev/null || break
         mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
-        [ -n "$mask" ] && (( (0x$mask & 0x4001) == 0x4001 )) && break
+        [ -n "$mask" ] && (( (0x$mask & 0x4001) == 0x4001 )) && { caught=1; break; }
         sleep 0.1
     done
     kill -0 "$pid" 2>/dev/null || fail "$signal: the program ended by itself ($(cat "$home/$signal.err"))"
+    [ -n "$caught" ] || fail "$signal: the program never came to catch the signal"
     kill -"$signal" "$pid"
     local status=0
     for _ in $(seq 1 100); do
