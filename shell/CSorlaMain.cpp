@@ -142,11 +142,19 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
     main.DebugLog = false;
     startup.HideApplicationWindow();
     {
-        const TSignalPipe signalPipe([&main](int) { main.CloseFromSignal(); });
+        // Caught until the saves of the close are done: a signal after the
+        // loop has ended must not end the process mid-save; the close is
+        // already under way, so it is only swallowed.
+        bool running = true;
+        const TSignalPipe signalPipe([&main, &running](int) {
+            if (running)
+                main.CloseFromSignal();
+        });
         main.RunEventLoop();
+        running = false;
+        main.FormDestroy();
+        main.ReportSaveFailures();
     }
-    main.FormDestroy();
-    main.ReportSaveFailures();
     // A worker that would not stop is not waited for again, and nothing it
     // may still use is freed: the process ends here, after the saves.
     const int status = main.CommandLineJobsFailed() ? 1 : 0;
