@@ -74,7 +74,7 @@ public:
     void CheckMail(const QString&, bool) override {}
     bool Running() const override { return false; }
     void SendQueued(bool, std::function<void()> finished) override;
-    void FileInterruptedPosts() override {}
+    void FileInterruptedSends() override {}
     void OpenTemplates(const QString&) override {}
     void ScanTemplates() override {}
     QString TemplatesFolder() const override { return {}; }

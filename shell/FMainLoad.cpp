@@ -158,7 +158,7 @@ bool TFrmMain::RunLoadSteps()
     Step(QStringLiteral("  Init mailboxes"));
     Status(QStringLiteral("Loading mailboxes..."));
     InitMailboxes();
-    FServices.SendQueue->FileInterruptedPosts();
+    FServices.SendQueue->FileInterruptedSends();
     Step(QStringLiteral("  Init Online Folders"));
     Status(QStringLiteral("Loading Online Folders..."));
     InitOnlineFolders();

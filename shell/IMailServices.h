@@ -154,8 +154,8 @@ public:
     virtual ~ISendQueue() = default;
     // unattended: an empty Out mailbox gives a log line instead of a box.
     virtual void SendQueued(bool unattended, std::function<void()> finished) = 0;
-    // At start, once the mailboxes are loaded and before anything is posted:
-    // articles an earlier run posted but stopped before filing get their
-    // copies in Sent.
-    virtual void FileInterruptedPosts() = 0;
+    // At start, once the mailboxes are loaded and before anything is sent:
+    // messages and articles an earlier run sent straight from a composer but
+    // stopped before filing get their copies in Sent.
+    virtual void FileInterruptedSends() = 0;
 };

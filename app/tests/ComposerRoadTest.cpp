@@ -623,7 +623,7 @@ TEST_F(ComposerRoad, APostedArticleWhoseCopyWasNotFiledIsFiledAtTheNextStart)
         QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the article went";
         const QHash<QString, TSendRecord::TSent> recorded =
-            TSendRecord::Posts(main.GetSystemMailbox(mtOut)->GetPath(true)).Read();
+            TSendRecord::Direct(main.GetSystemMailbox(mtOut)->GetPath(true)).Read();
         ASSERT_EQ(recorded.size(), 1);
         EXPECT_FALSE(recorded.cbegin()->Settled);
         id = recorded.cbegin()->MessageId;
@@ -647,7 +647,7 @@ TEST_F(ComposerRoad, APostedArticleWhoseCopyWasNotFiledIsFiledAtTheNextStart)
             if (!item->Deleted)
                 filed << item->MessageId;
         EXPECT_EQ(filed.join(u' ').toStdString(), CleanMessageId(id).toStdString()) << "filed once";
-        EXPECT_FALSE(QFile::exists(TSendRecord::Posts(main.GetSystemMailbox(mtOut)->GetPath(true)).Path()));
+        EXPECT_FALSE(QFile::exists(TSendRecord::Direct(main.GetSystemMailbox(mtOut)->GetPath(true)).Path()));
         EXPECT_TRUE(main.MainNetworkHost().NetworkLog().join(QString()).contains(
             QStringLiteral("Posted before the program stopped")));
     });

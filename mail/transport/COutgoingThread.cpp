@@ -6,11 +6,15 @@
 #include "mail/model/CMessageFiling.h"
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CmsHeaders.h"
+#include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/transport/CSendRecord.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "shell/CNetworkLog.h"
 #include "shell/IMessageFilters.h"
 #include "shell/INetworkHost.h"
+
+#include <QBuffer>
 
 TOutgoingThread::TOutgoingThread(const TmsMessage& message, int row, INetworkHost& host, IProgressTasks* tasks,
                                  IMessageFilters& filters, const QString& caption, const QString& canceledText)
@@ -20,6 +24,8 @@ TOutgoingThread::TOutgoingThread(const TmsMessage& message, int row, INetworkHos
 {
     FMessage->Assign(message);
     FDebug = host.DebugLog();
+    if (TtwMailbox* out = host.GetMailbox(QStringLiteral("Out")))
+        FRecord = std::make_unique<TSendRecord>(TSendRecord::Direct(out->GetPath(true)));
     if (row >= 0 && tasks)
         tasks->SetTaskThread(row, this);
     connect(this, &QThread::finished, this, [this] { Finish(); });
@@ -86,6 +92,43 @@ void TOutgoingThread::RunFilters(int list, const QString& errorText)
         Trace(QStringLiteral("  Filters error: ") + ErrorText(e));
         FLog << errorText << QStringLiteral("<li><b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
     }
+}
+
+void TOutgoingThread::RecordTaken(bool withBcc)
+{
+    TSendRecord::TSent sent;
+    TIndexItem::NewUID(sent.CopyUid);
+    FRecordKey = sent.CopyUid;
+    sent.MessageId = GetHeaderField(FMessage->Headers, QStringLiteral("Message-ID"));
+    sent.SentName = FSentName;
+    SetHeaderField(FMessage->Headers, QLatin1String(PrivateHeaders::kTavoUID), sent.CopyUid);
+    Sync([&] {
+        TmsMessage copy;
+        copy.Assign(*FMessage);
+        if (withBcc)
+            BccToHeaders(copy);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        copy.SaveToStream(buffer);
+        sent.Copy = buffer.data();
+    });
+    QString error = QStringLiteral("there is no Out folder to keep the send record beside");
+    if (FRecord && FRecord->RecordSent(FRecordKey, sent, &error))
+        return;
+    FRecordKey.clear();
+    Trace(QStringLiteral("  Send record error: ") + error);
+    FLog << QStringLiteral("<li>Sent, but ") + LogText(error) + u'.';
+}
+
+void TOutgoingThread::SettleRecord()
+{
+    if (FRecordKey.isEmpty() || !(FStored || FSkipStorage))
+        return;
+    QString error;
+    if (FRecord->RecordSettled(FRecordKey, &error))
+        FRecord->ForgetWhenAllSettled();
+    else
+        FLog << QStringLiteral("<li>") + LogText(error);
 }
 
 void TOutgoingThread::StoreSentCopy(bool withBcc)

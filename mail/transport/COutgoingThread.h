@@ -1,6 +1,7 @@
 // What the send and post threads share: the copies they own, the progress row,
-// the Outgoing and Postsend filters, the filed copy in Sent and the log they
-// publish at the end. Main-thread steps go through Synchronize.
+// the Outgoing and Postsend filters, the record of what the server took, the
+// filed copy in Sent and the log they publish at the end. Main-thread steps go
+// through Synchronize.
 #pragma once
 #include "foundation/CWorkerThread.h"
 #include "shell/IProgressTasks.h"
@@ -14,6 +15,7 @@
 class IMessageFilters;
 class INetworkHost;
 class TmsMessage;
+class TSendRecord;
 class TtwAccount;
 
 class TOutgoingThread : public TWorkerThread, public ITaskWorker {
@@ -48,9 +50,16 @@ protected:
     void RunWork(const std::function<void()>& work);
     // Runs a filter list on the main thread; a "d" left in "Status" skips storage.
     void RunFilters(int list, const QString& errorText);
+    // Right after the server took the message, before anything else happens
+    // to it: the record that files its copy in Sent at the next start should
+    // this run stop first. withBcc as for StoreSentCopy.
+    void RecordTaken(bool withBcc);
     // Postsend filters and the copy in Sent, unless a filter said not to store.
     // withBcc keeps the Bcc recipients in the copy as "X-Bcc" lines.
     void StoreSentCopy(bool withBcc);
+    // After StoreSentCopy: the record settled once the copy is on disk or
+    // none was to be kept.
+    void SettleRecord();
     // The row's caption, status and percent, or the stop when the row is gone.
     void UpdateProgress();
     // The log lines and, with /debug, the trace into the controller's logs.
@@ -86,4 +95,6 @@ private:
 
     QString FCaption;
     QString FCanceledText;
+    std::unique_ptr<TSendRecord> FRecord;
+    QString FRecordKey;
 };

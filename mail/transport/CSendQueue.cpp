@@ -98,15 +98,15 @@ void TSendQueue::SettleRecordedSends(INetworkHost& host)
     AppendToNetworkLog(host.NetworkLog(), log, NetworkLogLimit::Controller);
 }
 
-void TSendQueue::FileInterruptedPosts()
+void TSendQueue::FileInterruptedSends()
 {
     INetworkHost& host = NetworkHost();
     TtwMailbox* out = host.GetMailbox(QStringLiteral("Out"));
     if (!out)
         return;
-    TSendRecord record = TSendRecord::Posts(out->GetPath(true));
+    TSendRecord record = TSendRecord::Direct(out->GetPath(true));
     QStringList log;
-    if (SettleRecordedPosts(record, SentFolderOf(host), log) == 0 && log.isEmpty())
+    if (SettleRecordedDirectSends(record, SentFolderOf(host), log) == 0 && log.isEmpty())
         return;
     AppendToNetworkLog(host.NetworkLog(), log, NetworkLogLimit::Controller);
 }

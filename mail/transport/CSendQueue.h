@@ -24,7 +24,7 @@ public:
     // Sendqueuedmessages1Click. A start while a run is under way is
     // answered when that run ends.
     void SendQueued(bool unattended, std::function<void()> finished) override;
-    void FileInterruptedPosts() override;
+    void FileInterruptedSends() override;
     bool Sending() const { return FThread != nullptr; }
     // TerminateThread, CancelSMTP: the row's connection closed.
     void CancelSMTP();

@@ -36,7 +36,7 @@ TSendRecord::TSendRecord(const QString& outPath) : TSendRecord(outPath, ".sent")
 
 TSendRecord::TSendRecord(const QString& outPath, const char* extension) : FPath(outPath + QLatin1String(extension)) {}
 
-TSendRecord TSendRecord::Posts(const QString& outPath)
+TSendRecord TSendRecord::Direct(const QString& outPath)
 {
     return TSendRecord(outPath, ".posted");
 }

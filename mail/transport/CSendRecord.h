@@ -3,8 +3,9 @@
 // second once its copy in Sent is on disk. The send queue's record names Out
 // items: after a crash the next run settles them instead of sending them
 // again, so at most the one message whose 250 came before its line goes out
-// twice. The post record holds the posted article itself (nothing else keeps
-// it once the composer is gone): the next start files its copy from there.
+// twice. The record of direct sends (mail and articles sent straight from a
+// composer) holds the message itself, as nothing else keeps it once the
+// composer is gone: the next start files its copy from there.
 #pragma once
 #include <QByteArray>
 #include <QHash>
@@ -18,14 +19,15 @@ public:
         QString MessageId; // as it was sent
         QString SentName;  // the folder the copy goes to
         bool Settled = false; // the copy is on disk, or none was to be kept
-        QByteArray Copy;      // posts: the message to file in Sent
+        QByteArray Copy;      // direct sends: the message to file in Sent
     };
 
     // The send queue's record of the Out mailbox whose files start with
     // outPath (no extension).
     explicit TSendRecord(const QString& outPath);
-    // The record of the articles posted from the composers, beside Out's.
-    static TSendRecord Posts(const QString& outPath);
+    // The record of what the composers sent straight, beside Out's; the
+    // file's name is kept from when only articles went there.
+    static TSendRecord Direct(const QString& outPath);
 
     // Appended and synced; false (error says why) when it could not be made durable.
     bool RecordSent(const QString& outKey, const TSent& sent, QString* error);
@@ -34,8 +36,8 @@ public:
     QHash<QString, TSent> Read() const;
     // Out's index no longer lists any item the record names.
     void Forget();
-    // Removes the record once every item it names is settled; posts record
-    // from several threads, so this waits for an append under way.
+    // Removes the record once every item it names is settled; direct sends
+    // record from several threads, so this waits for an append under way.
     void ForgetWhenAllSettled();
     QString Path() const { return FPath; }
 

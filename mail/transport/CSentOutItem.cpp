@@ -113,8 +113,8 @@ int SettleRecordedOutItems(TtwMailbox& out, TSendRecord& record,
     return settled;
 }
 
-int SettleRecordedPosts(TSendRecord& record, const std::function<TtwMailbox*(const QString& name)>& sentFolder,
-                        QStringList& log)
+int SettleRecordedDirectSends(TSendRecord& record, const std::function<TtwMailbox*(const QString& name)>& sentFolder,
+                              QStringList& log)
 {
     const QHash<QString, TSendRecord::TSent> recorded = record.Read();
     int settled = 0;
@@ -126,14 +126,18 @@ int SettleRecordedPosts(TSendRecord& record, const std::function<TtwMailbox*(con
         text.setData(it->Copy);
         text.open(QIODevice::ReadOnly);
         message.LoadFromStream(text);
+        HeadersToBcc(message); // kept as such by StoreCopy
+        const QString how = GetHeaderField(message.Headers, QStringLiteral("Newsgroups")).isEmpty()
+                                ? QStringLiteral("Sent")
+                                : QStringLiteral("Posted");
         if (RestoreCopy(message, record, it.key(), *it, sentFolder)) {
-            log << QStringLiteral("<li>Posted before the program stopped, its copy filed in \"%1\": %2")
-                       .arg(LogText(it->SentName), LogText(message.Subject));
+            log << QStringLiteral("<li>%1 before the program stopped, its copy filed in \"%2\": %3")
+                       .arg(how, LogText(it->SentName), LogText(message.Subject));
             ++settled;
         } else {
-            log << QStringLiteral("<li>Posted before the program stopped, but its copy in \"%1\" could not be "
-                                  "stored; it stays in %2: %3")
-                       .arg(LogText(it->SentName), LogText(record.Path()), LogText(message.Subject));
+            log << QStringLiteral("<li>%1 before the program stopped, but its copy in \"%2\" could not be "
+                                  "stored; it stays in %3: %4")
+                       .arg(how, LogText(it->SentName), LogText(record.Path()), LogText(message.Subject));
         }
     }
     record.ForgetWhenAllSettled();

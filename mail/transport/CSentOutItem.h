@@ -28,10 +28,10 @@ bool SettleSentOutItem(TtwMailbox& out, TIndexItem* item, bool stored, QString* 
 int SettleRecordedOutItems(TtwMailbox& out, TSendRecord& record,
                            const std::function<TtwMailbox*(const QString& name)>& sentFolder, QStringList& log);
 
-// The articles the post record names as taken by a news server whose copy in
-// Sent was not yet whole on disk: each copy is stored from the record, in
-// place of any copy under its UID, and the record goes once all are settled.
-// Run before any post starts. Answers how many were filed; log receives a
-// line for each.
-int SettleRecordedPosts(TSendRecord& record, const std::function<TtwMailbox*(const QString& name)>& sentFolder,
-                        QStringList& log);
+// The messages the record of direct sends names as taken by a server whose
+// copy in Sent was not yet whole on disk: each copy is stored from the
+// record, in place of any copy under its UID, and the record goes once all
+// are settled. Run before any direct send starts. Answers how many were
+// filed; log receives a line for each.
+int SettleRecordedDirectSends(TSendRecord& record, const std::function<TtwMailbox*(const QString& name)>& sentFolder,
+                              QStringList& log);

@@ -1,14 +1,10 @@
 #include "mail/transport/FPostArticle.h"
 
 #include "mail/model/CAccounts.h"
-#include "mail/model/CIndexItem.h"
-#include "mail/model/CMailbox.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CMessageToArticle.h"
 #include "mail/model/CmsHeaders.h"
-#include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsMessage.h"
-#include "mail/transport/CSendRecord.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsErrors.h"
 #include "mail/transport/CmsConnection.h"
@@ -31,8 +27,6 @@ TPostArticle::TPostArticle(const TmsMessage& message, int row, INetworkHost& hos
         FAccount->Assign(*account);
         FAccount->Name = account->Name;
     }
-    if (TtwMailbox* out = host.GetMailbox(QStringLiteral("Out")))
-        FRecord = std::make_unique<TSendRecord>(TSendRecord::Posts(out->GetPath(true)));
     FClient->BindCancelToken(FStop);
     UpdateProgress();
 }
@@ -76,9 +70,9 @@ void TPostArticle::DoPost()
         Trace(QStringLiteral("  Error, save message to: ") + FSentName);
         return;
     }
-    RecordPosted();
+    RecordTaken(false);
     StoreSentCopy(false);
-    Settle();
+    SettleRecord();
     FStatus = FPending = QStringLiteral("Logging off...");
     Sync([this] { UpdateProgress(); });
     Trace(QStringLiteral(" NNTP LOGOUT"));
@@ -146,39 +140,4 @@ bool TPostArticle::Post()
             FFailed = true;
         return false;
     }
-}
-
-// Before anything else happens to an article the server took: the record
-// that files its copy in Sent at the next start should this run stop first.
-void TPostArticle::RecordPosted()
-{
-    TSendRecord::TSent sent;
-    TIndexItem::NewUID(sent.CopyUid);
-    FRecordKey = sent.CopyUid;
-    sent.MessageId = GetHeaderField(FMessage->Headers, QStringLiteral("Message-ID"));
-    sent.SentName = FSentName;
-    SetHeaderField(FMessage->Headers, QLatin1String(PrivateHeaders::kTavoUID), sent.CopyUid);
-    Sync([&] {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        FMessage->SaveToStream(buffer);
-        sent.Copy = buffer.data();
-    });
-    QString error = QStringLiteral("there is no Out folder to keep the post record beside");
-    if (FRecord && FRecord->RecordSent(FRecordKey, sent, &error))
-        return;
-    FRecordKey.clear();
-    Trace(QStringLiteral("  Post record error: ") + error);
-    FLog << QStringLiteral("<li>Article posted, but ") + LogText(error) + u'.';
-}
-
-void TPostArticle::Settle()
-{
-    if (FRecordKey.isEmpty() || !(FStored || FSkipStorage))
-        return;
-    QString error;
-    if (FRecord->RecordSettled(FRecordKey, &error))
-        FRecord->ForgetWhenAllSettled();
-    else
-        FLog << QStringLiteral("<li>") + LogText(error);
 }

@@ -91,7 +91,9 @@ void TSendMail::DoSend()
     }
     if (!Transfer())
         return;
+    RecordTaken(true);
     StoreSentCopy(true);
+    SettleRecord();
     Logout();
 }
 

@@ -1,6 +1,6 @@
 // Sends one composed message over SMTP in the background: Outgoing filters,
-// the account's server (or the program-wide one), the transfer, Postsend
-// filters and the copy in Sent. Every step that touches filters, the store,
+// the account's server (or the program-wide one), the transfer, the send
+// record, Postsend filters and the copy in Sent. Every step that touches filters, the store,
 // the user or the progress row runs on the main thread through Synchronize.
 #pragma once
 #include "mail/transport/COutgoingThread.h"

@@ -6,6 +6,7 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/transport/COutgoingThread.h"
 #include "mail/transport/CmsConnection.h"
+#include "foundation/tests/support/TestFileBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,4 +153,48 @@ TOutgoingTest::TResult TOutgoingTest::RunThread(const QString& caption,
     thread->wait();
     r.failed = thread->Failed();
     return r;
+}
+
+bool TRecordAtPostsend::FilterMessage(TmsMessage&, TIndexItem*, TtwMailbox*, TtwAccount*, TFilterList list)
+{
+    QFile file(Path);
+    if (list == TFilterList::Postsend && file.open(QIODevice::ReadOnly))
+        Record = file.readAll();
+    return false;
+}
+
+QList<TIndexItem*> LiveOnDisk(TtwMailbox& folder)
+{
+    QList<TIndexItem*> live;
+    folder.EnsureIndexLoaded();
+    for (TIndexItem* item : folder.Items)
+        if (!item->Deleted)
+            live << item;
+    return live;
+}
+
+void TOutgoingTest::StopAt(const TStopPoint& stop, const QString& recordPath, const QByteArray& recordText,
+                           QString* uid)
+{
+    ASSERT_TRUE(recordText.startsWith("sent\t")) << recordText.toStdString();
+    QByteArray left = recordText;
+    if (stop.Settled)
+        left += "settled\t" + left.split('\t').value(1) + "\r\n";
+    ASSERT_TRUE(WriteFileBytes(recordPath, left));
+    TIndexItem* copy = LiveOnDisk(*Sent).value(0);
+    ASSERT_NE(copy, nullptr);
+    *uid = copy->UID;
+    if (!stop.CopyInSent)
+        Sent->DeleteMessage(copy);
+    ASSERT_TRUE(Sent->SaveIndex());
+}
+
+void TOutgoingTest::EmptySent()
+{
+    Sent = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
+    Host.Sent = Sent.get();
+    for (TIndexItem* item : LiveOnDisk(*Sent))
+        Sent->DeleteMessage(item);
+    ASSERT_TRUE(Sent->SaveIndex());
+    Host.Log.clear();
 }

@@ -115,6 +115,31 @@ public:
     }
 };
 
+// Reads the record of direct sends when the Postsend filters run: the server
+// has taken the message, its copy in Sent is not yet stored.
+class TRecordAtPostsend final : public TPassThroughFilters {
+public:
+    QString Path;
+    QByteArray Record;
+    bool FilterMessage(TmsMessage&, TIndexItem*, TtwMailbox*, TtwAccount*, TFilterList list) override;
+};
+
+// The live items of a folder as read back from disk.
+QList<TIndexItem*> LiveOnDisk(TtwMailbox& folder);
+
+// Where a run stops between a server taking a message and the removal of
+// its record.
+struct TStopPoint {
+    const char* Stop;
+    bool CopyInSent;
+    bool Settled;
+};
+inline constexpr TStopPoint kStopPoints[] = {
+    {"before its copy in Sent", false, false},
+    {"after its copy in Sent", true, false},
+    {"after it was settled", true, true},
+};
+
 // A send or post test: the check world with a Sent folder on disk, the host
 // and the task registry, and one thread run to its end.
 class TOutgoingTest : public TPeerTest {
@@ -126,6 +151,12 @@ protected:
     };
     // make gets the new row; the thread is gone afterwards.
     TResult RunThread(const QString& caption, const std::function<std::unique_ptr<TOutgoingThread>(int row)>& make);
+    // After one message went out whole: the record put back as it was at
+    // the Postsend filters (recordText) and Sent on disk as it was at the
+    // stop; uid receives the filed copy's UID.
+    void StopAt(const TStopPoint& stop, const QString& recordPath, const QByteArray& recordText, QString* uid);
+    // Sent empty on disk and the log cleared, for the next case.
+    void EmptySent();
 
     TCheckWorld World;
     TOutgoingHost Host;

@@ -115,32 +115,6 @@ TEST_F(PostArticle, NoNewsServerIsAConfigurationError)
     EXPECT_TRUE(Host.Log.join(QString()).contains(QStringLiteral("Configuration error: NNTP (Newsgroup) server is not defined")));
 }
 
-// Reads the post record when the Postsend filters run: the server has taken
-// the article, its copy in Sent is not yet stored.
-class TRecordAtPostsend final : public TPassThroughFilters {
-public:
-    QString Path;
-    QByteArray Record;
-    bool FilterMessage(TmsMessage&, TIndexItem*, TtwMailbox*, TtwAccount*, TFilterList list) override
-    {
-        QFile file(Path);
-        if (list == TFilterList::Postsend && file.open(QIODevice::ReadOnly))
-            Record = file.readAll();
-        return false;
-    }
-};
-
-// The live items of a folder as read back from disk.
-QList<TIndexItem*> LiveOnDisk(TtwMailbox& folder)
-{
-    QList<TIndexItem*> live;
-    folder.EnsureIndexLoaded();
-    for (TIndexItem* item : folder.Items)
-        if (!item->Deleted)
-            live << item;
-    return live;
-}
-
 } // namespace
 
 // A run stopped after the news server took an article: the next start files
@@ -148,20 +122,10 @@ QList<TIndexItem*> LiveOnDisk(TtwMailbox& folder)
 // wherever between the server's answer and the record's removal the stop came.
 TEST_F(PostArticle, AnArticlePostedBeforeAStopIsFiledOnceAtTheNextStart)
 {
-    struct TCase {
-        const char* Stop;
-        bool CopyInSent;
-        bool Settled;
-    };
-    const TCase kCases[] = {
-        {"before its copy in Sent", false, false},
-        {"after its copy in Sent", true, false},
-        {"after it was settled", true, true},
-    };
-    const TSendRecord record = TSendRecord::Posts(Out->GetPath(true));
+    const TSendRecord record = TSendRecord::Direct(Out->GetPath(true));
     TScopedBinding<SetNetworkHost> boundHost(&Host);
     int n = 0;
-    for (const TCase& c : kCases) {
+    for (const TStopPoint& c : kStopPoints) {
         SCOPED_TRACE(c.Stop);
         const QByteArray id = "<stopped" + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) +
                               QByteArray::number(++n) + "@sorla.test>";
@@ -171,23 +135,13 @@ TEST_F(PostArticle, AnArticlePostedBeforeAStopIsFiledOnceAtTheNextStart)
         ASSERT_TRUE(Post(*Article(id), &stored, &filters)) << Host.Log.join(u'\n').toStdString();
         ASSERT_TRUE(stored);
         EXPECT_FALSE(QFile::exists(record.Path())) << "a settled record goes";
-        ASSERT_TRUE(filters.Record.startsWith("sent\t")) << filters.Record.toStdString();
 
-        // The stop: the record as it was then, and Sent as it was on disk.
-        QByteArray left = filters.Record;
-        if (c.Settled)
-            left += "settled\t" + left.split('\t').value(1) + "\r\n";
-        ASSERT_TRUE(WriteFileBytes(record.Path(), left));
-        TIndexItem* copy = LiveOnDisk(*Sent).value(0);
-        ASSERT_NE(copy, nullptr);
-        const QString uid = copy->UID;
-        if (!c.CopyInSent)
-            Sent->DeleteMessage(copy);
-        ASSERT_TRUE(Sent->SaveIndex());
+        QString uid;
+        ASSERT_NO_FATAL_FAILURE(StopAt(c, record.Path(), filters.Record, &uid));
         const qint32 last = LastInGroup();
 
         TSendQueue queue;
-        queue.FileInterruptedPosts();
+        queue.FileInterruptedSends();
         EXPECT_EQ(LastInGroup(), last) << "nothing posted again";
         EXPECT_FALSE(QFile::exists(record.Path()));
         TtwMailbox reread(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
@@ -201,13 +155,7 @@ TEST_F(PostArticle, AnArticlePostedBeforeAStopIsFiledOnceAtTheNextStart)
         EXPECT_EQ(Host.Log.join(QString()).contains(QStringLiteral("Posted before the program stopped")),
                   !c.Settled);
 
-        // Sent empty again for the next case.
-        Sent = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
-        Host.Sent = Sent.get();
-        for (TIndexItem* item : LiveOnDisk(*Sent))
-            Sent->DeleteMessage(item);
-        ASSERT_TRUE(Sent->SaveIndex());
-        Host.Log.clear();
+        ASSERT_NO_FATAL_FAILURE(EmptySent());
     }
 }
 

@@ -10,6 +10,8 @@
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/transport/CSendQueue.h"
+#include "mail/transport/CSendRecord.h"
 #include "mail/transport/FSendMail.h"
 
 #include <QBuffer>
@@ -252,6 +254,50 @@ TEST_F(SendMail, SigningRequestedIsNotSentInClear)
     EXPECT_FALSE(r.sent);
     EXPECT_EQ(Delivered(), before);
     EXPECT_TRUE(Host.Log.join(QString()).contains(QStringLiteral("Signing or encryption was requested but is not available.")));
+}
+
+// A run stopped after the SMTP server's 250: the next start files the
+// message's copy in Sent from the send record, once, with its Bcc, and sends
+// nothing, wherever between the 250 and the record's removal the stop came.
+TEST_F(SendMail, MailSentBeforeAStopIsFiledOnceAtTheNextStart)
+{
+    const TSendRecord record = TSendRecord::Direct(Out->GetPath(true));
+    TScopedBinding<SetNetworkHost> boundHost(&Host);
+    for (const TStopPoint& c : kStopPoints) {
+        SCOPED_TRACE(c.Stop);
+        TRecordAtPostsend filters;
+        filters.Path = record.Path();
+        Filters = &filters;
+        const int before = Delivered();
+        const TResult r = Send(*Message({QStringLiteral("you@sorla.test")}, QStringLiteral("hidden@sorla.test")));
+        ASSERT_TRUE(r.sent) << Host.Log.join(u'\n').toStdString();
+        ASSERT_TRUE(r.stored);
+        EXPECT_FALSE(QFile::exists(record.Path())) << "a settled record goes";
+        QJsonObject envelope;
+        QByteArray id = DeliveredData(before + 1, &envelope);
+        id = id.mid(id.indexOf("Message-ID: ") + 12);
+        id = id.left(id.indexOf("\r\n"));
+        QString uid;
+        ASSERT_NO_FATAL_FAILURE(StopAt(c, record.Path(), filters.Record, &uid));
+
+        TSendQueue queue;
+        queue.FileInterruptedSends();
+        EXPECT_EQ(Delivered(), before + 1) << "nothing sent again";
+        EXPECT_FALSE(QFile::exists(record.Path()));
+        TtwMailbox reread(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
+        const QList<TIndexItem*> live = LiveOnDisk(reread);
+        ASSERT_EQ(live.size(), 1);
+        EXPECT_EQ(live[0]->UID, uid);
+        TmsMessage filed;
+        reread.LoadMessage(live[0], &filed, false);
+        EXPECT_EQ(GetHeaderField(filed.Headers, QStringLiteral("Message-ID")), QString::fromLatin1(id));
+        EXPECT_EQ(GetHeaderField(filed.Headers, QStringLiteral("Status")), QStringLiteral("S"));
+        ASSERT_EQ(filed.BCC.Count(), 1) << "the Bcc recipient is kept";
+        EXPECT_EQ(filed.BCC.Items(0)->Address, QStringLiteral("hidden@sorla.test"));
+        EXPECT_EQ(filed.Body.value(2), QByteArray("..dots"));
+        EXPECT_EQ(Host.Log.join(QString()).contains(QStringLiteral("Sent before the program stopped")), !c.Settled);
+        ASSERT_NO_FATAL_FAILURE(EmptySent());
+    }
 }
 
 } // namespace

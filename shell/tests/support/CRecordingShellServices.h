@@ -164,7 +164,7 @@ public:
         Action(QStringLiteral("SendQueued") + (unattended ? QStringLiteral(" unattended") : QString()));
         Later(std::move(finished));
     }
-    void FileInterruptedPosts() override {}
+    void FileInterruptedSends() override {}
     void OpenTemplates(const QString& folder) override { Call(QStringLiteral("OpenTemplates ") + folder); }
     void ScanTemplates() override { Call(QStringLiteral("ScanTemplates")); }
     QString TemplatesFolder() const override { return {}; }
