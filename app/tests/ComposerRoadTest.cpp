@@ -584,12 +584,35 @@ TEST_F(ComposerRoad, ANewsPostWithARecipientReachesTheNewsServerAndTheMailPeer)
     });
 }
 
-// An article the news server took whose copy Sent could not hold (the
-// folder's file made immutable): the post record keeps it, and the next start
-// files it in Sent once, without posting it again.
-TEST_F(ComposerRoad, APostedArticleWhoseCopyWasNotFiledIsFiledAtTheNextStart)
+// A message the server took whose copy Sent could not hold (the folder's
+// file made immutable), posted to a group or mailed straight from the
+// composer: the send record keeps it, and the next start files it in Sent
+// once, without sending it again.
+TEST_F(ComposerRoad, AMessageSentStraightWhoseCopyWasNotFiledIsFiledAtTheNextStart)
 {
+    struct TCase {
+        const char* Kind;
+        bool News;
+        const char* Logged;
+    };
+    const TCase kCases[] = {
+        {"an article", true, "Posted before the program stopped"},
+        {"mail", false, "Sent before the program stopped"},
+    };
     const QString nntp = QStringLiteral("localhost:%1").arg(TPeers::Instance().Nntp().Port(QStringLiteral("nntp")));
+    // What the server holds: the group's newest article number, or the
+    // SMTP peer's number of deliveries.
+    const auto taken = [&](bool news) -> qint64 {
+        if (!news)
+            return SmtpDelivered();
+        TmsNNTPClient reader;
+        reader.SetHost(nntp);
+        reader.Connect();
+        reader.SetNewsgroup(QStringLiteral("sorla.test"));
+        const qint64 last = reader.GroupLast;
+        reader.Quit();
+        return last;
+    };
     QString sentFile;
     const auto chattr = [&](const char* flag) {
         return QProcess::execute(QStringLiteral("/usr/bin/chattr"), {QString::fromLatin1(flag), sentFile}) == 0;
@@ -598,64 +621,73 @@ TEST_F(ComposerRoad, APostedArticleWhoseCopyWasNotFiledIsFiledAtTheNextStart)
         if (!sentFile.isEmpty())
             chattr("-i");
     });
-    QString id;
-    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
-        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
-        ASSERT_NO_FATAL_FAILURE(UseHomeAccount(main));
-        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
-        account->Protocol = apNNTP;
-        account->POPServer = nntp;
-        TtwMailbox* sent = main.GetSystemMailbox(mtSent);
-        ASSERT_NE(sent, nullptr);
-        ASSERT_TRUE(sent->EnsureIndexLoaded());
-        sentFile = sent->GetPath(true) + (sent->EmlStore ? QString() : QStringLiteral(".mbx"));
-        QFile(sentFile).open(QIODevice::Append);
-        ASSERT_TRUE(chattr("+i"));
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.Kind);
+        QString id;
+        RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+            const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+            ASSERT_NO_FATAL_FAILURE(UseSmtpPeer(main));
+            TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+            if (c.News) {
+                account->Protocol = apNNTP;
+                account->POPServer = nntp;
+            }
+            TtwMailbox* sent = main.GetSystemMailbox(mtSent);
+            ASSERT_NE(sent, nullptr);
+            ASSERT_TRUE(sent->EnsureIndexLoaded());
+            sentFile = sent->GetPath(true) + (sent->EmlStore ? QString() : QStringLiteral(".mbx"));
+            QFile(sentFile).open(QIODevice::Append);
+            ASSERT_TRUE(chattr("+i"));
 
-        QPointer<TFrmCompose> w = NewComposer(frame);
-        ASSERT_FALSE(w.isNull());
-        QTest::keyClicks(w->EditGroup, QStringLiteral("sorla.test"));
-        ASSERT_EQ(w->Model().EditMode, 1) << "a newsgroup: news";
-        w->EditSubject->setFocus();
-        QTest::keyClicks(w->EditSubject, QStringLiteral("Posted, filed later"));
-        w->Body->setFocus();
-        QTest::keyClicks(w->Body, QStringLiteral("Kept by the post record."));
-        QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the article went";
-        const QHash<QString, TSendRecord::TSent> recorded =
-            TSendRecord::Direct(main.GetSystemMailbox(mtOut)->GetPath(true)).Read();
-        ASSERT_EQ(recorded.size(), 1);
-        EXPECT_FALSE(recorded.cbegin()->Settled);
-        id = recorded.cbegin()->MessageId;
-    });
-    ASSERT_FALSE(id.isEmpty());
-    ASSERT_TRUE(chattr("-i"));
-    TmsNNTPClient reader;
-    reader.SetHost(nntp);
-    reader.Connect();
-    reader.SetNewsgroup(QStringLiteral("sorla.test"));
-    const qint32 last = reader.GroupLast;
-    EXPECT_TRUE(reader.Article(id.toLatin1()).contains("Kept by the post record."));
-    reader.Quit();
+            QPointer<TFrmCompose> w = NewComposer(frame);
+            ASSERT_FALSE(w.isNull());
+            if (c.News) {
+                QTest::keyClicks(w->EditGroup, QStringLiteral("sorla.test"));
+                ASSERT_EQ(w->Model().EditMode, 1) << "a newsgroup: news";
+            } else {
+                w->MemoTo->setFocus();
+                QTest::keyClicks(w->MemoTo, QStringLiteral("bob@example.org"));
+            }
+            w->EditSubject->setFocus();
+            QTest::keyClicks(w->EditSubject, QStringLiteral("Sent, filed later"));
+            w->Body->setFocus();
+            QTest::keyClicks(w->Body, QStringLiteral("Kept by the send record."));
+            QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return w.isNull(); }, 30000)) << "the message went";
+            const QHash<QString, TSendRecord::TSent> recorded =
+                TSendRecord::Direct(main.GetSystemMailbox(mtOut)->GetPath(true)).Read();
+            ASSERT_EQ(recorded.size(), 1);
+            EXPECT_FALSE(recorded.cbegin()->Settled);
+            id = recorded.cbegin()->MessageId;
+        });
+        ASSERT_FALSE(id.isEmpty());
+        ASSERT_TRUE(chattr("-i"));
+        const qint64 before = taken(c.News);
+        if (c.News) {
+            TmsNNTPClient reader;
+            reader.SetHost(nntp);
+            reader.Connect();
+            EXPECT_TRUE(reader.Article(id.toLatin1()).contains("Kept by the send record."));
+            reader.Quit();
+        } else {
+            EXPECT_TRUE(SmtpDeliveredData(int(before), nullptr).contains("Kept by the send record."));
+        }
 
-    BindServices = [this](TShellServices& services) { services.SendQueue = &Network->SendQueue; };
-    RunProgram([&](TFrmMain& main, TFrmApp&) {
-        TtwMailbox* sent = main.GetSystemMailbox(mtSent);
-        ASSERT_TRUE(sent && sent->EnsureIndexLoaded());
-        QStringList filed;
-        for (TIndexItem* item : sent->Items)
-            if (!item->Deleted)
-                filed << item->MessageId;
-        EXPECT_EQ(filed.join(u' ').toStdString(), CleanMessageId(id).toStdString()) << "filed once";
-        EXPECT_FALSE(QFile::exists(TSendRecord::Direct(main.GetSystemMailbox(mtOut)->GetPath(true)).Path()));
-        EXPECT_TRUE(main.MainNetworkHost().NetworkLog().join(QString()).contains(
-            QStringLiteral("Posted before the program stopped")));
-    });
-    BindServices = nullptr;
-    reader.Connect();
-    reader.SetNewsgroup(QStringLiteral("sorla.test"));
-    EXPECT_EQ(reader.GroupLast, last) << "nothing posted again";
-    reader.Quit();
+        BindServices = [this](TShellServices& services) { services.SendQueue = &Network->SendQueue; };
+        RunProgram([&](TFrmMain& main, TFrmApp&) {
+            TtwMailbox* sent = main.GetSystemMailbox(mtSent);
+            ASSERT_TRUE(sent && sent->EnsureIndexLoaded());
+            QStringList filed;
+            for (TIndexItem* item : sent->Items)
+                if (!item->Deleted)
+                    filed << item->MessageId;
+            EXPECT_EQ(filed.count(CleanMessageId(id)), 1) << "filed once: " << filed.join(u' ').toStdString();
+            EXPECT_FALSE(QFile::exists(TSendRecord::Direct(main.GetSystemMailbox(mtOut)->GetPath(true)).Path()));
+            EXPECT_TRUE(main.MainNetworkHost().NetworkLog().join(QString()).contains(QLatin1String(c.Logged)));
+        });
+        BindServices = nullptr;
+        EXPECT_EQ(taken(c.News), before) << "nothing sent again";
+    }
 }
 
 namespace {
