@@ -4,7 +4,9 @@
 
 #include "foundation/CDataPaths.h"
 #include "mail/model/CIndexItem.h"
+#include "mail/model/CmsHeaders.h"
 #include "mail/transport/COutgoingThread.h"
+#include "mail/transport/CSendQueue.h"
 #include "mail/transport/CmsConnection.h"
 #include "foundation/tests/support/TestFileBytes.h"
 
@@ -187,6 +189,20 @@ void TOutgoingTest::StopAt(const TStopPoint& stop, const QString& recordPath, co
     if (!stop.CopyInSent)
         Sent->DeleteMessage(copy);
     ASSERT_TRUE(Sent->SaveIndex());
+}
+
+void TOutgoingTest::FileAtTheNextStart(const QString& recordPath, const QString& uid, const QString& id,
+                                       TmsMessage* filed)
+{
+    TSendQueue queue;
+    queue.FileInterruptedSends();
+    EXPECT_FALSE(QFile::exists(recordPath));
+    TtwMailbox reread(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
+    const QList<TIndexItem*> live = LiveOnDisk(reread);
+    ASSERT_EQ(live.size(), 1);
+    EXPECT_EQ(live[0]->UID, uid);
+    reread.LoadMessage(live[0], filed, false);
+    EXPECT_EQ(GetHeaderField(filed->Headers, QStringLiteral("Message-ID")), id);
 }
 
 void TOutgoingTest::EmptySent()

@@ -155,6 +155,10 @@ protected:
     // the Postsend filters (recordText) and Sent on disk as it was at the
     // stop; uid receives the filed copy's UID.
     void StopAt(const TStopPoint& stop, const QString& recordPath, const QByteArray& recordText, QString* uid);
+    // The next start's filing of interrupted direct sends (the network host
+    // bound): the record gone and Sent on disk holding one copy, under uid
+    // and id, read into filed.
+    void FileAtTheNextStart(const QString& recordPath, const QString& uid, const QString& id, TmsMessage* filed);
     // Sent empty on disk and the log cleared, for the next case.
     void EmptySent();
 

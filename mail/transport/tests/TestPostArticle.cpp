@@ -9,7 +9,6 @@
 #include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
-#include "mail/transport/CSendQueue.h"
 #include "mail/transport/CSendRecord.h"
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/FPostArticle.h"
@@ -140,17 +139,9 @@ TEST_F(PostArticle, AnArticlePostedBeforeAStopIsFiledOnceAtTheNextStart)
         ASSERT_NO_FATAL_FAILURE(StopAt(c, record.Path(), filters.Record, &uid));
         const qint32 last = LastInGroup();
 
-        TSendQueue queue;
-        queue.FileInterruptedSends();
-        EXPECT_EQ(LastInGroup(), last) << "nothing posted again";
-        EXPECT_FALSE(QFile::exists(record.Path()));
-        TtwMailbox reread(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
-        const QList<TIndexItem*> live = LiveOnDisk(reread);
-        ASSERT_EQ(live.size(), 1);
-        EXPECT_EQ(live[0]->UID, uid);
         TmsMessage filed;
-        reread.LoadMessage(live[0], &filed, false);
-        EXPECT_EQ(GetHeaderField(filed.Headers, QStringLiteral("Message-ID")), QString::fromLatin1(id));
+        ASSERT_NO_FATAL_FAILURE(FileAtTheNextStart(record.Path(), uid, QString::fromLatin1(id), &filed));
+        EXPECT_EQ(LastInGroup(), last) << "nothing posted again";
         EXPECT_EQ(filed.Body.value(3), QByteArray("last"));
         EXPECT_EQ(Host.Log.join(QString()).contains(QStringLiteral("Posted before the program stopped")),
                   !c.Settled);

@@ -10,7 +10,6 @@
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
-#include "mail/transport/CSendQueue.h"
 #include "mail/transport/CSendRecord.h"
 #include "mail/transport/FSendMail.h"
 
@@ -280,17 +279,9 @@ TEST_F(SendMail, MailSentBeforeAStopIsFiledOnceAtTheNextStart)
         QString uid;
         ASSERT_NO_FATAL_FAILURE(StopAt(c, record.Path(), filters.Record, &uid));
 
-        TSendQueue queue;
-        queue.FileInterruptedSends();
-        EXPECT_EQ(Delivered(), before + 1) << "nothing sent again";
-        EXPECT_FALSE(QFile::exists(record.Path()));
-        TtwMailbox reread(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
-        const QList<TIndexItem*> live = LiveOnDisk(reread);
-        ASSERT_EQ(live.size(), 1);
-        EXPECT_EQ(live[0]->UID, uid);
         TmsMessage filed;
-        reread.LoadMessage(live[0], &filed, false);
-        EXPECT_EQ(GetHeaderField(filed.Headers, QStringLiteral("Message-ID")), QString::fromLatin1(id));
+        ASSERT_NO_FATAL_FAILURE(FileAtTheNextStart(record.Path(), uid, QString::fromLatin1(id), &filed));
+        EXPECT_EQ(Delivered(), before + 1) << "nothing sent again";
         EXPECT_EQ(GetHeaderField(filed.Headers, QStringLiteral("Status")), QStringLiteral("S"));
         ASSERT_EQ(filed.BCC.Count(), 1) << "the Bcc recipient is kept";
         EXPECT_EQ(filed.BCC.Items(0)->Address, QStringLiteral("hidden@sorla.test"));
