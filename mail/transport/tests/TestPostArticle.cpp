@@ -117,7 +117,7 @@ TEST_F(PostArticle, NoNewsServerIsAConfigurationError)
 } // namespace
 
 // A run stopped after the news server took an article: the next start files
-// the article's copy in Sent from the post record, once, and posts nothing,
+// the article's copy in Sent from the send record, once, and posts nothing,
 // wherever between the server's answer and the record's removal the stop came.
 TEST_F(PostArticle, AnArticlePostedBeforeAStopIsFiledOnceAtTheNextStart)
 {
