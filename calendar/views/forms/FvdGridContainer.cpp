@@ -6,7 +6,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPrinter>
 
 TvdGridContainer::TvdGridContainer(QWidget* parent, std::unique_ptr<TvdGridContainerModel> model)
@@ -19,16 +18,12 @@ TvdGridContainer::TvdGridContainer(QWidget* parent, std::unique_ptr<TvdGridConta
 TvdGridContainer::~TvdGridContainer()
 {
     Model().Destroying = true;
-    // The grids read the container's model while they go (their focus
-    // leaves): they go while it is whole, not with the widget's children.
-    // (The grid class has no meta-object of its own: findChildren would
-    // take every widget.)
-    QList<QPointer<TvdCustomGrid>> grids;
+    // The grids go with the widget's children, after this model: a grid whose
+    // focus leaves as it goes must not reach it. (The grid class has no
+    // meta-object of its own: findChildren would take every widget.)
     for (QObject* child : findChildren<QObject*>())
-        if (auto* grid = dynamic_cast<TvdCustomGrid*>(child))
-            grids << grid;
-    for (const QPointer<TvdCustomGrid>& grid : std::as_const(grids))
-        delete grid.data();
+        if (auto* grid = dynamic_cast<TvdCustomGrid*>(child); grid && grid->Model().Container == &Model())
+            grid->Model().Container = nullptr;
     Model().SetContainerView(nullptr);
 }
 
