@@ -11,6 +11,7 @@
 #include "shell/IProgressTasks.h"
 #include "shell/IUiServices.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
@@ -125,6 +126,9 @@ void TFrmMain::CancelAndJoinWorkers()
     // The main thread keeps serving: a call a worker began there finishes,
     // later ones of a cancelled worker return unrun.
     FStuckWorkers = TWorkerThread::CancelAllAndWait(WorkerWaitMs);
+    // A stopped worker's end was queued to this thread: it runs now, while
+    // what it reaches still exists, not in whatever event loop comes later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     for (const QString& name : FStuckWorkers)
         RecordSaveFailure(QStringLiteral("%1: still running, its data may be incomplete").arg(name));
 }
