@@ -33,6 +33,8 @@ protected:
     {
         EXPECT_EQ(RunFrame(during, {},
                            [this](TFormUiServices& ui) {
+                               if (ConsoleAnswers)
+                                   ui.ModalPrompts = false;
                                auto kit = std::make_unique<TProgramKit>(ui);
                                FBindings = &kit->Bindings;
                                ProgramServices = &kit->Bindings.Services();
@@ -55,6 +57,9 @@ protected:
                     return found;
         return nullptr;
     }
+
+    // Questions take their console answers also on a real screen, where nobody sits.
+    bool ConsoleAnswers = false;
 
 private:
     TProgramBindings* FBindings = nullptr;

@@ -3,8 +3,8 @@
 // entry runs these under Xvfb and openbox; on another platform they skip.
 #include "FindWidget.h"
 #include "StoredMessages.h"
+#include "WholeProgramTest.h"
 
-#include "app/CProgramBindings.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/FIndex.h"
@@ -23,47 +23,16 @@
 
 namespace {
 
-// The bound units of the program as main() composes them, made over the
-// run's UI services and gone before them.
-class TProgramKit final : public IStartupKit {
-public:
-    explicit TProgramKit(TFormUiServices& ui) : Bindings(ProgramBindingUnits(ui)) {}
-    void InitApplication(const QString& title) override { Kit().InitApplication(title); }
-    void Create(TStartupObject object) override { Kit().Create(object); }
-    void ProcessMessages() override { Kit().ProcessMessages(); }
-    void HideApplicationWindow() override { Kit().HideApplicationWindow(); }
-
-    TProgramBindings Bindings;
-
-private:
-    IStartupKit& Kit() const { return *Bindings.StartupKit(); }
-};
-
-class XServerRoad : public FrameTest {
+class XServerRoad : public WholeProgramTest {
 protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != u"xcb")
             GTEST_SKIP() << "looks at a real X server's screen (the xvfb entry)";
-        FrameTest::SetUp();
+        WholeProgramTest::SetUp();
+        ConsoleAnswers = true;
         // An account: no setup wizard.
         Write(Data + QStringLiteral("accounts.ini"), "[Home]\r\nEmail=bob@example.org\r\nPOPServer=127.0.0.1\r\n");
-    }
-
-    void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during)
-    {
-        EXPECT_EQ(RunFrame(during, {},
-                           [this](TFormUiServices& ui) {
-                               // Questions take their console answers: nobody sits at this screen.
-                               ui.ModalPrompts = false;
-                               auto kit = std::make_unique<TProgramKit>(ui);
-                               ProgramServices = &kit->Bindings.Services();
-                               AlsoBind = [bindings = &kit->Bindings](TFrmMain* main) { bindings->Bind(main); };
-                               return std::unique_ptr<IStartupKit>(std::move(kit));
-                           }),
-                  0);
-        AlsoBind = nullptr;
-        ProgramServices = nullptr;
     }
 
     // What the screen shows where the widget's rectangle is.
