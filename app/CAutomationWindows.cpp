@@ -266,10 +266,15 @@ void TAutomationWindows::SearchMessages(TtwMailbox* folder)
     find.DefaultAccount = FMain->Settings.Mail.DefaultAccount;
     find.ZoneMinutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
     find.SystemCodePage = CodePages::SystemCodePage();
-    // The results show in the message list even over a page such as Today.
+    // Results open as the Search folder's row opens them (the tree marks it,
+    // the list shows over any view such as Today); shown already, they load again.
     find.ShowResults = [this, controller](TtwMailbox* results) {
         if (!controller || !results)
             return;
+        if (controller->ShownMailbox() != results) {
+            controller->OpenMailboxByName(results->GetPath(false));
+            return;
+        }
         controller->OpenMailbox(results, false);
         if (TFrmApp* frame = FUi.Frame())
             frame->SetView(mvMessages);

@@ -184,8 +184,13 @@ QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, 
         if (guarded)
             TFrmMailboxes::UnTagMailbox(guarded->SelectedRow());
     };
+    controller.OpenThroughTree = [guarded](TtwMailbox* mailbox) {
+        if (guarded)
+            guarded->Logic().OpenMailboxItem(mailbox, false, false);
+    };
     return QObject::connect(&pane, &QObject::destroyed, [&controller] {
         controller.UnTagSelectedFolder = nullptr;
+        controller.OpenThroughTree = nullptr;
         for (TMenuCommand command : kPaneCommands)
             controller.SetMenuRoute(command, nullptr);
     });

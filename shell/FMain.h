@@ -340,6 +340,8 @@ public:
     // Settings, the databases, then what SaveInfo saves (the changed mailbox
     // settings and indexes among it).
     void SaveAllInformation();
+    // The folder the list shows, for the settings' "open the last used folder".
+    void RecordShownFolder();
     // Every step on its own; false when one failed.
     bool SaveDatabases();
     void LoadDatabases();

@@ -142,6 +142,7 @@ void TFrmMain::RunShutdownSaves()
     QString remote;
     if (FUi.RemoteWindowAccount(remote))
         Settings.Program.RemoteDefault = remote;
+    RecordShownFolder();
     FUi.ShutdownStep(TShutdownStep::UnloadMessageList);
     SaveStep(QStringLiteral("backup"), [this](QString* e) { return FServices.SaveAll->IncBackup(e); });
     FUi.ShutdownStep(TShutdownStep::CloseContacts);

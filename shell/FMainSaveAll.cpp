@@ -4,6 +4,8 @@
 #include "shell/FMain.h"
 
 #include "foundation/CIniFile32.h"
+#include "mail/model/CMailbox.h"
+#include "shell/IUiServices.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,8 +20,16 @@ QString PlannerFile(const QString& calendarFolder) { return calendarFolder + QSt
 
 } // namespace
 
+void TFrmMain::RecordShownFolder()
+{
+    const TtwMailbox* shown = FUi.ShownMailbox();
+    Settings.SaveState.OpenFolderPath = shown ? shown->GetPath(false, true) : QString();
+    Settings.SaveState.OpenFolderProtected = shown && shown->Protected;
+}
+
 void TFrmMain::SaveAllInformation()
 {
+    RecordShownFolder();
     SaveStep(SettingsFileName, [this](QString* e) { return Settings.SaveIni(e); });
     SaveDatabases();
     SaveInfo();

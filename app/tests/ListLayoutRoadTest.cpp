@@ -94,7 +94,8 @@ TEST_F(ListLayoutRoad, ChangePaneLayoutSwitchesTheListAndItsDocks)
             ASSERT_NE(in->AddMessage(Note(n).get(), false, false), nullptr);
         frame.resize(1000, 700);
         main.Settings.Program.ShowPreview = true;
-        ASSERT_TRUE(controller->OpenMailbox(in, false));
+        controller->OpenMailboxByName(QStringLiteral("In"));
+        ASSERT_EQ(controller->ShownMailbox(), in);
         FormsTest::Turn(50);
         ASSERT_TRUE(main.Settings.Program.IndexNarrow) << "the program starts narrow";
         EXPECT_TRUE(pane->SortStrip()->isVisible());
@@ -138,10 +139,12 @@ TEST_F(ListLayoutRoad, AFolderWithItsOwnLayoutKeepsItAndItsSize)
         sent->IndexNarrow = true;
         sent->IndexSize = 240;
 
-        ASSERT_TRUE(controller->OpenMailbox(in, false));
+        controller->OpenMailboxByName(QStringLiteral("In"));
+        ASSERT_EQ(controller->ShownMailbox(), in);
         FormsTest::Turn(50);
         EXPECT_TRUE(Stacked(frame));
-        ASSERT_TRUE(controller->OpenMailbox(sent, false));
+        controller->OpenMailboxByName(QStringLiteral("Sent"));
+        ASSERT_EQ(controller->ShownMailbox(), sent);
         FormsTest::Turn(50);
         EXPECT_TRUE(SideBySide(frame));
         EXPECT_EQ(frame.PnlDock5->width(), 240);
@@ -161,7 +164,8 @@ TEST_F(ListLayoutRoad, NarrowRowsTakeMarkClicksAndTheSortLabelSorts)
         TIndexItem* item = in->AddMessage(Note(1).get(), false, false);
         ASSERT_NE(item, nullptr);
         frame.resize(1000, 700);
-        ASSERT_TRUE(Bindings->Controller()->OpenMailbox(in, false));
+        Bindings->Controller()->OpenMailboxByName(QStringLiteral("In"));
+        ASSERT_EQ(Bindings->Controller()->ShownMailbox(), in);
         FormsTest::Turn(50);
         ASSERT_TRUE(pane->List().NarrowLayout);
 
@@ -211,7 +215,8 @@ TEST_F(ListLayoutRoad, TheIndexStatusBarShowsAgeAndSenderTotal)
         for (int n = 1; n <= 2; ++n)
             ASSERT_NE(in->AddMessage(Note(n).get(), false, false), nullptr);
         frame.resize(1000, 700);
-        ASSERT_TRUE(Bindings->Controller()->OpenMailbox(in, false));
+        Bindings->Controller()->OpenMailboxByName(QStringLiteral("In"));
+        ASSERT_EQ(Bindings->Controller()->ShownMailbox(), in);
         FormsTest::Turn(50);
         EXPECT_FALSE(pane->StatusStrip()->isVisible());
         QAction* item = frame.findChild<QAction*>(QStringLiteral("MenuIndexStatus"));
@@ -241,7 +246,8 @@ TEST_F(ListLayoutRoad, ZoomMessageWindowShutsAndRestoresTheList)
         ASSERT_NE(in, nullptr);
         ASSERT_NE(in->AddMessage(Note(1).get(), false, false), nullptr);
         frame.resize(1000, 700);
-        ASSERT_TRUE(Bindings->Controller()->OpenMailbox(in, false));
+        Bindings->Controller()->OpenMailboxByName(QStringLiteral("In"));
+        ASSERT_EQ(Bindings->Controller()->ShownMailbox(), in);
         FormsTest::Turn(50);
         const int width = frame.PnlDock5->width();
         ASSERT_GT(width, 0);

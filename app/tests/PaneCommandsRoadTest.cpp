@@ -50,7 +50,8 @@ protected:
         StoreMessageText(*in, NoteText(1));
         StoreMessageText(*in, NoteText(2));
         frame.resize(1000, 700);
-        EXPECT_TRUE(Bindings->Controller()->OpenMailbox(in, false));
+        Bindings->Controller()->OpenMailboxByName(QStringLiteral("In"));
+        EXPECT_EQ(Bindings->Controller()->ShownMailbox(), in);
         FormsTest::Turn(50);
         return in;
     }

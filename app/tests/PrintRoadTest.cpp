@@ -125,7 +125,7 @@ TEST_F(PrintRoad, CtrlPWithAMessageSelectedShowsItsPrintPreview)
         TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
         ASSERT_NE(in, nullptr);
         ASSERT_TRUE(StoreMessage(*in, "Quarterly figures", "The figures are in."));
-        Mail->Controller()->OpenMailbox(in, false);
+        Mail->Controller()->OpenMailboxByName(QStringLiteral("In"));
         ASSERT_TRUE(ClickRow(frame, QStringLiteral("Quarterly figures"), Qt::NoModifier));
         ASSERT_EQ(main.SelectedMessages().size(), 1);
         bool previewed = false;

@@ -126,6 +126,10 @@ void TMailController::OpenMailboxByName(const QString& name)
     TtwMailbox* mailbox = FMain.MailStore() ? FMain.MailStore()->FindMailbox(name) : nullptr;
     if (!mailbox || !FList)
         return;
+    if (OpenThroughTree) {
+        OpenThroughTree(mailbox);
+        return;
+    }
     if (FWindows)
         FWindows->SelectFolder(mailbox);
     if (FList->CurrentMailbox != mailbox)

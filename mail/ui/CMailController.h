@@ -60,6 +60,9 @@ public:
     // A check the user asked for first clears the new-mail marks of the
     // folder selected in the folder tree and of its parents.
     std::function<void()> UnTagSelectedFolder;
+    // A folder opened by name opens as a click on its tree row opens it: the
+    // frame shows its view (the list, Today, Contacts...), not only its rows.
+    std::function<void(TtwMailbox*)> OpenThroughTree;
 
     explicit TMailController(TFrmMain& main);
     ~TMailController() override;

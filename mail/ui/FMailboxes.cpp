@@ -112,6 +112,12 @@ void TFrmMailboxes::Refresh1Click()
         FWindow.SelectRow(shown->FolderNode);
 }
 
+bool TFrmMailboxes::ListShowsAnotherThan(const IFolderTreeRow* row) const
+{
+    const TtwMailbox* mailbox = GetMailbox(row);
+    return mailbox && mailbox->ListsMessages && !mailbox->AccountRoot && mailbox != FController.ShownMailbox();
+}
+
 // --- Opening ---
 
 void TFrmMailboxes::SelectMailboxItem()

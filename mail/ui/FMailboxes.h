@@ -61,6 +61,9 @@ public:
     // --- Rows (FMailboxes.cpp) ---
     static TtwMailbox* GetMailbox(const IFolderTreeRow* row);
     static QString GetRelPath(const IFolderTreeRow* row);
+    // The row holds a folder of messages other than the one the list shows
+    // (the list shows a search's results while the tree still marks In).
+    bool ListShowsAnotherThan(const IFolderTreeRow* row) const;
     // The clicked row (consumed unless peek), else the selected row, else In's.
     IFolderTreeRow* GetSelectedNode(bool peek = false);
     // The new-mail mark of the row's folder and of every ancestor that has one.

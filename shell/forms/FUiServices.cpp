@@ -330,14 +330,13 @@ QWidget* TFormUiServices::DefaultPane(int section, TFrmApp& frame)
 
 namespace {
 
-// The folder the settings name ("In" when none) fills the list when it is a
-// folder of messages.
+// The folder or view the settings name ("In" when none) opens.
 void OpenStartFolder(TFrmMain& main)
 {
     IMailStore* store = main.MailStore();
     const QString opened = main.Settings.Program.Opened.trimmed();
     TtwMailbox* folder = store ? store->FindMailbox(opened.isEmpty() ? QStringLiteral("In") : opened) : nullptr;
-    if (TCommandTargets* targets = CommandTargets(); targets && folder && folder->ListsMessages)
+    if (TCommandTargets* targets = CommandTargets(); targets && folder)
         targets->OpenMailboxByName(folder->GetPath(false));
 }
 

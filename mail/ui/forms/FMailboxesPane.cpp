@@ -267,6 +267,17 @@ void TFrmMailboxesPane::CurrentRowChanged(QTreeWidgetItem* item)
 }
 
 // A burst of selection changes opens only the last row, kOpenDelayMs after it.
+// A click on the chosen row changes no selection; it still opens the row's
+// folder when the list shows another one.
+void TFrmMailboxesPane::ReleasedOnRow(const QMouseEvent& release)
+{
+    QTreeWidgetItem* item = ItemAt(release.position().toPoint());
+    FLogic.ClickedRow = FTree->RowOf(item);
+    if (release.button() == Qt::LeftButton && item && item->isSelected() && FMain.Settings.Mail.Single
+        && FLogic.ListShowsAnotherThan(FLogic.ClickedRow))
+        EnterMailbox();
+}
+
 void TFrmMailboxesPane::EnterMailbox()
 {
     QMetaObject::invokeMethod(
@@ -415,7 +426,7 @@ bool TFrmMailboxesPane::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop: return Drop(static_cast<QDropEvent*>(event));
     case QEvent::MouseButtonRelease:
         if (watched == FTree->viewport())
-            FLogic.ClickedRow = FTree->RowOf(ItemAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+            ReleasedOnRow(*static_cast<QMouseEvent*>(event));
         return false;
     case QEvent::ContextMenu: {
         auto* menu = static_cast<QContextMenuEvent*>(event);

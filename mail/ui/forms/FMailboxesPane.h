@@ -73,6 +73,7 @@ private:
     void CurrentRowChanged(QTreeWidgetItem* item);
     // Messages 3433 and 3434 of the delayed open, as queued calls.
     void EnterMailbox();
+    void ReleasedOnRow(const QMouseEvent& release);
     void LeaveMailbox();
     void TimerDelayTimer();
     bool TypeAhead(QChar key);
