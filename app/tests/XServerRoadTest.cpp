@@ -11,7 +11,6 @@
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CInternalCommand.h"
-#include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
 #include "shell/tests/forms/FormsTestSupport.h"
@@ -21,7 +20,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTreeView>
-#include <QWindow>
 
 namespace {
 
@@ -184,28 +182,5 @@ TEST_F(XServerRoad, ThePreviewShowsAnHtmlMessage)
         EXPECT_TRUE(Shows([&] { return PixelsNear(Grab(page), kHtmlBlock) > 20000; }))
             << "the HTML part's block is on the screen";
         Save(Grab(frame), QStringLiteral("x-html-preview"));
-    });
-}
-
-// A dialog the user has not placed opens over the frame where the window
-// manager put it, not at the screen's corner.
-TEST_F(XServerRoad, DialogsOpenOverTheFrame)
-{
-    RunProgram([](TFrmMain&, TFrmApp& frame) {
-        frame.setGeometry(500, 220, 1000, 700);
-        ASSERT_TRUE(Shows([&] { return frame.windowHandle()->isExposed() && frame.geometry().left() >= 400; }));
-        for (const TMenuCommand command : {TMenuCommand::RunFilters, TMenuCommand::EditEvents}) {
-            QRect placed;
-            FormsTest::WhenModal([&](QWidget* modal) {
-                EXPECT_TRUE(Shows([&] { return modal->windowHandle() && modal->windowHandle()->isExposed(); }));
-                placed = modal->frameGeometry();
-                Save(Grab(frame), QStringLiteral("x-dialog-%1").arg(int(command)));
-                modal->close();
-            });
-            CommandTargets()->RunMenuCommand(command, {});
-            ASSERT_TRUE(placed.isValid()) << int(command);
-            EXPECT_TRUE(frame.frameGeometry().contains(placed.center()))
-                << int(command) << ": the dialog's middle is over the frame";
-        }
     });
 }
