@@ -155,7 +155,7 @@ TEST_F(PrintRoad, CtrlPPreviewsTheFirstChosenMessageAndPrintsTheOthers)
                                       QStringLiteral("Third report")};
         for (const QString& subject : subjects)
             ASSERT_TRUE(StoreMessage(*in, subject.toLatin1(), "Figures."));
-        Mail->Controller()->OpenMailbox(in, false);
+        Mail->Controller()->OpenMailboxByName(QStringLiteral("In"));
         ASSERT_TRUE(ClickRow(frame, subjects[0], Qt::NoModifier));
         for (const QString& subject : subjects.mid(1))
             ASSERT_TRUE(ClickRow(frame, subject, Qt::ControlModifier));
