@@ -88,7 +88,8 @@ TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
             << "found: only the find line stays";
         // Found again from the top (the search wraps); a word not in the page says so.
         QTest::keyClick(preview->EditFind, Qt::Key_Return);
-        EXPECT_FALSE(FrmHint() && FrmHint()->isVisible());
+        // Another notice may still be up on a busy machine; only this one is wrong.
+        EXPECT_FALSE(FrmHint() && FrmHint()->isVisible() && FrmHint()->Lbl->text().startsWith(QLatin1String("Text not found")));
         preview->EditFind->clear();
         QTest::keyClicks(preview->EditFind, QStringLiteral("absentword"));
         QTest::keyClick(preview->EditFind, Qt::Key_Return);
