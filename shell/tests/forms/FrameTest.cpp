@@ -206,7 +206,8 @@ TEST_F(FrameTest, SidebarsAndAccountsOverview)
         QTest::qWait(300);
         app.grab().save(Artifacts() + QStringLiteral("/frame-sidebars.png"));
 
-        // A click on the first "Edit..." link.
+        // A click on the first "Edit..." link (the start opened its folder before).
+        targets.Calls.clear();
         ASSERT_TRUE(ClickLink(viewer, QStringLiteral("td a")));
         EXPECT_TRUE(WaitFor([&] { return !targets.Calls.isEmpty(); }));
         // The name arrives whole, "/" and case kept.
@@ -242,6 +243,7 @@ TEST_F(FrameTest, ViewerFollowsNoLinkOfItsOwn)
                                         "</body></html>")
                              .arg(style(0), style(50), style(100), style(150)));
         ASSERT_TRUE(WaitFor([&] { return loaded; }, 20000));
+        targets.Calls.clear(); // the start opened its folder by name
         for (const char* id : {"#a", "#b", "#c"})
             EXPECT_TRUE(ClickLink(viewer, QLatin1String(id)));
         QTest::qWait(500);
@@ -475,6 +477,7 @@ TEST_F(FrameTest, TabsAndShortcutsTakeDrops)
         FrmHint()->hide();
 
         // A folder from the folder tree opens in a tab of its own.
+        targets.Calls.clear();
         EXPECT_TRUE(Drop(pc, tab(0), kFolderDragFormat, "Work"));
         EXPECT_EQ(targets.Calls, QStringList({"OpenMailboxByName(Work)"}));
 

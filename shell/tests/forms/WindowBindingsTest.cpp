@@ -142,6 +142,7 @@ TEST_F(WindowBindings, TrayRunsTheControllersCommandsAndAnimation)
                 ASSERT_TRUE(item) << text;
                 EXPECT_TRUE(item->isEnabled()) << text;
             }
+            targets.Calls.clear(); // the start opened its folder by name
             MenuItem(menu, "&Check Mail")->trigger();
             MenuItem(menu, "New &Message...")->trigger();
             EXPECT_EQ(targets.Calls, QStringList({"CheckMail()", "Menu(NewMessage|none)"}));
