@@ -272,6 +272,9 @@ TEST_F(SeamRoad, AcceptOnAShownInvitationFilesItAndQueuesTheReplyThroughItsAccou
 
         TtwMailbox* out = Folder(main, mtOut);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return FirstLive(out) != nullptr; }, 20000)) << "no reply queued";
+        // Nothing listens on the account's server: the send ends, failed, and
+        // leaves the reply in Out with its own headers.
+        EXPECT_TRUE(FormsTest::WaitFor([] { return !ProgressTasks()->Busy(); }, 30000));
         EXPECT_TRUE(asked.contains(QStringLiteral("RSVP"))) << asked.toStdString();
         EXPECT_NE(calendar->Pim().GetEventByUID(QStringLiteral("budget-review-7@example.org")), nullptr);
         TIndexItem* reply = FirstLive(out);
@@ -280,8 +283,6 @@ TEST_F(SeamRoad, AcceptOnAShownInvitationFilesItAndQueuesTheReplyThroughItsAccou
         EXPECT_EQ(StoredHeader(out, reply, QStringLiteral("X-Account")), QStringLiteral("Work"));
         EXPECT_TRUE(FormsTest::WaitFor([&] { return item->Deleted || !FirstLive(in); }))
             << "the answered invitation is deleted";
-        // Nothing listens on the account's server: the send ends, failed, before the program closes.
-        EXPECT_TRUE(FormsTest::WaitFor([] { return !ProgressTasks()->Busy(); }, 30000));
         if (window)
             window->close();
     });
