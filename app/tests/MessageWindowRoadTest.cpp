@@ -46,17 +46,9 @@
 namespace {
 
 using ViewerTest::MessageText;
+using ViewerTest::MessageWindows;
 using ViewerTest::PageText;
 using ViewerTest::Store;
-
-QList<TFrmMsg*> MessageWindows()
-{
-    QList<TFrmMsg*> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = dynamic_cast<TFrmMsg*>(w); m && !m->IsPreview() && m->isVisible())
-            windows << m;
-    return windows;
-}
 
 // In's one short message, opened in a window of its own by a double click.
 TFrmMsg* OpenSmallMessageInAWindow(TFrmMain& main, TFrmApp& frame)

@@ -49,6 +49,7 @@
 namespace {
 
 using ViewerTest::ClickPage;
+using ViewerTest::MessageWindows;
 using ViewerTest::PageText;
 
 // Sending goes nowhere: nothing listens on port 1.
@@ -67,15 +68,6 @@ QList<TFrmCompose*> Composers()
             if (auto* form = dynamic_cast<TFrmCompose*>(window->Form()))
                 open << form;
     return open;
-}
-
-QList<TFrmMsg*> MessageWindows()
-{
-    QList<TFrmMsg*> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = dynamic_cast<TFrmMsg*>(w); m && !m->IsPreview() && m->isVisible())
-            windows << m;
-    return windows;
 }
 
 void AddAccount(TFrmMain& main, const QString& name, const QString& email)

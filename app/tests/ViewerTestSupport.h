@@ -6,11 +6,13 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/forms/FMessageViewer.h"
+#include "mail/ui/forms/FMsg.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FWindowKit.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/tests/forms/PageAnswers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -63,6 +65,16 @@ inline bool ClickPage(TMessageViewer& viewer, const QString& selector, Qt::Mouse
     QTest::mouseMove(target, at);
     QTest::mouseClick(target, button, {}, at);
     return true;
+}
+
+// The message windows the user sees, not the frame's preview.
+inline QList<TFrmMsg*> MessageWindows()
+{
+    QList<TFrmMsg*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = dynamic_cast<TFrmMsg*>(w); m && !m->IsPreview() && m->isVisible())
+            windows << m;
+    return windows;
 }
 
 } // namespace ViewerTest
