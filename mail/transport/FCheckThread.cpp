@@ -66,11 +66,6 @@ int ProtocolNumber(TAccountProtocol protocol)
     }
 }
 
-QString ItemKey(const QString& uid, const QString& messageId)
-{
-    return uid.isEmpty() ? QStringLiteral("mid:") + messageId : QStringLiteral("uid:") + uid;
-}
-
 } // namespace
 
 TCheckThread::TCheckThread(TtwAccount& account, int startDelay, int taskSlot, INetworkHost& host,
@@ -297,7 +292,7 @@ int TCheckThread::StartPosition()
             firstNew = i;
             break;
         }
-        FMatched.insert(ItemKey(item->ServerUID, item->MessageId));
+        FMatched.insert(ServerItemKey(item->ServerUID, item->MessageId));
     }
     start = std::max(first, std::min(start, firstNew));
     Trace(QStringLiteral(" Scan messages from message: %1").arg(start));
@@ -316,7 +311,7 @@ void TCheckThread::HandleMessage(int i)
     const bool needsAction = NeedsAction(FRules, FactsOf(known));
     const bool isNew = !known || !known->Fetched;
     if (known && known->Fetched)
-        FMatched.insert(ItemKey(known->ServerUID, known->MessageId));
+        FMatched.insert(ServerItemKey(known->ServerUID, known->MessageId));
     if (SkipKnownMessage(FRules, needsAction, isNew))
         return;
     FFlags = 0;
@@ -658,7 +653,7 @@ void TCheckThread::DownloadSteps(int i)
 
 QString TCheckThread::CurrentKey() const
 {
-    return ItemKey(FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString());
+    return ServerItemKey(FUniqueId, FCurrentItem ? FCurrentItem->MessageId : QString());
 }
 
 void TCheckThread::ServerSide(int i, qint64 size)
@@ -882,80 +877,6 @@ void TCheckThread::SaveMessage()
     const QString path = static_cast<TtwMailbox*>(item->Mailbox)->GetPath(true);
     FStoredFiles.insert(item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
                                                : QString(path + u'/' + item->FileId + QStringLiteral(".eml")));
-}
-
-void TCheckThread::AddServerItem()
-{
-    if (!FCurrentItem || !FServerFolder)
-        return;
-    const TIndexItem* item = FServerFolder->AddServerItem(*FCurrentItem, FUniqueId, FFlags & cfTooBig);
-    FSnapshot.push_back({item->ServerUID, item->MessageId, true, item->ServerFlags, item->ServerState, item->Date});
-}
-
-QString TCheckThread::CurrentMessageId() const { return FCurrentItem ? FCurrentItem->MessageId : QString(); }
-
-void TCheckThread::RemoveServerItem()
-{
-    if (FServerFolder)
-        FServerFolder->RemoveServerItem(FUniqueId, CurrentMessageId());
-    FMatched.remove(CurrentKey());
-    std::erase_if(FSnapshot, [this](const TServerItemSnapshot& s) {
-        return ItemKey(s.ServerUID, s.MessageId) == CurrentKey();
-    });
-}
-
-void TCheckThread::MarkServerItemFetched()
-{
-    if (FServerFolder)
-        FServerFolder->MarkServerItemFetched(FUniqueId, CurrentMessageId());
-}
-
-void TCheckThread::ClearServerRequests()
-{
-    if (FServerFolder)
-        FServerFolder->ClearServerRequests(FUniqueId, CurrentMessageId());
-    for (TServerItemSnapshot& s : FSnapshot)
-        if (ItemKey(s.ServerUID, s.MessageId) == CurrentKey())
-            s.ServerFlags &= quint8(~6);
-}
-
-// The server numbered its messages anew: the ids kept name other messages
-// now. The items stay, known by Message-Id, and take their new ids as the
-// check meets them; the index is saved before the new validity is.
-void TCheckThread::KeepIdValidity(quint32 validity, bool changed)
-{
-    if (!FServerFolder)
-        return;
-    if (changed) {
-        Trace(QStringLiteral(" Server ids renewed (%1), items known by Message-Id").arg(validity));
-        for (TServerItemSnapshot& s : FSnapshot)
-            s.ServerUID.clear();
-    }
-    FServerFolder->RenewServerIds(validity, changed);
-}
-
-void TCheckThread::RekeyServerItem()
-{
-    const QString messageId = CurrentMessageId();
-    FServerFolder->RekeyServerItem(messageId, FUniqueId);
-    for (TServerItemSnapshot& s : FSnapshot)
-        if (s.ServerUID.isEmpty() && s.MessageId == messageId) {
-            s.ServerUID = FUniqueId;
-            break;
-        }
-}
-
-// Marks what was seen on the server; after a complete check that logged out,
-// drops the items of messages no longer there. Then saves the folder.
-void TCheckThread::EndOfScan(bool purge)
-{
-    if (!FServerFolder)
-        return;
-    FServerFolder->EndServerScan(
-        [this](const TIndexItem& item) { return FMatched.contains(ItemKey(item.ServerUID, item.MessageId)); },
-        purge);
-    if (FServerFolder->IndexSaved)
-        FRecord->Remove();
 }
 
 void TCheckThread::AppendThreadLog()

@@ -39,6 +39,13 @@ struct TServerItemSnapshot {
     double Date = 0;
 };
 
+// An item's key in one check: its server id, or its Message-Id while the
+// server numbered its messages anew.
+inline QString ServerItemKey(const QString& uid, const QString& messageId)
+{
+    return uid.isEmpty() ? QStringLiteral("mid:") + messageId : QStringLiteral("uid:") + uid;
+}
+
 class TCheckThread final : public TWorkerThread, public ITaskWorker {
 public:
     // Main thread. startDelay in seconds; taskSlot from AddTask (or -1).
