@@ -17,6 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ours=$("$tool" "$work")
 printf '%-6s %10s %12s %7s\n' days "ours ms" "calendar ms" ratio
+met=yes
 for days in 7 30; do
     our_ms=$(awk -v d="$days" '$1 == "ours" && $2 == d { print $3 }' <<<"$ours")
     best=""
@@ -29,4 +30,7 @@ for days in 7 30; do
     done
     peer_ms=$(awk -v us="$best" 'BEGIN { printf "%.3f", us / 1000 }')
     awk -v d="$days" -v o="$our_ms" -v p="$peer_ms" 'BEGIN { printf "%-6s %10.3f %12.3f %7.2f\n", d, o, p, o / p }'
+    awk -v o="$our_ms" -v p="$peer_ms" 'BEGIN { exit !(o > 0 && o <= p) }' || met=no
 done
+[ "$met" = yes ] && echo "goal (at most calendar's time on both lists): goal met" ||
+    echo "goal (at most calendar's time on both lists): goal missed"

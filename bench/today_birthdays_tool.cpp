@@ -2,7 +2,8 @@
 // mode over 10,000 contacts in 20 books, each with a birthday and an
 // anniversary, and 500 appointments, for 7 and 30 days (best of three each,
 // milliseconds). It also writes the same 20,000 dates as "MM/DD<TAB>text"
-// lines for calendar(1). Seeded, so every run builds the same books.
+// lines for calendar(1), and each list as "today-DAYS.html". Seeded, so every
+// run builds the same books.
 // Usage: today_birthdays_tool <work folder>
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdFormatProfile.h"
@@ -78,18 +79,25 @@ void MakeAppointments(TvdAppointments& appointments, TSeeded& random)
     }
 }
 
-double BestOfThreeMs(const TTodaySources& sources)
+double BestOfThreeMs(const TTodaySources& sources, QString& html)
 {
     double best = 1e12;
     for (int run = 0; run < 3; ++run) {
         const auto t0 = std::chrono::steady_clock::now();
-        const QString html = GetNextAppointments(sources, true, -1);
+        html = GetNextAppointments(sources, true, -1);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (html.isEmpty())
             return -1;
         best = std::min(best, ms);
     }
     return best;
+}
+
+// The list as shown, for comparing one build's lists with another's.
+bool WriteList(const QString& fileName, const QString& html)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(html.toUtf8()) >= 0;
 }
 
 } // namespace
@@ -120,7 +128,10 @@ int main(int argc, char** argv)
     sources.Today = DateTimeOfDate(kToday);
     for (int days : {7, 30}) {
         sources.TodayDays = days;
-        std::printf("ours %d %.3f\n", days, BestOfThreeMs(sources));
+        QString html;
+        std::printf("ours %d %.3f\n", days, BestOfThreeMs(sources, html));
+        if (!WriteList(QStringLiteral("%1/today-%2.html").arg(QString::fromLocal8Bit(argv[1])).arg(days), html))
+            return 1;
     }
     return 0;
 }

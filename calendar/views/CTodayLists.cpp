@@ -54,11 +54,6 @@ QString ShortDate(TDateTime day)
     return FormatDateTime(FormatProfile().ShortDateFormat, day);
 }
 
-QDate DateOf(TDateTime day)
-{
-    return DateTimeUtil::ToQDateTime(std::floor(day)).date();
-}
-
 class TDayBuilder {
 public:
     TDayBuilder(const TTodaySources& s, bool todayMode, int calendar, QStringList& out, int& count)
@@ -93,25 +88,51 @@ private:
         Entries << key + u'|' + time + u'|' + description;
     }
 
-    void AddAppointments()
+    // An appointment's start and end as each day of the list compares them;
+    // read once per list, since reading them parses their time texts.
+    struct TTimedAppointment {
+        const TvdAppointment* Item;
+        TDateTime Start;
+        TDateTime End;
+    };
+
+    void ReadAppointments()
     {
+        FAppointmentsRead = true;
         for (int c = 0; c < S.Calendars.size(); ++c) {
             if ((Calendar >= 0 && c != Calendar) || !S.Calendars[c].Appointments)
                 continue;
-            const QString label = Label(S, c, Calendar >= 0);
             const TvdAppointments& items = *S.Calendars[c].Appointments;
-            for (int i = 0; i < items.Count(); ++i)
-                AddAppointment(*items.GetItem(i), label);
+            for (int i = 0; i < items.Count(); ++i) {
+                const TvdAppointment* item = items.GetItem(i);
+                FAppointments.push_back({c, {item, item->StartDateTime(), item->EndDateTime()}});
+            }
         }
     }
 
-    void AddAppointment(const TvdAppointment& a, const QString& label)
+    void AddAppointments()
     {
-        const TDateTime start = a.StartDateTime();
-        const bool spans = a.AllDay() && std::floor(start) <= Day && std::floor(a.EndDateTime()) >= Day;
+        if (!FAppointmentsRead)
+            ReadAppointments();
+        int labelled = -1;
+        QString label;
+        for (const auto& [c, appointment] : FAppointments) {
+            if (c != labelled) {
+                labelled = c;
+                label = Label(S, c, Calendar >= 0);
+            }
+            AddAppointment(appointment, label);
+        }
+    }
+
+    void AddAppointment(const TTimedAppointment& timed, const QString& label)
+    {
+        const TvdAppointment& a = *timed.Item;
+        const TDateTime start = timed.Start;
+        const bool spans = a.AllDay() && std::floor(start) <= Day && std::floor(timed.End) >= Day;
         if (std::floor(start) != Day && !spans)
             return;
-        const QString time = a.AllDay() ? QStringLiteral("All Day") : Time(start) + u'-' + Time(a.EndDateTime());
+        const QString time = a.AllDay() ? QStringLiteral("All Day") : Time(start) + u'-' + Time(timed.End);
         const QString subject = Esc(a.Subject());
         ++Count;
         if (TodayMode) {
@@ -157,7 +178,7 @@ private:
                     const TDateTime date = birthday ? item.Birthday : item.Anniversary;
                     if (date <= 1000)
                         return;
-                    const QDate when = DateOf(date);
+                    const QDate when = DateOfDateTime(date);
                     FBookDates[DayOfYearKey(when)].append({&item, birthday, date, when});
                 });
             }
@@ -168,7 +189,7 @@ private:
     {
         if (!FBookDatesRead)
             ReadBookDates();
-        const QDate day = DateOf(Day);
+        const QDate day = DateOfDateTime(Day);
         for (const TBookDate& entry : FBookDates.value(DayOfYearKey(day))) {
             const TAddressItem& item = *entry.Item;
             const QString years = QString::number(std::abs(day.year() - entry.When.year()));
@@ -208,7 +229,8 @@ private:
     {
         const bool isToday = TodayMode && Day == std::floor(S.Today);
         const QString w = isToday ? QStringLiteral("Today") : QStringLiteral("Day");
-        const QString title = isToday ? QStringLiteral("Today") : FormatProfile().LongDayNames.value(DateOf(Day).dayOfWeek() % 7);
+        const QString title = isToday ? QStringLiteral("Today")
+                                      : FormatProfile().LongDayNames.value(DateOfDateTime(Day).dayOfWeek() % 7);
         const QString date = ShortDate(Day);
         const QString heading = TodayMode ? QStringLiteral("<a href=\"%1\" class=\"calendarDayLink\">%2</a>")
                                                 .arg(CommandHref(QStringLiteral("perform/opencalendar/"), date), title)
@@ -241,6 +263,8 @@ private:
     };
     QHash<int, QList<TBookDate>> FBookDates;
     bool FBookDatesRead = false;
+    std::vector<std::pair<int, TTimedAppointment>> FAppointments; // with their calendar
+    bool FAppointmentsRead = false;
 };
 
 } // namespace

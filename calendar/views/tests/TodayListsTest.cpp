@@ -169,4 +169,29 @@ TEST(TodayLists, TasksFromTheFirstCalendarFillTheCapAndSubjectsAreText)
     EXPECT_TRUE(plain.endsWith(QStringLiteral("</ul>")));
 }
 
+// Each day takes the appointments of every calendar, the later ones behind
+// their calendar's name; one chosen calendar shows its own without a name.
+TEST(TodayLists, EachDayListsEveryCalendarsAppointmentsUnderItsName)
+{
+    TodayWorld t;
+    t.w.Host.Shared.AdditionalCalendars = ListToCommaText({ListToCommaText({"Team", t.w.Path("Team.pcal")})});
+    t.w.Db().LoadResources();
+    ASSERT_EQ(t.w.Db().Resources.Count(), 2);
+    for (int day = 0; day < 2; ++day) {
+        t.Timed(QStringLiteral("Own %1").arg(day), kStorageMonday + day, "9:00 AM", "10:00 AM", 0);
+        t.Timed(QStringLiteral("Shared %1").arg(day), kStorageMonday + day, "8:00 AM", "8:30 AM", 1);
+    }
+    const QString all = GetNextAppointments(t.Sources(), true, -1);
+    EXPECT_EQ(Days(all), (QStringList{"1/1/2024", "1/2/2024"}));
+    for (int day = 0; day < 2; ++day) {
+        EXPECT_EQ(Count(all, QStringLiteral("[Team] </font>Shared %1<").arg(day)), 1);
+        EXPECT_EQ(Count(all, QStringLiteral("calendarTimeDescLink\">Own %1<").arg(day)), 1);
+        EXPECT_LT(all.indexOf(QStringLiteral("Shared %1").arg(day)), all.indexOf(QStringLiteral("Own %1").arg(day)));
+    }
+    const QString team = GetNextAppointments(t.Sources(), true, 1);
+    EXPECT_EQ(Count(team, QStringLiteral("calendarTimeDescLink\">Shared ")), 2);
+    EXPECT_FALSE(team.contains(QStringLiteral("Own ")));
+    EXPECT_FALSE(team.contains(QStringLiteral("[Team]")));
+}
+
 } // namespace
