@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const int kFirstLeft = 4;
@@ -11,10 +13,10 @@ const int kGap = 8;
 const int kNoButton = 12;
 const int kDropDown = 14;
 
-int ButtonWidth(const TWinToolbarOptions& o, bool captions)
+int ButtonWidth(const TWinToolbarOptions& o, bool captions, int number = 0)
 {
     if (captions)
-        return 56;
+        return std::max(56, o.CaptionWidth ? o.CaptionWidth(number) : 0);
     return o.Large ? 50 : 32;
 }
 
@@ -76,7 +78,7 @@ TWinToolbarLayout WinToolbarLayout(const TWinToolbarOptions& o)
             continue;
         }
         button.Caption = o.Captions;
-        const int width = ButtonWidth(o, o.Captions) + (HasWinToolbarDropDown(number) ? kDropDown : 0);
+        const int width = ButtonWidth(o, o.Captions, number) + (HasWinToolbarDropDown(number) ? kDropDown : 0);
         button.Bounds = QRect(left, 0, width, layout.Height - 1);
         layout.Buttons << button;
         left += width;

@@ -5,12 +5,17 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 struct TWinToolbarOptions {
     QString Order;         // [Program] ToolbarOrder2
     bool Large = false;    // not ToolbarSmall
     bool Captions = true;  // ToolbarText
     bool Online = false;   // online operation on: glyph "A" of command 16
     int ScriptPanelWidth = 0; // the script-button panel's width when placed
+    // The width a button needs for its caption in the shown font; a button
+    // with a caption grows to it. None: the fixed widths.
+    std::function<int(int number)> CaptionWidth;
 };
 
 struct TWinToolbarButton {

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kOnlineCommand = 16;
+// Room around a caption inside its tool button (frame and margins).
+constexpr int kCaptionPadding = 12;
 
 struct TWinButtonName {
     int Number;
@@ -189,6 +191,11 @@ void TFrameToolbars::InitWinToolbar(const TProgramSettings& program, bool online
     options.Online = online;
     const int scriptWidth = options.Captions ? 56 : (options.Large ? 50 : 32);
     options.ScriptPanelWidth = int(shownScriptDigits.size()) * scriptWidth;
+    // The fixed widths were made for a smaller font than the desktop's.
+    options.CaptionWidth = [metrics = FWinBar.fontMetrics()](int number) {
+        const auto command = ToolbarCommand(number);
+        return command ? metrics.horizontalAdvance(QLatin1String(command->Caption)) + kCaptionPadding : 0;
+    };
     const TWinToolbarLayout layout = WinToolbarLayout(options);
     FWinBar.setFixedHeight(layout.Height);
     const int iconSize = options.Large ? 32 : 16;

@@ -82,6 +82,17 @@ TEST(WinToolbar, GeometryFollowsTheOrderAndIconSettings)
     EXPECT_EQ(WinToolbarGlyph(5, false, false), QStringLiteral("WTOOL05S"));
 }
 
+// A caption wider than the fixed width widens its button and moves the rest on.
+TEST(WinToolbar, ACaptionWiderThanTheButtonWidensIt)
+{
+    TWinToolbarOptions options;
+    options.Order = QStringLiteral("12,9,13");
+    options.Large = true;
+    options.CaptionWidth = [](int number) { return number == 12 ? 70 : 30; };
+    const TWinToolbarLayout layout = WinToolbarLayout(options);
+    EXPECT_EQ(Shown(layout), QStringLiteral("12@4,0 70x50 9@74,0 56x50 13@130,0 50x25 14@130,25 50x25"));
+}
+
 TEST(WinToolbar, DefaultOrderPlacesItsButtons)
 {
     TWinToolbarOptions options;
@@ -186,6 +197,10 @@ TEST_F(FrameTest, ToolbarsShowTheirButtonsAndRunThem)
         ASSERT_TRUE(check->isVisible());
         EXPECT_EQ(check->objectName(), QStringLiteral("BtnCheck"));
         EXPECT_EQ(app.Toolbar2->height(), 51) << "large icons with captions";
+        for (QToolButton* button : app.Toolbar2->findChildren<QToolButton*>())
+            if (button->isVisible() && button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+                EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8)
+                    << "the caption \"" << button->text().toStdString() << "\" is cut";
         FormsTest::Screenshot(&app, QStringLiteral("toolbar-windows"));
         targets.Calls.clear();
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(10, 10));
