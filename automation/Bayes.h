@@ -65,7 +65,13 @@ public:
     // pieces of 3 or more are counted.
     void AddWord(QByteArrayView word);
     void AddToken(QByteArrayView token);
-    void Clear() { FTokens.clear(); }
+    // Keeps room for as many tokens as the last text had: the next is alike.
+    void Clear()
+    {
+        const qsizetype last = FTokens.size();
+        FTokens.clear();
+        FTokens.reserve(last);
+    }
 
     // Junk probability of the document, 0 to 1; 0.5 when nothing tells.
     double ScoreDocument(const TBayesDB& good, const TBayesDB& junk) const;
@@ -103,6 +109,8 @@ public:
     // The same by folded key, for the scorer.
     double CountOfFolded(const QByteArray& key) const;
     double ProbabilityOfFolded(const QByteArray& key) const;
+    // Both of the above in one lookup.
+    void CountAndProbabilityOfFolded(const QByteArray& key, double& count, double& probability) const;
 
     // The file's text and its lines.
     QByteArray FileText() const;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -95,6 +96,7 @@ void TBayesDB::Load()
 
 void TBayesDB::LoadText(QByteArrayView text)
 {
+    FTokens.reserve(text.count('\n') + 1);
     while (!text.isEmpty()) {
         qsizetype end = text.indexOf('\n');
         if (end < 0)
@@ -131,6 +133,14 @@ void TBayesDB::LoadLine(QByteArrayView line)
 
 bool TBayesDB::ParseCount(QByteArrayView text, float& count)
 {
+    // Most counts are small whole numbers, exact in a float: read directly.
+    if (!text.isEmpty() && text.size() <= 7 && std::all_of(text.begin(), text.end(), IsDigit)) {
+        int value = 0;
+        for (const char c : text)
+            value = value * 10 + (c - '0');
+        count = float(value);
+        return true;
+    }
     QByteArray number;
     if (!NumberText(Trimmed(text), number))
         return false;
@@ -244,6 +254,17 @@ double TBayesDB::ProbabilityOfFolded(const QByteArray& key) const
         return kEmpty;
     const TBayesToken* entry = FindFolded(key);
     return entry ? entry->Count / FTotal : 0;
+}
+
+void TBayesDB::CountAndProbabilityOfFolded(const QByteArray& key, double& count, double& probability) const
+{
+    if (FTotal < kEmpty) {
+        count = probability = kEmpty;
+        return;
+    }
+    const TBayesToken* entry = FindFolded(key);
+    count = entry ? entry->Count : 0;
+    probability = entry ? entry->Count / FTotal : 0;
 }
 
 double TBayesDB::CountOf(QByteArrayView token) const { return CountOfFolded(Fold(token.toByteArray())); }

@@ -36,12 +36,11 @@ bool CompareExtremity(const TEvidence& a, const TEvidence& b)
 
 double TokenEvidence(const QByteArray& key, const TBayesDB& good, const TBayesDB& junk, double bias)
 {
-    const double g = good.CountOfFolded(key);
-    const double s = junk.CountOfFolded(key);
+    double g = 0, pg = 0, s = 0, pj = 0;
+    good.CountAndProbabilityOfFolded(key, g, pg);
+    junk.CountAndProbabilityOfFolded(key, s, pj);
     if (!(kGoodWeight * g + s > kMinEvidence))
         return 0.5;
-    const double pj = junk.ProbabilityOfFolded(key);
-    const double pg = good.ProbabilityOfFolded(key);
     if (pj + pg == 0)
         return 0.5;
     // Only a bias of 0 or below can leave [0, 1]; keep it a probability.

@@ -37,6 +37,8 @@ TEST(BayesDatabase, ParseCount)
         {"12", true, 12}, {"1.25", true, 1.25f}, {".5", true, 0.5f}, {"1,5", true, 1.5f},  {"5.", true, 5},
         {" 7 ", true, 7}, {"1e3", true, 1000},   {"abc", false, 0},  {"", false, 0},       {"1.2.3", false, 0},
         {"--1", false, 0}, {"1e999", false, 0},  {"1,5,0", false, 0}, {"0x10", false, 0},  {"inf", false, 0},
+        {"0", true, 0}, {"007", true, 7}, {"9999999", true, 9999999.0f}, {"16777217", true, 16777216.0f},
+        {"123456789", true, 123456789.0f}, {"+3", true, 3},
     };
     for (const auto& c : cases) {
         float count = 0;
