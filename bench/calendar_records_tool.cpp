@@ -38,9 +38,9 @@ int ReadEveryField(const QString& folder)
     TtwFileDataSet file(QDir(folder).filePath(QStringLiteral("Calendar.dat")));
     qsizetype characters = 0;
     for (file.Rewind(); !file.Eof; file.Next()) {
-        for (int line = file.RecordLine + 1; line < file.Lines.size() && !TtwFileDataSet::IsHeader(file.Lines.at(line));
+        for (int line = file.RecordLine + 1; line < file.Lines().size() && !TtwFileDataSet::IsHeader(file.Lines().at(line));
              ++line) {
-            const QByteArray& text = file.Lines.at(line);
+            const QByteArray& text = file.Lines().at(line);
             const qsizetype equals = text.indexOf('=');
             if (equals > 0)
                 characters += file.FieldByName(QString::fromLatin1(text.left(equals))).AsString().size();

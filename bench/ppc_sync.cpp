@@ -2,7 +2,8 @@
 // records and a desktop of N appointments and N contacts, all different, so a
 // first sync sends N each way; then a resync with nothing changed. N = 500
 // and 5,000; best of three each, from fresh copies. Prints the times and the
-// 5,000/500 ratios (a linear pass gives about 10). No peer tool exists.
+// 5,000/500 ratios (a linear pass gives about 10; the goal is at most 12).
+// No peer tool exists.
 // Usage: build/bench/ppc_sync [count ...]
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdClock.h"
@@ -205,8 +206,13 @@ int main(int argc, char** argv)
     if (times.size() >= 2) {
         const TTimes& small = times.begin()->second;
         const TTimes& large = times.rbegin()->second;
-        std::printf("ratio %d/%d: first sync %.2f, resync %.2f\n", times.rbegin()->first, times.begin()->first,
-                    large.First / small.First, large.Resync / small.Resync);
+        const double records = double(times.rbegin()->first) / times.begin()->first;
+        const double first = large.First / small.First, resync = large.Resync / small.Resync;
+        std::printf("ratio %d/%d: first sync %.2f, resync %.2f\n", times.rbegin()->first, times.begin()->first, first,
+                    resync);
+        // Linear: at most 1.2 times the growth of the records.
+        const bool met = first <= 1.2 * records && resync <= 1.2 * records;
+        std::printf("goal %s (each ratio <= %.0f)\n", met ? "met" : "missed", 1.2 * records);
     }
     return 0;
 }

@@ -159,7 +159,7 @@ void TtwField::SetAsBoolean(bool value)
 
 void TtwField::Store(const QByteArray& raw, bool sameValue)
 {
-    if (LineIndex >= 0 && LineIndex < FDataSet.Lines.size() && sameValue)
+    if (LineIndex >= 0 && LineIndex < FDataSet.Lines().size() && sameValue)
         return;
     RawValue = raw;
     FDataSet.PostField(*this);
@@ -170,6 +170,8 @@ void TtwField::Store(const QByteArray& raw, bool sameValue)
 TtwFileDataSet::TtwFileDataSet(const QString& fileName)
     : FileName(fileName), FField(std::make_unique<TtwField>(*this))
 {
+    FLines.OnMoved = [this](qsizetype from, qsizetype to) { IndexMoved(from, to); };
+    FLines.OnRelaid = [this] { FIndex.Valid = false; };
     Open();
 }
 
@@ -193,7 +195,7 @@ void TtwFileDataSet::Open()
     RecordLine = -1;
     Bof = true;
     Eof = true;
-    Lines.clear();
+    FLines.Clear();
     FReadError.clear();
     FFileTime.reset();
     const QFileInfo info(FileName);
@@ -213,7 +215,7 @@ void TtwFileDataSet::Open()
         FReadError = file.errorString();
         return;
     }
-    Lines = SplitLines(text);
+    FLines.Assign(SplitLines(text));
     FFileTime = ExactFileTime(FileName);
     Exists = true;
     Eof = false;
@@ -238,12 +240,12 @@ void TtwFileDataSet::Rewind()
 
 void TtwFileDataSet::Next()
 {
-    if (RecordLine > Lines.size()) {
+    if (RecordLine > FLines.size()) {
         Eof = true;
         return;
     }
     const int header = FindNextHeader(RecordLine);
-    if (header == Lines.size() - 1) {
+    if (header == FLines.size() - 1) {
         Eof = true;
         return;
     }
@@ -257,27 +259,28 @@ void TtwFileDataSet::Next()
 void TtwFileDataSet::AppendRecord()
 {
     int last = 0;
-    for (int i = int(Lines.size()) - 1; i >= 0; --i) {
-        if (IsHeader(Lines.at(i))) {
-            last = HeaderNumber(Lines.at(i));
+    for (int i = int(FLines.size()) - 1; i >= 0; --i) {
+        if (IsHeader(FLines.at(i))) {
+            last = HeaderNumber(FLines.at(i));
             break;
         }
     }
-    Lines.append('[' + QByteArray::number(last + 1) + ']');
-    RecordLine = int(Lines.size()) - 1;
+    FLines.Append('[' + QByteArray::number(last + 1) + ']');
+    RecordLine = int(FLines.size()) - 1;
     RecNo = last + 1;
 }
 
 void TtwFileDataSet::DeleteRecord()
 {
     // Only a record goes: lines before the first header belong to none.
-    if (RecordLine < 0 || RecordLine >= Lines.size() || !IsHeader(Lines.at(RecordLine)))
+    if (RecordLine < 0 || RecordLine >= FLines.size() || !IsHeader(FLines.at(RecordLine)))
         return;
     qsizetype end = RecordLine + 1;
-    while (end < Lines.size() && !IsHeader(Lines.at(end)))
+    while (end < FLines.size() && !IsHeader(FLines.at(end)))
         ++end;
-    Lines.erase(Lines.begin() + RecordLine, Lines.begin() + end);
-    if (RecordLine >= Lines.size() || !IsHeader(Lines.at(RecordLine)))
+    FIndex.Valid = false;
+    FLines.Erase(RecordLine, end);
+    if (RecordLine >= FLines.size() || !IsHeader(FLines.at(RecordLine)))
         RecordLine = FindPrevHeader(RecordLine);
     Saved = false;
 }
@@ -289,8 +292,8 @@ TtwField& TtwFileDataSet::FieldByName(const QString& name)
     field.LineIndex = -1;
     field.RawValue.clear();
     const QByteArray key = name.toUtf8();
-    for (qsizetype i = std::max(RecordLine + 1, 0); i < Lines.size(); ++i) {
-        const QByteArray& line = Lines.at(i);
+    for (qsizetype i = std::max(RecordLine + 1, 0); i < FLines.size(); ++i) {
+        const QByteArray& line = FLines.at(i);
         if (line.isEmpty())
             continue;
         if (IsHeader(line))
@@ -308,21 +311,23 @@ void TtwFileDataSet::PostField(TtwField& field)
 {
     // A field written outside a record (before the first header) could never
     // be read back, so it starts a record of its own.
-    const bool inside = RecordLine >= 0 && RecordLine < Lines.size();
-    if (!inside || Lines.isEmpty() || !IsHeader(Lines.at(RecordLine))) {
+    const bool inside = RecordLine >= 0 && RecordLine < FLines.size();
+    if (!inside || FLines.isEmpty() || !IsHeader(FLines.at(RecordLine))) {
         AppendRecord();
         field.LineIndex = -1;
     }
     const QByteArray line = field.FieldName.toUtf8() + '=' + field.RawValue;
-    if (field.LineIndex >= 0 && field.LineIndex < Lines.size()) {
-        Lines[field.LineIndex] = line;
+    if (field.LineIndex >= 0 && field.LineIndex < FLines.size()) {
+        IndexLineGone(FLines.at(field.LineIndex), RecordLine);
+        FLines.Set(field.LineIndex, line);
     } else {
         qsizetype at = RecordLine + 1;
-        while (at < Lines.size() && !IsHeader(Lines.at(at)))
+        while (at < FLines.size() && !IsHeader(FLines.at(at)))
             ++at;
-        Lines.insert(at, line);
+        FLines.Insert(at, line);
         field.LineIndex = int(at);
     }
+    IndexLine(line, RecordLine);
     Saved = false;
 }
 
@@ -334,9 +339,18 @@ bool TtwFileDataSet::LocateRecord(const QString& name, const QVariant& value, in
     if (caseless)
         valueText = valueText.toLower();
     const QByteArray key = name.toUtf8().toLower();
+    if (UsesIndex(key, valueText, options)) {
+        if (!FIndex.Valid || FIndex.Key != key)
+            BuildIndex(key);
+        const auto found = FIndex.FirstSlot.constFind(valueText);
+        if (found == FIndex.FirstSlot.cend())
+            return false;
+        RecordLine = int(FLines.LineOfSlot(*found));
+        return true;
+    }
     int candidate = -1;
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
-        const QByteArray& stored = Lines.at(i);
+    for (qsizetype i = 0; i < FLines.size(); ++i) {
+        const QByteArray& stored = FLines.at(i);
         if (stored.isEmpty())
             continue;
         if (IsHeader(stored)) {
@@ -370,15 +384,84 @@ bool TtwFileDataSet::LocateRecord(const QString& name, const QVariant& value, in
     return false;
 }
 
+bool TtwFileDataSet::UsesIndex(const QByteArray& key, const QByteArray& value, int options) const
+{
+    return options == 0 && !key.isEmpty() && !value.isEmpty() && !key.contains('=');
+}
+
+void TtwFileDataSet::BuildIndex(const QByteArray& key)
+{
+    FIndex.Key = key;
+    FIndex.FirstSlot.clear();
+    FIndex.ValuesAt.clear();
+    FIndex.Valid = true;
+    int header = -1;
+    for (qsizetype i = 0; i < FLines.size(); ++i) {
+        const QByteArray& line = FLines.at(i);
+        if (IsHeader(line))
+            header = int(i);
+        else
+            IndexLine(line, header);
+    }
+}
+
+void TtwFileDataSet::IndexMoved(qsizetype from, qsizetype to)
+{
+    if (!FIndex.Valid)
+        return;
+    const auto found = FIndex.ValuesAt.constFind(from);
+    if (found == FIndex.ValuesAt.cend())
+        return;
+    const QByteArrayList values = *found;
+    FIndex.ValuesAt.erase(found);
+    for (const QByteArray& value : values)
+        FIndex.FirstSlot[value] = to;
+    FIndex.ValuesAt.insert(to, values);
+}
+
+// A field line of the indexed key in the record at header: its record is the
+// first with that value unless an earlier one has it.
+void TtwFileDataSet::IndexLine(const QByteArray& line, int header)
+{
+    if (!FIndex.Valid || header < 0 || !IsFieldLine(line, FIndex.Key))
+        return;
+    const QByteArray value = line.mid(FIndex.Key.size() + 1);
+    if (value.isEmpty())
+        return;
+    const qsizetype slot = FLines.Slot(header);
+    const auto found = FIndex.FirstSlot.constFind(value);
+    if (found != FIndex.FirstSlot.cend()) {
+        if (FLines.LineOfSlot(*found) <= header)
+            return;
+        QByteArrayList& values = FIndex.ValuesAt[*found];
+        values.removeOne(value);
+        if (values.isEmpty())
+            FIndex.ValuesAt.remove(*found);
+    }
+    FIndex.FirstSlot.insert(value, slot);
+    FIndex.ValuesAt[slot].append(value);
+}
+
+// A field line about to be overwritten: if its record was the first with its
+// value, which one comes next is not known without reading the file again.
+void TtwFileDataSet::IndexLineGone(const QByteArray& line, int header)
+{
+    if (!FIndex.Valid || header < 0 || !IsFieldLine(line, FIndex.Key))
+        return;
+    const auto found = FIndex.FirstSlot.constFind(line.mid(FIndex.Key.size() + 1));
+    if (found != FIndex.FirstSlot.cend() && *found == FLines.Slot(header))
+        FIndex.Valid = false;
+}
+
 QByteArray TtwFileDataSet::Text() const
 {
     qsizetype size = 0;
-    for (const QByteArray& line : Lines)
-        size += line.size() + 2;
+    for (qsizetype i = 0; i < FLines.size(); ++i)
+        size += FLines.at(i).size() + 2;
     QByteArray text;
     text.reserve(size);
-    for (const QByteArray& line : Lines) {
-        text += line;
+    for (qsizetype i = 0; i < FLines.size(); ++i) {
+        text += FLines.at(i);
         text += "\r\n";
     }
     return text;
@@ -407,17 +490,17 @@ bool TtwFileDataSet::ChangedOnDisk() const
 
 int TtwFileDataSet::FindNextHeader(int line) const
 {
-    for (qsizetype i = std::max(line, -1) + 1; i < Lines.size(); ++i) {
-        if (IsHeader(Lines.at(i)))
+    for (qsizetype i = std::max(line, -1) + 1; i < FLines.size(); ++i) {
+        if (IsHeader(FLines.at(i)))
             return int(i);
     }
-    return int(Lines.size()) - 1;
+    return int(FLines.size()) - 1;
 }
 
 int TtwFileDataSet::FindPrevHeader(int line) const
 {
-    for (int i = std::min(line, int(Lines.size())) - 1; i >= 0; --i) {
-        if (IsHeader(Lines.at(i)))
+    for (int i = std::min(line, int(FLines.size())) - 1; i >= 0; --i) {
+        if (IsHeader(FLines.at(i)))
             return i;
     }
     return 0;

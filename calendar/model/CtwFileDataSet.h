@@ -4,9 +4,11 @@
 // the file holds is kept as its bytes, so lines we do not understand go back
 // to disk unchanged, and a save replaces the file through a temporary copy.
 #pragma once
+#include "calendar/model/CtwLineBuffer.h"
 #include "foundation/CDateTime.h"
 
 #include <QByteArrayList>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -56,10 +58,10 @@ class TtwFileDataSet {
 public:
     explicit TtwFileDataSet(const QString& fileName);
     ~TtwFileDataSet();
+    const TtwLineBuffer& Lines() const { return FLines; }
     TtwFileDataSet(const TtwFileDataSet&) = delete;
     TtwFileDataSet& operator=(const TtwFileDataSet&) = delete;
 
-    QByteArrayList Lines;
     QString FileName;
     int RecordLine = -1;
     int RecNo = -1;
@@ -83,7 +85,7 @@ public:
     void PostField(TtwField& field);
     // value: a string, integer, double, bool or QDateTime (stored as a day number).
     bool LocateRecord(const QString& name, const QVariant& value, int options);
-    // Replaces the file with Lines; on failure the file stays, Saved stays
+    // Replaces the file with the lines; on failure the file stays, Saved stays
     // false and error says why. A data set that could not be read refuses.
     bool Save(QString* error = nullptr);
     bool ChangedOnDisk() const;
@@ -96,6 +98,23 @@ public:
     static int HeaderNumber(const QByteArray& line);
 
 private:
+    // Where an exact value of one field is first found: the slot of its
+    // record's header per value, kept through edits, so that the passes that
+    // locate record after record by id do not read the file each time.
+    struct TLocateIndex {
+        QByteArray Key;
+        QHash<QByteArray, qsizetype> FirstSlot;
+        QHash<qsizetype, QByteArrayList> ValuesAt;
+        bool Valid = false;
+    };
+    bool UsesIndex(const QByteArray& key, const QByteArray& value, int options) const;
+    void BuildIndex(const QByteArray& key);
+    void IndexMoved(qsizetype from, qsizetype to);
+    void IndexLine(const QByteArray& line, int header);
+    void IndexLineGone(const QByteArray& line, int header);
+
+    TtwLineBuffer FLines;
+    TLocateIndex FIndex;
     std::unique_ptr<TtwField> FField;
     std::optional<qint64> FFileTime;
     QString FReadError;

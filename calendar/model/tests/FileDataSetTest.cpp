@@ -80,8 +80,8 @@ TEST_F(FileDataSet, AppendNumbersFromTheLastHeader)
     for (const auto& c : cases) {
         auto file = Over(c.Lines);
         file->AppendRecord();
-        EXPECT_EQ(file->Lines.last(), c.Header);
-        EXPECT_EQ(file->RecordLine, file->Lines.size() - 1);
+        EXPECT_EQ(file->Lines().last(), c.Header);
+        EXPECT_EQ(file->RecordLine, file->Lines().size() - 1);
     }
 }
 
@@ -90,14 +90,14 @@ TEST_F(FileDataSet, DeleteRecordKeepsTheCursorOnANeighbour)
     auto file = Over({"[1]", "Subject=a", "[2]", "Subject=b", "Notes=n", "[3]", "Subject=c"});
     ASSERT_TRUE(file->LocateRecord(QStringLiteral("Subject"), QStringLiteral("b"), 0));
     file->DeleteRecord();
-    EXPECT_EQ(file->Lines, (QByteArrayList{"[1]", "Subject=a", "[3]", "Subject=c"}));
+    EXPECT_EQ(file->Lines().ToList(), (QByteArrayList{"[1]", "Subject=a", "[3]", "Subject=c"}));
     EXPECT_EQ(file->FieldByName(QStringLiteral("Subject")).AsString(), "c");
     EXPECT_FALSE(file->Saved);
     file->DeleteRecord();
-    EXPECT_EQ(file->Lines, (QByteArrayList{"[1]", "Subject=a"}));
+    EXPECT_EQ(file->Lines().ToList(), (QByteArrayList{"[1]", "Subject=a"}));
     EXPECT_EQ(file->RecordLine, 0);
     file->DeleteRecord();
-    EXPECT_TRUE(file->Lines.isEmpty());
+    EXPECT_TRUE(file->Lines().isEmpty());
     EXPECT_EQ(file->RecordLine, 0);
 }
 
@@ -106,7 +106,7 @@ TEST_F(FileDataSet, DeleteRecordLeavesLinesBeforeTheFirstHeader)
     auto file = Over({"# kept", "[1]", "Subject=a"});
     file->DeleteRecord();
     file->DeleteRecord();
-    EXPECT_EQ(file->Lines, QByteArrayList{"# kept"});
+    EXPECT_EQ(file->Lines().ToList(), QByteArrayList{"# kept"});
 }
 
 TEST_F(FileDataSet, AbsentFieldReadsEmptyZeroAndTrue)
@@ -134,7 +134,7 @@ TEST_F(FileDataSet, ValuesAreEscapedAndReadBack)
     for (const auto& c : cases) {
         auto file = Over({"[1]"});
         file->FieldByName(QStringLiteral("Notes")).SetAsString(c.Value);
-        EXPECT_EQ(file->Lines.last(), "Notes=" + c.Raw);
+        EXPECT_EQ(file->Lines().last(), "Notes=" + c.Raw);
         EXPECT_EQ(file->FieldByName(QStringLiteral("notes")).AsString(), c.Value);
     }
 }
@@ -154,7 +154,7 @@ TEST_F(FileDataSet, SettersRewriteTheirLineOrInsertBeforeTheNextHeader)
     TtwField& done = file->FieldByName(QStringLiteral("Done"));
     done.SetAsBoolean(false);
     done.SetAsBoolean(true);
-    EXPECT_EQ(file->Lines, (QByteArrayList{"[1]", "Subject=A", "Done=1", "[2]", "Subject=b"}));
+    EXPECT_EQ(file->Lines().ToList(), (QByteArrayList{"[1]", "Subject=A", "Done=1", "[2]", "Subject=b"}));
 }
 
 TEST_F(FileDataSet, AnUnchangedValueKeepsItsStoredBytes)
@@ -166,7 +166,7 @@ TEST_F(FileDataSet, AnUnchangedValueKeepsItsStoredBytes)
     file->FieldByName(QStringLiteral("Size")).SetAsInteger(12);
     TtwField& start = file->FieldByName(QStringLiteral("StartDate"));
     start.SetAsFloat(start.AsFloat());
-    EXPECT_EQ(file->Lines, lines);
+    EXPECT_EQ(file->Lines().ToList(), lines);
     EXPECT_TRUE(file->Saved);
 }
 
@@ -333,5 +333,83 @@ TEST_F(FileDataSet, AKilledSaveLeavesTheOldOrTheNewContent)
         TtwFileDataSet file(Path());
         const int n = file.FieldByName(QStringLiteral("Subject")).AsInteger();
         EXPECT_EQ(content, Generation(n)) << "round " << round;
+    }
+}
+
+namespace {
+
+// The first record holding a line key=value (the key in any case), by reading
+// every line: what an exact locate must find.
+int FirstRecordWith(const QByteArrayList& lines, const QByteArray& key, const QByteArray& value)
+{
+    int header = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (TtwFileDataSet::IsHeader(lines[i]))
+            header = i;
+        else if (header >= 0 && lines[i].left(key.size()).toLower() == key.toLower() &&
+                 lines[i].mid(key.size()) == '=' + value)
+            return header;
+    }
+    return -1;
+}
+
+QList<int> Headers(const QByteArrayList& lines)
+{
+    QList<int> headers;
+    for (int i = 0; i < lines.size(); ++i)
+        if (TtwFileDataSet::IsHeader(lines[i]))
+            headers << i;
+    return headers;
+}
+
+} // namespace
+
+// Exact locates are answered from what was seen before; through records
+// appended, ids written, changed and repeated, lines inserted before them and
+// records deleted, each still finds the first record with the value.
+TEST_F(FileDataSet, ExactLocateFindsTheFirstRecordThroughEdits)
+{
+    auto file = Over({"stray", "[1]", "EventID=1", "[2]", "Subject=x", "EventID=2", "[3]", "EventID=1"});
+    const QByteArrayList values{"1", "2", "3", "4", "5"};
+    QRandomGenerator random(5);
+    for (int step = 0; step < 1500; ++step) {
+        const QList<int> headers = Headers(file->Lines().ToList());
+        if (!headers.isEmpty())
+            file->RecordLine = headers[random.bounded(int(headers.size()))];
+        const QString value = QString::fromLatin1(values[random.bounded(int(values.size()))]);
+        switch (random.bounded(6)) {
+        case 0:
+            file->AppendRecord();
+            file->FieldByName(QStringLiteral("Subject")).SetAsString(QStringLiteral("new"));
+            break;
+        case 1:
+            file->FieldByName(QStringLiteral("EventID")).SetAsString(value);
+            break;
+        case 2: {
+            // A second id line of another spelling: either line may be located.
+            TtwField& field = file->FieldByName(QStringLiteral("eventid"));
+            field.LineIndex = -1;
+            field.RawValue = value.toLatin1();
+            file->PostField(field);
+            break;
+        }
+        case 3:
+            file->FieldByName(QStringLiteral("Notes%1").arg(step)).SetAsString(value);
+            break;
+        case 4:
+            if (random.bounded(4) == 0)
+                file->DeleteRecord();
+            break;
+        default:
+            break;
+        }
+        const QByteArrayList lines = file->Lines().ToList();
+        for (const QByteArray& v : values) {
+            const int expected = FirstRecordWith(lines, "EventID", v);
+            const int before = file->RecordLine;
+            const bool found = file->LocateRecord(QStringLiteral("EventID"), QString::fromLatin1(v), 0);
+            ASSERT_EQ(found, expected >= 0) << step << " " << v.constData();
+            ASSERT_EQ(file->RecordLine, found ? expected : before) << step << " " << v.constData();
+        }
     }
 }

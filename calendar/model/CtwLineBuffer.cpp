@@ -1,0 +1,67 @@
+#include "calendar/model/CtwLineBuffer.h"
+
+#include <algorithm>
+
+QByteArrayList TtwLineBuffer::ToList() const
+{
+    QByteArrayList lines;
+    lines.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        lines.append(at(i));
+    return lines;
+}
+
+void TtwLineBuffer::Assign(QByteArrayList lines)
+{
+    FData.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    FGapStart = FGapEnd = qsizetype(FData.size());
+    if (OnRelaid)
+        OnRelaid();
+}
+
+void TtwLineBuffer::Insert(qsizetype i, const QByteArray& line)
+{
+    if (GapSize() == 0)
+        Grow();
+    MoveGap(i);
+    FData[FGapStart++] = line;
+}
+
+void TtwLineBuffer::Erase(qsizetype first, qsizetype end)
+{
+    if (first >= end)
+        return;
+    MoveGap(first);
+    for (qsizetype slot = FGapEnd; slot < FGapEnd + (end - first); ++slot)
+        FData[slot] = QByteArray();
+    FGapEnd += end - first;
+}
+
+void TtwLineBuffer::MoveGap(qsizetype to)
+{
+    // Lines before the gap go behind it, or lines behind it come before it.
+    while (FGapStart > to) {
+        --FGapStart;
+        --FGapEnd;
+        FData[FGapEnd] = std::move(FData[FGapStart]);
+        if (OnMoved)
+            OnMoved(FGapStart, FGapEnd);
+    }
+    while (FGapStart < to) {
+        FData[FGapStart] = std::move(FData[FGapEnd]);
+        if (OnMoved)
+            OnMoved(FGapEnd, FGapStart);
+        ++FGapStart;
+        ++FGapEnd;
+    }
+}
+
+void TtwLineBuffer::Grow()
+{
+    // A gap of half the lines again: growing stays rare as the file grows.
+    const qsizetype extra = std::max<qsizetype>(64, size() / 2);
+    FData.insert(FData.begin() + FGapEnd, size_t(extra), QByteArray());
+    FGapEnd += extra;
+    if (OnRelaid)
+        OnRelaid();
+}
