@@ -312,6 +312,9 @@ protected:
 } // namespace
 
 struct THtmlOverviewViewer::TPrivate {
+    explicit TPrivate(THtmlOverviewViewer& owner) : Owner(owner) {}
+
+    THtmlOverviewViewer& Owner;
     QWebEngineView* View = nullptr;
     TViewerPage* Page = nullptr;
     QColor Background = Qt::white;
@@ -319,6 +322,7 @@ struct THtmlOverviewViewer::TPrivate {
     QColor Link;
     QString FontFamily;
     int FontSize = 0;
+    std::function<void(const QString&, const QPoint&)> RightClick;
     std::shared_ptr<TViewerSources> Sources = std::make_shared<TViewerSources>();
     // Expires as the viewer goes: the page then answers every open call
     // with no value, into callers that may be going too.
@@ -332,37 +336,100 @@ struct THtmlOverviewViewer::TPrivate {
                 fn(value);
         };
     }
+
+    // The engine starts with the first page: a viewer that never shows one
+    // (the preview before a message is chosen) costs no engine at all.
+    TViewerPage* MadePage();
+    void ApplyFont() const;
+    void ApplyLinkColour() const;
+    void ApplyRightClick() const;
 };
 
-THtmlOverviewViewer::THtmlOverviewViewer(QWidget* parent) : QWidget(parent), d(std::make_unique<TPrivate>())
+TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
+{
+    if (Page)
+        return Page;
+    View = new QWebEngineView(&Owner);
+    const auto onLink = [owner = &Owner](const QString& url) {
+        if (owner->OnHotSpotClick)
+            owner->OnHotSpotClick(url);
+    };
+    Page = new TViewerPage(NewViewerProfile(&Owner, onLink, Sources), View);
+    Page->OnLink = onLink;
+    Page->setBackgroundColor(Background);
+    View->setPage(Page);
+    View->setContextMenuPolicy(Qt::NoContextMenu);
+    View->setAcceptDrops(false);
+    Owner.layout()->addWidget(View);
+    if (Owner.isVisible())
+        View->show();
+    QObject::connect(Page, &QWebEnginePage::loadFinished, &Owner, [owner = &Owner](bool ok) {
+        if (owner->OnLoaded)
+            owner->OnLoaded(ok);
+    });
+    QObject::connect(Page, &QWebEnginePage::linkHovered, &Owner, [owner = &Owner](const QString& url) {
+        if (owner->OnHotSpotCovered)
+            owner->OnHotSpotCovered(url);
+    });
+    ApplyFont();
+    ApplyLinkColour();
+    ApplyRightClick();
+    return Page;
+}
+
+void THtmlOverviewViewer::TPrivate::ApplyFont() const
+{
+    QWebEngineSettings* s = Page->settings();
+    if (!FontFamily.isEmpty())
+        s->setFontFamily(QWebEngineSettings::StandardFont, FontFamily);
+    if (FontSize > 0)
+        s->setFontSize(QWebEngineSettings::DefaultFontSize, FontSize * 96 / 72);
+}
+
+// A zero-specificity rule placed first, so that any link colour of the page
+// itself (a style or the body's "link") wins over it.
+void THtmlOverviewViewer::TPrivate::ApplyLinkColour() const
+{
+    if (!Link.isValid())
+        return;
+    const QString source =
+        QStringLiteral("(function(){if(document.body&&document.body.hasAttribute('link'))return;"
+                       "var s=document.getElementById('tavo-link-colour')||document.createElement('style');"
+                       "s.id='tavo-link-colour';s.textContent=':where(a:link,a:visited){color:%1}';"
+                       "var h=document.head||document.documentElement;if(h)h.insertBefore(s,h.firstChild);})()")
+            .arg(Link.name());
+    QWebEngineScriptCollection& scripts = Page->scripts();
+    for (const QWebEngineScript& old : scripts.find(QStringLiteral("link-colour")))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("link-colour"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(source);
+    scripts.insert(script);
+    Page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
+}
+
+void THtmlOverviewViewer::TPrivate::ApplyRightClick() const
+{
+    if (!RightClick)
+        return;
+    View->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(View, &QWidget::customContextMenuRequested, &Owner, [view = View, fn = RightClick](const QPoint& at) {
+        const QWebEngineContextMenuRequest* request = view->lastContextMenuRequest();
+        const QString link = request ? request->linkUrl().toString(QUrl::FullyEncoded) : QString();
+        fn(link, view->mapToGlobal(at));
+    });
+}
+
+THtmlOverviewViewer::THtmlOverviewViewer(QWidget* parent) : QWidget(parent), d(std::make_unique<TPrivate>(*this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    d->View = new QWebEngineView(this);
-    QWebEngineProfile* profile = NewViewerProfile(
-        this,
-        [this](const QString& url) {
-            if (OnHotSpotClick)
-                OnHotSpotClick(url);
-        },
-        d->Sources);
-    d->Page = new TViewerPage(profile, d->View);
-    d->Page->OnLink = [this](const QString& url) {
-        if (OnHotSpotClick)
-            OnHotSpotClick(url);
-    };
-    d->View->setPage(d->Page);
-    d->View->setContextMenuPolicy(Qt::NoContextMenu);
-    d->View->setAcceptDrops(false);
-    layout->addWidget(d->View);
-    connect(d->Page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (OnLoaded)
-            OnLoaded(ok);
-    });
-    connect(d->Page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
-        if (OnHotSpotCovered)
-            OnHotSpotCovered(url);
-    });
+    // Until a page comes the viewer shows the page's background.
+    setAutoFillBackground(true);
+    SetColours(d->Background, d->Text);
 }
 
 THtmlOverviewViewer::~THtmlOverviewViewer()
@@ -380,20 +447,22 @@ void THtmlOverviewViewer::SetDataFolder(const QString& folder)
 void THtmlOverviewViewer::LoadHtml(const QString& html)
 {
     FHtml = html;
-    d->Page->setBackgroundColor(d->Background);
-    d->Page->Expecting = true;
-    d->Page->setHtml(html, kBaseUrl);
+    TViewerPage* page = d->MadePage();
+    page->setBackgroundColor(d->Background);
+    page->Expecting = true;
+    page->setHtml(html, kBaseUrl);
 }
 
 void THtmlOverviewViewer::LoadDocument(const QString& html)
 {
     FHtml = html;
     d->Sources->Document = html.toUtf8();
-    d->Page->setBackgroundColor(d->Background);
-    d->Page->Expecting = true;
+    TViewerPage* page = d->MadePage();
+    page->setBackgroundColor(d->Background);
+    page->Expecting = true;
     // A new query each time, so the engine never answers from an earlier document.
     static int serial = 0;
-    d->Page->load(QUrl(QStringLiteral("res://") + kDocumentName + QStringLiteral("?") + QString::number(++serial)));
+    page->load(QUrl(QStringLiteral("res://") + kDocumentName + QStringLiteral("?") + QString::number(++serial)));
 }
 
 void THtmlOverviewViewer::SetAllowedFolders(const QStringList& folders)
@@ -403,12 +472,9 @@ void THtmlOverviewViewer::SetAllowedFolders(const QStringList& folders)
 
 void THtmlOverviewViewer::SetRightClick(std::function<void(const QString&, const QPoint&)> onRightClick)
 {
-    d->View->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(d->View, &QWidget::customContextMenuRequested, this, [this, onRightClick](const QPoint& at) {
-        const QWebEngineContextMenuRequest* request = d->View->lastContextMenuRequest();
-        const QString link = request ? request->linkUrl().toString(QUrl::FullyEncoded) : QString();
-        onRightClick(link, d->View->mapToGlobal(at));
-    });
+    d->RightClick = std::move(onRightClick);
+    if (d->View)
+        d->ApplyRightClick();
 }
 
 void THtmlOverviewViewer::SetRemotePictures(TPictureSource source)
@@ -433,15 +499,15 @@ void THtmlOverviewViewer::SetContentIds(const QStringList& lines)
 void THtmlOverviewViewer::RunAppScript(const QString& script, const std::function<void(const QVariant&)>& fn) const
 {
     if (fn)
-        d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld, d->WhileAlive<QVariant>(fn));
+        d->MadePage()->runJavaScript(script, QWebEngineScript::ApplicationWorld, d->WhileAlive<QVariant>(fn));
     else
-        d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+        d->MadePage()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
 void THtmlOverviewViewer::FindText(const QString& text, bool backward, const std::function<void(bool)>& fn) const
 {
     const QWebEnginePage::FindFlags flags = backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
-    d->Page->findText(text, flags, d->WhileAlive<QWebEngineFindTextResult>([fn](const QWebEngineFindTextResult& result) {
+    d->MadePage()->findText(text, flags, d->WhileAlive<QWebEngineFindTextResult>([fn](const QWebEngineFindTextResult& result) {
         if (fn)
             fn(result.numberOfMatches() > 0);
     }));
@@ -449,18 +515,20 @@ void THtmlOverviewViewer::FindText(const QString& text, bool backward, const std
 
 QString THtmlOverviewViewer::SelectedText() const
 {
-    return d->Page->selectedText();
+    return d->Page ? d->Page->selectedText() : QString();
 }
 
 void THtmlOverviewViewer::CopySelection() const
 {
-    d->Page->triggerAction(QWebEnginePage::Copy);
+    if (d->Page)
+        d->Page->triggerAction(QWebEnginePage::Copy);
 }
 
 void THtmlOverviewViewer::PrintToPdf(const QString& path, const std::function<void(bool)>& fn) const
 {
+    TViewerPage* page = d->MadePage();
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(d->Page, &QWebEnginePage::pdfPrintingFinished, d->Page,
+    *connection = QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page,
                                    [connection, fn, path](const QString& written, bool ok) {
                                        if (written != path)
                                            return;
@@ -468,19 +536,27 @@ void THtmlOverviewViewer::PrintToPdf(const QString& path, const std::function<vo
                                        if (fn)
                                            fn(ok);
                                    });
-    d->Page->printToPdf(path);
+    page->printToPdf(path);
 }
 
 void THtmlOverviewViewer::Clear()
 {
-    LoadHtml(QStringLiteral("<html><body></body></html>"));
+    const QString empty = QStringLiteral("<html><body></body></html>");
+    if (d->Page)
+        LoadHtml(empty);
+    else
+        FHtml = empty;
 }
 
 void THtmlOverviewViewer::SetColours(const QColor& background, const QColor& text)
 {
     d->Background = background;
     d->Text = text;
-    d->Page->setBackgroundColor(background);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, background);
+    setPalette(colours);
+    if (d->Page)
+        d->Page->setBackgroundColor(background);
 }
 
 QColor THtmlOverviewViewer::Background() const
@@ -488,28 +564,11 @@ QColor THtmlOverviewViewer::Background() const
     return d->Background;
 }
 
-// A zero-specificity rule placed first, so that any link colour of the page
-// itself (a style or the body's "link") wins over it.
 void THtmlOverviewViewer::SetLinkColour(const QColor& colour)
 {
     d->Link = colour;
-    const QString source =
-        QStringLiteral("(function(){if(document.body&&document.body.hasAttribute('link'))return;"
-                       "var s=document.getElementById('tavo-link-colour')||document.createElement('style');"
-                       "s.id='tavo-link-colour';s.textContent=':where(a:link,a:visited){color:%1}';"
-                       "var h=document.head||document.documentElement;if(h)h.insertBefore(s,h.firstChild);})()")
-            .arg(colour.name());
-    QWebEngineScriptCollection& scripts = d->Page->scripts();
-    for (const QWebEngineScript& old : scripts.find(QStringLiteral("link-colour")))
-        scripts.remove(old);
-    QWebEngineScript script;
-    script.setName(QStringLiteral("link-colour"));
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(source);
-    scripts.insert(script);
-    d->Page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
+    if (d->Page)
+        d->ApplyLinkColour();
 }
 
 QColor THtmlOverviewViewer::LinkColour() const
@@ -521,36 +580,35 @@ void THtmlOverviewViewer::SetDefaultFont(const QString& family, int pointSize)
 {
     d->FontFamily = family;
     d->FontSize = pointSize;
-    QWebEngineSettings* s = d->Page->settings();
-    if (!family.isEmpty())
-        s->setFontFamily(QWebEngineSettings::StandardFont, family);
-    if (pointSize > 0)
-        s->setFontSize(QWebEngineSettings::DefaultFontSize, pointSize * 96 / 72);
+    if (d->Page)
+        d->ApplyFont();
 }
 
 QWidget* THtmlOverviewViewer::View() const
 {
+    d->MadePage();
     return d->View;
 }
 
 void THtmlOverviewViewer::SetFormSubmit(std::function<void(const TFormPairs&)> onSubmit)
 {
-    d->Page->OnForm = std::move(onSubmit);
+    TViewerPage* page = d->MadePage();
+    page->OnForm = std::move(onSubmit);
     QWebEngineScript script;
     script.setName(QStringLiteral("form-capture"));
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(FormSwitchScript(d->Page->FormAddress));
-    d->Page->scripts().insert(script);
+    script.setSourceCode(FormSwitchScript(page->FormAddress));
+    page->scripts().insert(script);
 }
 
 void THtmlOverviewViewer::SubmitFirstForm(const std::function<void(bool)>& fn) const
 {
-    const QString script = FormSwitchScript(d->Page->FormAddress)
+    const QString script = FormSwitchScript(d->MadePage()->FormAddress)
                            + QStringLiteral(";(function(){const f=document.forms[0];if(!f)return false;"
                                             "f.requestSubmit();return true;})()");
-    d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld, d->WhileAlive<QVariant>([fn](const QVariant& v) {
+    d->MadePage()->runJavaScript(script, QWebEngineScript::ApplicationWorld, d->WhileAlive<QVariant>([fn](const QVariant& v) {
         if (fn)
             fn(v.toBool());
     }));
@@ -558,7 +616,7 @@ void THtmlOverviewViewer::SubmitFirstForm(const std::function<void(bool)>& fn) c
 
 void THtmlOverviewViewer::ToPlainText(const std::function<void(const QString&)>& fn) const
 {
-    d->Page->toPlainText(d->WhileAlive<QString>(fn));
+    d->MadePage()->toPlainText(d->WhileAlive<QString>(fn));
 }
 
 void THtmlOverviewViewer::ClickElement(const QString& selector, const std::function<void(bool)>& fn) const
@@ -566,6 +624,6 @@ void THtmlOverviewViewer::ClickElement(const QString& selector, const std::funct
     const QString script =
         QStringLiteral("(function(){var e=document.querySelector(%1);if(!e)return false;e.click();return true;})()")
             .arg(QStringLiteral("'") + QString(selector).replace(u'\'', QStringLiteral("\\'")) + u'\'');
-    d->Page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+    d->MadePage()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                            d->WhileAlive<QVariant>([fn](const QVariant& v) { fn(v.toBool()); }));
 }

@@ -61,7 +61,8 @@ public:
     void SetLinkColour(const QColor& colour);
     QColor LinkColour() const;
     void SetDefaultFont(const QString& family, int pointSize);
-    // The view itself, for tests that click into the page.
+    // The view itself, for tests that click into the page; makes the page
+    // when none was shown yet.
     QWidget* View() const;
     // The last page given to LoadHtml.
     QString Html() const { return FHtml; }

@@ -45,6 +45,9 @@
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace {
 
@@ -601,4 +604,34 @@ TEST(AppViewer, OpenCallsAreNotAnsweredOnceTheViewerGoes)
     kept.LoadHtml(QStringLiteral("<html><body><p>text</p></body></html>"));
     EXPECT_TRUE(WaitFor([&] { return FormsTest::PagePlainText(kept, 1000).value_or(QString()) == u"text"; }, 20000))
         << "a viewer that stays answers";
+}
+
+// The engine starts with the first page: a viewer that only took its settings
+// and was cleared holds no web view; the page it then shows has them all.
+TEST(AppViewer, NoPageIsMadeBeforeTheFirstOneIsShown)
+{
+    THtmlOverviewViewer viewer;
+    viewer.resize(300, 200);
+    viewer.show();
+    viewer.SetColours(QColor(0x20, 0x30, 0x40), Qt::white);
+    viewer.SetLinkColour(QColor(0x12, 0x34, 0x56));
+    viewer.SetDefaultFont(QStringLiteral("Serif"), 15);
+    viewer.Clear();
+    EXPECT_EQ(viewer.findChild<QWebEngineView*>(), nullptr);
+    EXPECT_EQ(viewer.SelectedText(), QString());
+    EXPECT_EQ(viewer.grab().toImage().pixelColor(150, 100), QColor(0x20, 0x30, 0x40)) << "its background until then";
+
+    bool loaded = false;
+    viewer.OnLoaded = [&](bool ok) { loaded = ok; };
+    viewer.LoadHtml(QStringLiteral("<html><body><a id=\"l\" href=\"http://example.org/\">link</a></body></html>"));
+    auto* view = viewer.findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return loaded; }, 20000));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->page()->settings()->fontSize(QWebEngineSettings::DefaultFontSize), 20);
+    EXPECT_EQ(view->page()->backgroundColor(), QColor(0x20, 0x30, 0x40));
+    EXPECT_EQ(FormsTest::ScriptValue(viewer, QStringLiteral("getComputedStyle(document.getElementById('l')).color"))
+                  .value_or(QVariant())
+                  .toString(),
+              QStringLiteral("rgb(18, 52, 86)"));
 }
