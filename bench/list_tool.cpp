@@ -1,6 +1,7 @@
 // The message list over one mailbox file, timed by list_vs_neomutt.sh:
 //   list_tool FOLDER NAME date            index load and the list sorted by date
-//   list_tool FOLDER NAME thread          index load, the list and "Rethread All"
+//   list_tool FOLDER NAME thread          index load and the list threaded afresh
+//                                         (no thread kept from an earlier open)
 //   list_tool FOLDER NAME focus TEXT      the focus filter alone over the open list
 //   list_tool FOLDER NAME date|thread ROWS  also writes the rows in list order
 //                                         to ROWS, one "depth message-number" a line
@@ -70,9 +71,10 @@ int main(int argc, char** argv)
     } else {
         if (!box.EnsureIndexLoaded())
             return 1;
+        // Threads found afresh, as "Rethread All" finds them.
+        for (TIndexItem* item : std::as_const(box.Items))
+            item->ThreadParentKey.clear();
         Open(list, &box);
-        if (mode == "thread")
-            list.MenuRethreadClick();
     }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     std::fprintf(stderr, "%d rows shown\n", list.VisibleCount());
