@@ -47,11 +47,9 @@ TvdAppointment::~TvdAppointment()
     if (appointments) {
         for (int i = 0; i < FDrawItems.Count(); ++i)
             appointments->AllDayPieces.RemoveItem(FDrawItems.GetItem(i));
-        IDayViewGrid* grid = appointments->Grid();
-        if (!grid || !grid->Destroying())
-            appointments->Indexer().RemoveItem(this);
+        appointments->Indexer().RemoveItem(this);
         FDrawItems.Clear();
-        if (grid)
+        if (IDayViewGrid* grid = appointments->Grid())
             grid->ForgetAppointment(this);
     }
 }

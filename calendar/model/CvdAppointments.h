@@ -66,7 +66,6 @@ public:
 
     TvdConflict CheckConflict(TvdAppointment* item, bool allDay, TDateTime start, TDateTime end,
                               QList<TvdCustomEvent*>* list, bool silent);
-    void BuildDrawPieces(TvdAppointment* item);
     void LayoutDay(const QRect& column, TDateTime date);
     int CountAllDayPieces(TDateTime date) const;
     void ClearDrawRects();
@@ -115,6 +114,10 @@ public:
     QString EditorClassName;
 
 private:
+    // The index files the pieces it builds: pieces built outside it would free
+    // the ones it holds.
+    friend class TvdEventIndexer;
+    void BuildDrawPieces(TvdAppointment* item);
     // After the first editor of an added item: false (the item freed) when cancelled.
     bool KeepAfterEditor(TvdAppointment* item, bool edit);
     TDateTime FSnapshotStart = 0, FSnapshotEnd = 0;

@@ -69,6 +69,18 @@ TEST(DrawPieces, OnePerDayTouched)
     EXPECT_EQ(lastRow->GetEndRow(), lastRow->GetStartRow()) << "never above its start row";
 }
 
+TEST(DrawPieces, AnItemFreedWhileItsGridGoesLeavesNoPieceInTheIndex)
+{
+    TLayout l;
+    TvdAppointment* kept = l.Add(At(9, 0), At(10, 0));
+    l.Add(At(11, 0), At(12, 0, 1));
+    ASSERT_EQ(l.Appointments.Indexer().Count(), 3);
+    l.Grid.TornDown = true;
+    l.Appointments.Delete(1);
+    ASSERT_EQ(l.Appointments.Indexer().Count(), 1);
+    EXPECT_EQ(l.Appointments.Indexer().Piece(0), kept->DrawItems().GetItem(0));
+}
+
 TEST(DayLayout, ThreeEqualItemsShareTheColumn)
 {
     TLayout l;

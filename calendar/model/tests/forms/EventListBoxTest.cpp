@@ -26,7 +26,6 @@ TvdAppointment* Add(TvdAppointments& appointments, int firstDay, int lastDay, co
     item->SetEndTime(QStringLiteral("10:30"));
     item->SetSubject(QLatin1String(subject));
     item->SetColor(color);
-    appointments.BuildDrawPieces(item);
     return item;
 }
 

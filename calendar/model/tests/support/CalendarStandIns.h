@@ -270,10 +270,11 @@ public:
     void InvalidateRect(const QRect&) override { ++Invalidations; }
     void PaintAppointment(TvdAppointment*, int) override { ++Paints; }
     bool HasWindow() const override { return true; }
-    bool Destroying() const override { return false; }
+    bool Destroying() const override { return TornDown; }
     IDayViewControl* ViewControl() const override { return View; }
 
     TViewKind Kind = vk1Day;
+    bool TornDown = false;
     TvdAppointment* Selected = nullptr;
     IDayViewControl* View = nullptr;
     int Layouts = 0, Repaints = 0, Invalidations = 0, Paints = 0;
