@@ -4,6 +4,7 @@
 #include "shell/tests/support/LoadedControllerSupport.h"
 
 #include "mail/model/CMailbox.h"
+#include "mail/model/CStoreObservers.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
@@ -75,12 +76,15 @@ protected:
         LoadedController::SetUp();
         List = std::make_unique<TFrmIndex>(Main->Settings);
         List->SetLocalTree(&Main->MailStore()->LocalTree());
+        // As the program's list pane: the store tells the list of what it frees.
+        ListSubscription = std::make_unique<TStoreSubscription>(Main->MailStore()->LocalTree(), List.get());
         Controller = std::make_unique<TMailController>(*Main);
         Controller->SetMessageList(List.get(), &Windows);
     }
     void TearDown() override
     {
         Controller.reset();
+        ListSubscription.reset();
         List.reset();
         LoadedController::TearDown();
     }
@@ -115,5 +119,6 @@ protected:
 
     TRecordingMailWindows Windows;
     std::unique_ptr<TFrmIndex> List;
+    std::unique_ptr<TStoreSubscription> ListSubscription;
     std::unique_ptr<TMailController> Controller;
 };

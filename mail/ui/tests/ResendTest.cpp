@@ -292,6 +292,7 @@ TEST_F(ResendTest, ReplyToAllLeavesTheOwnAddressOut)
         EXPECT_EQ(Addresses(w.Message.Recipients), c.To) << c.Why;
         EXPECT_EQ(Addresses(w.Message.CC), c.Cc) << c.Why;
         Box(QStringLiteral("In"))->ClearItems();
+        EXPECT_TRUE(List->ItemList.isEmpty()) << "the open list lets go of the freed messages";
     }
 }
 
