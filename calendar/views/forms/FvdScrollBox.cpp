@@ -35,6 +35,9 @@ TvdCustomScrollBox::TvdCustomScrollBox(QWidget* parent, std::unique_ptr<TvdCusto
 
 TvdCustomScrollBox::~TvdCustomScrollBox()
 {
+    // The children freed after this body move the focus: the watcher must not
+    // reach this box or its freed model then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     FModel->FinishSmoothSteps();
     FModel->SetView(nullptr);
 }

@@ -54,4 +54,26 @@ TEST_F(ScrollBoxWindow, RightToLeftMirrorsTheChildren)
     EXPECT_EQ(child->x(), box.ClientSize().width() - 50 - 10);
 }
 
+// Freeing the box frees its focused child first: the focus moves on to a
+// sibling inside the box while the box's own part is already gone.
+TEST(ScrollBoxTeardown, TheFocusMovingAsTheBoxGoesDoesNotReachIt)
+{
+    QWidget window;
+    auto* box = new TvdScrollBox(&window);
+    box->setGeometry(0, 0, 200, 120);
+    auto* first = new QLineEdit(box);
+    auto* second = new QLineEdit(box);
+    second->move(0, 300);
+    auto* outside = new QLineEdit(&window);
+    outside->move(0, 130);
+    window.resize(200, 160);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    first->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }));
+    delete box;
+    EXPECT_FALSE(window.focusWidget() && window.focusWidget() != outside);
+}
+
 } // namespace
