@@ -3,6 +3,7 @@
 #include "automation/CScriptErrors.h"
 #include "foundation/CCodePages.h"
 
+#include <algorithm>
 
 namespace ScriptText {
 
@@ -59,6 +60,9 @@ QByteArrayList SplitLines(const QByteArray& text)
 
 QByteArrayList DecodeScriptFile(const QByteArray& data)
 {
+    // ASCII reads the same in every decoding: no round trip through UTF-16.
+    if (std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; }))
+        return SplitLines(data);
     return SplitLines(CodePages::DecodeUtf8OrSystem(data).toUtf8());
 }
 
@@ -70,6 +74,8 @@ void GetTokens(const QByteArray& line, QByteArrayList& tokens)
 {
     const qsizetype n = line.size();
     qsizetype p = 0;
+    if (n > 0)
+        tokens.reserve(tokens.size() + 4); // most statements: a keyword and up to three more
     while (p < n) {
         while (p < n && IsBlank(line[p]))
             ++p;
@@ -94,7 +100,7 @@ void GetTokens(const QByteArray& line, QByteArrayList& tokens)
             token = line.mid(start, p - start);
         }
         if (!token.isEmpty())
-            tokens.append(token);
+            tokens.append(std::move(token));
     }
 }
 

@@ -102,9 +102,8 @@ void TFrmParser::IncludeFiles()
     TokenLines.reserve(ScriptLines.size());
     QSet<QByteArray> included;
     for (qsizetype i = 0; i < ScriptLines.size(); ++i) {
-        QByteArrayList tokens;
-        GetTokens(ScriptLines.at(i), tokens);
-        TokenLines.append(tokens);
+        GetTokens(ScriptLines.at(i), TokenLines.emplaceBack());
+        const QByteArrayList& tokens = TokenLines.last();
         if (tokens.size() != 2 || GetKeyword(tokens.at(0)) != kwCallExternal)
             continue;
         const QByteArray marker = kCallExternalMarker + tokens.at(1);
@@ -141,8 +140,9 @@ void TFrmParser::IndexLines()
             FSectionTops[size_t(i)] = top;
             FMarkers.insert(text, i);
         }
-        if (!FLabels.contains(LabelKey(top, text)))
-            FLabels.insert(LabelKey(top, text), i);
+        const QByteArray key = LabelKey(top, text);
+        if (!FLabels.contains(key))
+            FLabels.insert(key, i);
     }
 }
 
@@ -170,7 +170,6 @@ bool TFrmParser::RunStatements()
         const QByteArrayList& tokens = TokenLines.at(i);
         if (tokens.isEmpty())
             continue;
-        StatementText = TokensToStr(tokens);
         LineNumber = i + 1;
         const int keyword = FLineKeywords[size_t(i)];
         if (keyword == kNoKeyword)
@@ -190,10 +189,17 @@ bool TFrmParser::RunStatements()
 
 void TFrmParser::ShowStep(int line)
 {
+    NoteStatementText();
     if (Progress)
         Progress->StepProgress(line, StatementText);
     if (!FHost.Online())
         FHost.SetSecondaryProgress(int(std::lround(double(line) / double(TokenLines.size()) * 100.0)));
+}
+
+void TFrmParser::NoteStatementText()
+{
+    if (LineNumber > 0 && LineNumber <= TokenLines.size())
+        StatementText = TokensToStr(TokenLines.at(LineNumber - 1));
 }
 
 void TFrmParser::ErrorJump(int& line)
@@ -263,6 +269,7 @@ void TFrmParser::RequestStop()
 
 void TFrmParser::EndRun()
 {
+    NoteStatementText();
     TokenLines.clear();
     TimerWait.stop();
     if (!FHost.Online())

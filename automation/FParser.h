@@ -278,6 +278,8 @@ public:
     bool Waiting = false;
     bool EscapePressed = false;
     int ErrorState = -1;
+    // The statement on LineNumber, written out for progress and error reports;
+    // filled when one is made and at the run's end.
     QByteArray StatementText;
     int LineNumber = 0;
     QTimer TimerWait;
@@ -293,6 +295,7 @@ private:
     void ImportRunSettings(const QString& scriptName);
     bool RunStatements();
     void ShowStep(int line);
+    void NoteStatementText();
     void ErrorJump(int& line);
     bool KeepAlive(int& line);
     void WaitForWake();

@@ -17,7 +17,7 @@ void TFrmParser::PIf(const QByteArrayList& tokens, int& line)
     } else {
         if (tokens.size() != 6)
             Fail("If needs 5 parameters when using boolean expression (If #a < #b then $label)");
-        if (tokens.at(4).toLower() != "then")
+        if (!SameText(tokens.at(4), "then"))
             Fail("Missing \"then\" or malformed If statement (If #a < #b then $label)");
         condition = EvalBool(tokens.at(1), tokens.at(2), tokens.at(3));
     }

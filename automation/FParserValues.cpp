@@ -48,6 +48,7 @@ void TFrmParser::SetError(const QByteArray& code, const QByteArray& message)
     DirectSet("#ErrorResult", code);
     DirectSet("$ErrorResult", message);
     DirectSet("#ErrorLine", QByteArray::number(LineNumber));
+    NoteStatementText();
     DirectSet("$ErrorLine", StatementText);
     ErrorState = -2;
     const int index = FindVar("$OnErrorMessage");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a 1,000,000-line TavoScript program of Set, If and Goto statements
 # through tavoscript_tool, and the same program in bash and awk, and prints
-# statements per second and ours/peer.
+# statements per second and ours/peer (above 1: ours is faster).
 # Usage: bench/tavoscript_dispatch.sh [build-folder]
 set -euo pipefail
 build=${1:-build}
@@ -43,3 +43,5 @@ echo "statements: $statements"
 printf 'tavoscript: %s statements/s\n' "$(rate "$ours")"
 printf 'bash:       %s statements/s (ours/bash %.2f)\n' "$(rate "$bash_s")" "$(echo "$bash_s / $ours" | bc -l)"
 printf 'awk:        %s statements/s (ours/awk %.2f)\n' "$(rate "$awk_s")" "$(echo "$awk_s / $ours" | bc -l)"
+if [ "$(echo "$ours <= $bash_s" | bc -l)" = 1 ]; then verdict=met; else verdict=missed; fi
+echo "goal (at least as fast as bash, whole process): goal $verdict"

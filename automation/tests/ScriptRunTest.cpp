@@ -140,6 +140,19 @@ TEST_F(ScriptTest, ErrorMessageBox)
     EXPECT_EQ(Value("$b"), "on") << "the run goes on after the box";
 }
 
+// The error report names the statement that ended the run; a run that ends
+// well leaves its last statement.
+TEST_F(ScriptTest, TheLastStatementStaysForTheReport)
+{
+    EXPECT_EQ(Run("Set $a 1\nGoto two\nSet $b 2\n:two\nSet   $c\nSet $d 4"),
+              QStringLiteral("Set needs at least 2 parameters"));
+    EXPECT_EQ(Parser.LineNumber, 5);
+    EXPECT_EQ(Parser.StatementText, "Set $c ");
+    ASSERT_EQ(Run("Set $a 1\nGoto end\nSet $b 2\n:end"), QString());
+    EXPECT_EQ(Parser.LineNumber, 2) << "a jump goes on after its label";
+    EXPECT_EQ(Parser.StatementText, "Goto end ");
+}
+
 class RecordingProgress : public IScriptProgress {
 public:
     void DisableControls(const QString& name) override { Log << QStringLiteral("disable ") + name; }
