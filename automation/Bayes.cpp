@@ -213,6 +213,7 @@ void TBayesDoc::TokenizeHeaders(const QByteArrayList& lines)
 {
     Clear();
     QByteArray prefix;
+    QByteArray word; // reused: its room stays from one run to the next
     bool ignored = false;
     for (const QByteArray& line : lines) {
         const QByteArray lowered = LoweredLine(line);
@@ -224,7 +225,8 @@ void TBayesDoc::TokenizeHeaders(const QByteArrayList& lines)
         if (ignored)
             continue;
         WalkRuns(lowered, kHeaderChars, kHeaderRun, [&](QByteArrayView run) {
-            QByteArray word = prefix;
+            word.truncate(0);
+            word.append(prefix);
             word.append(run.data(), run.size());
             AddWord(TrimmedView(word));
         });
