@@ -31,6 +31,8 @@ public:
     float StoredCount(QByteArrayView token) const;
     // Every token in ascending order: ASCII case ignored, bytes unsigned.
     std::vector<TBayesEntry> SortedTokens() const;
+    // Every token in no order, keyed by the folded token.
+    const QHash<QByteArray, TBayesToken>& Tokens() const { return FTokens; }
 
     // The token with its ASCII letters lowered: the key of every lookup.
     static QByteArray Fold(const QByteArray& token);

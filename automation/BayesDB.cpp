@@ -216,26 +216,44 @@ bool TBayesDB::Save(QString* error)
 
 void TBayesDB::MergeDocument(const TBayesDoc& document, float weight)
 {
-    // Summed in a 32-bit float and added once, as the counts themselves are.
-    float change = 0;
-    for (const TBayesEntry& entry : document.SortedTokens()) {
-        const float delta = weight * entry.Token->Count;
-        const auto it = FTokens.find(*entry.Key);
+    // The total changes by the sum of the counts' changes, summed in a 32-bit
+    // float in ascending token order, as the counts themselves are. Whole
+    // changes whose magnitudes add up to less than 2^24 sum exactly in any
+    // order, so only other changes are sorted first.
+    std::vector<std::pair<const QByteArray*, float>> changes;
+    changes.reserve(size_t(document.TokenCount()));
+    double magnitudes = 0;
+    bool whole = true;
+    for (auto entry = document.Tokens().cbegin(); entry != document.Tokens().cend(); ++entry) {
+        const float delta = weight * entry->Count;
+        float change = 0;
+        const auto it = FTokens.find(entry.key());
         if (it != FTokens.end()) {
             const float stored = it->Count;
             const float sum = stored + delta;
             if (sum > 0) {
                 it->Count = sum;
-                change += sum - stored;
+                change = sum - stored;
             } else {
                 FTokens.erase(it);
-                change -= stored;
+                change = -stored;
             }
         } else if (delta > 0) {
-            FTokens.insert(*entry.Key, TBayesToken{entry.Token->Token, delta});
-            change += delta;
+            FTokens.insert(entry.key(), TBayesToken{entry->Token, delta});
+            change = delta;
+        } else {
+            continue;
         }
+        changes.emplace_back(&entry.key(), change);
+        magnitudes += std::abs(double(change));
+        whole = whole && change == std::trunc(change);
     }
+    if (!whole || magnitudes >= double(1 << 24))
+        std::sort(changes.begin(), changes.end(),
+                  [](const auto& a, const auto& b) { return FoldedLess(*a.first, *b.first); });
+    float change = 0;
+    for (const auto& [key, delta] : changes)
+        change += delta;
     FTotal += change;
     FUnchanged = false;
 }

@@ -152,6 +152,23 @@ TEST(BayesDatabase, MergeSumsInSinglePrecision)
     EXPECT_EQ(db.Total(), 16777216.0) << "the change summed as stored: nothing";
 }
 
+TEST(BayesDatabase, FractionalChangesSumInAscendingTokenOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DBSpam.ini"));
+    WriteBytes(path, "zulu=0.7\r\nalpha=0.1\r\nmid=3\r\n");
+    TBayesDB db(path);
+    const double loaded = db.Total();
+    TBayesDoc doc;
+    doc.TokenizeBody("zulu new alpha mid");
+    db.AddDocument(doc);
+    float change = 0;
+    for (const float stored : {0.1f, 3.0f, 0.0f, 0.7f}) // alpha, mid, new, zulu
+        change += (stored + 1) - stored;
+    EXPECT_EQ(db.Total(), loaded + double(change));
+    EXPECT_EQ(db.StoredCount("zulu"), 0.7f + 1);
+}
+
 TEST(BayesDatabase, SaveMarksUnchangedAndFailedSaveKeepsChanged)
 {
     QTemporaryDir dir;
