@@ -1,4 +1,5 @@
 #include "foundation/CWorkerThread.h"
+#include "foundation/CMainThreadQueue.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -78,10 +79,10 @@ std::vector<TWorkerThread*> RunningWorkers()
 std::mutex gPostLock;
 
 template <typename Fn>
-void PostToMainThread(Fn&& fn)
+void PostToMainThread(Fn&& fn, QObject* context = QCoreApplication::instance())
 {
     std::lock_guard guard(gPostLock);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<Fn>(fn), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context, std::forward<Fn>(fn), Qt::QueuedConnection);
 }
 
 void SeePosted() { std::lock_guard guard(gPostLock); }
@@ -212,10 +213,17 @@ bool TWorkerThread::Synchronize(const std::function<void()>& fn)
 
 void TWorkerThread::Queue(std::function<void()> fn)
 {
-    PostToMainThread([fn = std::move(fn)] {
-        SeePosted();
-        fn();
-    });
+    QueueOnMainThread(QCoreApplication::instance(), std::move(fn));
+}
+
+void QueueOnMainThread(QObject* context, std::function<void()> fn)
+{
+    PostToMainThread(
+        [fn = std::move(fn)] {
+            SeePosted();
+            fn();
+        },
+        context);
 }
 
 void TWorkerThread::BeginShutdown()

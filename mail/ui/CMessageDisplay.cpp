@@ -1,5 +1,6 @@
 #include "mail/ui/CMessageDisplay.h"
 
+#include "foundation/CMainThreadQueue.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/FDisplayThread.h"
 
@@ -39,7 +40,11 @@ int TMessageDisplay::Show(const TmsMessage& message, TDocumentInput input)
     input.InvitationBase = int(FInvitations.size());
     auto* thread = new TDisplayThread(message, std::move(input), ++FRequest, this);
     thread->PartFolder = PartFolder();
-    connect(thread, &QThread::finished, this, [this, thread] { Forget(thread); });
+    // Handed over in an order the race checker sees; a queued connection goes
+    // through Qt's own queue, which it does not.
+    connect(
+        thread, &QThread::finished, this,
+        [this, thread] { QueueOnMainThread(this, [this, thread] { Forget(thread); }); }, Qt::DirectConnection);
     FThreads << thread;
     FCurrent = thread;
     thread->start();

@@ -2,6 +2,7 @@
 
 #include "mail/ui/CRemotePictures.h"
 
+#include "foundation/CMainThreadQueue.h"
 #include "foundation/CReplaceFile.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsAttachments.h"
@@ -48,7 +49,7 @@ void TDisplayThread::ShowProgress(int percent)
     if (percent == FProgress)
         return;
     FProgress = percent;
-    QMetaObject::invokeMethod(FOwner, [owner = FOwner, percent] { owner->ShowProgress(percent); }, Qt::QueuedConnection);
+    QueueOnMainThread(FOwner, [owner = FOwner, percent] { owner->ShowProgress(percent); });
 }
 
 void TDisplayThread::run()
@@ -77,7 +78,5 @@ void TDisplayThread::run()
     result.Lines = QStringList{RouteRemotePictures(result.Lines.join(QStringLiteral("\r\n")))};
     auto shared = std::make_shared<TDocumentResult>(std::move(result));
     shared->ContentIds = FInput.ContentIds;
-    QMetaObject::invokeMethod(
-        FOwner, [owner = FOwner, shared, request = FRequest] { owner->HandOver(request, std::move(*shared)); },
-        Qt::QueuedConnection);
+    QueueOnMainThread(FOwner, [owner = FOwner, shared, request = FRequest] { owner->HandOver(request, std::move(*shared)); });
 }
