@@ -42,19 +42,27 @@ run() { # binary filter
 }
 
 tsan() {
-    build build-tsan SORLA_TSAN sorla_mail_transport_tests
+    build build-tsan SORLA_TSAN sorla_mail_transport_tests sorla_mail_ui_tests sorla_automation_tests
     local b=$root/build-tsan
     # Some transport tests fork a child of the test binary.
     export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp second_deadlock_stack=1 history_size=4 die_after_fork=0"
+    # The secret store's tests are left out: their threads are GLib's own
+    # D-Bus workers, uninstrumented on both sides of every report.
     run "$b/foundation/sorla_foundation_tests" 'WorkerThread.*:MailboxFilesTest.AppendLines*'
-    # The crash test that kills its child at random moments needs the child's
-    # normal speed (in both runs); the batch one runs here.
-    run "$b/mail/model/sorla_mail_model_tests" 'MailboxCopyTest.*:MailboxCrash.KilledDuringBatch*:ServerMailboxTest.*:ServerPassword.*'
-    run "$b/shell/sorla_shell_tests" 'Close.*'
+    # The index loads and saves side by side; copies, compaction and the
+    # server mailboxes. The crash test that kills its child at random moments
+    # needs the child's normal speed (in both runs); the batch one runs here.
+    run "$b/mail/model/sorla_mail_model_tests" \
+        'MailboxCopyTest.*:MailboxCrash.KilledDuringBatch*:ServerMailboxTest.*:ServerPassword.*:IndexFile.*:MailboxIndexTest.*:MailboxFileFit.*'
+    run "$b/shell/sorla_shell_tests" 'Close.*:MainNetworkHost.*:SaveAll.*:StartAndEnd.*:MailStore.*'
+    run "$b/mail/ui/sorla_mail_ui_tests" 'DisplayJob.*'
+    run "$b/automation/sorla_automation_tests" 'SearchStore.*:RawScan.*:FilterActions.*:ScriptMessages.*:JunkMailService.*'
     # The online threads and the scheduler, and the mailbox transfers. The
-    # suites that start peers (by fork) run apart from the scheduler's: after
-    # a fork in the same process the checker loses its lock records and calls
-    # the test latch's locked reads races.
+    # suites that start peers run apart from the scheduler's: once a peer is
+    # started (QProcess uses clone with CLONE_VM | CLONE_VFORK, whose child
+    # runs on the parent's checker state until its exec) the checker reports
+    # hand-overs that a std::mutex orders (Synchronize's) and reused
+    # descriptors as races. Read that run's reports with this in mind.
     local alone='OnlineScheduler.*:OnlineTrees.*:OnlineListing.*'
     run "$b/mail/transport/sorla_mail_transport_tests" "$alone"
     run "$b/mail/transport/sorla_mail_transport_tests" "Online*:NetThread.*:PopTransfer*:NewsTransfer.*-$alone"

@@ -169,10 +169,13 @@ struct TLatch {
         std::lock_guard guard(Lock);
         return ReleaseAll || Released.contains(name);
     }
+    // A copy of its own: a shared one would let the next Start grow the
+    // array in place once this thread's copy is dropped, an order the race
+    // checker does not see in Qt's reference counting.
     QStringList StartedCopy()
     {
         std::lock_guard guard(Lock);
-        return Started;
+        return QStringList(Started.cbegin(), Started.cend());
     }
 };
 
