@@ -6,9 +6,12 @@
 # message and opens In again. The run waits for each step's result (the
 # server emptied, the messages in In.mbx, the peer's count and Sent.mbx).
 # Prints resident memory, open descriptors and threads of the program every
-# 50 cycles; goal: memory grows under 5 % from cycle 50 to the last,
-# descriptors and threads do not grow, and at the end every message is filed
-# in In exactly once and every sent one delivered and kept in Sent.
+# 50 cycles, once they have stayed the same for 2 s; goal: memory grows under
+# 5 % from cycle 50 to the last, descriptors and threads do not grow, and at
+# the end every message is filed in In exactly once and every sent one
+# delivered and kept in Sent. To tell a leak from the mailboxes' own growth it
+# also prints the memory of a new program on copies of the data of cycle 50
+# and of the last, with Sent and In opened.
 # Usage: bench/soak.sh [build folder] [cycles]   (configure with -DSORLA_BENCH=ON)
 set -eu
 . "$(dirname "$0")/peer_bench.sh"
@@ -34,14 +37,19 @@ SendMessage %m
 CommandTag "perform/openmailbox/In"
 TAV
 
+cat > "$work/open.tav" <<'TAV'
+CommandTag "perform/openmailbox/Sent"
+CommandTag "perform/openmailbox/In"
+TAV
+
 /usr/bin/python3 - "$root/bench" "$program" "$bench" "$data" "$maildirs" "$smtp_dir" "$cycles" "$work/cycle.tav" \
-    "$work/sorla.log" <<'PY'
-import json, os, signal, subprocess, sys, time
+    "$work/sorla.log" "$work/open.tav" <<'PY'
+import json, os, shutil, signal, subprocess, sys, time
 
 sys.path.insert(0, sys.argv[1])
 from longrun import deliver, filed, left_on_server, separators  # noqa: E402
 
-program, tool, data, maildirs, smtp_dir, cycles, script, log = sys.argv[2:10]
+program, tool, data, maildirs, smtp_dir, cycles, script, log, open_script = sys.argv[2:11]
 cycles = int(cycles)
 users = ("pop", "imap")
 per_user = 2
@@ -97,11 +105,45 @@ def mailbox(name):
     return ids
 
 
-def figures():
-    with open("/proc/%d/status" % sorla.pid) as f:
+def figures(pid):
+    with open("/proc/%d/status" % pid) as f:
         fields = dict(line.split(":", 1) for line in f if ":" in line)
-    return (int(fields["VmRSS"].split()[0]), len(os.listdir("/proc/%d/fd" % sorla.pid)),
+    return (int(fields["VmRSS"].split()[0]), len(os.listdir("/proc/%d/fd" % pid)),
             int(fields["Threads"]))
+
+
+def settled(process, what, limit=120):
+    """The figures once they have stayed the same for 2 s: a connection still
+    closing or a page still loading is not counted as growth."""
+    deadline, last, same = time.monotonic() + limit, None, 0
+    while same < 10:
+        if process.poll() is not None:
+            stop("the program ended (status %s) while waiting for %s" % (process.returncode, what))
+        if time.monotonic() > deadline:
+            stop("%s did not settle within %d s" % (what, limit))
+        time.sleep(0.2)
+        now = figures(process.pid)
+        same = same + 1 if now == last else 0
+        last = now
+    return last
+
+
+def keep_home(cycle):
+    home = os.environ["HOME"]
+    shutil.copytree(home, "%s-%d" % (home, cycle), ignore=shutil.ignore_patterns("run"))
+
+
+def fresh_start(cycle):
+    """The memory of a new program on the data as it was at the cycle, with
+    Sent and In opened: how much of the growth the data's own growth is."""
+    home = "%s-%d" % (os.environ["HOME"], cycle)
+    os.makedirs(home + "/run", mode=0o700, exist_ok=True)
+    env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=home + "/run")
+    program_of_copy = subprocess.Popen([program, "/nosplash", "/r", open_script], stdout=log, stderr=log, env=env)
+    resident = settled(program_of_copy, "the fresh start on the data of cycle %d" % cycle)[0]
+    program_of_copy.send_signal(signal.SIGTERM)
+    program_of_copy.wait(timeout=120)
+    return resident
 
 
 in_before, sent_before = separators(data, "In"), separators(data, "Sent")
@@ -118,8 +160,11 @@ for cycle in range(1, cycles + 1):
     wait_for("send of cycle %d" % cycle,
              lambda: delivered() >= cycle and separators(data, "Sent") - sent_before >= cycle)
     if cycle % 50 == 0:
-        seen[cycle] = figures()
+        seen[cycle] = settled(sorla, "the figures of cycle %d" % cycle)
         print("cycle %d: resident %d KB, descriptors %d, threads %d" % ((cycle,) + seen[cycle]), flush=True)
+        if cycle == 50 or cycle + 50 > cycles:
+            keep_home(cycle)
+
 
 sorla.send_signal(signal.SIGTERM)
 sorla.wait(timeout=120)
@@ -139,5 +184,8 @@ print("arrived %d: filed once in In %d, lost %d, filed twice %d; sent %d: delive
     cycles, delivered(), sum(sent.values())))
 if once != len(expected) or delivered() != cycles or sum(sent.values()) != cycles:
     stop("messages lost or filed twice")
+fresh_first, fresh_last = fresh_start(50), fresh_start(last_cycle)
+print("a new program on the data of cycle 50: resident %d KB, of cycle %d: %d KB (%.1f %% from the data alone)" % (
+    fresh_first, last_cycle, fresh_last, 100.0 * (fresh_last - fresh_first) / fresh_first))
 print("goal met" if growth < 5.0 and last[1] <= first[1] and last[2] <= first[2] else "goal missed")
 PY
