@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -164,8 +165,9 @@ bool TFrmMain::RunLoadSteps()
     InitOnlineFolders();
     OpenJunkDatabases();
     FUi.StartupStep(TStartupStep::RebuildFolderTree);
+    // Asked once the frame is up: the query runs a desktop tool and waits for it.
     if (Settings.Registry.Prompt)
-        DefaultMailerPrompt();
+        QTimer::singleShot(0, this, [this] { DefaultMailerPrompt(); });
 
     Status(QStringLiteral("Starting application..."));
     FUi.StartupStep(TStartupStep::DockPanes);
