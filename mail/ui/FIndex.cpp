@@ -125,9 +125,16 @@ void TFrmIndex::LoadMailbox(TtwMailbox* mailbox, bool fill, int mode)
     }
 }
 
+const TtwMailbox* TFrmIndex::ListedMailboxOf(const TIndexItem* item) const
+{
+    if (item && CurrentMailbox && item->Mailbox == static_cast<const IIndexOwner*>(CurrentMailbox))
+        return CurrentMailbox;
+    return MailboxOf(item);
+}
+
 bool TFrmIndex::ShouldIndex(const TIndexItem* item) const
 {
-    const TtwMailbox* box = item ? MailboxOf(item) : nullptr;
+    const TtwMailbox* box = ListedMailboxOf(item);
     if (!box || !CurrentMailbox)
         return false;
     if (box != CurrentMailbox && !box->IsInside(CurrentMailbox))

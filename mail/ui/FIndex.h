@@ -97,6 +97,9 @@ public:
     void LoadMailbox(TtwMailbox* mailbox, bool fill, int mode);
     void PopulateIndex();
     bool ShouldIndex(const TIndexItem* item) const;
+    // The entry's folder; the shown one found without a type check, as
+    // nearly every entry the list looks at lies there.
+    const TtwMailbox* ListedMailboxOf(const TIndexItem* item) const;
     TIndexRow* AddItemToIndex(TIndexItem* item, TIndexRow* row, bool atTop, bool thread);
     void OnItemAdded(TtwMailbox* mailbox, TIndexItem* item);
     void Clear();

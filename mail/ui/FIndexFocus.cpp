@@ -180,8 +180,7 @@ bool TFrmIndex::IsFocused(TIndexItem* item) const
     item->FocusMask = 0;
     if (item->Deleted)
         return false;
-    const TtwMailbox* box = MailboxOf(item);
-    const bool own = box && box == CurrentMailbox;
+    const bool own = CurrentMailbox && ListedMailboxOf(item) == CurrentMailbox;
     if (ShowingAllItems())
         return own;
     if (!own && !View.InsideSubFolders)
