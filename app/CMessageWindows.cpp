@@ -44,6 +44,7 @@ TMessageWindows::~TMessageWindows()
             open.Window->OnCloseOnReply = nullptr;
             open.Window->OnAddressMenu = nullptr;
             open.Window->OnStatus = nullptr;
+            open.Window->HighlightTerms = nullptr;
             delete open.Window;
         }
 }
@@ -77,6 +78,10 @@ TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool
     }
     window->setWindowTitle(message.Subject);
     window->OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
+    window->HighlightTerms = [this] {
+        TMailController* c = FController();
+        return c ? c->FocusTerms() : QStringList();
+    };
     window->Viewer().OnGoToNewsgroup = [this](const QString& url) {
         if (TMailController* c = FController())
             c->GoToNewsgroup(url);

@@ -64,6 +64,10 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
             targets->OpenFileWithShell(path);
     };
     form->OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
+    form->HighlightTerms = [this] {
+        TMailController* c = FController();
+        return c ? c->FocusTerms() : QStringList();
+    };
     // The pane's commands act on the rows the list selects, as the frame's items do.
     form->OnCommand = [](TFrmMsg& pane, TMsgCommand command) {
         TCommandTargets* targets = CommandTargets();
@@ -98,6 +102,7 @@ TPreviewPane::~TPreviewPane()
     FForm->OnItemChanged = nullptr;
     FForm->OnInstantReply = nullptr;
     FForm->OnStatus = nullptr;
+    FForm->HighlightTerms = nullptr;
     TMessageViewer& viewer = FForm->Viewer();
     viewer.OnStatus = nullptr;
     viewer.Display().OnStatus = nullptr;

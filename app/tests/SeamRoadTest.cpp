@@ -2,6 +2,7 @@
 // whole program (every unit main() composes, the real controller): one row
 // per link verb and per seam the user meets there.
 #include "FindWidget.h"
+#include "MessageListRows.h"
 #include "StoredMessages.h"
 #include "ViewerTestSupport.h"
 #include "WholeProgramTest.h"
@@ -20,6 +21,7 @@
 #include "mail/transport/forms/FErrorForm.h"
 #include "mail/ui/CIndexRows.h"
 #include "mail/ui/CMailController.h"
+#include "mail/ui/CMessageWindowRules.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
@@ -29,12 +31,16 @@
 #include "shell/ICalendarCommands.h"
 #include "shell/IComposerService.h"
 #include "shell/IMailStore.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/IProgressTasks.h"
 #include "shell/forms/FAppViewer.h"
+#include "shell/forms/FSkinColours.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -44,6 +50,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTest>
 
 namespace {
@@ -148,6 +155,59 @@ QByteArray Invitation()
                                 "ATTENDEE;RSVP=TRUE:MAILTO:ann@work.example.org\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     return MessageFrom("Olga Organiser <olga@example.org>", "Budget review", calendar,
                        "X-Account: Work\r\nContent-Type: text/calendar; method=REQUEST; charset=UTF-8\r\n");
+}
+
+// In's only message shown in the frame's preview, its page loaded.
+TFrmMsg* ShowInPreview(TFrmApp& frame, const QString& pageText)
+{
+    TFrmMsg* preview = ClickInsOnlyMessage(frame);
+    if (!preview || !FormsTest::WaitFor([&] { return PageText(preview->Viewer()).contains(pageText); }, 20000))
+        return nullptr;
+    return preview;
+}
+
+// How many focus terms the page marks.
+int HighlightedTerms(TFrmMsg& window)
+{
+    return FormsTest::ScriptValue(window.Viewer().Html(),
+                                  QStringLiteral("document.querySelectorAll('font[class^=\"tavo_highlight\"]').length"))
+        .value_or(QVariant(-1))
+        .toInt();
+}
+
+// The header bar's colour where its gradient ends, as the screen shows it.
+QColor HeaderBarBottom(TFrmMsg& window)
+{
+    auto* bar = window.findChild<QWidget*>(QStringLiteral("PnlTitle"));
+    if (!bar || !bar->isVisible())
+        return {};
+    return bar->grab().toImage().pixelColor(2, bar->height() - 2);
+}
+
+// Colours as near as a gradient's last line comes to its end colour.
+bool Near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+}
+
+// The list's mark menu, dropped by a click on the row's mark place.
+QMenu* DropMarksMenu(TFrmApp& frame)
+{
+    auto* pane = FindWidget<TMessageListPane>(frame);
+    if (!pane)
+        return nullptr;
+    QTreeView* view = pane->View();
+    const QModelIndex row = view->model()->index(0, 0);
+    QRect place = view->visualRect(row.siblingAtColumn(lcMark));
+    if (!place.isValid() || view->header()->isSectionHidden(lcMark))
+        place = QRect(view->visualRect(row).topLeft(), QSize(12, view->visualRect(row).height()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
+    QMenu* menu = nullptr;
+    FormsTest::WaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    });
+    return menu;
 }
 
 using SeamRoad = WholeProgramTest;
@@ -400,5 +460,93 @@ TEST_F(SeamRoad, ViewLinksOfAWindowsPageOpenTheirViews)
         EXPECT_EQ(Controller()->ShownMailbox(), Folder(main, mtSent));
         if (window)
             window->close();
+    });
+}
+
+// A message kept as headers only, in a window: its page's server links mark
+// the copy the account's server folder lists, and the page then shows each
+// mark in place of its link.
+TEST_F(SeamRoad, AServerMarkLinkRedrawsTheWindowsPageWithTheMark)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
+        TtwMailbox* server = main.MainNetworkHost().FindAccountMailbox(*main.Accounts()->FindAccount(QStringLiteral("Home")));
+        ASSERT_NE(server, nullptr);
+        const QByteArray headers = MessageFrom("Bob <bob@example.org>", "Holiday film", "",
+                                               "X-Account: Home\r\nX-Tavo-ServerStatus: S\r\n");
+        TIndexItem* copy = StoreMessageText(*server, headers);
+        ASSERT_NE(copy, nullptr);
+        TIndexItem* item = StoreMessageText(*Folder(main, mtIn), headers);
+        QPointer<TFrmMsg> window = OpenInWindow(main, item, QStringLiteral("It was left on the server due to its size."));
+        ASSERT_FALSE(window.isNull());
+        const struct {
+            const char* Link;
+            int Mark;
+            const char* Shown;
+        } links[] = {
+            {"server/mark/get/", sfDownload, "The message will be downloaded on the next mail check."},
+            {"server/mark/delete/", sfDelete, "The message will be deleted on the next mail check."},
+        };
+        for (const auto& link : links) {
+            const QString selector = QStringLiteral("a[href*=\"%1\"]").arg(QLatin1String(link.Link));
+            ASSERT_TRUE(ClickPage(window->Viewer(), selector, Qt::LeftButton)) << link.Link;
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return (copy->ServerFlags & link.Mark) != 0; })) << link.Link;
+            EXPECT_TRUE(FormsTest::WaitFor(
+                [&] { return window && PageText(window->Viewer()).contains(QLatin1String(link.Shown)); }, 20000))
+                << link.Link << ": " << PageText(window->Viewer()).toStdString();
+        }
+        EXPECT_FALSE(PageText(window->Viewer()).contains(QStringLiteral("on next mail check."))) << "no link is left";
+        window->close();
+    });
+}
+
+// The focus box narrows the list to the shown message: the shown page is
+// drawn again with the typed term marked in its headers.
+TEST_F(SeamRoad, AFocusFilterMarksItsTermsOnTheShownPage)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
+        main.Settings.Mail.HeaderMode = THeaderMode::Full;
+        StoreMessageText(*Folder(main, mtIn), MessageFrom("Bob <bob@example.org>", "Lunch plans", "Noon?\r\n"));
+        TFrmMsg* preview = ShowInPreview(frame, QStringLiteral("Noon?"));
+        ASSERT_NE(preview, nullptr);
+        ASSERT_EQ(HighlightedTerms(*preview), 0);
+        QLineEdit* box = frame.EditView;
+        box->setFocus();
+        QTest::keyClicks(box, "lunch");
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return HighlightedTerms(*preview) > 0; }, 20000))
+            << "the page marks the focus term";
+        EXPECT_EQ(Controller()->MessageList()->VisibleCount(), 1);
+    });
+}
+
+// A mark chosen for the shown message colours the header bar above its page.
+TEST_F(SeamRoad, AMarkOnTheShownMessageColoursItsHeaderBar)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
+        TIndexItem* item =
+            StoreMessageText(*Folder(main, mtIn), MessageFrom("Bob <bob@example.org>", "Quarterly report", "Numbers.\r\n"));
+        TFrmMsg* preview = ShowInPreview(frame, QStringLiteral("Numbers."));
+        ASSERT_NE(preview, nullptr);
+        const TSkin& skin = main.Settings.Skin;
+        const TMarksSettings& marks = main.Settings.Marks;
+        const QColor plain = ToQColor(HeaderBarColour(0, false, marks, skin.SmallToolbarBack1, skin.TagBack));
+        const QColor marked = ToQColor(HeaderBarColour(3, false, marks, skin.SmallToolbarBack1, skin.TagBack));
+        ASSERT_FALSE(Near(plain, marked));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Near(HeaderBarBottom(*preview), plain); }))
+            << HeaderBarBottom(*preview).name().toStdString() << " not " << plain.name().toStdString();
+        QMenu* menu = DropMarksMenu(frame);
+        ASSERT_NE(menu, nullptr) << "no marks menu";
+        QAction* third = nullptr;
+        for (QAction* entry : menu->actions())
+            if (!entry->isSeparator() && entry->data().toInt() == 3 && entry->menu() == nullptr)
+                third = entry;
+        ASSERT_NE(third, nullptr);
+        third->trigger();
+        menu->close();
+        ASSERT_EQ(item->Mark, 3);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return Near(HeaderBarBottom(*preview), marked); }))
+            << HeaderBarBottom(*preview).name().toStdString() << " not " << marked.name().toStdString();
     });
 }

@@ -6,6 +6,7 @@
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/ui/CServerCopies.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/IPimSearch.h"
@@ -98,8 +99,12 @@ TDocumentInput MakeDocumentInput(const TFrmMain& main, TmsMessage& message, cons
     for (const TAttachmentName& stored : GetAttachmentList(message))
         if (!stored.Item)
             in.Attachments << TDocumentAttachment{stored.Name, -1};
-    in.ServerFlags = item ? item->ServerFlags : 0;
     in.Account = GetHeaderField(message.Headers, QStringLiteral("X-Account")).trimmed();
+    // A message kept as headers only: the page tells what the next check
+    // does with the copy its account's server folder lists.
+    if (GetHeaderField(message.Headers, QStringLiteral("X-Tavo-ServerStatus")).trimmed().compare(u"S", Qt::CaseInsensitive) == 0)
+        in.ServerFlags =
+            ServerCopyFlags(main, GetHeaderField(message.Headers, QStringLiteral("Message-Id")).trimmed(), in.Account);
     in.AccountAddress = main.Accounts() ? GetAccountEmail(*main.Accounts(), in.Account) : QString();
     in.MessageControlStrip = MessageControlStrip(message, main.DataFolder);
     const QStringList texts = QStringList{in.Settings.ControlStrip} + in.MessageControlStrip;

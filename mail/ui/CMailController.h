@@ -290,6 +290,8 @@ public:
     // A new message, then the composer fills itself from the "mailto:" text
     // (percent-decoded); false when no composer opened.
     bool NewMessageTo(const QString& mailto);
+    // The list's focus-filter terms, one per entry, for the shown pages.
+    QStringList FocusTerms() const;
     // "New &Message": the composer it opened, none (no account, no composers).
     IComposerWindow* NewMessageComposer();
     // The program's compose requests (a "mailto:" argument, files, a second
@@ -435,7 +437,6 @@ private:
     TIndexItem* SenderItem(const TCommandSender& sender) const;
     IOnlineFolders& Online() const;
     bool ReleaseShownServerFolder(const TtwAccount* account, const TtwMailbox* mailbox);
-    TtwMailbox* LoadedServerMailbox(const QString& accountName) const;
     class TLoopFrame;
     enum class TAttachmentAnswer { Ask, YesToAll, NoToAll };
     QList<TIndexItem*> Selection(bool withHiddenReplies);

@@ -39,6 +39,15 @@ void TMailController::SetFocusText(const QString& text)
     if (IFocusBox* box = FocusBox())
         box->ReplaceFocusText(text);
 }
+QStringList TMailController::FocusTerms() const
+{
+    QStringList terms;
+    if (FList)
+        for (const TFocusTerm& term : std::as_const(FList->FocusTerms))
+            terms << term.Text;
+    return terms;
+}
+
 void TMailController::Rewrite()
 {
     if (FWindows)

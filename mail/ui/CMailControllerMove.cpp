@@ -387,7 +387,7 @@ void TMailController::MarkServerCopyDeleted(TtwMailbox* holder, TIndexItem* entr
     TtwAccount* account = accounts && !entry->Account.isEmpty() ? accounts->FindAccount(entry->Account) : holder->Account;
     if (!account || !account->LeaveUntilTrashedEnabled || entry->MessageId.isEmpty())
         return;
-    MarkServerMessage(account->Name, entry->MessageId, sfDelete);
+    MarkServerMessage(account->Name, entry->MessageId, smDelete);
 }
 
 // The stored attachment files of one entry before it goes: false when the

@@ -7,15 +7,13 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
+#include "mail/ui/CServerCopies.h"
 #include "mail/ui/FIndex.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
 
 namespace {
-
-// What GetServerFlags answers for a message it cannot find.
-constexpr quint8 kServerFlagsNotFound = 8;
 
 bool IsServerBacked(const TtwMailbox* mailbox)
 {
@@ -126,16 +124,9 @@ TtwMailbox* TMailController::GetAccountOnlineMailbox(TtwAccount* account) const
     return account ? FMain.MainNetworkHost().FindAccountMailbox(*account) : nullptr;
 }
 
-// The account's server folder with its index loaded; none without one.
-TtwMailbox* TMailController::LoadedServerMailbox(const QString& accountName) const
-{
-    TtwAccounts* accounts = FMain.Accounts();
-    TtwAccount* account = accounts && !accountName.isEmpty() ? accounts->FindAccount(accountName) : nullptr;
-    TtwMailbox* server = GetAccountOnlineMailbox(account);
-    return server && server->EnsureIndexLoaded() ? server : nullptr;
-}
-
 namespace {
+
+static_assert((1 << smLeave) == sfFromCheck && (1 << smDelete) == sfDelete && (1 << smDownload) == sfDownload);
 
 bool AddServerFlag(TtwMailbox* server, TIndexItem* copy, int flag)
 {
@@ -150,7 +141,7 @@ bool AddServerFlag(TtwMailbox* server, TIndexItem* copy, int flag)
 
 bool TMailController::MarkServerCopy(TIndexItem* item, int flag)
 {
-    TtwMailbox* server = item ? LoadedServerMailbox(item->Account) : nullptr;
+    TtwMailbox* server = item ? LoadedServerMailbox(FMain, item->Account) : nullptr;
     if (!server)
         return false;
     TIndexItem* copy = !item->ServerUID.isEmpty() ? server->FindByServerUID(item->ServerUID)
@@ -159,17 +150,18 @@ bool TMailController::MarkServerCopy(TIndexItem* item, int flag)
     return AddServerFlag(server, copy, flag);
 }
 
+// The mark (TServerMark) is the number of its flag's bit.
 bool TMailController::MarkServerMessage(const QString& accountName, const QString& messageId, int mark)
 {
-    TtwMailbox* server = messageId.isEmpty() ? nullptr : LoadedServerMailbox(accountName);
-    return server && AddServerFlag(server, server->FindByMessageId(messageId), mark);
+    if (mark < smLeave || mark > smDownload)
+        return false;
+    TtwMailbox* server = messageId.isEmpty() ? nullptr : LoadedServerMailbox(FMain, accountName);
+    return server && AddServerFlag(server, server->FindByMessageId(messageId), 1 << mark);
 }
 
 quint8 TMailController::GetServerFlags(const QString& messageId, const QString& accountName) const
 {
-    TtwMailbox* server = messageId.isEmpty() ? nullptr : LoadedServerMailbox(accountName);
-    const TIndexItem* copy = server ? server->FindByMessageId(messageId) : nullptr;
-    return copy ? copy->ServerFlags : kServerFlagsNotFound;
+    return ServerCopyFlags(FMain, messageId, accountName);
 }
 
 // The marks go into the rows' items only: no index change, no linked items.

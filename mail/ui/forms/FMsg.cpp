@@ -357,6 +357,8 @@ void TFrmMsg::StartDisplay()
     switches.StripHtml = FStripHtml;
     switches.HeaderBlock = !FReadOnly;
     switches.ViewerWidth = FViewer->width();
+    if (HighlightTerms)
+        switches.HighlightTerms = HighlightTerms();
     TDocumentInput input = MakeDocumentInput(FMain, FOwn, FItem, switches);
     FShownPart = ActiveTabPart();
     input.PartToShow = FShownPart;

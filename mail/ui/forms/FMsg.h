@@ -126,6 +126,8 @@ public:
     // The drag's result on the status bar; a moved file shows as missing.
     void DropSourceAfterDrop(Qt::DropAction result);
     std::function<void(int kind, const QString& text)> OnStatus;
+    // The message list's focus-filter terms, marked on the page; none unbound.
+    std::function<QStringList()> HighlightTerms;
 
     // The viewer's selection to the clipboard (outer line ends trimmed,
     // non-breaking spaces as blanks); nothing without a selection.
