@@ -58,11 +58,11 @@ tsan() {
     run "$b/mail/ui/sorla_mail_ui_tests" 'DisplayJob.*'
     run "$b/automation/sorla_automation_tests" 'SearchStore.*:RawScan.*:FilterActions.*:ScriptMessages.*:JunkMailService.*'
     # The online threads and the scheduler, and the mailbox transfers. The
-    # suites that start peers run apart from the scheduler's: once a peer is
-    # started (QProcess uses clone with CLONE_VM | CLONE_VFORK, whose child
-    # runs on the parent's checker state until its exec) the checker reports
-    # hand-overs that a std::mutex orders (Synchronize's) and reused
-    # descriptors as races. Read that run's reports with this in mind.
+    # suites that start peers (QProcess, by clone with CLONE_VM | CLONE_VFORK)
+    # run apart from the scheduler's, whose test latch the checker otherwise
+    # reported as unlocked. The news synchronisation's tests still report
+    # their Synchronize hand-overs, which a std::mutex orders, as races (the
+    # online IMAP tests on the same path do not): cause not found yet.
     local alone='OnlineScheduler.*:OnlineTrees.*:OnlineListing.*'
     run "$b/mail/transport/sorla_mail_transport_tests" "$alone"
     run "$b/mail/transport/sorla_mail_transport_tests" "Online*:NetThread.*:PopTransfer*:NewsTransfer.*-$alone"
