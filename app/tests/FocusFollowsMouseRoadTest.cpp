@@ -79,9 +79,9 @@ TEST_F(FocusFollowsMouse, TheListTheFolderTreeAndTheAttachmentsTakeTheFocusUnder
 
                       tree->setFocus();
                       MoveOver(list->View());
-                      EXPECT_TRUE(list->View()->hasFocus()) << "the list under the mouse";
+                      EXPECT_TRUE(FormsTest::WaitFor([&] { return list->View()->hasFocus(); })) << "the list under the mouse";
                       MoveOver(tree);
-                      EXPECT_TRUE(tree->hasFocus()) << "the folder tree under the mouse";
+                      EXPECT_TRUE(FormsTest::WaitFor([&] { return tree->hasFocus(); })) << "the folder tree under the mouse";
 
                       frame.EditView->setFocus();
                       MoveOver(list->View());
@@ -92,25 +92,28 @@ TEST_F(FocusFollowsMouse, TheListTheFolderTreeAndTheAttachmentsTakeTheFocusUnder
                       frame.EditView->setFocus();
                       QTest::keyClicks(frame.EditView, "/open In");
                       QTest::keyClick(frame.EditView, Qt::Key_Return);
-                      ASSERT_TRUE(QTest::qWaitFor([&] { return list->List().VisibleCount() == 1; }, 3000));
+                      ASSERT_TRUE(FormsTest::WaitFor([&] { return list->List().VisibleCount() == 1; }));
                       ASSERT_TRUE(ClickRow(frame, QStringLiteral("With a file"), {}));
                       auto* preview = FindWidget<TFrmMsg>(frame);
                       ASSERT_NE(preview, nullptr);
                       QTreeWidget* files = preview->AttachList();
-                      ASSERT_TRUE(QTest::qWaitFor([&] { return files->isVisible() && files->topLevelItemCount() > 0; }, 5000));
+                      ASSERT_TRUE(FormsTest::WaitFor([&] { return files->isVisible() && files->topLevelItemCount() > 0; }));
                       tree->setFocus();
                       MoveOver(files);
-                      EXPECT_TRUE(files->hasFocus()) << "the attachment list under the mouse";
+                      EXPECT_TRUE(FormsTest::WaitFor([&] { return files->hasFocus(); })) << "the attachment list under the mouse";
                       QWidget* page = preview->Viewer().Html().View();
                       ASSERT_NE(page->focusProxy(), nullptr);
-                      ASSERT_TRUE(FormsTest::WaitFor([&] { return page->isVisible(); }, 5000));
+                      ASSERT_TRUE(FormsTest::WaitFor([&] { return page->isVisible(); }));
                       QTest::mouseMove(page->focusProxy(), page->rect().center());
-                      EXPECT_TRUE(page->hasFocus()) << "the preview's page under the mouse";
+                      EXPECT_TRUE(FormsTest::WaitFor([&] { return page->hasFocus(); })) << "the preview's page under the mouse";
 
+                      // The page may take its focus back a little later: the tree
+                      // takes it under the mouse first, then the setting goes off.
+                      MoveOver(tree);
+                      ASSERT_TRUE(FormsTest::WaitFor([&] { return tree->hasFocus(); }));
                       main.Settings.Program.ActiveFocus = false;
-                      tree->setFocus();
                       MoveOver(list->View());
-                      EXPECT_TRUE(tree->hasFocus()) << "ActiveFocus off";
+                      EXPECT_FALSE(list->View()->hasFocus()) << "ActiveFocus off";
                       bindings.reset();
                   },
                   {},
@@ -140,7 +143,7 @@ TEST_F(FocusFollowsMouse, TheAddressTreeTakesTheFocusUnderTheMouse)
                       window->AddressTree->clearFocus();
                       ASSERT_FALSE(window->AddressTree->hasFocus());
                       MoveOver(window->AddressTree);
-                      EXPECT_TRUE(window->AddressTree->hasFocus());
+                      EXPECT_TRUE(FormsTest::WaitFor([&] { return window->AddressTree->hasFocus(); }));
                   },
                   {},
                   BindContactsOnly(contacts, AlsoBind)),

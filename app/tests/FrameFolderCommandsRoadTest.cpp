@@ -78,9 +78,10 @@ TEST_F(FrameFolderCommandsRoad, CutAndPasteMoveMessagesThroughTheClipboardFromTh
         auto* list = FindWidget<TMessageListPane>(frame);
         ASSERT_NE(list, nullptr);
         frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
         list->View()->setFocus();
         list->View()->setCurrentIndex(list->View()->model()->index(0, 0));
-        FormsTest::Turn(20);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->View()->hasFocus(); }));
         QApplication::clipboard()->clear();
         Run(frame, "Cut1");
         EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Subject: Note")));
@@ -89,16 +90,15 @@ TEST_F(FrameFolderCommandsRoad, CutAndPasteMoveMessagesThroughTheClipboardFromTh
         auto* edit = new QLineEdit(frame.PnlDock6);
         edit->show();
         edit->setFocus();
-        FormsTest::Turn(20);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return edit->hasFocus(); }));
         Run(frame, "Paste1");
         EXPECT_EQ(Live(in), 1) << "an edit box has the focus: nothing";
         delete edit;
 
         list->View()->setFocus();
-        FormsTest::Turn(20);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->View()->hasFocus(); }));
         Run(frame, "Paste1");
-        FormsTest::Turn(20);
-        EXPECT_EQ(Live(in), 2) << "pasted back into the shown folder";
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return Live(in) == 2; })) << "pasted back into the shown folder";
     });
 }
 

@@ -36,6 +36,8 @@ protected:
         closer.setInterval(100);
         TFrmMain* main = nullptr;
         QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (main && !main->Loading && !HelpFlyAtStart)
+                main->ShowHelpFlyAtStart = false;
             if (!main || main->Loading || main->Starting || !ui.Frame() || !ui.Frame()->isVisible()) {
                 closer.start();
                 return;
@@ -75,6 +77,9 @@ protected:
     // Binds more to the controller before the frame is made, and unbinds
     // after it went (a binding unit's Bind).
     std::function<void(TFrmMain*)> AlsoBind;
+    // The floating help's first-start showing: off, as it would come by the
+    // clock in the middle of a test and take the activation from the frame.
+    bool HelpFlyAtStart = false;
     // The services of the whole program, set by a kit that binds its units;
     // none: the fixture's own.
     const TShellServices* ProgramServices = nullptr;

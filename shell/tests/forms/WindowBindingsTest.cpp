@@ -200,6 +200,7 @@ TEST_F(WindowBindings, MinimiseAndHidingWithoutATray)
 
 TEST_F(WindowBindings, FloatingHelpFollowsTheMouseOnTheTick)
 {
+    HelpFlyAtStart = true;
     RunWatched([&](TFrmMain& main, TFrmApp& app) {
         ASSERT_TRUE(Reactivate(app));
         // Shown by the tick once the program runs ("Show on startup" is on by default)...
