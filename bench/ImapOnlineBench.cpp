@@ -97,7 +97,9 @@ int Sync(char** args)
     }
     folder->StopThreads();
     RunEventsUntil([&] { return folder->Threads.isEmpty(); });
-    inbox.SaveIndex();
+    // As the program does when it lets the index go: written only if changed.
+    if (!inbox.IndexSaved)
+        inbox.SaveIndex();
     return int(items.size());
 }
 
