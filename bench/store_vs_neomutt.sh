@@ -9,6 +9,7 @@
 #             separators (goal: at most 4) and vs neomutt opening the mbox;
 #             the mailbox file must come out unchanged
 #   compact:  our compaction with 60 % deleted vs cat copying the file
+#   memory:   peak resident memory of the open, ours vs neomutt's (goal: at most neomutt's)
 # then our open and rebuild at 25 000, 50 000, 100 000 and 200 000 messages
 # with the time per message, which must stay flat (linear growth).
 # Usage: bench/store_vs_neomutt.sh [build folder] [messages]   (configure with -DSORLA_BENCH=ON;
@@ -20,7 +21,7 @@ count=${2:-100000}
 tool="$build/bench/store_tool"
 [ -x "$tool" ] || { echo "build $tool first (cmake -DSORLA_BENCH=ON)"; exit 1; }
 . "$root/tools/packages.sh"
-sorla_install_packages neomutt bsdutils bc gcc
+sorla_install_packages neomutt bsdutils bc gcc time
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -90,9 +91,11 @@ set read_only=yes
 set quit=yes
 EOF
 export TERM=${TERM:-xterm}
-neomutt_open() {
-    timeout 900 script -qec "neomutt -n -F '$work/rc' -R -f '$1' -e 'push <quit>'" /dev/null
-}
+# neomutt on a terminal of its own, opening the folder and quitting.
+neomutt_line() { echo "timeout 900 script -qec \"neomutt -n -F '$work/rc' -R -f '$1' -e 'push <quit>'\" /dev/null"; }
+neomutt_open() { eval "$(neomutt_line "$1")"; }
+# Peak resident kilobytes of a command and the processes it waited for.
+peak_kb() { /usr/bin/time -f %M -o "$work/peak" "$@" > /dev/null 2>&1; tail -1 "$work/peak"; }
 
 seconds() { local s e; s=$(date +%s.%N); "$@" > /dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc -l; }
 min() { printf '%s\n' "$@" | sort -g | head -1; }
@@ -127,6 +130,9 @@ for _ in 1 2 3; do
     ours_compact+=("$("$tool" compact "$work/store" Bench)")
     cat_copy+=("$(seconds sh -c "cat '$work/original.mbx' > '$work/copy.mbx'")")
 done
+fresh_store "$work/store" "$work/original.mbx" "$work/index.idb"
+ours_peak=$(peak_kb "$tool" open "$work/store" Bench)
+nm_peak=$(peak_kb sh -c "$(neomutt_line "$work/maildir")")
 oo=$(min "${ours_open[@]}"); no=$(min "${nm_open[@]}"); orb=$(min "${ours_rebuild[@]}")
 sc=$(min "${scan[@]}"); nmb=$(min "${nm_mbox[@]}"); oc=$(min "${ours_compact[@]}"); cc=$(min "${cat_copy[@]}")
 
@@ -139,6 +145,8 @@ printf '  rebuild  %7.3f s / %7.3f s memmem scan               ratio %.2f  %s (g
 printf '  rebuild  %7.3f s / %7.3f s neomutt mbox              ratio %.3f\n' "$orb" "$nmb" "$(ratio "$orb" "$nmb")"
 printf '  rebuild  mailbox file %s\n' "$([ $unchanged = yes ] && echo unchanged || echo REWRITTEN)"
 printf '  compact  %7.3f s / %7.3f s cat copy                  ratio %.2f\n' "$oc" "$cc" "$(ratio "$oc" "$cc")"
+printf '  memory   %7d KB / %7d KB neomutt, peak of the open      ratio %.2f  %s (goal 1)\n' \
+    "$ours_peak" "$nm_peak" "$(ratio "$ours_peak" "$nm_peak")" "$(verdict "$(ratio "$ours_peak" "$nm_peak")" 1)"
 
 echo "ours by size (best of three; microseconds per message should stay flat):"
 for n in ${STORE_SIZES:-25000 50000 100000 200000}; do
