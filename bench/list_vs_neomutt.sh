@@ -3,7 +3,7 @@
 # email (fixed seed; threads of 1 to 10 messages, 40 % replies with "Re:"
 # subjects), as one mailbox file for us and as a Maildir for neomutt (its
 # header cache warm). Warm; prints min/median/max of three and the median ratios ours/neomutt for:
-#   open to a threaded list (our index load, the list and "Rethread All";
+#   open to a threaded list (our index load and the list threaded afresh;
 #   neomutt with sort=threads), open sorted by date (sort=date), and the focus
 #   filter "subject:x or from:y" (neomutt's <limit>~s x | ~f y minus its open);
 # then our open-and-thread time at 25 000, 50 000 and 100 000 messages.
