@@ -51,15 +51,15 @@ open(sys.argv[1], 'wb').write(cal.to_ical())
 )";
 
 // The weekly standup as another program writes it: in Berlin's zone, ten
-// Tuesdays but the 8th, a reminder, the 22nd moved to the afternoon; and a
-// whole day.
+// Tuesdays but the 8th, a reminder 25 minutes ahead (a lead the editor's list
+// does not hold), the 22nd moved to the afternoon; and a whole day.
 const char* const kSeriesIcs =
     "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
     "BEGIN:VEVENT\r\nUID:standup@example.com\r\nDTSTAMP:20261101T000000Z\r\n"
     "DTSTART;TZID=Europe/Berlin:20261201T100000\r\nDTEND;TZID=Europe/Berlin:20261201T103000\r\n"
     "RRULE:FREQ=WEEKLY;BYDAY=TU;COUNT=10\r\nEXDATE;TZID=Europe/Berlin:20261208T100000\r\n"
     "SUMMARY:Weekly standup\r\nLOCATION:Room 4\r\nDESCRIPTION:Bring the numbers\r\n"
-    "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+    "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT25M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nUID:standup@example.com\r\nDTSTAMP:20261101T000000Z\r\n"
     "RECURRENCE-ID;TZID=Europe/Berlin:20261222T100000\r\n"
     "DTSTART;TZID=Europe/Berlin:20261222T140000\r\nDTEND;TZID=Europe/Berlin:20261222T143000\r\n"

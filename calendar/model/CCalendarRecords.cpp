@@ -52,6 +52,18 @@ bool BelongsToSeries(const TvdCustomEvent& item)
     return item.IsRecurring() || !item.RecurrenceID().isEmpty();
 }
 
+// A lead of minutes counts only beside the index it was written with: a
+// writer that knows only the index may have changed it since.
+void ReadOwnLead(TvdCustomEvent& item, std::optional<int> minutes)
+{
+    if (!minutes || *minutes < 0)
+        return;
+    const int index = item.ReminderLeadIndex();
+    item.SetReminderLeadMinutes(*minutes);
+    if (item.ReminderLeadIndex() != index)
+        item.SetReminderLeadIndex(index);
+}
+
 bool UnreadableTime(const QString& text)
 {
     return text.trimmed().isEmpty() || !ReadTimeSeconds(text);
@@ -155,6 +167,11 @@ void TFrmCalendarDB::WriteEventFields(TtwFileDataSet& file, const TvdCustomEvent
     r.SetText("Location", item.Location());
     r.SetFlag("AllDay", item.AllDay());
     r.SetInteger("AlarmLeadIndex", item.ReminderLeadIndex());
+    // A lead the table does not hold; the index beside it is the nearest shorter one.
+    if (const std::optional<int> lead = item.OwnReminderLead())
+        r.SetInteger("AlarmLeadMinutes", *lead);
+    else if (r.Field("AlarmLeadMinutes").LineIndex >= 0)
+        r.SetText("AlarmLeadMinutes", QString());
     r.SetText("ShowTimeAs", item.ShowTimeAs());
 }
 
@@ -190,6 +207,7 @@ bool TFrmCalendarDB::ReadRecord(TvdCustomEvent& item, TtwFileDataSet& file, bool
     item.SetReminderTime(r.Text("ReminderTime"));
     item.SetReminderDate(r.Float("ReminderDate"));
     item.SetReminderLeadIndex(r.Integer("AlarmLeadIndex"));
+    ReadOwnLead(item, r.Number("AlarmLeadMinutes"));
     item.SetComplete(r.Flag("Done"));
     item.SetShowTimeAs(r.Text("ShowTimeAs"));
     item.SetPriority(r.Text("Priority"));

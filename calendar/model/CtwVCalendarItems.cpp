@@ -16,11 +16,10 @@ namespace {
 
 constexpr int kSecondsPerDay = 86400;
 constexpr int kLastMinuteOfDay = 23 * 60 + 59;
-constexpr int kLeadTolerance = 5;
 // An appointment is drawn day by day: a hostile end thousands of years away
 // would make millions of pieces. Longer spans read as no end.
 constexpr double kLongestSpan = 3653;
-constexpr int kReminderLeadCount = int(std::size(ReminderLeadTimes));
+constexpr int kLongestLead = 366 * 1440;
 
 int SecondsIntoDay(TDateTime value) { return int(std::llround(DateTimeUtil::TimePart(value) * kSecondsPerDay)); }
 
@@ -73,18 +72,11 @@ QString PersonText(const QByteArray& params, const QString& value, bool bracketB
     return FormatMailAddress(name, address);
 }
 
-// The largest lead of the table not longer than the trigger (5 seconds'
-// grace), 1 when none is; a zero trigger is lead 0.
-int LeadIndexOf(double days)
+// A lead in whole minutes: a part of a minute rounds, a trigger after the
+// start reminds at the start, none is more than a year ahead.
+int LeadMinutes(double days)
 {
-    const double seconds = std::fabs(days) * kSecondsPerDay;
-    if (seconds < 0.5)
-        return 0;
-    for (int i = kReminderLeadCount - 1; i >= 1; --i) {
-        if (ReminderLeadTimes[i] * 60.0 - kLeadTolerance <= seconds)
-            return i;
-    }
-    return 1;
+    return int(std::clamp<double>(std::round(days * kSecondsPerDay / 60.0), 0, kLongestLead));
 }
 
 } // namespace
@@ -157,8 +149,7 @@ void TtwVCalendar::AddAlarm(const TvdCustomEvent& item)
 {
     if (ItemEnd <= 0 || ItemEnd >= Lines.size())
         return;
-    const int index = item.ReminderLeadIndex();
-    const int minutes = index >= 0 && index < kReminderLeadCount ? ReminderLeadTimes[index] : ReminderLeadTimes[1];
+    const int minutes = item.ReminderLeadMinutes();
     InsertLine(ItemEnd++, "BEGIN:VALARM");
     SetProperty(QStringLiteral("TRIGGER"), DurationToICal(-minutes / 1440.0));
     SetProperty(QStringLiteral("ACTION"), QStringLiteral("DISPLAY"));
@@ -245,7 +236,8 @@ void TtwVCalendar::ReadDates(TvdCustomEvent& item)
 
 void TtwVCalendar::ReadAlarm(TvdCustomEvent& item)
 {
-    QString trigger = GetProperty(QStringLiteral("VALARM:TRIGGER")).trimmed().toUpper();
+    TPropertyText text;
+    QString trigger = ReadProperty(QStringLiteral("VALARM:TRIGGER"), text) ? ValueOf(text).trimmed().toUpper() : QString();
     if (trigger.isEmpty()) {
         item.SetReminder(false);
         return;
@@ -253,9 +245,13 @@ void TtwVCalendar::ReadAlarm(TvdCustomEvent& item)
     if (trigger.startsWith(u'+'))
         trigger.remove(0, 1);
     const bool duration = trigger.startsWith(u'P') || trigger.startsWith(QLatin1String("-P"));
-    const double lead = duration ? ICalToDateTime(trigger, 0)
+    // A duration counts from the start, or with RELATED=END from the end.
+    const double from = ICalParameter(text.Params, "RELATED").compare("END", Qt::CaseInsensitive) == 0
+        ? item.EndDateTime() - item.StartDateTime()
+        : 0;
+    const double lead = duration ? -ICalToDateTime(trigger, 0) - from
                                  : item.StartDateTime() - ICalToDateTime(trigger, ZoneOffset);
-    item.SetReminderLeadIndex(LeadIndexOf(lead));
+    item.SetReminderLeadMinutes(LeadMinutes(lead));
     item.SetReminder(true);
 }
 

@@ -324,7 +324,10 @@ int TvdAppointments::SetReminderByLead(TvdAppointment* item, const QString& time
     const QString time = timeText.isEmpty() ? item->StartTime() : timeText;
     if (leadIndex == -1)
         leadIndex = item->ReminderLeadIndex();
-    const int lead = leadIndex >= 0 && leadIndex < 28 ? ReminderLeadTimes[leadIndex] : 0;
+    // The item's own lead stands while the index is the one it goes with.
+    const int lead = leadIndex == item->ReminderLeadIndex() ? item->ReminderLeadMinutes()
+        : leadIndex >= 0 && leadIndex < 28                  ? ReminderLeadTimes[leadIndex]
+                                                            : 0;
     const TDateTime moment = TryApplyTimeText(time, std::floor(date)).value_or(std::floor(date)) - lead / 1440.0;
     IDayViewControl* view = Grid() ? Grid()->ViewControl() : nullptr;
     if (!(view && view->Loading()) && CheckReminderTime && moment < CalendarNow()) {

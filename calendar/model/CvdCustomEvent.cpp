@@ -4,6 +4,7 @@
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdCustomEvents.h"
 #include "calendar/model/CvdEventIndexer.h"
+#include "calendar/model/CvdEventTypes.h"
 #include "calendar/model/CvdFormatProfile.h"
 #include "calendar/model/CvdReminder.h"
 #include "calendar/model/CvdResources.h"
@@ -146,7 +147,29 @@ void TvdCustomEvent::SetVisible(bool value)
 
 void TvdCustomEvent::SetReminderLeadIndex(int value)
 {
-    SetHooked(FReminderLeadIndex, qBound(0, value, 27), "ReminderLeadIndex");
+    if (SetHooked(FReminderLeadIndex, qBound(0, value, 27), "ReminderLeadIndex"))
+        FReminderLeadMinutes = -1;
+}
+
+int TvdCustomEvent::ReminderLeadMinutes() const
+{
+    return OwnReminderLead().value_or(ReminderLeadTimes[qBound(0, FReminderLeadIndex, 27)]);
+}
+
+std::optional<int> TvdCustomEvent::OwnReminderLead() const
+{
+    return FReminderLeadMinutes >= 0 ? std::optional<int>(FReminderLeadMinutes) : std::nullopt;
+}
+
+void TvdCustomEvent::SetReminderLeadMinutes(int minutes)
+{
+    minutes = std::max(minutes, 0);
+    int index = 0;
+    while (index + 1 < int(std::size(ReminderLeadTimes)) && ReminderLeadTimes[index + 1] <= minutes)
+        ++index;
+    SetReminderLeadIndex(index);
+    if (FReminderLeadIndex == index)
+        FReminderLeadMinutes = ReminderLeadTimes[index] == minutes ? -1 : minutes;
 }
 
 void TvdCustomEvent::SetReminderDate(TDateTime value)
@@ -425,6 +448,7 @@ void TvdCustomEvent::Assign(const TvdCollectionItem& source)
     FSubject = other->FSubject;
     FDateCreated = other->FDateCreated;
     FReminderLeadIndex = other->FReminderLeadIndex;
+    FReminderLeadMinutes = other->FReminderLeadMinutes;
     FAlarmFile = other->FAlarmFile;
     FPlayAlarmFile = other->FPlayAlarmFile;
     FEventCode = other->FEventCode;
@@ -474,6 +498,8 @@ void TvdCustomEvent::CopySeriesFields(const TvdCustomEvent& source)
     SetVisible(source.FVisible);
     SetSubject(source.FSubject);
     SetReminderLeadIndex(source.FReminderLeadIndex);
+    if (FReminderLeadIndex == source.FReminderLeadIndex)
+        FReminderLeadMinutes = source.FReminderLeadMinutes;
     SetAlarmFile(source.FAlarmFile);
     SetPlayAlarmFile(source.FPlayAlarmFile);
     SetEventCode(source.FEventCode);

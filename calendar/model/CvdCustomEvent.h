@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <variant>
 
 class IvdSeries;
@@ -87,8 +88,16 @@ public:
     void SetReminder(bool value);
     // The flag alone: the hook, no verification, no reminder list.
     void SetReminderFlag(bool value) { SetHooked(FReminder, value, "Reminder"); }
+    // The index into ReminderLeadTimes; another index forgets a lead of minutes.
     int ReminderLeadIndex() const { return FReminderLeadIndex; }
     void SetReminderLeadIndex(int value);
+    // The lead in minutes: one the table does not hold (read from a file),
+    // else the table's lead of the index.
+    int ReminderLeadMinutes() const;
+    // Any lead; the index becomes the table's longest lead not longer than it.
+    void SetReminderLeadMinutes(int minutes);
+    // A lead of minutes the table does not hold; none for a table lead.
+    std::optional<int> OwnReminderLead() const;
     const QString& AlarmFile() const { return FAlarmFile; }
     void SetAlarmFile(const QString& value) { SetHookedText(FAlarmFile, value, "AlarmFile"); }
     bool PlayAlarmFile() const { return FPlayAlarmFile; }
@@ -234,6 +243,7 @@ private:
     TDateTime FDateCreated = 0;
     bool FComplete = false, FReminder = false;
     int FReminderLeadIndex = 0;
+    int FReminderLeadMinutes = -1;
     QString FAlarmFile;
     bool FPlayAlarmFile = false;
     QString FEventCode, FContact;

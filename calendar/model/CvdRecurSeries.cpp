@@ -193,9 +193,7 @@ bool TvdRecurrence::GenerateSeries(TvdCustomEvent* master, int state, TDateTime 
         // Each occurrence is reminded of before its own start; one already
         // past is not announced, and never asked about.
         if (master->Reminder() && main->ReminderList()) {
-            const int index = appointment->ReminderLeadIndex();
-            const int lead = index >= 0 && index < int(std::size(ReminderLeadTimes)) ? ReminderLeadTimes[index] : 0;
-            const TDateTime moment = appointment->StartDateTime() - lead / 1440.0;
+            const TDateTime moment = appointment->StartDateTime() - appointment->ReminderLeadMinutes() / 1440.0;
             appointment->SetReminderDate(std::floor(moment));
             appointment->SetReminderTime(FormatTimeText(QString(), moment - std::floor(moment)));
             TvdReminderEvents& reminders = *main->ReminderList();

@@ -3,8 +3,9 @@
 ICalExpand.py FILE FIRST LAST   (days as yyyy-mm-dd)
 
 prints one line per occurrence starting from FIRST up to LAST, sorted:
-"start|minutes|summary", start in UTC as yyyymmddThhmmssZ (a date as
-yyyymmdd). Floating times are read in the zone of the TZ variable. RRULE,
+"start|minutes|summary|lead", start in UTC as yyyymmddThhmmssZ (a date as
+yyyymmdd), lead the minutes its first alarm comes before the start (empty
+without one). Floating times are read in the zone of the TZ variable. RRULE,
 RDATE, EXDATE and overrides by RECURRENCE-ID (STATUS:CANCELLED removes the
 date) are followed.
 """
@@ -109,6 +110,25 @@ def minutes(component):
     return int(length.total_seconds() // 60)
 
 
+def lead(component, start):
+    """Minutes from the first alarm's trigger to the start, never below 0."""
+    for alarm in component.walk('VALARM'):
+        if 'TRIGGER' not in alarm:
+            continue
+        trigger = alarm.decoded('TRIGGER')
+        if isinstance(trigger, datetime.timedelta):
+            if str(alarm['TRIGGER'].params.get('RELATED', 'START')).upper() == 'END':
+                trigger += datetime.timedelta(minutes=minutes(component))
+            before = -trigger
+        else:
+            moment = start if isinstance(start, datetime.datetime) else datetime.datetime.combine(start, datetime.time())
+            if moment.tzinfo is None:
+                moment = LOCAL.localize(moment)
+            before = moment - trigger
+        return str(max(0, round(before.total_seconds() / 60)))
+    return ''
+
+
 def main():
     global LAST_WALL
     calendar = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
@@ -137,7 +157,8 @@ def main():
                 start = own.decoded('DTSTART')
             day = start.date() if isinstance(start, datetime.datetime) else start
             if first.date() <= day <= last.date():
-                lines.append('%s|%d|%s' % (key(start), minutes(component), component.get('SUMMARY', '')))
+                lines.append('%s|%d|%s|%s' % (key(start), minutes(component), component.get('SUMMARY', ''),
+                                              lead(component, start)))
     print('\n'.join(sorted(lines)))
 
 

@@ -96,6 +96,21 @@ const TCase kCases[] = {
      "BEGIN:VEVENT\r\nUID:hourly@example.com\r\nDTSTART:20240710T090000Z\r\nDTEND:20240710T091000Z\r\n"
      "RRULE:FREQ=HOURLY;COUNT=3\r\nSUMMARY:Hourly\r\nEND:VEVENT\r\n",
      0, "could not be followed", true},
+    {"reminder leads the lead list does not hold: 25 minutes on a series, 1 minute, a day and two hours, "
+     "10 minutes before the end, a moment",
+     "BEGIN:VEVENT\r\nUID:leads@example.com\r\nDTSTART;TZID=Europe/Berlin:20240507T090000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240507T100000\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\nSUMMARY:Planning\r\n"
+     "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT25M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:kettle@example.com\r\nDTSTART:20240801T080000Z\r\nDTEND:20240801T081000Z\r\n"
+     "SUMMARY:Kettle\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT1M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:train@example.com\r\nDTSTART:20240805T060000Z\r\nDTEND:20240805T090000Z\r\n"
+     "SUMMARY:Train\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-P1DT2H\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:talk@example.com\r\nDTSTART:20240806T130000Z\r\nDTEND:20240806T140000Z\r\n"
+     "SUMMARY:Talk\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;RELATED=END:-PT10M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:flight@example.com\r\nDTSTART:20240807T100000Z\r\nDTEND:20240807T120000Z\r\n"
+     "SUMMARY:Flight\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=DATE-TIME:20240807T083000Z\r\n"
+     "END:VALARM\r\nEND:VEVENT\r\n",
+     1, ""},
     {"single items: timed with an alarm, all-day over two days, floating",
      "BEGIN:VEVENT\r\nUID:dentist@example.com\r\nDTSTART:20240902T073000Z\r\nDTEND:20240902T081500Z\r\n"
      "SUMMARY:Dentist\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT1H\r\nEND:VALARM\r\nEND:VEVENT\r\n"
@@ -152,7 +167,8 @@ QStringList LibicalErrors(const QByteArray& text)
     return errors;
 }
 
-// The calendar's own items over the same days, as ICalExpand.py prints them.
+// The calendar's own items over the same days, as ICalExpand.py prints them
+// (a reminder by its lead).
 std::string CalendarOccurrences(const TvdAppointments& items)
 {
     const QDate first = QDate::fromString(QLatin1String(kFirstDay), Qt::ISODate);
@@ -165,7 +181,8 @@ std::string CalendarOccurrences(const TvdAppointments& items)
             continue;
         const QString start = a.AllDay() ? day.toString(QStringLiteral("yyyyMMdd")) : DateTimeToICal(true, a.StartDateTime(), 0);
         const double days = a.AllDay() ? AllDayEnd(a) - std::floor(a.StartDate()) : a.EndDateTime() - a.StartDateTime();
-        lines << QStringLiteral("%1|%2|%3").arg(start).arg(std::llround(days * 1440)).arg(a.Subject());
+        const QString lead = a.Reminder() ? QString::number(a.ReminderLeadMinutes()) : QString();
+        lines << QStringLiteral("%1|%2|%3|%4").arg(start).arg(std::llround(days * 1440)).arg(a.Subject(), lead);
     }
     lines.sort();
     return QString(lines.join(u'\n') + u'\n').toStdString();

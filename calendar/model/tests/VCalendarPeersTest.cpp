@@ -159,7 +159,7 @@ QJsonObject ExpectedFields(const TvdCustomEvent& item, bool exportUtc, bool rsvp
     for (const QString& c : contacts)
         attendees.append(QString(GetDisplayName(c) + U("|MAILTO:") + GetEmailAddress(c) + u'|' + (rsvp ? U("TRUE") : QString())));
     f[U("ATTENDEE")] = attendees;
-    f[U("TRIGGER")] = item.Reminder() ? QString::number(-60 * ReminderLeadTimes[item.ReminderLeadIndex()]) : QString();
+    f[U("TRIGGER")] = item.Reminder() ? QString::number(-60 * item.ReminderLeadMinutes()) : QString();
     f[U("errors")] = QJsonArray();
     return f;
 }

@@ -324,15 +324,19 @@ TEST(VCalendarWriter, NamesStayInsideTheirParameter)
     EXPECT_EQ(copy->EventOwner(), U("BadName <bad@example.com>"));
 }
 
-// Alarm triggers to lead indexes: the nearest shorter lead, 5 seconds' grace, zero as zero.
+// Alarm triggers to leads in whole minutes, kept as read; the index is the
+// table's nearest shorter lead. A trigger after the start reminds at it.
 TEST(VCalendarReader, AlarmTriggers)
 {
     const struct {
         const char* trigger;
+        int minutes;
         int index;
     } cases[] = {
-        {"-PT1M", 1}, {"-PT20M", 3}, {"-PT4M56S", 1}, {"-P2W", 25}, {"PT0S", 0}, {"-PT15M", 3},
-        {"-P1D", 18}, {"+PT5M", 1}, {"-PT4M54S", 1}, {"-P30D", 27}, {"-PT1H", 6},
+        {"-PT1M", 1, 0},      {"-PT20M", 20, 3},   {"-PT4M56S", 5, 1}, {"-P2W", 20160, 25}, {"PT0S", 0, 0},
+        {"-PT15M", 15, 3},    {"-P1D", 1440, 18},  {"+PT5M", 0, 0},    {"-PT4M29S", 4, 0},  {"-P30D", 43200, 27},
+        {"-PT1H", 60, 6},     {"-PT90M", 90, 6},   {"-P1DT2H", 1560, 18},
+        {"-P99999W", 366 * 1440, 27},
     };
     for (const auto& c : cases) {
         TICalItems items;
@@ -343,6 +347,7 @@ TEST(VCalendarReader, AlarmTriggers)
         TvdAppointment* item = items.NewAppointment();
         cal.ReadEvent(*item);
         EXPECT_TRUE(item->Reminder()) << c.trigger;
+        EXPECT_EQ(item->ReminderLeadMinutes(), c.minutes) << c.trigger;
         EXPECT_EQ(item->ReminderLeadIndex(), c.index) << c.trigger;
     }
 }
