@@ -23,6 +23,7 @@ class TFrmMain;
 class TmsMessage;
 class TtwVCalendar;
 class TvdCustomEvent;
+class TvdRecurrence;
 
 // Roads of other subsystems, handed in by app/.
 struct TPimRoads {
@@ -158,6 +159,14 @@ public:
 private:
     // Notes and contact filled, then the editor; false when it was cancelled.
     static bool EditFilledItem(TvdCustomEvent& item, const QString& notes, const QString& contact);
+    // The item of a UID, the calendar holding it and, for a series' master, its series.
+    struct TFoundItem {
+        TvdCustomEvent* Item = nullptr;
+        int Calendar = 0;
+        TvdRecurrence* Series = nullptr;
+    };
+    TFoundItem FindByUID(const QString& id) const;
+    TvdCustomEvent* ImportSeries(TtwVCalendar& calendar, int target, const QString& sender);
     void ReplyToInvitation(TvdCustomEvent* item, const QString& ownAddress, const char* status, const QString& prefix);
     std::unique_ptr<TmsMessage> CalendarMessage(TtwVCalendar& calendar, const QString& method,
                                                 const QString& subject) const;

@@ -1,6 +1,8 @@
 // TPimController: calendar items mailed as iCalendar invitations, the replies
 // to invitations received, and iCalendar items imported into the calendars.
 #include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CICalImport.h"
+#include "calendar/model/CvdRecurrences.h"
 #include "calendar/model/CtwVCalendar.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdTasks.h"
@@ -61,6 +63,12 @@ void KeepOrganiser(TvdCustomEvent& item, const QString& organiser)
 {
     if (item.EventOwner().trimmed().isEmpty() && !organiser.isEmpty())
         item.SetEventOwner(organiser);
+}
+
+bool IsSeries(const TtwVCalendar& calendar)
+{
+    return calendar.FindPropertyLine(QStringLiteral("RRULE"), 1) > 0
+        || calendar.FindPropertyLine(QStringLiteral("RDATE"), 1) > 0;
 }
 
 } // namespace
@@ -176,25 +184,40 @@ void TPimController::DeclineInvitation(TtwVCalendar* calendar, const QString& ow
     MailInvitationReply(calendar, QStringLiteral("Declined: "));
 }
 
-TvdCustomEvent* TPimController::GetEventByUID(const QString& id) const
+TPimController::TFoundItem TPimController::FindByUID(const QString& id) const
 {
+    const auto same = [&id](const TvdCustomEvent* item) { return item && item->EventID().compare(id, Qt::CaseInsensitive) == 0; };
     const int count = FCalendar.Resources.Count();
     for (int i = 0; i < count; ++i) {
-        if (const TvdAppointments* items = FCalendar.AppointmentsOf(i))
+        if (const TvdAppointments* items = FCalendar.AppointmentsOf(i)) {
             for (int n = 0; n < items->Count(); ++n)
-                if (items->GetItem(n)->EventID().compare(id, Qt::CaseInsensitive) == 0)
-                    return items->GetItem(n);
+                if (same(items->GetItem(n)))
+                    return {items->GetItem(n), i, nullptr};
+            // A series answers by its master: its dates have ids of their own.
+            if (auto* rules = dynamic_cast<TvdRecurrences*>(items->Recurrences()))
+                for (int n = 0; n < rules->Count(); ++n)
+                    if (same(rules->GetItem(n)->MasterItem()))
+                        return {rules->GetItem(n)->MasterItem(), i, rules->GetItem(n)};
+        }
         if (const TvdTasks* tasks = FCalendar.TasksOf(i))
             for (int n = 0; n < tasks->Count(); ++n)
-                if (tasks->GetItem(n)->EventID().compare(id, Qt::CaseInsensitive) == 0)
-                    return tasks->GetItem(n);
+                if (same(tasks->GetItem(n)))
+                    return {tasks->GetItem(n), i, nullptr};
     }
-    return nullptr;
+    return {};
 }
 
+TvdCustomEvent* TPimController::GetEventByUID(const QString& id) const
+{
+    return FindByUID(id).Item;
+}
+
+// A series opens at its first date.
 void TPimController::OpenEventByUID(const QString& id)
 {
-    if (TvdCustomEvent* item = GetEventByUID(id))
+    const TFoundItem found = FindByUID(id);
+    TvdCustomEvent* item = found.Series ? found.Series->OccurrenceList().value(0) : found.Item;
+    if (item)
         item->Edit();
 }
 
@@ -232,7 +255,11 @@ TvdCustomEvent* TPimController::ImportVCalendarItem(TtwVCalendar& calendar, bool
             }
     }
     const QString uid = calendar.UID.trimmed();
-    if (TvdCustomEvent* known = uid.isEmpty() ? nullptr : GetEventByUID(uid)) {
+    const TFoundItem found = uid.isEmpty() ? TFoundItem() : FindByUID(uid);
+    const bool series = !calendar.IsTask && IsSeries(calendar);
+    // A single item is never read into a series' master.
+    TvdCustomEvent* known = found.Series && !series ? nullptr : found.Item;
+    if (known) {
         if (!update)
             return nullptr;
         if (!sender.isEmpty() && BareAddress(sender) != BareAddress(known->EventOwner())) {
@@ -240,6 +267,10 @@ TvdCustomEvent* TPimController::ImportVCalendarItem(TtwVCalendar& calendar, bool
                        .arg(known->Subject(), BareAddress(sender)));
             return nullptr;
         }
+    }
+    if (series)
+        return ImportSeries(calendar, known ? found.Calendar : target, sender);
+    if (known) {
         const QString organiser = known->EventOwner();
         calendar.ReadEvent(*known);
         KeepOrganiser(*known, organiser);
@@ -260,6 +291,29 @@ TvdCustomEvent* TPimController::ImportVCalendarItem(TtwVCalendar& calendar, bool
     KeepOrganiser(*item, sender.trimmed());
     FCalendar.SaveRecord(*item);
     return item;
+}
+
+// A series is read as the file import reads it (its rule, exception dates and
+// changed dates), replacing the calendar's series or item of its UID.
+TvdCustomEvent* TPimController::ImportSeries(TtwVCalendar& calendar, int target, const QString& sender)
+{
+    const QString uid = calendar.UID.trimmed();
+    TICalSeriesImport series(FCalendar, target);
+    series.Scan(calendar);
+    const int stored = series.Store(calendar);
+    for (const QString& line : std::as_const(series.Report))
+        Report(line);
+    const TFoundItem found = stored > 0 && !uid.isEmpty() ? FindByUID(uid) : TFoundItem();
+    if (!found.Item || !found.Item->EventOwner().trimmed().isEmpty() || sender.trimmed().isEmpty())
+        return found.Item;
+    KeepOrganiser(*found.Item, sender.trimmed());
+    if (found.Series) {
+        found.Series->GenerateSeries(nullptr, 2, FCalendar.LoadWindowStart, FCalendar.LoadHorizon, true);
+        FCalendar.SaveSeries(*found.Series, target);
+    } else {
+        FCalendar.SaveRecord(*found.Item);
+    }
+    return found.Item;
 }
 
 // The end of a send: the item of a sent invitation is not mailed again.

@@ -2,6 +2,7 @@
 // received items changing the calendar only as their organizer allows.
 #include "calendar/model/CtwVCalendar.h"
 #include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdRecurrences.h"
 #include "calendar/model/tests/support/CalendarStorageWorld.h"
 #include "calendar/views/CPimController.h"
 #include "foundation/CCommaText.h"
@@ -11,6 +12,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -164,6 +167,58 @@ TEST_F(Invitations, AnItemOfTheSecondCalendarIsUpdatedInItsOwnFile)
     ASSERT_TRUE(Pim.ImportCalendarText(Invitation(QStringLiteral("Party, later")), true, QString(), QString(), QString(), nullptr));
     EXPECT_TRUE(Saved("Team.pcal").contains("Subject=Party, later"));
     EXPECT_EQ(Saved("Calendar.dat"), main);
+}
+
+// An invitation to a series is kept as the calendar's own series, read as an
+// iCalendar file is: every date of its rule but the one taken out, the
+// reminder's lead as written; a later one from its organiser replaces it.
+TEST_F(Invitations, ARecurringInvitationIsKeptAsItsSeries)
+{
+    const auto series = [](const char* rule, const QString& summary) {
+        QStringList lines = Invitation(summary);
+        const int end = int(lines.indexOf(QStringLiteral("END:VEVENT")));
+        lines.insert(end, QLatin1String(rule));
+        lines.insert(end + 1, QStringLiteral("EXDATE:20240110T150000Z"));
+        lines.insert(end + 2, QStringLiteral("BEGIN:VALARM"));
+        lines.insert(end + 3, QStringLiteral("TRIGGER:-PT25M"));
+        lines.insert(end + 4, QStringLiteral("END:VALARM"));
+        return lines;
+    };
+    const auto days = [this](const QString& summary) {
+        QList<int> found;
+        for (int i = 0; i < w.Appointments().Count(); ++i) {
+            const TvdAppointment& a = *w.Appointments().GetItem(i);
+            if (a.Subject() == summary) {
+                found << int(std::floor(a.StartDate()) - kStorageMonday);
+                EXPECT_EQ(a.ReminderLeadMinutes(), 25);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto rules = [this] { return static_cast<TvdRecurrences*>(w.Appointments().Recurrences())->Count(); };
+    const int before = rules();
+    QString code;
+    ASSERT_TRUE(Pim.ImportCalendarText(series("RRULE:FREQ=WEEKLY;COUNT=4", QStringLiteral("Standup")), false,
+                                       QString(), QString(), QStringLiteral("me@example.com"), &code));
+    EXPECT_EQ(code, QStringLiteral("rsvp"));
+    EXPECT_EQ(days(QStringLiteral("Standup")), (QList<int>{2, 16, 23}));
+    EXPECT_EQ(rules(), before + 1);
+    Pim.AcceptInvitation(series("RRULE:FREQ=WEEKLY;COUNT=4", QStringLiteral("Standup")),
+                         QStringLiteral("me@example.com"));
+    ASSERT_EQ(Sent.size(), 1u) << "the reply finds the series";
+    EXPECT_EQ(Sent[0]->Subject, QStringLiteral("Accepted: Standup"));
+
+    EXPECT_FALSE(Pim.ImportCalendarText(series("RRULE:FREQ=WEEKLY;COUNT=2", QStringLiteral("Hijacked")), true,
+                                        QString(), QStringLiteral("mallory@example.net"), QString(), nullptr));
+    EXPECT_TRUE(Pim.ImportCalendarText(series("RRULE:FREQ=WEEKLY;COUNT=3", QStringLiteral("Standup, shorter")), true,
+                                       QString(), QStringLiteral("olga@example.org"), QString(), nullptr));
+    EXPECT_EQ(days(QStringLiteral("Standup")), QList<int>());
+    EXPECT_EQ(days(QStringLiteral("Standup, shorter")), (QList<int>{2, 16}));
+    EXPECT_EQ(rules(), before + 1);
+    w.Db().SaveResources(nullptr);
+    w.Db().LoadResources();
+    EXPECT_EQ(days(QStringLiteral("Standup, shorter")), (QList<int>{2, 16})) << "after loading again";
 }
 
 TEST_F(Invitations, ATextWithoutAnItemAddsNothing)
