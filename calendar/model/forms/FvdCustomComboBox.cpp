@@ -10,6 +10,25 @@
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 
+#include <cstdlib>
+
+namespace {
+
+// Grey levels apart that text needs to read on its ground.
+constexpr int kReadableGrey = 96;
+
+// The item's font colour where it reads on the item's colour, else black or
+// white, whichever stands out (black on a saturated blue did not).
+QColor ReadableOn(const QColor& ground, const QColor& text)
+{
+    const int groundGrey = qGray(ground.rgb());
+    if (std::abs(qGray(text.rgb()) - groundGrey) >= kReadableGrey)
+        return text;
+    return groundGrey < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+} // namespace
+
 class TvdCustomComboBox::TItemDelegate : public QStyledItemDelegate {
 public:
     explicit TItemDelegate(TvdCustomComboBox* combo) : QStyledItemDelegate(combo), FCombo(combo) {}
@@ -90,7 +109,7 @@ void TvdCustomComboBox::DrawItem(QPainter& painter, const QRect& rect, int index
         if (FFullColorBackground) {
             painter.fillRect(rect, ToQColor(a->Color));
             textStart = 2;
-            textColor = ToQColor(a->FontColor);
+            textColor = ReadableOn(ToQColor(a->Color), ToQColor(a->FontColor));
         } else if (!image) {
             const int side = rect.height() - 2;
             const QRect swatch(rect.x() + 1, rect.y() + 1, side + (inEdit ? 3 : 0), side);

@@ -146,6 +146,36 @@ TEST(MsgPanel, AcceptsWhateverIsDraggedOver)
     EXPECT_TRUE(over.isAccepted());
 }
 
+// Black text on the "Show time as" colours: each item's text stands out from
+// its ground (the dark green and the saturated blue took white).
+TEST(CustomComboBox, TheTextReadsOnEachItemsColour)
+{
+    const struct {
+        const char* Text;
+        TColor Color;
+    } items[] = {{"Free", 32768}, {"Tentative", 65535}, {"Busy", 16711680}, {"Out of Office", 255}, {"Plain", clWhite}};
+    TvdCustomComboBox combo;
+    combo.resize(200, 26);
+    for (const auto& item : items)
+        combo.AddItem(QLatin1String(item.Text), item.Color, clBlack, -1);
+    QImage list(200, 20 * combo.count(), QImage::Format_RGB32);
+    list.fill(Qt::white);
+    {
+        QPainter painter(&list);
+        for (int i = 0; i < combo.count(); ++i)
+            combo.DrawItem(painter, QRect(0, i * 20, 200, 20), i, false, false);
+    }
+    list.save(qEnvironmentVariable("SORLA_TEST_ARTIFACTS", QDir::tempPath()) + QStringLiteral("/calendar-show-time-as.png"));
+    for (int i = 0; i < combo.count(); ++i) {
+        const int ground = qGray(list.pixel(190, i * 20 + 10));
+        int standing = 0;
+        for (int x = 0; x < 100; ++x)
+            for (int y = i * 20; y < i * 20 + 20; ++y)
+                standing += std::abs(qGray(list.pixel(x, y)) - ground) >= 96;
+        EXPECT_GT(standing, 20) << items[i].Text;
+    }
+}
+
 TEST(CustomComboBox, AttributesAndBlankItems)
 {
     TvdCustomComboBox combo;
