@@ -5,6 +5,8 @@
 #include "StoredMessages.h"
 #include "WholeProgramTest.h"
 
+#include "app/CAutomationBindings.h"
+#include "automation/forms/FScripts.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/FIndex.h"
@@ -16,7 +18,13 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTreeView>
@@ -182,5 +190,75 @@ TEST_F(XServerRoad, ThePreviewShowsAnHtmlMessage)
         EXPECT_TRUE(Shows([&] { return PixelsNear(Grab(page), kHtmlBlock) > 20000; }))
             << "the HTML part's block is on the screen";
         Save(Grab(frame), QStringLiteral("x-html-preview"));
+    });
+}
+
+namespace {
+
+// Pixels of the screen where the window is that are the window's own.
+double ShownShare(const QWidget& window)
+{
+    const QImage own = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = window.mapToGlobal(QPoint(0, 0));
+    const QImage shown = window.screen()->grabWindow(0, at.x(), at.y(), window.width(), window.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != own.size())
+        return 0;
+    qint64 same = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            same += own.pixel(x, y) == shown.pixel(x, y);
+    return double(same) / (qint64(own.width()) * own.height());
+}
+
+} // namespace
+
+// The Scripts window stays in front of the frame after its own prompts: the
+// message box of a script it runs, and the name Save asks for.
+TEST_F(XServerRoad, TheScriptsWindowStaysInFrontAfterItsPrompts)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        FormUi->ModalPrompts = true;
+        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        QFile file(main.ScriptsFolder + QStringLiteral("Hello.tav"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("MessageBox \"Hello there\"\r\n");
+        file.close();
+        frame.resize(1200, 900);
+        frame.activateWindow();
+        ASSERT_TRUE(Shows([&] { return QApplication::activeWindow() == &frame; }));
+        QTest::keyClick(&frame, Qt::Key_F9);
+        TFrmScripts* window = Unit<TAutomationBindings>()->Windows.ScriptsWindow();
+        ASSERT_NE(window, nullptr);
+        const auto inFront = [&] { return QApplication::activeWindow() == window && ShownShare(*window) > 0.9; };
+        ASSERT_TRUE(Shows(inFront)) << "F9 shows the window in front";
+        window->cbScriptName->setCurrentIndex(window->cbScriptName->findText(QStringLiteral("Hello")));
+        window->PC->setCurrentWidget(window->TabEdit);
+
+        QString said;
+        FormsTest::WhenModalIs<QMessageBox>([&](QMessageBox* box) {
+            said = box->text();
+            box->accept();
+        });
+        QTest::mouseClick(window->BtnDebug, Qt::LeftButton);
+        ASSERT_TRUE(Shows([&] { return !said.isEmpty(); }));
+        EXPECT_EQ(said, QStringLiteral("Hello there"));
+        EXPECT_TRUE(Shows(inFront)) << "after the script's message box: " << ShownShare(*window);
+
+        QTest::keyClicks(window->WPScript, QStringLiteral("Beep\n"));
+        bool asked = false;
+        FormsTest::WhenModalIs<QInputDialog>([&](QInputDialog* dialog) {
+            asked = true;
+            dialog->setTextValue(QStringLiteral("Hello"));
+            dialog->accept();
+        });
+        QTest::mouseClick(window->BtnSave, Qt::LeftButton);
+        ASSERT_TRUE(Shows([&] { return asked; }));
+        EXPECT_TRUE(Shows(inFront)) << "after the Save prompt: " << ShownShare(*window);
+        const QPoint at = window->mapToGlobal(QPoint(0, 0));
+        Save(window->screen()->grabWindow(0, 0, 0, at.x() + window->width() + 40, at.y() + window->height() + 40).toImage(),
+             QStringLiteral("x-scripts-after-save"));
+        window->close();
     });
 }

@@ -102,8 +102,16 @@ bool TFormUiServices::HasWindow() const
     return ModalPrompts;
 }
 
+// A prompt stands over the window in use (a dialog, the Scripts window): when
+// it closes, the window manager gives that window back instead of raising
+// the frame over it. Else over the frame while it shows.
 QWidget* TFormUiServices::PromptOwner() const
 {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible() && active->windowType() != Qt::Popup && active->windowType() != Qt::ToolTip)
+        return active;
     return FFrame && FFrame->isVisible() ? FFrame : nullptr;
 }
 
@@ -201,8 +209,7 @@ bool TFormUiServices::AskText(const QString& caption, const QString& prompt, QSt
     if (!HasWindow())
         return TConsoleUiServices::AskText(caption, prompt, value);
     bool ok = false;
-    QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : FFrame;
-    const QString typed = QInputDialog::getText(over, caption, prompt, QLineEdit::Normal, value, &ok);
+    const QString typed = QInputDialog::getText(PromptOwner(), caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok)
         value = typed;
     return ok;
