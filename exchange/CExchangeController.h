@@ -129,7 +129,8 @@ public:
 
 private:
     // The import dialog on one page; true on OK.
-    bool ShowImportPage(int page);
+    // ended: how a finished address-book import ended.
+    bool ShowImportPage(int page, QString* ended = nullptr);
     // The chosen folders in copy order, and the chosen files of the data folder.
     QList<TBackupFolder> BackupFolders(const TBackupParts& parts) const;
     QStringList BackupFiles(const TBackupParts& parts) const;

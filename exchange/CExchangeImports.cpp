@@ -48,7 +48,7 @@ void TExchangeController::ImportAddressBooks()
 
 // --- The import dialog's commands ---
 
-bool TExchangeController::ShowImportPage(int page)
+bool TExchangeController::ShowImportPage(int page, QString* ended)
 {
     TImportDialog dialog(*FMain, TImportPage(page));
     dialog.Restore = [this](const QString& folder, const TImportDialog::TTavoChoices& parts) {
@@ -57,7 +57,10 @@ bool TExchangeController::ShowImportPage(int page)
         FMain->Settings.Freeze();
         return PerformRestore(folder, parts, true);
     };
-    return FDialogs.RunImportDialog(dialog);
+    const bool accepted = FDialogs.RunImportDialog(dialog);
+    if (ended)
+        *ended = dialog.Ended;
+    return accepted;
 }
 
 void TExchangeController::Mailbox2Click()
@@ -69,10 +72,15 @@ void TExchangeController::Mailbox2Click()
         targets->RunMenuCommand(TMenuCommand::CompressMailbox1Click, {});
 }
 
+// The dialog closes as the import ends: how it ended is said over the program.
 void TExchangeController::AddressBook2Click()
 {
-    if (ShowImportPage(int(TImportPage::Address)))
-        FMain->Ui().StartupStep(TStartupStep::RebuildFolderTree);
+    QString ended;
+    if (!ShowImportPage(int(TImportPage::Address), &ended))
+        return;
+    FMain->Ui().StartupStep(TStartupStep::RebuildFolderTree);
+    if (!ended.isEmpty())
+        FMain->Ui().ShowNotice(ended);
 }
 
 void TExchangeController::DisplayImportWizard()

@@ -100,8 +100,8 @@ void TImportRunner::EndAddressImport(TAddressBook* book)
         ShowError(error);
     if (Callbacks.ShowPercent)
         Callbacks.ShowPercent(-1);
+    Ended = AddedContacts == 1 ? QStringLiteral("Address book import finished: 1 contact added.")
+                               : QStringLiteral("Address book import finished: %1 contacts added.").arg(AddedContacts);
     if (Callbacks.ShowStatus)
-        Callbacks.ShowStatus(AddedContacts == 1 ? QStringLiteral("Address book import finished: 1 contact added.")
-                                                : QStringLiteral("Address book import finished: %1 contacts added.")
-                                                      .arg(AddedContacts));
+        Callbacks.ShowStatus(Ended);
 }

@@ -328,7 +328,9 @@ TImportResult TImportDialog::StartAddress()
 {
     ProgressShown = true;
     const QString book = DestBook >= 0 && DestBook < Books.size() ? Books[DestBook] : QString();
-    NewRunner().ImportAddressBook(EditFilenameA.trimmed(), book, TypeA);
+    TImportRunner& runner = NewRunner();
+    runner.ImportAddressBook(EditFilenameA.trimmed(), book, TypeA);
+    Ended = runner.Ended;
     return TImportResult::Ok;
 }
 

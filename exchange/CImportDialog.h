@@ -71,6 +71,9 @@ public:
     bool StartEnabled = true;
     bool Running = false;
     bool ProgressShown = false;
+    // How a finished address-book import ended ("... 3 contacts added."),
+    // for the program to say once the dialog has closed.
+    QString Ended;
 
     // What the importers show while they run; the window fills it.
     TImportCallbacks Callbacks;

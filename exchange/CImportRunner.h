@@ -74,6 +74,8 @@ public:
     // --- Address books (CImportAddressBook.cpp) ---
     // format: 0 LDIF, 1 Eudora, 2 CSV.
     void ImportAddressBook(const QString& fileName, const QString& bookName, int format);
+    // The status of the last address-book import that ran to its end.
+    QString Ended;
     void ImportLDIF(const QString& fileName, TAddressBook* book);
     void ImportEudoraNN(const QString& fileName, TAddressBook* book);
     void ImportCSV(const QString& fileName, TAddressBook* book);

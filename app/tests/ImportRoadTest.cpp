@@ -25,6 +25,7 @@
 #include "mail/model/CMailboxes.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FAppMenus.h"
+#include "shell/forms/FHint.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QCheckBox>
@@ -235,6 +236,8 @@ TEST_F(ImportRoad, OtherInstallationsSettingsArriveAtTheRestart)
     });
 }
 
+// The CSV import with a column moved; once the dialog has closed, a balloon
+// says how the import ended.
 TEST_F(ImportRoad, CsvColumnDraggedUnderEmailFillsTheAddressAndTheOrderIsStored)
 {
     const QString csv = Root() + QStringLiteral("/people.csv");
@@ -244,6 +247,11 @@ TEST_F(ImportRoad, CsvColumnDraggedUnderEmailFillsTheAddressAndTheOrderIsStored)
         Contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
         auto* books = &Contacts->Books;
         ASSERT_TRUE(books->CurrentBook);
+        // Notices as a desktop shows them: in a balloon.
+        FormUi->ModalPrompts = true;
+        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        app.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
         OnImportDialog(app, QStringLiteral("AddressBook2"), [&](TFrmImport& dialog) {
             EXPECT_EQ(VisibleTabs(dialog), QStringList{QStringLiteral("Import Address Book")});
             FormsTest::Screenshot(&dialog, QStringLiteral("import-address"));
@@ -271,6 +279,11 @@ TEST_F(ImportRoad, CsvColumnDraggedUnderEmailFillsTheAddressAndTheOrderIsStored)
         TAddressItem* ann = books->CurrentBook->Items.isEmpty() ? nullptr : books->CurrentBook->Items.last();
         ASSERT_NE(ann, nullptr);
         EXPECT_EQ(ann->Email, QStringLiteral("ann@example.org"));
+        EXPECT_TRUE(FormsTest::WaitFor([] { return FrmHint() && FrmHint()->isVisible(); })) << "the end is said";
+        if (FrmHint()) {
+            EXPECT_EQ(FrmHint()->Lbl->text(), QStringLiteral("Address book import finished: 1 contact added."));
+            FrmHint()->close();
+        }
         EXPECT_TRUE(main.PositionFile()->ReadString(QStringLiteral("Program"), QStringLiteral("ColumnImportOrder"),
                                                    QString())
                         .startsWith(QStringLiteral("i0:w80:vt,i1:w80:vt,i3:w80:vt,i2:")));
