@@ -42,6 +42,13 @@ void SetUpRangeEdit(TvdDateEdit* edit)
 
 } // namespace
 
+int TitleRoom(const QWidget& window)
+{
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + kTitleBarExtras;
+}
+
 // --- TfrmVdDateRange
 
 TfrmVdDateRange::TfrmVdDateRange(QWidget* parent)
@@ -70,6 +77,7 @@ TfrmVdDateRange::TfrmVdDateRange(QWidget* parent)
     deFrom->OnDateChanged = [this](TDateTime oldDate, TDateTime) { deFromDateChanged(deFrom, oldDate); };
     deTo->OnDateChanged = [this](TDateTime oldDate, TDateTime) { deFromDateChanged(deTo, oldDate); };
     connect(edtDays, &QLineEdit::textChanged, this, [this] { edtDaysChange(); });
+    setMinimumWidth(TitleRoom(*this));
 }
 
 void TfrmVdDateRange::deFromDateChanged(TvdDateEdit* changed, TDateTime oldDate)

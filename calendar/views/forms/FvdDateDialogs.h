@@ -11,6 +11,11 @@ class TvdDateEdit;
 class TvdDateRangeList;
 class TvdSpinEdit;
 
+// The window manager writes a title in bold beside its icon and buttons: the
+// width a small dialog needs for its whole title there (else "Date R...").
+constexpr int kTitleBarExtras = 160;
+int TitleRoom(const QWidget& window);
+
 class TfrmVdDateRange : public QDialog {
 public:
     explicit TfrmVdDateRange(QWidget* parent = nullptr);

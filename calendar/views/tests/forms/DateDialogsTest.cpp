@@ -46,6 +46,10 @@ TEST_F(DateDialogs, DateRangeKeepsFromBeforeTo)
     TfrmVdDateRange dialog;
     Show(dialog);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Date Range"));
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 150)
+        << "the title bar's whole title beside the window manager's icon and buttons";
     TypeDate(dialog.deFrom, QStringLiteral("3/10/2026"), dialog.edtDays);
     TypeDate(dialog.deTo, QStringLiteral("3/12/2026"), dialog.edtDays);
     EXPECT_EQ(dialog.edtDays->Value(), 3);
