@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // A page whose Next follows a rule of the window.
 class TWizardPage : public QWizardPage {
 public:
@@ -39,12 +41,33 @@ const char* const kPageCaptions[] = {"Introduction", "Import Tasks", "Contact Op
 // others silver, pages that are skipped in the button face colour.
 const QColor kRouteMapColour(0xD7, 0xD2, 0xF8);
 
+constexpr double kFontPoints = 10;
+constexpr int kFinderPadding = 16;
+constexpr int kNameFormatChars = 16;
+
 QLabel* Label(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setWordWrap(true);
     return label;
+}
+
+// The label before a field, on one line.
+QLabel* FieldLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    QLabel* label = Label(name, text, parent);
+    label->setWordWrap(false);
+    return label;
+}
+
+// The "..." button beside a target box, as narrow as its text.
+QPushButton* FinderButton(const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(QStringLiteral(".&.."), parent);
+    button->setObjectName(name);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + kFinderPadding);
+    return button;
 }
 
 template <typename T>
@@ -78,8 +101,10 @@ TMainForm::TMainForm(TMainFormModel& model, QWidget* parent) : QWizard(parent), 
     setButtonText(QWizard::FinishButton, QStringLiteral("&Finish"));
     setButtonText(QWizard::CancelButton, QStringLiteral("Cancel"));
     setButtonText(QWizard::HelpButton, QStringLiteral("&Help"));
+    // In points: the page titles are drawn a few points larger than the
+    // window's font, which a font sized in pixels has none of (4-px titles).
     QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(13);
+    font.setPointSizeF(kFontPoints);
     setFont(font);
     setPage(igwWelcome, CreateWelcomePage());
     setPage(igwSelectImportTypes, CreateImportTypesPage());
@@ -88,6 +113,12 @@ TMainForm::TMainForm(TMainFormModel& model, QWidget* parent) : QWizard(parent), 
     setPage(igwProgress, CreateProgressPage());
     setPage(igwCompleted, CreateCompletedPage());
     CreateRouteMap();
+    // Every page as wide as the widest needs: the window keeps its size from page to page.
+    int pageWidth = 0;
+    for (const int id : pageIds())
+        pageWidth = std::max(pageWidth, page(id)->minimumSizeHint().width());
+    for (const int id : pageIds())
+        page(id)->setMinimumWidth(pageWidth);
     InstallHints();
     ShowOptions();
     for (TImportTracker* tracker : {&Model.ContactImporter.Tracker, &Model.MailImporter.Tracker}) {
@@ -145,13 +176,9 @@ TWizardPage* TMainForm::CreateWelcomePage()
 TWizardPage* TMainForm::CreateImportTypesPage()
 {
     auto* page = Named(new TWizardPage, QStringLiteral("igwSelectImportTypes"));
-    page->setTitle(QLatin1String(kPageCaptions[igwSelectImportTypes]));
+    // The title is the page's heading.
+    page->setTitle(QStringLiteral("Please Select Import Tasks"));
     auto* layout = new QVBoxLayout(page);
-    auto* heading = Label(QStringLiteral("lblSelectImportType"), QStringLiteral("Please Select Import Tasks"), page);
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(21);
-    heading->setFont(headingFont);
-    layout->addWidget(heading);
     auto addTask = [&](QCheckBox*& box, const QString& name, const QString& text, const QString& description) {
         box = Named(new QCheckBox(text, page), name);
         QFont bold = box->font();
@@ -217,12 +244,16 @@ TWizardPage* TMainForm::CreateAddressOptionsPage()
     o->addWidget(igwAddressSubFolders, 3, 0, 1, 2);
     auto* destination = new QGroupBox(QStringLiteral(" &Destination Options "), page);
     auto* d = new QGridLayout(destination);
-    lblAddressBook = Label(QStringLiteral("lblAddressBook"), QStringLiteral("Select &Addressbook:"), destination);
+    lblAddressBook = FieldLabel(QStringLiteral("lblAddressBook"), QStringLiteral("Select &Addressbook:"), destination);
     igwAddressFilename = Named(new QLineEdit(destination), QStringLiteral("igwAddressFilename"));
     lblAddressBook->setBuddy(igwAddressFilename);
-    igwAddressFinder = Named(new QPushButton(QStringLiteral(".&.."), destination), QStringLiteral("igwAddressFinder"));
-    lblAddressNameFormat = Label(QStringLiteral("lblAddressNameFormat"), QStringLiteral("&Import Addresses As:"), destination);
+    igwAddressFinder = FinderButton(QStringLiteral("igwAddressFinder"), destination);
+    lblAddressNameFormat
+        = FieldLabel(QStringLiteral("lblAddressNameFormat"), QStringLiteral("&Import Addresses As:"), destination);
     igwAddressNameFormat = Named(new QComboBox(destination), QStringLiteral("igwAddressNameFormat"));
+    // Its longest choice does not widen the window.
+    igwAddressNameFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    igwAddressNameFormat->setMinimumContentsLength(kNameFormatChars);
     lblAddressNameFormat->setBuddy(igwAddressNameFormat);
     d->addWidget(lblAddressBook, 0, 0);
     d->addWidget(igwAddressFilename, 0, 1);
@@ -282,10 +313,10 @@ TWizardPage* TMainForm::CreateMailOptionsPage()
     o->addWidget(igwMailSpecialFolders, 5, 0, 1, 2);
     auto* destination = new QGroupBox(QStringLiteral(" &Destination Options "), page);
     auto* d = new QHBoxLayout(destination);
-    lblMailFilename = Label(QStringLiteral("lblMailFilename"), QStringLiteral("Destination Mailbo&x:"), destination);
+    lblMailFilename = FieldLabel(QStringLiteral("lblMailFilename"), QStringLiteral("Destination Mailbo&x:"), destination);
     igwMailFilename = Named(new QLineEdit(destination), QStringLiteral("igwMailFilename"));
     lblMailFilename->setBuddy(igwMailFilename);
-    igwMailFinder = Named(new QPushButton(QStringLiteral(".&.."), destination), QStringLiteral("igwMailFinder"));
+    igwMailFinder = FinderButton(QStringLiteral("igwMailFinder"), destination);
     d->addWidget(lblMailFilename);
     d->addWidget(igwMailFilename);
     d->addWidget(igwMailFinder);
@@ -367,6 +398,7 @@ void TMainForm::CreateRouteMap()
         item->setSizeHint(QSize(169, 30));
     }
     igwRouteMap->setFixedWidth(Model.Unattended ? 0 : 169);
+    igwRouteMap->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // It shows the way; it cannot be clicked.
     igwRouteMap->setFocusPolicy(Qt::NoFocus);
     igwRouteMap->setSelectionMode(QAbstractItemView::NoSelection);

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QLocalServer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -156,6 +158,36 @@ TEST_F(MainFormTest, ContactOptionsEnablingRules)
     EXPECT_FALSE(Find<QWidget>(*form, "igwAddressFolder")->isEnabled());
     EXPECT_EQ(Model->NameFormatItems.size(), 4);
     Shot(*form, QStringLiteral("8-contact-options"));
+}
+
+// From page to page the window keeps its size; each page's title is in a
+// readable font, the field labels stay on one line, and the list of steps
+// has no sideways scroll bar.
+TEST_F(MainFormTest, PagesKeepTheWindowsSizeAndShowTheirTextsWhole)
+{
+    auto form = Open();
+    const QSize size = form->size();
+    auto* steps = Find<QListWidget>(*form, "igwRouteMap");
+    EXPECT_FALSE(steps->horizontalScrollBar()->isVisible());
+    const int textPixels = QFontInfo(form->font()).pixelSize();
+    for (const int id : {TMainForm::igwSelectImportTypes, TMainForm::igwAddressOptions, TMainForm::igwMailOptions}) {
+        Next(*form);
+        ASSERT_EQ(form->currentId(), id);
+        EXPECT_EQ(form->size(), size) << form->page(id)->title().toStdString();
+        QLabel* title = nullptr;
+        for (QLabel* label : form->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == form->page(id)->title())
+                title = label;
+        ASSERT_NE(title, nullptr) << form->page(id)->title().toStdString();
+        EXPECT_GE(QFontInfo(title->font()).pixelSize(), textPixels) << title->text().toStdString();
+        Shot(*form, QStringLiteral("10-page-%1").arg(id));
+    }
+    for (const char* name : {"lblAddressBook", "lblAddressNameFormat", "lblMailFilename"}) {
+        auto* label = Find<QLabel>(*form, name);
+        EXPECT_LT(label->sizeHint().height(), 2 * label->fontMetrics().lineSpacing()) << name;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+    }
+    EXPECT_EQ(form->size(), size);
 }
 
 TEST_F(MainFormTest, RunningSorlaKeepsNextOff)
