@@ -42,11 +42,19 @@ void SetUpRangeEdit(TvdDateEdit* edit)
 
 } // namespace
 
+// As the title bar shows it: the program's name follows the window's own.
+QString ShownTitle(const QWidget& window)
+{
+    const QString program = QGuiApplication::applicationDisplayName();
+    const QString title = window.windowTitle();
+    return program.isEmpty() || title.contains(program) ? title : title + QStringLiteral(" \u2014 ") + program;
+}
+
 int TitleRoom(const QWidget& window)
 {
     QFont bold = window.font();
     bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + kTitleBarExtras;
+    return QFontMetrics(bold).horizontalAdvance(ShownTitle(window)) + kTitleBarExtras;
 }
 
 // --- TfrmVdDateRange

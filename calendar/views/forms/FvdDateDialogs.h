@@ -15,6 +15,7 @@ class TvdSpinEdit;
 // width a small dialog needs for its whole title there (else "Date R...").
 constexpr int kTitleBarExtras = 160;
 int TitleRoom(const QWidget& window);
+QString ShownTitle(const QWidget& window);
 
 class TfrmVdDateRange : public QDialog {
 public:

@@ -9,6 +9,8 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -48,7 +50,10 @@ TEST_F(DateDialogs, DateRangeKeepsFromBeforeTo)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Date Range"));
     QFont bold = dialog.font();
     bold.setBold(true);
-    EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 150)
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Sorla"));
+    const auto named = qScopeGuard([] { QGuiApplication::setApplicationDisplayName(QString()); });
+    EXPECT_GE(TfrmVdDateRange().minimumWidth(),
+              QFontMetrics(bold).horizontalAdvance(QStringLiteral("Date Range \u2014 Sorla")) + 150)
         << "the title bar's whole title beside the window manager's icon and buttons";
     TypeDate(dialog.deFrom, QStringLiteral("3/10/2026"), dialog.edtDays);
     TypeDate(dialog.deTo, QStringLiteral("3/12/2026"), dialog.edtDays);
