@@ -9,6 +9,8 @@
 
 #include "app/CCalendarBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdClock.h"
 #include "calendar/views/CPimController.h"
 #include "compose/forms/FCompose.h"
 #include "compose/forms/WPBody.h"
@@ -52,6 +54,9 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -142,8 +147,8 @@ QString StoredHeader(TtwMailbox* mailbox, TIndexItem* item, const QString& name)
     return GetHeaderField(message.Headers, name);
 }
 
-// An invitation from Olga for tomorrow, asking the Work address for a reply,
-// received through the Work account.
+// An invitation from Olga to a weekly meeting of three dates from tomorrow,
+// asking the Work address for a reply, received through the Work account.
 QByteArray Invitation()
 {
     const QDate tomorrow = QDate::currentDate().addDays(1);
@@ -151,6 +156,7 @@ QByteArray Invitation()
     const QByteArray calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nMETHOD:REQUEST\r\nBEGIN:VEVENT\r\n"
                                 "UID:budget-review-7@example.org\r\nDTSTAMP:20261214T080000Z\r\n"
                                 "DTSTART:" + day + "T100000\r\nDTEND:" + day + "T110000\r\n"
+                                "RRULE:FREQ=WEEKLY;COUNT=3\r\n"
                                 "SUMMARY:Budget review\r\nORGANIZER:MAILTO:olga@example.org\r\n"
                                 "ATTENDEE;RSVP=TRUE:MAILTO:ann@work.example.org\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     return MessageFrom("Olga Organiser <olga@example.org>", "Budget review", calendar,
@@ -299,8 +305,8 @@ TEST_F(SeamRoad, AnOpenedFolderIsNamedOnTheFramesFolderButton)
     });
 }
 
-// Accept on an invitation shown in a window: after the question, the entry is
-// in the calendar, the reply waits in Out for the organiser, sent through the
+// Accept on an invitation shown in a window: after the question, the series
+// is in the calendar with each of its dates, the reply waits in Out for the organiser, sent through the
 // account the invitation came to, and the invitation is deleted.
 TEST_F(SeamRoad, AcceptOnAShownInvitationFilesItAndQueuesTheReplyThroughItsAccount)
 {
@@ -329,6 +335,13 @@ TEST_F(SeamRoad, AcceptOnAShownInvitationFilesItAndQueuesTheReplyThroughItsAccou
         EXPECT_TRUE(FormsTest::WaitFor([] { return !ProgressTasks()->Busy(); }, 30000));
         EXPECT_TRUE(asked.contains(QStringLiteral("RSVP"))) << asked.toStdString();
         EXPECT_NE(calendar->Pim().GetEventByUID(QStringLiteral("budget-review-7@example.org")), nullptr);
+        QList<TDateTime> dates;
+        const TvdAppointments& items = *calendar->CalendarDB().AppointmentsOf(0);
+        for (int i = 0; i < items.Count(); ++i)
+            if (items.GetItem(i)->Subject() == QStringLiteral("Budget review"))
+                dates << std::floor(items.GetItem(i)->StartDate()) - CalendarToday();
+        std::sort(dates.begin(), dates.end());
+        EXPECT_EQ(dates, (QList<TDateTime>{1, 8, 15})) << "the series' dates";
         TIndexItem* reply = FirstLive(out);
         EXPECT_EQ(reply->Subject, QStringLiteral("Accepted: Budget review"));
         EXPECT_TRUE(StoredHeader(out, reply, QStringLiteral("To")).contains(QStringLiteral("olga@example.org")));
