@@ -196,7 +196,7 @@ TEST_F(XServerRoad, ThePreviewShowsAnHtmlMessage)
 namespace {
 
 // Pixels of the screen where the window is that are the window's own.
-double ShownShare(const QWidget& window)
+double ShownShare(QWidget& window)
 {
     const QImage own = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint at = window.mapToGlobal(QPoint(0, 0));
@@ -246,7 +246,9 @@ TEST_F(XServerRoad, TheScriptsWindowStaysInFrontAfterItsPrompts)
         EXPECT_EQ(said, QStringLiteral("Hello there"));
         EXPECT_TRUE(Shows(inFront)) << "after the script's message box: " << ShownShare(*window);
 
-        QTest::keyClicks(window->WPScript, QStringLiteral("Beep\n"));
+        window->WPScript->setFocus();
+        QTest::keyClick(window->WPScript, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(window->WPScript, QStringLiteral("Beep"));
         bool asked = false;
         FormsTest::WhenModalIs<QInputDialog>([&](QInputDialog* dialog) {
             asked = true;
