@@ -118,7 +118,15 @@ TEST_F(ContactsWindow, TheComposersToButtonInsertsAContact)
                           contacts->AddServices(services);
                           compose->AddServices(services);
                       };
+                      // The bindings end with the program, while the UI
+                      // services they changed are still there.
                       AlsoBind = [&](TFrmMain* main) {
+                          if (!main) {
+                              insert.reset();
+                              compose.reset();
+                              contacts.reset();
+                              return;
+                          }
                           contacts->Bind(main);
                           compose->Bind(main);
                           insert->Bind(main);
@@ -126,8 +134,6 @@ TEST_F(ContactsWindow, TheComposersToButtonInsertsAContact)
                       return std::unique_ptr<IStartupKit>();
                   }),
               0);
-    insert.reset();
-    compose.reset();
 }
 
 // The address window's pop-up in the program: "C&opy To" another book's "To
