@@ -2,6 +2,7 @@
 // refusal to run programs, Rename left to the caller, the file manager reached
 // over a private message bus with its mock (python3-dbusmock).
 #include "FormsTestSupport.h"
+#include "PopupTestSupport.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
 #include "platform/tests/support/MockLogind.h"
 #include "shell/forms/FItemProp.h"
@@ -19,11 +20,11 @@ namespace {
 // Clicks the menu entry with the given caption as soon as the menu shows.
 void ClickWhenMenuShows(const QString& caption)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [caption, poll] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    FormsTest::WhenPopup([caption](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
         if (!menu) {
-            QTimer::singleShot(10, *poll);
+            ADD_FAILURE() << "the pop-up is no menu";
+            popup->close();
             return;
         }
         for (QAction* action : menu->actions())
@@ -34,8 +35,7 @@ void ClickWhenMenuShows(const QString& caption)
             }
         ADD_FAILURE() << "no entry " << caption.toStdString();
         menu->close();
-    };
-    QTimer::singleShot(0, *poll);
+    });
 }
 
 // The session's file manager as a mock on a private bus of its own.
