@@ -165,14 +165,21 @@ TEST_F(FtpClient, DownloadCanceledFromAnotherThread)
         Prepare(ftp, ssl, true);
         ftp.Login();
         std::atomic<bool> started {false};
+        std::atomic<bool> canceled {false};
+        // The transfer waits at its first megabyte until the other thread's
+        // cancel is in: on a busy machine it would otherwise end first.
         ftp.OnTransferProgress = [&](TmsSocket*, int, int bytes, int) {
-            if (bytes > 1024 * 1024)
-                started = true;
+            if (bytes <= 1024 * 1024 || started)
+                return;
+            started = true;
+            while (!canceled)
+                std::this_thread::yield();
         };
         std::thread canceler([&] {
             while (!started)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::this_thread::yield();
             ftp.Cancel();
+            canceled = true;
         });
         QBuffer target;
         target.open(QIODevice::ReadWrite);
