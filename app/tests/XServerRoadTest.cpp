@@ -18,6 +18,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -25,9 +26,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QtGui/qguiapplication_platform.h>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTreeView>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -261,6 +265,82 @@ TEST_F(XServerRoad, TheScriptsWindowStaysInFrontAfterItsPrompts)
         const QPoint at = window->mapToGlobal(QPoint(0, 0));
         Save(window->screen()->grabWindow(0, 0, 0, at.x() + window->width() + 40, at.y() + window->height() + 40).toImage(),
              QStringLiteral("x-scripts-after-save"));
+    });
+}
+
+namespace {
+
+// What the window manager and a taskbar read of a window: its X properties.
+class TXProperties {
+public:
+    TXProperties() : FConnection(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection()) {}
+
+    xcb_atom_t Atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        return atom;
+    }
+
+    // The 32-bit values of the window's property (atoms, window ids).
+    QList<quint32> Values(quint32 window, const char* name) const
+    {
+        QList<quint32> values;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            FConnection, xcb_get_property(FConnection, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr);
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+            values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        free(reply);
+        return values;
+    }
+
+    quint32 Root() const { return xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root; }
+
+    // Listed by the window manager as a client a taskbar shows: managed, not
+    // asking to be skipped, and owned by no other window.
+    bool OnTheTaskbar(const QWidget& window) const
+    {
+        const quint32 id = quint32(window.winId());
+        return Values(Root(), "_NET_CLIENT_LIST").contains(id)
+               && !Values(id, "_NET_WM_STATE").contains(Atom("_NET_WM_STATE_SKIP_TASKBAR"))
+               && Values(id, "WM_TRANSIENT_FOR").value(0, 0) == 0;
+    }
+
+private:
+    xcb_connection_t* FConnection;
+};
+
+} // namespace
+
+// The frame and each separate message window stand on the taskbar, as the
+// window manager lists them; the preview lives inside the frame.
+TEST_F(XServerRoad, TheFrameAndEachMessageWindowHaveTheirOwnTaskbarEntry)
+{
+    FileInIn({PlainMessage(1)});
+    RunProgram([](TFrmMain&, TFrmApp& frame) {
+        const TXProperties x;
+        EXPECT_TRUE(Shows([&] { return x.OnTheTaskbar(frame); })) << "the frame";
+        TMessageListPane* pane = ListPane(frame);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(pane && preview);
+        EXPECT_EQ(preview->window(), &frame) << "the preview is part of the frame";
+        QTreeView* view = pane->View();
+        ASSERT_TRUE(Shows([&] { return view->model()->rowCount() == 1; }));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        TFrmMsg* window = nullptr;
+        ASSERT_TRUE(Shows([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = dynamic_cast<TFrmMsg*>(w); m && !m->IsPreview() && m->isVisible())
+                    window = m;
+            return window != nullptr;
+        }));
+        EXPECT_TRUE(Shows([&] { return x.OnTheTaskbar(*window); })) << "the message window";
+        Save(Grab(*window), QStringLiteral("x-message-window"));
         window->close();
     });
 }
