@@ -51,7 +51,8 @@ bool TFrmMain::AskForPassword(const QString& expected, const QString& caption)
     const QString title = caption.isEmpty() ? QStringLiteral("Password") : caption;
     if (!FUi.AskPassword(title, QStringLiteral("Enter the password:"), typed))
         return false;
-    return typed.left(kPasswordLength) == expected;
+    // A password the secret store did not give opens nothing.
+    return !expected.isEmpty() && typed.left(kPasswordLength) == expected;
 }
 
 // The program password at start: three tries, a cancel ends at once.

@@ -57,11 +57,9 @@ ChildRun RunChild(const QString& mode)
         const QString log = home.filePath("prompts.log");
         env.insert("SORLA_PROMPT_LOG", log);
         child.setProcessEnvironment(env);
-        const QString script = "/usr/bin/python3 \"$0\" \"$1\" accept@2 dismiss@2 dismiss@0 accept@0 & "
-                               "until grep -q ready \"$1\" 2>/dev/null; do sleep 0.05; done; shift; exec \"$@\"";
-        child.start("dbus-run-session", QStringList{"--", "sh", "-c", script,
-                                                    SORLA_TEST_DATA + QStringLiteral("/slow_secret_service.py"), log}
-                                            + command);
+        child.start("sh", QStringList{SORLA_TEST_DATA + QStringLiteral("/slow_secret_session.sh"), log, "accept@2",
+                                      "dismiss@2", "dismiss@0", "accept@0", "--"}
+                              + command);
     } else if (mode != "nobus") {
         const QString state = mode == "keyring" ? "unlocked" : "locked";
         child.start("sh", QStringList{SORLA_TEST_DATA + QStringLiteral("/keyring_session.sh"), state} + command);

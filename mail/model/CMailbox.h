@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class TIniFile32;
 class TmsHeaders;
 class TmsMessage;
 class TtwAccount;
@@ -92,6 +93,14 @@ public:
     void SetIndexSize(int value);
     void SetPreviewCustom(bool value);
     void SetPreviewShow(bool value);
+    // The folder's own password and its server's. The secret store is asked
+    // for them when first needed, never while the settings load: it may wait
+    // on the user (an unlock prompt). One it gave no answer for reads empty
+    // and is asked again at the next need.
+    const QString& GetProtectionPassword() const;
+    void SetProtectionPassword(const QString& value);
+    const QString& GetServerPassword() const;
+    void SetServerPassword(const QString& value);
     TtwMailbox* GetSettingsOwner();
     bool GetNotify();
     bool GetPreviewCustom();
@@ -263,12 +272,11 @@ public:
     bool Highlighted = false;
     IMailboxLevel* Level = nullptr;
     bool Protected = false;
-    QString ProtectionPassword;
     QString EncryptionPassword;
     bool Moving = false;
     bool Sticky = false;
     quint8 StorageFormat = 0;
-    QString PromptedPassword, ServerPassword, Server, Username, ServerMailbox;
+    QString PromptedPassword, Server, Username, ServerMailbox;
     bool FolderListDone = false;
     qint32 ServerSize = 0;
     qint32 ServerTotal = 0;
@@ -361,9 +369,18 @@ private:
     bool SetAsideUnreadableStart(qint64 length, QString& error);
     bool ReplaceMailboxFile(QString& error);
 
-    // The passwords as the settings file last had them: the secret store is
-    // asked to change only what changed.
-    QString StoredProtectionPassword, StoredServerPassword;
+    // A password of the settings file. Unread while only the secret store may
+    // hold it and it was not asked yet; Changed when set since the last save.
+    struct TFolderPassword {
+        QString Value;
+        bool Unread = false;
+        bool Changed = false;
+    };
+    mutable TFolderPassword FProtectionPassword, FServerPassword;
+    const QString& ReadPassword(TFolderPassword& password, const QString& section, const QString& key) const;
+    void SetPassword(TFolderPassword& password, const QString& value);
+    void SavePassword(TIniFile32& ini, TFolderPassword& password, const QString& section, const QString& key,
+                      uint16_t scrambleKey);
 
     // While a compaction runs: the entries looked up by Message-Id.
     class TCompressLookup;

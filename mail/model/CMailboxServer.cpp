@@ -156,7 +156,7 @@ TtwMailbox* TtwMailbox::AddServerFolder(TtwMailbox* root, TtwMailbox* parent, co
     mailbox->StorageFormat = root->StorageFormat;
     mailbox->Server = root->Server;
     mailbox->Username = root->Username;
-    mailbox->ServerPassword = root->ServerPassword;
+    mailbox->SetServerPassword(root->GetServerPassword());
     mailbox->ServerMailbox = serverName;
     mailbox->Movable = false;
     mailbox->AcceptsSubfolders = false;

@@ -4,9 +4,11 @@
 #include "mail/model/CMailbox.h"
 
 #include "foundation/CIniFile32.h"
+#include "foundation/CScramble.h"
 #include "foundation/CSecretStore.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailboxLevel.h"
+#include "platform/CKeyring.h"
 
 #include <QDir>
 #include <cmath>
@@ -21,6 +23,8 @@ constexpr uint16_t kFolderServerPasswordKey = 0x6B3D;
 const QString kState = QStringLiteral("State");
 const QString kPosition = QStringLiteral("Position");
 const QString kStore = QStringLiteral("Store");
+const QString kProtectionKey = QStringLiteral("Pass");
+const QString kServerPasswordKey = QStringLiteral("Password");
 
 bool StickyByDefault(quint8 type)
 {
@@ -52,13 +56,19 @@ bool TtwMailbox::LoadSettings()
     if (!Level || Level->GetDirectory().isEmpty() || !QDir(Level->GetDirectory()).exists())
         return false;
     TIniFile32 ini(FilePath(".dat"));
-    const QString storeId = MailStoreHost().SecretStoreId();
 
     Expanded = ini.ReadBool(kState, QStringLiteral("Expanded"), false);
     Protected = ini.ReadBool(kState, QStringLiteral("Protected"), false);
-    ProtectionPassword = Protected || !ini.ReadString(kState, QStringLiteral("Pass"), {}).isEmpty()
-                             ? ReadStoredPassword(ini, kState, QStringLiteral("Pass"), kFolderPasswordKey, storeId)
-                             : QString();
+    // A value in the file is newer than the secret store's: it is there
+    // because the store took no write. Without one, a folder that uses the
+    // password may keep it in the store, asked when it is first needed.
+    const auto loadPassword = [&ini](const QString& section, const QString& key, uint16_t scrambleKey, bool used) {
+        TFolderPassword password;
+        password.Value = UnscrambleText(ini.ReadString(section, key, {}), scrambleKey);
+        password.Unread = used && password.Value.isEmpty();
+        return password;
+    };
+    FProtectionPassword = loadPassword(kState, kProtectionKey, kFolderPasswordKey, Protected);
     Sticky = ini.ReadBool(kState, QStringLiteral("Sticky"), StickyByDefault(MailboxType));
     Favourite = ini.ReadBool(kState, QStringLiteral("Favourite"), false);
     Notify = ini.ReadBool(kState, QStringLiteral("Notify"), true);
@@ -86,9 +96,8 @@ bool TtwMailbox::LoadSettings()
     Server = ini.ReadString(kStore, QStringLiteral("Server"), {});
     Username = ini.ReadString(kStore, QStringLiteral("Username"), {});
     StoreType = quint8(ini.ReadInteger(kStore, QStringLiteral("StoreType"), 0));
-    ServerPassword = !Server.isEmpty() || StoreType != stLocal || !ini.ReadString(kStore, QStringLiteral("Password"), {}).isEmpty()
-                         ? ReadStoredPassword(ini, kStore, QStringLiteral("Password"), kFolderServerPasswordKey, storeId)
-                         : QString();
+    FServerPassword = loadPassword(kStore, kServerPasswordKey, kFolderServerPasswordKey,
+                                   !Server.isEmpty() || StoreType != stLocal);
     ServerMailbox = ini.ReadString(kStore, QStringLiteral("Mailbox"), {});
     ServerSize = ini.ReadInteger(kStore, QStringLiteral("ServerSize"), 0);
     ServerTotal = ini.ReadInteger(kStore, QStringLiteral("ServerTotal"), 0);
@@ -96,8 +105,6 @@ bool TtwMailbox::LoadSettings()
     LastChecked = ReadHundredThousandths(ini.ReadString(kStore, QStringLiteral("LastChecked"), QStringLiteral("0")));
     FilterMode = ini.ReadInteger(kStore, QStringLiteral("FilterMode"), 0);
     FilterText = ini.ReadString(kStore, QStringLiteral("FilterText"), {});
-    StoredProtectionPassword = ProtectionPassword;
-    StoredServerPassword = ServerPassword;
     SettingsChanged = false;
     return true;
 }
@@ -113,13 +120,11 @@ bool TtwMailbox::SaveSettings()
         LastError = ini.LoadError();
         return false;
     }
-    const QString storeId = MailStoreHost().SecretStoreId();
 
     if (FolderNode)
         ini.WriteBool(kState, QStringLiteral("Expanded"), Expanded);
     ini.WriteBool(kState, QStringLiteral("Protected"), Protected);
-    if (ProtectionPassword != StoredProtectionPassword)
-        WriteStoredPassword(ini, kState, QStringLiteral("Pass"), ProtectionPassword, kFolderPasswordKey, storeId);
+    SavePassword(ini, FProtectionPassword, kState, kProtectionKey, kFolderPasswordKey);
     ini.WriteBool(kState, QStringLiteral("Sticky"), Sticky);
     ini.WriteBool(kState, QStringLiteral("Favourite"), Favourite);
     ini.WriteBool(kState, QStringLiteral("Notify"), Notify);
@@ -147,8 +152,7 @@ bool TtwMailbox::SaveSettings()
     ini.WriteInteger(kStore, QStringLiteral("NextIndex"), IndexLoaded ? GetNextIndex() : NextIndex);
     ini.WriteString(kStore, QStringLiteral("Server"), Server);
     ini.WriteString(kStore, QStringLiteral("Username"), Username);
-    if (ServerPassword != StoredServerPassword)
-        WriteStoredPassword(ini, kStore, QStringLiteral("Password"), ServerPassword, kFolderServerPasswordKey, storeId);
+    SavePassword(ini, FServerPassword, kStore, kServerPasswordKey, kFolderServerPasswordKey);
     ini.WriteString(kStore, QStringLiteral("Mailbox"), ServerMailbox);
     ini.WriteInteger(kStore, QStringLiteral("ServerSize"), ServerSize);
     ini.WriteInteger(kStore, QStringLiteral("ServerTotal"), ServerTotal);
@@ -161,11 +165,58 @@ bool TtwMailbox::SaveSettings()
         LastError = error;
         return false;
     }
-    StoredProtectionPassword = ProtectionPassword;
-    StoredServerPassword = ServerPassword;
+    FProtectionPassword.Changed = FServerPassword.Changed = false;
     SettingsChanged = false;
     return true;
 }
+
+// --- passwords ---
+
+const QString& TtwMailbox::ReadPassword(TFolderPassword& password, const QString& section, const QString& key) const
+{
+    if (!password.Unread)
+        return password.Value;
+    // Named after the settings file as it is now: a rename moved the secret.
+    const TIniFile32 ini(FilePath(".dat"));
+    QString secret;
+    const TKeyringResult found = Keyring::ReadSecret(QString::fromLatin1(kSecretService),
+                                                     StoredPasswordKey(ini, section, key, MailStoreHost().SecretStoreId()),
+                                                     secret);
+    if (found != TKeyringResult::Unavailable) {
+        password.Unread = false;
+        password.Value = secret;
+    }
+    return password.Value;
+}
+
+void TtwMailbox::SetPassword(TFolderPassword& password, const QString& value)
+{
+    if (!password.Unread && password.Value == value)
+        return;
+    password = {value, false, true};
+    SettingsChanged = true;
+}
+
+void TtwMailbox::SavePassword(TIniFile32& ini, TFolderPassword& password, const QString& section, const QString& key,
+                              uint16_t scrambleKey)
+{
+    if (password.Changed)
+        WriteStoredPassword(ini, section, key, password.Value, scrambleKey, MailStoreHost().SecretStoreId());
+}
+
+const QString& TtwMailbox::GetProtectionPassword() const
+{
+    return ReadPassword(FProtectionPassword, kState, kProtectionKey);
+}
+
+void TtwMailbox::SetProtectionPassword(const QString& value) { SetPassword(FProtectionPassword, value); }
+
+const QString& TtwMailbox::GetServerPassword() const
+{
+    return ReadPassword(FServerPassword, kStore, kServerPasswordKey);
+}
+
+void TtwMailbox::SetServerPassword(const QString& value) { SetPassword(FServerPassword, value); }
 
 // --- setters ---
 

@@ -38,7 +38,7 @@ QString MessageIdOfHeader(const QByteArray& header)
 
 TtwNetThread::TtwNetThread(TtwMailbox& mailbox)
     : Mailbox(mailbox), Account(mailbox.Account), Server(mailbox.Server), UserName(mailbox.Username),
-      StoredPassword(mailbox.ServerPassword), ServerFolder(mailbox.ServerMailbox),
+      StoredPassword(mailbox.GetServerPassword()), ServerFolder(mailbox.ServerMailbox),
       Caption(QStringLiteral("Checking folder %1").arg(mailbox.GetDisplayName()))
 {
     // A fetched body goes into its entry unless the mailbox says otherwise.

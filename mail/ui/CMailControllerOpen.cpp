@@ -44,7 +44,7 @@ bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
         FWindows->SetIndexOrientation(false, mailbox);
     if (askPassword && mailbox->Protected) {
         Trace(QStringLiteral("      Protected mailbox"));
-        if (!FMain.AskForPassword(mailbox->ProtectionPassword,
+        if (!FMain.AskForPassword(mailbox->GetProtectionPassword(),
                                   QStringLiteral("Password for ") + mailbox->GetFolderCaption())) {
             Trace(QStringLiteral("     Mailbox locked"));
             FMain.Ui().ShowMessage(QStringLiteral("Wrong password entered!"), TMessageKind::Warning);

@@ -24,7 +24,7 @@ TMailPropValues TMailProperties::Load(TtwMailbox& mailbox, const QString& defaul
         const bool right = askPassword && askPassword(QStringLiteral("Password for ") + mailbox.GetFolderCaption());
         if (right) {
             v.Protect = true;
-            v.Password = v.Verify = mailbox.ProtectionPassword;
+            v.Password = v.Verify = mailbox.GetProtectionPassword();
         } else {
             v.Locked = true;
             v.Password = v.Verify = QLatin1String(kLockedPassword);
@@ -98,7 +98,7 @@ bool TMailProperties::Save(TtwMailbox& mailbox, TMailPropValues values, int sort
         values.Protect = false;
     }
     mailbox.Protected = values.Protect && !values.Password.isEmpty();
-    mailbox.ProtectionPassword = mailbox.Protected ? values.Password : QString();
+    mailbox.SetProtectionPassword(mailbox.Protected ? values.Password : QString());
     mailbox.SettingsChanged = true;
     return mailbox.SaveSettings();
 }

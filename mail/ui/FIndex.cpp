@@ -140,7 +140,7 @@ bool TFrmIndex::ShouldIndex(const TIndexItem* item) const
     if (box != CurrentMailbox && !box->IsInside(CurrentMailbox))
         return false;
     if (box->Protected
-        && !(CurrentMailbox->Protected && CurrentMailbox->ProtectionPassword == box->ProtectionPassword))
+        && !(CurrentMailbox->Protected && CurrentMailbox->GetProtectionPassword() == box->GetProtectionPassword()))
         return false;
     return FolderFilterTerms.isEmpty() || FindFocusText(const_cast<TIndexItem*>(item), &FolderFilterTerms) != 0;
 }

@@ -21,7 +21,7 @@ TEST_F(MailboxSettingsTest, EveryValueRoundTrips)
         box.FolderNode = &row; // a folder-tree row exists: Expanded is written
         box.Expanded = true;
         box.Protected = true;
-        box.ProtectionPassword = "folder secret";
+        box.SetProtectionPassword("folder secret");
         box.Sticky = true;
         box.SetFavourite(true);
         box.SetNotify(false);
@@ -38,7 +38,7 @@ TEST_F(MailboxSettingsTest, EveryValueRoundTrips)
         box.CustomThreading = true;
         box.Server = "imap.example.org";
         box.Username = "anna";
-        box.ServerPassword = "server secret";
+        box.SetServerPassword("server secret");
         box.ServerMailbox = "INBOX.Work";
         box.ServerSize = 1234;
         box.ServerTotal = 56;
@@ -63,7 +63,7 @@ TEST_F(MailboxSettingsTest, EveryValueRoundTrips)
     TtwMailbox back(Level.get(), stLocal, mtUser, "Box");
     EXPECT_TRUE(back.Expanded);
     EXPECT_TRUE(back.Protected);
-    EXPECT_EQ(back.ProtectionPassword, "folder secret");
+    EXPECT_EQ(back.GetProtectionPassword(), "folder secret");
     EXPECT_TRUE(back.Sticky);
     EXPECT_TRUE(back.Favourite);
     EXPECT_FALSE(back.Notify);
@@ -80,7 +80,7 @@ TEST_F(MailboxSettingsTest, EveryValueRoundTrips)
     EXPECT_TRUE(back.CustomThreading);
     EXPECT_EQ(back.Server, "imap.example.org");
     EXPECT_EQ(back.Username, "anna");
-    EXPECT_EQ(back.ServerPassword, "server secret");
+    EXPECT_EQ(back.GetServerPassword(), "server secret");
     EXPECT_EQ(back.ServerMailbox, "INBOX.Work");
     EXPECT_EQ(back.ServerSize, 1234);
     EXPECT_EQ(back.ServerTotal, 56);

@@ -89,7 +89,7 @@ protected:
         box->Account = &Account;
         box->Server = server;
         box->Username = user;
-        box->ServerPassword = QStringLiteral("secret");
+        box->SetServerPassword(QStringLiteral("secret"));
         box->ServerMailbox = serverMailbox;
         return box;
     }

@@ -414,7 +414,7 @@ TEST_F(NetThread, WrongPasswordGivesAClearErrorAndKeepsEverything)
         Tasks.Log.clear();
         auto box = Mailbox(QStringLiteral("wrong"));
         const QList<quint32> uids = Put({Text(QByteArray("kept") + c.What)});
-        box->ServerPassword = c.Stored;
+        box->SetServerPassword(c.Stored);
         box->PromptedPassword = c.Typed;
         TIndexItem* entry = HeaderOnly(*box, QByteArray("kept") + c.What, uids[0]);
         entry->ServerFlags = sfDownload | sfDelete;

@@ -203,7 +203,7 @@ TEST(PopTransferChild, KilledBeforeQuit)
     TtwMailbox box(&level, stPOP3, mtUser, QStringLiteral("Remote"));
     box.Server = qEnvironmentVariable("SORLA_TRANSFER_CHILD_SERVER");
     box.Username = QStringLiteral("popkill");
-    box.ServerPassword = QStringLiteral("secret");
+    box.SetServerPassword(QStringLiteral("secret"));
     ASSERT_TRUE(box.EnsureIndexLoaded());
     ASSERT_TRUE(box.ProcessServerQueue(true));
     QDeadlineTimer deadline(20000);
@@ -241,7 +241,7 @@ protected:
     std::unique_ptr<TtwMailbox> Mailbox(const QString& server)
     {
         auto box = TNetTransferTest::Mailbox(stNews, server, QString::fromLatin1(kPeerUser), QStringLiteral("sorla.test"));
-        box->ServerPassword = QString::fromLatin1(kPeerPassword);
+        box->SetServerPassword(QString::fromLatin1(kPeerPassword));
         return box;
     }
 
@@ -335,7 +335,7 @@ TEST_F(NewsTransfer, AConnectionBrokenMidArticleStoresNothingAndKeepsTheMark)
         {Say("200 hi\r\n"), Hear(), Say("200 reader\r\n"), Hear(), Say("215 fmt\r\nSubject:\r\n.\r\n"), Hear(),
          Say("211 3 1 3 sorla.test\r\n"), Hear(), Say("220 2 <cut@sorla.test>\r\nSubject: cut\r\n\r\nhalf a")});
     auto box = Mailbox(QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port"))));
-    box->ServerPassword.clear();
+    box->SetServerPassword({});
     TIndexItem* entry = Entry(*box, "cut", 2);
     ASSERT_TRUE(box->FetchFromServer(entry));
     RunTransfers(*box);

@@ -166,7 +166,7 @@ void TFrmMailProp::LoadIni()
     TFrmMain& main = FMain;
     const TMailPropValues values =
         TMailProperties::Load(*mailbox, FMain.Settings.Program.ColOrder_v3, [&main, mailbox](const QString& caption) {
-            return main.AskForPassword(mailbox->ProtectionPassword, caption);
+            return main.AskForPassword(mailbox->GetProtectionPassword(), caption);
         });
     Show(values);
     cbCustomClick();

@@ -25,7 +25,7 @@ TEST_F(ListLoading, SubFoldersComeFirstDeepestFirstAndOnlyOwnRowsShow)
     TtwMailbox* c = AddBox(QStringLiteral("C"), b);
     TtwMailbox* locked = AddBox(QStringLiteral("Locked"), a);
     locked->Protected = true;
-    locked->ProtectionPassword = QStringLiteral("secret");
+    locked->SetProtectionPassword(QStringLiteral("secret"));
     AddItem(a, QStringLiteral("a1"));
     AddItem(b, QStringLiteral("b1"));
     AddItem(c, QStringLiteral("c1"));
@@ -39,10 +39,10 @@ TEST_F(ListLoading, SubFoldersComeFirstDeepestFirstAndOnlyOwnRowsShow)
 
     // The same password opens the protected sub-folder's entries to the list.
     a->Protected = true;
-    a->ProtectionPassword = QStringLiteral("secret");
+    a->SetProtectionPassword(QStringLiteral("secret"));
     Open(a);
     EXPECT_TRUE(Subjects(List.ItemList).contains(QStringLiteral("p1")));
-    a->ProtectionPassword = QStringLiteral("other");
+    a->SetProtectionPassword(QStringLiteral("other"));
     Open(a);
     EXPECT_FALSE(Subjects(List.ItemList).contains(QStringLiteral("p1")));
 }

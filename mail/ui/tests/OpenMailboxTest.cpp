@@ -18,7 +18,7 @@ TEST_F(MailControllerTest, AProtectedFolderAsksItsPassword)
     TtwMailbox* in = Box(QStringLiteral("In"));
     Store(in, 1);
     in->Protected = true;
-    in->ProtectionPassword = QStringLiteral("secret");
+    in->SetProtectionPassword(QStringLiteral("secret"));
 
     struct TCase {
         QStringList Typed;
@@ -47,6 +47,19 @@ TEST_F(MailControllerTest, AProtectedFolderAsksItsPassword)
     }
 }
 
+// The secret store gave no password (locked, refused, not answering): no
+// answer opens the folder, an empty one neither.
+TEST_F(MailControllerTest, AProtectedFolderWhosePasswordIsUnknownStaysLocked)
+{
+    TtwMailbox* in = Box(QStringLiteral("In"));
+    Store(in, 1);
+    in->Protected = true;
+    in->SetProtectionPassword(QString());
+    Ui.Base.Passwords = {QString()};
+    EXPECT_FALSE(Controller->OpenMailbox(in, true));
+    EXPECT_TRUE(List->Unavailable);
+}
+
 TEST_F(MailControllerTest, AFolderInThePlaceOfItsMailboxFileIsUnavailable)
 {
     TtwMailbox* work = Main->MailStore()->CreateMailbox(QStringLiteral("Work"));
@@ -63,7 +76,7 @@ TEST_F(MailControllerTest, DebugTracesTheOpenInOrder)
     Main->DebugLog = true;
     TtwMailbox* in = Box(QStringLiteral("In"));
     in->Protected = true;
-    in->ProtectionPassword = QStringLiteral("pw");
+    in->SetProtectionPassword(QStringLiteral("pw"));
     Ui.Base.Passwords = {QStringLiteral("pw")};
     ASSERT_TRUE(Controller->OpenMailbox(in, true));
     QFile log(Main->DataFolder + QStringLiteral("DebugLog.txt"));

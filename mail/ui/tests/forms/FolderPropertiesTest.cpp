@@ -68,7 +68,7 @@ TEST_F(FolderPropertiesTest, ACancelledPasswordLocksTheDialog)
     Folders({QStringLiteral("Secret")});
     TtwMailbox* secret = Box(QStringLiteral("Secret"));
     secret->Protected = true;
-    secret->ProtectionPassword = QStringLiteral("pw");
+    secret->SetProtectionPassword(QStringLiteral("pw"));
     auto dialog = Open(QStringLiteral("Secret"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Locked, wrong password for Secret"));
     EXPECT_FALSE(dialog->btnOK->isEnabled());
@@ -77,7 +77,7 @@ TEST_F(FolderPropertiesTest, ACancelledPasswordLocksTheDialog)
     EXPECT_EQ(dialog->EditPass1->text(), QStringLiteral("RsjwVff..."));
     dialog->btnOKClick();
     EXPECT_TRUE(secret->Protected);
-    EXPECT_EQ(secret->ProtectionPassword, QStringLiteral("pw"));
+    EXPECT_EQ(secret->GetProtectionPassword(), QStringLiteral("pw"));
 
     Ui.Base.Passwords << QStringLiteral("pw");
     auto right = Open(QStringLiteral("Secret"));
@@ -116,7 +116,7 @@ TEST_F(FolderPropertiesTest, PasswordsThatDifferOrAreEmptyProtectNothing)
         Click(dialog->btnOK);
     }
     EXPECT_TRUE(work->Protected);
-    EXPECT_EQ(work->ProtectionPassword, QStringLiteral("same"));
+    EXPECT_EQ(work->GetProtectionPassword(), QStringLiteral("same"));
 }
 
 TEST_F(FolderPropertiesTest, SortOrderOffStoresMinusOneAndASubFolderShowsItsParentsValues)

@@ -1,0 +1,93 @@
+// A folder's passwords under a secret store whose prompts answer late: the
+// store is asked when a password is first needed, never while the settings
+// load, and a late answer is asked for again at the next need.
+#include "MailboxFixture.h"
+#include "foundation/CDataPaths.h"
+#include "foundation/CIniFile32.h"
+#include "mail/model/CMailbox.h"
+#include "platform/CKeyring.h"
+#include "SorlaTestPaths.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray PromptLog()
+{
+    QFile log(qEnvironmentVariable("SORLA_PROMPT_LOG"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+bool AllAnswered()
+{
+    QDeadlineTimer deadline(60000);
+    while (Keyring::PendingJobs() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return Keyring::PendingJobs() == 0;
+}
+
+using MailboxSecretsChild = TMailboxFixture;
+
+} // namespace
+
+TEST(MailboxSecrets, AskedWhenFirstNeededNeverAtLoad)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    env.insert("SORLA_PROMPT_LOG", home.filePath("prompts.log"));
+    env.remove("XDG_CURRENT_DESKTOP");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // The new keyring is accepted at once; the unlock after the load late.
+    child.start("sh", {SORLA_SOURCE_DIR + QStringLiteral("/foundation/tests/data/slow_secret_session.sh"),
+                       home.filePath("prompts.log"), "accept@0", "accept@2", "--",
+                       QCoreApplication::applicationFilePath(), "--gtest_filter=MailboxSecretsChild.*"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << qPrintable(out);
+}
+
+TEST_F(MailboxSecretsChild, Run)
+{
+    if (qEnvironmentVariable("SORLA_PROMPT_LOG").isEmpty())
+        GTEST_SKIP() << "runs as a child of MailboxSecrets";
+    DataPaths::SetDataRoot(Dir.path());
+    {
+        TtwMailbox box(Level.get(), stIMAP, mtUser, "Box");
+        box.Protected = true;
+        box.Server = "imap.example.org";
+        box.SetProtectionPassword("folder secret");
+        box.SetServerPassword("server secret");
+        ASSERT_TRUE(box.SaveSettings()) << qPrintable(box.LastError);
+    }
+    ASSERT_TRUE(AllAnswered());
+    const TIniFile32 dat(File("Box.dat"));
+    EXPECT_EQ(dat.ReadString("State", "Pass", "-") + dat.ReadString("Store", "Password", "-"), "")
+        << "both went into the store";
+    QProcess::execute("gdbus", {"call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
+                                "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock", "[]"});
+    const QByteArray stored = PromptLog();
+    ASSERT_EQ(stored, "ready\nshown\nanswered\n");
+
+    Keyring::SetWait(300);
+    TtwMailbox back(Level.get(), stLocal, mtUser, "Box");
+    back.SettingsChanged = true;
+    ASSERT_TRUE(back.SaveSettings());
+    EXPECT_EQ(Keyring::PendingJobs(), 0) << "neither the load nor an unchanged save asks the store";
+    EXPECT_EQ(PromptLog(), stored);
+
+    EXPECT_EQ(back.GetProtectionPassword(), "") << "the unlock is answered after the wait";
+    ASSERT_TRUE(AllAnswered());
+    EXPECT_EQ(back.GetProtectionPassword(), "folder secret") << "asked again at the next need";
+    EXPECT_EQ(back.GetServerPassword(), "server secret");
+    EXPECT_EQ(PromptLog(), stored + "shown\nanswered\n");
+}
