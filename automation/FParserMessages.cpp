@@ -413,9 +413,12 @@ void TFrmParser::PDeleteAttached(const QByteArrayList& tokens, int&)
     if (!storedMatched)
         return;
     QStringList kept;
-    for (const QString& stored : GetStoredAttachmentList(message))
-        if (!matches(stored))
-            kept.append(stored);
+    QHash<QString, QString> cameAs;
+    for (const TAttachmentName& stored : GetAttachmentList(message))
+        if (!stored.Item && !matches(stored.Name)) {
+            kept.append(stored.Name);
+            cameAs.insert(QFileInfo(stored.Name).fileName(), stored.CameAs);
+        }
     RemoveAttachmentHeaders(message);
-    AddAttachmentHeaders(message, kept);
+    AddAttachmentHeaders(message, kept, cameAs);
 }

@@ -41,5 +41,6 @@ QString TUniqueNames::Take(const QString& name, bool addDate, const QDate& today
     FLastBase.insert(key, base);
     const QString unique = candidate();
     FTaken.insert(unique.toLower());
+    FRenamed.insert(unique, cleaned);
     return unique;
 }

@@ -16,9 +16,12 @@ public:
     // addDate first "-Mar05-1"-style. Names that differ only in case count as
     // taken.
     QString Take(const QString& name, bool addDate, const QDate& today = QDate::currentDate());
+    // Each name given that differs from the cleaned name asked, to that name.
+    const QHash<QString, QString>& Renamed() const { return FRenamed; }
 
 private:
     bool FListed = false;
     QSet<QString> FTaken;             // lower-cased
     QHash<QString, QString> FLastBase; // numbering went this far for a base
+    QHash<QString, QString> FRenamed;
 };

@@ -528,33 +528,40 @@ TEST_F(AttachmentsPaneRoad, ThePaneTakesTheSkinsColours)
 
 // A stored file's row (an attachment the check saved into the attachments
 // folder) is saved from the preview as a part is: its menu offers Save
-// Attachment As, which writes the file's bytes where the user chose.
+// Attachment As, which writes the file's bytes where the user chose. A second
+// "chart.png", kept as "chart1.png", shows and saves as "chart.png".
 TEST_F(AttachmentsPaneRoad, AStoredFilesRowSavesItWhereTheUserChose)
 {
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
-        const QString stored = QDir(main.AttachFolder).filePath(QStringLiteral("chart.png"));
         ASSERT_TRUE(QDir().mkpath(main.AttachFolder));
+        const QString first = QDir(main.AttachFolder).filePath(QStringLiteral("chart.png"));
+        const QString stored = QDir(main.AttachFolder).filePath(QStringLiteral("chart1.png"));
         const QByteArray bytes("\x89PNG\r\n\x1a\n stored picture", 24);
-        QFile file(stored);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        for (const QString& path : {first, stored}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(path == stored ? bytes : QByteArray("first"));
+        }
         StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")),
                          "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Chart\r\n"
-                         "Message-ID: <chart@example.org>\r\nX-Tavo-Attachment: " + stored.toUtf8()
-                             + "\r\n\r\nThe chart.\r\n");
+                         "Message-ID: <chart@example.org>\r\nX-Tavo-Attachment: " + first.toUtf8()
+                             + "\r\nX-Tavo-Attachment: " + stored.toUtf8()
+                             + "\r\nX-Tavo-Attachment-Name: chart1.png/chart.png\r\n\r\nThe chart.\r\n");
         main.Settings.Mail.ViewAttach = true;
         TFrmMsg* preview = ClickInsOnlyMessage(frame);
         ASSERT_NE(preview, nullptr);
         QTreeWidget* list = preview->AttachList();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->topLevelItemCount() == 1; }));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->topLevelItemCount() == 2; }));
+        for (int row : {0, 1})
+            EXPECT_TRUE(list->topLevelItem(row)->text(0).startsWith(QStringLiteral("chart.png\n")))
+                << list->topLevelItem(row)->text(0).toStdString();
         const QString target = Root() + QStringLiteral("/saved-chart.png");
         QString offered;
         preview->AskSavePath = [&](const QString&, const QString& name) {
             offered = name;
             return target;
         };
-        const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
+        const QPoint at = list->visualItemRect(list->topLevelItem(1)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &event);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

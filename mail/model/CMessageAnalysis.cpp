@@ -122,17 +122,24 @@ void GetDisplayBody(TmsCustomMessage& message, QByteArrayList& lines, bool& isHt
 
 // --- Stored-attachment references ---
 
-void AddAttachmentHeaders(TmsCustomMessage& message, const QStringList& paths)
+void AddAttachmentHeaders(TmsCustomMessage& message, const QStringList& paths, const QHash<QString, QString>& cameAs)
 {
     for (const QString& path : paths) {
         const QString value = path.contains(QLatin1Char(',')) ? QLatin1Char('"') + path + QLatin1Char('"') : path;
         message.Headers.append(QByteArray(PrivateHeaders::kTavoAttachment) + ": " + value.toUtf8());
+    }
+    // Kept apart from the paths, so readers that know only those read on.
+    for (const QString& path : paths) {
+        const QString kept = QFileInfo(path).fileName();
+        if (const auto name = cameAs.constFind(kept); name != cameAs.cend() && *name != kept)
+            message.Headers.append(QByteArray(PrivateHeaders::kTavoAttachmentName) + ": " + (kept + u'/' + *name).toUtf8());
     }
 }
 
 void RemoveAttachmentHeaders(TmsCustomMessage& message)
 {
     DeleteFilledFields(message.Headers, QLatin1String(PrivateHeaders::kTavoAttachment));
+    DeleteFilledFields(message.Headers, QLatin1String(PrivateHeaders::kTavoAttachmentName));
 }
 
 QStringList GetStoredAttachmentList(const TmsCustomMessage& message)
@@ -147,9 +154,18 @@ QStringList GetStoredAttachmentList(const TmsCustomMessage& message)
 
 QList<TAttachmentName> GetAttachmentList(const TmsCustomMessage& message)
 {
+    // A file name holds no "/": the kept name ends at the first.
+    QHash<QString, QString> cameAs;
+    for (const QString& value : GetHeaderFields(message.Headers, QLatin1String(PrivateHeaders::kTavoAttachmentName))) {
+        const qsizetype slash = value.indexOf(u'/');
+        if (slash > 0 && slash + 1 < value.size())
+            cameAs.insert(value.left(slash).trimmed(), value.mid(slash + 1).trimmed());
+    }
     QList<TAttachmentName> names;
-    for (const QString& path : GetStoredAttachmentList(message))
-        names.append({path, nullptr});
+    for (const QString& path : GetStoredAttachmentList(message)) {
+        const QString kept = QFileInfo(path).fileName();
+        names.append({path, nullptr, cameAs.value(kept, kept)});
+    }
     const TmsAttList& parts = message.Attachments();
     for (int i = 0; i < parts.Count(); ++i)
         names.append({parts.Items(i)->FileName, parts.Items(i)});

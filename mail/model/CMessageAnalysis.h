@@ -4,6 +4,7 @@
 // and address routines the windows use beside them.
 #pragma once
 #include <QByteArrayList>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,12 @@ void GetDisplayBody(TmsCustomMessage& message, QByteArrayList& lines, bool& isHt
 
 // --- Stored-attachment references ---
 
-// One "X-Tavo-Attachment" line per path; a path holding a comma is quoted.
-void AddAttachmentHeaders(TmsCustomMessage& message, const QStringList& paths);
+// One "X-Tavo-Attachment" line per path; a path holding a comma is quoted. A
+// file kept under another name than it came with (a second "chart.png" kept
+// as "chart1.png") also gets an "X-Tavo-Attachment-Name" line pairing the
+// two: cameAs maps kept file names to the names they came with.
+void AddAttachmentHeaders(TmsCustomMessage& message, const QStringList& paths,
+                          const QHash<QString, QString>& cameAs = {});
 void RemoveAttachmentHeaders(TmsCustomMessage& message);
 // The paths of the "X-Tavo-Attachment" lines, quotes removed. Old trailing
 // "attachment converted:" body lines are not references here: only the import
@@ -37,6 +42,7 @@ QStringList GetStoredAttachmentList(const TmsCustomMessage& message);
 struct TAttachmentName {
     QString Name;
     TmsAttItem* Item = nullptr;
+    QString CameAs; // a stored file: the file name it came with
 };
 // The stored files, then the FileName of every part in order.
 QList<TAttachmentName> GetAttachmentList(const TmsCustomMessage& message);

@@ -205,11 +205,9 @@ void SaveRelatedParts(const QByteArrayList& partLines, QByteArrayList& bodyLines
 }
 
 // Step 7 of filing: every attachment that is not embedded becomes a file.
-void DetachReceivedParts(TmsCustomMessage& message, const QString& folder, QStringList& files, QByteArrayList& related,
-                         bool& html)
+void DetachReceivedParts(TmsCustomMessage& message, const QString& folder, TUniqueNames& names, QStringList& files,
+                         QByteArrayList& related, bool& html)
 {
-    // The folder is listed once for all the message's files.
-    TUniqueNames names(folder);
     TmsAttList& parts = message.Attachments();
     for (int i = 0; i < parts.Count();) {
         TmsAttItem* part = parts.Items(i);
@@ -293,7 +291,9 @@ void PrepareReceivedMessage(TmsCustomMessage& message, const TtwAccount* account
     QStringList files;
     QByteArrayList related;
     bool html = false;
-    DetachReceivedParts(message, folder, files, related, html);
+    // The folder is listed once for all the message's files.
+    TUniqueNames names(folder);
+    DetachReceivedParts(message, folder, names, files, related, html);
     SyncSavedParts(folder, files);
     if (html)
         SetHtmlBodyType(message);
@@ -301,7 +301,7 @@ void PrepareReceivedMessage(TmsCustomMessage& message, const TtwAccount* account
         message.Attachments().Clear();
     message.Body.append(related);
     if (!files.isEmpty()) {
-        AddAttachmentHeaders(message, files);
+        AddAttachmentHeaders(message, files, names.Renamed());
         detached = true;
     }
 
@@ -335,7 +335,7 @@ void PrepareSentMessage(TmsCustomMessage& message, const TtwAccount* account)
             parts.Delete(i);
         }
         SyncSavedParts(folder, files);
-        AddAttachmentHeaders(message, files);
+        AddAttachmentHeaders(message, files, names.Renamed());
         if (parts.Count() == 0) {
             parts.Clear();
             message.SetContentType(FirstLinesContain(message.Body, 2, "<html>") ? QStringLiteral("text/html")

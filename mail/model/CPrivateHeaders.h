@@ -14,6 +14,8 @@ inline constexpr char kAccount[] = "X-Account";
 inline constexpr char kPriority[] = "X-Priority";
 inline constexpr char kDeliveryDate[] = "Delivery-Date";
 inline constexpr char kTavoAttachment[] = "X-Tavo-Attachment";
+// "kept name/name it came with" for a stored file kept under another name.
+inline constexpr char kTavoAttachmentName[] = "X-Tavo-Attachment-Name";
 inline constexpr char kTavoEncryptAuto[] = "X-Tavo-Encrypt-Auto";
 inline constexpr char kEncryptedBy[] = "X-Encrypted-By";
 inline constexpr char kTavoDecodeError[] = "X-Tavo-Decode-Error";

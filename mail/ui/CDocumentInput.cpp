@@ -98,7 +98,7 @@ TDocumentInput MakeDocumentInput(const TFrmMain& main, TmsMessage& message, cons
     in.BccHtml = AddressesHtml(bcc);
     for (const TAttachmentName& stored : GetAttachmentList(message))
         if (!stored.Item)
-            in.Attachments << TDocumentAttachment{stored.Name, -1};
+            in.Attachments << TDocumentAttachment{stored.Name, -1, stored.CameAs};
     in.Account = GetHeaderField(message.Headers, QStringLiteral("X-Account")).trimmed();
     // A message kept as headers only: the page tells what the next check
     // does with the copy its account's server folder lists.

@@ -445,7 +445,7 @@ void TMessageDocument::TState::BuildAttachmentList()
     const QString spanEnd = QStringLiteral("&nbsp;</span>");
     for (qsizetype i = 0; i < In.Attachments.size(); ++i) {
         const TDocumentAttachment& a = In.Attachments.at(i);
-        const QString name = HtmlEscaped(QFileInfo(a.Path).fileName());
+        const QString name = HtmlEscaped(a.Name.isEmpty() ? QFileInfo(a.Path).fileName() : a.Name);
         QString entry = QStringLiteral("<font class=\"font_PartsTitle\" size=\"-1\">Attachment: &nbsp;</font><font size=\"-1\">");
         if (a.Part >= 0) {
             // Numbered by the part's place in the message, as the part menu reads it.

@@ -24,6 +24,8 @@ struct TDocumentAttachment {
     QString Path;
     // A part inside the message: its index in the message's parts, else -1.
     int Part = -1;
+    // The name shown when not the file's: a stored file's name it came with.
+    QString Name;
 };
 
 // The settings, skin and window state the document reads.

@@ -158,15 +158,16 @@ QString FolderKey(const QString& folder)
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).toLower();
 }
 
-TAttachmentRow StoredFileRow(QString path, const QString& attachFolder)
+TAttachmentRow StoredFileRow(const TAttachmentName& stored, const QString& attachFolder)
 {
     TAttachmentRow row;
+    QString path = stored.Name;
     const QString name = QFileInfo(path).fileName();
     if (!QFileInfo(path).isFile() && !attachFolder.isEmpty())
         path = QDir(attachFolder).filePath(name);
     const QFileInfo file(path);
     row.Path = path;
-    row.Name = FolderKey(file.absolutePath()) == FolderKey(attachFolder) ? name : QDir::toNativeSeparators(path);
+    row.Name = FolderKey(file.absolutePath()) == FolderKey(attachFolder) ? stored.CameAs : QDir::toNativeSeparators(path);
     row.Missing = !file.isFile();
     row.Size = row.Missing ? 0 : file.size();
     row.SizeText = row.Missing ? kAttachedFileMissing : FileSizeText(path);
@@ -180,7 +181,7 @@ QList<TAttachmentRow> AttachmentRows(const TmsCustomMessage& message, const QStr
     QList<TAttachmentRow> rows;
     for (const TAttachmentName& entry : GetAttachmentList(message)) {
         if (!entry.Item) {
-            rows << StoredFileRow(entry.Name, attachFolder);
+            rows << StoredFileRow(entry, attachFolder);
             continue;
         }
         TAttachmentRow row;

@@ -115,8 +115,19 @@ TEST_F(Filing, SameNameTwiceUniqueUnlessOverwriteAllowed)
 {
     const QByteArray raw = Mixed({FilePart("report.doc", "application/msword", "b25l"),
                                   FilePart("report.doc", "application/msword", "dHdv")});
-    Receive(raw);
+    auto first = Receive(raw);
     EXPECT_EQ(SavedFiles(), QStringList({"report.doc", "report1.doc"}));
+    // The second copy is shown under the name it came with; readers that
+    // know only the paths read the same two paths.
+    QStringList shown;
+    for (const TAttachmentName& stored : GetAttachmentList(*first))
+        shown << QFileInfo(stored.Name).fileName() + u'>' + stored.CameAs;
+    EXPECT_EQ(shown, QStringList({"report.doc>report.doc", "report1.doc>report.doc"}));
+    EXPECT_EQ(GetStoredAttachmentList(*first), QStringList({Folder() + "/report.doc", Folder() + "/report1.doc"}));
+    EXPECT_EQ(GetHeaderFields(first->Headers, "X-Tavo-Attachment-Name"), QStringList("report1.doc/report.doc"));
+    // A message stored before the names were kept shows the file's name.
+    DeleteAllHeaderFields(first->Headers, "X-Tavo-Attachment-Name");
+    EXPECT_EQ(GetAttachmentList(*first).at(1).CameAs, QString("report1.doc"));
 
     Settings.OverwriteAttach = true;
     Settings.OverwriteExt = QStringLiteral("pdf,docx");
@@ -332,12 +343,13 @@ TEST_F(Filing, IncomingPrivateHeadersAreInert)
 {
     const QByteArray raw = "From: a@example.org\nSubject: s\nDate: Tue, 05 Mar 2002 09:15:00 +0100\n"
                            "X-Tavo-Status: RWX\nX-Tavo-Attachment: /etc/passwd\nX-Encrypted-By: someone\n"
+                           "X-Tavo-Attachment-Name: passwd/forged.txt\n"
                            "X-Tavo-Decode-Error: forged\nX-TAVO-Encrypt-Auto: 1\nX-Account: Foreign\n"
                            "\nbody\nattachment converted: \"/etc/passwd\"\n";
     auto message = Receive(raw);
     const TmsHeaders& headers = message->Headers;
-    for (const char* name : {"X-Tavo-Status", "X-Tavo-Attachment", "X-Encrypted-By", "X-Tavo-Encrypt-Auto",
-                             "X-Tavo-Decode-Error"})
+    for (const char* name : {"X-Tavo-Status", "X-Tavo-Attachment", "X-Tavo-Attachment-Name", "X-Encrypted-By",
+                             "X-Tavo-Encrypt-Auto", "X-Tavo-Decode-Error"})
         EXPECT_TRUE(GetHeaderFields(headers, name).isEmpty()) << name;
     EXPECT_EQ(GetHeaderField(headers, "X-Orig-Tavo-Status"), QString("RWX"));
     EXPECT_EQ(GetHeaderField(headers, "X-Orig-Encrypted-By"), QString("someone"));

@@ -95,7 +95,7 @@ void TFrmMsg::StoredFileClick(bool saveAs)
             OnOpenFile(stored.Path);
         return;
     }
-    const QString path = AskPartPath(QFileInfo(stored.Path).fileName());
+    const QString path = AskPartPath(QFileInfo(stored.Name).fileName());
     if (path.isEmpty())
         return;
     QFile source(stored.Path);
