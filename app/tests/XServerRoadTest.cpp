@@ -28,7 +28,10 @@
 #include <QTabWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 
 #include <xcb/xcb.h>
@@ -106,6 +109,56 @@ protected:
     }
 
     static TMessageListPane* ListPane(TFrmApp& frame) { return FindWidget<TMessageListPane>(frame); }
+
+    // The window's rectangle as the X server has it once it is viewable
+    // (what the user sees, not what the toolkit last heard); null before.
+    static QRect XGeometry(const QWidget& window)
+    {
+        QProcess info;
+        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+        if (!info.waitForFinished(10000))
+            return {};
+        const QString text = QString::fromLatin1(info.readAllStandardOutput());
+        if (!text.contains(QLatin1String("IsViewable")))
+            return {};
+        const auto value = [&text](const char* key) {
+            return QRegularExpression(QString::fromLatin1(key) + QStringLiteral(":\\s*(-?\\d+)")).match(text).captured(1).toInt();
+        };
+        return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
+    }
+
+    // Opens a window with open(), waits until the X server shows it, and
+    // closes it again; what the server had for it, null when none came.
+    static QRect OpenedWindowPlace(const std::function<void()>& open)
+    {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QRect placed;
+        bool done = false;
+        // Polled also inside a modal window's own loop.
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                // Pop-ups, hints and floating help follow the pointer, not the frame.
+                if (before.contains(top) || !top->isVisible() || !top->isWindow()
+                    || top->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) || top->windowType() == Qt::Popup
+                    || top->windowType() == Qt::ToolTip)
+                    continue;
+                placed = XGeometry(*top);
+                if (placed.isNull())
+                    return;
+                poll.stop();
+                top->close();
+                done = true;
+                return;
+            }
+        });
+        poll.start();
+        QTimer::singleShot(0, open);
+        Shows([&] { return done; });
+        poll.stop();
+        return placed;
+    }
 
     static void Save(const QImage& image, const QString& name)
     {
@@ -194,6 +247,69 @@ TEST_F(XServerRoad, ThePreviewShowsAnHtmlMessage)
         EXPECT_TRUE(Shows([&] { return PixelsNear(Grab(page), kHtmlBlock) > 20000; }))
             << "the HTML part's block is on the screen";
         Save(Grab(frame), QStringLiteral("x-html-preview"));
+        // A plain message after the HTML one replaces it on the screen.
+        click(QStringLiteral("Plain 1"));
+        EXPECT_TRUE(Shows([&] { return PixelsNear(Grab(page), kHtmlBlock) == 0 && Ink(Grab(page)) > 50; }))
+            << "the plain message shows, not the HTML one";
+    });
+}
+
+// Windows the user never placed open over the frame, wherever the window
+// manager put it, not at the screen's top-left corner.
+TEST_F(XServerRoad, WindowsOpenOverTheFrame)
+{
+    FileInIn({PlainMessage(1)});
+    Write(Data + QStringLiteral("position.ini"),
+          "[ApplicationWindow]\r\nLeft=620\r\nTop=330\r\nWidth=900\r\nHeight=600\r\n");
+    RunProgram([](TFrmMain&, TFrmApp& frame) {
+        QRect framed;
+        ASSERT_TRUE(Shows([&] { return (framed = XGeometry(frame)).left() >= 400; }))
+            << "the frame opens where it was left: " << framed.x() << "," << framed.y();
+        TMessageListPane* pane = ListPane(frame);
+        ASSERT_NE(pane, nullptr);
+        QTreeView* view = pane->View();
+        ASSERT_TRUE(Shows([&] { return view->model()->rowCount() == 1; }));
+        const auto trigger = [&frame](const char* name) {
+            return [&frame, name] { frame.findChild<QAction*>(QLatin1String(name))->trigger(); };
+        };
+        const std::pair<const char*, std::function<void()>> windows[] = {
+            {"a message window",
+             [view] {
+                 const QModelIndex first = view->model()->index(0, 0);
+                 QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+             }},
+            {"a composer",
+             [&frame] {
+                 frame.activateWindow();
+                 QTest::qWaitForWindowActive(&frame);
+                 QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+             }},
+            {"the Accounts dialog", trigger("Accounts1")},
+            {"the Filters window", trigger("MenuFilters1")},
+        };
+        for (const auto& [what, open] : windows) {
+            const QRect placed = OpenedWindowPlace(open);
+            ASSERT_FALSE(placed.isNull()) << what << " did not show";
+            EXPECT_TRUE(framed.contains(placed.center()))
+                << what << " at " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height()
+                << ", the frame at " << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
+        }
+        Save(Grab(frame), QStringLiteral("x-windows-over-the-frame"));
+    });
+}
+
+// The window manager's close (its WM_DELETE_WINDOW, as the title bar's close
+// button sends) ends the program through the program's own close.
+TEST_F(XServerRoad, TheWindowManagersCloseEndsTheProgram)
+{
+    RunProgram([](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_TRUE(Shows([&] { return !XGeometry(frame).isNull(); }));
+        const QString id = QString::number(frame.winId());
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
+                                     QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}),
+                  0);
+        EXPECT_TRUE(Shows([&] { return main.Closed(); })) << "openbox's close reached the program's close";
     });
 }
 
