@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -203,10 +204,15 @@ TEST_F(AutomationWindows, F9OpensTheScriptsWindowOnce)
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("message \"Hello\"\n");
         script.close();
+        // The frame in the screen's lower right quarter, away from its corner.
+        const QRect area = app.screen()->availableGeometry();
+        app.setGeometry(area.center().x(), area.center().y(), area.width() / 2, area.height() / 2);
         QTest::keyClick(&app, Qt::Key_F9);
         TFrmScripts* window = Automation->Windows.ScriptsWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
+        EXPECT_TRUE(app.frameGeometry().contains(window->geometry().center()))
+            << "a first Scripts window opens over the frame, at " << window->x() << "," << window->y();
         EXPECT_NE(window->cbScriptName->findText(QStringLiteral("Hello")), -1);
         EXPECT_EQ(window->CurrentScript, window->cbScriptName->itemText(0));
         FormsTest::Screenshot(window, QStringLiteral("scripts-window-program"));

@@ -5,12 +5,12 @@
 #include "automation/forms/FAutomationHost.h"
 #include "automation/forms/FScriptIcons.h"
 #include "foundation/CIniFile32.h"
-#include "foundation/CPositionSettings.h"
 #include "foundation/CReplaceFile.h"
 #include "foundation/CTranslate.h"
 #include "foundation/FProcs.h"
 #include "foundation/IUiPrompts.h"
 #include "shell/CSettingsSections.h"
+#include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FtwDrawing.h"
 
 #include <QApplication>
@@ -175,7 +175,7 @@ TFrmScripts::TFrmScripts(const TAutomationHost& host, QWidget* parent) : QWidget
     layout->addLayout(bottom);
     resize(640, 520);
     if (FHost.Positions)
-        setGeometry(LoadFormPosition(*FHost.Positions, kSection, geometry(), true, false, AllowedWindowArea()));
+        LoadFormPosition(*FHost.Positions, kSection, this);
 
     PC->setCurrentIndex(LastPage);
     connect(PC, &QTabWidget::currentChanged, this, [this] {
@@ -462,7 +462,7 @@ void TFrmScripts::closeEvent(QCloseEvent* event)
     SaveButtonFields();
     LastPage = PC->currentIndex();
     if (FHost.Positions)
-        SaveFormPosition(*FHost.Positions, kSection, geometry(), false, AllowedWindowArea());
+        SaveFormPosition(*FHost.Positions, kSection, this, false);
     QWidget::closeEvent(event);
 }
 
