@@ -32,7 +32,7 @@ SORLA_TEST_PACKAGES=(
     remind
     pff-tools pst-utils
     hunspell hunspell-fr unrtf
-    xvfb xauth openbox
+    xvfb xauth openbox x11-utils xdotool
 )
 
 # Installs only the packages that are not installed yet, so a second run
