@@ -13,8 +13,10 @@ source tools/ci_phase.sh
 sorla_phase packages sorla_install_packages clang-14 libclang-rt-14-dev
 seconds=${1:-60}
 jobs=${SORLA_JOBS:-$(nproc)}
+# No precompiled headers here: clang's carry a timestamp and the clone's paths,
+# so every file using one would miss the compiler cache in the next run.
 CC=clang-14 CXX=clang++-14 sorla_phase fuzz-configure cmake -S . -B build-fuzz -G Ninja -DSORLA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
 sorla_phase fuzz-build cmake --build build-fuzz -j "$jobs" --target parser_fuzz
 corpus=build-fuzz/parser-corpus
 findings=build-fuzz/findings

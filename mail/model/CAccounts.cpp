@@ -6,6 +6,7 @@
 #include "mail/model/CAccountPasswordKeys.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
