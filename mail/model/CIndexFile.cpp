@@ -19,6 +19,9 @@
 #include <optional>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr char kMagic[] = "TWI_MBOX_INDEX";
@@ -140,7 +143,20 @@ struct TDecoding {
     const IMailboxLookup* Lookup = nullptr;
     IIndexOwner* Owner = nullptr;
     TIndexItemBlock* Block = nullptr;
+    bool Mapped = false;
 };
+
+// Gives back the mapped file pages wholly inside [from, to) once their records
+// are decoded: a large index would otherwise stay resident beside the entries
+// made from it. The pages stay cached and read the same if touched again.
+void DropMappedPages(const char* from, const char* to)
+{
+    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (uintptr_t(from) + page - 1) & ~(page - 1);
+    const uintptr_t end = uintptr_t(to) & ~(page - 1);
+    if (start < end)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
 
 // Decodes the records of run into the entries from first on, noting those
 // whose mark needs repair; false when a record cannot be read. Neighbours
@@ -186,7 +202,7 @@ private:
 // is mostly texts to convert. Marks are repaired afterwards, as a repair
 // reaches the entry a link stands for.
 bool DecodeRuns(const std::vector<TRecordRun>& runs, int version, IIndexOwner* owner,
-                const IMailboxLookup* lookup, std::vector<TIndexItem*>& out)
+                const IMailboxLookup* lookup, bool mapped, std::vector<TIndexItem*>& out)
 {
     std::vector<size_t> firsts{0};
     for (const TRecordRun& run : runs)
@@ -195,13 +211,16 @@ bool DecodeRuns(const std::vector<TRecordRun>& runs, int version, IIndexOwner* o
     std::optional<TSerialLookup> serial;
     if (lookup && runs.size() > 1)
         serial.emplace(*lookup);
-    const TDecoding d{version, serial ? &*serial : lookup, owner, TIndexItemBlock::Create(qsizetype(out.size()))};
+    const TDecoding d{version, serial ? &*serial : lookup, owner, TIndexItemBlock::Create(qsizetype(out.size())),
+                      mapped};
     std::vector<std::vector<TIndexItem*>> badMarks(runs.size());
     std::atomic<bool> ok = true;
     RunSideBySide(runs.size(), SideBySideWorkers(runs.size(), kJobsPerWorker), [&](size_t w) {
         try {
             if (!DecodeRun(runs[w], d, qsizetype(firsts[w]), out.data() + firsts[w], badMarks[w]))
                 ok = false;
+            if (d.Mapped)
+                DropMappedPages(runs[w].Start, runs[w].End);
         } catch (const std::exception&) {
             ok = false;
         }
@@ -215,7 +234,7 @@ bool DecodeRuns(const std::vector<TRecordRun>& runs, int version, IIndexOwner* o
 }
 
 // The framing and every record of a whole index in memory.
-bool ReadEntries(const char* data, qsizetype size, IIndexOwner* owner, const IMailboxLookup* lookup,
+bool ReadEntries(const char* data, qsizetype size, IIndexOwner* owner, const IMailboxLookup* lookup, bool mapped,
                  TIndexItems& read)
 {
     TIndexValueReader r(data, size);
@@ -231,7 +250,7 @@ bool ReadEntries(const char* data, qsizetype size, IIndexOwner* owner, const IMa
     r.ReadListBegin();
     const int version = r.ReadInteger();
     std::vector<TIndexItem*> items;
-    if (!DecodeRuns(FindRecords(r.Position(), data + size), version, owner, lookup, items)) {
+    if (!DecodeRuns(FindRecords(r.Position(), data + size), version, owner, lookup, mapped, items)) {
         qDeleteAll(items);
         return false;
     }
@@ -303,13 +322,15 @@ bool ReadIndexFile(QIODevice& device, IIndexOwner* owner, const IMailboxLookup* 
     return ReadIndexData(device.readAll(), owner, lookup, items, error);
 }
 
-bool ReadIndexData(const QByteArray& data, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
-                   QString* error)
+namespace {
+
+bool ReadIndexBytes(const QByteArray& data, bool mapped, IIndexOwner* owner, const IMailboxLookup* lookup,
+                    TIndexItems& items, QString* error)
 {
     TIndexItems read;
     bool ok = false;
     try {
-        ok = ReadEntries(data.constData(), data.size(), owner, lookup, read);
+        ok = ReadEntries(data.constData(), data.size(), owner, lookup, mapped, read);
         if (!ok)
             SetError(error, QStringLiteral("The index holds an entry that cannot be read."));
     } catch (const EIndexFormatError& e) {
@@ -321,6 +342,14 @@ bool ReadIndexData(const QByteArray& data, IIndexOwner* owner, const IMailboxLoo
     }
     items.append(read);
     return true;
+}
+
+} // namespace
+
+bool ReadIndexData(const QByteArray& data, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
+                   QString* error)
+{
+    return ReadIndexBytes(data, false, owner, lookup, items, error);
 }
 
 bool LoadIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
@@ -337,8 +366,8 @@ bool LoadIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup
     if (!mapped)
         return ReadIndexFile(file, owner, lookup, items, error);
     const auto unmap = qScopeGuard([&] { file.unmap(mapped); });
-    return ReadIndexData(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file.size())),
-                         owner, lookup, items, error);
+    return ReadIndexBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file.size())),
+                          true, owner, lookup, items, error);
 }
 
 bool LoadLegacyIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup* lookup,

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QJsonArray>
@@ -638,7 +639,8 @@ TEST(IndexFile, UnaskedPreviewsSaveBackAsTheyWere)
 
 // The entries own what they keep: their texts answer after the index file is
 // renamed and another written in its place, and a text kept after every entry
-// is gone still reads right and can be changed.
+// is gone still reads right and can be changed. The file is large enough to be
+// read by several workers, each giving back its mapped pages when done.
 TEST(IndexFile, TextsOutliveTheFileAndTheEntries)
 {
     OwnedItems items;
@@ -649,9 +651,11 @@ TEST(IndexFile, TextsOutliveTheFileAndTheEntries)
     QTemporaryDir dir;
     const QString path = dir.filePath("In.mbx.idb");
     ASSERT_TRUE(SaveIndexFile(path, items));
+    ASSERT_GT(QFileInfo(path).size(), 2 << 20);
     auto* back = new OwnedItems;
     ASSERT_TRUE(LoadIndexFile(path, nullptr, nullptr, *back));
     ASSERT_EQ(back->size(), items.size());
+    EXPECT_EQ(WriteAll(*back), WriteAll(items));
     ASSERT_TRUE(QFile::rename(path, dir.filePath("Old.idb")));
     QFile over(dir.filePath("Old.idb"));
     ASSERT_TRUE(over.open(QIODevice::WriteOnly | QIODevice::Truncate));
