@@ -384,14 +384,24 @@ void TFrmIndex::SortIndex()
         return c || !twoKeys ? c : CompareValues(second[size_t(a->SortSlot)], second[size_t(b->SortSlot)]);
     };
     const bool ascending = SortAscending;
+    const auto before = [&](const TIndexRow* a, const TIndexRow* b) {
+        const int c = compare(a, b);
+        return ascending ? c < 0 : c > 0;
+    };
+    // Rows already in order, as mail mostly arrives by date, stay as they are:
+    // a stable sort would leave them so. A row without an entry is equal to
+    // any other and leaves the sort to decide.
+    const auto inOrder = [&](const std::vector<TIndexRow*>& rows) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i]->Data || (i > 0 && before(rows[i], rows[i - 1])))
+                return false;
+        return true;
+    };
     const auto sortChildren = [&](TIndexRow* parent) {
         if (parent->Children.size() < 2)
             return;
-        std::stable_sort(parent->Children.begin(), parent->Children.end(),
-                         [&](const TIndexRow* a, const TIndexRow* b) {
-                             const int c = compare(a, b);
-                             return ascending ? c < 0 : c > 0;
-                         });
+        if (!inOrder(parent->Children))
+            std::stable_sort(parent->Children.begin(), parent->Children.end(), before);
         for (size_t i = 0; i < parent->Children.size(); ++i)
             parent->Children[i]->Pos = int(i);
     };

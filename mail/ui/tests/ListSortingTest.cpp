@@ -85,6 +85,35 @@ TEST_F(ListSorting, EveryKeyWithItsTies)
         EXPECT_EQ(Order(c.Key, c.Key2, c.Ascending), c.Order) << c.Key << "/" << c.Key2 << " " << c.Ascending;
 }
 
+// Rows that are in order already stay as they are; one out of place anywhere,
+// the last included, is sorted in, ties keeping the order the rows have.
+TEST_F(ListSorting, RowsInOrderAndOneOutOfPlace)
+{
+    const struct {
+        QList<int> Sizes;
+        bool Ascending;
+        QStringList Order;
+    } cases[] = {
+        {{1, 2, 2, 3, 4}, true, {"n0", "n1", "n2", "n3", "n4"}},
+        {{1, 2, 2, 3, 0}, true, {"n4", "n0", "n1", "n2", "n3"}},
+        {{5, 1, 2, 3, 4}, true, {"n1", "n2", "n3", "n4", "n0"}},
+        {{1, 2, 4, 3, 5}, true, {"n0", "n1", "n3", "n2", "n4"}},
+        {{4, 3, 3, 2, 1}, false, {"n0", "n1", "n2", "n3", "n4"}},
+        {{4, 3, 3, 2, 9}, false, {"n4", "n0", "n1", "n2", "n3"}},
+    };
+    int boxes = 0;
+    for (const auto& c : cases) {
+        TtwMailbox* box = AddBox(QStringLiteral("Box%1").arg(++boxes));
+        for (int n = 0; n < c.Sizes.size(); ++n) {
+            TIndexItem* item = AddItem(box, QStringLiteral("s"));
+            item->Length = c.Sizes[n];
+            item->UserColumn3 = QStringLiteral("n%1").arg(n);
+        }
+        Open(box);
+        EXPECT_EQ(Order(lcSize, lcSize, c.Ascending), c.Order) << c.Sizes.size() << " " << c.Ascending;
+    }
+}
+
 TEST_F(ListSorting, SentInLocalTimeAndLinksAsThemselves)
 {
     TtwMailbox* box = AddBox(QStringLiteral("Box"));
