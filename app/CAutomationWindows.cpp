@@ -136,7 +136,7 @@ TAutomationHost TAutomationWindows::Host()
     host.ShowJunkMail = [this] { ShowJunkMail(); };
     host.SaveAllInformation = [main] { main->SaveAllInformation(); };
     host.OpenFileWithShell = [](const QString& file) {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->OpenFileWithShell(file);
     };
     host.TokenCounts = [this] {
@@ -145,7 +145,7 @@ TAutomationHost TAutomationWindows::Host()
         return std::pair{spam ? spam->TokenCount() : 0, good ? good->TokenCount() : 0};
     };
     host.LearnSelected = [](bool junk) {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->RunMenuCommand(junk ? TMenuCommand::MenuIsSpamClick : TMenuCommand::MenuIsNotSpamClick,
                                     TCommandSender{TCommandSender::TKind::Frame, nullptr});
     };

@@ -101,7 +101,7 @@ TFrmCompose* TComposeBindings::MakeComposer()
     new TComposerWindow(*window, Templates);
     // Ctrl+F6 and its kin cycle through the program's windows.
     window->OnSwitchWindow = [window](bool next) {
-        if (TCommandTargets* targets = CommandTargets()) {
+        if (ICommandTargets* targets = CommandTargets()) {
             const TCommandSender sender{TCommandSender::TKind::OtherForm, window};
             next ? targets->NextWindow(sender) : targets->PrevWindow(sender);
         }

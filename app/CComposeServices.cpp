@@ -139,7 +139,7 @@ void TProgramComposeServices::TemplatesChanged()
 
 void TProgramComposeServices::OpenFolder(const QString& path)
 {
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->ShellOpen(path);
 }
 

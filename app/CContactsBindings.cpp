@@ -122,7 +122,7 @@ void TContactsBindings::Bind(TFrmMain* main)
             window->SetItemIcon(entry);
     };
     context.NewMessageTo = [](const QString& address) {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->btnSendClick(QString(), address.mid(address.indexOf(u':') + 1));
     };
     context.OpenLink = [](const QString& link) { ShellOpenFile(link); };

@@ -90,7 +90,7 @@ TFrmContacts* TContactsViewBindings::MakePane(QWidget* host)
         books->AddItemWithEditor(new TAddressItem, book, true);
     };
     pane->NewMessageTo = [](const QString& address) {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->btnSendClick(QString(), address);
     };
     pane->ManageBooks = &TfrmAddress::BtnSetupClick;

@@ -24,7 +24,7 @@ constexpr TFavouriteMenu kMenus[] = {{"NewToFavourite1", TFavouriteClick::NewMes
 
 void RunClick(const TAddressItem& entry, TFavouriteClick click)
 {
-    TCommandTargets* targets = CommandTargets();
+    ICommandTargets* targets = CommandTargets();
     if (!targets)
         return;
     const QString address = FavouriteAddress(entry);

@@ -46,7 +46,7 @@ private:
     // Views that make their pane through the program's command; else the bare view.
     void ByCommand(TMenuCommand command, int view)
     {
-        TCommandTargets* targets = CommandTargets();
+        ICommandTargets* targets = CommandTargets();
         if (targets && targets->CanRunMenuCommand(command))
             targets->RunMenuCommand(command, {});
         else

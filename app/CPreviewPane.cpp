@@ -60,7 +60,7 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
             c->GoToNewsgroup(url);
     };
     viewer.OnOpenFile = [](const QString& path) {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->OpenFileWithShell(path);
     };
     form->OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
@@ -70,7 +70,7 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
     };
     // The pane's commands act on the rows the list selects, as the frame's items do.
     form->OnCommand = [](TFrmMsg& pane, TMsgCommand command) {
-        TCommandTargets* targets = CommandTargets();
+        ICommandTargets* targets = CommandTargets();
         if (!targets || (pane.ReadOnly() && command != TMsgCommand::Previous && command != TMsgCommand::Next))
             return;
         targets->RunMenuCommand(PaneMenuCommand(command), {TCommandSender::TKind::MessageWindow, &pane});

@@ -128,7 +128,7 @@ void ImportCalendarParts(TmsMessage& message, const QString& calendarName)
 void AddressBookAction(TFilterAction action, const QString& argument, const TmsMessage& message,
                        IScriptAddressBooks* books)
 {
-    TCommandTargets* targets = CommandTargets();
+    ICommandTargets* targets = CommandTargets();
     if (!targets || message.Sender.Address.isEmpty())
         return;
     QString book, group;

@@ -119,7 +119,7 @@ void TMainScriptHost::SendMail(const TtwAccount& account, const TScriptMail& mai
 
 void TMainScriptHost::CompressAllMailboxes()
 {
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->RunMenuCommand(TMenuCommand::CompressAllMailboxes, TCommandSender{TCommandSender::TKind::Frame, nullptr});
 }
 

@@ -193,6 +193,6 @@ void TAddressBookService::DropMessages(const TAddressItem* entryUnderPoint, bool
     DropAddresses = entryUnderPoint ? ExpandEntry(entryUnderPoint) : QString();
     // The address goes with this one command, so a later forward is not
     // addressed to the row of an old drop.
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->ResendWithTemplate(forward ? rkForward : rkRedirect, QString(), DropAddresses);
 }

@@ -68,7 +68,7 @@ void TExchangeController::Mailbox2Click()
     if (!ShowImportPage(int(TImportPage::Single)))
         return;
     FMain->Ui().StartupStep(TStartupStep::RebuildFolderTree);
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->RunMenuCommand(TMenuCommand::CompressMailbox1Click, {});
 }
 

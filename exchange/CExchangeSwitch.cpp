@@ -64,11 +64,11 @@ bool TExchangeController::ShowMailFolder(const QString& folder, const QString& t
     FMain->MailFolder = folder;
     QString error;
     const bool loaded = (QFileInfo(folder).isDir() || MakePrivateFolder(folder)) && store.InitMailboxes(folder, &error);
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->RunMenuCommand(TMenuCommand::RefreshListofMailboxes1Click, {});
     if (SetTabList)
         SetTabList(tabs);
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->OpenMailboxByName(QStringLiteral("In"));
     if (!loaded)
         FMain->Ui().ShowMessage(error.isEmpty() ? QStringLiteral("Cannot create %1").arg(folder) : error,

@@ -97,7 +97,7 @@ void TMainInstanceTarget::NewMessageWithAttachments(const QStringList& files)
 
 void TMainInstanceTarget::OpenNewsAddress(const QString& address)
 {
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->GoToNewsgroup(address);
 }
 

@@ -44,7 +44,7 @@ QString QuotesDecoded(const QString& text)
 struct TCommandCall {
     QString Text;  // as given, with its case (still encoded for a link)
     QString Lower; // what names are recognised on
-    TCommandTargets& Targets;
+    ICommandTargets& Targets;
     const TCommandSender& Sender;
     bool Encoded = false; // came from a link: arguments are decoded once, after splitting
 
@@ -383,7 +383,7 @@ void RunInvitation(const TCommandCall& call)
         part = 0;
     const QStringList lines = part >= 0 ? call.Targets.CalendarPart(call.Sender, part) : QStringList();
     const QString address = call.Targets.MessageAccountEmail(call.Sender);
-    TCommandTargets& t = call.Targets;
+    ICommandTargets& t = call.Targets;
     const QString rsvp = QStringLiteral("You are asked to RSVP, do you want to send it now?");
     if (action == u"accept" || action == u"tentative") {
         QString eventCode;
@@ -496,7 +496,7 @@ TMatch FindCommand(const QString& lower)
     return match;
 }
 
-void Dispatch(const QString& text, bool encoded, TCommandTargets& targets, const TCommandSender& sender)
+void Dispatch(const QString& text, bool encoded, ICommandTargets& targets, const TCommandSender& sender)
 {
     QString command = text;
     const QString lower = command.toLower();
@@ -518,33 +518,33 @@ void Dispatch(const QString& text, bool encoded, TCommandTargets& targets, const
 
 } // namespace
 
-void ExecuteInternalCommand(const QString& text, TCommandTargets& targets, const TCommandSender& sender)
+void ExecuteInternalCommand(const QString& text, ICommandTargets& targets, const TCommandSender& sender)
 {
     Dispatch(text, false, targets, sender);
 }
 
 void ExecuteInternalCommand(const QString& text, const TCommandSender& sender)
 {
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         ExecuteInternalCommand(text, *targets, sender);
 }
 
-bool HandleInternalLink(const QString& url, TCommandTargets& targets, const TCommandSender& sender)
+bool HandleInternalLink(const QString& url, ICommandTargets& targets, const TCommandSender& sender)
 {
     // Each gets the text after the token still encoded; the command splits it
     // first, so an encoded "/" stays inside its argument.
-    using THandler = void (*)(TCommandTargets&, const QString&, const TCommandSender&);
+    using THandler = void (*)(ICommandTargets&, const QString&, const TCommandSender&);
     static const std::pair<const char*, THandler> kSchemes[] = {
-        {"tavocommand:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
+        {"tavocommand:", [](ICommandTargets& t, const QString& s, const TCommandSender& f) {
              Dispatch(s, true, t, f);
          }},
-        {"tavoaddress:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
+        {"tavoaddress:", [](ICommandTargets& t, const QString& s, const TCommandSender& f) {
              t.HandleAddressLink(PercentDecoded(s), f);
          }},
-        {"tavodecrypt:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
+        {"tavodecrypt:", [](ICommandTargets& t, const QString& s, const TCommandSender& f) {
              t.HandleDecryptLink(PercentDecoded(s), f);
          }},
-        {"tavomessagepart:", [](TCommandTargets& t, const QString& s, const TCommandSender& f) {
+        {"tavomessagepart:", [](ICommandTargets& t, const QString& s, const TCommandSender& f) {
              t.HandleMessagePartLink(PercentDecoded(s), f);
          }},
     };
@@ -572,6 +572,6 @@ bool HandleInternalLink(const QString& url, TCommandTargets& targets, const TCom
 
 bool HandleInternalLink(const QString& url, const TCommandSender& sender)
 {
-    TCommandTargets* targets = CommandTargets();
+    ICommandTargets* targets = CommandTargets();
     return targets && HandleInternalLink(url, *targets, sender);
 }

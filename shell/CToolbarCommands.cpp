@@ -65,7 +65,7 @@ std::optional<TToolbarCommand> ToolbarCommand(int number)
 bool AllButtonsHandler(QObject* sender)
 {
     const auto command = ToolbarCommand(sender ? sender->property("Tag").toInt() : 0);
-    TCommandTargets* targets = CommandTargets();
+    ICommandTargets* targets = CommandTargets();
     if (!command || !targets || !targets->CanRunMenuCommand(command->Command))
         return false;
     // The script slots and print's second button need to know who asked.

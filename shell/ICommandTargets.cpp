@@ -3,15 +3,15 @@
 #include <utility>
 
 namespace {
-TCommandTargets* gTargets = nullptr;
+ICommandTargets* gTargets = nullptr;
 }
 
-TCommandTargets* CommandTargets()
+ICommandTargets* CommandTargets()
 {
     return gTargets;
 }
 
-TCommandTargets* SetCommandTargets(TCommandTargets* targets)
+ICommandTargets* SetCommandTargets(ICommandTargets* targets)
 {
     return std::exchange(gTargets, targets);
 }

@@ -91,9 +91,9 @@ enum TServerMark : int { smLeave = 0, smDelete = 1, smDownload = 2 };
 inline constexpr int kCustomizeColoursPage = 1;
 inline constexpr int kCustomizeFontsPage = 4;
 
-class TCommandTargets {
+class ICommandTargets {
 public:
-    virtual ~TCommandTargets() = default;
+    virtual ~ICommandTargets() = default;
 
     virtual void RunMenuCommand(TMenuCommand command, const TCommandSender& sender) = 0;
     // False while the command's owner is not there: its items are disabled.
@@ -196,5 +196,5 @@ public:
 };
 
 // The targets in force; null until app/ binds the controller.
-TCommandTargets* CommandTargets();
-TCommandTargets* SetCommandTargets(TCommandTargets* targets);
+ICommandTargets* CommandTargets();
+ICommandTargets* SetCommandTargets(ICommandTargets* targets);

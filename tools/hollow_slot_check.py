@@ -23,7 +23,7 @@ import sys
 SEAM_FOLDERS = ("shell", "foundation", "mail/model")
 # Seam bases not named I<Name>: the command targets every link and menu reaches,
 # and the sources the message variables read.
-EXTRA_SEAMS = ("TCommandTargets", "TVariableSources")
+EXTRA_SEAMS = ("ICommandTargets", "TVariableSources")
 SKIPPED_FOLDERS = ("tests", "bench", "tools", "build")
 STAND_IN = "TStandIn"
 

@@ -62,7 +62,7 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"IAddressBooks", IsBound(AddressBooks())},
         {"IEmailHistory", IsBound(EmailHistory())},
         {"TVariableSources", !IsStandIn(VariableSources())},
-        {"TCommandTargets", IsBound(CommandTargets())},
+        {"ICommandTargets", IsBound(CommandTargets())},
         {"ICalendarCommands", IsBound(CalendarCommands())},
         {"IComposerService", IsBound(ComposerService())},
         {"IComposerCommands", IsBound(ComposerCommands())},

@@ -29,7 +29,7 @@ void TFrmCompose::CreateToolsMenu()
     tools->addSeparator();
     // The program's help contents.
     AddItem(tools, "MenuComposeHelp", QStringLiteral("Compose Help"), {}, [this] {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->RunMenuCommand(TMenuCommand::Contents1Click, {TCommandSender::TKind::OtherForm, this});
     });
 }

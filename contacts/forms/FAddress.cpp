@@ -482,7 +482,7 @@ bool TfrmAddress::StartNewMessage()
     if (recipients.isEmpty())
         return false;
     const QString templateName = NewMessageTemplate(SelectedEntries(), TemplateNames ? TemplateNames() : QStringList());
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->btnSendClick(templateName, recipients);
     return true;
 }
@@ -490,7 +490,7 @@ bool TfrmAddress::StartNewMessage()
 void TfrmAddress::QuickFilter()
 {
     const TAddressItem* entry = FocusedEntry();
-    TCommandTargets* targets = CommandTargets();
+    ICommandTargets* targets = CommandTargets();
     if (entry && targets && targets->NewFilter(QStringLiteral("From"), entry->Email, false))
         targets->SaveFilters();
 }

@@ -137,7 +137,7 @@ void TfrmAddress::FillTemplateMenu(QMenu* menu, const std::function<QString()>& 
         QString caption = name;
         connect(menu->addAction(caption.replace(u'&', QStringLiteral("&&"))), &QAction::triggered, this,
                 [this, name, passed] {
-                    if (TCommandTargets* targets = CommandTargets())
+                    if (ICommandTargets* targets = CommandTargets())
                         targets->NewFromTemplateToContact(name, passed(), FBooks.PopupAddresses);
                 });
     }
@@ -151,13 +151,13 @@ void TfrmAddress::AddPassedContact(const QString& address)
 
 void TfrmAddress::NewMessageToPassed(const QString& address)
 {
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->btnSendClick(QString(), address);
 }
 
 void TfrmAddress::FilterPassed(const QString& address)
 {
-    TCommandTargets* targets = CommandTargets();
+    ICommandTargets* targets = CommandTargets();
     if (targets && targets->NewFilter(QStringLiteral("From"), StrippedAddress(address), false))
         targets->SaveFilters();
 }
@@ -258,6 +258,6 @@ void TfrmAddress::ListsCopy()
 
 void TfrmAddress::BtnSetupClick()
 {
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->ShowSettings(QStringLiteral("Contacts"));
 }

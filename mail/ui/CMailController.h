@@ -1,5 +1,5 @@
 // The mail controller: the switchboard every menu item, toolbar button, tray
-// command and program link reaches (TCommandTargets), and the reading road of
+// command and program link reaches (ICommandTargets), and the reading road of
 // the message list: opening folders, showing messages, the status texts.
 // app/ makes it once the frame's controller exists and binds it as the
 // program's command targets; the list pane hands it the list.
@@ -43,7 +43,7 @@ class TtwMailbox;
 // What a drop of files makes of them, by their extensions.
 enum class TDroppedFiles { Calendars, Messages, Attachments };
 
-class TMailController final : public TCommandTargets, public IMessageListHost, public IStoreObserver {
+class TMailController final : public ICommandTargets, public IMessageListHost, public IStoreObserver {
 public:
     using TMenuRoute = std::function<void(const TCommandSender&)>;
     // Esc was pressed since the last call; Ctrl and Shift are held. The
@@ -360,7 +360,7 @@ public:
     // The stored message as an "Attached Message.eml" part of the message.
     bool AttachStoredMessage(TIndexItem* item, TmsMessage& message);
 
-    // --- TCommandTargets ---
+    // --- ICommandTargets ---
     void RunMenuCommand(TMenuCommand command, const TCommandSender& sender) override;
     void CheckMail(const QString& accountName) override;
     void SetHeadersState(const TCommandSender& sender, int state) override;

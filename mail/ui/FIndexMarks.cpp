@@ -69,7 +69,7 @@ void TFrmIndex::MarkSelected(int mark)
 
 void TFrmIndex::ModifyMarks()
 {
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->ShowSettings(QStringLiteral("Marking Messages"));
 }
 

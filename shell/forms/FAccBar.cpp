@@ -54,11 +54,11 @@ TFrmAccBar::TFrmAccBar(const TSkin& skin, QWidget* parent) : QWidget(parent), FS
     AccountTree->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(AccountTree);
     OnCheckAccount = [](const QString& name) {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->CheckMail(name);
     };
     OnEditAccount = [](const QString& name) {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->EditAccountName(name);
     };
 }

@@ -794,7 +794,7 @@ void TFrmApp::FormKeyUp(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     const int key = event->key();
     const TCommandSender sender{TCommandSender::TKind::Frame, this};
-    TCommandTargets* targets = CommandTargets();
+    ICommandTargets* targets = CommandTargets();
     if (key == Qt::Key_F6 && mods == Qt::ControlModifier && targets)
         targets->NextWindow(sender);
     if (key == Qt::Key_F6 && mods == (Qt::ControlModifier | Qt::ShiftModifier) && targets)

@@ -91,7 +91,7 @@ void TFrameMenus::SetRuntime(TRuntimeMenu menu, std::function<TRuntimeEntries()>
 
 bool TFrameMenus::CanRun(TMenuCommand command)
 {
-    const TCommandTargets* targets = CommandTargets();
+    const ICommandTargets* targets = CommandTargets();
     return targets && targets->CanRunMenuCommand(command);
 }
 
@@ -187,7 +187,7 @@ void TFrameMenus::Run(QAction* action)
             run();
         return;
     }
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->RunMenuCommand(item.Command, TCommandSender{TCommandSender::TKind::Frame, action});
 }
 
@@ -205,7 +205,7 @@ void TFrameMenus::FillRuntime(QMenu* menu, TRuntimeMenu kind)
         connect(entry, &QAction::triggered, this, [run = entries.Run, command = entries.RunsCommand, entry, i] {
             if (run)
                 run(i);
-            else if (TCommandTargets* targets = CommandTargets(); targets && command)
+            else if (ICommandTargets* targets = CommandTargets(); targets && command)
                 targets->RunMenuCommand(*command, TCommandSender{TCommandSender::TKind::Frame, entry});
         });
     }
@@ -216,7 +216,7 @@ void TFrameMenus::FillRuntime(QMenu* menu, TRuntimeMenu kind)
     menu->addSeparator();
     QAction* last = menu->addAction(entries.Last);
     connect(last, &QAction::triggered, this, [command = entries.LastCommand, last] {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->RunMenuCommand(command, TCommandSender{TCommandSender::TKind::Frame, last});
     });
 }

@@ -55,7 +55,7 @@ TFrmShortcuts::TFrmShortcuts(TFrmMain& main, QWidget* parent) : QWidget(parent),
     };
     GetSystemMailbox = [this](int kind) { return FMain.GetSystemMailbox(kind); };
     OnOpenFolder = [](TtwMailbox* folder) {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->OpenMailboxByName(folder->GetPath(false));
     };
     // The six "New ..." entries run the frame's New commands, in their order.
@@ -63,7 +63,7 @@ TFrmShortcuts::TFrmShortcuts(TFrmMain& main, QWidget* parent) : QWidget(parent),
         static const TMenuCommand kCommands[] = {TMenuCommand::NewAppointment, TMenuCommand::NewTask,
                                                  TMenuCommand::NewContact,     TMenuCommand::NewMessage,
                                                  TMenuCommand::NewNote,        TMenuCommand::NewDiary};
-        TCommandTargets* targets = CommandTargets();
+        ICommandTargets* targets = CommandTargets();
         if (targets && action >= 1 && action <= int(std::size(kCommands)))
             targets->RunMenuCommand(kCommands[action - 1], {});
     };

@@ -343,7 +343,7 @@ void OpenStartFolder(TFrmMain& main)
     IMailStore* store = main.MailStore();
     const QString opened = main.Settings.Program.Opened.trimmed();
     TtwMailbox* folder = store ? store->FindMailbox(opened.isEmpty() ? QStringLiteral("In") : opened) : nullptr;
-    if (TCommandTargets* targets = CommandTargets(); targets && folder)
+    if (ICommandTargets* targets = CommandTargets(); targets && folder)
         targets->OpenMailboxByName(folder->GetPath(false));
 }
 
@@ -442,7 +442,7 @@ TTrayCommands TrayCommands(TFrmMain& main)
     commands.Exit = [&main] { main.Exit1Click(); };
     commands.Cancel = [&main] { main.MainNetworkHost().StopAllTasks(); };
     commands.Busy = [&main] { return main.MainNetworkHost().Busy.ControlsBusy(); };
-    TCommandTargets* targets = CommandTargets();
+    ICommandTargets* targets = CommandTargets();
     if (!targets)
         return commands;
     // Items whose owner cannot run them stay disabled, as the frame's do.

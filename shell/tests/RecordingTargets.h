@@ -21,7 +21,7 @@ QString SenderName(const TCommandSender& s)
 }
 
 // Records every operation as "Name(arg|arg)"; lookups answer from fixed data.
-class TRecordingTargets : public TCommandTargets {
+class TRecordingTargets : public ICommandTargets {
 public:
     QStringList Calls;
     int FolderType = 3;

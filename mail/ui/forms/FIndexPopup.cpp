@@ -21,7 +21,7 @@ namespace {
 
 void Run(TMenuCommand command)
 {
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->RunMenuCommand(command, {TCommandSender::TKind::Controller, nullptr});
 }
 
@@ -167,11 +167,11 @@ void TIndexPopup::Build()
     AddCommand(display, QStringLiteral("Change Display Fon&t..."), {}, cmd(C::MenuFontsClick));
     // The customise dialog on its colours page; the options on the list's columns.
     QObject::connect(display->addAction(QStringLiteral("C&hange Display Colours...")), &QAction::triggered, this, [] {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->CustomizeClick(kCustomizeColoursPage);
     });
     QObject::connect(display->addAction(QStringLiteral("Colu&mn Shading Options...")), &QAction::triggered, this, [] {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->ShowSettings(QStringLiteral("Index Columns"));
     });
 }
@@ -245,7 +245,7 @@ void TIndexPopup::PopupMessagePopup()
 
 void TIndexPopup::MenuFilterClick()
 {
-    TCommandTargets* targets = CommandTargets();
+    ICommandTargets* targets = CommandTargets();
     const int type = FList.CurrentMailbox ? FList.CurrentMailbox->MailboxType : 0;
     const TQuickFilterPair pair = FPending;
     FPending = {};
@@ -282,7 +282,7 @@ void TIndexPopup::NewCalendarEntry(bool task)
 
 void TIndexPopup::MenuAddressClick()
 {
-    if (TCommandTargets* targets = CommandTargets())
+    if (ICommandTargets* targets = CommandTargets())
         targets->AddContactFromAddress(QString(), FAddressHint);
 }
 

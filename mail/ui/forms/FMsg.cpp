@@ -619,12 +619,12 @@ void TFrmMsg::BuildWindowKeys()
     const TCommandSender sender{TCommandSender::TKind::MessageWindow, this};
     key({QKeySequence(Qt::Key_F11)}, [this] { ZoomClick(); });
     key({QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Tab)}, [sender] {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->NextWindow(sender);
     });
     key({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Backtab)},
         [sender] {
-            if (TCommandTargets* targets = CommandTargets())
+            if (ICommandTargets* targets = CommandTargets())
                 targets->PrevWindow(sender);
         });
 }

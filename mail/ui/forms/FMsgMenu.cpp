@@ -54,7 +54,7 @@ void TFrmMsg::BuildPopupMsg()
     PopupMsg->addSeparator();
     item("MenuSelectAll", QStringLiteral("Select &All"), QKeySequence::SelectAll, [this] { SelectAll1Click(); });
     FReadOnlyItems << item("ViewHeaders1", QStringLiteral("View &Headers"), {}, [sender] {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->ToggleHeaders(sender);
     });
     MenuRaw = item("MenuRaw", QStringLiteral("&View Raw Message"), {}, [this] { MenuRawClick(); });
@@ -64,7 +64,7 @@ void TFrmMsg::BuildPopupMsg()
     QMenu* display = PopupMsg->addMenu(QStringLiteral("&Display Preferences"));
     const auto customize = [](int page) {
         return [page] {
-            if (TCommandTargets* targets = CommandTargets())
+            if (ICommandTargets* targets = CommandTargets())
                 targets->CustomizeClick(page);
         };
     };

@@ -81,7 +81,7 @@ void TFrmMsg::BuildOptionsPopup()
     grid->addWidget(larger, 1, 2);
     BtnShowHeaders = SwitchButton(PnlOptionsPopup, QStringLiteral("BtnShowHeaders"), QStringLiteral("H"), true);
     QObject::connect(BtnShowHeaders, &QToolButton::clicked, this, [this] {
-        if (TCommandTargets* targets = CommandTargets())
+        if (ICommandTargets* targets = CommandTargets())
             targets->ToggleHeaders({TCommandSender::TKind::MessageWindow, this});
     });
     grid->addWidget(BtnShowHeaders, 2, 0);

@@ -103,7 +103,7 @@ protected:
 
     TMessageViewer Viewer;
     TRecordingTargets Targets;
-    TCommandTargets* Previous = nullptr;
+    ICommandTargets* Previous = nullptr;
     bool Loaded = false;
     bool LoadedOk = false;
 };
