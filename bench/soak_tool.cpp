@@ -12,9 +12,9 @@
 #include "GeneratedMessages.h"
 #include "foundation/CDataPaths.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/tests/support/MbxFileMessages.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -63,15 +63,6 @@ bool Fill(const QString& data, const QString& name, int count, int kilobytes)
         true);
 }
 
-int SeparatorLines(const QString& mbx)
-{
-    QFile file(mbx);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = file.readAll();
-    return int(text.startsWith("From ")) + int(text.count("\nFrom "));
-}
-
 bool PrintIds(const QString& data, const QString& name)
 {
     TPlainFolderLevel level(data + QStringLiteral("Mail"));
@@ -93,7 +84,7 @@ bool PrintIds(const QString& data, const QString& name)
         if (!item->Deleted)
             std::printf("%s\n", qPrintable(id.match(QString::fromLatin1(text)).captured(1)));
     }
-    const int separators = SeparatorLines(data + QStringLiteral("Mail/") + name + QStringLiteral(".mbx"));
+    const int separators = MbxFileMessages(data + QStringLiteral("Mail/") + name + QStringLiteral(".mbx"));
     if (inFile != separators) {
         std::fprintf(stderr, "%s: %d index entries, %d messages in the .mbx\n", qPrintable(name), inFile, separators);
         return false;

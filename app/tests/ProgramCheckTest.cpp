@@ -12,6 +12,7 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/IMailboxLevel.h"
+#include "mail/model/tests/support/MbxFileMessages.h"
 #include "SorlaTestPaths.h"
 
 #include <QDeadlineTimer>
@@ -33,15 +34,6 @@ QString MessageIdOf(const QByteArray& text)
 {
     static const QRegularExpression id(QStringLiteral("(?im)^Message-ID:\\s*<(midway\\d+)@example\\.org>"));
     return id.match(QString::fromLatin1(text)).captured(1);
-}
-
-int SeparatorLines(const QString& mbx)
-{
-    QFile file(mbx);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = file.readAll();
-    return int(text.startsWith("From ")) + int(text.count("\nFrom "));
 }
 
 // The signals the process catches, from /proc: SIGTERM's handler is in
@@ -136,7 +128,7 @@ protected:
             EXPECT_FALSE(filed.contains(id)) << id.toStdString() << " filed twice";
             filed << id;
         }
-        EXPECT_EQ(entries, SeparatorLines(Data + QStringLiteral("Mail/In.mbx")))
+        EXPECT_EQ(entries, MbxFileMessages(Data + QStringLiteral("Mail/In.mbx")))
             << "the index and the .mbx hold the same messages";
     }
 
@@ -149,7 +141,7 @@ TEST_P(ProgramCheck, ClosedMidwayEveryMessageIsOnTheServerOrFiledWithItsIndexEnt
     ASSERT_NO_FATAL_FAILURE(AddAccountOnThePeer());
     ASSERT_NO_FATAL_FAILURE(PutMessages(kMessages));
     const QString mbx = Data + QStringLiteral("Mail/In.mbx");
-    const int filedBefore = SeparatorLines(mbx);
+    const int filedBefore = MbxFileMessages(mbx);
     ASSERT_EQ(OnServer().size(), kMessages);
 
     QProcess sorla;
@@ -159,7 +151,7 @@ TEST_P(ProgramCheck, ClosedMidwayEveryMessageIsOnTheServerOrFiledWithItsIndexEnt
     QDeadlineTimer deadline(120000);
     int filedAtSignal = 0;
     while (!deadline.hasExpired() && sorla.state() == QProcess::Running) {
-        filedAtSignal = SeparatorLines(mbx) - filedBefore;
+        filedAtSignal = MbxFileMessages(mbx) - filedBefore;
         if (filedAtSignal >= 50 && CatchesTerm(sorla.processId()))
             break;
         QThread::msleep(10);

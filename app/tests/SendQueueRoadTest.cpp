@@ -19,6 +19,7 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMailboxLevel.h"
+#include "mail/model/tests/support/MbxFileMessages.h"
 #include "SorlaTestPaths.h"
 
 #include <QCoreApplication>
@@ -41,17 +42,6 @@ int DeliveredCount()
     QFile file(TPeers::Instance().Smtp().Value(QStringLiteral("dir")) + QStringLiteral("/stats.json"));
     file.open(QIODevice::ReadOnly);
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("messages")).toInt();
-}
-
-// Messages in a mailbox file, read without loading its index: the running
-// program may be writing it.
-int MessagesInFile(const QString& mbx)
-{
-    QFile file(mbx);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = file.readAll();
-    return int(text.startsWith("From ")) + int(text.count("\nFrom "));
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms)
@@ -188,8 +178,8 @@ TEST_F(SendQueueRoad, ALaterStartsSendReachesTheRunningProgram)
         90000);
     EXPECT_TRUE(sent);
     // The server has both; the program files them before it is asked to close.
-    WaitFor([&] { return MessagesInFile(Data + QStringLiteral("Mail/Sent.mbx")) == 2
-                         && MessagesInFile(Data + QStringLiteral("Mail/Out.mbx")) == 0; }, 20000);
+    WaitFor([&] { return MbxFileMessages(Data + QStringLiteral("Mail/Sent.mbx")) == 2
+                         && MbxFileMessages(Data + QStringLiteral("Mail/Out.mbx")) == 0; }, 20000);
     EXPECT_EQ(first.state(), QProcess::Running) << "the later start's /q never ends the running program";
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(60000));
