@@ -9,6 +9,7 @@
 #include <QMimeDatabase>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineHistory>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -363,7 +364,10 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
     Owner.layout()->addWidget(View);
     if (Owner.isVisible())
         View->show();
-    QObject::connect(Page, &QWebEnginePage::loadFinished, &Owner, [owner = &Owner](bool ok) {
+    QObject::connect(Page, &QWebEnginePage::loadFinished, &Owner, [owner = &Owner, page = Page](bool ok) {
+        // No way back is offered, and each entry would keep its page's text
+        // for as long as the viewer lives.
+        page->history()->clear();
         if (owner->OnLoaded)
             owner->OnLoaded(ok);
     });

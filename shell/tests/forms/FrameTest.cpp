@@ -45,6 +45,7 @@
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QTest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -634,4 +635,26 @@ TEST(AppViewer, NoPageIsMadeBeforeTheFirstOneIsShown)
                   .value_or(QVariant())
                   .toString(),
               QStringLiteral("rgb(18, 52, 86)"));
+}
+
+// Each shown page is a load of its own, and no way back is offered: the
+// engine keeps no list of the pages before, which would grow for as long
+// as the window stays open.
+TEST(AppViewer, ShownPagesLeaveNoHistoryBehind)
+{
+    THtmlOverviewViewer viewer;
+    int loads = 0;
+    viewer.OnLoaded = [&](bool) { ++loads; };
+    for (int n = 1; n <= 4; ++n) {
+        const QString html = QStringLiteral("<html><body><p>page %1</p></body></html>").arg(n);
+        if (n % 2)
+            viewer.LoadHtml(html);
+        else
+            viewer.LoadDocument(html);
+        ASSERT_TRUE(WaitFor([&] { return loads == n; }, 20000)) << "page " << n;
+    }
+    auto* view = viewer.findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->page()->history()->count(), 1);
+    EXPECT_EQ(FormsTest::PagePlainText(viewer, 1000).value_or(QString()), QStringLiteral("page 4"));
 }
