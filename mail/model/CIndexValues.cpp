@@ -146,7 +146,17 @@ QString TIndexTextBlocks::Latin1(const char* text, qsizetype size)
     }
     // Behind the texts already given out, which read only their own range.
     char16_t* out = FChars.data() + FCharsUsed;
-    for (qsizetype i = 0; i < size; ++i)
+    qsizetype i = 0;
+    // Sixteen characters at a time: the build does not vectorise this loop.
+    using TBytes = uchar __attribute__((vector_size(16)));
+    using TChars = char16_t __attribute__((vector_size(32)));
+    for (; i + 16 <= size; i += 16) {
+        TBytes bytes;
+        std::memcpy(&bytes, text + i, 16);
+        const TChars chars = __builtin_convertvector(bytes, TChars);
+        std::memcpy(out + i, &chars, 32);
+    }
+    for (; i < size; ++i)
         out[i] = char16_t(uchar(text[i]));
     out[size] = 0;
     FCharsUsed += size + 1;
