@@ -46,31 +46,18 @@ bool IsIntegerTag(char tag)
     return tag == itInt8 || tag == itInt16 || tag == itInt32;
 }
 
-// Consecutive records of an index: where each starts, and where the run ends.
-struct TRecordRun {
-    const char* Start = nullptr;
-    std::vector<const char*> Starts;
-    const char* End = nullptr;
-    bool Ok = false;
-};
-
-// The records from start until one begins at or after limit, or the list of
-// records ends. A run from a wrong start fails or ends where no record does.
-TRecordRun WalkRecords(const char* start, const char* limit, const char* end)
+// Whether the records from start until one begins at or after limit, or the
+// list of records ends, are whole values.
+bool RecordsAreWhole(const char* start, const char* limit, const char* end)
 {
-    TRecordRun run;
-    run.Start = start;
     TIndexValueReader r(start, end - start);
     try {
-        while (r.Position() < limit && r.NextTag() != itEndOfList) {
-            run.Starts.push_back(r.Position());
+        while (r.Position() < limit && r.NextTag() != itEndOfList)
             r.SkipValue();
-        }
-        run.End = r.Position();
-        run.Ok = true;
+        return true;
     } catch (const EIndexFormatError&) {
+        return false;
     }
-    return run;
 }
 
 // Whether a record seems to start at p: the end of one record's list, the
@@ -106,43 +93,11 @@ const char* GuessRecordStart(const char* from, const char* limit, const char* en
     return limit;
 }
 
-// Threads share the bytes out in a few shares each, to keep every thread busy
-// to the end; each share is walked from a guessed record start. A guess is
-// right when the run before it ends there; a share whose guess was wrong is
-// walked again from where the run before it ended, so the runs are always
-// those of one walk from the first record.
-std::vector<TRecordRun> FindRecords(const char* first, const char* end)
-{
-    const qsizetype size = end - first;
-    const size_t threads = SideBySideWorkers(size_t(size), kBytesPerWorker);
-    const qsizetype shares = qsizetype(threads == 1 ? 1 : threads * kJobsPerWorker);
-    const auto limit = [&](qsizetype n) { return n + 1 == shares ? end : first + size * (n + 1) / shares; };
-    std::vector<TRecordRun> runs(static_cast<size_t>(shares));
-    RunSideBySide(size_t(shares), threads, [&](size_t job) {
-        const qsizetype n = qsizetype(job);
-        const char* start = n == 0 ? first : GuessRecordStart(first + size * n / shares, limit(n), end);
-        runs[job] = WalkRecords(start, limit(n), end);
-    });
-    const char* at = first;
-    for (qsizetype n = 0; n < shares; ++n) {
-        TRecordRun& run = runs[size_t(n)];
-        if (!run.Ok || run.Start != at)
-            run = WalkRecords(at, limit(n), end);
-        if (!run.Ok)
-            throw EIndexFormatError("index ends before its last entry");
-        at = run.End;
-    }
-    if (at == end)
-        throw EIndexFormatError("index ends before its last entry");
-    return runs;
-}
-
 // What the workers decoding the records of one index share.
 struct TDecoding {
     int Version = 0;
     const IMailboxLookup* Lookup = nullptr;
     IIndexOwner* Owner = nullptr;
-    TIndexItemBlock* Block = nullptr;
     bool Mapped = false;
 };
 
@@ -158,29 +113,89 @@ void DropMappedPages(const char* from, const char* to)
         madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }
 
-// Decodes the records of run into the entries from first on, noting those
-// whose mark needs repair; false when a record cannot be read. Neighbours
-// share texts through the entry before them.
-bool DecodeRun(const TRecordRun& run, const TDecoding& d, qsizetype first, TIndexItem** out,
-               std::vector<TIndexItem*>& badMarks)
-{
-    TIndexTextBlocks blocks;
-    for (size_t i = 0; i < run.Starts.size(); ++i) {
-        const char* next = i + 1 < run.Starts.size() ? run.Starts[i + 1] : run.End;
-        TIndexValueReader r(run.Starts[i], next - run.Starts[i], &blocks);
-        r.ReadListBegin();
-        TIndexItem* item = out[i] = d.Block->Make(first + qsizetype(i));
-        if (!item->ReadIndexRecord(r, d.Version, d.Lookup, i > 0 ? out[i - 1] : nullptr))
-            return false;
-        while (r.NextTag() != itEndOfList)
-            r.SkipValue();
-        r.ReadListEnd();
-        item->Mailbox = d.Owner;
-        if (item->MarkOutOfRange())
-            badMarks.push_back(item);
+// Entries made side by side in blocks, each twice the one before: how many
+// records a share holds is known only when it is decoded.
+class TEntryMaker {
+public:
+    TEntryMaker() = default;
+    TEntryMaker(const TEntryMaker&) = delete;
+    TEntryMaker& operator=(const TEntryMaker&) = delete;
+    ~TEntryMaker()
+    {
+        if (FBlock)
+            FBlock->Release();
     }
-    return true;
-}
+    TIndexItem* Make()
+    {
+        if (!FBlock || FUsed == FSize) {
+            if (FBlock)
+                FBlock->Release();
+            FBlock = nullptr;
+            FSize = FSize ? FSize * 2 : kFirstBlock;
+            FBlock = TIndexItemBlock::Create(FSize);
+            FUsed = 0;
+        }
+        return FBlock->Make(FUsed++);
+    }
+
+private:
+    static constexpr qsizetype kFirstBlock = 1024;
+    TIndexItemBlock* FBlock = nullptr;
+    qsizetype FSize = 0;
+    qsizetype FUsed = 0;
+};
+
+// The entries of one share of the records, decoded from where it starts until
+// a record begins at or after its limit, or the list of records ends.
+struct TShare {
+    const char* Start = nullptr;
+    const char* End = nullptr;
+    bool Ok = false;
+    std::vector<TIndexItem*> Entries;
+    std::vector<TIndexItem*> BadMarks;
+
+    TShare() = default;
+    TShare(const TShare&) = delete;
+    TShare& operator=(const TShare&) = delete;
+    ~TShare() { Drop(); }
+    void Drop()
+    {
+        qDeleteAll(Entries);
+        Entries.clear();
+        BadMarks.clear();
+        Ok = false;
+    }
+    // Decodes anew from start; a wrong start fails or ends where no record does.
+    void Decode(const char* start, const char* limit, const char* end, const TDecoding& d)
+    {
+        Drop();
+        Start = start;
+        TIndexTextBlocks blocks;
+        TEntryMaker maker;
+        TIndexValueReader r(start, end - start, &blocks);
+        try {
+            while (r.Position() < limit && r.NextTag() != itEndOfList) {
+                r.ReadListBegin();
+                const TIndexItem* previous = Entries.empty() ? nullptr : Entries.back();
+                TIndexItem* item = maker.Make();
+                Entries.push_back(item);
+                if (!item->ReadIndexRecord(r, d.Version, d.Lookup, previous))
+                    return;
+                while (r.NextTag() != itEndOfList)
+                    r.SkipValue();
+                r.ReadListEnd();
+                item->Mailbox = d.Owner;
+                if (item->MarkOutOfRange())
+                    BadMarks.push_back(item);
+            }
+            End = r.Position();
+            Ok = true;
+        } catch (const EIndexFormatError&) {
+        }
+        if (Ok && d.Mapped)
+            DropMappedPages(Start, End);
+    }
+};
 
 // The controller's lookup, one caller at a time: the decoding workers ask it
 // while the thread that owns the folder tree waits for them.
@@ -198,39 +213,63 @@ private:
     mutable std::mutex Mutex;
 };
 
-// The runs decoded side by side, the entries made in one block: a large index
-// is mostly texts to convert. Marks are repaired afterwards, as a repair
-// reaches the entry a link stands for.
-bool DecodeRuns(const std::vector<TRecordRun>& runs, int version, IIndexOwner* owner,
-                const IMailboxLookup* lookup, bool mapped, std::vector<TIndexItem*>& out)
+// Threads share the bytes out in a few shares each, to keep every thread busy
+// to the end; each share is decoded from a guessed record start. A guess is
+// right when the share before it ends there; a share whose guess was wrong is
+// decoded again from where the share before it ended, so the entries are
+// always those of one pass from the first record. Marks are repaired
+// afterwards, as a repair reaches the entry a link stands for. False when a
+// record cannot be read; throws when the records are not whole.
+bool DecodeRecords(const char* first, const char* end, int version, IIndexOwner* owner,
+                   const IMailboxLookup* lookup, bool mapped, std::vector<TIndexItem*>& out)
 {
-    std::vector<size_t> firsts{0};
-    for (const TRecordRun& run : runs)
-        firsts.push_back(firsts.back() + run.Starts.size());
-    out.assign(firsts.back(), nullptr);
+    const qsizetype size = end - first;
+    const size_t threads = SideBySideWorkers(size_t(size), kBytesPerWorker);
+    const qsizetype count = qsizetype(threads == 1 ? 1 : threads * kJobsPerWorker);
+    const auto limit = [&](qsizetype n) { return n + 1 == count ? end : first + size * (n + 1) / count; };
     std::optional<TSerialLookup> serial;
-    if (lookup && runs.size() > 1)
+    if (lookup && count > 1)
         serial.emplace(*lookup);
-    const TDecoding d{version, serial ? &*serial : lookup, owner, TIndexItemBlock::Create(qsizetype(out.size())),
-                      mapped};
-    std::vector<std::vector<TIndexItem*>> badMarks(runs.size());
-    std::atomic<bool> ok = true;
-    RunSideBySide(runs.size(), SideBySideWorkers(runs.size(), kJobsPerWorker), [&](size_t w) {
+    const TDecoding d{version, serial ? &*serial : lookup, owner, mapped};
+    std::vector<TShare> shares(static_cast<size_t>(count));
+    std::atomic<bool> failed = false;
+    RunSideBySide(shares.size(), threads, [&](size_t job) {
+        const qsizetype n = qsizetype(job);
         try {
-            if (!DecodeRun(runs[w], d, qsizetype(firsts[w]), out.data() + firsts[w], badMarks[w]))
-                ok = false;
-            if (d.Mapped)
-                DropMappedPages(runs[w].Start, runs[w].End);
+            const char* start = n == 0 ? first : GuessRecordStart(first + size * n / count, limit(n), end);
+            shares[job].Decode(start, limit(n), end, d);
         } catch (const std::exception&) {
-            ok = false;
+            failed = true;
         }
     });
-    d.Block->Release();
-    if (ok)
-        for (const std::vector<TIndexItem*>& run : badMarks)
-            for (TIndexItem* item : run)
-                item->RepairMark();
-    return ok;
+    if (failed)
+        return false;
+    const char* at = first;
+    for (qsizetype n = 0; n < count; ++n) {
+        TShare& share = shares[size_t(n)];
+        if (!share.Ok || share.Start != at) {
+            try {
+                share.Decode(at, limit(n), end, d);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
+        if (!share.Ok) {
+            if (!RecordsAreWhole(at, limit(n), end))
+                throw EIndexFormatError("index ends before its last entry");
+            return false;
+        }
+        at = share.End;
+    }
+    if (at == end)
+        throw EIndexFormatError("index ends before its last entry");
+    for (TShare& share : shares) {
+        for (TIndexItem* item : share.BadMarks)
+            item->RepairMark();
+        out.insert(out.end(), share.Entries.begin(), share.Entries.end());
+        share.Entries.clear();
+    }
+    return true;
 }
 
 // The framing and every record of a whole index in memory.
@@ -250,10 +289,8 @@ bool ReadEntries(const char* data, qsizetype size, IIndexOwner* owner, const IMa
     r.ReadListBegin();
     const int version = r.ReadInteger();
     std::vector<TIndexItem*> items;
-    if (!DecodeRuns(FindRecords(r.Position(), data + size), version, owner, lookup, mapped, items)) {
-        qDeleteAll(items);
+    if (!DecodeRecords(r.Position(), data + size, version, owner, lookup, mapped, items))
         return false;
-    }
     read.append(QList<TIndexItem*>(items.begin(), items.end()));
     return true;
 }
