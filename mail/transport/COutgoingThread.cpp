@@ -9,6 +9,7 @@
 #include "mail/model/CPrivateHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/transport/CSendRecord.h"
+#include "mail/transport/CSmtpRejections.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "shell/CNetworkLog.h"
 #include "shell/IMessageFilters.h"
@@ -207,6 +208,14 @@ void TOutgoingThread::Finish()
 void TOutgoingThread::Trace(const QString& text)
 {
     FTrace << text;
+}
+
+bool TOutgoingThread::NoteRejections(const QList<TRejectedRecipient>& rejected, qsizetype recipientCount)
+{
+    FTrace << RejectionTraceLines(rejected, recipientCount);
+    if (FDone)
+        FLog << RejectionReportLines(rejected);
+    return !rejected.isEmpty();
 }
 
 bool TOutgoingThread::Sync(const std::function<void()>& fn)

@@ -17,6 +17,7 @@ class INetworkHost;
 class TmsMessage;
 class TSendRecord;
 class TtwAccount;
+struct TRejectedRecipient;
 
 class TOutgoingThread : public TWorkerThread, public ITaskWorker {
 public:
@@ -65,6 +66,9 @@ protected:
     // The log lines and, with /debug, the trace into the controller's logs.
     void PublishLog();
     void Trace(const QString& text);
+    // Recipients the SMTP server refused: traced, and reported when the
+    // message still went out (FDone). True when there were any.
+    bool NoteRejections(const QList<TRejectedRecipient>& rejected, qsizetype recipientCount);
     bool Sync(const std::function<void()>& fn);
 
     INetworkHost& FHost;

@@ -88,7 +88,8 @@ void TSendQueueThread::run()
     FClient->Close();
     const bool failed = FFailedCount > 0 || FStopped;
     Sync([this, failed] {
-        if (failed)
+        // A refused recipient brings the report forward as a failure does.
+        if (failed || FRejected)
             FHost.NetworkFlags().ErrorOccurred = true;
         // Once Out's index on disk no longer lists the settled items as
         // live, the record of them is no longer needed.
@@ -294,6 +295,7 @@ bool TSendQueueThread::Transfer()
     try {
         FClient->Send(FMessage->Sender.Address, recipients, data);
     } catch (const std::exception& e) {
+        NoteRejections(FClient->RejectedRecipients, recipients.size());
         Trace(QStringLiteral("  SEND error: ") + ErrorText(e));
         if (FCanceled || IsCancellation(e)) {
             FCanceled = true;
@@ -315,13 +317,8 @@ bool TSendQueueThread::Transfer()
     // A 250 to the data: the message is out, whatever follows.
     FDone = true;
     ++FSent;
-    if (!FClient->RejectedRecipients.isEmpty()) {
-        QStringList escaped;
-        for (const QString& r : std::as_const(FClient->RejectedRecipients))
-            escaped << LogText(r);
-        Log(QStringLiteral("<li>  Address rejected by the SMTP server: ") + escaped.join(QStringLiteral("<br>")) +
-            QStringLiteral("<br>"));
-    }
+    if (NoteRejections(FClient->RejectedRecipients, recipients.size()))
+        FRejected = true;
     return true;
 }
 

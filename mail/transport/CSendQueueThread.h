@@ -62,6 +62,7 @@ private:
     int FFailedCount = 0;
     bool FStopped = false;
     bool FLastFailed = false;
+    bool FRejected = false;  // a recipient refused in this run
     bool FNoAccount = false;
     // The message the server took and whose Out copy is not settled yet.
     QString FUnsettledKey;

@@ -178,6 +178,7 @@ bool TSendMail::Transfer()
     try {
         FClient->Send(FMessage->Sender.Address, recipients, data);
     } catch (const std::exception& e) {
+        NoteRejections(FClient->RejectedRecipients, recipients.size());
         Trace(QStringLiteral(" SEND error: ") + ErrorText(e));
         FPending = QStringLiteral("<b>") + LogText(ErrorText(e)) + QStringLiteral("</b>");
         if (!FCanceled)
@@ -186,14 +187,7 @@ bool TSendMail::Transfer()
     }
     // A 250 to the data: the message is out, whatever follows.
     FDone = true;
-    if (!FClient->RejectedRecipients.isEmpty()) {
-        QStringList escaped;
-        for (const QString& r : std::as_const(FClient->RejectedRecipients))
-            escaped << LogText(r);
-        FLog << QStringLiteral("<li>  ") + QStringLiteral("Address rejected by the SMTP server:") + u' ' +
-                    escaped.join(QStringLiteral("<br>")) + QStringLiteral("<br>");
-        FRejected = true;
-    }
+    FRejected = NoteRejections(FClient->RejectedRecipients, recipients.size());
     return true;
 }
 

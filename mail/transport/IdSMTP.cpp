@@ -164,7 +164,7 @@ void TIdSMTP::Send(const QString& from, const QStringList& recipients, const QBy
             ++accepted;
             continue;
         }
-        RejectedRecipients << address;
+        RejectedRecipients << TRejectedRecipient{address, QString::fromUtf8(LastReply.trimmed())};
         lastRefusal = LastReply.trimmed().isEmpty() ? QByteArray("Address rejected by the server: " + address.toUtf8()) : LastReply;
     }
     if (accepted == 0)

@@ -11,6 +11,13 @@
 
 enum TAuthenticationType { atNone = 0, atPlain = 1, atLogin = 2, atCRAM_MD5 = 3 };
 
+// A recipient the server refused, with the reply it gave.
+struct TRejectedRecipient {
+    QString Address;
+    QString Reason;
+    bool operator==(const TRejectedRecipient&) const = default;
+};
+
 class TIdSMTP : public TmsClientSocket {
 public:
     TIdSMTP();
@@ -24,7 +31,7 @@ public:
     bool UseEhlo = true;
 
     // Recipients the server refused during the last Send.
-    QStringList RejectedRecipients;
+    QList<TRejectedRecipient> RejectedRecipients;
     // Mechanisms the last EHLO reply advertised, upper case.
     QStringList AuthMechanisms() const { return FMechanisms; }
     bool Authenticated() const { return FAuthenticated; }

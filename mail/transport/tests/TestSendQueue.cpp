@@ -98,12 +98,14 @@ protected:
     }
 
     void Queue(const QString& subject, const QString& to = QStringLiteral("you@sorla.test"),
-               const QString& account = QStringLiteral("Check"))
+               const QString& account = QStringLiteral("Check"), const QString& cc = QString())
     {
         TmsMessage m;
         m.Sender.Address = QStringLiteral("me@sorla.test");
         m.Subject = subject;
         m.Recipients.AddAddress(to, QString());
+        if (!cc.isEmpty())
+            m.CC.AddAddress(cc, QString());
         m.Body = {"queued line"};
         m.Headers.append("X-Account: " + account.toUtf8());
         SetHeaderField(m.Headers, QStringLiteral("Status"), QStringLiteral("Q"));
@@ -232,6 +234,23 @@ TEST_F(SendQueue, FailuresLeaveTheMessageInOut)
         EXPECT_TRUE(Log().contains(QLatin1String(c.logged))) << c.why << "\n" << Log().toStdString();
         EXPECT_TRUE(Subjects(*Sent).isEmpty()) << c.why;
     }
+}
+
+TEST_F(SendQueue, ARefusedCopyRecipientIsReportedAndTheOthersStillGetTheMessage)
+{
+    Queue(QStringLiteral("partly refused"), QStringLiteral("you@sorla.test"), QStringLiteral("Check"),
+          QStringLiteral("refuse@sorla.test"));
+    const TCounts before = Counts();
+    Run();
+    EXPECT_EQ((Counts() - before).messages, 1);
+    EXPECT_EQ(Subjects(*Sent), QStringList{QStringLiteral("partly refused")});
+    EXPECT_TRUE(Subjects(*Out).isEmpty());
+    EXPECT_TRUE(Log().contains(QStringLiteral("<li>  Address rejected by the SMTP server: refuse@sorla.test<br>"
+                                              "Reason given: <b>550 5.1.1 Recipient refused</b><br>"
+                                              "Message will still be sent to other recipients<br>")))
+        << Log().toStdString();
+    // The report comes forward at the end of the run.
+    EXPECT_TRUE(Host.Flags.ErrorOccurred);
 }
 
 TEST_F(SendQueue, APostSendDeleteSendsWithoutASentCopy)

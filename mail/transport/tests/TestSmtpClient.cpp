@@ -5,6 +5,7 @@
 
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"
+#include "mail/transport/CSmtpRejections.h"
 #include "mail/transport/IdSMTP.h"
 
 #include <QFile>
@@ -85,7 +86,9 @@ TEST_F(SmtpClient, RefusedRecipientsAreCollected)
     Prepare(smtp, TmsTlsMode::None);
     smtp.Open();
     smtp.Send(QStringLiteral("a@sorla.test"), {QStringLiteral("b@sorla.test"), QStringLiteral("refuse@sorla.test")}, kMessage);
-    EXPECT_EQ(smtp.RejectedRecipients, QStringList {QStringLiteral("refuse@sorla.test")});
+    ASSERT_EQ(smtp.RejectedRecipients.size(), 1);
+    EXPECT_EQ(smtp.RejectedRecipients[0].Address, QStringLiteral("refuse@sorla.test"));
+    EXPECT_EQ(smtp.RejectedRecipients[0].Reason, QStringLiteral("550 5.1.1 Recipient refused"));
     QJsonObject envelope;
     EXPECT_EQ(Delivered(peer, DeliveredCount(peer), &envelope), kMessage);
     EXPECT_EQ(envelope.value(QStringLiteral("rcpt_tos")).toArray().size(), 1);
@@ -143,3 +146,28 @@ TEST(SmtpCramMd5, ChallengeWithAndWithoutBlank)
 }
 
 } // namespace
+
+TEST(SmtpRejections, TheLogSaysWhenARefusalCancelsAndTheReportOnlyWhatWentOut)
+{
+    const QList<TRejectedRecipient> one{{QStringLiteral("a@x.test"), QStringLiteral("550 no such user")}};
+    struct TCase {
+        const char* why;
+        qsizetype recipients;
+        QStringList trace;
+    };
+    const TCase cases[] = {
+        {"the only recipient: the send is cancelled", 1,
+         {QStringLiteral("  Address rejected by the SMTP server: a@x.test"), QStringLiteral("   Reason: 550 no such user"),
+          QStringLiteral("   No other addresses present, cancel send")}},
+        {"others remain: the send goes on", 3,
+         {QStringLiteral("  Address rejected by the SMTP server: a@x.test"), QStringLiteral("   Reason: 550 no such user")}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(RejectionTraceLines(one, c.recipients), c.trace) << c.why;
+
+    const QList<TRejectedRecipient> unexplained{{QStringLiteral("<b>@x.test"), QStringLiteral(" ")}};
+    EXPECT_EQ(RejectionReportLines(unexplained),
+              (QStringList{QStringLiteral("<li>  Address rejected by the SMTP server: &lt;b&gt;@x.test<br>"),
+                           QStringLiteral("Message will still be sent to other recipients<br>")}))
+        << "a blank reason gives no line; the address is escaped";
+}
