@@ -20,6 +20,7 @@ const TMenuCommand kExchangeCommands[] = {
     TMenuCommand::Mailbox2Click,        TMenuCommand::AddressBook2Click,        TMenuCommand::MenuImportTavoClick,
     TMenuCommand::BackupMailboxes1Click, TMenuCommand::RestoreMailboxes1Click,  TMenuCommand::SwitchtoBackedUp1Click,
     TMenuCommand::ExitBackedUp1Click,   TMenuCommand::DisplayImportWizard,      TMenuCommand::StartCalendarImport,
+    TMenuCommand::ImportOutlookClick,
 };
 
 } // namespace

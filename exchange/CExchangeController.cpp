@@ -50,6 +50,8 @@ bool TExchangeController::CanRunCommand(TMenuCommand command) const
         return FMain && FDialogs.HasImportWizard();
     case TMenuCommand::StartCalendarImport:
         return FMain && FDialogs.HasImportPIM() && CalendarCommands();
+    case TMenuCommand::ImportOutlookClick:
+        return FMain != nullptr;
     default:
         return false;
     }
@@ -71,6 +73,7 @@ void TExchangeController::RunCommand(TMenuCommand command, const TCommandSender&
     case TMenuCommand::MenuImportTavoClick: return MenuImportTavoClick();
     case TMenuCommand::DisplayImportWizard: return DisplayImportWizard();
     case TMenuCommand::StartCalendarImport: return StartCalendarImport();
+    case TMenuCommand::ImportOutlookClick: return ImportOutlookClick();
     case TMenuCommand::BackupMailboxes1Click: return BackupMailboxes1Click();
     case TMenuCommand::RestoreMailboxes1Click: return RestoreMailboxes1Click();
     case TMenuCommand::SwitchtoBackedUp1Click: return SwitchtoBackedUp1Click();

@@ -97,6 +97,11 @@ public:
     // then the mailboxes and books it wrote taken back; false when it was not
     // started (no executable, or nothing asked for).
     bool ImportOutlook(bool messages, bool contacts, bool askRestart);
+    // The File menu's entry: both kinds, then the restart that loads them;
+    // without Ingestor the user is told where it was looked for.
+    void ImportOutlookClick();
+    // Ingestor is beside the program and may be run.
+    bool IngestorPresent() const;
     // "/contactsto" and the shown book's file; "/messagesto" and the mail folder.
     QStringList IngestorArguments(bool messages, bool contacts) const;
 

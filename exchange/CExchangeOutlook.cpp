@@ -61,12 +61,28 @@ QStringList TExchangeController::IngestorArguments(bool messages, bool contacts)
     return arguments;
 }
 
+bool TExchangeController::IngestorPresent() const
+{
+    const QFileInfo file(TImportWizard::IngestorPath(FMain->ProgramFolder));
+    return file.isFile() && file.isExecutable();
+}
+
+void TExchangeController::ImportOutlookClick()
+{
+    if (IngestorPresent()) {
+        ImportOutlook(true, true, true);
+        return;
+    }
+    FMain->Ui().ShowMessage(QStringLiteral("The Outlook import needs Ingestor, which was not found beside the program:\n") +
+                                QDir::toNativeSeparators(TImportWizard::IngestorPath(FMain->ProgramFolder)),
+                            TMessageKind::Error);
+}
+
 bool TExchangeController::ImportOutlook(bool messages, bool contacts, bool askRestart)
 {
-    const QString program = TImportWizard::IngestorPath(FMain->ProgramFolder);
-    const QFileInfo file(program);
-    if (!file.isFile() || !file.isExecutable() || (!messages && !contacts))
+    if (!IngestorPresent() || (!messages && !contacts))
         return false;
+    const QString program = TImportWizard::IngestorPath(FMain->ProgramFolder);
     FMain->SaveAllInformation();
     const bool locked = FMain->UILocked;
     FMain->UILocked = true;

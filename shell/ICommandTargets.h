@@ -34,7 +34,7 @@ struct TCommandSender {
     X(Programpreferences1Click) X(Accounts1Click) \
     X(CheckforNewMail1Click) X(SaveAllInformation) X(SaveMessageToFile) X(MenuOnlineClick) X(MenuCancelClick) \
     X(PageSetup1Click) X(PrintTemplate1Click) X(DisplayImportWizard) X(StartCalendarImport) \
-    X(AddressBook2Click) X(Mailbox2Click) X(MenuImportTavoClick) X(StartCalendarExport) X(StartTasksExport) \
+    X(AddressBook2Click) X(Mailbox2Click) X(MenuImportTavoClick) X(ImportOutlookClick) X(StartCalendarExport) X(StartTasksExport) \
     X(MenuCSVExportClick) X(MenuExportLDIFClick) X(HTMLFile1Click) X(Netscape2Click) X(Eudora2Click) \
     X(OtherRFC822mailbox2Click) X(BackupMailboxes1Click) X(RestoreMailboxes1Click) X(SwitchtoBackedUp1Click) \
     X(ExitBackedUp1Click) X(MenuChangeUserClick) \

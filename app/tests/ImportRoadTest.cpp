@@ -14,6 +14,7 @@
 #include "contacts/CAddressBookService.h"
 #include "contacts/CAddressItem.h"
 #include "exchange/CExchangeController.h"
+#include "exchange/CImportWizard.h"
 #include "exchange/forms/FImport.h"
 #include "exchange/forms/FImportWizard.h"
 #include "mail/ui/CMailController.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -335,5 +337,55 @@ TEST_F(ImportRoad, ImportWizardWalksItsPagesAndHandsTheOtherInstallationToTheDia
         });
         RunImportItem(app, QStringLiteral("ImportWizard1"));
         ASSERT_TRUE(FormsTest::WaitFor([&] { return walked && tavoShown; }));
+    });
+}
+
+// File > Import > Outlook: without Ingestor the user is told where it was
+// looked for; with it, Ingestor gets the mail folder and the shown book, and
+// the restart question follows.
+TEST_F(ImportRoad, OutlookItemRunsIngestorWithBothTargetsThenAsksToRestart)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        main.ProgramFolder = Root() + QStringLiteral("/program/");
+        QDir().mkpath(main.ProgramFolder);
+        FormUi->ModalPrompts = true;
+        const auto answerNextBox = [](QString* text, QMessageBox::StandardButton button) {
+            FormsTest::WhenModal([text, button](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                *text = box->text();
+                box->button(button)->click();
+            });
+        };
+
+        QString told;
+        answerNextBox(&told, QMessageBox::Ok);
+        RunImportItem(app, QStringLiteral("MenuImportOutlook"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !told.isEmpty(); }));
+        EXPECT_TRUE(told.contains(TImportWizard::IngestorPath(main.ProgramFolder))) << told.toStdString();
+
+        const QString arguments = Root() + QStringLiteral("/arguments.txt");
+        const QString ingestor = TImportWizard::IngestorPath(main.ProgramFolder);
+        {
+            QFile stub(ingestor);
+            ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+            stub.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + QFile::encodeName(arguments) +
+                       "'\n");
+        }
+        QFile::setPermissions(ingestor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The box gone, the frame takes the keys again.
+        app.activateWindow();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return QApplication::activeWindow() == &app; }));
+        QString question;
+        answerNextBox(&question, QMessageBox::Cancel);
+        RunImportItem(app, QStringLiteral("MenuImportOutlook"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !question.isEmpty(); }));
+        FormUi->ModalPrompts = false;
+        QFile recorded(arguments);
+        ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+        const QStringList given = QString::fromUtf8(recorded.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(given.contains(QStringLiteral("/messagesto"))) << given.join(u' ').toStdString();
+        EXPECT_TRUE(given.contains(QStringLiteral("/contactsto"))) << "the shown book: " << given.join(u' ').toStdString();
+        EXPECT_EQ(Services.Calls.filter(QStringLiteral("RestartProgram")).size(), 0) << "Cancel keeps the program running";
     });
 }
