@@ -6,6 +6,8 @@ TIndexText::TIndexText(const QString& text)
 {
     if (text.isEmpty())
         return;
+    // Tag, length and the characters: an ASCII text in one allocation.
+    FBytes.reserve(text.size() + 5);
     AppendTextValue(FBytes, text);
     FSize = FBytes.size();
 }
