@@ -113,38 +113,6 @@ void DropMappedPages(const char* from, const char* to)
         madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }
 
-// Entries made side by side in blocks, each twice the one before: how many
-// records a share holds is known only when it is decoded.
-class TEntryMaker {
-public:
-    TEntryMaker() = default;
-    TEntryMaker(const TEntryMaker&) = delete;
-    TEntryMaker& operator=(const TEntryMaker&) = delete;
-    ~TEntryMaker()
-    {
-        if (FBlock)
-            FBlock->Release();
-    }
-    TIndexItem* Make()
-    {
-        if (!FBlock || FUsed == FSize) {
-            if (FBlock)
-                FBlock->Release();
-            FBlock = nullptr;
-            FSize = FSize ? FSize * 2 : kFirstBlock;
-            FBlock = TIndexItemBlock::Create(FSize);
-            FUsed = 0;
-        }
-        return FBlock->Make(FUsed++);
-    }
-
-private:
-    static constexpr qsizetype kFirstBlock = 1024;
-    TIndexItemBlock* FBlock = nullptr;
-    qsizetype FSize = 0;
-    qsizetype FUsed = 0;
-};
-
 // The entries of one share of the records, decoded from where it starts until
 // a record begins at or after its limit, or the list of records ends.
 struct TShare {
@@ -171,7 +139,7 @@ struct TShare {
         Drop();
         Start = start;
         TIndexTextBlocks blocks;
-        TEntryMaker maker;
+        TIndexItemMaker maker;
         TIndexValueReader r(start, end - start, &blocks);
         try {
             while (r.Position() < limit && r.NextTag() != itEndOfList) {

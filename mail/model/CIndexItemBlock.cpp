@@ -58,3 +58,28 @@ void TIndexItemBlock::Release()
     if (FHolds.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete this;
 }
+
+namespace {
+
+constexpr qsizetype kFirstMadeBlock = 1024;
+
+} // namespace
+
+TIndexItemMaker::~TIndexItemMaker()
+{
+    if (FBlock)
+        FBlock->Release();
+}
+
+TIndexItem* TIndexItemMaker::Make()
+{
+    if (!FBlock || FUsed == FSize) {
+        if (FBlock)
+            FBlock->Release();
+        FBlock = nullptr;
+        FSize = FSize ? FSize * 2 : kFirstMadeBlock;
+        FBlock = TIndexItemBlock::Create(FSize);
+        FUsed = 0;
+    }
+    return FBlock->Make(FUsed++);
+}

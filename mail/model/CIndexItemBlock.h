@@ -26,3 +26,20 @@ private:
     std::atomic<qsizetype> FHolds = 1;
     TIndexItem* FSlots;
 };
+
+// Entries made side by side in blocks, each twice the one before, for a maker
+// that learns how many it makes only at the end.
+class TIndexItemMaker {
+public:
+    TIndexItemMaker() = default;
+    TIndexItemMaker(const TIndexItemMaker&) = delete;
+    TIndexItemMaker& operator=(const TIndexItemMaker&) = delete;
+    ~TIndexItemMaker();
+
+    TIndexItem* Make();
+
+private:
+    TIndexItemBlock* FBlock = nullptr;
+    qsizetype FSize = 0;
+    qsizetype FUsed = 0;
+};

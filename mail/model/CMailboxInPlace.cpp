@@ -9,6 +9,7 @@
 
 #include "foundation/CSideBySide.h"
 #include "mail/model/CIndexFields.h"
+#include "mail/model/CIndexItemBlock.h"
 #include "mail/model/CMboxPreview.h"
 
 #include <QFile>
@@ -129,7 +130,8 @@ QByteArray PreviewBytes(QByteArrayView lines, const QByteArray& boundary)
 // The entry of the message at p, as compaction makes it of a message no
 // entry knows, with p moved to the next separator line or the end; false
 // when the text is not in compaction's form.
-bool IndexMessage(const char* base, const char*& p, const char* end, IIndexOwner& columns, TEntries& out)
+bool IndexMessage(const char* base, const char*& p, const char* end, IIndexOwner& columns, TIndexItemMaker& maker,
+                  TEntries& out)
 {
     const char* const start = p;
     QByteArrayView line;
@@ -160,7 +162,7 @@ bool IndexMessage(const char* base, const char*& p, const char* end, IIndexOwner
         }
         converted = converted || IsConvertedAttachmentLine(line);
     }
-    auto entry = std::make_unique<TIndexItem>();
+    std::unique_ptr<TIndexItem> entry(maker.Make());
     entry->FillFromFields(&columns, fields);
     entry->SetPreviewBytes(PreviewBytes(QByteArrayView(body, previewEnd), boundary));
     entry->Offset = qint32(start - base);
@@ -173,8 +175,9 @@ bool IndexMessage(const char* base, const char*& p, const char* end, IIndexOwner
 
 bool IndexPiece(const char* base, const char* start, const char* end, IIndexOwner& columns, TEntries& out)
 {
+    TIndexItemMaker maker;
     for (const char* p = start; p < end;)
-        if (!IndexMessage(base, p, end, columns, out))
+        if (!IndexMessage(base, p, end, columns, maker, out))
             return false;
     return true;
 }
