@@ -357,11 +357,13 @@ TIndexRow* TFrmIndex::GetSelectedTreeItem() const
 {
     if (!CurrentMailbox || FRows.Empty())
         return nullptr;
-    TIndexRow* row = FirstSelectedRow();
-    if (!row)
-        row = FRows.Focused;
+    TIndexRow* const selected = FirstSelectedRow();
+    TIndexRow* row = selected ? selected : FRows.Focused;
     if (TIndexRows::IsShown(row))
         return row;
+    // The walk above met every row: when none was selected, no entry's row is.
+    if (!selected)
+        return nullptr;
     row = nullptr;
     for (const TIndexItem* item : std::as_const(ItemList))
         if (TIndexRow* r = RowOfItem(item); r && r->Selected) {
