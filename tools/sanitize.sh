@@ -60,9 +60,13 @@ tsan() {
     # The online threads and the scheduler, and the mailbox transfers. The
     # suites that start peers (QProcess, by clone with CLONE_VM | CLONE_VFORK)
     # run apart from the scheduler's, whose test latch the checker otherwise
-    # reported as unlocked. The news synchronisation's tests still report
-    # their Synchronize hand-overs, which a std::mutex orders, as races (the
-    # online IMAP tests on the same path do not): cause not found yet.
+    # reported as unlocked. The first one or two tests of a run that use the
+    # online news or IMAP threads still report hand-overs a std::mutex
+    # orders, and name a mutex the thread holds as already destroyed: the
+    # checker has lost the mutex's state. The same tests report nothing when
+    # others ran before them (the IMAP ones here; alone, their first two
+    # report). Not the cause: the peer's start (moved before every test) nor
+    # the child process's setup function.
     local alone='OnlineScheduler.*:OnlineTrees.*:OnlineListing.*'
     run "$b/mail/transport/sorla_mail_transport_tests" "$alone"
     run "$b/mail/transport/sorla_mail_transport_tests" "Online*:NetThread.*:PopTransfer*:NewsTransfer.*-$alone"
