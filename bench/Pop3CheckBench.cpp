@@ -17,7 +17,6 @@
 
 #include "PeerBenchMain.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 
 #include <stdexcept>
@@ -82,11 +81,12 @@ int Check(char** args)
     TCheckThread thread(checked, 0, slot, host, &errors, filters);
     bool done = false;
     thread.OnFinished = [&done] { done = true; };
+    // The program's own loop sleeps between events; a polling loop here would
+    // take a core from the check it times.
+    QEventLoop loop;
+    QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
     thread.start();
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 3600 * 1000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    loop.exec();
     thread.wait();
     if (!done || thread.Failed())
         throw std::runtime_error(host.Log.join(u'\n').toStdString());
