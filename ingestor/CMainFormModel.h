@@ -57,6 +57,13 @@ public:
     static bool TargetFolderMissing(const QString& text);
     // Whether Sorla answers on its single-instance channel.
     bool SorlaRunning() const;
+    // Sorla runs on its own beside this import, which would write under it.
+    // A run given its targets on the command line is Sorla's hand-off: Sorla
+    // saved its data and waits for the run to end, so it may stay open.
+    bool SorlaMustClose() const
+    {
+        return CmdContactsTarget.isEmpty() && CmdMailTarget.isEmpty() && SorlaRunning();
+    }
     QStringList AllDataFiles() const;
     int ExitStatus() const { return Failed ? 1 : 0; }
     TPage FirstEnabledPage() const;

@@ -216,7 +216,7 @@ TWizardPage* TMainForm::CreateImportTypesPage()
     lblTasksNotice->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     layout->addWidget(lblTasksNotice);
     page->Complete = [this] {
-        return (igwImportAddresses->isChecked() || igwImportMail->isChecked()) && !Model.SorlaRunning();
+        return (igwImportAddresses->isChecked() || igwImportMail->isChecked()) && !Model.SorlaMustClose();
     };
     return page;
 }
@@ -524,8 +524,8 @@ void TMainForm::ShowOptions()
 
 void TMainForm::UpdateTasksNotice()
 {
-    lblTasksNotice->setText(Model.SorlaRunning() ? QStringLiteral("Sorla is running. Close it before importing.")
-                                                 : Model.TasksNotice);
+    lblTasksNotice->setText(Model.SorlaMustClose() ? QStringLiteral("Sorla is running. Close it before importing.")
+                                                   : Model.TasksNotice);
 }
 
 int TMainForm::nextId() const

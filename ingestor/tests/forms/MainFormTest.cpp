@@ -190,18 +190,28 @@ TEST_F(MainFormTest, PagesKeepTheWindowsSizeAndShowTheirTextsWhole)
     EXPECT_EQ(form->size(), size);
 }
 
-TEST_F(MainFormTest, RunningSorlaKeepsNextOff)
+// Sorla running on its own keeps the import from writing under it; Sorla's
+// own hand-off (targets on the command line) has saved and waits, so the
+// import goes on beside it.
+TEST_F(MainFormTest, RunningSorlaKeepsNextOffUnlessItHandedTheImportOver)
 {
     QLocalServer server;
     const QString name = InstanceChannel::InstanceName(Model->SorlaExecutable, DataPaths::GetDefaultDataFolder());
     QLocalServer::removeServer(InstanceChannel::SocketPath(name));
     ASSERT_TRUE(server.listen(InstanceChannel::SocketPath(name)));
-    auto form = Open();
-    Next(*form);
-    ASSERT_EQ(form->currentId(), TMainForm::igwSelectImportTypes);
-    EXPECT_EQ(Find<QLabel>(*form, "lblTasksNotice")->text(), u"Sorla is running. Close it before importing.");
-    EXPECT_FALSE(form->button(QWizard::NextButton)->isEnabled());
-    Shot(*form, QStringLiteral("9-sorla-running"));
+    {
+        auto form = Open();
+        Next(*form);
+        ASSERT_EQ(form->currentId(), TMainForm::igwSelectImportTypes);
+        EXPECT_EQ(Find<QLabel>(*form, "lblTasksNotice")->text(), u"Sorla is running. Close it before importing.");
+        EXPECT_FALSE(form->button(QWizard::NextButton)->isEnabled());
+        Shot(*form, QStringLiteral("9-sorla-running"));
+    }
+    QDir().mkpath(Dir.filePath(QStringLiteral("mail")));
+    auto handedOver = Open({QStringLiteral("ingestor"), QStringLiteral("/messagesto"), Dir.filePath(QStringLiteral("mail"))});
+    ASSERT_EQ(handedOver->currentId(), TMainForm::igwSelectImportTypes);
+    EXPECT_EQ(Find<QLabel>(*handedOver, "lblTasksNotice")->text(), u"Choose the Outlook data files to import from.");
+    EXPECT_TRUE(handedOver->button(QWizard::NextButton)->isEnabled());
 }
 
 TEST_F(MainFormTest, UnattendedRunImportsAndCloses)
