@@ -21,8 +21,10 @@ void TMailController::RouteListCommands()
 {
     const auto list = [this](TMenuCommand command, void (TFrmIndex::*routine)()) {
         SetMenuRoute(command, [this, routine](const TCommandSender&) {
-            if (FList)
-                (FList->*routine)();
+            // A local, not the member: GCC 12's vptr check miscompiles a
+            // member-pointer call on a member read through a lambda's this.
+            if (TFrmIndex* list = FList)
+                (list->*routine)();
         });
     };
     list(TMenuCommand::MarkasUnread1Click, &TFrmIndex::MarkasUnread1Click);

@@ -57,7 +57,12 @@ QAction* TIndexPopup::AddListCommand(QMenu* menu, const QString& caption, const 
 {
     QAction* action = menu->addAction(caption);
     action->setShortcut(keys);
-    QObject::connect(action, &QAction::triggered, this, [this, routine] { (FList.*routine)(); });
+    // A local, not the member: GCC 12's vptr check miscompiles a
+    // member-pointer call on a member read through a lambda's this.
+    QObject::connect(action, &QAction::triggered, this, [this, routine] {
+        TFrmIndex& list = FList;
+        (list.*routine)();
+    });
     return action;
 }
 
