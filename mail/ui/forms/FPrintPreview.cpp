@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,6 +82,17 @@ QCursor ToolCursor(bool zoom)
     for (int i = 0; i < 4; ++i)
         p.drawRoundedRect(QRect(7 + i * 5, 3 + (i == 0 || i == 3 ? 3 : 0), 4, 12), 2, 2);
     return QCursor(picture, 16, 16);
+}
+
+// Turns the event loop until done(), sleeping between events: the page is
+// laid out in the engine's own processes, which a polling loop here would
+// take a core from. The tick wakes the wait for a state no event announces.
+void TurnEventsUntil(const std::function<bool()>& done)
+{
+    QTimer tick;
+    tick.start(20);
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
@@ -299,8 +311,7 @@ bool TPreviewForm::RunStatus(const std::function<void(TPrnStatusForm&)>& work, c
     if (OnStatusShown)
         OnStatusShown(status);
     work(status);
-    while (!done() && !status.Cancelled())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    TurnEventsUntil([&] { return done() || status.Cancelled(); });
     FStatus = nullptr;
     status.hide();
     return !status.Cancelled();
@@ -360,8 +371,7 @@ bool TPreviewForm::CreatePreview(const QStringList& lines, const TPrintFonts& fo
     FPdfData->setData(run->Pdf);
     FPdfData->open(QIODevice::ReadOnly);
     FPdf->load(FPdfData.get());
-    while (FPdf->status() == QPdfDocument::Status::Loading)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    TurnEventsUntil([this] { return FPdf->status() != QPdfDocument::Status::Loading; });
     FCreating = false;
     FCurrent = 0;
     UpdateButtons();
