@@ -120,7 +120,7 @@ bool TAddressBook::Load()
                 if (part.trimmed().isEmpty())
                     continue;
                 auto* item = new TAddressItem(this);
-                item->LoadFromLine(part.toString());
+                item->LoadFromLine(part);
                 AddItem(item, false);
             }
         }
@@ -134,8 +134,11 @@ bool TAddressBook::Load()
 QByteArray TAddressBook::FileContent() const
 {
     QString text;
-    for (const TAddressItem* item : Items)
-        text += item->SaveToLine() + QStringLiteral("\r\n");
+    text.reserve(Items.size() * 256);
+    for (const TAddressItem* item : Items) {
+        item->AppendLineTo(text);
+        text += u"\r\n";
+    }
     return text.toUtf8();
 }
 

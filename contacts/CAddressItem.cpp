@@ -10,32 +10,47 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
 
-constexpr int kFieldCount = 70;
+constexpr int kFieldCount = TAddressItem::kLineFieldCount;
 constexpr int kPosEmail = 2, kPosOldAddress = 20, kPosIsGroup = 21, kPosUid = 32, kPosTag = 33;
 
 // A flag of a book line: the four false words are false, anything else true;
 // an empty field takes the given default.
-bool ReadFlag(const QString& text, bool emptyValue) { return text.isEmpty() ? emptyValue : IsTrueText(text); }
+bool ReadFlag(QStringView text, bool emptyValue) { return text.isEmpty() ? emptyValue : IsTrueText(text); }
 
-qint64 ReadStamp(const QString& text)
+qint64 ReadStamp(QStringView text)
 {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     return ok ? value : 0;
 }
 
-TDateTime ReadDay(const QString& text)
+TDateTime ReadDay(QStringView text)
 {
     bool ok = false;
     const int value = text.toInt(&ok);
     return ok ? value : 0;
 }
 
-QString DayText(TDateTime day) { return QString::number(qint64(std::trunc(day))); }
+// The e-mail field split as a member list; a plain address is its one item.
+QStringList SplitMembers(QStringView field)
+{
+    const bool plain = std::none_of(field.cbegin(), field.cend(),
+                                    [](QChar c) { return c.unicode() <= 32 || c == u',' || c == u'"'; });
+    if (plain)
+        return field.isEmpty() ? QStringList() : QStringList{field.toString()};
+    QStringList members;
+    CsvLineToStrings(members, field);
+    return members;
+}
+
+// A flag as the line writes it; a view of static text.
+QStringView DigitView(bool value) { return value ? u"1" : u"0"; }
 
 QString ShortDate(TDateTime day)
 {
@@ -47,6 +62,20 @@ QString OneLine(QString text)
     text.remove(u'\n');
     text.replace(u'\r', u' ');
     return text;
+}
+
+// OneLine on the text from start on, in place.
+void MakeOneLine(QString& text, qsizetype start)
+{
+    const QStringView tail = QStringView(text).mid(start);
+    if (tail.indexOf(u'\n') < 0 && tail.indexOf(u'\r') < 0)
+        return;
+    QChar* data = text.data();
+    qsizetype out = start;
+    for (qsizetype i = start; i < text.size(); ++i)
+        if (data[i] != u'\n')
+            data[out++] = data[i] == u'\r' ? QChar(u' ') : data[i];
+    text.truncate(out);
 }
 
 // The postal address's six fields in line order.
@@ -100,6 +129,14 @@ QString NextUidStamp(qint64 stamp, int listIndex)
 }
 
 } // namespace
+
+QStringView TAddressItem::TNumberText::Write(qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::copy(digits, end, Digits);
+    return QStringView(Digits, end - digits);
+}
 
 // --- Postal addresses ---
 
@@ -201,34 +238,40 @@ void TAddressItem::Assign(const TAddressItem& s)
 
 // --- Line format ---
 
-QStringList TAddressItem::LineFields() const
+// The fields in line order as views of the entry's texts; numbers and the
+// link's "#" id are made in numbers, which must outlive the views.
+std::array<QStringView, kFieldCount> TAddressItem::LineFields(TLineNumbers& numbers) const
 {
-    QStringList f(kFieldCount);
+    std::array<QStringView, kFieldCount> f{};
     for (const TTextSlot& slot : kTextSlots)
         f[slot.Pos] = this->*slot.Field;
-    f[kPosEmail] = IsGroup() ? MembersText() : Email;
-    f[12] = BoolToDigitStr(Favourite);
-    f[13] = BoolToDigitStr(WantsHtml);
-    f[kPosIsGroup] = BoolToDigitStr(IsGroup());
+    if (IsGroup())
+        numbers.Members = MembersText();
+    f[kPosEmail] = IsGroup() ? numbers.Members : Email;
+    f[12] = DigitView(Favourite);
+    f[13] = DigitView(WantsHtml);
+    f[kPosIsGroup] = DigitView(IsGroup());
     for (int i = 0; i < 5; ++i) {
         f[22 + 2 * i] = CustomData[i];
         f[23 + 2 * i] = CustomDesc[i];
     }
-    f[kPosUid] = IsLink ? u'#' + Uid : Uid;
-    f[kPosTag] = QStringLiteral("3");
-    f[34] = BoolToDigitStr(WantsPlain);
+    if (IsLink)
+        numbers.LinkUid = u'#' + Uid;
+    f[kPosUid] = IsLink ? numbers.LinkUid : Uid;
+    f[kPosTag] = u"3";
+    f[34] = DigitView(WantsPlain);
     for (int i = 0; i < 6; ++i) {
         f[37 + i] = *PostalFields(BusinessAddress, i);
         f[43 + i] = *PostalFields(HomeAddress, i);
     }
-    f[55] = DayText(Birthday);
-    f[57] = DayText(Anniversary);
+    f[55] = numbers.Birthday.Write(qint64(std::trunc(Birthday)));
+    f[57] = numbers.Anniversary.Write(qint64(std::trunc(Anniversary)));
     for (int i = 0; i < 4; ++i)
         f[58 + i] = Im[i];
-    f[66] = BoolToDigitStr(Expanded);
-    f[67] = QString::number(ChangedOnStamp);
-    f[68] = BoolToDigitStr(Modified);
-    return f + ExtraFields;
+    f[66] = DigitView(Expanded);
+    f[67] = numbers.Changed.Write(ChangedOnStamp);
+    f[68] = DigitView(Modified);
+    return f;
 }
 
 QString TAddressItem::MembersText() const
@@ -239,57 +282,77 @@ QString TAddressItem::MembersText() const
     return ListToCommaText(texts);
 }
 
-QString TAddressItem::SaveToLine() const { return OneLine(ListToCommaText(LineFields())); }
+QString TAddressItem::SaveToLine() const
+{
+    QString line;
+    AppendLineTo(line);
+    return line;
+}
 
-void TAddressItem::LoadFromLine(const QString& line)
+void TAddressItem::AppendLineTo(QString& text) const
+{
+    const qsizetype start = text.size();
+    TLineNumbers numbers;
+    const std::array<QStringView, kFieldCount> fields = LineFields(numbers);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text += u',';
+        AppendCommaTextItem(text, fields[i]);
+    }
+    for (const QString& field : ExtraFields) {
+        text += u',';
+        AppendCommaTextItem(text, field);
+    }
+    MakeOneLine(text, start);
+}
+
+void TAddressItem::LoadFromLine(QStringView line)
 {
     if (IsGroupMember()) {
-        LoadMemberText(line);
+        LoadMemberText(line.toString());
         return;
     }
-    QStringList fields;
+    TCsvFields fields;
     CsvLineToStrings(fields, line);
     LoadBookLine(fields);
 }
 
-void TAddressItem::LoadBookLine(const QStringList& read)
+void TAddressItem::LoadBookLine(const TCsvFields& fields)
 {
-    QStringList f = read;
-    if (f.size() > kFieldCount)
-        ExtraFields = f.mid(kFieldCount);
-    else
-        ExtraFields.clear();
-    f.resize(std::max<qsizetype>(f.size(), kFieldCount));
+    const auto& views = fields.Views;
+    // Fields a shorter line lacks read as empty.
+    const auto f = [&views](int pos) { return pos < views.size() ? views[pos] : QStringView(); };
+    ExtraFields.clear();
+    for (qsizetype i = kFieldCount; i < views.size(); ++i)
+        ExtraFields.append(views[i].toString());
     for (const TTextSlot& slot : kTextSlots)
-        this->*slot.Field = f[slot.Pos];
-    const bool tagged = !f[kPosTag].isEmpty();
-    Favourite = ReadFlag(f[12], false);
-    WantsHtml = ReadFlag(f[13], false);
+        this->*slot.Field = f(slot.Pos).toString();
+    const bool tagged = !f(kPosTag).isEmpty();
+    Favourite = ReadFlag(f(12), false);
+    WantsHtml = ReadFlag(f(13), false);
     for (int i = 0; i < 5; ++i) {
-        CustomData[i] = f[22 + 2 * i];
-        CustomDesc[i] = f[23 + 2 * i];
+        CustomData[i] = f(22 + 2 * i).toString();
+        CustomDesc[i] = f(23 + 2 * i).toString();
     }
-    WantsPlain = tagged && IsTrueText(f[34]);
+    WantsPlain = tagged && IsTrueText(f(34));
     for (int i = 0; i < 6; ++i) {
-        *PostalFields(BusinessAddress, i) = f[37 + i];
-        *PostalFields(HomeAddress, i) = f[43 + i];
+        *PostalFields(BusinessAddress, i) = f(37 + i).toString();
+        *PostalFields(HomeAddress, i) = f(43 + i).toString();
     }
-    Birthday = ReadDay(f[55]);
-    Anniversary = ReadDay(f[57]);
+    Birthday = ReadDay(f(55));
+    Anniversary = ReadDay(f(57));
     for (int i = 0; i < 4; ++i)
-        Im[i] = f[58 + i];
-    Expanded = ReadFlag(f[66], true);
-    ChangedOnStamp = ReadStamp(f[67]);
-    Modified = ReadFlag(f[68], true);
+        Im[i] = f(58 + i).toString();
+    Expanded = ReadFlag(f(66), true);
+    ChangedOnStamp = ReadStamp(f(67));
+    Modified = ReadFlag(f(68), true);
     IconIndex = 0;
     MakeGroup(false);
-    Uid = f[kPosUid];
-    IsLink = Uid.startsWith(u'#');
-    if (IsLink)
-        Uid.remove(0, 1);
-    QStringList members;
-    CsvLineToStrings(members, f[kPosEmail]);
-    const bool group = f[kPosIsGroup].isEmpty() ? members.size() > 1 : IsTrueText(f[kPosIsGroup]);
+    const QStringView uid = f(kPosUid);
+    IsLink = uid.startsWith(u'#');
+    Uid = (IsLink ? uid.mid(1) : uid).toString();
+    const QStringList members = SplitMembers(f(kPosEmail));
+    const bool group = f(kPosIsGroup).isEmpty() ? members.size() > 1 : IsTrueText(f(kPosIsGroup));
     if (!tagged) {
         if (First.isEmpty() && Last.isEmpty() && !Name.isEmpty()) {
             First = GetFirstName(Name);
@@ -297,13 +360,13 @@ void TAddressItem::LoadBookLine(const QStringList& read)
             Middle = GetMiddleName(Name);
         }
         if (BusinessAddress.Street1.isEmpty())
-            BusinessAddress.Street1 = OneLine(f[kPosOldAddress]);
+            BusinessAddress.Street1 = OneLine(f(kPosOldAddress).toString());
     }
     if (group) {
         Email.clear();
         ReadMembers(members, tagged);
     } else {
-        Email = members.join(QStringLiteral("\r\n")).trimmed();
+        Email = members.size() == 1 ? members.first().trimmed() : members.join(QStringLiteral("\r\n")).trimmed();
     }
 }
 
@@ -328,10 +391,13 @@ void TAddressItem::ReadMembers(const QStringList& texts, bool tagged)
 
 void TAddressItem::LoadMemberText(const QString& text)
 {
-    QStringList fields;
+    TCsvFields fields;
     CsvLineToStrings(fields, text);
-    const QString tag = fields.size() >= kPosTag + 1 ? fields[kPosTag] : QString();
-    const QString whole = fields.join(QStringLiteral("\r\n")).trimmed();
+    const bool tagged = fields.Views.size() >= kPosTag + 1 && !fields.Views[kPosTag].isEmpty();
+    QStringList texts;
+    for (const QStringView field : fields.Views)
+        texts.append(field.toString());
+    const QString whole = texts.join(QStringLiteral("\r\n")).trimmed();
     Nick.clear();
     IconIndex = 0;
     if (whole.startsWith(u'#')) {
@@ -339,7 +405,7 @@ void TAddressItem::LoadMemberText(const QString& text)
         Uid = whole.mid(1);
         return;
     }
-    if (!whole.isEmpty() && !tag.isEmpty()) {
+    if (!whole.isEmpty() && tagged) {
         LoadBookLine(fields);
         return;
     }

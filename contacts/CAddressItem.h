@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class TAddressBook;
+struct TCsvFields;
 class TLinkTargets;
 
 struct TPostalAddress {
@@ -23,6 +26,9 @@ public:
     ~TAddressItem();
     TAddressItem(const TAddressItem&) = delete;
     TAddressItem& operator=(const TAddressItem&) = delete;
+
+    // Fields of a line as this version writes them.
+    static constexpr int kLineFieldCount = 70;
 
     // Stored fields, in line order.
     QString Nick, Name, Email, Notes, Icon, First, Middle, Last, Email2, Email3, Url1, Url2;
@@ -69,7 +75,9 @@ public:
 
     void Assign(const TAddressItem& source);
     QString SaveToLine() const;
-    void LoadFromLine(const QString& line);
+    // The line SaveToLine gives, appended to text.
+    void AppendLineTo(QString& text) const;
+    void LoadFromLine(QStringView line);
 
     TAddressItem* ResolveLink() const;
     TAddressItem* UpdateOriginal();
@@ -94,10 +102,20 @@ public:
 
 
 private:
-    void LoadBookLine(const QStringList& fields);
+    void LoadBookLine(const TCsvFields& fields);
     void LoadMemberText(const QString& text);
     void ReadMembers(const QStringList& texts, bool tagged);
-    QStringList LineFields() const;
+    // A number written in place, as QString::number writes it.
+    struct TNumberText {
+        char16_t Digits[24];
+        QStringView Write(qint64 value);
+    };
+    // Texts made for one line, outliving the views LineFields returns.
+    struct TLineNumbers {
+        QString Members, LinkUid;
+        TNumberText Birthday, Anniversary, Changed;
+    };
+    std::array<QStringView, kLineFieldCount> LineFields(TLineNumbers& numbers) const;
     QString MemberAddresses(TLinkTargets* targets, QList<const TAddressItem*>& open) const;
     QString MembersText() const;
 

@@ -27,7 +27,7 @@ QString ReadQuoted(const QString& text, qsizetype& pos)
     return item;
 }
 
-bool NeedsQuotes(const QString& item)
+bool NeedsQuotes(QStringView item)
 {
     for (QChar c : item) {
         if (c.unicode() <= 32 || c == u'"' || c == u',')
@@ -67,19 +67,35 @@ QStringList CommaTextToList(const QString& text)
     return list;
 }
 
+void AppendCommaTextItem(QString& text, QStringView item)
+{
+    if (!NeedsQuotes(item)) {
+        text += item;
+        return;
+    }
+    text += u'"';
+    for (qsizetype from = 0;;) {
+        const qsizetype quote = item.indexOf(u'"', from);
+        text += item.mid(from, quote < 0 ? -1 : quote + 1 - from);
+        if (quote < 0)
+            break;
+        text += u'"';
+        from = quote + 1;
+    }
+    text += u'"';
+}
+
 QString ListToCommaText(const QStringList& list)
 {
     if (list.size() == 1 && list.first().isEmpty())
         return QStringLiteral("\"\"");
-    QStringList parts;
-    parts.reserve(list.size());
+    QString text;
     for (const QString& item : list) {
-        if (NeedsQuotes(item))
-            parts.append(u'"' + QString(item).replace(u'"', QLatin1String("\"\"")) + u'"');
-        else
-            parts.append(item);
+        if (&item != &list.first())
+            text += u',';
+        AppendCommaTextItem(text, item);
     }
-    return parts.join(u',');
+    return text;
 }
 
 QString ListToIniCommaText(const QStringList& list)

@@ -11,6 +11,8 @@ QStringList CommaTextToList(const QString& text);
 // Joins with commas; an item holding a blank, control character, comma or
 // quote is written quoted with its quotes doubled; one empty item gives "".
 QString ListToCommaText(const QStringList& list);
+// One item of that list appended to text, quoted as the list would write it.
+void AppendCommaTextItem(QString& text, QStringView item);
 
 // ListToCommaText for a settings value. A settings file reads a value that
 // begins and ends with a quote without those two quotes, which would break a

@@ -23,13 +23,41 @@ QString Trimmed(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-// Shared scanner of the two CSV splitters; they differ on a trailing comma.
-void SplitCsv(QStringList& list, const QString& line, bool emptyFieldAfterLastComma)
+// A quoted field from just after its opening quote: up to the closing quote,
+// a doubled quote standing for one; without a closing quote the rest. Only a
+// field with a doubled quote is made in held; the others are views of text.
+QStringView ReadQuotedField(QStringView text, qsizetype& p, QStringList& held)
 {
-    list.clear();
+    QString field;
+    for (;;) {
+        const qsizetype quote = text.indexOf(u'"', p);
+        const qsizetype end = quote < 0 ? text.size() : quote;
+        const bool doubled = quote >= 0 && quote + 1 < text.size() && text[quote + 1] == u'"';
+        if (field.isNull() && !doubled) {
+            const QStringView whole = text.mid(p, end - p);
+            p = quote < 0 ? end : end + 1;
+            return whole.isEmpty() ? QStringView() : whole;
+        }
+        field += text.mid(p, end - p);
+        if (!doubled) {
+            p = quote < 0 ? end : end + 1;
+            held.append(std::move(field));
+            return held.constLast();
+        }
+        field += u'"';
+        p = quote + 2;
+    }
+}
+
+// Shared scanner of the CSV splitters; they differ on a trailing comma. An
+// empty quoted field is a null view, an empty unquoted one an empty view.
+void SplitCsv(TCsvFields& fields, QStringView line, bool emptyFieldAfterLastComma)
+{
+    fields.Views.clear();
+    fields.Held.clear();
     // Text ends at a NUL, as it always did.
     const qsizetype nul = line.indexOf(QChar(0));
-    const QString text = nul < 0 ? line : line.left(nul);
+    const QStringView text = nul < 0 ? line : line.left(nul);
     const qsizetype n = text.size();
     qsizetype p = 0;
     auto skipBlanks = [&] {
@@ -38,36 +66,33 @@ void SplitCsv(QStringList& list, const QString& line, bool emptyFieldAfterLastCo
     };
     skipBlanks();
     while (p < n) {
-        QString field;
         if (text[p] == u'"') {
             ++p;
-            while (p < n) {
-                if (text[p] == u'"') {
-                    if (p + 1 < n && text[p + 1] == u'"') {
-                        field += u'"';
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                field += text[p++];
-            }
+            fields.Views.append(ReadQuotedField(text, p, fields.Held));
         } else {
             const qsizetype start = p;
             while (p < n && text[p] != u',' && text[p].unicode() >= 32)
                 ++p;
-            field = text.mid(start, p - start);
+            fields.Views.append(text.mid(start, p - start));
         }
-        list.append(field);
         skipBlanks();
         if (p < n && text[p] == u',') {
             ++p;
             skipBlanks();
             if (p >= n && emptyFieldAfterLastComma)
-                list.append(QString());
+                fields.Views.append(QStringView());
         }
     }
+}
+
+void SplitCsv(QStringList& list, QStringView line, bool emptyFieldAfterLastComma)
+{
+    TCsvFields fields;
+    SplitCsv(fields, line, emptyFieldAfterLastComma);
+    list.clear();
+    list.reserve(fields.Views.size());
+    for (const QStringView field : fields.Views)
+        list.append(field.toString());
 }
 
 qsizetype FirstIndexOf(const QString& text, QChar c, qsizetype from = 0) { return text.indexOf(c, from); }
@@ -76,9 +101,11 @@ qsizetype FirstIndexOf(const QString& text, QChar c, qsizetype from = 0) { retur
 
 // --- Lists and comma-separated text ---
 
-void CsvLineToList(QStringList& list, const QString& line) { SplitCsv(list, line, false); }
+void CsvLineToList(QStringList& list, QStringView line) { SplitCsv(list, line, false); }
 
-void CsvLineToStrings(QStringList& strings, const QString& line) { SplitCsv(strings, line, true); }
+void CsvLineToStrings(QStringList& strings, QStringView line) { SplitCsv(strings, line, true); }
+
+void CsvLineToStrings(TCsvFields& fields, QStringView line) { SplitCsv(fields, line, true); }
 
 void SplitQuotedCommaList(const QString& text, QStringList& list)
 {
@@ -277,7 +304,7 @@ TAddressItem* CompleteAddressText(QString& text, bool withAddress)
 
 // --- Booleans and digits ---
 
-bool IsTrueText(const QString& text)
+bool IsTrueText(QStringView text)
 {
     for (const char* no : {"0", "false", "off", "no"})
         if (text.compare(QLatin1StringView(no), Qt::CaseInsensitive) == 0)

@@ -6,6 +6,7 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 class TAddressItem;
 
@@ -13,9 +14,16 @@ class TAddressItem;
 
 // Fields of a comma-separated line; quoted fields may hold commas and doubled
 // quotes. A comma at the very end adds no field.
-void CsvLineToList(QStringList& list, const QString& line);
+void CsvLineToList(QStringList& list, QStringView line);
 // The same, but a comma at the very end adds one empty field.
-void CsvLineToStrings(QStringList& strings, const QString& line);
+void CsvLineToStrings(QStringList& strings, QStringView line);
+// The same fields as views of the line, for readers that copy only some:
+// a field with a doubled quote is made in Held. Valid while both live.
+struct TCsvFields {
+    QVarLengthArray<QStringView, 80> Views;
+    QStringList Held;
+};
+void CsvLineToStrings(TCsvFields& fields, QStringView line);
 // Appends the trimmed pieces between commas outside double quotes; quotes stay.
 void SplitQuotedCommaList(const QString& text, QStringList& list);
 QString RemoveCommas(const QString& text);
@@ -46,7 +54,7 @@ TAddressItem* CompleteAddressText(QString& text, bool withAddress);
 // --- Booleans and digits ---
 
 // False only for "0", "false", "off" and "no" in any case.
-bool IsTrueText(const QString& text);
+bool IsTrueText(QStringView text);
 QString BoolToDigitStr(bool value);
 QString BoolToFlagStr(bool value);
 QString FlagToDigitStr(int value); // by its low byte

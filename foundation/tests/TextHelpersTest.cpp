@@ -35,6 +35,9 @@ TEST(CsvLines, ListAndStringsDifferOnlyOnTrailingComma)
         {"a\tb", {"a", "b"}, {"a", "b"}, "control character ends a field"},
         {"a,,b", {"a", "", "b"}, {"a", "", "b"}, "empty field between commas"},
         {"\"open", {"open"}, {"open"}, "unterminated quote runs to the end"},
+        {"\"a\"\"\"\"b\"\"\",\"\"\"\"", {"a\"\"b\"", "\""}, {"a\"\"b\"", "\""}, "doubled quotes anywhere in a field"},
+        {"\"a\"\"b", {"a\"b"}, {"a\"b"}, "unterminated quote after a doubled one"},
+        {"\"\"x,\"a\"b", {"", "x", "a", "b"}, {"", "x", "a", "b"}, "text after a closing quote starts a field"},
     };
     for (const Case& c : cases) {
         QStringList list {"stale"};
