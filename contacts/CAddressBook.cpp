@@ -222,7 +222,12 @@ void TAddressBook::SetSaved(bool saved)
     DropLookupIndex();
 }
 
-void TAddressBook::DropLookupIndex() { GetRootBook()->FLookupIndex.reset(); }
+void TAddressBook::DropLookupIndex()
+{
+    TAddressBook* root = GetRootBook();
+    root->FLookupIndex.reset();
+    root->FWalkedSinceChange = false;
+}
 
 void TAddressBook::NotifyChanged(TAddressItem* item)
 {
@@ -434,7 +439,24 @@ void TAddressBook::CollectMatches(const QString& text, QStringList& list, int lo
 
 QList<const TAddressItem*> TAddressBook::MatchingEntries(const QString& key, int lookupFields, bool prefix) const
 {
-    return LookupIndex().Matches(key, lookupFields, prefix);
+    if (FLookupIndex || FWalkedSinceChange)
+        return LookupIndex().Matches(key, lookupFields, prefix);
+    FWalkedSinceChange = true;
+    QList<const TAddressItem*> found;
+    if (!key.isEmpty())
+        WalkMatches(key, lookupFields, prefix, found);
+    return found;
+}
+
+void TAddressBook::WalkMatches(const QString& key, int lookupFields, bool prefix,
+                               QList<const TAddressItem*>& found) const
+{
+    for (const TAddressItem* item : Items) {
+        if (item->MatchesKey(key, lookupFields, prefix))
+            found.append(item);
+        if (item->IsGroup())
+            item->Members()->WalkMatches(key, lookupFields, prefix, found);
+    }
 }
 
 const TLookupIndex& TAddressBook::LookupIndex() const

@@ -98,6 +98,9 @@ private:
     bool DropDeadLinksBelow(TLinkTargets& targets);
     const TLookupIndex& LookupIndex() const;
     void AppendMatch(const TAddressItem* item, QStringList& list, bool decorate, TLinkTargets& targets) const;
+    void WalkMatches(const QString& key, int lookupFields, bool prefix, QList<const TAddressItem*>& found) const;
     bool FSaved = true;
     mutable std::unique_ptr<TLookupIndex> FLookupIndex;
+    // A single lookup after a change walks the book; the index pays from the second on.
+    mutable bool FWalkedSinceChange = false;
 };
