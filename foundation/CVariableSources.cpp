@@ -1,10 +1,7 @@
 #include "foundation/CVariableSources.h"
 
 #include "foundation/CMessageVariables.h"
-#include "foundation/CScopedBinding.h"
-
-#include <atomic>
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
 
@@ -23,18 +20,18 @@ public:
     QString NextTasksHtml(int) const override { return QString(); }
 };
 
-std::atomic<const TVariableSources*> g_bound{nullptr};
+TBindingSlot<const TVariableSources> GVariableSourcesSlot("TVariableSources");
 
 } // namespace
 
 const TVariableSources& VariableSources() {
     static const TNoVariableSources none;
-    const TVariableSources* bound = g_bound.load();
+    const TVariableSources* bound = GVariableSourcesSlot.Get();
     return bound ? *bound : none;
 }
 
 const TVariableSources* SetVariableSources(const TVariableSources* sources) {
-    return g_bound.exchange(sources);
+    return GVariableSourcesSlot.Set(sources);
 }
 
 std::shared_ptr<const TVariableSnapshot> TVariableSnapshot::Capture(const TVariableSources& live,

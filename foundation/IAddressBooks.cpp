@@ -1,11 +1,11 @@
 #include "foundation/IAddressBooks.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-IAddressBooks* gAddressBooks = nullptr;
+TBindingSlot<IAddressBooks> GAddressBooksSlot("IAddressBooks");
 }
 
-IAddressBooks* AddressBooks() { return gAddressBooks; }
+IAddressBooks* AddressBooks() { return GAddressBooksSlot.Get(); }
 
-IAddressBooks* SetAddressBooks(IAddressBooks* books) { return std::exchange(gAddressBooks, books); }
+IAddressBooks* SetAddressBooks(IAddressBooks* books) { return GAddressBooksSlot.Set(books); }

@@ -1,25 +1,19 @@
 #include "foundation/IUiPrompts.h"
 #include "foundation/CConsolePrompts.h"
-#include "foundation/CScopedBinding.h"
-
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
 // The console answers while the program has bound nothing.
 class TUnboundPrompts final : public TConsolePrompts, public TStandIn {};
 
-IUiPrompts*& CurrentPrompts()
-{
-    static IUiPrompts* prompts = nullptr;
-    return prompts;
-}
+TBindingSlot<IUiPrompts> GPromptsSlot("IUiPrompts");
 } // namespace
 
 IUiPrompts& UiPrompts()
 {
     static TUnboundPrompts console;
-    IUiPrompts* prompts = CurrentPrompts();
+    IUiPrompts* prompts = GPromptsSlot.Get();
     return prompts ? *prompts : console;
 }
 
-IUiPrompts* SetUiPrompts(IUiPrompts* prompts) { return std::exchange(CurrentPrompts(), prompts); }
+IUiPrompts* SetUiPrompts(IUiPrompts* prompts) { return GPromptsSlot.Set(prompts); }

@@ -1,17 +1,11 @@
 #include "shell/IAccountsService.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-IAccountsService* GService = nullptr;
+TBindingSlot<IAccountsService> GAccountsServiceSlot("IAccountsService");
 }
 
-IAccountsService* AccountsService()
-{
-    return GService;
-}
+IAccountsService* AccountsService() { return GAccountsServiceSlot.Get(); }
 
-IAccountsService* SetAccountsService(IAccountsService* service)
-{
-    return std::exchange(GService, service);
-}
+IAccountsService* SetAccountsService(IAccountsService* service) { return GAccountsServiceSlot.Set(service); }

@@ -1,17 +1,11 @@
 #include "shell/IAddressPicker.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-IAddressPicker* gPicker = nullptr;
+TBindingSlot<IAddressPicker> GAddressPickerSlot("IAddressPicker");
 }
 
-IAddressPicker* AddressPicker()
-{
-    return gPicker;
-}
+IAddressPicker* AddressPicker() { return GAddressPickerSlot.Get(); }
 
-IAddressPicker* SetAddressPicker(IAddressPicker* picker)
-{
-    return std::exchange(gPicker, picker);
-}
+IAddressPicker* SetAddressPicker(IAddressPicker* picker) { return GAddressPickerSlot.Set(picker); }

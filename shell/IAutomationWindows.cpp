@@ -1,11 +1,11 @@
 #include "shell/IAutomationWindows.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-IAutomationWindows* GWindows = nullptr;
+TBindingSlot<IAutomationWindows> GAutomationWindowsSlot("IAutomationWindows");
 }
 
-IAutomationWindows* AutomationWindows() { return GWindows; }
+IAutomationWindows* AutomationWindows() { return GAutomationWindowsSlot.Get(); }
 
-IAutomationWindows* SetAutomationWindows(IAutomationWindows* windows) { return std::exchange(GWindows, windows); }
+IAutomationWindows* SetAutomationWindows(IAutomationWindows* windows) { return GAutomationWindowsSlot.Set(windows); }

@@ -1,11 +1,11 @@
 #include "shell/ICalendarCommands.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-ICalendarCommands* GCommands = nullptr;
+TBindingSlot<ICalendarCommands> GCalendarCommandsSlot("ICalendarCommands");
 }
 
-ICalendarCommands* CalendarCommands() { return GCommands; }
+ICalendarCommands* CalendarCommands() { return GCalendarCommandsSlot.Get(); }
 
-ICalendarCommands* SetCalendarCommands(ICalendarCommands* commands) { return std::exchange(GCommands, commands); }
+ICalendarCommands* SetCalendarCommands(ICalendarCommands* commands) { return GCalendarCommandsSlot.Set(commands); }

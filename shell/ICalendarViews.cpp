@@ -1,11 +1,11 @@
 #include "shell/ICalendarViews.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-ICalendarViews* GViews = nullptr;
+TBindingSlot<ICalendarViews> GCalendarViewsSlot("ICalendarViews");
 }
 
-ICalendarViews* CalendarViews() { return GViews; }
+ICalendarViews* CalendarViews() { return GCalendarViewsSlot.Get(); }
 
-ICalendarViews* SetCalendarViews(ICalendarViews* views) { return std::exchange(GViews, views); }
+ICalendarViews* SetCalendarViews(ICalendarViews* views) { return GCalendarViewsSlot.Set(views); }

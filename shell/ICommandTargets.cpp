@@ -1,19 +1,19 @@
 #include "shell/ICommandTargets.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-ICommandTargets* gTargets = nullptr;
+TBindingSlot<ICommandTargets> GCommandTargetsSlot("ICommandTargets");
 }
 
 ICommandTargets* CommandTargets()
 {
-    return gTargets;
+    return GCommandTargetsSlot.Get();
 }
 
 ICommandTargets* SetCommandTargets(ICommandTargets* targets)
 {
-    return std::exchange(gTargets, targets);
+    return GCommandTargetsSlot.Set(targets);
 }
 
 const char* MenuCommandName(TMenuCommand command)

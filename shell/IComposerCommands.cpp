@@ -1,17 +1,11 @@
 #include "shell/IComposerCommands.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-IComposerCommands* gCommands = nullptr;
+TBindingSlot<IComposerCommands> GComposerCommandsSlot("IComposerCommands");
 }
 
-IComposerCommands* ComposerCommands()
-{
-    return gCommands;
-}
+IComposerCommands* ComposerCommands() { return GComposerCommandsSlot.Get(); }
 
-IComposerCommands* SetComposerCommands(IComposerCommands* commands)
-{
-    return std::exchange(gCommands, commands);
-}
+IComposerCommands* SetComposerCommands(IComposerCommands* commands) { return GComposerCommandsSlot.Set(commands); }

@@ -1,17 +1,11 @@
 #include "shell/IComposerService.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-IComposerService* gComposers = nullptr;
+TBindingSlot<IComposerService> GComposerServiceSlot("IComposerService");
 }
 
-IComposerService* ComposerService()
-{
-    return gComposers;
-}
+IComposerService* ComposerService() { return GComposerServiceSlot.Get(); }
 
-IComposerService* SetComposerService(IComposerService* service)
-{
-    return std::exchange(gComposers, service);
-}
+IComposerService* SetComposerService(IComposerService* service) { return GComposerServiceSlot.Set(service); }

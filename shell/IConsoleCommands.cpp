@@ -1,17 +1,11 @@
 #include "shell/IConsoleCommands.h"
 
+#include "foundation/CBindingSlot.h"
+
 namespace {
-IConsoleCommands* GCommands = nullptr;
-} // namespace
-
-IConsoleCommands* ConsoleCommands()
-{
-    return GCommands;
+TBindingSlot<IConsoleCommands> GConsoleCommandsSlot("IConsoleCommands");
 }
 
-IConsoleCommands* SetConsoleCommands(IConsoleCommands* commands)
-{
-    IConsoleCommands* previous = GCommands;
-    GCommands = commands;
-    return previous;
-}
+IConsoleCommands* ConsoleCommands() { return GConsoleCommandsSlot.Get(); }
+
+IConsoleCommands* SetConsoleCommands(IConsoleCommands* commands) { return GConsoleCommandsSlot.Set(commands); }

@@ -1,19 +1,11 @@
 #include "shell/IContactCards.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-
-IContactCards* GCards = nullptr;
-
-} // namespace
-
-IContactCards* ContactCards()
-{
-    return GCards;
+TBindingSlot<IContactCards> GContactCardsSlot("IContactCards");
 }
 
-IContactCards* SetContactCards(IContactCards* cards)
-{
-    return std::exchange(GCards, cards);
-}
+IContactCards* ContactCards() { return GContactCardsSlot.Get(); }
+
+IContactCards* SetContactCards(IContactCards* cards) { return GContactCardsSlot.Set(cards); }

@@ -1,11 +1,11 @@
 #include "shell/IFileTransfers.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-IFileTransfers* GTransfers = nullptr;
+TBindingSlot<IFileTransfers> GFileTransfersSlot("IFileTransfers");
 }
 
-IFileTransfers* FileTransfers() { return GTransfers; }
+IFileTransfers* FileTransfers() { return GFileTransfersSlot.Get(); }
 
-IFileTransfers* SetFileTransfers(IFileTransfers* transfers) { return std::exchange(GTransfers, transfers); }
+IFileTransfers* SetFileTransfers(IFileTransfers* transfers) { return GFileTransfersSlot.Set(transfers); }

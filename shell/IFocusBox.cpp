@@ -1,19 +1,11 @@
 #include "shell/IFocusBox.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-
-IFocusBox* GBox = nullptr;
-
-} // namespace
-
-IFocusBox* FocusBox()
-{
-    return GBox;
+TBindingSlot<IFocusBox> GFocusBoxSlot("IFocusBox");
 }
 
-IFocusBox* SetFocusBox(IFocusBox* box)
-{
-    return std::exchange(GBox, box);
-}
+IFocusBox* FocusBox() { return GFocusBoxSlot.Get(); }
+
+IFocusBox* SetFocusBox(IFocusBox* box) { return GFocusBoxSlot.Set(box); }

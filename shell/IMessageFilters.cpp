@@ -1,18 +1,19 @@
 #include "shell/IMessageFilters.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-IMessageFilters* GFilters = nullptr;
+TBindingSlot<IMessageFilters> GMessageFiltersSlot("IMessageFilters");
 }
 
 IMessageFilters& MessageFilters()
 {
     static TPassThroughFilters passThrough;
-    return GFilters ? *GFilters : passThrough;
+    IMessageFilters* bound = GMessageFiltersSlot.Get();
+    return bound ? *bound : passThrough;
 }
 
 IMessageFilters* SetMessageFilters(IMessageFilters* filters)
 {
-    return std::exchange(GFilters, filters);
+    return GMessageFiltersSlot.Set(filters);
 }

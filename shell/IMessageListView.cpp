@@ -1,17 +1,11 @@
 #include "shell/IMessageListView.h"
 
+#include "foundation/CBindingSlot.h"
+
 namespace {
-IMessageListView* GView = nullptr;
-} // namespace
-
-IMessageListView* MessageListView()
-{
-    return GView;
+TBindingSlot<IMessageListView> GMessageListViewSlot("IMessageListView");
 }
 
-IMessageListView* SetMessageListView(IMessageListView* view)
-{
-    IMessageListView* previous = GView;
-    GView = view;
-    return previous;
-}
+IMessageListView* MessageListView() { return GMessageListViewSlot.Get(); }
+
+IMessageListView* SetMessageListView(IMessageListView* view) { return GMessageListViewSlot.Set(view); }

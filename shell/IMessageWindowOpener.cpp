@@ -1,17 +1,11 @@
 #include "shell/IMessageWindowOpener.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-IMessageWindowOpener* gOpener = nullptr;
+TBindingSlot<IMessageWindowOpener> GMessageWindowOpenerSlot("IMessageWindowOpener");
 }
 
-IMessageWindowOpener* MessageWindowOpener()
-{
-    return gOpener;
-}
+IMessageWindowOpener* MessageWindowOpener() { return GMessageWindowOpenerSlot.Get(); }
 
-IMessageWindowOpener* SetMessageWindowOpener(IMessageWindowOpener* opener)
-{
-    return std::exchange(gOpener, opener);
-}
+IMessageWindowOpener* SetMessageWindowOpener(IMessageWindowOpener* opener) { return GMessageWindowOpenerSlot.Set(opener); }

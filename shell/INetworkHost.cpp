@@ -1,18 +1,19 @@
 #include "shell/INetworkHost.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-INetworkHost* GHost = nullptr;
+TBindingSlot<INetworkHost> GNetworkHostSlot("INetworkHost");
 }
 
 INetworkHost& NetworkHost()
 {
     static TQuietNetworkHost quiet;
-    return GHost ? *GHost : quiet;
+    INetworkHost* bound = GNetworkHostSlot.Get();
+    return bound ? *bound : quiet;
 }
 
 INetworkHost* SetNetworkHost(INetworkHost* host)
 {
-    return std::exchange(GHost, host);
+    return GNetworkHostSlot.Set(host);
 }

@@ -1,19 +1,11 @@
 #include "shell/IPimSearch.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-
-IPimSearch* GSearch = nullptr;
-
-} // namespace
-
-IPimSearch* PimSearch()
-{
-    return GSearch;
+TBindingSlot<IPimSearch> GPimSearchSlot("IPimSearch");
 }
 
-IPimSearch* SetPimSearch(IPimSearch* search)
-{
-    return std::exchange(GSearch, search);
-}
+IPimSearch* PimSearch() { return GPimSearchSlot.Get(); }
+
+IPimSearch* SetPimSearch(IPimSearch* search) { return GPimSearchSlot.Set(search); }

@@ -1,17 +1,11 @@
 #include "shell/IProgressTasks.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-IProgressTasks* GTasks = nullptr;
+TBindingSlot<IProgressTasks> GProgressTasksSlot("IProgressTasks");
 }
 
-IProgressTasks* ProgressTasks()
-{
-    return GTasks;
-}
+IProgressTasks* ProgressTasks() { return GProgressTasksSlot.Get(); }
 
-IProgressTasks* SetProgressTasks(IProgressTasks* tasks)
-{
-    return std::exchange(GTasks, tasks);
-}
+IProgressTasks* SetProgressTasks(IProgressTasks* tasks) { return GProgressTasksSlot.Set(tasks); }

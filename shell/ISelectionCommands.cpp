@@ -1,17 +1,11 @@
 #include "shell/ISelectionCommands.h"
 
+#include "foundation/CBindingSlot.h"
+
 namespace {
-ISelectionCommands* GCommands = nullptr;
-} // namespace
-
-ISelectionCommands* SelectionCommands()
-{
-    return GCommands;
+TBindingSlot<ISelectionCommands> GSelectionCommandsSlot("ISelectionCommands");
 }
 
-ISelectionCommands* SetSelectionCommands(ISelectionCommands* commands)
-{
-    ISelectionCommands* previous = GCommands;
-    GCommands = commands;
-    return previous;
-}
+ISelectionCommands* SelectionCommands() { return GSelectionCommandsSlot.Get(); }
+
+ISelectionCommands* SetSelectionCommands(ISelectionCommands* commands) { return GSelectionCommandsSlot.Set(commands); }

@@ -3,36 +3,19 @@
 // nothing, on a do-nothing stand-in or on a pass-through. What a later
 // capability binds stands in the pending list with that capability; when it
 // lands, it binds the interface in its own unit and removes its rows here.
+#include "WholeProgramTest.h"
 #include "shell/tests/support/ControllerTestSupport.h"
 
 #include "app/CInsertAddressBindings.h"
-#include "app/CNetworkBindings.h"
 #include "app/CMonthPaneBindings.h"
+#include "app/CNetworkBindings.h"
 #include "app/CPrintBindings.h"
-#include "shell/ICalendarCommands.h"
 #include "app/CProgramBindings.h"
-#include "calendar/model/CvdClock.h"
-#include "foundation/CVariableSources.h"
-#include "foundation/IAddressBooks.h"
-#include "foundation/IUiPrompts.h"
-#include "mail/model/IEmailHistory.h"
-#include "mail/model/IMailStoreHost.h"
-#include "mail/model/IMailTreeHost.h"
-#include "mail/model/ITransferThread.h"
-#include "shell/IAccountsService.h"
-#include "shell/IAddressPicker.h"
-#include "shell/IAutomationWindows.h"
-#include "shell/IPimSearch.h"
-#include "shell/ICalendarViews.h"
+#include "foundation/CBindingSlot.h"
 #include "shell/ICommandTargets.h"
-#include "shell/IComposerCommands.h"
-#include "shell/IComposerService.h"
-#include "shell/IFileTransfers.h"
-#include "shell/IMessageFilters.h"
-#include "shell/INetworkHost.h"
-#include "shell/IProgressTasks.h"
 #include "shell/forms/FUiServices.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <vector>
 
@@ -48,29 +31,23 @@ struct TPending {
 // waiting for its capability adds its row here.
 const std::vector<TPending> kPending = {};
 
+// Slots a window binds while it lives, each with the window; the check
+// without windows passes them, the running program's check holds them too.
+const std::vector<TPending> kWindowSlots = {
+    {"IMessageListView", "the message list"},
+    {"IMessageWindowOpener", "the message list"},
+};
+
+bool BoundByWindow(const TBindingSlotBase& slot)
+{
+    return std::any_of(kWindowSlots.begin(), kWindowSlots.end(),
+                       [&](const TPending& row) { return qstrcmp(row.Interface, slot.Name()) == 0; });
+}
+
 // The seams that are on nothing, a stand-in or a pass-through right now.
 QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& ui)
 {
     const std::pair<const char*, bool> seams[] = {
-        {"IUiPrompts", !IsStandIn(UiPrompts())},
-        {"IMailStoreHost", !IsStandIn(MailStoreHost())},
-        {"IMailTreeHost", !IsStandIn(MailTreeHost())},
-        {"INetworkHost", !IsStandIn(NetworkHost())},
-        {"IProgressTasks", IsBound(ProgressTasks())},
-        {"IFileTransfers", IsBound(FileTransfers())},
-        {"IMessageFilters", !IsStandIn(MessageFilters())},
-        {"IAddressBooks", IsBound(AddressBooks())},
-        {"IEmailHistory", IsBound(EmailHistory())},
-        {"TVariableSources", !IsStandIn(VariableSources())},
-        {"ICommandTargets", IsBound(CommandTargets())},
-        {"ICalendarCommands", IsBound(CalendarCommands())},
-        {"IComposerService", IsBound(ComposerService())},
-        {"IComposerCommands", IsBound(ComposerCommands())},
-        {"IAccountsService", IsBound(AccountsService())},
-        {"IAutomationWindows", IsBound(AutomationWindows())},
-        {"IPimSearch", IsBound(PimSearch())},
-        {"IAddressPicker", IsBound(AddressPicker())},
-        {"ICalendarViews", IsBound(CalendarViews())},
         {"the frame's own menu commands",
          CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
         {"the progress window",
@@ -89,11 +66,12 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"the print command that follows the view", TPrintBindings::DispatchRouted()},
         {"the composer's Insert Addresses pop-up", TInsertAddressBindings::Routed()},
         {"the notes and diaries", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewNote)},
-        {"TTransferThreadFactory", bool(TransferThreadFactory())},
         {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
-        {"CalendarClock", &CalendarClock() != &SystemClock()},
     };
     QStringList unbound = services.AbsentServices();
+    for (const TBindingSlotBase* slot : TBindingSlotBase::All())
+        if (!slot->Bound() && !BoundByWindow(*slot))
+            unbound.append(QLatin1String(slot->Name()));
     for (const auto& [name, bound] : seams)
         if (!bound)
             unbound.append(QLatin1String(name));
@@ -133,11 +111,14 @@ private:
 class BindingCheck : public ControllerTest {
 protected:
     // Binds the units to a new controller and answers what the check refuses.
-    QStringList RefusalsOfProgram(TBindingUnits units)
+    // While bound, `during` runs before the check looks.
+    QStringList RefusalsOfProgram(TBindingUnits units, const std::function<void()>& during = {})
     {
         TProgramBindings bindings(std::move(units));
         TFrmMain main(Windows, bindings.Services(), {{QStringLiteral("/nosplash")}, Executable(), StartFolder()});
         bindings.Bind(&main);
+        if (during)
+            during();
         const QStringList refusals = Refusals(UnboundSeams(bindings.Services(), Windows));
         bindings.Bind(nullptr);
         main.QuitWithoutSaving = true;
@@ -151,6 +132,22 @@ TEST_F(BindingCheck, TheProgramBindsEveryBuiltInterface)
 {
     const QStringList refusals = RefusalsOfProgram(ProgramBindingUnits(Windows));
     EXPECT_TRUE(refusals.isEmpty()) << qPrintable(refusals.join(u'\n'));
+}
+
+// A slot whose binding is taken out of its unit is named: the check walks
+// every slot there is, so a new seam needs no row here.
+TEST_F(BindingCheck, AnEmptiedSlotIsRefusedByName)
+{
+    ASSERT_FALSE(TBindingSlotBase::All().empty());
+    for (TBindingSlotBase* slot : TBindingSlotBase::All()) {
+        if (BoundByWindow(*slot))
+            continue;
+        // The units put back what was bound before them as they go.
+        const QStringList refusals = RefusalsOfProgram(ProgramBindingUnits(Windows), [slot] { slot->Empty(); });
+        // The menu rows ask the command targets, so that slot takes them along.
+        EXPECT_TRUE(refusals.contains(QLatin1String(slot->Name()) + QStringLiteral(" is bound by no unit")))
+            << slot->Name() << " emptied, refused: " << qPrintable(refusals.join(u'\n'));
+    }
 }
 
 TEST_F(BindingCheck, EveryBindingIsPutBackWhenTheProgramGoes)
@@ -192,6 +189,18 @@ TEST_F(BindingCheck, AProgramWithoutOneUnitIsRefusedByName)
                                              QStringLiteral("TTransferThreadFactory is bound by no unit")}));
         }
     }
+}
+
+using RunningProgramBindings = WholeProgramTest;
+
+// With its windows up, the program leaves no slot empty, the windows' own
+// included.
+TEST_F(RunningProgramBindings, EverySlotIsBound)
+{
+    RunProgram([](TFrmMain&, TFrmApp&) {
+        for (const TBindingSlotBase* slot : TBindingSlotBase::All())
+            EXPECT_TRUE(slot->Bound()) << slot->Name() << " is bound by no unit";
+    });
 }
 
 } // namespace

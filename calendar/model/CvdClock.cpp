@@ -1,14 +1,17 @@
 #include "calendar/model/CvdClock.h"
 
+#include "foundation/CBindingSlot.h"
+
 #include <cmath>
 
 namespace {
-IClock* gClock = nullptr;
+TBindingSlot<IClock> GClockSlot("CalendarClock");
 }
 
 IClock& CalendarClock()
 {
-    return gClock ? *gClock : SystemClock();
+    IClock* clock = GClockSlot.Get();
+    return clock ? *clock : SystemClock();
 }
 
 TDateTime CalendarNow()
@@ -21,12 +24,9 @@ TDateTime CalendarToday()
     return std::floor(CalendarNow());
 }
 
-TCalendarClockBinding::TCalendarClockBinding(IClock& clock) : FPrevious(gClock)
-{
-    gClock = &clock;
-}
+TCalendarClockBinding::TCalendarClockBinding(IClock& clock) : FPrevious(GClockSlot.Set(&clock)) {}
 
 TCalendarClockBinding::~TCalendarClockBinding()
 {
-    gClock = FPrevious;
+    GClockSlot.Set(FPrevious);
 }

@@ -1,11 +1,11 @@
 #include "mail/model/IEmailHistory.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-IEmailHistory* gHistory = nullptr;
+TBindingSlot<IEmailHistory> GEmailHistorySlot("IEmailHistory");
 }
 
-IEmailHistory* EmailHistory() { return gHistory; }
+IEmailHistory* EmailHistory() { return GEmailHistorySlot.Get(); }
 
-IEmailHistory* SetEmailHistory(IEmailHistory* history) { return std::exchange(gHistory, history); }
+IEmailHistory* SetEmailHistory(IEmailHistory* history) { return GEmailHistorySlot.Set(history); }

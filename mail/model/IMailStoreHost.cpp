@@ -1,13 +1,11 @@
 #include "mail/model/IMailStoreHost.h"
 
-#include "foundation/CScopedBinding.h"
-
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
 class TIdleHost final : public IMailStoreHost, public TStandIn {};
 
-IMailStoreHost* gHost = nullptr;
+TBindingSlot<IMailStoreHost> GMailStoreHostSlot("IMailStoreHost");
 }
 
 void IMailStoreHost::DoEvents(int, TmsMessage*, TIndexItem*, TtwMailbox*) {}
@@ -30,7 +28,8 @@ void IMailStoreHost::LogNotice(const QString&) {}
 IMailStoreHost& MailStoreHost()
 {
     static TIdleHost idle;
-    return gHost ? *gHost : idle;
+    IMailStoreHost* host = GMailStoreHostSlot.Get();
+    return host ? *host : idle;
 }
 
-IMailStoreHost* SetMailStoreHost(IMailStoreHost* host) { return std::exchange(gHost, host); }
+IMailStoreHost* SetMailStoreHost(IMailStoreHost* host) { return GMailStoreHostSlot.Set(host); }

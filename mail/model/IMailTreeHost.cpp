@@ -1,14 +1,12 @@
 #include "mail/model/IMailTreeHost.h"
 
-#include "foundation/CScopedBinding.h"
+#include "foundation/CBindingSlot.h"
 #include "platform/CVersion.h"
-
-#include <utility>
 
 namespace {
 class TIdleHost final : public IMailTreeHost, public TStandIn {};
 
-IMailTreeHost* gHost = nullptr;
+TBindingSlot<IMailTreeHost> GMailTreeHostSlot("IMailTreeHost");
 }
 
 QString IMailTreeHost::RememberedEncryptionPassword() const { return {}; }
@@ -31,7 +29,8 @@ TOnlineFolderState IMailTreeHost::OnlineState(TtwMailbox*) const { return {}; }
 IMailTreeHost& MailTreeHost()
 {
     static TIdleHost idle;
-    return gHost ? *gHost : idle;
+    IMailTreeHost* host = GMailTreeHostSlot.Get();
+    return host ? *host : idle;
 }
 
-IMailTreeHost* SetMailTreeHost(IMailTreeHost* host) { return std::exchange(gHost, host); }
+IMailTreeHost* SetMailTreeHost(IMailTreeHost* host) { return GMailTreeHostSlot.Set(host); }

@@ -1,23 +1,20 @@
 #include "mail/model/ITransferThread.h"
 
-#include <utility>
+#include "foundation/CBindingSlot.h"
 
 namespace {
-TTransferThreadFactory& Factory()
-{
-    static TTransferThreadFactory factory;
-    return factory;
-}
+TBindingSlot<TTransferThreadFactory> GFactorySlot("TTransferThreadFactory");
 } // namespace
 
 TTransferThreadFactory SetTransferThreadFactory(TTransferThreadFactory factory)
 {
-    return std::exchange(Factory(), std::move(factory));
+    return GFactorySlot.Set(std::move(factory));
 }
 
-const TTransferThreadFactory& TransferThreadFactory() { return Factory(); }
+const TTransferThreadFactory& TransferThreadFactory() { return GFactorySlot.Get(); }
 
 ITransferThread* CreateTransferThread(TtwMailbox& mailbox, int storeType)
 {
-    return Factory() ? Factory()(mailbox, storeType) : nullptr;
+    const TTransferThreadFactory& factory = GFactorySlot.Get();
+    return factory ? factory(mailbox, storeType) : nullptr;
 }

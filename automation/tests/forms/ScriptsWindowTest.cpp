@@ -24,9 +24,7 @@ protected:
         Host.ScriptsFolder = Dir.path() + u'/';
         Write(QStringLiteral("Tidy"), "{ tidies the folder }\nset $n = \"{\"\n");
         Write(QStringLiteral("About"), "message \"About\"\n");
-        Replaced = SetUiPrompts(&Prompts);
     }
-    void TearDown() override { SetUiPrompts(Replaced); }
 
     void Write(const QString& name, const QByteArray& text)
     {
@@ -49,7 +47,7 @@ protected:
     QTemporaryDir Dir;
     TAutomationHost Host;
     TRecordingPrompts Prompts;
-    IUiPrompts* Replaced = nullptr;
+    TScopedBinding<SetUiPrompts> PromptsBinding{&Prompts};
 };
 
 // The colouring class of the character at a position, read from the formats.

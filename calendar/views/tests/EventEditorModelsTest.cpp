@@ -52,8 +52,7 @@ struct Editors : ::testing::Test, TAppointmentsWithRules {
     TPatternDialogs Patterns;
     TCalendarDialogsBinding PatternBinding{Patterns};
     TRecordingPrompts Prompts;
-    IUiPrompts* OldPrompts = SetUiPrompts(&Prompts);
-    ~Editors() override { SetUiPrompts(OldPrompts); }
+    TScopedBinding<SetUiPrompts> PromptsBinding{&Prompts};
 };
 
 TEST(EditorContacts, MemoLinesBecomeACommaList)

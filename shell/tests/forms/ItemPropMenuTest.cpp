@@ -104,9 +104,7 @@ protected:
         Write(QStringLiteral("b.pdf"), "%PDF-1.4\n%%EOF\n");
         Write(QStringLiteral("run.sh"), "#!/bin/sh\ntouch ran\n");
         QFile::setPermissions(Path(QStringLiteral("run.sh")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Replaced = SetUiPrompts(&Prompts);
     }
-    void TearDown() override { SetUiPrompts(Replaced); }
 
     QString Path(const QString& name) const { return Dir.filePath(name); }
     void Write(const QString& name, const QByteArray& bytes)
@@ -126,7 +124,7 @@ protected:
     QTemporaryDir Dir;
     QWidget Owner;
     TRecordingPrompts Prompts;
-    IUiPrompts* Replaced = nullptr;
+    TScopedBinding<SetUiPrompts> PromptsBinding{&Prompts};
     bool RenameChosen = false;
 };
 

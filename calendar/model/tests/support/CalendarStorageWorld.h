@@ -41,9 +41,7 @@ struct TCalendarStorageWorld {
     {
         if (!fixture.isEmpty())
             CopyFolder(QString(SORLA_TEST_DATA) + u'/' + fixture, Dir.path());
-        Previous = SetUiPrompts(&Prompts);
     }
-    ~TCalendarStorageWorld() { SetUiPrompts(Previous); }
 
     QString Path(const QString& name) const { return Dir.filePath(name); }
     TFrmCalendarDB& Db()
@@ -84,7 +82,7 @@ struct TCalendarStorageWorld {
     TRecordingDialogs Dialogs;
     TCalendarDialogsBinding DialogsBinding{Dialogs};
     TRecordingPrompts Prompts;
-    IUiPrompts* Previous = nullptr;
+    TScopedBinding<SetUiPrompts> PromptsBinding{&Prompts};
     TRecordingCalendarHost Host{Dir.path()};
 
 private:

@@ -26,8 +26,7 @@ struct DateDialogs : ::testing::Test {
     TCalendarClockBinding ClockBinding{Clock};
     TFormatProfileBinding Profile{UsProfile()};
     TRecordingPrompts Prompts;
-    IUiPrompts* OldPrompts = SetUiPrompts(&Prompts);
-    ~DateDialogs() override { SetUiPrompts(OldPrompts); }
+    TScopedBinding<SetUiPrompts> PromptsBinding{&Prompts};
     static void Show(QWidget& w)
     {
         w.show();

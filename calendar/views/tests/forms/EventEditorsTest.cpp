@@ -55,8 +55,7 @@ struct EditorWindows : ::testing::Test, TAppointmentsWithRules {
     TvdResource* Calendar = nullptr;
     TvdTasks Tasks;
     TRecordingPrompts Prompts;
-    IUiPrompts* OldPrompts = SetUiPrompts(&Prompts);
-    ~EditorWindows() override { SetUiPrompts(OldPrompts); }
+    TScopedBinding<SetUiPrompts> PromptsBinding{&Prompts};
 };
 
 TEST_F(EditorWindows, AppointmentEditorShowsTheItemAndOkWritesIt)

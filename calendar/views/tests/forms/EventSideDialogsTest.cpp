@@ -60,8 +60,7 @@ struct SideDialogs : ::testing::Test {
     TCalendarClockBinding ClockBinding{Clock};
     TFormatProfileBinding Profile{UsProfile()};
     TRecordingPrompts Prompts;
-    IUiPrompts* OldPrompts = SetUiPrompts(&Prompts);
-    ~SideDialogs() override { SetUiPrompts(OldPrompts); }
+    TScopedBinding<SetUiPrompts> PromptsBinding{&Prompts};
 };
 
 TEST_F(SideDialogs, SharedEventAnswersTheCheckedButtonAndThreeForNone)

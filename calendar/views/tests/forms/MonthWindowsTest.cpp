@@ -23,8 +23,7 @@ struct MonthWindows : ::testing::Test {
     TCalendarClockBinding ClockBinding{Clock};
     TFormatProfileBinding Profile{UsProfile()};
     TRecordingPrompts Prompts;
-    IUiPrompts* OldPrompts = SetUiPrompts(&Prompts);
-    ~MonthWindows() override { SetUiPrompts(OldPrompts); }
+    TScopedBinding<SetUiPrompts> PromptsBinding{&Prompts};
 
     static QPoint At(TvdCustomMonth& month, TDateTime date)
     {

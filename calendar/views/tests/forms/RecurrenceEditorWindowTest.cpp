@@ -37,11 +37,10 @@ struct RecurrenceWindow : ::testing::Test {
     TCalendarClockBinding ClockBinding{Clock};
     std::optional<TFormatProfileBinding> Profile{std::in_place, UsProfile()};
     TRecordingPrompts Prompts;
-    IUiPrompts* OldPrompts = SetUiPrompts(&Prompts);
+    TScopedBinding<SetUiPrompts> PromptsBinding{&Prompts};
     TBeepingDialogs Dialogs;
     TCalendarDialogsBinding DialogsBinding{Dialogs};
     TvdRecurrences Rules{nullptr, mcCustomEvent};
-    ~RecurrenceWindow() override { SetUiPrompts(OldPrompts); }
 
     static TvdRecurrenceEditorSetup Setup(int rule)
     {

@@ -26,11 +26,10 @@ struct TimeBlockWindow : ::testing::Test {
     TCalendarClockBinding ClockBinding{Clock};
     TFormatProfileBinding Profile{UsProfile()};
     TRecordingPrompts Prompts;
-    IUiPrompts* OldPrompts = SetUiPrompts(&Prompts);
+    TScopedBinding<SetUiPrompts> PromptsBinding{&Prompts};
     TvdCalendarDialogs Dialogs;
     TCalendarDialogsBinding DialogsBinding{Dialogs};
     TvdTimeBlocks Blocks;
-    ~TimeBlockWindow() override { SetUiPrompts(OldPrompts); }
 
     TimeBlockWindow()
     {

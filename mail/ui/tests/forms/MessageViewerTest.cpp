@@ -56,9 +56,7 @@ protected:
             Loaded = true;
             LoadedOk = ok;
         };
-        Previous = SetCommandTargets(&Targets);
     }
-    void TearDown() override { SetCommandTargets(Previous); }
 
     void Show(const QByteArray& text, int waitMs = 15000, bool loadsWhole = true)
     {
@@ -103,7 +101,7 @@ protected:
 
     TMessageViewer Viewer;
     TRecordingTargets Targets;
-    ICommandTargets* Previous = nullptr;
+    TScopedBinding<SetCommandTargets> TargetsBinding{&Targets};
     bool Loaded = false;
     bool LoadedOk = false;
 };
