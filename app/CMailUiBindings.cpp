@@ -11,11 +11,11 @@
 #include "app/CPreviewPane.h"
 #include "mail/model/IStoreRows.h"
 #include "automation/CJunkMailService.h"
+#include "mail/ui/CInstantReply.h"
 #include "mail/ui/CJunkMessageCommands.h"
 #include "mail/ui/CListView.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/CSaveMessages.h"
-#include "mail/ui/CResendBuilder.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FIndexPopup.h"
@@ -293,16 +293,9 @@ TMailController* TMailUiBindings::Controller() const
 // through the controller.
 void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
 {
-    QWidget* dock = frame.PnlDock5;
-    if (!dock)
+    TMessageListPane* pane = AddListPane(frame);
+    if (!pane)
         return;
-    for (QWidget* w : dock->findChildren<QWidget*>())
-        if (dynamic_cast<TMessageListPane*>(w))
-            return;
-    auto* pane = new TMessageListPane(frame.Main().Settings, *frame.Main().MailStore(), dock);
-    auto* layout = dock->layout() ? dock->layout() : new QVBoxLayout(dock);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pane);
     FWindows = std::make_unique<TMailWindows>(*pane, tree, FUi, frame.Main().Settings.Program.ShowPreview);
     FPreview = std::make_unique<TPreviewPane>(frame, [this] { return Controller(); });
     FWindows->SetPreviewPane(FPreview.get());
@@ -310,83 +303,125 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     // The switches are one for the program: every other window takes a change
     // up, and the frame's three items show them.
     CheckSwitchItems();
+    WireMessageWindows(*pane);
+    FMessageWindowsBinding = std::make_unique<TMessageWindowsBinding>(FMessageWindows.get());
+    FWindows->SetMessageWindows(FMessageWindows.get());
+    BindListToController(frame.Main(), *pane);
+    FEnabledButtons = std::make_unique<TEnabledButtonsWatch>(frame, *pane);
+    TFrmMain& main = frame.Main();
+    FollowMouseFocus(pane->View(), [&main] { return main.Settings.Program.ActiveFocus; });
+    RouteEditCommands(*pane);
+    FWindows->SetIndexOrientation(false, nullptr);
+    ShowListSettings(frame);
+    WatchListSurroundings(frame, *pane);
+    if (frame.PC)
+        FFolderTabs = new TFolderTabsBinding(frame, *pane, [this] { return Controller(); });
+    QObject::connect(pane, &QObject::destroyed, &main, [&main] { main.SelectedMessages = nullptr; });
+    FConnections << QObject::connect(pane, &QObject::destroyed, &main, [this] { MessageListGone(); });
+}
+
+// None when the dock is missing or holds a list already.
+TMessageListPane* TMailUiBindings::AddListPane(TFrmApp& frame)
+{
+    QWidget* dock = frame.PnlDock5;
+    if (!dock)
+        return nullptr;
+    for (QWidget* w : dock->findChildren<QWidget*>())
+        if (dynamic_cast<TMessageListPane*>(w))
+            return nullptr;
+    auto* pane = new TMessageListPane(frame.Main().Settings, *frame.Main().MailStore(), dock);
+    auto* layout = dock->layout() ? dock->layout() : new QVBoxLayout(dock);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pane);
+    return pane;
+}
+
+// The separate message windows and the preview answer alike: the switches,
+// the instant reply, an entry's change, saving and the address pop-up.
+void TMailUiBindings::WireMessageWindows(TMessageListPane& pane)
+{
     const auto switchesChanged = [this](TFrmMsg& changed) {
         CheckSwitchItems();
-        QList<TFrmMsg*> windows = FMessageWindows ? FMessageWindows->Windows() : QList<TFrmMsg*>();
-        if (FPreview && FPreview->Form())
-            windows << FPreview->Form();
-        for (TFrmMsg* window : std::as_const(windows))
+        for (TFrmMsg* window : MessageWindows())
             if (window != &changed)
                 window->TakeProgramSwitches();
     };
-    FMessageWindows->OnSwitchesChanged = switchesChanged;
-    // The instant reply goes out as a reply of the window's own message.
     const auto instantReply = [this](TFrmMsg& window, const QString& text) {
-        TMailController* mail = Controller();
-        TFrmIndex* list = mail ? mail->MessageList() : nullptr;
-        if (!mail)
-            return;
-        TmsMessage source;
-        source.Assign(window.OwnMessage());
-        TResendRequest request;
-        request.Kind = akReply;
-        request.Source = &source;
-        request.InstantText = text;
-        request.FromWindow = true;
-        TIndexItem* item = list && list->ItemList.contains(window.CommandItem()) ? window.CommandItem() : nullptr;
-        mail->Resend({TCommandSender::TKind::MessageWindow, &window}, request, item);
+        if (TMailController* mail = Controller())
+            SendInstantReply(*mail, {TCommandSender::TKind::MessageWindow, &window}, window.OwnMessage(),
+                             window.CommandItem(), text);
     };
-    FMessageWindows->OnInstantReply = instantReply;
     const auto itemChanged = [this](TIndexItem* item) {
         TMailController* mail = Controller();
         if (TFrmIndex* list = mail ? mail->MessageList() : nullptr; list && list->ItemList.contains(item))
             list->UpdateIndexItem(item);
     };
-    FMessageWindows->OnItemChanged = itemChanged;
-    FMessageWindows->SaveMessage = [this](TmsMessage& message) {
-        if (FBound)
-            FBound->Saver.SaveSelected(&message, false, false);
-    };
     const auto addressMenu = [this](const QString& address, const QPoint& global) {
         if (FUi.ShowAddressMenu)
             FUi.ShowAddressMenu(address, global);
     };
+    FMessageWindows->OnSwitchesChanged = switchesChanged;
+    FMessageWindows->OnInstantReply = instantReply;
+    FMessageWindows->OnItemChanged = itemChanged;
     FMessageWindows->OnAddressMenu = addressMenu;
+    FMessageWindows->SaveMessage = [this](TmsMessage& message) {
+        if (FBound)
+            FBound->Saver.SaveSelected(&message, false, false);
+    };
     if (TFrmMsg* preview = FPreview->Form()) {
-        pane->Popup().ShownMessageEntry = [preview](bool task) { task ? preview->MenuTClick() : preview->MenuAClick(); };
-        pane->OnViewerScroll = [preview](int key) { preview->ScrollByKey(key); };
-        pane->OnViewerSpace = [preview](bool shift) { preview->HTMLKeyUp(shift); };
+        pane.Popup().ShownMessageEntry = [preview](bool task) { task ? preview->MenuTClick() : preview->MenuAClick(); };
+        pane.OnViewerScroll = [preview](int key) { preview->ScrollByKey(key); };
+        pane.OnViewerSpace = [preview](bool shift) { preview->HTMLKeyUp(shift); };
         preview->OnInstantReply = instantReply;
         preview->OnSwitchesChanged = switchesChanged;
         preview->OnItemChanged = itemChanged;
         preview->OnAddressMenu = addressMenu;
     }
-    FMessageWindowsBinding = std::make_unique<TMessageWindowsBinding>(FMessageWindows.get());
-    FWindows->SetMessageWindows(FMessageWindows.get());
+}
+
+// The separate message windows and the preview's.
+QList<TFrmMsg*> TMailUiBindings::MessageWindows() const
+{
+    QList<TFrmMsg*> windows = FMessageWindows ? FMessageWindows->Windows() : QList<TFrmMsg*>();
+    if (FPreview && FPreview->Form())
+        windows << FPreview->Form();
+    return windows;
+}
+
+// The list as the quick search, the console and the controller reach it.
+void TMailUiBindings::BindListToController(TFrmMain& main, TMessageListPane& pane)
+{
     if (FBound) {
-        FBound->ListView = std::make_unique<TListView>(pane->List());
+        FBound->ListView = std::make_unique<TListView>(pane.List());
         FBound->ListViewBinding = std::make_unique<TScopedBinding<SetMessageListView>>(FBound->ListView.get());
     }
     if (TMailController* controller = Controller())
-        controller->SetMessageList(&pane->List(), FWindows.get());
+        controller->SetMessageList(&pane.List(), FWindows.get());
     // After the pane took the view's selection (its own connection came first): the current
     // row changes before the selection does, so the list's selection would still be the old one.
-    FConnections << QObject::connect(pane->View()->selectionModel(), &QItemSelectionModel::selectionChanged, pane, [this, pane] {
-        pane->ShowItemStatus(pane->List().GetSelected());
-        if (TMailController* controller = Controller())
-            controller->OpenSelectedInPreview(false);
-    });
-    TFrmMain& main = frame.Main();
-    main.SelectedMessages = [pane] { return pane->List().SelectedItems(); };
-    FEnabledButtons = std::make_unique<TEnabledButtonsWatch>(frame, *pane);
-    FollowMouseFocus(pane->View(), [&main] { return main.Settings.Program.ActiveFocus; });
-    RouteEditCommands(*pane);
-    FWindows->SetIndexOrientation(false, nullptr);
+    FConnections << QObject::connect(pane.View()->selectionModel(), &QItemSelectionModel::selectionChanged, &pane,
+                                     [this, list = &pane] {
+                                         list->ShowItemStatus(list->List().GetSelected());
+                                         if (TMailController* controller = Controller())
+                                             controller->OpenSelectedInPreview(false);
+                                     });
+    main.SelectedMessages = [list = &pane] { return list->List().SelectedItems(); };
+}
+
+// The frame's list items checked as the settings stand.
+void TMailUiBindings::ShowListSettings(TFrmApp& frame)
+{
+    const TProgramSettings& program = frame.Main().Settings.Program;
     if (QAction* item = frame.Menus ? frame.Menus->Action(QStringLiteral("MenuIndexStatus")) : nullptr)
-        item->setChecked(frame.Main().Settings.Program.IndexStatus);
+        item->setChecked(program.IndexStatus);
     if (QAction* item = frame.Menus ? frame.Menus->Action(QStringLiteral("MenuInstantReply")) : nullptr)
-        item->setChecked(frame.Main().Settings.Program.ShowInstantReply);
+        item->setChecked(program.ShowInstantReply);
     FWindows->SetMenuChecked(QStringLiteral("EnableFastReading1"), frame.Main().Settings.Mail.FastRead);
+}
+
+// Files dropped on the frame, the bar of a shut list, and new settings.
+void TMailUiBindings::WatchListSurroundings(TFrmApp& frame, TMessageListPane& pane)
+{
     TFileDropFilter::Install(&frame, [this](const QStringList& files) {
         if (TMailController* controller = Controller())
             controller->DropFiles(files);
@@ -399,32 +434,29 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
                 controller->MsgIndexTitlePanelMouseMove();
         }));
     }
-    QObject::connect(&frame, &TFrmApp::SettingsApplied, pane, [this, pane] {
-        pane->ApplySettings();
-        QList<TFrmMsg*> windows = FMessageWindows ? FMessageWindows->Windows() : QList<TFrmMsg*>();
-        if (FPreview && FPreview->Form())
-            windows << FPreview->Form();
-        for (TFrmMsg* window : std::as_const(windows))
+    QObject::connect(&frame, &TFrmApp::SettingsApplied, &pane, [this, list = &pane] {
+        list->ApplySettings();
+        for (TFrmMsg* window : MessageWindows())
             window->UpdatePreviewButtons();
         if (FWindows)
             FWindows->SetIndexOrientation(true, nullptr);
     });
-    if (frame.PC)
-        FFolderTabs = new TFolderTabsBinding(frame, *pane, [this] { return Controller(); });
-    QObject::connect(pane, &QObject::destroyed, &main, [&main] { main.SelectedMessages = nullptr; });
-    FConnections << QObject::connect(pane, &QObject::destroyed, &main, [this] {
-        if (TMailController* controller = Controller())
-            controller->MessageListGone();
-        if (FBound) {
-            FBound->ListViewBinding.reset();
-            FBound->ListView.reset();
-        }
-        FEnabledButtons.reset();
-        FWindows.reset();
-        FMessageWindowsBinding.reset();
-        FMessageWindows.reset();
-        FPreview.reset();
-    });
+}
+
+// What hangs on the list goes with it.
+void TMailUiBindings::MessageListGone()
+{
+    if (TMailController* controller = Controller())
+        controller->MessageListGone();
+    if (FBound) {
+        FBound->ListViewBinding.reset();
+        FBound->ListView.reset();
+    }
+    FEnabledButtons.reset();
+    FWindows.reset();
+    FMessageWindowsBinding.reset();
+    FMessageWindows.reset();
+    FPreview.reset();
 }
 
 namespace {

@@ -42,6 +42,13 @@ private:
     struct TBound;
     QWidget* CreateFolderTree(TFrmApp& frame);
     void CreateMessageList(TFrmApp& frame, TFolderTreeView& tree);
+    TMessageListPane* AddListPane(TFrmApp& frame);
+    void WireMessageWindows(TMessageListPane& pane);
+    QList<TFrmMsg*> MessageWindows() const;
+    void BindListToController(TFrmMain& main, TMessageListPane& pane);
+    void ShowListSettings(TFrmApp& frame);
+    void WatchListSurroundings(TFrmApp& frame, TMessageListPane& pane);
+    void MessageListGone();
     void RouteEditCommands(TMessageListPane& pane);
     // The frame's message-window commands: to the separate window that sent
     // them, else to the preview pane.

@@ -8,6 +8,7 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsHeaders.h"
+#include "mail/ui/CInstantReply.h"
 #include "mail/ui/CResendBuilder.h"
 
 #include <QProcess>
@@ -440,6 +441,29 @@ TEST_F(ResendTest, AnInstantReplyIsSentWithoutShowing)
     EXPECT_FALSE(w.Show);
     EXPECT_EQ(w.AddedText, QStringLiteral("Thanks!"));
     EXPECT_EQ(w.Calls, QStringList{QStringLiteral("Send")});
+}
+
+// Typed text under a message goes out as a reply of it; the entry is marked
+// only while the list holds it (a message window outlives its folder's listing).
+TEST_F(ResendTest, AnInstantReplyAnswersTheWindowsMessage)
+{
+    TIndexItem* listed = Show({Mail("To: me@example.org\r\nSubject: a\r\n")}).first();
+    TIndexItem* elsewhere = StoreText(Mail("To: me@example.org\r\nSubject: b\r\n"), QStringLiteral("Out"));
+    for (TIndexItem* item : {listed, elsewhere}) {
+        TmsMessage message;
+        bool html = false;
+        ASSERT_TRUE(Controller->PrepareMessage(item, message, html));
+        SendInstantReply(*Controller, {TCommandSender::TKind::MessageWindow, nullptr}, message, item,
+                         QStringLiteral("Thanks!"));
+        TRecordingComposer& w = Composers.Last();
+        EXPECT_EQ(w.Answer.Kind, akReply);
+        EXPECT_EQ(w.Message.Subject, QStringLiteral("Re: ") + message.Subject);
+        EXPECT_FALSE(w.Show);
+        EXPECT_EQ(w.AddedText, QStringLiteral("Thanks!"));
+        EXPECT_EQ(w.Calls, QStringList{QStringLiteral("Send")});
+        EXPECT_EQ(w.Item, item == listed ? item : nullptr) << message.Subject.toStdString();
+        EXPECT_EQ(message.Subject, item == listed ? QStringLiteral("a") : QStringLiteral("b")) << "the window's own message is kept";
+    }
 }
 
 TEST_F(ResendTest, NoAccountGivesTheErrorAndNoComposer)
