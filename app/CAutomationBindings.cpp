@@ -53,11 +53,7 @@ void TAutomationBindings::Bind(TFrmMain* main)
     };
     BindDesktop(*FHost);
     FMailSender = std::make_unique<TScriptMailSender>();
-    FHost->OnSendMail = [sender = FMailSender.get()](const TtwAccount& account, const TScriptMail& mail,
-                                                      std::function<void(bool)> done) {
-        sender->Send(account, mail, std::move(done));
-    };
-    FHost->OnCancelMail = [sender = FMailSender.get()] { sender->Cancel(); };
+    FHost->MailSender = FMailSender.get();
     FParser = std::make_unique<TFrmParser>(*FHost);
     FService = std::make_unique<TScriptsService>(*FParser);
     Windows.Bind(main, FParser.get());

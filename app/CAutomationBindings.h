@@ -8,12 +8,12 @@
 #include "app/CAutomationWindows.h"
 #include "app/CFilterBinding.h"
 #include "app/CScriptAddressBooks.h"
-#include "app/CScriptMailSender.h"
 #include "app/CScriptSelection.h"
 #include "app/IBindingUnit.h"
 #include "automation/CEventsService.h"
 #include "automation/CJunkMailService.h"
 #include "foundation/CScopedBinding.h"
+#include "mail/transport/CScriptMailSender.h"
 #include "shell/IMessageFilters.h"
 #include "shell/IPimServices.h"
 

@@ -111,8 +111,8 @@ void TMainScriptHost::RunInternalCommand(const QString& command)
 
 void TMainScriptHost::SendMail(const TtwAccount& account, const TScriptMail& mail, std::function<void(bool)> done)
 {
-    if (OnSendMail)
-        OnSendMail(account, mail, std::move(done));
+    if (MailSender)
+        MailSender->Send(account, mail, std::move(done));
     else
         done(false);
 }

@@ -37,8 +37,8 @@ public:
     void SendMail(const TtwAccount& account, const TScriptMail& mail, std::function<void(bool)> done) override;
     void CancelMail() override
     {
-        if (OnCancelMail)
-            OnCancelMail();
+        if (MailSender)
+            MailSender->Cancel();
     }
     void PrintMessage(TmsMessage& message) override
     {
@@ -69,9 +69,8 @@ public:
     std::function<void(const QString& path, const QString& anchor)> OnModalHelp;
     std::function<std::optional<QString>(const TInputRequest&)> OnAskInput;
     std::function<bool(const QString& caption, const QStringList& page, TFormPairs& pairs)> OnShowInputPage;
-    // The network's part: one message over SMTP; unbound, a send fails.
-    std::function<void(const TtwAccount&, const TScriptMail&, std::function<void(bool)>)> OnSendMail;
-    std::function<void()> OnCancelMail;
+    // The network's part: one message over SMTP; none, a send fails.
+    IScriptMailSender* MailSender = nullptr;
     // The printing's part; unbound, nothing prints.
     std::function<void(TmsMessage&)> OnPrintMessage;
     std::function<void(const QStringList&)> OnPrintLines;

@@ -4,6 +4,7 @@
 // headless one answers from a data folder and processes nothing.
 #pragma once
 #include "automation/CScriptInput.h"
+#include "shell/IScriptMailSender.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,13 +22,6 @@ class TtwAccounts;
 // Native folders, each with a trailing "/".
 struct TScriptFolders {
     QString Data, Temp, Mail, Attach, Address, Scripts, Signatures, Templates, Icons, Users, Help, Skins;
-};
-
-// A message ready for the wire: the envelope and the encoded bytes.
-struct TScriptMail {
-    QString From;
-    QStringList Recipients;
-    QByteArray Data;
 };
 
 class IScriptHost {

@@ -1,4 +1,4 @@
-#include "app/CScriptMailSender.h"
+#include "mail/transport/CScriptMailSender.h"
 
 #include "foundation/CHtmlText.h"
 #include "foundation/CWorkerThread.h"

@@ -2,20 +2,20 @@
 // message through the account's outgoing server, on a worker of its own, so
 // the program stays alive while the run waits and Escape can end it.
 #pragma once
-#include "automation/IScriptHost.h"
+#include "shell/IScriptMailSender.h"
 
 #include <memory>
 
 class TScriptSendThread;
 
-class TScriptMailSender {
+class TScriptMailSender final : public IScriptMailSender {
 public:
     TScriptMailSender();
-    ~TScriptMailSender();
+    ~TScriptMailSender() override;
 
     // One send at a time: a run waits for each.
-    void Send(const TtwAccount& account, const TScriptMail& mail, std::function<void(bool sent)> done);
-    void Cancel();
+    void Send(const TtwAccount& account, const TScriptMail& mail, std::function<void(bool sent)> done) override;
+    void Cancel() override;
 
 private:
     void Finished(bool sent, const QString& server, const QString& error);
