@@ -78,6 +78,21 @@ TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool
     }
     window->setWindowTitle(message.Subject);
     window->OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
+    HookController(*window);
+    HookOwner(*window);
+    FOpen << TOpen{window, nullptr};
+    Renumber();
+    window->show();
+    window->WriteMessage(message, item, true, readOnly);
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+// What the window asks of the mail controller while there is one.
+void TMessageWindows::HookController(TFrmMsg& w)
+{
+    TFrmMsg* window = &w;
     window->HighlightTerms = [this] {
         TMailController* c = FController();
         return c ? c->FocusTerms() : QStringList();
@@ -94,6 +109,16 @@ TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool
         if (TMailController* c = FController())
             c->DropFiles(files);
     });
+    window->OnStatus = [this](int kind, const QString& text) {
+        if (TMailController* c = FController())
+            c->UpdateStatusMessage(kind, text);
+    };
+}
+
+// What the window tells this list and its owner.
+void TMessageWindows::HookOwner(TFrmMsg& w)
+{
+    TFrmMsg* window = &w;
     window->OnClosed = [this](TFrmMsg& w) { Closed(w); };
     window->OnCommand = [this](TFrmMsg& w, TMsgCommand command) { RunCommand(w, command); };
     window->OnInstantReply = [this](TFrmMsg& w, const QString& text) {
@@ -116,17 +141,6 @@ TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool
         if (OnSwitchesChanged)
             OnSwitchesChanged(w);
     };
-    window->OnStatus = [this](int kind, const QString& text) {
-        if (TMailController* c = FController())
-            c->UpdateStatusMessage(kind, text);
-    };
-    FOpen << TOpen{window, nullptr};
-    Renumber();
-    window->show();
-    window->WriteMessage(message, item, true, readOnly);
-    window->raise();
-    window->activateWindow();
-    return window;
 }
 
 QString TMessageWindows::OpenMessageWindow(TIndexItem* item, TmsMessage& message)
@@ -204,75 +218,92 @@ TResendRequest AnswerRequest(TMsgCommand command, TmsMessage& source)
 void TMessageWindows::RunCommand(TFrmMsg& window, TMsgCommand command)
 {
     TMailController* controller = FController();
-    TFrmIndex* list = controller ? controller->MessageList() : nullptr;
     if (!controller)
         return;
-    const TProgramSettings& program = FFrame.Main().Settings.Program;
+    TFrmIndex* list = controller->MessageList();
     // An item the list no longer holds (another folder is open) is not acted on.
     TIndexItem* item = list && list->ItemList.contains(window.CommandItem()) ? window.CommandItem() : nullptr;
-    const TCommandSender sender{TCommandSender::TKind::MessageWindow, &window};
     switch (command) {
     case TMsgCommand::Reply:
     case TMsgCommand::ReplyAll:
     case TMsgCommand::Forward:
     case TMsgCommand::ForwardAttachment:
-    case TMsgCommand::Redirect: {
-        if (window.ReadOnly())
-            return;
-        if (item && item->Unread && !program.MarkReadAuto
-            && (command == TMsgCommand::Reply || command == TMsgCommand::ReplyAll))
-            item->SetUnread(false);
-        TmsMessage source;
-        source.Assign(window.OwnMessage());
-        controller->Resend(sender, AnswerRequest(command, source), item);
-        if (program.CloseOnReply)
-            window.close();
+    case TMsgCommand::Redirect:
+        Answer(*controller, window, command, item);
         return;
-    }
     case TMsgCommand::Previous:
-    case TMsgCommand::Next: {
-        TIndexRow* row = RowOfItem(item);
-        if (!list || !row)
-            return;
-        list->SelectOnly(row);
-        const bool forward = command == TMsgCommand::Next;
-        if (!(forward ? controller->DisplayNextMessage(0, true) : controller->DisplayPreviousMessage(0, true)))
-            return;
-        // The window's place goes to the next one, which opens there.
-        if (TIniFile32* positions = FFrame.Main().PositionFile(); positions && !window.isMaximized())
-            SaveFormPosition(*positions, kViewWindow, &window, false);
-        if (TIndexItem* next = list->GetSelected(); next && next != item)
-            controller->OpenInNewWindow(next);
-        window.close();
+    case TMsgCommand::Next:
+        Step(*controller, window, command == TMsgCommand::Next, item);
         return;
-    }
     case TMsgCommand::Save:
-    case TMsgCommand::Edit: {
-        if (window.ReadOnly())
-            return;
-        TmsMessage copy;
-        copy.Assign(window.OwnMessage());
-        if (command == TMsgCommand::Edit)
-            controller->OpenMessageInComposer(copy, QString(), false, false, false, false);
-        else if (SaveMessage)
-            SaveMessage(copy);
+    case TMsgCommand::Edit:
+        SaveOrEdit(*controller, window, command == TMsgCommand::Edit);
+        return;
+    case TMsgCommand::Delete:
+        Delete(*controller, window, item);
         return;
     }
-    case TMsgCommand::Delete: {
-        TIndexRow* row = RowOfItem(item);
-        if (!list || !row)
-            return;
-        bool last = true;
-        for (const TIndexRow* r = list->Rows().Next(row); r && last; r = list->Rows().Next(r))
-            last = !TIndexRows::IsShown(r);
-        list->SelectOnly(row);
-        window.ForgetItem(item);
-        controller->DeleteMessage1Click();
-        if (!program.CloseOnReply && !last)
-            if (TIndexItem* next = list->GetSelected())
-                controller->OpenInNewWindow(next);
+}
+
+void TMessageWindows::Answer(TMailController& controller, TFrmMsg& window, TMsgCommand command, TIndexItem* item)
+{
+    if (window.ReadOnly())
+        return;
+    const TProgramSettings& program = FFrame.Main().Settings.Program;
+    if (item && item->Unread && !program.MarkReadAuto
+        && (command == TMsgCommand::Reply || command == TMsgCommand::ReplyAll))
+        item->SetUnread(false);
+    TmsMessage source;
+    source.Assign(window.OwnMessage());
+    controller.Resend({TCommandSender::TKind::MessageWindow, &window}, AnswerRequest(command, source), item);
+    if (program.CloseOnReply)
         window.close();
+}
+
+// The next or previous message opens in the window's place.
+void TMessageWindows::Step(TMailController& controller, TFrmMsg& window, bool forward, TIndexItem* item)
+{
+    TFrmIndex* list = controller.MessageList();
+    TIndexRow* row = RowOfItem(item);
+    if (!list || !row)
         return;
-    }
-    }
+    list->SelectOnly(row);
+    if (!(forward ? controller.DisplayNextMessage(0, true) : controller.DisplayPreviousMessage(0, true)))
+        return;
+    if (TIniFile32* positions = FFrame.Main().PositionFile(); positions && !window.isMaximized())
+        SaveFormPosition(*positions, kViewWindow, &window, false);
+    if (TIndexItem* next = list->GetSelected(); next && next != item)
+        controller.OpenInNewWindow(next);
+    window.close();
+}
+
+void TMessageWindows::SaveOrEdit(TMailController& controller, TFrmMsg& window, bool edit)
+{
+    if (window.ReadOnly())
+        return;
+    TmsMessage copy;
+    copy.Assign(window.OwnMessage());
+    if (edit)
+        controller.OpenMessageInComposer(copy, QString(), false, false, false, false);
+    else if (SaveMessage)
+        SaveMessage(copy);
+}
+
+// The next shown message opens unless the deleted one was the last.
+void TMessageWindows::Delete(TMailController& controller, TFrmMsg& window, TIndexItem* item)
+{
+    TFrmIndex* list = controller.MessageList();
+    TIndexRow* row = RowOfItem(item);
+    if (!list || !row)
+        return;
+    bool last = true;
+    for (const TIndexRow* r = list->Rows().Next(row); r && last; r = list->Rows().Next(r))
+        last = !TIndexRows::IsShown(r);
+    list->SelectOnly(row);
+    window.ForgetItem(item);
+    controller.DeleteMessage1Click();
+    if (!FFrame.Main().Settings.Program.CloseOnReply && !last)
+        if (TIndexItem* next = list->GetSelected())
+            controller.OpenInNewWindow(next);
+    window.close();
 }

@@ -51,7 +51,13 @@ public:
 private:
     TFrmMsg* Open(TIndexItem* item, const TmsMessage& message, bool readOnly);
     void Closed(TFrmMsg& window);
+    void HookController(TFrmMsg& window);
+    void HookOwner(TFrmMsg& window);
     void RunCommand(TFrmMsg& window, TMsgCommand command);
+    void Answer(TMailController& controller, TFrmMsg& window, TMsgCommand command, TIndexItem* item);
+    void Step(TMailController& controller, TFrmMsg& window, bool forward, TIndexItem* item);
+    void SaveOrEdit(TMailController& controller, TFrmMsg& window, bool edit);
+    void Delete(TMailController& controller, TFrmMsg& window, TIndexItem* item);
     void Renumber();
 
     TFrmApp& FFrame;

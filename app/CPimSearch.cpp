@@ -114,6 +114,22 @@ QList<TPimSearchHit> TPimSearch::SearchDiaries(const QString& text, bool matchCa
     return hits;
 }
 
+namespace {
+
+void FillEventPage(TPimPageItem& page, const TvdCustomEvent& event)
+{
+    page.Found = true;
+    page.Appointment = dynamic_cast<const TvdAppointment*>(&event) != nullptr;
+    page.Subject = event.Subject();
+    page.Location = event.Location();
+    page.Contact = event.Contact();
+    page.Notes = event.Notes();
+    page.Starts = event.StartDateTime();
+    page.Ends = event.EndDateTime();
+}
+
+} // namespace
+
 TPimPageItem TPimSearch::FindItem(int kind, const QString& key)
 {
     TPimPageItem page{.Kind = kind, .Key = key};
@@ -128,16 +144,8 @@ TPimPageItem TPimSearch::FindItem(int kind, const QString& key)
         break;
     case TPimSearchHit::Appointment:
     case TPimSearchHit::Task:
-        if (const TvdCustomEvent* event = pim ? pim->CalendarDB().FindEventByID(key) : nullptr) {
-            page.Found = true;
-            page.Appointment = dynamic_cast<const TvdAppointment*>(event) != nullptr;
-            page.Subject = event->Subject();
-            page.Location = event->Location();
-            page.Contact = event->Contact();
-            page.Notes = event->Notes();
-            page.Starts = event->StartDateTime();
-            page.Ends = event->EndDateTime();
-        }
+        if (const TvdCustomEvent* event = pim ? pim->CalendarDB().FindEventByID(key) : nullptr)
+            FillEventPage(page, *event);
         break;
     case TPimSearchHit::Diary:
         if (const TtwDiary* entry = pim ? pim->Diaries.FindByFileName(key) : nullptr) {
