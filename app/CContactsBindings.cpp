@@ -51,7 +51,7 @@ TContactsBindings::TContactsBindings(TFormUiServices* ui) : FUi(ui)
 {
     if (!ui)
         return;
-    FOtherPanes = ui->CreatePane;
+    FOtherPanes = ui->CreatePane.Function();
     ui->CreatePane = [this](int section, TFrmApp& frame) -> QWidget* {
         if (section == ssContacts)
             return CreateAddressWindow(frame);

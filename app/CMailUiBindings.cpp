@@ -140,7 +140,7 @@ struct TMailUiBindings::TBound {
     TKeyWatch Keys;
 };
 
-TMailUiBindings::TMailUiBindings(TFormUiServices& ui) : FUi(ui), FOtherPanes(ui.CreatePane)
+TMailUiBindings::TMailUiBindings(TFormUiServices& ui) : FUi(ui), FOtherPanes(ui.CreatePane.Function())
 {
     ui.CreatePane = [this](int section, TFrmApp& frame) -> QWidget* {
         if (section == ssMailboxes && frame.Main().MailStore())

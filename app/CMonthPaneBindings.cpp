@@ -55,7 +55,7 @@ void TMonthPaneBindings::Bind(TFrmMain* main)
     }
     FBound = main != nullptr;
     if (FBound) {
-        FOtherPanes = FUi.CreatePane;
+        FOtherPanes = FUi.CreatePane.Function();
         FUi.CreatePane = [this](int section, TFrmApp& frame) -> QWidget* {
             if (section == ssMonth)
                 return CreateMonthPane(frame);

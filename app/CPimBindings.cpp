@@ -89,7 +89,7 @@ void TPimBindings::Bind(TFrmMain* main)
     controller->SetMenuRoute(TMenuCommand::StartCalendarExport,
                              [&pim](const TCommandSender&) { pim.StartCalendarExport(); });
     controller->SetMenuRoute(TMenuCommand::StartTasksExport, [&pim](const TCommandSender&) { pim.StartTasksExport(); });
-    FOtherPanes = FUi.CreatePane;
+    FOtherPanes = FUi.CreatePane.Function();
     FUi.CreatePane = [this](int section, TFrmApp& frame) { return CreatePane(section, frame); };
 }
 

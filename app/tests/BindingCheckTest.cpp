@@ -66,12 +66,14 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"the print command that follows the view", TPrintBindings::DispatchRouted()},
         {"the composer's Insert Addresses pop-up", TInsertAddressBindings::Routed()},
         {"the notes and diaries", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewNote)},
-        {"TFormUiServices::CreatePane", bool(ui.CreatePane)},
     };
     QStringList unbound = services.AbsentServices();
     for (const TBindingSlotBase* slot : TBindingSlotBase::All())
         if (!slot->Bound() && !BoundByWindow(*slot))
             unbound.append(QLatin1String(slot->Name()));
+    for (const TUiServiceSlotEntry& slot : ui.ServiceSlots())
+        if (!slot.Bound())
+            unbound.append(QLatin1String(slot.Name));
     for (const auto& [name, bound] : seams)
         if (!bound)
             unbound.append(QLatin1String(name));
@@ -197,9 +199,12 @@ using RunningProgramBindings = WholeProgramTest;
 // included.
 TEST_F(RunningProgramBindings, EverySlotIsBound)
 {
-    RunProgram([](TFrmMain&, TFrmApp&) {
+    RunProgram([this](TFrmMain&, TFrmApp&) {
         for (const TBindingSlotBase* slot : TBindingSlotBase::All())
             EXPECT_TRUE(slot->Bound()) << slot->Name() << " is bound by no unit";
+        ASSERT_TRUE(FormUi);
+        for (const TUiServiceSlotEntry& slot : FormUi->ServiceSlots())
+            EXPECT_TRUE(slot.Bound()) << slot.Name << " is bound by no unit";
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPoint;
 class QWidget;
@@ -17,7 +18,31 @@ class TFrmSplashPIM;
 class TStatusPanelsBar;
 class TTrayKit;
 
+// A window service app/ binds: a function that enters itself, by name, in
+// its owner's list, so the binding check sees each one without being told.
+struct TUiServiceSlotEntry {
+    const char* Name;
+    std::function<bool()> Bound;
+};
+
+template <class TSignature>
+class TUiServiceSlot : public std::function<TSignature> {
+public:
+    TUiServiceSlot(std::vector<TUiServiceSlotEntry>& slots, const char* name)
+    {
+        slots.push_back({name, [this] { return bool(static_cast<const std::function<TSignature>&>(*this)); }});
+    }
+    // Deleted: a copy would be a function wrapping this one, bound even while this is empty.
+    TUiServiceSlot(const TUiServiceSlot&) = delete;
+    using std::function<TSignature>::operator=;
+    // The bound function itself, to keep and call on from a later binding.
+    const std::function<TSignature>& Function() const { return *this; }
+};
+
 class TFormUiServices : public TConsoleUiServices {
+    // First, so the slots below can enter themselves.
+    std::vector<TUiServiceSlotEntry> FServiceSlots;
+
 public:
     TFormUiServices();
     ~TFormUiServices() override;
@@ -34,30 +59,34 @@ public:
 
     // The pane of a side-bar section (0 shortcuts ... 6 accounts); app/ binds
     // the panes of higher subsystems. Null leaves the section empty.
-    std::function<QWidget*(int section, TFrmApp& frame)> CreatePane;
+    TUiServiceSlot<QWidget*(int section, TFrmApp& frame)> CreatePane{FServiceSlots, "TFormUiServices::CreatePane"};
     // Opens a compose window for the request, and asks the open ones to
     // close (false when one refused); app/ binds the composer. Unbound: the
     // console's notice, and nothing to close.
-    std::function<void(const TComposeRequest&)> OpenCompose;
-    std::function<bool()> CloseComposers;
+    TUiServiceSlot<void(const TComposeRequest&)> OpenCompose{FServiceSlots, "TFormUiServices::OpenCompose"};
+    TUiServiceSlot<bool()> CloseComposers{FServiceSlots, "TFormUiServices::CloseComposers"};
     // A message file named on the command line or by a later start, in its
     // read-only window; app/ binds it. Unbound: the console's notice.
-    std::function<void(const QString&)> OpenMessageFile;
+    TUiServiceSlot<void(const QString&)> OpenMessageFile{FServiceSlots, "TFormUiServices::OpenMessageFile"};
     // The address books' address pop-up at a point, for an address of a
     // message window (a link, with its scheme, or the header's address);
     // app/ binds the address window's. Unbound: no menu.
-    std::function<void(const QString& address, const QPoint& global)> ShowAddressMenu;
+    TUiServiceSlot<void(const QString& address, const QPoint& global)> ShowAddressMenu{
+        FServiceSlots, "TFormUiServices::ShowAddressMenu"};
     // The close's step for the tool windows of higher subsystems (the progress window).
-    std::function<void()> OnCloseToolWindows;
+    TUiServiceSlot<void()> OnCloseToolWindows{FServiceSlots, "TFormUiServices::OnCloseToolWindows"};
     // The account of the View Mail on Server window; app/ binds the window.
-    std::function<bool(QString& account)> OnRemoteWindowAccount;
+    TUiServiceSlot<bool(QString& account)> OnRemoteWindowAccount{FServiceSlots,
+                                                                 "TFormUiServices::OnRemoteWindowAccount"};
     bool RemoteWindowAccount(QString& account) override
     {
         return OnRemoteWindowAccount && OnRemoteWindowAccount(account);
     }
     // The mailbox the message list shows; app/ binds the mail controller's.
-    std::function<TtwMailbox*()> OnShownMailbox;
+    TUiServiceSlot<TtwMailbox*()> OnShownMailbox{FServiceSlots, "TFormUiServices::OnShownMailbox"};
     TtwMailbox* ShownMailbox() override { return OnShownMailbox ? OnShownMailbox() : nullptr; }
+    // Every window service above, with whether it is bound.
+    const std::vector<TUiServiceSlotEntry>& ServiceSlots() const { return FServiceSlots; }
     // Questions as windows. Off on the offscreen platform, where nobody can
     // answer them, so the console's answers hold there.
     bool ModalPrompts;
