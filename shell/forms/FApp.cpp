@@ -768,7 +768,9 @@ bool TFrmApp::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
         return QMainWindow::eventFilter(watched, event);
-    auto* widget = qobject_cast<QWidget*>(watched);
+    // Every object's keys pass here, the web engine's too, whose classes carry
+    // no type information: the meta-object, not a type-checked cast, tells a widget.
+    auto* widget = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
     if (!widget || widget->window() != this)
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -777,7 +779,7 @@ bool TFrmApp::eventFilter(QObject* watched, QEvent* event)
         Menus->RefreshStates();
         Toolbars->RefreshStates();
         // ",", ".", "[" and "]" are typed in edits even where a shortcut has them.
-        if (IsTypingKey(watched, key))
+        if (IsTypingKey(widget, key))
             event->accept();
         return QMainWindow::eventFilter(watched, event);
     }
