@@ -3,23 +3,25 @@
 # AddressSanitizer plus UndefinedBehaviorSanitizer (every test binary, window
 # and program tests included, offscreen) and runs them; any report fails the run.
 #
-#   tools/sanitize.sh [tsan] [asan]      (both when none is named)
+#   tools/sanitize.sh [tsan] [asan] [-R REGEX] [--gtest_filter=PATTERN]
+#
+# Both runs when none is named. -R keeps the CTest entries (one per binary,
+# or per shard: sorla_app_tests_shard3) whose names match, as ctest -R does;
+# in the thread run it keeps the runs of the binaries it matches. A filter
+# replaces each kept run's own; it names cases, so a binary's shards then
+# run as one.
 #
 # Build folders: build-tsan and build-asan next to build/. SORLA_SANITIZE_JOBS
 # sets the build's parallel jobs (default 3), SORLA_SANITIZE_RUNS how many
-# test binaries run side by side in the address run (default 2). Each
-# binary's output is kept in build-asan/sanitize-logs/.
+# test runs go side by side in the address run (default 2). Each entry's
+# output is kept in build-asan/sanitize-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${SORLA_SANITIZE_JOBS:-3}
 targets=(sorla_foundation_tests sorla_mail_model_tests sorla_shell_tests)
-
-# The shell binary's window tests run inside the uninstrumented Qt GUI and
-# WebEngine libraries; only its logic tests run here.
-window_suites() {
-    grep -ho '^TEST[_FP]*( *[A-Za-z0-9_]*' shell/tests/forms/*.cpp | sed 's/.*( *//; s/$/.*/' | sort -u | paste -sd:
-}
+select='.'
+filter=''
 
 configure() { # folder option
     # Line tables only: the reports name files and lines, and the build of
@@ -34,8 +36,10 @@ build() { # folder option [more targets]
 
 failed=0
 run() { # binary filter
-    echo "== ${1#"$root"/} ${2:-}"
-    if ! QT_QPA_PLATFORM=offscreen "$1" --gtest_filter="$2" --gtest_brief=1; then
+    [[ ${1##*/} =~ $select ]] || return 0
+    local cases=${filter:-$2}
+    echo "== ${1#"$root"/} $cases"
+    if ! QT_QPA_PLATFORM=offscreen "$1" --gtest_filter="$cases" --gtest_brief=1; then
         echo "FAILED: ${1#"$root"/}"
         failed=1
     fi
@@ -73,69 +77,112 @@ tsan() {
     unset TSAN_OPTIONS
 }
 
-# Every test binary the build makes (sorla_<subsystem>_tests and the program's).
-test_binaries() { # folder
-    cmake --build "$1" --target help | sed -n 's/^\(sorla_[a-z_]*_tests\): .*/\1/p' | sort -u
+# The CTest entries of the test binaries, one line each: entry, binary,
+# shard index and shard count (0 and 1 for an unsplit binary).
+test_entries() { # folder
+    (cd "$1" && ctest --show-only=json-v1) | /usr/bin/python3 -c '
+import json, re, sys
+for test in json.load(sys.stdin)["tests"]:
+    name = test["name"]
+    match = re.fullmatch(r"(sorla_[a-z_]*_tests)(?:_shard[0-9]+)?", name)
+    if not match:
+        continue
+    env = dict(e.split("=", 1) for p in test.get("properties", []) if p["name"] == "ENVIRONMENT" for e in p["value"])
+    print(name, match.group(1), env.get("GTEST_SHARD_INDEX", 0), env.get("GTEST_TOTAL_SHARDS", 1))'
 }
 
-# One binary under the address checker; its output goes to a log of its own.
+# One entry under the address checker; its output goes to a log of its own.
 # A binary that loads QtWebEngine leaves out the new/delete type check: the
 # browser's own classes are freed through a base without a virtual destructor.
-asan_run() { # binary log
+# The filter goes by the environment: a --gtest_filter argument switches the
+# shards off (tests/support/TestMain.h).
+asan_run() { # binary shard-index shard-count log
     local options="detect_leaks=1 detect_stack_use_after_return=1 strict_init_order=1"
     options+=" abort_on_error=0 exitcode=66"
     if [[ $(ldd "$1") == *libQt6WebEngineCore* ]]; then
         options+=" new_delete_type_mismatch=0"
     fi
-    local filter='*'
+    local cases='*'
     # The crash test that kills its child at random moments needs the child's normal speed.
-    case $1 in */sorla_mail_model_tests) filter='*-MailboxCrash.KilledAtRandomMoments*' ;; esac
+    case $1 in */sorla_mail_model_tests) cases='*-MailboxCrash.KilledAtRandomMoments*' ;; esac
     ASAN_OPTIONS="$options" \
         LSAN_OPTIONS="suppressions=$root/tools/lsan.supp print_suppressions=0" \
         UBSAN_OPTIONS="suppressions=$root/tools/ubsan.supp print_stacktrace=1 halt_on_error=0" \
         QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu \
         SORLA_TEST_ARTIFACTS="$root/build-asan/test-artifacts" \
-        "$1" --gtest_filter="$filter" --gtest_brief=1 >"$2" 2>&1
+        GTEST_FILTER="${filter:-$cases}" GTEST_SHARD_INDEX="$2" GTEST_TOTAL_SHARDS="$3" \
+        "$1" --gtest_brief=1 >"$4" 2>&1
 }
 
 asan() {
     local b=$root/build-asan
     configure "$b" SORLA_SANITIZE
-    local names
-    mapfile -t names < <(test_binaries "$b")
+    local entries=() binaries=() entry binary index count
+    while read -r entry binary index count; do
+        [[ $entry =~ $select ]] || continue
+        if [ -n "$filter" ]; then
+            # A filter names cases: the binary runs them once, whatever its shards.
+            [[ " ${binaries[*]} " != *" $binary "* ]] || continue
+            entry=$binary index=0 count=1
+        fi
+        entries+=("$entry $binary $index $count")
+        [[ " ${binaries[*]} " == *" $binary "* ]] || binaries+=("$binary")
+    done < <(test_entries "$b")
+    if [ ${#entries[@]} -eq 0 ]; then
+        echo "no test entry matches $select" >&2
+        exit 2
+    fi
     # The program too: the program's tests start it.
-    cmake --build "$b" -j "$jobs" --target "${names[@]}" sorla
+    cmake --build "$b" -j "$jobs" --target "${binaries[@]}" sorla
     local logs=$b/sanitize-logs
-    rm -rf "$logs" && mkdir -p "$logs"
-    local runs=${SORLA_SANITIZE_RUNS:-2} name path
-    for name in "${names[@]}"; do
-        path=$(find "$b" -name "$name" -type f -perm -u+x | head -1)
+    mkdir -p "$logs"
+    local runs=${SORLA_SANITIZE_RUNS:-2} path line
+    for line in "${entries[@]}"; do
+        read -r entry binary index count <<<"$line"
+        path=$(find "$b" -name "$binary" -type f -perm -u+x | head -1)
+        rm -f "$logs/$entry.log"
         while [ "$(jobs -rp | wc -l)" -ge "$runs" ]; do wait -n || true; done
-        echo "== ${path#"$root"/}"
-        asan_run "$path" "$logs/$name.log" &
+        echo "== ${path#"$root"/} ($entry)"
+        asan_run "$path" "$index" "$count" "$logs/$entry.log" &
     done
     wait
-    for name in "${names[@]}"; do
+    for line in "${entries[@]}"; do
+        read -r entry _ <<<"$line"
         # A report, a test that failed, or a binary that did not reach its end.
-        if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|^\[  FAILED  \]' "$logs/$name.log" ||
-            ! grep -q '^\[==========\] .* ran\.' "$logs/$name.log"; then
-            echo "FAILED: $name (see ${logs#"$root"/}/$name.log)"
+        if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|^\[  FAILED  \]' "$logs/$entry.log" ||
+            ! grep -q '^\[==========\] .* ran\.' "$logs/$entry.log"; then
+            echo "FAILED: $entry (see ${logs#"$root"/}/$entry.log)"
             # An abort (a failed assertion, a pure virtual call) ends the
             # log without a report line: its last lines say why.
             grep -E 'ERROR: (Address|Leak)Sanitizer|SUMMARY: |runtime error:|^\[  FAILED  \]|^ASSERT|pure virtual' \
-                "$logs/$name.log" | sort | uniq -c | head -20 || true
+                "$logs/$entry.log" | sort | uniq -c | head -20 || true
             failed=1
+        else
+            echo "clean: $entry"
         fi
     done
 }
 
-kinds=("$@")
+usage() {
+    echo "usage: $0 [tsan] [asan] [-R REGEX] [--gtest_filter=PATTERN]" >&2
+    exit 2
+}
+
+kinds=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        tsan | asan) kinds+=("$1") ;;
+        -R) [ $# -ge 2 ] || usage; select=$2; shift ;;
+        --gtest_filter=*) filter=${1#--gtest_filter=} ;;
+        *) usage ;;
+    esac
+    shift
+done
 [ ${#kinds[@]} -gt 0 ] || kinds=(tsan asan)
 for kind in "${kinds[@]}"; do
     case $kind in
         tsan) tsan ;;
         asan) asan ;;
-        *) echo "usage: $0 [tsan] [asan]" >&2; exit 2 ;;
     esac
 done
 exit $failed
