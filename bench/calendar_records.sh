@@ -3,7 +3,8 @@
 # escaped notes, one in five a task), loaded and read field by field with
 # TtwFileDataSet beside Python's configparser reading the same file
 # (interpolation=None, strict=False); then the whole calendar loaded into its
-# collections and 1 000 records located, edited and saved. Warm, best of
+# collections, 1 000 records located, edited and saved, and the calendar
+# closed. Warm, best of
 # three; prints the times and ours/configparser.
 # Usage: bench/calendar_records.sh [build folder]   (configure with -DSORLA_BENCH=ON)
 set -eu
@@ -54,16 +55,16 @@ print("%.4f %d" % (time.perf_counter() - start, characters))
 PY
 
 min() { printf '%s\n' "$@" | sort -g | head -1; }
-ours=(); peer=(); loads=(); edits=()
+ours=(); peer=(); loads=(); edits=(); closes=()
 for _ in 1 2 3; do
     ours+=("$("$tool" read "$work" | cut -d' ' -f1)")
     peer+=("$(/usr/bin/python3 "$work/configparser_read.py" "$work/Calendar.dat" | cut -d' ' -f1)")
 done
 for _ in 1 2 3; do
     cp "$work/Calendar.dat" "$work/Calendar.dat.orig"
-    read -r load edit _ < <("$tool" load "$work")
+    read -r load edit _ close < <("$tool" load "$work")
     mv "$work/Calendar.dat.orig" "$work/Calendar.dat"
-    loads+=("$load"); edits+=("$edit")
+    loads+=("$load"); edits+=("$edit"); closes+=("$close")
 done
 o=$(min "${ours[@]}"); p=$(min "${peer[@]}")
 printf 'TtwFileDataSet, load and read every field of 20000 records: %.3f s\n' "$o"
@@ -71,3 +72,4 @@ printf 'configparser, the same file:                                %.3f s\n' "$
 printf 'ours/configparser: %.2f\n' "$(echo "$o / $p" | bc -l)"
 printf 'LoadCalendarItems of the same file:                         %.3f s\n' "$(min "${loads[@]}")"
 printf '1000 located, edited and saved records:                     %.3f s\n' "$(min "${edits[@]}")"
+printf 'the loaded calendar closed:                                 %.3f s\n' "$(min "${closes[@]}")"

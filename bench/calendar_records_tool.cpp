@@ -1,7 +1,7 @@
 // The record files timed by calendar_records.sh:
 //   calendar_records_tool read FOLDER   loads FOLDER/Calendar.dat and reads every field of every record
 //   calendar_records_tool load FOLDER   loads the folder's calendar into its collections, then locates,
-//                                       edits and saves 1000 records
+//                                       edits and saves 1000 records, then closes it
 // Each prints the wall time in seconds and a count.
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdClock.h"
@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+
+#include <memory>
 
 #include <cstdio>
 #include <cstring>
@@ -55,7 +57,8 @@ int LoadAndEdit(const QString& folder)
     TStillClock clock;
     TCalendarClockBinding binding(clock);
     TFolderHost host(folder);
-    TFrmCalendarDB db(host);
+    auto owned = std::make_unique<TFrmCalendarDB>(host);
+    TFrmCalendarDB& db = *owned;
     QElapsedTimer timer;
     timer.start();
     db.LoadResources();
@@ -71,7 +74,11 @@ int LoadAndEdit(const QString& folder)
         if (!success || !db.SaveResources(nullptr))
             return 1;
     }
-    std::printf("%.4f %.4f %d\n", load, timer.nsecsElapsed() / 1e9, appointments.Count() + db.TasksOf(0)->Count());
+    const double edit = timer.nsecsElapsed() / 1e9;
+    const int count = appointments.Count() + db.TasksOf(0)->Count();
+    timer.restart();
+    owned.reset();
+    std::printf("%.4f %.4f %d %.4f\n", load, edit, count, timer.nsecsElapsed() / 1e9);
     return 0;
 }
 

@@ -49,6 +49,9 @@ TvdAppointments::TvdAppointments(TItemFactory itemClass, bool withTypes, std::fu
 
 TvdAppointments::~TvdAppointments()
 {
+    // Every item goes: the indexes go whole first, not one scan per item.
+    AllDayPieces.clear();
+    Indexer().Clear();
     TvdCollection::BeginUpdate();
     TvdCollection::Clear();
 }

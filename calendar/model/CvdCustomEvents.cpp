@@ -52,7 +52,9 @@ TvdCustomEvents::~TvdCustomEvents()
         FResource->Appointments = nullptr;
     if (FResource && FResource->Tasks == this)
         FResource->Tasks = nullptr;
-    // The items leave their lists while the lists still exist.
+    // The items leave their lists while the lists still exist; the date
+    // index goes whole, not one scan per item.
+    FIndexer->Clear();
     TvdCollection::BeginUpdate();
     TvdCollection::Clear();
 }
@@ -127,6 +129,7 @@ void TvdCustomEvents::EndUpdate()
 
 void TvdCustomEvents::Clear()
 {
+    FIndexer->Clear();
     if (FRecurrences)
         FRecurrences->Clear();
     if (FReminderList) {
