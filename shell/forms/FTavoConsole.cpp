@@ -55,6 +55,13 @@ TIndexItem* ItemData(const QTreeWidgetItem* row)
     return row ? static_cast<TIndexItem*>(row->data(0, Qt::UserRole).value<void*>()) : nullptr;
 }
 
+// Leaves a role the row never had unset: an empty value would still take room in each row.
+void SetRole(QTreeWidgetItem* row, int role, const QVariant& value)
+{
+    if (value.isValid() || row->data(0, role).isValid())
+        row->setData(0, role, value);
+}
+
 } // namespace
 
 TFrmTavoConsoleW::TFrmTavoConsoleW(TFrmMain& main)
@@ -389,8 +396,43 @@ void TFrmTavoConsoleW::ClearTree()
 void TFrmTavoConsoleW::AddItemToIndex(TIndexItem* item)
 {
     FTree.AccountSummary = FMain.Settings.Program.TavoConsoleAccounts;
-    if (FTree.AddItemToIndex(item, FMain.Accounts()) >= 0)
+    const bool shown = FTree.GroupOf(item) >= 0;
+    const int groups = int(FTree.Groups.size());
+    const int group = FTree.AddItemToIndex(item, FMain.Accounts());
+    if (!shown && group >= 0 && RowsInStep(group, groups))
+        AddLastRow(group);
+    else if (shown || group >= 0)
         RenderTree();
+}
+
+// The tree's rows match the groups as they were before the group's last entry came.
+bool TFrmTavoConsoleW::RowsInStep(int group, int groupsBefore) const
+{
+    if (IndexTree->topLevelItemCount() != groupsBefore)
+        return false;
+    const int before = int(FTree.Groups[group].Items.size()) - 1;
+    return group < groupsBefore ? IndexTree->topLevelItem(group)->childCount() == before : before == 0;
+}
+
+// An arrival makes only its own row, so the work per arrival does not grow
+// with the list; the other rows are brought up to date in place, as their
+// entries may have been read or tagged since.
+void TFrmTavoConsoleW::AddLastRow(int index)
+{
+    if (FMain.Closing)
+        return;
+    const QSignalBlocker block(IndexTree);
+    const TConsoleGroup& group = FTree.Groups[index];
+    QTreeWidgetItem* top = index < IndexTree->topLevelItemCount() ? IndexTree->topLevelItem(index) : AddGroupRow(group);
+    AddMessageRow(top, group.Items.last());
+    for (int g = 0; g < IndexTree->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* groupRow = IndexTree->topLevelItem(g);
+        const TConsoleGroup& shown = FTree.Groups[g];
+        groupRow->setText(0, ConsoleGroupText(shown.Caption, int(shown.Items.size())));
+        for (int r = 0; r < groupRow->childCount(); ++r)
+            FillMessageRow(groupRow->child(r), *shown.Items[r]);
+        groupRow->setExpanded(FMain.Settings.Program.TavoConsoleExpanded2);
+    }
 }
 
 void TFrmTavoConsoleW::RenderTree()
@@ -400,34 +442,58 @@ void TFrmTavoConsoleW::RenderTree()
     const QSignalBlocker block(IndexTree);
     IndexTree->clear();
     for (const TConsoleGroup& group : std::as_const(FTree.Groups)) {
-        auto* top = new QTreeWidgetItem(IndexTree);
-        top->setText(0, ConsoleGroupText(group.Caption, int(group.Items.size())));
-        if (group.Folder)
-            top->setToolTip(0, group.Hint);
-        for (TIndexItem* item : group.Items) {
-            auto* row = new QTreeWidgetItem(top);
-            row->setText(0, ConsoleMessageText(*item));
-            row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(item)));
-            StyleRow(row, *item);
-        }
+        QTreeWidgetItem* top = AddGroupRow(group);
+        for (TIndexItem* item : group.Items)
+            AddMessageRow(top, item);
         top->setExpanded(FMain.Settings.Program.TavoConsoleExpanded2);
     }
 }
 
-void TFrmTavoConsoleW::StyleRow(QTreeWidgetItem* row, const TIndexItem& item) const
+QTreeWidgetItem* TFrmTavoConsoleW::AddGroupRow(const TConsoleGroup& group)
+{
+    auto* top = new QTreeWidgetItem(IndexTree);
+    top->setText(0, ConsoleGroupText(group.Caption, int(group.Items.size())));
+    if (group.Folder)
+        top->setToolTip(0, group.Hint);
+    return top;
+}
+
+void TFrmTavoConsoleW::AddMessageRow(QTreeWidgetItem* top, TIndexItem* item)
+{
+    auto* row = new QTreeWidgetItem(top);
+    row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(item)));
+    FillMessageRow(row, *item);
+}
+
+// Sets every role a row's look depends on, so a row filled again matches a new one.
+// Plain rows take the tree's font and text colour; the others share one font each.
+void TFrmTavoConsoleW::FillMessageRow(QTreeWidgetItem* row, const TIndexItem& item)
 {
     const TSkin& skin = FMain.Settings.Skin;
-    QFont font = IndexTree->font();
-    font.setBold(item.Unread);
-    font.setItalic(FMain.Settings.Program.ItalicizeSent && (item.Flags & ifSent));
-    row->setFont(0, font);
-    row->setForeground(0, SkinColour(skin, 51));
+    row->setText(0, ConsoleMessageText(item));
+    const bool italic = FMain.Settings.Program.ItalicizeSent && (item.Flags & ifSent);
+    SetRole(row, Qt::FontRole, item.Unread || italic ? QVariant::fromValue(RowFont(item.Unread, italic)) : QVariant());
+    QVariant background;
     if (item.Mark >= 1 && item.Mark <= kMarkCount)
-        row->setBackground(0, ToQColor(FMain.Settings.Marks.Col[size_t(item.Mark - 1)]));
-    if (item.Tagged) {
-        row->setBackground(0, SkinColour(skin, 61));
-        row->setForeground(0, SkinColour(skin, 62));
+        background = QVariant::fromValue(QBrush(ToQColor(FMain.Settings.Marks.Col[size_t(item.Mark - 1)])));
+    if (item.Tagged)
+        background = QVariant::fromValue(QBrush(SkinColour(skin, 61)));
+    SetRole(row, Qt::BackgroundRole, background);
+    SetRole(row, Qt::ForegroundRole, item.Tagged ? QVariant::fromValue(QBrush(SkinColour(skin, 62))) : QVariant());
+}
+
+const QFont& TFrmTavoConsoleW::RowFont(bool bold, bool italic)
+{
+    const QFont& base = IndexTree->font();
+    if (!FRowFontBase || *FRowFontBase != base) {
+        FRowFontBase = base;
+        for (int i = 0; i < int(FRowFonts.size()); ++i) {
+            FRowFonts[i] = base;
+            FRowFonts[i].setBold(i & 1);
+            FRowFonts[i].setItalic(i & 2);
+        }
     }
+    return FRowFonts[(bold ? 1 : 0) | (italic ? 2 : 0)];
 }
 
 void TFrmTavoConsoleW::SaveIni()

@@ -7,10 +7,13 @@
 #include "mail/model/IStoreObserver.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -91,7 +94,12 @@ private:
     void BuildPopup();
     void SetLayout();
     void RenderTree();
-    void StyleRow(QTreeWidgetItem* row, const TIndexItem& item) const;
+    bool RowsInStep(int group, int groupsBefore) const;
+    void AddLastRow(int group);
+    QTreeWidgetItem* AddGroupRow(const TConsoleGroup& group);
+    void AddMessageRow(QTreeWidgetItem* top, TIndexItem* item);
+    void FillMessageRow(QTreeWidgetItem* row, const TIndexItem& item);
+    const QFont& RowFont(bool bold, bool italic);
     void TimerDisplayTimer();
     void RestartCloseTimer();
     void SetRegion(const QRect& rect, bool rounded);
@@ -108,6 +116,10 @@ private:
     int FBlend = 255;
     bool FObserving = false;
     QPixmap FBackground;
+    // The fonts of bold and italic rows, one shared by every such row, made
+    // from the tree's font.
+    std::optional<QFont> FRowFontBase;
+    std::array<QFont, 4> FRowFonts;
     // A drag the window follows itself (no move or resize by the window system).
     Qt::Edges FDragEdges;
     bool FDragMoving = false;

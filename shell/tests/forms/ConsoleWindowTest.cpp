@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,7 +30,8 @@ public:
 };
 
 // A stored message in In and its link in the New Mail list, new since the console was viewed.
-TIndexItem* Arrive(TFrmMain& main, const QByteArray& account, const QByteArray& subject)
+TIndexItem* Arrive(TFrmMain& main, const QByteArray& account, const QByteArray& subject,
+                   const std::function<void(TIndexItem&)>& prepare = {})
 {
     QByteArray text = "From: Ann <ann@example.org>\r\nTo: me@example.org\r\nSubject: " + subject +
                       "\r\nX-Account: " + account + "\r\nDate: Mon, 14 Dec 2026 01:00:00 +0000\r\n\r\nHello there\r\n";
@@ -40,10 +42,41 @@ TIndexItem* Arrive(TFrmMain& main, const QByteArray& account, const QByteArray& 
     TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
     TIndexItem* stored = in->AddMessage(&message, false, false);
     stored->Account = QString::fromLatin1(account);
+    if (prepare)
+        prepare(*stored);
     TIndexItem* link = main.MailStore()->SystemMailbox(mtNewMail)->AddLinkedItem(stored, in);
     link->Account = QString::fromLatin1(account);
     link->IsNew = true;
     return link;
+}
+
+QString RoleText(const QTreeWidgetItem* row, int role)
+{
+    const QVariant value = row->data(0, role);
+    if (!value.isValid())
+        return QStringLiteral("-");
+    if (role == Qt::FontRole)
+        return value.value<QFont>().toString();
+    return value.value<QBrush>().color().name();
+}
+
+// Every row with what it shows and what it points at, groups first.
+QStringList TreeRows(const QTreeWidget& tree)
+{
+    QStringList rows;
+    for (int g = 0; g < tree.topLevelItemCount(); ++g) {
+        const QTreeWidgetItem* group = tree.topLevelItem(g);
+        rows << QStringLiteral("%1|%2|%3").arg(group->text(0), group->toolTip(0)).arg(group->isExpanded());
+        for (int r = 0; r < group->childCount(); ++r) {
+            const QTreeWidgetItem* row = group->child(r);
+            rows << QStringLiteral("  %1|%2|%3|%4|%5")
+                        .arg(row->text(0))
+                        .arg(quintptr(row->data(0, Qt::UserRole).value<void*>()))
+                        .arg(RoleText(row, Qt::FontRole), RoleText(row, Qt::BackgroundRole),
+                             RoleText(row, Qt::ForegroundRole));
+        }
+    }
+    return rows;
 }
 
 } // namespace
@@ -239,5 +272,79 @@ TEST_F(ConsoleWindow, TurningItOffInTheOptionsClosesItAndDisablesItsItem)
         Q_EMIT app.SettingsApplied();
         app.Menus->RefreshStates();
         EXPECT_TRUE(item->isEnabled());
+    });
+}
+
+// New mail while the console is open makes only the new rows; the tree ends
+// as a rebuild from the list would show it, and the user's selection stays.
+TEST_F(ConsoleWindow, ArrivalsMakeOnlyTheirOwnRowsAndShowWhatARebuildShows)
+{
+    Write(Data + QStringLiteral("accounts.ini"),
+          "[Home]\r\nEmail=me@example.org\r\nPOPServer=pop.example.org\r\nConsole=1\r\n"
+          "[Work]\r\nEmail=w@example.org\r\nPOPServer=pop.example.org\r\nConsole=0\r\n"
+          "[Play]\r\nEmail=p@example.org\r\nPOPServer=pop.example.org\r\nConsole=1\r\n");
+    Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nTavoConsoleAccounts=1\r\n");
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
+        TIndexItem* first = Arrive(main, "Home", "First");
+        app.Console->DisplayTavoConsole(false, false);
+        TFrmTavoConsoleW* console = app.Console->Console();
+        ASSERT_TRUE(console);
+        console->resize(300, 700);
+        QTreeWidget& tree = *console->IndexTree;
+        ASSERT_EQ(tree.topLevelItemCount(), 1);
+        tree.topLevelItem(0)->child(0)->setSelected(true);
+        int made = 0;
+        QObject::connect(tree.model(), &QAbstractItemModel::rowsInserted, console,
+                         [&made](const QModelIndex&, int from, int to) { made += to - from + 1; });
+
+        const char* const accounts[] = {"Home", "Play", "Work"};
+        QList<TIndexItem*> links;
+        for (int i = 0; i < 24; ++i) {
+            links << Arrive(main, accounts[i % 3], "Arrival " + QByteArray::number(i), [i](TIndexItem& stored) {
+                stored.Unread = i % 4 != 0;
+                if (i % 5 == 0)
+                    stored.Flags |= ifSent;
+                stored.Mark = qint8(i % 7 == 0 ? 2 : 0);
+                stored.Tagged = i % 6 == 1;
+            });
+            // Entries read or tagged since their rows were made.
+            if (i == 10) {
+                first->Unread = false;
+                links[1]->Tagged = true;
+            }
+        }
+        // 16 of the 24 are on console accounts, with one new group for Play.
+        EXPECT_EQ(made, 17) << "each arrival makes its own row and no other";
+        const QList<QTreeWidgetItem*> selected = tree.selectedItems();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first()->data(0, Qt::UserRole).value<void*>(), static_cast<void*>(first));
+
+        const QStringList added = TreeRows(tree);
+        console->InitMessages();
+        EXPECT_EQ(TreeRows(tree), added) << "as a rebuild shows it";
+
+        // Rows of the tree's own font and colour leave them unset; bold rows share one font.
+        const QTreeWidgetItem* home = tree.topLevelItem(0);
+        ASSERT_GE(home->childCount(), 3);
+        EXPECT_FALSE(home->child(0)->data(0, Qt::FontRole).isValid()) << "read, not sent";
+        EXPECT_FALSE(home->child(0)->data(0, Qt::ForegroundRole).isValid());
+        const QFont bold = home->child(2)->data(0, Qt::FontRole).value<QFont>();
+        EXPECT_TRUE(bold.bold());
+        const QTreeWidgetItem* play = tree.topLevelItem(1);
+        EXPECT_TRUE(play->child(0)->data(0, Qt::FontRole).value<QFont>().isCopyOf(bold));
+
+        // The same look as rows that carry the tree's font and colour themselves.
+        const QImage shared = tree.viewport()->grab().toImage();
+        const QColor text = tree.palette().color(QPalette::Text);
+        for (int g = 0; g < tree.topLevelItemCount(); ++g)
+            for (int r = 0; r < tree.topLevelItem(g)->childCount(); ++r) {
+                QTreeWidgetItem* row = tree.topLevelItem(g)->child(r);
+                if (!row->data(0, Qt::FontRole).isValid())
+                    row->setFont(0, tree.font());
+                if (!row->data(0, Qt::ForegroundRole).isValid())
+                    row->setForeground(0, text);
+            }
+        EXPECT_EQ(tree.viewport()->grab().toImage(), shared);
+        FormsTest::Screenshot(console, "console-arrivals");
     });
 }
