@@ -31,9 +31,11 @@ for count in 10000 90000; do
     theirs=$(best_ms abook --config /dev/null --convert --informat abook --infile "$abook_file" \
         --outformat csv --outfile "$work/out.csv")
     bench_ratio "contacts=$count load+save ours_ms=$ours abook_convert_ms=$theirs ours/abook" "$ours" "$theirs"
+    echo "contacts=$count load+save (goal 1.0): $(bench_verdict "$ours" "$theirs" 1.0)"
     ours=$(ours_ms LoadAndLookup "$count")
     theirs=$(best_ms abook --config /dev/null --datafile "$abook_file" --mutt-query jo77)
     bench_ratio "contacts=$count load+lookup ours_ms=$ours abook_mutt_query_ms=$theirs ours/abook" "$ours" "$theirs"
+    echo "contacts=$count load+lookup (goal 1.0): $(bench_verdict "$ours" "$theirs" 1.0)"
     "$bench" --keystrokes "$count"
     echo "contacts=$count senders_100000_ms=$(ours_ms Senders "$count") sort_ms=$(ours_ms Sort "$count")"
     "$bench" --memory "$work" "$count"

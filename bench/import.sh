@@ -14,6 +14,7 @@ build=${1:-build}
 count=${2:-100000}
 dbx_mb=${3:-500}
 tool=$build/bench/import_tool
+. "$(dirname "$0")/peer_bench.sh"
 [ -x "$tool" ] || { echo "build with -DSORLA_BENCH=ON first ($tool missing)"; exit 1; }
 
 work=$(mktemp -d)
@@ -93,6 +94,11 @@ printf 'ours/peer       %8.2f whole file, %.2f with index\n' "$(ratio "$whole_im
     "$(ratio "$(echo "$whole_import + $whole_index" | bc -l)" "$python")"
 printf 'ours/peer       %8.2f one by one, %.2f with index\n' "$(ratio "$each_import" "$python")" \
     "$(ratio "$(echo "$each_import + $each_index" | bc -l)" "$python")"
+printf 'goal 1.0: whole file %s, with index %s; one by one %s, with index %s\n' \
+    "$(bench_verdict "$whole_import" "$python" 1.0)" \
+    "$(bench_verdict "$(echo "$whole_import + $whole_index" | bc -l)" "$python" 1.0)" \
+    "$(bench_verdict "$each_import" "$python" 1.0)" \
+    "$(bench_verdict "$(echo "$each_import + $each_index" | bc -l)" "$python" 1.0)"
 printf 'one by one %d/%d  %8.2f (10 is linear)\n' "$count" $((count / 10)) "$(ratio "$each_import" "$tenth_import")"
 
 # An Outlook Express store: folders.dbx and Inbox.dbx of about dbx_mb MB.

@@ -9,6 +9,7 @@
 #   bench_fill_maildir <Maildir> <count> <body lines> [mbox-quoting]
 #   start=$(bench_seconds); ...; t=$(bench_elapsed_since "$start")
 #   bench_ratio <label> <ours> <theirs>
+#   bench_verdict <ours> <theirs> <goal ratio>
 #   fetchmail_into_mbox <pop3 port> <mbox> [fetchmail options]   sets $theirs
 
 bench_setup() {
@@ -76,6 +77,8 @@ PY
 bench_seconds() { /usr/bin/python3 -c 'import time; print(time.monotonic())'; }
 bench_elapsed_since() { /usr/bin/python3 -c "print(round($(bench_seconds) - $1, 3))"; }
 bench_ratio() { /usr/bin/python3 -c "print('$1: %.2f' % ($2 / $3))"; }
+# "goal met" when the ratio ours/theirs is at most the goal, else "goal missed".
+bench_verdict() { /usr/bin/python3 -c "print('goal met' if $1 / $2 <= $3 else 'goal missed')"; }
 
 # fetchmail fetching every message of the bench user from the POP3 peer on
 # port $1 and appending it to the mbox $2 through formail, as a delivering
