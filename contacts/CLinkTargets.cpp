@@ -8,8 +8,11 @@ namespace {
 void AddTargets(const TAddressBook& list, QHash<QString, TAddressItem*>& targets)
 {
     for (TAddressItem* item : list.Items) {
-        if (!item->IsLink && !targets.contains(item->Uid))
-            targets.insert(item->Uid, item);
+        if (!item->IsLink) {
+            TAddressItem*& target = targets[item->Uid];
+            if (!target)
+                target = item;
+        }
         if (item->IsGroup())
             AddTargets(*item->Members(), targets);
     }
@@ -35,6 +38,7 @@ const QHash<QString, TAddressItem*>& TLinkTargets::TargetsIn(const TAddressBook*
     auto it = FByList.find(list);
     if (it == FByList.end()) {
         it = FByList.insert(list, {});
+        it->reserve(list->Items.size());
         AddTargets(*list, *it);
     }
     return *it;

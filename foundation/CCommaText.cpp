@@ -69,6 +69,8 @@ QStringList CommaTextToList(const QString& text)
 
 void AppendCommaTextItem(QString& text, QStringView item)
 {
+    if (item.isEmpty())
+        return;
     if (!NeedsQuotes(item)) {
         text += item;
         return;
