@@ -148,8 +148,11 @@ TEST(LookupWalk, ShortCutsAnswerAsThePlainWalk)
                     for (bool prefix : {false, true}) {
                         QList<const TAddressItem*> walked;
                         WalkMatches(book, text, fields, prefix, walked);
-                        ASSERT_EQ(book.MatchingEntries(LookupKey(text), fields, prefix), walked)
-                            << "round " << round << " step " << step << " " << text.toStdString();
+                        // The first lookup after a change walks the book, the next one uses the index.
+                        book.DropLookupIndex();
+                        for (const char* road : {"walk", "index"})
+                            ASSERT_EQ(book.MatchingEntries(LookupKey(text), fields, prefix), walked)
+                                << road << " round " << round << " step " << step << " " << text.toStdString();
                     }
             QList<TAddressBook*> lists;
             Lists(book, lists);
