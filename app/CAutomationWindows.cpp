@@ -139,6 +139,14 @@ TAutomationHost TAutomationWindows::Host()
         if (ICommandTargets* targets = CommandTargets())
             targets->OpenFileWithShell(file);
     };
+    AddJunkHost(host);
+    AddScriptsHost(host);
+    return host;
+}
+
+// The junk-mail window's counts and its "learn from the selection".
+void TAutomationWindows::AddJunkHost(TAutomationHost& host)
+{
     host.TokenCounts = [this] {
         const TBayesDB* spam = FJunk.SpamDatabase();
         const TBayesDB* good = FJunk.GoodDatabase();
@@ -149,8 +157,6 @@ TAutomationHost TAutomationWindows::Host()
             targets->RunMenuCommand(junk ? TMenuCommand::MenuIsSpamClick : TMenuCommand::MenuIsNotSpamClick,
                                     TCommandSender{TCommandSender::TKind::Frame, nullptr});
     };
-    AddScriptsHost(host);
-    return host;
 }
 
 TFrmFilters* TAutomationWindows::FiltersWindow() const { return FFiltersWindow; }

@@ -48,6 +48,7 @@ private:
     TFilterChoices Choices() const;
     void AddSelectionChoices(TFilterChoices& choices) const;
     QStringList MailboxPaths() const;
+    void AddJunkHost(TAutomationHost& host);
     void AddScriptsHost(TAutomationHost& host);
     void ShowSaveError(const QString& error);
 

@@ -42,14 +42,27 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
     auto* form = new TFrmMsg(main, true);
     FForm = form;
     FWidget = form;
-    TMessageViewer& viewer = form->Viewer();
+    HookViewer(*form);
+    HookForm(*form);
+    FollowMouseFocus(form->AttachList(), [&main] { return main.Settings.Program.ActiveFocus; });
+    form->resize(form->width(), 300);
+    DockForm(frame, form, frame.PnlDock6, nullptr);
+    frame.PnlDock6->setVisible(main.Settings.Program.ShowPreview);
+    frame.PnlMainMail->Relayout();
+}
+
+// The viewer's status, progress and links reach the controller and the frame.
+void TPreviewPane::HookViewer(TFrmMsg& form)
+{
+    TFrmApp& frame = FFrame;
+    TMessageViewer& viewer = form.Viewer();
     const auto status = [this](int kind, const QString& text) {
         if (TMailController* c = FController())
             c->UpdateStatusMessage(kind, text);
     };
     viewer.OnStatus = status;
     viewer.Display().OnStatus = status;
-    form->OnStatus = status;
+    form.OnStatus = status;
     viewer.Display().OnProgress = [&frame](int percent) { frame.SetSecondaryProgress(percent); };
     viewer.OnNewMessageTo = [this](const QString& url) {
         if (TMailController* c = FController())
@@ -63,13 +76,18 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
         if (ICommandTargets* targets = CommandTargets())
             targets->OpenFileWithShell(path);
     };
-    form->OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
-    form->HighlightTerms = [this] {
+}
+
+// The pane's own commands, attachments and retries.
+void TPreviewPane::HookForm(TFrmMsg& form)
+{
+    form.OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
+    form.HighlightTerms = [this] {
         TMailController* c = FController();
         return c ? c->FocusTerms() : QStringList();
     };
     // The pane's commands act on the rows the list selects, as the frame's items do.
-    form->OnCommand = [](TFrmMsg& pane, TMsgCommand command) {
+    form.OnCommand = [](TFrmMsg& pane, TMsgCommand command) {
         ICommandTargets* targets = CommandTargets();
         if (!targets || (pane.ReadOnly() && command != TMsgCommand::Previous && command != TMsgCommand::Next))
             return;
@@ -77,15 +95,10 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
     };
     // The account was busy: the message is asked for once more (the preview
     // shows it already, so not through the display that skips a shown item).
-    form->OnRetry = [this](TIndexItem* item) {
+    form.OnRetry = [this](TIndexItem* item) {
         if (TMailController* c = FController())
             c->DisplayMessage(item, true, false);
     };
-    FollowMouseFocus(form->AttachList(), [&main] { return main.Settings.Program.ActiveFocus; });
-    form->resize(form->width(), 300);
-    DockForm(frame, form, frame.PnlDock6, nullptr);
-    frame.PnlDock6->setVisible(main.Settings.Program.ShowPreview);
-    frame.PnlMainMail->Relayout();
 }
 
 // The pane stays docked in the frame after this object goes (the mail unit is

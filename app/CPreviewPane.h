@@ -28,6 +28,9 @@ public:
     TFrmMsg* Form() const;
 
 private:
+    void HookViewer(TFrmMsg& form);
+    void HookForm(TFrmMsg& form);
+
     TFrmApp& FFrame;
     std::function<TMailController*()> FController;
     // The window kit's forms have no meta-object of their own.
