@@ -132,8 +132,9 @@ asan() {
         echo "no test entry matches $select" >&2
         exit 2
     fi
-    # The program too: the program's tests start it.
-    cmake --build "$b" -j "$jobs" --target "${binaries[@]}" sorla
+    # The program too when its tests run: they start it.
+    [[ " ${binaries[*]} " != *" sorla_app_tests "* ]] || binaries+=(sorla)
+    cmake --build "$b" -j "$jobs" --target "${binaries[@]}"
     local logs=$b/sanitize-logs
     mkdir -p "$logs"
     local runs=${SORLA_SANITIZE_RUNS:-2} path line
