@@ -66,9 +66,13 @@ TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
         QTest::mouseClick(preview->BtnStripHTML, Qt::LeftButton);
         EXPECT_TRUE(main.Settings.Program.StripHTML);
         EXPECT_TRUE(preview->BtnStripHTML->isChecked());
+        // The shown page, not only the text handed to it: the page before
+        // also reads "bold", and goes while the new one loads.
+        const QString stripped = QStringLiteral(
+            "!document.getElementById('bold') && document.body.innerText.indexOf('bold') >= 0");
         EXPECT_TRUE(FormsTest::WaitFor([&] {
             return !viewer.Html().Html().contains(QLatin1String("id=\"bold\""))
-                   && ViewerTest::PageText(viewer).contains(QLatin1String("bold"));
+                   && FormsTest::ScriptValue(viewer.Html(), stripped).value_or(false).toBool();
         }, 15000)) << "shown again without its HTML";
 
         QTest::mouseClick(preview->BtnDownloadImages, Qt::LeftButton);
