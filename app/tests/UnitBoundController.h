@@ -30,9 +30,10 @@ protected:
     {
         if (!Main->Closed())
             Main->QuitWithoutSaving = true;
-        delete Main;
-        BoundUnit.Bind(nullptr);
+        // Unbound before the controller goes, last bound first, as the program does.
         Hosts.Bind(nullptr);
+        BoundUnit.Bind(nullptr);
+        delete Main;
         ControllerTest::TearDown();
     }
 
