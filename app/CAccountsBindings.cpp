@@ -4,6 +4,7 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FAccountsService.h"
 #include "mail/ui/forms/FNNTPFetchList.h"
+#include "shell/FMain.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
@@ -20,6 +21,7 @@ TAccountsBindings::~TAccountsBindings()
 
 void TAccountsBindings::Bind(TFrmMain* main)
 {
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
     FBinding.reset();
     FWindows.reset();
     if (!main)
@@ -30,9 +32,8 @@ void TAccountsBindings::Bind(TFrmMain* main)
         return TFrmNNTPFetchList::FetchGroups(fetch, caller);
     };
     FBinding = std::make_unique<TScopedBinding<SetAccountsService>>(FWindows.get());
-    if (controller)
-        controller->SetMenuRoute(TMenuCommand::Accounts1Click, [](const TCommandSender&) {
-            if (IAccountsService* accounts = AccountsService())
-                accounts->Accounts1Click();
-        });
+    FRoutes.Add(TMenuCommand::Accounts1Click, [] {
+        if (IAccountsService* accounts = AccountsService())
+            accounts->Accounts1Click();
+    });
 }

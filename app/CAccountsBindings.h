@@ -4,6 +4,7 @@
 #pragma once
 #include "app/IBindingUnit.h"
 #include "foundation/CScopedBinding.h"
+#include "shell/CCommandRouter.h"
 #include "shell/IAccountsService.h"
 
 #include <memory>
@@ -27,4 +28,5 @@ private:
     const TMailUiBindings& FMail;
     std::unique_ptr<TAccountsWindows> FWindows;
     std::unique_ptr<TScopedBinding<SetAccountsService>> FBinding;
+    TCommandRoutes FRoutes{"accounts"};
 };

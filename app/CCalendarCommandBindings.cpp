@@ -9,6 +9,7 @@
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/CvdTimeText.h"
 #include "mail/ui/CMailController.h"
+#include "shell/FMain.h"
 
 #include <cmath>
 
@@ -36,12 +37,12 @@ void NewTask(TFrmCalendarDB& db)
 
 void TCalendarCommandBindings::Bind(TFrmMain* main)
 {
-    TMailController* controller = FMail.Controller();
-    if (!main || !controller)
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    if (!main)
         return;
     const TCalendarBindings* calendar = &FCalendar;
-    controller->SetMenuRoute(TMenuCommand::NewAppointment,
-                             [calendar](const TCommandSender&) { NewAppointment(calendar->CalendarDB()); });
-    controller->SetMenuRoute(TMenuCommand::NewTask,
-                             [calendar](const TCommandSender&) { NewTask(calendar->CalendarDB()); });
+    FRoutes.Add(TMenuCommand::NewAppointment,
+                [calendar](const TCommandSender&) { NewAppointment(calendar->CalendarDB()); });
+    FRoutes.Add(TMenuCommand::NewTask,
+                [calendar](const TCommandSender&) { NewTask(calendar->CalendarDB()); });
 }

@@ -3,6 +3,7 @@
 // on a new item of the main calendar, which keeps it on OK.
 #pragma once
 #include "app/IBindingUnit.h"
+#include "shell/CCommandRouter.h"
 
 class TCalendarBindings;
 class TMailUiBindings;
@@ -18,4 +19,5 @@ public:
 private:
     const TMailUiBindings& FMail;
     const TCalendarBindings& FCalendar;
+    TCommandRoutes FRoutes{"calendar"};
 };

@@ -77,21 +77,21 @@ TCalendarManagerBindings::~TCalendarManagerBindings()
 
 void TCalendarManagerBindings::Bind(TFrmMain* main)
 {
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
     CloseManager();
     delete FMini.data();
     if (FBound)
         SetCalendarViews(FPreviousViews);
-    TMailController* controller = FMail.Controller();
-    FBound = main && controller;
+    FBound = main != nullptr;
     if (!FBound)
         return;
     FPreviousViews = SetCalendarViews(this);
-    controller->SetMenuRoute(TMenuCommand::OpenCalendar, [this](const TCommandSender&) { DisplayCalendar(); });
-    controller->SetMenuRoute(TMenuCommand::OpenTasks, [this](const TCommandSender&) { DisplayTasks(); });
-    controller->SetMenuRoute(TMenuCommand::BtnSentClick, [this](const TCommandSender&) { ToggleMiniCalendar(); });
+    FRoutes.Add(TMenuCommand::OpenCalendar, [this](const TCommandSender&) { DisplayCalendar(); });
+    FRoutes.Add(TMenuCommand::OpenTasks, [this](const TCommandSender&) { DisplayTasks(); });
+    FRoutes.Add(TMenuCommand::BtnSentClick, [this](const TCommandSender&) { ToggleMiniCalendar(); });
     // TFrmMain.DisplayPublicCalendars: there is no list of public calendars to
     // show; the hidden entry runs and does nothing.
-    controller->SetMenuRoute(TMenuCommand::DisplayPublicCalendars, [](const TCommandSender&) {});
+    FRoutes.Add(TMenuCommand::DisplayPublicCalendars, [](const TCommandSender&) {});
 }
 
 TFrmCalendarDBForm* TCalendarManagerBindings::Form() const

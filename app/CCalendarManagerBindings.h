@@ -6,6 +6,7 @@
 // (the next visit makes a new one over the calendars as they are then).
 #pragma once
 #include "app/IBindingUnit.h"
+#include "shell/CCommandRouter.h"
 #include "shell/ICalendarViews.h"
 
 #include <QObject>
@@ -63,4 +64,5 @@ private:
     void MarkMiniCalendar(bool shown);
     QPointer<QWidget> FManager; // the TFrmCalendarDBForm
     QPointer<QWidget> FMini;    // the TFrmCalendar
+    TCommandRoutes FRoutes{"calendar views"};
 };

@@ -36,9 +36,9 @@ TComposerToolsBindings::~TComposerToolsBindings() { Unbind(); }
 
 void TComposerToolsBindings::Bind(TFrmMain* main)
 {
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
     Unbind();
-    auto* controller = main ? dynamic_cast<TMailController*>(CommandTargets()) : nullptr;
-    if (!controller)
+    if (!main)
         return;
     FMain = main;
     FBinding.emplace(this);
@@ -50,9 +50,8 @@ void TComposerToolsBindings::Bind(TFrmMain* main)
         {TMenuCommand::EditTemplates, [this] { EditTemplates(); }},
         {TMenuCommand::ConfigureSpelling, [this] { ConfigureSpelling(); }},
     };
-    // The routes go with the controller; nothing to undo.
     for (const auto& [command, run] : routes)
-        controller->SetMenuRoute(command, [run = run](const TCommandSender&) { run(); });
+        FRoutes.Add(command, run);
 }
 
 TFrmAutoComplete* TComposerToolsBindings::AutoTextWindow() const { return FAutoText; }

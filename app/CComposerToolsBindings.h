@@ -8,6 +8,7 @@
 #pragma once
 #include "app/IBindingUnit.h"
 #include "foundation/CScopedBinding.h"
+#include "shell/CCommandRouter.h"
 #include "shell/IComposerCommands.h"
 
 #include <QPointer>
@@ -55,4 +56,5 @@ private:
     QPointer<TFrmEditSig> FEditSig;
     QPointer<TFrmTemplates> FTemplatesWindow;
     std::optional<TScopedBinding<SetComposerCommands>> FBinding;
+    TCommandRoutes FRoutes{"composer tools"};
 };

@@ -30,6 +30,7 @@ TContactsViewBindings::~TContactsViewBindings()
 
 void TContactsViewBindings::Bind(TFrmMain* main)
 {
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
     if (FPane)
         FPane->close();
     ForgetPane();
@@ -38,12 +39,11 @@ void TContactsViewBindings::Bind(TFrmMain* main)
     FBooks = !main        ? nullptr
              : FGivenBooks ? FGivenBooks
                            : dynamic_cast<TAddressBookService*>(main->Services().AddressBooks);
-    TMailController* controller = FMail.Controller();
-    if (!FBooks || !controller)
+    if (!FBooks)
         return;
     FCards.emplace(this);
-    controller->SetMenuRoute(TMenuCommand::OpenContacts, [this](const TCommandSender&) { DisplayContacts(); });
-    controller->SetMenuRoute(TMenuCommand::NewContact, [this](const TCommandSender&) {
+    FRoutes.Add(TMenuCommand::OpenContacts, [this](const TCommandSender&) { DisplayContacts(); });
+    FRoutes.Add(TMenuCommand::NewContact, [this](const TCommandSender&) {
         if (FBooks)
             FBooks->AddItemWithEditor(new TAddressItem, FBooks->CurrentBook, true);
     });

@@ -7,6 +7,7 @@
 #pragma once
 #include "app/IBindingUnit.h"
 #include "foundation/CScopedBinding.h"
+#include "shell/CCommandRouter.h"
 #include "shell/IContactCards.h"
 
 #include <QObject>
@@ -53,4 +54,5 @@ private:
     TFrmMain* FMain = nullptr;
     QPointer<QWidget> FPane; // the TFrmContacts
     std::optional<TScopedBinding<SetContactCards>> FCards;
+    TCommandRoutes FRoutes{"contacts view"};
 };

@@ -61,32 +61,28 @@ void TExchangeBindings::AddServices(TShellServices& services)
 void TExchangeBindings::Bind(TFrmMain* main)
 {
     FController->SetMain(main);
-    // The routes go with the mail controller; nothing to undo.
-    TMailController* switchboard = main ? FMail.Controller() : nullptr;
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
     FController->CommandsChanged = nullptr;
-    if (!switchboard)
+    if (!main)
         return;
     // The imports this unit binds as the program's (AddServices).
     IImports& imports = *FController;
-    Route(*switchboard, imports);
+    Route(*main, imports);
     // Switching to backed-up folders and back swaps which of the two items runs.
-    FController->CommandsChanged = [this, switchboard, &imports] {
-        Route(*switchboard, imports);
+    FController->CommandsChanged = [this, main, &imports] {
+        Route(*main, imports);
         if (TFrmApp* frame = FUi.Frame(); frame && frame->Menus)
             frame->Menus->SetItemEnabled(QStringLiteral("ExitBackedUp1"), FController->ShowsBackedUpFolders());
     };
 }
 
-// The switchboard forwards the exchange rows to the imports.
-void TExchangeBindings::Route(TMailController& switchboard, IImports& imports)
+// The exchange rows the imports can run now go to them.
+void TExchangeBindings::Route(TFrmMain& main, IImports& imports)
 {
-    for (TMenuCommand command : kExchangeCommands) {
-        if (!imports.CanRunCommand(command)) {
-            switchboard.SetMenuRoute(command, nullptr);
-            continue;
-        }
-        switchboard.SetMenuRoute(command, [&imports, command](const TCommandSender& sender) {
-            imports.RunCommand(command, sender);
-        });
-    }
+    FRoutes.Reset(&main.Commands());
+    for (TMenuCommand command : kExchangeCommands)
+        if (imports.CanRunCommand(command))
+            FRoutes.Add(command, [&imports, command](const TCommandSender& sender) {
+                imports.RunCommand(command, sender);
+            });
 }

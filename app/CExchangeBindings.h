@@ -4,6 +4,7 @@
 // exchange/forms/ unless a test hands others.
 #pragma once
 #include "app/IBindingUnit.h"
+#include "shell/CCommandRouter.h"
 
 #include <memory>
 
@@ -11,7 +12,6 @@ class IExchangeDialogs;
 class IImports;
 class TExchangeController;
 class TFormUiServices;
-class TMailController;
 class TMailUiBindings;
 
 class TExchangeBindings final : public IBindingUnit {
@@ -24,10 +24,11 @@ public:
     TExchangeController& Controller() const { return *FController; }
 
 private:
-    void Route(TMailController& switchboard, IImports& imports);
+    void Route(TFrmMain& main, IImports& imports);
 
     TFormUiServices& FUi;
     const TMailUiBindings& FMail;
     std::unique_ptr<IExchangeDialogs> FOwnDialogs;
     std::unique_ptr<TExchangeController> FController;
+    TCommandRoutes FRoutes{"exchange"};
 };

@@ -106,14 +106,9 @@ void BindPaneToFrame(TFrmMailboxesPane& pane, TFrmApp& frame)
     });
 }
 
-const TMenuCommand kPaneCommands[] = {TMenuCommand::NewMailbox1Click,   TMenuCommand::NewFolder1Click,
-                                      TMenuCommand::RefreshListofMailboxes1Click, TMenuCommand::Properties1Click,
-                                      TMenuCommand::RenameMailbox1Click, TMenuCommand::OpenMailbox1Click,
-                                      TMenuCommand::MenuTotalClick,      TMenuCommand::MenuUnreadClick};
-
 // The frame's "Show &Total Messages" and "Show &Unread Messages" run the
 // pane's own column items, and carry the same check marks.
-void RouteCountColumns(TFrmMailboxesPane& pane, TFrmApp& frame, TMailController& controller)
+void RouteCountColumns(TFrmMailboxesPane& pane, TFrmApp& frame, TCommandRoutes& routes)
 {
     QPointer<TFrmMailboxesPane> guarded(&pane);
     QPointer<TFrmApp> guardedFrame(&frame);
@@ -128,7 +123,7 @@ void RouteCountColumns(TFrmMailboxesPane& pane, TFrmApp& frame, TMailController&
     };
     for (const auto& [command, name] : {std::pair{TMenuCommand::MenuTotalClick, "ShowTotal"},
                                         std::pair{TMenuCommand::MenuUnreadClick, "ShowUnread"}})
-        controller.SetMenuRoute(command, [guarded, name, sync](const TCommandSender&) {
+        routes.Add(command, [guarded, name, sync] {
             if (QAction* item = guarded ? guarded->PopupAction(QLatin1String(name)) : nullptr)
                 item->trigger();
             sync();
@@ -159,8 +154,10 @@ QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, 
             windows->SearchMessages(folder);
     };
     QPointer<TFrmMailboxesPane> guarded(&pane);
-    const auto route = [&controller, guarded](TMenuCommand command, std::function<void(TFrmMailboxes&)> run) {
-        controller.SetMenuRoute(command, [guarded, run](const TCommandSender&) {
+    // The pane's commands go with the pane, or when its binding is cut.
+    auto routes = std::make_shared<TCommandRoutes>(main.Commands(), "folder pane");
+    const auto route = [&routes, guarded](TMenuCommand command, std::function<void(TFrmMailboxes&)> run) {
+        routes->Add(command, [guarded, run] {
             if (guarded)
                 run(guarded->Logic());
         });
@@ -177,7 +174,7 @@ QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, 
     route(TMenuCommand::NewFolder1Click, focused(&TFrmMailboxes::BtnNewFolderClick));
     route(TMenuCommand::RenameMailbox1Click, [](TFrmMailboxes& l) { l.Rename1Click(); });
     route(TMenuCommand::OpenMailbox1Click, [](TFrmMailboxes& l) { l.SelectMailboxItem(); });
-    RouteCountColumns(pane, frame, controller);
+    RouteCountColumns(pane, frame, *routes);
     route(TMenuCommand::RefreshListofMailboxes1Click, [](TFrmMailboxes& l) { l.Refresh1Click(); });
     route(TMenuCommand::Properties1Click, [](TFrmMailboxes& l) { l.Properties1Click(); });
     controller.UnTagSelectedFolder = [guarded] {
@@ -188,10 +185,9 @@ QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, 
         if (guarded)
             guarded->Logic().OpenMailboxItem(mailbox, false, false);
     };
-    return QObject::connect(&pane, &QObject::destroyed, [&controller] {
+    return QObject::connect(&pane, &QObject::destroyed, [&controller, routes] {
         controller.UnTagSelectedFolder = nullptr;
         controller.OpenThroughTree = nullptr;
-        for (TMenuCommand command : kPaneCommands)
-            controller.SetMenuRoute(command, nullptr);
+        routes->Reset(nullptr);
     });
 }

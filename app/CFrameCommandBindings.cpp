@@ -43,9 +43,8 @@ QString SupportScreenshot(TFrmMain& main)
 
 void TFrameCommandBindings::Bind(TFrmMain* main)
 {
-    // The routes go with the controller; nothing to undo.
-    auto* controller = main ? dynamic_cast<TMailController*>(CommandTargets()) : nullptr;
-    if (!controller)
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    if (!main)
         return;
     const auto frame = [this](TMenuCommand command, void (*routine)(TFrmApp&)) {
         return std::pair{command, routine};
@@ -58,49 +57,51 @@ void TFrameCommandBindings::Bind(TFrmMain* main)
         frame(TMenuCommand::ShowToolbar1Click, [](TFrmApp& f) { f.ShowToolbar1Click(); }),
     };
     for (const auto& [command, routine] : routes)
-        controller->SetMenuRoute(command, [ui = &FUi, routine = routine](const TCommandSender&) {
+        FRoutes.Add(command, [ui = &FUi, routine = routine] {
             if (TFrmApp* f = ui->Frame())
                 routine(*f);
         });
-    RouteScripts(*controller, *main);
-    RouteAutomationWindows(*controller);
-    controller->SetMenuRoute(TMenuCommand::RunFilters, [this](const TCommandSender& sender) {
+    RouteScripts(*main);
+    RouteAutomationWindows();
+    FRoutes.Add(TMenuCommand::RunFilters, [this](const TCommandSender& sender) {
         if (sender.Form)
             RunFiltersFromMenu(FAutomation.Filters.Current(), sender.Form->objectName());
     });
-    controller->SetMenuRoute(TMenuCommand::BtnAlphaClick, [this, main](const TCommandSender&) {
+    FRoutes.Add(TMenuCommand::BtnAlphaClick, [this, main](const TCommandSender&) {
         ShowAboutBox(FUi.Frame(), main->VersionCaption, [main](const QString& address) {
             TComposeRequest request;
             request.Address = QStringLiteral("mailto:") + address;
             main->Ui().OpenComposeWindow(request);
         });
     });
-    controller->SetMenuRoute(TMenuCommand::PnlPrivacyTitleClick, [this, main](const TCommandSender&) {
+    FRoutes.Add(TMenuCommand::PnlPrivacyTitleClick, [this, main](const TCommandSender&) {
         if (TFrmApp* frame = FUi.Frame())
             PnlPrivacyTitleClick(frame, FUi.Tray() ? &FUi.Tray()->TrayIcon : nullptr,
                                  main->Settings.Program.PassSheet,
                                  [main](const QString& typed) { return main->Settings.MatchesPrivacyPassword(typed); });
     });
-    controller->SetMenuRoute(TMenuCommand::EmailSupport, [controller, main](const TCommandSender& sender) {
+    FRoutes.Add(TMenuCommand::EmailSupport, [main](const TCommandSender& sender) {
         const bool screenshot = sender.Form && sender.Form->objectName() == QLatin1String("MenuEmailSupportScr");
-        controller->EmailSupport(screenshot ? SupportScreenshot(*main) : QString());
+        if (auto* controller = dynamic_cast<TMailController*>(CommandTargets()))
+            controller->EmailSupport(screenshot ? SupportScreenshot(*main) : QString());
     });
-    controller->SetMenuRoute(TMenuCommand::MenuCancelClick,
-                             [main](const TCommandSender&) { main->MainNetworkHost().StopAllTasks(); });
-    controller->SetMenuRoute(TMenuCommand::MenuOnlineClick,
-                             [main](const TCommandSender&) { main->MainNetworkHost().ToggleOnline(); });
-    RouteRefresh(*controller, *main);
+    FRoutes.Add(TMenuCommand::MenuCancelClick,
+                [main] { main->MainNetworkHost().StopAllTasks(); });
+    FRoutes.Add(TMenuCommand::MenuOnlineClick,
+                [main] { main->MainNetworkHost().ToggleOnline(); });
+    RouteRefresh(*main);
 }
 
 // "Refresh" (F5): a server's folder reads its index again; else the Today
 // page is made again, or the subscribed calendars are fetched.
-void TFrameCommandBindings::RouteRefresh(TMailController& controller, TFrmMain& main)
+void TFrameCommandBindings::RouteRefresh(TFrmMain& main)
 {
-    controller.SetMenuRoute(TMenuCommand::MenuRefreshClick, [this, &controller, &main](const TCommandSender&) {
+    FRoutes.Add(TMenuCommand::MenuRefreshClick, [this, &main] {
         TFrmApp* frame = FUi.Frame();
-        TtwMailbox* shown = controller.ShownMailbox();
+        auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+        TtwMailbox* shown = controller ? controller->ShownMailbox() : nullptr;
         if (shown && shown->StoreType != stLocal)
-            controller.GetOnlineMailboxIndex(shown);
+            controller->GetOnlineMailboxIndex(shown);
         else if (frame && frame->GetView() == mvToday)
             frame->DisplayToday();
         else if (frame && frame->GetView() == mvCalendar && main.Services().Calendar)
@@ -109,7 +110,7 @@ void TFrameCommandBindings::RouteRefresh(TMailController& controller, TFrmMain& 
 }
 
 // The filter and script windows the automation unit binds.
-void TFrameCommandBindings::RouteAutomationWindows(TMailController& controller)
+void TFrameCommandBindings::RouteAutomationWindows()
 {
     const std::pair<TMenuCommand, void (IAutomationWindows::*)()> routes[] = {
         {TMenuCommand::ShowScripts, &IAutomationWindows::ShowFilters},
@@ -119,11 +120,11 @@ void TFrameCommandBindings::RouteAutomationWindows(TMailController& controller)
         {TMenuCommand::SetupScriptButtons1Click, &IAutomationWindows::ShowScriptButtons},
     };
     for (const auto& [command, open] : routes)
-        controller.SetMenuRoute(command, [open = open](const TCommandSender&) {
+        FRoutes.Add(command, [open = open] {
             if (IAutomationWindows* windows = AutomationWindows())
                 (windows->*open)();
         });
-    controller.SetMenuRoute(TMenuCommand::SearchMessages, [](const TCommandSender&) {
+    FRoutes.Add(TMenuCommand::SearchMessages, [] {
         if (IAutomationWindows* windows = AutomationWindows())
             windows->SearchMessages(nullptr);
     });
@@ -134,7 +135,7 @@ namespace {
 const int kRunModeManual = 5;
 } // namespace
 
-void TFrameCommandBindings::RouteScripts(TMailController& controller, TFrmMain& main)
+void TFrameCommandBindings::RouteScripts(TFrmMain& main)
 {
     const auto runScript = [this, &main](const QString& script) {
         const QList<TIndexItem*> selected = main.SelectedMessages ? main.SelectedMessages() : QList<TIndexItem*>();
@@ -143,12 +144,12 @@ void TFrameCommandBindings::RouteScripts(TMailController& controller, TFrmMain& 
         else if (main.Services().Scripts)
             main.Services().Scripts->RunOnMessage(script, nullptr, QString(), kRunModeManual);
     };
-    controller.SetMenuRoute(TMenuCommand::RunScriptMenu, [runScript](const TCommandSender& sender) {
+    FRoutes.Add(TMenuCommand::RunScriptMenu, [runScript](const TCommandSender& sender) {
         const QString script = sender.Form ? sender.Form->property("EntryText").toString() : QString();
         if (!script.isEmpty())
             runScript(script);
     });
-    controller.SetMenuRoute(TMenuCommand::BtnUser1Click, [runScript, &main](const TCommandSender& sender) {
+    FRoutes.Add(TMenuCommand::BtnUser1Click, [runScript, &main](const TCommandSender& sender) {
         const int slot = ScriptSlotOfTag(sender.Form ? sender.Form->property("Tag").toInt() : 0);
         if (slot < 0)
             return;

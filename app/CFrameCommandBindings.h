@@ -5,10 +5,10 @@
 // and script windows; the about box.
 #pragma once
 #include "app/IBindingUnit.h"
+#include "shell/CCommandRouter.h"
 
 class TAutomationBindings;
 class TFormUiServices;
-class TMailController;
 
 class TFrameCommandBindings final : public IBindingUnit {
 public:
@@ -22,10 +22,11 @@ public:
     void Bind(TFrmMain* main) override;
 
 private:
-    void RouteScripts(TMailController& controller, TFrmMain& main);
-    static void RouteAutomationWindows(TMailController& controller);
-    void RouteRefresh(TMailController& controller, TFrmMain& main);
+    void RouteScripts(TFrmMain& main);
+    void RouteAutomationWindows();
+    void RouteRefresh(TFrmMain& main);
 
     TFormUiServices& FUi;
     const TAutomationBindings& FAutomation;
+    TCommandRoutes FRoutes{"frame"};
 };

@@ -110,10 +110,10 @@ struct TMailUiBindings::TBound {
     explicit TBound(TFrmMain& main)
         : Controller(main), Targets(&Controller), Console(main, Controller), ConsoleBinding(&Console),
           Junk(Controller), JunkService(dynamic_cast<TJunkMailService*>(main.Services().JunkMail)),
-          Selection(Controller), SelectionBinding(&Selection), Saver(Controller)
+          Selection(Controller), SelectionBinding(&Selection), Saver(Controller), Routes(main.Commands(), "mail windows")
     {
-        Controller.SetMenuRoute(TMenuCommand::SaveMessageToFile,
-                                [this](const TCommandSender& sender) { Saver.SaveMessageToFile(sender); });
+        Routes.Add(TMenuCommand::SaveMessageToFile,
+                   [this](const TCommandSender& sender) { Saver.SaveMessageToFile(sender); });
         Controller.EscapePressed = [this] { return Keys.EscapePressed(); };
         Controller.ControlShiftHeld = [] { return TKeyWatch::ControlShiftHeld(); };
         if (JunkService)
@@ -138,6 +138,10 @@ struct TMailUiBindings::TBound {
     TScopedBinding<SetSelectionCommands> SelectionBinding;
     TSaveMessages Saver;
     TKeyWatch Keys;
+    // The message windows' commands, and those of the list pane now shown;
+    // they go first.
+    TCommandRoutes Routes;
+    TCommandRoutes PaneRoutes{"message list"};
 };
 
 TMailUiBindings::TMailUiBindings(TFormUiServices& ui) : FUi(ui), FOtherPanes(ui.CreatePane.Function())
@@ -182,7 +186,7 @@ TFrmMsg* TMailUiBindings::MessageWindowOf(const TCommandSender& sender) const
 void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
 {
     const auto route = [&](TMenuCommand command, void (TFrmMsg::*routine)()) {
-        controller.SetMenuRoute(command, [this, routine](const TCommandSender& sender) {
+        FBound->Routes.Add(command, [this, routine](const TCommandSender& sender) {
             if (TFrmMsg* window = MessageWindowOf(sender))
                 (window->*routine)();
         });
@@ -194,11 +198,11 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
     route(TMenuCommand::ShowMessageOptions1Click, &TFrmMsg::ShowOptionsPopup);
     route(TMenuCommand::PnlAttachTitleClick, &TFrmMsg::OpenAttachmentsFolder);
     // The three items of "Message Headers Display" carry the mode as their tag.
-    controller.SetMenuRoute(TMenuCommand::FullHeadersMenuClick, [this](const TCommandSender& sender) {
+    FBound->Routes.Add(TMenuCommand::FullHeadersMenuClick, [this](const TCommandSender& sender) {
         if (TMailController* mail = Controller())
             mail->SetHeadersState(sender, sender.Form ? sender.Form->property("Tag").toInt() : 1);
     });
-    controller.SetMenuRoute(TMenuCommand::ViewAttachments1Click, [this](const TCommandSender& sender) {
+    FBound->Routes.Add(TMenuCommand::ViewAttachments1Click, [this](const TCommandSender& sender) {
         TMailController* mail = Controller();
         if (!mail)
             return;
@@ -210,7 +214,7 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
             window->ViewAttachmentsChanged();
     });
     // "Show Index Status Bar": the list's own status strip.
-    controller.SetMenuRoute(TMenuCommand::MenuIndexStatusClick, [this](const TCommandSender&) {
+    FBound->Routes.Add(TMenuCommand::MenuIndexStatusClick, [this](const TCommandSender&) {
         TMailController* mail = Controller();
         if (!mail)
             return;
@@ -233,14 +237,14 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
         if (TFrmMsg* window = MessageWindowOf(sender))
             window->DecryptMessage(true);
     };
-    controller.SetMenuRoute(TMenuCommand::DecryptReadMenuClick, controller.OnDecryptLink);
+    FBound->Routes.Add(TMenuCommand::DecryptReadMenuClick, controller.OnDecryptLink);
     // "Instant Reply" enters the panel of the preview (or the window that
     // asked); "Show Instant Reply" shows or hides every window's panel.
-    controller.SetMenuRoute(TMenuCommand::InstantReply1Click, [this](const TCommandSender& sender) {
+    FBound->Routes.Add(TMenuCommand::InstantReply1Click, [this](const TCommandSender& sender) {
         if (TFrmMsg* window = MessageWindowOf(sender))
             window->InstantReply1Click();
     });
-    controller.SetMenuRoute(TMenuCommand::MenuInstantReplyClick, [this](const TCommandSender&) {
+    FBound->Routes.Add(TMenuCommand::MenuInstantReplyClick, [this](const TCommandSender&) {
         TMailController* mail = Controller();
         if (!mail)
             return;
@@ -255,7 +259,7 @@ void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
             window->ShowInstantPanelFor(window->CommandItem());
     });
     // "Search Within Message...": the preview shown, the popup down to its find line.
-    controller.SetMenuRoute(TMenuCommand::MenuSearchMessageClick, [this](const TCommandSender& sender) {
+    FBound->Routes.Add(TMenuCommand::MenuSearchMessageClick, [this](const TCommandSender& sender) {
         TMailController* mail = Controller();
         if (FWindows && mail && !FWindows->PreviewShown())
             mail->PreviewMenuClick();
@@ -495,17 +499,19 @@ void TMailUiBindings::RouteEditCommands(TMessageListPane& pane)
     if (!controller)
         return;
     QPointer<TMessageListPane> guarded(&pane);
-    controller->SetMenuRoute(TMenuCommand::SelectAll1Click, [guarded](const TCommandSender&) {
+    TCommandRoutes& routes = FBound->PaneRoutes;
+    routes.Reset(&controller->Main().Commands());
+    routes.Add(TMenuCommand::SelectAll1Click, [guarded](const TCommandSender&) {
         if (TFrmMsg* window = MessageWindowOfFocusedViewer())
             window->SelectAll1Click();
         else if (guarded)
             guarded->View()->selectAll();
     });
-    controller->SetMenuRoute(TMenuCommand::InvertSelection1Click, [guarded](const TCommandSender&) {
+    routes.Add(TMenuCommand::InvertSelection1Click, [guarded](const TCommandSender&) {
         if (guarded)
             InvertRowSelection(*guarded->View());
     });
-    controller->SetMenuRoute(TMenuCommand::Copy1Click, [this, guarded](const TCommandSender&) {
+    routes.Add(TMenuCommand::Copy1Click, [this, guarded](const TCommandSender&) {
         TFrmMsg* preview = FPreview ? FPreview->Form() : nullptr;
         if (preview && FWindows && FWindows->PreviewShown() && !FWindows->PreviewSelectedText().isEmpty())
             return preview->Copy1Click();
@@ -524,19 +530,19 @@ void TMailUiBindings::RouteEditCommands(TMessageListPane& pane)
         }
     });
     // Cut works on the list with the focus; Paste also from the folder tree or a viewer.
-    controller->SetMenuRoute(TMenuCommand::Cut1Click, [guarded](const TCommandSender&) {
+    routes.Add(TMenuCommand::Cut1Click, [guarded](const TCommandSender&) {
         QWidget* focus = QApplication::focusWidget();
         if (guarded && focus && guarded->isAncestorOf(focus))
             guarded->Popup().Cut1Click();
     });
-    controller->SetMenuRoute(TMenuCommand::Paste1Click, [guarded](const TCommandSender&) {
+    routes.Add(TMenuCommand::Paste1Click, [guarded](const TCommandSender&) {
         QWidget* focus = QApplication::focusWidget();
         const bool list = guarded && focus && guarded->isAncestorOf(focus);
         const bool tree = InFolderTree(focus);
         if (guarded && (list || tree || MessageWindowOfFocusedViewer()))
             guarded->Popup().Paste1Click();
     });
-    controller->SetMenuRoute(TMenuCommand::TagDuplicates1Click, [guarded](const TCommandSender&) {
+    routes.Add(TMenuCommand::TagDuplicates1Click, [guarded](const TCommandSender&) {
         if (guarded)
             guarded->List().TagDuplicates();
     });

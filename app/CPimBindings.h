@@ -4,6 +4,7 @@
 // controller's immediate send, and the address books behind the Today page's birthdays.
 #pragma once
 #include "app/IBindingUnit.h"
+#include "shell/CCommandRouter.h"
 
 #include <QPointer>
 #include <functional>
@@ -44,4 +45,5 @@ private:
     QPointer<QWidget> FNotesPane;
     QPointer<QWidget> FDiariesPane;
     bool FBound = false;
+    TCommandRoutes FRoutes{"notes and diaries"};
 };

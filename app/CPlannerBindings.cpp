@@ -87,12 +87,12 @@ TFrmPlanner* TPlannerBindings::Pane() const
 
 void TPlannerBindings::Bind(TFrmMain* main)
 {
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
     ClosePane();
     FMain = main;
-    TMailController* controller = FMail.Controller();
-    if (!main || !controller)
+    if (!main)
         return;
-    controller->SetMenuRoute(TMenuCommand::OpenPlanner, [this](const TCommandSender&) { DisplayPlanner(); });
+    FRoutes.Add(TMenuCommand::OpenPlanner, [this](const TCommandSender&) { DisplayPlanner(); });
 }
 
 void TPlannerBindings::DisplayPlanner()

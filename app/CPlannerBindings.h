@@ -6,6 +6,7 @@
 #pragma once
 #include "app/IBindingUnit.h"
 #include "calendar/views/CvdPlannerTypes.h"
+#include "shell/CCommandRouter.h"
 
 #include <QPointer>
 #include <memory>
@@ -58,4 +59,5 @@ private:
     std::unique_ptr<TvdPrintDialog> FPrintDialog;
     std::unique_ptr<TvdPlannerReportView> FReportView;
     QPointer<QWidget> FPane; // the TFrmPlanner
+    TCommandRoutes FRoutes{"planner"};
 };

@@ -48,29 +48,18 @@ TPrintBindings::TPrintBindings(TFormUiServices& ui, const TMailUiBindings& mail,
     FPrintDialog->ReportEngine = FEngine.get();
 }
 
-int TPrintBindings::FRouted = 0;
 
-TPrintBindings::~TPrintBindings()
-{
-    if (FIsRouted)
-        --FRouted;
-}
+TPrintBindings::~TPrintBindings() = default;
 
 void TPrintBindings::Bind(TFrmMain* main)
 {
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
     FMain = main;
-    if (FIsRouted) {
-        FIsRouted = false;
-        --FRouted;
-    }
-    TMailController* controller = main ? FMail.Controller() : nullptr;
-    if (!controller)
+    if (!main)
         return;
-    controller->SetMenuRoute(TMenuCommand::PrintwithPreview1Click,
-                             [this](const TCommandSender& sender) { PrintwithPreview1Click(sender); });
-    controller->SetMenuRoute(TMenuCommand::PageSetup1Click, [this](const TCommandSender&) { PageSetup1Click(); });
-    FIsRouted = true;
-    ++FRouted;
+    FRoutes.Add(TMenuCommand::PrintwithPreview1Click,
+                [this](const TCommandSender& sender) { PrintwithPreview1Click(sender); });
+    FRoutes.Add(TMenuCommand::PageSetup1Click, [this] { PageSetup1Click(); });
 }
 
 void TPrintBindings::PrintwithPreview1Click(const TCommandSender& sender)

@@ -5,6 +5,7 @@
 // the planner's print dialog, the contacts.
 #pragma once
 #include "app/IBindingUnit.h"
+#include "shell/CCommandRouter.h"
 #include "shell/IPrintTargets.h"
 
 #include <memory>
@@ -28,8 +29,6 @@ public:
     ~TPrintBindings() override;
 
     void Bind(TFrmMain* main) override;
-    // Some program's print command follows the view (the binding check asks).
-    static bool DispatchRouted() { return FRouted > 0; }
     // The calendar manager's print dialog and its engine (tests print to PDF).
     TvdPrintDialog& CalendarPrintDialog() const { return *FPrintDialog; }
     TvdQRReportEngine& ReportEngine() const { return *FEngine; }
@@ -57,10 +56,9 @@ private:
     TCalendarManagerBindings* FCalendarViews;
     TContactsViewBindings* FContactsView;
     TFrmMain* FMain = nullptr;
-    bool FIsRouted = false;
-    static int FRouted;
     std::unique_ptr<TvdQRReportEngine> FEngine;
     std::unique_ptr<TvdReportManager> FManager;
     std::unique_ptr<TvdPrintDialog> FPrintDialog;
     std::unique_ptr<QPrinter> FPrinter;
+    TCommandRoutes FRoutes{"print"};
 };

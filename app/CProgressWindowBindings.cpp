@@ -36,6 +36,7 @@ void TProgressWindowBindings::FreeWindow()
 
 void TProgressWindowBindings::Bind(TFrmMain* main)
 {
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
     BindBusyView(main);
     FreeWindow();
     FMain = main;
@@ -43,11 +44,10 @@ void TProgressWindowBindings::Bind(TFrmMain* main)
     // place with the controller.
     if (main)
         main->StoreHost().Progress.SetMaker(&TFrmProgress::Make);
-    auto* controller = main ? dynamic_cast<TMailController*>(CommandTargets()) : nullptr;
-    if (!controller)
+    if (!main)
         return;
-    controller->SetMenuRoute(TMenuCommand::ViewprogressmessagesClick,
-                             [this](const TCommandSender& sender) { ViewprogressmessagesClick(sender); });
+    FRoutes.Add(TMenuCommand::ViewprogressmessagesClick,
+                [this](const TCommandSender& sender) { ViewprogressmessagesClick(sender); });
     FUi.OnCloseToolWindows = [this] {
         if (FWindow && FWindow->isVisible())
             FWindow->HideProgressWindow();

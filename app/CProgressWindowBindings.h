@@ -9,6 +9,7 @@
 #pragma once
 #include "app/CNetworkBusyView.h"
 #include "app/IBindingUnit.h"
+#include "shell/CCommandRouter.h"
 
 #include <QPointer>
 
@@ -37,4 +38,5 @@ private:
     TFrmMain* FMain = nullptr;
     QPointer<TFrmErrorsForm> FWindow;
     TNetworkBusyView FBusyView;
+    TCommandRoutes FRoutes{"progress window"};
 };

@@ -22,13 +22,13 @@ void TRemoteWindowBindings::FreeWindow()
 
 void TRemoteWindowBindings::Bind(TFrmMain* main)
 {
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
     FreeWindow();
     FMain = main;
-    auto* controller = main ? dynamic_cast<TMailController*>(CommandTargets()) : nullptr;
-    if (!controller)
+    if (!main)
         return;
-    controller->SetMenuRoute(TMenuCommand::ViewMessagesonServer1Click,
-                             [this](const TCommandSender&) { ViewMessagesonServer1Click(); });
+    FRoutes.Add(TMenuCommand::ViewMessagesonServer1Click,
+                [this](const TCommandSender&) { ViewMessagesonServer1Click(); });
     FUi.OnRemoteWindowAccount = [this](QString& account) {
         if (!FWindow)
             return false;

@@ -5,6 +5,7 @@
 // its account becomes [Program] RemoteDefault. The close asks its account.
 #pragma once
 #include "app/IBindingUnit.h"
+#include "shell/CCommandRouter.h"
 
 #include <QPointer>
 
@@ -31,4 +32,5 @@ private:
     TFrmMain* FMain = nullptr;
     std::unique_ptr<TFrmRemote> FRemote;
     QPointer<TFrmRemoteForm> FWindow;
+    TCommandRoutes FRoutes{"server window"};
 };

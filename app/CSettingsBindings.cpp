@@ -12,18 +12,18 @@
 
 void TSettingsBindings::Bind(TFrmMain* main)
 {
-    // The routes go with the controller; nothing to undo.
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
     auto* controller = main ? dynamic_cast<TMailController*>(CommandTargets()) : nullptr;
     if (!controller)
         return;
-    controller->SetMenuRoute(TMenuCommand::Programpreferences1Click,
-                             [this, main](const TCommandSender&) { ShowOptions(*main, std::nullopt); });
+    FRoutes.Add(TMenuCommand::Programpreferences1Click,
+                [this, main](const TCommandSender&) { ShowOptions(*main, std::nullopt); });
     controller->OnShowSettings = [this, main](const QString& caption) { ShowOptions(*main, caption); };
     const std::pair<TMenuCommand, int> customize[] = {{TMenuCommand::CustomizeClick, -1},
                                                       {TMenuCommand::CustomizeToolbarClick, 0},
                                                       {TMenuCommand::MenuLayoutClick, 2}};
     for (const auto& [command, page] : customize)
-        controller->SetMenuRoute(command, [this, main, page = page](const TCommandSender&) { ShowCustomize(*main, page); });
+        FRoutes.Add(command, [this, main, page = page](const TCommandSender&) { ShowCustomize(*main, page); });
     controller->OnCustomize = [this, main](int page) { ShowCustomize(*main, page); };
 }
 

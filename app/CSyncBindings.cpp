@@ -82,6 +82,7 @@ void TSyncBindings::AddServices(TShellServices& services)
 
 void TSyncBindings::Bind(TFrmMain* main)
 {
+    FRoutes.Reset(main ? &main->Commands() : nullptr);
     FMain = main;
     FCalendar.SetSyncTarget(main ? std::function<bool(TSyncTarget, QString*)>(
                                        [devices = FDevices.get()](TSyncTarget target, QString* path) {
@@ -89,9 +90,8 @@ void TSyncBindings::Bind(TFrmMain* main)
                                                                              path);
                                        })
                                  : std::function<bool(TSyncTarget, QString*)>());
-    TMailController* switchboard = main ? FMail.Controller() : nullptr;
-    if (!switchboard)
+    if (!main)
         return;
-    switchboard->SetMenuRoute(TMenuCommand::ShowSyncDevices,
-                              [devices = FDevices.get()](const TCommandSender&) { devices->ShowSyncDevices(); });
+    FRoutes.Add(TMenuCommand::ShowSyncDevices,
+                [devices = FDevices.get()](const TCommandSender&) { devices->ShowSyncDevices(); });
 }

@@ -4,6 +4,7 @@
 // dialog; the calendar's drive targets; the automatic runs after a save.
 #pragma once
 #include "app/IBindingUnit.h"
+#include "shell/CCommandRouter.h"
 
 #include <memory>
 
@@ -32,4 +33,5 @@ private:
     std::unique_ptr<TSyncFormsDialogs> FOwnDialogs;
     std::unique_ptr<TSyncDevices> FDevices;
     TFrmMain* FMain = nullptr;
+    TCommandRoutes FRoutes{"sync"};
 };

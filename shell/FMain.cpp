@@ -7,6 +7,7 @@
 #include "foundation/FMailboxFiles.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CStoreObservers.h"
+#include "shell/CCommandRouter.h"
 #include "shell/CDialUp.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/CMainStoreHost.h"
@@ -31,7 +32,8 @@ TFrmMain* FrmMain() { return Current(); }
 
 TFrmMain::TFrmMain(IUiServices& ui, const TShellServices& services, TStartEnvironment environment, QObject* parent)
     : QObject(parent), FUi(ui), FServices(services), FEnvironment(std::move(environment)),
-      FStoreHost(std::make_unique<TMainStoreHost>(*this)), FNetworkHost(std::make_unique<TMainNetworkHost>(*this)),
+      FStoreHost(std::make_unique<TMainStoreHost>(*this)), FCommands(std::make_unique<TCommandRouter>()),
+      FNetworkHost(std::make_unique<TMainNetworkHost>(*this)),
       FTrayAnimation(std::make_unique<TTrayAnimation>(Settings.Program))
 {
     Current() = this;

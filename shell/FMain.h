@@ -31,6 +31,7 @@ class IMailStore;
 class TMainStoreHost;
 class TStoreSubscription;
 class TMainNetworkHost;
+class TCommandRouter;
 class QTemporaryDir;
 class QTimer;
 class TmsMessage;
@@ -158,6 +159,8 @@ public:
     TMainStoreHost& StoreHost() const { return *FStoreHost; }
     // What the network jobs ask of the controller; app/ binds it.
     TMainNetworkHost& MainNetworkHost() const { return *FNetworkHost; }
+    // The menu commands, each registered by the subsystem that owns it.
+    TCommandRouter& Commands() const { return *FCommands; }
     // The encryption password typed for a message, remembered for the run.
     QString EncryptionPassword;
     IUiServices& Ui() const { return FUi; }
@@ -420,6 +423,7 @@ private:
     // Declared first, freed last: mailboxes still freed by the destructor
     // (those a stuck worker kept) call their host while they go.
     std::unique_ptr<TMainStoreHost> FStoreHost;
+    std::unique_ptr<TCommandRouter> FCommands;
     std::unique_ptr<TtwAccounts> FAccounts;
     std::unique_ptr<TIniFile32> FPositionFile;
     std::unique_ptr<TmsRas> FRas;

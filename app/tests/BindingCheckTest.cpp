@@ -9,9 +9,9 @@
 #include "app/CInsertAddressBindings.h"
 #include "app/CMonthPaneBindings.h"
 #include "app/CNetworkBindings.h"
-#include "app/CPrintBindings.h"
 #include "app/CProgramBindings.h"
 #include "foundation/CBindingSlot.h"
+#include "shell/CCommandRouter.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FUiServices.h"
 
@@ -45,27 +45,28 @@ bool BoundByWindow(const TBindingSlotBase& slot)
 }
 
 // The seams that are on nothing, a stand-in or a pass-through right now.
-QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& ui)
+QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& ui, const TCommandRouter& router)
 {
     const std::pair<const char*, bool> seams[] = {
         {"the frame's own menu commands",
-         CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenToday)},
+         router.CanRun(TMenuCommand::OpenToday)},
         {"the progress window",
-         CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::ViewprogressmessagesClick)},
+         router.CanRun(TMenuCommand::ViewprogressmessagesClick)},
         {"the View Mail on Server window",
-         CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::ViewMessagesonServer1Click)},
+         router.CanRun(TMenuCommand::ViewMessagesonServer1Click)},
         {"the options and customise dialogs",
-         CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::Programpreferences1Click)},
+         router.CanRun(TMenuCommand::Programpreferences1Click)},
         {"the frame's calendar commands",
-         CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewAppointment)},
-        {"the contacts view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenContacts)},
-        {"the tasks view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenTasks)},
-        {"the calendar view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenCalendar)},
-        {"the planner view", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::OpenPlanner)},
+         router.CanRun(TMenuCommand::NewAppointment)},
+        {"the contacts view", router.CanRun(TMenuCommand::OpenContacts)},
+        {"the tasks view", router.CanRun(TMenuCommand::OpenTasks)},
+        {"the calendar view", router.CanRun(TMenuCommand::OpenCalendar)},
+        {"the planner view", router.CanRun(TMenuCommand::OpenPlanner)},
         {"the side bar's month pane", TMonthPaneBindings::PaneRouted()},
-        {"the print command that follows the view", TPrintBindings::DispatchRouted()},
+        {"the print command that follows the view",
+         router.Owner(TMenuCommand::PrintwithPreview1Click) == QLatin1String("print")},
         {"the composer's Insert Addresses pop-up", TInsertAddressBindings::Routed()},
-        {"the notes and diaries", CommandTargets() && CommandTargets()->CanRunMenuCommand(TMenuCommand::NewNote)},
+        {"the notes and diaries", router.CanRun(TMenuCommand::NewNote)},
     };
     QStringList unbound = services.AbsentServices();
     for (const TBindingSlotBase* slot : TBindingSlotBase::All())
@@ -121,7 +122,7 @@ protected:
         bindings.Bind(&main);
         if (during)
             during();
-        const QStringList refusals = Refusals(UnboundSeams(bindings.Services(), Windows));
+        const QStringList refusals = Refusals(UnboundSeams(bindings.Services(), Windows, main.Commands()));
         bindings.Bind(nullptr);
         main.QuitWithoutSaving = true;
         return refusals;
@@ -155,9 +156,10 @@ TEST_F(BindingCheck, AnEmptiedSlotIsRefusedByName)
 TEST_F(BindingCheck, EveryBindingIsPutBackWhenTheProgramGoes)
 {
     const TShellServices absent;
-    const QStringList before = UnboundSeams(absent, Windows);
+    const TCommandRouter noRoutes;
+    const QStringList before = UnboundSeams(absent, Windows, noRoutes);
     RefusalsOfProgram(ProgramBindingUnits(Windows));
-    EXPECT_EQ(UnboundSeams(absent, Windows), before);
+    EXPECT_EQ(UnboundSeams(absent, Windows, noRoutes), before);
 }
 
 TEST_F(BindingCheck, AProgramWithoutOneUnitIsRefusedByName)

@@ -1,12 +1,12 @@
-// Routing whole: every command of the frame's menus, pop-ups and toolbars is
-// one the program's switchboard runs, except the rows of the pending list,
-// each naming the owner that will make it run. An owner that lands removes
-// its rows; the check refuses a row whose command runs already.
+// Routing whole: the program's router runs every menu command but the
+// pending rows, each naming the owner that will make it run. An owner that
+// lands removes its rows; the check refuses a row whose command runs already.
 #include "WholeProgramTest.h"
 
-#include "shell/CFrameCommands.h"
-#include "shell/CToolbarCommands.h"
-#include "shell/forms/FUiServices.h"
+#include "app/CPlannerBindings.h"
+#include "app/CPrintBindings.h"
+#include "shell/CCommandRouter.h"
+#include "shell/FMain.h"
 
 #include <QSet>
 
@@ -29,34 +29,52 @@ const TPendingCommand kStateCommands[] = {
     {TMenuCommand::ExitBackedUp1Click, "while a backup's folders are shown"},
 };
 
+// The commands nothing routes that no pending row names, and the pending
+// rows whose command runs: both by name.
+QStringList RoutingFaults(const TCommandRouter& router)
+{
+    QSet<int> pending;
+    for (const TPendingCommand& row : kStateCommands)
+        pending.insert(int(row.Command));
+    QStringList faults;
+    for (const TPendingCommand& row : kPendingCommands) {
+        pending.insert(int(row.Command));
+        if (router.CanRun(row.Command))
+            faults << QStringLiteral("%1 runs now: remove its row (%2)")
+                          .arg(QLatin1String(MenuCommandName(row.Command)), QLatin1String(row.Owner));
+    }
+    for (TMenuCommand command : router.Unrouted())
+        if (!pending.contains(int(command)))
+            faults << QStringLiteral("%1 is routed nowhere").arg(QLatin1String(MenuCommandName(command)));
+    return faults;
+}
+
 using FrameRouting = WholeProgramTest;
 
 } // namespace
 
 TEST_F(FrameRouting, EveryCommandRunsOrWaitsForItsOwner)
 {
-    RunProgram([](TFrmMain&, TFrmApp&) {
-        ASSERT_NE(CommandTargets(), nullptr);
-        QSet<int> commands;
-        for (const TFrameItem& item : FrameItems())
-            if (item.IsCommand())
-                commands.insert(int(item.Command));
-        for (int n = 1; n <= kToolbarCommandCount; ++n)
-            if (const auto command = ToolbarCommand(n))
-                commands.insert(int(command->Command));
-        QSet<int> pending;
-        for (const TPendingCommand& row : kStateCommands)
-            pending.insert(int(row.Command));
-        for (const TPendingCommand& row : kPendingCommands) {
-            pending.insert(int(row.Command));
-            EXPECT_FALSE(CommandTargets()->CanRunMenuCommand(row.Command))
-                << MenuCommandName(row.Command) << " runs now: remove its row (" << row.Owner << ")";
-        }
-        for (int command : commands) {
-            if (!pending.contains(command)) {
-                EXPECT_TRUE(CommandTargets()->CanRunMenuCommand(TMenuCommand(command)))
-                    << MenuCommandName(TMenuCommand(command)) << " is routed nowhere";
-            }
-        }
+    RunProgram([](TFrmMain& main, TFrmApp&) { EXPECT_EQ(RoutingFaults(main.Commands()), QStringList()); });
+}
+
+// A route set not there shows in the check by the names of its commands,
+// and they run again once it is back.
+TEST_F(FrameRouting, AnUnboundRouteSetIsNamedByItsCommands)
+{
+    RunProgram([this](TFrmMain& main, TFrmApp&) {
+        TPlannerBindings* planner = Unit<TPlannerBindings>();
+        TPrintBindings* print = Unit<TPrintBindings>();
+        ASSERT_TRUE(planner && print);
+        planner->Bind(nullptr);
+        print->Bind(nullptr);
+        EXPECT_EQ(RoutingFaults(main.Commands()),
+                  QStringList({QStringLiteral("PageSetup1Click is routed nowhere"),
+                               QStringLiteral("OpenPlanner is routed nowhere")}));
+        EXPECT_EQ(main.Commands().Owner(TMenuCommand::PrintwithPreview1Click), QStringLiteral("mail"));
+        planner->Bind(&main);
+        print->Bind(&main);
+        EXPECT_EQ(RoutingFaults(main.Commands()), QStringList());
+        EXPECT_EQ(main.Commands().Owner(TMenuCommand::PrintwithPreview1Click), QStringLiteral("print"));
     });
 }

@@ -5,6 +5,7 @@
 #include "mail/model/CStoreObservers.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
+#include "shell/CCommandRouter.h"
 #include "shell/FMain.h"
 #include "shell/IAccountsService.h"
 #include "shell/IAutomationWindows.h"
@@ -13,7 +14,7 @@
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
-TMailController::TMailController(TFrmMain& main) : FMain(main)
+TMailController::TMailController(TFrmMain& main) : FMain(main), FRoutes(main.Commands(), "mail")
 {
     RouteOwnCommands();
     FTimerDisplay.setInterval(kDisplayDelayMs);
@@ -51,21 +52,16 @@ void TMailController::MessageListGone()
     FSubscription.reset();
 }
 
-void TMailController::SetMenuRoute(TMenuCommand command, TMenuRoute route)
-{
-    FRoutes[size_t(command)] = std::move(route);
-}
-
 bool TMailController::CanRunMenuCommand(TMenuCommand command) const
 {
-    return bool(FRoutes[size_t(command)]);
+    return FMain.Commands().CanRun(command);
 }
 
 void TMailController::RouteOwnCommands()
 {
     TFrmMain& main = FMain;
     const auto own = [this](TMenuCommand command, std::function<void()> routine) {
-        SetMenuRoute(command, [routine = std::move(routine)](const TCommandSender&) { routine(); });
+        FRoutes.Add(command, std::move(routine));
     };
     own(TMenuCommand::Sendqueuedmessages1Click, [&main] { main.Services().SendQueue->SendQueued(false, [] {}); });
     own(TMenuCommand::Exit1Click, [this] { Exit1Click(); });
@@ -86,7 +82,7 @@ void TMailController::RouteOwnCommands()
     own(TMenuCommand::EnableFastReading1Click, [this] { MenuFastReadClick(); });
     own(TMenuCommand::MenuFontsClick, [this] { MenuFontsClick(); });
     own(TMenuCommand::QuickGuide1Click, [this] { QuickGuide1Click(); });
-    SetMenuRoute(TMenuCommand::PrintwithPreview1Click, [this](const TCommandSender& sender) { PrintPreviewMsg(sender); });
+    FRoutes.Add(TMenuCommand::PrintwithPreview1Click, [this](const TCommandSender& sender) { PrintPreviewMsg(sender); });
     RouteListCommands();
     RouteFolderCommands();
     RouteAnswerCommands();
@@ -105,8 +101,7 @@ void TMailController::Trace(const QString& text) const
 
 void TMailController::RunMenuCommand(TMenuCommand command, const TCommandSender& sender)
 {
-    if (const TMenuRoute& route = FRoutes[size_t(command)])
-        route(sender);
+    FMain.Commands().Run(command, sender);
 }
 
 void TMailController::CheckMail(const QString& accountName)

@@ -16,6 +16,7 @@
 #include "mail/ui/IMailWindows.h"
 #include "mail/model/IStoreObserver.h"
 #include "mail/ui/IMessageListHost.h"
+#include "shell/CCommandRouter.h"
 #include "shell/ICommandTargets.h"
 
 #include <QList>
@@ -45,7 +46,6 @@ enum class TDroppedFiles { Calendars, Messages, Attachments };
 
 class TMailController final : public ICommandTargets, public IMessageListHost, public IStoreObserver {
 public:
-    using TMenuRoute = std::function<void(const TCommandSender&)>;
     // Esc was pressed since the last call; Ctrl and Shift are held. The
     // window kit binds them; unbound, neither.
     std::function<bool()> EscapePressed;
@@ -78,9 +78,6 @@ public:
     // The list and its windows went without a word to the controller.
     void MessageListGone();
 
-    // The owner's routine of a menu command whose owner is another
-    // subsystem; none leaves the command doing nothing.
-    void SetMenuRoute(TMenuCommand command, TMenuRoute route);
     // False for a command whose owner is not there.
     bool CanRunMenuCommand(TMenuCommand command) const override;
 
@@ -478,5 +475,6 @@ private:
     std::unique_ptr<TStoreSubscription> FSubscription;
     // The immediate sends still running.
     QList<QPointer<TSendMail>> FSends;
-    std::array<TMenuRoute, kMenuCommandCount> FRoutes;
+    // Mail's own menu commands; declared last, so they go first.
+    TCommandRoutes FRoutes;
 };

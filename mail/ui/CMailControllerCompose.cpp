@@ -34,10 +34,10 @@ void AddRecipient(TmsAddressList& list, const QString& text)
 
 void TMailController::RouteComposeCommands()
 {
-    SetMenuRoute(TMenuCommand::NewMessage, [this](const TCommandSender&) { btnSendClick(QString(), QString(), false); });
-    SetMenuRoute(TMenuCommand::NewArticle, [this](const TCommandSender&) { btnSendClick(QString(), QString(), true); });
-    SetMenuRoute(TMenuCommand::EditMessage1Click, [this](const TCommandSender&) { EditMessage1Click(false); });
-    SetMenuRoute(TMenuCommand::MenuEditLocalClick, [this](const TCommandSender&) { EditMessage1Click(true); });
+    FRoutes.Add(TMenuCommand::NewMessage, [this](const TCommandSender&) { btnSendClick(QString(), QString(), false); });
+    FRoutes.Add(TMenuCommand::NewArticle, [this](const TCommandSender&) { btnSendClick(QString(), QString(), true); });
+    FRoutes.Add(TMenuCommand::EditMessage1Click, [this](const TCommandSender&) { EditMessage1Click(false); });
+    FRoutes.Add(TMenuCommand::MenuEditLocalClick, [this](const TCommandSender&) { EditMessage1Click(true); });
 }
 
 void TMailController::EditMessage1Click(bool complete)

@@ -15,10 +15,10 @@ QString EntryText(const TCommandSender& sender)
 
 void TMailController::RouteTemplateMenus()
 {
-    SetMenuRoute(TMenuCommand::CheckAccountClick, [this](const TCommandSender& s) { CheckAccountClick(s); });
-    SetMenuRoute(TMenuCommand::NewFromTemplate, [this](const TCommandSender& s) { NewFromTemplate(s); });
-    SetMenuRoute(TMenuCommand::DoReplyWithTemplate, [this](const TCommandSender& s) { DoReplyWithTemplate(s); });
-    SetMenuRoute(TMenuCommand::OrganizeTemplates, [this](const TCommandSender&) { OrganizeTemplates(); });
+    FRoutes.Add(TMenuCommand::CheckAccountClick, [this](const TCommandSender& s) { CheckAccountClick(s); });
+    FRoutes.Add(TMenuCommand::NewFromTemplate, [this](const TCommandSender& s) { NewFromTemplate(s); });
+    FRoutes.Add(TMenuCommand::DoReplyWithTemplate, [this](const TCommandSender& s) { DoReplyWithTemplate(s); });
+    FRoutes.Add(TMenuCommand::OrganizeTemplates, [this](const TCommandSender&) { OrganizeTemplates(); });
 }
 
 void TMailController::CheckAccountClick(const TCommandSender& sender)

@@ -181,7 +181,7 @@ void TMailController::MarkSelectedOnServer(quint8 flag)
 void TMailController::RouteOnlineCommands()
 {
     const auto shown = [this](TMenuCommand command, std::function<void(TtwMailbox*)> routine) {
-        SetMenuRoute(command, [this, routine = std::move(routine)](const TCommandSender&) {
+        FRoutes.Add(command, [this, routine = std::move(routine)](const TCommandSender&) {
             if (TtwMailbox* mailbox = ShownMailbox())
                 routine(mailbox);
         });

@@ -41,7 +41,7 @@ TtwMailbox* MailboxOf(const TIndexItem* item)
 void TMailController::RouteAnswerCommands()
 {
     const auto answer = [this](TMenuCommand command, int kind, bool asArticle) {
-        SetMenuRoute(command, [this, kind, asArticle](const TCommandSender& sender) {
+        FRoutes.Add(command, [this, kind, asArticle](const TCommandSender& sender) {
             PrepareResend(sender, kind, asArticle, QString());
         });
     };

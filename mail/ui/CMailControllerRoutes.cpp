@@ -20,7 +20,7 @@ int SenderTag(const TCommandSender& sender)
 void TMailController::RouteListCommands()
 {
     const auto list = [this](TMenuCommand command, void (TFrmIndex::*routine)()) {
-        SetMenuRoute(command, [this, routine](const TCommandSender&) {
+        FRoutes.Add(command, [this, routine](const TCommandSender&) {
             // A local, not the member: GCC 12's vptr check miscompiles a
             // member-pointer call on a member read through a lambda's this.
             if (TFrmIndex* list = FList)
@@ -43,7 +43,7 @@ void TMailController::RouteListCommands()
     list(TMenuCommand::DeclassifyAsJunk1Click, &TFrmIndex::MenuSubtractJunkClick);
     list(TMenuCommand::MenuSubtractGoodClick, &TFrmIndex::MenuSubtractGoodClick);
     const auto junk = [this](TMenuCommand command, TJunkListCommand junkCommand) {
-        SetMenuRoute(command, [this, junkCommand](const TCommandSender&) {
+        FRoutes.Add(command, [this, junkCommand](const TCommandSender&) {
             if (FList)
                 FList->MenuJunk1Click(junkCommand);
         });
@@ -53,15 +53,15 @@ void TMailController::RouteListCommands()
     junk(TMenuCommand::BanSendersDomain1Click, jcBanDomain);
     junk(TMenuCommand::AllowSender1Click, jcAllowSender);
     junk(TMenuCommand::AllowDomain1Click, jcAllowDomain);
-    SetMenuRoute(TMenuCommand::MenuDisplay1Click, [this](const TCommandSender&) {
+    FRoutes.Add(TMenuCommand::MenuDisplay1Click, [this](const TCommandSender&) {
         if (FList)
             FList->MenuDisplay1Click(qsFromSender);
     });
-    SetMenuRoute(TMenuCommand::ThisThread1Click, [this](const TCommandSender&) {
+    FRoutes.Add(TMenuCommand::ThisThread1Click, [this](const TCommandSender&) {
         if (FList)
             FList->MenuDisplay1Click(qsThread);
     });
-    SetMenuRoute(TMenuCommand::ThisSender1Click, [this](const TCommandSender&) {
+    FRoutes.Add(TMenuCommand::ThisSender1Click, [this](const TCommandSender&) {
         if (FList)
             FList->MenuDisplay1Click(qsSender);
     });
@@ -70,14 +70,14 @@ void TMailController::RouteListCommands()
 void TMailController::RouteFolderCommands()
 {
     const auto folder = [this](TMenuCommand command, const char* name) {
-        SetMenuRoute(command, [this, name](const TCommandSender&) { OpenFolderAndFocus(QLatin1String(name)); });
+        FRoutes.Add(command, [this, name](const TCommandSender&) { OpenFolderAndFocus(QLatin1String(name)); });
     };
     folder(TMenuCommand::In3Click, "In");
     folder(TMenuCommand::Out3Click, "Out");
     folder(TMenuCommand::Draft1Click, "Draft");
     folder(TMenuCommand::Sent3Click, "Sent");
     folder(TMenuCommand::Trash3Click, "Trash");
-    SetMenuRoute(TMenuCommand::MUserMbx1Click,
+    FRoutes.Add(TMenuCommand::MUserMbx1Click,
                  [this](const TCommandSender& sender) { MUserMbx1Click(SenderTag(sender)); });
     const auto allUnread = [this](bool unread) {
         return [this, unread](const TCommandSender&) {
@@ -87,10 +87,10 @@ void TMailController::RouteFolderCommands()
             ToggleUnread(nullptr, false, false, unread);
         };
     };
-    SetMenuRoute(TMenuCommand::MenuMakeAllUnreadClick, allUnread(true));
-    SetMenuRoute(TMenuCommand::MenuMakeAlReadClick, allUnread(false));
+    FRoutes.Add(TMenuCommand::MenuMakeAllUnreadClick, allUnread(true));
+    FRoutes.Add(TMenuCommand::MenuMakeAlReadClick, allUnread(false));
     const auto own = [this](TMenuCommand command, std::function<void()> routine) {
-        SetMenuRoute(command, [routine = std::move(routine)](const TCommandSender&) { routine(); });
+        FRoutes.Add(command, [routine = std::move(routine)](const TCommandSender&) { routine(); });
     };
     TFrmMain& main = FMain;
     own(TMenuCommand::CompressAllMailboxes, [this] { CompressAllMailboxes(); });

@@ -17,8 +17,9 @@ struct TRouteCase {
 TEST_F(MailControllerTest, EachEntryReachesItsOwner)
 {
     QStringList owners;
+    TCommandRoutes routes(Main->Commands(), "test");
     for (TMenuCommand command : {TMenuCommand::NewMessage, TMenuCommand::ReplyToMessage, TMenuCommand::Accounts1Click})
-        Controller->SetMenuRoute(command, [&owners, command](const TCommandSender&) {
+        routes.Add(command, [&owners, command](const TCommandSender&) {
             owners << QString::number(int(command));
         });
     const auto menu = [](TMenuCommand command) {
