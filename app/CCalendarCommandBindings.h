@@ -6,18 +6,15 @@
 #include "shell/CCommandRouter.h"
 
 class TCalendarBindings;
-class TMailUiBindings;
 
 class TCalendarCommandBindings final : public IBindingUnit {
 public:
-    TCalendarCommandBindings(const TMailUiBindings& mail, const TCalendarBindings& calendar)
-        : FMail(mail), FCalendar(calendar)
+    explicit TCalendarCommandBindings(const TCalendarBindings& calendar) : FCalendar(calendar)
     {
     }
     void Bind(TFrmMain* main) override;
 
 private:
-    const TMailUiBindings& FMail;
     const TCalendarBindings& FCalendar;
     TCommandRoutes FRoutes{"calendar"};
 };

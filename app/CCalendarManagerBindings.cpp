@@ -64,9 +64,9 @@ TCalendarManagerOptions OptionsForView(int view)
 
 } // namespace
 
-TCalendarManagerBindings::TCalendarManagerBindings(TFormUiServices& ui, const TMailUiBindings& mail,
+TCalendarManagerBindings::TCalendarManagerBindings(TFormUiServices& ui,
                                                    const TCalendarBindings& calendar)
-    : FUi(ui), FMail(mail), FCalendar(calendar)
+    : FUi(ui), FCalendar(calendar)
 {
 }
 
@@ -137,10 +137,8 @@ TvdCalendarManager* TCalendarManagerBindings::EnsureManager()
             form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);
         });
         // Its print commands print as the frame's Print does in the calendar views.
-        form->LinkPrintDialog([this, form] {
-            if (TMailController* controller = FMail.Controller())
-                controller->RunMenuCommand(TMenuCommand::PrintwithPreview1Click,
-                                           {TCommandSender::TKind::OtherForm, form});
+        form->LinkPrintDialog([&main = frame->Main(), form] {
+            main.Commands().Run(TMenuCommand::PrintwithPreview1Click, {TCommandSender::TKind::OtherForm, form});
         });
         manager->AfterLoad();
         form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);

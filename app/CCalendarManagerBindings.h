@@ -14,7 +14,6 @@
 
 class TCalendarBindings;
 class TFormUiServices;
-class TMailUiBindings;
 class TFrmCalendar;
 class TFrmCalendarDBForm;
 class TvdCalendarManager;
@@ -24,7 +23,7 @@ class QWidget;
 
 class TCalendarManagerBindings final : public QObject, public IBindingUnit, public ICalendarViews {
 public:
-    TCalendarManagerBindings(TFormUiServices& ui, const TMailUiBindings& mail, const TCalendarBindings& calendar);
+    TCalendarManagerBindings(TFormUiServices& ui, const TCalendarBindings& calendar);
     ~TCalendarManagerBindings() override;
 
     void Bind(TFrmMain* main) override;
@@ -57,7 +56,6 @@ private:
     void CloseManager();
 
     TFormUiServices& FUi;
-    const TMailUiBindings& FMail;
     const TCalendarBindings& FCalendar;
     bool FBound = false;
     ICalendarViews* FPreviousViews = nullptr;

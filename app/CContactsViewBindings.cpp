@@ -17,9 +17,9 @@
 #include <QEvent>
 #include <QLayout>
 
-TContactsViewBindings::TContactsViewBindings(TFormUiServices& ui, const TMailUiBindings& mail,
+TContactsViewBindings::TContactsViewBindings(TFormUiServices& ui,
                                              TAddressBookService* books)
-    : FUi(ui), FMail(mail), FGivenBooks(books)
+    : FUi(ui), FGivenBooks(books)
 {
 }
 

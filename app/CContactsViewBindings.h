@@ -18,7 +18,6 @@ class TAddressItem;
 class TAddressBookService;
 class TFormUiServices;
 class TFrmContacts;
-class TMailUiBindings;
 class QPrinter;
 class QWidget;
 
@@ -26,7 +25,7 @@ class TContactsViewBindings final : public QObject, public IBindingUnit, public 
 public:
     // The books are the controller's address-book service unless given; the
     // mail unit's controller routes the commands.
-    TContactsViewBindings(TFormUiServices& ui, const TMailUiBindings& mail, TAddressBookService* books = nullptr);
+    explicit TContactsViewBindings(TFormUiServices& ui, TAddressBookService* books = nullptr);
     ~TContactsViewBindings() override;
 
     void Bind(TFrmMain* main) override;
@@ -50,7 +49,6 @@ private:
     TFormUiServices& FUi;
     TAddressBookService* FGivenBooks;
     TAddressBookService* FBooks = nullptr;
-    const TMailUiBindings& FMail;
     TFrmMain* FMain = nullptr;
     QPointer<QWidget> FPane; // the TFrmContacts
     std::optional<TScopedBinding<SetContactCards>> FCards;

@@ -46,8 +46,8 @@ private:
     ICalendarData* FInner;
 };
 
-TPlannerBindings::TPlannerBindings(TFormUiServices& ui, const TMailUiBindings& mail)
-    : FUi(ui), FMail(mail), FEngine(std::make_unique<TvdQRReportEngine>()),
+TPlannerBindings::TPlannerBindings(TFormUiServices& ui)
+    : FUi(ui), FEngine(std::make_unique<TvdQRReportEngine>()),
       FManager(std::make_unique<TvdReportManager>()), FPrintDialog(std::make_unique<TvdPrintDialog>())
 {
     FTypes.SetDefaults();

@@ -15,7 +15,6 @@ class TFormUiServices;
 class TFrmMain;
 struct TCalendarPrintSizing;
 class TFrmPlanner;
-class TMailUiBindings;
 class TvdPrintDialog;
 class TvdQRReportEngine;
 class TvdReportManager;
@@ -28,7 +27,7 @@ void LoadProgramReportDefs(TvdReportManager& manager, TFrmMain& main);
 
 class TPlannerBindings final : public IBindingUnit {
 public:
-    TPlannerBindings(TFormUiServices& ui, const TMailUiBindings& mail);
+    explicit TPlannerBindings(TFormUiServices& ui);
     ~TPlannerBindings() override;
 
     void AddServices(TShellServices& services) override;
@@ -50,7 +49,6 @@ private:
     void ClosePane();
 
     TFormUiServices& FUi;
-    const TMailUiBindings& FMail;
     TFrmMain* FMain = nullptr;
     TEventTypes FTypes;
     std::unique_ptr<TPlannerCalendarData> FData;

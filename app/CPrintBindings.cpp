@@ -38,9 +38,9 @@ TPrintFonts MessageFonts(const TFrmMain& main)
 
 } // namespace
 
-TPrintBindings::TPrintBindings(TFormUiServices& ui, const TMailUiBindings& mail, TPlannerBindings* planner,
+TPrintBindings::TPrintBindings(TFormUiServices& ui, TPlannerBindings* planner,
                                TCalendarManagerBindings* calendarViews, TContactsViewBindings* contactsView)
-    : FUi(ui), FMail(mail), FPlanner(planner), FCalendarViews(calendarViews), FContactsView(contactsView),
+    : FUi(ui), FPlanner(planner), FCalendarViews(calendarViews), FContactsView(contactsView),
       FEngine(std::make_unique<TvdQRReportEngine>()), FManager(std::make_unique<TvdReportManager>()),
       FPrintDialog(std::make_unique<TvdPrintDialog>())
 {
@@ -66,8 +66,8 @@ void TPrintBindings::PrintwithPreview1Click(const TCommandSender& sender)
 {
     // A message window prints the message it shows.
     if (sender.IsMessageWindow()) {
-        if (TMailController* controller = FMail.Controller())
-            controller->PrintPreviewMsg(sender);
+        if (ICommandTargets* targets = CommandTargets())
+            targets->PrintPreviewMsg(sender);
         return;
     }
     if (FMain)

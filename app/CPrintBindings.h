@@ -13,7 +13,6 @@
 class TCalendarManagerBindings;
 class TContactsViewBindings;
 class TFormUiServices;
-class TMailUiBindings;
 class TPlannerBindings;
 class QPrinter;
 class QPrinter;
@@ -24,7 +23,7 @@ struct TCommandSender;
 
 class TPrintBindings final : public IBindingUnit, public IPrintTargets {
 public:
-    TPrintBindings(TFormUiServices& ui, const TMailUiBindings& mail, TPlannerBindings* planner,
+    TPrintBindings(TFormUiServices& ui, TPlannerBindings* planner,
                    TCalendarManagerBindings* calendarViews, TContactsViewBindings* contactsView = nullptr);
     ~TPrintBindings() override;
 
@@ -51,7 +50,6 @@ private:
     static void ToPdfWithoutPrinter(QPrinter& printer, const QString& name);
 
     TFormUiServices& FUi;
-    const TMailUiBindings& FMail;
     TPlannerBindings* FPlanner;
     TCalendarManagerBindings* FCalendarViews;
     TContactsViewBindings* FContactsView;

@@ -46,9 +46,9 @@ TAddressBookService* BookService(TFrmMain* main)
 
 } // namespace
 
-TSyncBindings::TSyncBindings(TFormUiServices& ui, const TMailUiBindings& mail, TCalendarBindings& calendar,
+TSyncBindings::TSyncBindings(TFormUiServices& ui, TCalendarBindings& calendar,
                              ISyncDialogs* dialogs)
-    : FUi(ui), FMail(mail), FCalendar(calendar)
+    : FUi(ui), FCalendar(calendar)
 {
     if (!dialogs) {
         FOwnDialogs = std::make_unique<TSyncFormsDialogs>([&ui]() -> QWidget* { return ui.Frame(); });

@@ -11,14 +11,13 @@
 class ISyncDialogs;
 class TCalendarBindings;
 class TFormUiServices;
-class TMailUiBindings;
 class TSyncDevices;
 class TSyncFormsDialogs;
 class TFrmMain;
 
 class TSyncBindings final : public IBindingUnit {
 public:
-    TSyncBindings(TFormUiServices& ui, const TMailUiBindings& mail, TCalendarBindings& calendar,
+    TSyncBindings(TFormUiServices& ui, TCalendarBindings& calendar,
                   ISyncDialogs* dialogs = nullptr);
     ~TSyncBindings() override;
 
@@ -28,7 +27,6 @@ public:
 
 private:
     TFormUiServices& FUi;
-    const TMailUiBindings& FMail;
     TCalendarBindings& FCalendar;
     std::unique_ptr<TSyncFormsDialogs> FOwnDialogs;
     std::unique_ptr<TSyncDevices> FDevices;

@@ -29,7 +29,7 @@ protected:
         Write(Data + QStringLiteral("Address/Home.ini"), BookLine("Joanna", "Fox", "jo@example.org", "1_0_1"));
         RunProgram(
             [this](TFormUiServices& ui) {
-                Add<TCalendarCommandBindings>(*Mail, *Calendar);
+                Add<TCalendarCommandBindings>(*Calendar);
                 TContactsBindings* contacts = Add<TContactsBindings>(&ui);
                 Add<TAddressPickerBindings>(*contacts);
                 BindServices = [contacts](TShellServices& services) { contacts->AddServices(services); };

@@ -42,7 +42,7 @@ protected:
                                    Automation->UseAddressBooks(Contacts->Books);
                                Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
                                if (WithPrinting) {
-                                   Print = std::make_unique<TPrintBindings>(ui, *MailUi, nullptr, nullptr);
+                                   Print = std::make_unique<TPrintBindings>(ui, nullptr, nullptr);
                                    Automation->UsePrinting(*Print);
                                }
                                AlsoBind = [this](TFrmMain* main) {

@@ -26,7 +26,7 @@ class CalendarCommandsRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        RunProgram([this](TFormUiServices&) { Commands = Add<TCalendarCommandBindings>(*Mail, *Calendar); }, during);
+        RunProgram([this](TFormUiServices&) { Commands = Add<TCalendarCommandBindings>(*Calendar); }, during);
     }
 
     TCalendarCommandBindings* Commands = nullptr;

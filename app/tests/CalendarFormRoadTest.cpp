@@ -46,7 +46,7 @@ class CalendarFormRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        RunProgram([this](TFormUiServices& ui) { Views = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar); },
+        RunProgram([this](TFormUiServices& ui) { Views = Add<TCalendarManagerBindings>(ui, *Calendar); },
                    during);
     }
     // "Show Calendar" from the View menu; the form once it is laid out.

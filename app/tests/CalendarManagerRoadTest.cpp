@@ -51,7 +51,7 @@ class CalendarManagerRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        RunProgram([this](TFormUiServices& ui) { Views = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar); },
+        RunProgram([this](TFormUiServices& ui) { Views = Add<TCalendarManagerBindings>(ui, *Calendar); },
                    during);
     }
     static void Link(const char* command)

@@ -47,7 +47,7 @@ class CalendarViewRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        RunProgram([this](TFormUiServices& ui) { View = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar); }, during);
+        RunProgram([this](TFormUiServices& ui) { View = Add<TCalendarManagerBindings>(ui, *Calendar); }, during);
     }
     static void ShowCalendar(TFrmApp& frame)
     {

@@ -49,9 +49,9 @@ protected:
                            [&](TFormUiServices& ui) {
                                Contacts = std::make_unique<TContactsBindings>(&ui);
                                Mail = std::make_unique<TMailUiBindings>(ui);
-                               View = std::make_unique<TContactsViewBindings>(ui, *Mail, &Contacts->Books);
+                               View = std::make_unique<TContactsViewBindings>(ui, &Contacts->Books);
                                Settings = std::make_unique<TSettingsBindings>(ui);
-                               Print = std::make_unique<TPrintBindings>(ui, *Mail, nullptr, nullptr, View.get());
+                               Print = std::make_unique<TPrintBindings>(ui, nullptr, nullptr, View.get());
                                AlsoBind = [this](TFrmMain* main) {
                                    if (!main) {
                                        Settings.reset();

@@ -17,7 +17,7 @@
 TEST_F(CalendarProgramTest, ShowMiniCalendarOpensClosesAndFollowsTheMessageDate)
 {
     TCalendarManagerBindings* views = nullptr;
-    RunProgram([&](TFormUiServices& ui) { views = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar); },
+    RunProgram([&](TFormUiServices& ui) { views = Add<TCalendarManagerBindings>(ui, *Calendar); },
                [&](TFrmMain&, TFrmApp& frame) {
                    QAction* entry = frame.Menus->Action(QStringLiteral("MenuMiniCalendar"));
                    ASSERT_NE(entry, nullptr);

@@ -29,7 +29,7 @@ protected:
     {
         RunProgram(
             [this](TFormUiServices& ui) {
-                View = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar);
+                View = Add<TCalendarManagerBindings>(ui, *Calendar);
                 Month = Add<TMonthPaneBindings>(ui, *Calendar, *View);
             },
             during);

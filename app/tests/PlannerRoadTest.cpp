@@ -32,8 +32,8 @@ protected:
     {
         RunProgram(
             [this](TFormUiServices& ui) {
-                Planner = Add<TPlannerBindings>(ui, *Mail);
-                Add<TPrintBindings>(ui, *Mail, Planner, nullptr);
+                Planner = Add<TPlannerBindings>(ui);
+                Add<TPrintBindings>(ui, Planner, nullptr);
             },
             during);
     }

@@ -45,8 +45,8 @@ protected:
     {
         RunProgram(
             [this](TFormUiServices& ui) {
-                Views = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar);
-                Print = Add<TPrintBindings>(ui, *Mail, nullptr, Views);
+                Views = Add<TCalendarManagerBindings>(ui, *Calendar);
+                Print = Add<TPrintBindings>(ui, nullptr, Views);
             },
             during);
     }

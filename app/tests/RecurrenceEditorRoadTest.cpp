@@ -24,7 +24,7 @@ class RecurrenceEditorRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        RunProgram([this](TFormUiServices&) { Commands = Add<TCalendarCommandBindings>(*Mail, *Calendar); }, during);
+        RunProgram([this](TFormUiServices&) { Commands = Add<TCalendarCommandBindings>(*Calendar); }, during);
     }
 
     TCalendarCommandBindings* Commands = nullptr;

@@ -35,7 +35,7 @@ protected:
                                MailUi = std::make_unique<TMailUiBindings>(ui);
                                Automation = std::make_unique<TAutomationBindings>(ui);
                                Commands = std::make_unique<TFrameCommandBindings>(ui, *Automation);
-                               Print = std::make_unique<TPrintBindings>(ui, *MailUi, nullptr, nullptr);
+                               Print = std::make_unique<TPrintBindings>(ui, nullptr, nullptr);
                                AlsoBind = [this](TFrmMain* main) {
                                    if (main) {
                                        Network->Bind(main);

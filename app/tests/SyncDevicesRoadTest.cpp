@@ -37,7 +37,7 @@ protected:
                            [&](TFormUiServices& ui) {
                                MailUi = std::make_unique<TMailUiBindings>(ui);
                                Calendar = std::make_unique<TCalendarBindings>();
-                               Sync = std::make_unique<TSyncBindings>(ui, *MailUi, *Calendar);
+                               Sync = std::make_unique<TSyncBindings>(ui, *Calendar);
                                BindServices = [this](TShellServices& services) {
                                    Calendar->AddServices(services);
                                    Sync->AddServices(services);

@@ -26,7 +26,7 @@ class TaskPadView : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {
-        RunProgram([this](TFormUiServices& ui) { Pad = Add<TCalendarManagerBindings>(ui, *Mail, *Calendar); }, during);
+        RunProgram([this](TFormUiServices& ui) { Pad = Add<TCalendarManagerBindings>(ui, *Calendar); }, during);
     }
     static void ShowTasks(TFrmApp& frame)
     {
