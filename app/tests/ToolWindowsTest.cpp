@@ -327,6 +327,8 @@ TEST_F(ToolWindows, CancelMidwayStopsCompactingAndKeepsEveryMessage)
         };
         QTimer::singleShot(0, *poll);
         ExecuteInternalCommand(QStringLiteral("menu/compress"), {});
+        // The poll holds itself: let go, or it outlives the test.
+        *poll = nullptr;
         EXPECT_GE(cancelledAt, 20);
         EXPECT_LT(cancelledAt, 100) << "the click came before the end";
         EXPECT_FALSE(shown) << "the window went with the work";
