@@ -54,8 +54,9 @@ THostPort SplitHostPort(const QString& text)
     return {trimmed.left(colon), *port};
 }
 
-QString JoinHostPort(const QString& host, quint16 port)
+QString JoinHostPort(const QString& text, quint16 port)
 {
+    const QString host = text.trimmed();
     if (port == 0)
         return host;
     const bool bareIpv6 = host.contains(u':') && !host.startsWith(u'[');

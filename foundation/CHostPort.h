@@ -16,5 +16,5 @@ struct THostPort {
 
 THostPort SplitHostPort(const QString& text);
 // Host and port joined again; a bare IPv6 literal gets brackets before a port.
-// Port 0 leaves the host as it is.
+// Port 0 leaves the host alone, trimmed.
 QString JoinHostPort(const QString& host, quint16 port);

@@ -1,6 +1,5 @@
 #include "foundation/FTavoCommon.h"
 
-#include "foundation/CHostPort.h"
 #include "foundation/CTranslate.h"
 #include "foundation/FtwCommon.h"
 #include "foundation/IAddressBooks.h"
@@ -198,15 +197,6 @@ QString NewMessageId()
     return u'<' + stamp + u'.' + RandomDigits(6) + u'@' + host + u'>';
 }
 
-int PortOfHost(const QString& host)
-{
-    return SplitHostPort(host).Port;
-}
-
-QString HostWithoutPort(const QString& host)
-{
-    return SplitHostPort(host).Host;
-}
 
 QString FirstLinesText(const QStringList& lines, int count)
 {

@@ -35,9 +35,6 @@ QString CleanMessageId(const QString& text);
 // "<yyyymdhns.dddddd@host>" with the local host name, or "tavo".
 QString NewMessageId();
 
-// "host:995" gives 995 and "host"; without ":" and digits, 0 and the text.
-int PortOfHost(const QString& host);
-QString HostWithoutPort(const QString& host);
 
 // The first count lines, each followed by CR LF.
 QString FirstLinesText(const QStringList& lines, int count);

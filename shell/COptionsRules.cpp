@@ -27,11 +27,10 @@ bool IsMainColumn(char column) { return column >= '1' && column <= '9'; }
 QString SetOutgoingPort(const QString& server, bool ssl, bool tls)
 {
     const int wanted = !ssl ? 0 : (tls ? kTlsPort : kSslPort);
-    const int port = PortOfHost(server);
-    if (port != 0 && port != kSslPort && port != kTlsPort)
+    const THostPort split = SplitHostPort(server);
+    if (split.Port != 0 && split.Port != kSslPort && split.Port != kTlsPort)
         return server;
-    const QString host = HostWithoutPort(server);
-    return JoinHostPort(host, quint16(wanted));
+    return JoinHostPort(split.Host, quint16(wanted));
 }
 
 const QList<TColumnBox>& ColumnBoxes()

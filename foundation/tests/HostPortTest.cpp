@@ -1,5 +1,4 @@
 #include "foundation/CHostPort.h"
-#include "foundation/FTavoCommon.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +41,6 @@ TEST(HostPort, Split)
         EXPECT_EQ(split.Host, QString::fromUtf8(c.host)) << c.why;
         EXPECT_EQ(split.Port, c.port) << c.why;
         EXPECT_EQ(split.Valid, c.valid) << c.why;
-        EXPECT_EQ(HostWithoutPort(QString::fromUtf8(c.text)), QString::fromUtf8(c.host)) << c.why;
-        EXPECT_EQ(PortOfHost(QString::fromUtf8(c.text)), int(c.port)) << c.why;
     }
 }
 
@@ -59,11 +56,14 @@ TEST(HostPort, JoinReadsBackTheSame)
         {"::1", 993, "[::1]:993"},
         {"[::1]", 993, "[::1]:993"},
         {"::1", 0, "::1"},
+        {" host ", 25, "host:25"},
+        {"", 465, ":465"},
     };
     for (const auto& c : cases) {
         const QString joined = JoinHostPort(QString::fromUtf8(c.host), c.port);
         EXPECT_EQ(joined, QString::fromUtf8(c.joined)) << c.host;
-        EXPECT_EQ(SplitHostPort(joined).Port, c.port) << c.joined;
+        if (*c.host)
+            EXPECT_EQ(SplitHostPort(joined).Port, c.port) << c.joined;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "mail/transport/CNetThread.h"
 
+#include "foundation/CHostPort.h"
 #include "foundation/FTavoCommon.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
@@ -103,8 +104,9 @@ QString TtwNetThread::LoginPassword()
 TCheckConnection TtwNetThread::ApplyServerSettings(bool askPassword)
 {
     TCheckConnection c;
-    c.Host = HostWithoutPort(Server);
-    c.Port = quint16(qMax(0, PortOfHost(Server)));
+    const THostPort server = SplitHostPort(Server);
+    c.Host = server.Host;
+    c.Port = server.Port;
     c.User = UserName;
     c.Folder = ServerFolder;
     if (Account) {
@@ -203,8 +205,9 @@ void TtwNetThread::Finish()
 TtwNetIMAPThread::TtwNetIMAPThread(TtwMailbox& mailbox)
     : TtwNetThread(mailbox), Session(new TIMAPSession), StoredValidity(mailbox.UIDValidity)
 {
-    Session->Host = HostWithoutPort(Server);
-    Session->Port = PortOfHost(Server);
+    const THostPort server = SplitHostPort(Server);
+    Session->Host = server.Host;
+    Session->Port = server.Port;
     Session->UserName = UserName;
     if (Account) {
         Session->Tls = Account->SSLIn == 1   ? TIMAPSession::tlsImplicit

@@ -1,5 +1,6 @@
 #include "mail/transport/COnlineIMAPThread.h"
 
+#include "foundation/CHostPort.h"
 #include "foundation/FTavoCommon.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
@@ -78,7 +79,7 @@ bool TtwOnlineIMAPThread::TakeJob(TOnlineJob& job)
 void TtwOnlineIMAPThread::Connect(const TCheckConnection& c)
 {
     auto session = std::make_unique<TIMAPSession>();
-    session->Host = HostWithoutPort(c.Host);
+    session->Host = SplitHostPort(c.Host).Host;
     session->Port = c.Port;
     session->UserName = c.User;
     session->Password = c.Password;

@@ -1,6 +1,7 @@
 #include "mail/transport/CTransferThread.h"
 
 #include "foundation/CReplaceFile.h"
+#include "foundation/CHostPort.h"
 #include "foundation/FTavoCommon.h"
 #include "mail/transport/CWorkerSupport.h"
 #include "mail/transport/CmsConnection.h"
@@ -84,9 +85,10 @@ void TTransferThread::ApplyServer(TmsClientSocket& client)
     client.SetTimeOut(NetworkHost().NetworkSettings().TimeOut);
     client.UseTls = UseSSL;
     client.SetHost(ServerHost);
-    if (PortOfHost(ServerHost) > 0)
-        client.Port = quint16(PortOfHost(ServerHost));
-    FHostName = HostWithoutPort(ServerHost);
+    const THostPort server = SplitHostPort(ServerHost);
+    if (server.Port > 0)
+        client.Port = server.Port;
+    FHostName = server.Host;
 }
 
 bool TTransferThread::UpdateRow()
@@ -281,7 +283,7 @@ void TTransferHTTPThread::Execute()
     if (ServerHost.isEmpty())
         return;
     TaskCaption = QStringLiteral("Reading Calendar from Web");
-    TaskStatus = QStringLiteral("Logging into %1 server").arg(HostWithoutPort(ServerHost));
+    TaskStatus = QStringLiteral("Logging into %1 server").arg(SplitHostPort(ServerHost).Host);
     if (!UpdateRow())
         return;
     DebugLine(QStringLiteral(" LOGIN"));
@@ -303,7 +305,7 @@ void TTransferHTTPThread::Execute()
 
 void TTransferHTTPThread::ReadFiles()
 {
-    TaskStatus = QStringLiteral("Reading Public Calendar from %1 server...").arg(HostWithoutPort(ServerHost));
+    TaskStatus = QStringLiteral("Reading Public Calendar from %1 server...").arg(SplitHostPort(ServerHost).Host);
     if (!UpdateRow())
         return;
     const QString scheme = UseSSL ? QStringLiteral("https://") : QStringLiteral("http://");

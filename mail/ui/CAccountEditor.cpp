@@ -26,11 +26,10 @@ int PortField(bool on, const QString& text)
     return on && ok && port > 0 && port <= 65535 ? port : 0;
 }
 
-// An IPv6 literal gets its brackets before a port, so it reads back whole.
-QString WithPort(const QString& host, int port)
+// No server keeps no port.
+QString ServerText(const QString& host, int port)
 {
-    const QString h = host.trimmed();
-    return port > 0 && !h.isEmpty() ? JoinHostPort(h, quint16(port)) : h;
+    return host.trimmed().isEmpty() ? QString() : JoinHostPort(host, quint16(port));
 }
 
 int SecureIncomingPort(TAccountProtocol p)
@@ -91,8 +90,10 @@ void TAccountEditor::LoadFromAccount(const TtwAccount& a)
     TAccountFields& f = Fields;
     f.Protocol = a.Protocol;
     f.IsIncoming = a.IsIncoming;
-    f.InServer = HostWithoutPort(a.POPServer);
-    f.OutServer = HostWithoutPort(a.SMTP);
+    const THostPort in = SplitHostPort(a.POPServer);
+    const THostPort out = SplitHostPort(a.SMTP);
+    f.InServer = in.Host;
+    f.OutServer = out.Host;
     f.User = a.POPUser;
     f.Pass = a.POPPass;
     f.InSSL = a.SSLIn != 0;
@@ -150,8 +151,8 @@ void TAccountEditor::LoadFromAccount(const TtwAccount& a)
     f.InPortOn = f.OutPortOn = false;
     f.InPort = QString::number(PlainIncomingPort(f.Protocol));
     f.OutPort = QStringLiteral("25");
-    SetIncomingPort(PortOfHost(a.POPServer));
-    SetOutgoingPort(PortOfHost(a.SMTP));
+    SetIncomingPort(in.Port);
+    SetOutgoingPort(out.Port);
     // A different outgoing server of a stored account is not overwritten by
     // the first edit of the incoming one.
     FFollow = f.OutServer.trimmed().isEmpty() || f.OutServer.trimmed() == f.InServer.trimmed();
@@ -164,8 +165,8 @@ void TAccountEditor::SaveToAccount(TtwAccount& a, QString* warning) const
     const TAccountFields& f = Fields;
     a.Protocol = f.Protocol;
     a.IsIncoming = f.IsIncoming;
-    a.POPServer = WithPort(f.InServer, GetIncomingPort());
-    a.SMTP = WithPort(f.OutServer, GetOutgoingPort());
+    a.POPServer = IncomingServer();
+    a.SMTP = OutgoingServer();
     a.IsOutgoing = !f.OutServer.trimmed().isEmpty();
     a.POPUser = f.User;
     a.POPPass = f.Pass;
@@ -277,6 +278,16 @@ QString TAccountEditor::Caption(const QString& accountName) const
     return accountName + QStringLiteral(" (") + ProtocolNames().value(int(Fields.Protocol)) + u')';
 }
 
+QString TAccountEditor::IncomingServer() const
+{
+    return ServerText(Fields.InServer, GetIncomingPort());
+}
+
+QString TAccountEditor::OutgoingServer() const
+{
+    return ServerText(Fields.OutServer, GetOutgoingPort());
+}
+
 int TAccountEditor::GetIncomingPort() const
 {
     return PortField(Fields.InPortOn, Fields.InPort);
@@ -374,6 +385,6 @@ int TAccountEditor::LookupGroup(const QStringList& groups, const QString& typed)
 TNewsgroupFetch TAccountEditor::NewsgroupFetch() const
 {
     const TAccountFields& f = Fields;
-    return {WithPort(f.InServer, GetIncomingPort()), f.User, f.Pass, f.InSSL ? (f.InStartTls ? 2 : 1) : 0,
+    return {IncomingServer(), f.User, f.Pass, f.InSSL ? (f.InStartTls ? 2 : 1) : 0,
             f.TrustedCert, {}};
 }

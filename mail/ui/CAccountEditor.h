@@ -129,6 +129,9 @@ public:
     // The port the field holds while its box is on; 0 otherwise.
     int GetIncomingPort() const;
     int GetOutgoingPort() const;
+    // The servers as stored: host and port joined, empty without a host.
+    QString IncomingServer() const;
+    QString OutgoingServer() const;
 
     void InSSLClick();
     void OutSSLClick();

@@ -2,7 +2,9 @@
 // security values, the pages of each protocol and the mapping of the fields.
 #include "mail/ui/CAccountEditor.h"
 
-#include "foundation/CHostPort.h"
+#include "mail/model/CAccounts.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -110,41 +112,55 @@ TEST(AccountEditor, PortFieldWithLettersStoresNoPort)
     EXPECT_EQ(account.POPServer, "pop.example.org");
 }
 
-// A server and port read from the accounts file and written back, or typed
-// into the editor: the stored text reads back as the same host and port.
+// A server and port typed into the editor, saved to the accounts file, read
+// back and shown again: the same host and port all the way.
 TEST(AccountEditor, HostAndPortRoundTrip)
 {
     const struct {
         const char* Typed;
         const char* Port;
         const char* Stored;
+        const char* Shown;
     } cases[] = {
-        {"mail.example.org", "", "mail.example.org"},
-        {"mail.example.org", "2110", "mail.example.org:2110"},
-        {"::1", "995", "[::1]:995"},
-        {"fe80::1", "2110", "[fe80::1]:2110"},
-        {"[::1]", "995", "[::1]:995"},
+        {"mail.example.org", "", "mail.example.org", "mail.example.org"},
+        {"mail.example.org", "2110", "mail.example.org:2110", "mail.example.org"},
+        {"::1", "995", "[::1]:995", "[::1]"},
+        {"fe80::1", "2110", "[fe80::1]:2110", "[fe80::1]"},
+        {"[::1]", "995", "[::1]:995", "[::1]"},
+        {" ", "995", "", ""},
     };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Accounts.ini"));
     for (const auto& c : cases) {
-        TtwAccount account;
-        account.Protocol = apPOP3;
+        TtwAccounts written(file);
+        auto account = std::make_unique<TtwAccount>();
+        account->Name = QStringLiteral("Home");
+        account->Protocol = apPOP3;
         // With SSL, 995 is the secure port the editor keeps; without, it drops it.
-        account.SSLIn = qstrcmp(c.Port, "995") == 0 ? 1 : 0;
+        account->SSLIn = qstrcmp(c.Port, "995") == 0 ? 1 : 0;
         TAccountEditor editor(Lists());
-        editor.LoadFromAccount(account);
+        editor.LoadFromAccount(*account);
         editor.Fields.InServer = QLatin1String(c.Typed);
         editor.Fields.InPort = QLatin1String(c.Port);
         editor.Fields.InPortOn = *c.Port != 0;
-        editor.SaveToAccount(account, nullptr);
-        EXPECT_EQ(account.POPServer, QLatin1String(c.Stored)) << c.Typed;
-        const THostPort read = SplitHostPort(account.POPServer);
-        EXPECT_TRUE(read.Valid) << c.Typed;
-        EXPECT_EQ(read.Port, QByteArray(c.Port).toUShort()) << c.Typed;
+        editor.SaveToAccount(*account, nullptr);
+        EXPECT_EQ(account->POPServer, QLatin1String(c.Stored)) << c.Typed;
+        account->Modified = true;
+        ASSERT_TRUE(written.Add(std::move(account)));
+        ASSERT_TRUE(written.SaveAccounts());
 
+        TtwAccounts read(file);
+        ASSERT_TRUE(read.LoadAccounts());
+        ASSERT_EQ(read.Count(), 1);
+        TtwAccount& back = *read.Items(0);
+        EXPECT_EQ(back.POPServer, QLatin1String(c.Stored)) << c.Typed << ": read from the file";
         TAccountEditor again(Lists());
-        again.LoadFromAccount(account);
-        again.SaveToAccount(account, nullptr);
-        EXPECT_EQ(account.POPServer, QLatin1String(c.Stored)) << c.Typed << ": loaded and saved again";
+        again.LoadFromAccount(back);
+        EXPECT_EQ(again.Fields.InServer, QLatin1String(c.Shown)) << c.Typed;
+        EXPECT_EQ(again.GetIncomingPort(), QByteArray(c.Port).toInt()) << c.Typed;
+        again.SaveToAccount(back, nullptr);
+        EXPECT_EQ(back.POPServer, QLatin1String(c.Stored)) << c.Typed << ": shown and saved again";
     }
 }
 
