@@ -155,6 +155,30 @@ TEST(AccountsChild, GoldenFileRoundTrip)
     EXPECT_EQ(SavedFresh(bareList, dir.filePath("bare-saved.ini")), FileBytes(Golden("accounts_defaults.ini")));
 }
 
+// A file with values the reader corrects, keys out of order and a key the
+// program does not know: saved fresh and saved in place, it gives the bytes
+// this version of the program wrote for it.
+TEST(AccountsChild, OddFileSavesAsBefore)
+{
+    if (ChildMode() != "nobus")
+        GTEST_SKIP() << "runs as a child without a secret store";
+    QTemporaryDir dir;
+    DataPaths::SetDataRoot(dir.path());
+    const QString path = dir.filePath("accounts.ini");
+    QFile::copy(Golden("accounts_odd.ini"), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    TtwAccounts list(path);
+    ASSERT_TRUE(list.LoadAccounts());
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(SavedFresh(list, dir.filePath("fresh.ini")), FileBytes(Golden("accounts_odd_fresh.ini")));
+
+    for (int i = 0; i < list.Count(); ++i)
+        list.Items(i)->Modified = true;
+    QString error;
+    ASSERT_TRUE(list.SaveAccounts(&error)) << qPrintable(error);
+    EXPECT_EQ(FileBytes(path), FileBytes(Golden("accounts_odd_inplace.ini")));
+}
+
 TEST(AccountsChild, SecretsInTheStore)
 {
     if (ChildMode() != "keyring")
