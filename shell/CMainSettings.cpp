@@ -1,7 +1,6 @@
 #include "shell/CMainSettings.h"
 
 #include "shell/CPrivacyPassword.h"
-#include "shell/CSettingsKeyIo.h"
 #include "shell/CSkinIni.h"
 
 #include "foundation/CCodePages.h"
@@ -9,6 +8,7 @@
 #include "foundation/CIniFile32.h"
 #include "foundation/CScramble.h"
 #include "foundation/CSecretStore.h"
+#include "foundation/CSettingsKeyIo.h"
 #include "platform/CRegistry.h"
 #include "platform/CVersion.h"
 

@@ -3,6 +3,7 @@
 #include "foundation/CIniFile32.h"
 #include "foundation/CReplaceFile.h"
 #include "foundation/CSecretStore.h"
+#include "foundation/CSettingsKeyIo.h"
 #include "mail/model/CAccountPasswordKeys.h"
 
 #include <QDebug>
@@ -12,9 +13,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint16_t kServerPasswordKey = AccountPasswordKeys::kServer;
-constexpr uint16_t kEncryptPasswordKey = AccountPasswordKeys::kEncrypt;
 
 const QString kPasswordKeys[] = {QStringLiteral("POPPass"), QStringLiteral("SMTPPass"),
                                  QStringLiteral("EncryptPass")};
@@ -55,7 +53,7 @@ bool IsSeparator(QChar c)
 
 uint16_t ScrambleKeyOf(const QString& key)
 {
-    return key == QLatin1String("EncryptPass") ? kEncryptPasswordKey : kServerPasswordKey;
+    return key == QLatin1String("EncryptPass") ? AccountPasswordKeys::kEncrypt : AccountPasswordKeys::kServer;
 }
 
 } // namespace
@@ -63,90 +61,14 @@ uint16_t ScrambleKeyOf(const QString& key)
 // --- TtwAccount ---
 
 TtwAccount::TtwAccount()
-    : NextCheck(DateTimeUtil::Now() + 5 * kSecond)
 {
+    NextCheck = DateTimeUtil::Now() + 5 * kSecond;
 }
 
 void TtwAccount::Assign(const TtwAccount& o)
 {
     o.ReadSecrets();
-    FStoredEncryptPass = o.FStoredEncryptPass;
-    FStoredPOPPass = o.FStoredPOPPass;
-    FStoredSMTPPass = o.FStoredSMTPPass;
-    Name = o.Name;
-    CheckMail = o.CheckMail;
-    CheckMailTimed = o.CheckMailTimed;
-    CheckMailTimedType = o.CheckMailTimedType;
-    CheckMailInterval = o.CheckMailInterval;
-    CheckMailLast = o.CheckMailLast;
-    Console = o.Console;
-    Email = o.Email;
-    Enabled = o.Enabled;
-    EncryptIn = o.EncryptIn;
-    EncryptOut = o.EncryptOut;
-    EncryptPass = o.EncryptPass;
-    Favourite = o.Favourite;
-    FullName = o.FullName;
-    IMAPAuth = o.IMAPAuth;
-    IMAPMailbox = o.IMAPMailbox;
-    IMAPRoot = o.IMAPRoot;
-    IMAPSeparator = o.IMAPSeparator;
-    Index = o.Index;
-    IsIncoming = o.IsIncoming;
-    IsOutgoing = o.IsOutgoing;
-    JunkFilters = o.JunkFilters;
-    LeaveMail = o.LeaveMail;
-    LeaveMailDays = o.LeaveMailDays;
-    LeaveUntilDaysEnabled = o.LeaveUntilDaysEnabled;
-    LeaveUntilTrashedEnabled = o.LeaveUntilTrashedEnabled;
-    DraftMailbox = o.DraftMailbox;
-    Mailbox = o.Mailbox;
-    JunkMailbox = o.JunkMailbox;
-    SentMailbox = o.SentMailbox;
-    TrashMailbox = o.TrashMailbox;
-    Newsgroup = o.Newsgroup;
-    MsgAlert = o.MsgAlert;
-    LEDAlert = o.LEDAlert;
-    TavoConsoleAlert = o.TavoConsoleAlert;
-    Sound = o.Sound;
-    SoundFile = o.SoundFile;
-    ReplyTo = o.ReplyTo;
-    POPServer = o.POPServer;
-    FetchAhead = o.FetchAhead;
-    POPPass = o.POPPass;
-    SSLIn = o.SSLIn;
-    SyncAmount = o.SyncAmount;
-    SyncAuto = o.SyncAuto;
-    Protocol = o.Protocol;
-    POPUser = o.POPUser;
-    Sig = o.Sig;
-    SkipBig = o.SkipBig;
-    SkipBigSize = o.SkipBigSize;
-    SMTPAuthType = o.SMTPAuthType;
-    SMTPPass = o.SMTPPass;
-    SMTP = o.SMTP;
-    SSLOut = o.SSLOut;
-    TLSOut = o.TLSOut;
-    SMTPUser = o.SMTPUser;
-    Tag = o.Tag;
-    TemplateN = o.TemplateN;
-    TemplateR = o.TemplateR;
-    TemplateF = o.TemplateF;
-    TemplateB = o.TemplateB;
-    URL = o.URL;
-    ExcludeFilter = o.ExcludeFilter;
-    ExcludeDownload = o.ExcludeDownload;
-    IncludeFilter = o.IncludeFilter;
-    IncludeDownload = o.IncludeDownload;
-    TrustedCertSHA256 = o.TrustedCertSHA256;
-    Checking = o.Checking;
-    Removed = o.Removed;
-    NewMailReceived = o.NewMailReceived;
-    NextIMAPMailbox = o.NextIMAPMailbox;
-    NextNewsgroup = o.NextNewsgroup;
-    ViewFilter = o.ViewFilter;
-    NextCheck = o.NextCheck;
-    BarNode = o.BarNode;
+    TAccountSettings::operator=(o);
     // Nothing to encrypt with: no password.
     if (EncryptPass.trimmed().isEmpty())
         EncryptIn = EncryptOut = false;
@@ -178,163 +100,134 @@ QString TtwAccount::SecretStoreId() const
 
 void TtwAccount::LoadFromIni(TIniFile32& ini)
 {
-    if (!FOwner)
-        return;
-    const QString& s = Name;
-    const QString id = SecretStoreId();
-    CheckMail = ini.ReadBool(s, "CheckMail", true);
-    CheckMailTimed = ini.ReadBool(s, "CheckMailTimed", false);
-    CheckMailTimedType = ini.ReadInteger(s, "CheckMailTimedType", 1);
-    CheckMailInterval = ini.ReadInteger(s, "CheckMailInterval", 5);
-    CheckMailLast = DaysFromStoredText(ini.ReadString(s, "CheckMailLast", "0"));
-    Console = ini.ReadBool(s, "Console", true);
-    Email = ini.ReadString(s, "Email", QString());
-    Enabled = ini.ReadBool(s, "Enabled", true);
-    EncryptIn = ini.ReadBool(s, "EncryptIn", false);
-    EncryptOut = ini.ReadBool(s, "EncryptOut", false);
-    EncryptPass = FStoredEncryptPass.Load(ini, s, "EncryptPass", kEncryptPasswordKey, id);
-    Favourite = ini.ReadBool(s, "Favourite", false);
-    FullName = ini.ReadString(s, "Name", QString());
-    IMAPAuth = ini.ReadInteger(s, "IMAPAuth", 3);
-    IMAPMailbox = ini.ReadString(s, "IMAPMailbox", "Inbox");
-    IMAPRoot = ini.ReadString(s, "IMAPRoot", QString());
-    const QString separator = ini.ReadString(s, "IMAPSeparator", ".");
-    IMAPSeparator = separator.isEmpty() ? QChar(u'.') : separator.at(0);
-    Index = ini.ReadInteger(s, "Index", 0);
-    IsIncoming = ini.ReadBool(s, "IsIncoming", true);
-    IsOutgoing = ini.ReadBool(s, "IsOutgoing", true);
-    JunkFilters = ini.ReadBool(s, "JunkFilters", true);
-    LeaveMail = ini.ReadBool(s, "LeaveMail", false);
-    LeaveMailDays = ini.ReadInteger(s, "LeaveMailDays", 1);
-    LeaveUntilDaysEnabled = ini.ReadBool(s, "LeaveUntilDaysEnabled", false);
-    LeaveUntilTrashedEnabled = ini.ReadBool(s, "LeaveUntilTrashedEnabled", false);
-    DraftMailbox = ini.ReadString(s, "DraftMailbox", "Draft");
-    Mailbox = ini.ReadString(s, "Mailbox", "In");
-    JunkMailbox = ini.ReadString(s, "JunkMailbox", "Junk Mail");
-    SentMailbox = ini.ReadString(s, "SentMailbox", "Sent");
-    TrashMailbox = ini.ReadString(s, "TrashMailbox", "Trash");
-    Newsgroup = ini.ReadString(s, "Newsgroup", QString());
-    MsgAlert = ini.ReadBool(s, "MsgAlert", false);
-    LEDAlert = ini.ReadBool(s, "LEDAlert", false);
-    TavoConsoleAlert = ini.ReadBool(s, "TavoConsoleAlert", true);
-    Sound = ini.ReadBool(s, "Sound", true);
-    SoundFile = ini.ReadString(s, "SoundFile", QString());
-    ReplyTo = ini.ReadString(s, "ReplyTo", QString());
-    POPServer = ini.ReadString(s, "POPServer", QString());
-    FetchAhead = ini.ReadBool(s, "FetchAhead", true);
-    POPPass = FStoredPOPPass.Load(ini, s, "POPPass", kServerPasswordKey, id);
-    const int sslIn = ini.ReadInteger(s, "SSL_In", 0);
-    SSLIn = sslIn == 2 ? 2 : (sslIn != 0 ? 1 : 0);
-    SyncAmount = ini.ReadInteger(s, "SyncAmount", 500);
-    SyncAuto = ini.ReadBool(s, "SyncAuto", true);
-    Protocol = ini.ReadBool(s, "APOP", false)   ? apAPOP
-               : ini.ReadBool(s, "IMAP", false) ? apIMAP4
-               : ini.ReadBool(s, "NNTP", false) ? apNNTP
-               : ini.ReadBool(s, "RSS", false)  ? apRSS
-                                                : apPOP3;
-    POPUser = ini.ReadString(s, "POPUser", QString());
-    Sig = ini.ReadString(s, "Sig", "Default");
-    SkipBig = ini.ReadBool(s, "SkipBig", false);
-    SkipBigSize = ini.ReadInteger(s, "SkipBigSize", 50);
-    bool isNumber = false;
-    const int authType = ini.ReadString(s, "SMTPAuthType", "2").trimmed().toInt(&isNumber);
-    SMTPAuthType = !ini.ReadBool(s, "SMTPAuth", false) ? 0 : (isNumber ? authType : 2);
-    SMTPPass = FStoredSMTPPass.Load(ini, s, "SMTPPass", kServerPasswordKey, id);
-    SMTP = ini.ReadString(s, "SMTP", QString());
-    const int sslOut = ini.ReadInteger(s, "SSL_Out", 0);
-    SSLOut = sslOut > 0;
-    TLSOut = sslOut == 2;
-    SMTPUser = ini.ReadString(s, "SMTPUser", QString());
-    Tag = ini.ReadString(s, "Tag", QString());
-    TemplateN = ini.ReadString(s, "TemplateN", QString());
-    TemplateR = ini.ReadString(s, "TemplateR", QString());
-    TemplateF = ini.ReadString(s, "TemplateF", QString());
-    TemplateB = ini.ReadString(s, "TemplateB", QString());
-    URL = ini.ReadString(s, "URL", QString());
-    ExcludeFilter = ini.ReadBool(s, "ExcludeFilter", false);
-    ExcludeDownload = ini.ReadString(s, "ExcludeDownload", QString());
-    IncludeFilter = ini.ReadBool(s, "IncludeFilter", false);
-    IncludeDownload = ini.ReadString(s, "IncludeDownload", QString());
-    TrustedCertSHA256 = ini.ReadString(s, "TrustedCertSHA256", QString());
+    TSettingsKeyIo io(ini, TSettingsKeyIo::TMode::Load);
+    VisitKeys(io);
 }
 
-void TtwAccount::SaveToIni(TIniFile32& ini) const
+void TtwAccount::SaveToIni(TIniFile32& ini)
+{
+    TSettingsKeyIo io(ini, TSettingsKeyIo::TMode::Save);
+    VisitKeys(io);
+}
+
+void TtwAccount::SecretKey(TSettingsKeyIo& io, const QString& key, QString& value, TStoredPassword& stored)
+{
+    const QString id = SecretStoreId();
+    io.Custom([&] { value = stored.Load(io.File(), Name, key, ScrambleKeyOf(key), id); },
+              [&] { stored.Save(io.File(), Name, key, value, ScrambleKeyOf(key), id); });
+}
+
+// The keys in the order a new section is written; a reader takes a missing
+// key's value from the field as it is, i.e. its default on a new account.
+void TtwAccount::VisitKeys(TSettingsKeyIo& io)
 {
     if (!FOwner)
         return;
     const QString& s = Name;
-    const QString id = SecretStoreId();
-    ini.WriteBool(s, "CheckMail", CheckMail);
-    ini.WriteBool(s, "CheckMailTimed", CheckMailTimed);
-    ini.WriteInteger(s, "CheckMailTimedType", CheckMailTimedType);
-    ini.WriteInteger(s, "CheckMailInterval", CheckMailInterval);
-    ini.WriteString(s, "CheckMailLast", DaysToStoredText(CheckMailLast));
-    ini.WriteBool(s, "Console", Console);
-    ini.WriteString(s, "Email", Email);
-    ini.WriteBool(s, "Enabled", Enabled);
-    ini.WriteBool(s, "EncryptIn", EncryptIn);
-    ini.WriteBool(s, "EncryptOut", EncryptOut);
-    FStoredEncryptPass.Save(ini, s, "EncryptPass", EncryptPass, kEncryptPasswordKey, id);
-    ini.WriteBool(s, "Favourite", Favourite);
-    ini.WriteString(s, "Name", FullName);
-    ini.WriteInteger(s, "IMAPAuth", IMAPAuth);
-    ini.WriteString(s, "IMAPMailbox", IMAPMailbox);
-    ini.WriteString(s, "IMAPRoot", IMAPRoot);
-    ini.WriteString(s, "IMAPSeparator", QString(IMAPSeparator));
-    ini.WriteInteger(s, "Index", Index);
-    ini.WriteBool(s, "IsIncoming", IsIncoming);
-    ini.WriteBool(s, "IsOutgoing", IsOutgoing);
-    ini.WriteBool(s, "JunkFilters", JunkFilters);
-    ini.WriteBool(s, "LeaveMail", LeaveMail);
-    ini.WriteInteger(s, "LeaveMailDays", LeaveMailDays);
-    ini.WriteBool(s, "LeaveUntilDaysEnabled", LeaveUntilDaysEnabled);
-    ini.WriteBool(s, "LeaveUntilTrashedEnabled", LeaveUntilTrashedEnabled);
-    ini.WriteString(s, "DraftMailbox", DraftMailbox);
-    ini.WriteString(s, "Mailbox", Mailbox);
-    ini.WriteString(s, "JunkMailbox", JunkMailbox);
-    ini.WriteString(s, "SentMailbox", SentMailbox);
-    ini.WriteString(s, "TrashMailbox", TrashMailbox);
-    ini.WriteString(s, "Newsgroup", Newsgroup);
-    ini.WriteBool(s, "MsgAlert", MsgAlert);
-    ini.WriteBool(s, "LEDAlert", LEDAlert);
-    ini.WriteBool(s, "TavoConsoleAlert", TavoConsoleAlert);
-    ini.WriteBool(s, "Sound", Sound);
-    ini.WriteString(s, "SoundFile", SoundFile);
-    ini.WriteString(s, "ReplyTo", ReplyTo);
-    ini.WriteString(s, "POPServer", POPServer);
-    ini.WriteBool(s, "FetchAhead", FetchAhead);
-    FStoredPOPPass.Save(ini, s, "POPPass", POPPass, kServerPasswordKey, id);
-    ini.WriteInteger(s, "SSL_In", SSLIn);
-    ini.WriteBool(s, "APOP", Protocol == apAPOP);
-    ini.WriteBool(s, "IMAP", Protocol == apIMAP4);
-    ini.WriteBool(s, "NNTP", Protocol == apNNTP);
-    ini.WriteBool(s, "RSS", Protocol == apRSS);
-    ini.WriteString(s, "POPUser", POPUser);
-    ini.WriteString(s, "Sig", Sig);
-    ini.WriteBool(s, "SkipBig", SkipBig);
-    ini.WriteInteger(s, "SkipBigSize", SkipBigSize);
-    ini.WriteBool(s, "SMTPAuth", SMTPAuthType != 0);
-    ini.WriteInteger(s, "SMTPAuthType", SMTPAuthType);
-    FStoredSMTPPass.Save(ini, s, "SMTPPass", SMTPPass, kServerPasswordKey, id);
-    ini.WriteString(s, "SMTP", SMTP);
-    ini.WriteInteger(s, "SSL_Out", SSLOut ? (TLSOut ? 2 : 1) : 0);
-    ini.WriteString(s, "SMTPUser", SMTPUser);
-    ini.WriteInteger(s, "SyncAmount", SyncAmount);
-    ini.WriteBool(s, "SyncAuto", SyncAuto);
-    ini.WriteString(s, "Tag", Tag);
-    ini.WriteString(s, "TemplateN", TemplateN);
-    ini.WriteString(s, "TemplateR", TemplateR);
-    ini.WriteString(s, "TemplateF", TemplateF);
-    ini.WriteString(s, "TemplateB", TemplateB);
-    ini.WriteString(s, "URL", URL);
-    ini.WriteBool(s, "ExcludeFilter", ExcludeFilter);
-    ini.WriteString(s, "ExcludeDownload", ExcludeDownload);
-    ini.WriteBool(s, "IncludeFilter", IncludeFilter);
-    ini.WriteString(s, "IncludeDownload", IncludeDownload);
-    if (TrustedCertSHA256.isEmpty())
-        ini.DeleteKey(s, "TrustedCertSHA256");
-    else
-        ini.WriteString(s, "TrustedCertSHA256", TrustedCertSHA256);
+    TIniFile32& ini = io.File();
+    io.Bool(s, "CheckMail", CheckMail);
+    io.Bool(s, "CheckMailTimed", CheckMailTimed);
+    io.Int(s, "CheckMailTimedType", CheckMailTimedType);
+    io.Int(s, "CheckMailInterval", CheckMailInterval);
+    io.Custom([&] { CheckMailLast = DaysFromStoredText(ini.ReadString(s, "CheckMailLast", "0")); },
+              [&] { ini.WriteString(s, "CheckMailLast", DaysToStoredText(CheckMailLast)); });
+    io.Bool(s, "Console", Console);
+    io.Text(s, "Email", Email);
+    io.Bool(s, "Enabled", Enabled);
+    io.Bool(s, "EncryptIn", EncryptIn);
+    io.Bool(s, "EncryptOut", EncryptOut);
+    SecretKey(io, "EncryptPass", EncryptPass, FStoredEncryptPass);
+    io.Bool(s, "Favourite", Favourite);
+    io.Text(s, "Name", FullName);
+    io.Int(s, "IMAPAuth", IMAPAuth);
+    io.Text(s, "IMAPMailbox", IMAPMailbox);
+    io.Text(s, "IMAPRoot", IMAPRoot);
+    QString separator(IMAPSeparator);
+    io.Text(s, "IMAPSeparator", separator);
+    IMAPSeparator = separator.isEmpty() ? QChar(u'.') : separator.at(0);
+    io.Int(s, "Index", Index);
+    io.Bool(s, "IsIncoming", IsIncoming);
+    io.Bool(s, "IsOutgoing", IsOutgoing);
+    io.Bool(s, "JunkFilters", JunkFilters);
+    io.Bool(s, "LeaveMail", LeaveMail);
+    io.Int(s, "LeaveMailDays", LeaveMailDays);
+    io.Bool(s, "LeaveUntilDaysEnabled", LeaveUntilDaysEnabled);
+    io.Bool(s, "LeaveUntilTrashedEnabled", LeaveUntilTrashedEnabled);
+    io.Text(s, "DraftMailbox", DraftMailbox);
+    io.Text(s, "Mailbox", Mailbox);
+    io.Text(s, "JunkMailbox", JunkMailbox);
+    io.Text(s, "SentMailbox", SentMailbox);
+    io.Text(s, "TrashMailbox", TrashMailbox);
+    io.Text(s, "Newsgroup", Newsgroup);
+    io.Bool(s, "MsgAlert", MsgAlert);
+    io.Bool(s, "LEDAlert", LEDAlert);
+    io.Bool(s, "TavoConsoleAlert", TavoConsoleAlert);
+    io.Bool(s, "Sound", Sound);
+    io.Text(s, "SoundFile", SoundFile);
+    io.Text(s, "ReplyTo", ReplyTo);
+    io.Text(s, "POPServer", POPServer);
+    io.Bool(s, "FetchAhead", FetchAhead);
+    SecretKey(io, "POPPass", POPPass, FStoredPOPPass);
+    io.Clamped(s, "SSL_In", SSLIn, [](int v) { return v == 2 ? 2 : (v != 0 ? 1 : 0); });
+    VisitProtocol(io);
+    io.Text(s, "POPUser", POPUser);
+    io.Text(s, "Sig", Sig);
+    io.Bool(s, "SkipBig", SkipBig);
+    io.Int(s, "SkipBigSize", SkipBigSize);
+    VisitSmtpAuth(io);
+    SecretKey(io, "SMTPPass", SMTPPass, FStoredSMTPPass);
+    io.Text(s, "SMTP", SMTP);
+    int sslOut = SSLOut ? (TLSOut ? 2 : 1) : 0;
+    io.Int(s, "SSL_Out", sslOut);
+    SSLOut = sslOut > 0;
+    TLSOut = sslOut == 2;
+    io.Text(s, "SMTPUser", SMTPUser);
+    io.Int(s, "SyncAmount", SyncAmount);
+    io.Bool(s, "SyncAuto", SyncAuto);
+    io.Text(s, "Tag", Tag);
+    io.Text(s, "TemplateN", TemplateN);
+    io.Text(s, "TemplateR", TemplateR);
+    io.Text(s, "TemplateF", TemplateF);
+    io.Text(s, "TemplateB", TemplateB);
+    io.Text(s, "URL", URL);
+    io.Bool(s, "ExcludeFilter", ExcludeFilter);
+    io.Text(s, "ExcludeDownload", ExcludeDownload);
+    io.Bool(s, "IncludeFilter", IncludeFilter);
+    io.Text(s, "IncludeDownload", IncludeDownload);
+    // An approval taken back leaves no key behind.
+    io.Custom([&] { TrustedCertSHA256 = ini.ReadString(s, "TrustedCertSHA256", QString()); },
+              [&] {
+                  if (TrustedCertSHA256.isEmpty())
+                      ini.DeleteKey(s, "TrustedCertSHA256");
+                  else
+                      ini.WriteString(s, "TrustedCertSHA256", TrustedCertSHA256);
+              });
+}
+
+// One flag per protocol; the first one set wins.
+void TtwAccount::VisitProtocol(TSettingsKeyIo& io)
+{
+    bool apop = Protocol == apAPOP, imap = Protocol == apIMAP4, nntp = Protocol == apNNTP, rss = Protocol == apRSS;
+    io.Bool(Name, "APOP", apop);
+    io.Bool(Name, "IMAP", imap);
+    io.Bool(Name, "NNTP", nntp);
+    io.Bool(Name, "RSS", rss);
+    Protocol = apop ? apAPOP : imap ? apIMAP4 : nntp ? apNNTP : rss ? apRSS : apPOP3;
+}
+
+// The type counts only with the flag on; a type that is no number reads as LOGIN.
+void TtwAccount::VisitSmtpAuth(TSettingsKeyIo& io)
+{
+    bool on = SMTPAuthType != 0;
+    io.Bool(Name, "SMTPAuth", on);
+    TIniFile32& ini = io.File();
+    io.Custom(
+        [&] {
+            bool isNumber = false;
+            const int type = ini.ReadString(Name, "SMTPAuthType", "2").trimmed().toInt(&isNumber);
+            SMTPAuthType = !on ? 0 : (isNumber ? type : 2);
+        },
+        [&] { ini.WriteInteger(Name, "SMTPAuthType", SMTPAuthType); });
 }
 
 void TtwAccount::ScheduleNextCheck()

@@ -11,39 +11,14 @@
 #include <vector>
 
 class TIniFile32;
+class TSettingsKeyIo;
 class TtwAccounts;
 
 enum TAccountProtocol { apPOP3 = 0, apAPOP = 1, apIMAP4 = 2, apNNTP = 3, apRSS = 4 };
 
-class TtwAccount {
-public:
-    TtwAccount();
-    TtwAccount(const TtwAccount&) = delete;
-    TtwAccount& operator=(const TtwAccount&) = delete;
-
-    // Copies the settings and the in-memory marks, not Busy, the events or the owner.
-    void Assign(const TtwAccount& other);
-    void SetBusy(bool flag);
-    bool Busy() const { return FBusy; }
-
-    // Load reads no password from the secret store, and Save writes only
-    // those that changed: the store may wait on the user.
-    void LoadFromIni(TIniFile32& ini);
-    void SaveToIni(TIniFile32& ini) const;
-    // Fills the passwords the secret store holds, the first time they are
-    // needed (Assign calls it on its source); a store that does not answer
-    // leaves them empty until the next need.
-    void ReadSecrets() const;
-
-    void ScheduleNextCheck();
-    void ScheduleNextCheck(TDateTime now);
-
-    QString GetImapRoot() const;
-    bool IsUnderRoot(const QString& serverPath) const;
-    QString GetRelativeFolder(const QString& serverPath) const;
-
-    TtwAccounts* Owner() const { return FOwner; }
-
+// What a copy of an account carries: the stored settings, the passwords and
+// the in-memory marks.
+struct TAccountSettings {
     QString Name; // the section name
     bool CheckMail = true;
     bool CheckMailTimed = false;
@@ -119,16 +94,52 @@ public:
     QString NextIMAPMailbox;
     QString NextNewsgroup;
 
+protected:
+    mutable TStoredPassword FStoredEncryptPass, FStoredPOPPass, FStoredSMTPPass;
+};
+
+class TtwAccount : public TAccountSettings {
+public:
+    TtwAccount();
+    TtwAccount(const TtwAccount&) = delete;
+    TtwAccount& operator=(const TtwAccount&) = delete;
+
+    // Copies the settings and the in-memory marks, not Busy, the events or the owner.
+    void Assign(const TtwAccount& other);
+    void SetBusy(bool flag);
+    bool Busy() const { return FBusy; }
+
+    // Load reads no password from the secret store, and Save writes only
+    // those that changed: the store may wait on the user.
+    void LoadFromIni(TIniFile32& ini);
+    void SaveToIni(TIniFile32& ini);
+    // Fills the passwords the secret store holds, the first time they are
+    // needed (Assign calls it on its source); a store that does not answer
+    // leaves them empty until the next need.
+    void ReadSecrets() const;
+
+    void ScheduleNextCheck();
+    void ScheduleNextCheck(TDateTime now);
+
+    QString GetImapRoot() const;
+    bool IsUnderRoot(const QString& serverPath) const;
+    QString GetRelativeFolder(const QString& serverPath) const;
+
+    TtwAccounts* Owner() const { return FOwner; }
+
     std::function<void(TtwAccount&)> OnBusyChange;
     std::function<void(TtwAccount&)> OnChange;
 
 private:
     friend class TtwAccounts;
     QString SecretStoreId() const;
+    void VisitKeys(TSettingsKeyIo& io);
+    void VisitProtocol(TSettingsKeyIo& io);
+    void VisitSmtpAuth(TSettingsKeyIo& io);
+    void SecretKey(TSettingsKeyIo& io, const QString& key, QString& value, TStoredPassword& stored);
 
     TtwAccounts* FOwner = nullptr;
     bool FBusy = false;
-    mutable TStoredPassword FStoredEncryptPass, FStoredPOPPass, FStoredSMTPPass;
 };
 
 class TtwAccounts {

@@ -1,4 +1,4 @@
-#include "shell/CSettingsKeyIo.h"
+#include "foundation/CSettingsKeyIo.h"
 
 #include "foundation/CCommaText.h"
 #include "foundation/CIniFile32.h"
