@@ -14,7 +14,8 @@
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
-TMailController::TMailController(TFrmMain& main) : FMain(main), FRoutes(main.Commands(), "mail")
+TMailController::TMailController(TFrmMain& main)
+    : FMain(main), FSettings(main.Settings), FUi(main.Ui()), FRoutes(main.Commands(), "mail")
 {
     RouteOwnCommands();
     FTimerDisplay.setInterval(kDisplayDelayMs);
@@ -113,7 +114,7 @@ void TMailController::CheckMail(const QString& accountName)
 
 void TMailController::BringMainToFront()
 {
-    FMain.Ui().RestoreFrame();
+    FUi.RestoreFrame();
 }
 
 void TMailController::OpenMailboxByName(const QString& name)
@@ -151,7 +152,7 @@ void TMailController::SaveFilters()
 {
     QString error;
     if (!FMain.Services().Filters->SaveFilters(&error))
-        FMain.Ui().ShowMessage(error, TMessageKind::Error);
+        FUi.ShowMessage(error, TMessageKind::Error);
 }
 
 void TMailController::AnnotateSelectedMessages()

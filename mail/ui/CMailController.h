@@ -30,6 +30,8 @@ class IComposerWindow;
 class IOnlineFolders;
 class TFrmIndex;
 class TFrmMain;
+class TMainSettings;
+class IUiServices;
 struct TComposeRequest;
 struct TNewsAddress;
 struct TResendRequest;
@@ -461,6 +463,9 @@ private:
     void AttachDroppedFiles(const QStringList& files);
 
     TFrmMain& FMain;
+    // The program settings and prompts, the parts most split files need.
+    TMainSettings& FSettings;
+    IUiServices& FUi;
     TFrmIndex* FList = nullptr;
     IMailWindows* FWindows = nullptr;
     QTimer FTimerDisplay;

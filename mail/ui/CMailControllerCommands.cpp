@@ -47,7 +47,7 @@ bool TMailController::VerifyDefaultNewsAccount()
 
 void TMailController::ToggleGuideOnStartUp(bool show)
 {
-    auto& program = FMain.Settings.Program;
+    auto& program = FSettings.Program;
     program.OpenLastUsed = !show;
     if (show)
         if (const TtwMailbox* today = FMain.GetSystemMailbox(mtToday))
@@ -66,7 +66,7 @@ void TMailController::OpenFolderAndFocus(const QString& name)
 
 void TMailController::MUserMbx1Click(int number)
 {
-    const auto& names = FMain.Settings.Program.UserMbx;
+    const auto& names = FSettings.Program.UserMbx;
     const QString name = number >= 1 && number <= int(names.size()) ? names[size_t(number - 1)].trimmed() : QString();
     if (name.isEmpty())
         ShowHintBalloon(QStringLiteral("Menu not defined -\rdefine in Options (F7)"), 2);
@@ -92,7 +92,7 @@ void TMailController::UpdateIndexIcons(TIndexItem* entry, QChar letter)
 
 void TMailController::StepMessageFonts(int step)
 {
-    auto& program = FMain.Settings.Program;
+    auto& program = FSettings.Program;
     const int size = program.MessageFontSize + step;
     if (size > kLargestFont || size < kSmallestFont)
         return;
@@ -173,7 +173,7 @@ void TMailController::CompressMailbox1Click()
     const bool cancelled = FMain.StoreHost().Progress.CancelRequested();
     FMain.StoreHost().Progress.FreeProgressWindow();
     if (!compressed && !cancelled && !mailbox->LastError.isEmpty())
-        FMain.Ui().ShowMessage(mailbox->LastError, TMessageKind::Error);
+        FUi.ShowMessage(mailbox->LastError, TMessageKind::Error);
     UpdateStatusMessage(6, QString());
     FMain.CompressingMailbox = --FCompressions > 0;
     UnlockUI();

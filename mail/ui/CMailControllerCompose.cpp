@@ -55,7 +55,7 @@ void TMailController::EditMessage1Click(bool complete)
 
 bool TMailController::DefaultSignature() const
 {
-    const TDefaultsSettings& d = FMain.Settings.Defaults;
+    const TDefaultsSettings& d = FSettings.Defaults;
     return d.DefSig ? d.SigLast : d.DefSigOn;
 }
 
@@ -67,12 +67,12 @@ void TMailController::btnSendClick(const QString& templateName, const QString& a
 void TMailController::btnSendClick(const QString& recipients, const QString& templateName, bool folderAccount)
 {
     if (!FMain.VerifyDefaultAccount() || !FMain.DefaultAccount) {
-        FMain.Ui().ShowMessage(kNoAccounts, TMessageKind::Error);
+        FUi.ShowMessage(kNoAccounts, TMessageKind::Error);
         return;
     }
     TmsMessage message;
     SetHeaderField(message.Headers, QStringLiteral("X-Account"), FMain.DefaultAccount->Name);
-    message.SetRealCharSet(FMain.Settings.Program.CharSet);
+    message.SetRealCharSet(FSettings.Program.CharSet);
     if (!recipients.isEmpty()) {
         QString text = recipients;
         ResolveNickNamesInText(text);

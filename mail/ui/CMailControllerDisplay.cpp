@@ -118,7 +118,7 @@ void TMailController::FetchAhead(TIndexItem* item)
 // Offline, the preview of a message still on the server shows one line.
 void TMailController::LoadForDisplay(TIndexItem* item, bool preview, TmsMessage& message)
 {
-    const bool online = FMain.Settings.Program.OnLine;
+    const bool online = FSettings.Program.OnLine;
     if (!item->BodyLocal && !online && preview) {
         message.Body = {QByteArrayLiteral("[ Message not downloaded, go Online and try again ]")};
         return;
@@ -161,8 +161,8 @@ void TMailController::DisplayMessage(TIndexItem* item, bool preview, bool window
         } else {
             FReadItem = item;
             // The interval follows the options: they may have changed since the last start.
-            if (FMain.Settings.Program.MarkReadAuto)
-                FTimerRead.start(FMain.Settings.ReadMarkInterval());
+            if (FSettings.Program.MarkReadAuto)
+                FTimerRead.start(FSettings.ReadMarkInterval());
         }
     }
     if (FMain.DebugLog)
@@ -178,7 +178,7 @@ void TMailController::ResetTimerRead()
 
 void TMailController::TimerReadTimer()
 {
-    if (!FMain.Settings.Program.MarkReadAuto)
+    if (!FSettings.Program.MarkReadAuto)
         return;
     TIndexItem* item = FReadItem;
     ResetTimerRead();
@@ -288,7 +288,7 @@ void TMailController::PrintPreviewMsg(const TCommandSender& sender)
 // The header mode is one for every message window: each shows its message again.
 void TMailController::SetHeadersState(const TCommandSender&, int state)
 {
-    FMain.Settings.Mail.HeaderMode = state <= 0 ? THeaderMode::None : state == 1 ? THeaderMode::Short : THeaderMode::Full;
+    FSettings.Mail.HeaderMode = state <= 0 ? THeaderMode::None : state == 1 ? THeaderMode::Short : THeaderMode::Full;
     if (FWindows)
         FWindows->HeadersChanged();
 }
@@ -296,6 +296,6 @@ void TMailController::SetHeadersState(const TCommandSender&, int state)
 // None, short, full, none.
 void TMailController::ToggleHeaders(const TCommandSender& sender)
 {
-    const THeaderMode mode = FMain.Settings.Mail.HeaderMode;
+    const THeaderMode mode = FSettings.Mail.HeaderMode;
     SetHeadersState(sender, mode == THeaderMode::None ? 1 : mode == THeaderMode::Short ? 2 : 0);
 }

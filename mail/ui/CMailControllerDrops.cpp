@@ -5,7 +5,6 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/FMailboxes.h"
-#include "shell/FMain.h"
 #include "shell/ICalendarCommands.h"
 #include "shell/IComposerService.h"
 #include "shell/IUiServices.h"
@@ -78,7 +77,7 @@ void TMailController::ImportDroppedCalendars(const QStringList& files)
             continue;
         const int stored = calendar->ImportCalendarFile(file, &error);
         if (!error.isEmpty())
-            FMain.Ui().ShowMessage(error, stored < 0 ? TMessageKind::Error : TMessageKind::Information);
+            FUi.ShowMessage(error, stored < 0 ? TMessageKind::Error : TMessageKind::Information);
     }
 }
 

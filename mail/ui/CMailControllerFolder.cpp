@@ -37,7 +37,7 @@ void TMailController::EmptyMailbox(TtwMailbox* mailbox)
     if (shown)
         OpenMailbox(mailbox, false);
     if (!emptied)
-        FMain.Ui().ShowMessage(QStringLiteral("The folder \"%1\" could not be emptied completely.").arg(mailbox->Name),
+        FUi.ShowMessage(QStringLiteral("The folder \"%1\" could not be emptied completely.").arg(mailbox->Name),
                                TMessageKind::Error);
 }
 
@@ -51,7 +51,7 @@ void TMailController::EmptySystemMailbox(int mailboxType)
 bool TMailController::AskEncryptionPassword(const QString& prompt, QString& password)
 {
     password = FMain.EncryptionPassword;
-    if (!FMain.Ui().AskPassword(QStringLiteral("Message Encryption"), prompt, password))
+    if (!FUi.AskPassword(QStringLiteral("Message Encryption"), prompt, password))
         return false;
     password = password.left(kMaxPassword);
     return true;
@@ -65,20 +65,20 @@ void TMailController::EncryptMenuClick()
     if (!AskEncryptionPassword(QStringLiteral("Enter password:"), password))
         return;
     if (password.size() < kMinPassword) {
-        FMain.Ui().ShowMessage(QStringLiteral("The password is too short to provide any security;\n"
+        FUi.ShowMessage(QStringLiteral("The password is too short to provide any security;\n"
                                               "Please pick a password with at least 3 characters."),
                                TMessageKind::Information);
         return;
     }
     if (password != FMain.EncryptionPassword) {
         QString again;
-        if (!FMain.Ui().AskPassword(QStringLiteral("Message Encryption"), QStringLiteral("Confirm password:"), again) ||
+        if (!FUi.AskPassword(QStringLiteral("Message Encryption"), QStringLiteral("Confirm password:"), again) ||
             again.left(kMaxPassword) != password)
             return;
     }
     FMain.EncryptionPassword = password;
     if (CipherSelection(true, QStringLiteral("Encrypting messages...")) > 0)
-        FMain.Ui().ShowMessage(QStringLiteral("Encryption has failed on selected messages;\n"
+        FUi.ShowMessage(QStringLiteral("Encryption has failed on selected messages;\n"
                                               "Original unencrypted messages will not be deleted."),
                                TMessageKind::Error);
 }
@@ -92,7 +92,7 @@ void TMailController::DecryptPermMenuClick()
         return;
     FMain.EncryptionPassword = password;
     if (CipherSelection(false, QStringLiteral("Decrypting messages...")) > 0)
-        FMain.Ui().ShowMessage(QStringLiteral("Decryption has failed on selected messages;\n"
+        FUi.ShowMessage(QStringLiteral("Decryption has failed on selected messages;\n"
                                               "Original encrypted messages will not be deleted."),
                                TMessageKind::Error);
 }

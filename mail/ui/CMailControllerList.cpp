@@ -62,12 +62,12 @@ void TMailController::SetupLabels()
 
 bool TMailController::JunkFilterEnabled() const
 {
-    return FMain.Settings.Program.JunkFilterEnabled;
+    return FSettings.Program.JunkFilterEnabled;
 }
 
 void TMailController::EnableJunkFilter()
 {
-    FMain.Settings.SetJunkFilterEnabled(true);
+    FSettings.SetJunkFilterEnabled(true);
 }
 
 // The word list in whatever letter case it was written.
@@ -82,17 +82,17 @@ QString TMailController::JunkListFile(int list) const
 
 bool TMailController::AskYesNo(const QString& question)
 {
-    return FMain.Ui().Ask(question, TMessageKind::Confirmation, pbYes | pbNo, pbYes) == pbYes;
+    return FUi.Ask(question, TMessageKind::Confirmation, pbYes | pbNo, pbYes) == pbYes;
 }
 
 bool TMailController::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
-    return FMain.Ui().AskText(caption, prompt, value);
+    return FUi.AskText(caption, prompt, value);
 }
 
 void TMailController::ShowHintBalloon(const QString& text, int kind)
 {
-    FMain.Ui().ShowHintBalloon(text, kind);
+    FUi.ShowHintBalloon(text, kind);
 }
 
 bool TMailController::ShowsItem(const TIndexItem* item) const

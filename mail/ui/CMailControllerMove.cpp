@@ -209,7 +209,7 @@ TIndexItem* TMailController::MoveMessage(TIndexItem* entry, TtwMailbox* target)
     TtwMailbox* holder = HolderOf(real);
     if (!real || !holder || !target)
         return nullptr;
-    const bool training = FMain.Settings.Program.JunkFilterEnabled && FMain.Settings.Program.JunkBayesOn;
+    const bool training = FSettings.Program.JunkFilterEnabled && FSettings.Program.JunkBayesOn;
     if (training && holder->MailboxType == mtJunk)
         TrainMoved(holder, real, false);
     TIndexItem* moved = holder->MoveMessage(real, target);
@@ -238,11 +238,11 @@ void TMailController::TrainMoved(TtwMailbox* mailbox, TIndexItem* entry, bool as
     if (asJunk) {
         junk.BayesMessageIsNotGood(message, false);
         junk.BayesMessageIsSpam(message, false);
-        ++FMain.Settings.Program.JunkFalseNeg;
+        ++FSettings.Program.JunkFalseNeg;
     } else {
         junk.BayesMessageIsNotSpam(message, false);
         junk.BayesMessageIsGood(message, false);
-        ++FMain.Settings.Program.JunkFalsePos;
+        ++FSettings.Program.JunkFalsePos;
     }
 }
 
@@ -292,8 +292,8 @@ void TMailController::DeleteSelected(bool toTrash, bool askAttachments, bool jun
         else
             toTrash = false;
     }
-    TAttachmentAnswer answer = FMain.Settings.Mail.QueryDelAttach ? TAttachmentAnswer::Ask
-                               : FMain.Settings.Mail.DelAttachAlways ? TAttachmentAnswer::YesToAll
+    TAttachmentAnswer answer = FSettings.Mail.QueryDelAttach ? TAttachmentAnswer::Ask
+                               : FSettings.Mail.DelAttachAlways ? TAttachmentAnswer::YesToAll
                                                                      : TAttachmentAnswer::NoToAll;
     bool serverDeletes = false;
     bool cancelled = false;
@@ -408,7 +408,7 @@ bool TMailController::ConfirmAttachmentDelete(TIndexItem* entry, TAttachmentAnsw
             continue;
         if (answer == TAttachmentAnswer::Ask) {
             // Yes, "Yes To &All" (pbAll), "N&o to All" (pbNo), Cancel.
-            const int reply = FMain.Ui().Ask(QStringLiteral("This message contains an attached file:\n") +
+            const int reply = FUi.Ask(QStringLiteral("This message contains an attached file:\n") +
                                                   QFileInfo(path).fileName().left(35) +
                                                   QStringLiteral("\n\nDelete this file as well?"),
                                               TMessageKind::Confirmation, pbYes | pbAll | pbNo | pbCancel, pbYes);
@@ -460,7 +460,7 @@ void TMailController::ClassifyMessages(bool asJunk, bool tagOnly, bool unlearn)
     UpdateStatusMessage(kStatusWork, QString());
     // Training shows nothing in the list: the user is told it happened.
     if (!tagOnly && n > 0)
-        FMain.Ui().ShowNotice(ClassifiedText(n, asJunk, unlearn));
+        FUi.ShowNotice(ClassifiedText(n, asJunk, unlearn));
 }
 
 

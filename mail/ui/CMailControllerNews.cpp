@@ -65,7 +65,7 @@ TtwAccount* TMailController::AddNewsAccount(const TNewsAddress& address)
     TtwAccount* added = account.get();
     QString error;
     if (!accounts.Add(std::move(account), &error)) {
-        FMain.Ui().ShowMessage(error, TMessageKind::Error);
+        FUi.ShowMessage(error, TMessageKind::Error);
         return nullptr;
     }
     TProgramAccountsWriteBack(FMain, this).AccountAdded(*added);
@@ -97,7 +97,7 @@ void TMailController::GoToNewsgroup(const QString& text)
         }
         QString error;
         if (!writeBack.SaveAccountsFile(&error))
-            FMain.Ui().ShowMessage(error, TMessageKind::Error);
+            FUi.ShowMessage(error, TMessageKind::Error);
     }
     TtwMailbox* root = GetAccountOnlineMailbox(account);
     TtwMailbox* group = root && root->Children ? root->Children->FindServerFolder(account, address.Group) : nullptr;

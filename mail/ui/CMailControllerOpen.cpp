@@ -47,7 +47,7 @@ bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
         if (!FMain.AskForPassword(mailbox->GetProtectionPassword(),
                                   QStringLiteral("Password for ") + mailbox->GetFolderCaption())) {
             Trace(QStringLiteral("     Mailbox locked"));
-            FMain.Ui().ShowMessage(QStringLiteral("Wrong password entered!"), TMessageKind::Warning);
+            FUi.ShowMessage(QStringLiteral("Wrong password entered!"), TMessageKind::Warning);
             UpdateStatusBar();
             list.MailboxUnavailable();
             return false;
@@ -83,7 +83,7 @@ bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
 void TMailController::SoonRefreshOnlineFolder(TtwMailbox* mailbox)
 {
     TtwAccount* account = mailbox->Account;
-    if (!account || !FMain.Settings.Program.OnLine)
+    if (!account || !FSettings.Program.OnLine)
         return;
     const int folder = Online().FolderIndexOf(*account);
     if (folder < 0 || (account->Protocol == apIMAP4 && mailbox == GetAccountOnlineMailbox(account)))
@@ -97,7 +97,7 @@ void TMailController::ShowPreviewOfFolder(TtwMailbox* mailbox)
 {
     if (!FWindows)
         return;
-    const bool wanted = mailbox->GetPreviewCustom() ? mailbox->GetPreviewShow() : FMain.Settings.Program.ShowPreview;
+    const bool wanted = mailbox->GetPreviewCustom() ? mailbox->GetPreviewShow() : FSettings.Program.ShowPreview;
     if (FWindows->PreviewShown() != wanted)
         ApplyPreview(wanted);
 }
@@ -122,6 +122,6 @@ void TMailController::PreviewMenuClick()
     if (TtwMailbox* mailbox = ShownMailbox(); mailbox && mailbox->GetPreviewCustom())
         mailbox->SetPreviewShow(shown);
     else
-        FMain.Settings.Program.ShowPreview = shown;
+        FSettings.Program.ShowPreview = shown;
     ApplyPreview(shown);
 }

@@ -1,7 +1,8 @@
 // The panes' commands: the zoomed message pane and fast reading.
 #include "mail/ui/CMailController.h"
 
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+
 
 namespace {
 
@@ -29,7 +30,7 @@ void TMailController::BtnMsgIndexCloseClick()
 
 void TMailController::MenuFastReadClick()
 {
-    bool& fast = FMain.Settings.Mail.FastRead;
+    bool& fast = FSettings.Mail.FastRead;
     fast = !fast;
     if (FWindows)
         FWindows->SetMenuChecked(kFastReadItem, fast);
@@ -37,7 +38,7 @@ void TMailController::MenuFastReadClick()
 
 void TMailController::MsgIndexTitlePanelMouseMove()
 {
-    if (FMain.Settings.Mail.FastRead && FWindows && FWindows->MessagePaneZoomed())
+    if (FSettings.Mail.FastRead && FWindows && FWindows->MessagePaneZoomed())
         BtnMsgIndexCloseClick();
 }
 
@@ -55,6 +56,6 @@ void TMailController::QuickGuide1Click()
 // Fast reading: a shown message takes the whole mail area.
 void TMailController::ZoomForFastReading()
 {
-    if (FMain.Settings.Mail.FastRead && FWindows && !FWindows->MessagePaneZoomed())
+    if (FSettings.Mail.FastRead && FWindows && !FWindows->MessagePaneZoomed())
         BtnMsgIndexCloseClick();
 }

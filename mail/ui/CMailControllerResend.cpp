@@ -87,7 +87,7 @@ void TMailController::PrepareResend(const TCommandSender& sender, int kind, bool
     const bool toAll = kind == akReplyAll;
     if (toAll)
         kind = akReply;
-    if (kind == akReply && !FMain.Settings.Program.MarkReadAuto)
+    if (kind == akReply && !FSettings.Program.MarkReadAuto)
         for (TIndexItem* item : selected)
             ToggleUnread(item, true, false, false);
     if (kind == akForward && selected.size() >= 2)
@@ -146,7 +146,7 @@ void TMailController::Resend(const TCommandSender& sender, const TResendRequest&
     const QString accountName = GetHeaderField(source.Headers, QStringLiteral("X-Account"));
     TtwAccount* account = accounts && !accountName.isEmpty() ? accounts->FindAccount(accountName) : nullptr;
     if (!VerifyAccount(account) || !account) {
-        FMain.Ui().ShowMessage(kNoAccounts, TMessageKind::Error);
+        FUi.ShowMessage(kNoAccounts, TMessageKind::Error);
         return;
     }
     IComposerService* composers = ComposerService();
@@ -158,9 +158,9 @@ void TMailController::Resend(const TCommandSender& sender, const TResendRequest&
     TResendRequest r = request;
     r.FromWindow = fromWindow;
     TResendContext context;
-    context.Settings = &FMain.Settings;
-    context.MessageFontName = FMain.Settings.Program.MessageFont;
-    context.MessageFontSize = FMain.Settings.Program.MessageFontSize;
+    context.Settings = &FSettings;
+    context.MessageFontName = FSettings.Program.MessageFont;
+    context.MessageFontSize = FSettings.Program.MessageFontSize;
     context.Account = account;
     context.ComposerTextColour = window->BodyTextColour();
     context.ContactTemplate = ContactTemplate;

@@ -3,8 +3,8 @@
 #include "mail/model/CMailbox.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
+#include "shell/CMainSettings.h"
 #include "shell/CSkin.h"
-#include "shell/FMain.h"
 #include "shell/IUiServices.h"
 
 namespace {
@@ -56,13 +56,13 @@ void TMailController::UpdateStatusBar()
         list.ThreadCount = int(list.Rows().Root().Children.size());
     const int threads = list.Threaded ? list.ThreadCount : 0;
     if (FWindows)
-        FWindows->SetHeaderColours(HeaderColours(FMain.Settings.Skin, hidden, hiding));
+        FWindows->SetHeaderColours(HeaderColours(FSettings.Skin, hidden, hiding));
     UpdateStatusMessage(kCountsKind, CountText(visible, hidden, hiding, threads));
 }
 
 void TMailController::UpdateStatusMessage(int kind, const QString& text)
 {
-    FMain.Ui().SetStatusText(kind, text);
+    FUi.SetStatusText(kind, text);
 }
 
 QString TMailController::GetStatusMessage(int kind) const

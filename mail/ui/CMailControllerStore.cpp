@@ -16,7 +16,7 @@ TIndexItem* TMailController::AddMessage(TtwMailbox* mailbox, TmsMessage* message
     if (entry && notify && mailbox->GetNotify())
         if (TtwMailbox* newMail = FMain.MailStore()->SystemMailbox(mtNewMail); newMail && newMail != mailbox)
             newMail->AddLinkedItem(entry, mailbox);
-    const auto& program = FMain.Settings.Program;
+    const auto& program = FSettings.Program;
     // A filter that filed the message into Junk Mail taught the filter already.
     if (mailbox->MailboxType == mtJunk && program.JunkFilterEnabled && program.JunkBayesOn && !filtered)
         FMain.Services().JunkMail->BayesMessageIsSpam(*message, false);

@@ -39,7 +39,7 @@ bool TMailController::EmailSupport(const QString& screenshotFile)
         return false;
     TSupportDetails details = MachineSupportDetails();
     details.XMailer = XMailerText();
-    details.AddressBook = FMain.Settings.Program.DefaultBook;
+    details.AddressBook = FSettings.Program.DefaultBook;
     FMain.VerifyDefaultAccount();
     const QString account = FMain.DefaultAccount ? FMain.DefaultAccount->Name : QString();
 

@@ -29,14 +29,14 @@ void TMailController::HandleAddressLink(const QString& text, const TCommandSende
 
 void TMailController::DoCloseOnReply(const TCommandSender& sender)
 {
-    if (sender.IsMessageWindow() && FWindows && FMain.Settings.Program.CloseOnReply)
+    if (sender.IsMessageWindow() && FWindows && FSettings.Program.CloseOnReply)
         FWindows->CloseWindow(sender.Form);
 }
 
 void TMailController::MarkReadBeforeReply(const TCommandSender& sender)
 {
     TIndexItem* item = SenderItem(sender);
-    if (item && item->Unread && !FMain.Settings.Program.MarkReadAuto)
+    if (item && item->Unread && !FSettings.Program.MarkReadAuto)
         MarkItemRead(item);
 }
 

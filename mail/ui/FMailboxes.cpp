@@ -31,7 +31,7 @@ private:
 };
 
 TFrmMailboxes::TFrmMailboxes(TFrmMain& main, TMailController& controller, IFolderPaneWindow& window)
-    : FMain(main), FController(controller), FWindow(window)
+    : FMain(main), FUi(main.Ui()), FController(controller), FWindow(window)
 {
     GetOnlineFolders = [&main](TtwMailbox* root) {
         if (root->Account)

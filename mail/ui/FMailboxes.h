@@ -13,6 +13,7 @@
 class IFolderPaneWindow;
 class IFolderTreeRow;
 class IFolderViews;
+class IUiServices;
 class TFrmMain;
 class TMailController;
 class TtwMailbox;
@@ -133,6 +134,7 @@ private:
     void EmptyMailbox(int mailboxType);
 
     TFrmMain& FMain;
+    IUiServices& FUi;
     TMailController& FController;
     IFolderPaneWindow& FWindow;
 };

@@ -8,7 +8,6 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IFolderPaneWindow.h"
-#include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
@@ -134,7 +133,7 @@ QString TFrmMailboxes::FindUniqueName(const IFolderTreeRow* row, QString name) c
 
 bool TFrmMailboxes::AskName(QString& name)
 {
-    return FMain.Ui().AskText(QStringLiteral("New folder name"), QStringLiteral("Please enter the new folder name:"),
+    return FUi.AskText(QStringLiteral("New folder name"), QStringLiteral("Please enter the new folder name:"),
                               name);
 }
 
@@ -237,7 +236,7 @@ void TFrmMailboxes::Rename1Click()
     }
     const QString current = mailbox->GetDisplayName();
     QString name = current;
-    if (!FMain.Ui().AskText(QStringLiteral("Rename folder"), QStringLiteral("Please enter the new folder name:"), name)
+    if (!FUi.AskText(QStringLiteral("Rename folder"), QStringLiteral("Please enter the new folder name:"), name)
         || name == current)
         return;
     if (IsValidFileName(name))
@@ -293,7 +292,7 @@ bool TFrmMailboxes::DeleteNode(IFolderTreeRow* row)
     const QString question = QStringLiteral("Folder \"") + name
                              + QStringLiteral("\" may not be empty!\r\nAre you sure you wish to delete it?\r\n"
                                               "This operation cannot be undone.");
-    if (FMain.Ui().Ask(question, TMessageKind::Warning, pbOK | pbCancel, pbCancel) != pbOK)
+    if (FUi.Ask(question, TMessageKind::Warning, pbOK | pbCancel, pbCancel) != pbOK)
         return false;
     RemoveFolder(mailbox);
     return true;
@@ -367,7 +366,7 @@ void TFrmMailboxes::Properties1Click()
         const QString question =
             QStringLiteral("The properties for this folder cannot be set\r\nas they are overriden by a parent folder.\r\n"
                            "Do you want to display properties for that folder?");
-        if (FMain.Ui().Ask(question, TMessageKind::Confirmation, pbYes | pbNo | pbCancel, pbYes) != pbYes)
+        if (FUi.Ask(question, TMessageKind::Confirmation, pbYes | pbNo | pbCancel, pbYes) != pbYes)
             return;
         mailbox = owner;
     }

@@ -34,6 +34,16 @@ QString Golden(const char* name)
     return SORLA_TEST_DATA + QStringLiteral("/") + QLatin1String(name);
 }
 
+// A copy of a stored file in a fresh data folder, private to its owner.
+QString CopyIntoDataFolder(const QTemporaryDir& dir, const char* golden)
+{
+    DataPaths::SetDataRoot(dir.path());
+    const QString path = dir.filePath("accounts.ini");
+    QFile::copy(Golden(golden), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
 // Saves every account of a loaded list into a fresh file and returns its bytes.
 QByteArray SavedFresh(TtwAccounts& loaded, const QString& path)
 {
@@ -116,9 +126,7 @@ TEST(AccountsChild, GoldenFileRoundTrip)
     if (ChildMode() != "nobus")
         GTEST_SKIP() << "runs as a child without a secret store";
     QTemporaryDir dir;
-    DataPaths::SetDataRoot(dir.path());
-    const QString path = dir.filePath("accounts.ini");
-    QFile::copy(Golden("accounts_golden.ini"), path);
+    const QString path = CopyIntoDataFolder(dir, "accounts_golden.ini");
     TtwAccounts list(path);
     QString error;
     ASSERT_TRUE(list.LoadAccounts(&error)) << qPrintable(error);
@@ -163,10 +171,7 @@ TEST(AccountsChild, OddFileSavesAsBefore)
     if (ChildMode() != "nobus")
         GTEST_SKIP() << "runs as a child without a secret store";
     QTemporaryDir dir;
-    DataPaths::SetDataRoot(dir.path());
-    const QString path = dir.filePath("accounts.ini");
-    QFile::copy(Golden("accounts_odd.ini"), path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = CopyIntoDataFolder(dir, "accounts_odd.ini");
     TtwAccounts list(path);
     ASSERT_TRUE(list.LoadAccounts());
     ASSERT_EQ(list.Count(), 2);
@@ -184,10 +189,7 @@ TEST(AccountsChild, SecretsInTheStore)
     if (ChildMode() != "keyring")
         GTEST_SKIP() << "runs as a child inside a session with a secret store";
     QTemporaryDir dir;
-    DataPaths::SetDataRoot(dir.path());
-    const QString path = dir.filePath("accounts.ini");
-    QFile::copy(Golden("accounts_golden.ini"), path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = CopyIntoDataFolder(dir, "accounts_golden.ini");
     {
         // A load asks the store for nothing and writes nothing (the store may
         // wait on the user): the old scrambled values are used as they are.

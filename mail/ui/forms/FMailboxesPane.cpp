@@ -63,7 +63,8 @@ QString PlainCaption(const QString& caption)
 } // namespace
 
 TFrmMailboxesPane::TFrmMailboxesPane(TFrmMain& main, TMailController& controller, QWidget* parent)
-    : QWidget(parent), FMain(main), FController(controller), FTree(new TFolderTreeView(main.Settings.Skin, this)),
+    : QWidget(parent), FMain(main), FSettings(main.Settings), FController(controller),
+      FTree(new TFolderTreeView(FSettings.Skin, this)),
       FLogic(main, controller, *this)
 {
     setObjectName(QStringLiteral("FrmMailboxes"));
@@ -114,7 +115,7 @@ void TFrmMailboxesPane::Init()
 {
     const TFlagScope rebuilding(FRebuilding);
     const TUpdateLock locked(FMain);
-    const auto& program = FMain.Settings.Program;
+    const auto& program = FSettings.Program;
     TFolderTreeOptions options;
     options.GroupLocals = program.GroupLocals;
     options.MailboxLocalExpanded = program.MailboxLocalExpanded;
@@ -232,12 +233,12 @@ void TFrmMailboxesPane::SetBusyCursor(bool busy)
 
 void TFrmMailboxesPane::ShowHint(const QString& text, int kind)
 {
-    ShowHintBalloon(this, QCursor::pos(), text, kind, FMain.Settings.Skin);
+    ShowHintBalloon(this, QCursor::pos(), text, kind, FSettings.Skin);
 }
 
 void TFrmMailboxesPane::ShowInvalidFileNameHint()
 {
-    ::ShowInvalidFileNameHint(this, FMain.Settings.Skin);
+    ::ShowInvalidFileNameHint(this, FSettings.Skin);
 }
 
 // The keys held at the last input the tree got: the open comes a moment
@@ -260,7 +261,7 @@ void TFrmMailboxesPane::CurrentRowChanged(QTreeWidgetItem* item)
         return;
     CancelExpand();
     TFrmMailboxes::UnTagMailbox(FTree->RowOf(item));
-    if (FMain.Settings.Mail.Single && item->isSelected()) {
+    if (FSettings.Mail.Single && item->isSelected()) {
         FTree->setDragEnabled(false);
         EnterMailbox();
     }
@@ -273,7 +274,7 @@ void TFrmMailboxesPane::ReleasedOnRow(const QMouseEvent& release)
 {
     QTreeWidgetItem* item = ItemAt(release.position().toPoint());
     FLogic.ClickedRow = FTree->RowOf(item);
-    if (release.button() == Qt::LeftButton && item && item->isSelected() && FMain.Settings.Mail.Single
+    if (release.button() == Qt::LeftButton && item && item->isSelected() && FSettings.Mail.Single
         && FLogic.ListShowsAnotherThan(FLogic.ClickedRow))
         EnterMailbox();
 }
@@ -438,7 +439,7 @@ bool TFrmMailboxesPane::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::ToolTip: {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString hint = FMain.Settings.Program.ShowHints ? RowHint(ItemAt(help->pos())) : QString();
+        const QString hint = FSettings.Program.ShowHints ? RowHint(ItemAt(help->pos())) : QString();
         if (hint.isEmpty())
             QToolTip::hideText();
         else

@@ -16,6 +16,7 @@ class QMenu;
 class QTreeWidgetItem;
 class TFolderTreeView;
 class TFrmMain;
+class TMainSettings;
 class TMailController;
 
 class TFrmMailboxesPane final : public QWidget, public IFolderPaneWindow {
@@ -85,6 +86,7 @@ private:
     QTreeWidgetItem* ItemAt(const QPoint& point) const;
 
     TFrmMain& FMain;
+    TMainSettings& FSettings;
     TMailController& FController;
     TFolderTreeView* FTree;
     TFrmMailboxes FLogic;

@@ -3,7 +3,7 @@
 #include "mail/ui/forms/FMailboxesPane.h"
 
 #include "mail/ui/forms/FFolderTree.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
 
 #include <QMenu>
 
@@ -55,8 +55,8 @@ void TFrmMailboxesPane::BuildPopup()
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, total, unread] {
             ShowCountColumns(total->isChecked(), unread->isChecked());
-            FMain.Settings.Position.MbxShowTotal = total->isChecked();
-            FMain.Settings.Position.MbxShowUnread = unread->isChecked();
+            FSettings.Position.MbxShowTotal = total->isChecked();
+            FSettings.Position.MbxShowUnread = unread->isChecked();
         });
     }
     add(FPopup, "Refresh1", QStringLiteral("&Refresh"), nullptr)->setVisible(false);

@@ -45,7 +45,7 @@ constexpr int kNameColumn = 0;
 } // namespace
 
 TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
-    : QWidget(parent, preview ? Qt::Widget : Qt::Window), FMain(main), FPreview(preview)
+    : QWidget(parent, preview ? Qt::Widget : Qt::Window), FMain(main), FSettings(main.Settings), FUi(main.Ui()), FServices(main.Services()), FPreview(preview)
 {
     setObjectName(preview ? QStringLiteral("PreviewPane") : QStringLiteral("MessageWindow"));
     // The Tag: -1 for the preview pane, a separate window's index in its owner's list.
@@ -111,9 +111,9 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     BuildPopupMsg();
     FViewer->PictureCacheName = [this](const QString& address) { return MessagePartFileName(FOwn, address); };
     FViewer->Proxy = [this] {
-        if (!FMain.Settings.Program.ProxyUsername.isEmpty())
-            FMain.Settings.ReadSecrets();
-        const TProgramSettings& p = FMain.Settings.Program;
+        if (!FSettings.Program.ProxyUsername.isEmpty())
+            FSettings.ReadSecrets();
+        const TProgramSettings& p = FSettings.Program;
         return THTTPProxySettings{p.ProxyHost, p.ProxyPort, p.ProxyUsername, p.ProxyPassword};
     };
     TakeProgramSwitches();
@@ -312,7 +312,7 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
             FTimerAccountBusy.stop();
         return;
     }
-    FTitle->setVisible(FMain.Settings.Program.DisplayHeadersTitle);
+    FTitle->setVisible(FSettings.Program.DisplayHeadersTitle);
     if (FItem)
         ShowInstantPanelFor(FItem);
     if (reload)
@@ -330,7 +330,7 @@ void TFrmMsg::WriteMessage(const TmsMessage& message, TIndexItem* item, bool rel
     }
     if (FRows.isEmpty())
         HideAttachPane();
-    else if (FMain.Settings.Mail.ViewAttach)
+    else if (FSettings.Mail.ViewAttach)
         ShowAttachPane();
     else
         HideAttachPane();
@@ -496,12 +496,12 @@ void TFrmMsg::Rewrite()
 
 void TFrmMsg::SetupLabels()
 {
-    FTitle->setVisible(FMain.Settings.Program.DisplayHeadersTitle && (!FItem || FItem->Kind == 0));
+    FTitle->setVisible(FSettings.Program.DisplayHeadersTitle && (!FItem || FItem->Kind == 0));
     TreeFollowup->hide();
     if (FItem && FItem->Kind != 0)
         return;
-    const TSkin& skin = FMain.Settings.Skin;
-    const TColor colour = HeaderBarColour(FItem ? FItem->Mark : 0, FItem && FItem->Tagged, FMain.Settings.Marks,
+    const TSkin& skin = FSettings.Skin;
+    const TColor colour = HeaderBarColour(FItem ? FItem->Mark : 0, FItem && FItem->Tagged, FSettings.Marks,
                                           skin.SmallToolbarBack1, skin.TagBack);
     const QColor top = ToQColor(AddColors(colour, 0x404040));
     FTitle->setStyleSheet(QStringLiteral("#PnlTitle { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
@@ -512,7 +512,7 @@ void TFrmMsg::SetupLabels()
         return;
     }
     ShowFollowups();
-    const TProgramSettings& program = FMain.Settings.Program;
+    const TProgramSettings& program = FSettings.Program;
     TDateTime date = 0;
     if (FItem)
         date = program.DisplayLocalTime ? FItem->GetLocalDate() : FItem->Date;

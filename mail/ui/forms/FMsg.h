@@ -26,7 +26,10 @@ class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class IUiServices;
 class TFrmMain;
+class TMainSettings;
+struct TShellServices;
 class TIndexItem;
 class TMessageViewer;
 class TSkin;
@@ -285,6 +288,10 @@ private:
     int RowOfPart(int number) const;
 
     TFrmMain& FMain;
+    // The program settings, prompts and services, the parts the split files need.
+    TMainSettings& FSettings;
+    IUiServices& FUi;
+    const TShellServices& FServices;
     bool FPreview;
     TmsMessage FOwn;
     TIndexItem* FItem = nullptr;

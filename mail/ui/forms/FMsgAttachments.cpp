@@ -100,12 +100,12 @@ void TFrmMsg::StoredFileClick(bool saveAs)
         return;
     QFile source(stored.Path);
     if (!source.open(QIODevice::ReadOnly) || !ReplaceFile(path, source.readAll()))
-        FMain.Ui().ShowMessage(QStringLiteral("Could not write ") + path, TMessageKind::Error);
+        FUi.ShowMessage(QStringLiteral("Could not write ") + path, TMessageKind::Error);
 }
 
 void TFrmMsg::ViewAttachmentsChanged()
 {
-    if (!FRows.isEmpty() && FMain.Settings.Mail.ViewAttach)
+    if (!FRows.isEmpty() && FSettings.Mail.ViewAttach)
         ShowAttachPane();
     else
         HideAttachPane();
@@ -136,7 +136,7 @@ void TFrmMsg::MenuSavePartClick(TPartCommand command)
     case TPartCommand::SaveOpen:
         path = QDir(FMain.AttachFolder).filePath(name);
         if (QFileInfo::exists(path)
-            && FMain.Ui().Ask(QStringLiteral("File already exists:\r\n%1\r\nOverwrite?").arg(path), TMessageKind::Confirmation,
+            && FUi.Ask(QStringLiteral("File already exists:\r\n%1\r\nOverwrite?").arg(path), TMessageKind::Confirmation,
                               pbYes | pbNo | pbCancel, pbNo)
                    != pbYes)
             return;
@@ -149,7 +149,7 @@ void TFrmMsg::MenuSavePartClick(TPartCommand command)
         break;
     }
     if (!MakePrivateFolder(QFileInfo(path).path()) || !ReplaceFile(path, part.Data)) {
-        FMain.Ui().ShowMessage(QStringLiteral("Could not write ") + path, TMessageKind::Error);
+        FUi.ShowMessage(QStringLiteral("Could not write ") + path, TMessageKind::Error);
         return;
     }
     if (command != TPartCommand::SaveAs && OnOpenFile)
@@ -171,7 +171,7 @@ void TFrmMsg::MenuSaveAllAttClick()
     for (int i = 0; i < parts.Count(); ++i) {
         const QString name = MakeUniqueFileName(PartName(*parts.Items(i), i + 1), folder + u'/', false);
         if (!ReplaceFile(QDir(folder).filePath(name), parts.Items(i)->Data))
-            FMain.Ui().ShowMessage(QStringLiteral("Could not write ") + name, TMessageKind::Error);
+            FUi.ShowMessage(QStringLiteral("Could not write ") + name, TMessageKind::Error);
     }
 }
 

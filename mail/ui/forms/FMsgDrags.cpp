@@ -7,7 +7,7 @@
 #include "mail/model/CmsAttachments.h"
 #include "mail/ui/CViewerLinks.h"
 #include "mail/ui/forms/FMessageViewer.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FEditKeys.h"
 
@@ -113,7 +113,7 @@ bool TFrmMsg::DragMouse(QObject* watched, QEvent* event)
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (page && FPreview)
-            FocusUnderMouse(widget, FMain.Settings.Program.ActiveFocus);
+            FocusUnderMouse(widget, FSettings.Program.ActiveFocus);
         if (!FDragArmed || !(mouse->buttons() & Qt::LeftButton))
             return false;
         const QPoint moved = mouse->position().toPoint() - FDragPoint;

@@ -5,7 +5,7 @@
 
 #include "mail/model/CIndexItem.h"
 #include "mail/ui/forms/FMessageViewer.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
 #include "shell/forms/FAppViewer.h"
 
 #include <QFocusEvent>
@@ -60,7 +60,7 @@ void TFrmMsg::UnfocusInstantPanel()
     MemoInstant->setStyleSheet(FMemoBorder + QStringLiteral("QPlainTextEdit { color: #808080; }"));
     if (hadFocus)
         FViewer->Html().View()->setFocus();
-    if (!FMain.Settings.Program.ShowInstantReply)
+    if (!FSettings.Program.ShowInstantReply)
         PnlInstant->hide();
 }
 
@@ -84,7 +84,7 @@ void TFrmMsg::MemoInstantChange()
 // Shown for a mail of the list that is no outgoing message, with "Show Instant Reply" on.
 void TFrmMsg::ShowInstantPanelFor(const TIndexItem* item)
 {
-    PnlInstant->setVisible(item && FMain.Settings.Program.ShowInstantReply && item->Kind == 0 && !item->IsOutgoing());
+    PnlInstant->setVisible(item && FSettings.Program.ShowInstantReply && item->Kind == 0 && !item->IsOutgoing());
     UnfocusInstantPanel();
 }
 

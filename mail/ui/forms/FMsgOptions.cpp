@@ -11,9 +11,9 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/CMessageWindowRules.h"
 #include "mail/ui/forms/FMessageViewer.h"
-#include "shell/FMain.h"
-#include "shell/IUiServices.h"
+#include "shell/CMainSettings.h"
 #include "shell/ICommandTargets.h"
+#include "shell/IUiServices.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FHintBalloon.h"
 
@@ -159,7 +159,7 @@ void TFrmMsg::FindText(const QString& text)
             ShrinkOptionsPopup();
         else
             ShowHintBalloon(this, QCursor::pos(), QStringLiteral("Text not found\r\nin the message"), 1,
-                            FMain.Settings.Skin);
+                            FSettings.Skin);
     });
 }
 
@@ -188,7 +188,7 @@ void TFrmMsg::BtnDownloadImagesClick()
 {
     TRemotePictureQueue& pictures = FViewer->Pictures();
     pictures.DownloadImages = !pictures.DownloadImages;
-    FMain.Settings.Program.ShowImages = pictures.DownloadImages;
+    FSettings.Program.ShowImages = pictures.DownloadImages;
     UpdateSecurityUI();
     if (OnSwitchesChanged)
         OnSwitchesChanged(*this);
@@ -205,7 +205,7 @@ void TFrmMsg::BtnDownloadImagesOnceClick()
 void TFrmMsg::BtnSanitizeClick()
 {
     FSanitize = !FSanitize;
-    FMain.Settings.Program.SanitizeHTML = FSanitize;
+    FSettings.Program.SanitizeHTML = FSanitize;
     UpdateSecurityUI();
     if (OnSwitchesChanged)
         OnSwitchesChanged(*this);
@@ -215,7 +215,7 @@ void TFrmMsg::BtnSanitizeClick()
 void TFrmMsg::BtnStripHTMLClick()
 {
     FStripHtml = !FStripHtml;
-    FMain.Settings.Program.StripHTML = FStripHtml;
+    FSettings.Program.StripHTML = FStripHtml;
     UpdateSecurityUI();
     if (OnSwitchesChanged)
         OnSwitchesChanged(*this);
@@ -224,7 +224,7 @@ void TFrmMsg::BtnStripHTMLClick()
 
 void TFrmMsg::TakeProgramSwitches()
 {
-    const TProgramSettings& program = FMain.Settings.Program;
+    const TProgramSettings& program = FSettings.Program;
     FSanitize = program.SanitizeHTML;
     FStripHtml = program.StripHTML;
     FViewer->Pictures().DownloadImages = program.ShowImages;
@@ -241,7 +241,7 @@ void TFrmMsg::UpdateSecurityUI()
 
 void TFrmMsg::UpdateHeadersMenu()
 {
-    const THeaderMode mode = FMain.Settings.Mail.HeaderMode;
+    const THeaderMode mode = FSettings.Mail.HeaderMode;
     BtnShowHeaders->setText(mode == THeaderMode::Short ? QStringLiteral("h") : QStringLiteral("H"));
     QFont font = BtnShowHeaders->font();
     font.setStrikeOut(mode == THeaderMode::None);
@@ -286,12 +286,12 @@ void TFrmMsg::OpenMessageInBrowser()
         return;
     const QString question = QStringLiteral("Opening messages in your browser can be dangerous if you do not trust "
                                             "the origin of the message.\rAre you sure you want to proceed?");
-    if (FMain.Ui().Ask(question, TMessageKind::Confirmation, pbYes | pbNo | pbCancel, pbNo) != pbYes)
+    if (FUi.Ask(question, TMessageKind::Confirmation, pbYes | pbNo | pbCancel, pbNo) != pbYes)
         return;
     const QString file = DataPaths::ResolveDataFile(QStringLiteral("Cache/") + RandomDigits(8) + QStringLiteral(".htm"));
     QString error;
     if (!MakePrivateFolder(QFileInfo(file).path()) || !ReplaceFile(file, BrowserPageOf(FOwn), &error)) {
-        FMain.Ui().ShowMessage(error.isEmpty() ? QStringLiteral("Could not write ") + file : error, TMessageKind::Error);
+        FUi.ShowMessage(error.isEmpty() ? QStringLiteral("Could not write ") + file : error, TMessageKind::Error);
         return;
     }
     ShellOpenInThread(file, 0);

@@ -54,7 +54,7 @@ void TFrmMsg::PnlInstallScriptsClick()
         "Attached script(s) are about to be installed!\r\nScripts are powerful tools, install only if you trust the "
         "sender\r\nthat the script will do exactly what you need and no more.\r\n\r\nDo you want to install the "
         "attached script(s)?");
-    if (FMain.Ui().Ask(question, TMessageKind::Confirmation, pbYes | pbNo | pbCancel, pbNo) != pbYes)
+    if (FUi.Ask(question, TMessageKind::Confirmation, pbYes | pbNo | pbCancel, pbNo) != pbYes)
         return;
     // Stored files count only from the attachments folder.
     for (const QString& path : ListScriptsOnly(GetStoredAttachmentList(FOwn)))
@@ -69,7 +69,7 @@ void TFrmMsg::PnlInstallScriptsClick()
 void TFrmMsg::InstallScriptFile(const QString& path)
 {
     if (Inside(path, FMain.ScriptsFolder)) {
-        FMain.Ui().ShowMessage(QStringLiteral("The script %1 is already installed!").arg(QFileInfo(path).fileName()),
+        FUi.ShowMessage(QStringLiteral("The script %1 is already installed!").arg(QFileInfo(path).fileName()),
                                TMessageKind::Error);
         return;
     }
@@ -91,7 +91,7 @@ bool TFrmMsg::InstallScript(const QString& name, const QByteArray& data)
     if (QFileInfo::exists(target)) {
         const QString question =
             QStringLiteral("A version of script %1 is already installed!\r\nDo you want to overwrite it?").arg(fileName);
-        if (FMain.Ui().Ask(question, TMessageKind::Confirmation, pbYes | pbNo | pbCancel, pbNo) != pbYes)
+        if (FUi.Ask(question, TMessageKind::Confirmation, pbYes | pbNo | pbCancel, pbNo) != pbYes)
             return false;
         QFile::remove(target);
     }

@@ -6,9 +6,9 @@
 #include "mail/ui/forms/FMsg.h"
 
 #include "mail/ui/forms/FMessageViewer.h"
+#include "shell/CMainSettings.h"
 #include "shell/CSkinTable.h"
 #include "shell/CSkinnedWindows.h"
-#include "shell/FMain.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FSkinColours.h"
 #include "shell/forms/FSkinProcedures.h"
@@ -81,7 +81,7 @@ void TFrmMsg::InitSkin(const TSkin& skin)
 {
     FViewer->Html().SetColours(ToQColor(SkinTableColour(skin, kPageBack)), ToQColor(SkinTableColour(skin, kPageText)));
     FViewer->Html().SetLinkColour(ToQColor(SkinTableColour(skin, kLinkText)));
-    const TProgramSettings& program = FMain.Settings.Program;
+    const TProgramSettings& program = FSettings.Program;
     const QFont index(program.IndexFont, program.IndexFontSize);
     for (QWidget* rows : {static_cast<QWidget*>(FAttachList), static_cast<QWidget*>(TreeFollowup)}) {
         Colour(rows, skin, kPageBack, kPageText);
@@ -118,7 +118,7 @@ void TFrmMsg::InitSkin(const TSkin& skin)
 // popup's colour, so that button and popup look joined.
 void TFrmMsg::OptionsButtonColours(bool joined)
 {
-    const TSkin& skin = FMain.Settings.Skin;
+    const TSkin& skin = FSettings.Skin;
     for (QWidget* w : {static_cast<QWidget*>(BtnFilterPopup), PnlTopBtn})
         Colour(w, skin, joined ? kPopupBack : kPageBack, kPageText);
 }
@@ -126,5 +126,5 @@ void TFrmMsg::OptionsButtonColours(bool joined)
 void TFrmMsg::FollowSkin()
 {
     SkinnedWindows().Add(TSkinnedWindow::MessageWindow, this, [this](const TSkin& skin) { InitSkin(skin); });
-    InitSkin(FMain.Settings.Skin);
+    InitSkin(FSettings.Skin);
 }

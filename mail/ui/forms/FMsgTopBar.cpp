@@ -4,7 +4,7 @@
 #include "mail/ui/forms/FMsg.h"
 
 #include "mail/ui/CMessageWindowRules.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
 #include "shell/CShellServices.h"
 #include "shell/ICalendarCommands.h"
 #include "shell/IMailServices.h"
@@ -74,7 +74,7 @@ void TFrmMsg::FitTopButtons(int room)
 // without them it reads "Option&s" at 75 pixels.
 void TFrmMsg::UpdatePreviewButtons()
 {
-    const bool buttons = FMain.Settings.Program.ShowPreviewToolbar;
+    const bool buttons = FSettings.Program.ShowPreviewToolbar;
     PnlTopBtn->setVisible(buttons);
     BtnFilterPopup->setText(buttons ? QString() : QStringLiteral("Option&s"));
     BtnFilterPopup->setToolTip(QStringLiteral("Options"));
@@ -87,7 +87,7 @@ void TFrmMsg::BtnJunkClick()
 {
     if (FReadOnly || !FItem)
         return;
-    if (IJunkMail* junk = FMain.Services().JunkMail)
+    if (IJunkMail* junk = FServices.JunkMail)
         junk->FileAsJunkMail(FItem, FOwn);
 }
 
@@ -95,7 +95,7 @@ void TFrmMsg::BtnGoodClick()
 {
     if (FReadOnly || !FItem)
         return;
-    if (IJunkMail* junk = FMain.Services().JunkMail)
+    if (IJunkMail* junk = FServices.JunkMail)
         junk->ClassifyAsGood(FItem, FOwn);
 }
 
