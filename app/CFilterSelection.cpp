@@ -85,10 +85,8 @@ void TFilterSelection::DeleteItem(TIndexItem* item)
 
 void TFilterSelection::RefreshItem(TIndexItem* item, TmsMessage& message)
 {
-    item->FillFromMessage(item->Mailbox, message);
-    if (item->Mailbox)
-        item->Mailbox->MarkIndexModified();
-    FController.IndexItemChanged(item, false);
+    if (TtwMailbox* mailbox = MailboxOf(item))
+        mailbox->RefillEntry(item, message);
 }
 
 void TFilterSelection::LockUI(bool locked)

@@ -2,6 +2,7 @@
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/ui/CListItems.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "shell/ICommandTargets.h"
@@ -63,12 +64,8 @@ void TScriptSelection::DeleteMessage(TIndexItem* item)
     ShownController()->DeleteMessage(item, false, false, false, false);
 }
 
-void TScriptSelection::UpdateIndexItem(TIndexItem* item)
+void TScriptSelection::RefreshItem(TIndexItem* item, TmsMessage& message)
 {
-    TMailController* controller = WalkedList() ? ShownController() : nullptr;
-    if (!controller)
-        return;
-    if (item->Mailbox)
-        item->Mailbox->MarkIndexModified();
-    controller->IndexItemChanged(item, false);
+    if (TtwMailbox* mailbox = WalkedList() ? MailboxOf(item) : nullptr)
+        mailbox->RefillEntry(item, message);
 }

@@ -14,7 +14,7 @@ public:
     TIndexItem* GetNextSelectedAlt() override;
     QByteArray SelectedText(const TIndexItem* item) override;
     void DeleteMessage(TIndexItem* item) override;
-    void UpdateIndexItem(TIndexItem* item) override;
+    void RefreshItem(TIndexItem* item, TmsMessage& message) override;
 
 private:
     // The list while it still shows the folder the walk began in.

@@ -73,7 +73,6 @@ bool TFrmParser::RunOnSelectedItem(TIndexItem* item, const QByteArrayList& lines
         selection.DeleteMessage(item);
         return !ListCleared;
     }
-    item->FillFromMessage(item->Mailbox, message);
-    selection.UpdateIndexItem(item);
+    selection.RefreshItem(item, message);
     return true;
 }

@@ -33,7 +33,6 @@ inline bool FileMessages(const QString& data, quint8 type, const QString& name, 
             return false;
         item->Deleted = everyOtherDeleted && n % 2 == 0;
     }
-    mailbox.MarkIndexModified();
     return mailbox.SaveIndex();
 }
 

@@ -205,9 +205,7 @@ bool TMailboxTreeStore::EmptyTrash(QString* error)
             *error = trash ? trash->LastError : QStringLiteral("no Trash mailbox");
         return false;
     }
-    for (TIndexItem* entry : trash->Items)
-        entry->Deleted = true;
-    trash->MarkIndexModified();
+    trash->MarkAllDeleted();
     if (trash->Compress())
         return true;
     if (error)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 class TIndexItem;
+class TmsMessage;
 
 class IScriptSelection {
 public:
@@ -18,6 +19,6 @@ public:
     // Deletes the item without moving it to another folder; the walk's place
     // at the next selected item stays. The item is gone afterwards.
     virtual void DeleteMessage(TIndexItem* item) = 0;
-    // Repaints the item's row after its record changed.
-    virtual void UpdateIndexItem(TIndexItem* item) = 0;
+    // The item's record taken anew from the message the script changed.
+    virtual void RefreshItem(TIndexItem* item, TmsMessage& message) = 0;
 };

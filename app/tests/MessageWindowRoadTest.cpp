@@ -14,11 +14,14 @@
 #include "mail/model/IMailStoreHost.h"
 #include "foundation/CScopedBinding.h"
 #include "shell/CMainStoreHost.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/IMailWindows.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
 #include "mail/ui/forms/FPrintPreview.h"
 #include "shell/CInternalCommand.h"
+#include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 #include "shell/IMessageWindowOpener.h"
 #include "shell/forms/FAppMenus.h"
@@ -438,11 +441,13 @@ TEST_F(MessageWindowRoad, ABusyPlaceholderInThePreviewIsAskedForOnceMore)
             ++retries;
             retry(asked);
         };
-        // The controller's display marks the item it shows; the retry shows it anew.
-        item->OnChange = nullptr;
+        // The controller's display names the item the preview shows; the retry shows it anew.
+        auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+        ASSERT_TRUE(controller && controller->Windows());
+        controller->Windows()->SetPreviewItem(nullptr);
         FormsTest::Turn(2500);
         EXPECT_EQ(retries, 1);
-        EXPECT_TRUE(item->OnChange) << "displayed again";
+        EXPECT_EQ(controller->Windows()->PreviewItem(), item) << "displayed again";
         FormsTest::Turn(2500);
         EXPECT_EQ(retries, 1) << "only once";
         preview->OnRetry = retry;

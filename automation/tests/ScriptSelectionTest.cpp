@@ -32,7 +32,7 @@ public:
     TIndexItem* GetNextSelectedAlt() override { return Next < Items.size() ? Items.at(Next++) : nullptr; }
     QByteArray SelectedText(const TIndexItem* item) override { return item == Shown ? Selected : QByteArray(); }
     void DeleteMessage(TIndexItem* item) override { Log << QStringLiteral("delete %1").arg(Items.indexOf(item)); }
-    void UpdateIndexItem(TIndexItem* item) override { Log << QStringLiteral("update %1").arg(Items.indexOf(item)); }
+    void RefreshItem(TIndexItem* item, TmsMessage&) override { Log << QStringLiteral("update %1").arg(Items.indexOf(item)); }
 
     QList<TIndexItem*> Items;
     qsizetype Next = 0;

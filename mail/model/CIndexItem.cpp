@@ -93,7 +93,7 @@ void TIndexItem::Assign(const TIndexItem& o)
     ServerUID = o.ServerUID; ZoneOffset = o.ZoneOffset; ThreadParentKey = o.ThreadParentKey;
     CodePage = o.CodePage; Charset = o.Charset; Flags = o.Flags; ServerState = o.ServerState;
     Kind = o.Kind; BodyLocal = o.BodyLocal; FromServer = o.FromServer; Node = o.Node;
-    OnChange = o.OnChange; IsNew = o.IsNew; DisplayFlag1 = o.DisplayFlag1;
+    IsNew = o.IsNew; DisplayFlag1 = o.DisplayFlag1;
     DisplayFlag2 = o.DisplayFlag2; DisplayFlag3 = o.DisplayFlag3; DisplayValue = o.DisplayValue;
 }
 

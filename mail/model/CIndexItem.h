@@ -8,7 +8,6 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 #include <new>
 
 class IMessageRows;
@@ -178,7 +177,6 @@ public:
     // In memory only.
     IIndexOwner* Mailbox = nullptr;
     void* Node = nullptr;
-    std::function<void(TIndexItem&)> OnChange;
     bool IsNew = false;
     bool Selected = false;
     bool Matched = false;

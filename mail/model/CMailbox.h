@@ -166,6 +166,22 @@ public:
     void ClearSelectionMarks();
     void ClearMatchMarks();
     void DetachListNodes(bool rememberSelection, bool recurse);
+    // Edits of one entry from outside the store: each changes the entry,
+    // marks the index for saving and tells the observers once (ItemChanged).
+    void SetEntryMark(TIndexItem* entry, int mark);
+    void SetEntryIcon(TIndexItem* entry, int icon);
+    void AddEntryFlags(TIndexItem* entry, quint8 flags);
+    void AddEntryServerFlags(TIndexItem* entry, quint8 flags);
+    void ClearEntryServerFlags(TIndexItem* entry, quint8 flags);
+    void SetEntryServerUID(TIndexItem* entry, const QString& uid);
+    void SetEntryThreadParent(TIndexItem* entry, const QString& key);
+    void SetEntryUnread(TIndexItem* entry, bool unread);
+    // Read, its icon turned to the read form of its kind.
+    void MarkEntryRead(TIndexItem* entry);
+    // The entry's fields taken anew from its message (a filter or script changed it).
+    void RefillEntry(TIndexItem* entry, TmsMessage& message);
+    // Every entry marked deleted, for a compaction to drop.
+    void MarkAllDeleted();
     TIndexItem* FirstItem() const;
     TIndexItem* NextItem(const TIndexItem* entry) const;
     TIndexItem* FirstSelectedItem(bool includeCollapsed);
@@ -337,6 +353,9 @@ private:
     bool KeepEmlIndex();
     void AnnounceStored(TIndexItem* entry);
     void NotifyItemAdded(TIndexItem* entry);
+    // Applies an edit to a live entry, marks the index and tells the
+    // observers; false for none.
+    bool EditEntry(TIndexItem* entry, const std::function<void(TIndexItem&)>& edit);
     QString EmlFilePath(const QString& fileId) const;
     void SetCipherFlag(TIndexItem* entry, bool encrypt);
     TtwMailbox* LinkedSourceMailbox(const TIndexItem& entry) const;

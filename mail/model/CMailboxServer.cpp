@@ -252,8 +252,7 @@ bool TtwMailbox::StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, b
     } else {
         stored = MailTreeHost().AddDownloadedMessage(message) != nullptr;
     }
-    if (entry->OnChange)
-        entry->OnChange(*entry);
+    NotifyObservers([&](IStoreObserver& o) { o.ItemChanged(this, entry); });
     return stored;
 }
 

@@ -4,20 +4,6 @@
 
 #include "foundation/CDateTime.h"
 
-namespace {
-
-// A live item changed: the index is saved with the folder.
-bool Changed(TtwMailbox& folder, TIndexItem* item, const std::function<void(TIndexItem&)>& change)
-{
-    if (!item)
-        return false;
-    change(*item);
-    folder.MarkIndexModified();
-    return true;
-}
-
-} // namespace
-
 TIndexItem* TtwMailbox::FindServerItem(const QString& uid, const QString& messageId) const
 {
     for (TIndexItem* item : Items)
@@ -45,24 +31,24 @@ TIndexItem* TtwMailbox::AddServerItem(const TIndexItem& seen, const QString& uid
 
 bool TtwMailbox::RemoveServerItem(const QString& uid, const QString& messageId)
 {
-    return Changed(*this, FindServerItem(uid, messageId), [](TIndexItem& item) { item.Deleted = true; });
+    return EditEntry(FindServerItem(uid, messageId), [](TIndexItem& item) { item.Deleted = true; });
 }
 
 bool TtwMailbox::MarkServerItemFetched(const QString& uid, const QString& messageId)
 {
-    return Changed(*this, FindServerItem(uid, messageId), [](TIndexItem& item) { item.FromServer = true; });
+    return EditEntry(FindServerItem(uid, messageId), [](TIndexItem& item) { item.FromServer = true; });
 }
 
 bool TtwMailbox::ClearServerRequests(const QString& uid, const QString& messageId)
 {
-    return Changed(*this, FindServerItem(uid, messageId), [](TIndexItem& item) { item.ServerFlags &= quint8(~6); });
+    return EditEntry(FindServerItem(uid, messageId), [](TIndexItem& item) { item.ServerFlags &= quint8(~6); });
 }
 
 bool TtwMailbox::RekeyServerItem(const QString& messageId, const QString& uid)
 {
     for (TIndexItem* item : Items)
         if (!item->Deleted && item->ServerUID.isEmpty() && item->MessageId == messageId)
-            return Changed(*this, item, [&](TIndexItem& found) { found.ServerUID = uid; });
+            return EditEntry(item, [&](TIndexItem& found) { found.ServerUID = uid; });
     return false;
 }
 

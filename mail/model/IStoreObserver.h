@@ -17,6 +17,9 @@ public:
     // processes its entries is told first by VirtualMailboxProcessor.
     virtual void VirtualMailboxProcessor(TtwMailbox*, TIndexItem*) {}
     virtual void ItemAdded(TtwMailbox*, TIndexItem*) {}
+    // An entry's state was edited (read, mark, icon, flags, fields taken
+    // anew from its message); its index is due for saving.
+    virtual void ItemChanged(TtwMailbox*, TIndexItem*) {}
     // An entry was marked deleted.
     virtual void OnItemDeleted(TtwMailbox*, TIndexItem*) {}
     // An entry is about to be freed: drop every pointer to it.

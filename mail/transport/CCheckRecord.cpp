@@ -129,7 +129,6 @@ void TCheckRecord::Recover(TtwMailbox& serverFolder, TtwMailboxes* tree, const T
     }
     if (trace)
         trace->append(QStringLiteral(" Recovered %1 fetched messages from an interrupted check").arg(taken));
-    serverFolder.MarkIndexModified();
     if (serverFolder.SaveIndex())
         QFile::remove(path);
 }

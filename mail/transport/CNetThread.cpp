@@ -524,11 +524,10 @@ void TtwNetPOPThread::ClearDoneMarks(const QList<TIndexItem*>& fetched, const QL
         return;
     for (TIndexItem* entry : fetched)
         if (Mailbox.Items.contains(entry))
-            entry->ServerFlags &= quint8(~sfDownload);
+            Mailbox.ClearEntryServerFlags(entry, sfDownload);
     for (TIndexItem* entry : deleted)
         if (Mailbox.Items.contains(entry))
-            entry->ServerFlags &= quint8(~sfDelete);
-    Mailbox.MarkIndexModified();
+            Mailbox.ClearEntryServerFlags(entry, sfDelete);
 }
 
 // --- TtwNetNNTPThread ---

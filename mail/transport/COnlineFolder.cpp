@@ -417,7 +417,6 @@ bool TtwOnlineFolder::DeleteMessages(TtwMailbox* mailbox, const QString& trashNa
         if (entry && !entry->Deleted)
             m.DeleteMessage(entry);
         m.RefreshNode();
-        m.MarkIndexModified();
     };
     return StartJob(std::move(job));
 }

@@ -415,10 +415,8 @@ void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers, bool inclu
                 if (duplicate->ServerUID.isEmpty() && !entry->ServerUID.isEmpty()) {
                     duplicate->ServerUID = entry->ServerUID;
                     FServerUids.insert(duplicate->ServerUID, duplicate - FJob.WorkItems.begin());
-                    if (TIndexItem* known = entries.value(duplicate->UID)) {
-                        known->ServerUID = entry->ServerUID;
-                        mailbox.MarkIndexModified();
-                    }
+                    if (TIndexItem* known = entries.value(duplicate->UID))
+                        mailbox.SetEntryServerUID(known, entry->ServerUID);
                 }
                 delete entry;
             } else {

@@ -2,6 +2,7 @@
 
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
+#include "mail/ui/CListItems.h"
 #include "mail/ui/FIndex.h"
 #include "mail/model/CMailboxes.h"
 #include "shell/CMainStoreHost.h"
@@ -83,11 +84,8 @@ void TMailController::UpdateIndexIcons(TIndexItem* entry, QChar letter)
     const int base = entry->Icon & 3;
     const QChar upper = letter.toUpper();
     const int group = upper == u'W' ? 4 : upper == u'F' ? 8 : upper == u'B' ? 12 : -1;
-    entry->Icon = qint8(group < 0 ? 0 : base + group);
-    if (entry->Mailbox)
-        entry->Mailbox->MarkIndexModified();
-    if (FList)
-        FList->UpdateIndexItem(entry);
+    if (TtwMailbox* box = MailboxOf(entry))
+        box->SetEntryIcon(entry, group < 0 ? 0 : base + group);
 }
 
 void TMailController::StepMessageFonts(int step)

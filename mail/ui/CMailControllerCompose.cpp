@@ -159,8 +159,6 @@ bool TMailController::OpenItemInComposer(TIndexItem* item, const QString& templa
             if (TIndexItem* moved = mailbox->MoveMessage(item, draft)) {
                 item = moved;
                 mailbox = draft;
-                if (FList)
-                    FList->MailboxChanged();
             }
     }
     const bool stored = mailbox && (mailbox->MailboxType == mtOut || mailbox->MailboxType == mtDraft);

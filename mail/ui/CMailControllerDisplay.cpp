@@ -3,6 +3,7 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMessageTemplates.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/ui/CListItems.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
 #include "shell/CMainNetworkHost.h"
@@ -12,11 +13,6 @@
 #include "shell/IUiServices.h"
 
 namespace {
-
-TtwMailbox* FolderOf(const TIndexItem* item)
-{
-    return item ? dynamic_cast<TtwMailbox*>(item->Mailbox) : nullptr;
-}
 
 const QString kRetrieving = QStringLiteral("Retrieving message...");
 const int kRetrievingKind = 6;
@@ -75,7 +71,6 @@ void TMailController::DisplayOrEditMessage(TIndexItem* item, bool preview, bool 
     UpdateStatusBar();
     const int folderType = CurrentFolderType();
     if (window && (folderType == mtOut || folderType == mtDraft)) {
-        item->OnChange = [this](TIndexItem& changed) { IndexItemChanged(&changed, false); };
         UpdateStatusMessage(kRetrievingKind, kRetrieving);
         OpenItemInComposer(item, QString(), false, DefaultSignature(), folderType == mtDraft, folderType == mtOut);
         UpdateStatusMessage(kRetrievingKind, QString());
@@ -109,7 +104,7 @@ void TMailController::FetchAhead(TIndexItem* item)
     for (const TIndexRow* next = row ? rows.Next(row) : nullptr; next; next = rows.Next(next))
         if (TIndexRows::IsShown(next)) {
             if (next->Data && !next->Data->BodyLocal)
-                if (TtwMailbox* folder = FolderOf(next->Data))
+                if (TtwMailbox* folder = MailboxOf(next->Data))
                     folder->FetchFromServer(next->Data);
             return;
         }
@@ -125,12 +120,12 @@ void TMailController::LoadForDisplay(TIndexItem* item, bool preview, TmsMessage&
     }
     if (item->BodyLocal && ((online && preview) || !preview) && FList)
         FetchAhead(item);
-    FolderOf(item)->LoadMessage(item, &message, true);
+    MailboxOf(item)->LoadMessage(item, &message, true);
 }
 
 void TMailController::DisplayMessage(TIndexItem* item, bool preview, bool window)
 {
-    if (!item || !FolderOf(item) || FDisplaying || (!preview && !window))
+    if (!item || !MailboxOf(item) || FDisplaying || (!preview && !window))
         return;
     FDisplaying = true;
     struct TGuard {
@@ -139,7 +134,6 @@ void TMailController::DisplayMessage(TIndexItem* item, bool preview, bool window
     } guard{FDisplaying};
     if (preview)
         FMain.StopAnimatingNewMail();
-    item->OnChange = [this](TIndexItem& changed) { IndexItemChanged(&changed, false); };
     UpdateStatusMessage(kRetrievingKind, kRetrieving);
     TmsMessage message;
     LoadForDisplay(item, preview, message);
@@ -188,15 +182,8 @@ void TMailController::TimerReadTimer()
 
 void TMailController::MarkItemRead(TIndexItem* item)
 {
-    item->SetUnread(false);
-    if (item->Icon != 16)
-        item->Icon = qint8(item->Icon + 2);
-    if (item->OnChange)
-        item->OnChange(*item);
-    if (FList)
-        FList->UpdateIndexItem(item);
-    if (item->Mailbox)
-        item->Mailbox->MarkIndexModified();
+    if (TtwMailbox* box = MailboxOf(item))
+        box->MarkEntryRead(item);
 }
 
 void TMailController::ToggleUnread(TIndexItem* item, bool single, bool selectedOnly, bool unread)
@@ -214,15 +201,15 @@ void TMailController::ToggleUnread(TIndexItem* item, bool single, bool selectedO
         const QList<TIndexItem*> items = selectedOnly ? list.SelectedItems() : QList<TIndexItem*>();
         const auto mark = [&](TIndexItem* entry) {
             ResetTimerRead();
-            entry->SetUnread(unread);
-            list.UpdateIndexItem(entry);
+            if (TtwMailbox* box = MailboxOf(entry))
+                box->SetEntryUnread(entry, unread);
         };
         if (selectedOnly)
             for (TIndexItem* entry : items)
                 mark(entry);
         else
             for (TIndexItem* entry : list.ItemList)
-                if (!entry->Deleted && FolderOf(entry) == list.CurrentMailbox)
+                if (!entry->Deleted && MailboxOf(entry) == list.CurrentMailbox)
                     mark(entry);
         list.EndUpdate();
     }
@@ -275,7 +262,7 @@ void TMailController::PrintPreviewMsg(const TCommandSender& sender)
     TmsMessage message;
     if (!FWindows->WindowMessage(sender.Form, message)) {
         TIndexItem* item = FWindows->PreviewItem() ? FWindows->PreviewItem() : FList ? FList->GetSelected() : nullptr;
-        TtwMailbox* folder = item ? FolderOf(item) : nullptr;
+        TtwMailbox* folder = item ? MailboxOf(item) : nullptr;
         if (!folder)
             return;
         folder->LoadMessage(item, &message, true);

@@ -132,8 +132,7 @@ bool AddServerFlag(TtwMailbox* server, TIndexItem* copy, int flag)
 {
     if (!copy)
         return false;
-    copy->SetServerFlags(quint8(copy->ServerFlags | flag));
-    server->MarkIndexModified();
+    server->AddEntryServerFlags(copy, quint8(flag));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/ui/CListItems.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/ui/CResendBuilder.h"
@@ -29,11 +30,6 @@ QString ContactTemplate(const QString& address, int kind)
     case akRedirect: return contact->TemplateRedirect;
     default: return contact->TemplateReply;
     }
-}
-
-TtwMailbox* MailboxOf(const TIndexItem* item)
-{
-    return item ? dynamic_cast<TtwMailbox*>(item->Mailbox) : nullptr;
 }
 
 } // namespace
@@ -135,9 +131,8 @@ void TMailController::Resend(const TCommandSender& sender, const TResendRequest&
     const quint8 flagsBefore = item ? item->Flags : 0;
     if (item) {
         UpdateIndexIcons(item, ResendListLetter(request.Kind));
-        item->SetFlags(item->Flags | ResendFlagBit(request.Kind));
-        if (item->Mailbox)
-            item->Mailbox->MarkIndexModified();
+        if (TtwMailbox* box = MailboxOf(item))
+            box->AddEntryFlags(item, ResendFlagBit(request.Kind));
     }
     const bool toAll = request.ToAll || request.Kind == akReplyAll;
     FMain.DoEvents(ResendEventBefore(request.Kind, toAll), &source, item, ShownMailbox());

@@ -83,7 +83,6 @@ void TMailController::RouteFolderCommands()
         return [this, unread](const TCommandSender&) {
             if (!FList)
                 return;
-            FList->MailboxChanged();
             ToggleUnread(nullptr, false, false, unread);
         };
     };

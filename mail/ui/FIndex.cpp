@@ -587,12 +587,6 @@ void TFrmIndex::SaveIndex()
         }
 }
 
-void TFrmIndex::MailboxChanged()
-{
-    if (CurrentMailbox)
-        CurrentMailbox->MarkIndexModified();
-}
-
 void TFrmIndex::UpdateMailboxShortcut()
 {
     if (CurrentMailbox)
@@ -607,6 +601,13 @@ void TFrmIndex::ItemAdded(TtwMailbox* mailbox, TIndexItem* item)
 {
     if (CurrentMailbox && item)
         OnItemAdded(mailbox, item);
+}
+
+// Only a shown row follows: a bulk edit elsewhere costs no search here.
+void TFrmIndex::ItemChanged(TtwMailbox*, TIndexItem* item)
+{
+    if (item && RowOfItem(item))
+        UpdateIndexItem(item);
 }
 
 void TFrmIndex::OnItemFree(TtwMailbox*, TIndexItem* item)

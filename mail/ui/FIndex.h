@@ -155,7 +155,6 @@ public:
     void EndUpdate();
     bool BulkUpdate() const { return FBulkCount > 0; }
     void SaveIndex();
-    void MailboxChanged();
     void UpdateMailboxShortcut();
     QString GetMailboxFile() const;
 
@@ -286,6 +285,7 @@ public:
 
     // IStoreObserver
     void ItemAdded(TtwMailbox* mailbox, TIndexItem* item) override;
+    void ItemChanged(TtwMailbox* mailbox, TIndexItem* item) override;
     void OnItemFree(TtwMailbox* mailbox, TIndexItem* item) override;
     void MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEntry) override;
     void ClearMessageListOf(TtwMailbox* mailbox) override;

@@ -16,13 +16,11 @@ std::vector<TIndexItem*> TFrmIndex::SelectedRowItems() const
 
 void TFrmIndex::MarkasUnread1Click()
 {
-    MailboxChanged();
     FHost->ToggleUnread(nullptr, true, true);
 }
 
 void TFrmIndex::MarkasRead1Click()
 {
-    MailboxChanged();
     FHost->ToggleUnread(nullptr, true, false);
 }
 
@@ -85,12 +83,10 @@ void TFrmIndex::EditSubject(TIndexItem* item)
 
 void TFrmIndex::AddTexttoSubject1Click()
 {
-    MailboxChanged();
     AddToSubject(nullptr);
 }
 
 void TFrmIndex::EditSubjectText1Click()
 {
-    MailboxChanged();
     EditSubject(nullptr);
 }

@@ -23,10 +23,8 @@ void TFrmIndex::ApplyMark(TIndexItem* item, int mark)
 {
     if (!item)
         return;
-    item->SetMark(WrapMark(mark));
-    if (item->Mailbox)
-        item->Mailbox->MarkIndexModified();
-    RepaintRow(RowOfItem(item));
+    if (TtwMailbox* box = MailboxOf(item))
+        box->SetEntryMark(item, WrapMark(mark));
 }
 
 bool TFrmIndex::MarkClick(TIndexItem* item, bool shift, bool ctrl)
@@ -35,7 +33,6 @@ bool TFrmIndex::MarkClick(TIndexItem* item, bool shift, bool ctrl)
         return true;
     if (!shift && !ctrl)
         return false;
-    MailboxChanged();
     ApplyMark(item, shift && ctrl ? 0 : item->Mark + (shift ? 1 : -1));
     return true;
 }
@@ -57,7 +54,6 @@ bool TFrmIndex::IndexTreeMouseUp(TIndexRow* row, int column, int x, bool shift, 
 
 void TFrmIndex::MarkSelected(int mark)
 {
-    MailboxChanged();
     FRows.ForEach([&](TIndexRow* r) {
         if (!r->Selected || !r->Data)
             return;
@@ -106,7 +102,6 @@ void TFrmIndex::TagMessage1Click()
             saved.insert(box, box->IndexSaved);
     };
     remember(CurrentMailbox);
-    MailboxChanged();
     ForEachCountedSelected([&](TIndexItem* item) {
         remember(MailboxOf(item));
         item->SetTagged(true);
@@ -117,13 +112,11 @@ void TFrmIndex::TagMessage1Click()
 
 void TFrmIndex::UntagMessage1Click()
 {
-    MailboxChanged();
     ForEachCountedSelected([](TIndexItem* item) { item->SetTagged(false); });
 }
 
 void TFrmIndex::ClearAllTags1Click()
 {
-    MailboxChanged();
     UntagAll();
 }
 
@@ -147,12 +140,10 @@ void TFrmIndex::SelectTaggedMessages1Click()
 
 void TFrmIndex::ResetMessageStatusIcon1Click()
 {
-    MailboxChanged();
-    FRows.ForEach([this](TIndexRow* r) {
-        if (r->Selected && r->Data && r->Data->Icon != 16) {
-            r->Data->Icon = qint8(r->Data->Icon % 4);
-            RepaintRow(r);
-        }
+    FRows.ForEach([](TIndexRow* r) {
+        if (r->Selected && r->Data && r->Data->Icon != 16)
+            if (TtwMailbox* box = MailboxOf(r->Data))
+                box->SetEntryIcon(r->Data, r->Data->Icon % 4);
     });
 }
 

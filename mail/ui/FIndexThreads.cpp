@@ -137,11 +137,9 @@ TIndexRow* TFrmIndex::ThreadItem(TIndexItem* item)
         item->ThreadParentKey = QStringLiteral(" ");
         return nullptr;
     }
-    item->ThreadParentKey = found->Data->GetThreadKey();
-    MailboxChanged();
-    // The key is kept in the entry's own index too when it lies in a sub-folder.
-    if (item->Mailbox)
-        item->Mailbox->MarkIndexModified();
+    // Kept in the entry's own index, also when it lies in a sub-folder.
+    if (TtwMailbox* box = MailboxOf(item))
+        box->SetEntryThreadParent(item, found->Data->GetThreadKey());
     return found;
 }
 
