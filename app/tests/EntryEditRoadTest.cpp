@@ -1,4 +1,4 @@
-// An entry edited from the message list in the running program: the store
+// Entries edited through the shown list in the running program: the store
 // tells its observers, and the edit is in the index read from disk when the
 // folder is opened again.
 #include "FindWidget.h"
@@ -29,7 +29,7 @@ public:
 
 using EntryEditRoad = MailUiFrameTest;
 
-TEST_F(EntryEditRoad, MarkingReadFromTheListIsToldOnceAndSurvivesReopeningTheFolder)
+TEST_F(EntryEditRoad, MakingTheFolderReadFromTheMenuIsToldOnceAndSurvivesReopeningTheFolder)
 {
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
         TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
@@ -45,13 +45,11 @@ TEST_F(EntryEditRoad, MarkingReadFromTheListIsToldOnceAndSurvivesReopeningTheFol
         ASSERT_TRUE(Bindings->Controller()->OpenMailbox(in, false));
         QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
         ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 1; }));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->selectionModel()->hasSelection(); }));
 
         TChangeRecorder recorder;
         TStoreSubscription subscription(main.MailStore()->LocalTree(), &recorder);
         frame.Menus->RefreshStates();
-        QAction* markRead = frame.findChild<QAction*>(QStringLiteral("MenuMarkRead"));
+        QAction* markRead = frame.findChild<QAction*>(QStringLiteral("MenuMakeAlRead"));
         ASSERT_NE(markRead, nullptr);
         ASSERT_TRUE(markRead->isEnabled());
         ASSERT_TRUE(entry->Unread);

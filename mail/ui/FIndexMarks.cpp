@@ -25,6 +25,8 @@ void TFrmIndex::ApplyMark(TIndexItem* item, int mark)
         return;
     if (TtwMailbox* box = MailboxOf(item))
         box->SetEntryMark(item, WrapMark(mark));
+    else
+        item->SetMark(WrapMark(mark)); // no index to save
 }
 
 bool TFrmIndex::MarkClick(TIndexItem* item, bool shift, bool ctrl)
