@@ -25,15 +25,14 @@ struct TCommandRoute::TTable {
         return routes.empty() ? nullptr : &routes.back();
     }
 
-    void Remove(quint64 id)
+    void Remove(TMenuCommand command, quint64 id)
     {
-        for (std::vector<TEntry>& routes : Routes)
-            std::erase_if(routes, [id](const TEntry& entry) { return entry.Id == id; });
+        std::erase_if(Routes[size_t(command)], [id](const TEntry& entry) { return entry.Id == id; });
     }
 };
 
 TCommandRoute::TCommandRoute(TCommandRoute&& other) noexcept
-    : FTable(std::move(other.FTable)), FId(std::exchange(other.FId, 0))
+    : FTable(std::move(other.FTable)), FCommand(other.FCommand), FId(std::exchange(other.FId, 0))
 {
 }
 
@@ -42,6 +41,7 @@ TCommandRoute& TCommandRoute::operator=(TCommandRoute&& other) noexcept
     if (this != &other) {
         Reset();
         FTable = std::move(other.FTable);
+        FCommand = other.FCommand;
         FId = std::exchange(other.FId, 0);
     }
     return *this;
@@ -55,7 +55,7 @@ TCommandRoute::~TCommandRoute()
 void TCommandRoute::Reset()
 {
     if (const std::shared_ptr<TTable> table = FTable.lock(); table && FId)
-        table->Remove(FId);
+        table->Remove(FCommand, FId);
     FTable.reset();
     FId = 0;
 }
@@ -88,7 +88,7 @@ TCommandRoute TCommandRouter::Register(TMenuCommand command, TCommandHandler han
     const quint64 id = FTable->NextId++;
     FTable->Routes[size_t(command)].push_back(
         {id, std::make_shared<const TCommandHandler>(std::move(handler)), owner});
-    return TCommandRoute(FTable, id);
+    return TCommandRoute(FTable, command, id);
 }
 
 bool TCommandRouter::CanRun(TMenuCommand command) const

@@ -28,9 +28,13 @@ public:
 private:
     friend class TCommandRouter;
     struct TTable;
-    TCommandRoute(std::weak_ptr<TTable> table, quint64 id) : FTable(std::move(table)), FId(id) {}
+    TCommandRoute(std::weak_ptr<TTable> table, TMenuCommand command, quint64 id)
+        : FTable(std::move(table)), FCommand(command), FId(id)
+    {
+    }
 
     std::weak_ptr<TTable> FTable;
+    TMenuCommand FCommand{};
     quint64 FId = 0;
 };
 
