@@ -32,12 +32,17 @@ inline void Screenshot(QWidget* widget, const QString& name)
 inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
 {
     QDeadlineTimer deadline(ms);
-    // Outside a running event loop deleteLater() waits for sendPostedEvents.
-    while (!done() && !deadline.hasExpired()) {
+    // The state as seen: asking again after the loop could find a page that
+    // has moved on since.
+    for (;;) {
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        // Outside a running event loop deleteLater() waits for sendPostedEvents.
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    return done();
 }
 
 // Turns the event loop for the given time.
