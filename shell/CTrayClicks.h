@@ -17,6 +17,8 @@ public:
 
     void ButtonDown();
     void DoubleClick();
+    // A press still waiting out the double-click time.
+    bool ClickPending() const { return FClickTimer.isActive(); }
 
     // Tool tips are cut to their first 62 characters.
     static QString CutToolTip(const QString& tip);

@@ -9,10 +9,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,22 +163,23 @@ TEST(TrayClicks, ClickAfterDoubleClickTimeAndDoubleClickAlone)
     int single = 0, dbl = 0;
     clicks.OnClick = [&] { ++single; };
     clicks.OnDblClick = [&] { ++dbl; };
-    auto turn = [](int ms) {
-        QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(2);
-        }
+    // A loaded machine may run the timer late: wait for the state, not a time.
+    auto waitFor = [](const std::function<bool()>& done) {
+        QDeadlineTimer guard(30000);
+        QTimer wake; // so the guard is looked at even if the awaited timer never runs
+        wake.start(100);
+        while (!done() && !guard.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return done();
     };
 
     clicks.ButtonDown();
     EXPECT_EQ(single, 0) << "not before the double-click time";
-    turn(150);
-    EXPECT_EQ(single, 1);
+    EXPECT_TRUE(waitFor([&] { return single == 1; }));
 
     clicks.ButtonDown();
     clicks.DoubleClick();
-    turn(150);
+    EXPECT_TRUE(waitFor([&] { return !clicks.ClickPending(); }));
     EXPECT_EQ(dbl, 1);
     EXPECT_EQ(single, 1) << "a double click is no click";
 
@@ -288,7 +291,7 @@ TEST(SoundPlayer, FirstPlayerOnPathGetsTheFile)
     EXPECT_EQ(SoundPlayer::FindPlayer(), player);
     EXPECT_TRUE(SoundPlayer::Play(Artwork::Path("SOUND1"), bin.filePath("tmp")));
     qputenv("PATH", oldPath);
-    QDeadlineTimer deadline(3000);
+    QDeadlineTimer deadline(30000); // a guard only: the player may start late on a busy machine
     while (QFileInfo(log).size() == 0 && !deadline.hasExpired())
         QThread::msleep(10);
     QFile played(log);
