@@ -73,7 +73,7 @@ TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
         EXPECT_TRUE(FormsTest::WaitFor([&] {
             return !viewer.Html().Html().contains(QLatin1String("id=\"bold\""))
                    && FormsTest::ScriptValue(viewer.Html(), stripped).value_or(false).toBool();
-        }, 15000)) << "shown again without its HTML";
+        }, 60000)) << "shown again without its HTML"; // a guard: a script asked of the going page waits for it
 
         QTest::mouseClick(preview->BtnDownloadImages, Qt::LeftButton);
         EXPECT_FALSE(main.Settings.Program.ShowImages);

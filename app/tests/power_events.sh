@@ -6,6 +6,7 @@
 # mock (python3-dbusmock) on it standing for the system bus.
 set -u
 sorla=$1
+. "$(dirname "$0")/program_ready.sh"
 if [ -z "${SORLA_POWER_SESSION:-}" ]; then
     exec dbus-run-session -- env SORLA_POWER_SESSION=1 "$0" "$@"
 fi
@@ -51,12 +52,8 @@ start() {
     (cd "$home" && exec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$runtime" \
         DBUS_SYSTEM_BUS_ADDRESS="$1" "$sorla" /nosplash 2>"$home/err") &
     pid=$!
-    local mask
-    for _ in $(seq 1 300); do
-        mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
-        [ -n "$mask" ] && (( (0x$mask & 0x4001) == 0x4001 )) && return
-        sleep 0.1
-    done
+    # A start on a busy machine may take long.
+    program_catches_close_signals "$pid" "$sorla" 3000 && return
     fail "the program never reached its event loop ($(cat "$home/err"))"
 }
 

@@ -4,6 +4,7 @@
 # close ("sorla.ini" and "position.ini" written); SIGHUP to a second run too.
 set -u
 sorla=$1
+. "$(dirname "$0")/program_ready.sh"
 home=$(mktemp -d)
 runtime="$home/run"
 mkdir -m 700 "$runtime"
@@ -22,15 +23,9 @@ close_with() {
     local signal=$1
     (start "$sorla" /nosplash 2>"$home/$signal.err") &
     pid=$!
-    # In the event loop: the program catches SIGHUP and SIGTERM from then on.
-    # A start on a busy machine may take long; the signal waits for it.
-    local mask caught=""
-    for _ in $(seq 1 3000); do
-        kill -0 "$pid" 2>/dev/null || break
-        mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
-        [ -n "$mask" ] && (( (0x$mask & 0x4001) == 0x4001 )) && { caught=1; break; }
-        sleep 0.1
-    done
+    # A start on a busy machine may take long; the signal waits for the loop.
+    local caught=""
+    program_catches_close_signals "$pid" "$sorla" 3000 && caught=1
     kill -0 "$pid" 2>/dev/null || fail "$signal: the program ended by itself ($(cat "$home/$signal.err"))"
     [ -n "$caught" ] || fail "$signal: the program never came to catch the signal"
     kill -"$signal" "$pid"

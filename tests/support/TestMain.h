@@ -2,6 +2,9 @@
 // queued calls and (in window test binaries) widgets on the offscreen platform.
 #pragma once
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -18,6 +21,15 @@ int RunTestsWith(int argc, char** argv)
             qunsetenv("GTEST_TOTAL_SHARDS");
             qunsetenv("GTEST_SHARD_INDEX");
         }
+    }
+    // Every temporary file of the run goes in one folder that goes with it, so
+    // a child killed on purpose, or a peer it started, leaves nothing behind.
+    QTemporaryDir runTemp(QDir::tempPath() + QStringLiteral("/sorla-run-XXXXXX"));
+    if (runTemp.isValid()) {
+        // Peers that drop to another user must still reach their folders in it.
+        QFile::setPermissions(runTemp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ExeGroup | QFile::ExeOther);
+        qputenv("TMPDIR", QFile::encodeName(runTemp.path()));
     }
     ::testing::InitGoogleTest(&argc, argv);
     Application app(argc, argv);

@@ -1,0 +1,18 @@
+# Sourced by the scripts that signal the running program.
+# program_catches_close_signals <pid> <program> <tries of 0.1 s>: true once the
+# process is the program (not the subshell before its exec, whose EXIT trap
+# catches the same signals) and catches SIGHUP and SIGTERM, which it does from
+# its event loop on; false if it ends or the tries run out.
+program_catches_close_signals() {
+    local pid=$1 program mask
+    program=$(readlink -f "$2")
+    for _ in $(seq 1 "$3"); do
+        kill -0 "$pid" 2>/dev/null || return 1
+        if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ]; then
+            mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+            [ -n "$mask" ] && (( (0x$mask & 0x4001) == 0x4001 )) && return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
