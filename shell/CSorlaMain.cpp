@@ -5,6 +5,7 @@
 #include "shell/IStartupKit.h"
 #include "shell/IUiServices.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
 #include <csignal>
@@ -111,6 +112,10 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
         {
             if (Bind)
                 Bind(nullptr);
+            // What the windows left to the event loop (a closed window, a
+            // viewer's web profile) goes now, while the program it may reach
+            // still exists.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     } binding{bind};
     if (bind)

@@ -27,9 +27,13 @@ void TMessageDisplay::UsePartFolderIn(const QString& base)
 
 TMessageDisplay::~TMessageDisplay()
 {
+    // Joined without serving the event loop: the display goes with its window,
+    // and an event served now could reach that window half torn down. A job
+    // never waits on the main thread, so it ends once it sees the cancel.
     for (TDisplayThread* thread : std::as_const(FThreads)) {
         thread->disconnect(this);
-        thread->CancelAndJoin();
+        thread->Cancel();
+        thread->wait();
         delete thread;
     }
 }

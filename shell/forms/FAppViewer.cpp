@@ -318,6 +318,7 @@ struct THtmlOverviewViewer::TPrivate {
     THtmlOverviewViewer& Owner;
     QWebEngineView* View = nullptr;
     TViewerPage* Page = nullptr;
+    QWebEngineProfile* Profile = nullptr;
     QColor Background = Qt::white;
     QColor Text = Qt::black;
     QColor Link;
@@ -351,11 +352,13 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
     if (Page)
         return Page;
     View = new QWebEngineView(&Owner);
-    const auto onLink = [owner = &Owner](const QString& url) {
-        if (owner->OnHotSpotClick)
+    // The profile may outlive the viewer for a turn of the event loop.
+    const auto onLink = [owner = &Owner, alive = std::weak_ptr<bool>(Alive)](const QString& url) {
+        if (!alive.expired() && owner->OnHotSpotClick)
             owner->OnHotSpotClick(url);
     };
-    Page = new TViewerPage(NewViewerProfile(&Owner, onLink, Sources), View);
+    Profile = NewViewerProfile(&Owner, onLink, Sources);
+    Page = new TViewerPage(Profile, View);
     Page->OnLink = onLink;
     Page->setBackgroundColor(Background);
     View->setPage(Page);
@@ -439,8 +442,16 @@ THtmlOverviewViewer::THtmlOverviewViewer(QWidget* parent) : QWidget(parent), d(s
 THtmlOverviewViewer::~THtmlOverviewViewer()
 {
     d->Alive.reset();
+    d->Sources->RemotePictures = nullptr;
     // The page goes while the viewer's state it reaches is still whole.
     delete d->View;
+    // Freeing a profile runs the engine's pending work at once: inside a window
+    // being torn down, that work could give another page of the window a new
+    // surface there. The profile goes from the event loop, after its page.
+    if (d->Profile) {
+        d->Profile->setParent(nullptr);
+        d->Profile->deleteLater();
+    }
 }
 
 void THtmlOverviewViewer::SetDataFolder(const QString& folder)

@@ -45,7 +45,9 @@
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebEngineHistory>
+#include <QWebEngineProfile>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -657,4 +659,36 @@ TEST(AppViewer, ShownPagesLeaveNoHistoryBehind)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->page()->history()->count(), 1);
     EXPECT_EQ(FormsTest::PagePlainText(viewer, 1000).value_or(QString()), QStringLiteral("page 4"));
+}
+
+// Freeing a web profile runs the engine's pending work at once. A window torn
+// down with two pages in it must not run that work inside its teardown, where
+// it could give the other page a new surface in the half-freed window: each
+// viewer's profile goes from the event loop, once its page has gone.
+TEST(AppViewer, AWindowWithTwoPagesFreesTheirProfilesFromTheEventLoop)
+{
+    auto* window = new QWidget;
+    auto* layout = new QVBoxLayout(window);
+    QList<QPointer<QWebEngineProfile>> profiles;
+    QList<QPointer<QWebEnginePage>> pages;
+    int loads = 0;
+    for (const QString& text : {QStringLiteral("first"), QStringLiteral("second")}) {
+        auto* viewer = new THtmlOverviewViewer(window);
+        layout->addWidget(viewer);
+        viewer->OnLoaded = [&](bool) { ++loads; };
+        viewer->LoadHtml(QStringLiteral("<html><body><p>%1</p></body></html>").arg(text));
+        profiles << viewer->findChild<QWebEngineProfile*>();
+        pages << viewer->findChild<QWebEnginePage*>();
+        ASSERT_FALSE(profiles.last().isNull());
+        ASSERT_FALSE(pages.last().isNull());
+    }
+    window->resize(400, 300);
+    window->show();
+    ASSERT_TRUE(WaitFor([&] { return loads == 2; }, 20000));
+    delete window;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(pages[i].isNull()) << i << ": the page goes with its viewer";
+        EXPECT_FALSE(profiles[i].isNull()) << i << ": its profile is not freed inside the teardown";
+    }
+    EXPECT_TRUE(WaitFor([&] { return profiles[0].isNull() && profiles[1].isNull(); })) << "then it goes";
 }
