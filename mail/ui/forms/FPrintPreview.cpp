@@ -363,7 +363,9 @@ bool TPreviewForm::CreatePreview(const QStringList& lines, const TPrintFonts& fo
             page->load(QUrl::fromLocalFile(path));
         },
         [run] { return run->Done; });
-    // The page and its profile go once the view has let go of them.
+    // The page and its profile go once the view has let go of them, the page
+    // first: a profile freed under a live page leaves the page broken.
+    page->deleteLater();
     profile->deleteLater();
     if (!laidOut || run->Pdf.isEmpty())
         return false;

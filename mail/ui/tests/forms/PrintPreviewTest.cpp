@@ -6,6 +6,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
@@ -13,7 +14,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QWebEngineProfile>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,21 @@ TEST(PrintPreview, CancelWhileFormattingPrintsNothing)
     EXPECT_EQ(shown, QStringLiteral("Formatting"));
     EXPECT_EQ(preview.PageCount(), 0);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The page that lays the message out goes before its profile: a profile
+// freed under a live page leaves that page broken, as the engine warns.
+TEST(PrintPreview, TheLayoutPageGoesBeforeItsProfile)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    TPreviewForm preview;
+    ASSERT_TRUE(preview.CreatePreview(PageOfParagraphs(3), {}));
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return !preview.findChild<QWebEngineProfile*>(); }));
+    EXPECT_FALSE(warnings.join(u'\n').contains(QLatin1String("still not deleted"))) << warnings.join(u'\n').toStdString();
 }
 
 TEST(PrintPreview, OnePageDisablesTheNavigation)
