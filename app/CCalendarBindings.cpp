@@ -6,6 +6,7 @@
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/views/CPimController.h"
 #include "calendar/views/forms/FvdCalendarDialogs.h"
+#include "foundation/CBindingSlot.h"
 #include "mail/model/CAccounts.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
@@ -65,8 +66,8 @@ public:
     ICalendarTransfers* Transfers() override { return &FTransfers; }
     void RefreshMonth() override
     {
-        if (RefreshMonthHook)
-            RefreshMonthHook();
+        if (const auto& refresh = RefreshMonthHook.Get())
+            refresh();
     }
 
     bool SyncTargetPresent(TSyncTarget target, QString* path) override
@@ -77,7 +78,8 @@ public:
     TFrmMain* FMain = nullptr;
     TPimController* Pim = nullptr;
     std::function<bool(TSyncTarget, QString*)> SyncTarget;
-    std::function<void()> RefreshMonthHook;
+    // Bound by the month pane's unit; the binding check asks it.
+    TBindingSlot<std::function<void()>> RefreshMonthHook{"TCalendarBindings::SetRefreshMonth"};
 
 private:
     TCalendarTransfers FTransfers;
@@ -113,7 +115,7 @@ void TCalendarBindings::SetSyncTarget(std::function<bool(TSyncTarget, QString*)>
 
 void TCalendarBindings::SetRefreshMonth(std::function<void()> refresh) const
 {
-    FHost->RefreshMonthHook = std::move(refresh);
+    FHost->RefreshMonthHook.Set(std::move(refresh));
 }
 
 void TCalendarBindings::AddServices(TShellServices& services)

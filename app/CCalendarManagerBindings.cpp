@@ -114,35 +114,41 @@ TvdTaskGridControl* TCalendarManagerBindings::Pad() const
     return Manager() ? Manager()->TaskControl() : nullptr;
 }
 
+// The calendar screen docked in the panel, with the program's settings.
+TFrmCalendarDBForm* TCalendarManagerBindings::MakeManager(TFrmApp& frame, QWidget& host)
+{
+    TFrmCalendarDB& db = FCalendar.CalendarDB();
+    auto* form = new TFrmCalendarDBForm(db, frame.Main().Settings.Skin, &host);
+    host.layout()->addWidget(form);
+    TvdCalendarManager* manager = form->CalendarManager;
+    // As the calendar window carries it: no status bar.
+    manager->SetOptions(kCalendarViewOptions);
+    manager->DayViewControl()->Model().ArrangeResources(true, true, true);
+    manager->DayViewControl()->Commands().DateRangeList = &db.DateRangeList;
+    AddTaskViewColumns(*manager->TaskControl());
+    SetupCalendarPreferences(CalendarPreferences(frame.Main().Settings.Calendar), manager, nullptr);
+    // The options dialog's changes reach the calendar screen as they are made.
+    connect(&frame, &TFrmApp::SettingsApplied, form, [form, &db, &settings = frame.Main().Settings] {
+        SetupCalendarPreferences(CalendarPreferences(settings.Calendar), form->CalendarManager, nullptr);
+        form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);
+    });
+    // Its print commands print as the frame's Print does in the calendar views.
+    form->LinkPrintDialog([&main = frame.Main(), form] {
+        main.Commands().Run(TMenuCommand::PrintwithPreview1Click, {TCommandSender::TKind::OtherForm, form});
+    });
+    manager->AfterLoad();
+    form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);
+    return form;
+}
+
 TvdCalendarManager* TCalendarManagerBindings::EnsureManager()
 {
     TFrmApp* frame = FUi.Frame();
-    TFrmCalendarDB& db = FCalendar.CalendarDB();
-    if (!frame || !FBound || db.Resources.Count() == 0)
+    if (!frame || !FBound || FCalendar.CalendarDB().Resources.Count() == 0)
         return nullptr;
     QWidget* host = frame->PnlMainPIM;
     if (!FManager) {
-        auto* form = new TFrmCalendarDBForm(db, frame->Main().Settings.Skin, host);
-        host->layout()->addWidget(form);
-        TvdCalendarManager* manager = form->CalendarManager;
-        // As the calendar window carries it: no status bar.
-        manager->SetOptions(kCalendarViewOptions);
-        manager->DayViewControl()->Model().ArrangeResources(true, true, true);
-        manager->DayViewControl()->Commands().DateRangeList = &db.DateRangeList;
-        AddTaskViewColumns(*manager->TaskControl());
-        SetupCalendarPreferences(CalendarPreferences(frame->Main().Settings.Calendar), manager, nullptr);
-        // The options dialog's changes reach the calendar screen as they are made.
-        connect(frame, &TFrmApp::SettingsApplied, form, [form, &db, &settings = frame->Main().Settings] {
-            SetupCalendarPreferences(CalendarPreferences(settings.Calendar), form->CalendarManager, nullptr);
-            form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);
-        });
-        // Its print commands print as the frame's Print does in the calendar views.
-        form->LinkPrintDialog([&main = frame->Main(), form] {
-            main.Commands().Run(TMenuCommand::PrintwithPreview1Click, {TCommandSender::TKind::OtherForm, form});
-        });
-        manager->AfterLoad();
-        form->SetupUI(db.Host().SharedCalendars().OneCalendarAtATime);
-        FManager = form;
+        FManager = MakeManager(*frame, *host);
         host->installEventFilter(this);
     }
     // One pane at a time in the panel.

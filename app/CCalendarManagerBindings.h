@@ -14,6 +14,7 @@
 
 class TCalendarBindings;
 class TFormUiServices;
+class TFrmApp;
 class TFrmCalendar;
 class TFrmCalendarDBForm;
 class TvdCalendarManager;
@@ -52,6 +53,7 @@ protected:
 
 private:
     TvdCalendarManager* EnsureManager();
+    TFrmCalendarDBForm* MakeManager(TFrmApp& frame, QWidget& host);
     void Display(int view);
     void CloseManager();
 

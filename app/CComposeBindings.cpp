@@ -107,8 +107,8 @@ TFrmCompose* TComposeBindings::MakeComposer()
         }
     };
     AddWindowMenuItem(window);
-    if (ComposerMade)
-        ComposerMade(*window);
+    if (const auto& made = ComposerMade.Get())
+        made(*window);
     FComposers.removeAll(nullptr);
     FComposers << window;
     return window;

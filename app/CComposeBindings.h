@@ -7,6 +7,7 @@
 #include "app/IBindingUnit.h"
 #include "compose/CTemplates.h"
 #include "compose/CTextLists.h"
+#include "foundation/CBindingSlot.h"
 #include "foundation/CScopedBinding.h"
 #include "mail/model/IEmailHistory.h"
 #include "shell/IComposerService.h"
@@ -32,8 +33,9 @@ public:
 
     TTextLists TextLists;
     TtwTemplates Templates;
-    // Runs for each compose window made, before it is shown (other units add to it).
-    std::function<void(TFrmCompose&)> ComposerMade;
+    // Runs for each compose window made, before it is shown; the insert-address
+    // unit binds it, and the binding check asks it.
+    TBindingSlot<std::function<void(TFrmCompose&)>> ComposerMade{"TComposeBindings::ComposerMade"};
 
     void AddServices(TShellServices& services) override;
     void Bind(TFrmMain* main) override;

@@ -4,6 +4,7 @@
 #include "automation/CFilterEngine.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/IFolderPaneWindow.h"
+#include "mail/ui/forms/FFolderPaneRoutes.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "shell/IAutomationWindows.h"
@@ -14,7 +15,6 @@
 #include "shell/forms/FShortcuts.h"
 #include "shell/forms/FTavoConsoleHost.h"
 
-#include <QAction>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -106,31 +106,6 @@ void BindPaneToFrame(TFrmMailboxesPane& pane, TFrmApp& frame)
     });
 }
 
-// The frame's "Show &Total Messages" and "Show &Unread Messages" run the
-// pane's own column items, and carry the same check marks.
-void RouteCountColumns(TFrmMailboxesPane& pane, TFrmApp& frame, TCommandRoutes& routes)
-{
-    QPointer<TFrmMailboxesPane> guarded(&pane);
-    QPointer<TFrmApp> guardedFrame(&frame);
-    const auto sync = [guardedFrame] {
-        if (!guardedFrame || !guardedFrame->Menus)
-            return;
-        const auto& position = guardedFrame->Main().Settings.Position;
-        for (const auto& [name, on] : {std::pair{"MenuTotal", position.MbxShowTotal},
-                                       std::pair{"MenuUnread", position.MbxShowUnread}})
-            if (QAction* item = guardedFrame->Menus->Action(QLatin1String(name)))
-                item->setChecked(on);
-    };
-    for (const auto& [command, name] : {std::pair{TMenuCommand::MenuTotalClick, "ShowTotal"},
-                                        std::pair{TMenuCommand::MenuUnreadClick, "ShowUnread"}})
-        routes.Add(command, [guarded, name, sync] {
-            if (QAction* item = guarded ? guarded->PopupAction(QLatin1String(name)) : nullptr)
-                item->trigger();
-            sync();
-        });
-    sync();
-}
-
 } // namespace
 
 QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, TMailController& controller)
@@ -153,30 +128,9 @@ QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, 
         if (IAutomationWindows* windows = AutomationWindows())
             windows->SearchMessages(folder);
     };
-    QPointer<TFrmMailboxesPane> guarded(&pane);
     // The pane's commands go with the pane, or when its binding is cut.
-    auto routes = std::make_shared<TCommandRoutes>(main.Commands(), "folder pane");
-    const auto route = [&routes, guarded](TMenuCommand command, std::function<void(TFrmMailboxes&)> run) {
-        routes->Add(command, [guarded, run] {
-            if (guarded)
-                run(guarded->Logic());
-        });
-    };
-    // The new-folder commands give the visible tree the focus first.
-    const auto focused = [guarded](void (TFrmMailboxes::*command)()) {
-        return [guarded, command](TFrmMailboxes& l) {
-            if (guarded && guarded->isVisible())
-                guarded->Tree()->setFocus();
-            (l.*command)();
-        };
-    };
-    route(TMenuCommand::NewMailbox1Click, focused(&TFrmMailboxes::BtnNewMailboxClick));
-    route(TMenuCommand::NewFolder1Click, focused(&TFrmMailboxes::BtnNewFolderClick));
-    route(TMenuCommand::RenameMailbox1Click, [](TFrmMailboxes& l) { l.Rename1Click(); });
-    route(TMenuCommand::OpenMailbox1Click, [](TFrmMailboxes& l) { l.SelectMailboxItem(); });
-    RouteCountColumns(pane, frame, *routes);
-    route(TMenuCommand::RefreshListofMailboxes1Click, [](TFrmMailboxes& l) { l.Refresh1Click(); });
-    route(TMenuCommand::Properties1Click, [](TFrmMailboxes& l) { l.Properties1Click(); });
+    auto routes = std::make_shared<TFolderPaneRoutes>(pane, frame);
+    QPointer<TFrmMailboxesPane> guarded(&pane);
     controller.UnTagSelectedFolder = [guarded] {
         if (guarded)
             TFrmMailboxes::UnTagMailbox(guarded->SelectedRow());
@@ -188,6 +142,6 @@ QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, 
     return QObject::connect(&pane, &QObject::destroyed, [&controller, routes] {
         controller.UnTagSelectedFolder = nullptr;
         controller.OpenThroughTree = nullptr;
-        routes->Reset(nullptr);
+        routes->Drop();
     });
 }

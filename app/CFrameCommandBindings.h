@@ -1,11 +1,14 @@
-// The frame's own operations as menu commands of the switchboard, so the
-// program links, scripts and buttons that name them reach the frame: the
-// Today page, the QuickGuide, the side-bar toggles, the toolbar and the
-// cancel of network work; the script slots and the scripts menu; the filter
-// and script windows; the about box.
+// The frame's route sets: the frame's own commands (views, side bars, the
+// toolbar, the about box, the privacy sheet, the network's cancel and online
+// switch, help, Refresh), the automation's (scripts, the filter and script
+// windows, the filters run by hand) and "Email Support" with its screenshot.
 #pragma once
 #include "app/IBindingUnit.h"
+#include "automation/CAutomationRoutes.h"
 #include "shell/CCommandRouter.h"
+#include "shell/forms/FFrameRoutes.h"
+
+#include <optional>
 
 class TAutomationBindings;
 class TFormUiServices;
@@ -18,15 +21,12 @@ public:
     {
     }
 
-    // Binds into the mail controller bound as the command targets.
     void Bind(TFrmMain* main) override;
 
 private:
-    void RouteScripts(TFrmMain& main);
-    void RouteAutomationWindows();
-    void RouteRefresh(TFrmMain& main);
-
     TFormUiServices& FUi;
     const TAutomationBindings& FAutomation;
-    TCommandRoutes FRoutes{"frame"};
+    std::optional<TFrameRoutes> FFrameRoutes;
+    std::optional<TAutomationRoutes> FAutomationRoutes;
+    TCommandRoutes FSupportRoutes{"mail"};
 };

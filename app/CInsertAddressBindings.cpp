@@ -31,21 +31,16 @@ TInsertAddressBindings::~TInsertAddressBindings()
     Bind(nullptr);
 }
 
-int TInsertAddressBindings::FRouted = 0;
-
 void TInsertAddressBindings::Bind(TFrmMain* main)
 {
-    if (FMain)
-        --FRouted;
     FMain = main;
     if (!main) {
-        FCompose.ComposerMade = nullptr;
+        FCompose.ComposerMade.Set(nullptr);
         if (TFrmInsertAddress* popup = TFrmInsertAddress::Instance())
             popup->close();
         return;
     }
-    ++FRouted;
-    FCompose.ComposerMade = [this](TFrmCompose& window) { WireButtons(window); };
+    FCompose.ComposerMade.Set([this](TFrmCompose& window) { WireButtons(window); });
 }
 
 void TInsertAddressBindings::WireButtons(TFrmCompose& window)

@@ -19,8 +19,6 @@ public:
     ~TInsertAddressBindings() override;
 
     void Bind(TFrmMain* main) override;
-    // Whether a bound unit wires composers now (for the program's binding check).
-    static bool Routed() { return FRouted > 0; }
 
 private:
     void WireButtons(TFrmCompose& window);
@@ -29,5 +27,4 @@ private:
     TContactsBindings& FContacts;
     TComposeBindings& FCompose;
     TFrmMain* FMain = nullptr;
-    static int FRouted;
 };

@@ -21,7 +21,9 @@
 #include "mail/ui/forms/FIndexPopup.h"
 #include "mail/ui/forms/FKeyWatch.h"
 #include "mail/ui/forms/FMailboxesPane.h"
+#include "mail/ui/forms/FListEditRoutes.h"
 #include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FMessageWindowRoutes.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CPaneLayout.h"
@@ -37,19 +39,13 @@
 #include "shell/forms/FUiServices.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QItemSelectionModel>
-#include <QPointer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <optional>
 
 class TMessageWindowsBinding : public TScopedBinding<SetMessageWindowOpener> {
 public:
@@ -110,10 +106,8 @@ struct TMailUiBindings::TBound {
     explicit TBound(TFrmMain& main)
         : Controller(main), Targets(&Controller), Console(main, Controller), ConsoleBinding(&Console),
           Junk(Controller), JunkService(dynamic_cast<TJunkMailService*>(main.Services().JunkMail)),
-          Selection(Controller), SelectionBinding(&Selection), Saver(Controller), Routes(main.Commands(), "mail windows")
+          Selection(Controller), SelectionBinding(&Selection), Saver(Controller)
     {
-        Routes.Add(TMenuCommand::SaveMessageToFile,
-                   [this](const TCommandSender& sender) { Saver.SaveMessageToFile(sender); });
         Controller.EscapePressed = [this] { return Keys.EscapePressed(); };
         Controller.ControlShiftHeld = [] { return TKeyWatch::ControlShiftHeld(); };
         if (JunkService)
@@ -140,8 +134,8 @@ struct TMailUiBindings::TBound {
     TKeyWatch Keys;
     // The message windows' commands, and those of the list pane now shown;
     // they go first.
-    TCommandRoutes Routes;
-    TCommandRoutes PaneRoutes{"message list"};
+    std::optional<TMessageWindowRoutes> WindowRoutes;
+    std::optional<TListEditRoutes> PaneRoutes;
 };
 
 TMailUiBindings::TMailUiBindings(TFormUiServices& ui) : FUi(ui), FOtherPanes(ui.CreatePane.Function())
@@ -170,7 +164,10 @@ void TMailUiBindings::Bind(TFrmMain* main)
         return;
     FBound = std::make_unique<TBound>(*main);
     FUi.OnShownMailbox = [this] { return FBound->Controller.ShownMailbox(); };
-    RouteMessageWindowCommands(FBound->Controller);
+    FBound->WindowRoutes.emplace(FBound->Controller, FUi, FBound->Saver,
+                                 TMessageWindowRoutes::TWindows{
+                                     [this](const TCommandSender& sender) { return MessageWindowOf(sender); },
+                                     [this] { return MessageWindows(); }});
     FBound->Saver.AskFileName = [this](const QString& folder, const QString& name, bool asText) {
         return AskSaveMessageFile(FUi.Frame(), folder, name, asText);
     };
@@ -181,93 +178,6 @@ TFrmMsg* TMailUiBindings::MessageWindowOf(const TCommandSender& sender) const
     if (TFrmMsg* window = FMessageWindows ? FMessageWindows->WindowOf(sender.Form) : nullptr)
         return window;
     return FPreview ? FPreview->Form() : nullptr;
-}
-
-void TMailUiBindings::RouteMessageWindowCommands(TMailController& controller)
-{
-    const auto route = [&](TMenuCommand command, void (TFrmMsg::*routine)()) {
-        FBound->Routes.Add(command, [this, routine](const TCommandSender& sender) {
-            if (TFrmMsg* window = MessageWindowOf(sender))
-                (window->*routine)();
-        });
-    };
-    route(TMenuCommand::MenuImageToggleClick, &TFrmMsg::BtnDownloadImagesClick);
-    route(TMenuCommand::MenuSanitizeClick, &TFrmMsg::BtnSanitizeClick);
-    route(TMenuCommand::MenuStripHTMLClick, &TFrmMsg::BtnStripHTMLClick);
-    route(TMenuCommand::OpenMessageInBrowser, &TFrmMsg::OpenMessageInBrowser);
-    route(TMenuCommand::ShowMessageOptions1Click, &TFrmMsg::ShowOptionsPopup);
-    route(TMenuCommand::PnlAttachTitleClick, &TFrmMsg::OpenAttachmentsFolder);
-    // The three items of "Message Headers Display" carry the mode as their tag.
-    FBound->Routes.Add(TMenuCommand::FullHeadersMenuClick, [this](const TCommandSender& sender) {
-        if (TMailController* mail = Controller())
-            mail->SetHeadersState(sender, sender.Form ? sender.Form->property("Tag").toInt() : 1);
-    });
-    FBound->Routes.Add(TMenuCommand::ViewAttachments1Click, [this](const TCommandSender& sender) {
-        TMailController* mail = Controller();
-        if (!mail)
-            return;
-        bool& shown = mail->Main().Settings.Mail.ViewAttach;
-        shown = !shown;
-        if (QAction* item = FUi.Frame() && FUi.Frame()->Menus ? FUi.Frame()->Menus->Action(QStringLiteral("ViewAttachments1")) : nullptr)
-            item->setChecked(shown);
-        if (TFrmMsg* window = MessageWindowOf(sender))
-            window->ViewAttachmentsChanged();
-    });
-    // "Show Index Status Bar": the list's own status strip.
-    FBound->Routes.Add(TMenuCommand::MenuIndexStatusClick, [this](const TCommandSender&) {
-        TMailController* mail = Controller();
-        if (!mail)
-            return;
-        bool& shown = mail->Main().Settings.Program.IndexStatus;
-        shown = !shown;
-        if (QAction* item = FUi.Frame() && FUi.Frame()->Menus ? FUi.Frame()->Menus->Action(QStringLiteral("MenuIndexStatus")) : nullptr)
-            item->setChecked(shown);
-        if (FWindows)
-            FWindows->ShowStatusStrip(shown);
-        mail->UpdateStatusBar();
-    });
-    // The number after "tavomessagepart:"; not a number or 0: nothing.
-    controller.OnMessagePartLink = [this](const QString& text, const TCommandSender& sender) {
-        const int number = text.trimmed().toInt();
-        if (TFrmMsg* window = number > 0 ? MessageWindowOf(sender) : nullptr)
-            window->ClickOnPart(number, QCursor::pos());
-    };
-    // "tavodecrypt:" and "&Decrypt Message for Reading": the window asks for the password.
-    controller.OnDecryptLink = [this](const TCommandSender& sender) {
-        if (TFrmMsg* window = MessageWindowOf(sender))
-            window->DecryptMessage(true);
-    };
-    FBound->Routes.Add(TMenuCommand::DecryptReadMenuClick, controller.OnDecryptLink);
-    // "Instant Reply" enters the panel of the preview (or the window that
-    // asked); "Show Instant Reply" shows or hides every window's panel.
-    FBound->Routes.Add(TMenuCommand::InstantReply1Click, [this](const TCommandSender& sender) {
-        if (TFrmMsg* window = MessageWindowOf(sender))
-            window->InstantReply1Click();
-    });
-    FBound->Routes.Add(TMenuCommand::MenuInstantReplyClick, [this](const TCommandSender&) {
-        TMailController* mail = Controller();
-        if (!mail)
-            return;
-        bool& shown = mail->Main().Settings.Program.ShowInstantReply;
-        shown = !shown;
-        if (QAction* item = FUi.Frame() && FUi.Frame()->Menus ? FUi.Frame()->Menus->Action(QStringLiteral("MenuInstantReply")) : nullptr)
-            item->setChecked(shown);
-        QList<TFrmMsg*> windows = FMessageWindows ? FMessageWindows->Windows() : QList<TFrmMsg*>();
-        if (FPreview && FPreview->Form())
-            windows << FPreview->Form();
-        for (TFrmMsg* window : std::as_const(windows))
-            window->ShowInstantPanelFor(window->CommandItem());
-    });
-    // "Search Within Message...": the preview shown, the popup down to its find line.
-    FBound->Routes.Add(TMenuCommand::MenuSearchMessageClick, [this](const TCommandSender& sender) {
-        TMailController* mail = Controller();
-        if (FWindows && mail && !FWindows->PreviewShown())
-            mail->PreviewMenuClick();
-        if (TFrmMsg* window = MessageWindowOf(sender)) {
-            window->ShowOptionsPopup();
-            window->ShrinkOptionsPopup();
-        }
-    });
 }
 
 void TMailUiBindings::CheckSwitchItems() const
@@ -314,7 +224,8 @@ void TMailUiBindings::CreateMessageList(TFrmApp& frame, TFolderTreeView& tree)
     FEnabledButtons = std::make_unique<TEnabledButtonsWatch>(frame, *pane);
     TFrmMain& main = frame.Main();
     FollowMouseFocus(pane->View(), [&main] { return main.Settings.Program.ActiveFocus; });
-    RouteEditCommands(*pane);
+    if (TMailController* controller = Controller())
+        FBound->PaneRoutes.emplace(*controller, *pane, [this] { return FPreview ? FPreview->Form() : nullptr; });
     FWindows->SetIndexOrientation(false, nullptr);
     ShowListSettings(frame);
     WatchListSurroundings(frame, *pane);
@@ -461,91 +372,6 @@ void TMailUiBindings::MessageListGone()
     FMessageWindowsBinding.reset();
     FMessageWindows.reset();
     FPreview.reset();
-}
-
-namespace {
-
-// The message window (or preview pane) whose page viewer has the keyboard focus.
-TFrmMsg* MessageWindowOfFocusedViewer()
-{
-    bool inViewer = false;
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        inViewer = inViewer || dynamic_cast<TMessageViewer*>(w) != nullptr;
-        if (auto* window = dynamic_cast<TFrmMsg*>(w))
-            return inViewer ? window : nullptr;
-    }
-    return nullptr;
-}
-
-// The control is the folder tree or inside it.
-bool InFolderTree(QWidget* control)
-{
-    for (QWidget* w = control; w; w = w->parentWidget())
-        if (dynamic_cast<TFrmMailboxesPane*>(w))
-            return true;
-    return false;
-}
-
-} // namespace
-
-// Edit > "Select &All" selects the page of the message window whose viewer
-// has the keyboard focus, else every row of the list; "&Invert Selection"
-// works on the list; "&Copy" takes the preview's selected text first, else
-// what has the focus: the list's messages, a viewer's selection, an edit's.
-// The routes go with the pane.
-void TMailUiBindings::RouteEditCommands(TMessageListPane& pane)
-{
-    TMailController* controller = Controller();
-    if (!controller)
-        return;
-    QPointer<TMessageListPane> guarded(&pane);
-    TCommandRoutes& routes = FBound->PaneRoutes;
-    routes.Reset(&controller->Main().Commands());
-    routes.Add(TMenuCommand::SelectAll1Click, [guarded](const TCommandSender&) {
-        if (TFrmMsg* window = MessageWindowOfFocusedViewer())
-            window->SelectAll1Click();
-        else if (guarded)
-            guarded->View()->selectAll();
-    });
-    routes.Add(TMenuCommand::InvertSelection1Click, [guarded](const TCommandSender&) {
-        if (guarded)
-            InvertRowSelection(*guarded->View());
-    });
-    routes.Add(TMenuCommand::Copy1Click, [this, guarded](const TCommandSender&) {
-        TFrmMsg* preview = FPreview ? FPreview->Form() : nullptr;
-        if (preview && FWindows && FWindows->PreviewShown() && !FWindows->PreviewSelectedText().isEmpty())
-            return preview->Copy1Click();
-        QWidget* focus = QApplication::focusWidget();
-        if (guarded && focus && guarded->isAncestorOf(focus)) {
-            if (guarded->List().SelectedCount() > 0)
-                QGuiApplication::clipboard()->setText(guarded->List().SelectedMessagesText());
-        } else if (TFrmMsg* window = MessageWindowOfFocusedViewer()) {
-            window->Copy1Click();
-        } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-            line->copy();
-        } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
-            text->copy();
-        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
-            plain->copy();
-        }
-    });
-    // Cut works on the list with the focus; Paste also from the folder tree or a viewer.
-    routes.Add(TMenuCommand::Cut1Click, [guarded](const TCommandSender&) {
-        QWidget* focus = QApplication::focusWidget();
-        if (guarded && focus && guarded->isAncestorOf(focus))
-            guarded->Popup().Cut1Click();
-    });
-    routes.Add(TMenuCommand::Paste1Click, [guarded](const TCommandSender&) {
-        QWidget* focus = QApplication::focusWidget();
-        const bool list = guarded && focus && guarded->isAncestorOf(focus);
-        const bool tree = InFolderTree(focus);
-        if (guarded && (list || tree || MessageWindowOfFocusedViewer()))
-            guarded->Popup().Paste1Click();
-    });
-    routes.Add(TMenuCommand::TagDuplicates1Click, [guarded](const TCommandSender&) {
-        if (guarded)
-            guarded->List().TagDuplicates();
-    });
 }
 
 // The "Folders" pane: the tree observes the store itself from here on, and

@@ -49,10 +49,8 @@ private:
     void ShowListSettings(TFrmApp& frame);
     void WatchListSurroundings(TFrmApp& frame, TMessageListPane& pane);
     void MessageListGone();
-    void RouteEditCommands(TMessageListPane& pane);
     // The frame's message-window commands: to the separate window that sent
     // them, else to the preview pane.
-    void RouteMessageWindowCommands(TMailController& controller);
     TFrmMsg* MessageWindowOf(const TCommandSender& sender) const;
     // The frame's remote-content items checked as the program's switches stand.
     void CheckSwitchItems() const;

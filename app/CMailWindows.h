@@ -64,7 +64,7 @@ public:
     void SetMessagePaneZoomed(bool zoomed) override;
     bool ListHasFocus() const override;
     void SetMenuChecked(const QString& itemName, bool checked) override;
-    void ShowStatusStrip(bool shown);
+    void ShowStatusStrip(bool shown) override;
     // The separate message windows; none: no window opens.
     void SetMessageWindows(TMessageWindows* windows) { FMessageWindows = windows; }
 

@@ -15,8 +15,6 @@
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
-int TMonthPaneBindings::FRouted = 0;
-
 TMonthPaneBindings::TMonthPaneBindings(TFormUiServices& ui, const TCalendarBindings& calendar,
                                        TCalendarManagerBindings& view)
     : FUi(ui), FCalendar(calendar), FView(view)
@@ -51,7 +49,6 @@ void TMonthPaneBindings::Bind(TFrmMain* main)
 {
     if (FBound) {
         FUi.CreatePane = std::move(FOtherPanes);
-        --FRouted;
     }
     FBound = main != nullptr;
     if (FBound) {
@@ -61,7 +58,6 @@ void TMonthPaneBindings::Bind(TFrmMain* main)
                 return CreateMonthPane(frame);
             return FOtherPanes ? FOtherPanes(section, frame) : nullptr;
         };
-        ++FRouted;
     }
     Connect();
 }

@@ -21,8 +21,6 @@ public:
 
     void Bind(TFrmMain* main) override;
     TFrmMonth* Pane() const;
-    // Whether a bound unit makes the side bar's month pane: the binding check's view of it.
-    static bool PaneRouted() { return FRouted > 0; }
 
 private:
     QWidget* CreateMonthPane(TFrmApp& frame);
@@ -35,5 +33,4 @@ private:
     std::function<QWidget*(int, TFrmApp&)> FOtherPanes;
     QPointer<QWidget> FPane; // the TFrmMonth
     bool FBound = false;
-    static int FRouted;
 };

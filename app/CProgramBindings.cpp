@@ -28,59 +28,54 @@
 #include "app/CWindowBindings.h"
 
 #include <ranges>
+#include <utility>
+
+namespace {
+
+// Adds a unit and answers it, for the later units that take it.
+template <class TUnit, class... TArgs>
+TUnit& Add(TBindingUnits& units, TArgs&&... args)
+{
+    auto unit = std::make_unique<TUnit>(std::forward<TArgs>(args)...);
+    TUnit& made = *unit;
+    units.push_back(std::move(unit));
+    return made;
+}
+
+} // namespace
 
 TBindingUnits ProgramBindingUnits(TFormUiServices& ui)
 {
     TBindingUnits units;
-    units.push_back(std::make_unique<TShellBindings>());
-    units.push_back(std::make_unique<TNetworkBindings>());
-    units.push_back(std::make_unique<TOnlineFolderBindings>());
-    auto automation = std::make_unique<TAutomationBindings>(ui);
-    // The units live and go together, so the window unit may ask the scripts one.
-    std::function<bool()> scriptRunning = [scripts = automation.get()] { return scripts->Busy(); };
-    TAutomationBindings& automationUnit = *automation;
-    const TAutomationBindings& frameScripts = automationUnit;
-    units.push_back(std::move(automation));
-    auto contacts = std::make_unique<TContactsBindings>(&ui);
-    TContactsBindings& contactsUnit = *contacts;
-    units.push_back(std::move(contacts));
-    automationUnit.UseAddressBooks(contactsUnit.Books);
-    auto compose = std::make_unique<TComposeBindings>(&ui);
-    TComposeBindings& composeUnit = *compose;
-    units.push_back(std::move(compose));
-    auto calendar = std::make_unique<TCalendarBindings>();
-    TCalendarBindings& calendarUnit = *calendar;
-    units.push_back(std::move(calendar));
-    auto mail = std::make_unique<TMailUiBindings>(ui);
-    const TMailUiBindings& mailUnit = *mail;
-    units.push_back(std::move(mail));
-    units.push_back(std::make_unique<TCalendarCommandBindings>(calendarUnit));
-    units.push_back(std::make_unique<TAccountsBindings>(ui, mailUnit));
-    auto contactsView = std::make_unique<TContactsViewBindings>(ui);
-    TContactsViewBindings& contactsViewUnit = *contactsView;
-    units.push_back(std::move(contactsView));
-    auto planner = std::make_unique<TPlannerBindings>(ui);
-    TPlannerBindings& plannerUnit = *planner;
-    units.push_back(std::move(planner));
-    units.push_back(std::make_unique<TExchangeBindings>(ui, mailUnit));
-    units.push_back(std::make_unique<TSyncBindings>(ui, calendarUnit));
-    auto calendarView = std::make_unique<TCalendarManagerBindings>(ui, calendarUnit);
-    TCalendarManagerBindings& calendarViewUnit = *calendarView;
-    units.push_back(std::move(calendarView));
-    units.push_back(std::make_unique<TMonthPaneBindings>(ui, calendarUnit, calendarViewUnit));
-    auto print = std::make_unique<TPrintBindings>(ui, &plannerUnit, &calendarViewUnit, &contactsViewUnit);
-    automationUnit.UsePrinting(*print);
-    units.push_back(std::move(print));
-    units.push_back(std::make_unique<TPimBindings>(ui, mailUnit, calendarUnit, &contactsUnit));
-    units.push_back(std::make_unique<TAddressPickerBindings>(contactsUnit));
-    units.push_back(std::make_unique<TFrameCommandBindings>(ui, frameScripts));
-    units.push_back(std::make_unique<TProgressWindowBindings>(ui));
-    units.push_back(std::make_unique<TRemoteWindowBindings>(ui));
-    units.push_back(std::make_unique<TSettingsBindings>(ui));
-    units.push_back(std::make_unique<TComposerToolsBindings>(ui, composeUnit));
-    units.push_back(std::make_unique<TInsertAddressBindings>(contactsUnit, composeUnit));
-    // Last: it makes the frame, which asks the other units' panes.
-    units.push_back(std::make_unique<TWindowBindings>(ui, std::move(scriptRunning)));
+    Add<TShellBindings>(units);
+    Add<TNetworkBindings>(units);
+    Add<TOnlineFolderBindings>(units);
+    auto& automation = Add<TAutomationBindings>(units, ui);
+    auto& contacts = Add<TContactsBindings>(units, &ui);
+    automation.UseAddressBooks(contacts.Books);
+    auto& compose = Add<TComposeBindings>(units, &ui);
+    auto& calendar = Add<TCalendarBindings>(units);
+    const auto& mail = Add<TMailUiBindings>(units, ui);
+    Add<TCalendarCommandBindings>(units, calendar);
+    Add<TAccountsBindings>(units, ui, mail);
+    auto& contactsView = Add<TContactsViewBindings>(units, ui);
+    auto& planner = Add<TPlannerBindings>(units, ui);
+    Add<TExchangeBindings>(units, ui, mail);
+    Add<TSyncBindings>(units, ui, calendar);
+    auto& calendarView = Add<TCalendarManagerBindings>(units, ui, calendar);
+    Add<TMonthPaneBindings>(units, ui, calendar, calendarView);
+    automation.UsePrinting(Add<TPrintBindings>(units, ui, &planner, &calendarView, &contactsView));
+    Add<TPimBindings>(units, ui, mail, calendar, &contacts);
+    Add<TAddressPickerBindings>(units, contacts);
+    Add<TFrameCommandBindings>(units, ui, automation);
+    Add<TProgressWindowBindings>(units, ui);
+    Add<TRemoteWindowBindings>(units, ui);
+    Add<TSettingsBindings>(units, ui);
+    Add<TComposerToolsBindings>(units, ui, compose);
+    Add<TInsertAddressBindings>(units, contacts, compose);
+    // Last: it makes the frame, which asks the other units' panes. The units
+    // live and go together, so it may ask the scripts one.
+    Add<TWindowBindings>(units, ui, [&automation] { return automation.Busy(); });
     return units;
 }
 

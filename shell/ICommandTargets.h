@@ -107,6 +107,9 @@ public:
 
     virtual void RefreshOnlineFolder(const QString& accountName) = 0;
     virtual void StopOnlineFolder(const QString& accountName) = 0;
+    // Reads the index of the server folder the list shows again; false when
+    // the list shows a local folder or none.
+    virtual bool RefreshShownServerFolder() = 0;
 
     virtual void BringMainToFront() = 0;
     virtual void NextWindow(const TCommandSender& sender) = 0;

@@ -6,8 +6,6 @@
 #include "WholeProgramTest.h"
 #include "shell/tests/support/ControllerTestSupport.h"
 
-#include "app/CInsertAddressBindings.h"
-#include "app/CMonthPaneBindings.h"
 #include "app/CNetworkBindings.h"
 #include "app/CProgramBindings.h"
 #include "foundation/CBindingSlot.h"
@@ -62,10 +60,8 @@ QStringList UnboundSeams(const TShellServices& services, const TFormUiServices& 
         {"the tasks view", router.CanRun(TMenuCommand::OpenTasks)},
         {"the calendar view", router.CanRun(TMenuCommand::OpenCalendar)},
         {"the planner view", router.CanRun(TMenuCommand::OpenPlanner)},
-        {"the side bar's month pane", TMonthPaneBindings::PaneRouted()},
         {"the print command that follows the view",
          router.Owner(TMenuCommand::PrintwithPreview1Click) == QLatin1String("print")},
-        {"the composer's Insert Addresses pop-up", TInsertAddressBindings::Routed()},
         {"the notes and diaries", router.CanRun(TMenuCommand::NewNote)},
     };
     QStringList unbound = services.AbsentServices();

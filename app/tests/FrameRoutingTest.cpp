@@ -3,6 +3,7 @@
 // lands removes its rows; the check refuses a row whose command runs already.
 #include "WholeProgramTest.h"
 
+#include "app/CFrameCommandBindings.h"
 #include "app/CPlannerBindings.h"
 #include "app/CPrintBindings.h"
 #include "shell/CCommandRouter.h"
@@ -76,5 +77,34 @@ TEST_F(FrameRouting, AnUnboundRouteSetIsNamedByItsCommands)
         print->Bind(&main);
         EXPECT_EQ(RoutingFaults(main.Commands()), QStringList());
         EXPECT_EQ(main.Commands().Owner(TMenuCommand::PrintwithPreview1Click), QStringLiteral("print"));
+    });
+}
+
+// The frame's own commands belong to its route set, not to mail's: without
+// the unit that makes the set, exactly they are routed nowhere.
+TEST_F(FrameRouting, TheFramesOwnCommandsGoWithItsRouteSet)
+{
+    RunProgram([this](TFrmMain& main, TFrmApp&) {
+        TFrameCommandBindings* frameCommands = Unit<TFrameCommandBindings>();
+        ASSERT_TRUE(frameCommands);
+        EXPECT_EQ(main.Commands().Owner(TMenuCommand::Contents1Click), QStringLiteral("frame"));
+        frameCommands->Bind(nullptr);
+        QStringList faults = RoutingFaults(main.Commands());
+        faults.sort();
+        QStringList expected;
+        for (TMenuCommand command :
+             {TMenuCommand::OpenToday, TMenuCommand::ShowQuickGuide, TMenuCommand::ToggleMailboxesPane,
+              TMenuCommand::Miniaddresslist1Click, TMenuCommand::ShowToolbar1Click, TMenuCommand::BtnAlphaClick,
+              TMenuCommand::PnlPrivacyTitleClick, TMenuCommand::MenuCancelClick, TMenuCommand::MenuOnlineClick,
+              TMenuCommand::Contents1Click, TMenuCommand::WebSite1Click, TMenuCommand::CheckforUpdate1Click,
+              TMenuCommand::MenuRefreshClick, TMenuCommand::RunScriptMenu, TMenuCommand::BtnUser1Click,
+              TMenuCommand::ShowScripts, TMenuCommand::MenuJunkMailClick, TMenuCommand::EditEvents,
+              TMenuCommand::Scripts1Click, TMenuCommand::SetupScriptButtons1Click, TMenuCommand::SearchMessages,
+              TMenuCommand::RunFilters, TMenuCommand::EmailSupport})
+            expected << QStringLiteral("%1 is routed nowhere").arg(QLatin1String(MenuCommandName(command)));
+        expected.sort();
+        EXPECT_EQ(faults, expected);
+        frameCommands->Bind(&main);
+        EXPECT_EQ(RoutingFaults(main.Commands()), QStringList());
     });
 }

@@ -67,9 +67,6 @@ void TMailController::RouteOwnCommands()
     own(TMenuCommand::Sendqueuedmessages1Click, [&main] { main.Services().SendQueue->SendQueued(false, [] {}); });
     own(TMenuCommand::Exit1Click, [this] { Exit1Click(); });
     own(TMenuCommand::DeleteMessage1Click, [this] { DeleteMessage1Click(); });
-    own(TMenuCommand::Contents1Click, [&main] { main.Contents1Click(); });
-    own(TMenuCommand::WebSite1Click, [&main] { main.WebSite1Click(); });
-    own(TMenuCommand::CheckforUpdate1Click, [&main] { main.CheckforUpdate1Click(); });
     own(TMenuCommand::CompressMailbox1Click, [this] { CompressMailbox1Click(); });
     own(TMenuCommand::EmptyTrash1Click, [this] { EmptySystemMailbox(mtTrash); });
     own(TMenuCommand::EmptyFoundMailbox1Click, [this] { EmptySystemMailbox(mtSearch); });

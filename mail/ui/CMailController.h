@@ -366,6 +366,7 @@ public:
     void ToggleHeaders(const TCommandSender& sender) override;
     void RefreshOnlineFolder(const QString& accountName) override;
     void StopOnlineFolder(const QString& accountName) override;
+    bool RefreshShownServerFolder() override;
     void BringMainToFront() override;
     void NextWindow(const TCommandSender& sender) override;
     void PrevWindow(const TCommandSender& sender) override;

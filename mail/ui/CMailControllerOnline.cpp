@@ -37,6 +37,15 @@ bool TMailController::GetOnlineMailboxIndex(TtwMailbox* mailbox)
     return mailbox && mailbox->Account && Online().SyncServerMailbox(mailbox);
 }
 
+bool TMailController::RefreshShownServerFolder()
+{
+    TtwMailbox* shown = ShownMailbox();
+    if (!shown || shown->StoreType == stLocal)
+        return false;
+    GetOnlineMailboxIndex(shown);
+    return true;
+}
+
 bool TMailController::ExpungeOnlineFolder(TtwMailbox* mailbox)
 {
     return mailbox && mailbox->Account && Online().Expunge(mailbox);

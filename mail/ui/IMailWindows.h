@@ -57,6 +57,8 @@ public:
     virtual void SetPreviewShown(bool shown) = 0;
     virtual TIndexItem* PreviewItem() const = 0;
     virtual void SetPreviewItem(TIndexItem* item) = 0;
+    // The list's own status strip ("Show Index Status Bar").
+    virtual void ShowStatusStrip(bool shown) { (void)shown; }
     // The text selected in the preview pane; empty when nothing is.
     virtual QString PreviewSelectedText() const { return {}; }
     virtual void ClearMessageWindow() = 0;

@@ -46,6 +46,11 @@ public:
     }
     void ToggleHeaders(const TCommandSender& s) override { Add("ToggleHeaders", {SenderName(s)}); }
     void RefreshOnlineFolder(const QString& a) override { Add("RefreshOnlineFolder", {a}); }
+    bool RefreshShownServerFolder() override
+    {
+        Add("RefreshShownServerFolder", {});
+        return false;
+    }
     void StopOnlineFolder(const QString& a) override { Add("StopOnlineFolder", {a}); }
     void BringMainToFront() override { Add("BringMainToFront"); }
     void NextWindow(const TCommandSender& s) override { Add("NextWindow", {SenderName(s)}); }
