@@ -24,7 +24,8 @@ int RunTestsWith(int argc, char** argv)
     }
     // Every temporary file of the run goes in one folder that goes with it, so
     // a child killed on purpose, or a peer it started, leaves nothing behind.
-    QTemporaryDir runTemp(QDir::tempPath() + QStringLiteral("/sorla-run-XXXXXX"));
+    // Static: it goes after the process-wide objects made later (a lock file).
+    static QTemporaryDir runTemp(QDir::tempPath() + QStringLiteral("/sorla-run-XXXXXX"));
     if (runTemp.isValid()) {
         // Peers that drop to another user must still reach their folders in it.
         QFile::setPermissions(runTemp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
