@@ -3,7 +3,7 @@
 // writes the accounts file; an "edit/account" link opens the editor alone.
 #include "app/tests/MailUiFrameTest.h"
 
-#include "app/CAccountsBindings.h"
+#include "app/mail/CAccountsBindings.h"
 #include "mail/model/CAccounts.h"
 #include "mail/ui/forms/FAccounts.h"
 #include "mail/ui/forms/FAccountsService.h"

@@ -6,9 +6,9 @@
 #include "app/tests/CalendarProgramTest.h"
 #include "app/tests/ContactBookLine.h"
 
-#include "app/CAddressPickerBindings.h"
-#include "app/CCalendarCommandBindings.h"
-#include "app/CContactsBindings.h"
+#include "app/contacts/CAddressPickerBindings.h"
+#include "app/calendar/CCalendarCommandBindings.h"
+#include "app/contacts/CContactsBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/views/forms/FvdAppointmentEditor.h"
 #include "contacts/forms/FInsertAddress.h"

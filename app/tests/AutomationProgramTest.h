@@ -3,13 +3,13 @@
 #pragma once
 #include "shell/tests/forms/FrameTestSupport.h"
 
-#include "app/CAutomationBindings.h"
-#include "app/CComposeBindings.h"
-#include "app/CContactsBindings.h"
-#include "app/CFrameCommandBindings.h"
-#include "app/CMailUiBindings.h"
-#include "app/CPrintBindings.h"
-#include "app/CWindowBindings.h"
+#include "app/automation/CAutomationBindings.h"
+#include "app/compose/CComposeBindings.h"
+#include "app/contacts/CContactsBindings.h"
+#include "app/shell/CFrameCommandBindings.h"
+#include "app/mail/CMailUiBindings.h"
+#include "app/shell/CPrintBindings.h"
+#include "app/shell/CWindowBindings.h"
 
 #include <functional>
 #include <memory>

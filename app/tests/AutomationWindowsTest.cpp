@@ -5,8 +5,8 @@
 #include "MailUiFrameTest.h"
 #include "app/tests/ContactBookLine.h"
 
-#include "app/CAutomationBindings.h"
-#include "app/CFrameCommandBindings.h"
+#include "app/automation/CAutomationBindings.h"
+#include "app/shell/CFrameCommandBindings.h"
 #include "automation/CCreateFilter.h"
 #include "automation/CFilterEngine.h"
 #include "automation/CSearchEngine.h"

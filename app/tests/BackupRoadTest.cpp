@@ -3,9 +3,9 @@
 #include "FileSubmenu.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
-#include "app/CExchangeBindings.h"
-#include "app/CFolderTabsBinding.h"
-#include "app/CMailUiBindings.h"
+#include "app/exchange/CExchangeBindings.h"
+#include "app/mail/CFolderTabsBinding.h"
+#include "app/mail/CMailUiBindings.h"
 #include "foundation/CIniFile32.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CMailController.h"

@@ -6,7 +6,7 @@
 #include "WholeProgramTest.h"
 #include "shell/tests/support/ControllerTestSupport.h"
 
-#include "app/CNetworkBindings.h"
+#include "app/mail/CNetworkBindings.h"
 #include "app/CProgramBindings.h"
 #include "foundation/CBindingSlot.h"
 #include "shell/CCommandRouter.h"

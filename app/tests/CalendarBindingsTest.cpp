@@ -1,7 +1,7 @@
 // The calendar's clock bound as the program binds it: the calendar reads the
 // controller's clock, also one the controller is given later, and the
 // machine's clock again once unbound.
-#include "app/CCalendarBindings.h"
+#include "app/calendar/CCalendarBindings.h"
 #include "calendar/views/forms/FvdCalendarDialogs.h"
 #include "shell/tests/support/ControllerTestSupport.h"
 

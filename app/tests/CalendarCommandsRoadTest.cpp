@@ -3,8 +3,8 @@
 // the calendar's file; Cancel leaves nothing.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CCalendarBindings.h"
-#include "app/CCalendarCommandBindings.h"
+#include "app/calendar/CCalendarBindings.h"
+#include "app/calendar/CCalendarCommandBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdTasks.h"

@@ -7,8 +7,8 @@
 // with dateutil expands them.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CExchangeBindings.h"
-#include "app/CPimBindings.h"
+#include "app/exchange/CExchangeBindings.h"
+#include "app/calendar/CPimBindings.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CPositionSettings.h"
 #include "calendar/model/CFrmCalendarDB.h"

@@ -4,7 +4,7 @@
 // there to the time-block editor, and "Share..." to the resource picker.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CCalendarManagerBindings.h"
+#include "app/calendar/CCalendarManagerBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdTasks.h"

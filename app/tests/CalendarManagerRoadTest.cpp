@@ -4,7 +4,7 @@
 // calendar alone; the menu's "Show Calendar" brings the day view back.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CCalendarManagerBindings.h"
+#include "app/calendar/CCalendarManagerBindings.h"
 #include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"

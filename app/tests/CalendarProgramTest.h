@@ -4,7 +4,7 @@
 #pragma once
 #include "app/tests/MailUiFrameTest.h"
 
-#include "app/CCalendarBindings.h"
+#include "app/calendar/CCalendarBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "SorlaTestPaths.h"
 

@@ -7,8 +7,8 @@
 
 #include "PeerMaildir.h"
 
-#include "app/CCalendarTransfers.h"
-#include "app/CNetworkBindings.h"
+#include "app/calendar/CCalendarTransfers.h"
+#include "app/mail/CNetworkBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/ICalendarHost.h"

@@ -6,8 +6,8 @@
 // context menu open the date and resource dialogs.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CCalendarBindings.h"
-#include "app/CCalendarManagerBindings.h"
+#include "app/calendar/CCalendarBindings.h"
+#include "app/calendar/CCalendarManagerBindings.h"
 #include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"

@@ -8,8 +8,8 @@
 #include "PeerMaildir.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
-#include "app/CMailUiBindings.h"
-#include "app/CNetworkBindings.h"
+#include "app/mail/CMailUiBindings.h"
+#include "app/mail/CNetworkBindings.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "shell/CInternalCommand.h"

@@ -2,7 +2,7 @@
 // the controller's own load and save steps: the history and shortcut files a
 // data folder holds are read at start, the history is written back by the
 // save of everything, and the message model's history hook reaches it.
-#include "app/CComposeBindings.h"
+#include "app/compose/CComposeBindings.h"
 #include "app/tests/UnitBoundController.h"
 #include "mail/model/IEmailHistory.h"
 

@@ -6,9 +6,9 @@
 #include "FileSubmenu.h"
 #include "FindWidget.h"
 
-#include "app/CComposeBindings.h"
-#include "app/CMailUiBindings.h"
-#include "app/CNetworkBindings.h"
+#include "app/compose/CComposeBindings.h"
+#include "app/mail/CMailUiBindings.h"
+#include "app/mail/CNetworkBindings.h"
 #include "app/tests/StoredMessages.h"
 #include "SorlaTestPaths.h"
 #include "compose/forms/FCompose.h"

@@ -4,8 +4,8 @@
 // message file the program is asked to show.
 #include "app/tests/MailUiFrameTest.h"
 
-#include "app/CComposeBindings.h"
-#include "app/CComposerToolsBindings.h"
+#include "app/compose/CComposeBindings.h"
+#include "app/compose/CComposerToolsBindings.h"
 #include "compose/forms/FAutoComplete.h"
 #include "compose/forms/FCompose.h"
 #include "compose/forms/FEditSig.h"

@@ -3,9 +3,9 @@
 #include "app/tests/ContactBookLine.h"
 #include "app/tests/WholeProgramTest.h"
 
-#include "app/CComposeBindings.h"
-#include "app/CContactsBindings.h"
-#include "app/CContactsViewBindings.h"
+#include "app/compose/CComposeBindings.h"
+#include "app/contacts/CContactsBindings.h"
+#include "app/contacts/CContactsViewBindings.h"
 #include "calendar/views/forms/FContacts.h"
 #include "calendar/views/forms/FvdContactGrid.h"
 #include "compose/forms/FCompose.h"

@@ -6,7 +6,7 @@
 #include "app/tests/FindWidget.h"
 #include "app/tests/WholeProgramTest.h"
 
-#include "app/CContactsBindings.h"
+#include "app/contacts/CContactsBindings.h"
 #include "contacts/forms/FAddress.h"
 #include "contacts/forms/FAddressModel.h"
 #include "mail/model/CMailbox.h"

@@ -2,7 +2,7 @@
 // own load and save steps: books named in the settings are read at start,
 // composer completion finds their contacts, the controller's address entries
 // change them, and the save of everything writes them back.
-#include "app/CContactsBindings.h"
+#include "app/contacts/CContactsBindings.h"
 #include "app/tests/UnitBoundController.h"
 #include "app/tests/ContactBookLine.h"
 #include "foundation/FtwCommon.h"

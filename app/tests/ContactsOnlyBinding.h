@@ -2,7 +2,7 @@
 // the bindings are made into contacts, bound to the frame's main object and
 // freed when the program ends.
 #pragma once
-#include "app/CContactsBindings.h"
+#include "app/contacts/CContactsBindings.h"
 #include "shell/IStartupKit.h"
 #include "shell/forms/FUiServices.h"
 

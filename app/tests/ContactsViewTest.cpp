@@ -4,11 +4,11 @@
 // the loaded books.
 #include "shell/tests/forms/FrameTestSupport.h"
 
-#include "app/CContactsBindings.h"
-#include "app/CContactsViewBindings.h"
-#include "app/CMailUiBindings.h"
-#include "app/CSettingsBindings.h"
-#include "app/CPrintBindings.h"
+#include "app/contacts/CContactsBindings.h"
+#include "app/contacts/CContactsViewBindings.h"
+#include "app/mail/CMailUiBindings.h"
+#include "app/shell/CSettingsBindings.h"
+#include "app/shell/CPrintBindings.h"
 #include "app/tests/ContactBookLine.h"
 #include "calendar/views/forms/FContacts.h"
 #include "contacts/forms/FEnterAddress.h"

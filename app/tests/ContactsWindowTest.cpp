@@ -3,9 +3,9 @@
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/tests/ContactsOnlyBinding.h"
-#include "app/CComposeBindings.h"
-#include "app/CContactsBindings.h"
-#include "app/CInsertAddressBindings.h"
+#include "app/compose/CComposeBindings.h"
+#include "app/contacts/CContactsBindings.h"
+#include "app/contacts/CInsertAddressBindings.h"
 #include "compose/forms/FCompose.h"
 #include "contacts/CAddressBook.h"
 #include "contacts/forms/FAddress.h"

@@ -3,7 +3,7 @@
 // save writes the file only after a run or an edit changed the list.
 #include "shell/tests/support/ControllerTestSupport.h"
 
-#include "app/CAutomationBindings.h"
+#include "app/automation/CAutomationBindings.h"
 #include "automation/CEvents.h"
 #include "automation/CtwFilter.h"
 #include "mail/model/CIndexItem.h"

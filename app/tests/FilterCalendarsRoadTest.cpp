@@ -2,8 +2,8 @@
 // program offers the calendars the filter may file into: the main one.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CAutomationBindings.h"
-#include "app/CFrameCommandBindings.h"
+#include "app/automation/CAutomationBindings.h"
+#include "app/shell/CFrameCommandBindings.h"
 #include "automation/CCreateFilter.h"
 #include "automation/forms/FCreateFilter.h"
 #include "calendar/model/CFrmCalendarDB.h"

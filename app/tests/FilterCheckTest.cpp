@@ -5,8 +5,8 @@
 
 #include "PeerMaildir.h"
 
-#include "app/CFilterBinding.h"
-#include "app/CNetworkBindings.h"
+#include "app/automation/CFilterBinding.h"
+#include "app/mail/CNetworkBindings.h"
 #include "automation/CFilterEngine.h"
 #include "automation/CJunkMailService.h"
 #include "mail/model/CAccounts.h"

@@ -6,8 +6,8 @@
 #include "MailUiFrameTest.h"
 #include "MessageListRows.h"
 
-#include "app/CAutomationBindings.h"
-#include "app/CFrameCommandBindings.h"
+#include "app/automation/CAutomationBindings.h"
+#include "app/shell/CFrameCommandBindings.h"
 #include "automation/CFilterEngine.h"
 #include "automation/forms/FFilters.h"
 #include "automation/forms/FJunk.h"

@@ -6,8 +6,8 @@
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/tests/ContactsOnlyBinding.h"
-#include "app/CContactsBindings.h"
-#include "app/CMailUiBindings.h"
+#include "app/contacts/CContactsBindings.h"
+#include "app/mail/CMailUiBindings.h"
 #include "contacts/forms/FAddress.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FFolderTree.h"

@@ -3,9 +3,9 @@
 // lands removes its rows; the check refuses a row whose command runs already.
 #include "WholeProgramTest.h"
 
-#include "app/CFrameCommandBindings.h"
-#include "app/CPlannerBindings.h"
-#include "app/CPrintBindings.h"
+#include "app/shell/CFrameCommandBindings.h"
+#include "app/calendar/CPlannerBindings.h"
+#include "app/shell/CPrintBindings.h"
 #include "shell/CCommandRouter.h"
 #include "shell/FMain.h"
 

@@ -7,9 +7,9 @@
 #include "FindWidget.h"
 #include "StoredMessages.h"
 
-#include "app/CContactsBindings.h"
-#include "app/CExchangeBindings.h"
-#include "app/CMailUiBindings.h"
+#include "app/contacts/CContactsBindings.h"
+#include "app/exchange/CExchangeBindings.h"
+#include "app/mail/CMailUiBindings.h"
 #include "contacts/CAddressBook.h"
 #include "contacts/CAddressBookService.h"
 #include "contacts/CAddressItem.h"

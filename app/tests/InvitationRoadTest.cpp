@@ -3,8 +3,8 @@
 // "text/calendar" mail that python3's email and icalendar read back.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CNetworkBindings.h"
-#include "app/CPimBindings.h"
+#include "app/mail/CNetworkBindings.h"
+#include "app/calendar/CPimBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdClock.h"

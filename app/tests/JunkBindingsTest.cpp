@@ -3,7 +3,7 @@
 // counts as the database operations do, and the close saves them.
 #include "shell/tests/support/ControllerTestSupport.h"
 
-#include "app/CAutomationBindings.h"
+#include "app/automation/CAutomationBindings.h"
 #include "automation/tests/JunkTestSupport.h"
 #include "foundation/CIniFile32.h"
 #include "mail/model/CIndexItem.h"

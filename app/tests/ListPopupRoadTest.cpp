@@ -3,7 +3,7 @@
 // "&Quick Filter..."; Ctrl+C in the list copies the message as mailbox text.
 #include "MailUiFrameTest.h"
 #include "MessageListRows.h"
-#include "app/CAutomationBindings.h"
+#include "app/automation/CAutomationBindings.h"
 #include "FindWidget.h"
 #include "ViewerTestSupport.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 #include "shell/tests/forms/FrameTestSupport.h"
 
-#include "app/CMailUiBindings.h"
-#include "app/CSettingsBindings.h"
+#include "app/mail/CMailUiBindings.h"
+#include "app/shell/CSettingsBindings.h"
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "FindWidget.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
-#include "app/CMailUiBindings.h"
+#include "app/mail/CMailUiBindings.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IStoreRows.h"

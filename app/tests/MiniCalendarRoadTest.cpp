@@ -3,7 +3,7 @@
 // entry opens a new one; a date set through the calendar views shows.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CCalendarManagerBindings.h"
+#include "app/calendar/CCalendarManagerBindings.h"
 #include "calendar/views/forms/FCalendar.h"
 #include "foundation/CDateTime.h"
 #include "shell/forms/FAppMenus.h"

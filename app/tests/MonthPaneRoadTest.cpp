@@ -3,9 +3,9 @@
 // calendar view on that day.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CCalendarBindings.h"
-#include "app/CCalendarManagerBindings.h"
-#include "app/CMonthPaneBindings.h"
+#include "app/calendar/CCalendarBindings.h"
+#include "app/calendar/CCalendarManagerBindings.h"
+#include "app/calendar/CMonthPaneBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdClock.h"

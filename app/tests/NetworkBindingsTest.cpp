@@ -6,7 +6,7 @@
 
 #include "PeerMaildir.h"
 
-#include "app/CNetworkBindings.h"
+#include "app/mail/CNetworkBindings.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"

@@ -7,8 +7,8 @@
 #include "StoredMessages.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
-#include "app/CComposeBindings.h"
-#include "app/CMailUiBindings.h"
+#include "app/compose/CComposeBindings.h"
+#include "app/mail/CMailUiBindings.h"
 #include "compose/forms/FCompose.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"

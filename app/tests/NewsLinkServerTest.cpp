@@ -4,7 +4,7 @@
 // newest article from the server.
 #include "UnitBoundController.h"
 
-#include "app/COnlineFolderBindings.h"
+#include "app/mail/COnlineFolderBindings.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"

@@ -5,7 +5,7 @@
 
 #include "PeerMaildir.h"
 
-#include "app/COnlineFolderBindings.h"
+#include "app/mail/COnlineFolderBindings.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"

@@ -3,9 +3,9 @@
 // list shows "In" (the restart notice follows).
 #include "shell/tests/forms/FrameTestSupport.h"
 
-#include "app/CContactsBindings.h"
-#include "app/CMailUiBindings.h"
-#include "app/CSettingsBindings.h"
+#include "app/contacts/CContactsBindings.h"
+#include "app/mail/CMailUiBindings.h"
+#include "app/shell/CSettingsBindings.h"
 #include "app/tests/ContactBookLine.h"
 #include "contacts/CAddressBook.h"
 #include "mail/model/CMailbox.h"

@@ -7,9 +7,9 @@
 #include "app/tests/ViewerTestSupport.h"
 #include "app/tests/WholeProgramTest.h"
 
-#include "app/CCalendarBindings.h"
-#include "app/CContactsBindings.h"
-#include "app/CMailUiBindings.h"
+#include "app/calendar/CCalendarBindings.h"
+#include "app/contacts/CContactsBindings.h"
+#include "app/mail/CMailUiBindings.h"
 #include "automation/forms/FFind.h"
 #include "calendar/views/CPimController.h"
 #include "mail/model/CMailbox.h"

@@ -5,7 +5,7 @@
 // coming appointments and open tasks.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CPimBindings.h"
+#include "app/calendar/CPimBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdClock.h"

@@ -3,8 +3,8 @@
 // listed in the results folder (appointments linked to the Calendar folder).
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CAutomationBindings.h"
-#include "app/CFrameCommandBindings.h"
+#include "app/automation/CAutomationBindings.h"
+#include "app/shell/CFrameCommandBindings.h"
 #include "automation/CSearchEngine.h"
 #include "automation/forms/FFind.h"
 #include "calendar/views/CPimController.h"

@@ -5,8 +5,8 @@
 // types reach "PlannerDefs.ini" through the calendar data service.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CPlannerBindings.h"
-#include "app/CPrintBindings.h"
+#include "app/calendar/CPlannerBindings.h"
+#include "app/shell/CPrintBindings.h"
 #include "calendar/views/forms/FPlanner.h"
 #include "calendar/views/forms/FvdPlannerDialogs.h"
 #include "calendar/views/forms/FvdPlannerGrid.h"

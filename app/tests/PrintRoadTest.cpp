@@ -5,8 +5,8 @@
 #include "app/tests/CalendarProgramTest.h"
 #include "app/tests/MessageListRows.h"
 
-#include "app/CCalendarManagerBindings.h"
-#include "app/CPrintBindings.h"
+#include "app/calendar/CCalendarManagerBindings.h"
+#include "app/shell/CPrintBindings.h"
 #include "calendar/model/CvdTasks.h"
 #include "calendar/model/forms/FvdEventPopupMenu.h"
 #include "calendar/views/forms/FCalendarDB.h"

@@ -3,8 +3,8 @@
 // is saved as a series.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CCalendarBindings.h"
-#include "app/CCalendarCommandBindings.h"
+#include "app/calendar/CCalendarBindings.h"
+#include "app/calendar/CCalendarCommandBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdRecurrence.h"

@@ -4,9 +4,9 @@
 #include "PeerMaildir.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
-#include "app/CMailUiBindings.h"
-#include "app/CNetworkBindings.h"
-#include "app/CRemoteWindowBindings.h"
+#include "app/mail/CMailUiBindings.h"
+#include "app/mail/CNetworkBindings.h"
+#include "app/mail/CRemoteWindowBindings.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/transport/forms/FRemoteForm.h"

@@ -5,8 +5,8 @@
 #include "AutomationProgramTest.h"
 #include "MailUiFrameTest.h"
 
-#include "app/CAutomationBindings.h"
-#include "app/CFrameCommandBindings.h"
+#include "app/automation/CAutomationBindings.h"
+#include "app/shell/CFrameCommandBindings.h"
 #include "automation/CFilterEngine.h"
 #include "automation/forms/FScripts.h"
 #include "foundation/CIniFile32.h"

@@ -7,7 +7,7 @@
 #include "ViewerTestSupport.h"
 #include "WholeProgramTest.h"
 
-#include "app/CCalendarBindings.h"
+#include "app/calendar/CCalendarBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdClock.h"

@@ -5,7 +5,7 @@
 #include "ProgramRunFixture.h"
 #include "UnitBoundController.h"
 
-#include "app/CNetworkBindings.h"
+#include "app/mail/CNetworkBindings.h"
 #include "mail/ui/CMailController.h"
 #include "shell/CInternalCommand.h"
 #include "shell/IMailStore.h"

@@ -5,7 +5,7 @@
 #include "StoredMessages.h"
 #include "WholeProgramTest.h"
 
-#include "app/CMailUiBindings.h"
+#include "app/mail/CMailUiBindings.h"
 #include "automation/forms/FFind.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CMailController.h"

@@ -4,12 +4,12 @@
 // Set&up..." shows the program printer's page set-up.
 #include "shell/tests/forms/FrameTestSupport.h"
 
-#include "app/CAutomationBindings.h"
-#include "app/CComposeBindings.h"
-#include "app/CFrameCommandBindings.h"
-#include "app/CMailUiBindings.h"
-#include "app/CNetworkBindings.h"
-#include "app/CPrintBindings.h"
+#include "app/automation/CAutomationBindings.h"
+#include "app/compose/CComposeBindings.h"
+#include "app/shell/CFrameCommandBindings.h"
+#include "app/mail/CMailUiBindings.h"
+#include "app/mail/CNetworkBindings.h"
+#include "app/shell/CPrintBindings.h"
 #include "compose/CCompose.h"
 #include "compose/forms/FCompose.h"
 #include "mail/model/CAccounts.h"

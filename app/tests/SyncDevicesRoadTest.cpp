@@ -4,9 +4,9 @@
 // folder and the player drive.
 #include "shell/tests/forms/FrameTestSupport.h"
 
-#include "app/CCalendarBindings.h"
-#include "app/CMailUiBindings.h"
-#include "app/CSyncBindings.h"
+#include "app/calendar/CCalendarBindings.h"
+#include "app/mail/CMailUiBindings.h"
+#include "app/calendar/CSyncBindings.h"
 #include "exchange/CCeFolderBackend.h"
 #include "exchange/forms/FSyncDialog.h"
 #include "shell/forms/FAppMenus.h"

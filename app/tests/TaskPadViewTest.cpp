@@ -3,8 +3,8 @@
 // opens the task editor and OK stores the task; another view closes the pad.
 #include "app/tests/CalendarProgramTest.h"
 
-#include "app/CCalendarBindings.h"
-#include "app/CCalendarManagerBindings.h"
+#include "app/calendar/CCalendarBindings.h"
+#include "app/calendar/CCalendarManagerBindings.h"
 #include "calendar/views/forms/FCalendarDB.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdClock.h"

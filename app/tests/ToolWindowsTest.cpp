@@ -5,11 +5,11 @@
 
 #include "PeerMaildir.h"
 
-#include "app/CAutomationBindings.h"
-#include "app/CFrameCommandBindings.h"
-#include "app/CMailUiBindings.h"
-#include "app/CNetworkBindings.h"
-#include "app/CProgressWindowBindings.h"
+#include "app/automation/CAutomationBindings.h"
+#include "app/shell/CFrameCommandBindings.h"
+#include "app/mail/CMailUiBindings.h"
+#include "app/mail/CNetworkBindings.h"
+#include "app/shell/CProgressWindowBindings.h"
 #include "mail/transport/FError.h"
 #include "mail/transport/forms/FErrorForm.h"
 #include "shell/IProgressTasks.h"

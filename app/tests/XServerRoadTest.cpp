@@ -5,7 +5,7 @@
 #include "StoredMessages.h"
 #include "WholeProgramTest.h"
 
-#include "app/CAutomationBindings.h"
+#include "app/automation/CAutomationBindings.h"
 #include "automation/forms/FScripts.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/model/CMailbox.h"

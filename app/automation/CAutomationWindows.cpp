@@ -1,0 +1,290 @@
+#include "app/automation/CAutomationWindows.h"
+
+#include "app/automation/CFilterBinding.h"
+#include "app/automation/CFilterSelection.h"
+#include "app/automation/CPimSearch.h"
+#include "automation/CFilterEngine.h"
+#include "automation/CEventsService.h"
+#include "automation/forms/FCreateFilter.h"
+#include "automation/forms/FEditEvent.h"
+#include "automation/forms/FEvents.h"
+#include "automation/forms/FFind.h"
+#include "foundation/CCodePages.h"
+#include "automation/forms/FFilters.h"
+#include "automation/forms/FScripts.h"
+#include "automation/forms/FJunk.h"
+#include "automation/Bayes.h"
+#include "automation/CJunkMailService.h"
+#include "contacts/CAddressBook.h"
+#include "contacts/CAddressBookService.h"
+#include "foundation/FListFillers.h"
+#include "foundation/FtwCommon.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FMailboxPickRows.h"
+#include "shell/FMain.h"
+#include "shell/ICalendarCommands.h"
+#include "shell/IFocusBox.h"
+#include "shell/IMailStore.h"
+#include "shell/IPimServices.h"
+#include "shell/CViewPages.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FUiServices.h"
+
+#include <QDateTime>
+
+TAutomationWindows::TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters, TJunkMailService& junk,
+                                       TEventsService& events)
+    : FUi(ui), FFilters(filters), FJunk(junk), FEvents(events)
+{
+}
+
+TAutomationWindows::~TAutomationWindows() { Bind(nullptr); }
+
+void TAutomationWindows::Bind(TFrmMain* main, TFrmParser* parser)
+{
+    if (FFiltersWindow)
+        delete FFiltersWindow.data();
+    if (FScriptsWindow)
+        delete FScriptsWindow.data();
+    FBinding.reset();
+    FPimBinding.reset();
+    FPimSearch.reset();
+    FMain = main;
+    FParser = parser;
+    if (!main)
+        return;
+    FBinding.emplace(this);
+    FPimSearch = std::make_unique<TPimSearch>(*main);
+    FPimBinding.emplace(FPimSearch.get());
+}
+
+namespace {
+
+// The address books and their groups ("Book/Group", as the group actions read them).
+void AddAddressBookChoices(TFrmMain& main, TFilterChoices& choices)
+{
+    const auto* service = dynamic_cast<const TAddressBookService*>(main.Services().AddressBooks);
+    if (!service)
+        return;
+    for (const TAddressBook* book : service->AddressBooks.Books) {
+        choices.Books << book->Name;
+        book->CollectGroupNames(choices.Groups, true);
+    }
+}
+
+} // namespace
+
+TFilterChoices TAutomationWindows::Choices() const
+{
+    TFilterChoices choices;
+    if (const TtwAccounts* accounts = FMain->Accounts())
+        for (int i = 0; i < accounts->Count(); ++i)
+            if (accounts->Items(i)->Enabled)
+                choices.Accounts << accounts->Items(i)->Name;
+    for (const QString& mark : FMain->Settings.Marks.Desc)
+        choices.MarkNames << mark;
+    FillScriptNames(choices.Scripts, FMain->ScriptsFolder);
+    if (ITemplates* templates = FMain->Services().Templates)
+        choices.Templates = templates->TemplateNames();
+    AddAddressBookChoices(*FMain, choices);
+    if (const ICalendarCommands* calendars = CalendarCommands())
+        choices.Calendars = calendars->ActiveCalendars();
+    AddSelectionChoices(choices);
+    return choices;
+}
+
+// The first selected message's sender, first recipient and subject are offered as values.
+void TAutomationWindows::AddSelectionChoices(TFilterChoices& choices) const
+{
+    const QList<TIndexItem*> selected = FMain->SelectedMessages ? FMain->SelectedMessages() : QList<TIndexItem*>();
+    const TIndexItem* item = selected.value(0);
+    if (!item)
+        return;
+    choices.HasSelection = true;
+    choices.SelectedSender = GetEmailAddress(item->From);
+    choices.SelectedRecipient = GetEmailAddress(item->To);
+    choices.SelectedSubject = item->Subject;
+}
+
+TAutomationHost TAutomationWindows::Host()
+{
+    TAutomationHost host;
+    if (!FMain)
+        return host;
+    TFrmMain* main = FMain;
+    host.Engine = FFilters.Current();
+    host.Program = &main->Settings.Program;
+    host.Skin = &main->Settings.Skin;
+    host.Positions = main->PositionFile();
+    host.MailFolder = main->MailFolder;
+    host.ScriptsFolder = main->ScriptsFolder;
+    host.MailboxRows = MailboxPickRows(*main);
+    host.Choices = [this] { return Choices(); };
+    // A list of links (Search, New Mail) holds no messages: no rule files mail there.
+    host.CurrentMailboxPath = [] {
+        auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+        const TtwMailbox* shown = controller ? controller->ShownMailbox() : nullptr;
+        return shown && shown->AcceptsMessages ? shown->GetPath(false, true) : QString();
+    };
+    host.CheckPrivacyPassword = [main] { return main->CheckPrivacyPassword(); };
+    host.SetJunkFilterEnabled = [main](bool enabled) { main->Settings.SetJunkFilterEnabled(enabled); };
+    host.RunFiltersOnSelection = [this](int kind) { RunFiltersOnShownSelection(FFilters.Current(), kind); };
+    host.ShowJunkMail = [this] { ShowJunkMail(); };
+    host.SaveAllInformation = [main] { main->SaveAllInformation(); };
+    host.OpenFileWithShell = [](const QString& file) {
+        if (ICommandTargets* targets = CommandTargets())
+            targets->OpenFileWithShell(file);
+    };
+    AddJunkHost(host);
+    AddScriptsHost(host);
+    return host;
+}
+
+// The junk-mail window's counts and its "learn from the selection".
+void TAutomationWindows::AddJunkHost(TAutomationHost& host)
+{
+    host.TokenCounts = [this] {
+        const TBayesDB* spam = FJunk.SpamDatabase();
+        const TBayesDB* good = FJunk.GoodDatabase();
+        return std::pair{spam ? spam->TokenCount() : 0, good ? good->TokenCount() : 0};
+    };
+    host.LearnSelected = [](bool junk) {
+        if (ICommandTargets* targets = CommandTargets())
+            targets->RunMenuCommand(junk ? TMenuCommand::MenuIsSpamClick : TMenuCommand::MenuIsNotSpamClick,
+                                    TCommandSender{TCommandSender::TKind::Frame, nullptr});
+    };
+}
+
+TFrmFilters* TAutomationWindows::FiltersWindow() const { return FFiltersWindow; }
+
+void TAutomationWindows::ShowFilters()
+{
+    if (!FMain)
+        return;
+    if (!FFiltersWindow)
+        FFiltersWindow = new TFrmFilters(Host(), FUi.Frame());
+    FFiltersWindow->show();
+    FFiltersWindow->raise();
+    FFiltersWindow->activateWindow();
+}
+
+void TAutomationWindows::ShowJunkMail()
+{
+    if (!FMain)
+        return;
+    TFrmJunk dialog(Host(), FUi.Frame());
+    dialog.exec();
+}
+
+TFrmScripts* TAutomationWindows::ScriptsWindow() const
+{
+    return FScriptsWindow;
+}
+
+void TAutomationWindows::ShowScripts()
+{
+    if (!FMain)
+        return;
+    if (!FScriptsWindow)
+        FScriptsWindow = new TFrmScripts(Host(), FUi.Frame());
+    FScriptsWindow->show();
+    FScriptsWindow->raise();
+    FScriptsWindow->activateWindow();
+}
+
+void TAutomationWindows::ShowScriptButtons()
+{
+    ShowScripts();
+    if (FScriptsWindow)
+        FScriptsWindow->PC->setCurrentWidget(FScriptsWindow->TabButtons);
+}
+
+bool TAutomationWindows::NewFilter(const QString& header, const QString& search, int listKind)
+{
+    if (!FMain)
+        return false;
+    TFrmCreateFilter dialog(Host(), FUi.Frame());
+    return dialog.NewFilter(header, search, nullptr, listKind);
+}
+
+QStringList TAutomationWindows::MailboxPaths() const
+{
+    QStringList paths;
+    if (IMailStore* store = FMain->MailStore())
+        FillMailboxList(store->LocalTree(), paths);
+    return paths;
+}
+
+void TAutomationWindows::ShowSaveError(const QString& error)
+{
+    FMain->Ui().ShowMessage(QStringLiteral("The events could not be saved: ") + error, TMessageKind::Error);
+}
+
+void TAutomationWindows::EditEvents()
+{
+    if (!FMain)
+        return;
+    TFrmEvents window(Host(), FEvents.List, MailboxPaths(), FUi.Frame());
+    window.exec();
+}
+
+bool TAutomationWindows::EditEvent(int index, bool saveNow)
+{
+    if (!FMain || index < 0 || index >= FEvents.List.Count())
+        return false;
+    TFrmEditEvent editor(Host(), MailboxPaths(), FUi.Frame());
+    editor.LoadFromEvent(*FEvents.List.Items(index));
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    editor.SaveToEvent(*FEvents.List.Items(index));
+    FEvents.List.InSync = false;
+    QString error;
+    if (saveNow && !FEvents.List.SaveToFile(&error))
+        ShowSaveError(error);
+    return true;
+}
+
+// "Current folder" is the folder the list shows when it is a mail folder, else In.
+void TAutomationWindows::SearchMessages(TtwMailbox* folder)
+{
+    IMailStore* store = FMain ? FMain->MailStore() : nullptr;
+    if (!store)
+        return;
+    auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+    TFindHost find;
+    find.Results = store->SystemMailbox(mtSearch);
+    find.LocalFolders = store->LocalTree().Mailboxes;
+    find.StartFolder = folder;
+    if (!find.StartFolder) {
+        TtwMailbox* shown = controller ? controller->ShownMailbox() : nullptr;
+        find.StartFolder = shown && shown->MailboxType <= mtJunk ? shown : store->FindMailbox(QStringLiteral("In"));
+    }
+    find.SettingsFile = FMain->DataFolder + FMain->SettingsFileName;
+    if (const IFocusBox* box = FocusBox())
+        find.FocusText = box->DisplayFocus();
+    if (const TFrmApp* frame = FUi.Frame())
+        find.View = frame->GetView();
+    find.Store = store;
+    find.DefaultAccount = FMain->Settings.Mail.DefaultAccount;
+    find.ZoneMinutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    find.SystemCodePage = CodePages::SystemCodePage();
+    // Results open as the Search folder's row opens them (the tree marks it,
+    // the list shows over any view such as Today); shown already, they load again.
+    find.ShowResults = [this, controller](TtwMailbox* results) {
+        if (!controller || !results)
+            return;
+        if (controller->ShownMailbox() != results) {
+            controller->OpenMailboxByName(results->GetPath(false));
+            return;
+        }
+        controller->OpenMailbox(results, false);
+        if (TFrmApp* frame = FUi.Frame())
+            frame->SetView(mvMessages);
+    };
+    TFrmFind window(Host(), find, FUi.Frame());
+    window.exec();
+}

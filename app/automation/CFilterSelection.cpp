@@ -1,0 +1,150 @@
+#include "app/automation/CFilterSelection.h"
+
+#include "automation/CFilterEngine.h"
+#include "foundation/IUiPrompts.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/CListItems.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/FIndex.h"
+#include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
+
+#include <functional>
+
+namespace {
+
+// The status bar's panel of the Esc hint.
+constexpr int kStatusEsc = 10;
+
+TMailController* ShownController()
+{
+    auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+    return controller && controller->MessageList() ? controller : nullptr;
+}
+
+// Runs the filters over the shown list's selection; an error ends the run
+// with a message instead of leaving through the event loop.
+void RunOverSelection(TFilterEngine* engine, const std::function<void(TFilterEngine&, IFilterSelection&)>& run)
+{
+    TMailController* controller = ShownController();
+    if (!engine || !controller)
+        return;
+    try {
+        TFilterSelection selection(*controller);
+        run(*engine, selection);
+    } catch (const std::exception& error) {
+        UiPrompts().ShowMessage(QString::fromStdString(error.what()), TMessageKind::Error);
+    }
+}
+
+} // namespace
+
+TFilterSelection::TFilterSelection(TMailController& controller) : FController(controller) {}
+
+TFilterSelection::~TFilterSelection()
+{
+    while (FUpdates > 0)
+        EndUpdate();
+    if (FLocked) {
+        LockUI(false);
+        SetStatusText(QString());
+    }
+}
+
+QList<TIndexItem*> TFilterSelection::SelectedItems()
+{
+    TFrmIndex* list = FController.MessageList();
+    return list ? list->SelectedItems() : QList<TIndexItem*>();
+}
+
+std::unique_ptr<TmsMessage> TFilterSelection::LoadMessage(TIndexItem* item)
+{
+    TtwMailbox* mailbox = MailboxOf(item);
+    if (!mailbox)
+        return nullptr;
+    auto message = std::make_unique<TmsMessage>();
+    mailbox->LoadMessage(item, message.get(), true);
+    return message;
+}
+
+TtwAccount* TFilterSelection::AccountOf(TIndexItem* item)
+{
+    TFrmMain& main = FController.Main();
+    TtwAccount* named = main.Accounts() && !item->Account.isEmpty() ? main.Accounts()->FindAccount(item->Account)
+                                                                    : nullptr;
+    return named ? named : main.DefaultAccount;
+}
+
+void TFilterSelection::DeleteItem(TIndexItem* item)
+{
+    FController.DeleteMessage(item, false, false, false, false);
+}
+
+void TFilterSelection::RefreshItem(TIndexItem* item, TmsMessage& message)
+{
+    if (TtwMailbox* mailbox = MailboxOf(item))
+        mailbox->RefillEntry(item, message);
+}
+
+void TFilterSelection::LockUI(bool locked)
+{
+    if (locked == FLocked)
+        return;
+    FLocked = locked;
+    if (locked)
+        FController.LockUI();
+    else
+        FController.UnlockUI();
+}
+
+void TFilterSelection::BeginUpdate()
+{
+    if (TFrmIndex* list = FController.MessageList()) {
+        list->BeginUpdate();
+        ++FUpdates;
+    }
+}
+
+void TFilterSelection::EndUpdate()
+{
+    if (FUpdates == 0)
+        return;
+    --FUpdates;
+    if (TFrmIndex* list = FController.MessageList())
+        list->EndUpdate();
+}
+
+void TFilterSelection::SetStatusText(const QString& text)
+{
+    FController.UpdateStatusMessage(kStatusEsc, text);
+}
+
+void TFilterSelection::ShowReport(const QString& text, bool warning)
+{
+    UiPrompts().ShowMessage(text, warning ? TMessageKind::Warning : TMessageKind::Information);
+}
+
+void TFilterSelection::SelectAfterRun(TIndexItem* kept)
+{
+    FController.UpdateStatusBar();
+    TFrmIndex* list = FController.MessageList();
+    if (!list)
+        return;
+    TIndexRow* row = kept ? list->GetTreeItem(kept) : list->GetSelectedTreeItem();
+    if (row)
+        list->SelectOnly(row);
+    FController.DisplaySelectedMessage(true);
+}
+
+void RunFiltersOnShownSelection(TFilterEngine* engine, int kind)
+{
+    RunOverSelection(engine, [kind](TFilterEngine& e, IFilterSelection& s) { e.RunFiltersOnSelection(kind, s); });
+}
+
+void RunFiltersFromMenu(TFilterEngine* engine, const QString& itemName)
+{
+    RunOverSelection(engine, [&itemName](TFilterEngine& e, IFilterSelection& s) { e.RunFilters(itemName, s); });
+}

@@ -1,0 +1,182 @@
+#include "app/compose/CComposeBindings.h"
+
+#include "app/compose/CComposeServices.h"
+#include "app/compose/CComposerWindows.h"
+#include "app/shell/CWindowMenu.h"
+#include "compose/CComposeWindow.h"
+#include "compose/CFileMessage.h"
+#include "compose/forms/FCompose.h"
+#include "foundation/CIniFile32.h"
+#include "foundation/CPositionSettings.h"
+#include "mail/ui/CMailController.h"
+#include "shell/CShellServices.h"
+#include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/forms/FUiServices.h"
+
+#include <QAction>
+#include <QMenu>
+#include "shell/forms/FWidgetSettings.h"
+
+TComposeBindings::TComposeBindings(TFormUiServices* ui) : FUi(ui) {}
+
+TComposeBindings::~TComposeBindings() { Bind(nullptr); }
+
+void TComposeBindings::AddServices(TShellServices& services)
+{
+    services.TextLists = &TextLists;
+    services.Templates = &Templates;
+}
+
+void TComposeBindings::Bind(TFrmMain* main)
+{
+    Unbind();
+    if (!main)
+        return;
+    FMain = main;
+    // Read at each change and save, so an options change counts at once.
+    TextLists.Settings = [main] {
+        const TProgramSettings& p = main->Settings.Program;
+        return THistorySettings{p.HistoryLookup, p.EmailHistoryMax, p.EmailHistoryEnc};
+    };
+    FHistory.emplace(&TextLists);
+    FServices = std::make_unique<TProgramComposeServices>(*main);
+    if (FUi) {
+        FComposerService.emplace(this);
+        // New messages go through the mail controller; what it leaves, as it stands.
+        FUi->OpenCompose = [this](const TComposeRequest& request) {
+            auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+            if (!controller || !controller->OpenComposeRequest(request))
+                OpenComposer(request);
+        };
+        FUi->CloseComposers = [this] { return CloseComposers(); };
+    }
+}
+
+void TComposeBindings::Unbind()
+{
+    FComposerService.reset();
+    if (FUi) {
+        FUi->OpenCompose = nullptr;
+        FUi->CloseComposers = nullptr;
+    }
+    // The windows work on the controller's objects: they go with it.
+    for (const QPointer<TFrmCompose>& window : std::as_const(FComposers))
+        delete window.data();
+    FComposers.clear();
+    FServices.reset();
+    FHistory.reset();
+    TextLists.Settings = nullptr;
+    FMain = nullptr;
+}
+
+TFrmCompose* TComposeBindings::MakeComposer()
+{
+    if (!FMain || !FServices)
+        return nullptr;
+    TFrmMain& main = *FMain;
+    // The unit's own lists: the ones the program's services hand out.
+    TComposeWindowSettings settings = ComposeWindowSettingsOf(main);
+    settings.TextLists = &TextLists;
+    auto* window = new TFrmCompose(*FServices, ComposeSettingsOf(main), settings);
+    window->Model().Templates = &Templates;
+    window->Positions = main.PositionFile();
+    window->OnClosing = [&main](const TComposeClosingValues& values) { ApplyClosingValues(values, main.Settings); };
+    window->OnDefaultStyle = [&main](const TDefaultMessageStyle& style) {
+        ApplyDefaultMessageStyle(style, main.Settings);
+    };
+    window->OnQuotePane = [&main](const TQuotePaneState& state) { ApplyQuotePaneState(state, main.Settings); };
+    window->OnDirectorySetting = [&main](const QString& name, const QString& folder) {
+        if (TIniFile32* positions = main.PositionFile())
+            WriteDirectorySetting(*positions, name, folder);
+    };
+    // Each composer opens where the last one was stored, and leaves the next
+    // one's place cascaded.
+    if (TIniFile32* positions = main.PositionFile()) {
+        LoadFormPosition(*positions, QStringLiteral("EditWindow"), window);
+        SaveFormPosition(*positions, QStringLiteral("EditWindow"), window, true);
+    }
+    new TComposerWindow(*window, Templates);
+    // Ctrl+F6 and its kin cycle through the program's windows.
+    window->OnSwitchWindow = [window](bool next) {
+        if (ICommandTargets* targets = CommandTargets()) {
+            const TCommandSender sender{TCommandSender::TKind::OtherForm, window};
+            next ? targets->NextWindow(sender) : targets->PrevWindow(sender);
+        }
+    };
+    AddWindowMenuItem(window);
+    if (const auto& made = ComposerMade.Get())
+        made(*window);
+    FComposers.removeAll(nullptr);
+    FComposers << window;
+    return window;
+}
+
+void TComposeBindings::AddWindowMenuItem(TFrmCompose* window)
+{
+    TFrmApp* frame = FUi ? FUi->Frame() : nullptr;
+    QMenu* menu = frame && frame->Menus ? frame->Menus->Menu(QStringLiteral("WindowMenu")) : nullptr;
+    if (!menu)
+        return;
+    QAction* item = AddOpenWindowItem(*frame, window, WindowMenuItemCaption(window->windowTitle()));
+    window->OnCaption = [item = QPointer<QAction>(item)](const QString& caption) {
+        if (item)
+            item->setText(WindowMenuItemCaption(caption));
+    };
+    QObject::connect(window, &QObject::destroyed, item, [menu = QPointer<QMenu>(menu), item] {
+        delete item;
+        if (menu)
+            menu->menuAction()->setEnabled(!menu->actions().isEmpty());
+    });
+}
+
+TFrmCompose* TComposeBindings::OpenComposer(const TComposeRequest& request)
+{
+    TFrmCompose* window = MakeComposer();
+    if (!window)
+        return nullptr;
+    TComposeModel& model = window->Model();
+    if (!request.EditFile.isEmpty())
+        model.OpenFile(request.EditFile);
+    if (!request.Address.isEmpty())
+        model.InitMailTo(request.Address, request.PercentDecode);
+    window->ModelToControls();
+    window->AttachFiles(request.Attachments);
+    model.EditSubjectChange();
+    window->show();
+    window->activateWindow();
+    return window;
+}
+
+QList<TFrmCompose*> TComposeBindings::Composers() const
+{
+    QList<TFrmCompose*> open;
+    for (const QPointer<TFrmCompose>& window : FComposers)
+        if (window)
+            open << window.data();
+    return open;
+}
+
+IComposerWindow* TComposeBindings::CreateComposer()
+{
+    return TComposerWindow::Of(MakeComposer());
+}
+
+QList<IComposerWindow*> TComposeBindings::OpenComposers() const
+{
+    QList<IComposerWindow*> open;
+    for (TFrmCompose* window : Composers())
+        if (TComposerWindow* composer = TComposerWindow::Of(window))
+            open << composer;
+    return open;
+}
+
+bool TComposeBindings::CloseComposers()
+{
+    for (TFrmCompose* window : Composers())
+        if (!window->CloseForProgram())
+            return false;
+    return true;
+}

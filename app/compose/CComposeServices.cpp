@@ -1,0 +1,160 @@
+#include "app/compose/CComposeServices.h"
+
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "mail/model/CMessageTemplates.h"
+#include "mail/model/IMailboxLevel.h"
+#include "mail/transport/FError.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FPrintPreview.h"
+#include "shell/CMainVariables.h"
+#include "shell/CShellServices.h"
+#include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
+#include "shell/IComposerCommands.h"
+#include "shell/IMailStore.h"
+#include "shell/IMessageFilters.h"
+#include "shell/INetworkHost.h"
+#include "shell/IPimServices.h"
+#include "shell/IProgressTasks.h"
+#include "shell/IUiServices.h"
+
+#include <QApplication>
+
+namespace {
+
+// The mail controller when it is the program's switchboard.
+TMailController* MailController()
+{
+    return dynamic_cast<TMailController*>(CommandTargets());
+}
+
+} // namespace
+
+TtwAccounts* TProgramComposeServices::Accounts() { return FMain.Accounts(); }
+
+TtwAccount* TProgramComposeServices::DefaultAccount()
+{
+    return FMain.VerifyDefaultAccount() ? FMain.DefaultAccount : nullptr;
+}
+
+TtwMailboxes* TProgramComposeServices::MailTree()
+{
+    IMailStore* store = FMain.MailStore();
+    return store ? &store->SystemTree() : nullptr;
+}
+
+TtwMailbox* TProgramComposeServices::OutMailbox() { return FMain.GetSystemMailbox(mtOut); }
+
+TtwMailbox* TProgramComposeServices::DraftMailbox() { return FMain.GetSystemMailbox(mtDraft); }
+
+void TProgramComposeServices::UpdateStatusMessage(int kind, const QString& text)
+{
+    if (TMailController* controller = MailController())
+        controller->UpdateStatusMessage(kind, text);
+    else
+        FMain.Ui().SetStatusText(kind, text);
+}
+
+void TProgramComposeServices::IndexItemChanged(TIndexItem* item, TtwMailbox* mailbox, bool refresh)
+{
+    TMailController* controller = MailController();
+    if (controller && controller->ShownMailbox() == mailbox)
+        controller->IndexItemChanged(item, refresh);
+}
+
+QString TProgramComposeServices::DisplayedThreadKey()
+{
+    TMailController* controller = MailController();
+    const IMailWindows* windows = controller ? controller->Windows() : nullptr;
+    const TIndexItem* shown = windows ? windows->PreviewItem() : nullptr;
+    return shown ? shown->GetThreadKey() : QString();
+}
+
+
+void TProgramComposeServices::DisplayMessage(TIndexItem* item, TtwMailbox* mailbox)
+{
+    TMailController* controller = MailController();
+    if (controller && controller->ShownMailbox() == mailbox)
+        controller->DisplayMessage(item, true, false);
+}
+
+// Through the mail controller when it runs: the preview lets the message go
+// and the list's counts follow.
+void TProgramComposeServices::DeleteMessage(TIndexItem* item, TtwMailbox* mailbox)
+{
+    TMailController* controller = MailController();
+    if (controller && item->Mailbox == mailbox)
+        controller->DeleteMessage(item, false, false, false, false);
+    else
+        mailbox->DeleteMessage(item);
+    mailbox->PurgeDeleted();
+    if (controller)
+        controller->UpdateStatusBar();
+}
+
+bool TProgramComposeServices::SelectForDisplay(TIndexItem* item)
+{
+    TMailController* controller = MailController();
+    return controller && controller->ShowsItem(item);
+}
+
+TIndexItem* TProgramComposeServices::GetOriginalItem(const TIndexItem& item)
+{
+    TMailController* controller = MailController();
+    TtwMailbox* shown = controller ? controller->ShownMailbox() : nullptr;
+    return shown ? shown->FindItem(item) : nullptr;
+}
+
+INetworkHost& TProgramComposeServices::NetworkHost() { return ::NetworkHost(); }
+
+IProgressTasks* TProgramComposeServices::Tasks() { return ProgressTasks(); }
+
+IMessageFilters& TProgramComposeServices::Filters() { return MessageFilters(); }
+
+void TProgramComposeServices::AnimateSendMail() { FMain.AnimateSendMail(); }
+
+void TProgramComposeServices::AnimateStop() { FMain.AnimateStop(); }
+
+// The progress window's log page, as a failed check shows it.
+void TProgramComposeServices::ShowErrorLog(bool toFront)
+{
+    if (auto* errors = dynamic_cast<TFrmErrors*>(ProgressTasks()); errors && errors->OnShowErrorLog)
+        errors->OnShowErrorLog(toFront);
+}
+
+IClock& TProgramComposeServices::Clock() { return FMain.Clock(); }
+
+bool TProgramComposeServices::FileDialogOpen() { return FMain.FileDialogOpen; }
+
+void TProgramComposeServices::TemplatesChanged()
+{
+    if (ITemplates* templates = FMain.Services().Templates)
+        templates->ScanTemplates();
+    // The scan replaced every template: an open organiser lists the new ones.
+    if (IComposerCommands* commands = ComposerCommands())
+        commands->InitTemplates();
+}
+
+void TProgramComposeServices::OpenFolder(const QString& path)
+{
+    if (ICommandTargets* targets = CommandTargets())
+        targets->ShellOpen(path);
+}
+
+void TProgramComposeServices::KeepSpellAnswer(bool proceed)
+{
+    FMain.Settings.Program.AskSpell = false;
+    FMain.Settings.Program.SpellProceed = proceed;
+}
+
+// The composer's message filled into the print template, in the print preview.
+void TProgramComposeServices::PrintPreviewMsg(TmsMessage& message)
+{
+    QStringList lines;
+    if (!BuildPrintPage(message, lines, TMainVariables(FMain)))
+        return;
+    const TProgramSettings& program = FMain.Settings.Program;
+    ShowPrintPreview(lines, {program.MessageFont, program.MessageFontSize}, QApplication::activeWindow());
+}

@@ -1,0 +1,109 @@
+#include "app/mail/CFolderTabsBinding.h"
+
+#include "mail/model/CMailbox.h"
+#include "mail/ui/CIndexModel.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "shell/FMain.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FAppTabs.h"
+
+#include <QMenu>
+
+TFolderTabsBinding::TFolderTabsBinding(TFrmApp& frame, TMessageListPane& pane,
+                                       std::function<TMailController*()> controller)
+    : QObject(&pane), FFrame(frame), FPane(pane), FController(std::move(controller)),
+      FTabs(*frame.PC,
+            [this](const QString& path) {
+                TMailController* c = FController();
+                return c ? c->GetMailbox(path) : nullptr;
+            }),
+      FBar(frame.PC), FMenu(new QMenu(frame.PC))
+{
+    FMenu->setObjectName(QStringLiteral("PopupTabs"));
+    FTabs.Loading = [&main = frame.Main()] { return main.Loading; };
+    FTabs.SetTabList(frame.Main().Settings.Program.IndexTabs);
+    if (frame.PC->count() == 0)
+        FTabs.ClearTabs();
+    frame.PC->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(frame.PC, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        FillMenu();
+        FMenu->popup(FFrame.PC->mapToGlobal(at));
+    });
+    connect(&pane.List().Model(), &QAbstractItemModel::modelReset, this, [this] { FolderOpened(); });
+}
+
+// The folder tree's rule: a folder with a tab activates it; otherwise the
+// active tab takes the folder, unless it is pinned (then another tab is used).
+void TFolderTabsBinding::FolderOpened()
+{
+    TtwMailbox* folder = FPane.List().CurrentMailbox;
+    if (!folder || !FBar || FFrame.Main().Closing)
+        return;
+    TtwMailbox* active = FFrame.PC->TabFolder(FFrame.PC->currentIndex());
+    if (active == folder)
+        return;
+    if (FTabs.GetTab(folder) >= 0 || !active || active->Sticky)
+        FTabs.AddTab(folder, true, true);
+    else
+        FTabs.ChangeTabOwner(folder);
+    FTabs.UpdateSticky(folder);
+    KeepTabList();
+}
+
+void TFolderTabsBinding::SetTabList(const QString& commaText)
+{
+    FTabs.SetTabList(commaText);
+    KeepTabList();
+}
+
+void TFolderTabsBinding::KeepTabList()
+{
+    FFrame.Main().Settings.Program.IndexTabs = FTabs.GetTabList();
+}
+
+void TFolderTabsBinding::OpenInTab(const QString& path, bool newTab)
+{
+    TMailController* controller = FController();
+    TtwMailbox* folder = controller ? controller->GetMailbox(path) : nullptr;
+    if (!folder)
+        return;
+    if (newTab)
+        FTabs.AddTab(folder, true, false);
+    controller->OpenMailboxByName(path);
+    KeepTabList();
+}
+
+void TFolderTabsBinding::FillMenu()
+{
+    FMenu->clear();
+    const auto command = [this](const QString& caption, const QString& name, std::function<void()> run) {
+        QAction* action = FMenu->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+            run();
+            KeepTabList();
+        });
+        return action;
+    };
+    command(QStringLiteral("Close Active Folder"), QStringLiteral("MenuClosePage"), [this] { FTabs.MenuClosePageClick(); });
+    command(QStringLiteral("Close Others"), QStringLiteral("CloseOthers1"), [this] { FTabs.CloseOthers1Click(); });
+    command(QStringLiteral("Close All Others"), QStringLiteral("CloseAll1"), [this] { FTabs.CloseAll1Click(); });
+    FMenu->addSeparator();
+    FTabs.UpdateSticky(FFrame.PC->TabFolder(FFrame.PC->currentIndex()));
+    QAction* pin = command(QStringLiteral("Pin This Tab"), QStringLiteral("MenuPin"), [this] { FTabs.MenuPinClick(); });
+    pin->setCheckable(true);
+    pin->setChecked(FTabs.PinChecked);
+    FMenu->addSeparator();
+    IMailStore* store = FFrame.Main().MailStore();
+    if (!store)
+        return;
+    QMenu* here = FMenu->addMenu(QStringLiteral("Open In This Tab"));
+    here->setObjectName(QStringLiteral("OpenInThisTab"));
+    TFolderTabs::AddMailboxesMenu(*here, store->LocalTree(), false, [this](const QString& path) { OpenInTab(path, false); });
+    QMenu* fresh = FMenu->addMenu(QStringLiteral("Open in New Tab"));
+    fresh->setObjectName(QStringLiteral("OpenInNewTab"));
+    TFolderTabs::AddMailboxesMenu(*fresh, store->LocalTree(), false, [this](const QString& path) { OpenInTab(path, true); });
+}

@@ -1,0 +1,309 @@
+#include "app/mail/CMessageWindows.h"
+
+#include "app/mail/CFileDrops.h"
+#include "app/shell/CWindowMenu.h"
+#include "foundation/FOpenFiles.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/ui/CIndexRows.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/CResendBuilder.h"
+#include "mail/ui/FIndex.h"
+#include "mail/ui/forms/FMessageViewer.h"
+#include "mail/ui/forms/FMsg.h"
+#include "mail/ui/forms/FPrintPreview.h"
+#include "shell/FMain.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/forms/FWidgetSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+namespace {
+
+const QString kViewWindow = QStringLiteral("ViewWindow");
+
+} // namespace
+
+TMessageWindows::TMessageWindows(TFrmApp& frame, std::function<TMailController*()> controller)
+    : FFrame(frame), FController(std::move(controller))
+{
+}
+
+TMessageWindows::~TMessageWindows()
+{
+    for (const TOpen& open : std::as_const(FOpen))
+        if (open.Window) {
+            open.Window->OnClosed = nullptr;
+            open.Window->OnCommand = nullptr;
+            open.Window->OnSwitchesChanged = nullptr;
+            open.Window->OnItemChanged = nullptr;
+            open.Window->OnInstantReply = nullptr;
+            open.Window->OnCloseOnReply = nullptr;
+            open.Window->OnAddressMenu = nullptr;
+            open.Window->OnStatus = nullptr;
+            open.Window->HighlightTerms = nullptr;
+            delete open.Window;
+        }
+}
+
+QList<TFrmMsg*> TMessageWindows::Windows() const
+{
+    QList<TFrmMsg*> windows;
+    for (const TOpen& open : FOpen)
+        if (open.Window)
+            windows << open.Window;
+    return windows;
+}
+
+TFrmMsg* TMessageWindows::WindowOf(const QObject* form) const
+{
+    for (const TOpen& open : FOpen)
+        if (open.Window && open.Window == form)
+            return open.Window;
+    return nullptr;
+}
+
+TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool readOnly)
+{
+    TFrmMain& main = FFrame.Main();
+    auto* window = new TFrmMsg(main, false);
+    window->resize(640, 480);
+    if (TIniFile32* positions = main.PositionFile()) {
+        // The next window opens 24 pixels further down and right.
+        LoadFormPosition(*positions, kViewWindow, window, true);
+        SaveFormPosition(*positions, kViewWindow, window, true);
+    }
+    window->setWindowTitle(message.Subject);
+    window->OnOpenFile = [](const QString& path) { return OpenAttachmentFile(path); };
+    HookController(*window);
+    HookOwner(*window);
+    FOpen << TOpen{window, nullptr};
+    Renumber();
+    window->show();
+    window->WriteMessage(message, item, true, readOnly);
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+// What the window asks of the mail controller while there is one.
+void TMessageWindows::HookController(TFrmMsg& w)
+{
+    TFrmMsg* window = &w;
+    window->HighlightTerms = [this] {
+        TMailController* c = FController();
+        return c ? c->FocusTerms() : QStringList();
+    };
+    window->Viewer().OnGoToNewsgroup = [this](const QString& url) {
+        if (TMailController* c = FController())
+            c->GoToNewsgroup(url);
+    };
+    window->Viewer().OnNewMessageTo = [this](const QString& url) {
+        if (TMailController* c = FController())
+            c->NewMessageTo(url);
+    };
+    TFileDropFilter::Install(window, [this](const QStringList& files) {
+        if (TMailController* c = FController())
+            c->DropFiles(files);
+    });
+    window->OnStatus = [this](int kind, const QString& text) {
+        if (TMailController* c = FController())
+            c->UpdateStatusMessage(kind, text);
+    };
+}
+
+// What the window tells this list and its owner.
+void TMessageWindows::HookOwner(TFrmMsg& w)
+{
+    TFrmMsg* window = &w;
+    window->OnClosed = [this](TFrmMsg& w) { Closed(w); };
+    window->OnCommand = [this](TFrmMsg& w, TMsgCommand command) { RunCommand(w, command); };
+    window->OnInstantReply = [this](TFrmMsg& w, const QString& text) {
+        if (OnInstantReply)
+            OnInstantReply(w, text);
+    };
+    window->OnCloseOnReply = [this](TFrmMsg& w) {
+        if (FFrame.Main().Settings.Program.CloseOnReply)
+            w.close();
+    };
+    window->OnItemChanged = [this](TIndexItem* changed) {
+        if (OnItemChanged)
+            OnItemChanged(changed);
+    };
+    window->OnAddressMenu = [this](const QString& address, const QPoint& global) {
+        if (OnAddressMenu)
+            OnAddressMenu(address, global);
+    };
+    window->OnSwitchesChanged = [this](TFrmMsg& w) {
+        if (OnSwitchesChanged)
+            OnSwitchesChanged(w);
+    };
+}
+
+QString TMessageWindows::OpenMessageWindow(TIndexItem* item, TmsMessage& message)
+{
+    return Open(item, message, false)->windowTitle();
+}
+
+void TMessageWindows::AddWindowMenuItem(const QString& caption)
+{
+    if (FOpen.isEmpty() || !FOpen.last().Window)
+        return;
+    FOpen.last().MenuItem = AddOpenWindowItem(FFrame, FOpen.last().Window, caption);
+}
+
+bool TMessageWindows::OpenFileMessageWindow(TmsMessage& message, const TFileMessageView& view)
+{
+    TFrmMsg* window = Open(nullptr, message, true);
+    window->setWindowTitle(view.Caption);
+    AddWindowMenuItem(view.MenuCaption);
+    return true;
+}
+
+void TMessageWindows::ShowPrintPreview(const QStringList& lines)
+{
+    const TProgramSettings& program = FFrame.Main().Settings.Program;
+    ::ShowPrintPreview(lines, {program.MessageFont, program.MessageFontSize}, QApplication::activeWindow());
+}
+
+void TMessageWindows::ForgetItem(const TIndexItem* item, TIndexItem* replacement)
+{
+    for (const TOpen& open : std::as_const(FOpen))
+        if (open.Window)
+            open.Window->ForgetItem(item, replacement);
+}
+
+void TMessageWindows::Renumber()
+{
+    for (int i = 0; i < FOpen.size(); ++i)
+        if (FOpen[i].Window)
+            FOpen[i].Window->setProperty("Tag", i);
+}
+
+// The window's menu item goes, the list closes up; an empty list disables the menu.
+void TMessageWindows::Closed(TFrmMsg& window)
+{
+    TFrmMain& main = FFrame.Main();
+    if (TIniFile32* positions = main.PositionFile(); positions && !window.isMaximized())
+        SaveFormPosition(*positions, kViewWindow, &window, false);
+    for (int i = FOpen.size() - 1; i >= 0; --i)
+        if (!FOpen[i].Window || FOpen[i].Window == &window) {
+            delete FOpen[i].MenuItem;
+            FOpen.removeAt(i);
+        }
+    Renumber();
+    if (QMenu* menu = FFrame.Menus ? FFrame.Menus->Menu(QStringLiteral("WindowMenu")) : nullptr)
+        menu->menuAction()->setEnabled(!menu->actions().isEmpty());
+}
+
+namespace {
+
+TResendRequest AnswerRequest(TMsgCommand command, TmsMessage& source)
+{
+    TResendRequest request;
+    request.Kind = command == TMsgCommand::Forward             ? akForward
+                   : command == TMsgCommand::ForwardAttachment ? akForwardAtt
+                   : command == TMsgCommand::Redirect          ? akRedirect
+                                                               : akReply;
+    request.ToAll = command == TMsgCommand::ReplyAll;
+    request.Source = &source;
+    return request;
+}
+
+} // namespace
+
+void TMessageWindows::RunCommand(TFrmMsg& window, TMsgCommand command)
+{
+    TMailController* controller = FController();
+    if (!controller)
+        return;
+    TFrmIndex* list = controller->MessageList();
+    // An item the list no longer holds (another folder is open) is not acted on.
+    TIndexItem* item = list && list->ItemList.contains(window.CommandItem()) ? window.CommandItem() : nullptr;
+    switch (command) {
+    case TMsgCommand::Reply:
+    case TMsgCommand::ReplyAll:
+    case TMsgCommand::Forward:
+    case TMsgCommand::ForwardAttachment:
+    case TMsgCommand::Redirect:
+        Answer(*controller, window, command, item);
+        return;
+    case TMsgCommand::Previous:
+    case TMsgCommand::Next:
+        Step(*controller, window, command == TMsgCommand::Next, item);
+        return;
+    case TMsgCommand::Save:
+    case TMsgCommand::Edit:
+        SaveOrEdit(*controller, window, command == TMsgCommand::Edit);
+        return;
+    case TMsgCommand::Delete:
+        Delete(*controller, window, item);
+        return;
+    }
+}
+
+void TMessageWindows::Answer(TMailController& controller, TFrmMsg& window, TMsgCommand command, TIndexItem* item)
+{
+    if (window.ReadOnly())
+        return;
+    const TProgramSettings& program = FFrame.Main().Settings.Program;
+    if (item && item->Unread && !program.MarkReadAuto
+        && (command == TMsgCommand::Reply || command == TMsgCommand::ReplyAll))
+        item->SetUnread(false);
+    TmsMessage source;
+    source.Assign(window.OwnMessage());
+    controller.Resend({TCommandSender::TKind::MessageWindow, &window}, AnswerRequest(command, source), item);
+    if (program.CloseOnReply)
+        window.close();
+}
+
+// The next or previous message opens in the window's place.
+void TMessageWindows::Step(TMailController& controller, TFrmMsg& window, bool forward, TIndexItem* item)
+{
+    TFrmIndex* list = controller.MessageList();
+    TIndexRow* row = RowOfItem(item);
+    if (!list || !row)
+        return;
+    list->SelectOnly(row);
+    if (!(forward ? controller.DisplayNextMessage(0, true) : controller.DisplayPreviousMessage(0, true)))
+        return;
+    if (TIniFile32* positions = FFrame.Main().PositionFile(); positions && !window.isMaximized())
+        SaveFormPosition(*positions, kViewWindow, &window, false);
+    if (TIndexItem* next = list->GetSelected(); next && next != item)
+        controller.OpenInNewWindow(next);
+    window.close();
+}
+
+void TMessageWindows::SaveOrEdit(TMailController& controller, TFrmMsg& window, bool edit)
+{
+    if (window.ReadOnly())
+        return;
+    TmsMessage copy;
+    copy.Assign(window.OwnMessage());
+    if (edit)
+        controller.OpenMessageInComposer(copy, QString(), false, false, false, false);
+    else if (SaveMessage)
+        SaveMessage(copy);
+}
+
+// The next shown message opens unless the deleted one was the last.
+void TMessageWindows::Delete(TMailController& controller, TFrmMsg& window, TIndexItem* item)
+{
+    TFrmIndex* list = controller.MessageList();
+    TIndexRow* row = RowOfItem(item);
+    if (!list || !row)
+        return;
+    bool last = true;
+    for (const TIndexRow* r = list->Rows().Next(row); r && last; r = list->Rows().Next(r))
+        last = !TIndexRows::IsShown(r);
+    list->SelectOnly(row);
+    window.ForgetItem(item);
+    controller.DeleteMessage1Click();
+    if (!FFrame.Main().Settings.Program.CloseOnReply && !last)
+        if (TIndexItem* next = list->GetSelected())
+            controller.OpenInNewWindow(next);
+    window.close();
+}

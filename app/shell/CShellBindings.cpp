@@ -1,0 +1,42 @@
+#include "app/shell/CShellBindings.h"
+
+#include "foundation/CScopedBinding.h"
+#include "foundation/CVariableSources.h"
+#include "mail/model/IMailStoreHost.h"
+#include "mail/model/IMailTreeHost.h"
+#include "shell/CMainStoreHost.h"
+#include "shell/CMainVariables.h"
+#include "shell/CProgramServices.h"
+#include "shell/CShellServices.h"
+#include "shell/FMain.h"
+
+struct TShellBindings::TBound {
+    explicit TBound(TFrmMain& main)
+        : Variables(main), Sources(&Variables), StoreHost(&main.StoreHost()), TreeHost(&main.StoreHost())
+    {
+    }
+
+    TMainVariables Variables;
+    TScopedBinding<SetVariableSources> Sources;
+    TScopedBinding<SetMailStoreHost> StoreHost;
+    TScopedBinding<SetMailTreeHost> TreeHost;
+};
+
+TShellBindings::TShellBindings() : FProgram(std::make_unique<TDesktopProgramServices>()) {}
+
+TShellBindings::~TShellBindings() = default;
+
+void TShellBindings::AddServices(TShellServices& services)
+{
+    services.Instance = FProgram.get();
+    services.Restart = FProgram.get();
+    services.Registration = FProgram.get();
+    services.UpdateCheck = FProgram.get();
+}
+
+void TShellBindings::Bind(TFrmMain* main)
+{
+    FBound.reset();
+    if (main)
+        FBound = std::make_unique<TBound>(*main);
+}
