@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,33 @@ TEST_F(DisplayJob, PartsBecomeFilesThatContentIdsFind)
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(View.Loaded.first().contains(QLatin1String("inline words")));
     EXPECT_EQ(QFile(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+}
+
+// A display goes with its window. Joining a job still writing the parts must
+// serve no event meanwhile: one served then could reach the window half torn
+// down around the display.
+TEST(DisplayJobEnd, AJobWritingItsPartsIsJoinedWithoutServingEvents)
+{
+    TRecordingView view;
+    auto display = std::make_unique<TMessageDisplay>(view);
+    auto message = MessageWithBody("parts\n");
+    // Parts large enough that writing one outlasts the join's first wait.
+    for (int i = 0; i < 2; ++i) {
+        auto* part = new TmsAttItem;
+        part->FileName = QStringLiteral("part%1.bin").arg(i);
+        part->Data = QByteArray(32 * 1024 * 1024, char('a' + i));
+        message->Attachments().Add(part);
+    }
+    const QString parts = display->PartFolder();
+    display->Show(*message, {});
+    // Its request's folder is made just before the first part is written.
+    ASSERT_TRUE(Turn([&] { return !QDir(parts).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(); }));
+    bool served = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&served] { served = true; }, Qt::QueuedConnection);
+    display.reset();
+    EXPECT_FALSE(served);
+    EXPECT_TRUE(Turn([&] { return served; }));
+    EXPECT_TRUE(view.Loaded.isEmpty());
 }
 
 TEST(BaseWithoutPage, PageNamesAreCutBack)
