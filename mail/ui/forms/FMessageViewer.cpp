@@ -59,8 +59,8 @@ TMessageViewer::TMessageViewer(QWidget* parent) : QWidget(parent)
 TMessageViewer::~TMessageViewer()
 {
     FClosing = true;
-    // Joining the threads runs queued events; the page's notices must not
-    // reach the owner, which is gone when this viewer goes as its child.
+    // The page's notices must not reach the owner, which is gone when this
+    // viewer goes as its child.
     FHtml->OnLoaded = nullptr;
     FHtml->OnHotSpotClick = nullptr;
     FHtml->OnHotSpotCovered = nullptr;
