@@ -140,7 +140,7 @@ bool TImportRunner::ImportMboxMessages(const QString& fileName, TtwMailbox* mail
     if (!writer.Finish(&error))
         failed = true;
     if (writer.Written())
-        RelistMailbox(mailbox);
+        RelistMailbox(mailbox, writer);
     return !failed || AskContinue(fileName);
 }
 

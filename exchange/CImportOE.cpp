@@ -98,7 +98,7 @@ TImportRunner::TOEImportResult TImportRunner::ImportOEFile(const QString& fileNa
     if (!writer.Finish(&appendError) && !stopped)
         stopped = !AskContinue(mailbox);
     if (writer.Written())
-        RelistMailbox(box);
+        RelistMailbox(box, writer);
     return stopped ? TOEImportResult::Stopped : TOEImportResult::Done;
 }
 

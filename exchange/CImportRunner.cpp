@@ -2,6 +2,8 @@
 // the mailbox listed again after its file grew.
 #include "exchange/CImportRunner.h"
 
+#include "exchange/CImportWriter.h"
+
 #include "foundation/CWorkerThread.h"
 #include "foundation/FProcs.h"
 #include "foundation/FTavoStream.h"
@@ -55,15 +57,18 @@ TtwMailbox* TImportRunner::TargetMailbox(const QString& target)
     return Tree.CreateMailboxFromPath(target);
 }
 
-void TImportRunner::RelistMailbox(TtwMailbox* mailbox)
+void TImportRunner::RelistMailbox(TtwMailbox* mailbox, TImportWriter& writer)
 {
-    TouchFile(mailbox->GetPath(true) + QStringLiteral(".compress"));
-    if (!mailbox->IndexLoaded)
-        return;
-    mailbox->BeginUpdate();
-    if (mailbox->UnloadIndex())
-        mailbox->LoadIndexOrCompress(false);
-    mailbox->EndUpdate();
+    const bool listed = writer.IndexWasLoaded();
+    if (listed)
+        mailbox->BeginUpdate();
+    if (!writer.IndexWritten()) {
+        TouchFile(mailbox->GetPath(true) + QStringLiteral(".compress"));
+        if (mailbox->IndexLoaded && mailbox->UnloadIndex() && listed)
+            mailbox->LoadIndexOrCompress(false);
+    }
+    if (listed)
+        mailbox->EndUpdate();
 }
 
 QString TImportRunner::MappedName(const QString& name, const TNameMap* map, int count)

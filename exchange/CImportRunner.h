@@ -13,6 +13,7 @@ class TAddressBookService;
 class TAddressItem;
 class TCancelToken;
 class TImportFieldOrder;
+class TImportWriter;
 class TMailboxAppender;
 class TtwMailbox;
 class TtwMailboxes;
@@ -95,9 +96,10 @@ private:
     // The mailbox of a relative path, made when missing; none for a path that
     // would leave the mail folder.
     TtwMailbox* TargetMailbox(const QString& target);
-    // The mailbox lists what was written to its file: the index is rebuilt
-    // from the file at its next load, at once when it is loaded now.
-    void RelistMailbox(TtwMailbox* mailbox);
+    // The mailbox lists what was written to its file: the index gets entries
+    // for it, or, when it cannot, is rebuilt by compaction at its next load
+    // (at once when it was loaded before the import).
+    void RelistMailbox(TtwMailbox* mailbox, TImportWriter& writer);
     bool ImportMboxMessages(const QString& fileName, TtwMailbox* mailbox, bool repair);
     // Calls visit for each entry of folder by name until it answers false or
     // the run is cancelled; links to folders, and to files outside the

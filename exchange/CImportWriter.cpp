@@ -27,15 +27,28 @@ TImportWriter::TImportWriter(TtwMailbox* mailbox)
     : Mailbox(mailbox),
       Direct(!mailbox->EmlStore && mailbox->StorageFormat == 0 && mailbox->EncryptionPassword.isEmpty()
              && !mailbox->Virtual),
-      Appender(mailbox->GetPath(true) + MailboxFileExtension()),
-      Size(QFileInfo(mailbox->GetPath(true) + MailboxFileExtension()).size())
+      Appender(mailbox->GetPath(true) + MailboxFileExtension())
 {
+}
+
+void TImportWriter::Start()
+{
+    Started = true;
+    WasLoaded = Mailbox->IndexLoaded;
+    // A file only compaction can index is left to it, after the import.
+    const bool loaded = Mailbox->LoadIndexWithoutCompaction();
+    Size = QFileInfo(Mailbox->GetPath(true) + MailboxFileExtension()).size();
+    int numbered = 0;
+    if (loaded && Mailbox->IndexedFileEnd(numbered) == Size)
+        IndexedEnd = Size;
 }
 
 bool TImportWriter::Append(const QByteArrayList& lines, bool escape, QString* error)
 {
     if (!Direct)
         return AddThroughStore(lines, error);
+    if (!Started)
+        Start();
     qint64 bytes = 0;
     for (const QByteArray& line : lines)
         bytes += line.size() + 2;
@@ -52,6 +65,15 @@ bool TImportWriter::Append(const QByteArrayList& lines, bool escape, QString* er
 }
 
 bool TImportWriter::Finish(QString* error) { return Appender.Finish(error); }
+
+bool TImportWriter::IndexWritten()
+{
+    if (IndexedEnd < 0 || !Mailbox->IndexLoaded || !Mailbox->IndexAppended(IndexedEnd))
+        return false;
+    if (!WasLoaded)
+        Mailbox->UnloadIndex();
+    return true;
+}
 
 bool TImportWriter::AddThroughStore(const QByteArrayList& lines, QString* error)
 {

@@ -4,6 +4,7 @@
 #include "ImportFixture.h"
 
 #include "SorlaTestPaths.h"
+#include "foundation/CRandom.h"
 
 #include <QFile>
 
@@ -28,7 +29,39 @@ QString MakePythonMbox(const QString& path, int count)
     return path;
 }
 
-class MailboxImportTest : public ImportTest {};
+class MailboxImportTest : public ImportTest {
+protected:
+    QString File(const QString& name) const { return MailFolder() + name; }
+
+    // The index a load rebuilds for a copy of a mailbox's files, its ".mbx"
+    // and the index it had before the import, with the random draws seeded
+    // as given: without an index before, by compaction (the copy's ".mbx"
+    // after it goes to compacted); with one, by reading the messages after
+    // its end one by one. Compaction would rewrite the messages indexed
+    // before, with their state in their headers.
+    QByteArray RebuiltIndex(const QByteArray& mbx, const QByteArray& index, uint32_t seed, QByteArray& compacted)
+    {
+        WriteImportFile(File(QStringLiteral("Ref.mbx")), mbx);
+        if (index.isNull())
+            WriteImportFile(File(QStringLiteral("Ref.compress")), {});
+        else
+            WriteImportFile(File(QStringLiteral("Ref.idb")), index);
+        TtwMailboxes tree;
+        tree.LoadFromDirectory(MailFolder());
+        TtwMailbox* ref = tree.FindMailbox(QStringLiteral("Ref"));
+        EXPECT_TRUE(ref);
+        if (!ref)
+            return {};
+        SorlaRandom::RandSeed() = seed;
+        EXPECT_TRUE(ref->EnsureIndexLoaded()) << qPrintable(ref->LastError);
+        ref->UnloadIndex();
+        compacted = ReadImportFile(File(QStringLiteral("Ref.mbx")));
+        const QByteArray made = ReadImportFile(File(QStringLiteral("Ref.idb")));
+        for (const QString& name : QDir(MailFolder()).entryList({QStringLiteral("Ref.*")}))
+            QFile::remove(File(name));
+        return made;
+    }
+};
 
 } // namespace
 
@@ -218,4 +251,101 @@ TEST_F(MailboxImportTest, CancelStopsBetweenMessages)
     };
     ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("many"), QStringLiteral("Part"), 2));
     EXPECT_EQ(PythonMboxCount(MailboxFile(QStringLiteral("Part"))), 2);
+}
+
+// The import leaves an index behind, so the next open reads it instead of
+// rebuilding: the same bytes a rebuild writes, for a new folder and after
+// messages indexed before, in both modes.
+TEST_F(MailboxImportTest, ImportWritesTheIndexARebuildWouldMake)
+{
+    QByteArray source;
+    for (int n = 2; n <= 30; ++n)
+        source += Message(n, n % 7 == 0 ? "Content-Type: multipart/mixed; boundary=\"b\"\r\n" : QByteArray(),
+                          n % 5 == 0 ? "Read on\r\n>From the archive\r\n" : QByteArray());
+    WriteImportFile(Source() + QStringLiteral("source"), source);
+    int n = 0;
+    for (const bool before : {false, true})
+        for (const int mode : {0, 2}) {
+            const QString target = QStringLiteral("Box%1").arg(++n);
+            SCOPED_TRACE(target.toStdString());
+            QByteArray index;
+            if (before) {
+                TtwMailbox* box = Tree.CreateMailboxFromPath(target);
+                ASSERT_TRUE(box);
+                WriteImportFile(File(target + QStringLiteral(".mbx")), Message(1));
+                ASSERT_TRUE(box->EnsureIndexLoaded());
+                ASSERT_TRUE(box->UnloadIndex());
+                index = ReadImportFile(File(target + QStringLiteral(".idb")));
+                ASSERT_FALSE(index.isEmpty());
+            }
+            SorlaRandom::RandSeed() = 4242 + n;
+            ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("source"), target, mode));
+            EXPECT_FALSE(QFileInfo::exists(File(target + QStringLiteral(".compress")))) << "no rebuild is due";
+            TtwMailbox* box = Mailbox(target);
+            ASSERT_TRUE(box);
+            EXPECT_FALSE(box->IndexLoaded) << "left unloaded, as before the import";
+            const QByteArray written = ReadImportFile(File(target + QStringLiteral(".idb")));
+            const QByteArray mbx = ReadImportFile(File(target + QStringLiteral(".mbx")));
+            QByteArray compacted;
+            EXPECT_EQ(written, RebuiltIndex(mbx, index, 4242 + n, compacted));
+            EXPECT_EQ(compacted, mbx) << "the imported file is as compaction writes it";
+            ASSERT_TRUE(box->EnsureIndexLoaded());
+            EXPECT_EQ(box->Items.size(), before ? 30 : 29);
+            EXPECT_EQ(box->Items.last()->Subject, QStringLiteral("note 30"));
+        }
+}
+
+// A crash stops the import anywhere between its first message and its index:
+// the file then holds the messages written so far, the index what it held
+// before. The next open lists every message in the file and keeps the state
+// of those indexed before; nothing is lost.
+TEST_F(MailboxImportTest, ACrashMidImportLeavesAMailboxTheNextOpenRepairs)
+{
+    const QString target = QStringLiteral("In");
+    WriteImportFile(MailboxFile(target), Message(1) + Message(2));
+    TtwMailbox* in = Mailbox(target);
+    ASSERT_TRUE(in->EnsureIndexLoaded());
+    in->Items.at(0)->Tagged = true;
+    in->Items.at(0)->Unread = false;
+    in->MarkIndexModified();
+    ASSERT_TRUE(in->UnloadIndex());
+    const QByteArray before = ReadImportFile(File(QStringLiteral("In.mbx")));
+    const QByteArray index = ReadImportFile(File(QStringLiteral("In.idb")));
+    QByteArray source;
+    for (int n = 3; n <= 7; ++n)
+        source += Message(n);
+    WriteImportFile(Source() + QStringLiteral("five"), source);
+    ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("five"), target, 0));
+    const QByteArray after = ReadImportFile(File(QStringLiteral("In.mbx")));
+    ASSERT_TRUE(after.startsWith(before));
+    const qsizetype third = after.indexOf("\r\nFrom ", before.size()) + 2;
+    struct Cut {
+        qsizetype at;
+        int listed;
+        int whole;
+        const char* why;
+    };
+    const Cut cuts[] = {
+        {before.size(), 2, 2, "nothing written yet"},
+        {before.size() + 40, 3, 2, "inside the first message: its start is listed"},
+        {third, 3, 3, "after the first message"},
+        {after.size() - 3, 7, 6, "inside the last line of the last message"},
+        {after.size(), 7, 7, "every message written, the index not yet"},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.why);
+        WriteImportFile(File(QStringLiteral("In.mbx")), after.left(cut.at));
+        WriteImportFile(File(QStringLiteral("In.idb")), index);
+        TtwMailboxes tree;
+        tree.LoadFromDirectory(MailFolder());
+        TtwMailbox* box = tree.FindMailbox(target);
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(box->EnsureIndexLoaded()) << qPrintable(box->LastError);
+        ASSERT_EQ(box->Items.size(), cut.listed);
+        EXPECT_TRUE(box->Items.at(0)->Tagged) << "the state indexed before is kept";
+        EXPECT_FALSE(box->Items.at(0)->Unread);
+        for (int n = 0; n < cut.whole; ++n)
+            EXPECT_EQ(box->Items.at(n)->Subject, QStringLiteral("note %1").arg(n + 1));
+        EXPECT_TRUE(ReadImportFile(File(QStringLiteral("In.mbx"))).startsWith(before));
+    }
 }

@@ -115,12 +115,23 @@ public:
     // Index loading, saving and compaction.
     bool EnsureIndexLoaded();
     bool LoadIndexOrCompress(bool wasteTest);
+    // The index loaded, or built by reading the file alone; false, with none
+    // loaded, where only compaction could make it.
+    bool LoadIndexWithoutCompaction();
     bool LoadIndex(bool wasteTest);
     bool SaveIndex();
     bool UnloadIndex();
     bool PurgeDeleted();
     bool RunCompress();
     bool Compress();
+    // Entries for the messages written to the file from offset from on, where
+    // the loaded index ends, made as a rebuild makes them, and the index
+    // saved; false, with nothing changed, when the index does not end there
+    // or the text is not as compaction writes it.
+    bool IndexAppended(qint64 from);
+    // The end of the last message the entries place in the file, and how many
+    // entries do.
+    qint64 IndexedFileEnd(int& numbered) const;
     // The entry of the n-th message (from 1) of the file being compacted;
     // start, when the index describes this file, is where the message begins.
     TIndexItem* MatchCompressItem(const TmsHeaders& headers, int n, qint64 start = -1);
@@ -383,6 +394,10 @@ private:
     bool IndexTail(QString* error);
     bool IndexFitsFile();
     bool IndexInPlace();
+    // Appends entries for the messages of the file from offset from on,
+    // numbered after numbered; false, with nothing appended, when that text
+    // is not as compaction writes it.
+    bool IndexFileFrom(qint64 from, int numbered);
     bool CompressFile(TIndexItems& fresh, QString& error);
     void IndexUnlistedMessageFiles(const TIndexItems& listed, TIndexItems& fresh);
     bool SetAsideUnreadableStart(qint64 length, QString& error);

@@ -335,13 +335,8 @@ bool TtwMailbox::IndexTail(QString* error)
     // the file from before a rename that the crash did not follow with a save.
     if (StorageFormat != 0 || Virtual || QFileInfo::exists(FilePath(".compress")))
         return true;
-    qint64 end = 0;
     int numbered = 0;
-    for (const TIndexItem* item : Items)
-        if (item->MsgNo > 0 && item->FileId.isEmpty()) {
-            end = qMax(end, qint64(item->Offset) + item->Length);
-            ++numbered;
-        }
+    const qint64 end = IndexedFileEnd(numbered);
     const QString mbx = FilePath(".mbx");
     const qint64 size = QFileInfo(mbx).size();
     if (size <= end)
@@ -375,6 +370,18 @@ bool TtwMailbox::IndexTail(QString* error)
     MarkIndexModified();
     SettingsChanged = true;
     return true;
+}
+
+qint64 TtwMailbox::IndexedFileEnd(int& numbered) const
+{
+    qint64 end = 0;
+    numbered = 0;
+    for (const TIndexItem* item : Items)
+        if (item->MsgNo > 0 && item->FileId.isEmpty()) {
+            end = qMax(end, qint64(item->Offset) + item->Length);
+            ++numbered;
+        }
+    return end;
 }
 
 // --- compaction ---

@@ -4,7 +4,8 @@
 // it (a message at its start, every line ended by CR LF). The file is mapped
 // and cut at separators into a few pieces per core, which the cores take in
 // turn; each message's lines are walked once, its header fields read in one
-// pass, and the entries are joined in file order.
+// pass, and the entries are joined in file order. Messages appended behind a
+// loaded index (an import) get their entries the same way from where it ends.
 #include "mail/model/CMailbox.h"
 
 #include "foundation/CSideBySide.h"
@@ -71,6 +72,11 @@ struct TPiece {
 bool AtSeparator(const char* p, const char* end)
 {
     return end - p >= 5 && p[0] == 'F' && std::memcmp(p + 1, "rom ", 4) == 0;
+}
+
+bool AfterLineBreak(const char* p, const char* start)
+{
+    return p - start >= 2 && p[-2] == '\r' && p[-1] == '\n';
 }
 
 bool AtBlankLine(const char* p, const char* end)
@@ -207,23 +213,53 @@ bool TtwMailbox::IndexInPlace()
     if (NoFiles || Virtual || Compressing || StorageFormat != 0 || !Items.isEmpty()
         || QFileInfo::exists(FilePath(".compress")))
         return false;
+    if (!IndexFileFrom(0, 0))
+        return false;
+    LastAdded = nullptr;
+    IndexLoaded = true;
+    IndexSaved = false;
+    SettingsChanged = true;
+    SaveIndex();
+    Trace(QStringLiteral(":  Items: ") + QString::number(Items.size()));
+    return true;
+}
+
+bool TtwMailbox::IndexAppended(qint64 from)
+{
+    if (NoFiles || Virtual || Compressing || StorageFormat != 0 || !IndexLoaded
+        || QFileInfo::exists(FilePath(".compress")))
+        return false;
+    int numbered = 0;
+    if (IndexedFileEnd(numbered) != from || !IndexFileFrom(from, numbered))
+        return false;
+    MarkIndexModified();
+    SettingsChanged = true;
+    return SaveIndex();
+}
+
+bool TtwMailbox::IndexFileFrom(qint64 from, int numbered)
+{
     QFile file(FilePath(".mbx"));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxMailboxFileSize)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxMailboxFileSize || file.size() < from)
         return false;
     const qint64 size = file.size();
-    uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    if (size == from)
+        return true;
+    uchar* mapped = file.map(0, size);
     const auto unmap = qScopeGuard([&] {
         if (mapped)
             file.unmap(mapped);
     });
-    const char* data = mapped ? reinterpret_cast<const char*>(mapped) : "";
-    if ((size > 0 && !mapped) || (size > 0 && std::memcmp(data, "From ", std::min<qint64>(size, 5)) != 0))
+    const char* data = reinterpret_cast<const char*>(mapped);
+    // A message before from that does not end its last line would run on
+    // into the first one after it.
+    if (!mapped || !AtSeparator(data + from, data + size) || (from > 0 && !AfterLineBreak(data + from, data)))
         return false;
     Trace(QStringLiteral(":  Indexing the mailbox file in place"));
     TColumnNames columns(*this);
-    const size_t workers = SideBySideWorkers(size_t(size), kBytesPerWorker);
+    const size_t workers = SideBySideWorkers(size_t(size - from), kBytesPerWorker);
     const std::vector<const char*> starts =
-        CutIntoPieces(data, size, qint64(workers == 1 ? 1 : workers * kJobsPerWorker));
+        CutIntoPieces(data + from, size - from, qint64(workers == 1 ? 1 : workers * kJobsPerWorker));
     const size_t pieces = starts.size() - 1;
     std::vector<TPiece> found(pieces);
     std::atomic<bool> ok = true;
@@ -246,7 +282,7 @@ bool TtwMailbox::IndexInPlace()
     // Numbers and new UIDs in file order, as compaction gives them: the UIDs
     // are drawn here in that order, one after another into one text, and
     // handed out side by side.
-    std::vector<qsizetype> firstNumber(pieces + 1, 0), firstUid(pieces + 1, 0);
+    std::vector<qsizetype> firstNumber(pieces + 1, numbered), firstUid(pieces + 1, 0);
     for (size_t i = 0; i < pieces; ++i) {
         firstNumber[i + 1] = firstNumber[i] + qsizetype(found[i].Entries.size());
         firstUid[i + 1] = firstUid[i] + found[i].WithoutUid;
@@ -265,15 +301,9 @@ bool TtwMailbox::IndexInPlace()
             entry->MsgNo = ++number;
         }
     });
-    Items.reserve(firstNumber[pieces]);
+    Items.reserve(Items.size() + firstNumber[pieces] - numbered);
     for (TPiece& piece : found)
         for (std::unique_ptr<TIndexItem>& entry : piece.Entries)
             Items.append(entry.release());
-    LastAdded = nullptr;
-    IndexLoaded = true;
-    IndexSaved = false;
-    SettingsChanged = true;
-    SaveIndex();
-    Trace(QStringLiteral(":  Items: ") + QString::number(Items.size()));
     return true;
 }

@@ -51,6 +51,26 @@ bool TtwMailbox::LoadIndexOrCompress(bool wasteTest)
     return result;
 }
 
+bool TtwMailbox::LoadIndexWithoutCompaction()
+{
+    if (NoFiles || IndexLoaded)
+        return true;
+    bool result = false;
+    try {
+        result = LoadIndex(false);
+    } catch (const std::exception&) {
+        result = false;
+    }
+    if (!result && IndexInPlace())
+        result = true;
+    if (!result && IndexLoaded) {
+        FreeAllItems();
+        IndexLoaded = false;
+    }
+    IndexOffsetsUntrusted = false;
+    return result;
+}
+
 // An index that does not describe its file is not used as it is: the file is
 // compacted, which matches the entries to the messages by their ids, keeps
 // their state, and indexes afresh what no entry describes.
