@@ -148,6 +148,8 @@ TEST_F(ImportRoad, MessagesImportsAUnixMailboxIntoTheTypedMailbox)
         });
         TtwMailbox* box = main.MailStore()->LocalTree().FindMailbox(QStringLiteral("Imported"));
         ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(QFileInfo::exists(box->GetPath(true) + QStringLiteral(".idb"))) << "indexed by the import";
+        EXPECT_FALSE(QFileInfo::exists(box->GetPath(true) + QStringLiteral(".compress"))) << "no rebuild is due";
         ASSERT_TRUE(box->EnsureIndexLoaded());
         EXPECT_EQ(box->Items.size(), 2);
         auto* pane = FindWidget<TFrmMailboxesPane>(app);
