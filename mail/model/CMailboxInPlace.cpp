@@ -19,6 +19,10 @@
 #include <QScopeGuard>
 #include <QtEndian>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -117,6 +121,46 @@ bool NextLine(const char*& p, const char* end, QByteArrayView& line)
     return true;
 }
 
+// Past the preview only line ends, separators and converted-attachment lines
+// matter: from p, a line start that is no separator, sixteen bytes at a time,
+// every LF checked to follow a CR and every CR to come before an LF, and each
+// line start after an LF looked at. p ends at the separator found, or at the
+// last line start seen, from where the caller walks the last bytes line by
+// line; false for a CR or LF out of place.
+bool SkipLines(const char*& p, const char* end, bool& converted)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    converted = converted || IsConvertedAttachmentLine(QByteArrayView(p, end - p));
+    const char* lineStart = p;
+    unsigned carriedCr = 0;
+    for (const char* q = p; end - q >= 16; q += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+        unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+        if (lfs != (((crs << 1) | carriedCr) & 0xFFFF))
+            return false;
+        carriedCr = crs >> 15;
+        for (; lfs != 0; lfs &= lfs - 1) {
+            const char* start = q + std::countr_zero(lfs) + 1;
+            lineStart = start;
+            if (AtSeparator(start, end)) {
+                p = start;
+                return true;
+            }
+            converted = converted || IsConvertedAttachmentLine(QByteArrayView(start, end - start));
+        }
+    }
+    p = lineStart;
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(end);
+    Q_UNUSED(converted);
+#endif
+    return true;
+}
+
 // The preview bytes of body lines ended by CR LF. Compaction gathers them
 // ended by CR alone; the preview drops every LF, so without a boundary to
 // look for the lines are taken as they stand.
@@ -159,13 +203,18 @@ bool IndexMessage(const char* base, const char*& p, const char* end, IIndexOwner
     qsizetype gathered = 0;
     qsizetype previewEnd = 0;
     bool converted = false;
+    while (p < end && !AtSeparator(p, end) && gathered < kPreviewBytes) {
+        if (!NextLine(p, end, line))
+            return false;
+        gathered += line.size() + 1;
+        previewEnd = p - body;
+        converted = converted || IsConvertedAttachmentLine(line);
+    }
+    if (p < end && !AtSeparator(p, end) && !SkipLines(p, end, converted))
+        return false;
     while (p < end && !AtSeparator(p, end)) {
         if (!NextLine(p, end, line))
             return false;
-        if (gathered < kPreviewBytes) {
-            gathered += line.size() + 1;
-            previewEnd = p - body;
-        }
         converted = converted || IsConvertedAttachmentLine(line);
     }
     std::unique_ptr<TIndexItem> entry(maker.Make());

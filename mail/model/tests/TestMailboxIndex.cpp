@@ -77,8 +77,19 @@ std::vector<TRebuildCase> RebuildCases()
         "From a@x d\r\nContent-Type: text/html\r\n\r\n<html><head><style>p{}</style></head>\r\n"
         "<BODY><p>one<br\r\n>two &amp; three</p>\r\n<div>four</div><td>five\r\n"
         "From a@x d\r\nSubject: invitation\r\n\r\nBEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
+    // Past the preview's first kilobyte the lines are only looked at for
+    // their ends, separators and converted attachments: lines of every
+    // length, so that line ends fall anywhere in a block of bytes.
+    QByteArray lines;
+    for (int n = 0; n < 160; ++n)
+        lines += QByteArray(n % 37, char('a' + n % 26)) + "\r\n";
+    const QByteArray longer = "From a@x d\r\nSubject: long\r\n\r\n" + lines + "attachment converted: \"C:\\b.txt\"\r\n"
+                              + lines + "From a@x d\r\nSubject: after\r\n\r\n" + lines + lines;
     return {
         {"generated", GeneratedMailbox(40), true},
+        {"past the preview", longer, true},
+        {"a lone LF past the preview", QByteArray(longer).insert(longer.size() - 300, '\n'), false},
+        {"a lone CR past the preview", QByteArray(longer).insert(longer.indexOf("attachment") - 20, '\r'), false},
         {"8-bit, HTML and calendar bodies", bodies, true},
         {"odd but in form", odd, true},
         {"in several pieces", GeneratedMailbox(6000), true},
