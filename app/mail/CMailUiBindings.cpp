@@ -24,6 +24,7 @@
 #include "mail/ui/forms/FListEditRoutes.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMessageWindowRoutes.h"
+#include "mail/ui/forms/FSupportRoutes.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CPaneLayout.h"
@@ -106,7 +107,7 @@ struct TMailUiBindings::TBound {
     explicit TBound(TFrmMain& main)
         : Controller(main), Targets(&Controller), Console(main, Controller), ConsoleBinding(&Console),
           Junk(Controller), JunkService(dynamic_cast<TJunkMailService*>(main.Services().JunkMail)),
-          Selection(Controller), SelectionBinding(&Selection), Saver(Controller)
+          Selection(Controller), SelectionBinding(&Selection), Saver(Controller), Support(Controller)
     {
         Controller.EscapePressed = [this] { return Keys.EscapePressed(); };
         Controller.ControlShiftHeld = [] { return TKeyWatch::ControlShiftHeld(); };
@@ -131,6 +132,7 @@ struct TMailUiBindings::TBound {
     TControllerSelectionCommands Selection;
     TScopedBinding<SetSelectionCommands> SelectionBinding;
     TSaveMessages Saver;
+    TSupportRoutes Support;
     TKeyWatch Keys;
     // The message windows' commands, and those of the list pane now shown;
     // they go first.

@@ -1,11 +1,10 @@
 // The frame's route sets: the frame's own commands (views, side bars, the
 // toolbar, the about box, the privacy sheet, the network's cancel and online
-// switch, help, Refresh), the automation's (scripts, the filter and script
-// windows, the filters run by hand) and "Email Support" with its screenshot.
+// switch, help, Refresh) and the automation's (scripts, the filter and
+// script windows, the filters run by hand).
 #pragma once
 #include "app/IBindingUnit.h"
 #include "automation/CAutomationRoutes.h"
-#include "shell/CCommandRouter.h"
 #include "shell/forms/FFrameRoutes.h"
 
 #include <optional>
@@ -28,5 +27,4 @@ private:
     const TAutomationBindings& FAutomation;
     std::optional<TFrameRoutes> FFrameRoutes;
     std::optional<TAutomationRoutes> FAutomationRoutes;
-    TCommandRoutes FSupportRoutes{"mail"};
 };

@@ -81,13 +81,15 @@ TEST_F(FrameRouting, AnUnboundRouteSetIsNamedByItsCommands)
 }
 
 // The frame's own commands belong to its route set, not to mail's: without
-// the unit that makes the set, exactly they are routed nowhere.
+// the unit that makes the set, exactly they are routed nowhere. Support
+// mail is mail's.
 TEST_F(FrameRouting, TheFramesOwnCommandsGoWithItsRouteSet)
 {
     RunProgram([this](TFrmMain& main, TFrmApp&) {
         TFrameCommandBindings* frameCommands = Unit<TFrameCommandBindings>();
         ASSERT_TRUE(frameCommands);
         EXPECT_EQ(main.Commands().Owner(TMenuCommand::Contents1Click), QStringLiteral("frame"));
+        EXPECT_EQ(main.Commands().Owner(TMenuCommand::EmailSupport), QStringLiteral("mail"));
         frameCommands->Bind(nullptr);
         QStringList faults = RoutingFaults(main.Commands());
         faults.sort();
@@ -100,7 +102,7 @@ TEST_F(FrameRouting, TheFramesOwnCommandsGoWithItsRouteSet)
               TMenuCommand::MenuRefreshClick, TMenuCommand::RunScriptMenu, TMenuCommand::BtnUser1Click,
               TMenuCommand::ShowScripts, TMenuCommand::MenuJunkMailClick, TMenuCommand::EditEvents,
               TMenuCommand::Scripts1Click, TMenuCommand::SetupScriptButtons1Click, TMenuCommand::SearchMessages,
-              TMenuCommand::RunFilters, TMenuCommand::EmailSupport})
+              TMenuCommand::RunFilters})
             expected << QStringLiteral("%1 is routed nowhere").arg(QLatin1String(MenuCommandName(command)));
         expected.sort();
         EXPECT_EQ(faults, expected);
