@@ -73,19 +73,30 @@ std::vector<TWorkerThread*> RunningWorkers()
     return running;
 }
 
-// Held while a call is posted and taken by the call when it runs, so that the
-// race checker sees what Qt's uninstrumented event queue already orders: the
-// poster's writes come before the call.
-std::mutex gPostLock;
+#if defined(__SANITIZE_THREAD__)
+// Held while a call is posted and taken as each event is delivered, so that
+// the race checker sees what Qt's uninstrumented event queue orders: the
+// poster's writes, and the event Qt made for them, come before the call.
+// Recursive: a finished handler, which runs under it, may post as well.
+std::recursive_mutex gPostLock;
+
+bool SeeQueued(void**)
+{
+    std::lock_guard guard(gPostLock);
+    return false;
+}
+
+[[maybe_unused]] const bool gWatchingQueue = QInternal::registerCallback(QInternal::EventNotifyCallback, SeeQueued);
+#endif
 
 template <typename Fn>
 void PostToMainThread(Fn&& fn, QObject* context = QCoreApplication::instance())
 {
+#if defined(__SANITIZE_THREAD__)
     std::lock_guard guard(gPostLock);
+#endif
     QMetaObject::invokeMethod(context, std::forward<Fn>(fn), Qt::QueuedConnection);
 }
-
-void SeePosted() { std::lock_guard guard(gPostLock); }
 
 } // namespace
 
@@ -125,6 +136,25 @@ void TCancelToken::RemoveOnCancel(int id)
 
 TWorkerThread::TWorkerThread() : Token(std::make_shared<TCancelToken>())
 {
+#if defined(__SANITIZE_THREAD__)
+    // The events the finished handlers post (a queued handler, deleteLater)
+    // are made under the post lock too: taken by the first handler, let go by
+    // one connected when the thread starts, after every owner's.
+    connect(this, &QThread::finished, this, [] { gPostLock.lock(); }, Qt::DirectConnection);
+    connect(
+        this, &QThread::started, this,
+        [this] {
+            auto last = std::make_shared<QMetaObject::Connection>();
+            *last = connect(
+                this, &QThread::finished, this,
+                [last] {
+                    QObject::disconnect(*last);
+                    gPostLock.unlock();
+                },
+                Qt::DirectConnection);
+        },
+        Qt::DirectConnection);
+#endif
     // Emitted on the worker's own thread after run() returns.
     connect(this, &QThread::finished, this, [this] { RunEnded.store(true, std::memory_order_release); },
             Qt::DirectConnection);
@@ -177,7 +207,6 @@ bool TWorkerThread::Synchronize(const std::function<void()>& fn)
     // Leaves the list only after the lock below is released (lock order).
     const TListedWaiter listed(call.get());
     PostToMainThread([call, fn] {
-        SeePosted();
         {
             std::lock_guard guard(call->Lock);
             if (call->Abandoned)
@@ -218,12 +247,7 @@ void TWorkerThread::Queue(std::function<void()> fn)
 
 void QueueOnMainThread(QObject* context, std::function<void()> fn)
 {
-    PostToMainThread(
-        [fn = std::move(fn)] {
-            SeePosted();
-            fn();
-        },
-        context);
+    PostToMainThread(std::move(fn), context);
 }
 
 void TWorkerThread::BeginShutdown()

@@ -61,19 +61,11 @@ tsan() {
     run "$b/shell/sorla_shell_tests" 'Close.*:MainNetworkHost.*:SaveAll.*:StartAndEnd.*:MailStore.*'
     run "$b/mail/ui/sorla_mail_ui_tests" 'DisplayJob.*'
     run "$b/automation/sorla_automation_tests" 'SearchStore.*:RawScan.*:FilterActions.*:ScriptMessages.*:JunkMailService.*'
-    # The online threads and the scheduler, and the mailbox transfers. The
-    # suites that start peers (QProcess, by clone with CLONE_VM | CLONE_VFORK)
-    # run apart from the scheduler's, whose test latch the checker otherwise
-    # reported as unlocked. The first one or two tests of a run that use the
-    # online news or IMAP threads still report hand-overs a std::mutex
-    # orders, and name a mutex the thread holds as already destroyed: the
-    # checker has lost the mutex's state. The same tests report nothing when
-    # others ran before them (the IMAP ones here; alone, their first two
-    # report). Not the cause: the peer's start (moved before every test) nor
-    # the child process's setup function.
-    local alone='OnlineScheduler.*:OnlineTrees.*:OnlineListing.*'
-    run "$b/mail/transport/sorla_mail_transport_tests" "$alone"
-    run "$b/mail/transport/sorla_mail_transport_tests" "Online*:NetThread.*:PopTransfer*:NewsTransfer.*-$alone"
+    # The online threads and the scheduler, and the mailbox transfers, with
+    # the peers they start. A child process starts as a copy in this build
+    # (tools/tsan/CloneAsFork.cpp): started in the parent's memory, it wiped
+    # the checker's records of the parent.
+    run "$b/mail/transport/sorla_mail_transport_tests" 'Online*:NetThread.*:PopTransfer*:NewsTransfer.*'
     unset TSAN_OPTIONS
 }
 
