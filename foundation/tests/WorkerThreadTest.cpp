@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -104,6 +106,42 @@ TEST(WorkerThread, CancelAllWaitsForFinishedHandlers)
     EXPECT_TRUE(TWorkerThread::CancelAllAndWait(5000).isEmpty());
     EXPECT_TRUE(handlerDone) << "returned while the finished() handler still ran";
     EXPECT_EQ(TWorkerThread::CancelAllAndWait(0), QStringList()) << "a worker that ended is not named";
+}
+
+// The hand-overs between a worker and the main thread, after a child process
+// was started: Synchronize both ways, a queued finished handler reading what
+// run() wrote, deleteLater freeing it. The race-checking build reports each
+// one whose ordering it cannot see.
+TEST(WorkerThread, HandOversAfterAChildProcessStart)
+{
+    QProcess child;
+    child.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(child.waitForFinished(10000));
+
+    class Writer : public TWorkerThread {
+    public:
+        QStringList Lines;
+        int FromMain = 0;
+
+    protected:
+        void run() override
+        {
+            Synchronize([this] { FromMain = 7; });
+            for (int i = 0; i < 100; ++i)
+                Lines << QString::number(i * FromMain);
+        }
+    };
+    auto* worker = new Writer;
+    const QPointer<Writer> alive(worker);
+    qsizetype seen = 0;
+    QObject::connect(worker, &QThread::finished, worker, [&seen, worker] {
+        seen = worker->Lines.size();
+        worker->deleteLater();
+    });
+    worker->start();
+    ServeUntil([&] { return alive.isNull(); });
+    EXPECT_TRUE(alive.isNull()) << "the worker was not freed";
+    EXPECT_EQ(seen, 100);
 }
 
 TEST(WorkerThread, CancelCallbacksRunOnceAndAtOnceWhenLate)
