@@ -1,19 +1,27 @@
 #!/bin/bash
-# The long run: the whole program, offscreen, with a POP3 and an IMAP account
-# on the Dovecot peer and sending through the aiosmtpd peer, for many cycles.
-# Each cycle two new messages arrive for each account, a later start hands a
-# check over ("sorla /c"), then a script ("sorla /r") opens Sent, sends a
-# message and opens In again. The run waits for each step's result (the
-# server emptied, the messages in In.mbx, the peer's count and Sent.mbx).
+# The long run: the whole program, on a screen of its own (Xvfb and openbox),
+# with a POP3 and an IMAP account on the Dovecot peer and sending through the
+# aiosmtpd peer, for many cycles. The program starts showing the IMAP
+# account's online In folder (the start folder setting), so a session waits
+# there in IDLE through the run. Each cycle two new messages arrive for each
+# account, a later start hands a check over ("sorla /c"), another opens a
+# message file in a message window ("sorla /eml", as the desktop does), which
+# is closed with Esc, then a script ("sorla /r") opens Sent, sends a message,
+# opens In and the online folder again. The run waits for each step's result
+# (the server emptied, the messages in In.mbx, the window shown and gone, the
+# peer's count and Sent.mbx).
 # Prints resident memory, open descriptors and threads of the program every
-# 50 cycles, once they have stayed the same for 2 s; goal: memory grows under
-# 5 % from cycle 50 to the last, descriptors and threads do not grow, and at
-# the end every message is filed in In exactly once and every sent one
-# delivered and kept in Sent. To tell a leak from the mailboxes' own growth it
-# also prints the memory of a new program on copies of the data of cycle 50
-# and of the last, with Sent and In opened.
+# 50 cycles, once they have stayed the same for 2 s, and fails when the
+# online folder's session is gone; goal: memory grows under 5 % from cycle 50
+# to the last, descriptors and threads do not grow, and at the end every
+# message is filed in In exactly once and every sent one delivered and kept
+# in Sent. To tell a leak from the mailboxes' own growth it also prints the
+# memory of a new program on copies of the data of cycle 50 and of the last,
+# with Sent and In opened.
 # Usage: bench/soak.sh [build folder] [cycles]   (configure with -DSORLA_BENCH=ON)
 set -eu
+# Closing a message window takes a key press on a screen.
+[ -n "${DISPLAY:-}" ] || exec "$(dirname "$0")/../app/tests/under_x.sh" "$0" "$@"
 . "$(dirname "$0")/peer_bench.sh"
 build=${1:-build}
 cycles=${2:-500}
@@ -23,6 +31,22 @@ program="$build/app/sorla"
 [ -x "$program" ] || { echo "build $program first"; exit 1; }
 
 bench_program_world "$program"
+# Shown on a screen, the question whether to be the default mailer would wait
+# for an answer: answered as a user who said not to ask again.
+sed -i 's/\\Mail\\Prompt=1\r\?$/\\Mail\\Prompt=0/' "$(find "$HOME" -name registry.ini)"
+export QT_QPA_PLATFORM=xcb
+imap_port=$(sed -n 's/.* imap=\([0-9]*\).*/\1/p' "$work/dovecot_peer.out")
+online='<Accounts>\Imap\INBOX'
+
+cat > "$work/window.eml" <<'EML'
+From: Sender <sender@example.org>
+To: pop@example.org
+Subject: Soak window
+Date: Tue, 3 Jul 2007 10:15:00 +0200
+Message-ID: <soak-window@example.org>
+
+A message opened in a window of its own in the long run.
+EML
 
 cat > "$work/cycle.tav" <<'TAV'
 CommandTag "perform/openmailbox/Sent"
@@ -35,6 +59,7 @@ Set $b "A message sent in the long run"
 AssignBody %m $b
 SendMessage %m
 CommandTag "perform/openmailbox/In"
+CommandTag "perform/openmailbox/<Accounts>/Imap/INBOX"
 TAV
 
 cat > "$work/open.tav" <<'TAV'
@@ -43,13 +68,13 @@ CommandTag "perform/openmailbox/In"
 TAV
 
 /usr/bin/python3 - "$root/bench" "$program" "$bench" "$data" "$maildirs" "$smtp_dir" "$cycles" "$work/cycle.tav" \
-    "$work/sorla.log" "$work/open.tav" <<'PY'
-import json, os, shutil, signal, subprocess, sys, time
+    "$work/sorla.log" "$work/open.tav" "$imap_port" "$online" "$work/window.eml" <<'PY'
+import json, os, re, shutil, signal, subprocess, sys, time
 
 sys.path.insert(0, sys.argv[1])
 from longrun import deliver, filed, left_on_server, separators  # noqa: E402
 
-program, tool, data, maildirs, smtp_dir, cycles, script, log, open_script = sys.argv[2:11]
+program, tool, data, maildirs, smtp_dir, cycles, script, log, open_script, imap_port, online, window = sys.argv[2:14]
 cycles = int(cycles)
 users = ("pop", "imap")
 per_user = 2
@@ -146,7 +171,78 @@ def fresh_start(cycle):
     return resident
 
 
+def start_folder(path):
+    """The folder the next start shows, as the options' start page sets it."""
+    name = os.path.join(data, "sorla.ini")
+    with open(name, "rb") as f:
+        lines = f.read().decode("latin-1").split("\r\n")
+    at = lines.index("[Program]") + 1
+    end = next((i for i in range(at, len(lines)) if lines[i].startswith("[")), len(lines))
+    kept = [line for line in lines[at:end] if not re.match(r"(OpenLastUsed|Opened)=", line)]
+    lines[at:end] = ["OpenLastUsed=0", "Opened=" + path] + kept
+    with open(name + ".tmp", "wb") as f:
+        f.write("\r\n".join(lines).encode("latin-1"))
+    os.replace(name + ".tmp", name)
+
+
+def list_online_folders():
+    """A start showing the IMAP account lists its server folders, so its In
+    is there to be chosen as the start folder."""
+    start_folder(online.rpartition("\\")[0])
+    lister = subprocess.Popen([program, "/nosplash"], stdout=log, stderr=log)
+    listed = os.path.join(data, "Mail", "Accounts.tavosys", "Imap", "INBOX.mbx")
+    deadline = time.monotonic() + 120
+    while not os.path.exists(listed):
+        if lister.poll() is not None or time.monotonic() > deadline:
+            stop("the IMAP account's folders were not listed")
+        time.sleep(0.05)
+    lister.send_signal(signal.SIGTERM)
+    lister.wait(timeout=120)
+    start_folder(online)
+
+
+def online_session(pid):
+    """Whether the program holds a connection to the IMAP server: the online
+    folder's session waiting in IDLE (the checks log out when done)."""
+    sockets = set()
+    for fd in os.listdir("/proc/%d/fd" % pid):
+        try:
+            sockets.add(os.readlink("/proc/%d/fd/%s" % (pid, fd)))
+        except OSError:
+            pass
+    for table in ("tcp", "tcp6"):
+        with open("/proc/%d/net/%s" % (pid, table)) as f:
+            for row in f.readlines()[1:]:
+                fields = row.split()
+                if (int(fields[2].rsplit(":", 1)[1], 16) == int(imap_port) and fields[3] == "01"
+                        and "socket:[%s]" % fields[9] in sockets):
+                    return True
+    return False
+
+
+def shown_windows():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Soak window"],
+                           capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def message_window(cycle):
+    """A message file opened in a window by a later start, closed with Esc."""
+    later_start("/eml", window)
+    wait_for("message window of cycle %d" % cycle, lambda: len(shown_windows()) == 1)
+    for _ in range(20):
+        shown = shown_windows()
+        if not shown:
+            return
+        subprocess.run(["xdotool", "windowactivate", "--sync", shown[0], "key", "Escape"], capture_output=True)
+        closing = time.monotonic() + 5
+        while shown_windows() and time.monotonic() < closing:
+            time.sleep(0.05)
+    stop("the message window of cycle %d did not close with Esc" % cycle)
+
+
 in_before, sent_before = separators(data, "In"), separators(data, "Sent")
+list_online_folders()
 put(1)
 sorla = subprocess.Popen([program, "/nosplash", "/c"], stdout=log, stderr=log)
 seen = {}
@@ -156,11 +252,14 @@ for cycle in range(1, cycles + 1):
         later_start("/c")
     wait_for("check of cycle %d" % cycle,
              lambda: on_server() == 0 and separators(data, "In") - in_before >= cycle * per_user * len(users))
+    message_window(cycle)
     later_start("/r", script)
     wait_for("send of cycle %d" % cycle,
              lambda: delivered() >= cycle and separators(data, "Sent") - sent_before >= cycle)
     if cycle % 50 == 0:
         seen[cycle] = settled(sorla, "the figures of cycle %d" % cycle)
+        if not online_session(sorla.pid):
+            stop("no session of the online folder at cycle %d" % cycle)
         print("cycle %d: resident %d KB, descriptors %d, threads %d" % ((cycle,) + seen[cycle]), flush=True)
         if cycle == 50 or cycle + 50 > cycles:
             keep_home(cycle)
