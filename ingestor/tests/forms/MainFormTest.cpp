@@ -220,10 +220,14 @@ TEST_F(MainFormTest, UnattendedRunImportsAndCloses)
     Model->CmdDataFiles.clear();
     auto form = Open({QStringLiteral("ingestor"), QStringLiteral("/messagesto"), Dir.filePath(QStringLiteral("mail")),
                       QStringLiteral("/outlookfile"), QStringLiteral("a.pst")});
-    EXPECT_EQ(form->currentId(), TMainForm::igwProgress);
-    for (int i = 0; i < 200 && form->isVisible(); ++i)
-        QTest::qWait(20);
-    EXPECT_FALSE(form->isVisible()) << "leaving the progress page closes the window";
+    // The import starts moments after the window shows; on a busy machine it
+    // may be past the progress page before the window is seen exposed.
+    QList<int> pages {form->currentId()};
+    QObject::connect(form.get(), &QWizard::currentIdChanged, form.get(), [&pages](int id) { pages << id; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 60000))
+        << "leaving the progress page closes the window";
+    EXPECT_GE(pages.first(), int(TMainForm::igwProgress)) << "no page before the progress page";
+    EXPECT_FALSE(pages.contains(TMainForm::igwSelectImportTypes));
     EXPECT_EQ(Model->ExitStatus(), 0) << Model->Log.toStdString();
     EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("mail/In.mbx"))));
 }

@@ -107,7 +107,8 @@ struct PaneWindow {
     ~PaneWindow() { delete pane; }
     void Settle()
     {
-        QTest::qWait(150); // the 100 ms update timer
+        // Until the update timer has run: on a busy machine it runs late.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !pane->TimerUpdate.isActive(); }, 30000));
         pane->ContactGrid->repaint();
     }
     void SelectNode(TAddressBook* list)
