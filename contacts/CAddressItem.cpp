@@ -4,6 +4,7 @@
 #include "contacts/CAddressText.h"
 #include "contacts/CLinkTargets.h"
 #include "foundation/CCommaText.h"
+#include "foundation/CSharedText.h"
 #include "foundation/FtwCommon.h"
 #include "foundation/IAddressBooks.h"
 
@@ -37,13 +38,13 @@ TDateTime ReadDay(QStringView text)
     return ok ? value : 0;
 }
 
-// The e-mail field split as a member list; a plain address is its one item.
-QStringList SplitMembers(QStringView field)
+// The e-mail field of line split as a member list; a plain address is its one item.
+QStringList SplitMembers(const QString& line, QStringView field)
 {
     const bool plain = std::none_of(field.cbegin(), field.cend(),
                                     [](QChar c) { return c.unicode() <= 32 || c == u',' || c == u'"'; });
     if (plain)
-        return field.isEmpty() ? QStringList() : QStringList{field.toString()};
+        return field.isEmpty() ? QStringList() : QStringList{SharedPart(line, field)};
     QStringList members;
     CsvLineToStrings(members, field);
     return members;
@@ -312,37 +313,40 @@ void TAddressItem::LoadFromLine(QStringView line)
         LoadMemberText(line.toString());
         return;
     }
+    // The fields share the line's one buffer: no text made per field.
+    const QString text = line.toString();
     TCsvFields fields;
-    CsvLineToStrings(fields, line);
-    LoadBookLine(fields);
+    CsvLineToStrings(fields, text);
+    LoadBookLine(text, fields);
 }
 
-void TAddressItem::LoadBookLine(const TCsvFields& fields)
+void TAddressItem::LoadBookLine(const QString& line, const TCsvFields& fields)
 {
     const auto& views = fields.Views;
     // Fields a shorter line lacks read as empty.
     const auto f = [&views](int pos) { return pos < views.size() ? views[pos] : QStringView(); };
+    const auto text = [&](int pos) { return SharedPart(line, f(pos)); };
     ExtraFields.clear();
     for (qsizetype i = kFieldCount; i < views.size(); ++i)
-        ExtraFields.append(views[i].toString());
+        ExtraFields.append(SharedPart(line, views[i]));
     for (const TTextSlot& slot : kTextSlots)
-        this->*slot.Field = f(slot.Pos).toString();
+        this->*slot.Field = text(slot.Pos);
     const bool tagged = !f(kPosTag).isEmpty();
     Favourite = ReadFlag(f(12), false);
     WantsHtml = ReadFlag(f(13), false);
     for (int i = 0; i < 5; ++i) {
-        CustomData[i] = f(22 + 2 * i).toString();
-        CustomDesc[i] = f(23 + 2 * i).toString();
+        CustomData[i] = text(22 + 2 * i);
+        CustomDesc[i] = text(23 + 2 * i);
     }
     WantsPlain = tagged && IsTrueText(f(34));
     for (int i = 0; i < 6; ++i) {
-        *PostalFields(BusinessAddress, i) = f(37 + i).toString();
-        *PostalFields(HomeAddress, i) = f(43 + i).toString();
+        *PostalFields(BusinessAddress, i) = text(37 + i);
+        *PostalFields(HomeAddress, i) = text(43 + i);
     }
     Birthday = ReadDay(f(55));
     Anniversary = ReadDay(f(57));
     for (int i = 0; i < 4; ++i)
-        Im[i] = f(58 + i).toString();
+        Im[i] = text(58 + i);
     Expanded = ReadFlag(f(66), true);
     ChangedOnStamp = ReadStamp(f(67));
     Modified = ReadFlag(f(68), true);
@@ -350,8 +354,8 @@ void TAddressItem::LoadBookLine(const TCsvFields& fields)
     MakeGroup(false);
     const QStringView uid = f(kPosUid);
     IsLink = uid.startsWith(u'#');
-    Uid = (IsLink ? uid.mid(1) : uid).toString();
-    const QStringList members = SplitMembers(f(kPosEmail));
+    Uid = SharedPart(line, IsLink ? uid.mid(1) : uid);
+    const QStringList members = SplitMembers(line, f(kPosEmail));
     const bool group = f(kPosIsGroup).isEmpty() ? members.size() > 1 : IsTrueText(f(kPosIsGroup));
     if (!tagged) {
         if (First.isEmpty() && Last.isEmpty() && !Name.isEmpty()) {
@@ -406,7 +410,7 @@ void TAddressItem::LoadMemberText(const QString& text)
         return;
     }
     if (!whole.isEmpty() && tagged) {
-        LoadBookLine(fields);
+        LoadBookLine(text, fields);
         return;
     }
     IsLink = false;

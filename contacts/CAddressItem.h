@@ -102,7 +102,7 @@ public:
 
 
 private:
-    void LoadBookLine(const TCsvFields& fields);
+    void LoadBookLine(const QString& line, const TCsvFields& fields);
     void LoadMemberText(const QString& text);
     void ReadMembers(const QStringList& texts, bool tagged);
     // A number written in place, as QString::number writes it.
