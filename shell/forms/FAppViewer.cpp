@@ -23,6 +23,8 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace {
 
 QString& DataFolder()
@@ -339,19 +341,56 @@ struct THtmlOverviewViewer::TPrivate {
         };
     }
 
+    // Set until the first paint when the page is to be made after it.
+    bool WaitsForPaint = false;
+    std::function<void()> PendingLoad;
+
     // The engine starts with the first page: a viewer that never shows one
     // (the preview before a message is chosen) costs no engine at all.
     TViewerPage* MadePage();
+    // The view alone, without a page or the engine.
+    QWebEngineView* MadeView();
+    // Keeps load for later when the page waits for the first paint; else
+    // drops a load kept earlier, which load supersedes.
+    bool Deferred(std::function<void()> load);
+    void RunPendingLoad();
     void ApplyFont() const;
     void ApplyLinkColour() const;
     void ApplyRightClick() const;
 };
 
+bool THtmlOverviewViewer::TPrivate::Deferred(std::function<void()> load)
+{
+    PendingLoad = WaitsForPaint && !Page ? std::move(load) : std::function<void()>();
+    return bool(PendingLoad);
+}
+
+void THtmlOverviewViewer::TPrivate::RunPendingLoad()
+{
+    if (const std::function<void()> load = std::exchange(PendingLoad, {}))
+        load();
+}
+
+QWebEngineView* THtmlOverviewViewer::TPrivate::MadeView()
+{
+    if (View)
+        return View;
+    View = new QWebEngineView(&Owner);
+    // Shown without a page, the view would make a default one: it shows with ours.
+    View->hide();
+    View->setContextMenuPolicy(Qt::NoContextMenu);
+    View->setAcceptDrops(false);
+    Owner.layout()->addWidget(View);
+    ApplyRightClick();
+    return View;
+}
+
 TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
 {
     if (Page)
         return Page;
-    View = new QWebEngineView(&Owner);
+    WaitsForPaint = false;
+    MadeView();
     // The profile may outlive the viewer for a turn of the event loop.
     const auto onLink = [owner = &Owner, alive = std::weak_ptr<bool>(Alive)](const QString& url) {
         if (!alive.expired() && owner->OnHotSpotClick)
@@ -362,11 +401,7 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
     Page->OnLink = onLink;
     Page->setBackgroundColor(Background);
     View->setPage(Page);
-    View->setContextMenuPolicy(Qt::NoContextMenu);
-    View->setAcceptDrops(false);
-    Owner.layout()->addWidget(View);
-    if (Owner.isVisible())
-        View->show();
+    View->show();
     QObject::connect(Page, &QWebEnginePage::loadFinished, &Owner, [owner = &Owner, page = Page](bool ok) {
         // No way back is offered, and each entry would keep its page's text
         // for as long as the viewer lives.
@@ -380,7 +415,8 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
     });
     ApplyFont();
     ApplyLinkColour();
-    ApplyRightClick();
+    // Whoever asked for the page first sees the one that was waiting.
+    RunPendingLoad();
     return Page;
 }
 
@@ -459,9 +495,27 @@ void THtmlOverviewViewer::SetDataFolder(const QString& folder)
     DataFolder() = folder;
 }
 
+void THtmlOverviewViewer::MakePageAfterFirstPaint()
+{
+    if (!d->Page)
+        d->WaitsForPaint = true;
+}
+
+void THtmlOverviewViewer::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!d->WaitsForPaint)
+        return;
+    d->WaitsForPaint = false;
+    // Queued, so that this paint reaches the screen before the engine starts.
+    QMetaObject::invokeMethod(this, [this] { d->RunPendingLoad(); }, Qt::QueuedConnection);
+}
+
 void THtmlOverviewViewer::LoadHtml(const QString& html)
 {
     FHtml = html;
+    if (d->Deferred([this, html] { LoadHtml(html); }))
+        return;
     TViewerPage* page = d->MadePage();
     page->setBackgroundColor(d->Background);
     page->Expecting = true;
@@ -471,6 +525,8 @@ void THtmlOverviewViewer::LoadHtml(const QString& html)
 void THtmlOverviewViewer::LoadDocument(const QString& html)
 {
     FHtml = html;
+    if (d->Deferred([this, html] { LoadDocument(html); }))
+        return;
     d->Sources->Document = html.toUtf8();
     TViewerPage* page = d->MadePage();
     page->setBackgroundColor(d->Background);
@@ -557,10 +613,12 @@ void THtmlOverviewViewer::PrintToPdf(const QString& path, const std::function<vo
 void THtmlOverviewViewer::Clear()
 {
     const QString empty = QStringLiteral("<html><body></body></html>");
-    if (d->Page)
+    if (d->Page) {
         LoadHtml(empty);
-    else
-        FHtml = empty;
+        return;
+    }
+    FHtml = empty;
+    d->PendingLoad = {};
 }
 
 void THtmlOverviewViewer::SetColours(const QColor& background, const QColor& text)
@@ -601,8 +659,7 @@ void THtmlOverviewViewer::SetDefaultFont(const QString& family, int pointSize)
 
 QWidget* THtmlOverviewViewer::View() const
 {
-    d->MadePage();
-    return d->View;
+    return d->MadeView();
 }
 
 void THtmlOverviewViewer::SetFormSubmit(std::function<void(const TFormPairs&)> onSubmit)
