@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -165,9 +166,14 @@ bool TFrmMain::RunLoadSteps()
     InitOnlineFolders();
     OpenJunkDatabases();
     FUi.StartupStep(TStartupStep::RebuildFolderTree);
-    // Asked once the frame is up: the query runs a desktop tool and waits for it.
+    // Asked once the frame is up and painted: the query runs a desktop tool and waits for it.
     if (Settings.Registry.Prompt)
-        QTimer::singleShot(0, this, [this] { DefaultMailerPrompt(); });
+        QTimer::singleShot(0, this, [this] {
+            FUi.AfterFramePainted([main = QPointer<TFrmMain>(this)] {
+                if (main)
+                    main->DefaultMailerPrompt();
+            });
+        });
 
     Status(QStringLiteral("Starting application..."));
     FUi.StartupStep(TStartupStep::DockPanes);

@@ -3,6 +3,7 @@
 // user selection. The forms layer implements it; headless runs use the console
 // one (CConsoleUiServices.h) and tests record (CRecordingUiServices.h).
 #pragma once
+#include <functional>
 #include "foundation/IUiPrompts.h"
 
 #include <QString>
@@ -73,6 +74,9 @@ public:
 
     // The visible frame.
     virtual void ShowFrame() = 0;
+    // fn once the shown frame has first painted (at once when it has, or when
+    // no frame shows): slow work the first sight of the frame does not need.
+    virtual void AfterFramePainted(const std::function<void()>& fn) { fn(); }
     virtual void HideFrame() = 0;
     // Out of a minimised state and to the front.
     virtual void RestoreFrame() = 0;

@@ -102,8 +102,8 @@ TEST_F(FocusFollowsMouse, TheListTheFolderTreeAndTheAttachmentsTakeTheFocusUnder
                       MoveOver(files);
                       EXPECT_TRUE(FormsTest::WaitFor([&] { return files->hasFocus(); })) << "the attachment list under the mouse";
                       QWidget* page = preview->Viewer().Html().View();
-                      ASSERT_NE(page->focusProxy(), nullptr);
-                      ASSERT_TRUE(FormsTest::WaitFor([&] { return page->isVisible(); }));
+                      // The page's input widget comes with the message's page.
+                      ASSERT_TRUE(FormsTest::WaitFor([&] { return page->focusProxy() && page->isVisible(); }));
                       QTest::mouseMove(page->focusProxy(), page->rect().center());
                       EXPECT_TRUE(FormsTest::WaitFor([&] { return page->hasFocus(); })) << "the preview's page under the mouse";
 

@@ -37,6 +37,35 @@
 #include <QSessionManager>
 #include <QStatusBar>
 
+#include <utility>
+
+// Runs what waits for the frame's first paint once that paint is done.
+class TFirstPaintWatch : public QObject {
+public:
+    explicit TFirstPaintWatch(QWidget& frame) : QObject(&frame) { frame.installEventFilter(this); }
+
+    bool Painted = false;
+    std::vector<std::function<void()>> Waiting;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        Painted = true;
+        watched->removeEventFilter(this);
+        // Queued, so that this paint reaches the screen first.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (const std::function<void()>& fn : std::exchange(Waiting, {}))
+                    fn();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
 namespace {
 const int kSplashStatusKind = 6;
 } // namespace
@@ -233,6 +262,7 @@ void TFormUiServices::ShowFrame()
     if (!FPlaced) {
         FFrame->PlaceAtStart();
         FPlaced = true;
+        FFirstPaint = new TFirstPaintWatch(*FFrame);
     }
     if (FMain)
         FFrame->setWindowTitle(FMain->Caption.isEmpty() ? QStringLiteral("Sorla") : FMain->Caption);
@@ -240,6 +270,14 @@ void TFormUiServices::ShowFrame()
         FFrame->showMaximized();
     else
         FFrame->show();
+}
+
+void TFormUiServices::AfterFramePainted(const std::function<void()>& fn)
+{
+    if (FFrame && FFrame->isVisible() && FFirstPaint && !FFirstPaint->Painted)
+        FFirstPaint->Waiting.push_back(fn);
+    else
+        fn();
 }
 
 void TFormUiServices::HideFrame()

@@ -39,6 +39,8 @@ public:
     const std::function<TSignature>& Function() const { return *this; }
 };
 
+class TFirstPaintWatch;
+
 class TFormUiServices : public TConsoleUiServices {
     // First, so the slots below can enter themselves.
     std::vector<TUiServiceSlotEntry> FServiceSlots;
@@ -107,6 +109,7 @@ public:
     void ShowNotice(const QString& text) override;
 
     void ShowFrame() override;
+    void AfterFramePainted(const std::function<void()>& fn) override;
     void HideFrame() override;
     void RestoreFrame() override;
     void OpenComposeWindow(const TComposeRequest& request) override;
@@ -151,6 +154,8 @@ private:
     TFrmMain* FMain = nullptr;
     TFrmApp* FFrame = nullptr;
     bool FPlaced = false;
+    // Made as the frame first shows; runs what waits for its first paint.
+    QPointer<TFirstPaintWatch> FFirstPaint;
     std::unique_ptr<TFrmSplashPIM> FSplash;
     std::unique_ptr<TTrayKit> FTray;
     QPointer<TFrmHelpFly> FHelpFly;
