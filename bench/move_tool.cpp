@@ -47,7 +47,7 @@ int Move(TFrmMain& main, int links)
         newMail->AddLinkedItem(source->Items[i], source);
     TFrmIndex list(main.Settings);
     list.SetLocalTree(&store.LocalTree());
-    TMailController controller(main);
+    TMailController controller(main.MailFrame());
     controller.SetMessageList(&list, nullptr);
     if (!controller.OpenMailbox(source, false))
         return 1;

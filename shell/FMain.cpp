@@ -9,6 +9,7 @@
 #include "mail/model/CStoreObservers.h"
 #include "shell/CCommandRouter.h"
 #include "shell/CDialUp.h"
+#include "shell/CMainMailFrame.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/CMainStoreHost.h"
 #include "shell/CTrayAnimation.h"
@@ -33,12 +34,14 @@ TFrmMain* FrmMain() { return Current(); }
 TFrmMain::TFrmMain(IUiServices& ui, const TShellServices& services, TStartEnvironment environment, QObject* parent)
     : QObject(parent), FUi(ui), FServices(services), FEnvironment(std::move(environment)),
       FStoreHost(std::make_unique<TMainStoreHost>(*this)), FCommands(std::make_unique<TCommandRouter>()),
-      FNetworkHost(std::make_unique<TMainNetworkHost>(*this)),
+      FNetworkHost(std::make_unique<TMainNetworkHost>(*this)), FMailFrame(std::make_unique<TMainMailFrame>(*this)),
       FTrayAnimation(std::make_unique<TTrayAnimation>(Settings.Program))
 {
     Current() = this;
     FNetworkHost->Animation = FTrayAnimation.get();
 }
+
+IMailFrame& TFrmMain::MailFrame() const { return *FMailFrame; }
 
 TFrmMain::~TFrmMain()
 {

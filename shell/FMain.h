@@ -31,6 +31,8 @@ class IMailStore;
 class TMainStoreHost;
 class TStoreSubscription;
 class TMainNetworkHost;
+class TMainMailFrame;
+class IMailFrame;
 class TCommandRouter;
 class QTemporaryDir;
 class QTimer;
@@ -159,6 +161,8 @@ public:
     TMainStoreHost& StoreHost() const { return *FStoreHost; }
     // What the network jobs ask of the controller; app/ binds it.
     TMainNetworkHost& MainNetworkHost() const { return *FNetworkHost; }
+    // What the mail windows and the mail controller ask of the frame.
+    IMailFrame& MailFrame() const;
     // The menu commands, each registered by the subsystem that owns it.
     TCommandRouter& Commands() const { return *FCommands; }
     // The encryption password typed for a message, remembered for the run.
@@ -431,6 +435,7 @@ private:
     // The store host observes the store it was made with.
     std::unique_ptr<TStoreSubscription> FStoreSubscription;
     std::unique_ptr<TMainNetworkHost> FNetworkHost;
+    std::unique_ptr<TMainMailFrame> FMailFrame;
     std::unique_ptr<TTrayAnimation> FTrayAnimation;
     std::unique_ptr<QTemporaryDir> FRunFolder;
     QString FLetters;

@@ -122,7 +122,7 @@ TAutomationHost TAutomationWindows::Host()
     host.Positions = main->PositionFile();
     host.MailFolder = main->MailFolder;
     host.ScriptsFolder = main->ScriptsFolder;
-    host.MailboxRows = MailboxPickRows(*main);
+    host.MailboxRows = MailboxPickRows(main->MailFrame());
     host.Choices = [this] { return Choices(); };
     // A list of links (Search, New Mail) holds no messages: no rule files mail there.
     host.CurrentMailboxPath = [] {

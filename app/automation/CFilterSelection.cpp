@@ -9,7 +9,7 @@
 #include "mail/ui/CListItems.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/ICommandTargets.h"
 
 #include <functional>
@@ -72,10 +72,10 @@ std::unique_ptr<TmsMessage> TFilterSelection::LoadMessage(TIndexItem* item)
 
 TtwAccount* TFilterSelection::AccountOf(TIndexItem* item)
 {
-    TFrmMain& main = FController.Main();
+    IMailFrame& main = FController.Main();
     TtwAccount* named = main.Accounts() && !item->Account.isEmpty() ? main.Accounts()->FindAccount(item->Account)
                                                                     : nullptr;
-    return named ? named : main.DefaultAccount;
+    return named ? named : main.DefaultAccount();
 }
 
 void TFilterSelection::DeleteItem(TIndexItem* item)

@@ -27,7 +27,7 @@ void TAccountsBindings::Bind(TFrmMain* main)
     if (!main)
         return;
     TMailController* controller = FMail.Controller();
-    FWindows = std::make_unique<TAccountsWindows>(*main, controller, [ui = &FUi]() -> QWidget* { return ui->Frame(); });
+    FWindows = std::make_unique<TAccountsWindows>(main->MailFrame(), controller, [ui = &FUi]() -> QWidget* { return ui->Frame(); });
     FWindows->FetchNewsgroups = [](const TNewsgroupFetch& fetch, QWidget* caller) {
         return TFrmNNTPFetchList::FetchGroups(fetch, caller);
     };

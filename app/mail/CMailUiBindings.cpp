@@ -29,6 +29,7 @@
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CPaneLayout.h"
 #include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 #include "shell/ISelectionCommands.h"
 #include "shell/forms/FApp.h"
@@ -105,7 +106,7 @@ private:
 
 struct TMailUiBindings::TBound {
     explicit TBound(TFrmMain& main)
-        : Controller(main), Targets(&Controller), Console(main, Controller), ConsoleBinding(&Console),
+        : Controller(main.MailFrame()), Targets(&Controller), Console(main, Controller), ConsoleBinding(&Console),
           Junk(Controller), JunkService(dynamic_cast<TJunkMailService*>(main.Services().JunkMail)),
           Selection(Controller), SelectionBinding(&Selection), Saver(Controller), Support(Controller)
     {
@@ -383,7 +384,7 @@ QWidget* TMailUiBindings::CreateFolderTree(TFrmApp& frame)
     TMailController* controller = Controller();
     if (!controller)
         return nullptr;
-    auto* pane = new TFrmMailboxesPane(frame.Main(), *controller);
+    auto* pane = new TFrmMailboxesPane(frame.Main().MailFrame(), *controller);
     FPaneBinding = BindFolderPane(*pane, frame, *controller);
     pane->Init();
     FollowMouseFocus(pane->Tree(), [&main = frame.Main()] { return main.Settings.Program.ActiveFocus; });

@@ -69,7 +69,7 @@ TFrmMsg* TMessageWindows::WindowOf(const QObject* form) const
 TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool readOnly)
 {
     TFrmMain& main = FFrame.Main();
-    auto* window = new TFrmMsg(main, false);
+    auto* window = new TFrmMsg(main.MailFrame(), false);
     window->resize(640, 480);
     if (TIniFile32* positions = main.PositionFile()) {
         // The next window opens 24 pixels further down and right.

@@ -39,7 +39,7 @@ TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> con
     : FFrame(frame), FController(std::move(controller))
 {
     TFrmMain& main = frame.Main();
-    auto* form = new TFrmMsg(main, true);
+    auto* form = new TFrmMsg(main.MailFrame(), true);
     FForm = form;
     FWidget = form;
     HookViewer(*form);

@@ -36,7 +36,7 @@ void TSettingsBindings::ShowOptions(TFrmMain& main, const std::optional<QString>
         ReopenFolders(outcome);
     });
     host.LastPage = &FLastPage;
-    host.MailboxRows = MailboxPickRows(main);
+    host.MailboxRows = MailboxPickRows(main.MailFrame());
     TfrmSettingsPIM dialog(std::move(host), FUi.Frame());
     if (!caption)
         dialog.InitPanelByIndex(FLastPage);

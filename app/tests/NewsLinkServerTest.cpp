@@ -45,7 +45,7 @@ TEST_F(NewsLinkServer, AfterYesTheNewAccountListsTheGroupFromTheServer)
                  + "@link.sorla.test>\r\n\r\nTo be listed.\r\n"));
     poster.Quit();
 
-    TMailController controller(*Main);
+    TMailController controller(Main->MailFrame());
     const int before = Main->Accounts()->Count();
     controller.GoToNewsgroup(QStringLiteral("news://%1/sorla.test").arg(Server()));
     ASSERT_EQ(Main->Accounts()->Count(), before + 1) << "the question's default, Yes";

@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(Main->StartOnlineFolders());
         List = std::make_unique<TFrmIndex>(Main->Settings);
         List->SetLocalTree(&Main->MailStore()->LocalTree());
-        Controller = std::make_unique<TMailController>(*Main);
+        Controller = std::make_unique<TMailController>(Main->MailFrame());
         Controller->SetMessageList(List.get(), nullptr);
         BoundUnit.Folders.ShownMailbox = [this] { return Controller->ShownMailbox(); };
         Root = Controller->GetAccountOnlineMailbox(Account);

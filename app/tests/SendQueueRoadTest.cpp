@@ -217,7 +217,7 @@ TEST_F(SendQueueMenuRoad, TheMenuCommandSendsOut)
         SetHeaderField(m.Headers, QStringLiteral("Status"), QStringLiteral("Q"));
         ASSERT_TRUE(out->AddMessage(&m, false, false));
     }
-    TMailController controller(*Main);
+    TMailController controller(Main->MailFrame());
     TScopedBinding<SetCommandTargets> targets(&controller);
     const int before = DeliveredCount();
     ExecuteInternalCommand(QStringLiteral("menu/sendqueued"));

@@ -6,10 +6,11 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "shell/CServerRoot.h"
-#include "shell/FMain.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 
-TProgramAccountsWriteBack::TProgramAccountsWriteBack(TFrmMain& main, TMailController* controller)
+TProgramAccountsWriteBack::TProgramAccountsWriteBack(IMailFrame& main, TMailController* controller)
     : FMain(main)
     , FController(controller)
 {
@@ -79,10 +80,7 @@ void TProgramAccountsWriteBack::AccountDeleted(TtwAccount& account)
             group->Remove(root);
         accounts->Children->RemoveMailbox(root);
     }
-    if (FMain.DefaultAccount == &account)
-        FMain.DefaultAccount = nullptr;
-    if (FMain.DefaultNewsAccount == &account)
-        FMain.DefaultNewsAccount = nullptr;
+    FMain.ForgetAccount(account);
 }
 
 bool TProgramAccountsWriteBack::SaveAccountsFile(QString* error)

@@ -4,14 +4,14 @@
 #pragma once
 #include "mail/ui/CAccountsDialog.h"
 
-class TFrmMain;
+class IMailFrame;
 class TMailController;
 class TtwMailbox;
 
 class TProgramAccountsWriteBack final : public IAccountsWriteBack {
 public:
     // The controller, when there is one, clears or retitles the list.
-    TProgramAccountsWriteBack(TFrmMain& main, TMailController* controller);
+    TProgramAccountsWriteBack(IMailFrame& main, TMailController* controller);
 
     void AccountAdded(TtwAccount& account) override;
     void NewsgroupsChanged(TtwAccount& account) override;
@@ -23,6 +23,6 @@ private:
     QList<TtwMailbox*> ServerRoots(const TtwAccount& account) const;
     TtwMailbox* Shown() const;
 
-    TFrmMain& FMain;
+    IMailFrame& FMain;
     TMailController* FController;
 };

@@ -7,8 +7,9 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/CServerCopies.h"
+#include "shell/CMainSettings.h"
 #include "shell/CViewPages.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IPimSearch.h"
 
 namespace {
@@ -21,9 +22,9 @@ QStringList AddressesHtml(const TmsAddressList& list)
     return html;
 }
 
-TDocumentSettings SettingsOf(const TFrmMain& main)
+TDocumentSettings SettingsOf(const IMailFrame& main)
 {
-    const TMainSettings& s = main.Settings;
+    const TMainSettings& s = main.Settings();
     const TProgramSettings& p = s.Program;
     TDocumentSettings d;
     d.HeaderMode = s.Mail.HeaderMode == THeaderMode::None ? 0 : s.Mail.HeaderMode == THeaderMode::Full ? 2 : 1;
@@ -46,26 +47,26 @@ TDocumentSettings SettingsOf(const TFrmMain& main)
     d.MessageBack = s.Skin.MessageBack;
     d.SkinStyleSheet = s.Skin.StyleSheet;
     d.ControlStrip = s.Skin.ControlStrip;
-    d.DataFolder = main.DataFolder;
-    d.AttachFolder = main.AttachFolder;
+    d.DataFolder = main.DataFolder();
+    d.AttachFolder = main.AttachFolder();
     d.ProgramCharSet = p.CharSet;
     return d;
 }
 
 // The record a search found, copied here for its page.
-void AddPimItem(TDocumentInput& in, const TFrmMain& main, const TIndexItem& item)
+void AddPimItem(TDocumentInput& in, const IMailFrame& main, const TIndexItem& item)
 {
     in.ItemKind = item.Kind;
     if (IPimSearch* records = PimSearch())
         in.PimItem = records->FindItem(item.Kind, item.MessageId);
     else
         in.PimItem = {.Kind = item.Kind, .Key = item.MessageId};
-    in.PimSettings = {main.Settings.Program.IndexFont, main.Settings.Program.IndexFontSize, main.Settings.Skin.MessageBack};
+    in.PimSettings = {main.Settings().Program.IndexFont, main.Settings().Program.IndexFontSize, main.Settings().Skin.MessageBack};
 }
 
 } // namespace
 
-TDocumentInput MakeDocumentInput(const TFrmMain& main, TmsMessage& message, const TIndexItem* item,
+TDocumentInput MakeDocumentInput(const IMailFrame& main, TmsMessage& message, const TIndexItem* item,
                                  const TDisplaySwitches& switches)
 {
     TDocumentInput in;
@@ -82,7 +83,7 @@ TDocumentInput MakeDocumentInput(const TFrmMain& main, TmsMessage& message, cons
     in.StripHtml = switches.StripHtml;
     in.HighlightTerms = switches.HighlightTerms;
     in.ViewerWidth = switches.ViewerWidth;
-    in.Monospace = main.Settings.Mail.ShowMonoFont;
+    in.Monospace = main.Settings().Mail.ShowMonoFont;
     if (!message.Sender.IsEmpty())
         in.FromHtml = FormatAddressHtml(message.Sender);
     in.ToHtml = AddressesHtml(message.Recipients);
@@ -106,7 +107,7 @@ TDocumentInput MakeDocumentInput(const TFrmMain& main, TmsMessage& message, cons
         in.ServerFlags =
             ServerCopyFlags(main, GetHeaderField(message.Headers, QStringLiteral("Message-Id")).trimmed(), in.Account);
     in.AccountAddress = main.Accounts() ? GetAccountEmail(*main.Accounts(), in.Account) : QString();
-    in.MessageControlStrip = MessageControlStrip(message, main.DataFolder);
+    in.MessageControlStrip = MessageControlStrip(message, main.DataFolder());
     const QStringList texts = QStringList{in.Settings.ControlStrip} + in.MessageControlStrip;
     in.Variables = TVariableSnapshot::Capture(VariableSources(), texts, in.Account, {});
     return in;

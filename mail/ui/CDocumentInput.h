@@ -5,7 +5,7 @@
 #pragma once
 #include "mail/ui/CMessageDocument.h"
 
-class TFrmMain;
+class IMailFrame;
 class TIndexItem;
 class TmsMessage;
 
@@ -19,5 +19,5 @@ struct TDisplaySwitches {
     int ViewerWidth = 0;
 };
 
-TDocumentInput MakeDocumentInput(const TFrmMain& main, TmsMessage& message, const TIndexItem* item,
+TDocumentInput MakeDocumentInput(const IMailFrame& main, TmsMessage& message, const TIndexItem* item,
                                  const TDisplaySwitches& switches);

@@ -6,7 +6,9 @@
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
 #include "shell/CCommandRouter.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailFrame.h"
 #include "shell/IAccountsService.h"
 #include "shell/IAutomationWindows.h"
 #include "shell/ICalendarCommands.h"
@@ -14,8 +16,8 @@
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
-TMailController::TMailController(TFrmMain& main)
-    : FMain(main), FSettings(main.Settings), FUi(main.Ui()), FRoutes(main.Commands(), "mail")
+TMailController::TMailController(IMailFrame& main)
+    : FMain(main), FSettings(main.Settings()), FUi(main.Ui()), FRoutes(main.Commands(), "mail")
 {
     RouteOwnCommands();
     FTimerDisplay.setInterval(kDisplayDelayMs);
@@ -60,7 +62,7 @@ bool TMailController::CanRunMenuCommand(TMenuCommand command) const
 
 void TMailController::RouteOwnCommands()
 {
-    TFrmMain& main = FMain;
+    IMailFrame& main = FMain;
     const auto own = [this](TMenuCommand command, std::function<void()> routine) {
         FRoutes.Add(command, std::move(routine));
     };
@@ -91,7 +93,7 @@ void TMailController::RouteOwnCommands()
 
 void TMailController::Trace(const QString& text) const
 {
-    if (FMain.DebugLog && !FMain.Loading)
+    if (FMain.DebugLog() && !FMain.Loading())
         FMain.AddDebug(text);
 }
 

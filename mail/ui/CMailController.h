@@ -29,7 +29,7 @@
 class IComposerWindow;
 class IOnlineFolders;
 class TFrmIndex;
-class TFrmMain;
+class IMailFrame;
 class TMainSettings;
 class IUiServices;
 struct TComposeRequest;
@@ -66,12 +66,12 @@ public:
     // frame shows its view (the list, Today, Contacts...), not only its rows.
     std::function<void(TtwMailbox*)> OpenThroughTree;
 
-    explicit TMailController(TFrmMain& main);
+    explicit TMailController(IMailFrame& main);
     ~TMailController() override;
     TMailController(const TMailController&) = delete;
     TMailController& operator=(const TMailController&) = delete;
 
-    TFrmMain& Main() const { return FMain; }
+    IMailFrame& Main() const { return FMain; }
     // The list the controller drives, with the windows around it; none
     // while no list pane exists.
     void SetMessageList(TFrmIndex* list, IMailWindows* windows);
@@ -463,7 +463,7 @@ private:
     void StoreDroppedMessages(const QStringList& files);
     void AttachDroppedFiles(const QStringList& files);
 
-    TFrmMain& FMain;
+    IMailFrame& FMain;
     // The program settings and prompts, the parts most split files need.
     TMainSettings& FSettings;
     IUiServices& FUi;

@@ -5,8 +5,9 @@
 #include "mail/ui/CListItems.h"
 #include "mail/ui/FIndex.h"
 #include "mail/model/CMailboxes.h"
+#include "shell/CMainSettings.h"
 #include "shell/CMainStoreHost.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
@@ -32,7 +33,7 @@ bool TMailController::VerifyAccount(TtwAccount*& account)
     if (account && !Listed(FMain.Accounts(), account))
         account = nullptr;
     if (!account && FMain.VerifyDefaultAccount())
-        account = FMain.DefaultAccount;
+        account = FMain.DefaultAccount();
     return account != nullptr;
 }
 
@@ -41,7 +42,7 @@ bool TMailController::VerifyDefaultNewsAccount()
     if (!FMain.Accounts())
         return false;
     FMain.VerifyDefaultNewsAccount();
-    return FMain.DefaultNewsAccount != nullptr;
+    return FMain.DefaultNewsAccount() != nullptr;
 }
 
 // --- View commands ---
@@ -51,7 +52,7 @@ void TMailController::ToggleGuideOnStartUp(bool show)
     auto& program = FSettings.Program;
     program.OpenLastUsed = !show;
     if (show)
-        if (const TtwMailbox* today = FMain.GetSystemMailbox(mtToday))
+        if (const TtwMailbox* today = FMain.SystemMailbox(mtToday))
             program.Opened = today->GetPath(false);
     ShowHintBalloon(QStringLiteral("Today screen will") + (show ? QString() : QStringLiteral(" no longer"))
                         + QStringLiteral("\rdisplay on start-up"),
@@ -96,8 +97,7 @@ void TMailController::StepMessageFonts(int step)
         return;
     program.MessageFontSize = size;
     program.MessageMonoFontSize = qBound(kSmallestFont, program.MessageMonoFontSize + step, kLargestFont);
-    FMain.MessageFont.Size = program.MessageFontSize;
-    FMain.MonoFont.Size = program.MessageMonoFontSize;
+    FMain.SetMessageFontSizes(program.MessageFontSize, program.MessageMonoFontSize);
 }
 
 void TMailController::BtnFontLargerClick(const TCommandSender& sender)
@@ -117,7 +117,7 @@ void TMailController::Exit1Click()
     if (FWindows && FWindows->ModalDialogShown())
         ShowHintBalloon(QStringLiteral("Please close any dialog boxes\ryou have open before exiting!"), 1);
     else
-        FMain.Exit1Click();
+        FMain.Exit();
 }
 
 void TMailController::AttachDirNotPresent()
@@ -133,7 +133,7 @@ void TMailController::ChangeUIState(bool enabled)
         FWindows->RememberFocus();
         FFocusRemembered = true;
     }
-    FMain.UILocked = !enabled;
+    FMain.SetUiLocked(!enabled);
     if (FWindows)
         FWindows->SetInterfaceEnabled(enabled);
     if (enabled && FFocusRemembered && FWindows && FWindows->ListEnabled()) {
@@ -160,7 +160,7 @@ void TMailController::CompressMailbox1Click()
     if (!mailbox || !FList)
         return;
     ++FCompressions;
-    FMain.CompressingMailbox = true;
+    FMain.SetCompressingMailbox(true);
     LockUI();
     FList->BeginUpdate();
     FList->Clear();
@@ -173,7 +173,7 @@ void TMailController::CompressMailbox1Click()
     if (!compressed && !cancelled && !mailbox->LastError.isEmpty())
         FUi.ShowMessage(mailbox->LastError, TMessageKind::Error);
     UpdateStatusMessage(6, QString());
-    FMain.CompressingMailbox = --FCompressions > 0;
+    FMain.SetCompressingMailbox(--FCompressions > 0);
     UnlockUI();
     FList->EndUpdate();
     if (FList && OpenMailbox(mailbox, false))
@@ -187,7 +187,7 @@ void TMailController::CompressAllMailboxes()
         return;
     TtwMailbox* shown = ShownMailbox();
     ++FCompressions;
-    FMain.CompressingMailbox = true;
+    FMain.SetCompressingMailbox(true);
     LockUI();
     if (FList) {
         FList->SaveColumns();
@@ -201,7 +201,7 @@ void TMailController::CompressAllMailboxes()
     store->SystemTree().CompressAll();
     FMain.StoreHost().Progress.FreeProgressWindow();
     UpdateStatusMessage(6, QString());
-    FMain.CompressingMailbox = --FCompressions > 0;
+    FMain.SetCompressingMailbox(--FCompressions > 0);
     UnlockUI();
     if (shown)
         OpenMailbox(shown, false);

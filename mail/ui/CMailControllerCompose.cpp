@@ -11,7 +11,9 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/FIndex.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailFrame.h"
 #include "shell/IComposerService.h"
 #include "shell/IUiServices.h"
 
@@ -66,12 +68,12 @@ void TMailController::btnSendClick(const QString& templateName, const QString& a
 
 void TMailController::btnSendClick(const QString& recipients, const QString& templateName, bool folderAccount)
 {
-    if (!FMain.VerifyDefaultAccount() || !FMain.DefaultAccount) {
+    if (!FMain.VerifyDefaultAccount() || !FMain.DefaultAccount()) {
         FUi.ShowMessage(kNoAccounts, TMessageKind::Error);
         return;
     }
     TmsMessage message;
-    SetHeaderField(message.Headers, QStringLiteral("X-Account"), FMain.DefaultAccount->Name);
+    SetHeaderField(message.Headers, QStringLiteral("X-Account"), FMain.DefaultAccount()->Name);
     message.SetRealCharSet(FSettings.Program.CharSet);
     if (!recipients.isEmpty()) {
         QString text = recipients;
@@ -87,8 +89,8 @@ void TMailController::btnSendClick(const QString& recipients, const QString& tem
     FMain.DoEvents(TEventTrigger::OnCompose, &message, nullptr, shown);
     const QStringList names = FMain.Services().Templates->TemplateNames();
     QString templ = names.contains(templateName, Qt::CaseInsensitive) ? templateName : QString();
-    if (templ.isEmpty() && names.contains(FMain.DefaultAccount->TemplateN, Qt::CaseInsensitive))
-        templ = FMain.DefaultAccount->TemplateN;
+    if (templ.isEmpty() && names.contains(FMain.DefaultAccount()->TemplateN, Qt::CaseInsensitive))
+        templ = FMain.DefaultAccount()->TemplateN;
     if (folderAccount && shown && shown->Account) {
         SetHeaderField(message.Headers, QStringLiteral("X-Account"), shown->Account->Name);
         if (shown->StoreType == stNews)
@@ -155,7 +157,7 @@ bool TMailController::OpenItemInComposer(TIndexItem* item, const QString& templa
     TtwMailbox* mailbox = dynamic_cast<TtwMailbox*>(item->Mailbox);
     if (mailbox && mailbox->MailboxType == mtOut) {
         // A queued message is edited as a draft: it must not go out meanwhile.
-        if (TtwMailbox* draft = FMain.GetSystemMailbox(mtDraft))
+        if (TtwMailbox* draft = FMain.SystemMailbox(mtDraft))
             if (TIndexItem* moved = mailbox->MoveMessage(item, draft)) {
                 item = moved;
                 mailbox = draft;

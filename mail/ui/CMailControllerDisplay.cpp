@@ -7,9 +7,10 @@
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
 #include "shell/CMainNetworkHost.h"
-#include "shell/CMainVariables.h"
+#include "foundation/CVariableSources.h"
+#include "shell/CMainSettings.h"
 #include "shell/CNetworkLog.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IUiServices.h"
 
 namespace {
@@ -159,8 +160,8 @@ void TMailController::DisplayMessage(TIndexItem* item, bool preview, bool window
                 FTimerRead.start(FSettings.ReadMarkInterval());
         }
     }
-    if (FMain.DebugLog)
-        AppendToNetworkLog(FMain.MainNetworkHost().NetworkLog(), {item->WriteLegacyIndexLine() + QStringLiteral("<br>")},
+    if (FMain.DebugLog())
+        AppendToNetworkLog(FMain.NetworkHost().NetworkLog(), {item->WriteLegacyIndexLine() + QStringLiteral("<br>")},
                            NetworkLogLimit::Controller);
 }
 
@@ -219,10 +220,10 @@ void TMailController::ToggleUnread(TIndexItem* item, bool single, bool selectedO
 
 bool TMailController::Navigate(int mode, bool forward, bool stay)
 {
-    if (FMain.NavigationHoldOff > 0)
+    if (FMain.NavigationHeld())
         return false;
     if (mode == -1)
-        FMain.NavigationHoldOff = 2;
+        FMain.HoldNavigation();
     if (!FList)
         return true;
     TIndexRows& rows = FList->Rows();
@@ -268,7 +269,7 @@ void TMailController::PrintPreviewMsg(const TCommandSender& sender)
         folder->LoadMessage(item, &message, true);
     }
     QStringList lines;
-    if (BuildPrintPage(message, lines, TMainVariables(FMain)))
+    if (BuildPrintPage(message, lines, FMain.Variables()))
         FWindows->ShowPrintPreview(lines);
 }
 

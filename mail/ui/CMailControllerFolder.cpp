@@ -7,7 +7,7 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/FIndex.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
@@ -50,7 +50,7 @@ void TMailController::EmptySystemMailbox(int mailboxType)
 // The password dialog: at most 12 characters; false when cancelled.
 bool TMailController::AskEncryptionPassword(const QString& prompt, QString& password)
 {
-    password = FMain.EncryptionPassword;
+    password = FMain.EncryptionPassword();
     if (!FUi.AskPassword(QStringLiteral("Message Encryption"), prompt, password))
         return false;
     password = password.left(kMaxPassword);
@@ -70,13 +70,13 @@ void TMailController::EncryptMenuClick()
                                TMessageKind::Information);
         return;
     }
-    if (password != FMain.EncryptionPassword) {
+    if (password != FMain.EncryptionPassword()) {
         QString again;
         if (!FUi.AskPassword(QStringLiteral("Message Encryption"), QStringLiteral("Confirm password:"), again) ||
             again.left(kMaxPassword) != password)
             return;
     }
-    FMain.EncryptionPassword = password;
+    FMain.SetEncryptionPassword(password);
     if (CipherSelection(true, QStringLiteral("Encrypting messages...")) > 0)
         FUi.ShowMessage(QStringLiteral("Encryption has failed on selected messages;\n"
                                               "Original unencrypted messages will not be deleted."),
@@ -90,7 +90,7 @@ void TMailController::DecryptPermMenuClick()
     QString password;
     if (!AskEncryptionPassword(QStringLiteral("Enter password:"), password))
         return;
-    FMain.EncryptionPassword = password;
+    FMain.SetEncryptionPassword(password);
     if (CipherSelection(false, QStringLiteral("Decrypting messages...")) > 0)
         FUi.ShowMessage(QStringLiteral("Decryption has failed on selected messages;\n"
                                               "Original encrypted messages will not be deleted."),
@@ -99,7 +99,7 @@ void TMailController::DecryptPermMenuClick()
 
 void TMailController::ForgetPassClick()
 {
-    FMain.EncryptionPassword.clear();
+    FMain.SetEncryptionPassword(QString());
 }
 
 // Each selected message in list order, those already in the wanted form

@@ -4,7 +4,9 @@
 #include "mail/model/CMailbox.h"
 #include "mail/ui/FIndex.h"
 #include "shell/CMainNetworkHost.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailFrame.h"
 #include "shell/IFocusBox.h"
 #include "shell/IUiServices.h"
 
@@ -20,7 +22,7 @@ void TMailController::FileSelectedAsJunkMail()
 
 TtwMailbox* TMailController::GetMailbox(const QString& pathOrName)
 {
-    return FMain.MainNetworkHost().GetMailbox(pathOrName);
+    return FMain.NetworkHost().GetMailbox(pathOrName);
 }
 
 // The quick search reads the list's interval itself each time it starts.
@@ -76,8 +78,8 @@ QString TMailController::JunkListFile(int list) const
     const QString name = list == jlBannedSubjects   ? QStringLiteral("JunkSubject.txt")
                          : list == jlAllowedSenders ? QStringLiteral("ExceptSenders.txt")
                                                     : QStringLiteral("JunkSender.txt");
-    const QString found = DataPaths::FindEntryIgnoringCase(FMain.MailFolder, name);
-    return FMain.MailFolder + (found.isEmpty() ? name : found);
+    const QString found = DataPaths::FindEntryIgnoringCase(FMain.MailFolder(), name);
+    return FMain.MailFolder() + (found.isEmpty() ? name : found);
 }
 
 bool TMailController::AskYesNo(const QString& question)

@@ -14,7 +14,9 @@
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
 #include "shell/CMainNetworkHost.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailServices.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
@@ -71,11 +73,11 @@ public:
         if (C.FList)
             C.FList->BeginUpdate();
         C.UpdateStatusMessage(kStatusEsc, QStringLiteral("Press ESC to abort..."));
-        C.FMain.MainNetworkHost().SetProgress(0, QString());
+        C.FMain.NetworkHost().SetProgress(0, QString());
     }
     ~TLoopFrame()
     {
-        C.FMain.MainNetworkHost().SetProgress(0, QString());
+        C.FMain.NetworkHost().SetProgress(0, QString());
         C.UpdateStatusMessage(kStatusEsc, QString());
         if (C.FList)
             C.FList->EndUpdate();
@@ -88,7 +90,7 @@ public:
     bool Next(int n)
     {
         const int percent = Listed > 0 ? int(std::lround(double(n) * 100.0 / Listed)) : 100;
-        C.FMain.MainNetworkHost().SetProgress(percent, QString());
+        C.FMain.NetworkHost().SetProgress(percent, QString());
         return !(C.EscapePressed && C.EscapePressed());
     }
 

@@ -10,7 +10,7 @@
 #include "mail/ui/CAccountsWriteBack.h"
 #include "mail/ui/CNewsAddress.h"
 #include "mail/ui/FIndex.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IUiServices.h"
 
 namespace {
@@ -57,9 +57,9 @@ TtwAccount* TMailController::AddNewsAccount(const TNewsAddress& address)
     account->POPPass = address.Password;
     account->Protocol = apNNTP;
     account->Newsgroup = address.Group;
-    if (FMain.VerifyDefaultAccount() && FMain.DefaultAccount) {
-        account->FullName = FMain.DefaultAccount->FullName;
-        account->Email = FMain.DefaultAccount->Email;
+    if (FMain.VerifyDefaultAccount() && FMain.DefaultAccount()) {
+        account->FullName = FMain.DefaultAccount()->FullName;
+        account->Email = FMain.DefaultAccount()->Email;
     }
     account->Modified = true;
     TtwAccount* added = account.get();
@@ -81,7 +81,7 @@ void TMailController::GoToNewsgroup(const QString& text)
     if (!address.Server.isEmpty())
         account = NewsAccountOfServer(*FMain.Accounts(), address.Server);
     else if (VerifyDefaultNewsAccount())
-        account = FMain.DefaultNewsAccount;
+        account = FMain.DefaultNewsAccount();
     // A link from a message changes the accounts only when the user says so.
     if (!account || !Subscribed(*account, address.Group)) {
         const QString server = address.Server.isEmpty() ? QStringLiteral("the default news server") : address.Server;

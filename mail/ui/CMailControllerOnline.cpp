@@ -10,7 +10,8 @@
 #include "mail/ui/CServerCopies.h"
 #include "mail/ui/FIndex.h"
 #include "shell/CMainNetworkHost.h"
-#include "shell/FMain.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 
 namespace {
@@ -130,7 +131,7 @@ bool TMailController::ProcessOnlineMailboxOrders(TtwMailbox* mailbox)
 
 TtwMailbox* TMailController::GetAccountOnlineMailbox(TtwAccount* account) const
 {
-    return account ? FMain.MainNetworkHost().FindAccountMailbox(*account) : nullptr;
+    return account ? FMain.NetworkHost().FindAccountMailbox(*account) : nullptr;
 }
 
 namespace {

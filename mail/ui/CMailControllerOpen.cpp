@@ -4,7 +4,8 @@
 #include "mail/model/CMailbox.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/IUiServices.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
     Trace(QStringLiteral("     Set dir"));
     list.Unload();
     list.Clear();
-    QDir::setCurrent(FMain.DataFolder);
+    QDir::setCurrent(FMain.DataFolder());
     Trace(QStringLiteral("     Set defaults"));
     Trace(QStringLiteral("     Assign index"));
     Trace(QStringLiteral("     Clear index"));

@@ -11,7 +11,9 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/ui/CResendBuilder.h"
 #include "mail/ui/FIndex.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailFrame.h"
 #include "shell/IComposerService.h"
 #include "shell/IUiServices.h"
 

@@ -2,7 +2,7 @@
 #include "mail/ui/CMailController.h"
 
 #include "mail/ui/FIndex.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IUiServices.h"
 
 #include <QVariant>
@@ -91,13 +91,13 @@ void TMailController::RouteFolderCommands()
     const auto own = [this](TMenuCommand command, std::function<void()> routine) {
         FRoutes.Add(command, [routine = std::move(routine)](const TCommandSender&) { routine(); });
     };
-    TFrmMain& main = FMain;
+    IMailFrame& main = FMain;
     own(TMenuCommand::CompressAllMailboxes, [this] { CompressAllMailboxes(); });
     own(TMenuCommand::PreviewMenuClick, [this] { PreviewMenuClick(); });
     own(TMenuCommand::OpenSelectedInNewWindow, [this] { OpenSelectedInNewWindow(); });
     own(TMenuCommand::CheckforNewMail1Click, [this] { CheckMail(QString()); });
     own(TMenuCommand::SaveAllInformation, [&main] { main.SaveAllInformation(); });
-    own(TMenuCommand::MenuChangeUserClick, [&main] { main.MenuChangeUserClick(); });
-    own(TMenuCommand::TavoScriptHelp, [&main] { main.TavoScriptHelp(); });
+    own(TMenuCommand::MenuChangeUserClick, [&main] { main.ChangeUser(); });
+    own(TMenuCommand::TavoScriptHelp, [&main] { main.ScriptHelp(); });
     own(TMenuCommand::ShowHelpFly, [&main] { main.Ui().ShowHelpFly(); });
 }

@@ -6,7 +6,7 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/transport/FSendMail.h"
 #include "shell/CMainNetworkHost.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMessageFilters.h"
 #include "shell/IProgressTasks.h"
 
@@ -28,7 +28,7 @@ bool TMailController::SendMessageImmediately(const TmsMessage& message, std::fun
     if (tasks)
         tasks->BeginOnline();
     FMain.AnimateSendMail();
-    FMain.MainNetworkHost().DialUp.DialUp();
+    FMain.NetworkHost().DialUp.DialUp();
     UpdateStatusMessage(0, kSending + QStringLiteral("..."));
     const int row = tasks ? tasks->AddTask(kSending, nullptr) : -1;
     auto* job = new TSendMail(copy, row, NetworkHost(), tasks, MessageFilters());
@@ -49,7 +49,7 @@ void TMailController::SendMessageFinished(const TmsMessage&, bool sent)
 {
     if (!sent)
         return;
-    FMain.MainNetworkHost().HangUp();
+    FMain.NetworkHost().HangUp();
     if (IProgressTasks* tasks = ProgressTasks())
         tasks->EndOnline();
     FMain.AnimateStop();

@@ -5,7 +5,9 @@
 #include "mail/model/CStoreObservers.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/FIndex.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 
 TIndexItem* TMailController::AddMessage(TtwMailbox* mailbox, TmsMessage* message, bool filtered, bool notify)
@@ -33,7 +35,7 @@ void TMailController::ObserveStore()
 // An entry going: nothing the controller holds points to it afterwards.
 void TMailController::OnItemFree(TtwMailbox*, TIndexItem* entry)
 {
-    if (FMain.Closing)
+    if (FMain.Closing())
         return;
     if (FReadItem == entry)
         ResetTimerRead();

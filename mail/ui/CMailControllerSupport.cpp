@@ -6,8 +6,9 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/CSupportMessage.h"
 #include "platform/CSupport.h"
-#include "shell/CMainVariables.h"
-#include "shell/FMain.h"
+#include "foundation/CVariableSources.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/IComposerService.h"
 
 #include <QDateTime>
@@ -17,14 +18,14 @@ namespace {
 
 // The settings files, redacted, in a folder of their own under the private
 // temporary folder; their paths in attachment order.
-QStringList WriteRedactedSettings(const TFrmMain& main)
+QStringList WriteRedactedSettings(const IMailFrame& main)
 {
-    const QString folder = main.TempFolder + QStringLiteral("support-%1/").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString folder = main.TempFolder() + QStringLiteral("support-%1/").arg(QDateTime::currentMSecsSinceEpoch());
     QDir().mkpath(folder);
     QStringList files;
-    for (const QString& name : {main.SettingsFileName, QStringLiteral("accounts.ini"), QStringLiteral("filters.ini")}) {
+    for (const QString& name : {main.SettingsFileName(), QStringLiteral("accounts.ini"), QStringLiteral("filters.ini")}) {
         const QString copy = folder + name;
-        if (ReplaceFile(copy, RedactedSettingsFile(main.DataFolder + name)))
+        if (ReplaceFile(copy, RedactedSettingsFile(main.DataFolder() + name)))
             files << copy;
     }
     return files;
@@ -41,7 +42,7 @@ bool TMailController::EmailSupport(const QString& screenshotFile)
     details.XMailer = XMailerText();
     details.AddressBook = FSettings.Program.DefaultBook;
     FMain.VerifyDefaultAccount();
-    const QString account = FMain.DefaultAccount ? FMain.DefaultAccount->Name : QString();
+    const QString account = FMain.DefaultAccount() ? FMain.DefaultAccount()->Name : QString();
 
     TmsMessage message;
     message.Subject = QStringLiteral("[SorlaSupport]: ");
@@ -49,7 +50,7 @@ bool TMailController::EmailSupport(const QString& screenshotFile)
     if (!address.isEmpty())
         message.Recipients.AddAddress(address, QString());
     message.SetRealCharSet(QStringLiteral("utf-8"));
-    for (const QString& line : SupportMessageLines(account, details, TMainVariables(FMain)))
+    for (const QString& line : SupportMessageLines(account, details, FMain.Variables()))
         message.Body << line.toUtf8();
 
     QStringList files = WriteRedactedSettings(FMain);

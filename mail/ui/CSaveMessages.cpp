@@ -14,7 +14,8 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "shell/CMainNetworkHost.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IUiServices.h"
 
@@ -94,9 +95,9 @@ void TSaveMessages::SaveSelected(TmsMessage* message, bool asText, bool summaryH
     const QList<TIndexItem*> selection = message ? QList<TIndexItem*>() : SelectedItems(FController);
     if (!AskFileName || (!message && selection.isEmpty()))
         return;
-    TFrmMain& main = FController.Main();
+    IMailFrame& main = FController.Main();
     TIniFile32* positions = main.PositionFile();
-    const QString start = positions ? ReadDirectorySetting(*positions, kFolderSetting, main.MailFolder) : main.MailFolder;
+    const QString start = positions ? ReadDirectorySetting(*positions, kFolderSetting, main.MailFolder()) : main.MailFolder();
     QString proposed = kSubjectPattern;
     if (message)
         proposed = CleanedFileName(message->Subject);
@@ -134,8 +135,8 @@ void TSaveMessages::SaveSelected(TmsMessage* message, bool asText, bool summaryH
             fileName = unique.Take(fileName, false);
     };
     const auto encode = [&main](TmsMessage& m) {
-        m.DoQP = !main.Settings.Program.QPOff;
-        m.QPHeaders = main.Settings.Program.QPHeaders;
+        m.DoQP = !main.Settings().Program.QPOff;
+        m.QPHeaders = main.Settings().Program.QPHeaders;
     };
     // The confirmed name counts as given: later messages take free names.
     unique.Take(fileName, false);
@@ -153,7 +154,7 @@ void TSaveMessages::SaveSelected(TmsMessage* message, bool asText, bool summaryH
             encode(loaded);
             saveOne(loaded);
             if (++n % kProgressEvery == 0)
-                main.MainNetworkHost().SetProgress(int(std::lround(n * 100.0 / std::max(1, ListedCount(FController)))), QString());
+                main.NetworkHost().SetProgress(int(std::lround(n * 100.0 / std::max(1, ListedCount(FController)))), QString());
         }
     }
     if (asText && !textLines.isEmpty())
@@ -161,7 +162,7 @@ void TSaveMessages::SaveSelected(TmsMessage* message, bool asText, bool summaryH
     if (positions)
         WriteDirectorySetting(*positions, kFolderSetting, folder);
     FController.UnlockUI();
-    main.MainNetworkHost().SetProgress(0, QString());
+    main.NetworkHost().SetProgress(0, QString());
     if (failed)
         main.Ui().ShowMessage(QStringLiteral("Could not save the message to %1").arg(folder), TMessageKind::Error);
 }

@@ -4,17 +4,17 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "shell/CMainNetworkHost.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 
-TtwMailbox* LoadedServerMailbox(const TFrmMain& main, const QString& accountName)
+TtwMailbox* LoadedServerMailbox(const IMailFrame& main, const QString& accountName)
 {
     TtwAccounts* accounts = main.Accounts();
     TtwAccount* account = accounts && !accountName.isEmpty() ? accounts->FindAccount(accountName) : nullptr;
-    TtwMailbox* server = account ? main.MainNetworkHost().FindAccountMailbox(*account) : nullptr;
+    TtwMailbox* server = account ? main.NetworkHost().FindAccountMailbox(*account) : nullptr;
     return server && server->EnsureIndexLoaded() ? server : nullptr;
 }
 
-quint8 ServerCopyFlags(const TFrmMain& main, const QString& messageId, const QString& accountName)
+quint8 ServerCopyFlags(const IMailFrame& main, const QString& messageId, const QString& accountName)
 {
     TtwMailbox* server = messageId.isEmpty() ? nullptr : LoadedServerMailbox(main, accountName);
     const TIndexItem* copy = server ? server->FindByMessageId(messageId) : nullptr;

@@ -3,14 +3,14 @@
 #pragma once
 #include <QString>
 
-class TFrmMain;
+class IMailFrame;
 class TtwMailbox;
 
 // What ServerCopyFlags answers for a message no server folder lists.
 constexpr quint8 kServerFlagsNotFound = 8;
 
 // The account's server folder with its index loaded; none without one.
-TtwMailbox* LoadedServerMailbox(const TFrmMain& main, const QString& accountName);
+TtwMailbox* LoadedServerMailbox(const IMailFrame& main, const QString& accountName);
 // The marks of the account's server copy of the message; kServerFlagsNotFound
 // when either text is empty or no copy is listed.
-quint8 ServerCopyFlags(const TFrmMain& main, const QString& messageId, const QString& accountName);
+quint8 ServerCopyFlags(const IMailFrame& main, const QString& messageId, const QString& accountName);

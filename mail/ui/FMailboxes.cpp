@@ -6,9 +6,12 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IFolderPaneWindow.h"
+#include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
 #include "shell/CViewPages.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
+#include "shell/IUiServices.h"
 
 // The cursor and the repaint hold come back on every way out of an open.
 class TFrmMailboxes::TBusy {
@@ -30,7 +33,7 @@ private:
     IFolderPaneWindow& FWindow;
 };
 
-TFrmMailboxes::TFrmMailboxes(TFrmMain& main, TMailController& controller, IFolderPaneWindow& window)
+TFrmMailboxes::TFrmMailboxes(IMailFrame& main, TMailController& controller, IFolderPaneWindow& window)
     : FMain(main), FUi(main.Ui()), FController(controller), FWindow(window)
 {
     GetOnlineFolders = [&main](TtwMailbox* root) {
@@ -124,7 +127,7 @@ void TFrmMailboxes::SelectMailboxItem()
 {
     // A delayed open may fire in a save's wait while the program closes,
     // when the list it would fill is already unloaded.
-    if (FMain.Loading || FMain.Closing)
+    if (FMain.Loading() || FMain.Closing())
         return;
     IFolderTreeRow* row = FWindow.SelectedRow();
     if (!row)
@@ -165,7 +168,6 @@ void TFrmMailboxes::OpenMailboxItem(TtwMailbox* mailbox, bool inTab, bool keepTa
     MarkOpened(mailbox);
     if (TFrmIndex* list = FController.MessageList())
         list->Unload();
-    FMain.UnloadInactiveMailboxes();
     Dispatch(mailbox);
     const bool hasTab = mailbox->TabNode != nullptr;
     if ((inTab || hasTab) && AddTab)
@@ -213,7 +215,7 @@ void TFrmMailboxes::Dispatch(TtwMailbox* mailbox)
     if (mailbox->AccountRoot && mailbox->StoreType == stIMAP) {
         if (views)
             views->DisplayAccountOverview(mailbox->Account);
-        if (FMain.Settings.Program.OnLine && GetOnlineFolders)
+        if (FMain.Settings().Program.OnLine && GetOnlineFolders)
             GetOnlineFolders(mailbox);
         return;
     }

@@ -14,7 +14,7 @@ class IFolderPaneWindow;
 class IFolderTreeRow;
 class IFolderViews;
 class IUiServices;
-class TFrmMain;
+class IMailFrame;
 class TMailController;
 class TtwMailbox;
 class TtwMailboxes;
@@ -31,7 +31,7 @@ struct TFolderMenuState {
 
 class TFrmMailboxes {
 public:
-    TFrmMailboxes(TFrmMain& main, TMailController& controller, IFolderPaneWindow& window);
+    TFrmMailboxes(IMailFrame& main, TMailController& controller, IFolderPaneWindow& window);
     ~TFrmMailboxes();
 
     // What other subsystems do for the pane; each may stay unbound.
@@ -133,7 +133,7 @@ private:
     IFolderTreeRow* TopLevelRowOf(const TtwMailbox* mailbox) const;
     void EmptyMailbox(int mailboxType);
 
-    TFrmMain& FMain;
+    IMailFrame& FMain;
     IUiServices& FUi;
     TMailController& FController;
     IFolderPaneWindow& FWindow;

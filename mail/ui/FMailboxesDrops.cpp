@@ -5,7 +5,8 @@
 #include "mail/model/IStoreRows.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/IFolderPaneWindow.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 
 namespace {
@@ -106,7 +107,7 @@ void TFrmMailboxes::DropContact(IFolderTreeRow* target, const QString& folderNam
 
 void TFrmMailboxes::MakeFilter(const QString&, const QString& folderPath, const QString& address)
 {
-    const auto& settings = FMain.Settings.DragAndDrop;
+    const auto& settings = FMain.Settings().DragAndDrop;
     if (!settings.AutoScript)
         return;
     if (AddRawFilter) {

@@ -712,7 +712,7 @@ void TFrmApp::PCDragDrop(int tab, bool ctrl, const QPoint& point)
 
 void TFrmApp::PCFolderDrop(const QMimeData* data)
 {
-    if (TtwMailbox* folder = DraggedFolder(FMain, data))
+    if (TtwMailbox* folder = DraggedFolder(FMain.MailStore(), data))
         ExecuteInternalCommand(QStringLiteral("perform/openmailbox/") + folder->GetPath(false),
                                TCommandSender{TCommandSender::TKind::Frame, this});
 }

@@ -37,12 +37,12 @@ TDraggedContact DraggedContact(const QMimeData* data)
     return {lines.value(0), lines.value(1)};
 }
 
-TtwMailbox* DraggedFolder(TFrmMain& main, const QMimeData* data)
+TtwMailbox* DraggedFolder(IMailStore* store, const QMimeData* data)
 {
-    if (!IsFolderDrag(data))
+    if (!store || !IsFolderDrag(data))
         return nullptr;
     const QString path = QString::fromUtf8(data->data(QLatin1String(kFolderDragFormat)));
-    return path.isEmpty() ? nullptr : main.MailStore()->FindMailbox(path);
+    return path.isEmpty() ? nullptr : store->FindMailbox(path);
 }
 
 void CarryOutMessageDrop(TFrmMain& main, TtwMailbox* folder, TMessageDrop drop, QWidget* form, const QPoint& point,

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 
+class IMailStore;
 class QMimeData;
 class QWidget;
 class TFrmMain;
@@ -22,7 +23,7 @@ struct TDraggedContact {
 void SetContactDrag(QMimeData& data, const TDraggedContact& contact);
 TDraggedContact DraggedContact(const QMimeData* data);
 // The folder a folder drag names, looked up in the store; none when gone.
-TtwMailbox* DraggedFolder(TFrmMain& main, const QMimeData* data);
+TtwMailbox* DraggedFolder(IMailStore* store, const QMimeData* data);
 
 // Moves, copies or deletes the selected messages as drop says; a refusal
 // shows refusal in a warning balloon at point (global).

@@ -168,7 +168,7 @@ bool TFrmShortcuts::TreeDragOver(const QMimeData* data, const QPoint& pos) const
 void TFrmShortcuts::TreeDragDrop(const QMimeData* data, const QPoint& pos, bool ctrl)
 {
     if (IsFolderDrag(data)) {
-        if (TtwMailbox* folder = DraggedFolder(FMain, data)) {
+        if (TtwMailbox* folder = DraggedFolder(FMain.MailStore(), data)) {
             AddMailboxToShortcuts(folder);
             Changed();
         }

@@ -7,7 +7,9 @@
 #include "mail/ui/forms/FAccounts.h"
 #include "mail/ui/forms/FEditAccount.h"
 #include "shell/CCertificateApproval.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 #include "shell/forms/FWidgetSettings.h"
@@ -18,7 +20,7 @@ namespace {
 const char* const kPositionSection = "AccountsWindow";
 }
 
-TAccountsWindows::TAccountsWindows(TFrmMain& main, TMailController* controller, std::function<QWidget*()> parent)
+TAccountsWindows::TAccountsWindows(IMailFrame& main, TMailController* controller, std::function<QWidget*()> parent)
     : FMain(main)
     , FController(controller)
     , FParent(std::move(parent))
@@ -30,7 +32,7 @@ TAccountEditorLists TAccountsWindows::EditorLists() const
     TAccountEditorLists lists;
     if (IMailStore* store = FMain.MailStore())
         ListMailboxPaths(store->LocalTree(), lists.Folders);
-    FillSignatureNames(lists.Signatures, FMain.SignaturesFolder);
+    FillSignatureNames(lists.Signatures, FMain.SignaturesFolder());
     lists.Signatures.sort(Qt::CaseInsensitive);
     lists.Templates = FMain.Services().Templates->TemplateNames();
     return lists;
@@ -46,7 +48,7 @@ bool TAccountsWindows::RunEditor(TtwAccount& account, bool isNew,
         return FMain.Ui().Ask(TCertificateApproval::QuestionText(edited, fingerprint, reason),
                               TMessageKind::Confirmation, pbYes | pbNo, pbNo) == pbYes;
     };
-    editor.InitSkin(FMain.Settings.Skin);
+    editor.InitSkin(FMain.Settings().Skin);
     editor.SetAccount(&account, isNew);
     if (OnEditorShown)
         OnEditorShown(editor);
@@ -89,9 +91,9 @@ void TAccountsWindows::Accounts1Click()
     TtwAccounts* accounts = FMain.Accounts();
     if (!accounts)
         return;
-    const bool locked = FMain.Settings.Program.PassAccounts && !FMain.CheckPrivacyPassword();
+    const bool locked = FMain.Settings().Program.PassAccounts && !FMain.CheckPrivacyPassword();
     std::unique_ptr<TAccountsDialog> model =
-        locked ? nullptr : std::make_unique<TAccountsDialog>(*accounts, FMain.Settings.Mail.DefaultAccount);
+        locked ? nullptr : std::make_unique<TAccountsDialog>(*accounts, FMain.Settings().Mail.DefaultAccount);
     TProgramAccountsWriteBack host(FMain, FController);
     TFrmAccounts dialog(model.get(), host, FParent ? FParent() : nullptr);
     if (TIniFile32* positions = FMain.PositionFile())
@@ -111,7 +113,7 @@ void TAccountsWindows::Accounts1Click()
     if (!ok || !model || !model->DefaultChanged())
         return;
     if (TtwAccount* chosen = accounts->FindAccount(model->DefaultChoice().trimmed())) {
-        FMain.DefaultAccount = chosen;
+        FMain.SetDefaultAccount(chosen);
         FMain.VerifyDefaultAccount();
     }
 }

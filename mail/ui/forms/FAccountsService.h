@@ -6,7 +6,7 @@
 #include <functional>
 
 class QWidget;
-class TFrmMain;
+class IMailFrame;
 class TMailController;
 class TFrmEditAccount;
 class TFrmAccounts;
@@ -16,7 +16,7 @@ struct TNewsgroupFetch;
 class TAccountsWindows final : public IAccountsService {
 public:
     // parent gives the window the dialogs belong to (the frame; none headless).
-    TAccountsWindows(TFrmMain& main, TMailController* controller, std::function<QWidget*()> parent);
+    TAccountsWindows(IMailFrame& main, TMailController* controller, std::function<QWidget*()> parent);
 
     void Accounts1Click() override;
     bool EditAccount(TtwAccount& account, bool save, bool isNew) override;
@@ -32,7 +32,7 @@ private:
     TAccountEditorLists EditorLists() const;
     bool RunEditor(TtwAccount& account, bool isNew, const std::function<bool(const QString&, QString*)>& checkName);
 
-    TFrmMain& FMain;
+    IMailFrame& FMain;
     TMailController* FController;
     std::function<QWidget*()> FParent;
 };

@@ -3,7 +3,8 @@
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/IUiServices.h"
 
 #include <QCheckBox>
@@ -58,7 +59,7 @@ QCheckBox* Check(const QString& caption, const char* name, QWidget* parent)
 
 } // namespace
 
-TFrmMailProp::TFrmMailProp(TFrmMain& main, TMailController& controller, QWidget* parent)
+TFrmMailProp::TFrmMailProp(IMailFrame& main, TMailController& controller, QWidget* parent)
     : QDialog(parent), FMain(main), FController(controller)
 {
     setObjectName(QStringLiteral("FrmMailProp"));
@@ -163,9 +164,9 @@ void TFrmMailProp::LoadIni()
     if (TFrmIndex* list = FController.MessageList(); list && list->CurrentMailbox)
         list->SaveColumns();
     TtwMailbox* mailbox = Mailbox;
-    TFrmMain& main = FMain;
+    IMailFrame& main = FMain;
     const TMailPropValues values =
-        TMailProperties::Load(*mailbox, FMain.Settings.Program.ColOrder_v3, [&main, mailbox](const QString& caption) {
+        TMailProperties::Load(*mailbox, FMain.Settings().Program.ColOrder_v3, [&main, mailbox](const QString& caption) {
             return main.AskForPassword(mailbox->GetProtectionPassword(), caption);
         });
     Show(values);
@@ -286,7 +287,7 @@ void TFrmMailProp::ApplyToShownList()
         FController.OpenMailbox(Mailbox, false);
 }
 
-void DisplayMailboxProperties(TFrmMain& main, TMailController& controller, TtwMailbox* mailbox, QWidget* parent)
+void DisplayMailboxProperties(IMailFrame& main, TMailController& controller, TtwMailbox* mailbox, QWidget* parent)
 {
     if (!mailbox)
         return;

@@ -12,13 +12,13 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class TFrmMain;
+class IMailFrame;
 class TMailController;
 class TtwMailbox;
 
 class TFrmMailProp final : public QDialog {
 public:
-    TFrmMailProp(TFrmMain& main, TMailController& controller, QWidget* parent = nullptr);
+    TFrmMailProp(IMailFrame& main, TMailController& controller, QWidget* parent = nullptr);
 
     TtwMailbox* Mailbox = nullptr;
 
@@ -66,11 +66,11 @@ private:
     void Show(const TMailPropValues& values);
     void ApplyToShownList();
 
-    TFrmMain& FMain;
+    IMailFrame& FMain;
     TMailController& FController;
     bool FLocked = false;
     bool FActivated = false;
 };
 
 // Opens the dialog on the folder, modally.
-void DisplayMailboxProperties(TFrmMain& main, TMailController& controller, TtwMailbox* mailbox, QWidget* parent);
+void DisplayMailboxProperties(IMailFrame& main, TMailController& controller, TtwMailbox* mailbox, QWidget* parent);

@@ -2,7 +2,7 @@
 
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 
 namespace {
@@ -55,7 +55,7 @@ QList<TMailboxPickRow> InitAnyTree(IMailStore& store, bool withRoots, bool withP
     return rows;
 }
 
-TMailboxRowSource MailboxPickRows(TFrmMain& main)
+TMailboxRowSource MailboxPickRows(IMailFrame& main)
 {
     return [&main](bool, bool showOnline) {
         IMailStore* store = main.MailStore();

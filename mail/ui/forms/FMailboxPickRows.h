@@ -4,7 +4,7 @@
 #include "shell/forms/FSelectBox.h"
 
 class IMailStore;
-class TFrmMain;
+class IMailFrame;
 
 // The local folders, each with its display name, icon and relative path.
 // With roots they hang under a "Local Folders" row, followed by the
@@ -13,4 +13,4 @@ class TFrmMain;
 QList<TMailboxPickRow> InitAnyTree(IMailStore& store, bool withRoots, bool withPseudo);
 
 // The picker's rows over the program's store: the online folders when asked.
-TMailboxRowSource MailboxPickRows(TFrmMain& main);
+TMailboxRowSource MailboxPickRows(IMailFrame& main);

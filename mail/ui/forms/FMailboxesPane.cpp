@@ -5,8 +5,10 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailProp.h"
+#include "shell/CMainSettings.h"
 #include "shell/CMainStoreHost.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
+#include "shell/IMailStore.h"
 #include "shell/forms/FHintBalloon.h"
 #include "shell/forms/FMessageDrops.h"
 #include "shell/forms/FWidgetSettings.h"
@@ -41,13 +43,13 @@ private:
 // Mailbox update notices wait while the tree is rebuilt, whatever stops it.
 class TUpdateLock {
 public:
-    explicit TUpdateLock(TFrmMain& main) : FMain(main) { FMain.StoreHost().OnLockMailboxUpdates(nullptr); }
+    explicit TUpdateLock(IMailFrame& main) : FMain(main) { FMain.StoreHost().OnLockMailboxUpdates(nullptr); }
     ~TUpdateLock() { FMain.StoreHost().OnUnlockMailboxUpdates(nullptr); }
     TUpdateLock(const TUpdateLock&) = delete;
     TUpdateLock& operator=(const TUpdateLock&) = delete;
 
 private:
-    TFrmMain& FMain;
+    IMailFrame& FMain;
 };
 
 const char* const kWidthsSection = "Mailboxes";
@@ -62,8 +64,8 @@ QString PlainCaption(const QString& caption)
 
 } // namespace
 
-TFrmMailboxesPane::TFrmMailboxesPane(TFrmMain& main, TMailController& controller, QWidget* parent)
-    : QWidget(parent), FMain(main), FSettings(main.Settings), FController(controller),
+TFrmMailboxesPane::TFrmMailboxesPane(IMailFrame& main, TMailController& controller, QWidget* parent)
+    : QWidget(parent), FMain(main), FSettings(main.Settings()), FController(controller),
       FTree(new TFolderTreeView(FSettings.Skin, this)),
       FLogic(main, controller, *this)
 {
@@ -293,13 +295,13 @@ void TFrmMailboxesPane::EnterMailbox()
 void TFrmMailboxesPane::LeaveMailbox()
 {
     QMetaObject::invokeMethod(
-        this, [this] { FTree->setDragEnabled(!FMain.Closing); }, Qt::QueuedConnection);
+        this, [this] { FTree->setDragEnabled(!FMain.Closing()); }, Qt::QueuedConnection);
 }
 
 void TFrmMailboxesPane::TimerDelayTimer()
 {
     FTimerDelay.stop();
-    if (FMain.Loading || !SelectedRow())
+    if (FMain.Loading() || !SelectedRow())
         return;
     struct TLeave {
         TFrmMailboxesPane* Pane;
@@ -384,7 +386,7 @@ bool TFrmMailboxesPane::DragMove(QDropEvent* event)
         accept = TFrmMailboxes::CanDropMessages(row);
     } else if (IsFolderDrag(data)) {
         DragHover(item, false);
-        accept = FLogic.CanDropFolder(DraggedFolder(FMain, data), row);
+        accept = FLogic.CanDropFolder(DraggedFolder(FMain.MailStore(), data), row);
     } else if (IsContactDrag(data)) {
         accept = true;
     }
@@ -402,7 +404,7 @@ bool TFrmMailboxesPane::Drop(QDropEvent* event)
     if (IsMessageDrag(data))
         FLogic.DropMessages(row, event->modifiers() & Qt::ControlModifier);
     else if (IsFolderDrag(data))
-        FLogic.DropFolder(DraggedFolder(FMain, data), row);
+        FLogic.DropFolder(DraggedFolder(FMain.MailStore(), data), row);
     else if (IsContactDrag(data)) {
         const TDraggedContact contact = DraggedContact(data);
         FLogic.DropContact(row, contact.FolderName, contact.Address);

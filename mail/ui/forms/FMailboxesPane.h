@@ -15,7 +15,7 @@ class QDropEvent;
 class QMenu;
 class QTreeWidgetItem;
 class TFolderTreeView;
-class TFrmMain;
+class IMailFrame;
 class TMainSettings;
 class TMailController;
 
@@ -24,7 +24,7 @@ public:
     static constexpr int kOpenDelayMs = 100;
     static constexpr int kExpandDelayMs = 2000;
 
-    TFrmMailboxesPane(TFrmMain& main, TMailController& controller, QWidget* parent = nullptr);
+    TFrmMailboxesPane(IMailFrame& main, TMailController& controller, QWidget* parent = nullptr);
     ~TFrmMailboxesPane() override;
 
     // What the frame around the pane answers; each may stay unbound.
@@ -85,7 +85,7 @@ private:
     bool Drop(QDropEvent* event);
     QTreeWidgetItem* ItemAt(const QPoint& point) const;
 
-    TFrmMain& FMain;
+    IMailFrame& FMain;
     TMainSettings& FSettings;
     TMailController& FController;
     TFolderTreeView* FTree;

@@ -8,8 +8,11 @@
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/ui/CDocumentInput.h"
 #include "mail/ui/forms/FMessageViewer.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailFrame.h"
 #include "shell/ICommandTargets.h"
+#include "shell/IUiServices.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FSkinColours.h"
 
@@ -44,8 +47,8 @@ constexpr int kNameColumn = 0;
 
 } // namespace
 
-TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
-    : QWidget(parent, preview ? Qt::Widget : Qt::Window), FMain(main), FSettings(main.Settings), FUi(main.Ui()), FServices(main.Services()), FPreview(preview)
+TFrmMsg::TFrmMsg(IMailFrame& main, bool preview, QWidget* parent)
+    : QWidget(parent, preview ? Qt::Widget : Qt::Window), FMain(main), FSettings(main.Settings()), FUi(main.Ui()), FServices(main.Services()), FPreview(preview)
 {
     setObjectName(preview ? QStringLiteral("PreviewPane") : QStringLiteral("MessageWindow"));
     // The Tag: -1 for the preview pane, a separate window's index in its owner's list.
@@ -64,10 +67,10 @@ TFrmMsg::TFrmMsg(TFrmMain& main, bool preview, QWidget* parent)
     FSplitter = new QSplitter(Qt::Horizontal, this);
     FSplitter->setObjectName(QStringLiteral("Splitter"));
     FViewer = new TMessageViewer(FSplitter);
-    FViewer->Display().UsePartFolderIn(main.TempFolder);
-    FViewer->SetAllowedFolders({main.DataFolder, main.AttachFolder});
-    FViewer->Display().MonoFont = main.Settings.Program.MessageMonoFont;
-    FViewer->Display().MonoFontSize = main.Settings.Program.MessageMonoFontSize;
+    FViewer->Display().UsePartFolderIn(main.TempFolder());
+    FViewer->SetAllowedFolders({main.DataFolder(), main.AttachFolder()});
+    FViewer->Display().MonoFont = main.Settings().Program.MessageMonoFont;
+    FViewer->Display().MonoFontSize = main.Settings().Program.MessageMonoFontSize;
     FViewer->Sender = {TCommandSender::TKind::MessageWindow, this};
     BuildAttachPane();
     BuildDisplayErrorBar();
@@ -370,7 +373,7 @@ void TFrmMsg::StartDisplay()
 
 void TFrmMsg::FillAttachmentRows()
 {
-    FRows = AttachmentRows(FOwn, FMain.AttachFolder);
+    FRows = AttachmentRows(FOwn, FMain.AttachFolder());
     RemoveTempFiles();
     FPartFiles = QStringList(FRows.size(), QString());
     FAttachList->clear();
@@ -430,7 +433,7 @@ bool TFrmMsg::DecryptMessage(bool ask)
 {
     if (!FEncrypted)
         return false;
-    QString& password = FMain.EncryptionPassword;
+    QString password = FMain.EncryptionPassword();
     QByteArray text;
     TDecipher result = DecipherBody(FCipherBody, password, text);
     if (result == TDecipher::WrongPassword && ask) {
@@ -438,6 +441,7 @@ bool TFrmMsg::DecryptMessage(bool ask)
         if (!FMain.DecryptBox(typed, false))
             return false;
         password = typed.left(kMaxCipherPassword);
+        FMain.SetEncryptionPassword(password);
         result = DecipherBody(FCipherBody, password, text);
     }
     if (result == TDecipher::WrongPassword)

@@ -27,7 +27,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class IUiServices;
-class TFrmMain;
+class IMailFrame;
 class TMainSettings;
 struct TShellServices;
 class TIndexItem;
@@ -40,7 +40,7 @@ enum class TMsgCommand { Reply, ReplyAll, Forward, ForwardAttachment, Redirect, 
 class TFrmMsg : public QWidget {
 public:
     // preview: the docked pane, which never closes itself.
-    TFrmMsg(TFrmMain& main, bool preview, QWidget* parent = nullptr);
+    TFrmMsg(IMailFrame& main, bool preview, QWidget* parent = nullptr);
     ~TFrmMsg() override;
 
     bool IsPreview() const { return FPreview; }
@@ -287,7 +287,7 @@ private:
     void StartDragOperation(QMimeData* data);
     int RowOfPart(int number) const;
 
-    TFrmMain& FMain;
+    IMailFrame& FMain;
     // The program settings, prompts and services, the parts the split files need.
     TMainSettings& FSettings;
     IUiServices& FUi;

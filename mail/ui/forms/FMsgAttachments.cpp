@@ -10,7 +10,8 @@
 #include "foundation/FProcs.h"
 #include "mail/model/CmsAttachments.h"
 #include "mail/ui/CMailController.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/IUiServices.h"
 
 #include <QDir>
@@ -131,10 +132,10 @@ void TFrmMsg::MenuSavePartClick(TPartCommand command)
     QString path;
     switch (command) {
     case TPartCommand::Open:
-        path = QDir(FMain.CacheFolder).filePath(name);
+        path = QDir(FMain.CacheFolder()).filePath(name);
         break;
     case TPartCommand::SaveOpen:
-        path = QDir(FMain.AttachFolder).filePath(name);
+        path = QDir(FMain.AttachFolder()).filePath(name);
         if (QFileInfo::exists(path)
             && FUi.Ask(QStringLiteral("File already exists:\r\n%1\r\nOverwrite?").arg(path), TMessageKind::Confirmation,
                               pbYes | pbNo | pbCancel, pbNo)
@@ -160,7 +161,7 @@ void TFrmMsg::MenuSaveAllAttClick()
 {
     PartTag = 0;
     TIniFile32* positions = FMain.PositionFile();
-    const QString start = positions ? ReadDirectorySetting(*positions, kDecodeAttach, FMain.AttachFolder) : FMain.AttachFolder;
+    const QString start = positions ? ReadDirectorySetting(*positions, kDecodeAttach, FMain.AttachFolder()) : FMain.AttachFolder();
     const QString folder = AskFolder ? AskFolder(start)
                                      : QFileDialog::getExistingDirectory(this, QStringLiteral("Save attachments"), start);
     if (folder.isEmpty())
@@ -179,7 +180,7 @@ void TFrmMsg::MenuSaveAllAttClick()
 QString TFrmMsg::AskPartPath(const QString& name)
 {
     TIniFile32* positions = FMain.PositionFile();
-    const QString start = positions ? ReadDirectorySetting(*positions, kDecodeAttach, FMain.AttachFolder) : FMain.AttachFolder;
+    const QString start = positions ? ReadDirectorySetting(*positions, kDecodeAttach, FMain.AttachFolder()) : FMain.AttachFolder();
     const QString path = AskSavePath ? AskSavePath(start, name)
                                      : QFileDialog::getSaveFileName(this, QStringLiteral("Save attachment"),
                                                                     QDir(start).filePath(name),
@@ -191,8 +192,8 @@ QString TFrmMsg::AskPartPath(const QString& name)
 
 void TFrmMsg::OpenAttachmentsFolder()
 {
-    if (QFileInfo(FMain.AttachFolder).isDir())
-        ShellOpenInThread(FMain.AttachFolder, 0);
+    if (QFileInfo(FMain.AttachFolder()).isDir())
+        ShellOpenInThread(FMain.AttachFolder(), 0);
     else if (auto* controller = dynamic_cast<TMailController*>(CommandTargets()))
         controller->AttachDirNotPresent();
 }

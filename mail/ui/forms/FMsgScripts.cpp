@@ -7,7 +7,7 @@
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsAttachments.h"
 #include "mail/ui/CMessageWindowRules.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IUiServices.h"
 
 #include <QDir>
@@ -58,7 +58,7 @@ void TFrmMsg::PnlInstallScriptsClick()
         return;
     // Stored files count only from the attachments folder.
     for (const QString& path : ListScriptsOnly(GetStoredAttachmentList(FOwn)))
-        if (Inside(path, FMain.AttachFolder))
+        if (Inside(path, FMain.AttachFolder()))
             InstallScriptFile(path);
     const TmsAttList& parts = FOwn.Attachments();
     for (int i = 0; i < parts.Count(); ++i)
@@ -68,7 +68,7 @@ void TFrmMsg::PnlInstallScriptsClick()
 
 void TFrmMsg::InstallScriptFile(const QString& path)
 {
-    if (Inside(path, FMain.ScriptsFolder)) {
+    if (Inside(path, FMain.ScriptsFolder())) {
         FUi.ShowMessage(QStringLiteral("The script %1 is already installed!").arg(QFileInfo(path).fileName()),
                                TMessageKind::Error);
         return;
@@ -84,7 +84,7 @@ void TFrmMsg::InstallScriptFile(const QString& path)
 bool TFrmMsg::InstallScript(const QString& name, const QByteArray& data)
 {
     const QString fileName = CleanedFileName(QFileInfo(name).fileName());
-    const QString folder = FMain.ScriptsFolder;
+    const QString folder = FMain.ScriptsFolder();
     if (fileName.isEmpty() || folder.isEmpty() || !QDir().mkpath(folder))
         return false;
     const QString target = QDir(folder).filePath(fileName);

@@ -39,7 +39,7 @@ protected:
     }
     bool Ok(TAccountsDialog& dialog)
     {
-        TProgramAccountsWriteBack host(*Main, Controller.get());
+        TProgramAccountsWriteBack host(Main->MailFrame(), Controller.get());
         QString error;
         const bool saved = dialog.SaveAccounts(host, &error);
         EXPECT_TRUE(error.isEmpty()) << qPrintable(error);

@@ -78,7 +78,7 @@ protected:
         List->SetLocalTree(&Main->MailStore()->LocalTree());
         // As the program's list pane: the store tells the list of what it frees.
         ListSubscription = std::make_unique<TStoreSubscription>(Main->MailStore()->LocalTree(), List.get());
-        Controller = std::make_unique<TMailController>(*Main);
+        Controller = std::make_unique<TMailController>(Main->MailFrame());
         Controller->SetMessageList(List.get(), &Windows);
     }
     void TearDown() override

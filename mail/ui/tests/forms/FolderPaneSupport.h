@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         MailControllerTest::SetUp();
-        Pane = std::make_unique<TFrmMailboxesPane>(*Main, *Controller);
+        Pane = std::make_unique<TFrmMailboxesPane>(Main->MailFrame(), *Controller);
         Pane->Logic().Views = std::make_unique<TRecordingFolderViews>(ViewCalls);
         Pane->Logic().RenameMailboxReferences = [this](const QString& from, const QString& to) {
             Renamed << from + QStringLiteral(" -> ") + to;

@@ -50,7 +50,7 @@ TEST_F(FolderPaneTest, ColumnWidthsComeBackFromTheMailboxesSection)
     positions.ReadSection(QStringLiteral("Mailboxes"), saved);
     EXPECT_FALSE(saved.isEmpty()) << "a change is kept for the close to write";
 
-    TFrmMailboxesPane second(*Main, *Controller);
+    TFrmMailboxesPane second(Main->MailFrame(), *Controller);
     second.ShowCountColumns(true, true);
     second.resize(Pane->size());
     second.show();
@@ -81,7 +81,7 @@ TEST_F(FolderPaneTest, PickerRowsWithAndWithoutRootsAndPseudoFolders)
     EXPECT_EQ(full.last(), QStringLiteral("Online Folders [<Accounts>]")) << "the online-accounts root last";
 
     // The picker of filters and options shows them.
-    TFrmSelectBox picker(MailboxPickRows(*Main));
+    TFrmSelectBox picker(MailboxPickRows(Main->MailFrame()));
     picker.Init();
     EXPECT_EQ(picker.MailTree->topLevelItemCount(), plain.filter(QRegularExpression(QStringLiteral("^\\S"))).size());
 }

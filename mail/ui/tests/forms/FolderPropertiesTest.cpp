@@ -16,7 +16,7 @@ class FolderPropertiesTest : public FolderPaneTest {
 protected:
     std::unique_ptr<TFrmMailProp> Open(const QString& path)
     {
-        auto dialog = std::make_unique<TFrmMailProp>(*Main, *Controller);
+        auto dialog = std::make_unique<TFrmMailProp>(Main->MailFrame(), *Controller);
         dialog->Mailbox = Box(path);
         dialog->LoadIni();
         dialog->show();
