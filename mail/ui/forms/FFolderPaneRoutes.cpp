@@ -2,14 +2,15 @@
 
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailboxesPane.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppMenus.h"
 
 #include <QAction>
 
 TFolderPaneRoutes::TFolderPaneRoutes(TFrmMailboxesPane& pane, TFrmApp& frame)
-    : FPane(&pane), FFrame(&frame), FRoutes(frame.Main().Commands(), "folder pane")
+    : FPane(&pane), FFrame(&frame), FMailFrame(pane.Frame()), FRoutes(FMailFrame.Commands(), "folder pane")
 {
     RouteFolderCommands();
     RouteCountColumns();
@@ -44,7 +45,7 @@ void TFolderPaneRoutes::SyncCountMarks() const
 {
     if (!FFrame || !FFrame->Menus)
         return;
-    const auto& position = FFrame->Main().Settings.Position;
+    const auto& position = FMailFrame.Settings().Position;
     for (const auto& [name, on] : {std::pair{"MenuTotal", position.MbxShowTotal},
                                    std::pair{"MenuUnread", position.MbxShowUnread}})
         if (QAction* item = FFrame->Menus->Action(QLatin1String(name)))

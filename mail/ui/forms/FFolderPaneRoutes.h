@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+class IMailFrame;
 class TFrmApp;
 class TFrmMailboxesPane;
 
@@ -22,5 +23,6 @@ private:
 
     QPointer<TFrmMailboxesPane> FPane;
     QPointer<TFrmApp> FFrame;
+    IMailFrame& FMailFrame;
     TCommandRoutes FRoutes;
 };

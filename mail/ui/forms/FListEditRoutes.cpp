@@ -8,7 +8,7 @@
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 
 #include <QApplication>
 #include <QClipboard>

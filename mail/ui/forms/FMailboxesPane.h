@@ -25,6 +25,7 @@ public:
     static constexpr int kExpandDelayMs = 2000;
 
     TFrmMailboxesPane(IMailFrame& main, TMailController& controller, QWidget* parent = nullptr);
+    IMailFrame& Frame() const { return FMain; }
     ~TFrmMailboxesPane() override;
 
     // What the frame around the pane answers; each may stay unbound.

@@ -4,7 +4,8 @@
 #include "mail/ui/CSaveMessages.h"
 #include "mail/ui/IMailWindows.h"
 #include "mail/ui/forms/FMsg.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FUiServices.h"
@@ -72,7 +73,7 @@ bool TMessageWindowRoutes::Toggle(bool& setting, const char* item) const
 
 void TMessageWindowRoutes::RouteSwitches()
 {
-    TMainSettings& settings = FController.Main().Settings;
+    TMainSettings& settings = FController.Main().Settings();
     FRoutes.Add(TMenuCommand::ViewAttachments1Click, [this, &settings](const TCommandSender& sender) {
         Toggle(settings.Mail.ViewAttach, "ViewAttachments1");
         if (TFrmMsg* window = FWindows.Of(sender))
