@@ -188,8 +188,12 @@ void TMessageDocument::TState::PrepareBody()
     }
     BodyHtml = html;
     if (html) {
-        for (const QByteArray& line : std::as_const(raw))
+        // A long body is the slow part: a job told to stop leaves it at once.
+        for (const QByteArray& line : std::as_const(raw)) {
+            if (Canceled())
+                return;
             Body << CodePages::DecodeCodePageText(line, CodePage);
+        }
         Background = GetBodyBackground(Body);
         BgColor = GetBodyBgColor(Body);
         StyleText = ExtractStyleBlock(Body, In.HeaderBlock);
@@ -211,6 +215,8 @@ void TMessageDocument::TState::PrepareBody()
     } else {
         const TDocumentSettings& s = In.Settings;
         for (QByteArray line : std::as_const(raw)) {
+            if (Canceled())
+                return;
             if (line.startsWith(" From "))
                 line.remove(0, 1);
             QString escaped = HtmlEscapeToWide(line, CodePage, true);
