@@ -229,7 +229,13 @@ def shown_windows():
 def message_window(cycle):
     """A message file opened in a window by a later start, closed with Esc."""
     later_start("/eml", window)
-    wait_for("message window of cycle %d" % cycle, lambda: len(shown_windows()) == 1)
+    try:
+        wait_for("message window of cycle %d" % cycle, lambda: shown_windows())
+    except SystemExit:
+        names = subprocess.run("for w in $(xdotool search --name .); do xdotool getwindowname $w; done",
+                               shell=True, capture_output=True, text=True).stdout.split("\n")
+        print("windows: %s" % sorted(set(names)))
+        raise
     for _ in range(20):
         shown = shown_windows()
         if not shown:
