@@ -2,8 +2,8 @@
 # Mailbox import against python3's mailbox module, from one run (warm cache,
 # best of three):
 #  - a seeded mbox of COUNT messages imported whole (mode 0) and message by
-#    message (mode 2) into an empty data folder, and the index built at the
-#    next load, against python3 mailbox.mbox adding every message to a new
+#    message (mode 2) into an empty data folder (the import writes the
+#    folder's index), and the index read at the next load, against python3 mailbox.mbox adding every message to a new
 #    mbox (add, flush);
 #  - message by message, COUNT/10 against COUNT messages (near 10: linear);
 #  - ScanOE of a generated Outlook Express store of DBX_MB megabytes against

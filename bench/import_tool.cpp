@@ -46,7 +46,7 @@ int ImportMbox(const QString& source, const QString& data, int mode)
             return 1;
         importSeconds = Seconds(timer);
     }
-    // The next start: the mailbox's index is built from its file.
+    // The next start: the mailbox's index is read, or built from its file.
     TtwMailboxes tree;
     tree.LoadFromDirectory(mail);
     TtwMailbox* mailbox = tree.FindMailbox(QStringLiteral("Imported"));

@@ -394,6 +394,7 @@ private:
     bool IndexTail(QString* error);
     bool IndexFitsFile();
     bool IndexInPlace();
+    bool LoadIndexBy(bool wasteTest, bool mayCompact);
     // Appends entries for the messages of the file from offset from on,
     // numbered after numbered; false, with nothing appended, when that text
     // is not as compaction writes it.

@@ -14,7 +14,11 @@
 
 bool TtwMailbox::EnsureIndexLoaded() { return LoadIndexOrCompress(false); }
 
-bool TtwMailbox::LoadIndexOrCompress(bool wasteTest)
+bool TtwMailbox::LoadIndexOrCompress(bool wasteTest) { return LoadIndexBy(wasteTest, true); }
+
+bool TtwMailbox::LoadIndexWithoutCompaction() { return LoadIndexBy(false, false); }
+
+bool TtwMailbox::LoadIndexBy(bool wasteTest, bool mayCompact)
 {
     if (NoFiles)
         return true;
@@ -38,32 +42,12 @@ bool TtwMailbox::LoadIndexOrCompress(bool wasteTest)
         compress = true;
     if (!result)
         compress = true;
-    if (Virtual)
+    if (Virtual || !mayCompact)
         compress = false;
     if (compress && RunCompress() && !result)
         result = true;
     if (!result && IndexLoaded) {
         // The entries of an index that does not fit its file are not kept.
-        FreeAllItems();
-        IndexLoaded = false;
-    }
-    IndexOffsetsUntrusted = false;
-    return result;
-}
-
-bool TtwMailbox::LoadIndexWithoutCompaction()
-{
-    if (NoFiles || IndexLoaded)
-        return true;
-    bool result = false;
-    try {
-        result = LoadIndex(false);
-    } catch (const std::exception&) {
-        result = false;
-    }
-    if (!result && IndexInPlace())
-        result = true;
-    if (!result && IndexLoaded) {
         FreeAllItems();
         IndexLoaded = false;
     }
