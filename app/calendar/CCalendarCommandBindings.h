@@ -1,9 +1,11 @@
 // The frame's calendar commands that the running program can serve before
-// the calendar screen exists: New Appointment and New Task open their editors
-// on a new item of the main calendar, which keeps it on OK.
+// the calendar screen exists, routed on the main calendar
+// (`calendar/model/CCalendarRoutes.h`).
 #pragma once
 #include "app/IBindingUnit.h"
-#include "shell/CCommandRouter.h"
+#include "calendar/model/CCalendarRoutes.h"
+
+#include <optional>
 
 class TCalendarBindings;
 
@@ -16,5 +18,5 @@ public:
 
 private:
     const TCalendarBindings& FCalendar;
-    TCommandRoutes FRoutes{"calendar"};
+    std::optional<TCalendarRoutes> FRoutes;
 };

@@ -67,7 +67,7 @@ QWidget* TPimBindings::CreatePane(int section, TFrmApp& frame)
 
 void TPimBindings::Bind(TFrmMain* main)
 {
-    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    FRoutes.reset();
     TPimController& pim = FCalendar.Pim();
     if (FBound) {
         FUi.CreatePane = std::move(FOtherPanes);
@@ -85,11 +85,7 @@ void TPimBindings::Bind(TFrmMain* main)
         return;
     FWindows = std::make_unique<TPimWindows>(pim);
     BindRoads(*main);
-    FRoutes.Add(TMenuCommand::NewNote, [&pim](const TCommandSender&) { pim.NewNote(); });
-    FRoutes.Add(TMenuCommand::NewDiary, [&pim](const TCommandSender&) { pim.NewDiary(); });
-    FRoutes.Add(TMenuCommand::StartCalendarExport,
-                [&pim](const TCommandSender&) { pim.StartCalendarExport(); });
-    FRoutes.Add(TMenuCommand::StartTasksExport, [&pim](const TCommandSender&) { pim.StartTasksExport(); });
+    FRoutes.emplace(main->Commands(), pim);
     FOtherPanes = FUi.CreatePane.Function();
     FUi.CreatePane = [this](int section, TFrmApp& frame) { return CreatePane(section, frame); };
 }

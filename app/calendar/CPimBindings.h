@@ -4,11 +4,12 @@
 // controller's immediate send, and the address books behind the Today page's birthdays.
 #pragma once
 #include "app/IBindingUnit.h"
-#include "shell/CCommandRouter.h"
+#include "calendar/views/CPimRoutes.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 class TCalendarBindings;
@@ -45,5 +46,5 @@ private:
     QPointer<QWidget> FNotesPane;
     QPointer<QWidget> FDiariesPane;
     bool FBound = false;
-    TCommandRoutes FRoutes{"notes and diaries"};
+    std::optional<TPimRoutes> FRoutes;
 };
