@@ -147,8 +147,10 @@ TWorkerThread::TWorkerThread() : Token(std::make_shared<TCancelToken>())
             auto last = std::make_shared<QMetaObject::Connection>();
             *last = connect(
                 this, &QThread::finished, this,
-                [last] {
+                [this, last] {
                     QObject::disconnect(*last);
+                    // After every handler, so wait() orders them all too.
+                    RunEnded.store(true, std::memory_order_release);
                     gPostLock.unlock();
                 },
                 Qt::DirectConnection);
