@@ -39,6 +39,15 @@ QByteArray JoinLines(const QByteArrayList& lines, bool escape)
     return data;
 }
 
+bool EndsMidLine(const QString& fileName, qint64 size)
+{
+    QFile file(fileName);
+    if (size <= 0 || !file.open(QIODevice::ReadOnly) || !file.seek(size - 1))
+        return false;
+    char last = '\n';
+    return file.getChar(&last) && last != '\n';
+}
+
 QString NoSpaceText()
 {
     return SorlaTr("Could not add the message to the mailbox,") + u'\n' + SorlaTr("most likely due to lack of free space!");
@@ -57,7 +66,14 @@ bool TMailboxAppender::Append(const QByteArrayList& lines, bool escape, bool dur
         return Fail(-1, error);
     // Read each time: another process may have added to the file meanwhile.
     const qint64 oldSize = File.size();
-    const QByteArray data = JoinLines(lines, escape);
+    QByteArray data = JoinLines(lines, escape);
+    // A file cut short mid-line would take the next separator into that line,
+    // and with it the message: the first line added starts a line of its own.
+    if (!FEndChecked) {
+        FEndChecked = true;
+        if (EndsMidLine(File.fileName(), oldSize))
+            data.prepend("\r\n");
+    }
     if (File.write(data) == data.size() && (!durable || FlushToDisk(File)))
         return true;
     return Fail(oldSize, error);

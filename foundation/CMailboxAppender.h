@@ -13,7 +13,8 @@ public:
     TMailboxAppender(const TMailboxAppender&) = delete;
     TMailboxAppender& operator=(const TMailboxAppender&) = delete;
 
-    // Adds the lines, each ended by CR LF. With escape, every byte below 6
+    // Adds the lines, each ended by CR LF; a file that ends mid-line first gets
+    // its line ended. With escape, every byte below 6
     // and every byte 26 in a line becomes "=" and two lower-case hex digits.
     // A durable append waits until the message is on the disk. On failure the
     // file keeps its old size and error holds the text to show the user.
@@ -25,4 +26,5 @@ private:
     bool Fail(qint64 oldSize, QString* error);
 
     QFile File;
+    bool FEndChecked = false;
 };

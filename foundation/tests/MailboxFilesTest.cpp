@@ -253,6 +253,21 @@ TEST_F(MailboxFilesTest, AppendMessageToMailboxFile)
     EXPECT_EQ(MailboxFileExtension(), U(".mbx"));
 }
 
+// A mailbox cut short mid-line (a crash while another writer added to it)
+// keeps the next message apart from that line, and its own bytes as they are.
+TEST_F(MailboxFilesTest, AppendAfterACutShortLineStartsOnANewLine)
+{
+    for (const QByteArray& old : {QByteArray("From a\r\ncut sho"), QByteArray("From a\r\nwhole\r\n"), QByteArray("From a\r\nlf only\n")}) {
+        SCOPED_TRACE(old.toStdString());
+        const QString box = Path(U("Cut.mbx"));
+        WriteFileBytes(box, old);
+        EXPECT_TRUE(AppendMessageToMailboxFile({"From b", "body"}, box, false));
+        const QByteArray separator = old.endsWith('\n') ? QByteArray() : QByteArray("\r\n");
+        EXPECT_EQ(ReadFileBytes(box), old + separator + "From b\r\nbody\r\n");
+        QFile::remove(box);
+    }
+}
+
 // A write cut short by a full disk must not leave part of the message behind:
 // the next message would be appended to the torn one.
 TEST_F(MailboxFilesTest, AppendCutShortLeavesTheOldSize)
