@@ -2,7 +2,7 @@
 
 #include "mail/model/CAccounts.h"
 #include "mail/ui/CMailController.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/forms/FtwDrawing.h"
 
 #include <QFile>
@@ -11,11 +11,11 @@ namespace {
 
 // The screen as "Scr-Sorla-<sender name>.jpg" ("-anon" without a default
 // account) in the private temporary folder; empty when it cannot be taken.
-QString SupportScreenshot(TFrmMain& main)
+QString SupportScreenshot(IMailFrame& main)
 {
     main.VerifyDefaultAccount();
-    const QString who = main.DefaultAccount ? main.DefaultAccount->FullName : QStringLiteral("anon");
-    QFile file(main.TempFolder + QStringLiteral("Scr-Sorla-%1.jpg").arg(who));
+    const QString who = main.DefaultAccount() ? main.DefaultAccount()->FullName : QStringLiteral("anon");
+    QFile file(main.TempFolder() + QStringLiteral("Scr-Sorla-%1.jpg").arg(who));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !CaptureScreenToJpeg(&file)) {
         file.remove();
         return {};
