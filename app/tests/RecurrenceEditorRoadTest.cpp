@@ -7,18 +7,29 @@
 #include "app/calendar/CCalendarCommandBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdRecurrence.h"
 #include "calendar/views/forms/FvdAppointmentEditor.h"
 #include "calendar/views/forms/FvdRecurrenceEditor.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QCheckBox>
+#include <cmath>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace {
+
+// Ten in the morning of today: an hour from the next slot then stays within
+// the day (late in the evening it would run past midnight, and the editor
+// asks about an all-day event).
+class TMorningClock : public IClock {
+public:
+    TDateTime Now() const override { return std::floor(SystemClock().Now()) + 10.0 / 24; }
+    qint64 MonotonicMs() const override { return SystemClock().MonotonicMs(); }
+};
 
 class RecurrenceEditorRoad : public CalendarProgramTest {
 protected:
@@ -35,6 +46,8 @@ protected:
 TEST_F(RecurrenceEditorRoad, TheAppointmentEditorsButtonOpensItAndOkMakesASeries)
 {
     Run([&](TFrmMain& main, TFrmApp& frame) {
+        TMorningClock morning;
+        const TCalendarClockBinding clock(morning);
         TFrmCalendarDB& db = Calendar->CalendarDB();
         db.LoadCalendars();
         ASSERT_NE(db.AppointmentsOf(0), nullptr);
