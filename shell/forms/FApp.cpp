@@ -568,9 +568,6 @@ THtmlOverviewViewer* TFrmApp::CreateHTMLViewer(bool clear)
         THtmlOverviewViewer::SetDataFolder(FMain.DataFolder);
         FViewer = new THtmlOverviewViewer(PnlMainOverview);
         FViewer->setObjectName(QStringLiteral("HTMLViewer"));
-        // A page shown at start must not hold back the frame's first paint.
-        if (!isVisible())
-            FViewer->MakePageAfterFirstPaint();
         FViewer->OnHotSpotClick = [this](const QString& url) { HTMLHotSpotClick(url); };
         const TSkin& skin = FMain.Settings.Skin;
         FViewer->SetColours(ToQColor(skin.MessageBack), ToQColor(skin.MessageText));

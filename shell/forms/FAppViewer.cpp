@@ -23,8 +23,6 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
-#include <utility>
-
 namespace {
 
 QString& DataFolder()
@@ -341,56 +339,19 @@ struct THtmlOverviewViewer::TPrivate {
         };
     }
 
-    // Set until the first paint when the page is to be made after it.
-    bool WaitsForPaint = false;
-    std::function<void()> PendingLoad;
-
     // The engine starts with the first page: a viewer that never shows one
     // (the preview before a message is chosen) costs no engine at all.
     TViewerPage* MadePage();
-    // The view alone, without a page or the engine.
-    QWebEngineView* MadeView();
-    // Keeps load for later when the page waits for the first paint; else
-    // drops a load kept earlier, which load supersedes.
-    bool Deferred(std::function<void()> load);
-    void RunPendingLoad();
     void ApplyFont() const;
     void ApplyLinkColour() const;
     void ApplyRightClick() const;
 };
 
-bool THtmlOverviewViewer::TPrivate::Deferred(std::function<void()> load)
-{
-    PendingLoad = WaitsForPaint && !Page ? std::move(load) : std::function<void()>();
-    return bool(PendingLoad);
-}
-
-void THtmlOverviewViewer::TPrivate::RunPendingLoad()
-{
-    if (const std::function<void()> load = std::exchange(PendingLoad, {}))
-        load();
-}
-
-QWebEngineView* THtmlOverviewViewer::TPrivate::MadeView()
-{
-    if (View)
-        return View;
-    View = new QWebEngineView(&Owner);
-    // Shown without a page, the view would make a default one: it shows with ours.
-    View->hide();
-    View->setContextMenuPolicy(Qt::NoContextMenu);
-    View->setAcceptDrops(false);
-    Owner.layout()->addWidget(View);
-    ApplyRightClick();
-    return View;
-}
-
 TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
 {
     if (Page)
         return Page;
-    WaitsForPaint = false;
-    MadeView();
+    View = new QWebEngineView(&Owner);
     // The profile may outlive the viewer for a turn of the event loop.
     const auto onLink = [owner = &Owner, alive = std::weak_ptr<bool>(Alive)](const QString& url) {
         if (!alive.expired() && owner->OnHotSpotClick)
@@ -401,7 +362,11 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
     Page->OnLink = onLink;
     Page->setBackgroundColor(Background);
     View->setPage(Page);
-    View->show();
+    View->setContextMenuPolicy(Qt::NoContextMenu);
+    View->setAcceptDrops(false);
+    Owner.layout()->addWidget(View);
+    if (Owner.isVisible())
+        View->show();
     QObject::connect(Page, &QWebEnginePage::loadFinished, &Owner, [owner = &Owner, page = Page](bool ok) {
         // No way back is offered, and each entry would keep its page's text
         // for as long as the viewer lives.
@@ -415,8 +380,7 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
     });
     ApplyFont();
     ApplyLinkColour();
-    // Whoever asked for the page first sees the one that was waiting.
-    RunPendingLoad();
+    ApplyRightClick();
     return Page;
 }
 
@@ -495,27 +459,9 @@ void THtmlOverviewViewer::SetDataFolder(const QString& folder)
     DataFolder() = folder;
 }
 
-void THtmlOverviewViewer::MakePageAfterFirstPaint()
-{
-    if (!d->Page)
-        d->WaitsForPaint = true;
-}
-
-void THtmlOverviewViewer::paintEvent(QPaintEvent* event)
-{
-    QWidget::paintEvent(event);
-    if (!d->WaitsForPaint)
-        return;
-    d->WaitsForPaint = false;
-    // Queued, so that this paint reaches the screen before the engine starts.
-    QMetaObject::invokeMethod(this, [this] { d->RunPendingLoad(); }, Qt::QueuedConnection);
-}
-
 void THtmlOverviewViewer::LoadHtml(const QString& html)
 {
     FHtml = html;
-    if (d->Deferred([this, html] { LoadHtml(html); }))
-        return;
     TViewerPage* page = d->MadePage();
     page->setBackgroundColor(d->Background);
     page->Expecting = true;
@@ -525,8 +471,6 @@ void THtmlOverviewViewer::LoadHtml(const QString& html)
 void THtmlOverviewViewer::LoadDocument(const QString& html)
 {
     FHtml = html;
-    if (d->Deferred([this, html] { LoadDocument(html); }))
-        return;
     d->Sources->Document = html.toUtf8();
     TViewerPage* page = d->MadePage();
     page->setBackgroundColor(d->Background);
@@ -613,12 +557,10 @@ void THtmlOverviewViewer::PrintToPdf(const QString& path, const std::function<vo
 void THtmlOverviewViewer::Clear()
 {
     const QString empty = QStringLiteral("<html><body></body></html>");
-    if (d->Page) {
+    if (d->Page)
         LoadHtml(empty);
-        return;
-    }
-    FHtml = empty;
-    d->PendingLoad = {};
+    else
+        FHtml = empty;
 }
 
 void THtmlOverviewViewer::SetColours(const QColor& background, const QColor& text)
@@ -659,7 +601,8 @@ void THtmlOverviewViewer::SetDefaultFont(const QString& family, int pointSize)
 
 QWidget* THtmlOverviewViewer::View() const
 {
-    return d->MadeView();
+    d->MadePage();
+    return d->View;
 }
 
 void THtmlOverviewViewer::SetFormSubmit(std::function<void(const TFormPairs&)> onSubmit)

@@ -27,10 +27,6 @@ public:
     std::function<void(bool ok)> OnLoaded;
 
     void LoadHtml(const QString& html);
-    // The engine, which takes a while to start, starts only after the viewer
-    // first painted (or when something asks for the page sooner); a page
-    // given before that waits for it.
-    void MakePageAfterFirstPaint();
     // Serves the page as "text/html; charset=utf-8" from our own scheme, so
     // neither the size limit of LoadHtml nor a meta line's charset applies.
     void LoadDocument(const QString& html);
@@ -65,8 +61,8 @@ public:
     void SetLinkColour(const QColor& colour);
     QColor LinkColour() const;
     void SetDefaultFont(const QString& family, int pointSize);
-    // The view itself (its page's input widget comes with the first page);
-    // made, without starting the engine, when none was shown yet.
+    // The view itself, for tests that click into the page; makes the page
+    // when none was shown yet.
     QWidget* View() const;
     // The last page given to LoadHtml.
     QString Html() const { return FHtml; }
@@ -83,9 +79,6 @@ public:
     void SubmitFirstForm(const std::function<void(bool)>& fn = {}) const;
     // Runs fn with the rendered page's plain text.
     void ToPlainText(const std::function<void(const QString&)>& fn) const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct TPrivate;

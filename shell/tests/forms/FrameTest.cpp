@@ -639,51 +639,6 @@ TEST(AppViewer, NoPageIsMadeBeforeTheFirstOneIsShown)
               QStringLiteral("rgb(18, 52, 86)"));
 }
 
-// A page given before the viewer first painted waits for that paint (the
-// engine's start would hold it back); the last one given is the one shown,
-// and whoever asks for the page sooner gets it at once. The view itself is
-// made without a page.
-TEST(AppViewer, APageGivenBeforeTheFirstPaintLoadsAfterIt)
-{
-    const auto page = [](const char* text) { return QStringLiteral("<html><body><p>%1</p></body></html>").arg(text); };
-    {
-        THtmlOverviewViewer viewer;
-        viewer.resize(300, 200);
-        viewer.MakePageAfterFirstPaint();
-        bool loaded = false;
-        viewer.OnLoaded = [&](bool ok) { loaded = ok; };
-        viewer.LoadHtml(page("first"));
-        viewer.LoadDocument(page("second"));
-        QWidget* view = viewer.View();
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(viewer.findChild<QWebEnginePage*>(), nullptr) << "no page before the first paint";
-        EXPECT_FALSE(view->isVisibleTo(&viewer)) << "a view without its page stays hidden";
-        EXPECT_EQ(viewer.Html(), page("second"));
-        viewer.show();
-        ASSERT_TRUE(WaitFor([&] { return loaded; }, 20000)) << "the page comes after the paint";
-        EXPECT_TRUE(view->isVisible());
-        EXPECT_EQ(FormsTest::PagePlainText(viewer, 1000).value_or(QString()), QStringLiteral("second"));
-    }
-    {
-        THtmlOverviewViewer asked;
-        asked.MakePageAfterFirstPaint();
-        asked.LoadHtml(page("asked for"));
-        EXPECT_TRUE(WaitFor([&] { return FormsTest::PagePlainText(asked, 1000) == u"asked for"; }, 20000))
-            << "asked for before any paint";
-    }
-    {
-        THtmlOverviewViewer cleared;
-        cleared.resize(300, 200);
-        cleared.MakePageAfterFirstPaint();
-        cleared.LoadHtml(page("gone"));
-        cleared.Clear();
-        cleared.show();
-        cleared.grab(); // the first paint
-        QCoreApplication::processEvents(); // and what it queued
-        EXPECT_EQ(cleared.findChild<QWebEnginePage*>(), nullptr) << "a cleared page is not loaded after the paint";
-    }
-}
-
 // Each shown page is a load of its own, and no way back is offered: the
 // engine keeps no list of the pages before, which would grow for as long
 // as the window stays open.
