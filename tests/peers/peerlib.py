@@ -54,6 +54,54 @@ def make_workdir(name):
     return path
 
 
+def _listening_inodes(port, host):
+    table = "/proc/net/tcp6" if ":" in host else "/proc/net/tcp"
+    inodes = set()
+    try:
+        with open(table) as f:
+            next(f)
+            for line in f:
+                fields = line.split()
+                if fields[3] == "0A" and int(fields[1].rsplit(":", 1)[1], 16) == port:
+                    inodes.add(fields[9])
+    except (OSError, StopIteration, IndexError, ValueError):
+        pass
+    return inodes
+
+
+def _socket_inodes(pid):
+    inodes = set()
+    try:
+        for fd in os.listdir("/proc/%d/fd" % pid):
+            target = os.readlink("/proc/%d/fd/%s" % (pid, fd))
+            if target.startswith("socket:["):
+                inodes.add(target[8:-1])
+    except OSError:
+        pass
+    return inodes
+
+
+def _family_pids(pid):
+    """The process and its children: a server may listen from a child."""
+    pids = [pid]
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            pids += [int(p) for p in f.read().split()]
+    except OSError:
+        pass
+    return pids
+
+
+def listens_itself(proc, port, host):
+    """Whether the port's listener is the peer's own: two peers starting at
+    once may pick one port, and the one whose bind failed must not take the
+    other's server for its own."""
+    listening = _listening_inodes(port, host)
+    if not listening:
+        return True  # no table to ask (another namespace): trust the connect
+    return any(listening & _socket_inodes(pid) for pid in _family_pids(proc.pid))
+
+
 def wait_listening(ports, host="127.0.0.1", timeout=30.0, proc=None):
     deadline = time.monotonic() + timeout
     for port in ports:
@@ -62,11 +110,15 @@ def wait_listening(ports, host="127.0.0.1", timeout=30.0, proc=None):
                 raise SystemExit("peer process ended early with %s" % proc.returncode)
             try:
                 with socket.create_connection((host, port), timeout=1):
-                    break
+                    pass
             except OSError:
                 if time.monotonic() > deadline:
                     raise SystemExit("port %d did not open" % port)
                 time.sleep(0.05)
+                continue
+            if proc is None or listens_itself(proc, port, host):
+                break
+            raise SystemExit("port %d was taken by another process" % port)
 
 
 def ready(name, **values):

@@ -105,6 +105,19 @@ class PeerController(Controller):
         return CountingSMTP(self.handler, **self.SMTP_kwargs)
 
 
+def start_controller(recorder, **kwargs):
+    """A controller on a free port; another peer starting at the same moment
+    may take the port first, so a failed bind is tried again on another."""
+    for attempt in range(3):
+        controller = PeerController(recorder, port=peerlib.free_port(), **kwargs)
+        try:
+            controller.start()
+            return controller
+        except Exception:
+            if attempt == 2:
+                raise
+
+
 def main():
     certs = peerlib.arg("certs")
     users = dict(u.split(":", 1) for u in peerlib.arg("users", "sorla:secret").split(",") if u)
@@ -115,10 +128,8 @@ def main():
     context.load_cert_chain(os.path.join(certs, "server.pem"), os.path.join(certs, "server.key"))
     common = dict(hostname="127.0.0.1", authenticator=recorder.authenticate, auth_require_tls=False,
                   auth_exclude_mechanism=exclude, server_hostname="sorla.test")
-    plain = PeerController(recorder, port=peerlib.free_port(), tls_context=context, require_starttls=False, **common)
-    implicit = PeerController(recorder, port=peerlib.free_port(), ssl_context=context, **common)
-    plain.start()
-    implicit.start()
+    plain = start_controller(recorder, tls_context=context, require_starttls=False, **common)
+    implicit = start_controller(recorder, ssl_context=context, **common)
     recorder.counting = True
 
     def cleanup():
