@@ -47,8 +47,12 @@ def main():
     threading.Thread(target=plain.serve_forever, kwargs={"handle_exit": False}, daemon=True).start()
 
     def cleanup():
-        plain.close_all()
-        peerlib.remove_tree(work)
+        # close_all runs beside the loop's own thread and may raise when a
+        # connection goes at that moment; the folder goes either way.
+        try:
+            plain.close_all()
+        finally:
+            peerlib.remove_tree(work)
 
     peerlib.ready("ftp", ftp=plain.address[1], ftps=secure.address[1], dir=work)
     peerlib.serve_until_stopped(cleanup)

@@ -121,18 +121,14 @@ def wait_listening(ports, host="127.0.0.1", timeout=30.0, proc=None):
             raise SystemExit("port %d was taken by another process" % port)
 
 
-def ready(name, **values):
-    fields = " ".join("%s=%s" % (k, v) for k, v in values.items())
-    sys.stdout.write("READY name=%s %s\n" % (name, fields))
-    sys.stdout.flush()
+_stopped = threading.Event()
 
 
-def serve_until_stopped(cleanup):
-    """Blocks until stdin closes or SIGTERM arrives, then runs cleanup once."""
-    done = threading.Event()
-
+def _catch_stop():
+    """SIGTERM, SIGINT or stdin's end mark the peer stopped. Caught before
+    READY goes out: a test may stop the peer as soon as it reads that line."""
     def stop(*_):
-        done.set()
+        _stopped.set()
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
@@ -143,10 +139,21 @@ def serve_until_stopped(cleanup):
                 pass
         except Exception:
             pass
-        done.set()
+        _stopped.set()
 
     threading.Thread(target=watch_stdin, daemon=True).start()
-    while not done.wait(0.05):
+
+
+def ready(name, **values):
+    _catch_stop()
+    fields = " ".join("%s=%s" % (k, v) for k, v in values.items())
+    sys.stdout.write("READY name=%s %s\n" % (name, fields))
+    sys.stdout.flush()
+
+
+def serve_until_stopped(cleanup):
+    """Blocks until the peer is stopped (see ready), then runs cleanup once."""
+    while not _stopped.wait(0.05):
         pass
     try:
         cleanup()
