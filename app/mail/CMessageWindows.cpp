@@ -5,10 +5,8 @@
 #include "foundation/FOpenFiles.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CmsMessage.h"
-#include "mail/ui/CIndexRows.h"
 #include "mail/ui/CMailController.h"
-#include "mail/ui/CResendBuilder.h"
-#include "mail/ui/FIndex.h"
+#include "mail/ui/CMessageWindowCommands.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
 #include "mail/ui/forms/FPrintPreview.h"
@@ -176,6 +174,12 @@ void TMessageWindows::ForgetItem(const TIndexItem* item, TIndexItem* replacement
             open.Window->ForgetItem(item, replacement);
 }
 
+void TMessageWindows::KeepPosition(TFrmMsg& window)
+{
+    if (TIniFile32* positions = FFrame.Main().PositionFile(); positions && !window.isMaximized())
+        SaveFormPosition(*positions, kViewWindow, &window, false);
+}
+
 void TMessageWindows::Renumber()
 {
     for (int i = 0; i < FOpen.size(); ++i)
@@ -186,9 +190,7 @@ void TMessageWindows::Renumber()
 // The window's menu item goes, the list closes up; an empty list disables the menu.
 void TMessageWindows::Closed(TFrmMsg& window)
 {
-    TFrmMain& main = FFrame.Main();
-    if (TIniFile32* positions = main.PositionFile(); positions && !window.isMaximized())
-        SaveFormPosition(*positions, kViewWindow, &window, false);
+    KeepPosition(window);
     for (int i = FOpen.size() - 1; i >= 0; --i)
         if (!FOpen[i].Window || FOpen[i].Window == &window) {
             delete FOpen[i].MenuItem;
@@ -201,17 +203,25 @@ void TMessageWindows::Closed(TFrmMsg& window)
 
 namespace {
 
-TResendRequest AnswerRequest(TMsgCommand command, TmsMessage& source)
-{
-    TResendRequest request;
-    request.Kind = command == TMsgCommand::Forward             ? akForward
-                   : command == TMsgCommand::ForwardAttachment ? akForwardAtt
-                   : command == TMsgCommand::Redirect          ? akRedirect
-                                                               : akReply;
-    request.ToAll = command == TMsgCommand::ReplyAll;
-    request.Source = &source;
-    return request;
-}
+// The window as the reply bar's commands see it.
+class TWindowView final : public IMessageWindowView {
+public:
+    TWindowView(TFrmMsg& window, std::function<void()> keepPosition)
+        : FWindow(window), FKeepPosition(std::move(keepPosition))
+    {
+    }
+    bool ReadOnly() const override { return FWindow.ReadOnly(); }
+    const TmsMessage& OwnMessage() const override { return FWindow.OwnMessage(); }
+    TIndexItem* CommandItem() const override { return FWindow.CommandItem(); }
+    TCommandSender Sender() override { return {TCommandSender::TKind::MessageWindow, &FWindow}; }
+    void ForgetItem(TIndexItem* item) override { FWindow.ForgetItem(item); }
+    void KeepPosition() override { FKeepPosition(); }
+    void Close() override { FWindow.close(); }
+
+private:
+    TFrmMsg& FWindow;
+    std::function<void()> FKeepPosition;
+};
 
 } // namespace
 
@@ -220,90 +230,8 @@ void TMessageWindows::RunCommand(TFrmMsg& window, TMsgCommand command)
     TMailController* controller = FController();
     if (!controller)
         return;
-    TFrmIndex* list = controller->MessageList();
-    // An item the list no longer holds (another folder is open) is not acted on.
-    TIndexItem* item = list && list->ItemList.contains(window.CommandItem()) ? window.CommandItem() : nullptr;
-    switch (command) {
-    case TMsgCommand::Reply:
-    case TMsgCommand::ReplyAll:
-    case TMsgCommand::Forward:
-    case TMsgCommand::ForwardAttachment:
-    case TMsgCommand::Redirect:
-        Answer(*controller, window, command, item);
-        return;
-    case TMsgCommand::Previous:
-    case TMsgCommand::Next:
-        Step(*controller, window, command == TMsgCommand::Next, item);
-        return;
-    case TMsgCommand::Save:
-    case TMsgCommand::Edit:
-        SaveOrEdit(*controller, window, command == TMsgCommand::Edit);
-        return;
-    case TMsgCommand::Delete:
-        Delete(*controller, window, item);
-        return;
-    }
-}
-
-void TMessageWindows::Answer(TMailController& controller, TFrmMsg& window, TMsgCommand command, TIndexItem* item)
-{
-    if (window.ReadOnly())
-        return;
-    const TProgramSettings& program = FFrame.Main().Settings.Program;
-    if (item && item->Unread && !program.MarkReadAuto
-        && (command == TMsgCommand::Reply || command == TMsgCommand::ReplyAll))
-        item->SetUnread(false);
-    TmsMessage source;
-    source.Assign(window.OwnMessage());
-    controller.Resend({TCommandSender::TKind::MessageWindow, &window}, AnswerRequest(command, source), item);
-    if (program.CloseOnReply)
-        window.close();
-}
-
-// The next or previous message opens in the window's place.
-void TMessageWindows::Step(TMailController& controller, TFrmMsg& window, bool forward, TIndexItem* item)
-{
-    TFrmIndex* list = controller.MessageList();
-    TIndexRow* row = RowOfItem(item);
-    if (!list || !row)
-        return;
-    list->SelectOnly(row);
-    if (!(forward ? controller.DisplayNextMessage(0, true) : controller.DisplayPreviousMessage(0, true)))
-        return;
-    if (TIniFile32* positions = FFrame.Main().PositionFile(); positions && !window.isMaximized())
-        SaveFormPosition(*positions, kViewWindow, &window, false);
-    if (TIndexItem* next = list->GetSelected(); next && next != item)
-        controller.OpenInNewWindow(next);
-    window.close();
-}
-
-void TMessageWindows::SaveOrEdit(TMailController& controller, TFrmMsg& window, bool edit)
-{
-    if (window.ReadOnly())
-        return;
-    TmsMessage copy;
-    copy.Assign(window.OwnMessage());
-    if (edit)
-        controller.OpenMessageInComposer(copy, QString(), false, false, false, false);
-    else if (SaveMessage)
-        SaveMessage(copy);
-}
-
-// The next shown message opens unless the deleted one was the last.
-void TMessageWindows::Delete(TMailController& controller, TFrmMsg& window, TIndexItem* item)
-{
-    TFrmIndex* list = controller.MessageList();
-    TIndexRow* row = RowOfItem(item);
-    if (!list || !row)
-        return;
-    bool last = true;
-    for (const TIndexRow* r = list->Rows().Next(row); r && last; r = list->Rows().Next(r))
-        last = !TIndexRows::IsShown(r);
-    list->SelectOnly(row);
-    window.ForgetItem(item);
-    controller.DeleteMessage1Click();
-    if (!FFrame.Main().Settings.Program.CloseOnReply && !last)
-        if (TIndexItem* next = list->GetSelected())
-            controller.OpenInNewWindow(next);
-    window.close();
+    TWindowView view(window, [this, &window] { KeepPosition(window); });
+    TMessageWindowCommands commands(*controller);
+    commands.SaveMessage = SaveMessage;
+    commands.Run(view, command);
 }

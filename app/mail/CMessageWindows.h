@@ -1,7 +1,7 @@
 // The separate message windows of the running program: each opens offset
 // from the last ("ViewWindow" of the positions file), has its item in the
-// frame's "&Window" menu and sends its reply bar's commands to the mail
-// controller on behalf of its message. Messages of files open read-only
+// frame's "&Window" menu and hands its reply bar's commands to
+// TMessageWindowCommands. Messages of files open read-only
 // (IMessageWindowOpener).
 #pragma once
 #include "shell/IMessageWindowOpener.h"
@@ -54,10 +54,7 @@ private:
     void HookController(TFrmMsg& window);
     void HookOwner(TFrmMsg& window);
     void RunCommand(TFrmMsg& window, TMsgCommand command);
-    void Answer(TMailController& controller, TFrmMsg& window, TMsgCommand command, TIndexItem* item);
-    void Step(TMailController& controller, TFrmMsg& window, bool forward, TIndexItem* item);
-    void SaveOrEdit(TMailController& controller, TFrmMsg& window, bool edit);
-    void Delete(TMailController& controller, TFrmMsg& window, TIndexItem* item);
+    void KeepPosition(TFrmMsg& window);
     void Renumber();
 
     TFrmApp& FFrame;

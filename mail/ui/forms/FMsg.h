@@ -4,6 +4,7 @@
 // window adds the reply bar. What the window's commands do is its owner's.
 #pragma once
 #include "mail/model/CmsMessage.h"
+#include "mail/ui/CMessageWindowCommands.h"
 #include "mail/ui/CMessageWindowRules.h"
 
 #include <QTimer>
@@ -33,9 +34,6 @@ struct TShellServices;
 class TIndexItem;
 class TMessageViewer;
 class TSkin;
-
-// The reply bar's commands and the window's keys.
-enum class TMsgCommand { Reply, ReplyAll, Forward, ForwardAttachment, Redirect, Previous, Next, Delete, Save, Edit };
 
 class TFrmMsg : public QWidget {
 public:
