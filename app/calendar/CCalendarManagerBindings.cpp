@@ -260,8 +260,7 @@ void TCalendarManagerBindings::CloseCalendarWindows()
 {
     if (FMini)
         FMini->close();
-    if (IvdReminderWindow* reminder = FCalendar.CalendarDB().Reminder.Window())
-        reminder->Close();
+    FCalendar.CalendarDB().Reminder.StopAndClose();
 }
 
 void TCalendarManagerBindings::CloseManager()

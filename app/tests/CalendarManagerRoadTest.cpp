@@ -142,6 +142,7 @@ TEST_F(CalendarManagerRoad, ADueTaskPopsUpTheReminderAndShutdownClosesIt)
         QApplication::processEvents();
         EXPECT_TRUE(form.isNull());
         EXPECT_EQ(db.Reminder.Window(), nullptr);
+        EXPECT_FALSE(db.Reminder.Timer().isActive()) << "a later check would open the window again";
     });
     TfrmReminder::PlaySound() = saved;
 }

@@ -222,6 +222,13 @@ void TvdReminder::CheckOverdueNow()
     CheckOverdue(TryApplyTimeText(text, std::trunc(now)).value_or(now));
 }
 
+void TvdReminder::StopAndClose()
+{
+    SetActive(false);
+    if (FWindow)
+        FWindow->Close();
+}
+
 void TvdReminder::RefreshWindow()
 {
     if (!FWindow || FList.SuppressRefresh)

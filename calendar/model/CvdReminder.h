@@ -77,6 +77,8 @@ public:
     virtual void RefreshWindow();
     void CheckNow() { CheckReminders(); }
     void CheckOverdueNow();
+    // For the program's close: no later check opens the window again.
+    void StopAndClose();
     // kind 0 overdue, 1 due.
     virtual void ShowReminder(int kind, TvdCustomEvent* item, bool show);
 
