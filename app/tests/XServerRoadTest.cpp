@@ -86,8 +86,10 @@ protected:
         return ink;
     }
 
-    // Turns the event loop until the screen shows what done() looks for.
-    static bool Shows(const std::function<bool()>& done) { return FormsTest::WaitFor(done, 10000); }
+    // Turns the event loop until the screen shows what done() looks for. The
+    // limit is a guard only: a web page's software paint on a machine with
+    // every core busy took over 10 s.
+    static bool Shows(const std::function<bool()>& done) { return FormsTest::WaitFor(done, 30000); }
 
     // Pixels near colour, as a page's coloured block shows.
     static int PixelsNear(const QImage& image, QColor colour)
