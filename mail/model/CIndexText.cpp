@@ -17,6 +17,17 @@ TIndexText::TIndexText(const QByteArray& index, qsizetype start, qsizetype size)
 {
 }
 
+TIndexText TIndexText::FromAscii(QByteArrayView ascii)
+{
+    TIndexText text;
+    if (ascii.isEmpty())
+        return text;
+    text.FBytes.reserve(ascii.size() + 5);
+    AppendAsciiValue(text.FBytes, ascii);
+    text.FSize = text.FBytes.size();
+    return text;
+}
+
 QString TIndexText::Text() const
 {
     if (FSize == 0)

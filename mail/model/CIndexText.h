@@ -13,6 +13,8 @@ public:
     TIndexText(const QString& text); // NOLINT(google-explicit-constructor)
     // The value at [start, start + size) of index, which the text keeps alive.
     TIndexText(const QByteArray& index, qsizetype start, qsizetype size);
+    // The text of ASCII bytes, as the QString of the same characters makes it.
+    static TIndexText FromAscii(QByteArrayView ascii);
 
     QString Text() const;
     operator QString() const { return Text(); } // NOLINT(google-explicit-constructor)

@@ -88,29 +88,47 @@ void TIndexValueWriter::WriteDate(TDateTime value)
     WriteRaw(&bits, 8);
 }
 
+namespace {
+
+void AppendTextHead(QByteArray& out, TIndexTag tag, qsizetype size)
+{
+    const qint32 le = qToLittleEndian(qint32(size));
+    out.append(char(tag));
+    out.append(reinterpret_cast<const char*>(&le), 4);
+}
+
+// Room for an ASCII text of n characters behind its head; answers where
+// the characters go.
+char* AppendAsciiHead(QByteArray& out, qsizetype n)
+{
+    if (n < 256)
+        out.append(char(itShortText)).append(char(quint8(n)));
+    else
+        AppendTextHead(out, itLongText, n);
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    return out.data() + at;
+}
+
+} // namespace
+
 void AppendTextValue(QByteArray& out, const QString& text)
 {
-    const auto appendHead = [&out](TIndexTag tag, qsizetype size) {
-        const qint32 le = qToLittleEndian(qint32(size));
-        out.append(char(tag));
-        out.append(reinterpret_cast<const char*>(&le), 4);
-    };
     // ASCII text, most of every index, goes in without a UTF-8 copy.
     const char16_t* wide = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     if (std::all_of(wide, wide + n, [](char16_t c) { return c < 0x80; })) {
-        if (n < 256)
-            out.append(char(itShortText)).append(char(quint8(n)));
-        else
-            appendHead(itLongText, n);
-        const qsizetype at = out.size();
-        out.resize(at + n);
-        std::copy(wide, wide + n, out.data() + at);
+        std::copy(wide, wide + n, AppendAsciiHead(out, n));
         return;
     }
     const QByteArray utf8 = text.toUtf8();
-    appendHead(itUtf8Text, utf8.size());
+    AppendTextHead(out, itUtf8Text, utf8.size());
     out.append(utf8);
+}
+
+void AppendAsciiValue(QByteArray& out, QByteArrayView ascii)
+{
+    std::copy(ascii.begin(), ascii.end(), AppendAsciiHead(out, ascii.size()));
 }
 
 void TIndexValueWriter::WriteText(const QString& value)

@@ -52,6 +52,8 @@ private:
 
 // The text value of the index form: tag, length and bytes.
 void AppendTextValue(QByteArray& out, const QString& text);
+// The same of a text known to be ASCII, from its bytes.
+void AppendAsciiValue(QByteArray& out, QByteArrayView ascii);
 
 // Room for the texts read from many records, saving an allocation per text:
 // ASCII texts become QStrings sharing blocks of characters (each holding a

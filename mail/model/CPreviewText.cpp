@@ -3,7 +3,12 @@
 #include "foundation/CCodePages.h"
 #include "foundation/CHtmlText.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -118,6 +123,33 @@ template <typename Char> bool FollowedByA0(const Char* in, qsizetype n, qsizetyp
     return true;
 }
 
+// Sixteen bytes that the conversions leave as they are (no character they
+// drop or change, no second space of a run) are copied whole; i and o move
+// past them. Answers where the next such block may start: past the first
+// byte of this one that needs a look, which the caller takes.
+qsizetype CopyPlainBlocks(const char* in, qsizetype n, qsizetype& i, char* out, qsizetype& o, bool& afterSpace)
+{
+#if defined(__SSE2__)
+    for (; n - i >= 16 && kLongest - o >= 16; i += 16, o += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const auto is = [&](char c) { return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))); };
+        const unsigned spaces = is(' ');
+        const unsigned looked = unsigned(_mm_movemask_epi8(bytes)) | is('=') | is('\n') | is('\0') | is('\r')
+                                | is('\t') | (spaces & ((spaces << 1) | unsigned(afterSpace)));
+        if (looked != 0)
+            return i + std::countr_zero(looked) + 1;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), bytes);
+        afterSpace = (spaces >> 15) != 0;
+    }
+#else
+    Q_UNUSED(in);
+    Q_UNUSED(out);
+    Q_UNUSED(o);
+    Q_UNUSED(afterSpace);
+#endif
+    return n;
+}
+
 // The conversions after the markup, in one pass: line breaks and NULs gone,
 // CRs, tabs, no-break spaces and "=A0" spaces, every other "=" gone, runs of
 // spaces one space; at 512 characters the text is cut to 508 and "...".
@@ -128,7 +160,15 @@ template <typename Char> qsizetype Collapse(const Char* in, qsizetype n, Char* o
     bool afterSpace = false;
     // Without branches on the spaces: a character is always stored and
     // counted only when it stays.
+    qsizetype nextBlock = 0;
     for (qsizetype i = 0; i < n && o < kLongest; ++i) {
+        if constexpr (std::is_same_v<Char, char>) {
+            if (i >= nextBlock) {
+                nextBlock = CopyPlainBlocks(in, n, i, out, o, afterSpace);
+                if (i >= n || o >= kLongest)
+                    break;
+            }
+        }
         Char c = in[i];
         if (c == Char('=')) {
             if (!FollowedByA0(in, n, i))
@@ -151,22 +191,23 @@ template <typename Char> qsizetype Collapse(const Char* in, qsizetype n, Char* o
     return o;
 }
 
-template <typename Char> bool PlainPreview(const Char* text, qsizetype n, QString& preview)
+// The preview of plain ASCII text in out (which holds kLongest), none for
+// a calendar; false when the text needs the markup conversion.
+template <typename Char> bool PlainPreview(const Char* text, qsizetype n, char* out, QByteArrayView& preview)
 {
     if (!IsPlain(text, n))
         return false;
     if (HoldsCalendar(text, n)) {
-        preview.clear();
+        preview = QByteArrayView();
         return true;
     }
-    char out[kLongest];
     if constexpr (std::is_same_v<Char, char>) {
-        preview = QString::fromLatin1(QByteArrayView(out, Collapse(text, n, out)).trimmed());
+        preview = QByteArrayView(out, Collapse(text, n, out)).trimmed();
     } else {
         char16_t wide[kLongest];
         const qsizetype kept = Collapse(text, n, wide);
         std::copy(wide, wide + kept, out);
-        preview = QString::fromLatin1(QByteArrayView(out, kept).trimmed());
+        preview = QByteArrayView(out, kept).trimmed();
     }
     return true;
 }
@@ -189,17 +230,20 @@ QString GeneralPreview(const QString& text)
 
 QString PreviewOfText(const QString& text)
 {
-    QString p;
-    if (PlainPreview(reinterpret_cast<const char16_t*>(text.constData()), text.size(), p))
-        return p;
+    char out[kLongest];
+    QByteArrayView plain;
+    if (PlainPreview(reinterpret_cast<const char16_t*>(text.constData()), text.size(), out, plain))
+        return QString::fromLatin1(plain);
     return GeneralPreview(text);
 }
 
-QString PreviewOfBytes(QByteArrayView text)
+TIndexText PreviewOfBytes(QByteArrayView text)
 {
-    QString p;
-    if (PlainPreview(text.data(), text.size(), p))
-        return p;
+    // Plain ASCII text goes into its index value without a QString between.
+    char out[kLongest];
+    QByteArrayView plain;
+    if (PlainPreview(text.data(), text.size(), out, plain))
+        return TIndexText::FromAscii(plain);
     // ASCII bytes are their own UTF-8: nothing to decode.
     if (IsAscii(text.data(), text.size(), false))
         return HoldsCalendar(text.data(), text.size()) ? QString() : MarkupPreview(text.toByteArray());

@@ -331,12 +331,26 @@ TEST(IndexItem, PreviewOfPlainTextAsTheGeneralRoad)
             t += alphabet.at(int((seed = seed * 1103515245u + 12345u) >> 16) % (n % 3 ? alphabet.size() : 11));
         texts << t;
     }
+    // Words with a rare character of those between them, as bodies mostly
+    // are: long runs that the conversions leave alone, cut anywhere.
+    const QStringList rare = {" ", "  ", "\r\n", "=", "=A0", "\t", QString(QChar(0)), "\n", QString(QChar(0xe9))};
+    for (int n = 0; n < 600; ++n) {
+        QString t;
+        const int length = int((seed = seed * 1103515245u + 12345u) >> 16) % 1400;
+        while (t.size() < length) {
+            const quint32 r = (seed = seed * 1103515245u + 12345u) >> 16;
+            t += r % 5 ? QString(int(r % 13) + 1, QChar(u'a' + int(r % 26))) + u' ' : rare.at(int(r % rare.size()));
+        }
+        texts << t;
+    }
     for (const QString& t : texts) {
         TIndexItem i;
         i.SetPreview(t);
         ASSERT_EQ(i.Preview, GeneralPreview(t)) << qPrintable(t.toUtf8().toPercentEncoding());
         i.SetPreviewBytes(t.toUtf8());
         ASSERT_EQ(i.Preview, GeneralPreview(t)) << qPrintable(t.toUtf8().toPercentEncoding());
+        // Saved as the same bytes as the text it reads as.
+        ASSERT_EQ(i.Preview.Value(), TIndexText(i.Preview.Text()).Value()) << qPrintable(t.toUtf8().toPercentEncoding());
     }
     // Bytes that are no UTF-8 are read in the system code page.
     for (const QByteArray& bytes : {QByteArray("caf\xe9 <b>x</b>"), QByteArray("\xff\xfe=A0 y"), QByteArray("a\x80")}) {
