@@ -7,7 +7,6 @@
 #include "mail/model/CIndexItemBlock.h"
 #include "mail/model/CIndexValues.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -285,10 +284,9 @@ bool WriteRecordsSideBySide(QIODevice& device, TIndexValueWriter& w, const TInde
     const qsizetype n = items.size();
     const qsizetype parts = qsizetype(shares.size());
     RunSideBySide(shares.size(), workers, [&](size_t i) {
-        QBuffer buffer(&shares[i]);
-        buffer.open(QIODevice::WriteOnly);
-        TIndexValueWriter share(buffer);
+        TIndexValueWriter share;
         WriteRecords(share, items, n * qsizetype(i) / parts, n * qsizetype(i + 1) / parts);
+        shares[i] = share.TakeBytes();
     });
     if (!w.Flush())
         return false;

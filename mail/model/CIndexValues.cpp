@@ -31,7 +31,7 @@ bool IsAscii(const char* text, qint64 count)
 // --- writer ---
 
 TIndexValueWriter::TIndexValueWriter(QIODevice& device)
-    : FDevice(device)
+    : FDevice(&device)
 {
     FBuffer.reserve(kBufferSize + 64);
 }
@@ -49,16 +49,17 @@ void TIndexValueWriter::WriteRaw(const void* data, qsizetype size)
 
 void TIndexValueWriter::FlushIfFull()
 {
-    if (FBuffer.size() >= kBufferSize)
+    if (FDevice && FBuffer.size() >= kBufferSize)
         Flush();
 }
 
 bool TIndexValueWriter::Flush()
 {
-    if (!FBuffer.isEmpty()) {
-        if (FOk && FDevice.write(FBuffer) != FBuffer.size())
+    if (FDevice && !FBuffer.isEmpty()) {
+        if (FOk && FDevice->write(FBuffer) != FBuffer.size())
             FOk = false;
-        FBuffer.clear();
+        // Kept at its size: the next values go into the same room.
+        FBuffer.resize(0);
     }
     return FOk;
 }

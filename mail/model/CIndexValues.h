@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtEndian>
 #include <stdexcept>
+#include <utility>
 
 class QIODevice;
 
@@ -27,6 +28,8 @@ public:
 class TIndexValueWriter {
 public:
     explicit TIndexValueWriter(QIODevice& device);
+    // Values kept in memory alone, for TakeBytes.
+    TIndexValueWriter() = default;
     ~TIndexValueWriter();
 
     void WriteListBegin() { WriteTag(itBeginList); }
@@ -39,13 +42,15 @@ public:
     // Sends the buffer to the device; false once any write failed.
     bool Flush();
     bool Ok() const { return FOk; }
+    // What a writer without a device holds.
+    QByteArray TakeBytes() { return std::exchange(FBuffer, QByteArray()); }
 
 private:
     void WriteTag(TIndexTag tag) { FBuffer.append(char(tag)); FlushIfFull(); }
     void WriteRaw(const void* data, qsizetype size);
     void FlushIfFull();
 
-    QIODevice& FDevice;
+    QIODevice* FDevice = nullptr;
     QByteArray FBuffer;
     bool FOk = true;
 };
