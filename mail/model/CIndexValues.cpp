@@ -91,24 +91,28 @@ void TIndexValueWriter::WriteDate(TDateTime value)
 
 namespace {
 
-void AppendTextHead(QByteArray& out, TIndexTag tag, qsizetype size)
+// Room for a value of size bytes behind its head (tag, then the size in one
+// byte for a short text or four for a long one), in one step; answers where
+// the bytes go.
+char* AppendTextHead(QByteArray& out, TIndexTag tag, qsizetype size)
 {
-    const qint32 le = qToLittleEndian(qint32(size));
-    out.append(char(tag));
-    out.append(reinterpret_cast<const char*>(&le), 4);
+    const qsizetype head = tag == itShortText ? 2 : 5;
+    const qsizetype at = out.size();
+    out.resize(at + head + size);
+    char* o = out.data() + at;
+    o[0] = char(tag);
+    if (tag == itShortText) {
+        o[1] = char(quint8(size));
+    } else {
+        const qint32 le = qToLittleEndian(qint32(size));
+        std::memcpy(o + 1, &le, 4);
+    }
+    return o + head;
 }
 
-// Room for an ASCII text of n characters behind its head; answers where
-// the characters go.
 char* AppendAsciiHead(QByteArray& out, qsizetype n)
 {
-    if (n < 256)
-        out.append(char(itShortText)).append(char(quint8(n)));
-    else
-        AppendTextHead(out, itLongText, n);
-    const qsizetype at = out.size();
-    out.resize(at + n);
-    return out.data() + at;
+    return AppendTextHead(out, n < 256 ? itShortText : itLongText, n);
 }
 
 } // namespace
@@ -123,8 +127,7 @@ void AppendTextValue(QByteArray& out, const QString& text)
         return;
     }
     const QByteArray utf8 = text.toUtf8();
-    AppendTextHead(out, itUtf8Text, utf8.size());
-    out.append(utf8);
+    std::copy(utf8.begin(), utf8.end(), AppendTextHead(out, itUtf8Text, utf8.size()));
 }
 
 void AppendAsciiValue(QByteArray& out, QByteArrayView ascii)

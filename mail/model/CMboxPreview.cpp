@@ -23,6 +23,9 @@ qsizetype IndexOfNoCase(QByteArrayView text, QByteArrayView lower)
 
 void TakeBoundary(QByteArrayView line, QByteArray& boundary)
 {
+    // Most header lines hold no "=" at all.
+    if (!line.contains('='))
+        return;
     const int at = int(IndexOfNoCase(line, "boundary="));
     if (at < 0)
         return;
@@ -57,6 +60,6 @@ QByteArray CleanPreview(QByteArray text, const QByteArray& boundary)
 
 bool MarksAttachment(QByteArrayView line)
 {
-    return StartsWithNoCase(line, "X-Tavo-Attachment:")
-        || (StartsWithNoCase(line, "Content-Type:") && IndexOfNoCase(line, "multipart/mixed") > 0);
+    return StartsWithLowerNoCase(line, "x-tavo-attachment:")
+        || (StartsWithLowerNoCase(line, "content-type:") && IndexOfNoCase(line, "multipart/mixed") > 0);
 }
