@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
@@ -80,7 +81,10 @@ TEST_F(FrameFolderCommandsRoad, CutAndPasteMoveMessagesThroughTheClipboardFromTh
         frame.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
         list->View()->setFocus();
-        list->View()->setCurrentIndex(list->View()->model()->index(0, 0));
+        // Selected outright: a plain setCurrentIndex extends the selection
+        // when an earlier test left a modifier key down in the application's state.
+        list->View()->selectionModel()->setCurrentIndex(list->View()->model()->index(0, 0),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return list->View()->hasFocus(); }));
         QApplication::clipboard()->clear();
         Run(frame, "Cut1");
