@@ -245,16 +245,17 @@ void TIndexItem::SetStatusLetters(const QString& value)
 
 QString TIndexItem::GetStatusDigits() const
 {
-    QString d;
+    const auto digit = [](int value) { return char16_t(u'0' + (value >= 0 && value <= 9 ? value : 0)); };
+    char16_t d[14];
     for (int bit = 0; bit < 7; ++bit)
-        d += (Flags & (1 << bit)) ? u'1' : u'0';
-    d += (ServerState >= 0 && ServerState <= 9) ? QChar(u'0' + ServerState) : QChar(u'0');
+        d[bit] = digit((Flags >> bit) & 1);
+    d[7] = digit(ServerState);
     for (int bit = 0; bit < 3; ++bit)
-        d += (ServerFlags & (1 << bit)) ? u'1' : u'0';
-    d += (Kind >= 0 && Kind <= 9) ? QChar(u'0' + Kind) : QChar(u'0');
-    d += BodyLocal ? u'1' : u'0';
-    d += FromServer ? u'1' : u'0';
-    return d;
+        d[8 + bit] = digit((ServerFlags >> bit) & 1);
+    d[11] = digit(Kind);
+    d[12] = digit(BodyLocal);
+    d[13] = digit(FromServer);
+    return QString(reinterpret_cast<const QChar*>(d), 14);
 }
 
 void TIndexItem::SetStatusDigits(const QString& digits)
