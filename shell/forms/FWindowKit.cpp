@@ -1,5 +1,6 @@
 #include "shell/forms/FWindowKit.h"
 
+#include "platform/CLargeBlocks.h"
 #include "shell/CWebSandbox.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ void RegisterViewerSchemes()
 
 std::unique_ptr<QApplication> CreateWindowApplication(int& argc, char** argv)
 {
+    KeepLargeBlocksMapped();
     SwitchOffWebSandboxForRoot(::geteuid());
     RegisterViewerSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -12,7 +12,8 @@ class QApplication;
 // the application object exists.
 void RegisterViewerSchemes();
 
-// The application object of the windowed program: "Sorla", viewer schemes and
+// The application object of the windowed program: "Sorla", large blocks kept
+// mapped (platform/CLargeBlocks.h), viewer schemes and
 // shared GL contexts set up first, not quitting when its last window closes.
 std::unique_ptr<QApplication> CreateWindowApplication(int& argc, char** argv);
 
