@@ -3,6 +3,7 @@
 #include "mail/model/CMailbox.h"
 
 #include "foundation/CDateTime.h"
+#include "mail/model/CMailboxSyncKey.h"
 
 TIndexItem* TtwMailbox::FindServerItem(const QString& uid, const QString& messageId) const
 {
@@ -55,6 +56,7 @@ bool TtwMailbox::RekeyServerItem(const QString& messageId, const QString& uid)
 void TtwMailbox::RenewServerIds(quint32 validity, bool changed)
 {
     if (changed) {
+        WriteServerSyncState(*this, {}); // it counted the ids dropped here
         for (TIndexItem* item : Items)
             item->ServerUID.clear();
         MarkIndexModified();

@@ -4,6 +4,7 @@
 #include "foundation/FTavoCommon.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxSyncKey.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/transport/COnlineFolder.h"
 #include "mail/transport/COnlineListing.h"
@@ -230,7 +231,7 @@ bool TtwOnlineIMAPThread::SelectFolder()
     quint32 renewed = 0;
     FSession->GetStoredUIDValidity = [stored](const QString&) { return stored; };
     FSession->SetStoredUIDValidity = [&renewed](const QString&, quint32 value) { renewed = value; };
-    const bool changed = FSession->Select(name);
+    const bool changed = FSession->Select(name, false, true);
     FSession->GetStoredUIDValidity = nullptr;
     FSession->SetStoredUIDValidity = nullptr;
     if (renewed) {
@@ -243,50 +244,34 @@ bool TtwOnlineIMAPThread::SelectFolder()
 }
 
 // The last SyncAmount messages: their UIDs and flags first, then the headers
-// of those no item holds.
+// of those no item holds. Where the server keeps modification sequences and
+// the state of the last synchronise still holds, only the messages changed
+// since are asked for.
 bool TtwOnlineIMAPThread::Synchronise()
 {
     DebugStatus(QStringLiteral("_SYNC_"));
     FJob.WorkItems.clear();
     CollectWorkItems();
+    QString storedText;
+    Step([&](TtwMailbox& mailbox) { storedText = ReadServerSyncState(mailbox); });
+    TOnlineHeld held;
+    for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems))
+        held.Add(item.ServerUID);
     SetStatus(QStringLiteral("Checking folder %1").arg(FMailboxName));
     if (!Open())
         return false;
     bool ok = true;
     try {
         ClearMatchMarks();
-        const int count = FSession->Model().MessageCount();
         const int amount = std::max(0, SyncAmount());
-        const int first = count > amount ? count - amount + 1 : 1;
-        if (count > 0 && amount > 0) {
+        if (amount > 0) {
             DebugStatus(QStringLiteral("ENVELOPES for: ") + FMailboxName);
-            FSession->Fetch(QByteArray::number(first) + ':' + QByteArray::number(count), "(UID FLAGS RFC822.SIZE)",
-                            false);
             std::vector<TOnlineHeader> wanted;
-            for (const TIMAPMessage& m : FSession->Model().MessagesCopy()) {
-                const int number = m.Position + 1;
-                if (number < first || !m.UID || (m.FlagBits & TIMAPMessage::kDeleted))
-                    continue;
-                if (FindByServerUID(QString::number(m.UID)))
-                    continue;
-                TOnlineHeader header;
-                header.Number = number;
-                header.ServerUID = QString::number(m.UID);
-                header.Size = m.Size;
-                wanted.push_back(std::move(header));
-            }
-            // An empty batch still marks the items found on the server.
-            size_t done = 0;
-            do {
-                const size_t end = std::min(done + kHeadersPerFetch, wanted.size());
-                std::vector<TOnlineHeader> batch(wanted.begin() + qsizetype(done), wanted.begin() + qsizetype(end));
-                if (!batch.empty())
-                    ReadHeaders(batch);
-                AddHeaders(batch);
-                done = end;
-                if (!wanted.empty())
-                    ShowPercent(int(qint64(done) * 100 / qint64(wanted.size())));
-            } while (done < wanted.size() && IsActive());
+            std::optional<TOnlineSyncState> state =
+                FindWanted(TOnlineSyncState::Parse(storedText), held, amount, wanted);
+            const bool added = !wanted.empty();
+            if (AddWanted(wanted) && IsActive())
+                KeepSyncState(state, added ? std::nullopt : std::optional(held), storedText);
         }
     } catch (const std::exception& e) {
         DebugStatus(QStringLiteral("..ENVELOPES failed"));
@@ -297,6 +282,97 @@ bool TtwOnlineIMAPThread::Synchronise()
     if (ok)
         FJob.WorkItems.clear();
     return ok;
+}
+
+// The selected folder's, from its SELECT; 0 where the server keeps none.
+quint64 TtwOnlineIMAPThread::HighestModSeq() const
+{
+    return FSession->HasCondStore() ? FSession->Model().HighestModSeq : 0;
+}
+
+// The stored state holds while the folder's UIDVALIDITY and the ids the items
+// hold are the same and the window starts no earlier: a message that was
+// below it then (an expunge moves messages down, never up) is below it now.
+std::optional<TOnlineSyncState> TtwOnlineIMAPThread::StillHolds(const std::optional<TOnlineSyncState>& stored,
+                                                                 const TOnlineHeld& held, int first)
+{
+    if (!stored || !HighestModSeq() || stored->Validity != FSession->Model().UIDValidity || stored->Held != held ||
+        first < stored->First)
+        return std::nullopt;
+    return stored;
+}
+
+// Fills wanted with the messages of the window no item holds; answers the
+// state to keep, nothing when the server keeps no modification sequences.
+std::optional<TOnlineSyncState> TtwOnlineIMAPThread::FindWanted(const std::optional<TOnlineSyncState>& stored,
+                                                                 const TOnlineHeld& held, int amount,
+                                                                 std::vector<TOnlineHeader>& wanted)
+{
+    const TIMAPModel& model = FSession->Model();
+    const int count = model.MessageCount();
+    const int first = count > amount ? count - amount + 1 : 1;
+    const std::optional<TOnlineSyncState> since = StillHolds(stored, held, first);
+    if (count > 0) {
+        QByteArray items = "(UID FLAGS RFC822.SIZE)";
+        if (since)
+            items += " (CHANGEDSINCE " + QByteArray::number(since->ModSeq) + ')';
+        FSession->Fetch(QByteArray::number(first) + ':' + QByteArray::number(count), items, false);
+        model.ForEachMessage(first - 1, count - 1, [&](const TIMAPMessage& m) {
+            if (!m.UID || (m.FlagBits & TIMAPMessage::kDeleted) || FindByServerUID(QString::number(m.UID)))
+                return;
+            TOnlineHeader header;
+            header.Number = m.Position + 1;
+            header.ServerUID = QString::number(m.UID);
+            header.Size = m.Size;
+            wanted.push_back(std::move(header));
+        });
+    }
+    if (!HighestModSeq())
+        return std::nullopt;
+    TOnlineSyncState state;
+    state.Validity = model.UIDValidity;
+    state.ModSeq = std::max(since ? since->ModSeq : 0, HighestModSeq());
+    state.First = first;
+    return state;
+}
+
+// The headers of the wanted messages in batches; an empty batch still marks
+// the items found on the server. False when the thread stopped before all.
+bool TtwOnlineIMAPThread::AddWanted(std::vector<TOnlineHeader>& wanted)
+{
+    size_t done = 0;
+    do {
+        const size_t end = std::min(done + kHeadersPerFetch, wanted.size());
+        std::vector<TOnlineHeader> batch(wanted.begin() + qsizetype(done), wanted.begin() + qsizetype(end));
+        if (!batch.empty())
+            ReadHeaders(batch);
+        AddHeaders(batch);
+        done = end;
+        if (!wanted.empty())
+            ShowPercent(int(qint64(done) * 100 / qint64(wanted.size())));
+    } while (done < wanted.size() && IsActive());
+    return done == wanted.size();
+}
+
+// Kept with the folder when it differs from what is stored; held is counted
+// again when headers were added.
+void TtwOnlineIMAPThread::KeepSyncState(std::optional<TOnlineSyncState> state, std::optional<TOnlineHeld> held,
+                                        const QString& storedText)
+{
+    Step([&](TtwMailbox& mailbox) {
+        if (state) {
+            if (!held) {
+                held.emplace();
+                for (const TIndexItem* entry : std::as_const(mailbox.Items))
+                    if (!entry->Deleted)
+                        held->Add(entry->ServerUID);
+            }
+            state->Held = *held;
+        }
+        const QString text = state ? state->Text() : QString();
+        if (text != storedText)
+            WriteServerSyncState(mailbox, text);
+    });
 }
 
 // The headers of a batch in one command; a message expunged meanwhile sends

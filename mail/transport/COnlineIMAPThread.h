@@ -4,6 +4,7 @@
 // once, and a job the folder hands over ends the wait. Without IDLE it waits
 // on its job queue and keeps the connection alive with NOOP.
 #pragma once
+#include "mail/transport/COnlineSyncState.h"
 #include "mail/transport/COnlineThread.h"
 
 #include <condition_variable>
@@ -40,6 +41,14 @@ private:
     bool Open(bool withRow = true);
     bool SelectFolder();
     bool Synchronise();
+    quint64 HighestModSeq() const;
+    std::optional<TOnlineSyncState> StillHolds(const std::optional<TOnlineSyncState>& stored,
+                                               const TOnlineHeld& held, int first);
+    std::optional<TOnlineSyncState> FindWanted(const std::optional<TOnlineSyncState>& stored, const TOnlineHeld& held,
+                                               int amount, std::vector<TOnlineHeader>& wanted);
+    bool AddWanted(std::vector<TOnlineHeader>& wanted);
+    void KeepSyncState(std::optional<TOnlineSyncState> state, std::optional<TOnlineHeld> held,
+                       const QString& storedText);
     bool Fetch();
     void FetchBodies(const QList<TOnlineWorkItem>& batch);
     void ReadHeaders(std::vector<TOnlineHeader>& batch);

@@ -29,7 +29,7 @@ const TKeyword kKeywords[] = {
     {"Parallel", 92}, {"Plain", 93}, {"Rich", 94}, {"Html", 95}, {"Partial", 96}, {"Mixed", 97},
     {"Digest", 98}, {"Octet-stream", 99}, {"Alternative", 100}, {"Basic", 101}, {"Mpeg", 102},
     {"Gif", 103}, {"Jpeg", 104}, {"Text", 105}, {"Multipart", 106}, {"Charset", 107}, {"Name", 108},
-    {"FileName", 109}, {"XUUE", 110}, {"XBinhex", 111},
+    {"FileName", 109}, {"XUUE", 110}, {"XBinhex", 111}, {"HighestModSeq", 112}, {"NoModSeq", 113},
 };
 
 const QHash<QByteArray, int>& KeywordTable()

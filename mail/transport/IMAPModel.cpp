@@ -1,6 +1,8 @@
 #include "IMAPModel.h"
 #include "IMAPTokens.h"
 
+#include <algorithm>
+
 TIMAPModel::TIMAPModel()
 {
     FInbox = FRoot.FindOrAddChild("INBOX", 0);
@@ -80,6 +82,13 @@ std::vector<TIMAPMessage> TIMAPModel::MessagesCopy() const
     for (const auto& m : FMessages)
         copies.push_back(*m);
     return copies;
+}
+
+void TIMAPModel::ForEachMessage(int from, int to, const std::function<void(const TIMAPMessage&)>& visit) const
+{
+    QMutexLocker lock(&MessageLock);
+    for (int i = std::max(0, from); i <= to && i < int(FMessages.size()); ++i)
+        visit(*FMessages[size_t(i)]);
 }
 
 TIMAPMessage* TIMAPModel::MessageAt(int position) const

@@ -9,6 +9,7 @@
 #include <QMutex>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 enum TIMAPState : int { imsDisconnected = 0, imsConnected = 2, imsAuthenticated = 4, imsSelected = 6 };
@@ -43,6 +44,8 @@ public:
     qint64 LastExists = 0;
     quint32 UIDValidity = 0;
     quint32 UIDNext = 0;
+    // The selected folder's HIGHESTMODSEQ from its SELECT; 0 without CONDSTORE.
+    quint64 HighestModSeq = 0;
     bool ReadOnly = false;
     bool ClosePending = false;
     // Hierarchy delimiter: the account's setting until a LIST answer names one.
@@ -59,6 +62,9 @@ public:
     int MessageCount() const;
     std::optional<TIMAPMessage> MessageCopy(int position) const;
     std::vector<TIMAPMessage> MessagesCopy() const;
+    // The messages at positions from..to (sequence numbers - 1) under the lock,
+    // without copies.
+    void ForEachMessage(int from, int to, const std::function<void(const TIMAPMessage&)>& visit) const;
     // Callers below hold MessageLock.
     TIMAPMessage* MessageAt(int position) const;
     bool GrowMessages(qint64 count);

@@ -18,7 +18,7 @@ enum : int {
     Answered = 53, Flagged = 54, Deleted = 55, Seen = 56, Draft = 57, List = 58, LSub = 59,
     Search = 62, Status = 63, Preauth = 74, Alert = 75, PermanentFlags = 77, ReadOnly = 78,
     ReadWrite = 79, UIDValidity = 81, Unseen = 82, Messages = 84, Recent = 85, UIDNext = 86,
-    Exists = 88, IMAP4 = 89, IMAP4rev1 = 90, NumberRead = 91,
+    Exists = 88, IMAP4 = 89, IMAP4rev1 = 90, NumberRead = 91, HighestModSeq = 112, NoModSeq = 113,
 };
 }
 

@@ -3,6 +3,8 @@
 #include "IMAPReader.h"
 #include "IMAPDates.h"
 
+#include <algorithm>
+
 namespace {
 
 QByteArray LastString(const TAnswerToken& list)
@@ -38,6 +40,12 @@ void HandleResponseCode(const TAnswerToken& code, const QByteArray& text, TIMAPM
         break;
     case ImapCode::UIDNext:
         model.UIDNext = quint32(code.ItemNumber(1));
+        break;
+    case ImapCode::HighestModSeq:
+        model.HighestModSeq = quint64(std::max<qint64>(0, code.ItemNumber(1)));
+        break;
+    case ImapCode::NoModSeq:
+        model.HighestModSeq = 0;
         break;
     default:
         break;

@@ -191,15 +191,23 @@ void TIMAPSession::Noop()
     Require(TIMAPCommand("NOOP"));
 }
 
-bool TIMAPSession::Select(const QString& mailbox, bool examine)
+bool TIMAPSession::HasCondStore() const
+{
+    return FModel->HasCapability("CONDSTORE") || FModel->HasCapability("QRESYNC");
+}
+
+bool TIMAPSession::Select(const QString& mailbox, bool examine, bool condStore)
 {
     FUIDValidityChanged = false;
     FModel->UIDValidity = 0;
     FModel->UIDNext = 0;
+    FModel->HighestModSeq = 0;
     FModel->LastExists = 0;
     FModel->ReadOnly = examine;
     TIMAPCommand command(examine ? "EXAMINE" : "SELECT");
     command.Mailbox(mailbox);
+    if (condStore && HasCondStore())
+        command.Atom("(CONDSTORE)");
     int result = Execute(command);
     if (result != 0) {
         // A failed SELECT leaves no mailbox selected.

@@ -90,8 +90,11 @@ public:
     void Capability();
     void Noop();
     // SELECT (or EXAMINE). Answers true when the folder's UIDVALIDITY differs
-    // from the stored one: the folder's stored UIDs must be dropped.
-    bool Select(const QString& mailbox, bool examine = false);
+    // from the stored one: the folder's stored UIDs must be dropped. With
+    // condStore, asks for modification sequences where the server has them
+    // (the model's HighestModSeq).
+    bool Select(const QString& mailbox, bool examine = false, bool condStore = false);
+    bool HasCondStore() const;
     QString SelectedMailbox() const { return FSelected; }
     bool UIDValidityChanged() const { return FUIDValidityChanged; }
     void Close();

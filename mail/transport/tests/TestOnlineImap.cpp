@@ -11,10 +11,12 @@
 #include "foundation/CRandom.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxSyncKey.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMailboxLevel.h"
 #include "mail/transport/COnlineIMAPThread.h"
+#include "mail/transport/COnlineSyncState.h"
 #include "mail/transport/IMAPSession.h"
 
 #include <QBuffer>
@@ -136,8 +138,12 @@ protected:
     {
         const QString maildir = Peer->Value(QStringLiteral("home")) + u'/' + User() + QStringLiteral("/Maildir/cur/");
         QDir().mkpath(maildir);
+        // Names of their own: the server remembers those of earlier tests.
+        static int written = 0;
+        ++written;
         for (int n = 1; n <= count; ++n) {
-            QFile file(maildir + QStringLiteral("1900000%1.M1P1.sorla:2,%2")
+            QFile file(maildir + QStringLiteral("19%1%2.M1P1.sorla:2,%3")
+                                     .arg(written, 3, 10, QLatin1Char('0'))
                                      .arg(n, 5, 10, QLatin1Char('0'))
                                      .arg(deleted.contains(n) ? QStringLiteral("T") : QString()));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -352,6 +358,127 @@ TEST_F(OnlineImap, ANewUidValidityDropsTheStoredUidsBeforeADelete)
     EXPECT_NE(renewed->UIDValidity, 0u);
 }
 
+TEST(OnlineSyncState, ATextReadsBackAndAnythingElseIsNoState)
+{
+    TOnlineSyncState state;
+    state.Validity = 1765000000;
+    state.ModSeq = 9000000000ull;
+    state.First = 15;
+    state.Held = {24, 660};
+    EXPECT_EQ(TOnlineSyncState::Parse(state.Text()), state);
+    for (const char* text : {"", "garbled", "1 2 3 4", "1 2 3 4 5 6", "1 x 3 4 5", "0 2 3 4 5", "1 0 3 4 5",
+                             "1 2 0 4 5", "1 2 3 -4 5", "1 2 3 4 -5", "1  2 3 4 5", "-1 2 3 4 5"})
+        EXPECT_FALSE(TOnlineSyncState::Parse(QString::fromLatin1(text))) << text;
+}
+
+namespace {
+
+// What another client (or the user here) changes between two synchronises,
+// each on a connection of its own.
+enum TChange {
+    chNothing, chSeenElsewhere, chUndeletedElsewhere, chArrived, chExpungedInWindow, chExpungedBelow,
+    chNewUidValidity, chGarbledState, chDeletedHere, chLargerWindow,
+};
+
+struct TChangeCase {
+    const char* Name;
+    TChange Change;
+    bool SinceOnly;    // asked only for changes since the last synchronise
+    int FlagLines;     // messages whose flags the server sent
+    int Live;
+    const char* Shown; // a subject now listed
+};
+
+const TChangeCase kChangeCases[] = {
+    {"Nothing", chNothing, true, 0, 24, "imap 40"},
+    {"SeenElsewhere", chSeenElsewhere, true, 1, 24, "imap 20"},
+    {"UndeletedElsewhere", chUndeletedElsewhere, true, 1, 25, "imap 38"},
+    {"Arrived", chArrived, true, 1, 25, "imap 41"},
+    {"ExpungedInWindow", chExpungedInWindow, false, 25, 25, "imap 15"},
+    {"ExpungedBelowTheWindow", chExpungedBelow, false, 25, 24, "imap 16"},
+    {"NewUidValidity", chNewUidValidity, false, 25, 24, "imap 16"},
+    {"GarbledState", chGarbledState, false, 25, 24, "imap 16"},
+    {"DeletedHere", chDeletedHere, false, 25, 24, "imap 16"},
+    {"LargerWindow", chLargerWindow, false, 30, 29, "imap 11"},
+};
+
+class OnlineImapChanges : public OnlineImap, public ::testing::WithParamInterface<TChangeCase> {
+protected:
+    // "doveadm <command words> -u <user> <args>".
+    void Doveadm(const QStringList& command, const QStringList& args)
+    {
+        ::Doveadm(*Peer, command + QStringList{QStringLiteral("-u"), User()} + args);
+    }
+    void Change(TChange change)
+    {
+        const QString inbox = QStringLiteral("INBOX");
+        switch (change) {
+        case chNothing: break;
+        case chSeenElsewhere:
+            Doveadm({QStringLiteral("flags"), QStringLiteral("add")},
+                    {QStringLiteral("\\Seen"), QStringLiteral("mailbox"), inbox, QStringLiteral("subject"),
+                     QStringLiteral("imap 20")});
+            break;
+        case chUndeletedElsewhere:
+            Doveadm({QStringLiteral("flags"), QStringLiteral("remove")},
+                    {QStringLiteral("\\Deleted"), QStringLiteral("mailbox"), inbox, QStringLiteral("subject"),
+                     QStringLiteral("imap 38")});
+            break;
+        case chArrived: Save(inbox, {41}); break;
+        case chExpungedInWindow:
+        case chExpungedBelow:
+            Doveadm({QStringLiteral("expunge")},
+                    {QStringLiteral("mailbox"), inbox, QStringLiteral("subject"),
+                     change == chExpungedBelow ? QStringLiteral("imap 10") : QStringLiteral("imap 30")});
+            break;
+        case chNewUidValidity:
+            Doveadm({QStringLiteral("mailbox"), QStringLiteral("update")},
+                    {QStringLiteral("--uid-validity"), QString::number(Inbox->UIDValidity + 1), inbox});
+            break;
+        case chGarbledState: ASSERT_TRUE(WriteServerSyncState(*Inbox, QStringLiteral("7 x 40"))); break;
+        case chDeletedHere:
+            for (TIndexItem* entry : Live(Inbox))
+                if (entry->Subject == QStringLiteral("imap 16"))
+                    entry->Deleted = true;
+            break;
+        case chLargerWindow: Account->SyncAmount = 30; break;
+        }
+    }
+};
+
+} // namespace
+
+// Whatever changed, the second synchronise lists what a full one would (local
+// items stay when their message left the server); it asks only for the
+// changes when nothing says its stored state is out of date.
+TEST_P(OnlineImapChanges, TheNextSynchroniseSeesTheChangeAndNoMore)
+{
+    const TChangeCase& c = GetParam();
+    Write(40, {38});
+    Account->SyncAmount = 25;
+    Sync(Inbox);
+    ASSERT_EQ(Live(Inbox).size(), 24);
+    ASSERT_FALSE(ReadServerSyncState(*Inbox).isEmpty()) << "the server keeps modification sequences";
+    Folder->StopThreads();
+    ASSERT_TRUE(World.WaitIdle(*Folder));
+
+    Change(c.Change);
+    Trace.Clear();
+    Sync(Inbox);
+    EXPECT_EQ(Trace.Count("(CHANGEDSINCE ") > 0, c.SinceOnly) << Trace.Text();
+    EXPECT_EQ(Trace.Count("RFC822.SIZE "), c.FlagLines) << Trace.Text();
+    QStringList subjects;
+    for (const TIndexItem* entry : Live(Inbox))
+        subjects << entry->Subject;
+    EXPECT_EQ(subjects.size(), c.Live) << subjects.join(u',').toStdString();
+    EXPECT_EQ(subjects.removeDuplicates(), 0) << "no message twice";
+    EXPECT_TRUE(subjects.contains(QString::fromLatin1(c.Shown))) << subjects.join(u',').toStdString();
+    EXPECT_TRUE(TOnlineSyncState::Parse(ReadServerSyncState(*Inbox))) << "the new state kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OnlineImapChanges, ::testing::ValuesIn(kChangeCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(OnlineImap, ListingPlacesFoldersUnderTheRootByTheirLevels)
 {
     for (const char* name : {"Work", "Work/Projects", "Entw\xc3\xbc" "rfe"})
@@ -468,6 +595,24 @@ TEST_F(OnlineImapWithoutIdle, WaitsOnTheJobQueueWithNoop)
     ASSERT_TRUE(Folder->DeleteMessages(Inbox, QString(), first));
     ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return first->Deleted; }, 30000)) << "the job waited for the NOOP";
     EXPECT_EQ(ServerSubjects(QStringLiteral("INBOX")), (QStringList{"imap 1*", "imap 2"}));
+}
+
+// Without modification sequences every synchronise reads the whole window
+// and keeps no state for the next.
+TEST_F(OnlineImapWithoutIdle, WithoutModificationSequencesEachSynchroniseReadsAll)
+{
+    Save(QStringLiteral("INBOX"), {1, 2});
+    for (int pass = 0; pass < 2; ++pass) {
+        Trace.Clear();
+        ASSERT_TRUE(Folder->SyncMailbox(Inbox));
+        ASSERT_TRUE(TOnlineWorld::RunUntil([&] { return Thread(Inbox) && Thread(Inbox)->Job() == ojIdle; }, 30000));
+        EXPECT_EQ(Trace.Count("RFC822.SIZE "), 2) << Trace.Text();
+        EXPECT_EQ(Trace.Count("CONDSTORE") + Trace.Count("CHANGEDSINCE"), 0) << Trace.Text();
+        EXPECT_TRUE(ReadServerSyncState(*Inbox).isEmpty());
+        Folder->StopThreads();
+        ASSERT_TRUE(World.WaitIdle(*Folder));
+    }
+    EXPECT_EQ(Live(Inbox).size(), 2);
 }
 
 // Stored messages go up as stored: a mailbox file's "From " line is left
