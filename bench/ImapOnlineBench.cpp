@@ -1,5 +1,5 @@
 // Online IMAP synchronisation: with --sync, the INBOX of an IMAP account
-// synchronised into its server folder (SyncAmount 20000) in the given data
+// synchronised into its server folder (SyncAmount as given) in the given data
 // folder; an empty folder then has every body fetched too. The folder is kept,
 // so a second run is the resync of an unchanged INBOX. Prints the number of
 // header items (bench/imap_online.sh times it against mbsync and takes the
@@ -18,6 +18,7 @@
 #include "PeerBenchMain.h"
 
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -45,7 +46,7 @@ QList<TIndexItem*> Live(const TtwMailbox& mailbox)
     return live;
 }
 
-// args: host, port, user, password, a data folder (empty the first time).
+// args: host, port, user, password, a data folder (empty the first time), SyncAmount.
 int Sync(char** args)
 {
     const QString root = QString::fromLocal8Bit(args[4]) + u'/';
@@ -58,7 +59,7 @@ int Sync(char** args)
     account->POPServer = QString::fromLatin1(args[0]) + u':' + QString::fromLatin1(args[1]);
     account->POPUser = QString::fromLatin1(args[2]);
     account->POPPass = QString::fromLatin1(args[3]);
-    account->SyncAmount = 20000;
+    account->SyncAmount = std::atoi(args[5]);
     TtwAccount& synced = *account;
     accounts.Add(std::move(account));
 
@@ -107,5 +108,5 @@ int Sync(char** args)
 
 int main(int argc, char** argv)
 {
-    return PeerBenchMain(argc, argv, "--sync", 5, Sync);
+    return PeerBenchMain(argc, argv, "--sync", 6, Sync);
 }

@@ -1,28 +1,63 @@
 #!/bin/bash
-# Online IMAP synchronisation of a 20 000-message INBOX in Dovecot (Maildir
-# written directly, indexed once), SyncAmount 20000, against mbsync (isync):
+# Online IMAP synchronisation of an INBOX in Dovecot (Maildir written directly,
+# indexed once) against mbsync (isync), at each size given (SyncAmount = the
+# size; default 20 000 and 100 000):
 #   first: our synchronise into an empty server folder plus a fetch of every
-#          body, against mbsync's first pull into an empty Maildir;
-#   resync: both again with nothing changed.
-# Prints both times, both ratios with "goal met" (at most 1.0) or "goal missed",
-# and the bytes our side read.
-# Usage: bench/imap_online.sh [build folder] [messages]   (configure with -DSORLA_BENCH=ON)
+#          body, against mbsync's first pull into an empty Maildir (one run
+#          each: minutes at 100 000);
+#   resync: both again with nothing changed, three runs each in turn.
+# Prints the times (resync min/median/max), the ratios (resync: of the
+# medians) with "goal met" (at most 1.0) or "goal missed", and the bytes our
+# side read.
+# Usage: bench/imap_online.sh [build folder] [size...]   (configure with -DSORLA_BENCH=ON)
 set -eu
 . "$(dirname "$0")/peer_bench.sh"
-count=${2:-20000}
-bench_setup ImapOnlineBench "${1:-build}" isync dovecot-imapd bc
-bench_start_peer dovecot_peer.py --users bench:secret
+build=${1:-build}
+shift || true
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(20000 100000)
+bench_setup ImapOnlineBench "$build" isync dovecot-imapd bc
+users=$(printf 'b%s:secret,' "${sizes[@]}")
+bench_start_peer dovecot_peer.py --users "${users%,}"
 port=$(bench_field imap); conf=$(bench_field conf); home=$(bench_field home); log=$(bench_field dir)/dovecot.log
 
-bench_fill_maildir "$home/bench/Maildir" "$count" 40
-doveadm -c "$conf" index -u bench INBOX
+goal() {
+    if [ "$(echo "$1 <= 1.0" | bc -l)" = 1 ]; then echo "goal met"; else echo "goal missed"; fi
+}
+spread() { printf '%s\n' "$@" | sort -g | paste -sd/ | awk -F/ '{printf "%.3f/%.3f/%.3f", $1, $2, $3}'; }
+median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 
-mkdir -p "$work/local" "$work/data"
-cat > "$work/mbsyncrc" <<RC
+# What the server sent in the sessions that ended since line $1 of its log
+# (Dovecot logs "out=" bytes at each logout).
+bytes_sent_since() {
+    tail -n +"$(($1 + 1))" "$log" | grep -o 'out=[0-9]*' | cut -d= -f2 | awk '{s += $1} END {print s + 0}'
+}
+
+# ours <user> <size>: one run, prints the seconds; the bytes read go to $work/bytes.
+run_ours() {
+    local start lines
+    lines=$(wc -l < "$log")
+    start=$(bench_seconds)
+    "$bench" --sync 127.0.0.1 "$port" "$1" secret "$work/$1/data" "$2" 2> "$work/ours.err" > "$work/ours.out" \
+        || { cat "$work/ours.err" >&2; exit 1; }
+    bench_elapsed_since "$start"
+    sleep 1 # the logout's log line
+    bytes_sent_since "$lines" > "$work/bytes"
+}
+
+run_mbsync() {
+    local start
+    start=$(bench_seconds)
+    mbsync -q -c "$work/$1/mbsyncrc" inbox
+    bench_elapsed_since "$start"
+}
+
+write_mbsyncrc() {
+    cat > "$work/$1/mbsyncrc" <<RC
 IMAPAccount bench
 Host 127.0.0.1
 Port $port
-User bench
+User $1
 Pass secret
 SSLType None
 AuthMechs LOGIN
@@ -31,8 +66,8 @@ IMAPStore remote
 Account bench
 
 MaildirStore local
-Path $work/local/
-Inbox $work/local/INBOX
+Path $work/$1/local/
+Inbox $work/$1/local/INBOX
 
 Channel inbox
 Far :remote:
@@ -42,39 +77,29 @@ Sync Pull
 Create Near
 SyncState *
 RC
-
-goal() {
-    if [ "$(echo "$1 <= 1.0" | bc -l)" = 1 ]; then echo "goal met"; else echo "goal missed"; fi
 }
 
-run_ours() {
-    local start
-    start=$(bench_seconds)
-    "$bench" --sync 127.0.0.1 "$port" bench secret "$work/data" 2> "$work/ours.err" > "$work/ours.out" \
-        || { cat "$work/ours.err"; exit 1; }
-    bench_elapsed_since "$start"
-}
+for count in "${sizes[@]}"; do
+    user=b$count
+    bench_fill_maildir "$home/$user/Maildir" "$count" 40
+    doveadm -c "$conf" index -u "$user" INBOX
+    mkdir -p "$work/$user/local" "$work/$user/data"
+    write_mbsyncrc "$user"
 
-# What the server sent in the sessions that ended since line $1 of its log
-# (Dovecot logs "out=" bytes at each logout).
-bytes_sent_since() {
-    tail -n +"$(($1 + 1))" "$log" | grep -o 'out=[0-9]*' | cut -d= -f2 | awk '{s += $1} END {print s + 0}'
-}
-
-run_mbsync() {
-    local start
-    start=$(bench_seconds)
-    mbsync -q -c "$work/mbsyncrc" inbox
-    bench_elapsed_since "$start"
-}
-
-for pass in first resync; do
-    lines=$(wc -l < "$log")
-    ours=$(run_ours)
-    sleep 1 # the logout's log line
-    echo "ours ($pass): $(cat "$work/ours.out") messages in $ours s, $(bytes_sent_since "$lines") bytes read"
-    theirs=$(run_mbsync)
-    echo "mbsync ($pass): $theirs s"
+    ours=$(run_ours "$user" "$count")
+    echo "$count ours (first): $(cat "$work/ours.out") messages in $ours s, $(cat "$work/bytes") bytes read"
+    theirs=$(run_mbsync "$user")
+    echo "$count mbsync (first): $theirs s"
     ratio=$(echo "$ours / $theirs" | bc -l)
-    printf "ours / mbsync (%s): %.2f  %s\n" "$pass" "$ratio" "$(goal "$ratio")"
+    printf "%d ours / mbsync (first, one run): %.2f  %s\n" "$count" "$ratio" "$(goal "$ratio")"
+
+    ours_runs=(); theirs_runs=()
+    for _ in 1 2 3; do
+        ours_runs+=("$(run_ours "$user" "$count")")
+        theirs_runs+=("$(run_mbsync "$user")")
+    done
+    echo "$count ours (resync): $(cat "$work/ours.out") messages, min/median/max $(spread "${ours_runs[@]}") s, $(cat "$work/bytes") bytes read (last run)"
+    echo "$count mbsync (resync): min/median/max $(spread "${theirs_runs[@]}") s"
+    ratio=$(echo "$(median "${ours_runs[@]}") / $(median "${theirs_runs[@]}")" | bc -l)
+    printf "%d ours / mbsync (resync, medians): %.2f  %s\n" "$count" "$ratio" "$(goal "$ratio")"
 done
