@@ -124,11 +124,9 @@ const QByteArrayList& IgnoredHeaders()
 
 // --- TBayesBase ---
 
-QByteArray TBayesBase::Fold(const QByteArray& token)
+void TBayesBase::FoldInto(QByteArrayView token, char* folded)
 {
-    if (std::none_of(token.begin(), token.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-        return token;
-    return LoweredLine(token);
+    std::transform(token.begin(), token.end(), folded, LowerAscii);
 }
 
 bool TBayesBase::FoldedLess(QByteArrayView a, QByteArrayView b)
@@ -137,26 +135,23 @@ bool TBayesBase::FoldedLess(QByteArrayView a, QByteArrayView b)
     return std::string_view(a.data(), size_t(a.size())) < std::string_view(b.data(), size_t(b.size()));
 }
 
-const TBayesToken* TBayesBase::FindFolded(const QByteArray& key) const
-{
-    const auto it = FTokens.constFind(key);
-    return it == FTokens.cend() ? nullptr : &it.value();
-}
-
 float TBayesBase::StoredCount(QByteArrayView token) const
 {
-    const TBayesToken* entry = FindFolded(Fold(token.toByteArray()));
-    return entry ? entry->Count : 0;
+    return WithFolded(token, [this](QByteArrayView key) {
+        const TBayesTable::TEntry* entry = FTokens.Find(key, TBayesTable::Hash(key));
+        return entry ? entry->Count : 0.0f;
+    });
 }
 
 std::vector<TBayesEntry> TBayesBase::SortedTokens() const
 {
     std::vector<TBayesEntry> sorted;
-    sorted.reserve(FTokens.size());
-    for (auto it = FTokens.cbegin(); it != FTokens.cend(); ++it)
-        sorted.push_back({&it.key(), &it.value()});
+    sorted.reserve(size_t(FTokens.Size()));
+    FTokens.ForEach([&](const TBayesTable::TEntry& entry) {
+        sorted.push_back({FTokens.Key(entry), FTokens.Spelling(entry), entry.Count});
+    });
     std::sort(sorted.begin(), sorted.end(),
-              [](const TBayesEntry& a, const TBayesEntry& b) { return FoldedLess(*a.Key, *b.Key); });
+              [](const TBayesEntry& a, const TBayesEntry& b) { return FoldedLess(a.Key, b.Key); });
     return sorted;
 }
 
@@ -164,17 +159,13 @@ std::vector<TBayesEntry> TBayesBase::SortedTokens() const
 
 void TBayesDoc::AddToken(QByteArrayView token)
 {
-    // A lookup key over the caller's bytes; the token is copied only when new.
-    QByteArray key = Fold(QByteArray::fromRawData(token.data(), token.size()));
-    const auto it = FTokens.find(key);
-    if (it != FTokens.end()) {
-        it->Count += 1;
-        return;
-    }
-    key.detach();
-    // Most tokens are lower case already: key and spelling share their bytes.
-    QByteArray spelling = key == token ? key : token.toByteArray();
-    FTokens.insert(key, TBayesToken{std::move(spelling), 1});
+    WithFolded(token, [&](QByteArrayView key) {
+        const size_t hash = TBayesTable::Hash(key);
+        if (TBayesTable::TEntry* entry = FTokens.Find(key, hash))
+            entry->Count += 1;
+        else
+            FTokens.Insert(key, token, hash, 1);
+    });
 }
 
 void TBayesDoc::AddWord(QByteArrayView word)

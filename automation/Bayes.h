@@ -6,45 +6,57 @@
 // of ASCII letters. Counts are 32-bit floats as the database files have always
 // held them; totals and scores are 64-bit.
 #pragma once
+#include "automation/BayesTable.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <vector>
 
-struct TBayesToken {
-    QByteArray Token; // as first seen
-    float Count = 0;
-};
-
 struct TBayesEntry {
-    const QByteArray* Key; // the folded token
-    const TBayesToken* Token;
+    QByteArrayView Key;   // the folded token
+    QByteArrayView Token; // as first seen
+    float Count;
 };
 
 class TBayesBase {
 public:
     // Number of distinct tokens.
-    int TokenCount() const { return int(FTokens.size()); }
+    int TokenCount() const { return FTokens.Size(); }
     // The stored count of a token; 0 when absent.
     float StoredCount(QByteArrayView token) const;
     // Every token in ascending order: ASCII case ignored, bytes unsigned.
     std::vector<TBayesEntry> SortedTokens() const;
     // Every token in no order, keyed by the folded token.
-    const QHash<QByteArray, TBayesToken>& Tokens() const { return FTokens; }
+    const TBayesTable& Tokens() const { return FTokens; }
 
-    // The token with its ASCII letters lowered: the key of every lookup.
-    static QByteArray Fold(const QByteArray& token);
+    // Calls use with the token's ASCII letters lowered: the key of every lookup.
+    template <typename Use>
+    static auto WithFolded(QByteArrayView token, Use&& use);
     // Ascending order of folded tokens.
     static bool FoldedLess(QByteArrayView a, QByteArrayView b);
 
 protected:
-    const TBayesToken* FindFolded(const QByteArray& key) const;
+    static void FoldInto(QByteArrayView token, char* folded);
 
-    // Keyed by the folded token.
-    QHash<QByteArray, TBayesToken> FTokens;
+    TBayesTable FTokens;
 };
+
+template <typename Use>
+auto TBayesBase::WithFolded(QByteArrayView token, Use&& use)
+{
+    // Tokens are short: the folded copy stays on the stack.
+    char stack[64];
+    QByteArray heap;
+    char* folded = stack;
+    if (token.size() > qsizetype(sizeof stack)) {
+        heap.resize(token.size());
+        folded = heap.data();
+    }
+    FoldInto(token, folded);
+    return use(QByteArrayView(folded, token.size()));
+}
 
 class TBayesDB;
 
@@ -68,12 +80,7 @@ public:
     void AddWord(QByteArrayView word);
     void AddToken(QByteArrayView token);
     // Keeps room for as many tokens as the last text had: the next is alike.
-    void Clear()
-    {
-        const qsizetype last = FTokens.size();
-        FTokens.clear();
-        FTokens.reserve(last);
-    }
+    void Clear() { FTokens.Clear(); }
 
     // Junk probability of the document, 0 to 1; 0.5 when nothing tells.
     double ScoreDocument(const TBayesDB& good, const TBayesDB& junk) const;
@@ -108,11 +115,8 @@ public:
     // 0.0001 while the database is (nearly) empty; 0 for an absent token.
     double CountOf(QByteArrayView token) const;
     double TokenProbability(QByteArrayView token) const;
-    // The same by folded key, for the scorer.
-    double CountOfFolded(const QByteArray& key) const;
-    double ProbabilityOfFolded(const QByteArray& key) const;
-    // Both of the above in one lookup.
-    void CountAndProbabilityOfFolded(const QByteArray& key, double& count, double& probability) const;
+    // Both of the above in one lookup, by folded key and its hash.
+    void CountAndProbabilityOfFolded(QByteArrayView key, size_t hash, double& count, double& probability) const;
 
     // The file's text and its lines.
     QByteArray FileText() const;

@@ -96,7 +96,7 @@ void TBayesDB::Load()
 
 void TBayesDB::LoadText(QByteArrayView text)
 {
-    FTokens.reserve(text.count('\n') + 1);
+    FTokens.Reserve(text.count('\n') + 1);
     while (!text.isEmpty()) {
         qsizetype end = text.indexOf('\n');
         if (end < 0)
@@ -121,13 +121,14 @@ void TBayesDB::LoadLine(QByteArrayView line)
         ++FDroppedLines;
         return;
     }
-    const QByteArray token = line.first(equals).toByteArray();
-    const QByteArray key = Fold(token);
-    const auto it = FTokens.find(key);
-    if (it != FTokens.end())
-        it->Count += count;
-    else
-        FTokens.insert(key, TBayesToken{token, count});
+    const QByteArrayView token = line.first(equals);
+    WithFolded(token, [&](QByteArrayView key) {
+        const size_t hash = TBayesTable::Hash(key);
+        if (TBayesTable::TEntry* entry = FTokens.Find(key, hash))
+            entry->Count += count;
+        else
+            FTokens.Insert(key, token, hash, count);
+    });
     FTotal += count;
 }
 
@@ -182,10 +183,10 @@ QByteArray TBayesDB::FileText() const
     QByteArray text;
     text.reserve(qsizetype(sorted.size()) * 16);
     for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
-        const QByteArray count = FormatCount(it->Token->Count);
-        if (it->Token->Token.isEmpty() || count.isEmpty())
+        const QByteArray count = FormatCount(it->Count);
+        if (it->Token.isEmpty() || count.isEmpty())
             continue;
-        text += it->Token->Token;
+        text += it->Token;
         text += '=';
         text += count;
         text += "\r\n";
@@ -220,37 +221,38 @@ void TBayesDB::MergeDocument(const TBayesDoc& document, float weight)
     // float in ascending token order, as the counts themselves are. Whole
     // changes whose magnitudes add up to less than 2^24 sum exactly in any
     // order, so only other changes are sorted first.
-    std::vector<std::pair<const QByteArray*, float>> changes;
-    changes.reserve(size_t(document.TokenCount()));
+    const TBayesTable& tokens = document.Tokens();
+    std::vector<std::pair<QByteArrayView, float>> changes;
+    changes.reserve(size_t(tokens.Size()));
     double magnitudes = 0;
     bool whole = true;
-    for (auto entry = document.Tokens().cbegin(); entry != document.Tokens().cend(); ++entry) {
-        const float delta = weight * entry->Count;
+    tokens.ForEach([&](const TBayesTable::TEntry& entry) {
+        const QByteArrayView key = tokens.Key(entry);
+        const float delta = weight * entry.Count;
         float change = 0;
-        const auto it = FTokens.find(entry.key());
-        if (it != FTokens.end()) {
-            const float stored = it->Count;
-            const float sum = stored + delta;
+        if (TBayesTable::TEntry* stored = FTokens.Find(key, entry.Hash)) {
+            const float before = stored->Count;
+            const float sum = before + delta;
             if (sum > 0) {
-                it->Count = sum;
-                change = sum - stored;
+                stored->Count = sum;
+                change = sum - before;
             } else {
-                FTokens.erase(it);
-                change = -stored;
+                FTokens.Erase(*stored);
+                change = -before;
             }
         } else if (delta > 0) {
-            FTokens.insert(entry.key(), TBayesToken{entry->Token, delta});
+            FTokens.Insert(key, tokens.Spelling(entry), entry.Hash, delta);
             change = delta;
         } else {
-            continue;
+            return;
         }
-        changes.emplace_back(&entry.key(), change);
+        changes.emplace_back(key, change);
         magnitudes += std::abs(double(change));
         whole = whole && change == std::trunc(change);
-    }
+    });
     if (!whole || magnitudes >= double(1 << 24))
         std::sort(changes.begin(), changes.end(),
-                  [](const auto& a, const auto& b) { return FoldedLess(*a.first, *b.first); });
+                  [](const auto& a, const auto& b) { return FoldedLess(a.first, b.first); });
     float change = 0;
     for (const auto& [key, delta] : changes)
         change += delta;
@@ -258,36 +260,31 @@ void TBayesDB::MergeDocument(const TBayesDoc& document, float weight)
     FUnchanged = false;
 }
 
-double TBayesDB::CountOfFolded(const QByteArray& key) const
-{
-    if (FTotal < kEmpty)
-        return kEmpty;
-    const TBayesToken* entry = FindFolded(key);
-    return entry ? entry->Count : 0;
-}
-
-double TBayesDB::ProbabilityOfFolded(const QByteArray& key) const
-{
-    if (FTotal < kEmpty)
-        return kEmpty;
-    const TBayesToken* entry = FindFolded(key);
-    return entry ? entry->Count / FTotal : 0;
-}
-
-void TBayesDB::CountAndProbabilityOfFolded(const QByteArray& key, double& count, double& probability) const
+void TBayesDB::CountAndProbabilityOfFolded(QByteArrayView key, size_t hash, double& count, double& probability) const
 {
     if (FTotal < kEmpty) {
         count = probability = kEmpty;
         return;
     }
-    const TBayesToken* entry = FindFolded(key);
+    const TBayesTable::TEntry* entry = FTokens.Find(key, hash);
     count = entry ? entry->Count : 0;
     probability = entry ? entry->Count / FTotal : 0;
 }
 
-double TBayesDB::CountOf(QByteArrayView token) const { return CountOfFolded(Fold(token.toByteArray())); }
+double TBayesDB::CountOf(QByteArrayView token) const
+{
+    return WithFolded(token, [this](QByteArrayView key) {
+        double count = 0, probability = 0;
+        CountAndProbabilityOfFolded(key, TBayesTable::Hash(key), count, probability);
+        return count;
+    });
+}
 
 double TBayesDB::TokenProbability(QByteArrayView token) const
 {
-    return ProbabilityOfFolded(Fold(token.toByteArray()));
+    return WithFolded(token, [this](QByteArrayView key) {
+        double count = 0, probability = 0;
+        CountAndProbabilityOfFolded(key, TBayesTable::Hash(key), count, probability);
+        return probability;
+    });
 }

@@ -18,7 +18,7 @@ constexpr double kGoodWeight = 2;
 
 struct TEvidence {
     qint64 Value; // trunc(p * 100000000)
-    const QByteArray* Key;
+    QByteArrayView Key;
 };
 
 qint64 Extremity(const TEvidence& e) { return std::abs(kHalf - e.Value); }
@@ -31,14 +31,14 @@ bool CompareExtremity(const TEvidence& a, const TEvidence& b)
     const qint64 eb = Extremity(b);
     if (ea != eb)
         return ea > eb;
-    return TBayesBase::FoldedLess(*a.Key, *b.Key);
+    return TBayesBase::FoldedLess(a.Key, b.Key);
 }
 
-double TokenEvidence(const QByteArray& key, const TBayesDB& good, const TBayesDB& junk, double bias)
+double TokenEvidence(QByteArrayView key, size_t hash, const TBayesDB& good, const TBayesDB& junk, double bias)
 {
     double g = 0, pg = 0, s = 0, pj = 0;
-    good.CountAndProbabilityOfFolded(key, g, pg);
-    junk.CountAndProbabilityOfFolded(key, s, pj);
+    good.CountAndProbabilityOfFolded(key, hash, g, pg);
+    junk.CountAndProbabilityOfFolded(key, hash, s, pj);
     if (!(kGoodWeight * g + s > kMinEvidence))
         return 0.5;
     if (pj + pg == 0)
@@ -52,12 +52,14 @@ double TokenEvidence(const QByteArray& key, const TBayesDB& good, const TBayesDB
 
 double TBayesDoc::ScoreDocument(const TBayesDB& good, const TBayesDB& junk) const
 {
-    if (FTokens.isEmpty())
+    if (FTokens.IsEmpty())
         return 0.5;
     std::vector<TEvidence> evidence;
-    evidence.reserve(FTokens.size());
-    for (auto it = FTokens.cbegin(); it != FTokens.cend(); ++it)
-        evidence.push_back({qint64(std::trunc(TokenEvidence(it.key(), good, junk, Bias) * kScale)), &it.key()});
+    evidence.reserve(size_t(FTokens.Size()));
+    FTokens.ForEach([&](const TBayesTable::TEntry& entry) {
+        const QByteArrayView key = FTokens.Key(entry);
+        evidence.push_back({qint64(std::trunc(TokenEvidence(key, entry.Hash, good, junk, Bias) * kScale)), key});
+    });
     const auto n = std::min<size_t>(kTellingTokens, evidence.size());
     std::partial_sort(evidence.begin(), evidence.begin() + n, evidence.end(), CompareExtremity);
     double p = 1;

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Writes a labelled corpus of mail for the junk-filter benchmark.
 
-    gen_corpus.py OUT COUNT SEED [JUNK_PERCENT]
+    gen_corpus.py OUT COUNT SEED [JUNK_PERCENT] [SHAPE]
 
 OUT/ham/*.eml and OUT/spam/*.eml (CR LF lines), and OUT/labels.txt: one line
 "ham PATH" or "spam PATH" per message in a shuffled order. Good mail and junk
 draw from vocabularies that partly overlap; bodies are plain text or HTML,
 some quoted-printable; headers look like those of delivered mail.
+SHAPE "short" makes another kind of mailbox: a sentence or two per message,
+most of it HTML laid out in tables and inline styles, some in base64.
 """
+import base64
 import os
 import random
 import sys
@@ -82,7 +85,36 @@ def address(rng, junk):
                                  domain)
 
 
-def message(rng, n, junk):
+def short_html(rng, junk):
+    cells = []
+    for _ in range(rng.randint(1, 3)):
+        style = "font-family:Arial,sans-serif;font-size:%dpx;color:#%06x;padding:%dpx" % (
+            rng.choice([11, 12, 14, 18, 24]), rng.getrandbits(24), rng.randint(0, 12))
+        cells.append('<td style="%s">%s</td>' % (style, sentence(rng, junk)))
+    link = '<a href="http://%s/%s?id=%x" style="color:#%06x">%s</a>' % (
+        rng.choice(SPAM_DOMAINS if junk else DOMAINS), rng.choice(words(rng, junk, 3)), rng.getrandbits(32),
+        rng.getrandbits(24), rng.choice(SHARED))
+    page = ('<html><body style="margin:0"><table width="100%%" cellpadding="0" cellspacing="0"><tr>%s</tr>'
+            '<tr><td>%s</td></tr></table></body></html>' % ("".join(cells), link))
+    return wrap(page, 76)
+
+
+def short_body(rng, junk, headers):
+    if rng.random() < (0.85 if junk else 0.45):
+        body = short_html(rng, junk)
+        headers.append("Content-Type: text/html; charset=\"us-ascii\"")
+    else:
+        body = wrap(" ".join(sentence(rng, junk) for _ in range(rng.randint(1, 2))))
+        headers.append("Content-Type: text/plain; charset=us-ascii")
+    if rng.random() < 0.25:
+        headers.append("Content-Transfer-Encoding: base64")
+        data = base64.b64encode("\r\n".join(body).encode()).decode()
+        return [data[i:i + 76] for i in range(0, len(data), 76)]
+    headers.append("Content-Transfer-Encoding: 7bit")
+    return body
+
+
+def message(rng, n, junk, shape):
     day = rng.randint(1, 28)
     hour, minute = rng.randint(0, 23), rng.randint(0, 59)
     date = "%s, %d Nov 2026 %02d:%02d:%02d +0100" % (rng.choice(["Mon", "Tue", "Wed", "Thu", "Fri"]), day, hour,
@@ -105,6 +137,9 @@ def message(rng, n, junk):
     ]
     if rng.random() < 0.3:
         headers.append("X-Mailer: " + rng.choice(["Sorla 2.0", "MailClient 5.1", "BulkSender Pro 9"]))
+    if shape == "short":
+        body = short_body(rng, junk, headers)
+        return ("\r\n".join(headers) + "\r\n\r\n" + "\r\n".join(body) + "\r\n").encode()
     text = paragraphs(rng, junk)
     html = rng.random() < (0.6 if junk else 0.25)
     quoted = rng.random() < 0.3
@@ -132,6 +167,7 @@ def message(rng, n, junk):
 def main():
     out, count, seed = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     junk_percent = int(sys.argv[4]) if len(sys.argv) > 4 else 30
+    shape = sys.argv[5] if len(sys.argv) > 5 else "long"
     rng = random.Random(seed)
     for kind in ("ham", "spam"):
         os.makedirs(os.path.join(out, kind), exist_ok=True)
@@ -141,7 +177,7 @@ def main():
         kind = "spam" if junk else "ham"
         path = os.path.join(out, kind, "%05d.eml" % n)
         with open(path, "wb") as f:
-            f.write(message(rng, n, junk))
+            f.write(message(rng, n, junk, shape))
         labels.append("%s %s" % (kind, path))
     with open(os.path.join(out, "labels.txt"), "w") as f:
         f.write("\n".join(labels) + "\n")

@@ -1,12 +1,14 @@
 #!/bin/bash
 # The junk filter beside bogofilter: both learn the first half of a labelled
 # corpus and classify the second half, each reading and parsing every file.
+# Without a corpus of the user's it runs on two made ones of different shape:
+# mail of a few paragraphs (30 % junk) and short, mostly HTML mail (50 % junk).
 # Prints per side learn and classify messages per second, database size,
 # save time, accuracy against the labels, the agreement of the verdicts and
 # the ratios ours/bogofilter. The goal is a classify throughput of at least
 # 3 times bogofilter's.
 # Usage: bench/junk_bogofilter.sh [build folder] [corpus folder with ham/ and spam/]
-#   (configure with -DSORLA_BENCH=ON; without a corpus 20,000 messages are made)
+#   (configure with -DSORLA_BENCH=ON; without a corpus 2 × 20,000 messages are made)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
@@ -19,48 +21,43 @@ sorla_install_packages bogofilter
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ -n "$corpus" ]; then
-    # The user's own mail, in a fixed shuffled order.
-    { find "$corpus/ham" -type f -printf 'ham %p\n'; find "$corpus/spam" -type f -printf 'spam %p\n'; } |
-        /usr/bin/python3 -c 'import random, sys; l = sys.stdin.read().splitlines(); random.Random(7).shuffle(l); print("\n".join(l))' \
-        > "$work/labels.txt"
-else
-    /usr/bin/python3 "$here/gen_corpus.py" "$work/corpus" 20000 7 30
-    cp "$work/corpus/labels.txt" "$work/labels.txt"
-fi
-total=$(wc -l < "$work/labels.txt")
-half=$((total / 2))
-head -n "$half" "$work/labels.txt" > "$work/train.txt"
-tail -n +"$((half + 1))" "$work/labels.txt" > "$work/test.txt"
-train=$(wc -l < "$work/train.txt")
-test=$(wc -l < "$work/test.txt")
-echo "corpus: $total messages, learning $train, classifying $test"
-
 now() { date +%s.%N; }
 calc() { echo "$*" | bc -l; }
 
-# Ours: one process learns everything and saves once; one classifies.
-mkdir "$work/ours"
-read -r ours_learn ours_save ours_bytes < <("$tool" learn "$work/ours" "$work/train.txt")
-ours_classify=$("$tool" classify "$work/ours" "$work/test.txt" "$work/ours.out")
+# bench_corpus TITLE LABELS: one side-by-side run over a list of "KIND PATH" lines.
+bench_corpus() {
+    local title=$1 labels=$2 w="$work/$1"
+    mkdir "$w"
+    total=$(wc -l < "$labels")
+    half=$((total / 2))
+    head -n "$half" "$labels" > "$w/train.txt"
+    tail -n +"$((half + 1))" "$labels" > "$w/test.txt"
+    train=$(wc -l < "$w/train.txt")
+    test=$(wc -l < "$w/test.txt")
+    echo "corpus $title: $total messages, learning $train, classifying $test"
 
-# bogofilter: bulk registration of each kind, bulk classification.
-mkdir "$work/bogo"
-grep '^spam ' "$work/train.txt" | cut -d' ' -f2- > "$work/train.spam"
-grep '^ham ' "$work/train.txt" | cut -d' ' -f2- > "$work/train.ham"
-cut -d' ' -f2- "$work/test.txt" > "$work/test.files"
-start=$(now)
-bogofilter -d "$work/bogo" -s -b < "$work/train.spam"
-bogofilter -d "$work/bogo" -n -b < "$work/train.ham"
-bogo_learn=$(calc "$(now) - $start")
-bogo_bytes=$(du -sb "$work/bogo" | cut -f1)
-start=$(now)
-bogofilter -d "$work/bogo" -b -v < "$work/test.files" > "$work/bogo.out" || true
-bogo_classify=$(calc "$(now) - $start")
+    # Ours: one process learns everything and saves once; one classifies.
+    mkdir "$w/ours"
+    read -r ours_learn ours_save ours_bytes < <("$tool" learn "$w/ours" "$w/train.txt")
+    ours_classify=$("$tool" classify "$w/ours" "$w/test.txt" "$w/ours.out")
 
-/usr/bin/python3 - "$work/test.txt" "$work/ours.out" "$work/bogo.out" \
-    "$train" "$test" "$ours_learn" "$ours_save" "$ours_bytes" "$ours_classify" \
-    "$bogo_learn" "$bogo_bytes" "$bogo_classify" <<'PY'
+    # bogofilter: bulk registration of each kind, bulk classification.
+    mkdir "$w/bogo"
+    grep '^spam ' "$w/train.txt" | cut -d' ' -f2- > "$w/train.spam"
+    grep '^ham ' "$w/train.txt" | cut -d' ' -f2- > "$w/train.ham"
+    cut -d' ' -f2- "$w/test.txt" > "$w/test.files"
+    start=$(now)
+    bogofilter -d "$w/bogo" -s -b < "$w/train.spam"
+    bogofilter -d "$w/bogo" -n -b < "$w/train.ham"
+    bogo_learn=$(calc "$(now) - $start")
+    bogo_bytes=$(du -sb "$w/bogo" | cut -f1)
+    start=$(now)
+    bogofilter -d "$w/bogo" -b -v < "$w/test.files" > "$w/bogo.out" || true
+    bogo_classify=$(calc "$(now) - $start")
+
+    /usr/bin/python3 - "$w/test.txt" "$w/ours.out" "$w/bogo.out" \
+        "$train" "$test" "$ours_learn" "$ours_save" "$ours_bytes" "$ours_classify" \
+        "$bogo_learn" "$bogo_bytes" "$bogo_classify" <<'PY'
 import sys
 (test_list, ours_out, bogo_out, train, test, ours_learn, ours_save, ours_bytes, ours_classify,
  bogo_learn, bogo_bytes, bogo_classify) = sys.argv[1:]
@@ -87,4 +84,27 @@ print("ratio ours/bogofilter: learn %.2f, classify %.2f, db size %.2f" % (
     (train / ol) / (train / bl), (test / oc) / (test / bc), int(ours_bytes) / int(bogo_bytes)))
 ratio = (test / oc) / (test / bc)
 print("classify goal (3x): %.2fx, goal %s" % (ratio, "met" if ratio >= 3 else "missed"))
+learn = (train / ol) / (train / bl)
+print("learn goal (1x): %.2fx, goal %s" % (learn, "met" if learn >= 1 else "missed"))
 PY
+}
+
+if [ -n "$corpus" ]; then
+    # The user's own mail, in a fixed shuffled order.
+    { find "$corpus/ham" -type f -printf 'ham %p\n'; find "$corpus/spam" -type f -printf 'spam %p\n'; } |
+        /usr/bin/python3 -c 'import random, sys; l = sys.stdin.read().splitlines(); random.Random(7).shuffle(l); print("\n".join(l))' \
+        > "$work/labels.txt"
+    bench_corpus own "$work/labels.txt"
+else
+    /usr/bin/python3 "$here/gen_corpus.py" "$work/paragraphs" 20000 7 30
+    /usr/bin/python3 "$here/gen_corpus.py" "$work/short" 20000 11 50 short
+    bench_corpus paragraphs "$work/paragraphs/labels.txt" | tee "$work/paragraphs.out"
+    echo
+    bench_corpus short "$work/short/labels.txt" | tee "$work/short.out"
+    echo
+    if grep -q "goal missed" "$work/paragraphs.out" "$work/short.out"; then
+        echo "both corpora: goal missed"
+    else
+        echo "both corpora: goal met"
+    fi
+fi

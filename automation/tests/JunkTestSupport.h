@@ -44,7 +44,7 @@ inline QMap<QByteArray, float> TokensOf(const TBayesBase& list)
 {
     QMap<QByteArray, float> tokens;
     for (const TBayesEntry& entry : list.SortedTokens())
-        tokens.insert(entry.Token->Token, entry.Token->Count);
+        tokens.insert(entry.Token.toByteArray(), entry.Count);
     return tokens;
 }
 
