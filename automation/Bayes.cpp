@@ -157,15 +157,18 @@ std::vector<TBayesEntry> TBayesBase::SortedTokens() const
 
 // --- TBayesDoc: tokenizers ---
 
+void TBayesDoc::CountKey(QByteArrayView key, QByteArrayView spelling)
+{
+    const size_t hash = TBayesTable::Hash(key);
+    if (TBayesTable::TEntry* entry = FTokens.Find(key, hash))
+        entry->Count += 1;
+    else
+        FTokens.Insert(key, spelling, hash, 1);
+}
+
 void TBayesDoc::AddToken(QByteArrayView token)
 {
-    WithFolded(token, [&](QByteArrayView key) {
-        const size_t hash = TBayesTable::Hash(key);
-        if (TBayesTable::TEntry* entry = FTokens.Find(key, hash))
-            entry->Count += 1;
-        else
-            FTokens.Insert(key, token, hash, 1);
-    });
+    WithFolded(token, [&](QByteArrayView key) { CountKey(key, token); });
 }
 
 void TBayesDoc::AddWord(QByteArrayView word)
@@ -183,17 +186,26 @@ void TBayesDoc::AddWord(QByteArrayView word)
     }
 }
 
+void TBayesDoc::AddBodyRun(QByteArrayView run)
+{
+    // The run table lowers and keeps token characters only, and a run is
+    // never too long: it is its own word, piece and folded key.
+    static_assert(kBodyRun <= kMaxWord);
+    if (run.size() >= kMinWord)
+        CountKey(run, run);
+}
+
 void TBayesDoc::TokenizeBody(QByteArrayView text)
 {
     Clear();
-    WalkRuns(text, kBodyChars, kBodyRun, [this](QByteArrayView run) { AddWord(TrimmedView(run)); });
+    WalkRuns(text, kBodyChars, kBodyRun, [this](QByteArrayView run) { AddBodyRun(run); });
 }
 
 void TBayesDoc::TokenizeBody(const QByteArrayList& headerLines, const QByteArrayList& bodyLines)
 {
     Clear();
     // CR LF after each line only ends a run, so each line is walked on its own.
-    const auto add = [this](QByteArrayView run) { AddWord(TrimmedView(run)); };
+    const auto add = [this](QByteArrayView run) { AddBodyRun(run); };
     for (const QByteArray& line : headerLines)
         WalkRuns(line, kBodyChars, kBodyRun, add);
     for (const QByteArray& line : bodyLines)

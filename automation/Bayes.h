@@ -84,6 +84,10 @@ public:
 
     // Junk probability of the document, 0 to 1; 0.5 when nothing tells.
     double ScoreDocument(const TBayesDB& good, const TBayesDB& junk) const;
+
+private:
+    void CountKey(QByteArrayView key, QByteArrayView spelling);
+    void AddBodyRun(QByteArrayView run);
 };
 
 // A header name whose tokens are not counted (given as a tokenizer prefix).

@@ -96,7 +96,7 @@ void TBayesDB::Load()
 
 void TBayesDB::LoadText(QByteArrayView text)
 {
-    FTokens.Reserve(text.count('\n') + 1);
+    FTokens.Reserve(text.count('\n') + 1, text.size());
     while (!text.isEmpty()) {
         qsizetype end = text.indexOf('\n');
         if (end < 0)

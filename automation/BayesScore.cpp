@@ -17,20 +17,18 @@ constexpr double kMinEvidence = 5;
 constexpr double kGoodWeight = 2;
 
 struct TEvidence {
+    TEvidence(qint64 value, QByteArrayView key) : Value(value), Extremity(std::abs(kHalf - value)), Key(key) {}
     qint64 Value; // trunc(p * 100000000)
+    qint64 Extremity;
     QByteArrayView Key;
 };
-
-qint64 Extremity(const TEvidence& e) { return std::abs(kHalf - e.Value); }
 
 // Farthest from 0.5 first; equally far ones by ascending token, so the cut at
 // twenty is the same every time.
 bool CompareExtremity(const TEvidence& a, const TEvidence& b)
 {
-    const qint64 ea = Extremity(a);
-    const qint64 eb = Extremity(b);
-    if (ea != eb)
-        return ea > eb;
+    if (a.Extremity != b.Extremity)
+        return a.Extremity > b.Extremity;
     return TBayesBase::FoldedLess(a.Key, b.Key);
 }
 
@@ -54,14 +52,27 @@ double TBayesDoc::ScoreDocument(const TBayesDB& good, const TBayesDB& junk) cons
 {
     if (FTokens.IsEmpty())
         return 0.5;
+    std::vector<const TBayesTable::TEntry*> tokens;
+    tokens.reserve(size_t(FTokens.Size()));
+    FTokens.ForEach([&](const TBayesTable::TEntry& entry) { tokens.push_back(&entry); });
+    // The lookups wait on memory: the slots of a few tokens ahead are asked
+    // for early, so the waits overlap.
+    constexpr size_t kAhead = 8;
     std::vector<TEvidence> evidence;
-    evidence.reserve(size_t(FTokens.Size()));
-    FTokens.ForEach([&](const TBayesTable::TEntry& entry) {
-        const QByteArrayView key = FTokens.Key(entry);
-        evidence.push_back({qint64(std::trunc(TokenEvidence(key, entry.Hash, good, junk, Bias) * kScale)), key});
-    });
+    evidence.reserve(tokens.size());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (i + kAhead < tokens.size()) {
+            good.Tokens().Prefetch(tokens[i + kAhead]->Hash);
+            junk.Tokens().Prefetch(tokens[i + kAhead]->Hash);
+        }
+        const QByteArrayView key = FTokens.Key(*tokens[i]);
+        evidence.emplace_back(qint64(std::trunc(TokenEvidence(key, tokens[i]->Hash, good, junk, Bias) * kScale)), key);
+    }
+    // The order is total (no two keys alike), so the twenty are the same as a
+    // full sort's, in the same order.
     const auto n = std::min<size_t>(kTellingTokens, evidence.size());
-    std::partial_sort(evidence.begin(), evidence.begin() + n, evidence.end(), CompareExtremity);
+    std::nth_element(evidence.begin(), evidence.begin() + n - 1, evidence.end(), CompareExtremity);
+    std::sort(evidence.begin(), evidence.begin() + n, CompareExtremity);
     double p = 1;
     double q = 1;
     for (size_t i = 0; i < n; ++i) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -17,19 +18,25 @@ size_t SlotsFor(qsizetype count) { return std::max(kMinSlots, std::bit_ceil(size
 // Seeded: tokens come from outside, a fixed hash could be made to collide.
 size_t TBayesTable::Hash(QByteArrayView key) { return qHash(key, QHashSeed::globalSeed()); }
 
-void TBayesTable::Reserve(qsizetype count)
+size_t TBayesTable::RecordUnits(const TEntry& entry)
+{
+    const size_t bytes = sizeof(TEntry) + size_t(entry.Length) * (entry.OwnSpelling ? 2 : 1);
+    return (bytes + kUnit - 1) / kUnit;
+}
+
+void TBayesTable::Reserve(qsizetype count, qsizetype bytes)
 {
     if (SlotsFor(count) > FSlots.size())
         Rebuild(count);
-    FEntries.reserve(size_t(count));
+    FStore.reserve(size_t(count) * (sizeof(TEntry) + kUnit) + size_t(bytes));
 }
 
 void TBayesTable::Clear()
 {
     const size_t slots = SlotsFor(FLive);
-    FEntries.clear();
-    FBytes.clear();
+    FStore.clear();
     FSlots.assign(slots, TSlot());
+    FRecords = 0;
     FLive = 0;
 }
 
@@ -40,55 +47,54 @@ const TBayesTable::TEntry* TBayesTable::Find(QByteArrayView key, size_t hash) co
     const quint32 tag = quint32(hash);
     for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
         const TSlot& slot = FSlots[i];
-        if (slot.Entry == kFree)
+        if (slot.Record == kFree)
             return nullptr;
         if (slot.Tag != tag)
             continue;
-        const TEntry& entry = FEntries[slot.Entry];
+        const TEntry& entry = Head(slot.Record);
         if (entry.Hash == hash && entry.Length == key.size() &&
-            std::memcmp(FBytes.data() + entry.KeyAt, key.data(), size_t(key.size())) == 0)
+            std::memcmp(&entry + 1, key.data(), size_t(key.size())) == 0)
             return &entry;
     }
 }
 
-qsizetype TBayesTable::Store(QByteArrayView bytes)
-{
-    const qsizetype at = qsizetype(FBytes.size());
-    FBytes.insert(FBytes.end(), bytes.begin(), bytes.end());
-    return at;
-}
-
 TBayesTable::TEntry& TBayesTable::Insert(QByteArrayView key, QByteArrayView spelling, size_t hash, float count)
 {
-    if ((FEntries.size() + 1) * 2 > FSlots.size())
+    if ((FRecords + 1) * 2 > qsizetype(FSlots.size()))
         Rebuild(FLive + 1);
-    const qsizetype keyAt = Store(key);
-    const qsizetype spellingAt = spelling == key ? keyAt : Store(spelling);
-    FEntries.push_back({hash, keyAt, spellingAt, key.size(), count});
-    Place(quint32(FEntries.size() - 1));
+    const TEntry head{hash, qint32(key.size()), spelling != key, count};
+    const size_t at = Units();
+    FStore.resize((at + RecordUnits(head)) * kUnit);
+    auto* entry = new (FStore.data() + at * kUnit) TEntry(head);
+    auto* bytes = reinterpret_cast<char*>(entry + 1);
+    std::memcpy(bytes, key.data(), size_t(key.size()));
+    if (head.OwnSpelling)
+        std::memcpy(bytes + key.size(), spelling.data(), size_t(spelling.size()));
+    Place(quint32(at));
+    ++FRecords;
     ++FLive;
-    return FEntries.back();
+    return *entry;
 }
 
-void TBayesTable::Place(quint32 index)
+void TBayesTable::Place(quint32 at)
 {
-    const size_t hash = FEntries[index].Hash;
+    const size_t hash = Head(at).Hash;
     size_t i = hash & Mask();
-    while (FSlots[i].Entry != kFree)
+    while (FSlots[i].Record != kFree)
         i = (i + 1) & Mask();
-    FSlots[i] = {index, quint32(hash)};
+    FSlots[i] = {at, quint32(hash)};
 }
 
 void TBayesTable::Erase(const TEntry& entry)
 {
-    const auto index = quint32(&entry - FEntries.data());
+    const auto at = quint32((reinterpret_cast<const std::byte*>(&entry) - FStore.data()) / kUnit);
     size_t hole = entry.Hash & Mask();
-    while (FSlots[hole].Entry != index)
+    while (FSlots[hole].Record != at)
         hole = (hole + 1) & Mask();
     // Moves back every later slot of the run that may sit in the hole, so no
     // lookup stops early at it.
-    for (size_t next = (hole + 1) & Mask(); FSlots[next].Entry != kFree; next = (next + 1) & Mask()) {
-        const size_t home = FEntries[FSlots[next].Entry].Hash & Mask();
+    for (size_t next = (hole + 1) & Mask(); FSlots[next].Record != kFree; next = (next + 1) & Mask()) {
+        const size_t home = Head(FSlots[next].Record).Hash & Mask();
         const bool between = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
         if (!between) {
             FSlots[hole] = FSlots[next];
@@ -96,36 +102,23 @@ void TBayesTable::Erase(const TEntry& entry)
         }
     }
     FSlots[hole] = TSlot();
-    FEntries[index].Count = 0;
+    const_cast<TEntry&>(entry).Count = 0;
     --FLive;
 }
 
 void TBayesTable::Rebuild(qsizetype count)
 {
-    if (qsizetype(FEntries.size()) != FLive) {
-        std::vector<TEntry> entries;
-        std::vector<char> bytes;
-        entries.reserve(size_t(count));
-        bytes.reserve(FBytes.size());
-        for (TEntry entry : FEntries) {
-            if (entry.Count == 0)
-                continue;
-            const qsizetype keyAt = qsizetype(bytes.size());
-            bytes.insert(bytes.end(), FBytes.begin() + entry.KeyAt, FBytes.begin() + entry.KeyAt + entry.Length);
-            qsizetype spellingAt = keyAt;
-            if (entry.SpellingAt != entry.KeyAt) {
-                spellingAt = qsizetype(bytes.size());
-                bytes.insert(bytes.end(), FBytes.begin() + entry.SpellingAt,
-                             FBytes.begin() + entry.SpellingAt + entry.Length);
-            }
-            entry.KeyAt = keyAt;
-            entry.SpellingAt = spellingAt;
-            entries.push_back(entry);
-        }
-        FEntries = std::move(entries);
-        FBytes = std::move(bytes);
+    if (FRecords != FLive) {
+        std::vector<std::byte> store;
+        store.reserve(FStore.size());
+        ForEach([&](const TEntry& entry) {
+            const auto* from = reinterpret_cast<const std::byte*>(&entry);
+            store.insert(store.end(), from, from + RecordUnits(entry) * kUnit);
+        });
+        FStore = std::move(store);
+        FRecords = FLive;
     }
     FSlots.assign(SlotsFor(std::max<qsizetype>(count, FLive)), TSlot());
-    for (quint32 i = 0; i < FEntries.size(); ++i)
-        Place(i);
+    for (size_t at = 0; at < Units(); at += RecordUnits(Head(at)))
+        Place(quint32(at));
 }

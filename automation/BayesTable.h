@@ -1,30 +1,32 @@
-// The token table behind a message's tokens and a word database: folded keys
-// and their first spellings kept in one byte store, found through slots probed
-// in a line. A token costs no allocation of its own, a lookup reads one slot
-// run and one key, and a message's table is refilled without freeing its room.
+// The token table behind a message's tokens and a word database: each token a
+// record in one store (its count, then its folded key, then its first spelling
+// when that differs), found through slots probed in a line. A token costs no
+// allocation of its own, a lookup reads one slot and one record, and a
+// message's table is refilled without freeing its room.
 //
 // Every table hashes with the same seed, so the hash worked out once for a
 // message's token finds it in both databases.
 #pragma once
 #include <QByteArrayView>
 #include <QtGlobal>
+#include <cstddef>
 #include <vector>
 
 class TBayesTable {
 public:
-    struct TEntry {
+    // The head of a record; the key's bytes follow it.
+    struct alignas(8) TEntry {
         size_t Hash;
-        qsizetype KeyAt;      // in the byte store
-        qsizetype SpellingAt; // KeyAt when the spelling is the key
-        qsizetype Length;     // of both: folding keeps the length
-        float Count;          // 0 once erased
+        qint32 Length;         // of the key and of the spelling: folding keeps it
+        bool OwnSpelling;      // the spelling follows the key
+        float Count;           // 0 once erased
     };
 
     static size_t Hash(QByteArrayView key);
 
     int Size() const { return FLive; }
     bool IsEmpty() const { return FLive == 0; }
-    void Reserve(qsizetype count);
+    void Reserve(qsizetype count, qsizetype bytes);
     // Empties the table, keeping room for as many tokens as it held.
     void Clear();
 
@@ -33,37 +35,52 @@ public:
     {
         return const_cast<TEntry*>(static_cast<const TBayesTable*>(this)->Find(key, hash));
     }
-    // Adds a key that is not in the table yet.
+    // Starts loading the slot a lookup by hash reads first.
+    void Prefetch(size_t hash) const
+    {
+        if (!FSlots.empty())
+            __builtin_prefetch(&FSlots[hash & Mask()]);
+    }
+    // Adds a key that is not in the table yet; the entries found before may move.
     TEntry& Insert(QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
     void Erase(const TEntry& entry);
 
-    QByteArrayView Key(const TEntry& entry) const { return {FBytes.data() + entry.KeyAt, entry.Length}; }
-    QByteArrayView Spelling(const TEntry& entry) const { return {FBytes.data() + entry.SpellingAt, entry.Length}; }
+    static QByteArrayView Key(const TEntry& entry)
+    {
+        return {reinterpret_cast<const char*>(&entry + 1), entry.Length};
+    }
+    static QByteArrayView Spelling(const TEntry& entry)
+    {
+        return {reinterpret_cast<const char*>(&entry + 1) + (entry.OwnSpelling ? entry.Length : 0), entry.Length};
+    }
 
     // Calls visit for every entry in the table, in no order.
     template <typename Visit>
     void ForEach(Visit&& visit) const
     {
-        for (const TEntry& entry : FEntries)
-            if (entry.Count != 0)
-                visit(entry);
+        for (size_t at = 0; at < Units(); at += RecordUnits(Head(at)))
+            if (Head(at).Count != 0)
+                visit(Head(at));
     }
 
 private:
+    static constexpr size_t kUnit = 8; // records start at multiples of it
     static constexpr quint32 kFree = 0xFFFFFFFF;
     struct TSlot {
-        quint32 Entry = kFree;
-        quint32 Tag = 0; // the hash's low bits
+        quint32 Record = kFree; // in units of the store
+        quint32 Tag = 0;        // the hash's low bits
     };
 
+    static size_t RecordUnits(const TEntry& entry);
+    const TEntry& Head(size_t at) const { return *reinterpret_cast<const TEntry*>(FStore.data() + at * kUnit); }
+    size_t Units() const { return FStore.size() / kUnit; }
     size_t Mask() const { return FSlots.size() - 1; }
-    qsizetype Store(QByteArrayView bytes);
     // Rebuilds the slots for at least count entries, dropping erased ones.
     void Rebuild(qsizetype count);
-    void Place(quint32 index);
+    void Place(quint32 at);
 
     std::vector<TSlot> FSlots;
-    std::vector<TEntry> FEntries; // erased ones stay until the next rebuild
-    std::vector<char> FBytes;
+    std::vector<std::byte> FStore; // erased records stay until the next rebuild
+    qsizetype FRecords = 0;    // erased ones counted
     int FLive = 0;
 };

@@ -9,7 +9,7 @@
 # 3 times bogofilter's.
 # Usage: bench/junk_bogofilter.sh [build folder] [corpus folder with ham/ and spam/]
 #   (configure with -DSORLA_BENCH=ON; without a corpus 2 × 20,000 messages are made)
-set -eu
+set -eu -o pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 corpus=${2:-}
@@ -26,7 +26,7 @@ calc() { echo "$*" | bc -l; }
 
 # bench_corpus TITLE LABELS: one side-by-side run over a list of "KIND PATH" lines.
 bench_corpus() {
-    local title=$1 labels=$2 w="$work/$1"
+    local title=$1 labels=$2 w="$work/run-$1"
     mkdir "$w"
     total=$(wc -l < "$labels")
     half=$((total / 2))
@@ -102,9 +102,9 @@ else
     echo
     bench_corpus short "$work/short/labels.txt" | tee "$work/short.out"
     echo
-    if grep -q "goal missed" "$work/paragraphs.out" "$work/short.out"; then
-        echo "both corpora: goal missed"
-    else
+    if grep -q "classify goal.*goal met" "$work/paragraphs.out" && grep -q "classify goal.*goal met" "$work/short.out"; then
         echo "both corpora: goal met"
+    else
+        echo "both corpora: goal missed"
     fi
 fi
