@@ -16,7 +16,7 @@ corpus=${2:-}
 tool="$build/bench/junk_tool"
 [ -x "$tool" ] || { echo "build $tool first (cmake -DSORLA_BENCH=ON)"; exit 1; }
 . "$here/../tools/packages.sh"
-sorla_install_packages bogofilter
+sorla_install_packages bogofilter bc time
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,11 +35,13 @@ bench_corpus() {
     train=$(wc -l < "$w/train.txt")
     test=$(wc -l < "$w/test.txt")
     echo "corpus $title: $total messages, learning $train, classifying $test"
+    # Both sides read the files from the page cache, whichever runs first.
+    cut -d' ' -f2- "$labels" | tr '\n' '\0' | xargs -0 cat > /dev/null
 
     # Ours: one process learns everything and saves once; one classifies.
     mkdir "$w/ours"
     read -r ours_learn ours_save ours_bytes < <("$tool" learn "$w/ours" "$w/train.txt")
-    ours_classify=$("$tool" classify "$w/ours" "$w/test.txt" "$w/ours.out")
+    ours_classify=$(/usr/bin/time -f '%U %S' -o "$w/ours.cpu" "$tool" classify "$w/ours" "$w/test.txt" "$w/ours.out")
 
     # bogofilter: bulk registration of each kind, bulk classification.
     mkdir "$w/bogo"
@@ -52,15 +54,15 @@ bench_corpus() {
     bogo_learn=$(calc "$(now) - $start")
     bogo_bytes=$(du -sb "$w/bogo" | cut -f1)
     start=$(now)
-    bogofilter -d "$w/bogo" -b -v < "$w/test.files" > "$w/bogo.out" || true
+    /usr/bin/time -f '%U %S' -o "$w/bogo.cpu" bogofilter -d "$w/bogo" -b -v < "$w/test.files" > "$w/bogo.out" || true
     bogo_classify=$(calc "$(now) - $start")
 
     /usr/bin/python3 - "$w/test.txt" "$w/ours.out" "$w/bogo.out" \
         "$train" "$test" "$ours_learn" "$ours_save" "$ours_bytes" "$ours_classify" \
-        "$bogo_learn" "$bogo_bytes" "$bogo_classify" <<'PY'
+        "$bogo_learn" "$bogo_bytes" "$bogo_classify" "$w/ours.cpu" "$w/bogo.cpu" <<'PY'
 import sys
 (test_list, ours_out, bogo_out, train, test, ours_learn, ours_save, ours_bytes, ours_classify,
- bogo_learn, bogo_bytes, bogo_classify) = sys.argv[1:]
+ bogo_learn, bogo_bytes, bogo_classify, ours_cpu, bogo_cpu) = sys.argv[1:]
 train, test = int(train), int(test)
 labels = [line.split(' ', 1) for line in open(test_list).read().splitlines()]
 ours = [int(100 * float(line.split()[1])) >= 90 for line in open(ours_out).read().splitlines()]
@@ -82,6 +84,11 @@ print("%-10s %14.0f %16.0f %12s %10s %8.2f%%" % ("bogofilter", train / bl, test 
 print("verdicts agree: %.2f%%" % (100.0 * sum(a == b for a, b in zip(ours, bogo)) / len(ours)))
 print("ratio ours/bogofilter: learn %.2f, classify %.2f, db size %.2f" % (
     (train / ol) / (train / bl), (test / oc) / (test / bc), int(ours_bytes) / int(bogo_bytes)))
+def cpu(name):
+    # the last line: a side that exits with a status has a line about it first
+    return sum(float(x) for x in open(name).read().splitlines()[-1].split())
+print("classify CPU seconds (user + system): ours %.2f, bogofilter %.2f, ratio %.2f" % (
+    cpu(ours_cpu), cpu(bogo_cpu), cpu(bogo_cpu) / cpu(ours_cpu)))
 ratio = (test / oc) / (test / bc)
 print("classify goal (3x): %.2fx, goal %s" % (ratio, "met" if ratio >= 3 else "missed"))
 learn = (train / ol) / (train / bl)
