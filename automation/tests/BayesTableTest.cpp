@@ -1,0 +1,71 @@
+// The token table against a plain map: what was inserted and not erased is
+// found with its count and spelling, whatever erasing, regrowing and clearing
+// happened in between.
+#include "automation/BayesTable.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+
+namespace {
+
+struct TModelEntry {
+    QByteArray Spelling;
+    float Count;
+};
+
+void ExpectSameAs(const TBayesTable& table, const std::map<QByteArray, TModelEntry>& model, int step)
+{
+    ASSERT_EQ(table.Size(), int(model.size())) << "after step " << step;
+    for (const auto& [key, entry] : model) {
+        const TBayesTable::TEntry* found = table.Find(key, TBayesTable::Hash(key));
+        ASSERT_TRUE(found) << key.constData() << " lost after step " << step;
+        EXPECT_EQ(found->Count, entry.Count) << key.constData();
+        EXPECT_EQ(TBayesTable::Spelling(*found), entry.Spelling) << key.constData();
+    }
+    std::map<QByteArray, float> visited;
+    table.ForEach([&](const TBayesTable::TEntry& entry) {
+        visited[TBayesTable::Key(entry).toByteArray()] = entry.Count;
+    });
+    ASSERT_EQ(visited.size(), model.size()) << "after step " << step;
+}
+
+TEST(BayesTable, AgreesWithAMapThroughInsertsErasesAndClears)
+{
+    // Few keys in a table that starts small: long probe runs, many erasures
+    // inside them, regrowth and rebuilds that drop erased records.
+    std::mt19937 random(5);
+    const auto keyOf = [](int n) -> QByteArray {
+        // Lengths 1 to 70: short keys beside ones past a folding buffer.
+        return "k" + QByteArray(n % 70, char('a' + n % 26)) + QByteArray::number(n);
+    };
+    TBayesTable table;
+    std::map<QByteArray, TModelEntry> model;
+    for (int step = 0; step < 20000; ++step) {
+        const QByteArray key = keyOf(int(random() % 600));
+        const size_t hash = TBayesTable::Hash(key);
+        TBayesTable::TEntry* found = table.Find(key, hash);
+        ASSERT_EQ(found != nullptr, model.count(key) == 1) << key.constData() << " at step " << step;
+        const unsigned action = random() % 10;
+        if (action < 5 && !found) {
+            const QByteArray spelling = random() % 2 ? key : key.toUpper();
+            table.Insert(key, spelling, hash, float(1 + random() % 9));
+            model[key] = {spelling, table.Find(key, hash)->Count};
+        } else if (action < 5) {
+            found->Count += 1;
+            model[key].Count += 1;
+        } else if (action < 9 && found) {
+            table.Erase(*found);
+            model.erase(key);
+        } else if (action == 9 && random() % 500 == 0) {
+            table.Clear();
+            model.clear();
+        }
+        if (step % 997 == 0)
+            ExpectSameAs(table, model, step);
+    }
+    ExpectSameAs(table, model, -1);
+}
+
+} // namespace
