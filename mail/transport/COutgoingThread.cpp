@@ -16,6 +16,7 @@
 #include "shell/INetworkHost.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 
 TOutgoingThread::TOutgoingThread(const TmsMessage& message, int row, INetworkHost& host, IProgressTasks* tasks,
                                  IMessageFilters& filters, const QString& caption, const QString& canceledText)
@@ -102,6 +103,7 @@ void TOutgoingThread::RecordTaken(bool withBcc)
     FRecordKey = sent.CopyUid;
     sent.MessageId = GetHeaderField(FMessage->Headers, QStringLiteral("Message-ID"));
     sent.SentName = FSentName;
+    sent.SentEnd = SentFileEnd();
     SetHeaderField(FMessage->Headers, QLatin1String(PrivateHeaders::kTavoUID), sent.CopyUid);
     Sync([&] {
         TmsMessage copy;
@@ -119,6 +121,17 @@ void TOutgoingThread::RecordTaken(bool withBcc)
     FRecordKey.clear();
     Trace(QStringLiteral("  Send record error: ") + error);
     FLog << QStringLiteral("<li>Sent, but ") + LogText(error) + u'.';
+}
+
+qint64 TOutgoingThread::SentFileEnd()
+{
+    qint64 end = -1;
+    Sync([this, &end] {
+        const TtwMailbox* sent = FHost.GetMailbox(FSentName);
+        if (sent && !sent->NoFiles && !sent->Virtual && sent->StorageFormat == 0)
+            end = QFileInfo(sent->GetPath(true) + QStringLiteral(".mbx")).size();
+    });
+    return end;
 }
 
 void TOutgoingThread::SettleRecord()

@@ -55,6 +55,9 @@ protected:
     // to it: the record that files its copy in Sent at the next start should
     // this run stop first. withBcc as for StoreSentCopy.
     void RecordTaken(bool withBcc);
+    // The length of the Sent folder's mailbox file as the copy is about to
+    // go in, -1 when unknown: recorded with RecordTaken's record.
+    qint64 SentFileEnd();
     // Postsend filters and the copy in Sent, unless a filter said not to store.
     // withBcc keeps the Bcc recipients in the copy as "X-Bcc" lines.
     void StoreSentCopy(bool withBcc);

@@ -331,6 +331,7 @@ void TSendQueueThread::RecordSent(const QString& key)
     TIndexItem::NewUID(sent.CopyUid);
     sent.MessageId = GetHeaderField(FMessage->Headers, QStringLiteral("Message-ID"));
     sent.SentName = FSentName;
+    sent.SentEnd = SentFileEnd();
     SetHeaderField(FMessage->Headers, QLatin1String(PrivateHeaders::kTavoUID), sent.CopyUid);
     QString error;
     if (FRecord && FRecord->RecordSent(key, sent, &error))

@@ -43,9 +43,9 @@ TSendRecord TSendRecord::Direct(const QString& outPath)
 
 bool TSendRecord::RecordSent(const QString& outKey, const TSent& sent, QString* error)
 {
-    QStringList fields{QString::fromLatin1(kSent), outKey, sent.CopyUid, sent.MessageId, sent.SentName};
-    if (!sent.Copy.isEmpty())
-        fields << QString::fromLatin1(sent.Copy.toBase64());
+    // Records of earlier versions end after the name or the copy.
+    const QStringList fields{QString::fromLatin1(kSent), outKey, sent.CopyUid, sent.MessageId, sent.SentName,
+                             QString::fromLatin1(sent.Copy.toBase64()), QString::number(sent.SentEnd)};
     return Append(fields, error);
 }
 
@@ -83,9 +83,13 @@ QHash<QString, TSendRecord::TSent> TSendRecord::Read() const
         if (!raw.endsWith('\r'))
             continue; // the last line, cut by a crash
         const QStringList f = QString::fromUtf8(raw.chopped(1)).split(u'\t');
-        if ((f.size() == 5 || f.size() == 6) && f[0] == QLatin1String(kSent))
+        if (f.size() >= 5 && f.size() <= 7 && f[0] == QLatin1String(kSent)) {
+            bool known = false;
+            const qint64 end = f.size() == 7 ? f[6].toLongLong(&known) : -1;
             sent.insert(f[1], TSent{f[2], f[3], f[4], false,
-                                    f.size() == 6 ? QByteArray::fromBase64(f[5].toLatin1()) : QByteArray()});
+                                    f.size() >= 6 ? QByteArray::fromBase64(f[5].toLatin1()) : QByteArray(),
+                                    known ? end : -1});
+        }
         else if (f.size() == 2 && f[0] == QLatin1String(kSettled) && sent.contains(f[1]))
             sent[f[1]].Settled = true;
     }

@@ -20,6 +20,9 @@ public:
         QString SentName;  // the folder the copy goes to
         bool Settled = false; // the copy is on disk, or none was to be kept
         QByteArray Copy;      // direct sends: the message to file in Sent
+        // The length of Sent's mailbox file before the copy went in (-1:
+        // unknown): a copy the crash cut inside its headers starts there.
+        qint64 SentEnd = -1;
     };
 
     // The send queue's record of the Out mailbox whose files start with

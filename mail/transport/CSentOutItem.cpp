@@ -1,6 +1,7 @@
 #include "mail/transport/CSentOutItem.h"
 
 #include "foundation/FTavoCommon.h"
+#include "foundation/FTavoStream.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMessageHelpers.h"
@@ -22,6 +23,19 @@ void MarkStatusSent(TmsMessage& message)
     SetHeaderField(message.Headers, QStringLiteral("Status"), QStringLiteral("S"));
 }
 
+// A copy the crash cut inside its headers carries neither of its ids: it is
+// the message that starts where the file ended before the copy and whose
+// head never ends. A whole message there (one filed later) has a head end.
+bool IsCopyCutInItsHead(TtwMailbox& sent, const TIndexItem& item, qint64 sentEnd)
+{
+    if (sentEnd < 0 || item.Offset != sentEnd || !item.FileId.isEmpty() || item.MsgNo <= 0)
+        return false;
+    QByteArray text;
+    if (!ReadFileRange(text, sent.GetPath(true) + QStringLiteral(".mbx"), item.Offset, item.Length))
+        return false;
+    return !text.contains("\n\r\n") && !text.contains("\n\n");
+}
+
 // A copy stored before the crash may have been cut short by it: it goes, and
 // a whole one is stored in its place.
 void RemoveCopies(TtwMailbox& sent, const TSendRecord::TSent& record)
@@ -31,7 +45,8 @@ void RemoveCopies(TtwMailbox& sent, const TSendRecord::TSent& record)
     const QString id = CleanMessageId(record.MessageId);
     const TIndexItems items = sent.Items;
     for (TIndexItem* item : items)
-        if (!item->Deleted && item->UID == record.CopyUid && item->MessageId == id)
+        if (!item->Deleted && ((item->UID == record.CopyUid && item->MessageId == id)
+                               || IsCopyCutInItsHead(sent, *item, record.SentEnd)))
             sent.DeleteMessage(item);
 }
 

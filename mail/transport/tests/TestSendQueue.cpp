@@ -4,9 +4,11 @@
 #include "NetTransferFixture.h"
 #include "mail/transport/tests/support/TPeers.h"
 
+#include "foundation/FTavoStream.h"
 #include "foundation/IUiPrompts.h"
 #include "foundation/tests/support/CRecordingPrompts.h"
 #include "mail/model/CIndexItem.h"
+#include "mail/model/CMailboxFileFit.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
@@ -20,9 +22,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -513,6 +517,121 @@ TEST_F(SendQueue, RecordedDeliveriesAreSettledNotSentAgain)
     EXPECT_FALSE(Host.Flags.ErrorOccurred);
 }
 
+// The record keeps where Sent's file ended before the copy; lines written
+// before it kept that are still read, with the end unknown.
+TEST(SendRecordLines, TheEndOfSentIsKeptAndEarlierLinesStillRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("Out"));
+    {
+        QFile earlier(out + QStringLiteral(".sent"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("sent\told\t1\t<old@x>\tSent\r\n"
+                      "sent\tolder copy\t2\t<copy@x>\tSent\t" + QByteArray("Subject: a\r\n").toBase64() + "\r\n");
+    }
+    TSendRecord record(out);
+    QString error;
+    ASSERT_TRUE(record.RecordSent(QStringLiteral("new"), {QStringLiteral("3"), QStringLiteral("<new@x>"),
+                                                         QStringLiteral("Sent"), false, {}, 1234}, &error));
+    ASSERT_TRUE(record.RecordSent(QStringLiteral("new copy"), {QStringLiteral("4"), QStringLiteral("<c@x>"),
+                                                              QStringLiteral("Sent"), false, "Subject: b\r\n", 0}, &error));
+    const QHash<QString, TSendRecord::TSent> read = record.Read();
+    ASSERT_EQ(read.size(), 4);
+    EXPECT_EQ(read.value(QStringLiteral("old")).SentEnd, -1);
+    EXPECT_EQ(read.value(QStringLiteral("older copy")).SentEnd, -1);
+    EXPECT_EQ(read.value(QStringLiteral("older copy")).Copy, QByteArray("Subject: a\r\n"));
+    EXPECT_EQ(read.value(QStringLiteral("new")).SentEnd, 1234);
+    EXPECT_TRUE(read.value(QStringLiteral("new")).Copy.isEmpty());
+    EXPECT_EQ(read.value(QStringLiteral("new copy")).SentEnd, 0);
+    EXPECT_EQ(read.value(QStringLiteral("new copy")).Copy, QByteArray("Subject: b\r\n"));
+    EXPECT_EQ(read.value(QStringLiteral("new copy")).MessageId, QStringLiteral("<c@x>"));
+}
+
+// A run killed while its copy went into Sent left that copy cut inside its
+// head, before either of its ids: the next run sends nothing again, files one
+// whole copy in its place and keeps every message Sent held, one filed since
+// where the copy would have started included; the index still fits the file.
+TEST_F(SendQueue, ACopyCutInsideItsHeadIsReplacedByAWholeOne)
+{
+    enum class TCut { InSeparatorLine, AtLineBeforeIds, InLineBeforeIds, NoneButAMessageFiledThere };
+    struct TCase {
+        const char* Subject;
+        TCut Cut;
+    };
+    const TCase kCases[] = {
+        {"cut in its separator line", TCut::InSeparatorLine},
+        {"cut at a line before its ids", TCut::AtLineBeforeIds},
+        {"cut inside a line before its ids", TCut::InLineBeforeIds},
+        {"not begun, a message filed there since", TCut::NoneButAMessageFiledThere},
+    };
+    TtwMailbox scratch(&World.Level, stLocal, mtUser, QStringLiteral("Scratch"));
+    const QString mbx = Sent->GetPath(true) + QStringLiteral(".mbx");
+    QStringList expected{QStringLiteral("filed before")};
+    TmsMessage before;
+    before.Sender.Address = QStringLiteral("me@sorla.test");
+    before.Subject = expected.first();
+    before.Body = {"kept"};
+    ASSERT_TRUE(Sent->AddMessage(&before, false, false));
+    ASSERT_TRUE(Sent->SaveIndex());
+    int n = 0;
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.Subject);
+        const QString id = QStringLiteral("<cut%1@sorla.test>").arg(++n);
+        QueueWithId(QString::fromLatin1(c.Subject), id);
+        TIndexItem* queued = Out->Items.last();
+        const TSendRecord::TSent sent{QStringLiteral("9100000%1").arg(n), id, QStringLiteral("Sent"), false, {},
+                                      QFileInfo(mbx).size()};
+        QString error;
+        ASSERT_TRUE(TSendRecord(Out->GetPath(true)).RecordSent(queued->GetThreadKey(), sent, &error))
+            << error.toStdString();
+        // The copy as the store writes it, cut where the kill came.
+        TmsMessage copy;
+        Out->LoadMessage(queued, &copy, false);
+        SetHeaderField(copy.Headers, QStringLiteral("Status"), QStringLiteral("S"));
+        SetHeaderField(copy.Headers, QLatin1String(PrivateHeaders::kTavoUID), sent.CopyUid);
+        TIndexItem* stored = scratch.AddMessage(&copy, false, false);
+        ASSERT_TRUE(stored);
+        QByteArray bytes;
+        ASSERT_TRUE(ReadFileRange(bytes, scratch.GetPath(true) + QStringLiteral(".mbx"), stored->Offset, stored->Length));
+        const QByteArray uidLine = QByteArray("\n") + PrivateHeaders::kTavoUID;
+        const qsizetype ids = std::min(bytes.indexOf("\nMessage-ID:"), bytes.indexOf(uidLine));
+        ASSERT_GT(ids, bytes.indexOf('\n'));
+        if (c.Cut == TCut::NoneButAMessageFiledThere) {
+            TmsMessage filed;
+            filed.Sender.Address = QStringLiteral("me@sorla.test");
+            filed.Subject = QStringLiteral("filed after the kill");
+            filed.Body = {"kept"};
+            ASSERT_TRUE(Sent->AddMessage(&filed, false, false));
+            expected << filed.Subject;
+        } else {
+            const qsizetype cut = c.Cut == TCut::InSeparatorLine  ? bytes.indexOf('\n') - 4
+                                  : c.Cut == TCut::AtLineBeforeIds ? ids + 1
+                                                                   : ids - 3;
+            QFile file(mbx);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            ASSERT_EQ(file.write(bytes.left(cut)), cut);
+        }
+        expected << QString::fromLatin1(c.Subject);
+        // The kill: Sent's index as it was before the copy; the next run reads the file anew.
+        ASSERT_TRUE(Sent->SaveIndex());
+        ASSERT_TRUE(Out->SaveIndex());
+        Sent = std::make_unique<TtwMailbox>(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
+        Host.Sent = Sent.get();
+        const TCounts delivered = Counts();
+        Run();
+        EXPECT_EQ((Counts() - delivered).messages, 0) << Log().toStdString();
+        EXPECT_EQ(Subjects(*Sent).join(u'|').toStdString(), expected.join(u'|').toStdString());
+        ASSERT_TRUE(Sent->SaveIndex());
+        TtwMailbox reread(&World.Level, stLocal, mtSent, QStringLiteral("Sent"));
+        EXPECT_EQ(Subjects(reread).join(u'|').toStdString(), expected.join(u'|').toStdString());
+        QString why;
+        EXPECT_TRUE(EntriesFitMailboxFile(reread.Items, mbx, &why)) << why.toStdString();
+    }
+    EXPECT_TRUE(Subjects(*Out).isEmpty());
+    EXPECT_FALSE(Host.Flags.ErrorOccurred);
+}
+
 // Each message's record is on disk before the next message starts.
 TEST_F(SendQueue, EachDeliveryIsRecordedBeforeTheNextMessage)
 {
@@ -528,11 +647,23 @@ TEST_F(SendQueue, EachDeliveryIsRecordedBeforeTheNextMessage)
     } filters;
     TSendRecord record(Out->GetPath(true));
     QList<int> recordedBefore;
-    filters.OnOutgoing = [&] { recordedBefore << int(record.Read().size()); };
+    // Each record names where Sent's file ended before its copy went in.
+    QList<qint64> sentEnds;
+    QList<qint64> recordedEnds;
+    filters.OnOutgoing = [&] {
+        const QHash<QString, TSendRecord::TSent> recorded = record.Read();
+        recordedBefore << int(recorded.size());
+        sentEnds << QFileInfo(Sent->GetPath(true) + QStringLiteral(".mbx")).size();
+        recordedEnds.clear();
+        for (const TSendRecord::TSent& sent : recorded)
+            recordedEnds << sent.SentEnd;
+        std::sort(recordedEnds.begin(), recordedEnds.end());
+    };
     BoundFilters.emplace(&filters);
     Queue(QStringLiteral("first"));
     Queue(QStringLiteral("second"));
     Queue(QStringLiteral("third"));
     Run();
     EXPECT_EQ(recordedBefore, (QList<int>{0, 1, 2})) << Log().toStdString();
+    EXPECT_EQ(recordedEnds, sentEnds.first(2));
 }
