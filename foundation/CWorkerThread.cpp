@@ -189,11 +189,13 @@ bool TWorkerThread::wait(unsigned long ms)
     return wait(ms == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms));
 }
 
+// Serves no events: it runs in destructors, where pending work could reach
+// the half-destroyed owner. A worker waiting in Synchronize is let go by the
+// cancel.
 void TWorkerThread::CancelAndJoin()
 {
     Cancel();
-    while (!wait(QDeadlineTimer(20)))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    wait();
 }
 
 bool TWorkerThread::Synchronize(const std::function<void()>& fn)

@@ -47,8 +47,8 @@ public:
     // Asks the worker to stop; pending and future Synchronize calls return false.
     void Cancel();
 
-    // Cancels and waits for the thread to end, serving the main thread's queue
-    // meanwhile so that nothing it posted is left waiting.
+    // Cancels and waits for the thread to end; the main thread's queue is not
+    // served meanwhile.
     void CancelAndJoin();
 
     // Runs fn on the main thread and waits. Returns false, without running fn,

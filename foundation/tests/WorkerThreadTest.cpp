@@ -64,6 +64,45 @@ TEST(WorkerThread, SynchronizeUnderCancelLosesNothing)
     }
 }
 
+// A running worker freed by its owner's destructor is joined without serving
+// the main thread's queue: work queued for the owner does not run into it
+// half destroyed, and the worker waiting in Synchronize is let go.
+TEST(WorkerThread, AJoinInADestructorServesNoQueuedWork)
+{
+    // Its end takes a while after the cancel, as a socket's close may.
+    class TSlowToStop : public CountingWorker {
+    protected:
+        void run() override
+        {
+            CountingWorker::run();
+            QThread::msleep(200);
+        }
+    };
+    class TOwner : public QObject {
+    public:
+        ~TOwner() override
+        {
+            Dying = true;
+            Worker.reset();
+        }
+        std::unique_ptr<CountingWorker> Worker = std::make_unique<TSlowToStop>();
+        bool Dying = false;
+    };
+    auto owner = std::make_unique<TOwner>();
+    CountingWorker* worker = owner->Worker.get();
+    worker->start();
+    ServeUntil([&] { return worker->Reported >= 10; });
+    int ran = 0;
+    bool ranIntoDying = false;
+    TOwner* target = owner.get();
+    QMetaObject::invokeMethod(
+        target, [&, target] { ++ran, ranIntoDying = target->Dying; }, Qt::QueuedConnection);
+    owner.reset();
+    EXPECT_FALSE(ranIntoDying);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 0) << "dropped with its receiver";
+}
+
 TEST(WorkerThread, ExceptionsAndDirectCalls)
 {
     class Thrower : public TWorkerThread {

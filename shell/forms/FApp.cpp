@@ -689,10 +689,9 @@ void TFrmApp::OnProcessCommand()
 
 void TFrmApp::PCChange()
 {
-    if (FMain.Loading || PC->currentIndex() < 0)
-        return;
-    QCoreApplication::processEvents();
-    if (FMain.Closing)
+    // No events are served here: queued work could close or free what the
+    // switch still uses.
+    if (FMain.Loading || FMain.Closing || PC->currentIndex() < 0)
         return;
     TtwMailbox* folder = PC->TabFolder(PC->currentIndex());
     if (folder)

@@ -440,6 +440,31 @@ TEST_F(FrameTest, ShortcutEntriesFindTheirFolders)
     });
 }
 
+// A tab switch opens its folder and serves none of the queued work, which
+// could close or free what the switch still uses.
+TEST_F(FrameTest, ATabSwitchServesNoQueuedWork)
+{
+    TLinkTargets targets;
+    const TScopedBinding<SetCommandTargets> boundTargets(&targets);
+    RunFrame([&](TFrmMain& main, TFrmApp& app) {
+        IMailStore& store = *main.MailStore();
+        TtwMailbox* in = store.SystemMailbox(mtIn);
+        TtwMailbox* work = store.CreateMailbox(QStringLiteral("Work"));
+        ASSERT_TRUE(in && work);
+        TFolderTabBar* pc = app.PC;
+        for (TtwMailbox* folder : {in, work})
+            pc->SetTabFolder(pc->addTab(folder->GetDisplayName()), folder);
+        pc->setCurrentIndex(0);
+        targets.Calls.clear();
+        bool served = false;
+        QMetaObject::invokeMethod(&app, [&] { served = true; }, Qt::QueuedConnection);
+        pc->setCurrentIndex(1);
+        EXPECT_EQ(targets.Calls, QStringList({"OpenMailboxByName(Work)"}));
+        EXPECT_FALSE(served);
+        EXPECT_TRUE(WaitFor([&] { return served; }));
+    });
+}
+
 TEST_F(FrameTest, TabsAndShortcutsTakeDrops)
 {
     Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nMailboxShortcuts=:12,In\r\n"
