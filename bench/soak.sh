@@ -13,7 +13,8 @@
 # Prints resident memory, open descriptors and threads of the program every
 # 50 cycles, once they have stayed the same for 2 s, and fails when the
 # online folder's session is gone; goal: memory grows under 5 % from cycle 50
-# to the last, descriptors and threads do not grow, and at the end every
+# to the last, descriptors and threads (outside the worker pools that size
+# themselves to the work) do not grow, and at the end every
 # message is filed in In exactly once and every sent one delivered and kept
 # in Sent. To tell a leak from the mailboxes' own growth it also prints the
 # memory of a new program on copies of the data of cycle 50 and of the last,
@@ -69,7 +70,7 @@ TAV
 
 /usr/bin/python3 - "$root/bench" "$program" "$bench" "$data" "$maildirs" "$smtp_dir" "$cycles" "$work/cycle.tav" \
     "$work/sorla.log" "$work/open.tav" "$imap_port" "$online" "$work/window.eml" <<'PY'
-import json, os, re, shutil, signal, subprocess, sys, time
+import collections, json, os, re, shutil, signal, subprocess, sys, time
 
 sys.path.insert(0, sys.argv[1])
 from longrun import deliver, filed, left_on_server, separators  # noqa: E402
@@ -135,6 +136,27 @@ def figures(pid):
         fields = dict(line.split(":", 1) for line in f if ":" in line)
     return (int(fields["VmRSS"].split()[0]), len(os.listdir("/proc/%d/fd" % pid)),
             int(fields["Threads"]))
+
+
+# Worker pools that size themselves to the work at hand (Qt's, and the web
+# engine's foreground and background pools): their threads come and go
+# between two looks, so growth is judged on the other threads.
+POOLS = ("Thread (pooled)", "ThreadPoolForeg", "ThreadPoolBackg")
+
+
+def thread_names(pid):
+    names = collections.Counter()
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                names[f.read().strip()] += 1
+        except OSError:
+            pass  # a thread that ended while being looked at
+    return names
+
+
+def outside_pools(names):
+    return sum(n for name, n in names.items() if name not in POOLS)
 
 
 def settled(process, what, limit=120):
@@ -251,7 +273,7 @@ in_before, sent_before = separators(data, "In"), separators(data, "Sent")
 list_online_folders()
 put(1)
 sorla = subprocess.Popen([program, "/nosplash", "/c"], stdout=log, stderr=log)
-seen = {}
+seen, names = {}, {}
 for cycle in range(1, cycles + 1):
     if cycle > 1:
         put(cycle)
@@ -264,6 +286,7 @@ for cycle in range(1, cycles + 1):
              lambda: delivered() >= cycle and separators(data, "Sent") - sent_before >= cycle)
     if cycle % 50 == 0:
         seen[cycle] = settled(sorla, "the figures of cycle %d" % cycle)
+        names[cycle] = thread_names(sorla.pid)
         if not online_session(sorla.pid):
             stop("no session of the online folder at cycle %d" % cycle)
         print("cycle %d: resident %d KB, descriptors %d, threads %d" % ((cycle,) + seen[cycle]), flush=True)
@@ -279,7 +302,12 @@ last_cycle = cycles - cycles % 50
 first, last = seen[50], seen[last_cycle]
 growth = 100.0 * (last[0] - first[0]) / first[0]
 print("memory growth from cycle 50 to %d: %.1f %% (goal under 5 %%)" % (last_cycle, growth))
-print("descriptors %d -> %d, threads %d -> %d (goal: no growth)" % (first[1], last[1], first[2], last[2]))
+first_kept, last_kept = outside_pools(names[50]), outside_pools(names[last_cycle])
+print("descriptors %d -> %d, threads %d -> %d, outside the worker pools %d -> %d (goal: no growth)" % (
+    first[1], last[1], first[2], last[2], first_kept, last_kept))
+moved = (names[last_cycle] - names[50]) + (names[50] - names[last_cycle])
+print("threads by name that differ: " + (", ".join("%s %d -> %d" % (name, names[50][name], names[last_cycle][name])
+                                                  for name in sorted(moved)) or "none"))
 expected = {"soak-%s-%d-%d@example.org" % (user, cycle, n) for user in users for cycle in range(1, cycles + 1)
             for n in range(per_user)}
 inbox, sent = mailbox("In"), mailbox("Sent")
@@ -292,5 +320,5 @@ if once != len(expected) or delivered() != cycles or sum(sent.values()) != cycle
 fresh_first, fresh_last = fresh_start(50), fresh_start(last_cycle)
 print("a new program on the data of cycle 50: resident %d KB, of cycle %d: %d KB (%.1f %% from the data alone)" % (
     fresh_first, last_cycle, fresh_last, 100.0 * (fresh_last - fresh_first) / fresh_first))
-print("goal met" if growth < 5.0 and last[1] <= first[1] and last[2] <= first[2] else "goal missed")
+print("goal met" if growth < 5.0 and last[1] <= first[1] and last_kept <= first_kept else "goal missed")
 PY
