@@ -5,6 +5,7 @@
 #include "mail/model/CMailboxes.h"
 #include "mail/ui/FIndex.h"
 #include "shell/CMainSettings.h"
+#include "shell/IMailSettings.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -65,7 +66,8 @@ void BM_OpenSortedByDate(benchmark::State& state)
     TBenchFolder folder(int(state.range(0)));
     TMainSettings settings;
     settings.Program.Sort = 2;
-    TFrmIndex list(settings);
+    TMailSettingsOver owner(settings);
+    TFrmIndex list(owner);
     for (auto _ : state)
         Open(list, folder.Box);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -76,7 +78,8 @@ void BM_OpenThreadedAfterRethread(benchmark::State& state)
     TBenchFolder folder(int(state.range(0)));
     TMainSettings settings;
     settings.Program.ThreadMessages = true;
-    TFrmIndex list(settings);
+    TMailSettingsOver owner(settings);
+    TFrmIndex list(owner);
     Open(list, folder.Box);
     for (auto _ : state)
         list.MenuRethreadClick();
@@ -87,7 +90,8 @@ void BM_FocusFilter(benchmark::State& state)
 {
     TBenchFolder folder(int(state.range(0)));
     TMainSettings settings;
-    TFrmIndex list(settings);
+    TMailSettingsOver owner(settings);
+    TFrmIndex list(owner);
     Open(list, folder.Box);
     for (auto _ : state) {
         list.View.FocusText = QStringLiteral("subject:Topic 7 or from:p42@");

@@ -11,6 +11,7 @@
 #include "mail/model/IMailboxLevel.h"
 #include "mail/ui/FIndex.h"
 #include "shell/CMainSettings.h"
+#include "shell/IMailSettings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
     TMainSettings settings;
     settings.Program.Sort = 2; // Sent
     settings.Program.ThreadMessages = mode == "thread";
-    TFrmIndex list(settings);
+    TMailSettingsOver owner(settings);
+    TFrmIndex list(owner);
     QElapsedTimer clock;
     clock.start();
     if (mode == "focus") {

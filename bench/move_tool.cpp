@@ -14,6 +14,7 @@
 #include "platform/CRegistry.h"
 #include "shell/CMainStoreHost.h"
 #include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 #include "shell/tests/support/CRecordingShellServices.h"
 #include "shell/tests/support/CRecordingUiServices.h"
@@ -45,7 +46,7 @@ int Move(TFrmMain& main, int links)
         return 1;
     for (int i = 0; i < links && i < source->Items.size(); ++i)
         newMail->AddLinkedItem(source->Items[i], source);
-    TFrmIndex list(main.Settings);
+    TFrmIndex list(main.MailFrame());
     list.SetLocalTree(&store.LocalTree());
     TMailController controller(main.MailFrame());
     controller.SetMessageList(&list, nullptr);

@@ -2,7 +2,9 @@
 
 #include "shell/FMain.h"
 
-TMainSettings& TMainMailFrame::Settings() const { return FMain.Settings; }
+const TMainSettings& TMainMailFrame::Settings() const { return FMain.Settings; }
+
+void TMainMailFrame::ChangeSettings(const std::function<void(TMainSettings&)>& change) { change(FMain.Settings); }
 IUiServices& TMainMailFrame::Ui() const { return FMain.Ui(); }
 const TShellServices& TMainMailFrame::Services() const { return FMain.Services(); }
 TCommandRouter& TMainMailFrame::Commands() const { return FMain.Commands(); }

@@ -10,7 +10,8 @@ class TMainMailFrame final : public IMailFrame {
 public:
     explicit TMainMailFrame(TFrmMain& main) : FMain(main), FVariables(main) {}
 
-    TMainSettings& Settings() const override;
+    const TMainSettings& Settings() const override;
+    void ChangeSettings(const std::function<void(TMainSettings&)>& change) override;
     IUiServices& Ui() const override;
     const TShellServices& Services() const override;
     TCommandRouter& Commands() const override;

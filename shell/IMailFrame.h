@@ -4,6 +4,7 @@
 // frame implements it (CMainMailFrame.h); mail/ui knows nothing else of it.
 #pragma once
 #include "shell/IEvents.h"
+#include "shell/IMailSettings.h"
 
 #include <QString>
 
@@ -22,12 +23,11 @@ class TtwAccount;
 class TtwAccounts;
 class TtwMailbox;
 
-class IMailFrame {
+class IMailFrame : public IMailSettings {
 public:
     virtual ~IMailFrame() = default;
 
     // --- The frame's parts ---
-    virtual TMainSettings& Settings() const = 0;
     virtual IUiServices& Ui() const = 0;
     virtual const TShellServices& Services() const = 0;
     virtual TCommandRouter& Commands() const = 0;

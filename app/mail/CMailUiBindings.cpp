@@ -247,7 +247,7 @@ TMessageListPane* TMailUiBindings::AddListPane(TFrmApp& frame)
     for (QWidget* w : dock->findChildren<QWidget*>())
         if (dynamic_cast<TMessageListPane*>(w))
             return nullptr;
-    auto* pane = new TMessageListPane(frame.Main().Settings, *frame.Main().MailStore(), dock);
+    auto* pane = new TMessageListPane(frame.Main().MailFrame(), *frame.Main().MailStore(), dock);
     auto* layout = dock->layout() ? dock->layout() : new QVBoxLayout(dock);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pane);

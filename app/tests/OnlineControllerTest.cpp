@@ -14,6 +14,7 @@
 #include "mail/ui/CIndexRows.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ protected:
         Account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
         Main->InitOnlineFolders();
         ASSERT_TRUE(Main->StartOnlineFolders());
-        List = std::make_unique<TFrmIndex>(Main->Settings);
+        List = std::make_unique<TFrmIndex>(Main->MailFrame());
         List->SetLocalTree(&Main->MailStore()->LocalTree());
         Controller = std::make_unique<TMailController>(Main->MailFrame());
         Controller->SetMessageList(List.get(), nullptr);

@@ -465,7 +465,7 @@ private:
 
     IMailFrame& FMain;
     // The program settings and prompts, the parts most split files need.
-    TMainSettings& FSettings;
+    const TMainSettings& FSettings;
     IUiServices& FUi;
     TFrmIndex* FList = nullptr;
     IMailWindows* FWindows = nullptr;

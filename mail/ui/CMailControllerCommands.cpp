@@ -49,11 +49,12 @@ bool TMailController::VerifyDefaultNewsAccount()
 
 void TMailController::ToggleGuideOnStartUp(bool show)
 {
-    auto& program = FSettings.Program;
-    program.OpenLastUsed = !show;
-    if (show)
-        if (const TtwMailbox* today = FMain.SystemMailbox(mtToday))
-            program.Opened = today->GetPath(false);
+    const TtwMailbox* today = show ? FMain.SystemMailbox(mtToday) : nullptr;
+    FMain.ChangeSettings([show, today](TMainSettings& settings) {
+        settings.Program.OpenLastUsed = !show;
+        if (today)
+            settings.Program.Opened = today->GetPath(false);
+    });
     ShowHintBalloon(QStringLiteral("Today screen will") + (show ? QString() : QStringLiteral(" no longer"))
                         + QStringLiteral("\rdisplay on start-up"),
                     0);
@@ -91,12 +92,15 @@ void TMailController::UpdateIndexIcons(TIndexItem* entry, QChar letter)
 
 void TMailController::StepMessageFonts(int step)
 {
-    auto& program = FSettings.Program;
+    const auto& program = FSettings.Program;
     const int size = program.MessageFontSize + step;
     if (size > kLargestFont || size < kSmallestFont)
         return;
-    program.MessageFontSize = size;
-    program.MessageMonoFontSize = qBound(kSmallestFont, program.MessageMonoFontSize + step, kLargestFont);
+    FMain.ChangeSettings([size, step](TMainSettings& settings) {
+        settings.Program.MessageFontSize = size;
+        settings.Program.MessageMonoFontSize =
+            qBound(kSmallestFont, settings.Program.MessageMonoFontSize + step, kLargestFont);
+    });
     FMain.SetMessageFontSizes(program.MessageFontSize, program.MessageMonoFontSize);
 }
 

@@ -276,7 +276,8 @@ void TMailController::PrintPreviewMsg(const TCommandSender& sender)
 // The header mode is one for every message window: each shows its message again.
 void TMailController::SetHeadersState(const TCommandSender&, int state)
 {
-    FSettings.Mail.HeaderMode = state <= 0 ? THeaderMode::None : state == 1 ? THeaderMode::Short : THeaderMode::Full;
+    const THeaderMode mode = state <= 0 ? THeaderMode::None : state == 1 ? THeaderMode::Short : THeaderMode::Full;
+    FMain.ChangeSettings([mode](TMainSettings& settings) { settings.Mail.HeaderMode = mode; });
     if (FWindows)
         FWindows->HeadersChanged();
 }

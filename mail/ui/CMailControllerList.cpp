@@ -69,7 +69,7 @@ bool TMailController::JunkFilterEnabled() const
 
 void TMailController::EnableJunkFilter()
 {
-    FSettings.SetJunkFilterEnabled(true);
+    FMain.ChangeSettings([](TMainSettings& settings) { settings.SetJunkFilterEnabled(true); });
 }
 
 // The word list in whatever letter case it was written.

@@ -240,11 +240,11 @@ void TMailController::TrainMoved(TtwMailbox* mailbox, TIndexItem* entry, bool as
     if (asJunk) {
         junk.BayesMessageIsNotGood(message, false);
         junk.BayesMessageIsSpam(message, false);
-        ++FSettings.Program.JunkFalseNeg;
+        FMain.ChangeSettings([](TMainSettings& settings) { ++settings.Program.JunkFalseNeg; });
     } else {
         junk.BayesMessageIsNotSpam(message, false);
         junk.BayesMessageIsGood(message, false);
-        ++FSettings.Program.JunkFalsePos;
+        FMain.ChangeSettings([](TMainSettings& settings) { ++settings.Program.JunkFalsePos; });
     }
 }
 

@@ -123,6 +123,6 @@ void TMailController::PreviewMenuClick()
     if (TtwMailbox* mailbox = ShownMailbox(); mailbox && mailbox->GetPreviewCustom())
         mailbox->SetPreviewShow(shown);
     else
-        FSettings.Program.ShowPreview = shown;
+        FMain.ChangeSettings([shown](TMainSettings& settings) { settings.Program.ShowPreview = shown; });
     ApplyPreview(shown);
 }

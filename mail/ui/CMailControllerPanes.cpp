@@ -2,6 +2,7 @@
 #include "mail/ui/CMailController.h"
 
 #include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 
 
 namespace {
@@ -30,10 +31,9 @@ void TMailController::BtnMsgIndexCloseClick()
 
 void TMailController::MenuFastReadClick()
 {
-    bool& fast = FSettings.Mail.FastRead;
-    fast = !fast;
+    FMain.ChangeSettings([](TMainSettings& settings) { settings.Mail.FastRead = !settings.Mail.FastRead; });
     if (FWindows)
-        FWindows->SetMenuChecked(kFastReadItem, fast);
+        FWindows->SetMenuChecked(kFastReadItem, FSettings.Mail.FastRead);
 }
 
 void TMailController::MsgIndexTitlePanelMouseMove()

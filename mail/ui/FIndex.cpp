@@ -8,14 +8,15 @@
 #include "mail/ui/CListItems.h"
 #include "mail/ui/IMessageListHost.h"
 #include "shell/CMainSettings.h"
+#include "shell/IMailSettings.h"
 #include "shell/CViewSwitches.h"
 #include "shell/IClock.h"
 
 #include <QSet>
 #include <algorithm>
 
-TFrmIndex::TFrmIndex(TMainSettings& settings, IMessageListHost* host, const IClock* clock)
-    : FSettings(settings), FHost(host), FQuietHost(std::make_unique<TQuietListHost>()),
+TFrmIndex::TFrmIndex(IMailSettings& settings, IMessageListHost* host, const IClock* clock)
+    : FSettingsOwner(settings), FSettings(settings.Settings()), FHost(host), FQuietHost(std::make_unique<TQuietListHost>()),
       FClock(clock ? clock : &SystemClock()), FModel(std::make_unique<TIndexModel>(*this))
 {
     if (!FHost)

@@ -23,6 +23,7 @@
 class IClock;
 class IMessageListHost;
 class TIndexModel;
+class IMailSettings;
 class TMainSettings;
 class TtwMailbox;
 class TtwMailboxes;
@@ -72,7 +73,7 @@ enum TQuickSearch {
 
 class TFrmIndex final : public IStoreObserver {
 public:
-    TFrmIndex(TMainSettings& settings, IMessageListHost* host = nullptr, const IClock* clock = nullptr);
+    TFrmIndex(IMailSettings& settings, IMessageListHost* host = nullptr, const IClock* clock = nullptr);
     ~TFrmIndex() override;
     TFrmIndex(const TFrmIndex&) = delete;
     TFrmIndex& operator=(const TFrmIndex&) = delete;
@@ -89,7 +90,7 @@ public:
     TIndexModel& Model() const { return *FModel; }
     TIndexRows& Rows() { return FRows; }
     const TIndexRows& Rows() const { return FRows; }
-    TMainSettings& Settings() const { return FSettings; }
+    const TMainSettings& Settings() const { return FSettings; }
     const IClock& Clock() const { return *FClock; }
 
     // --- loading and population ---
@@ -351,7 +352,9 @@ private:
     void Reveal(TIndexRow* row);
     void Collect(TtwMailbox* mailbox, bool fill, int mode);
 
-    TMainSettings& FSettings;
+    // Read through FSettings; every change goes back through the owner.
+    IMailSettings& FSettingsOwner;
+    const TMainSettings& FSettings;
     IMessageListHost* FHost;
     std::unique_ptr<IMessageListHost> FQuietHost;
     const IClock* FClock;

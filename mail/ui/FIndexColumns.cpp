@@ -7,6 +7,7 @@
 #include "mail/ui/CListItems.h"
 #include "mail/ui/FIndex.h"
 #include "shell/CMainSettings.h"
+#include "shell/IMailSettings.h"
 
 void TFrmIndex::SetColumnNames()
 {
@@ -65,9 +66,11 @@ void TFrmIndex::SaveColumns() { SaveColumnData(OwnColumns, false); }
 void TFrmIndex::SaveColumnData(bool toFolder, bool alsoProgram)
 {
     if (!toFolder) {
-        FSettings.Program.ColOrder_v3 = GetColOrder();
-        for (int n = 0; n < kListColumnCount; ++n)
-            FSettings.Position.Col[size_t(n)] = FColumns.Section(n).Width;
+        FSettingsOwner.ChangeSettings([this](TMainSettings& settings) {
+            settings.Program.ColOrder_v3 = GetColOrder();
+            for (int n = 0; n < kListColumnCount; ++n)
+                settings.Position.Col[size_t(n)] = FColumns.Section(n).Width;
+        });
         return;
     }
     if (!CurrentMailbox)
@@ -76,7 +79,7 @@ void TFrmIndex::SaveColumnData(bool toFolder, bool alsoProgram)
     owner->ColOrder = GetColOrder();
     owner->MarkSettingsDirty();
     if (alsoProgram)
-        FSettings.Program.ColOrder_v3 = GetColOrder();
+        FSettingsOwner.ChangeSettings([this](TMainSettings& settings) { settings.Program.ColOrder_v3 = GetColOrder(); });
     for (int n = 0; n < kListColumnCount; ++n)
         CurrentMailbox->SetColWidth(n, FColumns.Section(n).Width);
 }
@@ -104,7 +107,7 @@ void TFrmIndex::SaveMailboxSettings()
     if (owner && owner->CustomThreading)
         CurrentMailbox->CustomThreadingOn = Threaded;
     else
-        FSettings.Program.ThreadMessages = Threaded;
+        FSettingsOwner.ChangeSettings([this](TMainSettings& settings) { settings.Program.ThreadMessages = Threaded; });
 }
 
 QString TFrmIndex::AddressColumnText(const QString& address) const
@@ -179,7 +182,7 @@ TListLayoutPlan TFrmIndex::SetIndexOrientation(bool populate, TListLayoutInput w
         if (ownLayout)
             owner->SetIndexSize(plan.Size);
         else
-            FSettings.Position.IndexSize = plan.Size;
+            FSettingsOwner.ChangeSettings([&plan](TMainSettings& settings) { settings.Position.IndexSize = plan.Size; });
     }
     NarrowLayout = plan.Narrow;
     if (populate)

@@ -6,6 +6,7 @@
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMessageListHost.h"
 #include "shell/CMainSettings.h"
+#include "shell/IMailSettings.h"
 
 #include <QFile>
 
@@ -74,19 +75,19 @@ void TFrmIndex::MenuJunk1Click(TJunkListCommand command)
 void TFrmIndex::MenuIsSpamMoveClick()
 {
     FHost->FileSelectedAsJunkMail();
-    ++FSettings.Program.JunkFalseNeg;
+    FSettingsOwner.ChangeSettings([](TMainSettings& settings) { ++settings.Program.JunkFalseNeg; });
 }
 
 void TFrmIndex::MenuIsSpamClick()
 {
     FHost->ClassifyMessages(true, false, false);
-    ++FSettings.Program.JunkFalseNeg;
+    FSettingsOwner.ChangeSettings([](TMainSettings& settings) { ++settings.Program.JunkFalseNeg; });
 }
 
 void TFrmIndex::MenuIsNotSpamClick()
 {
     FHost->ClassifyMessages(false, false, false);
-    ++FSettings.Program.JunkFalsePos;
+    FSettingsOwner.ChangeSettings([](TMainSettings& settings) { ++settings.Program.JunkFalsePos; });
 }
 
 void TFrmIndex::MenuTagSpamClick() { FHost->ClassifyMessages(true, true, false); }

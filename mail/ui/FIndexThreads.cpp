@@ -4,6 +4,7 @@
 #include "mail/ui/CListItems.h"
 #include "mail/ui/FIndex.h"
 #include "shell/CMainSettings.h"
+#include "shell/IMailSettings.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -194,7 +195,7 @@ void TFrmIndex::ExpandAncestorsOfUnread()
 void TFrmIndex::BtnThreadClick()
 {
     if (!OwnThreading)
-        FSettings.Program.ThreadMessages = Threaded;
+        FSettingsOwner.ChangeSettings([this](TMainSettings& settings) { settings.Program.ThreadMessages = Threaded; });
     PopulateIndex();
 }
 
@@ -419,14 +420,18 @@ void TFrmIndex::IndexTreeHeaderColumnClick(int section)
         SortColumn2 = SortColumn;
     SortColumn = section;
     TtwMailbox* owner = CurrentMailbox ? CurrentMailbox->GetSettingsOwner() : nullptr;
-    if (owner && owner->SortCol >= 0) {
+    const bool ownSort = owner && owner->SortCol >= 0;
+    if (ownSort) {
         owner->SetSortCol(SortColumn);
         owner->SetSortCol2(SortColumn2);
-    } else {
-        FSettings.Program.Sort = SortColumn;
-        FSettings.Program.Sort2 = SortColumn2;
     }
-    FSettings.Program.SortDir = SortAscending;
+    FSettingsOwner.ChangeSettings([this, ownSort](TMainSettings& settings) {
+        if (!ownSort) {
+            settings.Program.Sort = SortColumn;
+            settings.Program.Sort2 = SortColumn2;
+        }
+        settings.Program.SortDir = SortAscending;
+    });
     SortIndex();
 }
 

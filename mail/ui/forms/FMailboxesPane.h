@@ -87,7 +87,7 @@ private:
     QTreeWidgetItem* ItemAt(const QPoint& point) const;
 
     IMailFrame& FMain;
-    TMainSettings& FSettings;
+    const TMainSettings& FSettings;
     TMailController& FController;
     TFolderTreeView* FTree;
     TFrmMailboxes FLogic;

@@ -4,6 +4,7 @@
 
 #include "mail/ui/forms/FFolderTree.h"
 #include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 
 #include <QMenu>
 
@@ -55,8 +56,10 @@ void TFrmMailboxesPane::BuildPopup()
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, total, unread] {
             ShowCountColumns(total->isChecked(), unread->isChecked());
-            FSettings.Position.MbxShowTotal = total->isChecked();
-            FSettings.Position.MbxShowUnread = unread->isChecked();
+            FMain.ChangeSettings([total = total->isChecked(), unread = unread->isChecked()](TMainSettings& settings) {
+                settings.Position.MbxShowTotal = total;
+                settings.Position.MbxShowUnread = unread;
+            });
         });
     }
     add(FPopup, "Refresh1", QStringLiteral("&Refresh"), nullptr)->setVisible(false);

@@ -11,6 +11,7 @@
 #include "mail/ui/forms/FIndexPopup.h"
 #include "mail/ui/forms/FListHeader.h"
 #include "shell/CMainSettings.h"
+#include "shell/IMailSettings.h"
 #include "shell/IMailStore.h"
 
 #include <QDrag>
@@ -40,10 +41,10 @@ protected:
 
 } // namespace
 
-TMessageListPane::TMessageListPane(TMainSettings& settings, IMailStore& store, QWidget* parent)
+TMessageListPane::TMessageListPane(IMailSettings& settings, IMailStore& store, QWidget* parent)
     : QWidget(parent), FOwnList(std::make_unique<TFrmIndex>(settings)), FList(*FOwnList),
       FSubscription(std::make_unique<TStoreSubscription>(store.LocalTree(), FOwnList.get())),
-      FView(new TIndexTree(this)), FHeader(new TListHeader(settings.Skin, FView)),
+      FView(new TIndexTree(this)), FHeader(new TListHeader(settings.Settings().Skin, FView)),
       FRows(new TIndexRowDelegate(*FOwnList, *FView)), FPopup(new TIndexPopup(*FOwnList, *FView))
 {
     TFrmIndex& list = FList;

@@ -21,7 +21,7 @@ class TIndexItem;
 class TIndexPopup;
 class TIndexRowDelegate;
 class TListHeader;
-class TMainSettings;
+class IMailSettings;
 class TStoreSubscription;
 class TtwMailbox;
 struct TListLayoutInput;
@@ -30,7 +30,7 @@ struct TListLayoutPlan;
 class TMessageListPane : public QWidget {
 public:
     // The pane makes the list, which observes the store while the pane lives.
-    TMessageListPane(TMainSettings& settings, IMailStore& store, QWidget* parent = nullptr);
+    TMessageListPane(IMailSettings& settings, IMailStore& store, QWidget* parent = nullptr);
     ~TMessageListPane() override;
 
     TFrmIndex& List() const { return *FOwnList; }

@@ -62,33 +62,34 @@ void TMessageWindowRoutes::RouteWindowCommands()
     });
 }
 
-bool TMessageWindowRoutes::Toggle(bool& setting, const char* item) const
+bool TMessageWindowRoutes::Toggle(TSwitch field, const char* item) const
 {
-    setting = !setting;
+    bool shown = false;
+    FController.Main().ChangeSettings([field, &shown](TMainSettings& settings) { shown = field(settings) = !field(settings); });
     TFrmApp* frame = FUi.Frame();
     if (QAction* action = frame && frame->Menus ? frame->Menus->Action(QLatin1String(item)) : nullptr)
-        action->setChecked(setting);
-    return setting;
+        action->setChecked(shown);
+    return shown;
 }
 
 void TMessageWindowRoutes::RouteSwitches()
 {
-    TMainSettings& settings = FController.Main().Settings();
-    FRoutes.Add(TMenuCommand::ViewAttachments1Click, [this, &settings](const TCommandSender& sender) {
-        Toggle(settings.Mail.ViewAttach, "ViewAttachments1");
+    FRoutes.Add(TMenuCommand::ViewAttachments1Click, [this](const TCommandSender& sender) {
+        Toggle([](TMainSettings& settings) -> bool& { return settings.Mail.ViewAttach; }, "ViewAttachments1");
         if (TFrmMsg* window = FWindows.Of(sender))
             window->ViewAttachmentsChanged();
     });
     // "Show Index Status Bar": the list's own status strip.
-    FRoutes.Add(TMenuCommand::MenuIndexStatusClick, [this, &settings](const TCommandSender&) {
-        const bool shown = Toggle(settings.Program.IndexStatus, "MenuIndexStatus");
+    FRoutes.Add(TMenuCommand::MenuIndexStatusClick, [this](const TCommandSender&) {
+        const bool shown =
+            Toggle([](TMainSettings& settings) -> bool& { return settings.Program.IndexStatus; }, "MenuIndexStatus");
         if (IMailWindows* windows = FController.Windows())
             windows->ShowStatusStrip(shown);
         FController.UpdateStatusBar();
     });
     // "Show Instant Reply" shows or hides every window's panel.
-    FRoutes.Add(TMenuCommand::MenuInstantReplyClick, [this, &settings](const TCommandSender&) {
-        Toggle(settings.Program.ShowInstantReply, "MenuInstantReply");
+    FRoutes.Add(TMenuCommand::MenuInstantReplyClick, [this](const TCommandSender&) {
+        Toggle([](TMainSettings& settings) -> bool& { return settings.Program.ShowInstantReply; }, "MenuInstantReply");
         for (TFrmMsg* window : FWindows.All())
             window->ShowInstantPanelFor(window->CommandItem());
     });

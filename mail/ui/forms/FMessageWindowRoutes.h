@@ -10,6 +10,7 @@
 
 class TFormUiServices;
 class TFrmMsg;
+class TMainSettings;
 class TMailController;
 class TSaveMessages;
 
@@ -33,7 +34,9 @@ private:
     void RouteSwitches();
     void RouteLinks();
     // Flips a program switch and the check of its menu item; answers the new state.
-    bool Toggle(bool& setting, const char* item) const;
+    // A switch of the settings, flipped through the frame's one way back.
+    using TSwitch = bool& (*)(TMainSettings&);
+    bool Toggle(TSwitch field, const char* item) const;
 
     TMailController& FController;
     TFormUiServices& FUi;

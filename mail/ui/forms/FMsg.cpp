@@ -115,7 +115,7 @@ TFrmMsg::TFrmMsg(IMailFrame& main, bool preview, QWidget* parent)
     FViewer->PictureCacheName = [this](const QString& address) { return MessagePartFileName(FOwn, address); };
     FViewer->Proxy = [this] {
         if (!FSettings.Program.ProxyUsername.isEmpty())
-            FSettings.ReadSecrets();
+            FMain.ChangeSettings([](TMainSettings& settings) { settings.ReadSecrets(); });
         const TProgramSettings& p = FSettings.Program;
         return THTTPProxySettings{p.ProxyHost, p.ProxyPort, p.ProxyUsername, p.ProxyPassword};
     };

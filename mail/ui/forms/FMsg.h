@@ -287,7 +287,7 @@ private:
 
     IMailFrame& FMain;
     // The program settings, prompts and services, the parts the split files need.
-    TMainSettings& FSettings;
+    const TMainSettings& FSettings;
     IUiServices& FUi;
     const TShellServices& FServices;
     bool FPreview;

@@ -13,6 +13,7 @@
 #include "mail/ui/forms/FMessageViewer.h"
 #include "shell/CMainSettings.h"
 #include "shell/ICommandTargets.h"
+#include "shell/IMailFrame.h"
 #include "shell/IUiServices.h"
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FHintBalloon.h"
@@ -188,7 +189,7 @@ void TFrmMsg::BtnDownloadImagesClick()
 {
     TRemotePictureQueue& pictures = FViewer->Pictures();
     pictures.DownloadImages = !pictures.DownloadImages;
-    FSettings.Program.ShowImages = pictures.DownloadImages;
+    FMain.ChangeSettings([shown = pictures.DownloadImages](TMainSettings& settings) { settings.Program.ShowImages = shown; });
     UpdateSecurityUI();
     if (OnSwitchesChanged)
         OnSwitchesChanged(*this);
@@ -205,7 +206,7 @@ void TFrmMsg::BtnDownloadImagesOnceClick()
 void TFrmMsg::BtnSanitizeClick()
 {
     FSanitize = !FSanitize;
-    FSettings.Program.SanitizeHTML = FSanitize;
+    FMain.ChangeSettings([this](TMainSettings& settings) { settings.Program.SanitizeHTML = FSanitize; });
     UpdateSecurityUI();
     if (OnSwitchesChanged)
         OnSwitchesChanged(*this);
@@ -215,7 +216,7 @@ void TFrmMsg::BtnSanitizeClick()
 void TFrmMsg::BtnStripHTMLClick()
 {
     FStripHtml = !FStripHtml;
-    FSettings.Program.StripHTML = FStripHtml;
+    FMain.ChangeSettings([this](TMainSettings& settings) { settings.Program.StripHTML = FStripHtml; });
     UpdateSecurityUI();
     if (OnSwitchesChanged)
         OnSwitchesChanged(*this);

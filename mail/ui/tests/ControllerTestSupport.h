@@ -9,6 +9,7 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMailWindows.h"
+#include "shell/IMailFrame.h"
 
 #include <QBuffer>
 #include <memory>
@@ -74,7 +75,7 @@ protected:
     void SetUp() override
     {
         LoadedController::SetUp();
-        List = std::make_unique<TFrmIndex>(Main->Settings);
+        List = std::make_unique<TFrmIndex>(Main->MailFrame());
         List->SetLocalTree(&Main->MailStore()->LocalTree());
         // As the program's list pane: the store tells the list of what it frees.
         ListSubscription = std::make_unique<TStoreSubscription>(Main->MailStore()->LocalTree(), List.get());

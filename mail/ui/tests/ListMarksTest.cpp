@@ -17,12 +17,14 @@ TEST(MarkClicks, Wrap)
         TIndexItem item;
         item.Mark = qint8(c.Mark);
         TMainSettings settings;
-        TFrmIndex list(settings);
+        TMailSettingsOver owner(settings);
+        TFrmIndex list(owner);
         EXPECT_TRUE(list.MarkClick(&item, c.Shift, c.Ctrl));
         EXPECT_EQ(item.Mark, c.After) << c.Mark << c.Shift << c.Ctrl;
     }
     TMainSettings settings;
-    TFrmIndex list(settings);
+    TMailSettingsOver owner(settings);
+    TFrmIndex list(owner);
     TIndexItem item;
     EXPECT_FALSE(list.MarkClick(&item, false, false)) << "the marks popup drops instead";
 }

@@ -8,6 +8,7 @@
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMessageListHost.h"
 #include "shell/CMainSettings.h"
+#include "shell/IMailSettings.h"
 #include "shell/IClock.h"
 
 #include <QAbstractItemModelTester>
@@ -174,7 +175,8 @@ protected:
     TMainSettings Settings;
     TRecordingListHost Host;
     TFixedClock Clock;
-    TFrmIndex List{Settings, &Host, &Clock};
+    TMailSettingsOver SettingsOwner{Settings};
+    TFrmIndex List{SettingsOwner, &Host, &Clock};
     QAbstractItemModelTester Tester{&List.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal};
 
 private:
