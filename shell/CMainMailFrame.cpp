@@ -82,10 +82,3 @@ void TMainMailFrame::AnimateStop() { FMain.AnimateStop(); }
 void TMainMailFrame::StopAnimatingNewMail() { FMain.StopAnimatingNewMail(); }
 
 void TMainMailFrame::Exit() { FMain.Exit1Click(); }
-void TMainMailFrame::SaveAllInformation() { FMain.SaveAllInformation(); }
-void TMainMailFrame::ChangeUser() { FMain.MenuChangeUserClick(); }
-void TMainMailFrame::HelpOnPath(const QString& file) { FMain.HelpOnPath(file); }
-void TMainMailFrame::HelpContents() { FMain.Contents1Click(); }
-void TMainMailFrame::ScriptHelp() { FMain.TavoScriptHelp(); }
-void TMainMailFrame::WebSite() { FMain.WebSite1Click(); }
-void TMainMailFrame::CheckForUpdate() { FMain.CheckforUpdate1Click(); }

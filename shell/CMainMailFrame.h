@@ -66,13 +66,6 @@ public:
     void StopAnimatingNewMail() override;
 
     void Exit() override;
-    void SaveAllInformation() override;
-    void ChangeUser() override;
-    void HelpOnPath(const QString& file) override;
-    void HelpContents() override;
-    void ScriptHelp() override;
-    void WebSite() override;
-    void CheckForUpdate() override;
 
 private:
     TFrmMain& FMain;

@@ -99,11 +99,4 @@ public:
 
     // --- The frame's own commands ---
     virtual void Exit() = 0;
-    virtual void SaveAllInformation() = 0;
-    virtual void ChangeUser() = 0;
-    virtual void HelpOnPath(const QString& file) = 0;
-    virtual void HelpContents() = 0;
-    virtual void ScriptHelp() = 0;
-    virtual void WebSite() = 0;
-    virtual void CheckForUpdate() = 0;
 };

@@ -115,6 +115,8 @@ public:
     // Recalculates and repaints the mailbox tab bar's frame at once.
     virtual void RepaintMailboxTabs() {}
     virtual void ShowHelpFly() {}
+    // A page of the help folder in the help window.
+    virtual void HelpOnPath(const QString&) {}
     // Every engine call: the floating help follows the mouse (or goes when
     // hidden) and a control waiting for the focus gets it.
     virtual void EngineTick() {}

@@ -88,7 +88,9 @@ TEST_F(FrameRouting, TheFramesOwnCommandsGoWithItsRouteSet)
     RunProgram([this](TFrmMain& main, TFrmApp&) {
         TFrameCommandBindings* frameCommands = Unit<TFrameCommandBindings>();
         ASSERT_TRUE(frameCommands);
-        EXPECT_EQ(main.Commands().Owner(TMenuCommand::Contents1Click), QStringLiteral("frame"));
+        for (TMenuCommand command : {TMenuCommand::Contents1Click, TMenuCommand::SaveAllInformation,
+                                     TMenuCommand::MenuChangeUserClick, TMenuCommand::TavoScriptHelp})
+            EXPECT_EQ(main.Commands().Owner(command), QStringLiteral("frame")) << MenuCommandName(command);
         EXPECT_EQ(main.Commands().Owner(TMenuCommand::EmailSupport), QStringLiteral("mail"));
         frameCommands->Bind(nullptr);
         QStringList faults = RoutingFaults(main.Commands());
@@ -98,7 +100,8 @@ TEST_F(FrameRouting, TheFramesOwnCommandsGoWithItsRouteSet)
              {TMenuCommand::OpenToday, TMenuCommand::ShowQuickGuide, TMenuCommand::ToggleMailboxesPane,
               TMenuCommand::Miniaddresslist1Click, TMenuCommand::ShowToolbar1Click, TMenuCommand::BtnAlphaClick,
               TMenuCommand::PnlPrivacyTitleClick, TMenuCommand::MenuCancelClick, TMenuCommand::MenuOnlineClick,
-              TMenuCommand::Contents1Click, TMenuCommand::WebSite1Click, TMenuCommand::CheckforUpdate1Click,
+              TMenuCommand::SaveAllInformation, TMenuCommand::MenuChangeUserClick, TMenuCommand::Contents1Click,
+              TMenuCommand::TavoScriptHelp, TMenuCommand::WebSite1Click, TMenuCommand::CheckforUpdate1Click,
               TMenuCommand::MenuRefreshClick, TMenuCommand::RunScriptMenu, TMenuCommand::BtnUser1Click,
               TMenuCommand::ShowScripts, TMenuCommand::MenuJunkMailClick, TMenuCommand::EditEvents,
               TMenuCommand::Scripts1Click, TMenuCommand::SetupScriptButtons1Click, TMenuCommand::SearchMessages,

@@ -7,6 +7,7 @@
 #include "SorlaTestPaths.h"
 
 #include "automation/FParser.h"
+#include "shell/CInternalCommand.h"
 #include "shell/forms/FHelp.h"
 #include "shell/forms/FPopupView.h"
 #include "shell/tests/forms/FormsTestSupport.h"
@@ -117,5 +118,17 @@ TEST_F(ScriptHelpRoad, ContentsOpensTheProgramsGuide)
         EXPECT_EQ(help->CurrentPage(), QStringLiteral("writing.html"));
         EXPECT_EQ(help->windowTitle(), QStringLiteral("Sorla Help: Writing mail"));
         FormsTest::Screenshot(help, QStringLiteral("program-help"));
+    });
+}
+
+// A page's "helpon/" link shows that page of the guide in the help window.
+TEST_F(ScriptHelpRoad, AHelpOnLinkOpensThatPageOfTheGuide)
+{
+    RunWithHelp([](TFrmMain& main, TFrmApp&) {
+        ExecuteInternalCommand(QStringLiteral("helpon/writing.html"));
+        TFrmHelp* help = TFrmHelp::Instance(main.HelpFolder);
+        ASSERT_TRUE(help->isVisible());
+        EXPECT_EQ(help->CurrentPage(), QStringLiteral("writing.html"));
+        EXPECT_EQ(help->windowTitle(), QStringLiteral("Sorla Help: Writing mail"));
     });
 }

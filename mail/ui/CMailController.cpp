@@ -179,7 +179,7 @@ void TMailController::DisplayCalendarOnDate(double date)
 
 void TMailController::HelpOnPath(const QString& page)
 {
-    FMain.HelpOnPath(page);
+    FUi.HelpOnPath(page);
 }
 
 // The calendar's entries go to its commands once they are bound.

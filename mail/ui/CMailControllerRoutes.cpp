@@ -96,8 +96,5 @@ void TMailController::RouteFolderCommands()
     own(TMenuCommand::PreviewMenuClick, [this] { PreviewMenuClick(); });
     own(TMenuCommand::OpenSelectedInNewWindow, [this] { OpenSelectedInNewWindow(); });
     own(TMenuCommand::CheckforNewMail1Click, [this] { CheckMail(QString()); });
-    own(TMenuCommand::SaveAllInformation, [&main] { main.SaveAllInformation(); });
-    own(TMenuCommand::MenuChangeUserClick, [&main] { main.ChangeUser(); });
-    own(TMenuCommand::TavoScriptHelp, [&main] { main.ScriptHelp(); });
     own(TMenuCommand::ShowHelpFly, [&main] { main.Ui().ShowHelpFly(); });
 }

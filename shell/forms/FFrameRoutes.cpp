@@ -56,7 +56,10 @@ void TFrameRoutes::RouteWindows()
     });
     FRoutes.Add(TMenuCommand::MenuCancelClick, [&main] { main.MainNetworkHost().StopAllTasks(); });
     FRoutes.Add(TMenuCommand::MenuOnlineClick, [&main] { main.MainNetworkHost().ToggleOnline(); });
+    FRoutes.Add(TMenuCommand::SaveAllInformation, [&main] { main.SaveAllInformation(); });
+    FRoutes.Add(TMenuCommand::MenuChangeUserClick, [&main] { main.MenuChangeUserClick(); });
     FRoutes.Add(TMenuCommand::Contents1Click, [&main] { main.Contents1Click(); });
+    FRoutes.Add(TMenuCommand::TavoScriptHelp, [&main] { main.TavoScriptHelp(); });
     FRoutes.Add(TMenuCommand::WebSite1Click, [&main] { main.WebSite1Click(); });
     FRoutes.Add(TMenuCommand::CheckforUpdate1Click, [&main] { main.CheckforUpdate1Click(); });
 }

@@ -1,6 +1,7 @@
 // The frame's own menu commands: its views and side bars, the toolbar, the
 // about box, the privacy sheet, the network's cancel and online switch,
-// help and the web pages, and Refresh of what the frame shows.
+// saving everything, changing user, help, the script help and the web
+// pages, and Refresh of what the frame shows.
 #pragma once
 #include "shell/CCommandRouter.h"
 

@@ -573,6 +573,12 @@ void TFormUiServices::ShowHelpFly()
     FHelpFly->ShowFor(nullptr);
 }
 
+void TFormUiServices::HelpOnPath(const QString& file)
+{
+    if (FMain)
+        FMain->HelpOnPath(file);
+}
+
 void TFormUiServices::EngineTick()
 {
     if (FHelpFly)

@@ -132,6 +132,7 @@ public:
     void HideToTray() override;
     bool CloseConsole() override;
     void ShowHelpFly() override;
+    void HelpOnPath(const QString& file) override;
     void EngineTick() override;
 
 private:
