@@ -5,6 +5,7 @@
 #include "mail/model/CmsMessage.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
+#include "shell/ICommandTargets.h"
 
 #include <cmath>
 
@@ -46,6 +47,19 @@ TCalendarPrintSizing CalendarPrintSizing(int view, const QRect& area, const QStr
     return sizing;
 }
 
+void TPrintDispatch::Print(const TCommandSender& sender)
+{
+    if (!sender.IsMessageWindow())
+        return PrintwithPreview1Click();
+    if (ICommandTargets* targets = CommandTargets())
+        targets->PrintPreviewMsg(sender);
+}
+
+TCalendarPrintSizing TPrintDispatch::CalendarSizing(int view)
+{
+    return CalendarPrintSizing(view, PrintableArea(FTargets.GetPrinterPageExtent()), FMain.VersionCaption);
+}
+
 void TPrintDispatch::PrintwithPreview1Click()
 {
     const int view = FTargets.CurrentView();
@@ -55,9 +69,10 @@ void TPrintDispatch::PrintwithPreview1Click()
     case mvCalendar:
     case mvTasks:
     case mvYear:
+        FTargets.PrintCalendarManager(CalendarSizing(view));
+        return;
     case mvPlanner:
-        FTargets.PrintCalendarView(
-            view, CalendarPrintSizing(view, PrintableArea(FTargets.GetPrinterPageExtent()), FMain.VersionCaption));
+        FTargets.PrintPlanner(CalendarSizing(view));
         return;
     case mvContacts:
         FTargets.PrintContacts();

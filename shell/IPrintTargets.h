@@ -41,9 +41,11 @@ public:
     // straight to the printer.
     virtual void PrintPreviewMsg(TmsMessage& message) = 0;
     virtual void PrintMessage(TmsMessage& message) = 0;
-    // Views 6 to 8 (calendar, tasks, year) and 9 (planner): the view's print
-    // dialog over its definitions sized so; false when nothing printed.
-    virtual bool PrintCalendarView(int view, const TCalendarPrintSizing& sizing) = 0;
+    // The calendar manager's print dialog (calendar, tasks and year views)
+    // and the planner's, over their definitions sized so; false when
+    // nothing printed.
+    virtual bool PrintCalendarManager(const TCalendarPrintSizing& sizing) = 0;
+    virtual bool PrintPlanner(const TCalendarPrintSizing& sizing) = 0;
     // The contacts window's grid prints itself; false without one.
     virtual bool PrintContacts() = 0;
 };

@@ -64,14 +64,8 @@ void TPrintBindings::Bind(TFrmMain* main)
 
 void TPrintBindings::PrintwithPreview1Click(const TCommandSender& sender)
 {
-    // A message window prints the message it shows.
-    if (sender.IsMessageWindow()) {
-        if (ICommandTargets* targets = CommandTargets())
-            targets->PrintPreviewMsg(sender);
-        return;
-    }
     if (FMain)
-        TPrintDispatch(*FMain, *this).PrintwithPreview1Click();
+        TPrintDispatch(*FMain, *this).Print(sender);
 }
 
 QPrinter& TPrintBindings::Printer()
@@ -151,11 +145,9 @@ bool TPrintBindings::PrintContacts()
     return FContactsView->PrintCards(printer);
 }
 
-bool TPrintBindings::PrintCalendarView(int view, const TCalendarPrintSizing& sizing)
+bool TPrintBindings::PrintPlanner(const TCalendarPrintSizing& sizing)
 {
-    if (view == mvPlanner)
-        return FPlanner && FPlanner->Pane() && FPlanner->PrintPlanner(&sizing);
-    return PrintCalendarManager(sizing);
+    return FPlanner && FPlanner->Pane() && FPlanner->PrintPlanner(&sizing);
 }
 
 bool TPrintBindings::PrintCalendarManager(const TCalendarPrintSizing& sizing)

@@ -37,7 +37,8 @@ public:
     TPrinterPageExtent GetPrinterPageExtent() override;
     void PrintPreviewMsg(TmsMessage& message) override;
     void PrintMessage(TmsMessage& message) override;
-    bool PrintCalendarView(int view, const TCalendarPrintSizing& sizing) override;
+    bool PrintCalendarManager(const TCalendarPrintSizing& sizing) override;
+    bool PrintPlanner(const TCalendarPrintSizing& sizing) override;
     bool PrintContacts() override;
 
     // The program's printer: "Page Set&up..." sets its page, every print takes it.
@@ -46,7 +47,6 @@ public:
 private:
     void PrintwithPreview1Click(const TCommandSender& sender);
     void PageSetup1Click();
-    bool PrintCalendarManager(const TCalendarPrintSizing& sizing);
     static void ToPdfWithoutPrinter(QPrinter& printer, const QString& name);
 
     TFormUiServices& FUi;

@@ -6,6 +6,7 @@
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/CViewPages.h"
+#include "shell/tests/RecordingTargets.h"
 #include "shell/tests/support/LoadedControllerSupport.h"
 
 #include <QBuffer>
@@ -24,9 +25,15 @@ public:
     TPrinterPageExtent GetPrinterPageExtent() override { return Page; }
     void PrintPreviewMsg(TmsMessage& message) override { Calls << QStringLiteral("preview ") + message.Subject; }
     void PrintMessage(TmsMessage& message) override { Calls << QStringLiteral("print ") + message.Subject; }
-    bool PrintCalendarView(int view, const TCalendarPrintSizing& sizing) override
+    bool PrintCalendarManager(const TCalendarPrintSizing& sizing) override
     {
-        Calls << QStringLiteral("calendar %1").arg(view);
+        Calls << QStringLiteral("calendar manager");
+        Sizings << sizing;
+        return true;
+    }
+    bool PrintPlanner(const TCalendarPrintSizing& sizing) override
+    {
+        Calls << QStringLiteral("planner");
         Sizings << sizing;
         return true;
     }
@@ -91,15 +98,30 @@ TEST_F(PrintDispatch, EachViewTakesItsRoad)
         {mvQuickGuide, {}, "overview pages print nothing"},
         {mvToday, {}, "overview pages print nothing"},
         {mvEmpty, {}, "overview pages print nothing"},
-        {mvCalendar, {QStringLiteral("calendar 6")}, "calendar"},
-        {mvTasks, {QStringLiteral("calendar 7")}, "tasks"},
-        {mvYear, {QStringLiteral("calendar 8")}, "year"},
-        {mvPlanner, {QStringLiteral("calendar 9")}, "planner"},
+        {mvCalendar, {QStringLiteral("calendar manager")}, "calendar"},
+        {mvTasks, {QStringLiteral("calendar manager")}, "tasks"},
+        {mvYear, {QStringLiteral("calendar manager")}, "year"},
+        {mvPlanner, {QStringLiteral("planner")}, "planner"},
         {mvContacts, {QStringLiteral("contacts")}, "contacts"},
     };
     Targets.Page = LetterPage(false);
     for (const auto& c : cases)
         EXPECT_EQ(Dispatch(c.View, {AddToIn("unused")}), c.Calls) << c.Why;
+}
+
+// A message window's print is its own message's, through the mail
+// controller, whatever view the frame shows.
+TEST_F(PrintDispatch, AMessageWindowPrintsItsOwnMessageInAnyView)
+{
+    TRecordingTargets commands;
+    TScopedBinding<SetCommandTargets> bound{&commands};
+    Targets.View = mvCalendar;
+    Targets.Page = LetterPage(false);
+    TPrintDispatch(*Main, Targets).Print({TCommandSender::TKind::MessageWindow, nullptr});
+    EXPECT_TRUE(Targets.Calls.isEmpty());
+    EXPECT_EQ(commands.Calls, QStringList{QStringLiteral("PrintPreviewMsg(msg)")});
+    TPrintDispatch(*Main, Targets).Print({TCommandSender::TKind::Frame, nullptr});
+    EXPECT_EQ(Targets.Calls, QStringList{QStringLiteral("calendar manager")});
 }
 
 TEST_F(PrintDispatch, CalendarImagesTake85PercentOfTheLandscapeArea)
