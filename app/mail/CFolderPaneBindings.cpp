@@ -3,6 +3,7 @@
 #include "app/automation/CFilterBinding.h"
 #include "automation/CFilterEngine.h"
 #include "mail/ui/CMailController.h"
+#include "mail/ui/CViewByCommand.h"
 #include "mail/ui/IFolderPaneWindow.h"
 #include "mail/ui/forms/FFolderPaneRoutes.h"
 #include "mail/ui/forms/FFolderTree.h"
@@ -43,14 +44,9 @@ public:
     void SetView(int view) override { View(view); }
 
 private:
-    // Views that make their pane through the program's command; else the bare view.
     void ByCommand(TMenuCommand command, int view)
     {
-        ICommandTargets* targets = CommandTargets();
-        if (targets && targets->CanRunMenuCommand(command))
-            targets->RunMenuCommand(command, {});
-        else
-            View(view);
+        ShowViewByCommand(command, view, [this](int shown) { View(shown); });
     }
     template <class Fn>
     void Run(Fn fn)
