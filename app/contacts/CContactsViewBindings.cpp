@@ -45,7 +45,7 @@ void TContactsViewBindings::Bind(TFrmMain* main)
     FRoutes.Add(TMenuCommand::OpenContacts, [this](const TCommandSender&) { DisplayContacts(); });
     FRoutes.Add(TMenuCommand::NewContact, [this](const TCommandSender&) {
         if (FBooks)
-            FBooks->AddItemWithEditor(new TAddressItem, FBooks->CurrentBook, true);
+            FBooks->AddItemWithEditor(new TAddressItem, nullptr, true);
     });
 }
 

@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -216,4 +218,24 @@ TEST_F(AddressLookup, CardDataOfAGroupResolvesItsLinks)
     QStringList html;
     AddressBookToHtml(TAddressBookService::BookCardData(*Book("Home")), html);
     EXPECT_TRUE(html.join(QString()).contains(QStringLiteral("Kid")));
+}
+
+// New Contact: the editor fills a new entry and the given book takes it, the
+// shown book when none is given; a cancelled editor adds nothing.
+TEST_F(AddressLookup, ANewContactGoesIntoTheShownBookUnlessTheEditorIsCancelled)
+{
+    const auto named = [this](const char* book, const QString& name) {
+        const auto& items = Book(book)->Items;
+        return std::count_if(items.begin(), items.end(), [&](const TAddressItem* e) { return e->Name == name; });
+    };
+    Editor.NameTyped = QStringLiteral("Kim");
+    EXPECT_TRUE(Service.AddItemWithEditor(new TAddressItem, nullptr, true));
+    EXPECT_EQ(named("Work", QStringLiteral("Kim")), 1) << "the shown book";
+    Editor.NameTyped = QStringLiteral("Lee");
+    EXPECT_TRUE(Service.AddItemWithEditor(new TAddressItem, Book("Home"), true));
+    EXPECT_EQ(named("Home", QStringLiteral("Lee")), 1);
+    Editor.NameTyped = QStringLiteral("Max");
+    Editor.Answers = {false};
+    EXPECT_FALSE(Service.AddItemWithEditor(new TAddressItem, nullptr, true));
+    EXPECT_EQ(named("Work", QStringLiteral("Max")) + named("Home", QStringLiteral("Max")), 0);
 }
