@@ -107,23 +107,15 @@ TOnlineFolderState TMainStoreHost::OnlineState(TtwMailbox* mailbox) const
     return FMain.Services().OnlineFolders->OnlineState(mailbox);
 }
 
-// The account named by the message's "X-Account" header, else the default
-// account, decides where it goes.
-TIndexItem* TMainStoreHost::AddDownloadedMessage(TmsMessage& message)
+TtwMailboxes* TMainStoreHost::DownloadTree() const
 {
-    const TtwAccounts* accounts = FMain.Accounts();
-    const QString accountName = GetHeaderField(message.Headers, QStringLiteral("X-Account:")).trimmed();
-    const TtwAccount* named = accounts && !accountName.isEmpty() ? accounts->FindAccount(accountName) : nullptr;
-    const TtwAccount* account = named ? named : FMain.DefaultAccount;
-    // Without any account it goes to In as nobody's: a stale name would tie it to no account.
-    if (!account)
-        DeleteAllHeaderFields(message.Headers, QStringLiteral("X-Account"));
-    QString note;
-    TIndexItem* entry = FMain.MailStore()->LocalTree().FileDownloaded(message, account, &note);
-    if (!note.isEmpty())
-        FMain.AddDebug(QStringLiteral("  ") + note);
-    return entry;
+    IMailStore* store = FMain.MailStore();
+    return store ? &store->LocalTree() : nullptr;
 }
+
+const TtwAccount* TMainStoreHost::DefaultAccount() const { return FMain.DefaultAccount; }
+
+void TMainStoreHost::AddDebug(const QString& line) { FMain.AddDebug(line); }
 
 // --- IStoreObserver ---
 

@@ -1,6 +1,6 @@
 // The controller as the mail store's host: the status texts, events and
-// mailboxes the store and its folder trees ask for, and the filing of
-// fetched messages. app/ binds it (SetMailStoreHost, SetMailTreeHost). It
+// mailboxes the store and its folder trees ask for, and the tree and default
+// account under which the store files fetched messages. app/ binds it (SetMailStoreHost, SetMailTreeHost). It
 // hands the store its settings and observes it for the controller's count of
 // mailboxes being updated.
 #pragma once
@@ -47,7 +47,9 @@ public:
     QString RememberedEncryptionPassword() const override;
     QString GetAccountPass(const QString& accountName) const override;
     QString VersionCaption() const override;
-    TIndexItem* AddDownloadedMessage(TmsMessage& message) override;
+    TtwMailboxes* DownloadTree() const override;
+    const TtwAccount* DefaultAccount() const override;
+    void AddDebug(const QString& line) override;
     TOnlineFolderState OnlineState(TtwMailbox* mailbox) const override;
 
     // --- IStoreObserver ---

@@ -2,6 +2,7 @@
 // may run and taking its results, which arrive on the main thread.
 #include "foundation/FProcs.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CDownloadFiling.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CMessageFiling.h"
@@ -250,7 +251,7 @@ bool TtwMailbox::StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, b
             delete placeholder;
         }
     } else {
-        stored = MailTreeHost().AddDownloadedMessage(message) != nullptr;
+        stored = FileDownloadedMessage(message) != nullptr;
     }
     NotifyObservers([&](IStoreObserver& o) { o.ItemChanged(this, entry); });
     return stored;

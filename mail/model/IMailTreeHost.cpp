@@ -23,7 +23,9 @@ QString IMailTreeHost::VersionCaption() const
 
 bool IMailTreeHost::AnyEventsPresent(int, TtwMailbox*) const { return false; }
 
-TIndexItem* IMailTreeHost::AddDownloadedMessage(TmsMessage&) { return nullptr; }
+TtwMailboxes* IMailTreeHost::DownloadTree() const { return nullptr; }
+const TtwAccount* IMailTreeHost::DefaultAccount() const { return nullptr; }
+void IMailTreeHost::AddDebug(const QString&) {}
 TOnlineFolderState IMailTreeHost::OnlineState(TtwMailbox*) const { return {}; }
 
 IMailTreeHost& MailTreeHost()

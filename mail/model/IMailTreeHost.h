@@ -1,16 +1,16 @@
 // What the folder trees, message copies, enciphered messages and server
 // transfers ask of the rest of the program, beside IMailStoreHost: the
-// controller's cipher password, scheduled events, the filing of fetched mail
-// and the online folders' state. The program binds its controller; until
+// controller's cipher password, scheduled events, where fetched mail is
+// filed and the online folders' state. The program binds its controller; until
 // then a host that does nothing stands in. Main thread only.
 #pragma once
 #include "foundation/CScopedBinding.h"
 
 #include <QString>
 
-class TIndexItem;
-class TmsMessage;
+class TtwAccount;
 class TtwMailbox;
+class TtwMailboxes;
 
 // What the account's online folder is doing with a mailbox.
 struct TOnlineFolderState {
@@ -34,9 +34,13 @@ public:
     // Scheduled events of a kind whose mailbox condition accepts the mailbox.
     virtual bool AnyEventsPresent(int kind, TtwMailbox* mailbox) const;
 
-    // The controller's filing of a message fetched from a server into the
-    // user's tree (TtwMailboxes::FileDownloaded); none when nothing took it.
-    virtual TIndexItem* AddDownloadedMessage(TmsMessage& message);
+    // Where the store files a message fetched from a server for no mailbox
+    // of its own (FileDownloadedMessage): the user's tree (none when not
+    // bound), the account it goes under when its "X-Account" header names
+    // none of the store's accounts, and the debug log for a note about it.
+    virtual TtwMailboxes* DownloadTree() const;
+    virtual const TtwAccount* DefaultAccount() const;
+    virtual void AddDebug(const QString& line);
 
     // What the account's online folder is doing with the mailbox.
     virtual TOnlineFolderState OnlineState(TtwMailbox* mailbox) const;

@@ -1,9 +1,11 @@
 // The controller's mail store over whole runs: the system and view mailboxes
-// and the user's folder tree made and found again, and messages filed through
-// the store host landing in the right mailbox file with their index entries.
+// and the user's folder tree made and found again, and messages filed by the
+// store under the program's accounts landing in the right mailbox file with
+// their index entries.
 #include "shell/tests/support/ControllerTestSupport.h"
 
 #include "mail/model/CAccounts.h"
+#include "mail/model/CDownloadFiling.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CmsMessage.h"
@@ -102,10 +104,10 @@ TEST_F(MailStore, MessagesFiledThroughTheHostLandInTheirMailbox)
 
                   TmsMessage fetched, stray, sent;
                   Parse(fetched, Mail("Fetched", "X-Account: Work\r\n"));
-                  ASSERT_NE(MailTreeHost().AddDownloadedMessage(fetched), nullptr);
+                  ASSERT_NE(FileDownloadedMessage(fetched), nullptr);
                   // No matching account: the program's In.
                   Parse(stray, Mail("Stray", "X-Account: Nobody\r\n"));
-                  ASSERT_NE(MailTreeHost().AddDownloadedMessage(stray), nullptr);
+                  ASSERT_NE(FileDownloadedMessage(stray), nullptr);
                   // Filed without events (a sent copy): no New Mail link.
                   Parse(sent, Mail("Sent copy"));
                   TtwMailbox* sentBox = MailStoreHost().GetSystemMailbox(QStringLiteral("Sent"));
@@ -153,7 +155,7 @@ TEST_F(MailStore, ADownloadWithoutAnyAccountGoesToInWithoutItsAccountName)
                   ASSERT_EQ(main.Accounts()->Count(), 0);
                   TmsMessage stray;
                   Parse(stray, Mail("Nobody's", "X-Account: Gone\r\n"));
-                  ASSERT_NE(MailTreeHost().AddDownloadedMessage(stray), nullptr);
+                  ASSERT_NE(FileDownloadedMessage(stray), nullptr);
               }),
               0);
     const QByteArray in = ReadAll(DataFolder() + QStringLiteral("Mail/In.mbx"));

@@ -175,8 +175,10 @@ TEST_F(ServerMailboxTest, FetchStoresTheBodyHereAndLeavesAPlaceholder)
 
 TEST_F(ServerMailboxTest, FetchWithoutStoreHereFilesIntoIn)
 {
-    auto in = Make(QStringLiteral("In"), stLocal);
-    TreeHost.DownloadTarget = in.get();
+    TtwMailboxes tree;
+    tree.Directory = Dir.path() + u'/';
+    TtwMailbox* in = tree.AddMailbox(QStringLiteral("In"), mtIn, stLocal);
+    TreeHost.DownloadTo = &tree;
     StoreHere = false;
     auto box = Make(QStringLiteral("Pop"), stPOP3);
     TIndexItem* entry = HeaderOnly(*box, QStringLiteral("one"));
@@ -185,8 +187,9 @@ TEST_F(ServerMailboxTest, FetchWithoutStoreHereFilesIntoIn)
     RunTransfers(*box);
     EXPECT_EQ(box->Items.size(), 1);
     EXPECT_FALSE(entry->Deleted);
-    EXPECT_EQ(in->CountTotal(), 1);
-    EXPECT_TRUE(TreeHost.Log.contains(QStringLiteral("downloaded")));
+    EXPECT_EQ(in->CountTotal(), 1) << "the mailbox filed it into the user's tree itself";
+    ASSERT_EQ(in->Items.size(), 1);
+    EXPECT_EQ(in->Items[0]->Subject, QStringLiteral("one"));
 }
 
 TEST_F(ServerMailboxTest, GoneMessageIsDeletedAndTheChainFetchesTheNext)

@@ -1,5 +1,5 @@
 // The world of a mailbox transfer test: a folder with the "Remote" mailbox,
-// the store, the controller's downloads, the progress rows and the prompts
+// the store, the user's tree for downloads, the progress rows and the prompts
 // bound, and a way to run the mailbox's transfers to their end.
 #pragma once
 #include "CheckTestSupport.h"
@@ -8,6 +8,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMailTreeHost.h"
 #include "mail/model/IMailboxLevel.h"
@@ -17,24 +18,36 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// The controller's side: messages filed as downloaded mail are kept here.
+// The user's tree with its In, where the store files downloaded mail; a
+// refusing host has no tree.
 class TTransferDownloads : public IMailTreeHost {
 public:
-    TIndexItem* AddDownloadedMessage(TmsMessage& message) override
+    explicit TTransferDownloads(const QString& folder)
     {
-        if (Refuse)
-            return nullptr;
-        Subjects << message.Subject;
-        return &Filed;
+        QDir().mkpath(folder);
+        Tree.Directory = folder + u'/';
+        In = Tree.AddMailbox(QStringLiteral("In"), mtIn, stLocal);
+    }
+    TtwMailboxes* DownloadTree() const override { return Refuse ? nullptr : &Tree; }
+    QStringList Subjects() const
+    {
+        QStringList subjects;
+        for (const TIndexItem* entry : In->Items)
+            if (!entry->Deleted)
+                subjects << entry->Subject;
+        return subjects;
     }
     bool Refuse = false;
-    QStringList Subjects;
-    TIndexItem Filed;
+
+private:
+    mutable TtwMailboxes Tree;
+    TtwMailbox* In = nullptr;
 };
 
 // The progress rows and the network log.
@@ -129,7 +142,7 @@ protected:
     TPlainFolderLevel Level{Dir.path()};
     TRecordingStoreHost StoreHost;
     TScopedStoreHost BoundStore{&StoreHost};
-    TTransferDownloads Downloads;
+    TTransferDownloads Downloads{Dir.filePath(QStringLiteral("user"))};
     TTransferTasks Tasks;
     TRecordingPrompts Prompts;
     TScopedBinding<SetTransferThreadFactory> BoundTransfers{&CreateNetThread};

@@ -145,7 +145,7 @@ TEST_F(NetThread, FetchStoresTheBodyHereByUidAndByMessageId)
     EXPECT_TRUE(stored.contains("Body of byuid\r\n"));
     EXPECT_TRUE(stored.contains("Body of byid\r\n"));
     EXPECT_TRUE(stored.contains("X-Account: Remote account\r\n"));
-    EXPECT_TRUE(Downloads.Subjects.isEmpty());
+    EXPECT_TRUE(Downloads.Subjects().isEmpty());
     EXPECT_EQ(Tasks.Added, 3);
     EXPECT_EQ(Tasks.Ended, 3);
     EXPECT_TRUE(Tasks.Log.isEmpty()) << qPrintable(Tasks.Log.join('\n'));
@@ -179,7 +179,7 @@ TEST_F(NetThread, FetchNextChainFetchesTheFollowingRemoteEntries)
     EXPECT_LT(stored.indexOf("Body of b"), stored.indexOf("Body of c"));
 }
 
-TEST_F(NetThread, ServerQueueDownloadsToTheControllerAndDeletesMarked)
+TEST_F(NetThread, ServerQueueDownloadsIntoTheUsersTreeAndDeletesMarked)
 {
     auto box = Mailbox(QStringLiteral("queue"));
     const QList<quint32> uids = Put({Text("keep"), Text("get"), Text("drop"), Text("dropbyid")});
@@ -193,7 +193,7 @@ TEST_F(NetThread, ServerQueueDownloadsToTheControllerAndDeletesMarked)
 
     ASSERT_TRUE(box->ProcessServerQueue(false));
     RunTransfers(*box);
-    EXPECT_EQ(Downloads.Subjects, QStringList{"get"}) << "without store-here the controller files it";
+    EXPECT_EQ(Downloads.Subjects(), QStringList{"get"}) << "without store-here the store files it into the user's tree";
     EXPECT_FALSE(get->Deleted);
     EXPECT_TRUE(drop->Deleted);
     EXPECT_TRUE(dropById->Deleted);
@@ -243,7 +243,7 @@ TEST_F(NetThread, ABodyThatCouldNotBeStoredKeepsItsServerCopyAndItsEntry)
         if (c.StoreHere)
             EXPECT_TRUE(MailboxFile().contains(QByteArray("Body of " + name + "\r\n")));
         else
-            EXPECT_TRUE(Downloads.Subjects.contains(QString::fromLatin1(name)));
+            EXPECT_TRUE(Downloads.Subjects().contains(QString::fromLatin1(name)));
         box.reset();
         QDir folder(Dir.path());
         for (const QString& file : folder.entryList({QStringLiteral("Remote.*")}, QDir::Files))

@@ -156,7 +156,7 @@ TEST_F(PopTransfer, QueueToTheControllerClearsOnlyTheMarksOfWhatWasDone)
 
     ASSERT_TRUE(box->ProcessServerQueue(false));
     RunTransfers(*box);
-    EXPECT_EQ(Downloads.Subjects, QStringList{"fetched"});
+    EXPECT_EQ(Downloads.Subjects(), QStringList{"fetched"});
     EXPECT_EQ(fetched->ServerFlags, sfFromCheck);
     EXPECT_TRUE(deleted->Deleted);
     EXPECT_EQ(absent->ServerFlags, sfFromCheck | sfDownload | sfDelete) << "not found: nothing done";

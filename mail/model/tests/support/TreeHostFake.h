@@ -3,6 +3,7 @@
 // observer, the notices meant for the tabs and the message list.
 #pragma once
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/model/IMailTreeHost.h"
 #include "mail/model/IStoreObserver.h"
 
@@ -15,17 +16,14 @@ public:
     QHash<QString, QString> AccountPasswords;
     bool Events = false;
     QHash<const TtwMailbox*, TOnlineFolderState> Online;
-    TtwMailbox* DownloadTarget = nullptr;
+    // The user's tree fetched mail is filed into.
+    TtwMailboxes* DownloadTo = nullptr;
     QStringList Log;
 
     QString RememberedEncryptionPassword() const override { return Remembered; }
     QString GetAccountPass(const QString& name) const override { return AccountPasswords.value(name); }
     bool AnyEventsPresent(int, TtwMailbox*) const override { return Events; }
-    TIndexItem* AddDownloadedMessage(TmsMessage& message) override
-    {
-        Log << QStringLiteral("downloaded");
-        return DownloadTarget ? DownloadTarget->AddMessage(&message, true, true) : nullptr;
-    }
+    TtwMailboxes* DownloadTree() const override { return DownloadTo; }
     void OnMailboxDeleted(TtwMailbox* mailbox) override { Log << QStringLiteral("deleted ") + mailbox->Name; }
     void ClearMessageListOf(TtwMailbox* mailbox) override { Log << QStringLiteral("clear ") + mailbox->Name; }
     void RepaintMessageList(TtwMailbox*) override { Log << QStringLiteral("repaint"); }
