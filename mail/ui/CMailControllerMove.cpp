@@ -5,6 +5,7 @@
 
 #include "foundation/FTavoCommon.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CEntryFieldEdits.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMessageAnalysis.h"
@@ -448,7 +449,7 @@ void TMailController::ClassifyMessages(bool asJunk, bool tagOnly, bool unlearn)
                 holder->LoadMessage(real, &message, true);
                 if (tagOnly) {
                     if (IsJunkScore(junk.BayesClassifyMessage(message)))
-                        entry->SetTagged(true);
+                        SetEntryTagged(entry, true);
                 } else if (asJunk) {
                     unlearn ? junk.BayesMessageIsNotSpam(message, false) : junk.BayesMessageIsSpam(message, false);
                 } else {

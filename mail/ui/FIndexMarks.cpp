@@ -1,5 +1,6 @@
 // The message list: marks, tags, status icons and duplicates.
 #include "foundation/CTranslate.h"
+#include "mail/model/CEntryFieldEdits.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CIndexModel.h"
 #include "mail/ui/CListItems.h"
@@ -106,7 +107,7 @@ void TFrmIndex::TagMessage1Click()
     remember(CurrentMailbox);
     ForEachCountedSelected([&](TIndexItem* item) {
         remember(MailboxOf(item));
-        item->SetTagged(true);
+        SetEntryTagged(item, true);
     });
     for (auto it = saved.cbegin(); it != saved.cend(); ++it)
         it.key()->IndexSaved = it.value();
@@ -114,7 +115,7 @@ void TFrmIndex::TagMessage1Click()
 
 void TFrmIndex::UntagMessage1Click()
 {
-    ForEachCountedSelected([](TIndexItem* item) { item->SetTagged(false); });
+    ForEachCountedSelected([](TIndexItem* item) { SetEntryTagged(item, false); });
 }
 
 void TFrmIndex::ClearAllTags1Click()
@@ -126,7 +127,7 @@ void TFrmIndex::UntagAll()
 {
     FRows.ForEach([this](TIndexRow* r) {
         if (r->Data && r->Data->Tagged) {
-            r->Data->SetTagged(false);
+            SetEntryTagged(r->Data, false);
             RepaintRow(r);
         }
     });
@@ -210,6 +211,7 @@ int TFrmIndex::TagDuplicates()
         if (!duplicate)
             if (auto it = byFields.constFind(PlainKey(*item)); it != byFields.cend())
                 duplicate = it->HasOther(item->MsgNo);
+        // A pass over the whole list: one repaint at its end, not a notice per entry.
         item->SetTagged(duplicate);
         count += duplicate;
         if (item->MessageId.isEmpty())
