@@ -156,6 +156,7 @@ void TMessageWindows::AddWindowMenuItem(const QString& caption)
 bool TMessageWindows::OpenFileMessageWindow(TmsMessage& message, const TFileMessageView& view)
 {
     TFrmMsg* window = Open(nullptr, message, true);
+    window->ShowWithoutFolder();
     window->setWindowTitle(view.Caption);
     AddWindowMenuItem(view.MenuCaption);
     return true;

@@ -172,6 +172,15 @@ TEST_F(MessageWindowRoad, AMessageFileOpensReadOnlyAndItsReplyDoesNothing)
         TFrmMsg* window = MessageWindows().first();
         EXPECT_TRUE(window->ReadOnly());
         EXPECT_TRUE(window->windowTitle().startsWith(QLatin1String("Saved note")));
+        // It belongs to no folder: no previous, next or delete.
+        for (const char* name : {"BtnUp", "BtnDown", "BtnDelete"}) {
+            auto* button = window->findChild<QToolButton*>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_TRUE(button->isHidden()) << name;
+        }
+        auto* deleteItem = window->findChild<QAction*>(QStringLiteral("MenuDeleteMessage"));
+        ASSERT_NE(deleteItem, nullptr);
+        EXPECT_FALSE(deleteItem->isEnabled());
         auto* reply = window->findChild<QToolButton*>(QStringLiteral("BtnReply"));
         ASSERT_NE(reply, nullptr);
         QTest::mouseClick(reply, Qt::LeftButton);

@@ -194,6 +194,15 @@ void TFrmMsg::BuildReplyBar()
     bar->addStretch(1);
 }
 
+void TFrmMsg::ShowWithoutFolder()
+{
+    for (const char* name : {"BtnUp", "BtnDown", "BtnDelete"})
+        if (auto* button = FReplyBar ? FReplyBar->findChild<QToolButton*>(QLatin1String(name)) : nullptr)
+            button->hide();
+    if (auto* item = PopupMsg ? PopupMsg->findChild<QAction*>(QStringLiteral("MenuDeleteMessage")) : nullptr)
+        item->setEnabled(false);
+}
+
 void TFrmMsg::BuildAttachPane()
 {
     FAttachList = new QTreeWidget(FSplitter);

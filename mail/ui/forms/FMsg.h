@@ -74,6 +74,8 @@ public:
     // the replacement (none: on nothing).
     void ForgetItem(const TIndexItem* item, TIndexItem* replacement = nullptr);
     bool ReadOnly() const { return FReadOnly; }
+    // A message shown from a file belongs to no folder: no previous, next or delete.
+    void ShowWithoutFolder();
     const TmsMessage& OwnMessage() const { return FOwn; }
     const QList<TAttachmentRow>& AttachmentRowsShown() const { return FRows; }
 
