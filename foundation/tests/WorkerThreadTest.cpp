@@ -69,8 +69,13 @@ TEST(WorkerThread, SynchronizeUnderCancelLosesNothing)
 // half destroyed, and the worker waiting in Synchronize is let go.
 TEST(WorkerThread, AJoinInADestructorServesNoQueuedWork)
 {
-    // Its end takes a while after the cancel, as a socket's close may.
+    // Its end takes a while after the cancel, as a socket's close may. Like
+    // the program's workers it joins in its own destructor: its run() uses
+    // members the base's destructor would join too late for.
     class TSlowToStop : public CountingWorker {
+    public:
+        ~TSlowToStop() override { CancelAndJoin(); }
+
     protected:
         void run() override
         {
