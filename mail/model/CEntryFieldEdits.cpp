@@ -4,17 +4,17 @@
 
 namespace {
 
-// The setters forward to a New Mail link's source themselves.
+// The setters forward to a New Mail link's source themselves; an entry of
+// no mailbox is only changed.
 template <class Edit>
 void EditField(TIndexItem* entry, Edit edit)
 {
     if (!entry)
         return;
-    edit(*entry);
-    if (auto* mailbox = dynamic_cast<TtwMailbox*>(entry->Mailbox)) {
-        mailbox->MarkIndexModified();
-        mailbox->NotifyObservers([&](IStoreObserver& o) { o.ItemChanged(mailbox, entry); });
-    }
+    if (auto* mailbox = dynamic_cast<TtwMailbox*>(entry->Mailbox))
+        mailbox->EditEntry(entry, edit);
+    else
+        edit(*entry);
 }
 
 } // namespace

@@ -179,6 +179,9 @@ public:
     void DetachListNodes(bool rememberSelection, bool recurse);
     // Edits of one entry from outside the store: each changes the entry,
     // marks the index for saving and tells the observers once (ItemChanged).
+    // Applies an edit to a live entry, marks the index and tells the
+    // observers; false for none.
+    bool EditEntry(TIndexItem* entry, const std::function<void(TIndexItem&)>& edit);
     void SetEntryMark(TIndexItem* entry, int mark);
     void SetEntryIcon(TIndexItem* entry, int icon);
     void AddEntryFlags(TIndexItem* entry, quint8 flags);
@@ -364,9 +367,6 @@ private:
     bool KeepEmlIndex();
     void AnnounceStored(TIndexItem* entry);
     void NotifyItemAdded(TIndexItem* entry);
-    // Applies an edit to a live entry, marks the index and tells the
-    // observers; false for none.
-    bool EditEntry(TIndexItem* entry, const std::function<void(TIndexItem&)>& edit);
     QString EmlFilePath(const QString& fileId) const;
     void SetCipherFlag(TIndexItem* entry, bool encrypt);
     TtwMailbox* LinkedSourceMailbox(const TIndexItem& entry) const;
