@@ -5,6 +5,8 @@
 //   --write DIR COUNT       our book and the same contacts as abook's file
 //   --keystrokes COUNT      1,000 prefixes typed letter by letter: mean and worst
 //   --memory DIR COUNT      heap bytes per entry of the loaded book and its lookup index
+//   --load-save DIR COUNT   one load and save of the book DIR holds, as a process of its own
+//   --load-lookup DIR COUNT one load and the lookup of "jo77", printed, as a process of its own
 #include "bench/GeneratedAddressBooks.h"
 #include "contacts/CAddressBookService.h"
 #include "foundation/CScopedBinding.h"
@@ -159,6 +161,25 @@ int Memory(const QString& folder, int count)
     return 0;
 }
 
+// The whole-process rows: what abook's run does, start to exit.
+int LoadSaveOnce(const QString& folder, int count)
+{
+    TAddressBookService service;
+    LoadFrom(service, folder, count);
+    service.CurrentBook->SetSaved(false);
+    return service.SaveChangedBooks(nullptr) ? 0 : 1;
+}
+
+int LoadLookupOnce(const QString& folder, int count)
+{
+    TAddressBookService service;
+    LoadFrom(service, folder, count);
+    QStringList list;
+    service.CollectMatches(QStringLiteral("jo77"), list, 15, true);
+    std::printf("%s", qPrintable(list.join(u'\n') + u'\n'));
+    return 0;
+}
+
 int Write(const QString& folder, int count)
 {
     GeneratedAddressBooks::WriteBook(folder, count);
@@ -177,8 +198,13 @@ BENCHMARK(Sort)->Arg(10000)->Arg(90000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    // As abook's runs have no event loop, these two start none either.
+    if (mode == "--load-save" && argc == 4)
+        return LoadSaveOnce(QString::fromLocal8Bit(argv[2]) + u'/', atoi(argv[3]));
+    if (mode == "--load-lookup" && argc == 4)
+        return LoadLookupOnce(QString::fromLocal8Bit(argv[2]) + u'/', atoi(argv[3]));
+    QCoreApplication app(argc, argv);
     if (mode == "--write" && argc == 4)
         return Write(QString::fromLocal8Bit(argv[2]) + u'/', atoi(argv[3]));
     if (mode == "--keystrokes" && argc == 3)

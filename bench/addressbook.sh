@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Address books of 10,000 and 90,000 generated contacts beside abook(1) on the
 # same contacts: load plus save against abook's conversion to CSV, load plus
-# one lookup against "abook --mutt-query"; then our keystroke lookup (1,000
-# texts typed letter by letter: mean and worst), 100,000 sender lookups, the
-# sort and the heap bytes per entry. Warm, best of three; ratios ours/abook.
+# one lookup against "abook --mutt-query", each as a whole process (start to
+# exit, as abook's are timed; the goal's figure) and inside the benchmark; then
+# our keystroke lookup (1,000 texts typed letter by letter: mean and worst),
+# 100,000 sender lookups, the sort and the heap bytes per entry. Warm, best of
+# three; ratios ours/abook.
 set -eu
 . "$(dirname "$0")/peer_bench.sh"
 bench_setup AddressBookBench "${1:-build}" abook
@@ -24,17 +26,23 @@ best_ms() {
     done
     echo $(( best > 0 ? best : 1 ))
 }
+# abook will not write over its output file: each run starts without it.
+abook_convert() {
+    rm -f "$work/out.csv"
+    abook --config /dev/null --convert --informat abook --infile "$1" --outformat csv --outfile "$work/out.csv"
+}
 for count in 10000 90000; do
     "$bench" --write "$work" "$count"
     abook_file="$work/abook$count"
-    ours=$(ours_ms LoadAndSave "$count")
-    theirs=$(best_ms abook --config /dev/null --convert --informat abook --infile "$abook_file" \
-        --outformat csv --outfile "$work/out.csv")
-    bench_ratio "contacts=$count load+save ours_ms=$ours abook_convert_ms=$theirs ours/abook" "$ours" "$theirs"
+    inside=$(ours_ms LoadAndSave "$count")
+    ours=$(best_ms "$bench" --load-save "$work" "$count")
+    theirs=$(best_ms abook_convert "$abook_file")
+    bench_ratio "contacts=$count load+save ours_ms=$ours (in the benchmark $inside) abook_convert_ms=$theirs ours/abook" "$ours" "$theirs"
     echo "contacts=$count load+save (goal 1.0): $(bench_verdict "$ours" "$theirs" 1.0)"
-    ours=$(ours_ms LoadAndLookup "$count")
+    inside=$(ours_ms LoadAndLookup "$count")
+    ours=$(best_ms "$bench" --load-lookup "$work" "$count")
     theirs=$(best_ms abook --config /dev/null --datafile "$abook_file" --mutt-query jo77)
-    bench_ratio "contacts=$count load+lookup ours_ms=$ours abook_mutt_query_ms=$theirs ours/abook" "$ours" "$theirs"
+    bench_ratio "contacts=$count load+lookup ours_ms=$ours (in the benchmark $inside) abook_mutt_query_ms=$theirs ours/abook" "$ours" "$theirs"
     echo "contacts=$count load+lookup (goal 1.0): $(bench_verdict "$ours" "$theirs" 1.0)"
     "$bench" --keystrokes "$count"
     echo "contacts=$count senders_100000_ms=$(ours_ms Senders "$count") sort_ms=$(ours_ms Sort "$count")"

@@ -7,6 +7,7 @@
 #include "contacts/CLookupIndex.h"
 #include "foundation/CCodePages.h"
 #include "foundation/CReplaceFile.h"
+#include "foundation/CSharedText.h"
 #include "foundation/FtwCommon.h"
 
 #include <QCollator>
@@ -26,7 +27,7 @@ QString WithSlash(const QString& folder)
 }
 
 // A file that exists and cannot be read is an error, not an empty book.
-bool ReadBookFile(const QString& path, QByteArray& data, QString& error)
+bool ReadBookFile(const QString& path, QString& text, QString& error)
 {
     QFile file(path);
     if (QFileInfo(path).isDir()) {
@@ -37,11 +38,12 @@ bool ReadBookFile(const QString& path, QByteArray& data, QString& error)
         error = file.errorString();
         return false;
     }
-    data = file.readAll();
+    const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();
         return false;
     }
+    text = CodePages::DecodeUtf8OrSystem(data);
     return true;
 }
 
@@ -111,16 +113,16 @@ bool TAddressBook::Load()
     const QString path = BookFilePath();
     bool ok = true;
     if (QFileInfo::exists(path)) {
-        QByteArray data;
-        ok = ReadBookFile(path, data, LoadError);
+        QString text;
+        ok = ReadBookFile(path, text, LoadError);
         Loaded = ok;
-        const QString text = ok ? CodePages::DecodeUtf8OrSystem(data) : QString();
         for (QStringView line : QStringView(text).tokenize(u'\n')) {
             for (QStringView part : line.tokenize(u'\r')) {
                 if (part.trimmed().isEmpty())
                     continue;
                 auto* item = new TAddressItem(this);
-                item->LoadFromLine(part);
+                // Every entry's fields share the book's one decoded text.
+                item->LoadFromLine(SharedPart(text, part));
                 AddItem(item, false);
             }
         }

@@ -307,17 +307,18 @@ void TAddressItem::AppendLineTo(QString& text) const
     MakeOneLine(text, start);
 }
 
-void TAddressItem::LoadFromLine(QStringView line)
+void TAddressItem::LoadFromLine(QStringView line) { LoadFromLine(line.toString()); }
+
+void TAddressItem::LoadFromLine(const QString& line)
 {
     if (IsGroupMember()) {
-        LoadMemberText(line.toString());
+        LoadMemberText(line);
         return;
     }
     // The fields share the line's one buffer: no text made per field.
-    const QString text = line.toString();
     TCsvFields fields;
-    CsvLineToStrings(fields, text);
-    LoadBookLine(text, fields);
+    CsvLineToStrings(fields, line);
+    LoadBookLine(line, fields);
 }
 
 void TAddressItem::LoadBookLine(const QString& line, const TCsvFields& fields)

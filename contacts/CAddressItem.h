@@ -78,6 +78,8 @@ public:
     // The line SaveToLine gives, appended to text.
     void AppendLineTo(QString& text) const;
     void LoadFromLine(QStringView line);
+    // The same with the line as a text: its fields share its buffer.
+    void LoadFromLine(const QString& line);
 
     TAddressItem* ResolveLink() const;
     TAddressItem* UpdateOriginal();
