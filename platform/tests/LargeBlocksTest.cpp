@@ -25,6 +25,9 @@ size_t MappedBytes()
 // those pages go back to the system when the block is freed.
 TEST(LargeBlocks, StayMappedAfterALargerBlockWasFreed)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's own allocator serves every block, not the C library's";
+#endif
     KeepLargeBlocksMapped();
     for (const size_t size : {size_t(LargeBlockSize), size_t(1) << 20, size_t(3) << 20}) {
         SCOPED_TRACE(size);
