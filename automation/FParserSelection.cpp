@@ -2,7 +2,6 @@
 #include "automation/CScriptText.h"
 #include "automation/FParser.h"
 #include "foundation/IUiPrompts.h"
-#include "mail/model/CEntryFieldEdits.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CStatusHeaders.h"
@@ -68,7 +67,8 @@ bool TFrmParser::RunOnSelectedItem(TIndexItem* item, const QByteArrayList& lines
     }
     if (!RunScript(lines, &message, QString(), ScriptName, FromIncomingList, account) || ListCleared)
         return false;
-    SetEntryTagged(item, message.Tag == -1);
+    if (mailbox)
+        mailbox->SetEntryTagged(item, message.Tag == -1);
     if (HasDeleteFlag(&message)) {
         // The item is gone with its message: nothing of it to refresh.
         selection.DeleteMessage(item);

@@ -305,9 +305,8 @@ TEST_F(MailboxImportTest, ACrashMidImportLeavesAMailboxTheNextOpenRepairs)
     WriteImportFile(MailboxFile(target), Message(1) + Message(2));
     TtwMailbox* in = Mailbox(target);
     ASSERT_TRUE(in->EnsureIndexLoaded());
-    in->Items.at(0)->Tagged = true;
-    in->Items.at(0)->Unread = false;
-    in->MarkIndexModified();
+    in->SetEntryTagged(in->Items.at(0), true);
+    in->SetEntryUnread(in->Items.at(0), false);
     ASSERT_TRUE(in->UnloadIndex());
     const QByteArray before = ReadImportFile(File(QStringLiteral("In.mbx")));
     const QByteArray index = ReadImportFile(File(QStringLiteral("In.idb")));

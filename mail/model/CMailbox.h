@@ -190,6 +190,11 @@ public:
     void SetEntryServerUID(TIndexItem* entry, const QString& uid);
     void SetEntryThreadParent(TIndexItem* entry, const QString& key);
     void SetEntryUnread(TIndexItem* entry, bool unread);
+    // The user's fields: the list's annotation, subject and tag commands, the
+    // junk classifier and scripts. A New Mail link passes them to its source.
+    void SetEntryAnnotation(TIndexItem* entry, const QString& text);
+    void SetEntrySubject(TIndexItem* entry, const QString& subject);
+    void SetEntryTagged(TIndexItem* entry, bool tagged);
     // Read, its icon turned to the read form of its kind.
     void MarkEntryRead(TIndexItem* entry);
     // The entry's fields taken anew from its message (a filter or script changed it).

@@ -52,6 +52,21 @@ void TtwMailbox::SetEntryUnread(TIndexItem* entry, bool unread)
     EditEntry(entry, [unread](TIndexItem& e) { e.SetUnread(unread); });
 }
 
+void TtwMailbox::SetEntryAnnotation(TIndexItem* entry, const QString& text)
+{
+    EditEntry(entry, [&text](TIndexItem& e) { e.SetAnnotation(text); });
+}
+
+void TtwMailbox::SetEntrySubject(TIndexItem* entry, const QString& subject)
+{
+    EditEntry(entry, [&subject](TIndexItem& e) { e.SetSubject(subject); });
+}
+
+void TtwMailbox::SetEntryTagged(TIndexItem* entry, bool tagged)
+{
+    EditEntry(entry, [tagged](TIndexItem& e) { e.SetTagged(tagged); });
+}
+
 // Icon 16 has no read form.
 void TtwMailbox::MarkEntryRead(TIndexItem* entry)
 {

@@ -5,7 +5,6 @@
 
 #include "foundation/FTavoCommon.h"
 #include "mail/model/CAccounts.h"
-#include "mail/model/CEntryFieldEdits.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMessageAnalysis.h"
@@ -448,8 +447,9 @@ void TMailController::ClassifyMessages(bool asJunk, bool tagOnly, bool unlearn)
                 TmsMessage message;
                 holder->LoadMessage(real, &message, true);
                 if (tagOnly) {
-                    if (IsJunkScore(junk.BayesClassifyMessage(message)))
-                        SetEntryTagged(entry, true);
+                    TtwMailbox* box = HolderOf(entry);
+                    if (box && IsJunkScore(junk.BayesClassifyMessage(message)))
+                        box->SetEntryTagged(entry, true);
                 } else if (asJunk) {
                     unlearn ? junk.BayesMessageIsNotSpam(message, false) : junk.BayesMessageIsSpam(message, false);
                 } else {

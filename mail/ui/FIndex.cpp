@@ -57,10 +57,14 @@ void TFrmIndex::UnlockRows()
     } else if (FOrderChanged) {
         FOrderChanged = false;
         FModel->Relayout();
-    } else if (FStatesChanged) {
-        Q_EMIT FModel->RowStatesChanged();
+    } else {
+        if (FStatesChanged)
+            Q_EMIT FModel->RowStatesChanged();
+        if (FRepaintDue)
+            FModel->Repaint(nullptr);
     }
     FStatesChanged = false;
+    FRepaintDue = false;
 }
 
 void TFrmIndex::BeginUpdate()
@@ -305,7 +309,14 @@ void TFrmIndex::RemoveRow(TIndexRow* row)
     UnlockRows();
 }
 
-void TFrmIndex::RepaintRow(const TIndexRow* row) { FModel->Repaint(row); }
+// Inside the update bracket many edits make one repaint, not one each.
+void TFrmIndex::RepaintRow(const TIndexRow* row)
+{
+    if (FRowLock > 0)
+        FRepaintDue = true;
+    else
+        FModel->Repaint(row);
+}
 
 void TFrmIndex::UpdateIndexItem(TIndexItem* item)
 {

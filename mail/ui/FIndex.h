@@ -322,8 +322,8 @@ private:
     TtwMailbox* LayoutOwner(TtwMailbox* opening) const;
     friend class TIndexModel;
     struct TSortValue;
-    // The control's own update bracket: the model learns of row changes when
-    // the outermost one closes.
+    // The control's own update bracket: the model learns of row changes, and
+    // the rows repaint, once, when the outermost one closes.
     void LockRows();
     void UnlockRows();
     // Selection, focus or expansion changed: the view follows at the unlock.
@@ -347,6 +347,8 @@ private:
     void ShowChosenRow(TIndexRow* remembered);
     void ForEachCountedSelected(const std::function<void(TIndexItem*)>& f);
     void RepaintRow(const TIndexRow* row);
+    // Through the entry's mailbox: its index is marked and the observers told.
+    void SetItemTagged(TIndexItem* item, bool tagged);
     bool ShouldIndexPlace(const TIndexItem* item) const;
     // Every row above it expanded.
     void Reveal(TIndexRow* row);
@@ -373,4 +375,5 @@ private:
     int FRowLock = 0;
     bool FOrderChanged = false;
     bool FStatesChanged = false;
+    bool FRepaintDue = false;
 };

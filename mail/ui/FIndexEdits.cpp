@@ -1,6 +1,7 @@
 // The message list: read state, annotations and subject edits.
 #include "foundation/CTranslate.h"
-#include "mail/model/CEntryFieldEdits.h"
+#include "mail/model/CMailbox.h"
+#include "mail/ui/CListItems.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/IMessageListHost.h"
 #include "shell/CMainSettings.h"
@@ -38,7 +39,8 @@ void TFrmIndex::AnnotateMessage(TIndexItem* item)
         return;
     LockRows();
     for (TIndexItem* i : items) {
-        SetEntryAnnotation(i, text);
+        if (TtwMailbox* box = MailboxOf(i))
+            box->SetEntryAnnotation(i, text);
         for (int c = 0; c < kUserColumns; ++c)
             if (FSettings.Program.UserCol[size_t(c)].trimmed().startsWith(u"X-Tavo-Annotation", Qt::CaseInsensitive))
                 (c == 0 ? i->UserColumn1 : c == 1 ? i->UserColumn2 : i->UserColumn3) = text;
@@ -50,7 +52,8 @@ void TFrmIndex::AnnotateMessage(TIndexItem* item)
 void TFrmIndex::SetSubjects(const std::vector<TIndexItem*>& items, const std::function<QString(const TIndexItem&)>& subject)
 {
     for (TIndexItem* i : items) {
-        SetEntrySubject(i, subject(*i));
+        if (TtwMailbox* box = MailboxOf(i))
+            box->SetEntrySubject(i, subject(*i));
         RepaintRow(RowOfItem(i));
     }
     // The thread search keys on subjects.

@@ -1,6 +1,5 @@
 // The message list: marks, tags, status icons and duplicates.
 #include "foundation/CTranslate.h"
-#include "mail/model/CEntryFieldEdits.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CIndexModel.h"
 #include "mail/ui/CListItems.h"
@@ -90,10 +89,19 @@ void TFrmIndex::ForEachCountedSelected(const std::function<void(TIndexItem*)>& f
         if (r->Data && !r->Hidden && IsSelected(r))
             items.push_back(r->Data);
     });
+    // Each entry tells its own notice; the rows repaint once.
+    LockRows();
     for (TIndexItem* item : items) {
         f(item);
         RepaintRow(RowOfItem(item));
     }
+    UnlockRows();
+}
+
+void TFrmIndex::SetItemTagged(TIndexItem* item, bool tagged)
+{
+    if (TtwMailbox* box = MailboxOf(item))
+        box->SetEntryTagged(item, tagged);
 }
 
 void TFrmIndex::TagMessage1Click()
@@ -107,7 +115,7 @@ void TFrmIndex::TagMessage1Click()
     remember(CurrentMailbox);
     ForEachCountedSelected([&](TIndexItem* item) {
         remember(MailboxOf(item));
-        SetEntryTagged(item, true);
+        SetItemTagged(item, true);
     });
     for (auto it = saved.cbegin(); it != saved.cend(); ++it)
         it.key()->IndexSaved = it.value();
@@ -115,7 +123,7 @@ void TFrmIndex::TagMessage1Click()
 
 void TFrmIndex::UntagMessage1Click()
 {
-    ForEachCountedSelected([](TIndexItem* item) { SetEntryTagged(item, false); });
+    ForEachCountedSelected([this](TIndexItem* item) { SetItemTagged(item, false); });
 }
 
 void TFrmIndex::ClearAllTags1Click()
@@ -125,12 +133,14 @@ void TFrmIndex::ClearAllTags1Click()
 
 void TFrmIndex::UntagAll()
 {
+    LockRows();
     FRows.ForEach([this](TIndexRow* r) {
         if (r->Data && r->Data->Tagged) {
-            SetEntryTagged(r->Data, false);
+            SetItemTagged(r->Data, false);
             RepaintRow(r);
         }
     });
+    UnlockRows();
 }
 
 void TFrmIndex::SelectTaggedMessages1Click()
@@ -201,6 +211,7 @@ int TFrmIndex::TagDuplicates()
     FHost->UpdateStatusMessage(6, SorlaTr("Tagging duplicate messages..."));
     QHash<QString, TSeenNumbers> byId, byFields;
     int count = 0;
+    LockRows();
     for (TIndexItem* item : std::as_const(ItemList)) {
         if (item->Deleted)
             continue;
@@ -211,8 +222,9 @@ int TFrmIndex::TagDuplicates()
         if (!duplicate)
             if (auto it = byFields.constFind(PlainKey(*item)); it != byFields.cend())
                 duplicate = it->HasOther(item->MsgNo);
-        // A pass over the whole list: one repaint at its end, not a notice per entry.
-        item->SetTagged(duplicate);
+        // Each changed entry tells its own notice; the rows repaint once, at the unlock.
+        if (item->Tagged != duplicate)
+            SetItemTagged(item, duplicate);
         count += duplicate;
         if (item->MessageId.isEmpty())
             byFields[PlainKey(*item)].Add(item->MsgNo);
@@ -220,6 +232,7 @@ int TFrmIndex::TagDuplicates()
             byId[IdKey(*item)].Add(item->MsgNo);
     }
     RepaintRow(nullptr);
+    UnlockRows();
     FHost->UpdateStatusMessage(7, count ? SorlaTr("Tagged %d duplicates").replace(QStringLiteral("%d"), QString::number(count))
                                         : SorlaTr("No duplicates found."));
     return count;

@@ -3,7 +3,6 @@
 // reaches every observer once as a changed entry, and the index written
 // afterwards holds it.
 #include "MailboxFixture.h"
-#include "mail/model/CEntryFieldEdits.h"
 #include "mail/model/CmsMessage.h"
 
 #include <functional>
@@ -63,17 +62,17 @@ std::vector<TEditCase> EditCases()
              b.MarkServerItemFetched(QStringLiteral("9"), QString());
          },
          [](const TIndexItem& e) { return e.FromServer; }},
-        {"list annotation", [](TtwMailbox&, TIndexItem* e) { SetEntryAnnotation(e, QStringLiteral("call back")); },
+        {"list annotation", [](TtwMailbox& b, TIndexItem* e) { b.SetEntryAnnotation(e, QStringLiteral("call back")); },
          [](const TIndexItem& e) { return e.Annotation == u"call back"; }},
-        {"list subject edit", [](TtwMailbox&, TIndexItem* e) { SetEntrySubject(e, QStringLiteral("[todo] Note")); },
+        {"list subject edit", [](TtwMailbox& b, TIndexItem* e) { b.SetEntrySubject(e, QStringLiteral("[todo] Note")); },
          [](const TIndexItem& e) { return e.Subject == u"[todo] Note"; }},
-        {"list, classifier or script tags", [](TtwMailbox&, TIndexItem* e) { SetEntryTagged(e, true); },
+        {"list, classifier or script tags", [](TtwMailbox& b, TIndexItem* e) { b.SetEntryTagged(e, true); },
          [](const TIndexItem& e) { return e.Tagged; }},
         {"list untags",
          [](TtwMailbox& b, TIndexItem* e) {
              e->Tagged = true;
              ASSERT_TRUE(b.SaveIndex());
-             SetEntryTagged(e, false);
+             b.SetEntryTagged(e, false);
          },
          [](const TIndexItem& e) { return !e.Tagged; }},
         {"emptying Trash", [](TtwMailbox& b, TIndexItem*) { b.MarkAllDeleted(); },
@@ -124,7 +123,7 @@ TEST_F(EntryEdits, AnEditOfNoEntryTellsNobody)
     TChangeRecorder recorder;
     Level->Observers.Add(&recorder);
     box->SetEntryMark(nullptr, 3);
-    SetEntryTagged(nullptr, true);
+    box->SetEntryTagged(nullptr, true);
     EXPECT_FALSE(box->MarkServerItemFetched(QStringLiteral("none"), QString()));
     Level->Observers.Remove(&recorder);
     EXPECT_TRUE(recorder.Changes.isEmpty());

@@ -2,6 +2,8 @@
 #include "ListTestSupport.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSignalSpy>
 #include <random>
 
 TEST(MarkClicks, Wrap)
@@ -109,6 +111,12 @@ TEST_F(ListMarks, MarkingTheSelectionTellsTheMessageWindow)
 
 namespace {
 
+class TChangeCounter : public IStoreObserver {
+public:
+    void ItemChanged(TtwMailbox*, TIndexItem* item) override { ++Told[item]; }
+    QHash<const TIndexItem*, int> Told;
+};
+
 bool PairwiseDuplicate(const QList<TIndexItem*>& items, qsizetype at)
 {
     const TIndexItem* item = items[at];
@@ -141,18 +149,32 @@ TEST_F(ListMarks, DuplicatesInOnePassMatchThePairwiseRule)
         item->Tagged = random() % 2;
     }
     Open(box);
+    box->IndexSaved = true;
+    QHash<const TIndexItem*, bool> taggedBefore;
+    for (const TIndexItem* item : std::as_const(List.ItemList))
+        taggedBefore.insert(item, item->Tagged);
+    TChangeCounter changes;
+    Tree.AddObserver(&changes);
+    QSignalSpy repaints(&List.Model(), &QAbstractItemModel::dataChanged);
     const int count = List.TagDuplicates();
+    Tree.RemoveObserver(&changes);
+    EXPECT_EQ(repaints.size(), 1) << "the pass repaints the list once";
     int expected = 0;
     for (qsizetype i = 0; i < List.ItemList.size(); ++i) {
         const TIndexItem* item = List.ItemList[i];
-        if (item->Deleted)
+        const int told = changes.Told.value(item);
+        if (item->Deleted) {
+            ASSERT_EQ(told, 0) << i;
             continue;
+        }
         const bool duplicate = PairwiseDuplicate(List.ItemList, i);
         expected += duplicate;
         ASSERT_EQ(item->Tagged, duplicate) << i;
         ASSERT_EQ(List.HasDuplicate(item), duplicate) << i;
+        ASSERT_EQ(told, taggedBefore.value(item) != duplicate ? 1 : 0) << "one notice per changed entry, at " << i;
     }
     EXPECT_EQ(count, expected);
+    EXPECT_FALSE(box->IndexSaved) << "the index is due for saving";
     EXPECT_GT(count, 100);
     EXPECT_TRUE(Host.Calls.contains(QStringLiteral("Status 7 Tagged %1 duplicates").arg(count)));
 }
