@@ -83,15 +83,7 @@ TFrmCompose* TComposeBindings::MakeComposer()
     auto* window = new TFrmCompose(*FServices, ComposeSettingsOf(main), settings);
     window->Model().Templates = &Templates;
     window->Positions = main.PositionFile();
-    window->OnClosing = [&main](const TComposeClosingValues& values) { ApplyClosingValues(values, main.Settings); };
-    window->OnDefaultStyle = [&main](const TDefaultMessageStyle& style) {
-        ApplyDefaultMessageStyle(style, main.Settings);
-    };
-    window->OnQuotePane = [&main](const TQuotePaneState& state) { ApplyQuotePaneState(state, main.Settings); };
-    window->OnDirectorySetting = [&main](const QString& name, const QString& folder) {
-        if (TIniFile32* positions = main.PositionFile())
-            WriteDirectorySetting(*positions, name, folder);
-    };
+    WriteSettingsBack(*window, main);
     // Each composer opens where the last one was stored, and leaves the next
     // one's place cascaded.
     if (TIniFile32* positions = main.PositionFile()) {
@@ -112,6 +104,20 @@ TFrmCompose* TComposeBindings::MakeComposer()
     FComposers.removeAll(nullptr);
     FComposers << window;
     return window;
+}
+
+// What the window changes of the program's settings goes back to them.
+void TComposeBindings::WriteSettingsBack(TFrmCompose& window, TFrmMain& main)
+{
+    window.OnClosing = [&main](const TComposeClosingValues& values) { ApplyClosingValues(values, main.Settings); };
+    window.OnDefaultStyle = [&main](const TDefaultMessageStyle& style) {
+        ApplyDefaultMessageStyle(style, main.Settings);
+    };
+    window.OnQuotePane = [&main](const TQuotePaneState& state) { ApplyQuotePaneState(state, main.Settings); };
+    window.OnDirectorySetting = [&main](const QString& name, const QString& folder) {
+        if (TIniFile32* positions = main.PositionFile())
+            WriteDirectorySetting(*positions, name, folder);
+    };
 }
 
 void TComposeBindings::AddWindowMenuItem(TFrmCompose* window)
