@@ -10,8 +10,9 @@
 # opens In and the online folder again. The run waits for each step's result
 # (the server emptied, the messages in In.mbx, the window shown and gone, the
 # peer's count and Sent.mbx).
-# Prints resident memory, open descriptors and threads of the program every
-# 50 cycles, once they have stayed the same for 2 s, and fails when the
+# Prints resident memory (also split into anonymous, mapped-file and shared
+# pages, to tell heap growth from code paged in), open descriptors and
+# threads of the program every 50 cycles, once they have stayed the same for 2 s, and fails when the
 # online folder's session is gone; goal: memory grows under 5 % from cycle 50
 # to the last, descriptors and threads (outside the worker pools that size
 # themselves to the work) do not grow, and at the end every
@@ -136,6 +137,14 @@ def figures(pid):
         fields = dict(line.split(":", 1) for line in f if ":" in line)
     return (int(fields["VmRSS"].split()[0]), len(os.listdir("/proc/%d/fd" % pid)),
             int(fields["Threads"]))
+
+
+def resident_parts(pid):
+    """Resident memory by kind: anonymous (the heaps), mapped files (code and
+    fonts, paged in as paths are first taken) and shared memory."""
+    with open("/proc/%d/status" % pid) as f:
+        fields = dict(line.split(":", 1) for line in f if ":" in line)
+    return tuple(int(fields[name].split()[0]) for name in ("RssAnon", "RssFile", "RssShmem"))
 
 
 # Worker pools that size themselves to the work at hand (Qt's, and the web
@@ -273,7 +282,7 @@ in_before, sent_before = separators(data, "In"), separators(data, "Sent")
 list_online_folders()
 put(1)
 sorla = subprocess.Popen([program, "/nosplash", "/c"], stdout=log, stderr=log)
-seen, names = {}, {}
+seen, names, parts = {}, {}, {}
 for cycle in range(1, cycles + 1):
     if cycle > 1:
         put(cycle)
@@ -287,9 +296,11 @@ for cycle in range(1, cycles + 1):
     if cycle % 50 == 0:
         seen[cycle] = settled(sorla, "the figures of cycle %d" % cycle)
         names[cycle] = thread_names(sorla.pid)
+        parts[cycle] = resident_parts(sorla.pid)
         if not online_session(sorla.pid):
             stop("no session of the online folder at cycle %d" % cycle)
-        print("cycle %d: resident %d KB, descriptors %d, threads %d" % ((cycle,) + seen[cycle]), flush=True)
+        print("cycle %d: resident %d KB, descriptors %d, threads %d; resident anonymous %d KB, files %d KB, "
+              "shared %d KB" % ((cycle,) + seen[cycle] + parts[cycle]), flush=True)
         if cycle == 50 or cycle + 50 > cycles:
             keep_home(cycle)
 
@@ -301,7 +312,8 @@ if sorla.returncode != 0:
 last_cycle = cycles - cycles % 50
 first, last = seen[50], seen[last_cycle]
 growth = 100.0 * (last[0] - first[0]) / first[0]
-print("memory growth from cycle 50 to %d: %.1f %% (goal under 5 %%)" % (last_cycle, growth))
+print("memory growth from cycle 50 to %d: %.1f %% (goal under 5 %%); anonymous %+d KB, files %+d KB, shared %+d KB" % (
+    (last_cycle, growth) + tuple(b - a for a, b in zip(parts[50], parts[last_cycle]))))
 first_kept, last_kept = outside_pools(names[50]), outside_pools(names[last_cycle])
 print("descriptors %d -> %d, threads %d -> %d, outside the worker pools %d -> %d (goal: no growth)" % (
     first[1], last[1], first[2], last[2], first_kept, last_kept))
