@@ -1,9 +1,12 @@
 #include "automation/CScriptText.h"
 
 #include "automation/CScriptErrors.h"
+#include "automation/CScriptTokenTexts.h"
 #include "foundation/CCodePages.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
+#include <utility>
 
 namespace ScriptText {
 
@@ -70,12 +73,13 @@ QByteArrayList DecodeScriptFile(const QByteArray& data)
 
 using namespace ScriptText;
 
-void GetTokens(const QByteArray& line, QByteArrayList& tokens)
+void GetTokens(const QByteArray& line, QByteArrayList& tokens, TScriptTokenTexts* shared)
 {
+    // The tokens' places first, so the list is sized once: a long script
+    // holds a list per line, and every spare byte there costs memory.
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> places;
     const qsizetype n = line.size();
     qsizetype p = 0;
-    if (n > 0)
-        tokens.reserve(tokens.size() + 4); // most statements: a keyword and up to three more
     while (p < n) {
         while (p < n && IsBlank(line[p]))
             ++p;
@@ -83,25 +87,27 @@ void GetTokens(const QByteArray& line, QByteArrayList& tokens)
             const qsizetype close = line.indexOf('}', p);
             p = close < 0 ? n : close + 1;
         }
-        QByteArray token;
+        qsizetype start = p;
         if (p < n && line[p] == '"') {
-            const qsizetype start = p++;
-            while (p < n && !(line[p] == '"' && line[p - 1] != '\\'))
-                ++p;
-            token = line.mid(start, p - start);
+            while (++p < n && !(line[p] == '"' && line[p - 1] != '\\'))
+                ;
+            places.append({start, p - start});
             if (p < n)
                 ++p;
-        } else if (p < n && IsOperator(line[p])) {
-            token = line.mid(p++, 1);
+            continue;
+        }
+        if (p < n && IsOperator(line[p])) {
+            ++p;
         } else {
-            const qsizetype start = p;
             while (p < n && !IsBlank(line[p]) && !IsOperator(line[p]))
                 ++p;
-            token = line.mid(start, p - start);
         }
-        if (!token.isEmpty())
-            tokens.append(std::move(token));
+        places.append({start, p - start});
     }
+    tokens.reserve(tokens.size() + places.size());
+    for (const auto& [start, length] : places)
+        if (length > 0)
+            tokens.append(shared ? shared->Take(line.constData() + start, length) : line.mid(start, length));
 }
 
 void ProcessString(QByteArray& text)
@@ -178,7 +184,8 @@ bool StringToBool(const QByteArray& text)
 
 QByteArray BoolToStr(bool value)
 {
-    return value ? QByteArray("1") : QByteArray("0");
+    // Shared constants: no allocation per comparison.
+    return value ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
 }
 
 bool ReadScriptInteger(const QByteArray& text, int* value)

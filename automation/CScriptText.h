@@ -27,8 +27,11 @@ QByteArrayList SplitLines(const QByteArray& text);
 
 } // namespace ScriptText
 
-// Appends the tokens of one line to tokens.
-void GetTokens(const QByteArray& line, QByteArrayList& tokens);
+class TScriptTokenTexts;
+
+// Appends the tokens of one line to tokens; with shared, equal short texts
+// share one copy.
+void GetTokens(const QByteArray& line, QByteArrayList& tokens, TScriptTokenTexts* shared = nullptr);
 // A token's literal value: the opening quote dropped, \\ \" \n and \N decoded.
 void ProcessString(QByteArray& text);
 // Each token followed by one blank.

@@ -3,6 +3,7 @@
 #include "automation/CScriptErrors.h"
 #include "automation/CScriptSettings.h"
 #include "automation/CScriptText.h"
+#include "automation/CScriptTokenTexts.h"
 #include "mail/model/CAccounts.h"
 
 #include <QEventLoop>
@@ -17,6 +18,8 @@ using namespace ScriptText;
 const QByteArray kCallExternalMarker = ":____system_callexternal_";
 
 namespace {
+
+constexpr int kNotLookedUp = -2;
 
 QByteArray LabelKey(int top, const QByteArray& text)
 {
@@ -101,8 +104,9 @@ void TFrmParser::IncludeFiles()
     TokenLines.clear();
     TokenLines.reserve(ScriptLines.size());
     QSet<QByteArray> included;
+    TScriptTokenTexts shared;
     for (qsizetype i = 0; i < ScriptLines.size(); ++i) {
-        GetTokens(ScriptLines.at(i), TokenLines.emplaceBack());
+        GetTokens(ScriptLines.at(i), TokenLines.emplaceBack(), &shared);
         const QByteArrayList& tokens = TokenLines.last();
         if (tokens.size() != 2 || GetKeyword(tokens.at(0)) != kwCallExternal)
             continue;
@@ -124,6 +128,7 @@ void TFrmParser::IndexLines()
     const int n = int(ScriptLines.size());
     FLineKeywords.assign(size_t(n), kNoKeyword);
     FSectionTops.assign(size_t(n), 0);
+    FJumpTargets.assign(size_t(n), kNotLookedUp);
     FLabels.clear();
     FMarkers.clear();
     int top = 0;
@@ -289,12 +294,29 @@ int TFrmParser::GetTopLine(int line) const
     return line >= 0 && size_t(line) < FSectionTops.size() ? FSectionTops[size_t(line)] : 0;
 }
 
+int TFrmParser::LabelLine(int line, const QByteArray& label) const
+{
+    return FLabels.value(LabelKey(GetTopLine(line), ':' + TrimBlanks(label).toLower()), -1);
+}
+
 void TFrmParser::DoJump(int& line, const QByteArray& label)
 {
-    const QByteArray key = LabelKey(GetTopLine(line), ':' + TrimBlanks(label).toLower());
-    const auto found = FLabels.constFind(key);
-    if (found != FLabels.constEnd())
-        line = *found;
+    const int target = LabelLine(line, label);
+    if (target >= 0)
+        line = target;
+}
+
+void TFrmParser::JumpTo(int& line, const QByteArray& token, const QByteArray& label)
+{
+    if (IsVariableToken(token) || line < 0 || size_t(line) >= FJumpTargets.size()) {
+        DoJump(line, label);
+        return;
+    }
+    int& target = FJumpTargets[size_t(line)];
+    if (target == kNotLookedUp)
+        target = LabelLine(line, label);
+    if (target >= 0)
+        line = target;
 }
 
 void TFrmParser::PushCall(int line)

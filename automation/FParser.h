@@ -63,6 +63,9 @@ public:
     int GetTopLine(int line) const;
     // To the label's line within the current section; a missing label leaves line as it is.
     void DoJump(int& line, const QByteArray& label);
+    // The same for the label written as token, whose value is label: a
+    // literal one is looked up once per statement line.
+    void JumpTo(int& line, const QByteArray& token, const QByteArray& label);
 
     // --- Values and errors (FParserValues.cpp) ---
     int CreateVar(const QByteArray& name) { return Variables.CreateVar(name); }
@@ -292,6 +295,8 @@ private:
     void DeclarePredefined(const QString& scriptName, const QString& mailboxFile);
     void IncludeFiles();
     void IndexLines();
+    // The label's line within the section of line; -1 when there is none.
+    int LabelLine(int line, const QByteArray& label) const;
     void ImportRunSettings(const QString& scriptName);
     bool RunStatements();
     void ShowStep(int line);
@@ -336,6 +341,8 @@ private:
     // Label and marker lines, trimmed and lowered: the first of each.
     QHash<QByteArray, int> FLabels;
     QHash<QByteArray, int> FMarkers;
+    // Per line of the run: the line its literal label leads to, once looked up.
+    std::vector<int> FJumpTargets;
     QElapsedTimer FKeepAliveClock;
     QEventLoop* FWaitLoop = nullptr;
     int FEditCount = 0;

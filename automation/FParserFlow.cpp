@@ -27,14 +27,14 @@ void TFrmParser::PIf(const QByteArrayList& tokens, int& line)
     if (SameText(target, "return"))
         PReturn({tokens.first()}, line);
     else
-        DoJump(line, target);
+        JumpTo(line, tokens.last(), target);
 }
 
 void TFrmParser::PGoto(const QByteArrayList& tokens, int& line)
 {
     if (tokens.size() != 2)
         Fail("GoTo needs 1 parameter");
-    DoJump(line, GetValue(tokens.at(1)));
+    JumpTo(line, tokens.at(1), GetValue(tokens.at(1)));
 }
 
 void TFrmParser::PCall(const QByteArrayList& tokens, int& line)
@@ -43,7 +43,7 @@ void TFrmParser::PCall(const QByteArrayList& tokens, int& line)
         Fail("Call needs 1 parameter");
     const QByteArray label = GetValue(tokens.at(1));
     PushCall(line);
-    DoJump(line, label);
+    JumpTo(line, tokens.at(1), label);
 }
 
 void TFrmParser::PCallExternal(const QByteArrayList& tokens, int& line)
