@@ -47,6 +47,20 @@ run() { # binary filter
         echo "FAILED: ${1#"$root"/}"
         failed=1
     fi
+    thread_reports
+}
+
+# The thread checker's reports go to files (log_path; the process id is added
+# to the name): a test's child process, whose output its parent reads and
+# shows only when the test fails, writes its own.
+thread_reports() {
+    local file
+    for file in "$root"/build-tsan/thread-reports.*; do
+        [ -e "$file" ] || continue
+        cat "$file"
+        rm -f "$file"
+        failed=1
+    done
 }
 
 tsan() {
@@ -54,6 +68,8 @@ tsan() {
     local b=$root/build-tsan
     # Some transport tests fork a child of the test binary.
     export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp second_deadlock_stack=1 history_size=4 die_after_fork=0"
+    TSAN_OPTIONS+=" log_path=$b/thread-reports"
+    rm -f "$b"/thread-reports.*
     # The secret store's tests are left out: their threads are GLib's own
     # D-Bus workers, uninstrumented on both sides of every report.
     run "$b/foundation/sorla_foundation_tests" 'WorkerThread.*:MailboxFilesTest.AppendLines*'
@@ -65,11 +81,13 @@ tsan() {
     run "$b/shell/sorla_shell_tests" 'Close.*:MainNetworkHost.*:SaveAll.*:StartAndEnd.*:MailStore.*'
     run "$b/mail/ui/sorla_mail_ui_tests" 'DisplayJob.*'
     run "$b/automation/sorla_automation_tests" 'SearchStore.*:RawScan.*:FilterActions.*:ScriptMessages.*:JunkMailService.*'
-    # The online threads and the scheduler, and the mailbox transfers, with
-    # the peers they start. A child process starts as a copy in this build
-    # (tools/tsan/CloneAsFork.cpp): started in the parent's memory, it wiped
-    # the checker's records of the parent.
-    run "$b/mail/transport/sorla_mail_transport_tests" 'Online*:NetThread.*:PopTransfer*:NewsTransfer.*'
+    # The check, send and post threads, the online threads and the scheduler,
+    # the mailbox, calendar and image transfers and the remote mail window's
+    # thread, with the peers they start. A child process starts as a copy in
+    # this build (tools/tsan/CloneAsFork.cpp): started in the parent's memory,
+    # it wiped the checker's records of the parent.
+    run "$b/mail/transport/sorla_mail_transport_tests" \
+        'Check*:SendMail.*:SendQueue.*:PostArticle.*:Online*:NetThread.*:PopTransfer*:NewsTransfer.*:CalendarTransfers.*:HttpImageFetch.*:Remote*'
     unset TSAN_OPTIONS
 }
 
