@@ -9,6 +9,7 @@
 # then our open-and-thread time at 25 000, 50 000 and 100 000 messages.
 # Goals: date-sorted at most 0.1 of neomutt's open, threaded at most 0.2.
 # Usage: bench/list_vs_neomutt.sh [build folder] [messages]   (configure with -DSORLA_BENCH=ON)
+# With SORLA_BENCH_DATA set, the corpora are kept in that folder and reused.
 set -eu
 build=${1:-build}
 count=${2:-100000}
@@ -21,6 +22,13 @@ for t in "$tool" "$index"; do [ -x "$t" ] || { echo "build $t first (cmake -DSOR
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+corpus=$work
+if [ -n "${SORLA_BENCH_DATA:-}" ]; then
+    corpus="$SORLA_BENCH_DATA/list"
+    mkdir -p "$corpus"
+    exec 9> "$corpus.lock"
+    flock 9
+fi
 
 # One generator for every size: the first n messages of the same sequence.
 generate() {
@@ -80,19 +88,28 @@ median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 ratio() { echo "$1 / $2" | bc -l; }
 verdict() { if [ "$(echo "$1 <= $2" | bc -l)" = 1 ]; then echo "goal met"; else echo "goal missed"; fi; }
 
-mkdir -p "$work/store"
-generate "$work/store/Big.mbx" "$work/Maildir" "$count" "$work/parents"
-"$index" index "$work/store" Big > /dev/null
+# The corpus of n messages in FOLDER (Big.mbx indexed, and with a Maildir
+# also the parents), unless a finished one is there.
+corpus_of() { # folder n [maildir parents]
+    [ -e "$1/ready" ] && return
+    rm -rf "$1"
+    mkdir -p "$1/store"
+    generate "$1/store/Big.mbx" "${3:--}" "$2" "${4:--}"
+    "$index" index "$1/store" Big > /dev/null
+    touch "$1/ready"
+}
+main="$corpus/$count"
+corpus_of "$main" "$count" "$main/Maildir" "$main/parents"
 
 # Correctness beside the speed: the list sorted by date holds the messages in
 # the order they were written (seven minutes apart), and the threaded list is
 # the In-Reply-To tree with each level in date order.
-"$tool" "$work/store" Big date "$work/date.rows" > /dev/null 2>&1
-"$tool" "$work/store" Big thread "$work/thread.rows" > /dev/null 2>&1
-/usr/bin/python3 - "$work" "$count" <<'PY'
+"$tool" "$main/store" Big date "$work/date.rows" > /dev/null 2>&1
+"$tool" "$main/store" Big thread "$work/thread.rows" > /dev/null 2>&1
+/usr/bin/python3 - "$work" "$count" "$main/parents" <<'PY'
 import sys
 work, count = sys.argv[1], int(sys.argv[2])
-parents = [int(line) for line in open(work + "/parents")]
+parents = [int(line) for line in open(sys.argv[3])]
 children = {}
 for n, p in enumerate(parents):
     children.setdefault(p, []).append(n)
@@ -114,7 +131,7 @@ neomutt_open() { # sort [extra push]
     cat > "$work/rc" <<RC
 set header_cache="$work/hcache"
 set folder="$work"
-set spoolfile="$work/Maildir"
+set spoolfile="$main/Maildir"
 set sort=$1
 set quit=yes
 set mbox_type=Maildir
@@ -122,20 +139,20 @@ set read_only=yes
 set mail_check=0
 set timeout=0
 RC
-    timeout 600 script -qec "neomutt -n -F '$work/rc' -R -f '$work/Maildir' -e 'push \"${2:-}<quit>\"'" /dev/null
+    timeout 600 script -qec "neomutt -n -F '$work/rc' -R -f '$main/Maildir' -e 'push \"${2:-}<quit>\"'" /dev/null
 }
 
 TERM=${TERM:-xterm}; export TERM
 neomutt_open threads > /dev/null 2>&1 # fills the header cache
-"$tool" "$work/store" Big date > /dev/null 2>&1
+"$tool" "$main/store" Big date > /dev/null 2>&1
 # Whole processes, ours and neomutt's taking turns so both meet the same load.
 ours_date=(); ours_thread=(); ours_focus=(); nm_date=(); nm_thread=(); nm_limit=()
 for _ in 1 2 3; do
-    ours_date+=("$(seconds "$tool" "$work/store" Big date)")
+    ours_date+=("$(seconds "$tool" "$main/store" Big date)")
     nm_date+=("$(seconds neomutt_open date)")
-    ours_thread+=("$(seconds "$tool" "$work/store" Big thread)")
+    ours_thread+=("$(seconds "$tool" "$main/store" Big thread)")
     nm_thread+=("$(seconds neomutt_open threads)")
-    ours_focus+=("$("$tool" "$work/store" Big focus "subject:Topic 7 or from:p42@" 2>/dev/null)")
+    ours_focus+=("$("$tool" "$main/store" Big focus "subject:Topic 7 or from:p42@" 2>/dev/null)")
     nm_limit+=("$(seconds neomutt_open date '<limit>~s Topic.7 | ~f p42@<enter>')")
 done
 od=$(median "${ours_date[@]}"); ot=$(median "${ours_thread[@]}"); of=$(min "${ours_focus[@]}")
@@ -151,12 +168,10 @@ printf '  focus filter alone   %7.3f s / %7.3f s  ratio %.3f (best of three)\n' 
 echo "ours, open and thread by size:"
 for n in 25000 50000 100000; do
     [ "$n" -le "$count" ] || continue
-    folder="$work/store"
+    folder="$main/store"
     if [ "$n" -ne "$count" ]; then
-        folder="$work/size$n"
-        mkdir -p "$folder"
-        generate "$folder/Big.mbx" - "$n"
-        "$index" index "$folder" Big > /dev/null
+        corpus_of "$corpus/$n" "$n"
+        folder="$corpus/$n/store"
     fi
     times=()
     for _ in 1 2 3; do times+=("$(seconds "$tool" "$folder" Big thread)"); done

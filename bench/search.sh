@@ -11,6 +11,7 @@
 # and whether the goal (at most 1.5 x grep's time) is met; then the detailed
 # search's three tiers over the same records (the tool's own times).
 # Usage: bench/search.sh [build folder] [message count]
+# With SORLA_BENCH_DATA set, the corpus is kept in that folder and reused.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
@@ -22,9 +23,18 @@ sorla_install_packages notmuch bc
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/store" "$work/maildir/cur" "$work/maildir/new" "$work/maildir/tmp"
+corpus=$work
+if [ -n "${SORLA_BENCH_DATA:-}" ]; then
+    corpus="$SORLA_BENCH_DATA/search-$count"
+    mkdir -p "$SORLA_BENCH_DATA"
+    exec 9> "$corpus.lock"
+    flock 9
+fi
 
-/usr/bin/python3 - "$work" "$count" <<'PY'
+generate() {
+    rm -rf "$corpus/store" "$corpus/maildir"
+    mkdir -p "$corpus/store" "$corpus/maildir/cur" "$corpus/maildir/new" "$corpus/maildir/tmp"
+    /usr/bin/python3 - "$corpus" "$count" <<'PY'
 import os, random, sys
 work, count = sys.argv[1], int(sys.argv[2])
 random.seed(29)
@@ -71,18 +81,24 @@ with open(os.path.join(work, "holding.txt"), "w", encoding="utf-8") as f:
     for word, n in holding.items():
         f.write("%s %d\n" % (word, n))
 PY
+    "$tool" index "$corpus/store" 10
+}
 
-"$tool" index "$work/store" 10
-export NOTMUCH_CONFIG="$work/notmuch-config"
-printf '[database]\npath=%s\n[new]\ntags=\n[search]\nexclude_tags=\n[maildir]\nsynchronize_flags=false\n' \
-    "$work/maildir" > "$NOTMUCH_CONFIG"
-start=$(date +%s.%N)
-notmuch new --quiet
-index_seconds=$(echo "$(date +%s.%N) - $start" | bc -l)
-files=("$work"/store/Box*.mbx)
+export NOTMUCH_CONFIG="$corpus/notmuch-config"
+notmuch_index="reused"
+if [ ! -e "$corpus/ready" ]; then
+    generate
+    printf '[database]\npath=%s\n[new]\ntags=\n[search]\nexclude_tags=\n[maildir]\nsynchronize_flags=false\n' \
+        "$corpus/maildir" > "$NOTMUCH_CONFIG"
+    start=$(date +%s.%N)
+    notmuch new --quiet
+    notmuch_index="$(printf '%.1f' "$(echo "$(date +%s.%N) - $start" | bc -l)") s"
+    touch "$corpus/ready"
+fi
+files=("$corpus"/store/Box*.mbx)
 megabytes=$(du -cm "${files[@]}" | tail -1 | cut -f1)
 cat "${files[@]}" > /dev/null
-echo "corpus: $count messages, $megabytes MB in ten mailboxes; notmuch new: $(printf '%.1f' "$index_seconds") s"
+echo "corpus: $count messages, $megabytes MB in ten mailboxes; notmuch new: $notmuch_index"
 
 # Wall time of one run of a command, in seconds.
 seconds() {
@@ -116,12 +132,12 @@ for word in zyzzogeton meeting café; do
     [ "$word" = café ] && grep_args+=(-e $'caf\xe9')
     ours=(); greps=()
     for _ in 1 2 3; do
-        ours+=("$(seconds "$tool" quick "$work/store" 10 "$word")")
+        ours+=("$(seconds "$tool" quick "$corpus/store" 10 "$word")")
         found=$(cut -d' ' -f2 "$work/out")
         greps+=("$(seconds env LC_ALL=C grep -F -i -c "${grep_args[@]}" "${files[@]}")")
     done
     notmuch_time=$(seconds notmuch count "$word")
-    holding=$(grep "^$word " "$work/holding.txt" | cut -d' ' -f2)
+    holding=$(grep "^$word " "$corpus/holding.txt" | cut -d' ' -f2)
     ratio=$(echo "$(median "${ours[@]}") / $(median "${greps[@]}")" | bc -l)
     goal=$([ "$(echo "$ratio <= 1.5" | bc -l)" = 1 ] && echo "goal met" || echo "goal missed")
     same=$([ "$found" = "$holding" ] && echo "same messages" || echo "DIFFERENT messages")
@@ -131,6 +147,6 @@ done
 
 echo "detailed search over the same records (rare word):"
 for field in subject x-mailer %body%; do
-    read -r seconds found _ < <(best_tool detailed "$work/store" 10 "$field" zyzzogeton)
+    read -r seconds found _ < <(best_tool detailed "$corpus/store" 10 "$field" zyzzogeton)
     printf '  %-9s %9.3f s  %8d found\n' "$field" "$seconds" "$found"
 done
