@@ -2,6 +2,7 @@
 
 #include "foundation/CCodePages.h"
 #include "foundation/FtwCommon.h"
+#include "mail/model/CIndexFile.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
@@ -14,10 +15,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -114,6 +118,28 @@ qint64 RecordsEnd(const std::vector<TIndexItem*>& records)
         if (!item->Deleted)
             end = std::max(end, qint64(item->Offset) + item->Length);
     return end;
+}
+
+// The places of messages in the file (not deleted ones alone), by offset.
+std::vector<const TIndexPlace*> PlacesByOffset(const std::vector<TIndexPlace>& places)
+{
+    std::vector<const TIndexPlace*> sorted;
+    for (const TIndexPlace& place : places)
+        if (place.Length > 0)
+            sorted.push_back(&place);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->Offset < b->Offset; });
+    return sorted;
+}
+
+// Where the place holding offset stands in sorted; -1 when none does.
+qsizetype PlaceAt(const std::vector<const TIndexPlace*>& sorted, qint64 offset)
+{
+    auto after = std::upper_bound(sorted.begin(), sorted.end(), offset,
+                                  [](qint64 value, const TIndexPlace* place) { return value < place->Offset; });
+    if (after == sorted.begin())
+        return -1;
+    const TIndexPlace* place = *(after - 1);
+    return offset < place->Offset + place->Length ? after - 1 - sorted.begin() : -1;
 }
 
 bool UsedRow(const TtwFilter& rule, int row)
@@ -342,7 +368,6 @@ bool TSearchEngine::SearchMailbox(TtwMailbox* folder)
         return false;
     if (Quick) {
         const bool done = DoFileSearch(folder);
-        SearchedCount += folder->CountTotal();
         Breathe();
         return done;
     }
@@ -381,12 +406,77 @@ bool TSearchEngine::DoSearch(TtwMailbox* folder, TIndexItem* item)
     return FConditions.EvaluateConditions(SearchRule, -1, message);
 }
 
-// The mailbox file is read while the index loads; the places found are then
-// matched to the records as a scan with the records at hand would have.
+// A folder whose index is not loaded: its records are read for their places
+// alone and entries made only for the messages found; the index stays
+// unloaded. No answer when the folder needs the whole load (no index, a
+// compaction due, messages past the index, records whose messages lie
+// elsewhere).
+std::optional<bool> TSearchEngine::SearchPlaces(TtwMailbox* folder, const QByteArrayList& patterns,
+                                                bool caseSensitive)
+{
+    if (folder->IndexLoaded || folder->Virtual || folder->NoFiles || folder->StorageFormat != 0)
+        return std::nullopt;
+    const QString path = folder->GetPath(true);
+    QFile index(path + QStringLiteral(".idb"));
+    QFile file(path + QStringLiteral(".mbx"));
+    if (QFileInfo::exists(path + QStringLiteral(".compress")) || !index.open(QIODevice::ReadOnly)
+        || !file.open(QIODevice::ReadOnly) || index.size() == 0)
+        return std::nullopt;
+    uchar* mapped = index.map(0, index.size());
+    if (!mapped)
+        return std::nullopt;
+    const auto unmap = qScopeGuard([&] { index.unmap(mapped); });
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(index.size()));
+    std::vector<TIndexPlace> places;
+    int version = 0;
+    if (!ReadIndexPlaces(data, places, version))
+        return std::nullopt;
+    const std::vector<const TIndexPlace*> sorted = PlacesByOffset(places);
+    if (sorted.empty() || sorted.back()->Offset + sorted.back()->Length != file.size())
+        return std::nullopt;
+    std::vector<bool> added(sorted.size());
+    bool unreadable = false;
+    const auto onHit = [&](qint64 offset) -> qint64 {
+        const qsizetype at = PlaceAt(sorted, offset);
+        if (at < 0 || sorted[size_t(at)]->Deleted)
+            return offset + 1;
+        if (!added[size_t(at)]) {
+            added[size_t(at)] = true;
+            const std::unique_ptr<TIndexItem> entry(ReadIndexEntryAt(data, *sorted[size_t(at)], version, folder, nullptr));
+            unreadable = unreadable || !entry;
+            if (entry && FResults)
+                FResults->AddLinkedItem(entry.get(), folder);
+            FoundCount += entry ? 1 : 0;
+        }
+        return sorted[size_t(at)]->Offset + sorted[size_t(at)]->Length;
+    };
+    const auto between = [this] {
+        Breathe();
+        return !Cancelled;
+    };
+    if (!ScanForPatterns(file, patterns, caseSensitive, BlockSize, onHit, between))
+        return Stop(folder, file.errorString());
+    if (unreadable)
+        return Stop(folder, QStringLiteral("the index holds an entry that cannot be read"));
+    SearchedCount += int(std::count_if(places.begin(), places.end(), [](const TIndexPlace& p) { return !p.Deleted; }));
+    return true;
+}
+
 bool TSearchEngine::DoFileSearch(TtwMailbox* folder)
 {
     const QByteArrayList patterns = QuickSearchPatterns(SearchRule.ConditionValues[0].trimmed(), SystemCodePage);
     const bool caseSensitive = !Quick && SearchRule.MatchCase[0];
+    if (const std::optional<bool> done = SearchPlaces(folder, patterns, caseSensitive))
+        return *done;
+    const bool done = SearchLoadedFile(folder, patterns, caseSensitive);
+    SearchedCount += folder->CountTotal();
+    return done;
+}
+
+// The mailbox file is read while the index loads; the places found are then
+// matched to the records as a scan with the records at hand would have.
+bool TSearchEngine::SearchLoadedFile(TtwMailbox* folder, const QByteArrayList& patterns, bool caseSensitive)
+{
     QFile file(folder->GetPath(true) + QStringLiteral(".mbx"));
     const bool opened = file.open(QIODevice::ReadOnly);
     std::atomic<bool> stop{false};

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class IMailStore;
@@ -117,6 +118,8 @@ private:
     bool AddResult(TtwMailbox* folder, TIndexItem* item);
     bool Stop(TtwMailbox* folder, const QString& why);
     bool CheckFile(TtwMailbox* folder, bool& missing);
+    std::optional<bool> SearchPlaces(TtwMailbox* folder, const QByteArrayList& patterns, bool caseSensitive);
+    bool SearchLoadedFile(TtwMailbox* folder, const QByteArrayList& patterns, bool caseSensitive);
     void Breathe();
 
     TFilterConditionContext FContext;

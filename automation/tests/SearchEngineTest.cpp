@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 std::vector<qint64> Hits(const QByteArray& data, const QByteArrayList& patterns, bool caseSensitive = false,
@@ -182,6 +184,48 @@ TEST_F(SearchStore, QuickSearchAddsEachMessageOnceAndSkipsDeleted)
     EXPECT_EQ(ResultSubjects(), (QStringList{"latin", "one", "quoted"}));
     EXPECT_EQ(engine.FoundCount, 3);
     EXPECT_TRUE(engine.StopError.isEmpty());
+}
+
+// A folder whose index is not loaded is searched from its records' places
+// alone: the same results in the same order as with the index loaded, and the
+// index stays unloaded. A message past the index goes through the whole load.
+TEST_F(SearchStore, UnloadedIndexFindsWhatTheLoadedOneFinds)
+{
+    TtwMailbox* box = Store.CreateMailbox(QStringLiteral("Cold"));
+    File(box, "From: a@x\nSubject: one\n\nCAFÉ and café\n");
+    TIndexItem* gone = File(box, "From: a@x\nSubject: deleted\n\ncafé\n");
+    File(box, "From: a@x\nSubject: none\n\ncoffee\n");
+    File(box, "From: a@x\nSubject: latin\nContent-Type: text/plain; charset=windows-1252\n\ncaf\xe9\n");
+    File(box, "From: a@x\nSubject: quoted\nContent-Transfer-Encoding: quoted-printable\n\ncaf=C3=A9\n");
+    gone->Deleted = true;
+    const auto search = [&] {
+        Results()->EmptyMailbox();
+        TSearchEngine engine(Engine.Context, Results());
+        engine.SearchRule.ConditionFields[0] = QStringLiteral("%message%");
+        engine.SearchRule.ConditionValues[0] = QStringLiteral("café");
+        engine.SearchFolders(box, false);
+        QStringList order;
+        for (const TIndexItem* item : Results()->Items)
+            if (!item->Deleted)
+                order << item->Subject + u' ' + QString::number(item->Offset) + u' ' + QString::number(item->Length);
+        return std::tuple(order, engine.FoundCount, engine.SearchedCount, engine.StopError);
+    };
+    const auto loaded = search();
+    EXPECT_EQ(std::get<1>(loaded), 3);
+    ASSERT_TRUE(box->UnloadIndex());
+    EXPECT_EQ(search(), loaded);
+    EXPECT_FALSE(box->IndexLoaded);
+
+    const QString mbx = box->GetPath(true) + QStringLiteral(".mbx");
+    QFile file(mbx);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray separator = file.readLine();
+    ASSERT_TRUE(separator.startsWith("From "));
+    file.seek(file.size());
+    file.write(separator + "From: a@x\r\nSubject: later\r\n\r\nlater café\r\n");
+    file.close();
+    search();
+    EXPECT_TRUE(ResultSubjects().contains(QStringLiteral("later")));
 }
 
 TEST_F(SearchStore, TruncatedMailboxStopsWithItsName)

@@ -239,11 +239,9 @@ bool DecodeRecords(const char* first, const char* end, int version, IIndexOwner*
     return true;
 }
 
-// The framing and every record of a whole index in memory.
-bool ReadEntries(const char* data, qsizetype size, IIndexOwner* owner, const IMailboxLookup* lookup, bool mapped,
-                 TIndexItems& read)
+// Reads the framing up to the first record; false when the index holds none.
+bool ReadFraming(TIndexValueReader& r, int& version)
 {
-    TIndexValueReader r(data, size);
     const int first = r.NextTag();
     if (first == itShortText || first == itLongText || first == itUtf8Text || first == itWideText)
         r.ReadText();
@@ -252,9 +250,50 @@ bool ReadEntries(const char* data, qsizetype size, IIndexOwner* owner, const IMa
     while (r.NextTag() >= 0 && r.NextTag() != itBeginList)
         r.SkipValue();
     if (r.AtEnd())
-        return true; // an empty file holds no entries
+        return false;
     r.ReadListBegin();
-    const int version = r.ReadInteger();
+    version = r.ReadInteger();
+    return true;
+}
+
+void Skip(TIndexValueReader& r, int count)
+{
+    for (int i = 0; i < count; ++i)
+        r.SkipValue();
+}
+
+// One record's place, in the order WriteIndexRecord writes its values; false
+// when its message is not plainly in the mailbox file.
+bool ReadPlace(TIndexValueReader& r, TIndexPlace& place)
+{
+    place.Record = r.Position();
+    r.ReadListBegin();
+    Skip(r, 12); // number, icon, subject, from, date, size, to, priority, three flags, mark
+    place.Offset = r.ReadInteger();
+    place.Length = r.ReadInteger();
+    Skip(r, 8); // user columns, ids, references, annotation, legacy status
+    place.Deleted = r.ReadBoolean();
+    r.SkipValue(); // preview
+    const QString digits = r.ReadText();
+    r.SkipValue(); // account
+    const bool linked = !r.ReadText().isEmpty();
+    Skip(r, 2); // delivery date, UID
+    const bool ownFile = !r.ReadText().isEmpty();
+    while (r.NextTag() != itEndOfList)
+        r.SkipValue();
+    r.ReadListEnd();
+    const bool bodyHere = digits.size() > 12 && digits.at(12) != u'0';
+    return bodyHere && !linked && !ownFile;
+}
+
+// The framing and every record of a whole index in memory.
+bool ReadEntries(const char* data, qsizetype size, IIndexOwner* owner, const IMailboxLookup* lookup, bool mapped,
+                 TIndexItems& read)
+{
+    TIndexValueReader r(data, size);
+    int version = 0;
+    if (!ReadFraming(r, version))
+        return true; // an empty file holds no entries
     std::vector<TIndexItem*> items;
     if (!DecodeRecords(r.Position(), data + size, version, owner, lookup, mapped, items))
         return false;
@@ -394,4 +433,41 @@ bool LoadLegacyIndexFile(const QString& path, IIndexOwner* owner, const IMailbox
         items.append(item.release());
     }
     return true;
+}
+
+bool ReadIndexPlaces(const QByteArray& data, std::vector<TIndexPlace>& places, int& version)
+{
+    places.clear();
+    TIndexValueReader r(data.constData(), data.size());
+    try {
+        if (!ReadFraming(r, version))
+            return true;
+        while (r.NextTag() != itEndOfList) {
+            TIndexPlace& place = places.emplace_back();
+            if (!ReadPlace(r, place))
+                return false;
+        }
+        r.ReadListEnd();
+        return true;
+    } catch (const EIndexFormatError&) {
+        return false;
+    }
+}
+
+TIndexItem* ReadIndexEntryAt(const QByteArray& data, const TIndexPlace& place, int version, IIndexOwner* owner,
+                             const IMailboxLookup* lookup)
+{
+    const char* end = data.constData() + data.size();
+    TIndexValueReader r(place.Record, end - place.Record);
+    auto item = std::make_unique<TIndexItem>();
+    try {
+        r.ReadListBegin();
+        if (!item->ReadIndexRecord(r, version, lookup, nullptr))
+            return nullptr;
+    } catch (const EIndexFormatError&) {
+        return nullptr;
+    }
+    item->Mailbox = owner;
+    item->RepairMark();
+    return item.release();
 }

@@ -3,9 +3,12 @@
 #pragma once
 #include <QString>
 
+#include <vector>
+
 class QIODevice;
 class IIndexOwner;
 class IMailboxLookup;
+class TIndexItem;
 class TIndexItems;
 
 // Writes the framing and every entry in list order; false with a reason when
@@ -26,3 +29,22 @@ bool LoadIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup
 // An ".idx" file: the header line, then one entry per line.
 bool LoadLegacyIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup* lookup,
                          TIndexItems& items, QString* error = nullptr);
+
+// Where one record's message lies in the mailbox file, read without making
+// its entry; Record is where the record starts in the index bytes.
+struct TIndexPlace {
+    qint64 Offset = 0;
+    qint64 Length = 0;
+    bool Deleted = false;
+    const char* Record = nullptr;
+};
+
+// The places of every record of an index's bytes, in list order. False when
+// the bytes cannot be read, or when a record's message is not plainly in the
+// mailbox file (a body left on the server, a file of its own, a link):
+// such an index is read whole.
+bool ReadIndexPlaces(const QByteArray& data, std::vector<TIndexPlace>& places, int& version);
+// The entry of one place read by ReadIndexPlaces, as the whole index makes it;
+// null when it cannot be read.
+TIndexItem* ReadIndexEntryAt(const QByteArray& data, const TIndexPlace& place, int version, IIndexOwner* owner,
+                             const IMailboxLookup* lookup);
