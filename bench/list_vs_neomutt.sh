@@ -22,13 +22,8 @@ for t in "$tool" "$index"; do [ -x "$t" ] || { echo "build $t first (cmake -DSOR
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-corpus=$work
-if [ -n "${SORLA_BENCH_DATA:-}" ]; then
-    corpus="$SORLA_BENCH_DATA/list"
-    mkdir -p "$corpus"
-    exec 9> "$corpus.lock"
-    flock 9
-fi
+. "$(dirname "$0")/corpus.sh"
+sorla_bench_corpus "list" "$work"
 
 # One generator for every size: the first n messages of the same sequence.
 generate() {

@@ -23,13 +23,8 @@ sorla_install_packages notmuch bc
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-corpus=$work
-if [ -n "${SORLA_BENCH_DATA:-}" ]; then
-    corpus="$SORLA_BENCH_DATA/search-$count"
-    mkdir -p "$SORLA_BENCH_DATA"
-    exec 9> "$corpus.lock"
-    flock 9
-fi
+. "$(dirname "$0")/corpus.sh"
+sorla_bench_corpus "search-$count" "$work"
 
 generate() {
     rm -rf "$corpus/store" "$corpus/maildir"

@@ -156,6 +156,19 @@ protected:
         auto message = ParseMessageText(text);
         return Store.LocalTree().FileMessage(folder, *message, false, false);
     }
+    // "café" in UTF-8, Windows-1252 and quoted-printable, in a deleted
+    // message, and not at all.
+    TtwMailbox* CafeMailbox(const QString& name)
+    {
+        TtwMailbox* box = Store.CreateMailbox(name);
+        File(box, "From: a@x\nSubject: one\n\ncafé and CAFÉ twice\n");
+        TIndexItem* gone = File(box, "From: a@x\nSubject: deleted\n\ncafé\n");
+        File(box, "From: a@x\nSubject: latin\nContent-Type: text/plain; charset=windows-1252\n\ncaf\xe9\n");
+        File(box, "From: a@x\nSubject: quoted\nContent-Transfer-Encoding: quoted-printable\n\ncaf=C3=A9\n");
+        File(box, "From: a@x\nSubject: none\n\ncoffee\n");
+        gone->Deleted = true;
+        return box;
+    }
     TtwMailbox* Results() { return Store.SystemMailbox(mtSearch); }
     QStringList ResultSubjects()
     {
@@ -170,13 +183,7 @@ protected:
 
 TEST_F(SearchStore, QuickSearchAddsEachMessageOnceAndSkipsDeleted)
 {
-    TtwMailbox* box = Store.CreateMailbox(QStringLiteral("Box"));
-    File(box, "From: a@x\nSubject: one\n\ncafé and CAFÉ twice\n");
-    TIndexItem* gone = File(box, "From: a@x\nSubject: deleted\n\ncafé\n");
-    File(box, "From: a@x\nSubject: latin\nContent-Type: text/plain; charset=windows-1252\n\ncaf\xe9\n");
-    File(box, "From: a@x\nSubject: quoted\nContent-Transfer-Encoding: quoted-printable\n\ncaf=C3=A9\n");
-    File(box, "From: a@x\nSubject: none\n\ncoffee\n");
-    gone->Deleted = true;
+    TtwMailbox* box = CafeMailbox(QStringLiteral("Box"));
     TSearchEngine engine(Engine.Context, Results());
     engine.SearchRule.ConditionFields[0] = QStringLiteral("%message%");
     engine.SearchRule.ConditionValues[0] = QStringLiteral("café");
@@ -191,13 +198,7 @@ TEST_F(SearchStore, QuickSearchAddsEachMessageOnceAndSkipsDeleted)
 // index stays unloaded. A message past the index goes through the whole load.
 TEST_F(SearchStore, UnloadedIndexFindsWhatTheLoadedOneFinds)
 {
-    TtwMailbox* box = Store.CreateMailbox(QStringLiteral("Cold"));
-    File(box, "From: a@x\nSubject: one\n\nCAFÉ and café\n");
-    TIndexItem* gone = File(box, "From: a@x\nSubject: deleted\n\ncafé\n");
-    File(box, "From: a@x\nSubject: none\n\ncoffee\n");
-    File(box, "From: a@x\nSubject: latin\nContent-Type: text/plain; charset=windows-1252\n\ncaf\xe9\n");
-    File(box, "From: a@x\nSubject: quoted\nContent-Transfer-Encoding: quoted-printable\n\ncaf=C3=A9\n");
-    gone->Deleted = true;
+    TtwMailbox* box = CafeMailbox(QStringLiteral("Cold"));
     const auto search = [&] {
         Results()->EmptyMailbox();
         TSearchEngine engine(Engine.Context, Results());
