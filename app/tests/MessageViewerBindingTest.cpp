@@ -4,7 +4,10 @@
 #include "ViewerTestSupport.h"
 
 #include "mail/model/CMailbox.h"
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CmsMessage.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "shell/CInternalCommand.h"
@@ -47,25 +50,27 @@ TEST_F(MessageViewerBinding, AMessageChosenInTheListShowsInThePreview)
         ASSERT_NE(viewer, nullptr);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return viewer->isVisible(); }));
 
+        // The page of the row the list now selects: opening the folder chose a
+        // row of its own, whose page may still show while the next one loads.
+        TFrmIndex* index = Bindings->Controller()->MessageList();
+        const auto showsSelected = [&] {
+            const TIndexItem* selected = index->GetSelected();
+            return selected && PageText(*viewer).contains(selected->Subject);
+        };
         QAbstractItemView* list = pane->View();
-        ASSERT_GE(list->model()->rowCount(), 2);
+        ASSERT_EQ(list->model()->rowCount(), 2);
         const QRect first = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
-        const QString firstSubject = list->model()->index(0, 0).data().toString();
-        EXPECT_TRUE(FormsTest::WaitFor([&] {
-            const QString text = PageText(*viewer);
-            return text.contains(QLatin1String("Lunch on Friday")) || text.contains(QLatin1String("Quarterly numbers"));
-        }, 15000));
-        const bool lunchFirst = PageText(*viewer).contains(QLatin1String("Lunch on Friday"));
+        ASSERT_EQ(list->currentIndex().row(), 0);
+        const QString firstSubject = index->GetSelected()->Subject;
+        EXPECT_TRUE(FormsTest::WaitFor(showsSelected, 15000)) << firstSubject.toStdString();
 
         // The other message with the keyboard.
         list->setFocus();
-        QTest::keyClick(list, lunchFirst ? Qt::Key_Down : Qt::Key_Up);
-        if (list->currentIndex().row() == 0)
-            QTest::keyClick(list, Qt::Key_Down);
-        EXPECT_TRUE(FormsTest::WaitFor([&] {
-            return PageText(*viewer).contains(lunchFirst ? QLatin1String("Quarterly numbers") : QLatin1String("Lunch on Friday"));
-        }, 15000)) << firstSubject.toStdString();
+        QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentIndex().row(), 1);
+        ASSERT_NE(index->GetSelected()->Subject, firstSubject);
+        EXPECT_TRUE(FormsTest::WaitFor(showsSelected, 15000)) << index->GetSelected()->Subject.toStdString();
         const QString text = PageText(*viewer);
         EXPECT_TRUE(text.contains(QLatin1String("Ann Example")));
         FormsTest::Turn(500);

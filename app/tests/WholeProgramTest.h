@@ -5,6 +5,7 @@
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/CProgramBindings.h"
+#include "platform/CRegistry.h"
 #include "shell/forms/FUiServices.h"
 
 #include <functional>
@@ -28,6 +29,19 @@ private:
 
 class WholeProgramTest : public FrameTest {
 protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        // A user who said "don't ask again" to the default-mailer question: it
+        // comes after the frame's first paint, inside a road's own steps, and
+        // its query of the desktop holds the event loop for seconds on a busy
+        // machine.
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\Tavo Works Inc\\Sorla\\Mail"), true));
+        registry.WriteBool(QStringLiteral("Prompt"), false);
+        registry.CloseKey();
+    }
+
     // The whole program with its frame: panes bind their commands as they are made.
     void RunProgram(const std::function<void(TFrmMain&, TFrmApp&)>& during)
     {

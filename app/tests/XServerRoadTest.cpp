@@ -12,7 +12,6 @@
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMsg.h"
-#include "platform/CRegistry.h"
 #include "shell/CInternalCommand.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
@@ -49,12 +48,6 @@ protected:
         ConsoleAnswers = true;
         // An account: no setup wizard.
         Write(Data + QStringLiteral("accounts.ini"), "[Home]\r\nEmail=bob@example.org\r\nPOPServer=127.0.0.1\r\n");
-        // A user who said "don't ask again" to the default-mailer question: it
-        // comes after the frame's first paint, over whatever a road has open.
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\Tavo Works Inc\\Sorla\\Mail"), true));
-        registry.WriteBool(QStringLiteral("Prompt"), false);
-        registry.CloseKey();
     }
 
     // What the screen shows where the widget's rectangle is.

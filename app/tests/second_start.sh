@@ -3,6 +3,7 @@
 # headless, "sorla /m a@example.org" ends with status 0 and the first opens a
 # compose window for the address; "/forcestart" starts a full second one.
 set -u
+. "$(dirname "$0")/program_ready.sh"
 sorla=$1
 home=$(mktemp -d)
 runtime="$home/run"
@@ -23,11 +24,9 @@ start() { cd "$home" && exec env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home
 
 (start "$sorla" /nosplash 2>"$home/first.err") &
 first=$!
-# Until the first holds the instance, a second start would become the first.
-for _ in $(seq 1 100); do
-    ls "$runtime"/sorla-* >/dev/null 2>&1 && break
-    sleep 0.1
-done
+# Until the first holds the instance, a second start would become the first;
+# once its event loop runs (it catches the close signals) it holds it.
+program_catches_close_signals "$first" "$sorla" 900 || fail "the first did not start ($(cat "$home/first.err"))"
 # Commands are dropped while the first one loads: ask until it answers.
 for _ in $(seq 1 60); do
     run "$sorla" /m a@example.org 2>>"$home/second.err" || fail "second start: exit status $?"
@@ -39,6 +38,8 @@ kill -0 "$first" 2>/dev/null || fail "the first instance ended"
 
 (start "$sorla" /forcestart /nosplash 2>"$home/forced.err") &
 forced=$!
-sleep 3
-kill -0 "$forced" 2>/dev/null || fail "/forcestart did not start a full instance ($(cat "$home/forced.err"))"
+# A start that hands its command on ends before any event loop; a full one
+# reaches its loop, from where it catches the close signals.
+program_catches_close_signals "$forced" "$sorla" 900 \
+    || fail "/forcestart did not start a full instance ($(cat "$home/forced.err"))"
 echo "second start: ok"
