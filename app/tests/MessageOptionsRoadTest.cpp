@@ -79,11 +79,13 @@ TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
         EXPECT_FALSE(main.Settings.Program.ShowImages);
         EXPECT_TRUE(preview->BtnDownloadImages->isChecked()) << "pressed: images blocked";
         EXPECT_FALSE(viewer.Pictures().Fetching());
+        ASSERT_TRUE(ViewerTest::MarkShownPage(viewer));
         QTest::mouseClick(preview->BtnDownloadImagesOnce, Qt::LeftButton);
         EXPECT_TRUE(viewer.Pictures().Fetching()) << "for this message only";
-        // Shown again: the page settles before it is searched.
-        FormsTest::Turn(1000);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return ViewerTest::PageText(viewer).contains(QLatin1String("words")); }, 15000));
+        // Shown again: the new page is searched, not the going one.
+        ASSERT_TRUE(FormsTest::WaitFor([&] {
+            return ViewerTest::ShowsNewPage(viewer) && ViewerTest::PageText(viewer).contains(QLatin1String("words"));
+        }, 30000));
 
         const int fullHeight = preview->PnlOptionsPopup->height();
         QTest::keyClicks(preview->EditFind, QStringLiteral("words"));

@@ -46,6 +46,22 @@ inline QString PageText(TMessageViewer& viewer)
     return text.replace(QChar(0xA0), u' ');
 }
 
+// Marks the document the viewer shows now, in the scripts' own world.
+inline bool MarkShownPage(TMessageViewer& viewer)
+{
+    return FormsTest::ScriptValue(viewer.Html(), QStringLiteral("window.tavoShownBefore = true")).has_value();
+}
+
+// Whether a document other than the marked one is shown and done loading: a
+// page searched or clicked before that could be the going one.
+inline bool ShowsNewPage(TMessageViewer& viewer)
+{
+    return FormsTest::ScriptValue(viewer.Html(),
+                                  QStringLiteral("!window.tavoShownBefore && document.readyState === 'complete'"))
+        .value_or(false)
+        .toBool();
+}
+
 // A real click at the centre of the page's first element matching selector.
 inline bool ClickPage(TMessageViewer& viewer, const QString& selector, Qt::MouseButton button)
 {
