@@ -9,6 +9,7 @@
 #include "foundation/IUiPrompts.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailboxFormat.h"
+#include "mail/model/CMailboxes.h"
 #include "mail/model/CMessageHelpers.h"
 #include "mail/model/CStatusHeaders.h"
 #include "mail/model/CSystemFolderNames.h"

@@ -2,6 +2,7 @@
 // streams from a real worker thread through Synchronize.
 #include "FakeRows.h"
 #include "MailboxFixture.h"
+#include "foundation/CIniFile32.h"
 #include "foundation/CWorkerThread.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CMailbox.h"
@@ -305,4 +306,18 @@ TEST_F(ServerMailboxTest, ServerFolderNamesBecomeSafeDistinctFiles)
     EXPECT_TRUE(root->Expanded);
     EXPECT_EQ(top.ChildCount(), 1);
     EXPECT_EQ(root->FolderNode->ChildCount(), 6);
+}
+
+// A server folder's root outside any tree takes its sub-folders with it: each
+// goes as a mailbox does, its changed settings written.
+TEST_F(ServerMailboxTest, ARootOutsideATreeSavesItsSubFoldersWhenItGoes)
+{
+    auto root = std::make_unique<TtwMailbox>(Level.get(), stIMAP, mtUser, QStringLiteral("Imap"));
+    TtwMailbox* child = TtwMailbox::AddServerFolder(root.get(), root.get(), QStringLiteral("Work"), QStringLiteral("Work"));
+    ASSERT_NE(child, nullptr);
+    const QString settings = child->GetPath(true) + QStringLiteral(".dat");
+    child->SetSortCol(7);
+    root.reset();
+    TIniFile32 ini(settings);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("State"), QStringLiteral("SortCol"), -1), 7) << qPrintable(settings);
 }
