@@ -226,8 +226,14 @@ bool TtwOnlineIMAPThread::SelectFolder()
     });
     if (!IsActive())
         return false;
-    if (FSession->SelectedMailbox() == name)
-        return true;
+    if (FSession->SelectedMailbox() == name) {
+        // A kept connection learns what arrived or went since its last answer
+        // before a job counts the folder's messages: an EXISTS that came only
+        // with the job's own FETCH would leave the new message out of its
+        // window, and the wait that follows would take that count as seen.
+        FSession->Noop();
+        return IsActive();
+    }
     quint32 renewed = 0;
     FSession->GetStoredUIDValidity = [stored](const QString&) { return stored; };
     FSession->SetStoredUIDValidity = [&renewed](const QString&, quint32 value) { renewed = value; };
