@@ -442,7 +442,7 @@ std::optional<bool> TSearchEngine::SearchPlaces(TtwMailbox* folder, const QByteA
             return offset + 1;
         if (!added[size_t(at)]) {
             added[size_t(at)] = true;
-            const std::unique_ptr<TIndexItem> entry(ReadIndexEntryAt(data, *sorted[size_t(at)], version, folder, nullptr));
+            const std::unique_ptr<TIndexItem> entry = ReadIndexEntryAt(data, *sorted[size_t(at)], version, folder, nullptr);
             unreadable = unreadable || !entry;
             if (entry && FResults)
                 FResults->AddLinkedItem(entry.get(), folder);

@@ -454,8 +454,8 @@ bool ReadIndexPlaces(const QByteArray& data, std::vector<TIndexPlace>& places, i
     }
 }
 
-TIndexItem* ReadIndexEntryAt(const QByteArray& data, const TIndexPlace& place, int version, IIndexOwner* owner,
-                             const IMailboxLookup* lookup)
+std::unique_ptr<TIndexItem> ReadIndexEntryAt(const QByteArray& data, const TIndexPlace& place, int version,
+                                             IIndexOwner* owner, const IMailboxLookup* lookup)
 {
     const char* end = data.constData() + data.size();
     TIndexValueReader r(place.Record, end - place.Record);
@@ -469,5 +469,5 @@ TIndexItem* ReadIndexEntryAt(const QByteArray& data, const TIndexPlace& place, i
     }
     item->Mailbox = owner;
     item->RepairMark();
-    return item.release();
+    return item;
 }

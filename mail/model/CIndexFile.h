@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -46,5 +47,5 @@ struct TIndexPlace {
 bool ReadIndexPlaces(const QByteArray& data, std::vector<TIndexPlace>& places, int& version);
 // The entry of one place read by ReadIndexPlaces, as the whole index makes it;
 // null when it cannot be read.
-TIndexItem* ReadIndexEntryAt(const QByteArray& data, const TIndexPlace& place, int version, IIndexOwner* owner,
-                             const IMailboxLookup* lookup);
+std::unique_ptr<TIndexItem> ReadIndexEntryAt(const QByteArray& data, const TIndexPlace& place, int version,
+                                             IIndexOwner* owner, const IMailboxLookup* lookup);
