@@ -59,7 +59,7 @@ TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
 
         QTest::mouseClick(preview->BtnFilterPopup, Qt::LeftButton);
         EXPECT_TRUE(preview->OptionsPopupVisible());
-        FormsTest::Turn(200);
+        EXPECT_TRUE(FormsTest::WaitForPageFrame(viewer.Html()));
         FormsTest::Screenshot(&frame, QStringLiteral("message-options"));
         FormsTest::Screenshot(preview->PnlOptionsPopup, QStringLiteral("message-options-popup"));
 
@@ -351,7 +351,7 @@ TEST_F(MessageOptionsRoad, TheTopButtonsClassifyAndTheSenderLabelReplies)
         ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->OwnMessage().Subject == u"Prize"; }));
         ASSERT_TRUE(preview->PnlTopBtn->isVisible());
         EXPECT_TRUE(preview->BtnFilterPopup->text().isEmpty());
-        FormsTest::Turn(300);
+        EXPECT_TRUE(FormsTest::WaitForPageFrame(preview->Viewer().Html()));
         FormsTest::Screenshot(preview, QStringLiteral("message-window-top-buttons"));
         QTest::mouseClick(preview->BtnGood, Qt::LeftButton);
         QTest::mouseClick(preview->BtnJunk, Qt::LeftButton);
@@ -400,8 +400,10 @@ TEST_F(MessageOptionsRoad, TheInstantReplySendsTypedTextAsAReply)
         QTest::keyClicks(memo, QStringLiteral("   "));
         EXPECT_FALSE(preview->BtnInstantSend->isEnabled()) << "blanks only";
         QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+        // Nothing marks a send that does not happen: one would be flagged within the turn.
         FormsTest::Turn(100);
         EXPECT_EQ(item->Flags & ResendFlagBit(akReply), 0) << "nothing sent";
+
         QTest::keyClicks(memo, QStringLiteral("See you there"));
         EXPECT_TRUE(preview->BtnInstantSend->isEnabled());
         FormsTest::Screenshot(preview, QStringLiteral("message-instant-reply"));

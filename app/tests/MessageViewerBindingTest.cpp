@@ -73,7 +73,8 @@ TEST_F(MessageViewerBinding, AMessageChosenInTheListShowsInThePreview)
         EXPECT_TRUE(FormsTest::WaitFor(showsSelected, 15000)) << index->GetSelected()->Subject.toStdString();
         const QString text = PageText(*viewer);
         EXPECT_TRUE(text.contains(QLatin1String("Ann Example")));
-        FormsTest::Turn(500);
+        EXPECT_TRUE(FormsTest::WaitForPageFrame(viewer->Html()));
         FormsTest::Screenshot(&frame, QStringLiteral("preview-pane"));
+
     });
 }

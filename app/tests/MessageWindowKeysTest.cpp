@@ -131,10 +131,15 @@ TEST_F(MessageWindowKeys, SpaceInThePreviewPagesOnIntoTheNextMessage)
         QWidget* page = viewer.Html().View()->focusProxy();
         ASSERT_NE(page, nullptr);
         page->setFocus();
-        // A page at a time down to the end, then on.
+        const auto scrollY = [&] {
+            return FormsTest::ScriptValue(viewer.Html(), QStringLiteral("window.scrollY")).value_or(QVariant(-1)).toInt();
+        };
+        // A page at a time down to the end, then on; each press answered (scrolled or moved on) before the next.
         for (int i = 0; i < 30 && preview->CommandItem()->Subject == u"Long one"; ++i) {
+            const int before = scrollY();
             QTest::keyClick(page, Qt::Key_Space);
-            FormsTest::Turn(150);
+            ASSERT_TRUE(FormsTest::WaitFor(
+                [&] { return preview->CommandItem()->Subject != u"Long one" || scrollY() != before; }, 15000));
         }
         ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->CommandItem()->Subject == u"Short one"; }, 5000));
         ASSERT_TRUE(FormsTest::WaitFor([&] { return PageText(viewer).contains(QLatin1String("The end is near.")); }, 15000));
@@ -168,8 +173,9 @@ TEST_F(MessageWindowKeys, AltWithAMovementKeyInTheListScrollsThePreview)
         QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return scrollY() == 24; })) << scrollY();
         QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
-        FormsTest::Turn(200);
+        // A scroll the key had sent would run in the page before this later script.
         EXPECT_EQ(scrollY(), 24) << "Ctrl only moves in the list";
+
         QTest::keyClick(list, Qt::Key_End, Qt::AltModifier);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return scrollY() > 500; })) << scrollY();
     });

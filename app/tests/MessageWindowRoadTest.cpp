@@ -95,6 +95,7 @@ TEST_F(MessageWindowRoad, DoubleClickAndOpenMessageOpenCascadedWindowsListedInTh
         const QRect markCell = list->visualRect(first.siblingAtColumn(lcMark));
         if (markCell.isValid() && !list->header()->isSectionHidden(lcMark)) {
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, markCell.center());
+            // Nothing marks a window that does not come: a window would show within the turn.
             FormsTest::Turn(200);
             EXPECT_TRUE(MessageWindows().isEmpty());
         }
@@ -184,8 +185,9 @@ TEST_F(MessageWindowRoad, AMessageFileOpensReadOnlyAndItsReplyDoesNothing)
         auto* reply = window->findChild<QToolButton*>(QStringLiteral("BtnReply"));
         ASSERT_NE(reply, nullptr);
         QTest::mouseClick(reply, Qt::LeftButton);
+        // Read-only: no composer, and the window stays. Nothing marks a composer
+        // that does not come: one would show within the turn.
         FormsTest::Turn(200);
-        // Read-only: no composer, and the window stays.
         EXPECT_EQ(MessageWindows().size(), 1);
         window->close();
     });
@@ -409,6 +411,7 @@ TEST_F(MessageWindowRoad, NextOnTheLastRowAndDeleteCloseTheWindow)
         ASSERT_NE(last, nullptr);
         press(last, "BtnDown");
         EXPECT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().isEmpty(); })) << "closed, nothing opened";
+        // A next window would follow the close within the turn; nothing marks one that does not.
         FormsTest::Turn(300);
         EXPECT_TRUE(MessageWindows().isEmpty());
 
@@ -424,6 +427,7 @@ TEST_F(MessageWindowRoad, NextOnTheLastRowAndDeleteCloseTheWindow)
         main.Settings.Program.CloseOnReply = true;
         press(next, "BtnDelete");
         EXPECT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().isEmpty(); }));
+        // As above: a next window would follow the close within the turn.
         FormsTest::Turn(300);
         EXPECT_TRUE(MessageWindows().isEmpty()) << "CloseOnReply: no next window";
         EXPECT_EQ(list->model()->rowCount(), 1);
@@ -454,9 +458,11 @@ TEST_F(MessageWindowRoad, ABusyPlaceholderInThePreviewIsAskedForOnceMore)
         auto* controller = dynamic_cast<TMailController*>(CommandTargets());
         ASSERT_TRUE(controller && controller->Windows());
         controller->Windows()->SetPreviewItem(nullptr);
-        FormsTest::Turn(2500);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return retries > 0 && controller->Windows()->PreviewItem() == item; },
+                                       30000))
+            << "displayed again";
         EXPECT_EQ(retries, 1);
-        EXPECT_EQ(controller->Windows()->PreviewItem(), item) << "displayed again";
+        // A second retry would come its interval after the first; no later event marks its absence.
         FormsTest::Turn(2500);
         EXPECT_EQ(retries, 1) << "only once";
         preview->OnRetry = retry;
@@ -493,6 +499,7 @@ TEST_F(MessageWindowRoad, EscStopsALayoutThenClosesTheWindow)
         QTest::keyClick(window, Qt::Key_Escape);
         EXPECT_FALSE(window->Viewer().Display().Busy());
         EXPECT_TRUE(window->OwnMessage().Subject.isEmpty()) << "emptied";
+        // A close would come within the turn; nothing marks one that does not.
         FormsTest::Turn(300);
         EXPECT_EQ(MessageWindows().size(), 1) << "the window stays";
         QTest::keyClick(window, Qt::Key_Escape);
@@ -530,12 +537,14 @@ TEST_F(MessageWindowRoad, AWindowClosedWhileItsPicturesLoadLeavesNothingBehind)
         ASSERT_TRUE(window->Viewer().Display().Busy());
         window->close();
         ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().isEmpty(); }));
-        FormsTest::Turn(500);
-        QStringList left;
-        for (QDirIterator it(main.TempFolder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-            if (it.next().section(u'/', -1).contains(QLatin1String("pic")))
-                left << it.filePath();
-        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        const auto leftPictures = [&] {
+            QStringList left;
+            for (QDirIterator it(main.TempFolder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                if (it.next().section(u'/', -1).contains(QLatin1String("pic")))
+                    left << it.filePath();
+            return left;
+        };
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return leftPictures().isEmpty(); })) << leftPictures().join(u' ').toStdString();
     });
 }
 
@@ -594,7 +603,10 @@ TEST_F(MessageWindowRoad, AFirstWindowOpensOverTheFrameAndItsButtonsNeverClip)
                                              window->BtnAddA, window->BtnAddT};
         for (const int width : {640, 500, 1000}) {
             window->resize(width, 480);
-            FormsTest::Turn(50);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return window->width() == width; }));
+            // The width's layout is posted.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
             int shown = 0;
             for (QToolButton* b : buttons)
                 if (b->isVisibleTo(window)) {

@@ -131,8 +131,9 @@ TEST_F(NotesRoad, TheTodayPageListsTheNextAppointmentsAndTasks)
             20000))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("File the taxes")));
-        QTest::qWait(300);
+        EXPECT_TRUE(FormsTest::WaitForPageFrame(*viewer));
         FormsTest::Screenshot(&frame, QStringLiteral("today-0"));
+
     });
 }
 

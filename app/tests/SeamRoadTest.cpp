@@ -38,6 +38,7 @@
 #include "shell/forms/FAppViewer.h"
 #include "shell/forms/FSkinColours.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/PageAnswers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -283,10 +284,10 @@ TEST_F(SeamRoad, TheTodayPageCountsInAsInHoldsIt)
         QString text;
         EXPECT_TRUE(FormsTest::WaitFor(
             [&] {
-                viewer->ToPlainText([&](const QString& t) { text = t; });
-                FormsTest::Turn(50);
+                text = FormsTest::PagePlainText(*viewer).value_or(QString());
                 return viewer->isVisible() && text.contains(QStringLiteral("unread of"));
             },
+
             20000))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("2 unread of 3"))) << text.toStdString();

@@ -182,8 +182,10 @@ TEST(InputWindow, APageWithoutAFormStaysOnOKAndEndsOnCancel)
     FormsTest::WhenModalIs<TFrmInput>([&](TFrmInput* dialog) {
         WaitForPage(dialog->HTML, QStringLiteral("Nothing"));
         QTest::mouseClick(dialog->BtnOK2, Qt::LeftButton);
-        FormsTest::Turn(300);
+        // OK's script has run in the page once a later one answers.
+        EXPECT_TRUE(FormsTest::ScriptValue(*dialog->HTML, QStringLiteral("true")).has_value());
         stillOpen = dialog->isVisible();
+
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Script running requires input..."));
         QTest::mouseClick(dialog->BtnCancel2, Qt::LeftButton);
     });

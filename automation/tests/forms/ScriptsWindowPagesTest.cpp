@@ -92,8 +92,9 @@ TEST_F(ScriptsWindowPages, TheSettingsPageShowsThreeFieldsAndTwoOffers)
     EXPECT_EQ(Eval(window, QStringLiteral("Array.from(document.querySelectorAll('input[type=submit]'))"
                                           ".map(function(e){return e.value}).join('|')")).toString(),
               QStringLiteral("Run on all incoming mail|Run after sending mail"));
-    FormsTest::Turn(300);
+    EXPECT_TRUE(FormsTest::WaitForPageFrame(*window.HTML));
     FormsTest::Screenshot(&window, QStringLiteral("scripts-window-setup"));
+
 }
 
 TEST_F(ScriptsWindowPages, LeavingTheViewerStoresTheEditedValue)

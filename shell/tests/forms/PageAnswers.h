@@ -33,7 +33,22 @@ inline std::optional<QString> PagePlainText(const THtmlOverviewViewer& viewer, i
     return PageAnswer<QString>([&](const auto& answer) { viewer.ToPlainText(answer); }, ms);
 }
 
+// Waits until the document shown, loaded, has drawn a frame since the call,
+// as a grab of it needs: before that the grab can show it blank or half laid
+// out. A document that replaces the one asked is asked again.
+inline bool WaitForPageFrame(const THtmlOverviewViewer& viewer, int ms = 20000)
+{
+    static int calls = 0;
+    const QString script =
+        QStringLiteral("(function(){if(window.tavoFrameMark!==%1){window.tavoFrameMark=%1;window.tavoFramed=false;"
+                       "requestAnimationFrame(function(){requestAnimationFrame(function(){window.tavoFramed=true;});});}"
+                       "return document.readyState==='complete'&&window.tavoFramed;})()")
+            .arg(++calls);
+    return WaitFor([&] { return ScriptValue(viewer, script).value_or(false).toBool(); }, ms);
+}
+
 // Whether the page found and clicked the element.
+
 inline bool ClickPageElement(const THtmlOverviewViewer& viewer, const QString& selector, int ms = 10000)
 {
     return PageAnswer<bool>([&](const auto& answer) { viewer.ClickElement(selector, answer); }, ms).value_or(false);
