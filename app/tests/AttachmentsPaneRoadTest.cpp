@@ -117,6 +117,7 @@ TEST_F(AttachmentsPaneRoad, ThePartMenuSavesAndOpensThePart)
         RunPartCommand(*preview, QStringLiteral("Save and Open Attachment"));
         FormUi->ModalPrompts = false;
         EXPECT_EQ(question, QStringLiteral("File already exists:\r\n%1\r\nOverwrite?").arg(saved));
+        // Nothing marks an opening that does not come: one would be asked for within the turn.
         FormsTest::Turn(300);
         EXPECT_EQ(opener.Opened().size(), 1) << "not opened again";
 
@@ -130,8 +131,10 @@ TEST_F(AttachmentsPaneRoad, ThePartMenuSavesAndOpensThePart)
         RunPartCommand(*preview, QStringLiteral("Save Attachment As..."));
         EXPECT_EQ(offered, QStringLiteral("notes.txt"));
         EXPECT_TRUE(QFileInfo::exists(target));
+        // As above: no later event follows an opening that does not come.
         FormsTest::Turn(300);
         EXPECT_EQ(opener.Opened().size(), 1) << "Save As opens nothing";
+
         EXPECT_EQ(preview->PartTag, 0) << "each command uses the tag up";
     });
 }

@@ -25,7 +25,9 @@
 #include "mail/transport/CSendRecord.h"
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/tests/support/TPeers.h"
+#include "mail/ui/CIndexModel.h"
 #include "mail/ui/CMailController.h"
+
 #include "mail/ui/IMailWindows.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CInternalCommand.h"
@@ -135,9 +137,15 @@ protected:
         if (Compose->Composers().isEmpty())
             return nullptr;
         QPointer<TFrmCompose> w = Compose->Composers().last();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        FormsTest::Turn(20);
+        EXPECT_TRUE(ComposerReady(w));
         return w;
+    }
+
+    // The composer active and its first field focused, as typing into it needs.
+    static bool ComposerReady(TFrmCompose* w)
+    {
+        return w && QTest::qWaitForWindowActive(w, 15000)
+               && FormsTest::WaitFor([w] { return w->isAncestorOf(QApplication::focusWidget()); });
     }
 
     // Opens the folder and clicks its only message's row; answers the list, none when that fails.
@@ -152,7 +160,9 @@ protected:
         if (!FormsTest::WaitFor([&] { return list->isVisible() && list->model()->rowCount() == 1; }))
             return nullptr;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-        FormsTest::Turn(300);
+        const auto* item = static_cast<TIndexItem*>(list->model()->index(0, 0).data(TIndexModel::ItemRole).value<void*>());
+        if (!FormsTest::WaitFor([&] { return MailUi->Controller()->Windows()->PreviewItem() == item; }))
+            return nullptr;
         return list;
     }
 
@@ -199,8 +209,7 @@ TEST_F(ComposerRoad, CtrlNOpensAComposerAndCtrlEnterSendsIt)
         QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
         ASSERT_EQ(Compose->Composers().size(), 1) << "Ctrl+N opens a composer";
         QPointer<TFrmCompose> w = Compose->Composers().first();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        FormsTest::Turn(20);
+        ASSERT_TRUE(ComposerReady(w));
         EXPECT_EQ(w->AccountsList->currentText(), QStringLiteral("Home"));
         EXPECT_EQ(w->EditFrom->text(), QStringLiteral("ann@example.org"));
         ASSERT_TRUE(w->MemoTo->hasFocus());
@@ -347,8 +356,7 @@ TEST_F(ComposerRoad, CtrlROnAChosenMessageOpensTheReplyAndSendsIt)
         QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier);
         ASSERT_EQ(Compose->Composers().size(), 1) << "Ctrl+R opens the reply";
         QPointer<TFrmCompose> w = Compose->Composers().first();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        FormsTest::Turn(50);
+        ASSERT_TRUE(ComposerReady(w));
         EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Re: Lunch on Friday"));
         EXPECT_TRUE(w->MemoTo->toPlainText().contains(QLatin1String("bob@example.org"))) << w->MemoTo->toPlainText().toStdString();
         EXPECT_TRUE(w->Body->toPlainText().contains(QLatin1String("Shall we meet at noon?")))
@@ -422,8 +430,7 @@ TEST_F(ComposerRoad, EditCompleteMessageSavesTheStoredMessageInPlace)
         QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         ASSERT_EQ(Compose->Composers().size(), 1) << "Ctrl+Shift+E opens the composer";
         QPointer<TFrmCompose> w = Compose->Composers().first();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        FormsTest::Turn(50);
+        ASSERT_TRUE(ComposerReady(w));
         EXPECT_EQ(w->Model().EditMode, 3);
         EXPECT_TRUE(w->BtnSaveLocal->isVisible());
         EXPECT_FALSE(w->BtnSend->isVisible());
@@ -805,15 +812,14 @@ TEST_F(ComposerRoad, AReplyQuotesTheLinesSelectedInTheQuotePane)
             if (Compose->Composers().size() != 1)
                 return nullptr;
             QPointer<TFrmCompose> w = Compose->Composers().first();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-            FormsTest::Turn(50);
+            EXPECT_TRUE(ComposerReady(w));
             return w;
         };
 
         QPointer<TFrmCompose> w = reply();
         ASSERT_FALSE(w.isNull()) << "Ctrl+R opens the reply";
         w->resize(800, 700);
-        FormsTest::Turn(50);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return w->size() == QSize(800, 700); }));
         ASSERT_EQ(w->QuotePaneHeight(), 0);
         QWidget* handle = w->SplitterQ->handle(1);
         const QPoint grip = handle->rect().center();
@@ -900,8 +906,7 @@ TEST_F(ComposerRoad, RepliesThreadAndForwardsKeepTheOriginalsText)
             QTest::keyClick(list, answer.Key, answer.Keys);
             ASSERT_TRUE(FormsTest::WaitFor([&] { return Compose->Composers().size() == 1; })) << answer.Why;
             QPointer<TFrmCompose> w = Compose->Composers().first();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-            FormsTest::Turn(50);
+            ASSERT_TRUE(ComposerReady(w));
             if (!reply) {
                 w->MemoTo->setFocus();
                 QTest::keyClicks(w->MemoTo, QStringLiteral("carl@example.org"));

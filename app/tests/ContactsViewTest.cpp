@@ -127,7 +127,9 @@ TEST_F(ContactsView, TheQuickSearchBoxFiltersTheCards)
         ASSERT_TRUE(FormsTest::WaitFor([&] { return pane.isNull(); }));
         box->clear();
         QTest::keyClicks(box, "bill");
-        FormsTest::Turn(600); // the box's reload finds no pane
+        // The box's delayed reload runs, and finds no pane.
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !frame.TimerRefresh->isActive(); }));
+
     });
 }
 
@@ -150,8 +152,8 @@ TEST_F(ContactsView, AboutInTheQuickSearchBoxShowsTheContactsCard)
         EXPECT_TRUE(FormsTest::WaitFor([&] { return frame.PopupInfo().Popup()->isVisible(); }))
             << "the card shows under the box";
         EXPECT_NE(frame.QuickSearch->State().Border, TBoxBorder::Failed);
-        FormsTest::Turn(300);
         FormsTest::Screenshot(&frame, QStringLiteral("quicksearch-about"));
+
     });
 }
 

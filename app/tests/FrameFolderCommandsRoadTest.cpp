@@ -50,7 +50,8 @@ protected:
             StoreMessageText(*in, note);
         frame.resize(1000, 700);
         EXPECT_TRUE(Bindings->Controller()->OpenMailbox(in, false));
-        FormsTest::Turn(50);
+        const QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == notes.size(); }));
         return in;
     }
     // The frame's item, run as the menu runs it once its state is fresh.
@@ -130,13 +131,13 @@ TEST_F(FrameFolderCommandsRoad, RenameOpenAndTheCountColumnsReachTheFolderTree)
         QTreeWidgetItem* work = Row(*pane, QStringLiteral("Work"));
         ASSERT_NE(work, nullptr);
         pane->Tree()->setCurrentItem(work);
-        FormsTest::Turn(300);
 
         // "&Open Selected Folder" is a hidden item: the program runs its command.
         CommandTargets()->RunMenuCommand(TMenuCommand::OpenMailbox1Click, {TCommandSender::TKind::Frame, &frame});
-        FormsTest::Turn(50);
-        ASSERT_NE(Bindings->Controller()->ShownMailbox(), nullptr);
-        EXPECT_EQ(Bindings->Controller()->ShownMailbox()->GetDisplayName(), QStringLiteral("Work"));
+        EXPECT_TRUE(FormsTest::WaitFor([&] {
+            const TtwMailbox* shown = Bindings->Controller()->ShownMailbox();
+            return shown && shown->GetDisplayName() == u"Work";
+        }));
 
         work = Row(*pane, QStringLiteral("Work"));
         ASSERT_NE(work, nullptr);
@@ -152,8 +153,9 @@ TEST_F(FrameFolderCommandsRoad, RenameOpenAndTheCountColumnsReachTheFolderTree)
             QTest::keyClick(name, Qt::Key_Return);
         });
         Run(frame, "RenameMailbox1");
-        FormsTest::Turn(50);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return main.MailStore()->FindMailbox(QStringLiteral("Projects")); }));
         FormUi->ModalPrompts = false;
+
         EXPECT_TRUE(asked);
         EXPECT_NE(main.MailStore()->FindMailbox(QStringLiteral("Projects")), nullptr);
         EXPECT_EQ(main.MailStore()->FindMailbox(QStringLiteral("Work")), nullptr);

@@ -115,7 +115,9 @@ TEST_F(InvitationRoad, ARefusedInvitationIsQueuedAndLeftUnmarked)
         TtwMailbox* out = main.GetSystemMailbox(mtOut);
         ASSERT_NE(out, nullptr);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return out->CountTotal() == 1; }, 30000));
+        // A change of the code would follow the queueing within the turn; nothing marks one that does not.
         FormsTest::Turn(200);
         EXPECT_EQ(item->EventCode(), before);
+
     });
 }

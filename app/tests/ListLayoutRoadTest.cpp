@@ -96,28 +96,26 @@ TEST_F(ListLayoutRoad, ChangePaneLayoutSwitchesTheListAndItsDocks)
         main.Settings.Program.ShowPreview = true;
         controller->OpenMailboxByName(QStringLiteral("In"));
         ASSERT_EQ(controller->ShownMailbox(), in);
-        FormsTest::Turn(50);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return SideBySide(frame) && pane->SortStrip()->isVisible(); }));
         ASSERT_TRUE(main.Settings.Program.IndexNarrow) << "the program starts narrow";
         EXPECT_TRUE(pane->SortStrip()->isVisible());
         EXPECT_FALSE(pane->Header()->isVisible());
         EXPECT_TRUE(SideBySide(frame));
 
         ChangePaneLayout(frame, 0);
-        FormsTest::Turn(50);
+        EXPECT_TRUE(FormsTest::WaitFor([&] {
+            return Stacked(frame) && pane->Header()->isVisible() && pane->View()->model()->rowCount() == 3;
+        })) << "the rows were made again under the header";
         EXPECT_FALSE(main.Settings.Program.IndexNarrow);
         EXPECT_FALSE(pane->List().NarrowLayout);
-        EXPECT_TRUE(pane->Header()->isVisible());
         EXPECT_FALSE(pane->SortStrip()->isVisible());
-        EXPECT_TRUE(Stacked(frame));
-        EXPECT_EQ(pane->View()->model()->rowCount(), 3) << "the rows were made again";
         EXPECT_FALSE(pane->Header()->isSectionHidden(lcFrom));
         FormsTest::Screenshot(&frame, QStringLiteral("list-columns-in-frame"));
 
         ChangePaneLayout(frame, 1);
-        FormsTest::Turn(50);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return SideBySide(frame) && pane->Header()->isSectionHidden(lcFrom); }));
         EXPECT_TRUE(pane->List().NarrowLayout);
-        EXPECT_TRUE(SideBySide(frame));
-        EXPECT_TRUE(pane->Header()->isSectionHidden(lcFrom));
+
         FormsTest::Screenshot(&frame, QStringLiteral("list-narrow-in-frame"));
     });
 }
@@ -141,12 +139,10 @@ TEST_F(ListLayoutRoad, AFolderWithItsOwnLayoutKeepsItAndItsSize)
 
         controller->OpenMailboxByName(QStringLiteral("In"));
         ASSERT_EQ(controller->ShownMailbox(), in);
-        FormsTest::Turn(50);
-        EXPECT_TRUE(Stacked(frame));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return Stacked(frame); }));
         controller->OpenMailboxByName(QStringLiteral("Sent"));
         ASSERT_EQ(controller->ShownMailbox(), sent);
-        FormsTest::Turn(50);
-        EXPECT_TRUE(SideBySide(frame));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return SideBySide(frame) && frame.PnlDock5->width() == 240; }));
         EXPECT_EQ(frame.PnlDock5->width(), 240);
         EXPECT_FALSE(main.Settings.Program.IndexNarrow) << "the program's layout stays";
     });
@@ -166,8 +162,8 @@ TEST_F(ListLayoutRoad, NarrowRowsTakeMarkClicksAndTheSortLabelSorts)
         frame.resize(1000, 700);
         Bindings->Controller()->OpenMailboxByName(QStringLiteral("In"));
         ASSERT_EQ(Bindings->Controller()->ShownMailbox(), in);
-        FormsTest::Turn(50);
         ASSERT_TRUE(pane->List().NarrowLayout);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
 
         const QRect row = pane->View()->visualRect(pane->View()->model()->index(0, lcSubject));
         QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(6, row.center().y()));
@@ -217,7 +213,7 @@ TEST_F(ListLayoutRoad, TheIndexStatusBarShowsAgeAndSenderTotal)
         frame.resize(1000, 700);
         Bindings->Controller()->OpenMailboxByName(QStringLiteral("In"));
         ASSERT_EQ(Bindings->Controller()->ShownMailbox(), in);
-        FormsTest::Turn(50);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 2; }));
         EXPECT_FALSE(pane->StatusStrip()->isVisible());
         QAction* item = frame.findChild<QAction*>(QStringLiteral("MenuIndexStatus"));
         ASSERT_NE(item, nullptr);
@@ -248,9 +244,9 @@ TEST_F(ListLayoutRoad, ZoomMessageWindowShutsAndRestoresTheList)
         frame.resize(1000, 700);
         Bindings->Controller()->OpenMailboxByName(QStringLiteral("In"));
         ASSERT_EQ(Bindings->Controller()->ShownMailbox(), in);
-        FormsTest::Turn(50);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return frame.PnlDock5->width() > 0; }));
         const int width = frame.PnlDock5->width();
-        ASSERT_GT(width, 0);
+
         QAction* item = frame.findChild<QAction*>(QStringLiteral("ZoomMessageWindow1"));
         ASSERT_NE(item, nullptr);
         item->trigger();

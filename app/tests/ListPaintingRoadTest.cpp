@@ -35,9 +35,8 @@ TEST_F(ListPaintingRoad, TheListPaintsItsRowsWithTheRowPainter)
         ASSERT_NE(item, nullptr);
         item->Mark = 1;
         EXPECT_EQ(IndexRowHint(*item, main.Settings.Marks), QStringLiteral("Reply"));
-        list->viewport()->update();
-        FormsTest::Turn(50);
-        // The marked row is painted in its mark's colour.
+        // The marked row is painted in its mark's colour (a grab paints anew).
+
         const QImage image = list->viewport()->grab().toImage();
         const QRect cell = list->visualRect(first);
         const QColor back = image.pixelColor(cell.right() - 2, cell.center().y());

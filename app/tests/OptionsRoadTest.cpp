@@ -116,8 +116,11 @@ TEST_F(OptionsRoad, CustomizeApplyRecoloursTheFrame)
             dialog->cbSkins->setFocus();
             QTest::keyClick(dialog->cbSkins, Qt::Key_Down);
             QTest::mouseClick(dialog->BtnApply, Qt::LeftButton);
-            FormsTest::Turn(100);
-            after = frame.grab().toImage();
+            FormsTest::WaitFor([&] {
+                after = frame.grab().toImage();
+                return after != before;
+            });
+
             QTest::mouseClick(dialog->BtnCancel, Qt::LeftButton);
         });
         Activate(frame);

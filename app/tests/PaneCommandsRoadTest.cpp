@@ -8,8 +8,10 @@
 #include "StoredMessages.h"
 #include "app/tests/MailUiFrameTest.h"
 
+#include "mail/ui/CIndexModel.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
+#include "mail/ui/IMailWindows.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
@@ -52,8 +54,19 @@ protected:
         frame.resize(1000, 700);
         Bindings->Controller()->OpenMailboxByName(QStringLiteral("In"));
         EXPECT_EQ(Bindings->Controller()->ShownMailbox(), in);
-        FormsTest::Turn(50);
+        const QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == 2; }));
+
         return in;
+    }
+
+    // Whether the preview shows the list's current row.
+    bool PreviewShowsCurrentRow(TMessageListPane& pane) const
+    {
+        const QModelIndex current = pane.View()->currentIndex();
+        return current.isValid()
+               && Bindings->Controller()->Windows()->PreviewItem()
+                      == static_cast<TIndexItem*>(current.data(TIndexModel::ItemRole).value<void*>());
     }
 
     static QAction* Item(TFrmApp& frame, const char* name)
@@ -73,7 +86,7 @@ TEST_F(PaneCommandsRoad, ZoomTicksItsItemAndGivesTheListItsFocusBack)
         ASSERT_NE(pane, nullptr);
         frame.activateWindow();
         pane->View()->setFocus();
-        FormsTest::Turn(20);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->hasFocus(); }));
         QAction* zoom = Item(frame, "ZoomMessageWindow1");
         ASSERT_NE(zoom, nullptr);
         zoom->trigger();
@@ -104,19 +117,19 @@ TEST_F(PaneCommandsRoad, FastReadingZoomsEachShownMessageUntilTheMouseComesBack)
 
         pane->View()->setFocus();
         QTest::keyClick(pane->View(), Qt::Key_Up);
-        FormsTest::Turn(150);
-        EXPECT_TRUE(bar->Snapped()) << "a newly shown message fills the mail area";
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return bar->Snapped(); })) << "a newly shown message fills the mail area";
         EXPECT_TRUE(Item(frame, "ZoomMessageWindow1")->isChecked());
 
         QTest::mouseMove(bar, bar->rect().center());
-        FormsTest::Turn(20);
-        EXPECT_FALSE(bar->Snapped()) << "the mouse over the shut list's bar brings it back";
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !bar->Snapped(); }))
+            << "the mouse over the shut list's bar brings it back";
         EXPECT_GT(frame.PnlDock5->height(), 0);
 
         fast->trigger();
         EXPECT_FALSE(main.Settings.Mail.FastRead);
         QTest::keyClick(pane->View(), Qt::Key_Down);
-        FormsTest::Turn(150);
+        // The zoom is decided as the message is shown.
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return PreviewShowsCurrentRow(*pane); }));
         EXPECT_FALSE(bar->Snapped());
     });
 }
@@ -131,7 +144,7 @@ TEST_F(PaneCommandsRoad, CopyTakesWhatHasTheFocus)
         ASSERT_NE(copy, nullptr);
         frame.activateWindow();
         pane->View()->setFocus();
-        FormsTest::Turn(20);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->View()->hasFocus(); }));
         QApplication::clipboard()->clear();
         frame.Menus->RefreshStates(); // as opening the Edit menu does
         ASSERT_TRUE(copy->isEnabled());
@@ -143,8 +156,9 @@ TEST_F(PaneCommandsRoad, CopyTakesWhatHasTheFocus)
         edit->show();
         edit->setFocus();
         edit->setSelection(6, 5);
-        FormsTest::Turn(20);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return edit->hasFocus(); }));
         copy->trigger();
+
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("words"));
         delete edit;
     });

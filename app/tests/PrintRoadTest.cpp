@@ -113,7 +113,9 @@ TEST_F(PrintRoad, CtrlPInTheCalendarViewsPrintsTheManagersReport)
         frame.SetView(mvToday);
         Activate(frame);
         QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
-        QTest::qWait(100);
+        // Nothing marks a print that does not start: a dialog would be up within the turn.
+        FormsTest::Turn(100);
+
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "an overview page prints nothing";
         EXPECT_FALSE(QFile::exists(pdf));
     });

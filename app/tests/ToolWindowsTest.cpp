@@ -158,8 +158,8 @@ TEST_F(ToolWindows, F12AndTheProgressBarShowTheProgressWindow)
         ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
         EXPECT_EQ(window->parentWidget(), app.PnlBottom) << "docked under the views";
         EXPECT_EQ(window->Grid->model()->rowCount(), 1);
-        FormsTest::Turn(100);
         FormsTest::Screenshot(&app, "progress-window-program");
+
         QTest::keyClick(&app, Qt::Key_F12);
         EXPECT_FALSE(window->isVisible()) << "the menu item's key hides a shown window";
 

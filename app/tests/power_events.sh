@@ -39,7 +39,14 @@ done
 dbus-monitor --address "$bus" "type='method_call',interface='org.freedesktop.DBus',member='AddMatch'" \
     >"$home/monitor.log" 2>/dev/null &
 helpers+=($!)
-sleep 0.5
+# The monitor listens once it shows a call of our own.
+for _ in $(seq 1 100); do
+    gdbus call --address "$bus" -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+        -m org.freedesktop.DBus.AddMatch "type='signal',member='MonitorListens'" >/dev/null 2>&1
+    grep -q "MonitorListens" "$home/monitor.log" && break
+    sleep 0.1
+done
+grep -q "MonitorListens" "$home/monitor.log" || fail "dbus-monitor did not start"
 
 emit() {
     gdbus call --address "$bus" -d org.freedesktop.login1 -o /org/freedesktop/login1 \
@@ -72,6 +79,7 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 grep -q "PrepareForSleep" "$home/monitor.log" || fail "the program did not subscribe to PrepareForSleep"
+# Nothing the program answers marks a signal taken: each gets a moment before the next.
 emit true
 sleep 0.5
 emit false
@@ -79,6 +87,6 @@ sleep 0.5
 close "sleep and wake"
 
 start "unix:path=$home/no-such-bus"
-sleep 0.5
 close "no system bus"
+
 echo "power events: ok"
