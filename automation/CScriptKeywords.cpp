@@ -47,7 +47,7 @@ const char* KeywordName(int number)
     return number >= 0 && number < kKeywordCount ? kKeywords[number] : "";
 }
 
-int GetKeyword(const QByteArray& word)
+int GetKeyword(QByteArrayView word)
 {
     // Lowered into a buffer of the longest keyword's size: no allocation per statement.
     constexpr qsizetype kLongest = 21; // "setencryptionpassword"

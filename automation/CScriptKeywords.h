@@ -26,4 +26,4 @@ enum TScriptKeyword : int {
 // The keyword of number 0 to 148, lower case.
 const char* KeywordName(int number);
 // Trimmed and lowered (ASCII), then matched exactly; kNoKeyword when none matches.
-int GetKeyword(const QByteArray& word);
+int GetKeyword(QByteArrayView word);

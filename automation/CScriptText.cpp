@@ -28,13 +28,19 @@ bool IsVariableToken(const QByteArray& token)
 
 QByteArray TrimBlanks(const QByteArray& text)
 {
+    const QByteArrayView trimmed = TrimmedView(text);
+    return text.mid(trimmed.data() - text.constData(), trimmed.size());
+}
+
+QByteArrayView TrimmedView(QByteArrayView text)
+{
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && IsBlank(text[first]))
         ++first;
     while (last > first && IsBlank(text[last - 1]))
         --last;
-    return text.mid(first, last - first);
+    return text.sliced(first, last - first);
 }
 
 bool SameText(const QByteArray& a, const QByteArray& b)
@@ -46,38 +52,34 @@ QByteArrayList SplitLines(const QByteArray& text)
 {
     QByteArrayList lines;
     lines.reserve(text.count('\n') + 1);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
+    ForEachLine(text, [&](qsizetype start, qsizetype size) { lines.append(text.mid(start, size)); });
     return lines;
+}
+
+QByteArray DecodeScriptText(const QByteArray& data)
+{
+    // ASCII reads the same in every decoding: no round trip through UTF-16.
+    if (std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; }))
+        return data;
+    return CodePages::DecodeUtf8OrSystem(data).toUtf8();
 }
 
 QByteArrayList DecodeScriptFile(const QByteArray& data)
 {
-    // ASCII reads the same in every decoding: no round trip through UTF-16.
-    if (std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; }))
-        return SplitLines(data);
-    return SplitLines(CodePages::DecodeUtf8OrSystem(data).toUtf8());
+    return SplitLines(DecodeScriptText(data));
 }
 
 } // namespace ScriptText
 
 using namespace ScriptText;
 
-void GetTokens(const QByteArray& line, QByteArrayList& tokens, TScriptTokenTexts* shared)
+namespace {
+
+// Calls take(start, size) for each token place of line, empty ones too,
+// until it returns false.
+template <typename Take>
+void ScanTokens(QByteArrayView line, Take take)
 {
-    // The tokens' places first, so the list is sized once: a long script
-    // holds a list per line, and every spare byte there costs memory.
-    QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> places;
     const qsizetype n = line.size();
     qsizetype p = 0;
     while (p < n) {
@@ -91,9 +93,11 @@ void GetTokens(const QByteArray& line, QByteArrayList& tokens, TScriptTokenTexts
         if (p < n && line[p] == '"') {
             while (++p < n && !(line[p] == '"' && line[p - 1] != '\\'))
                 ;
-            places.append({start, p - start});
+            const qsizetype size = p - start;
             if (p < n)
                 ++p;
+            if (!take(start, size))
+                return;
             continue;
         }
         if (p < n && IsOperator(line[p])) {
@@ -102,12 +106,36 @@ void GetTokens(const QByteArray& line, QByteArrayList& tokens, TScriptTokenTexts
             while (p < n && !IsBlank(line[p]) && !IsOperator(line[p]))
                 ++p;
         }
-        places.append({start, p - start});
+        if (!take(start, p - start))
+            return;
     }
+}
+
+} // namespace
+
+void GetTokens(QByteArrayView line, QByteArrayList& tokens, TScriptTokenTexts* shared)
+{
+    // The tokens' places first, so the list is sized once: a long script
+    // holds a list per line, and every spare byte there costs memory.
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> places;
+    ScanTokens(line, [&](qsizetype start, qsizetype size) {
+        if (size > 0)
+            places.append({start, size});
+        return true;
+    });
     tokens.reserve(tokens.size() + places.size());
-    for (const auto& [start, length] : places)
-        if (length > 0)
-            tokens.append(shared ? shared->Take(line.constData() + start, length) : line.mid(start, length));
+    for (const auto& [start, size] : places)
+        tokens.append(shared ? shared->Take(line.data() + start, size) : line.sliced(start, size).toByteArray());
+}
+
+QByteArrayView FirstToken(QByteArrayView line)
+{
+    QByteArrayView first;
+    ScanTokens(line, [&](qsizetype start, qsizetype size) {
+        first = line.sliced(start, size);
+        return size == 0;
+    });
+    return first;
 }
 
 void ProcessString(QByteArray& text)

@@ -11,6 +11,7 @@ bool IsBlank(char c);
 // One of ! < = > ^.
 bool IsOperator(char c);
 QByteArray TrimBlanks(const QByteArray& text);
+QByteArrayView TrimmedView(QByteArrayView text);
 inline char AsciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
@@ -20,8 +21,28 @@ bool IsVariableToken(const QByteArray& token);
 // ASCII letters compared without case; every other byte as it is.
 bool SameText(const QByteArray& a, const QByteArray& b);
 
-// The lines of a script file: read as UTF-8 when valid, else in the system
-// code page (converted to UTF-8 once here); CR LF, LF and CR end a line.
+// A script file's text: read as UTF-8 when valid, else in the system code
+// page (converted to UTF-8 once here).
+QByteArray DecodeScriptText(const QByteArray& data);
+// Calls take(start, size) for each line of text; CR LF, LF and CR end a
+// line, and no line follows the last end.
+template <typename Take>
+void ForEachLine(QByteArrayView text, Take take)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        take(start, i - start);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        take(start, text.size() - start);
+}
+// The lines of a script file (DecodeScriptText, then split).
 QByteArrayList DecodeScriptFile(const QByteArray& data);
 QByteArrayList SplitLines(const QByteArray& text);
 
@@ -31,7 +52,9 @@ class TScriptTokenTexts;
 
 // Appends the tokens of one line to tokens; with shared, equal short texts
 // share one copy.
-void GetTokens(const QByteArray& line, QByteArrayList& tokens, TScriptTokenTexts* shared = nullptr);
+void GetTokens(QByteArrayView line, QByteArrayList& tokens, TScriptTokenTexts* shared = nullptr);
+// The first token of a line, as GetTokens finds it; empty when it has none.
+QByteArrayView FirstToken(QByteArrayView line);
 // A token's literal value: the opening quote dropped, \\ \" \n and \N decoded.
 void ProcessString(QByteArray& text);
 // Each token followed by one blank.

@@ -3,7 +3,6 @@
 #include "automation/CScriptErrors.h"
 #include "automation/CScriptSettings.h"
 #include "automation/CScriptText.h"
-#include "automation/CScriptTokenTexts.h"
 #include "mail/model/CAccounts.h"
 
 #include <QEventLoop>
@@ -11,6 +10,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 using namespace ScriptText;
@@ -18,13 +18,6 @@ using namespace ScriptText;
 const QByteArray kCallExternalMarker = ":____system_callexternal_";
 
 namespace {
-
-constexpr int kNotLookedUp = -2;
-
-QByteArray LabelKey(int top, const QByteArray& text)
-{
-    return QByteArray::number(top) + '\n' + text;
-}
 
 QByteArray Utf8(const QString& text)
 {
@@ -101,54 +94,47 @@ void TFrmParser::DeclarePredefined(const QString& scriptName, const QString& mai
 // closes it with a "Return"; the walk also reads the lines it appended.
 void TFrmParser::IncludeFiles()
 {
-    TokenLines.clear();
-    TokenLines.reserve(ScriptLines.size());
     QSet<QByteArray> included;
-    TScriptTokenTexts shared;
     for (qsizetype i = 0; i < ScriptLines.size(); ++i) {
-        GetTokens(ScriptLines.at(i), TokenLines.emplaceBack(), &shared);
-        const QByteArrayList& tokens = TokenLines.last();
-        if (tokens.size() != 2 || GetKeyword(tokens.at(0)) != kwCallExternal)
+        if (GetKeyword(FirstToken(ScriptLines.View(i))) != kwCallExternal)
+            continue;
+        QByteArrayList tokens;
+        GetTokens(ScriptLines.View(i), tokens);
+        if (tokens.size() != 2)
             continue;
         const QByteArray marker = kCallExternalMarker + tokens.at(1);
-        const QString path = RelToAbsFilename(QString::fromUtf8(tokens.at(1)));
-        QFile file(path);
-        if (included.contains(marker.toLower()) || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        TScriptLines lines;
+        if (included.contains(marker.toLower()) || !ReadScript(RelToAbsFilename(QString::fromUtf8(tokens.at(1))), lines)
+            || !ScriptLines.Fits(lines.Bytes() + marker.size() + 10))
             continue;
         included.insert(marker.toLower());
-        ScriptLines.append("Exit");
-        ScriptLines.append(marker);
-        ScriptLines.append(DecodeScriptFile(file.readAll()));
-        ScriptLines.append("Return");
+        ScriptLines.Append("Exit");
+        ScriptLines.Append(marker);
+        ScriptLines.Append(lines);
+        ScriptLines.Append("Return");
     }
 }
 
 void TFrmParser::IndexLines()
 {
     const int n = int(ScriptLines.size());
-    FLineKeywords.assign(size_t(n), kNoKeyword);
-    FSectionTops.assign(size_t(n), 0);
-    FJumpTargets.assign(size_t(n), kNotLookedUp);
-    FLabels.clear();
+    FTokenLines.Reset(n);
+    FSectionTops.assign(1, 0);
     FMarkers.clear();
-    int top = 0;
+    std::vector<TScriptLabels::TLabel> labels;
     for (int i = 0; i < n; ++i) {
-        const QByteArrayList& tokens = TokenLines.at(i);
-        if (!tokens.isEmpty())
-            FLineKeywords[size_t(i)] = GetKeyword(tokens.first());
-        FSectionTops[size_t(i)] = top;
-        if (tokens.isEmpty() || !tokens.first().startsWith(':'))
+        const QByteArrayView line = ScriptLines.View(i);
+        // A label line's first token begins with ":"; one behind a comment is never found.
+        if (!FirstToken(line).startsWith(':') || !TrimmedView(line).startsWith(':'))
             continue;
-        const QByteArray text = TrimBlanks(ScriptLines.at(i)).toLower();
+        const QByteArray text = TrimmedView(line).toByteArray().toLower();
         if (text.startsWith(kCallExternalMarker)) {
-            top = i;
-            FSectionTops[size_t(i)] = top;
+            FSectionTops.push_back(i);
             FMarkers.insert(text, i);
         }
-        const QByteArray key = LabelKey(top, text);
-        if (!FLabels.contains(key))
-            FLabels.insert(key, i);
+        labels.push_back({i, FSectionTops.back()});
     }
+    FLabels.Build(ScriptLines, std::move(labels));
 }
 
 // The settings file: named by an importsettings line when that is the first
@@ -156,7 +142,10 @@ void TFrmParser::IndexLines()
 void TFrmParser::ImportRunSettings(const QString& scriptName)
 {
     QString name = scriptName;
-    for (const QByteArrayList& tokens : std::as_const(TokenLines)) {
+    QByteArrayList tokens;
+    for (qsizetype i = 0; i < ScriptLines.size(); ++i) {
+        tokens.clear();
+        GetTokens(ScriptLines.View(i), tokens);
         if (tokens.size() != 2)
             continue;
         if (GetKeyword(tokens.first()) == kwImportSettings)
@@ -171,16 +160,15 @@ bool TFrmParser::RunStatements()
     bool result = true;
     int count = 0;
     FKeepAliveClock.start();
-    for (int i = 0; i < int(TokenLines.size()); ++i) {
-        const QByteArrayList& tokens = TokenLines.at(i);
-        if (tokens.isEmpty())
+    for (int i = 0; i < int(ScriptLines.size()); ++i) {
+        const TScriptTokenLines::TLine& run = FTokenLines.Of(ScriptLines, i);
+        if (run.Tokens.isEmpty())
             continue;
         LineNumber = i + 1;
-        const int keyword = FLineKeywords[size_t(i)];
-        if (keyword == kNoKeyword)
+        if (run.Keyword == kNoKeyword)
             continue;
-        if (const TStatement statement = StatementOf(keyword))
-            (this->*statement)(tokens, i);
+        if (const TStatement statement = StatementOf(run.Keyword))
+            (this->*statement)(run.Tokens, i);
         if (++count > 50) {
             count = 0;
             ShowStep(i);
@@ -198,13 +186,16 @@ void TFrmParser::ShowStep(int line)
     if (Progress)
         Progress->StepProgress(line, StatementText);
     if (!FHost.Online())
-        FHost.SetSecondaryProgress(int(std::lround(double(line) / double(TokenLines.size()) * 100.0)));
+        FHost.SetSecondaryProgress(int(std::lround(double(line) / double(ScriptLines.size()) * 100.0)));
 }
 
 void TFrmParser::NoteStatementText()
 {
-    if (LineNumber > 0 && LineNumber <= TokenLines.size())
-        StatementText = TokensToStr(TokenLines.at(LineNumber - 1));
+    if (LineNumber <= 0 || LineNumber > ScriptLines.size())
+        return;
+    QByteArrayList tokens;
+    GetTokens(ScriptLines.View(LineNumber - 1), tokens);
+    StatementText = TokensToStr(tokens);
 }
 
 void TFrmParser::ErrorJump(int& line)
@@ -231,7 +222,7 @@ bool TFrmParser::KeepAlive(int& line)
         if (EscapePressed || StopRequested) {
             EscapePressed = false;
             Waiting = false;
-            line = int(TokenLines.size());
+            line = int(ScriptLines.size());
             return false;
         }
         if (!Waiting)
@@ -275,7 +266,8 @@ void TFrmParser::RequestStop()
 void TFrmParser::EndRun()
 {
     NoteStatementText();
-    TokenLines.clear();
+    FTokenLines.Reset(0);
+    FLabels.Clear();
     TimerWait.stop();
     if (!FHost.Online())
         FHost.SetSecondaryProgress(0);
@@ -291,12 +283,14 @@ void TFrmParser::EndRun()
 
 int TFrmParser::GetTopLine(int line) const
 {
-    return line >= 0 && size_t(line) < FSectionTops.size() ? FSectionTops[size_t(line)] : 0;
+    if (line < 0 || line >= ScriptLines.size() || FSectionTops.empty())
+        return 0;
+    return *(std::upper_bound(FSectionTops.begin(), FSectionTops.end(), line) - 1);
 }
 
 int TFrmParser::LabelLine(int line, const QByteArray& label) const
 {
-    return FLabels.value(LabelKey(GetTopLine(line), ':' + TrimBlanks(label).toLower()), -1);
+    return FLabels.Find(ScriptLines, GetTopLine(line), TrimmedView(label));
 }
 
 void TFrmParser::DoJump(int& line, const QByteArray& label)
@@ -308,15 +302,15 @@ void TFrmParser::DoJump(int& line, const QByteArray& label)
 
 void TFrmParser::JumpTo(int& line, const QByteArray& token, const QByteArray& label)
 {
-    if (IsVariableToken(token) || line < 0 || size_t(line) >= FJumpTargets.size()) {
+    int* target = IsVariableToken(token) ? nullptr : FTokenLines.JumpTarget(line);
+    if (!target) {
         DoJump(line, label);
         return;
     }
-    int& target = FJumpTargets[size_t(line)];
-    if (target == kNotLookedUp)
-        target = LabelLine(line, label);
-    if (target >= 0)
-        line = target;
+    if (*target == TScriptTokenLines::kNotLookedUp)
+        *target = LabelLine(line, label);
+    if (*target >= 0)
+        line = *target;
 }
 
 void TFrmParser::PushCall(int line)

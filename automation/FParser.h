@@ -9,6 +9,9 @@
 #pragma once
 #include "automation/CScriptInput.h"
 #include "automation/CScriptKeywords.h"
+#include "automation/CScriptLabels.h"
+#include "automation/CScriptLines.h"
+#include "automation/CScriptTokenLines.h"
 #include "automation/CScriptVariables.h"
 #include "automation/IScriptHost.h"
 
@@ -260,8 +263,7 @@ public:
 
     // --- The stores of the run; they stay filled after it ---
     TScriptVariables Variables;
-    QByteArrayList ScriptLines;
-    QList<QByteArrayList> TokenLines;
+    TScriptLines ScriptLines;
     QList<int> CallStack;
 
     // --- Run context ---
@@ -291,6 +293,9 @@ public:
     static constexpr int kMaxCallDepth = 10000;
 
 private:
+    // RunScript's work on lines made ready.
+    bool RunLines(TScriptLines lines, TmsMessage* message, const QString& mailboxFile, const QString& scriptName,
+                  bool fromIncoming, TtwAccount* account);
     void PrepareRun(const QString& scriptName, const QString& mailboxFile);
     void DeclarePredefined(const QString& scriptName, const QString& mailboxFile);
     void IncludeFiles();
@@ -307,8 +312,9 @@ private:
     void EndRun();
     void PushCall(int line);
     void TimerWaitTimer();
-    bool ReadScript(const QString& path, QByteArrayList& lines) const;
-    bool RunOnSelectedItem(TIndexItem* item, const QByteArrayList& lines, IScriptSelection& selection);
+    // The lines of a script file; false when it is missing, unreadable or too long.
+    static bool ReadScript(const QString& path, TScriptLines& lines);
+    bool RunOnSelectedItem(TIndexItem* item, const TScriptLines& lines, IScriptSelection& selection);
     // Checks the sigil of the first parameter and declares it; its index.
     int Target(const QByteArrayList& tokens, char sigil, const char* kindText);
     void IntegerStatement(const QByteArrayList& tokens, const char* name, int neutral,
@@ -335,14 +341,13 @@ private:
     void ShowDialogPage(const QString& caption, const QStringList& page, const QStringList& checkBoxes);
 
     IScriptHost& FHost;
-    // Per line of the run: its keyword and the first line of its section.
-    std::vector<int> FLineKeywords;
+    // The tokens of the lines run so far.
+    TScriptTokenLines FTokenLines;
+    // The first line of each section, ascending from 0.
     std::vector<int> FSectionTops;
-    // Label and marker lines, trimmed and lowered: the first of each.
-    QHash<QByteArray, int> FLabels;
+    // Label lines: the first of each; marker lines, trimmed and lowered.
+    TScriptLabels FLabels;
     QHash<QByteArray, int> FMarkers;
-    // Per line of the run: the line its literal label leads to, once looked up.
-    std::vector<int> FJumpTargets;
     QElapsedTimer FKeepAliveClock;
     QEventLoop* FWaitLoop = nullptr;
     int FEditCount = 0;

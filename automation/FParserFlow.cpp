@@ -69,7 +69,7 @@ void TFrmParser::PExit(const QByteArrayList& tokens, int& line)
 {
     if (tokens.size() != 1)
         Fail("Exit needs no parameters");
-    line = int(TokenLines.size());
+    line = int(ScriptLines.size());
 }
 
 void TFrmParser::PWait(const QByteArrayList& tokens, int&)

@@ -13,12 +13,18 @@
 bool TFrmParser::RunScript(const QByteArrayList& lines, TmsMessage* message, const QString& mailboxFile,
                            const QString& scriptName, bool fromIncoming, TtwAccount* account)
 {
+    return RunLines(TScriptLines(lines), message, mailboxFile, scriptName, fromIncoming, account);
+}
+
+bool TFrmParser::RunLines(TScriptLines lines, TmsMessage* message, const QString& mailboxFile,
+                          const QString& scriptName, bool fromIncoming, TtwAccount* account)
+{
     // A second run must not clear the stores of one that waits in a box.
     if (Busy)
         return false;
     CallStack.clear();
     Variables.Clear();
-    ScriptLines = lines;
+    ScriptLines = std::move(lines);
     RunAccount.reset();
     if (TtwAccount* verified = VerifyAccount(FHost, account)) {
         RunAccount = std::make_unique<TtwAccount>();
@@ -58,7 +64,7 @@ bool TFrmParser::RunOnMessage(const QString& scriptName, TmsMessage* message, co
 bool TFrmParser::RunFile(const QString& path, const QString& scriptName, TmsMessage* message,
                          const QString& mailboxFile, int runMode, bool fromIncoming)
 {
-    QByteArrayList lines;
+    TScriptLines lines;
     if (Busy || !ReadScript(path, lines))
         return false;
     RunMode = runMode;
@@ -72,14 +78,17 @@ bool TFrmParser::RunFile(const QString& path, const QString& scriptName, TmsMess
     });
     TtwAccount* account = message ? AccountNamed(FHost, GetHeaderField(message->Headers, QStringLiteral("X-Account")))
                                   : VerifyAccount(FHost, FHost.DefaultAccount());
-    return RunScript(lines, message, mailboxFile, scriptName, fromIncoming, account);
+    return RunLines(std::move(lines), message, mailboxFile, scriptName, fromIncoming, account);
 }
 
-bool TFrmParser::ReadScript(const QString& path, QByteArrayList& lines) const
+bool TFrmParser::ReadScript(const QString& path, TScriptLines& lines)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || file.size() > TScriptLines::kMostBytes || !file.open(QIODevice::ReadOnly))
         return false;
-    lines = ScriptText::DecodeScriptFile(file.readAll());
+    const QByteArray text = ScriptText::DecodeScriptText(file.readAll());
+    if (text.size() > TScriptLines::kMostBytes)
+        return false;
+    lines = TScriptLines::FromText(text);
     return true;
 }

@@ -25,7 +25,7 @@ bool TFrmParser::RunOnSelectedMessages(const QString& scriptName)
     RunActive = false;
     RunMode = 5;
     ListCleared = false;
-    QByteArrayList lines;
+    TScriptLines lines;
     if (!ReadScript(ScriptFileOf(scriptName), lines)) {
         UiPrompts().SetStatusText(kStatusScript, QString());
         return false;
@@ -50,7 +50,7 @@ bool TFrmParser::RunOnSelectedMessages(const QString& scriptName)
 }
 
 // One message of the walk; false ends the walk.
-bool TFrmParser::RunOnSelectedItem(TIndexItem* item, const QByteArrayList& lines, IScriptSelection& selection)
+bool TFrmParser::RunOnSelectedItem(TIndexItem* item, const TScriptLines& lines, IScriptSelection& selection)
 {
     TmsMessage message;
     auto* mailbox = dynamic_cast<TtwMailbox*>(item->Mailbox);
@@ -65,7 +65,7 @@ bool TFrmParser::RunOnSelectedItem(TIndexItem* item, const QByteArrayList& lines
         message.SetContentType(QStringLiteral("text/plain"));
         message.SetBodyContentType(QStringLiteral("text/plain"));
     }
-    if (!RunScript(lines, &message, QString(), ScriptName, FromIncomingList, account) || ListCleared)
+    if (!RunLines(lines, &message, QString(), ScriptName, FromIncomingList, account) || ListCleared)
         return false;
     if (mailbox)
         mailbox->SetEntryTagged(item, message.Tag == -1);
