@@ -72,6 +72,10 @@ const RunCase kRunCases[] = {
     {"Set $l done\nGoto $l\nSet $a 1\n:done", "", {{"$a", kUndeclared}}, "a label from a variable"},
     {"Goto done\nSet $a 1\n:done {end}", "", {{"$a", "1"}}, "a label line with a comment is no label"},
     {"Goto nowhere\nSet $a 1", "", {{"$a", "1"}}, "a missing label is no error"},
+    {"Goto d\nSet $a 0\n:d\nSet $b 1\nExit\n:D\nSet $c 1", "", {{"$a", kUndeclared}, {"$b", "1"}, {"$c", kUndeclared}},
+     "of two equal labels the first"},
+    {"Set #i 0\n:top\nInc #i\nIf #i > 3 then end\nGoto top\n:end\nGoto end2\n:end2", "", {{"#i", "4"}},
+     "a Goto line run once, twice and more"},
     {"Set $l one\nSet #n 0\n:again\nInc #n\nIf #n > 3 then end\nGoto $l\n:one\nSet $l two\nGoto again\n"
      ":two\nSet $b 2\n:end",
      "", {{"#n", "2"}, {"$b", "2"}}, "one Goto line follows its variable's new value"},
