@@ -35,42 +35,32 @@ bool SameName(QByteArrayView a, QByteArrayView b)
 
 } // namespace
 
-void TScriptLabels::Build(const TScriptLines& lines, std::vector<TLabel> labels)
+void TScriptLabels::Build(const TScriptLines& lines, const std::vector<TLabel>& labels)
 {
-    FLabels.clear();
     FSlots.assign(std::bit_ceil(labels.size() * 2 + 2), kEmpty);
     for (const TLabel& label : labels) {
-        const size_t slot = SlotOf(lines, label.Top, NameOf(lines, label.Line));
-        if (FSlots[slot] != kEmpty)
-            continue;
-        FSlots[slot] = int(FLabels.size());
-        FLabels.push_back(label);
+        TLabel& slot = FSlots[SlotOf(lines, label.Top, NameOf(lines, label.Line))];
+        if (slot.Line == kEmpty.Line)
+            slot = label;
     }
 }
 
 void TScriptLabels::Clear()
 {
-    FLabels = {};
     FSlots = {};
 }
 
 int TScriptLabels::Find(const TScriptLines& lines, int top, QByteArrayView name) const
 {
-    if (FSlots.empty())
-        return -1;
-    const int index = FSlots[SlotOf(lines, top, name)];
-    return index == kEmpty ? -1 : FLabels[size_t(index)].Line;
+    return FSlots.empty() ? -1 : FSlots[SlotOf(lines, top, name)].Line;
 }
 
 size_t TScriptLabels::SlotOf(const TScriptLines& lines, int top, QByteArrayView name) const
 {
     const size_t mask = FSlots.size() - 1;
     for (size_t slot = HashOf(top, name) & mask;; slot = (slot + 1) & mask) {
-        const int index = FSlots[slot];
-        if (index == kEmpty)
-            return slot;
-        const TLabel& label = FLabels[size_t(index)];
-        if (label.Top == top && SameName(NameOf(lines, label.Line), name))
+        const TLabel& label = FSlots[slot];
+        if (label.Line == kEmpty.Line || (label.Top == top && SameName(NameOf(lines, label.Line), name)))
             return slot;
     }
 }

@@ -14,16 +14,15 @@ public:
         int Line;
         int Top;
     };
-    void Build(const TScriptLines& lines, std::vector<TLabel> labels);
+    void Build(const TScriptLines& lines, const std::vector<TLabel>& labels);
     void Clear();
     // The line of ":" + name (trimmed, ASCII case ignored) in section top; -1 when none.
     int Find(const TScriptLines& lines, int top, QByteArrayView name) const;
 
 private:
-    static constexpr int kEmpty = -1;
+    static constexpr TLabel kEmpty = {-1, 0};
     // The slot where name of section top is, or the empty slot where it would go.
     size_t SlotOf(const TScriptLines& lines, int top, QByteArrayView name) const;
-    std::vector<TLabel> FLabels;
-    // Indexes into FLabels; a power of two in size, at most half full.
-    std::vector<int> FSlots;
+    // A power of two in size, at most half full.
+    std::vector<TLabel> FSlots;
 };

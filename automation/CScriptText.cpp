@@ -5,7 +5,7 @@
 #include "foundation/CCodePages.h"
 
 #include <QVarLengthArray>
-#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace ScriptText {
@@ -59,7 +59,20 @@ QByteArrayList SplitLines(const QByteArray& text)
 QByteArray DecodeScriptText(const QByteArray& data)
 {
     // ASCII reads the same in every decoding: no round trip through UTF-16.
-    if (std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; }))
+    // The high bits of eight bytes at a time, no early exit: a long script
+    // is read in one pass at memory speed.
+    const char* const bytes = data.constData();
+    const qsizetype n = data.size();
+    quint64 bits = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        bits |= word;
+    }
+    for (; i < n; ++i)
+        bits |= uchar(bytes[i]);
+    if ((bits & 0x8080808080808080ULL) == 0)
         return data;
     return CodePages::DecodeUtf8OrSystem(data).toUtf8();
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <QByteArray>
 #include <QByteArrayList>
+#include <cstring>
 
 namespace ScriptText {
 
@@ -29,18 +30,23 @@ QByteArray DecodeScriptText(const QByteArray& data);
 template <typename Take>
 void ForEachLine(QByteArrayView text, Take take)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        take(start, i - start);
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    // memchr finds the ends; the next LF is kept until passed, so a file of
+    // CR ends is not searched to its end for every line.
+    const char* const data = text.data();
+    const qsizetype n = text.size();
+    qsizetype lf = -1;
+    for (qsizetype start = 0; start < n;) {
+        if (lf < start) {
+            const void* found = std::memchr(data + start, '\n', size_t(n - start));
+            lf = found ? static_cast<const char*>(found) - data : n;
+        }
+        const void* cr = std::memchr(data + start, '\r', size_t(lf - start));
+        const qsizetype end = cr ? static_cast<const char*>(cr) - data : lf;
+        take(start, end - start);
+        start = end + 1;
+        if (cr && start < n && data[start] == '\n')
+            ++start;
     }
-    if (start < text.size())
-        take(start, text.size() - start);
 }
 // The lines of a script file (DecodeScriptText, then split).
 QByteArrayList DecodeScriptFile(const QByteArray& data);

@@ -134,7 +134,7 @@ void TFrmParser::IndexLines()
         }
         labels.push_back({i, FSectionTops.back()});
     }
-    FLabels.Build(ScriptLines, std::move(labels));
+    FLabels.Build(ScriptLines, labels);
 }
 
 // The settings file: named by an importsettings line when that is the first
