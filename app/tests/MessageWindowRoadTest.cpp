@@ -40,6 +40,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -535,16 +536,16 @@ TEST_F(MessageWindowRoad, AWindowClosedWhileItsPicturesLoadLeavesNothingBehind)
         pictures.LoadFromStream(buffer);
         window->WriteMessage(pictures, nullptr, true, false);
         ASSERT_TRUE(window->Viewer().Display().Busy());
+        const QPointer<TFrmMsg> closing(window);
         window->close();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return MessageWindows().isEmpty(); }));
-        const auto leftPictures = [&] {
-            QStringList left;
-            for (QDirIterator it(main.TempFolder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-                if (it.next().section(u'/', -1).contains(QLatin1String("pic")))
-                    left << it.filePath();
-            return left;
-        };
-        EXPECT_TRUE(FormsTest::WaitFor([&] { return leftPictures().isEmpty(); })) << leftPictures().join(u' ').toStdString();
+        // The window's display joins its job as it goes: then nothing more is written.
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return closing.isNull(); }));
+        QStringList left;
+        for (QDirIterator it(main.TempFolder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            if (it.next().section(u'/', -1).contains(QLatin1String("pic")))
+                left << it.filePath();
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+
     });
 }
 
