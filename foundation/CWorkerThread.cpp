@@ -170,8 +170,9 @@ TWorkerThread::~TWorkerThread()
         std::lock_guard guard(gWorkersLock);
         std::erase(gWorkers, this);
     }
-    if (isRunning())
-        CancelAndJoin();
+    // Joined even when isRunning() is false: that turns false while the
+    // thread still runs its finished() handlers, which use this object.
+    CancelAndJoin();
 }
 
 void TWorkerThread::Cancel() { Token->Cancel(); }

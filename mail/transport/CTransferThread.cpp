@@ -45,8 +45,8 @@ TTransferThread::TTransferThread(const QStringList& files, const QString& host, 
 
 TTransferThread::~TTransferThread()
 {
-    if (isRunning())
-        CancelAndJoin();
+    // Even when isRunning() is false: see ~TWorkerThread.
+    CancelAndJoin();
     EndRow();
     if (OnTransferDone)
         OnTransferDone(*this);

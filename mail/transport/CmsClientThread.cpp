@@ -11,8 +11,8 @@ TmsClientThread::TmsClientThread(TJob job, TFinished onFinished)
 
 TmsClientThread::~TmsClientThread()
 {
-    if (isRunning())
-        CancelAndJoin();
+    // Even when isRunning() is false: see ~TWorkerThread.
+    CancelAndJoin();
 }
 
 void TmsClientThread::Bind(TmsSocket& client)
