@@ -1,5 +1,6 @@
 #include "foundation/CWorkerThread.h"
 #include "foundation/CMainThreadQueue.h"
+#include "foundation/CRaceCheck.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -94,6 +95,10 @@ void PostToMainThread(Fn&& fn, QObject* context = QCoreApplication::instance())
 {
 #if defined(__SANITIZE_THREAD__)
     std::lock_guard guard(gPostLock);
+    // Qt's own posts on the main thread (a shown window's update requests)
+    // change the same queue under Qt's lock only, so Qt's work on it here is
+    // not watched; the call itself is ordered by the post lock.
+    const TUnwatched unwatched;
 #endif
     QMetaObject::invokeMethod(context, std::forward<Fn>(fn), Qt::QueuedConnection);
 }

@@ -9,8 +9,9 @@
 
 #include <string_view>
 
+// prepare, when given, runs once the application object exists.
 template <class Application>
-int RunTestsWith(int argc, char** argv)
+int RunTestsWith(int argc, char** argv, void (*prepare)() = nullptr)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -34,5 +35,7 @@ int RunTestsWith(int argc, char** argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     Application app(argc, argv);
+    if (prepare)
+        prepare();
     return RUN_ALL_TESTS();
 }
