@@ -9,6 +9,32 @@
 
 #include <string_view>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+
+// The leak check at exit reads the globals of the libraries still loaded. The
+// GL driver that Qt's X platform loads is closed with the display, and what
+// its globals held would then look leaked, under no name: every library
+// loaded by the end of the tests stays to the end.
+inline void KeepLibrariesToExit()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
+
 // prepare, when given, runs once the application object exists.
 template <class Application>
 int RunTestsWith(int argc, char** argv, void (*prepare)() = nullptr)
@@ -37,5 +63,9 @@ int RunTestsWith(int argc, char** argv, void (*prepare)() = nullptr)
     Application app(argc, argv);
     if (prepare)
         prepare();
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    KeepLibrariesToExit();
+#endif
+    return status;
 }
