@@ -1,7 +1,6 @@
 #include "app/calendar/CCalendarManagerBindings.h"
 
 #include "app/calendar/CCalendarBindings.h"
-#include "app/mail/CMailUiBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdFormatProfile.h"
 #include "calendar/views/CCalendarPreferences.h"
@@ -11,7 +10,6 @@
 #include "calendar/views/forms/FvdCalendarManager.h"
 #include "calendar/views/forms/FvdDayViewCommands.h"
 #include "shell/forms/FAppMenus.h"
-#include "mail/ui/CMailController.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
@@ -77,7 +75,7 @@ TCalendarManagerBindings::~TCalendarManagerBindings()
 
 void TCalendarManagerBindings::Bind(TFrmMain* main)
 {
-    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    FRoutes.reset();
     CloseManager();
     delete FMini.data();
     if (FBound)
@@ -86,12 +84,7 @@ void TCalendarManagerBindings::Bind(TFrmMain* main)
     if (!FBound)
         return;
     FPreviousViews = SetCalendarViews(this);
-    FRoutes.Add(TMenuCommand::OpenCalendar, [this](const TCommandSender&) { DisplayCalendar(); });
-    FRoutes.Add(TMenuCommand::OpenTasks, [this](const TCommandSender&) { DisplayTasks(); });
-    FRoutes.Add(TMenuCommand::BtnSentClick, [this](const TCommandSender&) { ToggleMiniCalendar(); });
-    // TFrmMain.DisplayPublicCalendars: there is no list of public calendars to
-    // show; the hidden entry runs and does nothing.
-    FRoutes.Add(TMenuCommand::DisplayPublicCalendars, [](const TCommandSender&) {});
+    FRoutes.emplace(main->Commands(), *this, [this] { ToggleMiniCalendar(); });
 }
 
 TFrmCalendarDBForm* TCalendarManagerBindings::Form() const

@@ -6,11 +6,12 @@
 // (the next visit makes a new one over the calendars as they are then).
 #pragma once
 #include "app/IBindingUnit.h"
-#include "shell/CCommandRouter.h"
+#include "calendar/views/CCalendarViewRoutes.h"
 #include "shell/ICalendarViews.h"
 
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 class TCalendarBindings;
 class TFormUiServices;
@@ -64,5 +65,5 @@ private:
     void MarkMiniCalendar(bool shown);
     QPointer<QWidget> FManager; // the TFrmCalendarDBForm
     QPointer<QWidget> FMini;    // the TFrmCalendar
-    TCommandRoutes FRoutes{"calendar views"};
+    std::optional<TCalendarViewRoutes> FRoutes;
 };

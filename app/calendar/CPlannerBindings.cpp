@@ -1,11 +1,9 @@
 #include "app/calendar/CPlannerBindings.h"
 
-#include "app/mail/CMailUiBindings.h"
 #include "calendar/views/CvdReportSizing.h"
 #include "calendar/views/forms/FPlanner.h"
 #include "calendar/views/forms/FvdPlannerGrid.h"
 #include "calendar/views/forms/FvdPrintDialog.h"
-#include "mail/ui/CMailController.h"
 #include "shell/CShellServices.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
@@ -87,12 +85,12 @@ TFrmPlanner* TPlannerBindings::Pane() const
 
 void TPlannerBindings::Bind(TFrmMain* main)
 {
-    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    FRoutes.reset();
     ClosePane();
     FMain = main;
     if (!main)
         return;
-    FRoutes.Add(TMenuCommand::OpenPlanner, [this](const TCommandSender&) { DisplayPlanner(); });
+    FRoutes.emplace(main->Commands(), [this] { DisplayPlanner(); });
 }
 
 void TPlannerBindings::DisplayPlanner()

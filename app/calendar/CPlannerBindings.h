@@ -6,10 +6,11 @@
 #pragma once
 #include "app/IBindingUnit.h"
 #include "calendar/views/CvdPlannerTypes.h"
-#include "shell/CCommandRouter.h"
+#include "calendar/views/CPlannerRoutes.h"
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class TFormUiServices;
 class TFrmMain;
@@ -57,5 +58,5 @@ private:
     std::unique_ptr<TvdPrintDialog> FPrintDialog;
     std::unique_ptr<TvdPlannerReportView> FReportView;
     QPointer<QWidget> FPane; // the TFrmPlanner
-    TCommandRoutes FRoutes{"planner"};
+    std::optional<TPlannerRoutes> FRoutes;
 };

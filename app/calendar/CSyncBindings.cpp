@@ -1,7 +1,6 @@
 #include "app/calendar/CSyncBindings.h"
 
 #include "app/calendar/CCalendarBindings.h"
-#include "app/mail/CMailUiBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "contacts/CAddressBookService.h"
 #include "exchange/CSyncDevices.h"
@@ -9,7 +8,6 @@
 #include "foundation/FProcs.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
-#include "mail/ui/CMailController.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
 #include "shell/IMailStore.h"
@@ -82,7 +80,7 @@ void TSyncBindings::AddServices(TShellServices& services)
 
 void TSyncBindings::Bind(TFrmMain* main)
 {
-    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    FRoutes.reset();
     FMain = main;
     FCalendar.SetSyncTarget(main ? std::function<bool(TSyncTarget, QString*)>(
                                        [devices = FDevices.get()](TSyncTarget target, QString* path) {
@@ -92,6 +90,5 @@ void TSyncBindings::Bind(TFrmMain* main)
                                  : std::function<bool(TSyncTarget, QString*)>());
     if (!main)
         return;
-    FRoutes.Add(TMenuCommand::ShowSyncDevices,
-                [devices = FDevices.get()](const TCommandSender&) { devices->ShowSyncDevices(); });
+    FRoutes.emplace(main->Commands(), *FDevices);
 }

@@ -4,9 +4,10 @@
 // dialog; the calendar's drive targets; the automatic runs after a save.
 #pragma once
 #include "app/IBindingUnit.h"
-#include "shell/CCommandRouter.h"
+#include "exchange/CSyncRoutes.h"
 
 #include <memory>
+#include <optional>
 
 class ISyncDialogs;
 class TCalendarBindings;
@@ -31,5 +32,5 @@ private:
     std::unique_ptr<TSyncFormsDialogs> FOwnDialogs;
     std::unique_ptr<TSyncDevices> FDevices;
     TFrmMain* FMain = nullptr;
-    TCommandRoutes FRoutes{"sync"};
+    std::optional<TSyncRoutes> FRoutes;
 };

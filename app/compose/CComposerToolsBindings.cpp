@@ -8,11 +8,9 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CmsMessage.h"
 #include "foundation/IUiPrompts.h"
-#include "mail/ui/CMailController.h"
 #include "shell/FMain.h"
 #include "shell/IMessageWindowOpener.h"
 #include "shell/forms/FApp.h"
-#include "shell/forms/FSpellOptions.h"
 #include "shell/forms/FUiServices.h"
 
 #include <QFileInfo>
@@ -36,22 +34,14 @@ TComposerToolsBindings::~TComposerToolsBindings() { Unbind(); }
 
 void TComposerToolsBindings::Bind(TFrmMain* main)
 {
-    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    FRoutes.reset();
     Unbind();
     if (!main)
         return;
     FMain = main;
     FBinding.emplace(this);
     FUi.OpenMessageFile = [this](const QString& fileName) { OpenFileMessage(fileName); };
-    const std::pair<TMenuCommand, std::function<void()>> routes[] = {
-        {TMenuCommand::MessageBodyAutoComplete1Click, [this] { MessageBodyAutoComplete1Click(); }},
-        {TMenuCommand::EditSignatures1Click, [this] { EditSignature(QString()); }},
-        {TMenuCommand::PrintTemplate1Click, [this] { EditPrintTemplate(); }},
-        {TMenuCommand::EditTemplates, [this] { EditTemplates(); }},
-        {TMenuCommand::ConfigureSpelling, [this] { ConfigureSpelling(); }},
-    };
-    for (const auto& [command, run] : routes)
-        FRoutes.Add(command, run);
+    FRoutes.emplace(*main, FUi, *this);
 }
 
 TFrmAutoComplete* TComposerToolsBindings::AutoTextWindow() const { return FAutoText; }
@@ -104,15 +94,6 @@ void TComposerToolsBindings::AutoTextChanged()
     FCompose.TextLists.LoadShortcuts(FMain->DataFolder + QStringLiteral("shortcuts.ini"));
     if (FAutoText)
         FAutoText->Init(true);
-}
-
-void TComposerToolsBindings::ConfigureSpelling()
-{
-    if (!FMain)
-        return;
-    TFrmSpellOptions dialog(FMain->DataFolder + QStringLiteral("Spell.ini"), FUi.Frame());
-    dialog.setObjectName(QStringLiteral("SpellOptions"));
-    dialog.exec();
 }
 
 TEditSigSettings TComposerToolsBindings::EditSigSettings() const

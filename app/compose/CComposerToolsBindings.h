@@ -8,7 +8,7 @@
 #pragma once
 #include "app/IBindingUnit.h"
 #include "foundation/CScopedBinding.h"
-#include "shell/CCommandRouter.h"
+#include "compose/forms/FComposerToolsRoutes.h"
 #include "shell/IComposerCommands.h"
 
 #include <QPointer>
@@ -36,8 +36,6 @@ public:
     void EditTemplates() override;
     void InitTemplates() override;
     void OpenFileMessage(const QString& fileName) override;
-    // Tools > "Configure Spelling...": the speller's options on "Spell.ini".
-    void ConfigureSpelling();
 
     // The open windows, for the program's tests.
     TFrmAutoComplete* AutoTextWindow() const;
@@ -56,5 +54,5 @@ private:
     QPointer<TFrmEditSig> FEditSig;
     QPointer<TFrmTemplates> FTemplatesWindow;
     std::optional<TScopedBinding<SetComposerCommands>> FBinding;
-    TCommandRoutes FRoutes{"composer tools"};
+    std::optional<TComposerToolsRoutes> FRoutes;
 };

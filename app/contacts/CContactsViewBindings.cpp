@@ -1,11 +1,9 @@
 #include "app/contacts/CContactsViewBindings.h"
 
 #include "contacts/CAddressBookService.h"
-#include "app/mail/CMailUiBindings.h"
 #include "calendar/views/forms/FContacts.h"
 #include "contacts/CContactHTML.h"
 #include "contacts/forms/FAddress.h"
-#include "mail/ui/CMailController.h"
 #include "shell/CSkinnedWindows.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
@@ -30,7 +28,7 @@ TContactsViewBindings::~TContactsViewBindings()
 
 void TContactsViewBindings::Bind(TFrmMain* main)
 {
-    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    FRoutes.reset();
     if (FPane)
         FPane->close();
     ForgetPane();
@@ -42,11 +40,7 @@ void TContactsViewBindings::Bind(TFrmMain* main)
     if (!FBooks)
         return;
     FCards.emplace(this);
-    FRoutes.Add(TMenuCommand::OpenContacts, [this](const TCommandSender&) { DisplayContacts(); });
-    FRoutes.Add(TMenuCommand::NewContact, [this](const TCommandSender&) {
-        if (FBooks)
-            FBooks->AddItemWithEditor(new TAddressItem, nullptr, true);
-    });
+    FRoutes.emplace(main->Commands(), *FBooks, [this] { DisplayContacts(); });
 }
 
 bool TContactsViewBindings::PrintCards(QPrinter& printer)

@@ -7,7 +7,7 @@
 #pragma once
 #include "app/IBindingUnit.h"
 #include "foundation/CScopedBinding.h"
-#include "shell/CCommandRouter.h"
+#include "contacts/CContactsRoutes.h"
 #include "shell/IContactCards.h"
 
 #include <QObject>
@@ -23,8 +23,7 @@ class QWidget;
 
 class TContactsViewBindings final : public QObject, public IBindingUnit, public IContactCards {
 public:
-    // The books are the controller's address-book service unless given; the
-    // mail unit's controller routes the commands.
+    // The books are the controller's address-book service unless given.
     explicit TContactsViewBindings(TFormUiServices& ui, TAddressBookService* books = nullptr);
     ~TContactsViewBindings() override;
 
@@ -52,5 +51,5 @@ private:
     TFrmMain* FMain = nullptr;
     QPointer<QWidget> FPane; // the TFrmContacts
     std::optional<TScopedBinding<SetContactCards>> FCards;
-    TCommandRoutes FRoutes{"contacts view"};
+    std::optional<TContactsRoutes> FRoutes;
 };

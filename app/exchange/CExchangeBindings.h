@@ -1,15 +1,15 @@
 // The import, export and backup commands of the File menu: the exchange
 // controller bound as the program's imports and save-all (the backup at exit),
-// its menu commands routed from the switchboard, its windows those of
+// its menu commands on the frame's router (TExchangeRoutes), its windows those of
 // exchange/forms/ unless a test hands others.
 #pragma once
 #include "app/IBindingUnit.h"
-#include "shell/CCommandRouter.h"
+#include "exchange/forms/FExchangeRoutes.h"
 
 #include <memory>
+#include <optional>
 
 class IExchangeDialogs;
-class IImports;
 class TExchangeController;
 class TFormUiServices;
 class TMailUiBindings;
@@ -24,11 +24,9 @@ public:
     TExchangeController& Controller() const { return *FController; }
 
 private:
-    void Route(TFrmMain& main, IImports& imports);
-
     TFormUiServices& FUi;
     const TMailUiBindings& FMail;
     std::unique_ptr<IExchangeDialogs> FOwnDialogs;
     std::unique_ptr<TExchangeController> FController;
-    TCommandRoutes FRoutes{"exchange"};
+    std::optional<TExchangeRoutes> FRoutes;
 };

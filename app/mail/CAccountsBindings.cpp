@@ -21,7 +21,7 @@ TAccountsBindings::~TAccountsBindings()
 
 void TAccountsBindings::Bind(TFrmMain* main)
 {
-    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    FRoutes.reset();
     FBinding.reset();
     FWindows.reset();
     if (!main)
@@ -32,8 +32,5 @@ void TAccountsBindings::Bind(TFrmMain* main)
         return TFrmNNTPFetchList::FetchGroups(fetch, caller);
     };
     FBinding = std::make_unique<TScopedBinding<SetAccountsService>>(FWindows.get());
-    FRoutes.Add(TMenuCommand::Accounts1Click, [] {
-        if (IAccountsService* accounts = AccountsService())
-            accounts->Accounts1Click();
-    });
+    FRoutes.emplace(main->Commands(), *FWindows);
 }

@@ -4,10 +4,11 @@
 #pragma once
 #include "app/IBindingUnit.h"
 #include "foundation/CScopedBinding.h"
-#include "shell/CCommandRouter.h"
+#include "mail/ui/forms/FAccountsRoutes.h"
 #include "shell/IAccountsService.h"
 
 #include <memory>
+#include <optional>
 
 class TFormUiServices;
 class TMailUiBindings;
@@ -15,7 +16,7 @@ class TAccountsWindows;
 
 class TAccountsBindings final : public IBindingUnit {
 public:
-    // The mail unit's controller routes the command and clears the list.
+    // The accounts windows work on the mail unit's controller.
     TAccountsBindings(TFormUiServices& ui, const TMailUiBindings& mail);
     ~TAccountsBindings() override;
 
@@ -28,5 +29,5 @@ private:
     const TMailUiBindings& FMail;
     std::unique_ptr<TAccountsWindows> FWindows;
     std::unique_ptr<TScopedBinding<SetAccountsService>> FBinding;
-    TCommandRoutes FRoutes{"accounts"};
+    std::optional<TAccountsRoutes> FRoutes;
 };

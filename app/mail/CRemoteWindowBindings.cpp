@@ -4,7 +4,6 @@
 #include "foundation/IUiPrompts.h"
 #include "mail/transport/FRemote.h"
 #include "mail/transport/forms/FRemoteForm.h"
-#include "mail/ui/CMailController.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
@@ -22,13 +21,12 @@ void TRemoteWindowBindings::FreeWindow()
 
 void TRemoteWindowBindings::Bind(TFrmMain* main)
 {
-    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    FRoutes.reset();
     FreeWindow();
     FMain = main;
     if (!main)
         return;
-    FRoutes.Add(TMenuCommand::ViewMessagesonServer1Click,
-                [this](const TCommandSender&) { ViewMessagesonServer1Click(); });
+    FRoutes.emplace(main->Commands(), [this] { ViewMessagesonServer1Click(); });
     FUi.OnRemoteWindowAccount = [this](QString& account) {
         if (!FWindow)
             return false;

@@ -5,11 +5,12 @@
 // its account becomes [Program] RemoteDefault. The close asks its account.
 #pragma once
 #include "app/IBindingUnit.h"
-#include "shell/CCommandRouter.h"
+#include "mail/transport/CRemoteRoutes.h"
 
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class TFormUiServices;
 class TFrmRemote;
@@ -32,5 +33,5 @@ private:
     TFrmMain* FMain = nullptr;
     std::unique_ptr<TFrmRemote> FRemote;
     QPointer<TFrmRemoteForm> FWindow;
-    TCommandRoutes FRoutes{"server window"};
+    std::optional<TRemoteRoutes> FRoutes;
 };

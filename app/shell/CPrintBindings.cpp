@@ -2,18 +2,15 @@
 
 #include "app/calendar/CCalendarManagerBindings.h"
 #include "app/contacts/CContactsViewBindings.h"
-#include "app/mail/CMailUiBindings.h"
 #include "app/calendar/CPlannerBindings.h"
 #include "calendar/views/CvdReportSizing.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
 #include "calendar/views/forms/FvdCalendarManagerReport.h"
 #include "calendar/views/forms/FvdPrintDialog.h"
-#include "exchange/CPrintDispatch.h"
 #include "foundation/CDataPaths.h"
 #include "foundation/FProcs.h"
 #include "mail/model/CMessageTemplates.h"
 #include "mail/model/CmsMessage.h"
-#include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FPrintPreview.h"
 #include "shell/CMainVariables.h"
 #include "shell/CViewPages.h"
@@ -53,19 +50,10 @@ TPrintBindings::~TPrintBindings() = default;
 
 void TPrintBindings::Bind(TFrmMain* main)
 {
-    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    FRoutes.reset();
     FMain = main;
-    if (!main)
-        return;
-    FRoutes.Add(TMenuCommand::PrintwithPreview1Click,
-                [this](const TCommandSender& sender) { PrintwithPreview1Click(sender); });
-    FRoutes.Add(TMenuCommand::PageSetup1Click, [this] { PageSetup1Click(); });
-}
-
-void TPrintBindings::PrintwithPreview1Click(const TCommandSender& sender)
-{
-    if (FMain)
-        TPrintDispatch(*FMain, *this).Print(sender);
+    if (main)
+        FRoutes.emplace(*main, *this, [this] { PageSetup1Click(); });
 }
 
 QPrinter& TPrintBindings::Printer()

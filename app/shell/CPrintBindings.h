@@ -5,21 +5,20 @@
 // the planner's print dialog, the contacts.
 #pragma once
 #include "app/IBindingUnit.h"
-#include "shell/CCommandRouter.h"
+#include "exchange/CPrintRoutes.h"
 #include "shell/IPrintTargets.h"
 
 #include <memory>
+#include <optional>
 
 class TCalendarManagerBindings;
 class TContactsViewBindings;
 class TFormUiServices;
 class TPlannerBindings;
 class QPrinter;
-class QPrinter;
 class TvdPrintDialog;
 class TvdQRReportEngine;
 class TvdReportManager;
-struct TCommandSender;
 
 class TPrintBindings final : public IBindingUnit, public IPrintTargets {
 public:
@@ -45,7 +44,6 @@ public:
     QPrinter& Printer();
 
 private:
-    void PrintwithPreview1Click(const TCommandSender& sender);
     void PageSetup1Click();
     static void ToPdfWithoutPrinter(QPrinter& printer, const QString& name);
 
@@ -58,5 +56,5 @@ private:
     std::unique_ptr<TvdReportManager> FManager;
     std::unique_ptr<TvdPrintDialog> FPrintDialog;
     std::unique_ptr<QPrinter> FPrinter;
-    TCommandRoutes FRoutes{"print"};
+    std::optional<TPrintRoutes> FRoutes;
 };

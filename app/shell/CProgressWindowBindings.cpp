@@ -2,7 +2,6 @@
 
 #include "mail/transport/FError.h"
 #include "mail/transport/forms/FErrorForm.h"
-#include "mail/ui/CMailController.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/CSkinnedWindows.h"
 #include "shell/CMainStoreHost.h"
@@ -36,7 +35,7 @@ void TProgressWindowBindings::FreeWindow()
 
 void TProgressWindowBindings::Bind(TFrmMain* main)
 {
-    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    FRoutes.reset();
     BindBusyView(main);
     FreeWindow();
     FMain = main;
@@ -46,8 +45,7 @@ void TProgressWindowBindings::Bind(TFrmMain* main)
         main->StoreHost().Progress.SetMaker(&TFrmProgress::Make);
     if (!main)
         return;
-    FRoutes.Add(TMenuCommand::ViewprogressmessagesClick,
-                [this](const TCommandSender& sender) { ViewprogressmessagesClick(sender); });
+    FRoutes.emplace(main->Commands(), FUi, [this] { return EnsureWindow(); });
     FUi.OnCloseToolWindows = [this] {
         if (FWindow && FWindow->isVisible())
             FWindow->HideProgressWindow();
@@ -86,17 +84,4 @@ TFrmErrorsForm* TProgressWindowBindings::EnsureWindow()
                              [window = FWindow.data()](const TSkin& skin) { window->InitSkin(skin); });
     }
     return FWindow;
-}
-
-void TProgressWindowBindings::ViewprogressmessagesClick(const TCommandSender& sender)
-{
-    TFrmErrorsForm* window = EnsureWindow();
-    if (!window)
-        return;
-    TFrmApp* frame = FUi.Frame();
-    const QAction* item = frame->Menus ? frame->Menus->Action(QStringLiteral("ProgressMessages1")) : nullptr;
-    if (item && sender.Form == item && window->isVisible())
-        window->HideProgressWindow();
-    else
-        window->ShowProgressWindow();
 }

@@ -9,13 +9,13 @@
 #pragma once
 #include "app/mail/CNetworkBusyView.h"
 #include "app/IBindingUnit.h"
-#include "shell/CCommandRouter.h"
+#include "mail/transport/forms/FProgressRoutes.h"
 
 #include <QPointer>
+#include <optional>
 
 class TFormUiServices;
 class TFrmErrorsForm;
-struct TCommandSender;
 
 class TProgressWindowBindings final : public IBindingUnit {
 public:
@@ -30,7 +30,6 @@ public:
 
 private:
     TFrmErrorsForm* EnsureWindow();
-    void ViewprogressmessagesClick(const TCommandSender& sender);
     void FreeWindow();
     void BindBusyView(TFrmMain* main);
 
@@ -38,5 +37,5 @@ private:
     TFrmMain* FMain = nullptr;
     QPointer<TFrmErrorsForm> FWindow;
     TNetworkBusyView FBusyView;
-    TCommandRoutes FRoutes{"progress window"};
+    std::optional<TProgressRoutes> FRoutes;
 };

@@ -12,18 +12,14 @@
 
 void TSettingsBindings::Bind(TFrmMain* main)
 {
-    FRoutes.Reset(main ? &main->Commands() : nullptr);
+    FRoutes.reset();
     auto* controller = main ? dynamic_cast<TMailController*>(CommandTargets()) : nullptr;
     if (!controller)
         return;
-    FRoutes.Add(TMenuCommand::Programpreferences1Click,
-                [this, main](const TCommandSender&) { ShowOptions(*main, std::nullopt); });
+    FRoutes.emplace(
+        main->Commands(), [this, main] { ShowOptions(*main, std::nullopt); },
+        [this, main](int page) { ShowCustomize(*main, page); });
     controller->OnShowSettings = [this, main](const QString& caption) { ShowOptions(*main, caption); };
-    const std::pair<TMenuCommand, int> customize[] = {{TMenuCommand::CustomizeClick, -1},
-                                                      {TMenuCommand::CustomizeToolbarClick, 0},
-                                                      {TMenuCommand::MenuLayoutClick, 2}};
-    for (const auto& [command, page] : customize)
-        FRoutes.Add(command, [this, main, page = page](const TCommandSender&) { ShowCustomize(*main, page); });
     controller->OnCustomize = [this, main](int page) { ShowCustomize(*main, page); };
 }
 

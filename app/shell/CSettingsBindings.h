@@ -5,7 +5,7 @@
 // After OK the frame tells its panes.
 #pragma once
 #include "app/IBindingUnit.h"
-#include "shell/CCommandRouter.h"
+#include "shell/CSettingsRoutes.h"
 
 #include <QString>
 #include <optional>
@@ -36,5 +36,5 @@ private:
     // The page used last, for this run.
     int FLastPage = 0;
     int FLastCustomizePage = 0;
-    TCommandRoutes FRoutes{"settings"};
+    std::optional<TSettingsRoutes> FRoutes;
 };
