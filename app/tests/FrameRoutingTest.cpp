@@ -56,7 +56,10 @@ using FrameRouting = WholeProgramTest;
 
 TEST_F(FrameRouting, EveryCommandRunsOrWaitsForItsOwner)
 {
-    RunProgram([](TFrmMain& main, TFrmApp&) { EXPECT_EQ(RoutingFaults(main.Commands()), QStringList()); });
+    RunProgram([](TFrmMain& main, TFrmApp&) {
+        const QStringList faults = RoutingFaults(main.Commands());
+        EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+    });
 }
 
 // A route set not there shows in the check by the names of its commands,
