@@ -176,7 +176,7 @@ QByteArrayList QuickSearchPatterns(const QString& text, int systemCodePage)
 }
 
 bool ScanForPatterns(QIODevice& file, const QByteArrayList& patterns, bool caseSensitive, qint64 blockSize,
-                     const TScanHit& onHit, const std::function<bool()>& betweenBlocks)
+                     const TScanHit& onHit, const std::function<bool()>& betweenBlocks, QByteArray* kept)
 {
     if (patterns.isEmpty())
         return true;
@@ -185,7 +185,8 @@ bool ScanForPatterns(QIODevice& file, const QByteArrayList& patterns, bool caseS
     const qint64 overlap = longest - 1;
     blockSize = std::max(blockSize, qint64(longest) * 2);
     std::vector<qint64> resume(folded.size(), 0);
-    QByteArray block;
+    QByteArray own;
+    QByteArray& block = kept ? *kept : own;
     for (qint64 blockStart = 0;;) {
         if (!file.seek(blockStart))
             return false;
@@ -297,6 +298,8 @@ TSearchEngine::TSearchEngine(const TFilterConditionContext& context, TtwMailbox*
     SearchRule.IsSearch = true;
 }
 
+TSearchEngine::~TSearchEngine() = default;
+
 void TSearchEngine::AnalyseRule()
 {
     FLoadWhole = false;
@@ -368,6 +371,7 @@ bool TSearchEngine::SearchMailbox(TtwMailbox* folder)
         return false;
     if (Quick) {
         const bool done = DoFileSearch(folder);
+        AddFound(folder);
         Breathe();
         return done;
     }
@@ -384,10 +388,11 @@ bool TSearchEngine::SearchMailbox(TtwMailbox* folder)
         if (item->Deleted)
             continue;
         if (DoSearch(folder, item))
-            foundHere = AddResult(folder, item) || foundHere;
+            foundHere = AddResult(item) || foundHere;
         ++SearchedCount;
         Breathe();
     }
+    AddFound(folder);
     if (!wasLoaded && !foundHere)
         folder->UnloadIndex();
     return !Cancelled;
@@ -422,12 +427,12 @@ std::optional<bool> TSearchEngine::SearchPlaces(TtwMailbox* folder, const QByteA
     if (QFileInfo::exists(path + QStringLiteral(".compress")) || !index.open(QIODevice::ReadOnly)
         || !file.open(QIODevice::ReadOnly) || index.size() == 0)
         return std::nullopt;
-    uchar* mapped = index.map(0, index.size());
+    uchar* mapped = MapWholeFile(index);
     if (!mapped)
         return std::nullopt;
     const auto unmap = qScopeGuard([&] { index.unmap(mapped); });
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(index.size()));
-    std::vector<TIndexPlace> places;
+    std::vector<TIndexPlace>& places = FPlaces;
     int version = 0;
     if (!ReadIndexPlaces(data, places, version))
         return std::nullopt;
@@ -435,18 +440,14 @@ std::optional<bool> TSearchEngine::SearchPlaces(TtwMailbox* folder, const QByteA
     if (sorted.empty() || sorted.back()->Offset + sorted.back()->Length != file.size())
         return std::nullopt;
     std::vector<bool> added(sorted.size());
-    bool unreadable = false;
+    std::vector<const TIndexPlace*> hits;
     const auto onHit = [&](qint64 offset) -> qint64 {
         const qsizetype at = PlaceAt(sorted, offset);
         if (at < 0 || sorted[size_t(at)]->Deleted)
             return offset + 1;
         if (!added[size_t(at)]) {
             added[size_t(at)] = true;
-            const std::unique_ptr<TIndexItem> entry = ReadIndexEntryAt(data, *sorted[size_t(at)], version, folder, nullptr);
-            unreadable = unreadable || !entry;
-            if (entry && FResults)
-                FResults->AddLinkedItem(entry.get(), folder);
-            FoundCount += entry ? 1 : 0;
+            hits.push_back(sorted[size_t(at)]);
         }
         return sorted[size_t(at)]->Offset + sorted[size_t(at)]->Length;
     };
@@ -454,12 +455,30 @@ std::optional<bool> TSearchEngine::SearchPlaces(TtwMailbox* folder, const QByteA
         Breathe();
         return !Cancelled;
     };
-    if (!ScanForPatterns(file, patterns, caseSensitive, BlockSize, onHit, between))
+    const bool scanned = ScanForPatterns(file, patterns, caseSensitive, BlockSize, onHit, between, &FBlock);
+    // Counted once the scan knows them all: their entries are made side by side.
+    const bool readable = ReadFound(data, version, folder, hits);
+    if (!scanned)
         return Stop(folder, file.errorString());
-    if (unreadable)
+    if (!readable)
         return Stop(folder, QStringLiteral("the index holds an entry that cannot be read"));
     SearchedCount += int(std::count_if(places.begin(), places.end(), [](const TIndexPlace& p) { return !p.Deleted; }));
     return true;
+}
+
+bool TSearchEngine::ReadFound(const QByteArray& index, int version, TtwMailbox* folder,
+                              const std::vector<const TIndexPlace*>& hits)
+{
+    TIndexPlaceReader reader(index, version, folder, nullptr, qsizetype(hits.size()));
+    bool readable = true;
+    for (const TIndexPlace* place : hits) {
+        std::unique_ptr<TIndexItem> entry = reader.Read(*place);
+        readable = readable && entry;
+        FoundCount += entry ? 1 : 0;
+        if (entry && FResults)
+            FFound.push_back(std::move(entry));
+    }
+    return readable;
 }
 
 bool TSearchEngine::DoFileSearch(TtwMailbox* folder)
@@ -509,7 +528,7 @@ bool TSearchEngine::SearchLoadedFile(TtwMailbox* folder, const QByteArrayList& p
         TIndexItem* item = RecordAt(records, offset);
         if (!item || item->Deleted)
             return offset + 1;
-        AddResult(folder, item);
+        AddResult(item);
         return qint64(item->Offset) + item->Length;
     };
     const auto between = [this] {
@@ -524,20 +543,34 @@ bool TSearchEngine::SearchLoadedFile(TtwMailbox* folder, const QByteArrayList& p
     // index loaded, or a record that does not end where a message starts:
     // scanned again with the records at hand (results already added stay,
     // and come first in the same order).
-    if (!ScanForPatterns(file, patterns, caseSensitive, BlockSize, onHit, between))
+    if (!ScanForPatterns(file, patterns, caseSensitive, BlockSize, onHit, between, &FBlock))
         return Stop(folder, file.errorString());
     return true;
 }
 
-bool TSearchEngine::AddResult(TtwMailbox* folder, TIndexItem* item)
+bool TSearchEngine::AddResult(TIndexItem* item)
 {
     if (FAdded.contains(item))
         return false;
     FAdded.insert(item);
-    if (FResults)
-        FResults->AddLinkedItem(item, folder);
+    if (FResults) {
+        std::unique_ptr<TIndexItem> link(FLinks.Make());
+        link->Assign(*item);
+        FFound.push_back(std::move(link));
+    }
     ++FoundCount;
     return true;
+}
+
+void TSearchEngine::AddFound(TtwMailbox* folder)
+{
+    QList<TIndexItem*> links;
+    links.reserve(qsizetype(FFound.size()));
+    for (std::unique_ptr<TIndexItem>& link : FFound)
+        links.append(link.release());
+    FFound.clear();
+    if (FResults)
+        FResults->AddLinks(links, folder);
 }
 
 void TSearchEngine::SearchPim(IPimSearch& search, const TPimSearchScope& scope)

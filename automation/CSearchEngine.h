@@ -5,11 +5,13 @@
 #pragma once
 #include "automation/CFilterConditions.h"
 #include "automation/CtwFilter.h"
+#include "mail/model/CIndexItemBlock.h"
 
 #include <QByteArrayList>
 #include <QSet>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,7 @@ class IPimSearch;
 class QIODevice;
 class TIndexItem;
 class TtwMailbox;
+struct TIndexPlace;
 struct TPimSearchHit;
 
 // The PIM searches to run, and what their records carry.
@@ -54,8 +57,10 @@ using TScanHit = std::function<qint64(qint64 offset)>;
 // Scans a file for the patterns (ASCII letters folded unless caseSensitive)
 // in blocks, overlapping by the longest pattern - 1 so a pattern cut by a
 // border is found. betweenBlocks answers false to stop. False on a read error.
+// block: where the bytes are read, kept by a caller that scans many files.
 bool ScanForPatterns(QIODevice& file, const QByteArrayList& patterns, bool caseSensitive, qint64 blockSize,
-                     const TScanHit& onHit, const std::function<bool()>& betweenBlocks);
+                     const TScanHit& onHit, const std::function<bool()>& betweenBlocks,
+                     QByteArray* block = nullptr);
 
 // The places each pattern occurs, found before the records are known (so the
 // scan can run while the index loads). After a place the scan goes on at the
@@ -82,12 +87,14 @@ bool ReplayOccurrences(const TOccurrences& found, const TScanHit& onHit, const s
 class TSearchEngine {
 public:
     TSearchEngine(const TFilterConditionContext& context, TtwMailbox* results);
+    ~TSearchEngine();
 
     // The search definition: never a filter of a list.
     TtwFilter SearchRule;
     bool Quick = true;
     int SystemCodePage = 1252;
-    qint64 BlockSize = 1 << 20;
+    // Small enough that a block read stays in the cache for the scan after.
+    qint64 BlockSize = 128 * 1024;
     bool Cancelled = false;
     int FoundCount = 0;
     int SearchedCount = 0;
@@ -115,9 +122,15 @@ public:
 private:
     void AddPimResults(const QList<TPimSearchHit>& hits, const TPimSearchScope& scope);
     bool IterateMailboxes(TtwMailbox* folder);
-    bool AddResult(TtwMailbox* folder, TIndexItem* item);
+    // A found entry's link waits for the end of its folder's search.
+    bool AddResult(TIndexItem* item);
+    // The links found in the folder go to the results folder together.
+    void AddFound(TtwMailbox* folder);
     bool Stop(TtwMailbox* folder, const QString& why);
     bool CheckFile(TtwMailbox* folder, bool& missing);
+    // The entries of the places found, in order; false when one cannot be read.
+    bool ReadFound(const QByteArray& index, int version, TtwMailbox* folder,
+                   const std::vector<const TIndexPlace*>& hits);
     std::optional<bool> SearchPlaces(TtwMailbox* folder, const QByteArrayList& patterns, bool caseSensitive);
     bool SearchLoadedFile(TtwMailbox* folder, const QByteArrayList& patterns, bool caseSensitive);
     void Breathe();
@@ -126,6 +139,11 @@ private:
     TFilterConditions FConditions;
     TtwMailbox* FResults;
     QSet<const TIndexItem*> FAdded;
+    std::vector<std::unique_ptr<TIndexItem>> FFound;
+    // Kept from folder to folder: fresh memory is what a large search pays most for.
+    QByteArray FBlock;
+    std::vector<TIndexPlace> FPlaces;
+    TIndexItemMaker FLinks;
     bool FLoadWhole = false;
     bool FLoadHeads = false;
     qint64 FLastBreath = 0;

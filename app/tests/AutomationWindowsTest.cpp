@@ -14,6 +14,7 @@
 #include "automation/forms/FEvents.h"
 #include "automation/forms/FFind.h"
 #include "mail/ui/CMailController.h"
+#include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
@@ -304,11 +305,14 @@ TEST_F(AutomationWindows, CreateFilterOffersTheLoadedAddressBooks)
 }
 
 // Found messages show in the Search folder's list whatever page was showing,
-// also when that folder was the last one the list held.
+// also when that folder was the last one the list held (the second search's
+// links reach the list showing it), a row for each.
 TEST_F(AutomationWindows, FoundMessagesShowOverTheTodayPage)
 {
     RunProgram([&](TFrmMain& main, TFrmApp& app) {
-        ASSERT_TRUE(AddToIn(main, "Berlin trip", "Tickets for Berlin."));
+        for (const char* subject : {"Berlin trip", "Berlin hotel", "Berlin train"})
+            ASSERT_TRUE(AddToIn(main, subject, "Tickets for Berlin."));
+        ASSERT_TRUE(AddToIn(main, "Lunch", "Soup."));
         TMailController* controller = MailUi->Controller();
         TtwMailbox* results = main.MailStore()->SystemMailbox(mtSearch);
         ASSERT_NE(results, nullptr);
@@ -328,6 +332,8 @@ TEST_F(AutomationWindows, FoundMessagesShowOverTheTodayPage)
             QTest::keyClick(&app, Qt::Key_F, Qt::ControlModifier);
             EXPECT_EQ(app.GetView(), mvMessages) << round;
             EXPECT_EQ(controller->ShownMailbox(), results) << round;
+            EXPECT_EQ(results->Items.CountLive(), 3) << round;
+            EXPECT_EQ(controller->MessageList()->VisibleCount(), 3) << round;
         }
         FormsTest::Screenshot(&app, QStringLiteral("search-results-over-today"));
     });

@@ -17,12 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <tuple>
 
 namespace {
 
 std::vector<qint64> Hits(const QByteArray& data, const QByteArrayList& patterns, bool caseSensitive = false,
-                         qint64 block = 65536)
+                         qint64 block = 65536, QByteArray* kept = nullptr)
 {
     QByteArray copy = data;
     QBuffer buffer(&copy);
@@ -33,7 +34,7 @@ std::vector<qint64> Hits(const QByteArray& data, const QByteArrayList& patterns,
                                     hits.push_back(offset);
                                     return offset + 1;
                                 },
-                                {}));
+                                {}, kept));
     return hits;
 }
 
@@ -57,6 +58,19 @@ TEST(RawScan, CaseFoldsAsciiOnlyAndLongerPatternsKeepTheirOverlap)
     EXPECT_TRUE(Hits(data, {"caf\xc3\x89"}).empty()) << "É is not folded to é in bytes";
     EXPECT_TRUE(Hits(data, {"caf"}, true).empty());
     EXPECT_EQ(Hits(data, {"x", "au lait"}), std::vector<qint64>{65536});
+}
+
+// A block kept from file to file: a shorter file after a longer one shows
+// nothing of the longer one's bytes past its own end.
+TEST(RawScan, AKeptBlockHoldsNothingOfTheFileBefore)
+{
+    QByteArray kept;
+    QByteArray longer(3 * 65536 + 100, 'a');
+    longer.replace(65536 + 10, 6, "needle");
+    EXPECT_EQ(Hits(longer, {"needle"}, false, 65536, &kept), std::vector<qint64>{65546});
+    const QByteArray shorter(65536 + 8, 'b');
+    EXPECT_TRUE(Hits(shorter, {"needle", "aaaa"}, false, 65536, &kept).empty());
+    EXPECT_EQ(Hits(QByteArray("xx NEEDLE"), {"needle"}, false, 65536, &kept), std::vector<qint64>{3});
 }
 
 // The places found ahead of the records, handed on afterwards, must make the
@@ -170,6 +184,16 @@ protected:
         return box;
     }
     TtwMailbox* Results() { return Store.SystemMailbox(mtSearch); }
+    // A quick search of box alone into emptied results.
+    std::unique_ptr<TSearchEngine> QuickSearch(TtwMailbox* box, const QString& text)
+    {
+        Results()->EmptyMailbox();
+        auto engine = std::make_unique<TSearchEngine>(Engine.Context, Results());
+        engine->SearchRule.ConditionFields[0] = QStringLiteral("%message%");
+        engine->SearchRule.ConditionValues[0] = text;
+        engine->SearchFolders(box, false);
+        return engine;
+    }
     QStringList ResultSubjects()
     {
         QStringList subjects;
@@ -183,14 +207,10 @@ protected:
 
 TEST_F(SearchStore, QuickSearchAddsEachMessageOnceAndSkipsDeleted)
 {
-    TtwMailbox* box = CafeMailbox(QStringLiteral("Box"));
-    TSearchEngine engine(Engine.Context, Results());
-    engine.SearchRule.ConditionFields[0] = QStringLiteral("%message%");
-    engine.SearchRule.ConditionValues[0] = QStringLiteral("café");
-    engine.SearchFolders(box, false);
+    const auto engine = QuickSearch(CafeMailbox(QStringLiteral("Box")), QStringLiteral("café"));
     EXPECT_EQ(ResultSubjects(), (QStringList{"latin", "one", "quoted"}));
-    EXPECT_EQ(engine.FoundCount, 3);
-    EXPECT_TRUE(engine.StopError.isEmpty());
+    EXPECT_EQ(engine->FoundCount, 3);
+    EXPECT_TRUE(engine->StopError.isEmpty());
 }
 
 // A folder whose index is not loaded is searched from its records' places
@@ -200,16 +220,12 @@ TEST_F(SearchStore, UnloadedIndexFindsWhatTheLoadedOneFinds)
 {
     TtwMailbox* box = CafeMailbox(QStringLiteral("Cold"));
     const auto search = [&] {
-        Results()->EmptyMailbox();
-        TSearchEngine engine(Engine.Context, Results());
-        engine.SearchRule.ConditionFields[0] = QStringLiteral("%message%");
-        engine.SearchRule.ConditionValues[0] = QStringLiteral("café");
-        engine.SearchFolders(box, false);
+        const auto engine = QuickSearch(box, QStringLiteral("café"));
         QStringList order;
         for (const TIndexItem* item : Results()->Items)
             if (!item->Deleted)
                 order << item->Subject + u' ' + QString::number(item->Offset) + u' ' + QString::number(item->Length);
-        return std::tuple(order, engine.FoundCount, engine.SearchedCount, engine.StopError);
+        return std::tuple(order, engine->FoundCount, engine->SearchedCount, engine->StopError);
     };
     const auto loaded = search();
     EXPECT_EQ(std::get<1>(loaded), 3);
@@ -227,6 +243,49 @@ TEST_F(SearchStore, UnloadedIndexFindsWhatTheLoadedOneFinds)
     file.close();
     search();
     EXPECT_TRUE(ResultSubjects().contains(QStringLiteral("later")));
+}
+
+// Enough hits that their entries share blocks of texts: the links made from
+// the records' places equal those of the loaded index, field by field, and
+// reach the results folder in one notice.
+TEST_F(SearchStore, ManyHitsLinkTheSameEntriesWithTheIndexLoadedOrNot)
+{
+    TtwMailbox* box = Store.CreateMailbox(QStringLiteral("Large"));
+    for (int n = 0; n < 1500; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        File(box, "From: Sender " + QByteArray::number(n % 7) + " <s@x>\nTo: r@x\nSubject: n" + number
+                      + "\nMessage-ID: <n" + number + "@x>\n\n" + (n % 5 ? "a Common word " : "nothing ") + number
+                      + "\n");
+    }
+    struct TBatches : IStoreObserver {
+        QList<qsizetype> Sizes;
+        void ItemsAdded(TtwMailbox*, const QList<TIndexItem*>& items) override { Sizes << items.size(); }
+    } batches;
+    Store.LocalTree().AddObserver(&batches);
+    const auto search = [&] {
+        batches.Sizes.clear();
+        const auto engine = QuickSearch(box, QStringLiteral("common"));
+        QStringList links;
+        for (const TIndexItem* item : Results()->Items)
+            if (!item->Deleted)
+                links << QStringList{item->Subject, item->From, item->To, QString::number(item->Date),
+                                     item->SizeText, item->MessageId, item->UID, item->Preview.Text(),
+                                     QString::number(item->Offset), QString::number(item->Length),
+                                     QString::number(item->Unread), QString::number(item->Mark)}
+                                 .join(u'|');
+        return std::tuple(links, engine->FoundCount, batches.Sizes,
+                          std::all_of(Results()->Items.begin(), Results()->Items.end(), [&](const TIndexItem* item) {
+                              return item->Deleted || item->SourceMailbox == box;
+                          }));
+    };
+    const auto loaded = search();
+    EXPECT_EQ(std::get<1>(loaded), 1200);
+    EXPECT_EQ(std::get<2>(loaded), QList<qsizetype>{1200});
+    EXPECT_TRUE(std::get<3>(loaded));
+    ASSERT_TRUE(box->UnloadIndex());
+    EXPECT_EQ(search(), loaded);
+    EXPECT_FALSE(box->IndexLoaded);
+    Store.LocalTree().RemoveObserver(&batches);
 }
 
 TEST_F(SearchStore, TruncatedMailboxStopsWithItsName)

@@ -33,6 +33,9 @@ constexpr int kGuesses = 64;
 constexpr qsizetype kGuessBytes = 64 * 1024;
 // Fewer records than this are encoded on the calling thread alone.
 constexpr size_t kRecordsPerSaveWorker = 8192;
+// Fewer entries read at their places take their texts one by one: a shared
+// block (a megabyte) would stay with the few.
+constexpr qsizetype kEntriesSharingTexts = 1024;
 
 void SetError(QString* error, const QString& text)
 {
@@ -263,8 +266,9 @@ void Skip(TIndexValueReader& r, int count)
 }
 
 // One record's place, in the order WriteIndexRecord writes its values; false
-// when its message is not plainly in the mailbox file.
-bool ReadPlace(TIndexValueReader& r, TIndexPlace& place)
+// when its message is not plainly in the mailbox file. digits: the record
+// before's status digits, which most records repeat.
+bool ReadPlace(TIndexValueReader& r, TIndexPlace& place, QString& digits)
 {
     place.Record = r.Position();
     r.ReadListBegin();
@@ -274,7 +278,7 @@ bool ReadPlace(TIndexValueReader& r, TIndexPlace& place)
     Skip(r, 8); // user columns, ids, references, annotation, legacy status
     place.Deleted = r.ReadBoolean();
     r.SkipValue(); // preview
-    const QString digits = r.ReadText();
+    digits = r.ReadText(digits);
     r.SkipValue(); // account
     const bool linked = !r.ReadText().isEmpty();
     Skip(r, 2); // delivery date, UID
@@ -388,6 +392,16 @@ bool ReadIndexBytes(const QByteArray& data, bool mapped, IIndexOwner* owner, con
 
 } // namespace
 
+uchar* MapWholeFile(QFile& file)
+{
+    uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    // Pages in the cache are mapped in one call, not a fault each; where the
+    // system cannot, they come one by one as before.
+    if (mapped)
+        madvise(mapped, size_t(file.size()), MADV_POPULATE_READ);
+    return mapped;
+}
+
 bool ReadIndexData(const QByteArray& data, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
                    QString* error)
 {
@@ -404,7 +418,7 @@ bool LoadIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup
     }
     // Mapped only while it is read: the entries keep copies of the texts
     // they have not decoded, whatever happens to the file later.
-    uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    uchar* mapped = MapWholeFile(file);
     if (!mapped)
         return ReadIndexFile(file, owner, lookup, items, error);
     const auto unmap = qScopeGuard([&] { file.unmap(mapped); });
@@ -442,9 +456,10 @@ bool ReadIndexPlaces(const QByteArray& data, std::vector<TIndexPlace>& places, i
     try {
         if (!ReadFraming(r, version))
             return true;
+        QString digits;
         while (r.NextTag() != itEndOfList) {
             TIndexPlace& place = places.emplace_back();
-            if (!ReadPlace(r, place))
+            if (!ReadPlace(r, place, digits))
                 return false;
         }
         r.ReadListEnd();
@@ -454,20 +469,27 @@ bool ReadIndexPlaces(const QByteArray& data, std::vector<TIndexPlace>& places, i
     }
 }
 
-std::unique_ptr<TIndexItem> ReadIndexEntryAt(const QByteArray& data, const TIndexPlace& place, int version,
-                                             IIndexOwner* owner, const IMailboxLookup* lookup)
+TIndexPlaceReader::TIndexPlaceReader(const QByteArray& data, int version, IIndexOwner* owner,
+                                     const IMailboxLookup* lookup, qsizetype expected)
+    : FData(data), FVersion(version), FOwner(owner), FLookup(lookup),
+      FShareTexts(expected >= kEntriesSharingTexts), FEntries(expected)
 {
-    const char* end = data.constData() + data.size();
-    TIndexValueReader r(place.Record, end - place.Record);
-    auto item = std::make_unique<TIndexItem>();
+}
+
+std::unique_ptr<TIndexItem> TIndexPlaceReader::Read(const TIndexPlace& place)
+{
+    const char* end = FData.constData() + FData.size();
+    TIndexValueReader r(place.Record, end - place.Record, FShareTexts ? &FTexts : nullptr);
+    std::unique_ptr<TIndexItem> item(FEntries.Make());
     try {
         r.ReadListBegin();
-        if (!item->ReadIndexRecord(r, version, lookup, nullptr))
+        if (!item->ReadIndexRecord(r, FVersion, FLookup, &FLast))
             return nullptr;
     } catch (const EIndexFormatError&) {
         return nullptr;
     }
-    item->Mailbox = owner;
+    item->Mailbox = FOwner;
     item->RepairMark();
+    FLast.Assign(*item);
     return item;
 }

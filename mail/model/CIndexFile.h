@@ -1,16 +1,19 @@
 // The index files of a mailbox: ".idb" (typed values, read and written) and
 // the older ".idx" (comma text, read only).
 #pragma once
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CIndexItemBlock.h"
+#include "mail/model/CIndexValues.h"
+
 #include <QString>
 
 #include <memory>
 #include <vector>
 
+class QFile;
 class QIODevice;
 class IIndexOwner;
 class IMailboxLookup;
-class TIndexItem;
-class TIndexItems;
 
 // Writes the framing and every entry in list order; false with a reason when
 // a write fails.
@@ -26,6 +29,10 @@ bool ReadIndexData(const QByteArray& data, IIndexOwner* owner, const IMailboxLoo
                    QString* error = nullptr);
 bool LoadIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup* lookup, TIndexItems& items,
                    QString* error = nullptr);
+
+// The whole of an open file mapped for reading (null when empty or not
+// mappable), its cached pages mapped at once; the caller unmaps it.
+uchar* MapWholeFile(QFile& file);
 
 // An ".idx" file: the header line, then one entry per line.
 bool LoadLegacyIndexFile(const QString& path, IIndexOwner* owner, const IMailboxLookup* lookup,
@@ -45,7 +52,27 @@ struct TIndexPlace {
 // mailbox file (a body left on the server, a file of its own, a link):
 // such an index is read whole.
 bool ReadIndexPlaces(const QByteArray& data, std::vector<TIndexPlace>& places, int& version);
-// The entry of one place read by ReadIndexPlaces, as the whole index makes it;
-// null when it cannot be read.
-std::unique_ptr<TIndexItem> ReadIndexEntryAt(const QByteArray& data, const TIndexPlace& place, int version,
-                                             IIndexOwner* owner, const IMailboxLookup* lookup);
+// The entries of places read by ReadIndexPlaces, as the whole index makes
+// them: side by side in one block and, when there are many, their texts in
+// shared blocks, so they cost no allocation each. The bytes must outlive the
+// reader only.
+class TIndexPlaceReader {
+public:
+    // expected: how many entries it will be asked for.
+    TIndexPlaceReader(const QByteArray& data, int version, IIndexOwner* owner, const IMailboxLookup* lookup,
+                      qsizetype expected);
+
+    // Null when the record cannot be read.
+    std::unique_ptr<TIndexItem> Read(const TIndexPlace& place);
+
+private:
+    const QByteArray& FData;
+    int FVersion;
+    IIndexOwner* FOwner;
+    const IMailboxLookup* FLookup;
+    TIndexTextBlocks FTexts;
+    bool FShareTexts;
+    TIndexItemMaker FEntries;
+    // The texts of the entry read last, which the next may share.
+    TIndexItem FLast;
+};

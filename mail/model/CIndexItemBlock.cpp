@@ -17,17 +17,19 @@ namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
 
-// A large block goes in huge pages where the system has them: it fills in one
-// fault per 2 MB, not one per 4 KB. A small one would waste most of a page.
+// A block of a huge page or more goes in huge pages where the system has
+// them: each fills in one fault per 2 MB, not one per 4 KB. The part past the
+// last whole huge page keeps small pages, so no memory is taken that the
+// entries do not use.
 void* AllocateSlots(qsizetype count)
 {
     const size_t size = sizeof(TIndexItem) * size_t(std::max<qsizetype>(count, 1));
-    if (size < 8 * kHugePage)
+    if (size < kHugePage)
         return std::malloc(size);
     const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
     void* slots = std::aligned_alloc(kHugePage, rounded);
     if (slots)
-        madvise(slots, rounded, MADV_HUGEPAGE);
+        madvise(slots, size / kHugePage * kHugePage, MADV_HUGEPAGE);
     return slots;
 }
 
@@ -77,7 +79,7 @@ TIndexItem* TIndexItemMaker::Make()
         if (FBlock)
             FBlock->Release();
         FBlock = nullptr;
-        FSize = FSize ? FSize * 2 : kFirstMadeBlock;
+        FSize = FSize ? FSize * 2 : FExpected > 0 ? FExpected : kFirstMadeBlock;
         FBlock = TIndexItemBlock::Create(FSize);
         FUsed = 0;
     }

@@ -28,10 +28,12 @@ private:
 };
 
 // Entries made side by side in blocks, each twice the one before, for a maker
-// that learns how many it makes only at the end.
+// that learns how many it makes only at the end; the first block holds as many
+// as the maker expects, when it knows.
 class TIndexItemMaker {
 public:
     TIndexItemMaker() = default;
+    explicit TIndexItemMaker(qsizetype expected) : FExpected(expected) {}
     TIndexItemMaker(const TIndexItemMaker&) = delete;
     TIndexItemMaker& operator=(const TIndexItemMaker&) = delete;
     ~TIndexItemMaker();
@@ -40,6 +42,7 @@ public:
 
 private:
     TIndexItemBlock* FBlock = nullptr;
+    qsizetype FExpected = 0;
     qsizetype FSize = 0;
     qsizetype FUsed = 0;
 };

@@ -164,6 +164,9 @@ public:
     QList<TIndexItem*> CopyMessagesTo(const QList<TIndexItem*>& entries, TtwMailbox* target);
     QList<TIndexItem*> MoveMessages(const QList<TIndexItem*>& entries, TtwMailbox* target);
     TIndexItem* AddLinkedItem(TIndexItem* entry, TtwMailbox* source);
+    // The entries, made for this folder, become its links to messages of
+    // source, in order and with one notice; the folder owns them.
+    void AddLinks(const QList<TIndexItem*>& links, TtwMailbox* source);
     void DeleteMessage(TIndexItem* entry, TtwMailbox* copyTo = nullptr);
     void RemoveItem(TIndexItem* entry);
     // False, with nothing emptied, when a message could not be moved.

@@ -210,21 +210,31 @@ TIndexItem* TtwMailbox::AddLinkedItem(TIndexItem* entry, TtwMailbox* source)
 {
     if (!entry)
         return nullptr;
-    if (!IndexLoaded)
-        EnsureIndexLoaded();
     auto* link = new TIndexItem;
     link->Assign(*entry);
-    link->Node = nullptr;
-    link->SourceMailbox = source;
-    link->Mailbox = this;
-    Items.append(link);
-    link->MsgNo = -qint32(Items.size());
+    AddLinks({link}, source);
+    return link;
+}
+
+void TtwMailbox::AddLinks(const QList<TIndexItem*>& links, TtwMailbox* source)
+{
+    if (links.isEmpty())
+        return;
+    if (!IndexLoaded)
+        EnsureIndexLoaded();
+    Items.reserve(Items.size() + links.size());
+    for (TIndexItem* link : links) {
+        link->Node = nullptr;
+        link->SourceMailbox = source;
+        link->Mailbox = this;
+        Items.append(link);
+        link->MsgNo = -qint32(Items.size());
+    }
     MarkIndexModified();
     SettingsChanged = true;
     RefreshNode();
-    NotifyObservers([&](IStoreObserver& o) { o.ItemAdded(this, link); });
-    LastAdded = link;
-    return link;
+    NotifyObservers([&](IStoreObserver& o) { o.ItemsAdded(this, links); });
+    LastAdded = links.last();
 }
 
 // --- deleting ---

@@ -4,6 +4,7 @@
 // in the order they registered, on the main thread. An observer overrides
 // only the notices it cares about.
 #pragma once
+#include <QList>
 
 class TIndexItem;
 class TtwMailbox;
@@ -17,6 +18,12 @@ public:
     // processes its entries is told first by VirtualMailboxProcessor.
     virtual void VirtualMailboxProcessor(TtwMailbox*, TIndexItem*) {}
     virtual void ItemAdded(TtwMailbox*, TIndexItem*) {}
+    // Entries were added to a mailbox together, in this order.
+    virtual void ItemsAdded(TtwMailbox* mailbox, const QList<TIndexItem*>& items)
+    {
+        for (TIndexItem* item : items)
+            ItemAdded(mailbox, item);
+    }
     // An entry's state was edited (read, mark, icon, flags, fields taken
     // anew from its message); its index is due for saving.
     virtual void ItemChanged(TtwMailbox*, TIndexItem*) {}

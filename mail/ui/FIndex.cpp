@@ -219,12 +219,37 @@ TIndexRow* TFrmIndex::AddItemToIndex(TIndexItem* item, TIndexRow* row, bool atTo
 
 void TFrmIndex::OnItemAdded(TtwMailbox*, TIndexItem* item)
 {
-    if (!ShouldIndex(item))
-        return;
+    OnItemsAdded({item});
+}
+
+// Many entries (a search's links) sort once and reach the view as one change.
+void TFrmIndex::OnItemsAdded(const QList<TIndexItem*>& items)
+{
     LockRows();
-    FKeysValid = false;
-    if (!ContainsItem(item))
-        ItemList.append(item);
+    QSet<const TIndexItem*> listed;
+    bool added = false;
+    for (TIndexItem* item : items) {
+        if (!ShouldIndex(item))
+            continue;
+        if (!added)
+            listed = QSet<const TIndexItem*>(ItemList.cbegin(), ItemList.cend());
+        added = true;
+        FKeysValid = false;
+        if (!listed.contains(item)) {
+            ItemList.append(item);
+            listed.insert(item);
+        }
+        ShowAddedItem(item);
+    }
+    if (added && !BulkUpdate())
+        SortIndex();
+    UnlockRows();
+    if (added && !BulkUpdate())
+        FHost->UpdateStatusBar();
+}
+
+void TFrmIndex::ShowAddedItem(TIndexItem* item)
+{
     TIndexRow* row = AddItemToIndex(item, RowOfItem(item), !FSettings.Program.PersistentSorting, true);
     for (TIndexRow *child = row, *p = row->UpperRow(); p; child = p, p = p->UpperRow())
         if (!child->Hidden && !p->Expanded)
@@ -233,11 +258,6 @@ void TFrmIndex::OnItemAdded(TtwMailbox*, TIndexItem* item)
         FHost->ClearAwaitedItem();
         FHost->OpenSelectedInPreview(true);
     }
-    if (!BulkUpdate())
-        SortIndex();
-    UnlockRows();
-    if (!BulkUpdate())
-        FHost->UpdateStatusBar();
 }
 
 void TFrmIndex::ClearItems()
@@ -613,6 +633,12 @@ void TFrmIndex::ItemAdded(TtwMailbox* mailbox, TIndexItem* item)
 {
     if (CurrentMailbox && item)
         OnItemAdded(mailbox, item);
+}
+
+void TFrmIndex::ItemsAdded(TtwMailbox*, const QList<TIndexItem*>& items)
+{
+    if (CurrentMailbox)
+        OnItemsAdded(items);
 }
 
 // Only a shown row follows: a bulk edit elsewhere costs no search here.

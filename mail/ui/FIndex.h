@@ -103,6 +103,7 @@ public:
     const TtwMailbox* ListedMailboxOf(const TIndexItem* item) const;
     TIndexRow* AddItemToIndex(TIndexItem* item, TIndexRow* row, bool atTop, bool thread);
     void OnItemAdded(TtwMailbox* mailbox, TIndexItem* item);
+    void OnItemsAdded(const QList<TIndexItem*>& items);
     void Clear();
     void Unload();
     void MailboxUnavailable();
@@ -286,6 +287,7 @@ public:
 
     // IStoreObserver
     void ItemAdded(TtwMailbox* mailbox, TIndexItem* item) override;
+    void ItemsAdded(TtwMailbox* mailbox, const QList<TIndexItem*>& items) override;
     void ItemChanged(TtwMailbox* mailbox, TIndexItem* item) override;
     void OnItemFree(TtwMailbox* mailbox, TIndexItem* item) override;
     void MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEntry) override;
@@ -329,6 +331,8 @@ private:
     // Selection, focus or expansion changed: the view follows at the unlock.
     void RowStatesChanged();
     void RemoveRow(TIndexRow* row);
+    // A new entry's row, its thread opened down to it; the awaited entry opens.
+    void ShowAddedItem(TIndexItem* item);
     TIndexRow* ThreadParentRow(TIndexItem* item, TIndexRow* ownRow);
     void ThreadRows();
     // Tree order of two rows; while the threading pass runs, by move order.

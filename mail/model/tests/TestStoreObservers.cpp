@@ -148,6 +148,49 @@ TEST_F(StoreObservers, ASharedTreeNotifiesTheSameObservers)
     EXPECT_EQ(Log, QStringList({"list member Home", "tree member Home", "tabs member Home"}));
 }
 
+// Links added together (a search's hits) are one notice to a list that takes
+// them together, and one each to an observer that takes entries one by one.
+TEST_F(StoreObservers, LinksAddedTogetherAreOneNotice)
+{
+    struct TBatches : IStoreObserver {
+        QList<QList<TIndexItem*>> Heard;
+        void ItemsAdded(TtwMailbox*, const QList<TIndexItem*>& items) override { Heard << items; }
+    } batches;
+    Tree.AddObserver(&batches);
+    TtwMailbox* search = Tree.AddMailbox(QStringLiteral("Search"), mtSearch, stLocal);
+    search->Virtual = true;
+    search->IndexLoaded = true;
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_NE(Add(n), nullptr);
+    ASSERT_NE(search->AddLinkedItem(Box->Items[2], Box), nullptr);
+    Log.clear();
+    batches.Heard.clear();
+    search->IndexSaved = true;
+
+    QList<TIndexItem*> links;
+    for (const TIndexItem* entry : std::as_const(Box->Items)) {
+        auto* link = new TIndexItem;
+        link->Assign(*entry);
+        link->Node = link;
+        links << link;
+    }
+    search->AddLinks(links, Box);
+    ASSERT_EQ(batches.Heard.size(), 1);
+    EXPECT_EQ(batches.Heard.first(), links);
+    EXPECT_EQ(Log.count("list added"), 3) << Log.join(u',').toStdString();
+    EXPECT_EQ(search->Items.mid(1), links);
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        EXPECT_EQ(links[i]->MsgNo, -qint32(i + 2));
+        EXPECT_EQ(links[i]->Mailbox, static_cast<IIndexOwner*>(search));
+        EXPECT_EQ(links[i]->SourceMailbox, static_cast<IIndexOwner*>(Box));
+        EXPECT_EQ(links[i]->Node, nullptr) << "no row of the source's list";
+        EXPECT_EQ(links[i]->LinkedItem(), Box->Items[i]);
+    }
+    EXPECT_FALSE(search->IndexSaved);
+    EXPECT_EQ(search->LastAdded, links.last());
+    Tree.RemoveObserver(&batches);
+}
+
 // A subscription may outlive the tree, and the tree may outlive it.
 TEST(StoreSubscription, EitherMayGoFirst)
 {

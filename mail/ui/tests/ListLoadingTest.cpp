@@ -113,6 +113,35 @@ TEST_F(ListLoading, NestedBracketsSortAndReportOnceWhenTheOutermostCloses)
     EXPECT_EQ(List.Model().rowCount(), 3);
 }
 
+// A search's links arrive together: sorted in once, threaded, one model
+// reset and one status report; an entry of another folder gets no row.
+TEST_F(ListLoading, EntriesAddedTogetherSortOnceAndResetTheModelOnce)
+{
+    TtwMailbox* box = AddBox(QStringLiteral("Box"));
+    TtwMailbox* other = AddBox(QStringLiteral("Other"));
+    AddItem(box, QStringLiteral("m"));
+    Settings.Program.Sort = lcSubject;
+    Settings.Program.PersistentSorting = true;
+    Settings.Program.ThreadMessages = true;
+    Open(box);
+    const int reports = Host.StatusBarUpdates;
+    QSignalSpy resets(&List.Model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&List.Model(), &QAbstractItemModel::rowsInserted);
+
+    QList<TIndexItem*> added{AddItem(box, QStringLiteral("z"), QStringLiteral("<z@x>")),
+                             AddItem(other, QStringLiteral("elsewhere")), AddItem(box, QStringLiteral("b"))};
+    TIndexItem* reply = AddItem(box, QStringLiteral("Re: z"));
+    reply->InReplyTo = QStringLiteral("<z@x>");
+    added << reply << AddItem(box, QStringLiteral("a"));
+    List.ItemsAdded(box, added);
+
+    EXPECT_EQ(Shape(), (QStringList{"a", "b", "m", "z", ">Re: z"}));
+    EXPECT_EQ(resets.count() + inserts.count(), 1) << "one change for the view";
+    EXPECT_EQ(Host.StatusBarUpdates, reports + 1);
+    EXPECT_FALSE(List.ItemList.contains(added[1]));
+    EXPECT_EQ(List.ItemList.size(), 5);
+}
+
 TEST_F(ListLoading, ANewEntryTheMessageWindowWaitsForIsShown)
 {
     TtwMailbox* box = AddBox(QStringLiteral("Box"));
