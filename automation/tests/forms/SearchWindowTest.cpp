@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -63,8 +64,9 @@ TEST_F(SearchWindow, QuickSearchOverAllFoldersFillsTheResults)
     TypeAndSearch(window, QStringLiteral("report"));
     EXPECT_EQ(Found(), 3);
     EXPECT_EQ(Shown, Find.Results);
-    EXPECT_TRUE(window.LblReport->text().startsWith(QStringLiteral("Searched 9 items in 1 seconds\n(9 items per second)")))
-        << window.LblReport->text().toStdString();
+    // The time taken is the machine's; a slow one reads more seconds.
+    static const QRegularExpression report(QStringLiteral("^Searched 9 items in \\d+ seconds\n\\(\\d+ items per second\\)"));
+    EXPECT_TRUE(report.match(window.LblReport->text()).hasMatch()) << window.LblReport->text().toStdString();
     EXPECT_TRUE(window.BtnFind->isEnabled());
     FormsTest::Screenshot(&window, QStringLiteral("search-window-quick"));
     QTest::mouseClick(window.BtnClose, Qt::LeftButton);
