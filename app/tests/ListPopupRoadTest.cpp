@@ -57,7 +57,11 @@ TEST_F(ListPopupRoad, RightClickOpensTheMenuAndCtrlCCopiesTheMessage)
         ASSERT_NE(address, nullptr);
         EXPECT_TRUE(address->isVisible());
 
+        // The list's own keys take Ctrl+C only once its window is active again
+        // after the menu; before, the view copies the cell's text.
+        list->activateWindow();
         list->setFocus();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->hasFocus(); }));
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
         const QString copied = QGuiApplication::clipboard()->text();
