@@ -226,18 +226,22 @@ void TFrmIndex::OnItemAdded(TtwMailbox*, TIndexItem* item)
 void TFrmIndex::OnItemsAdded(const QList<TIndexItem*>& items)
 {
     LockRows();
+    // One entry (a message arriving) is looked up in the list as it is; only a
+    // batch pays for a set of the whole list.
+    const bool batch = items.size() > 1;
     QSet<const TIndexItem*> listed;
     bool added = false;
     for (TIndexItem* item : items) {
         if (!ShouldIndex(item))
             continue;
-        if (!added)
+        if (batch && !added)
             listed = QSet<const TIndexItem*>(ItemList.cbegin(), ItemList.cend());
         added = true;
         FKeysValid = false;
-        if (!listed.contains(item)) {
+        if (!(batch ? listed.contains(item) : ContainsItem(item))) {
             ItemList.append(item);
-            listed.insert(item);
+            if (batch)
+                listed.insert(item);
         }
         ShowAddedItem(item);
     }
