@@ -36,6 +36,8 @@ constexpr size_t kRecordsPerSaveWorker = 8192;
 // Fewer entries read at their places take their texts one by one: a shared
 // block (a megabyte) would stay with the few.
 constexpr qsizetype kEntriesSharingTexts = 1024;
+// Records whose size tells about how many the whole index holds.
+constexpr qsizetype kSampledRecords = 64;
 
 void SetError(QString* error, const QString& text)
 {
@@ -95,12 +97,32 @@ const char* GuessRecordStart(const char* from, const char* limit, const char* en
     return limit;
 }
 
+// About how many records the bytes from first to end hold, judged by the
+// size of the first few, with a little to spare; 0 for a few records.
+qsizetype EstimatedRecords(const char* first, const char* end)
+{
+    TIndexValueReader r(first, end - first);
+    qsizetype counted = 0;
+    try {
+        for (; counted < kSampledRecords && r.NextTag() != itEndOfList; ++counted)
+            r.SkipValue();
+    } catch (const EIndexFormatError&) {
+        return 0;
+    }
+    if (counted < kSampledRecords)
+        return 0;
+    const qsizetype estimate = (end - first) / ((r.Position() - first) / counted);
+    return estimate + estimate / 16;
+}
+
 // What the workers decoding the records of one index share.
 struct TDecoding {
     int Version = 0;
     const IMailboxLookup* Lookup = nullptr;
     IIndexOwner* Owner = nullptr;
     bool Mapped = false;
+    // Where the entries go first; none for a small index.
+    TIndexItemBlock* Entries = nullptr;
 };
 
 // Gives back the mapped file pages wholly inside [from, to) once their records
@@ -141,7 +163,7 @@ struct TShare {
         Drop();
         Start = start;
         TIndexTextBlocks blocks;
-        TIndexItemMaker maker;
+        TIndexItemMaker maker(d.Entries);
         TIndexValueReader r(start, end - start, &blocks);
         try {
             while (r.Position() < limit && r.NextTag() != itEndOfList) {
@@ -200,7 +222,13 @@ bool DecodeRecords(const char* first, const char* end, int version, IIndexOwner*
     std::optional<TSerialLookup> serial;
     if (lookup && count > 1)
         serial.emplace(*lookup);
-    const TDecoding d{version, serial ? &*serial : lookup, owner, mapped};
+    const qsizetype estimate = EstimatedRecords(first, end);
+    TIndexItemBlock* entries = estimate > 0 ? TIndexItemBlock::Create(estimate) : nullptr;
+    const auto release = qScopeGuard([entries] {
+        if (entries)
+            entries->Release();
+    });
+    const TDecoding d{version, serial ? &*serial : lookup, owner, mapped, entries};
     std::vector<TShare> shares(static_cast<size_t>(count));
     std::atomic<bool> failed = false;
     RunSideBySide(shares.size(), threads, [&](size_t job) {

@@ -36,7 +36,7 @@ void* AllocateSlots(qsizetype count)
 } // namespace
 
 TIndexItemBlock::TIndexItemBlock(qsizetype count)
-    : FSlots(static_cast<TIndexItem*>(AllocateSlots(count)))
+    : FCount(count), FSlots(static_cast<TIndexItem*>(AllocateSlots(count)))
 {
     if (!FSlots)
         throw std::bad_alloc();
@@ -55,6 +55,16 @@ TIndexItem* TIndexItemBlock::Make(qsizetype i)
     return item;
 }
 
+bool TIndexItemBlock::Claim(qsizetype wanted, qsizetype& first, qsizetype& end)
+{
+    first = FClaimed.fetch_add(wanted, std::memory_order_relaxed);
+    if (first >= FCount)
+        return false;
+    end = std::min(first + wanted, FCount);
+    FHolds.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 void TIndexItemBlock::Release()
 {
     if (FHolds.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -64,6 +74,9 @@ void TIndexItemBlock::Release()
 namespace {
 
 constexpr qsizetype kFirstMadeBlock = 1024;
+// Slots taken from a shared block at a time: the last few a maker leaves
+// unused are little, and claims are rare.
+constexpr qsizetype kClaimedSlots = 64;
 
 } // namespace
 
@@ -75,13 +88,24 @@ TIndexItemMaker::~TIndexItemMaker()
 
 TIndexItem* TIndexItemMaker::Make()
 {
-    if (!FBlock || FUsed == FSize) {
-        if (FBlock)
-            FBlock->Release();
-        FBlock = nullptr;
-        FSize = FSize ? FSize * 2 : FExpected > 0 ? FExpected : kFirstMadeBlock;
-        FBlock = TIndexItemBlock::Create(FSize);
-        FUsed = 0;
-    }
+    if (!FBlock || FUsed == FEnd)
+        NextSlots();
     return FBlock->Make(FUsed++);
+}
+
+void TIndexItemMaker::NextSlots()
+{
+    if (FBlock)
+        FBlock->Release();
+    FBlock = nullptr;
+    if (FShared && FShared->Claim(kClaimedSlots, FUsed, FEnd)) {
+        FBlock = FShared;
+        return;
+    }
+    // The shared block is full: blocks of this maker's own.
+    FShared = nullptr;
+    FSize = FSize ? FSize * 2 : FExpected > 0 ? FExpected : kFirstMadeBlock;
+    FBlock = TIndexItemBlock::Create(FSize);
+    FUsed = 0;
+    FEnd = FSize;
 }

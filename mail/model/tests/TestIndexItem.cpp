@@ -612,6 +612,40 @@ TEST(IndexFile, ManyRecordsDecodedSideBySide)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// The entries of a large index go first into one block sized by the first
+// records: later records much larger (too much room) or much smaller (too
+// little, the rest in blocks of their own) still read back whole and in order,
+// and entries freed one by one in any order free the blocks.
+TEST(IndexFile, EntriesReadBackWhateverTheFirstRecordsSuggest)
+{
+    struct Case { int firstPreview; int laterPreview; const char* why; };
+    const Case cases[] = {
+        {0, 600, "later records larger"},
+        {3000, 0, "later records smaller"},
+    };
+    for (const Case& c : cases) {
+        OwnedItems items;
+        for (int n = 0; n < 20000; ++n) {
+            items.append(SampleItem(n));
+            items.last()->Preview = QString(n < 100 ? c.firstPreview : c.laterPreview, u'p');
+        }
+        const QByteArray full = WriteAll(items);
+        ASSERT_GT(full.size(), 2 << 20) << c.why;
+        TIndexItems back;
+        ASSERT_TRUE(ReadAll(full, back)) << c.why;
+        ASSERT_EQ(back.size(), items.size()) << c.why;
+        for (qsizetype n = 0; n < back.size(); ++n) {
+            ASSERT_EQ(back[n]->MsgNo, n) << c.why;
+            ASSERT_EQ(back[n]->MessageId, items[n]->MessageId) << c.why;
+        }
+        EXPECT_EQ(WriteAll(back), full) << c.why;
+        for (qsizetype n = 0; n < back.size(); n += 2)
+            delete back[n];
+        for (qsizetype n = back.size() - 1; n > 0; n -= 2)
+            delete back[n];
+    }
+}
+
 // A preview stays in its stored form until asked for: forms this writer
 // would not make (a wide text, a long tag for a short text, bytes in the
 // system code page) save back as they were read, asked for or not; a new
