@@ -562,9 +562,9 @@ bool TIndexItem::ReadIndexRecord(TIndexValueReader& r, int recordVersion, const 
         LegacyStatus = r.ReadText();
         Deleted = r.ReadBoolean();
         Preview = r.ReadStoredText();
-        const QString digits = r.ReadText();
+        const QString digits = r.ReadPassingText();
         Account = r.ReadText(near(&TIndexItem::Account));
-        const QString source = r.ReadText();
+        const QString source = r.ReadPassingText();
         DeliveryDate = r.ReadDate();
         UID = r.ReadText();
         FileId = r.ReadText(UID);

@@ -3,6 +3,7 @@
 #include "foundation/CCodePages.h"
 
 #include <QIODevice>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -274,6 +275,13 @@ QString TIndexValueReader::ReadText(const QString& likely)
     }
     default: throw EIndexFormatError("text expected in index");
     }
+}
+
+QString TIndexValueReader::ReadPassingText()
+{
+    TIndexTextBlocks* blocks = std::exchange(FBlocks, nullptr);
+    const auto restore = qScopeGuard([&] { FBlocks = blocks; });
+    return ReadText();
 }
 
 TIndexText TIndexValueReader::ReadStoredText()

@@ -100,6 +100,9 @@ public:
     // The same, answering a copy of likely (no new text) when the stored text
     // equals it: entries repeat their account, recipient and size texts.
     QString ReadText(const QString& likely);
+    // A text read only to be looked at: never put in the shared blocks,
+    // where its room would stay taken as long as the block lives.
+    QString ReadPassingText();
     // A text left as its stored value.
     TIndexText ReadStoredText();
     // Takes one value of any kind, lists with their content.
