@@ -63,6 +63,18 @@ QString RunChild(const QString& filter, const QProcessEnvironment& env, int* cod
     return QString::fromUtf8(child.readAll());
 }
 
+// Reads the child's output until it holds mark (or, with no mark, for ms),
+// the child ends, or ms pass.
+void ReadChild(QProcess& child, QByteArray& out, const char* mark, int ms)
+{
+    QElapsedTimer wait;
+    wait.start();
+    while ((!mark || !out.contains(mark)) && wait.elapsed() < ms && child.state() == QProcess::Running) {
+        child.waitForReadyRead(5);
+        out += child.readAllStandardOutput();
+    }
+}
+
 struct Reported {
     QHash<int, QByteArray> Stored; // number -> fingerprint of a finished append
     QSet<int> Deleted;             // marked deleted before a compaction began
@@ -140,6 +152,7 @@ TEST(MailboxChild, AppendSaveCompactForever)
     TTestLevel level(dir);
     TtwMailbox box(&level, stLocal, mtUser, "Crash");
     ASSERT_TRUE(box.EnsureIndexLoaded());
+    Report("R");
     int number = qEnvironmentVariableIntValue(kChildFirst);
     QRandomGenerator random(uint(number) * 7919u + 1u);
     for (int step = 0; step < 100000; ++step) {
@@ -179,7 +192,8 @@ TEST(MailboxCrash, KilledAtRandomMomentsLosesNothing)
     clock.start();
     int round = 0;
     int first = 1;
-    while (clock.elapsed() < 12000 && round < 60) {
+    // At least five rounds however slow the machine; more while time allows.
+    while (round < 5 || (clock.elapsed() < 12000 && round < 60)) {
         ++round;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChildDir, dir.path());
@@ -189,14 +203,14 @@ TEST(MailboxCrash, KilledAtRandomMomentsLosesNothing)
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MailboxChild.*"});
         ASSERT_TRUE(child.waitForStarted());
+        // The kill lands at a random moment after the mailbox is open; every
+        // other one after a finished append, so that a loaded machine, slow to
+        // start the child, still has kills land amid the work.
         QByteArray out;
-        const int delay = 20 + int(random.bounded(400));
-        QElapsedTimer wait;
-        wait.start();
-        while (wait.elapsed() < delay && child.state() == QProcess::Running) {
-            child.waitForReadyRead(5);
-            out += child.readAllStandardOutput();
-        }
+        ReadChild(child, out, "@@ R", 10000);
+        if (round % 2 == 0)
+            ReadChild(child, out, "@@ A ", 20000);
+        ReadChild(child, out, nullptr, 20 + int(random.bounded(400)));
         child.kill();
         child.waitForFinished(10000);
         out += child.readAllStandardOutput();
@@ -384,26 +398,12 @@ TEST(MailboxCrash, KilledDuringBatchMovesLosesNothing)
         ASSERT_TRUE(child.waitForStarted());
         // The kill lands at a random moment after the mailboxes are open.
         QByteArray out;
-        QElapsedTimer wait;
-        wait.start();
-        while (!out.contains("@@ R") && wait.elapsed() < 10000 && child.state() == QProcess::Running) {
-            child.waitForReadyRead(5);
-            out += child.readAllStandardOutput();
-        }
+        ReadChild(child, out, "@@ R", 10000);
         // Every other kill waits for a finished batch, so that a loaded machine,
         // slow to move the first one, still has kills land between batches.
-        if (round % 2 == 0) {
-            while (!out.contains("@@ M ") && wait.elapsed() < 20000 && child.state() == QProcess::Running) {
-                child.waitForReadyRead(5);
-                out += child.readAllStandardOutput();
-            }
-        }
-        const int delay = int(random.bounded(250));
-        wait.restart();
-        while (wait.elapsed() < delay && child.state() == QProcess::Running) {
-            child.waitForReadyRead(5);
-            out += child.readAllStandardOutput();
-        }
+        if (round % 2 == 0)
+            ReadChild(child, out, "@@ M ", 20000);
+        ReadChild(child, out, nullptr, int(random.bounded(250)));
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished(10000);
         out += child.readAllStandardOutput();
