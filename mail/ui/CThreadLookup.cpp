@@ -13,6 +13,7 @@ bool TThreadLookup::IsTokenId(const QString& id)
 void TThreadLookup::Invalidate()
 {
     FById.clear();
+    FRepeatedIds.clear();
     FBySubject.clear();
     FOdd.clear();
     FRows = nullptr;
@@ -35,7 +36,15 @@ void TThreadLookup::Add(TIndexRow* row)
     if (!item)
         return;
     if (!item->MessageId.isEmpty()) {
-        FById[item->MessageId].push_back(row);
+        TIndexRow*& first = FById[item->MessageId];
+        if (!first) {
+            first = row;
+        } else {
+            TRows& all = FRepeatedIds[item->MessageId];
+            if (all.empty())
+                all.push_back(first);
+            all.push_back(row);
+        }
         if (!IsTokenId(item->MessageId))
             FOdd.push_back({item->MessageId, row});
     }
@@ -49,13 +58,15 @@ void TThreadLookup::AddSubject(TIndexRow* row) const
         FBySubject[SubjectKey(item->Subject)].push_back(row);
 }
 
-const TThreadLookup::TRows* TThreadLookup::RowsWithId(const QString& id) const
+TThreadLookup::TFound TThreadLookup::RowsWithId(const QString& id) const
 {
+    if (auto all = FRepeatedIds.constFind(id); all != FRepeatedIds.cend())
+        return {all->data(), size_t(all->size())};
     auto it = FById.constFind(id);
-    return it == FById.cend() || it->empty() ? nullptr : &*it;
+    return it == FById.cend() ? TFound() : TFound(&it.value(), 1);
 }
 
-const TThreadLookup::TRows* TThreadLookup::RowsWithSubject(const QString& key) const
+TThreadLookup::TFound TThreadLookup::RowsWithSubject(const QString& key) const
 {
     if (!FSubjectsBuilt && FRows) {
         FBySubject.reserve(FRows->Count());
@@ -63,7 +74,7 @@ const TThreadLookup::TRows* TThreadLookup::RowsWithSubject(const QString& key) c
         FSubjectsBuilt = true;
     }
     auto it = FBySubject.constFind(key);
-    return it == FBySubject.cend() || it->empty() ? nullptr : &*it;
+    return it == FBySubject.cend() ? TFound() : TFound(it->data(), size_t(it->size()));
 }
 
 void TThreadParents::Set(TIndexItem* item, TIndexItem* parent)

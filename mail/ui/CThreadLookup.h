@@ -24,14 +24,16 @@ public:
 
     // Most keys have one row: it is held without an allocation of its own.
     using TRows = QVarLengthArray<TIndexRow*, 1>;
+    // Valid until the lookup changes; empty for none.
+    using TFound = std::span<TIndexRow* const>;
 
     bool Valid() const { return FValid; }
     void Invalidate();
     void Build(const TIndexRows& rows);
     void Add(TIndexRow* row);
 
-    const TRows* RowsWithId(const QString& id) const;
-    const TRows* RowsWithSubject(const QString& key) const;
+    TFound RowsWithId(const QString& id) const;
+    TFound RowsWithSubject(const QString& key) const;
     const std::vector<TOddId>& OddIds() const { return FOdd; }
 
     static QString SubjectKey(const QString& subject) { return subject.trimmed().toLower(); }
@@ -41,7 +43,10 @@ public:
 private:
     void AddSubject(TIndexRow* row) const;
 
-    QHash<QString, TRows> FById;
+    // An id's first row; the rows of an id held more than once are listed
+    // apart: nearly every id is held once, and its entry stays small.
+    QHash<QString, TIndexRow*> FById;
+    QHash<QString, TRows> FRepeatedIds;
     mutable QHash<QString, TRows> FBySubject;
     std::vector<TOddId> FOdd;
     const TIndexRows* FRows = nullptr;

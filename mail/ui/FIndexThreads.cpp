@@ -92,8 +92,8 @@ TIndexRow* TFrmIndex::ReferencedRow(const QString& references) const
         if (token.mid(1).contains(u'<') || seen.contains(token))
             continue;
         seen.insert(token);
-        if (const auto* rows = FLookup.RowsWithId(token.toString()))
-            offer(open, {rows->data(), size_t(rows->size())});
+        if (const auto rows = FLookup.RowsWithId(token.toString()); !rows.empty())
+            offer(open, rows);
     }
     for (const TThreadLookup::TOddId& odd : FLookup.OddIds())
         if (const qsizetype at = references.indexOf(odd.Id); at >= 0)
@@ -106,17 +106,14 @@ TIndexRow* TFrmIndex::SearchThreadParent(const TIndexItem* item) const
     const TProgramSettings& program = FSettings.Program;
     TIndexRow* found = nullptr;
     if (program.ThreadBy1 && !item->InReplyTo.isEmpty())
-        if (const auto* rows = FLookup.RowsWithId(item->InReplyTo))
-            found = FirstInOrder({rows->data(), size_t(rows->size())});
+        found = FirstInOrder(FLookup.RowsWithId(item->InReplyTo));
     if (!found && program.ThreadBy1 && !item->References.isEmpty())
         found = ReferencedRow(item->References);
     const bool reply = item->Subject.startsWith(u"re:", Qt::CaseInsensitive);
     if (!found && program.ThreadBy2 && reply)
-        if (const auto* rows = FLookup.RowsWithSubject(item->Subject.mid(3).trimmed().toLower()))
-            found = FirstInOrder({rows->data(), size_t(rows->size())});
+        found = FirstInOrder(FLookup.RowsWithSubject(item->Subject.mid(3).trimmed().toLower()));
     if (!found && program.ThreadBy3 && reply)
-        if (const auto* rows = FLookup.RowsWithSubject(TThreadLookup::SubjectKey(item->Subject)))
-            found = FirstInOrder({rows->data(), size_t(rows->size())});
+        found = FirstInOrder(FLookup.RowsWithSubject(TThreadLookup::SubjectKey(item->Subject)));
     return found;
 }
 
