@@ -137,15 +137,20 @@ RC
     timeout 600 script -qec "neomutt -n -F '$work/rc' -R -f '$main/Maildir' -e 'push \"${2:-}<quit>\"'" /dev/null
 }
 
+# Ours in a session of its own, as neomutt is under script: where the kernel
+# groups processes by session for its fair share, a process beside a busy loop
+# of its own session would get a part of that session's share alone.
+ours() { setsid -w "$tool" "$@"; }
+
 TERM=${TERM:-xterm}; export TERM
 neomutt_open threads > /dev/null 2>&1 # fills the header cache
 "$tool" "$main/store" Big date > /dev/null 2>&1
 # Whole processes, ours and neomutt's taking turns so both meet the same load.
 ours_date=(); ours_thread=(); ours_focus=(); nm_date=(); nm_thread=(); nm_limit=()
 for _ in 1 2 3; do
-    ours_date+=("$(seconds "$tool" "$main/store" Big date)")
+    ours_date+=("$(seconds ours "$main/store" Big date)")
     nm_date+=("$(seconds neomutt_open date)")
-    ours_thread+=("$(seconds "$tool" "$main/store" Big thread)")
+    ours_thread+=("$(seconds ours "$main/store" Big thread)")
     nm_thread+=("$(seconds neomutt_open threads)")
     ours_focus+=("$("$tool" "$main/store" Big focus "subject:Topic 7 or from:p42@" 2>/dev/null)")
     nm_limit+=("$(seconds neomutt_open date '<limit>~s Topic.7 | ~f p42@<enter>')")
@@ -169,6 +174,6 @@ for n in 25000 50000 100000; do
         folder="$corpus/$n/store"
     fi
     times=()
-    for _ in 1 2 3; do times+=("$(seconds "$tool" "$folder" Big thread)"); done
+    for _ in 1 2 3; do times+=("$(seconds ours "$folder" Big thread)"); done
     printf '  %6d messages  %7.3f s\n' "$n" "$(min "${times[@]}")"
 done
