@@ -6,7 +6,7 @@
 // controller's filter lists and the mail threads' filters.
 #pragma once
 #include "app/automation/CAutomationWindows.h"
-#include "app/automation/CFilterBinding.h"
+#include "automation/CFilterBinding.h"
 #include "app/automation/CScriptAddressBooks.h"
 #include "app/automation/CScriptSelection.h"
 #include "app/IBindingUnit.h"

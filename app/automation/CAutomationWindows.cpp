@@ -1,8 +1,8 @@
 #include "app/automation/CAutomationWindows.h"
 
-#include "app/automation/CFilterBinding.h"
-#include "app/automation/CFilterSelection.h"
-#include "app/automation/CPimSearch.h"
+#include "automation/CFilterBinding.h"
+#include "mail/ui/CFilterSelection.h"
+#include "calendar/views/CPimSearch.h"
 #include "automation/CFilterEngine.h"
 #include "automation/CEventsService.h"
 #include "automation/forms/FCreateFilter.h"
@@ -132,7 +132,9 @@ TAutomationHost TAutomationWindows::Host()
     };
     host.CheckPrivacyPassword = [main] { return main->CheckPrivacyPassword(); };
     host.SetJunkFilterEnabled = [main](bool enabled) { main->Settings.SetJunkFilterEnabled(enabled); };
-    host.RunFiltersOnSelection = [this](int kind) { RunFiltersOnShownSelection(FFilters.Current(), kind); };
+    host.RunFiltersOnSelection = [this](int kind) {
+        RunOnShownSelection([&](IFilterSelection& selection) { FFilters.RunFiltersOnSelection(kind, selection); });
+    };
     host.ShowJunkMail = [this] { ShowJunkMail(); };
     host.SaveAllInformation = [main] { main->SaveAllInformation(); };
     host.OpenFileWithShell = [](const QString& file) {

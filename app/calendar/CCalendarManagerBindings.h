@@ -1,69 +1,23 @@
-// The calendar screen of the frame: the calendar manager docked in
-// PnlMainPIM, switched by the frame's views 6, 7 and 8 between the calendar,
-// task and month sets of parts. "Show Calendar", "Show Tasks", their toolbar
-// buttons, the folder tree's view folders and the Today page's links reach
-// it; leaving the calendar panel, or another pane shown there, closes it
-// (the next visit makes a new one over the calendars as they are then).
+// The calendar screen (calendar/views/forms/FCalendarScreen.h) bound as the
+// program's ICalendarViews, with its routes while the controller exists.
 #pragma once
 #include "app/IBindingUnit.h"
 #include "calendar/views/CCalendarViewRoutes.h"
-#include "shell/ICalendarViews.h"
+#include "calendar/views/forms/FCalendarScreen.h"
+#include "foundation/CScopedBinding.h"
 
-#include <QObject>
-#include <QPointer>
 #include <optional>
 
 class TCalendarBindings;
-class TFormUiServices;
-class TFrmApp;
-class TFrmCalendar;
-class TFrmCalendarDBForm;
-class TvdCalendarManager;
-class TvdDayViewControl;
-class TvdTaskGridControl;
-class QWidget;
 
-class TCalendarManagerBindings final : public QObject, public IBindingUnit, public ICalendarViews {
+class TCalendarManagerBindings final : public TCalendarScreen, public IBindingUnit {
 public:
     TCalendarManagerBindings(TFormUiServices& ui, const TCalendarBindings& calendar);
     ~TCalendarManagerBindings() override;
 
     void Bind(TFrmMain* main) override;
-    // The calendar form in PnlMainPIM and its manager, while shown.
-    TFrmCalendarDBForm* Form() const;
-    TvdCalendarManager* Manager() const;
-    // The manager's grids, for the views that print or drive them.
-    TvdDayViewControl* View() const;
-    TvdTaskGridControl* Pad() const;
-
-    // ICalendarViews
-    void ApplyView(int view) override;
-    void DisplayCalendar() override;
-    void DisplayDiary() override;
-    void DisplayTasks() override;
-    void DisplayYear() override;
-    void DisplayCalendarOnDate(double date) override;
-    void SetMiniCalendarDate(double date) override;
-    // "Show Mini Calendar": opens the mini calendar, or closes the open one.
-    void ToggleMiniCalendar();
-    TFrmCalendar* MiniCalendar() const;
-    void CloseCalendarWindows() override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TvdCalendarManager* EnsureManager();
-    TFrmCalendarDBForm* MakeManager(TFrmApp& frame, QWidget& host);
-    void Display(int view);
-    void CloseManager();
-
-    TFormUiServices& FUi;
-    const TCalendarBindings& FCalendar;
-    bool FBound = false;
-    ICalendarViews* FPreviousViews = nullptr;
-    void MarkMiniCalendar(bool shown);
-    QPointer<QWidget> FManager; // the TFrmCalendarDBForm
-    QPointer<QWidget> FMini;    // the TFrmCalendar
+    std::optional<TScopedBinding<SetCalendarViews>> FBinding;
     std::optional<TCalendarViewRoutes> FRoutes;
 };

@@ -1,6 +1,6 @@
 #include "app/mail/CFolderPaneBindings.h"
 
-#include "app/automation/CFilterBinding.h"
+#include "automation/CFilterBinding.h"
 #include "automation/CFilterEngine.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/CViewByCommand.h"

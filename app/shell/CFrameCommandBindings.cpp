@@ -1,7 +1,7 @@
 #include "app/shell/CFrameCommandBindings.h"
 
 #include "app/automation/CAutomationBindings.h"
-#include "app/automation/CFilterSelection.h"
+#include "mail/ui/CFilterSelection.h"
 #include "shell/FMain.h"
 
 void TFrameCommandBindings::Bind(TFrmMain* main)
@@ -13,5 +13,7 @@ void TFrameCommandBindings::Bind(TFrmMain* main)
     FFrameRoutes.emplace(*main, FUi);
     FAutomationRoutes.emplace(
         *main, [this] { return FAutomation.Parser(); },
-        [this](const QString& item) { RunFiltersFromMenu(FAutomation.Filters.Current(), item); });
+        [this](const QString& item) {
+            RunOnShownSelection([&](IFilterSelection& selection) { FAutomation.Filters.RunFiltersFromMenu(item, selection); });
+        });
 }

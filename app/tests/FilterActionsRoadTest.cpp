@@ -8,7 +8,7 @@
 #include "app/automation/CAutomationBindings.h"
 #include "app/calendar/CCalendarBindings.h"
 #include "app/contacts/CContactsBindings.h"
-#include "app/automation/CFilterBinding.h"
+#include "automation/CFilterBinding.h"
 #include "automation/CFilterEngine.h"
 #include "automation/CtwFilter.h"
 #include "calendar/model/CFrmCalendarDB.h"

@@ -5,7 +5,7 @@
 
 #include "PeerMaildir.h"
 
-#include "app/automation/CFilterBinding.h"
+#include "automation/CFilterBinding.h"
 #include "app/mail/CNetworkBindings.h"
 #include "automation/CFilterEngine.h"
 #include "automation/CJunkMailService.h"

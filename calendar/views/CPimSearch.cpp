@@ -1,4 +1,4 @@
-#include "app/automation/CPimSearch.h"
+#include "calendar/views/CPimSearch.h"
 
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointment.h"

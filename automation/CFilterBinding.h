@@ -10,6 +10,7 @@
 #include <memory>
 
 class TFilterEngine;
+class IFilterSelection;
 class IPrintTargets;
 class TFrmMain;
 class TJunkMailService;
@@ -28,6 +29,10 @@ public:
     // The engine with the folders, accounts and word lists as the controller
     // holds them now.
     TFilterEngine* Current() const;
+    // A list run by hand over a selection: of that kind (0 to 7, 9 the junk
+    // test), or one of the eight "Filter Selected" items by its name ("Manual11" ...).
+    void RunFiltersOnSelection(int kind, IFilterSelection& selection) const;
+    void RunFiltersFromMenu(const QString& itemName, IFilterSelection& selection) const;
 
     // --- IFilterLists ---
     bool LoadFilters(QString* error) override;

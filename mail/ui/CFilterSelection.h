@@ -4,7 +4,8 @@
 #pragma once
 #include "shell/IFilterSelection.h"
 
-class TFilterEngine;
+#include <functional>
+
 class TFrmIndex;
 class TMailController;
 
@@ -34,8 +35,7 @@ private:
     int FUpdates = 0;
 };
 
-// The list of that kind (0 to 7, 9 the junk test) on the shown list's
-// selection; an error of the run is shown, not thrown.
-void RunFiltersOnShownSelection(TFilterEngine* engine, int kind);
-// One of the eight "Filter Selected" items, by its name ("Manual11" ...).
-void RunFiltersFromMenu(TFilterEngine* engine, const QString& itemName);
+// Runs over the shown list's selection; without a list nothing runs. An
+// error of the run ends it with a message instead of leaving through the
+// event loop.
+void RunOnShownSelection(const std::function<void(IFilterSelection&)>& run);

@@ -1,4 +1,4 @@
-#include "app/automation/CFilterBinding.h"
+#include "automation/CFilterBinding.h"
 
 #include "shell/IPrintTargets.h"
 
@@ -57,6 +57,18 @@ TFilterEngine* TFilterBinding::Current() const
     FEngine->Context.Accounts = FMain->Accounts();
     FEngine->Context.ListFiles = FJunk.ListFiles();
     return FEngine.get();
+}
+
+void TFilterBinding::RunFiltersOnSelection(int kind, IFilterSelection& selection) const
+{
+    if (TFilterEngine* engine = Current())
+        engine->RunFiltersOnSelection(kind, selection);
+}
+
+void TFilterBinding::RunFiltersFromMenu(const QString& itemName, IFilterSelection& selection) const
+{
+    if (TFilterEngine* engine = Current())
+        engine->RunFilters(itemName, selection);
 }
 
 bool TFilterBinding::LoadFilters(QString* error)

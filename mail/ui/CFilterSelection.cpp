@@ -1,6 +1,5 @@
-#include "app/automation/CFilterSelection.h"
+#include "mail/ui/CFilterSelection.h"
 
-#include "automation/CFilterEngine.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
@@ -23,21 +22,6 @@ TMailController* ShownController()
 {
     auto* controller = dynamic_cast<TMailController*>(CommandTargets());
     return controller && controller->MessageList() ? controller : nullptr;
-}
-
-// Runs the filters over the shown list's selection; an error ends the run
-// with a message instead of leaving through the event loop.
-void RunOverSelection(TFilterEngine* engine, const std::function<void(TFilterEngine&, IFilterSelection&)>& run)
-{
-    TMailController* controller = ShownController();
-    if (!engine || !controller)
-        return;
-    try {
-        TFilterSelection selection(*controller);
-        run(*engine, selection);
-    } catch (const std::exception& error) {
-        UiPrompts().ShowMessage(QString::fromStdString(error.what()), TMessageKind::Error);
-    }
 }
 
 } // namespace
@@ -139,12 +123,15 @@ void TFilterSelection::SelectAfterRun(TIndexItem* kept)
     FController.DisplaySelectedMessage(true);
 }
 
-void RunFiltersOnShownSelection(TFilterEngine* engine, int kind)
+void RunOnShownSelection(const std::function<void(IFilterSelection&)>& run)
 {
-    RunOverSelection(engine, [kind](TFilterEngine& e, IFilterSelection& s) { e.RunFiltersOnSelection(kind, s); });
-}
-
-void RunFiltersFromMenu(TFilterEngine* engine, const QString& itemName)
-{
-    RunOverSelection(engine, [&itemName](TFilterEngine& e, IFilterSelection& s) { e.RunFilters(itemName, s); });
+    TMailController* controller = ShownController();
+    if (!controller)
+        return;
+    try {
+        TFilterSelection selection(*controller);
+        run(selection);
+    } catch (const std::exception& error) {
+        UiPrompts().ShowMessage(QString::fromStdString(error.what()), TMessageKind::Error);
+    }
 }
