@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -113,6 +114,17 @@ qsizetype EstimatedRecords(const char* first, const char* end)
         return 0;
     const qsizetype estimate = (end - first) / ((r.Position() - first) / counted);
     return estimate + estimate / 16;
+}
+
+// The block the decoding threads share, none for a few records or when so
+// much room cannot be had: the shares then make blocks of their own.
+TIndexItemBlock* SharedEntries(qsizetype estimate)
+{
+    try {
+        return estimate > 0 ? TIndexItemBlock::Create(estimate) : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // What the workers decoding the records of one index share.
@@ -222,8 +234,7 @@ bool DecodeRecords(const char* first, const char* end, int version, IIndexOwner*
     std::optional<TSerialLookup> serial;
     if (lookup && count > 1)
         serial.emplace(*lookup);
-    const qsizetype estimate = EstimatedRecords(first, end);
-    TIndexItemBlock* entries = estimate > 0 ? TIndexItemBlock::Create(estimate) : nullptr;
+    TIndexItemBlock* entries = SharedEntries(EstimatedRecords(first, end));
     const auto release = qScopeGuard([entries] {
         if (entries)
             entries->Release();
