@@ -339,7 +339,7 @@ bool TPreviewForm::CreatePreview(const QStringList& lines, const TPrintFonts& fo
     auto run = std::make_shared<TRun>();
     auto* profile = new QWebEngineProfile(this);
     profile->setUrlRequestInterceptor(new TLocalOnly(profile));
-    auto* page = new QWebEnginePage(profile, profile);
+    auto* page = new QWebEnginePage(profile);
     QWebEngineSettings* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     const QString baseFace = GetBaseFontFace(lines.mid(0, 40));
@@ -363,9 +363,10 @@ bool TPreviewForm::CreatePreview(const QStringList& lines, const TPrintFonts& fo
             page->load(QUrl::fromLocalFile(path));
         },
         [run] { return run->Done; });
-    // The page and its profile go once the view has let go of them, the page
-    // first: a profile freed under a live page leaves the page broken.
-    page->deleteLater();
+    // The page goes now, before its profile: the form may go before the event
+    // loop turns (printing without a preview, Cancel), and take the profile,
+    // its child, with it; a profile freed under a live page leaves it broken.
+    delete page;
     profile->deleteLater();
     if (!laidOut || run->Pdf.isEmpty())
         return false;

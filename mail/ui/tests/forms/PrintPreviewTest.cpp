@@ -55,6 +55,12 @@ QPushButton* Button(QWidget& form, const QString& text)
     return nullptr;
 }
 
+// Cancel in the Formatting window, once the layout has begun.
+void ClickCancel(TPrnStatusForm& status)
+{
+    QTimer::singleShot(0, status.CancelButton(), [&status] { QTest::mouseClick(status.CancelButton(), Qt::LeftButton); });
+}
+
 } // namespace
 
 TEST(PrintPreview, TwoPagesPrintWithTheirNumbersInTheFooters)
@@ -100,7 +106,7 @@ TEST(PrintPreview, CancelWhileFormattingPrintsNothing)
     QString shown;
     preview.OnStatusShown = [&](TPrnStatusForm& status) {
         shown = status.StatusText();
-        QTimer::singleShot(0, status.CancelButton(), [&status] { QTest::mouseClick(status.CancelButton(), Qt::LeftButton); });
+        ClickCancel(status);
     };
     EXPECT_FALSE(preview.CreatePreview(PageOfParagraphs(45), {}));
     EXPECT_EQ(shown, QStringLiteral("Formatting"));
@@ -108,19 +114,29 @@ TEST(PrintPreview, CancelWhileFormattingPrintsNothing)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
-// The page that lays the message out goes before its profile: a profile
-// freed under a live page leaves that page broken, as the engine warns.
+// The page that lays the message out goes before its profile, also when the
+// form goes before the event loop turns (printing without a preview, Cancel
+// while formatting): a profile freed under a live page leaves that page
+// broken, as the engine warns.
 TEST(PrintPreview, TheLayoutPageGoesBeforeItsProfile)
 {
     static QStringList warnings;
-    warnings.clear();
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
     const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
-    TPreviewForm preview;
-    ASSERT_TRUE(preview.CreatePreview(PageOfParagraphs(3), {}));
-    EXPECT_TRUE(FormsTest::WaitFor([&] { return !preview.findChild<QWebEngineProfile*>(); }));
-    EXPECT_FALSE(warnings.join(u'\n').contains(QLatin1String("still not deleted"))) << warnings.join(u'\n').toStdString();
+    enum TEnd { LoopTurns, ClosedAtOnce, Cancelled };
+    for (const TEnd end : {LoopTurns, ClosedAtOnce, Cancelled}) {
+        warnings.clear();
+        {
+            TPreviewForm preview;
+            if (end == Cancelled)
+                preview.OnStatusShown = ClickCancel;
+            ASSERT_EQ(preview.CreatePreview(PageOfParagraphs(3), {}), end != Cancelled) << end;
+            if (end == LoopTurns)
+                EXPECT_TRUE(FormsTest::WaitFor([&] { return !preview.findChild<QWebEngineProfile*>(); }));
+        }
+        EXPECT_FALSE(warnings.join(u'\n').contains(QLatin1String("still not deleted"))) << end << warnings.join(u'\n').toStdString();
+    }
 }
 
 TEST(PrintPreview, OnePageDisablesTheNavigation)
