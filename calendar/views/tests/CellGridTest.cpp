@@ -227,6 +227,7 @@ TEST(SelectedCells, AddRefusesMissingDisabledAndListed)
 TEST_F(GridFixture, TheGridTimerTicksOnlyWhenStarted)
 {
     EXPECT_EQ(grid.Timer().interval(), 0);
+    // A zero-interval timer that ran would tick on every pass of the loop; nothing marks one that does not.
     QTest::qWait(5);
     EXPECT_EQ(grid.Ticks, 0);
     grid.Timer().start();

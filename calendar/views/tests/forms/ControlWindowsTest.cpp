@@ -268,8 +268,11 @@ TEST_F(DateEditWindows, NearTheBottomThePopupOpensAbove)
 {
     Make();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    Window.move(20, screen.bottom() - Window.height() - 5);
-    QTest::qWait(20);
+    const QPoint target(20, screen.bottom() - Window.height() - 5);
+    Window.move(target);
+    // The popup is placed by where the platform has the window, which follows the move.
+    const QPoint frame = Window.geometry().topLeft() - Window.frameGeometry().topLeft();
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Window.mapToGlobal(QPoint(0, 0)) == target + frame; }));
     Edit->SetCurDate(EncodeDate(2026, 3, 2));
     Edit->DropDown();
     ASSERT_TRUE(Edit->PopupVisible());

@@ -87,11 +87,13 @@ TEST_F(DayViewCommands, JumpToMovesByTheTypedDaysAndCancelStays)
     Choose(QStringLiteral("Jump to..."));
     ASSERT_TRUE(FormsTest::WaitFor([&] { return Control->ControlDate() == kMonday + 9; }));
 
-    FormsTest::WhenModal([](QWidget* modal) {
+    bool cancelled = false;
+    FormsTest::WhenModal([&](QWidget* modal) {
         QTest::mouseClick(dynamic_cast<TfrmQuickJump*>(modal)->btnCancel, Qt::LeftButton);
+        cancelled = true;
     });
     Choose(QStringLiteral("Jump to..."));
-    QTest::qWait(50);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return cancelled && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(Control->ControlDate(), kMonday + 9);
 }
 
@@ -111,9 +113,13 @@ TEST_F(DayViewCommands, CustomViewAsksForTheRangeAndCancelKeepsTheKind)
     EXPECT_EQ(Grid().LastShownDate(), kMonday + 2);
 
     Control->ChangeViewKind(vk1Day);
-    FormsTest::WhenModal([](QWidget* modal) { QTest::mouseClick(static_cast<TfrmVdDateRange*>(modal)->btnCancel, Qt::LeftButton); });
+    bool cancelled = false;
+    FormsTest::WhenModal([&](QWidget* modal) {
+        QTest::mouseClick(static_cast<TfrmVdDateRange*>(modal)->btnCancel, Qt::LeftButton);
+        cancelled = true;
+    });
     Choose(QStringLiteral("&Custom Date Range..."), menu->ViewMenu());
-    QTest::qWait(50);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return cancelled && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(Control->ViewKind(), vk1Day);
 }
 

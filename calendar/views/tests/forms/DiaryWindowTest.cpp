@@ -67,7 +67,7 @@ TEST_F(DiaryWindows, ANewEntryClosedEmptyLeavesNothing)
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     Activate(window);
     QTest::keyClick(window->MemoDiary, Qt::Key_Escape);
-    QTest::qWait(0);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Windows->DiaryWindows().isEmpty(); })) << "the window closed";
     EXPECT_TRUE(Pim.Diaries.Items.empty());
     EXPECT_EQ(List->Tree->topLevelItemCount(), 0);
     EXPECT_TRUE(QDir(Data() + QStringLiteral("Diary")).entryList({QStringLiteral("*.rtf")}).isEmpty());
@@ -90,7 +90,7 @@ TEST_F(DiaryWindows, BoldAndItalicTypedAreKeptInTheSavedRtf)
     EXPECT_TRUE(window->PnlHeader->text().startsWith(QStringLiteral("Entry on ")));
     window->grab().save(FormsTest::ArtifactPath(QStringLiteral("diary.png")));
     QTest::mouseClick(window->BtnClose, Qt::LeftButton);
-    QTest::qWait(0);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Windows->DiaryWindows().isEmpty(); })) << "the window closed";
     ASSERT_EQ(Pim.Diaries.Items.size(), 1u);
     const TtwDiary& entry = *Pim.Diaries.Items[0];
     EXPECT_EQ(entry.Title, QStringLiteral("Walked the dog. Rain all day, cosy"));
@@ -132,7 +132,7 @@ TEST_F(DiaryWindows, EntriesAreListedOldestFirstAnOpenOneInItalics)
     List->grab().save(FormsTest::ArtifactPath(QStringLiteral("diaries-list.png")));
     ASSERT_NE(OnlyWindow(), nullptr);
     OnlyWindow()->close();
-    QTest::qWait(0);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Windows->DiaryWindows().isEmpty(); })) << "the window closed";
     EXPECT_FALSE(List->ItemOf(Pim.Diaries.Items[1].get())->text(0).contains(QStringLiteral("<i>")));
 }
 

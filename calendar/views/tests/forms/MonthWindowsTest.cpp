@@ -8,6 +8,7 @@
 
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -128,15 +129,15 @@ TEST_F(MonthWindows, NextButtonRepeatsWhileHeld)
     Show(month);
     const QPoint next = month.Model().NextButtonRect().center();
     QTest::mousePress(&month, Qt::LeftButton, {}, next);
+    QElapsedTimer held;
+    held.start();
     EXPECT_EQ(month.Model().Month(), 4) << "one step at once";
-    QTest::qWait(300);
-    EXPECT_EQ(month.Model().Month(), 4) << "nothing before 500 ms";
-    QTRY_COMPARE_WITH_TIMEOUT(month.Model().Month(), 5, 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(month.Model().Month() >= 7, 1000);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return month.Model().Month() == 5; }));
+    // A coarse timer may fire up to a tenth early.
+    EXPECT_GE(held.elapsed(), TvdCustomMonthModel::kRepeatDelay * 9 / 10) << "nothing before the repeat delay";
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return month.Model().Month() >= 7; }));
     QTest::mouseRelease(&month, Qt::LeftButton, {}, next);
-    const int released = month.Model().Month();
-    QTest::qWait(300);
-    EXPECT_EQ(month.Model().Month(), released);
+    EXPECT_FALSE(month.Model().Timer().isActive()) << "the release ends the repeat";
 }
 
 TEST_F(MonthWindows, MonthYearListPicksAMonth)

@@ -70,10 +70,9 @@ TEST_F(NoteWindows, ANewNoteClosedEmptyDisappears)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window->MemoNote, Qt::Key_Escape);
-    QTest::qWait(0);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Windows->NoteWindows().isEmpty(); })) << "the window closed";
     EXPECT_TRUE(Pim.Notes.Items.empty());
     EXPECT_EQ(List->Tree->topLevelItemCount(), 0);
-    EXPECT_TRUE(Windows->NoteWindows().isEmpty());
 }
 
 TEST_F(NoteWindows, ANewNoteTakesTheKeyboard)
@@ -96,7 +95,7 @@ TEST_F(NoteWindows, ANoteClosedWithTextIsListedUprightAndSavedClosed)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Groceries"));
     window->grab().save(FormsTest::ArtifactPath(QStringLiteral("note.png")));
     QTest::mouseClick(window->BtnClose, Qt::LeftButton);
-    QTest::qWait(0);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Windows->NoteWindows().isEmpty(); })) << "the window closed";
     ASSERT_EQ(Pim.Notes.Items.size(), 1u);
     const TtwNote& note = *Pim.Notes.Items[0];
     EXPECT_EQ(note.Title, QStringLiteral("Groceries"));
@@ -155,8 +154,7 @@ TEST_F(NoteWindows, AnEmbeddedNoteHasNoCloseButtonAndNoDeleteAndClose)
     EXPECT_FALSE(window->MenuDeleteClose->isVisible());
     // The same note opened floating closes the embedded window first.
     Pim.EditNote(note);
-    QTest::qWait(0);
-    ASSERT_NE(OnlyWindow(), nullptr);
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Windows->NoteWindows().size() == 1; })) << "the embedded window went";
     EXPECT_FALSE(OnlyWindow()->Embedded);
     EXPECT_EQ(note->Window, OnlyWindow());
 }

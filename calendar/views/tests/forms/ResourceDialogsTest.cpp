@@ -175,7 +175,8 @@ TEST_F(ResourceDialogs, EventBrowserListsEachCalendarsItemsAndOpensTheirEditors)
     TvdTasks tasks;
     Resources.GetItem(0)->Tasks = &tasks;
     tasks.NewTask()->SetSubject(QStringLiteral("Send the minutes"));
-    FormsTest::WhenModal([this](QWidget* modal) {
+    bool closed = false;
+    FormsTest::WhenModal([this, &closed](QWidget* modal) {
         auto* form = dynamic_cast<TvdFrmEventBrowser*>(modal);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Resource Explorer"));
@@ -202,9 +203,11 @@ TEST_F(ResourceDialogs, EventBrowserListsEachCalendarsItemsAndOpensTheirEditors)
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, top);
         EXPECT_TRUE(Dialogs.Log.contains(QStringLiteral("edit resource")));
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        closed = true;
     });
     Choose(QStringLiteral("Resource Explorer..."));
-    QTest::qWait(50);
+    // The browser reads the tasks until it is gone.
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return closed && !QApplication::activeModalWidget(); }));
     Resources.GetItem(0)->Tasks = nullptr;
 }
 

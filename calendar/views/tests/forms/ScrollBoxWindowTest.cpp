@@ -1,6 +1,7 @@
 // The scroll box window: aligned children, a focused child scrolled into
 // view, and the children mirrored for a right-to-left layout.
 #include "calendar/views/forms/FvdScrollBox.h"
+#include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -39,8 +40,8 @@ TEST_F(ScrollBoxWindow, AFocusedChildScrollsIntoView)
     box.BoxModel().UpdateScrollBars();
     box.activateWindow();
     far->setFocus();
-    QTest::qWait(10);
-    EXPECT_GT(box.BoxModel().VertScrollBar().Position(), 0);
+    // The box scrolls when the child takes the focus, once the window is active.
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return box.BoxModel().VertScrollBar().Position() > 0; }));
     const QRect shown = QRect(far->mapTo(&box, QPoint(0, 0)), far->size());
     EXPECT_LE(shown.bottom(), box.ClientSize().height()) << "the child's bottom is inside the client";
 }
