@@ -137,7 +137,6 @@ TEST_F(BodyBars, LineNumbersWrapAndPlainFormat)
     Prompts.Texts << QStringLiteral("2 x 2");
     Tool(w.BodyTools, "ToolTable")->trigger();
     QTest::keyClicks(w.Body, QStringLiteral("cell"));
-    FormsTest::Turn(50);
     FormsTest::Screenshot(&w, QStringLiteral("editor-rtf"));
     w.Body->clear();
 

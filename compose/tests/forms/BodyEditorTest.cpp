@@ -144,7 +144,8 @@ TEST(BodyEditor, PicturesOnlyFromRegisteredFiles)
                     false);
     body.resize(300, 100);
     body.show();
-    FormsTest::Turn(100);
+    // Shown, the document is laid out and has asked for its pictures.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&body));
     const auto shown = [&](const QString& source) {
         const QVariant v = body.document()->resource(QTextDocument::ImageResource, QUrl(source));
         QImage image = v.value<QImage>();

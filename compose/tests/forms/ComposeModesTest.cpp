@@ -48,9 +48,8 @@ TEST_F(ComposeModes, ATemplateShowsItsToolbarAndTagsGoIntoTheBody)
 {
     TFrmCompose& w = Open();
     w.Model().SetEditMode(2);
-    FormsTest::Turn(20); // the toolbar lays its buttons out
-    EXPECT_TRUE(Shown(w.BtnSave));
-    EXPECT_TRUE(Shown(w.BtnTags));
+    // The toolbar lays its buttons out in a later pass.
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Shown(w.BtnSave) && Shown(w.BtnTags); }));
     EXPECT_FALSE(Shown(w.BtnSend));
     EXPECT_FALSE(Shown(w.BtnSaveLocal));
     EXPECT_FALSE(Shown(w.BtnDelete));
@@ -76,9 +75,7 @@ TEST_F(ComposeModes, AStoredMessageShowsTheLocalToolbarAndItsRawView)
     buffer.open(QIODevice::ReadOnly);
     w.Model().SourceMessage.LoadFromStream(buffer);
     w.Model().SetEditMode(3);
-    FormsTest::Turn(20);
-    EXPECT_TRUE(Shown(w.BtnSaveLocal));
-    EXPECT_TRUE(Shown(w.BtnRawView));
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return Shown(w.BtnSaveLocal) && Shown(w.BtnRawView); }));
     EXPECT_FALSE(Shown(w.BtnSend));
     EXPECT_FALSE(w.Action(QStringLiteral("MenuPrint"))->isVisible());
     EXPECT_EQ(w.Action(QStringLiteral("MenuSaveLocal"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -88,10 +85,8 @@ TEST_F(ComposeModes, AStoredMessageShowsTheLocalToolbarAndItsRawView)
     EXPECT_FALSE(w.PnlRawView->isVisible()) << "No keeps the fields";
     Prompts.Answers << pbYes;
     QTest::mouseClick(w.BtnRawView, Qt::LeftButton);
-    FormsTest::Turn(20);
-    ASSERT_TRUE(w.PnlRawView->isVisible());
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return w.PnlRawView->isVisible() && !Shown(w.BtnRawView); }));
     EXPECT_FALSE(w.PC->isVisible());
-    EXPECT_FALSE(Shown(w.BtnRawView));
     EXPECT_TRUE(Shown(w.BtnSaveLocal));
     EXPECT_EQ(w.windowTitle().contains(QLatin1String("Raw View")), true) << w.windowTitle().toStdString();
     EXPECT_TRUE(w.MemoRawView->toPlainText().contains(QLatin1String("Subject: Stored")));

@@ -35,7 +35,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
         Window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(Window));
-        FormsTest::Turn(20); // the first activation
+        // The first activation, which places the focus, also sets the body's margin.
+        EXPECT_TRUE(FormsTest::WaitFor([this] { return Window->Body->document()->documentMargin() == 6; }));
         return *Window;
     }
 

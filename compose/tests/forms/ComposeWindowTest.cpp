@@ -52,15 +52,23 @@ TEST_F(ComposeWindow, HeaderRowsFollowTheirViewItemsAndCloseButtons)
         EXPECT_EQ(w.HeaderPanel(row)->isVisible(), row <= hrTo) << "row " << row << " of visibility \"11\"";
 
     w.SetHeadersVisibility(QStringLiteral("1111100"));
+    // Rows shown anew are placed by a later layout pass.
+    const auto stacked = [&](std::initializer_list<const QWidget*> rows) {
+        for (auto above = rows.begin(), row = above + 1; row != rows.end(); above = row++)
+            if ((*row)->y() <= (*above)->geometry().bottom())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return stacked({w.PnlFrom, w.PnlTo, w.PnlSubject, w.PnlCC, w.PnlBCC}); }));
     const int subjectTop = w.PnlSubject->y();
+    const int ccTop = w.PnlCC->y();
     EXPECT_TRUE(w.Action(QStringLiteral("MenuCC"))->isChecked());
     QTest::mouseClick(w.PnlCC->findChild<QToolButton*>(QStringLiteral("BtnCloseCC")), Qt::LeftButton);
     EXPECT_FALSE(w.PnlCC->isVisible());
     EXPECT_FALSE(w.Action(QStringLiteral("MenuCC"))->isChecked());
     EXPECT_EQ(w.GetHeadersVisibility(), QStringLiteral("1110100"));
-    FormsTest::Turn(10);
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return w.PnlBCC->y() == ccTop; })) << "the row below takes the closed row's place";
     EXPECT_EQ(w.PnlSubject->y(), subjectTop) << "rows above keep their tops";
-    EXPECT_GT(w.PnlBCC->y(), w.PnlSubject->y()) << "rows below keep their order";
 
     w.Action(QStringLiteral("MenuCC"))->trigger();
     EXPECT_TRUE(w.PnlCC->isVisible());
@@ -109,13 +117,13 @@ TEST_F(ComposeWindow, KeysMoveBetweenBodyHeadersAndWindows)
 TEST_F(ComposeWindow, ClosingAChangedMessageWarnsOnce)
 {
     TFrmCompose& untouched = Open();
-    FormsTest::Turn(10);
     untouched.close();
     EXPECT_TRUE(FormsTest::WaitFor([this] { return Window.isNull(); })) << "a message never edited closes at once";
 
     TFrmCompose& w = Open();
     Type(w.Body, QStringLiteral("draft"));
     w.close();
+    // An accepted close would free the window within the turn; nothing marks a refused one.
     FormsTest::Turn(10);
     ASSERT_FALSE(Window.isNull());
     EXPECT_TRUE(w.isVisible()) << "the first close only warns";

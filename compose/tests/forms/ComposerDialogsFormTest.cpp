@@ -80,7 +80,6 @@ TEST_F(EmoticonPicker, AClickChoosesThePicture)
     ASSERT_EQ(picker.Images().size(), 5);
     QString shot;
     FormsTest::WhenModal([&](QWidget*) {
-        FormsTest::Turn(50);
         FormsTest::Screenshot(&picker, QStringLiteral("emoticons"));
         QTest::mouseClick(picker.Page->viewport(), Qt::LeftButton, {}, PictureAt(picker.Page, 1));
     });
