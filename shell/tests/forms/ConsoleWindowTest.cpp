@@ -247,6 +247,7 @@ TEST_F(ConsoleWindow, ClosesAfterTwentySecondsRollingOutWhenAsked)
         main.Settings.Program.TavoConsoleAutoClose = false;
         app.Console->DisplayTavoConsole(true, true);
         app.Console->Console()->TimerCloseTimer();
+        // A close would be done within the turn, as above; nothing marks one that does not come.
         FormsTest::Turn(50);
         EXPECT_TRUE(app.Console->Exists()) << "automatic close off";
         app.Console->CloseTavoConsole();

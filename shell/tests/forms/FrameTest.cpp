@@ -63,15 +63,7 @@ const bool kSchemesRegistered = [] {
     return true;
 }();
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (done())
-            return true;
-        QTest::qWait(20);
-    }
-    return done();
-}
+using FormsTest::WaitFor;
 
 QString Artifacts()
 {
@@ -95,9 +87,7 @@ public:
 // not reach a page on the offscreen platform.
 bool ClickLink(THtmlOverviewViewer* viewer, const QString& selector)
 {
-    const bool found = FormsTest::ClickPageElement(*viewer, selector);
-    QTest::qWait(100);
-    return found;
+    return FormsTest::ClickPageElement(*viewer, selector);
 }
 
 // A drag of the program's own format entered, moved and dropped at a point
@@ -209,7 +199,7 @@ TEST_F(FrameTest, SidebarsAndAccountsOverview)
             return text.contains(QStringLiteral("Edit..."));
         }, 20000)) << "the page never showed";
         EXPECT_TRUE(text.contains(QStringLiteral("<b>R&D \"x\"</b>"))) << "a name shows as text: " << qPrintable(text);
-        QTest::qWait(300);
+        EXPECT_TRUE(FormsTest::WaitForPageFrame(*viewer));
         app.grab().save(Artifacts() + QStringLiteral("/frame-sidebars.png"));
 
         // A click on the first "Edit..." link (the start opened its folder before).
@@ -252,6 +242,7 @@ TEST_F(FrameTest, ViewerFollowsNoLinkOfItsOwn)
         targets.Calls.clear(); // the start opened its folder by name
         for (const char* id : {"#a", "#b", "#c"})
             EXPECT_TRUE(ClickLink(viewer, QLatin1String(id)));
+        // A refused link leaves no mark; an opened one would show within the turn.
         QTest::qWait(500);
         EXPECT_TRUE(targets.Calls.isEmpty()) << qPrintable(targets.Calls.join(u';'));
         EXPECT_FALSE(QFile::exists(record)) << "nothing went to the desktop";
@@ -370,8 +361,8 @@ TEST_F(FrameTest, SplittersAndDocking)
         UndockForm(app, preview);
         EXPECT_TRUE(app.Splitter3->isHidden());
         EXPECT_TRUE(app.PnlDock6->isHidden());
-        QTest::qWait(10);
-        EXPECT_EQ(app.PnlDock5->geometry(), app.PnlMainMail->rect());
+        // The remaining host fills the area with the next layout pass.
+        EXPECT_TRUE(WaitFor([&] { return app.PnlDock5->geometry() == app.PnlMainMail->rect(); }));
         delete preview;
     });
 }
@@ -604,7 +595,6 @@ TEST(HintBalloon, KindsAndPlace)
     EXPECT_EQ(hint->y(), 124) << "24 pixels below the point";
     EXPECT_EQ(hint->LblEx->text(), QStringLiteral("!"));
     EXPECT_TRUE(hint->Lbl->text().startsWith(QStringLiteral("Messages cannot")));
-    QTest::qWait(50);
     FormsTest::Screenshot(hint, QStringLiteral("hint-balloon"));
     ShowHintBalloon(nullptr, QPoint(10, area.bottom()), QStringLiteral("x"), 5, skin);
     EXPECT_EQ(hint->LblEx->text(), QStringLiteral("!")) << "any other kind warns";

@@ -150,6 +150,7 @@ TEST_F(ItemPropMenu, OpenRefusesAProgram)
 {
     EXPECT_TRUE(PickFromMenu(Path(QStringLiteral("run.sh")), QStringLiteral("Open")));
     ASSERT_EQ(Prompts.TextsOf(QStringLiteral("message")).size(), 1);
+    // A started program would have written its file within the turn; nothing marks one never started.
     FormsTest::Turn(200);
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("ran"))));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("ran"))));

@@ -31,8 +31,8 @@ TEST_F(FrameTest, QuickSearchFiltersTheListAndKeepsItsHistory)
         EXPECT_FALSE(app.PnlCover->isVisible());
 
         QTest::keyClicks(box, "invoice");
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return !list.Filtered.isEmpty(); }, 2000));
-        FormsTest::Turn(400);
+        // Every keystroke restarts the filter's timer: once it is idle, no filter is pending.
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !list.Filtered.isEmpty() && !app.TimerRefresh->isActive(); }));
         ASSERT_EQ(list.Filtered.size(), 1) << "one filter after the last keystroke";
         EXPECT_EQ(list.Filtered[0].FilterText, "invoice");
 

@@ -1,5 +1,6 @@
 #include "FormsTestSupport.h"
 #include "shell/CSettingsSections.h"
+#include "shell/CTrayClicks.h"
 #include "shell/CTrayAnimation.h"
 #include "shell/forms/FTrayIcon.h"
 #include "shell/forms/FTrayKit.h"
@@ -20,7 +21,10 @@ TEST(TrayIcon, ClicksTipAndPicture)
     tray.OnDblClick = [&] { ++dbl; };
     Q_EMIT tray.Icon().activated(QSystemTrayIcon::Trigger);
     Q_EMIT tray.Icon().activated(QSystemTrayIcon::DoubleClick);
-    FormsTest::Turn(QApplication::doubleClickInterval() + 100);
+    const auto* clicks = tray.findChild<TTrayClicks*>();
+    ASSERT_NE(clicks, nullptr);
+    // The press waits out the double-click time before it counts as a click.
+    ASSERT_TRUE(FormsTest::WaitFor([&] { return !clicks->ClickPending(); }));
     EXPECT_EQ(dbl, 1);
     EXPECT_EQ(single, 0) << "a double click fires no click";
     Q_EMIT tray.Icon().activated(QSystemTrayIcon::Trigger);
