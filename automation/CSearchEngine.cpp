@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -328,6 +327,7 @@ void TSearchEngine::SearchFolders(TtwMailbox* start, bool recursive)
     StopError.clear();
     if (start && SearchMailbox(start) && recursive)
         IterateMailboxes(start);
+    FIndexBytes = QByteArray();
 }
 
 bool TSearchEngine::IterateMailboxes(TtwMailbox* folder)
@@ -427,11 +427,12 @@ std::optional<bool> TSearchEngine::SearchPlaces(TtwMailbox* folder, const QByteA
     if (QFileInfo::exists(path + QStringLiteral(".compress")) || !index.open(QIODevice::ReadOnly)
         || !file.open(QIODevice::ReadOnly) || index.size() == 0)
         return std::nullopt;
-    uchar* mapped = MapWholeFile(index);
-    if (!mapped)
+    // Read, not mapped: a walk over a mapped index pays for every page it
+    // enters, several times what copying the bytes costs.
+    QByteArray& data = FIndexBytes;
+    data.resize(index.size());
+    if (index.read(data.data(), data.size()) != data.size())
         return std::nullopt;
-    const auto unmap = qScopeGuard([&] { index.unmap(mapped); });
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(index.size()));
     std::vector<TIndexPlace>& places = FPlaces;
     int version = 0;
     if (!ReadIndexPlaces(data, places, version))
@@ -457,7 +458,7 @@ std::optional<bool> TSearchEngine::SearchPlaces(TtwMailbox* folder, const QByteA
     };
     const bool scanned = ScanForPatterns(file, patterns, caseSensitive, BlockSize, onHit, between, &FBlock);
     // Counted once the scan knows them all: their entries are made side by side.
-    const bool readable = ReadFound(data, version, folder, hits);
+    const bool readable = ReadFound(data, index.handle(), version, folder, hits);
     if (!scanned)
         return Stop(folder, file.errorString());
     if (!readable)
@@ -466,10 +467,10 @@ std::optional<bool> TSearchEngine::SearchPlaces(TtwMailbox* folder, const QByteA
     return true;
 }
 
-bool TSearchEngine::ReadFound(const QByteArray& index, int version, TtwMailbox* folder,
+bool TSearchEngine::ReadFound(const QByteArray& index, int file, int version, TtwMailbox* folder,
                               const std::vector<const TIndexPlace*>& hits)
 {
-    TIndexPlaceReader reader(index, version, folder, nullptr, qsizetype(hits.size()));
+    TIndexPlaceReader reader(index, version, folder, nullptr, qsizetype(hits.size()), file);
     bool readable = true;
     for (const TIndexPlace* place : hits) {
         std::unique_ptr<TIndexItem> entry = reader.Read(*place);

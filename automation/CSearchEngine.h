@@ -128,8 +128,9 @@ private:
     void AddFound(TtwMailbox* folder);
     bool Stop(TtwMailbox* folder, const QString& why);
     bool CheckFile(TtwMailbox* folder, bool& missing);
-    // The entries of the places found, in order; false when one cannot be read.
-    bool ReadFound(const QByteArray& index, int version, TtwMailbox* folder,
+    // The entries of the places found, in order; false when one cannot be
+    // read. file: the handle of the open index file index maps.
+    bool ReadFound(const QByteArray& index, int file, int version, TtwMailbox* folder,
                    const std::vector<const TIndexPlace*>& hits);
     std::optional<bool> SearchPlaces(TtwMailbox* folder, const QByteArrayList& patterns, bool caseSensitive);
     bool SearchLoadedFile(TtwMailbox* folder, const QByteArrayList& patterns, bool caseSensitive);
@@ -142,6 +143,8 @@ private:
     std::vector<std::unique_ptr<TIndexItem>> FFound;
     // Kept from folder to folder: fresh memory is what a large search pays most for.
     QByteArray FBlock;
+    // The index bytes of the folder searched; kept until the search ends.
+    QByteArray FIndexBytes;
     std::vector<TIndexPlace> FPlaces;
     TIndexItemMaker FLinks;
     bool FLoadWhole = false;

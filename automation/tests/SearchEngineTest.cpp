@@ -286,6 +286,20 @@ TEST_F(SearchStore, ManyHitsLinkTheSameEntriesWithTheIndexLoadedOrNot)
     EXPECT_EQ(search(), loaded);
     EXPECT_FALSE(box->IndexLoaded);
     Store.LocalTree().RemoveObserver(&batches);
+
+    // Previews not yet shown read as they were after the folder's index is
+    // saved anew.
+    QuickSearch(box, QStringLiteral("common"));
+    ASSERT_TRUE(box->EnsureIndexLoaded());
+    for (TIndexItem* item : box->Items)
+        item->SetPreview(QStringLiteral("changed"));
+    ASSERT_TRUE(box->SaveIndex());
+    QStringList previews, before;
+    for (const TIndexItem* item : Results()->Items)
+        previews << item->Preview.Text();
+    for (const QString& link : std::get<0>(loaded))
+        before << link.section(u'|', 7, 7);
+    EXPECT_EQ(previews, before);
 }
 
 TEST_F(SearchStore, TruncatedMailboxStopsWithItsName)

@@ -509,10 +509,12 @@ bool ReadIndexPlaces(const QByteArray& data, std::vector<TIndexPlace>& places, i
 }
 
 TIndexPlaceReader::TIndexPlaceReader(const QByteArray& data, int version, IIndexOwner* owner,
-                                     const IMailboxLookup* lookup, qsizetype expected)
+                                     const IMailboxLookup* lookup, qsizetype expected, int file)
     : FData(data), FVersion(version), FOwner(owner), FLookup(lookup),
       FShareTexts(expected >= kEntriesSharingTexts), FEntries(expected)
 {
+    if (FShareTexts)
+        FTexts.LeaveStoredIn(TIndexFileValues::Hold(file), data.constData());
 }
 
 std::unique_ptr<TIndexItem> TIndexPlaceReader::Read(const TIndexPlace& place)

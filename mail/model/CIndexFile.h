@@ -58,9 +58,11 @@ bool ReadIndexPlaces(const QByteArray& data, std::vector<TIndexPlace>& places, i
 // reader only.
 class TIndexPlaceReader {
 public:
-    // expected: how many entries it will be asked for.
+    // expected: how many entries it will be asked for. file: the handle of
+    // the open index file the bytes are, whose previews the many entries
+    // read only when asked for; -1 copies them.
     TIndexPlaceReader(const QByteArray& data, int version, IIndexOwner* owner, const IMailboxLookup* lookup,
-                      qsizetype expected);
+                      qsizetype expected, int file = -1);
 
     // Null when the record cannot be read.
     std::unique_ptr<TIndexItem> Read(const TIndexPlace& place);

@@ -187,8 +187,16 @@ QString TIndexTextBlocks::Latin1(const char* text, qsizetype size)
     return QString(QString::DataPointer(FChars.d_ptr(), out, size));
 }
 
+void TIndexTextBlocks::LeaveStoredIn(QExplicitlySharedDataPointer<const TIndexFileValues> file, const char* start)
+{
+    FFile = std::move(file);
+    FFileStart = start;
+}
+
 TIndexText TIndexTextBlocks::Stored(const char* value, qsizetype size)
 {
+    if (FFile)
+        return TIndexText(FFile, value - FFileStart, size);
     if (size > kBytesPerBlock / 16)
         return TIndexText(QByteArray(value, size), 0, size);
     if (!FBytesFree || FBytesFree + size > FBytes.constData() + FBytes.size()) {

@@ -68,8 +68,13 @@ class TIndexTextBlocks {
 public:
     QString Latin1(const char* text, qsizetype size);
     TIndexText Stored(const char* value, qsizetype size);
+    // Stored values are left in file, whose bytes are read from start on:
+    // they are read from it when asked for, not copied.
+    void LeaveStoredIn(QExplicitlySharedDataPointer<const TIndexFileValues> file, const char* start);
 
 private:
+    QExplicitlySharedDataPointer<const TIndexFileValues> FFile;
+    const char* FFileStart = nullptr;
     QString::DataPointer FChars;
     qsizetype FCharsUsed = 0;
     QByteArray FBytes;

@@ -11,12 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtEndian>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -79,6 +83,15 @@ TIndexItem* SampleItem(int n)
     i->Flags = ifReplied | ifSent;
     i->ServerState = 2;
     return i;
+}
+
+// count sample entries whose previews take 1 to lengths repeats of a text.
+void AppendWithPreviews(TIndexItems& items, int count, int lengths)
+{
+    for (int n = 0; n < count; ++n) {
+        items.append(SampleItem(n));
+        items.last()->Preview = QString("preview %1 ").arg(n).repeated(n % lengths + 1);
+    }
 }
 
 QByteArray WriteAll(const TIndexItems& items)
@@ -692,10 +705,7 @@ TEST(IndexFile, UnaskedPreviewsSaveBackAsTheyWere)
 TEST(IndexFile, TextsOutliveTheFileAndTheEntries)
 {
     OwnedItems items;
-    for (int n = 0; n < 12000; ++n) {
-        items.append(SampleItem(n));
-        items.last()->Preview = QString("preview %1 ").arg(n).repeated(n % 7 + 1);
-    }
+    AppendWithPreviews(items, 12000, 7);
     QTemporaryDir dir;
     const QString path = dir.filePath("In.mbx.idb");
     ASSERT_TRUE(SaveIndexFile(path, items));
@@ -724,6 +734,78 @@ TEST(IndexFile, TextsOutliveTheFileAndTheEntries)
     messageId.squeeze();
     EXPECT_EQ(subject, items[5]->Subject + " changed");
     EXPECT_EQ(messageId, "x" + items[11999]->MessageId);
+}
+
+// Entries read at their places in a mapped index, many of them: their
+// previews stay in the index file until asked for, and read as they were
+// after the file is saved anew (replaced), unasked or asked before. An index
+// cut or overwritten in place reads as empty previews, never as other bytes.
+// With every file handle the previews may take in use, they are copied.
+TEST(IndexFile, PreviewsLeftInTheFileReadWhenAsked)
+{
+    OwnedItems items;
+    AppendWithPreviews(items, 1500, 5);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("In.mbx.idb");
+    const auto readAtPlaces = [&](OwnedItems& out) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        uchar* mapped = MapWholeFile(file);
+        const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+        std::vector<TIndexPlace> places;
+        int version = 0;
+        EXPECT_TRUE(ReadIndexPlaces(data, places, version));
+        TIndexPlaceReader reader(data, version, nullptr, nullptr, qsizetype(places.size()), file.handle());
+        for (const TIndexPlace& place : places)
+            out.append(reader.Read(place).release());
+        file.unmap(mapped);
+    };
+    const auto previews = [](const TIndexItems& entries) {
+        QStringList texts;
+        for (const TIndexItem* entry : entries)
+            texts << entry->Preview.Text();
+        return texts;
+    };
+    ASSERT_TRUE(SaveIndexFile(path, items));
+    OwnedItems back;
+    readAtPlaces(back);
+    ASSERT_EQ(back.size(), items.size());
+    EXPECT_EQ(back[0]->Preview.Text(), items[0]->Preview.Text()) << "asked before the file is saved anew";
+    items.first()->Preview = QStringLiteral("another text");
+    ASSERT_TRUE(SaveIndexFile(path, items));
+    items.first()->Preview = back[0]->Preview;
+    EXPECT_EQ(previews(back), previews(items));
+    EXPECT_EQ(WriteAll(back), WriteAll(items));
+
+    for (const auto& spoil : std::vector<std::function<void()>>{
+             [&] { QFile::resize(path, 100); },
+             [&] {
+                 QFile file(path);
+                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                 file.write(QByteArray(file.size(), 'x'));
+             }}) {
+        ASSERT_TRUE(SaveIndexFile(path, items));
+        OwnedItems spoilt;
+        readAtPlaces(spoilt);
+        spoil();
+        for (const TIndexItem* entry : spoilt)
+            ASSERT_TRUE(entry->Preview.Text().isEmpty());
+        EXPECT_EQ(spoilt[7]->Subject, items[7]->Subject) << "the other fields are the entry's own";
+    }
+
+    ASSERT_TRUE(SaveIndexFile(path, items));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<QExplicitlySharedDataPointer<const TIndexFileValues>> held;
+    while (QExplicitlySharedDataPointer<const TIndexFileValues> one = TIndexFileValues::Hold(file.handle()))
+        held.push_back(one);
+    EXPECT_GT(held.size(), 0u);
+    OwnedItems copied;
+    readAtPlaces(copied);
+    QFile::resize(path, 100);
+    EXPECT_EQ(previews(copied), previews(items));
+    held.clear();
+    EXPECT_TRUE(TIndexFileValues::Hold(file.handle())) << "handles given back";
 }
 
 // Workers guess where a record starts in their share of the bytes; texts that
