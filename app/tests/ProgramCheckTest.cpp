@@ -148,7 +148,7 @@ TEST_P(ProgramCheck, ClosedMidwayEveryMessageIsOnTheServerOrFiledWithItsIndexEnt
     Prepare(sorla, {QStringLiteral("/nosplash"), QStringLiteral("/c")});
     sorla.start();
     ASSERT_TRUE(sorla.waitForStarted());
-    QDeadlineTimer deadline(120000);
+    QDeadlineTimer deadline(TestGuard(120000));
     int filedAtSignal = 0;
     while (!deadline.hasExpired() && sorla.state() == QProcess::Running) {
         filedAtSignal = MbxFileMessages(mbx) - filedBefore;
@@ -159,7 +159,7 @@ TEST_P(ProgramCheck, ClosedMidwayEveryMessageIsOnTheServerOrFiledWithItsIndexEnt
     ASSERT_EQ(sorla.state(), QProcess::Running) << "the program ended before the close";
     ASSERT_LT(filedAtSignal, kMessages) << "the check ended before the close";
     ::kill(pid_t(sorla.processId()), SIGTERM);
-    ASSERT_TRUE(sorla.waitForFinished(60000));
+    ASSERT_TRUE(sorla.waitForFinished(TestGuard(60000)));
     EXPECT_EQ(sorla.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sorla.exitCode(), 0);
 

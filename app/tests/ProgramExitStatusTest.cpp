@@ -138,7 +138,7 @@ protected:
             sorla.setProgram(QStringLiteral("/usr/bin/prlimit"));
         }
         sorla.start();
-        EXPECT_TRUE(sorla.waitForFinished(120000));
+        EXPECT_TRUE(sorla.waitForFinished(TestGuard(120000)));
         EXPECT_EQ(sorla.exitStatus(), QProcess::NormalExit);
         *output = QString::fromUtf8(sorla.readAllStandardOutput());
         return sorla.exitCode();

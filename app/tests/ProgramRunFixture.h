@@ -4,6 +4,7 @@
 #pragma once
 #include "SorlaTestPaths.h"
 #include "foundation/CDataPaths.h"
+#include "tests/support/TestTimeScale.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ protected:
         QProcess sorla;
         Prepare(sorla, arguments);
         sorla.start();
-        ASSERT_TRUE(sorla.waitForFinished(120000));
+        ASSERT_TRUE(sorla.waitForFinished(TestGuard(120000)));
         ASSERT_EQ(sorla.exitStatus(), QProcess::NormalExit);
         ASSERT_EQ(sorla.exitCode(), 0);
     }

@@ -129,7 +129,7 @@ protected:
         Prepare(sorla, {QStringLiteral("/nosplash"), QStringLiteral("/s"), QStringLiteral("/q")});
         sorla.start();
         EXPECT_TRUE(sorla.waitForStarted());
-        QDeadlineTimer deadline(120000);
+        QDeadlineTimer deadline(TestGuard(120000));
         while (sorla.state() == QProcess::Running && Delivered() < target && !deadline.hasExpired())
             sorla.waitForFinished(2);
         if (sorla.state() != QProcess::Running)
@@ -137,7 +137,7 @@ protected:
         // A random moment, not a wait for a state: where in the cycle the kill lands.
         QThread::usleep(extraMicroseconds);
         ::kill(pid_t(sorla.processId()), SIGKILL);
-        EXPECT_TRUE(sorla.waitForFinished(30000));
+        EXPECT_TRUE(sorla.waitForFinished(TestGuard(30000)));
         return true;
     }
 

@@ -46,7 +46,7 @@ int DeliveredCount()
 
 bool WaitFor(const std::function<bool()>& done, int ms)
 {
-    QDeadlineTimer deadline(ms);
+    QDeadlineTimer deadline(TestGuard(ms));
     while (!done() && !deadline.hasExpired())
         QThread::msleep(50);
     return done();
@@ -172,7 +172,7 @@ TEST_F(SendQueueRoad, ALaterStartsSendReachesTheRunningProgram)
             QProcess second;
             Prepare(second, {QStringLiteral("/s"), QStringLiteral("/q")});
             second.start();
-            second.waitForFinished(30000);
+            second.waitForFinished(TestGuard(30000));
             return WaitFor([&] { return DeliveredCount() >= before + 2; }, 1000);
         },
         90000);
@@ -182,7 +182,7 @@ TEST_F(SendQueueRoad, ALaterStartsSendReachesTheRunningProgram)
                          && MbxFileMessages(Data + QStringLiteral("Mail/Out.mbx")) == 0; }, 20000);
     EXPECT_EQ(first.state(), QProcess::Running) << "the later start's /q never ends the running program";
     ::kill(pid_t(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(60000));
+    ASSERT_TRUE(first.waitForFinished(TestGuard(60000)));
     ExpectSent(before);
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/CDataPaths.h"
 #include "platform/CInstanceChannel.h"
+#include "tests/support/TestTimeScale.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -70,7 +71,7 @@ TEST(InstanceChild, Program)
             QCoreApplication::quit();
     });
     poll.start(20);
-    QTimer::singleShot(60000, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(TestGuard(60000), [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
 }
 
@@ -85,7 +86,7 @@ protected:
     {
         QFile(Data.filePath("stop")).open(QIODevice::WriteOnly);
         for (auto& child : Children)
-            if (!child->waitForFinished(5000))
+            if (!child->waitForFinished(TestGuard(5000)))
                 child->kill();
     }
 
@@ -116,7 +117,7 @@ protected:
     // Waits for the child's first verdict line: "FIRST" or "HANDED OFF".
     static QString Verdict(QProcess* child)
     {
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(TestGuard(20000));
         while (!deadline.hasExpired()) {
             while (child->canReadLine()) {
                 const QString line = QString::fromUtf8(child->readLine()).trimmed();
@@ -135,13 +136,13 @@ protected:
     {
         QProcess* child = Start(arguments);
         const QString verdict = Verdict(child);
-        child->waitForFinished(10000);
+        child->waitForFinished(TestGuard(10000));
         return verdict + QStringLiteral(" status ") + QString::number(child->exitCode());
     }
 
     QStringList Recorded(int atLeast)
     {
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(TestGuard(5000));
         QStringList lines;
         do {
             lines = QString::fromUtf8(ReadAll(Data.filePath("commands.log"))).split(u'\n', Qt::SkipEmptyParts);
@@ -228,11 +229,11 @@ TEST_F(InstanceHandOffTest, RestartHandsTheInstanceToTheNewProcess)
     // under it when the old one ends.
     QProcess* first = Start({}, QCoreApplication::applicationFilePath(), Data.filePath("first.out"));
     qunsetenv("SORLA_INSTANCE_RESTART");
-    EXPECT_TRUE(first->waitForFinished(20000)) << "the old process leaves its event loop";
+    EXPECT_TRUE(first->waitForFinished(TestGuard(20000))) << "the old process leaves its event loop";
     EXPECT_TRUE(ReadAll(Data.filePath("first.out")).contains("FIRST"));
     // The old process removed its socket before it started the new one.
     const QString socket = Runtime.path() + u'/' + InstanceChannel::DefaultInstanceName(DataPaths::GetDefaultDataFolder());
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(TestGuard(20000));
     while (!QFile::exists(socket) && !deadline.hasExpired())
         QThread::msleep(20);
     ASSERT_TRUE(QFile::exists(socket)) << "the new process claimed the instance";

@@ -1,6 +1,8 @@
 // Helpers of the window tests: screenshots for a person to look at, waiting
 // on the event loop, and answering modal windows.
 #pragma once
+#include "tests/support/TestTimeScale.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -27,11 +29,9 @@ inline void Screenshot(QWidget* widget, const QString& name)
     widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// Turns the event loop until done() or the time is up; returns done(). The
-// time is only a guard: a busy machine may take long to reach the state.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
+// Turns the event loop until done() or the deadline; returns done().
+inline bool TurnUntil(const std::function<bool()>& done, QDeadlineTimer deadline)
 {
-    QDeadlineTimer deadline(ms);
     // The state as seen: asking again after the loop could find a page that
     // has moved on since.
     for (;;) {
@@ -45,10 +45,18 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
     }
 }
 
+// Turns the event loop until done(); false when it did not come within the
+// guard. The time is only a guard: a busy machine may take long to reach the
+// state, and a checked build longer still.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
+{
+    return TurnUntil(done, QDeadlineTimer(TestGuard(ms)));
+}
+
 // Turns the event loop for the given time.
 inline void Turn(int ms)
 {
-    WaitFor([] { return false; }, ms);
+    TurnUntil([] { return false; }, QDeadlineTimer(ms));
 }
 
 // Polls every 10 ms for the window find() gives, and runs act on it once.
