@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -32,16 +33,24 @@ inline void Screenshot(QWidget* widget, const QString& name)
 // Turns the event loop until done() or the deadline; returns done().
 inline bool TurnUntil(const std::function<bool()>& done, QDeadlineTimer deadline)
 {
+    QElapsedTimer asked;
     // The state as seen: asking again after the loop could find a page that
     // has moved on since.
     for (;;) {
+        asked.start();
         if (done())
             return true;
         if (deadline.hasExpired())
             return false;
-        // Outside a running event loop deleteLater() waits for sendPostedEvents.
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A costly question (a grab of the screen, slower still in a checked
+        // build) must not starve the work it waits for: the loop then turns
+        // for as long as the question took.
+        const QDeadlineTimer turn(asked.elapsed());
+        do {
+            // Outside a running event loop deleteLater() waits for sendPostedEvents.
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } while (!turn.hasExpired());
     }
 }
 
