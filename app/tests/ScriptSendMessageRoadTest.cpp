@@ -204,11 +204,19 @@ TEST_F(ScriptSendMessageRoad, EscapeCancelsASendThatHangs)
     TPeer peer = TPeers::Instance().Responder(QJsonArray{QJsonObject{{QStringLiteral("pause"), 30}}});
     ASSERT_NO_FATAL_FAILURE(WriteAccount(QStringLiteral("127.0.0.1:%1").arg(peer.Port(QStringLiteral("port")))));
     RunProgram([&](TFrmMain& main, TFrmApp& app) {
-        // The key goes where the user's would: to the control that has the focus.
-        QTimer::singleShot(500, &app, [&app] {
+        // The key goes once the send is under way (the peer has its connection;
+        // a slow start took longer than any fixed delay), where the user's
+        // would: to the control that has the focus.
+        const QString connected = peer.Value(QStringLiteral("dir")) + QStringLiteral("/client-1.bin");
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, &app, [&] {
+            if (!QFile::exists(connected))
+                return;
+            press.stop();
             QWidget* focused = QApplication::focusWidget();
             QTest::keyClick(focused && focused->window() == &app ? focused : &app, Qt::Key_Escape);
         });
+        press.start(20);
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(RunSend(main, true), "1310");
