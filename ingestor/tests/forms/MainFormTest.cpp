@@ -132,9 +132,7 @@ TEST_F(MainFormTest, PagesRulesAndTheImport)
     Next(*form);
     ASSERT_EQ(form->currentId(), TMainForm::igwProgress);
     Shot(*form, QStringLiteral("6-progress"));
-    for (int i = 0; i < 100 && form->currentId() != TMainForm::igwCompleted; ++i)
-        QTest::qWait(20);
-    ASSERT_EQ(form->currentId(), TMainForm::igwCompleted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->currentId() == TMainForm::igwCompleted; }, 30000)) << form->currentId();
     EXPECT_TRUE(Find<QPlainTextEdit>(*form, "memoLog")->toPlainText().contains(QStringLiteral("Successfully imported 1 messages")))
         << Model->Log.toStdString();
     EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("Outlook.mbx")))) << Model->MailTarget.toStdString() << " " << QDir(Dir.path()).entryList().join(u' ').toStdString();

@@ -35,12 +35,20 @@ public:
     int Shown = 0;
 };
 
-bool Turn(const std::function<bool()>& done, int ms = 5000)
+bool WaitFor(const std::function<bool()>& done, int ms = 10000)
 {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+// Every job has ended and what it posted is served: nothing more can reach the view.
+bool AllJobsEnded()
+{
+    const bool ended = TWorkerThread::CancelAllAndWait(30000).isEmpty();
+    QCoreApplication::sendPostedEvents();
+    return ended;
 }
 
 std::unique_ptr<TmsMessage> MessageWithBody(const QByteArray& body)
@@ -72,7 +80,7 @@ TEST_F(DisplayJob, TheDocumentArrivesOnceWithItsFonts)
     auto message = MessageWithBody(QByteArray(body, sizeof body - 1));
     message->SetBodyContentType(QStringLiteral("text/html"));
     Display.Show(*message, in);
-    ASSERT_TRUE(Turn([&] { return !View.Loaded.isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !View.Loaded.isEmpty(); }));
     EXPECT_FALSE(Display.Busy());
     EXPECT_TRUE(View.Loaded.first().contains(QLatin1String("<p>hello there</p>"))) << "NUL and 0x01 are removed from an HTML body";
     EXPECT_EQ(View.Font, QStringLiteral("Liberation Sans"));
@@ -88,8 +96,8 @@ TEST_F(DisplayJob, ASecondRequestDropsTheFirstDocument)
         big += "first http://example.org/" + QByteArray::number(i) + " line\n";
     Display.Show(*MessageWithBody(big), {});
     Display.Show(*MessageWithBody("second\n"), {});
-    ASSERT_TRUE(Turn([&] { return !View.Loaded.isEmpty(); }));
-    Turn([] { return false; }, 200);
+    ASSERT_TRUE(WaitFor([&] { return !View.Loaded.isEmpty(); }));
+    ASSERT_TRUE(AllJobsEnded());
     ASSERT_EQ(View.Loaded.size(), 1);
     EXPECT_TRUE(View.Loaded.first().contains(QLatin1String("second<br>")));
 }
@@ -103,7 +111,7 @@ TEST_F(DisplayJob, EscKeepsWhatTheViewShows)
     Display.Cancel();
     EXPECT_FALSE(Display.Busy());
     EXPECT_EQ(Status.last(), (std::pair{kDisplayStatusKind, QString()}));
-    Turn([] { return false; }, 300);
+    ASSERT_TRUE(AllJobsEnded());
     EXPECT_TRUE(View.Loaded.isEmpty());
 }
 
@@ -116,7 +124,7 @@ TEST_F(DisplayJob, AJobStoppedFromOutsideIsForgotten)
         big += "line www.example.org/" + QByteArray::number(i) + " a@b.org\n";
     Display.Show(*MessageWithBody(big), {});
     TWorkerThread::CancelAllAndWait(5000);
-    EXPECT_TRUE(Turn([&] { return !Display.Busy(); }));
+    EXPECT_TRUE(WaitFor([&] { return !Display.Busy(); }));
     Display.Cancel();
     EXPECT_TRUE(View.Loaded.isEmpty());
 }
@@ -135,7 +143,7 @@ TEST_F(DisplayJob, PartsBecomeFilesThatContentIdsFind)
     text->Data = "inline words\n";
     message.Attachments().Add(text);
     Display.Show(message, {});
-    ASSERT_TRUE(Turn([&] { return !View.Loaded.isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !View.Loaded.isEmpty(); }));
     ASSERT_EQ(View.ContentIds.size(), 1);
     const QString path = View.ContentIds.first().section(u'=', 1);
     EXPECT_TRUE(View.ContentIds.first().startsWith(QLatin1String("pic1@example.org=")));
@@ -163,12 +171,12 @@ TEST(DisplayJobEnd, AJobWritingItsPartsIsJoinedWithoutServingEvents)
     const QString parts = display->PartFolder();
     display->Show(*message, {});
     // Its request's folder is made just before the first part is written.
-    ASSERT_TRUE(Turn([&] { return !QDir(parts).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !QDir(parts).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(); }));
     bool served = false;
     QMetaObject::invokeMethod(QCoreApplication::instance(), [&served] { served = true; }, Qt::QueuedConnection);
     display.reset();
     EXPECT_FALSE(served);
-    EXPECT_TRUE(Turn([&] { return served; }));
+    EXPECT_TRUE(WaitFor([&] { return served; }));
     EXPECT_TRUE(view.Loaded.isEmpty());
 }
 

@@ -86,7 +86,6 @@ TEST_F(ProgressWindow, RowsBarsStopDockingAndEscape)
         EXPECT_TRUE(app.Menus->Action(QStringLiteral("ProgressMessages1"))->isChecked());
         EXPECT_TRUE(form.BtnStop->isVisible()) << "Stop on the Progress page";
         EXPECT_FALSE(form.BtnCopy->isVisible());
-        FormsTest::Turn(100);
         FormsTest::Screenshot(&app, "progress-window");
 
         // Stop on the second row stops that worker.

@@ -36,7 +36,7 @@ TEST_F(ListHeader, PrimaryAscendingSecondaryDescending)
     header->SetSortSections(lcSubject, lcSent, true, false);
     view.resize(760, 60);
     view.show();
-    FormsTest::Turn(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     const QImage image = header->grab().toImage();
     FormsTest::Screenshot(header, QStringLiteral("list-header"));
 

@@ -46,7 +46,7 @@ protected:
         }
         View.resize(narrow ? 340 : 900, 200);
         View.show();
-        FormsTest::Turn(50);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
     }
 
     int RowOf(const QString& subject) const
@@ -160,16 +160,15 @@ TEST_F(ListPaintingView, NarrowRowsShowTheMarkStripAndServerOnlyMessagesBold)
     EXPECT_NEAR(strip.blue(), qMin(255, mark.blue() + 16), 12);
 
     // Bold names carry more ink than regular ones of the same length.
+    server->From = marked->From;
+    const QImage sameNames = Shot();
     const auto ink = [&](const QString& subject) {
         const QRect r = Cell(subject, lcSubject);
         int dark = 0;
         for (int x = 24; x < 140; ++x)
             for (int y = r.top() + 2; y < r.top() + QFontMetrics(View.font()).height() + 4; ++y)
-                dark += At(image, QPoint(x, y)).lightness() < 128;
+                dark += At(sameNames, QPoint(x, y)).lightness() < 128;
         return dark;
     };
-    server->From = marked->From;
-    View.viewport()->update();
-    FormsTest::Turn(20);
     EXPECT_GT(ink(QStringLiteral("Only on the server")), ink(QStringLiteral("Plain and read")));
 }

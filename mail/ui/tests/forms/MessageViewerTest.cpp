@@ -58,7 +58,8 @@ protected:
         };
     }
 
-    void Show(const QByteArray& text, int waitMs = 15000, bool loadsWhole = true)
+    // The guard is long: the first page also starts the web engine, slow on a busy machine.
+    void Show(const QByteArray& text, int waitMs = 60000, bool loadsWhole = true)
     {
         auto message = Parse(text);
         TDocumentInput in;
@@ -95,7 +96,6 @@ protected:
         const QPoint at(int(box[0].toDouble()), int(box[1].toDouble()));
         QTest::mouseMove(target, at);
         QTest::mouseClick(target, button, {}, at);
-        FormsTest::Turn(300);
         return true;
     }
 
@@ -163,6 +163,7 @@ TEST_F(MessageViewerTest, AMailsScriptNeverRuns)
     Show("From: a@example.org\nSubject: s\nContent-Type: text/html\n\n<html><head><title>kept</title></head><body>"
          "<script>document.title='changed';</script><img src=x onerror=\"document.title='err'\">"
          "<p>text</p></body></html>\n");
+    // Both would have run before the load ended; the turn gives a late one its chance.
     FormsTest::Turn(300);
     EXPECT_NE(Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("changed"));
     EXPECT_NE(Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("err"));
@@ -214,15 +215,20 @@ TEST_F(MessageViewerTest, TheInvitationsAcceptReachesTheCalendarAMailsFormNothin
     Targets.EventCode.clear();
     Show("From: a@example.org\nSubject: invitation\nContent-Type: text/calendar\n\nBEGIN:VCALENDAR\nMETHOD:REQUEST\n"
          "BEGIN:VEVENT\nSUMMARY:Planning\nEND:VEVENT\nEND:VCALENDAR\n");
+    Loaded = false;
     ASSERT_TRUE(ClickAt(QStringLiteral("input[value=\\\"Accept\\\"]")));
     EXPECT_TRUE(FormsTest::WaitFor([&] { return Targets.Calls.contains(QStringLiteral("BtnDelClick(msg)")); }))
         << Targets.Calls.join(u' ').toStdString();
     EXPECT_TRUE(Targets.Calls.contains(QStringLiteral("ImportCalendarText(2)"))) << "invitation 0 was asked for";
+    // The page ends the refused navigation as a failed load; the next document must not take that end for its own.
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return Loaded; }));
+    EXPECT_FALSE(LoadedOk);
 
     Targets.Calls.clear();
     Show("From: a@example.org\nSubject: form\nContent-Type: text/html\n\n<html><body><form action=\"tavocommand:vcal/accept/0\">"
          "<input type=submit value=\"Go\"></form></body></html>\n");
     ASSERT_TRUE(ClickAt(QStringLiteral("input[value=\\\"Go\\\"]")));
+    // A command would reach the targets within the turn; nothing marks a refused one.
     FormsTest::Turn(500);
     EXPECT_TRUE(Targets.Calls.isEmpty()) << Targets.Calls.join(u' ').toStdString();
 }
@@ -238,10 +244,11 @@ public:
         FProcess.start(QStringLiteral("/usr/bin/python3"),
                        {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"),
                         QStringLiteral("127.0.0.1"), QStringLiteral("0")});
+        // A guard for a busy machine, where the interpreter's start is slow.
         FormsTest::WaitFor([&] {
             FLog += QString::fromUtf8(FProcess.readAll());
             return FLog.contains(QLatin1String("port "));
-        }, 10000);
+        }, 60000);
         Port = FLog.section(QStringLiteral("port "), 1).section(u' ', 0, 0).toInt();
     }
     ~TLoggingServer()
@@ -281,7 +288,8 @@ TEST_F(MessageViewerTest, NothingRemoteLoadsWhileImagesAreBlocked)
         "<iframe src=\"" + base + "/frame.html\"></iframe><video src=\"" + base + "/video.mp4\" autoplay></video>"
         "<object data=\"" + base + "/object\"></object><img src=\"file:///etc/hostname\" id=\"local\"></body></html>";
     // The refused refresh ends the load as failed; the page stays.
-    Show("From: a@example.org\nSubject: remote\nContent-Type: text/html\n\n" + html + "\n", 15000, false);
+    Show("From: a@example.org\nSubject: remote\nContent-Type: text/html\n\n" + html + "\n", 60000, false);
+    // Late loads (media, prefetch) would ask within the turn; nothing marks a load never asked for.
     FormsTest::Turn(1500);
     EXPECT_TRUE(server.Requests().isEmpty()) << server.Requests().join(u'\n').toStdString();
     EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('local').naturalWidth")).toInt(), 0)
@@ -314,6 +322,7 @@ TEST_F(MessageViewerTest, RemotePicturesComeOnlyWhenAllowedOrCached)
 
     Viewer.Pictures().DownloadImages = false;
     Show(mail);
+    // A fetch would reach the server within the turn; nothing marks one never made.
     FormsTest::Turn(1000);
     EXPECT_TRUE(server.Requests().isEmpty()) << server.Requests().join(u'\n').toStdString();
     EXPECT_EQ(width(), 0);
@@ -327,7 +336,6 @@ TEST_F(MessageViewerTest, RemotePicturesComeOnlyWhenAllowedOrCached)
     Show(mail);
     EXPECT_TRUE(FormsTest::WaitFor([&] { return width() == 16; }, 15000)) << "the cached copy";
     EXPECT_EQ(server.Requests().size(), 1) << "nothing asked again";
-    FormsTest::Turn(300);
     DataPaths::SetDataRoot(oldRoot);
 }
 
@@ -369,6 +377,7 @@ TEST_F(MessageViewerTest, ARightClickOnAWebLinkOffersTheLinkMenu)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://www.example.org/page?a=1"));
 
     ASSERT_TRUE(ClickAt(QStringLiteral("#cmd"), Qt::RightButton));
+    // A menu would be up within the turn; nothing marks one that does not come.
     FormsTest::Turn(300);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu on a program link";
     EXPECT_TRUE(Targets.Calls.isEmpty()) << "and the right click runs nothing";

@@ -91,7 +91,6 @@ TEST(PrintPreview, TwoPagesPrintWithTheirNumbersInTheFooters)
     EXPECT_FALSE(Button(preview, QStringLiteral("&Next"))->isEnabled());
     QTest::mouseClick(Button(preview, QStringLiteral("Pre&v")), Qt::LeftButton);
     preview.SetTwoPages(true);
-    FormsTest::Turn(200);
     FormsTest::Screenshot(&preview, QStringLiteral("print-preview"));
 }
 
