@@ -1,86 +1,23 @@
 #include "app/mail/CRemoteWindowBindings.h"
 
-#include "foundation/CIniFile32.h"
-#include "foundation/IUiPrompts.h"
-#include "mail/transport/FRemote.h"
-#include "mail/transport/forms/FRemoteForm.h"
+#include "mail/transport/forms/FRemoteWindowHost.h"
 #include "shell/FMain.h"
-#include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
 TRemoteWindowBindings::TRemoteWindowBindings(TFormUiServices& ui) : FUi(ui) {}
 
-TRemoteWindowBindings::~TRemoteWindowBindings() { FreeWindow(); }
-
-void TRemoteWindowBindings::FreeWindow()
-{
-    delete FWindow.data();
-    FRemote.reset();
-    FUi.OnRemoteWindowAccount = nullptr;
-}
+TRemoteWindowBindings::~TRemoteWindowBindings() { Bind(nullptr); }
 
 void TRemoteWindowBindings::Bind(TFrmMain* main)
 {
     FRoutes.reset();
-    FreeWindow();
-    FMain = main;
+    FUi.OnRemoteWindowAccount = nullptr;
+    FHost.reset();
     if (!main)
         return;
-    FRoutes.emplace(main->Commands(), [this] { ViewMessagesonServer1Click(); });
-    FUi.OnRemoteWindowAccount = [this](QString& account) {
-        if (!FWindow)
-            return false;
-        account = FRemote->AccountName;
-        return true;
-    };
+    FHost = std::make_unique<TRemoteWindowHost>(main->MailFrame());
+    FRoutes.emplace(main->Commands(), [host = FHost.get()] { host->ViewMessagesonServer1Click(); });
+    FUi.OnRemoteWindowAccount = [host = FHost.get()](QString& account) { return host->WindowAccount(account); };
 }
 
-TFrmRemoteForm* TRemoteWindowBindings::Window() const { return FWindow; }
-
-void TRemoteWindowBindings::ViewMessagesonServer1Click()
-{
-    if (!FMain)
-        return;
-    if (!FWindow) {
-        const TProgramSettings& program = FMain->Settings.Program;
-        if (program.PassRemote && !FMain->CheckPrivacyPassword()) {
-            UiPrompts().ShowMessage(QStringLiteral("Incorrect password!"), TMessageKind::Error);
-            return;
-        }
-        // A window closed empty leaves its object for the next one.
-        if (!FRemote)
-            FRemote = std::make_unique<TFrmRemote>(*FMain->Accounts());
-        FRemote->Settings.TopLines = program.TopLines;
-        FRemote->Settings.JunkSensitivity = program.JunkSensitivity;
-        FRemote->Settings.TimeOut = program.TimeOut;
-        FRemote->Settings.VirusExt = program.VirusExt;
-        FRemote->Settings.Debug = FMain->DebugLog;
-        if (program.PassRemote)
-            FRemote->CheckPrivacyPassword = [main = FMain] { return main->CheckPrivacyPassword(); };
-        FRemote->LoadIni(TIniFile32(FMain->DataFolder + FMain->SettingsFileName));
-        FRemote->Init(program.RemoteDefault);
-        const QStringList columns(program.UserCol.begin(), program.UserCol.end());
-        FWindow = new TFrmRemoteForm(*FRemote, columns);
-        FWindow->OnSaveSettings = [this] { SaveSettings(); };
-        FWindow->OnFreed = [this](const QString& account) {
-            if (FMain)
-                FMain->Settings.Program.RemoteDefault = account;
-            FWindow->deleteLater();
-            FWindow = nullptr;
-        };
-    }
-    FWindow->show();
-    FWindow->raise();
-    FWindow->activateWindow();
-}
-
-void TRemoteWindowBindings::SaveSettings()
-{
-    if (!FMain || !FRemote)
-        return;
-    TIniFile32 ini(FMain->DataFolder + FMain->SettingsFileName);
-    FRemote->SaveIni(ini);
-    QString error;
-    if (!ini.UpdateFile(&error))
-        UiPrompts().SetStatusText(1, error);
-}
+TFrmRemoteForm* TRemoteWindowBindings::Window() const { return FHost ? FHost->Window() : nullptr; }

@@ -7,6 +7,8 @@
 #include "app/mail/CMailUiBindings.h"
 #include "app/mail/CNetworkBindings.h"
 #include "app/mail/CRemoteWindowBindings.h"
+#include "foundation/CScopedBinding.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/transport/forms/FRemoteForm.h"
@@ -15,6 +17,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -102,5 +105,38 @@ TEST_F(RemoteWindow, CtrlKListsThePeersMailAndProcessingFilesAMessage)
         EXPECT_TRUE(Ui->RemoteWindowAccount(account));
         EXPECT_EQ(account, QStringLiteral("Peer"));
         window->close();
+    });
+}
+
+// With the program password set for it, the window opens only after the
+// password: a wrong one is refused with a message and makes no window.
+TEST_F(RemoteWindow, APasswordGuardedWindowOpensOnlyForTheRightPassword)
+{
+    TRecordingPrompts prompts;
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        TScopedBinding<SetUiPrompts> bound(&prompts);
+        main.Settings.SetPrivacyPassword(QStringLiteral("s3cret"));
+        main.Settings.Program.PassRemote = true;
+        // The password box as the user meets it.
+        Ui->ModalPrompts = true;
+        const auto typeAndCtrlK = [&app](const QString& typed) {
+            // The password box took the frame's activation: Ctrl+K goes to the active frame.
+            QApplication::setActiveWindow(&app);
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return app.isActiveWindow(); }));
+            FormsTest::WhenModalIs<QInputDialog>([typed](QInputDialog* dialog) {
+                dialog->setTextValue(typed);
+                dialog->accept();
+            });
+            QTest::keyClick(&app, Qt::Key_K, Qt::ControlModifier);
+        };
+        typeAndCtrlK(QStringLiteral("wrong"));
+        EXPECT_EQ(Remote->Window(), nullptr);
+        EXPECT_EQ(prompts.TextsOf(QStringLiteral("message")), QStringList{QStringLiteral("Incorrect password!")});
+        typeAndCtrlK(QStringLiteral("s3cret"));
+        TFrmRemoteForm* window = Remote->Window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
+        window->close();
+        Ui->ModalPrompts = false;
     });
 }

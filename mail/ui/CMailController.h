@@ -92,6 +92,9 @@ public:
     // "Show Pre&view Pane": flipped, and stored for the shown folder when it
     // has its own setting, else for the program.
     void PreviewMenuClick();
+    // New options: a new mail folder shows "In" again; a new AddToTop
+    // reopens the shown folder in the new order.
+    void ReopenFolders(bool mailFolderChanged, bool addToTopChanged);
 
     // --- Showing messages (CMailControllerDisplay.cpp) ---
     static constexpr int kDisplayDelayMs = 50;

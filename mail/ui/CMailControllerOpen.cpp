@@ -21,6 +21,20 @@ TtwMailbox* TMailController::ShownMailbox() const
     return FList ? FList->CurrentMailbox : nullptr;
 }
 
+void TMailController::ReopenFolders(bool mailFolderChanged, bool addToTopChanged)
+{
+    if (mailFolderChanged) {
+        OpenMailbox(GetMailbox(QStringLiteral("In")), false);
+        return;
+    }
+    TtwMailbox* shown = ShownMailbox();
+    if (!addToTopChanged || !shown)
+        return;
+    // The index is written first: reopening reads it in the new order.
+    shown->SaveIndex();
+    OpenMailbox(shown, false);
+}
+
 bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
 {
     if (!mailbox || !FList)

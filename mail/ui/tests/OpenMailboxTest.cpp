@@ -1,5 +1,6 @@
 // Opening a folder into the message list through the controller: the
-// password of a protected folder, a folder that cannot be read, the trace.
+// password of a protected folder, a folder that cannot be read, the trace,
+// the folders opened again after new options.
 #include "ControllerTestSupport.h"
 
 #include "mail/model/CAccounts.h"
@@ -124,4 +125,30 @@ TEST_F(MailControllerTest, AServerFolderOpenedIsRefreshedThreeTicksLater)
         EXPECT_EQ(Services.OnlineCountdowns[1].second, c.PopCount) << (c.Account ? c.Account->Name.toStdString() : "none");
     }
     in->Account = nullptr;
+}
+
+// New options: a new mail folder brings "In" back; a new place for new
+// messages opens the shown folder again; other changes leave the list alone.
+TEST_F(MailControllerTest, NewOptionsReopenTheFoldersTheyChange)
+{
+    struct TCase {
+        bool MailFolder;
+        bool AddToTop;
+        const char* Shown;
+        int Opened;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {false, false, "Draft", 0, "neither changed: the list stays"},
+        {false, true, "Draft", 1, "the place of new messages changed: the shown folder opens again"},
+        {true, false, "In", 1, "the mail folder changed: In is shown"},
+        {true, true, "In", 1, "both: In, once"},
+    };
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(Controller->OpenMailbox(Box(QStringLiteral("Draft")), false));
+        Windows.Calls.clear();
+        Controller->ReopenFolders(c.MailFolder, c.AddToTop);
+        EXPECT_EQ(Controller->ShownMailbox(), Box(QString::fromLatin1(c.Shown))) << c.Why;
+        EXPECT_EQ(Windows.Calls.count(QStringLiteral("ListOpened")), c.Opened) << c.Why;
+    }
 }
