@@ -1,11 +1,11 @@
 #include "app/contacts/CContactsBindings.h"
 
-#include "app/shell/CFavouriteMenus.h"
 #include "calendar/views/forms/FContacts.h"
 #include "calendar/views/forms/FvdContactGrid.h"
 #include "contacts/CContactHTML.h"
 #include "contacts/forms/FAddress.h"
 #include "contacts/forms/FEntryEditors.h"
+#include "contacts/forms/FFavouriteMenus.h"
 #include "foundation/CScopedBinding.h"
 #include "foundation/FOpenFiles.h"
 #include "shell/CInternalCommand.h"

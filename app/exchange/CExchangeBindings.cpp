@@ -1,9 +1,9 @@
 #include "app/exchange/CExchangeBindings.h"
 
-#include "app/mail/CFolderTabsBinding.h"
 #include "app/mail/CMailUiBindings.h"
 #include "exchange/CExchangeController.h"
 #include "exchange/forms/FExchangeDialogs.h"
+#include "mail/ui/forms/FFolderTabsBinding.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
 #include "shell/forms/FApp.h"

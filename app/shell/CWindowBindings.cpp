@@ -3,12 +3,12 @@
 #include "platform/CAPM.h"
 #include "platform/CInstanceChannel.h"
 #include "shell/CFrmMainInstance.h"
-#include "shell/CHelpTexts.h"
 #include "shell/CPowerEvents.h"
 #include "shell/FMain.h"
 #include "shell/forms/FCopyProgress.h"
 #include "shell/forms/FHelp.h"
 #include "shell/forms/FPrivacy.h"
+#include "shell/forms/FProgramHelp.h"
 #include "shell/forms/FStartupKit.h"
 #include "shell/forms/FUiServices.h"
 
@@ -23,12 +23,7 @@ struct TWindowBindings::TBound {
         // Without a system bus the program simply gets no power events.
         Power = std::make_unique<TAPM>();
         BindPowerEvents(*Power, main);
-        main.OnShowHelp = [&main](const THelpTarget& target) {
-            // The folders and the positions file are known only once the program has loaded.
-            TFrmHelp::SetHost({&main.Settings.Skin, main.PositionFile(), main.DataFolder,
-                               HelpTexts::ProductPageAddress(), [&main] { return main.DiagnosticView(); }});
-            TFrmHelp::ShowHelp(main.HelpFolder, target);
-        };
+        main.OnShowHelp = [&main](const THelpTarget& target) { ShowProgramHelp(main, target); };
         InstanceServer().OnCommand = [this](const QString& text) { Commands.WMUser(text); };
     }
     ~TBound()

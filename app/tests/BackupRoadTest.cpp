@@ -4,11 +4,11 @@
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/exchange/CExchangeBindings.h"
-#include "app/mail/CFolderTabsBinding.h"
 #include "app/mail/CMailUiBindings.h"
 #include "foundation/CIniFile32.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FFolderTabsBinding.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppTabs.h"

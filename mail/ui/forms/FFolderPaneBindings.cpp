@@ -1,6 +1,5 @@
-#include "app/mail/CFolderPaneBindings.h"
+#include "mail/ui/forms/FFolderPaneBindings.h"
 
-#include "automation/CFilterBinding.h"
 #include "automation/CFilterEngine.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/CViewByCommand.h"
@@ -10,7 +9,8 @@
 #include "mail/ui/forms/FMailboxesPane.h"
 #include "shell/IAutomationWindows.h"
 #include "shell/CViewPages.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FShortcuts.h"
@@ -62,12 +62,6 @@ private:
     QPointer<TFrmApp> FFrame;
 };
 
-TFilterEngine* Filters(TFrmMain& main)
-{
-    auto* binding = dynamic_cast<TFilterBinding*>(main.Services().Filters);
-    return binding ? binding->Engine() : nullptr;
-}
-
 TFrmShortcuts* ShortcutsPane(TFrmApp& frame)
 {
     for (QWidget* child : frame.findChildren<QWidget*>())
@@ -95,27 +89,27 @@ void BindPaneToFrame(TFrmMailboxesPane& pane, TFrmApp& frame)
             guardedFrame->Menus->SetItemEnabled(QLatin1String(name), serverBacked);
         guardedFrame->RefreshEnabledButtons();
     };
-    QObject::connect(&frame, &TFrmApp::SettingsApplied, &pane, [&pane, &frame] {
+    QObject::connect(&frame, &TFrmApp::SettingsApplied, &pane, [&pane] {
         pane.Logic().Refresh1Click();
-        const auto& position = frame.Main().Settings.Position;
+        const auto& position = pane.Frame().Settings().Position;
         pane.ShowCountColumns(position.MbxShowTotal, position.MbxShowUnread);
     });
 }
 
 } // namespace
 
-QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, TMailController& controller)
+QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, TMailController& controller,
+                                       std::function<TFilterEngine*()> filters)
 {
-    TFrmMain& main = frame.Main();
     TFrmMailboxes& logic = pane.Logic();
     BindPaneToFrame(pane, frame);
     logic.Views = std::make_unique<TFrameFolderViews>(frame);
-    logic.RenameMailboxReferences = [&main](const QString& oldPath, const QString& newPath) {
-        TFilterEngine* engine = Filters(main);
+    logic.RenameMailboxReferences = [filters](const QString& oldPath, const QString& newPath) {
+        TFilterEngine* engine = filters();
         return engine && engine->Lists.RenameMailboxReferences(oldPath, newPath);
     };
-    logic.AddRawFilter = [&main](bool incoming, const QString& address, bool copy, const QString& folderPath) {
-        if (TFilterEngine* engine = Filters(main))
+    logic.AddRawFilter = [filters](bool incoming, const QString& address, bool copy, const QString& folderPath) {
+        if (TFilterEngine* engine = filters())
             engine->AddRawFilter(incoming ? QStringLiteral("From") : QStringLiteral("To"), address, !incoming,
                                  incoming, false, false, folderPath,
                                  copy ? QStringLiteral("copy") : QStringLiteral("move"));

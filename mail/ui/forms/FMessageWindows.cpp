@@ -1,7 +1,7 @@
-#include "app/mail/CMessageWindows.h"
+#include "mail/ui/forms/FMessageWindows.h"
 
-#include "app/mail/CFileDrops.h"
-#include "app/shell/CWindowMenu.h"
+#include "mail/ui/forms/FFileDrops.h"
+#include "mail/ui/forms/FWindowMenu.h"
 #include "foundation/FOpenFiles.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CmsMessage.h"
@@ -10,7 +10,8 @@
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
 #include "mail/ui/forms/FPrintPreview.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FWidgetSettings.h"
@@ -25,8 +26,8 @@ const QString kViewWindow = QStringLiteral("ViewWindow");
 
 } // namespace
 
-TMessageWindows::TMessageWindows(TFrmApp& frame, std::function<TMailController*()> controller)
-    : FFrame(frame), FController(std::move(controller))
+TMessageWindows::TMessageWindows(TFrmApp& frame, IMailFrame& mail, std::function<TMailController*()> controller)
+    : FFrame(frame), FMail(mail), FController(std::move(controller))
 {
 }
 
@@ -66,10 +67,9 @@ TFrmMsg* TMessageWindows::WindowOf(const QObject* form) const
 
 TFrmMsg* TMessageWindows::Open(TIndexItem* item, const TmsMessage& message, bool readOnly)
 {
-    TFrmMain& main = FFrame.Main();
-    auto* window = new TFrmMsg(main.MailFrame(), false);
+    auto* window = new TFrmMsg(FMail, false);
     window->resize(640, 480);
-    if (TIniFile32* positions = main.PositionFile()) {
+    if (TIniFile32* positions = FMail.PositionFile()) {
         // The next window opens 24 pixels further down and right.
         LoadFormPosition(*positions, kViewWindow, window, true);
         SaveFormPosition(*positions, kViewWindow, window, true);
@@ -124,7 +124,7 @@ void TMessageWindows::HookOwner(TFrmMsg& w)
             OnInstantReply(w, text);
     };
     window->OnCloseOnReply = [this](TFrmMsg& w) {
-        if (FFrame.Main().Settings.Program.CloseOnReply)
+        if (FMail.Settings().Program.CloseOnReply)
             w.close();
     };
     window->OnItemChanged = [this](TIndexItem* changed) {
@@ -164,7 +164,7 @@ bool TMessageWindows::OpenFileMessageWindow(TmsMessage& message, const TFileMess
 
 void TMessageWindows::ShowPrintPreview(const QStringList& lines)
 {
-    const TProgramSettings& program = FFrame.Main().Settings.Program;
+    const TProgramSettings& program = FMail.Settings().Program;
     ::ShowPrintPreview(lines, {program.MessageFont, program.MessageFontSize}, QApplication::activeWindow());
 }
 
@@ -177,7 +177,7 @@ void TMessageWindows::ForgetItem(const TIndexItem* item, TIndexItem* replacement
 
 void TMessageWindows::KeepPosition(TFrmMsg& window)
 {
-    if (TIniFile32* positions = FFrame.Main().PositionFile(); positions && !window.isMaximized())
+    if (TIniFile32* positions = FMail.PositionFile(); positions && !window.isMaximized())
         SaveFormPosition(*positions, kViewWindow, &window, false);
 }
 

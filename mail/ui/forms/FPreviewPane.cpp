@@ -1,4 +1,4 @@
-#include "app/mail/CPreviewPane.h"
+#include "mail/ui/forms/FPreviewPane.h"
 
 #include "foundation/FOpenFiles.h"
 #include "mail/model/CmsMessage.h"
@@ -6,7 +6,8 @@
 #include "mail/ui/CMessageWindowRules.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/ui/forms/FMsg.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppDock.h"
@@ -35,19 +36,18 @@ TMenuCommand PaneMenuCommand(TMsgCommand command)
 
 } // namespace
 
-TPreviewPane::TPreviewPane(TFrmApp& frame, std::function<TMailController*()> controller)
+TPreviewPane::TPreviewPane(TFrmApp& frame, IMailFrame& mail, std::function<TMailController*()> controller)
     : FFrame(frame), FController(std::move(controller))
 {
-    TFrmMain& main = frame.Main();
-    auto* form = new TFrmMsg(main.MailFrame(), true);
+    auto* form = new TFrmMsg(mail, true);
     FForm = form;
     FWidget = form;
     HookViewer(*form);
     HookForm(*form);
-    FollowMouseFocus(form->AttachList(), [&main] { return main.Settings.Program.ActiveFocus; });
+    FollowMouseFocus(form->AttachList(), [&mail] { return mail.Settings().Program.ActiveFocus; });
     form->resize(form->width(), 300);
     DockForm(frame, form, frame.PnlDock6, nullptr);
-    frame.PnlDock6->setVisible(main.Settings.Program.ShowPreview);
+    frame.PnlDock6->setVisible(mail.Settings().Program.ShowPreview);
     frame.PnlMainMail->Relayout();
 }
 

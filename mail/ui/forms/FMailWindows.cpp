@@ -1,8 +1,8 @@
-#include "app/mail/CMailWindows.h"
+#include "mail/ui/forms/FMailWindows.h"
 
-#include "app/mail/CMessageWindows.h"
-#include "app/mail/CPreviewPane.h"
-#include "app/shell/CWindowMenu.h"
+#include "mail/ui/forms/FMessageWindows.h"
+#include "mail/ui/forms/FPreviewPane.h"
+#include "mail/ui/forms/FWindowMenu.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CListLayout.h"
 #include "mail/ui/FIndex.h"
@@ -11,7 +11,8 @@
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "shell/CViewPages.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailSettings.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppDock.h"
 #include "shell/forms/FAppMenus.h"
@@ -37,14 +38,15 @@ namespace {
 
 // The list dock beside the preview (narrow) or above it, at the planned size;
 // the frame remembers the size for its splitter.
-void ApplyDockLayout(TFrmApp& frame, const TListLayoutPlan& plan)
+void ApplyDockLayout(TFrmApp& frame, IMailSettings& settings, const TListLayoutPlan& plan)
 {
     TMailArea& area = *frame.PnlMainMail;
-    TPositionSettings& pos = frame.Main().Settings.Position;
     area.SetStacked(!plan.Narrow);
     if (plan.Size > 0) {
         area.Dock5Size = plan.Size;
-        (plan.Narrow ? pos.IdxWidth : pos.IdxHeight) = plan.Size;
+        settings.ChangeSettings([&plan](TMainSettings& changed) {
+            (plan.Narrow ? changed.Position.IdxWidth : changed.Position.IdxHeight) = plan.Size;
+        });
     } else if (plan.HalfEach) {
         area.Dock5Size = area.height() / 2;
     }
@@ -68,9 +70,9 @@ void TMailWindows::SetIndexOrientation(bool populate, TtwMailbox* opening)
     const TListLayoutPlan plan = list.SetIndexOrientation(populate, window, opening);
     FPane.ApplyLayout(plan);
     if (area)
-        ApplyDockLayout(*frame, plan);
+        ApplyDockLayout(*frame, FSettings, plan);
     if (TFrmMsg* preview = FPreview ? FPreview->Form() : nullptr; preview && frame)
-        preview->SetOrientation(frame->Main().Settings.Program.IndexNarrow);
+        preview->SetOrientation(FSettings.Settings().Program.IndexNarrow);
 }
 
 // "Show Pre&view Pane": the preview dock and its splitter come and go.

@@ -5,13 +5,15 @@
 
 #include <memory>
 
+class IMailStore;
 class TFrmApp;
 class TMessageListPane;
 class TStoreSubscription;
 
 class TEnabledButtonsWatch final : public IStoreObserver {
 public:
-    TEnabledButtonsWatch(TFrmApp& frame, TMessageListPane& list);
+    // store: none before the mailboxes are loaded.
+    TEnabledButtonsWatch(TFrmApp& frame, IMailStore* store, TMessageListPane& list);
     ~TEnabledButtonsWatch() override;
 
     void ItemAdded(TtwMailbox* mailbox, TIndexItem*) override;

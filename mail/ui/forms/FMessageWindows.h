@@ -12,6 +12,7 @@
 #include <functional>
 
 class QAction;
+class IMailFrame;
 class QPoint;
 class TFrmApp;
 class TFrmMsg;
@@ -22,7 +23,7 @@ enum class TMsgCommand;
 
 class TMessageWindows final : public IMessageWindowOpener {
 public:
-    TMessageWindows(TFrmApp& frame, std::function<TMailController*()> controller);
+    TMessageWindows(TFrmApp& frame, IMailFrame& mail, std::function<TMailController*()> controller);
     ~TMessageWindows() override;
 
     // A new window showing the item's message; its caption, empty when none was made.
@@ -58,6 +59,7 @@ private:
     void Renumber();
 
     TFrmApp& FFrame;
+    IMailFrame& FMail;
     std::function<TMailController*()> FController;
     struct TOpen {
         QPointer<TFrmMsg> Window;

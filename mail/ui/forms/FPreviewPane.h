@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class IMailFrame;
 class TFrmApp;
 class TFrmMsg;
 class TIndexItem;
@@ -18,7 +19,7 @@ class TmsMessage;
 class TPreviewPane {
 public:
     // The controller answers null once it is gone.
-    TPreviewPane(TFrmApp& frame, std::function<TMailController*()> controller);
+    TPreviewPane(TFrmApp& frame, IMailFrame& mail, std::function<TMailController*()> controller);
     ~TPreviewPane();
 
     // Starts building the message's document; the viewer shows it when ready.

@@ -1,4 +1,4 @@
-#include "app/mail/CNetworkBusyView.h"
+#include "mail/transport/forms/FNetworkBusyView.h"
 
 #include "mail/transport/forms/FErrorForm.h"
 #include "shell/forms/FApp.h"

@@ -1,4 +1,4 @@
-#include "app/shell/CFrameShownReport.h"
+#include "shell/forms/FFrameShownReport.h"
 
 #include <QDir>
 #include <QEvent>

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QMenu;
+class IMailFrame;
 class QPoint;
 class TFrmApp;
 class TMailController;
@@ -19,7 +20,8 @@ class TMessageListPane;
 
 class TFolderTabsBinding final : public QObject {
 public:
-    TFolderTabsBinding(TFrmApp& frame, TMessageListPane& pane, std::function<TMailController*()> controller);
+    TFolderTabsBinding(TFrmApp& frame, IMailFrame& mail, TMessageListPane& pane,
+                       std::function<TMailController*()> controller);
 
     TFolderTabs& Tabs() { return FTabs; }
     // The tabs of the listed folders (none: no tab), kept in the settings.
@@ -34,6 +36,7 @@ private:
     void KeepTabList();
 
     TFrmApp& FFrame;
+    IMailFrame& FMail;
     TMessageListPane& FPane;
     std::function<TMailController*()> FController;
     TFolderTabs FTabs;

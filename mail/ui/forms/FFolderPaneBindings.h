@@ -4,6 +4,9 @@
 #pragma once
 #include <QMetaObject>
 
+#include <functional>
+
+class TFilterEngine;
 class TFrmApp;
 class TFrmMailboxesPane;
 class TMailController;
@@ -11,4 +14,6 @@ class TMailController;
 // The pane's logic bound to the frame and the controller's filters; the
 // controller's folder commands go to the pane while it exists. The answer
 // takes them back when the pane goes: cut it when the controller goes first.
-QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, TMailController& controller);
+// filters: the program's filter engine, none while there is none.
+QMetaObject::Connection BindFolderPane(TFrmMailboxesPane& pane, TFrmApp& frame, TMailController& controller,
+                                       std::function<TFilterEngine*()> filters);

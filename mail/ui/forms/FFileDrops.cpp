@@ -1,4 +1,4 @@
-#include "app/mail/CFileDrops.h"
+#include "mail/ui/forms/FFileDrops.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,20 +1,21 @@
-#include "app/mail/CFolderTabsBinding.h"
+#include "mail/ui/forms/FFolderTabsBinding.h"
 
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CIndexModel.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FMessageListPane.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppTabs.h"
 
 #include <QMenu>
 
-TFolderTabsBinding::TFolderTabsBinding(TFrmApp& frame, TMessageListPane& pane,
+TFolderTabsBinding::TFolderTabsBinding(TFrmApp& frame, IMailFrame& mail, TMessageListPane& pane,
                                        std::function<TMailController*()> controller)
-    : QObject(&pane), FFrame(frame), FPane(pane), FController(std::move(controller)),
+    : QObject(&pane), FFrame(frame), FMail(mail), FPane(pane), FController(std::move(controller)),
       FTabs(*frame.PC,
             [this](const QString& path) {
                 TMailController* c = FController();
@@ -23,8 +24,8 @@ TFolderTabsBinding::TFolderTabsBinding(TFrmApp& frame, TMessageListPane& pane,
       FBar(frame.PC), FMenu(new QMenu(frame.PC))
 {
     FMenu->setObjectName(QStringLiteral("PopupTabs"));
-    FTabs.Loading = [&main = frame.Main()] { return main.Loading; };
-    FTabs.SetTabList(frame.Main().Settings.Program.IndexTabs);
+    FTabs.Loading = [&mail] { return mail.Loading(); };
+    FTabs.SetTabList(mail.Settings().Program.IndexTabs);
     if (frame.PC->count() == 0)
         FTabs.ClearTabs();
     frame.PC->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -40,7 +41,7 @@ TFolderTabsBinding::TFolderTabsBinding(TFrmApp& frame, TMessageListPane& pane,
 void TFolderTabsBinding::FolderOpened()
 {
     TtwMailbox* folder = FPane.List().CurrentMailbox;
-    if (!folder || !FBar || FFrame.Main().Closing)
+    if (!folder || !FBar || FMail.Closing())
         return;
     TtwMailbox* active = FFrame.PC->TabFolder(FFrame.PC->currentIndex());
     if (active == folder)
@@ -61,7 +62,8 @@ void TFolderTabsBinding::SetTabList(const QString& commaText)
 
 void TFolderTabsBinding::KeepTabList()
 {
-    FFrame.Main().Settings.Program.IndexTabs = FTabs.GetTabList();
+    const QString tabs = FTabs.GetTabList();
+    FMail.ChangeSettings([&tabs](TMainSettings& settings) { settings.Program.IndexTabs = tabs; });
 }
 
 void TFolderTabsBinding::OpenInTab(const QString& path, bool newTab)
@@ -97,7 +99,7 @@ void TFolderTabsBinding::FillMenu()
     pin->setCheckable(true);
     pin->setChecked(FTabs.PinChecked);
     FMenu->addSeparator();
-    IMailStore* store = FFrame.Main().MailStore();
+    IMailStore* store = FMail.MailStore();
     if (!store)
         return;
     QMenu* here = FMenu->addMenu(QStringLiteral("Open In This Tab"));

@@ -1,9 +1,9 @@
-#include "app/mail/CConsoleCommands.h"
+#include "mail/ui/CConsoleCommands.h"
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CMailController.h"
-#include "shell/FMain.h"
+#include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 
 void TConsoleCommands::DisplayMessage(TIndexItem* stored, bool preview)
@@ -18,7 +18,8 @@ void TConsoleCommands::DeleteMessage(TIndexItem* stored)
     auto* mailbox = stored ? dynamic_cast<TtwMailbox*>(stored->Mailbox) : nullptr;
     if (!mailbox)
         return;
-    TtwMailbox* trash = FMain.MailStore() ? FMain.MailStore()->FindMailbox(QStringLiteral("Trash")) : nullptr;
+    IMailStore* store = FController.Main().MailStore();
+    TtwMailbox* trash = store ? store->FindMailbox(QStringLiteral("Trash")) : nullptr;
     if (trash && trash != mailbox) {
         mailbox->MoveMessages({stored}, trash);
         return;

@@ -1,4 +1,4 @@
-#include "app/shell/CWindowMenu.h"
+#include "mail/ui/forms/FWindowMenu.h"
 
 #include "mail/ui/CMailController.h"
 #include "shell/forms/FApp.h"

@@ -1,4 +1,4 @@
-#include "app/shell/CFavouriteMenus.h"
+#include "contacts/forms/FFavouriteMenus.h"
 
 #include "contacts/CAddressBooks.h"
 #include "contacts/CFavourites.h"

@@ -3,17 +3,15 @@
 #pragma once
 #include "shell/IConsoleCommands.h"
 
-class TFrmMain;
 class TMailController;
 
 class TConsoleCommands final : public IConsoleCommands {
 public:
-    TConsoleCommands(TFrmMain& main, TMailController& controller) : FMain(main), FController(controller) {}
+    explicit TConsoleCommands(TMailController& controller) : FController(controller) {}
 
     void DisplayMessage(TIndexItem* stored, bool preview) override;
     void DeleteMessage(TIndexItem* stored) override;
 
 private:
-    TFrmMain& FMain;
     TMailController& FController;
 };

@@ -1,18 +1,17 @@
-#include "app/mail/CEnabledButtonsWatch.h"
+#include "mail/ui/forms/FEnabledButtonsWatch.h"
 
 #include "mail/model/CMailbox.h"
 #include "mail/model/CStoreObservers.h"
 #include "mail/ui/forms/FMessageListPane.h"
-#include "shell/FMain.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
 
 #include <QItemSelectionModel>
 #include <QTreeView>
 
-TEnabledButtonsWatch::TEnabledButtonsWatch(TFrmApp& frame, TMessageListPane& list) : FFrame(frame)
+TEnabledButtonsWatch::TEnabledButtonsWatch(TFrmApp& frame, IMailStore* store, TMessageListPane& list) : FFrame(frame)
 {
-    if (IMailStore* store = frame.Main().MailStore())
+    if (store)
         FSubscription = std::make_unique<TStoreSubscription>(store->LocalTree(), this);
     QTreeView* view = list.View();
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, &list,

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+class IMailSettings;
 class TFormUiServices;
 class TFrmMsg;
 class TMessageListPane;
@@ -16,8 +17,9 @@ class TPreviewPane;
 class TMailWindows final : public IMailWindows {
 public:
     // The pane owns this object's use: it goes with the pane; the tree may go first.
-    TMailWindows(TMessageListPane& pane, TFolderTreeView& tree, const TFormUiServices& ui, bool previewShown)
-        : FPane(pane), FTree(&tree), FUi(ui), FPreviewShown(previewShown)
+    TMailWindows(TMessageListPane& pane, TFolderTreeView& tree, const TFormUiServices& ui, IMailSettings& settings,
+                 bool previewShown)
+        : FPane(pane), FTree(&tree), FUi(ui), FSettings(settings), FPreviewShown(previewShown)
     {
     }
 
@@ -75,6 +77,7 @@ private:
     TMessageListPane& FPane;
     QPointer<TFolderTreeView> FTree;
     const TFormUiServices& FUi;
+    IMailSettings& FSettings;
     bool FPreviewShown;
     TIndexItem* FPreviewItem = nullptr;
     QPointer<QWidget> FFocus;

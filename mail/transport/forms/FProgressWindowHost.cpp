@@ -1,0 +1,66 @@
+#include "mail/transport/forms/FProgressWindowHost.h"
+
+#include "mail/transport/FError.h"
+#include "mail/transport/forms/FErrorForm.h"
+#include "shell/CMainNetworkHost.h"
+#include "shell/CMainSettings.h"
+#include "shell/CSkinnedWindows.h"
+#include "shell/IMailFrame.h"
+#include "shell/forms/FUiServices.h"
+
+TProgressWindowHost::TProgressWindowHost(TFormUiServices& ui, std::function<TFrmErrors*()> tasks)
+    : FUi(ui), FTasks(std::move(tasks)), FBusyView(ui, [this](bool create) { return create ? EnsureWindow() : Window(); })
+{
+}
+
+TProgressWindowHost::~TProgressWindowHost()
+{
+    FreeWindow();
+}
+
+void TProgressWindowHost::FreeWindow()
+{
+    // A docked window is the frame's child and may have gone with it.
+    delete FWindow.data();
+    FUi.OnCloseToolWindows = nullptr;
+}
+
+void TProgressWindowHost::Bind(IMailFrame* mail)
+{
+    FreeWindow();
+    FMail = mail;
+    if (!mail)
+        return;
+    FUi.OnCloseToolWindows = [this] {
+        if (FWindow && FWindow->isVisible())
+            FWindow->HideProgressWindow();
+    };
+    TFrmErrors* tasks = FTasks();
+    if (!tasks)
+        return;
+    tasks->OnShowErrorLog = [this](bool toFront) {
+        if (TFrmErrorsForm* window = EnsureWindow())
+            window->ShowErrorLog(toFront);
+    };
+    tasks->OnLogChanged = [this] {
+        if (FWindow)
+            FWindow->LoadLog();
+    };
+}
+
+TFrmErrorsForm* TProgressWindowHost::Window() const
+{
+    return FWindow;
+}
+
+TFrmErrorsForm* TProgressWindowHost::EnsureWindow()
+{
+    TFrmErrors* tasks = FTasks();
+    if (!FWindow && FMail && tasks && FUi.Frame()) {
+        FWindow = new TFrmErrorsForm(*tasks, FMail->NetworkHost().NetworkLog(), *FUi.Frame(), FMail->PositionFile());
+        FWindow->InitSkin(FMail->Settings().Skin);
+        SkinnedWindows().Add(TSkinnedWindow::ProgressWindow, FWindow,
+                             [window = FWindow.data()](const TSkin& skin) { window->InitSkin(skin); });
+    }
+    return FWindow;
+}
