@@ -1,6 +1,6 @@
 #include "app/mail/CMailUiBindings.h"
-#include "automation/CFilterBinding.h"
 
+#include "automation/CFilterBinding.h"
 #include "automation/CJunkMailService.h"
 #include "mail/ui/CConsoleCommands.h"
 #include "mail/ui/CJunkMessageCommands.h"

@@ -1,24 +1,24 @@
 // The print command of the frame (File, Print..., Ctrl+P, the toolbar's
 // Print, "menu/print"): TPrintDispatch over the program's printing roads. A
 // message window's own print stays the mail controller's; the frame's print
-// follows the shown view: the selected messages, the calendar manager's or
-// the planner's print dialog, the contacts.
+// follows the shown view: the selected messages
+// (mail/ui/forms/FMessagePrinting.h), the calendar manager's
+// (calendar/views/forms/FCalendarManagerPrinting.h) or the planner's print
+// dialog, the contacts; all on the program's printer
+// (shell/forms/FProgramPrinter.h).
 #pragma once
 #include "app/IBindingUnit.h"
+#include "calendar/views/forms/FCalendarManagerPrinting.h"
 #include "exchange/CPrintRoutes.h"
 #include "shell/IPrintTargets.h"
+#include "shell/forms/FProgramPrinter.h"
 
-#include <memory>
 #include <optional>
 
 class TCalendarManagerBindings;
 class TContactsViewBindings;
 class TFormUiServices;
 class TPlannerBindings;
-class QPrinter;
-class TvdPrintDialog;
-class TvdQRReportEngine;
-class TvdReportManager;
 
 class TPrintBindings final : public IBindingUnit, public IPrintTargets {
 public:
@@ -28,8 +28,8 @@ public:
 
     void Bind(TFrmMain* main) override;
     // The calendar manager's print dialog and its engine (tests print to PDF).
-    TvdPrintDialog& CalendarPrintDialog() const { return *FPrintDialog; }
-    TvdQRReportEngine& ReportEngine() const { return *FEngine; }
+    TvdPrintDialog& CalendarPrintDialog() const { return FCalendarPrinting.PrintDialog(); }
+    TvdQRReportEngine& ReportEngine() const { return FCalendarPrinting.ReportEngine(); }
 
     // --- IPrintTargets ---
     int CurrentView() const override;
@@ -41,20 +41,15 @@ public:
     bool PrintContacts() override;
 
     // The program's printer: "Page Set&up..." sets its page, every print takes it.
-    QPrinter& Printer();
+    QPrinter& Printer() { return FPrinter.Printer(); }
 
 private:
-    void PageSetup1Click();
-    static void ToPdfWithoutPrinter(QPrinter& printer, const QString& name);
-
     TFormUiServices& FUi;
     TPlannerBindings* FPlanner;
     TCalendarManagerBindings* FCalendarViews;
     TContactsViewBindings* FContactsView;
     TFrmMain* FMain = nullptr;
-    std::unique_ptr<TvdQRReportEngine> FEngine;
-    std::unique_ptr<TvdReportManager> FManager;
-    std::unique_ptr<TvdPrintDialog> FPrintDialog;
-    std::unique_ptr<QPrinter> FPrinter;
+    TProgramPrinter FPrinter;
+    TCalendarManagerPrinting FCalendarPrinting;
     std::optional<TPrintRoutes> FRoutes;
 };

@@ -1,11 +1,12 @@
 // Moving, copying, deleting and junk training of the list's selection, on the
 // controller's own store: where each message ends up, which links go, what the
-// junk filter is taught, and what stops a loop.
+// junk filter is taught, and what stops a loop; the e-mail console's delete.
 #include "ControllerTestSupport.h"
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CMessageFiling.h"
+#include "mail/ui/CConsoleCommands.h"
 #include "mail/ui/CIndexRows.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/IMailStore.h"
@@ -267,4 +268,31 @@ TEST_F(MoveDelete, EmptyingTrashMarksServerCopiesKeptUntilTrashed)
     Controller->RunMenuCommand(TMenuCommand::EmptyTrash1Click, {});
     EXPECT_EQ(Live(trash), 0);
     EXPECT_TRUE(server->FindByMessageId(onServer->MessageId)->ServerFlags & sfDelete);
+}
+
+// The e-mail console's delete: a message goes into Trash, one already there
+// is deleted, not moved onto itself; a message the console no longer finds
+// changes nothing.
+TEST_F(MoveDelete, TheConsoleDeletesIntoTrashAndFromTrashForGood)
+{
+    struct TCase {
+        const char* Folder;
+        int TrashAfter;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {"In", 1, "an ordinary folder's message goes into Trash"},
+        {"Trash", 0, "a message in Trash is deleted"},
+    };
+    TConsoleCommands console(*Controller);
+    TtwMailbox* trash = System(mtTrash);
+    for (const TCase& c : cases) {
+        trash->EmptyMailbox();
+        TtwMailbox* folder = Box(QLatin1String(c.Folder));
+        console.DeleteMessage(Store(folder, 1));
+        EXPECT_EQ(Live(folder), 0) << c.Why;
+        EXPECT_EQ(Live(trash), c.TrashAfter) << c.Why;
+    }
+    console.DeleteMessage(nullptr);
+    EXPECT_EQ(Live(trash), 0);
 }
