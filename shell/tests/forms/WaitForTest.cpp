@@ -2,17 +2,26 @@
 // grab and scan of the screen) still leaves the event loop the time to reach it.
 #include "shell/tests/forms/FormsTestSupport.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
+
+#include <ctime>
 
 namespace {
 
-// Keeps the thread busy for ms, as a grab and scan of the screen does.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+// Keeps the thread busy for ms of its own time, as a grab and scan of the
+// screen does. Its own time, not the clock's: on a busy machine the look and
+// the steps then stretch alike, and the count of looks stays the same.
 void Busy(int ms)
 {
-    QElapsedTimer busy;
-    busy.start();
-    while (busy.elapsed() < ms) {
+    const double start = ThreadCpuMs();
+    while (ThreadCpuMs() - start < ms) {
     }
 }
 
@@ -21,6 +30,9 @@ void Busy(int ms)
 TEST(WaitFor, ACostlyLookLeavesTheLoopTheTimeToReachTheState)
 {
     // 200 ms of work on the main thread, in steps of 5 ms that post each other.
+    // Each look costs half the whole work: a loop that turns as long as the
+    // look took gets there in a few looks, one that turns 10 ms between looks
+    // needs some twenty.
     constexpr int kSteps = 40;
     int steps = 0;
     std::function<void()> step = [&] {
@@ -33,10 +45,9 @@ TEST(WaitFor, ACostlyLookLeavesTheLoopTheTimeToReachTheState)
     EXPECT_TRUE(FormsTest::WaitFor(
         [&] {
             ++looks;
-            Busy(50);
+            Busy(100);
             return steps == kSteps;
         },
         60000));
-    // Turning the loop 10 ms between two looks took some twenty of them.
     EXPECT_LE(looks, 10);
 }
