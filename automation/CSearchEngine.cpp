@@ -1,6 +1,7 @@
 #include "automation/CSearchEngine.h"
 
 #include "foundation/CCodePages.h"
+#include "foundation/CSideBySide.h"
 #include "foundation/FtwCommon.h"
 #include "mail/model/CIndexFile.h"
 #include "mail/model/CIndexItem.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <future>
 #include <memory>
 #include <optional>
@@ -458,7 +460,7 @@ std::optional<bool> TSearchEngine::SearchPlaces(TtwMailbox* folder, const QByteA
     };
     const bool scanned = ScanForPatterns(file, patterns, caseSensitive, BlockSize, onHit, between, &FBlock);
     // Counted once the scan knows them all: their entries are made side by side.
-    const bool readable = ReadFound(data, index.handle(), version, folder, hits);
+    const bool readable = ReadFound(data, TIndexFileValues::Hold(index.handle()), version, folder, hits);
     if (!scanned)
         return Stop(folder, file.errorString());
     if (!readable)
@@ -467,19 +469,44 @@ std::optional<bool> TSearchEngine::SearchPlaces(TtwMailbox* folder, const QByteA
     return true;
 }
 
-bool TSearchEngine::ReadFound(const QByteArray& index, int file, int version, TtwMailbox* folder,
-                              const std::vector<const TIndexPlace*>& hits)
+// Made side by side, each share of the hits large enough that its entries
+// share their texts: fresh memory, what the entries cost most, fills on
+// several cores at once.
+bool TSearchEngine::ReadFound(const QByteArray& index, const QExplicitlySharedDataPointer<const TIndexFileValues>& file,
+                              int version, TtwMailbox* folder, const std::vector<const TIndexPlace*>& hits)
 {
-    TIndexPlaceReader reader(index, version, folder, nullptr, qsizetype(hits.size()), file);
-    bool readable = true;
-    for (const TIndexPlace* place : hits) {
-        std::unique_ptr<TIndexItem> entry = reader.Read(*place);
-        readable = readable && entry;
-        FoundCount += entry ? 1 : 0;
-        if (entry && FResults)
-            FFound.push_back(std::move(entry));
-    }
-    return readable;
+    constexpr size_t kPerShare = TIndexPlaceReader::kEntriesSharingTexts;
+    const size_t shares = std::max<size_t>(hits.size() / kPerShare, 1);
+    std::vector<std::vector<std::unique_ptr<TIndexItem>>> made(shares);
+    std::vector<char> whole(shares, 1);
+    // A thread's failure to allocate reaches the caller as it did on one thread.
+    std::vector<std::exception_ptr> failures(shares);
+    RunSideBySide(shares, SideBySideWorkers(hits.size(), kPerShare), [&](size_t share) {
+        const size_t from = hits.size() * share / shares;
+        const size_t to = hits.size() * (share + 1) / shares;
+        try {
+            TIndexPlaceReader reader(index, version, folder, nullptr, qsizetype(to - from), file);
+            for (size_t i = from; i < to; ++i) {
+                std::unique_ptr<TIndexItem> entry = reader.Read(*hits[i]);
+                whole[share] = whole[share] && entry;
+                if (entry)
+                    made[share].push_back(std::move(entry));
+            }
+        } catch (...) {
+            failures[share] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    for (std::vector<std::unique_ptr<TIndexItem>>& entries : made)
+        for (std::unique_ptr<TIndexItem>& entry : entries) {
+            entry->RepairMark();
+            ++FoundCount;
+            if (FResults)
+                FFound.push_back(std::move(entry));
+        }
+    return std::all_of(whole.begin(), whole.end(), [](char ok) { return ok != 0; });
 }
 
 bool TSearchEngine::DoFileSearch(TtwMailbox* folder)

@@ -8,6 +8,7 @@
 #include "mail/model/CIndexItemBlock.h"
 
 #include <QByteArrayList>
+#include <QExplicitlySharedDataPointer>
 #include <QSet>
 #include <atomic>
 #include <functional>
@@ -18,6 +19,7 @@
 class IMailStore;
 class IPimSearch;
 class QIODevice;
+class TIndexFileValues;
 class TIndexItem;
 class TtwMailbox;
 struct TIndexPlace;
@@ -129,9 +131,9 @@ private:
     bool Stop(TtwMailbox* folder, const QString& why);
     bool CheckFile(TtwMailbox* folder, bool& missing);
     // The entries of the places found, in order; false when one cannot be
-    // read. file: the handle of the open index file index maps.
-    bool ReadFound(const QByteArray& index, int file, int version, TtwMailbox* folder,
-                   const std::vector<const TIndexPlace*>& hits);
+    // read. file: the index file the bytes were read from, held.
+    bool ReadFound(const QByteArray& index, const QExplicitlySharedDataPointer<const TIndexFileValues>& file,
+                   int version, TtwMailbox* folder, const std::vector<const TIndexPlace*>& hits);
     std::optional<bool> SearchPlaces(TtwMailbox* folder, const QByteArrayList& patterns, bool caseSensitive);
     bool SearchLoadedFile(TtwMailbox* folder, const QByteArrayList& patterns, bool caseSensitive);
     void Breathe();

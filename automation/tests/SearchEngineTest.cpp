@@ -245,18 +245,23 @@ TEST_F(SearchStore, UnloadedIndexFindsWhatTheLoadedOneFinds)
     EXPECT_TRUE(ResultSubjects().contains(QStringLiteral("later")));
 }
 
-// Enough hits that their entries share blocks of texts: the links made from
-// the records' places equal those of the loaded index, field by field, and
+// Enough hits that their entries are made in several shares, each sharing
+// blocks of texts: the links made from the records' places equal those of the
+// loaded index, field by field and in order, marks out of range repaired, and
 // reach the results folder in one notice.
 TEST_F(SearchStore, ManyHitsLinkTheSameEntriesWithTheIndexLoadedOrNot)
 {
     TtwMailbox* box = Store.CreateMailbox(QStringLiteral("Large"));
-    for (int n = 0; n < 1500; ++n) {
+    for (int n = 0; n < 2600; ++n) {
         const QByteArray number = QByteArray::number(n);
-        File(box, "From: Sender " + QByteArray::number(n % 7) + " <s@x>\nTo: r@x\nSubject: n" + number
-                      + "\nMessage-ID: <n" + number + "@x>\n\n" + (n % 5 ? "a Common word " : "nothing ") + number
-                      + "\n");
+        TIndexItem* item = File(box, "From: Sender " + QByteArray::number(n % 7) + " <s@x>\nTo: r@x\nSubject: n"
+                                         + number + "\nMessage-ID: <n" + number + "@x>\n\n"
+                                         + (n % 5 ? "a Common word " : "nothing ") + number + "\n");
+        item->Mark = qint8(n % 300 == 1 ? 12 : n % 4);
     }
+    ASSERT_TRUE(box->SaveIndex());
+    ASSERT_TRUE(box->UnloadIndex());
+    ASSERT_TRUE(box->EnsureIndexLoaded());
     struct TBatches : IStoreObserver {
         QList<qsizetype> Sizes;
         void ItemsAdded(TtwMailbox*, const QList<TIndexItem*>& items) override { Sizes << items.size(); }
@@ -279,8 +284,10 @@ TEST_F(SearchStore, ManyHitsLinkTheSameEntriesWithTheIndexLoadedOrNot)
                           }));
     };
     const auto loaded = search();
-    EXPECT_EQ(std::get<1>(loaded), 1200);
-    EXPECT_EQ(std::get<2>(loaded), QList<qsizetype>{1200});
+    EXPECT_EQ(std::get<1>(loaded), 2080);
+    EXPECT_EQ(std::get<2>(loaded), QList<qsizetype>{2080});
+    EXPECT_TRUE(std::none_of(std::get<0>(loaded).begin(), std::get<0>(loaded).end(),
+                             [](const QString& link) { return link.endsWith(u"|12"); }));
     EXPECT_TRUE(std::get<3>(loaded));
     ASSERT_TRUE(box->UnloadIndex());
     EXPECT_EQ(search(), loaded);

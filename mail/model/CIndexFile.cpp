@@ -34,9 +34,6 @@ constexpr int kGuesses = 64;
 constexpr qsizetype kGuessBytes = 64 * 1024;
 // Fewer records than this are encoded on the calling thread alone.
 constexpr size_t kRecordsPerSaveWorker = 8192;
-// Fewer entries read at their places take their texts one by one: a shared
-// block (a megabyte) would stay with the few.
-constexpr qsizetype kEntriesSharingTexts = 1024;
 // Records whose size tells about how many the whole index holds.
 constexpr qsizetype kSampledRecords = 64;
 
@@ -508,13 +505,16 @@ bool ReadIndexPlaces(const QByteArray& data, std::vector<TIndexPlace>& places, i
     }
 }
 
+// Fewer entries read at their places take their texts one by one: a shared
+// block would stay with the few.
 TIndexPlaceReader::TIndexPlaceReader(const QByteArray& data, int version, IIndexOwner* owner,
-                                     const IMailboxLookup* lookup, qsizetype expected, int file)
+                                     const IMailboxLookup* lookup, qsizetype expected,
+                                     QExplicitlySharedDataPointer<const TIndexFileValues> file)
     : FData(data), FVersion(version), FOwner(owner), FLookup(lookup),
       FShareTexts(expected >= kEntriesSharingTexts), FEntries(expected)
 {
     if (FShareTexts)
-        FTexts.LeaveStoredIn(TIndexFileValues::Hold(file), data.constData());
+        FTexts.LeaveStoredIn(std::move(file), data.constData());
 }
 
 std::unique_ptr<TIndexItem> TIndexPlaceReader::Read(const TIndexPlace& place)
@@ -530,7 +530,6 @@ std::unique_ptr<TIndexItem> TIndexPlaceReader::Read(const TIndexPlace& place)
         return nullptr;
     }
     item->Mailbox = FOwner;
-    item->RepairMark();
     FLast.Assign(*item);
     return item;
 }

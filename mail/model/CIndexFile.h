@@ -58,13 +58,18 @@ bool ReadIndexPlaces(const QByteArray& data, std::vector<TIndexPlace>& places, i
 // reader only.
 class TIndexPlaceReader {
 public:
-    // expected: how many entries it will be asked for. file: the handle of
-    // the open index file the bytes are, whose previews the many entries
-    // read only when asked for; -1 copies them.
-    TIndexPlaceReader(const QByteArray& data, int version, IIndexOwner* owner, const IMailboxLookup* lookup,
-                      qsizetype expected, int file = -1);
+    // From this many entries on, they share blocks of texts.
+    static constexpr qsizetype kEntriesSharingTexts = 1024;
 
-    // Null when the record cannot be read.
+    // expected: how many entries it will be asked for. file: the index file
+    // the bytes are, held, whose previews the many entries read only when
+    // asked for; none copies them.
+    TIndexPlaceReader(const QByteArray& data, int version, IIndexOwner* owner, const IMailboxLookup* lookup,
+                      qsizetype expected, QExplicitlySharedDataPointer<const TIndexFileValues> file = {});
+
+    // Null when the record cannot be read. A mark out of range is left for
+    // the caller to repair (RepairMark): the repair tells the owner, so
+    // entries may be read on several threads.
     std::unique_ptr<TIndexItem> Read(const TIndexPlace& place);
 
 private:

@@ -755,7 +755,8 @@ TEST(IndexFile, PreviewsLeftInTheFileReadWhenAsked)
         std::vector<TIndexPlace> places;
         int version = 0;
         EXPECT_TRUE(ReadIndexPlaces(data, places, version));
-        TIndexPlaceReader reader(data, version, nullptr, nullptr, qsizetype(places.size()), file.handle());
+        TIndexPlaceReader reader(data, version, nullptr, nullptr, qsizetype(places.size()),
+                                 TIndexFileValues::Hold(file.handle()));
         for (const TIndexPlace& place : places)
             out.append(reader.Read(place).release());
         file.unmap(mapped);
