@@ -9,7 +9,9 @@
 #include "foundation/CReplaceFile.h"
 #include "foundation/CSharedText.h"
 #include "foundation/FtwCommon.h"
+#include "platform/CLargeBlocks.h"
 
+#include <QBuffer>
 #include <QCollator>
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +40,11 @@ bool ReadBookFile(const QString& path, QString& text, QString& error)
         error = file.errorString();
         return false;
     }
-    const QByteArray data = file.readAll();
+    // Read into huge pages where they fit: a large book is megabytes of fresh memory.
+    QByteArray data(file.size(), Qt::Uninitialized);
+    FillLargeBlock(data.data(), size_t(data.size()));
+    data.truncate(std::max<qint64>(file.read(data.data(), data.size()), 0));
+    data += file.readAll(); // what a writer added meanwhile
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();
         return false;
@@ -133,15 +139,32 @@ bool TAddressBook::Load()
     return ok;
 }
 
+bool TAddressBook::WriteContent(QIODevice& device) const
+{
+    // Written a piece at a time: the whole text and its UTF-8 would be
+    // megabytes of fresh memory for a large book.
+    constexpr qsizetype kPiece = 32 * 1024;
+    QString text;
+    text.reserve(kPiece + 1024);
+    for (qsizetype i = 0; i < Items.size(); ++i) {
+        Items[i]->AppendLineTo(text);
+        text += u"\r\n";
+        if (text.size() >= kPiece || i + 1 == Items.size()) {
+            const QByteArray bytes = text.toUtf8();
+            if (device.write(bytes) != bytes.size())
+                return false;
+            text.clear();
+        }
+    }
+    return true;
+}
+
 QByteArray TAddressBook::FileContent() const
 {
-    QString text;
-    text.reserve(Items.size() * 256);
-    for (const TAddressItem* item : Items) {
-        item->AppendLineTo(text);
-        text += u"\r\n";
-    }
-    return text.toUtf8();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteContent(buffer);
+    return buffer.data();
 }
 
 bool TAddressBook::Save(QString* error)
@@ -166,7 +189,7 @@ bool TAddressBook::SaveToFile(const QString& fileName, QString* error)
 {
     if (IsGroupList)
         return Save(error);
-    if (!ReplaceFile(fileName, FileContent(), error))
+    if (!ReplaceFileWith(fileName, [this](QFileDevice& file) { return WriteContent(file); }, error))
         return false;
     SetSaved(true);
     return true;

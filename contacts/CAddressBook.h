@@ -3,6 +3,7 @@
 #pragma once
 #include "contacts/CAddressItem.h"
 
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,8 @@ public:
     bool SaveToFile(const QString& fileName, QString* error = nullptr);
     // The lines of the file, each ended by CR LF, as UTF-8.
     QByteArray FileContent() const;
+    // The same, written to device; false when a write fails.
+    bool WriteContent(QIODevice& device) const;
 
     void AddItem(TAddressItem* item, bool notify);
     void DeleteItem(TAddressItem* item, bool notify);

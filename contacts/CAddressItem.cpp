@@ -7,6 +7,7 @@
 #include "foundation/CSharedText.h"
 #include "foundation/FtwCommon.h"
 #include "foundation/IAddressBooks.h"
+#include "platform/CSlotPool.h"
 
 #include <QLocale>
 #include <QSet>
@@ -175,6 +176,21 @@ QString FormatPostalStreet(const TPostalAddress& a)
 // --- Entry ---
 
 TAddressItem::TAddressItem(TAddressBook* owner) : Owner(owner) {}
+
+namespace {
+
+TSlotPool& ItemSlots()
+{
+    // Never destroyed: entries of books freed at exit still give theirs back.
+    static TSlotPool* pool = new TSlotPool(sizeof(TAddressItem));
+    return *pool;
+}
+
+} // namespace
+
+void* TAddressItem::operator new(size_t) { return ItemSlots().Take(); }
+
+void TAddressItem::operator delete(void* item) { ItemSlots().Give(item); }
 
 TAddressItem::~TAddressItem() { delete FMembers; }
 

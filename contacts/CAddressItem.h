@@ -20,12 +20,16 @@ struct TPostalAddress {
 QString FormatPostalAddress(const TPostalAddress& address);
 QString FormatPostalStreet(const TPostalAddress& address);
 
-class TAddressItem {
+class TAddressItem final {
 public:
     explicit TAddressItem(TAddressBook* owner = nullptr);
     ~TAddressItem();
     TAddressItem(const TAddressItem&) = delete;
     TAddressItem& operator=(const TAddressItem&) = delete;
+    // Entries lie side by side in huge pages: a book of thousands, made as
+    // it loads, would otherwise fault in a fresh page every few entries.
+    static void* operator new(size_t size);
+    static void operator delete(void* item);
 
     // Fields of a line as this version writes them.
     static constexpr int kLineFieldCount = 70;

@@ -1,5 +1,7 @@
 #include "foundation/CCodePages.h"
 
+#include "platform/CLargeBlocks.h"
+
 #include <QStringDecoder>
 
 #include <atomic>
@@ -213,7 +215,10 @@ QByteArray WideToCodePage(const QString& text, int codePage)
 QString DecodeUtf8OrSystem(const QByteArray& text)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString result = decoder.decode(text);
+    // A whole file's text can be megabytes of fresh memory.
+    QString result(decoder.requiredSpace(text.size()), Qt::Uninitialized);
+    FillLargeBlock(result.data(), size_t(result.size()) * sizeof(QChar));
+    result.truncate(decoder.appendToBuffer(result.data(), text) - result.constData());
     if (!decoder.hasError())
         return result;
     return CodePageToWide(text, SystemCodePage());

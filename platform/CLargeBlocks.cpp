@@ -1,5 +1,11 @@
 #include "platform/CLargeBlocks.h"
 
+#include <cstdint>
+#include <cstdlib>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -10,4 +16,29 @@ void KeepLargeBlocksMapped()
     // A fixed limit also stops the library from moving it.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(LargeBlockSize));
 #endif
+}
+
+void* AllocateInHugePages(size_t size)
+{
+    if (size < HugePageSize)
+        return std::malloc(size);
+    const size_t rounded = (size + HugePageSize - 1) / HugePageSize * HugePageSize;
+    void* block = std::aligned_alloc(HugePageSize, rounded);
+    if (block)
+        madvise(block, size / HugePageSize * HugePageSize, MADV_HUGEPAGE);
+    return block;
+}
+
+void FillLargeBlock(void* data, size_t size)
+{
+    if (size < size_t(LargeBlockSize))
+        return;
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (start + HugePageSize - 1) / HugePageSize * HugePageSize;
+    const uintptr_t end = (start + size) / HugePageSize * HugePageSize;
+    if (first < end)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = start / page * page;
+    madvise(reinterpret_cast<void*>(from), start + size - from, MADV_POPULATE_WRITE);
 }

@@ -1,5 +1,6 @@
 // How the C library places large blocks in a long-running process.
 #pragma once
+#include <cstddef>
 
 // Blocks of LargeBlockSize bytes or more get pages of their own, returned to
 // the system when freed. By default the C library raises that limit to the
@@ -10,3 +11,17 @@
 void KeepLargeBlocksMapped();
 
 inline constexpr long LargeBlockSize = 256 * 1024;
+
+inline constexpr size_t HugePageSize = size_t(2) << 20;
+
+// Fresh memory fills in one fault per 4 KB page, which a large load pays
+// thousands of times over; in huge pages it is one fault per 2 MB.
+// A block of size bytes (freed with std::free) whose whole huge pages are
+// filled so where the system has them; the part past the last whole huge
+// page keeps small pages, so no memory is taken that is not asked for.
+// Smaller blocks are plain malloc blocks. Null when out of memory.
+void* AllocateInHugePages(size_t size);
+// For a large block made elsewhere, before it is first written: the huge
+// pages that lie wholly inside it, and all its pages filled in one call
+// instead of a fault each.
+void FillLargeBlock(void* data, size_t size);

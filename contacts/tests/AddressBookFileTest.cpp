@@ -53,6 +53,28 @@ TEST(AddressBookFile, SavingTwiceKeepsTheFirstVersionAsBackup)
     EXPECT_EQ(reread.FileContent(), Content(b.Book));
 }
 
+// A large book is written a piece at a time: every line reaches the file,
+// in order, the pieces ending between lines.
+TEST(AddressBookFile, ALargeBookIsSavedWholeLineByLine)
+{
+    TBookInDir b;
+    QByteArray expected;
+    for (int i = 0; i < 2000; ++i) {
+        const TAddressItem* item = AddContact(b.Book, QStringLiteral("Jürgen Ærø %1").arg(i), QStringLiteral("j%1@x.org").arg(i));
+        expected += (item->SaveToLine() + QStringLiteral("\r\n")).toUtf8();
+    }
+    ASSERT_GT(expected.size(), 200000);
+    ASSERT_TRUE(b.Book.Save());
+    EXPECT_EQ(FileBytes(b.Book.BookFilePath()), expected);
+    EXPECT_EQ(Content(b.Book), expected);
+    TAddressBook reread;
+    reread.Name = b.Book.Name;
+    reread.Folder = b.Book.Folder;
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.Items.size(), 2000);
+    EXPECT_EQ(reread.FileContent(), expected);
+}
+
 TEST(AddressBookFile, AMissingFileIsAnEmptyBook)
 {
     TBookInDir b;

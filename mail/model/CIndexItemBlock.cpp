@@ -1,12 +1,11 @@
 #include "mail/model/CIndexItemBlock.h"
 
 #include "mail/model/CIndexItem.h"
+#include "platform/CLargeBlocks.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
-
-#include <sys/mman.h>
 
 TIndexItemBlock* TIndexItemBlock::Create(qsizetype count)
 {
@@ -15,22 +14,10 @@ TIndexItemBlock* TIndexItemBlock::Create(qsizetype count)
 
 namespace {
 
-constexpr size_t kHugePage = size_t(2) << 20;
-
-// A block of a huge page or more goes in huge pages where the system has
-// them: each fills in one fault per 2 MB, not one per 4 KB. The part past the
-// last whole huge page keeps small pages, so no memory is taken that the
-// entries do not use.
+// A block of a huge page or more fills in one fault per 2 MB.
 void* AllocateSlots(qsizetype count)
 {
-    const size_t size = sizeof(TIndexItem) * size_t(std::max<qsizetype>(count, 1));
-    if (size < kHugePage)
-        return std::malloc(size);
-    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* slots = std::aligned_alloc(kHugePage, rounded);
-    if (slots)
-        madvise(slots, size / kHugePage * kHugePage, MADV_HUGEPAGE);
-    return slots;
+    return AllocateInHugePages(sizeof(TIndexItem) * size_t(std::max<qsizetype>(count, 1)));
 }
 
 } // namespace
