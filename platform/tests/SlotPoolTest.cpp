@@ -33,6 +33,7 @@ bool HasStamp(const void* slot, int value)
 // taken again between held ones.
 TEST(SlotPool, SlotsOverSeveralBlocksNeverOverlapAndAreTakenAgain)
 {
+    KeepLargeBlocksMapped(); // as the program runs; freed blocks move no limit
     TSlotPool pool(kSlotSize);
     std::vector<void*> slots;
     for (int i = 0; i < 6000; ++i) {
