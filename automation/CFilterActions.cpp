@@ -3,7 +3,7 @@
 
 #include "automation/CJunkScore.h"
 #include "automation/IFilterHost.h"
-#include "automation/IScriptAddressBooks.h"
+#include "shell/IScriptAddressBooks.h"
 #include "foundation/CHtmlText.h"
 #include "foundation/FTavoCommon.h"
 #include "foundation/FtwCommon.h"

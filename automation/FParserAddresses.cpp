@@ -4,7 +4,7 @@
 #include "automation/CScriptArgs.h"
 #include "automation/CScriptErrors.h"
 #include "automation/FParser.h"
-#include "automation/IScriptAddressBooks.h"
+#include "shell/IScriptAddressBooks.h"
 #include "foundation/CCommaText.h"
 
 using namespace ScriptArgs;

@@ -7,8 +7,8 @@
 #pragma once
 #include "app/automation/CAutomationWindows.h"
 #include "automation/CFilterBinding.h"
-#include "app/automation/CScriptAddressBooks.h"
-#include "app/automation/CScriptSelection.h"
+#include "contacts/CScriptAddressBooks.h"
+#include "mail/ui/CScriptSelection.h"
 #include "app/IBindingUnit.h"
 #include "automation/CEventsService.h"
 #include "automation/CJunkMailService.h"

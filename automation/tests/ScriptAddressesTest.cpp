@@ -1,7 +1,7 @@
 // The address-book statements' form and what they hand the program's books:
 // the books themselves are tested in the program (app/tests).
 #include "ScriptTestSupport.h"
-#include "automation/IScriptAddressBooks.h"
+#include "shell/IScriptAddressBooks.h"
 
 namespace {
 

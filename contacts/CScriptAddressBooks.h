@@ -1,6 +1,6 @@
 // The program's address books as the script statements reach them.
 #pragma once
-#include "automation/IScriptAddressBooks.h"
+#include "shell/IScriptAddressBooks.h"
 
 class TAddressBook;
 class TAddressBookService;

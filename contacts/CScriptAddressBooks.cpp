@@ -1,4 +1,4 @@
-#include "app/automation/CScriptAddressBooks.h"
+#include "contacts/CScriptAddressBooks.h"
 
 #include "contacts/CAddressBookService.h"
 #include "foundation/FtwCommon.h"

@@ -1,4 +1,4 @@
-#include "app/automation/CScriptSelection.h"
+#include "mail/ui/CScriptSelection.h"
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
