@@ -1,5 +1,9 @@
 #include "automation/CEventsService.h"
 
+#include "automation/CDebugTrace.h"
+
+void TEventsService::Bind(TFrmMain* main) { List.OnLog = DebugTrace(main); }
+
 void TEventsService::InitEvents(const QString& fileName)
 {
     List.FileName = fileName;

@@ -4,9 +4,15 @@
 #include "automation/CEvents.h"
 #include "shell/IEvents.h"
 
+class TFrmMain;
+
 class TEventsService final : public IEvents {
 public:
     TtwEvents List;
+
+    // An event that can never come due is told to the controller's debug
+    // log; none: unbound.
+    void Bind(TFrmMain* main);
 
     void InitEvents(const QString& fileName) override;
     int Count() const override { return List.Count(); }

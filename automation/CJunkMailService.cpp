@@ -1,8 +1,10 @@
 #include "automation/CJunkMailService.h"
 
+#include "automation/CDebugTrace.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/CSettingsSections.h"
+#include "shell/FMain.h"
 
 #include <QFileInfo>
 
@@ -12,6 +14,12 @@ namespace {
 constexpr int kActiveTokens = 1000;
 
 } // namespace
+
+void TJunkMailService::Bind(TFrmMain* main)
+{
+    Program = main ? &main->Settings.Program : nullptr;
+    OnDebug = DebugTrace(main);
+}
 
 void TJunkMailService::Debug(const QString& text) const
 {

@@ -10,8 +10,12 @@
 
 struct TProgramSettings;
 
+class TFrmMain;
+
 class TJunkMailService final : public IJunkMail {
 public:
+    // The controller's settings and debug trace; none: unbound.
+    void Bind(TFrmMain* main);
     // --- IJunkMail ---
     void SetListFiles(const TJunkListFiles& files) override { FListFiles = files; }
     bool OpenDatabases(const QString& goodFile, const QString& spamFile, QString* error) override;

@@ -4,20 +4,18 @@
 #include "automation/CScriptHosts.h"
 #include "automation/CScriptsService.h"
 #include "automation/FParser.h"
-#include "automation/forms/FInput.h"
 #include "mail/ui/forms/FPrintPreview.h"
 #include "shell/CShellServices.h"
 #include "shell/forms/FApp.h"
-#include "shell/forms/FHelp.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/FMain.h"
 #include "shell/IMessageFilters.h"
 #include "shell/IPrintTargets.h"
 
-#include <QApplication>
-#include <QClipboard>
-
-TAutomationBindings::TAutomationBindings(TFormUiServices& ui) : Windows(ui, Filters, JunkMail, Events), FUi(ui) {}
+TAutomationBindings::TAutomationBindings(TFormUiServices& ui)
+    : Windows(ui, Filters, JunkMail, Events), FUi(ui), FDesktop(ui, [this] { return FParser.get(); })
+{
+}
 
 TAutomationBindings::~TAutomationBindings() { Bind(nullptr); }
 
@@ -36,22 +34,18 @@ void TAutomationBindings::Bind(TFrmMain* main)
     FMailSender.reset();
     FHost.reset();
     Windows.Bind(nullptr);
-    BindJunkMail(main);
+    JunkMail.Bind(main);
     Filters.Bind(main);
-    BindEvents(main);
+    Events.Bind(main);
     FMessageFilters.reset();
     if (!main)
         return;
     FMessageFilters.emplace(&Filters);
     FHost = std::make_unique<TMainScriptHost>(*main);
-    FHost->OnRunStarted = [this] { HookEscape(); };
     FHost->ScriptSelection = &FSelection;
     FHost->Books = FAddressBooks ? &*FAddressBooks : nullptr;
-    FHost->OnSecondaryProgress = [this](int percent) {
-        if (TFrmApp* frame = FUi.Frame())
-            frame->SetSecondaryProgress(percent);
-    };
-    BindDesktop(*FHost);
+    FDesktop.BindDesktop(*FHost);
+    BindPrinting(*FHost);
     FMailSender = std::make_unique<TScriptMailSender>();
     FHost->MailSender = FMailSender.get();
     FParser = std::make_unique<TFrmParser>(*FHost);
@@ -59,24 +53,8 @@ void TAutomationBindings::Bind(TFrmMain* main)
     Windows.Bind(main, FParser.get());
 }
 
-// The beep, the clipboard, the input dialog and the help the run waits for belong to the desktop.
-void TAutomationBindings::BindDesktop(TMainScriptHost& host)
+void TAutomationBindings::BindPrinting(TMainScriptHost& host)
 {
-    host.OnBeep = [] { QApplication::beep(); };
-    host.OnSetClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
-    host.OnClipboard = [] { return QGuiApplication::clipboard()->text(); };
-    host.OnAskInput = [this](const TInputRequest& request) { return TFrmInput::Ask(request, FUi.Frame()); };
-    host.OnModalHelp = [&main = host.Main](const QString& path, const QString& anchor) {
-        if (path.isEmpty())
-            main.TavoScriptHelp();
-        else
-            main.HelpOnPath(path, anchor);
-        TFrmHelp::WaitForClose();
-    };
-    host.OnShowInputPage = [this, &main = host.Main](const QString& caption, const QStringList& page,
-                                                     TFormPairs& pairs) {
-        return TFrmInput::AskPage(caption, page, pairs, FUi.Frame(), &main.Settings.Skin);
-    };
     host.OnPrintMessage = [this](TmsMessage& message) {
         if (FPrint)
             FPrint->PrintMessage(message);
@@ -84,39 +62,6 @@ void TAutomationBindings::BindDesktop(TMainScriptHost& host)
     host.OnPrintLines = [this, &main = host.Main](const QStringList& lines) {
         ShowPrintPreview(lines, TPrintFonts{main.MessageFont.Name, main.MessageFont.Size}, FUi.Frame());
     };
-}
-
-void TAutomationBindings::BindJunkMail(TFrmMain* main)
-{
-    JunkMail.Program = main ? &main->Settings.Program : nullptr;
-    JunkMail.OnDebug = nullptr;
-    if (main)
-        JunkMail.OnDebug = [main](const QString& text) {
-            if (main->DebugLog)
-                main->AddDebug(text);
-        };
-}
-
-// An event that can never come due is told to the debug log.
-void TAutomationBindings::BindEvents(TFrmMain* main)
-{
-    Events.List.OnLog = nullptr;
-    if (main)
-        Events.List.OnLog = [main](const QString& text) {
-            if (main->DebugLog)
-                main->AddDebug(text);
-        };
-}
-
-// The frame's Escape ends a run; the handler stays and acts only while one is
-// on. It goes first: the quick search box would take the key otherwise.
-void TAutomationBindings::HookEscape()
-{
-    TFrmApp* frame = FUi.Frame();
-    if (!frame || frame == FEscapeFrame)
-        return;
-    FEscapeFrame = frame;
-    frame->EscapeHandlers.prepend([this] { return FParser && FParser->RequestEscape(); });
 }
 
 void TAutomationBindings::RunScriptFile(const QString& fileName, int runMode)

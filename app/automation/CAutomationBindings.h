@@ -12,17 +12,16 @@
 #include "app/IBindingUnit.h"
 #include "automation/CEventsService.h"
 #include "automation/CJunkMailService.h"
+#include "automation/forms/FScriptDesktop.h"
 #include "foundation/CScopedBinding.h"
 #include "mail/transport/CScriptMailSender.h"
 #include "shell/IMessageFilters.h"
 #include "shell/IPimServices.h"
 
-#include <QPointer>
 #include <memory>
 #include <optional>
 
 class TFormUiServices;
-class TFrmApp;
 class TFrmMain;
 class TFrmParser;
 class IPrintTargets;
@@ -70,10 +69,7 @@ public:
     bool Busy() const;
 
 private:
-    void HookEscape();
-    void BindDesktop(TMainScriptHost& host);
-    void BindJunkMail(TFrmMain* main);
-    void BindEvents(TFrmMain* main);
+    void BindPrinting(TMainScriptHost& host);
 
     TFormUiServices& FUi;
     std::unique_ptr<TMainScriptHost> FHost;
@@ -85,6 +81,7 @@ private:
     // The scripts' own SMTP sends.
     std::unique_ptr<TScriptMailSender> FMailSender;
     IPrintTargets* FPrint = nullptr;
-    QPointer<TFrmApp> FEscapeFrame;
+    // The beep, clipboard, input dialogs, help and Escape of a run.
+    TScriptDesktop FDesktop;
     std::optional<TScopedBinding<SetMessageFilters>> FMessageFilters;
 };
