@@ -4,7 +4,12 @@
 #include "automation/CScriptHosts.h"
 #include "automation/CScriptsService.h"
 #include "automation/FParser.h"
+#include "calendar/views/CPimSearch.h"
+#include "contacts/CAddressBookChoices.h"
+#include "mail/ui/CFilterSelection.h"
+#include "mail/ui/forms/FMailboxPickRows.h"
 #include "mail/ui/forms/FPrintPreview.h"
+#include "mail/ui/forms/FSearchResults.h"
 #include "shell/CShellServices.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
@@ -12,8 +17,17 @@
 #include "shell/IMessageFilters.h"
 #include "shell/IPrintTargets.h"
 
+namespace {
+
+TAutomationLinks ProgramLinks()
+{
+    return {AddAddressBookChoices, MailboxPickRows, RunOnShownSelection, ShowSearchResults};
+}
+
+} // namespace
+
 TAutomationBindings::TAutomationBindings(TFormUiServices& ui)
-    : Windows(ui, Filters, JunkMail, Events), FUi(ui), FDesktop(ui, [this] { return FParser.get(); })
+    : Windows(ui, Filters, JunkMail, Events, ProgramLinks()), FUi(ui), FDesktop(ui, [this] { return FParser.get(); })
 {
 }
 
@@ -33,7 +47,7 @@ void TAutomationBindings::Bind(TFrmMain* main)
     FParser.reset();
     FMailSender.reset();
     FHost.reset();
-    Windows.Bind(nullptr);
+    BindWindows(nullptr);
     JunkMail.Bind(main);
     Filters.Bind(main);
     Events.Bind(main);
@@ -50,7 +64,20 @@ void TAutomationBindings::Bind(TFrmMain* main)
     FHost->MailSender = FMailSender.get();
     FParser = std::make_unique<TFrmParser>(*FHost);
     FService = std::make_unique<TScriptsService>(*FParser);
+    BindWindows(main);
+}
+
+void TAutomationBindings::BindWindows(TFrmMain* main)
+{
+    FPimBinding.reset();
+    FPimSearch.reset();
+    FWindows.reset();
     Windows.Bind(main, FParser.get());
+    if (!main)
+        return;
+    FWindows.emplace(&Windows);
+    FPimSearch = std::make_unique<TPimSearch>(*main);
+    FPimBinding.emplace(FPimSearch.get());
 }
 
 void TAutomationBindings::BindPrinting(TMainScriptHost& host)

@@ -5,17 +5,18 @@
 // settings and tracing to its debug log. The filter engine as the
 // controller's filter lists and the mail threads' filters.
 #pragma once
-#include "app/automation/CAutomationWindows.h"
 #include "automation/CFilterBinding.h"
 #include "contacts/CScriptAddressBooks.h"
 #include "mail/ui/CScriptSelection.h"
 #include "app/IBindingUnit.h"
 #include "automation/CEventsService.h"
 #include "automation/CJunkMailService.h"
+#include "automation/forms/FAutomationWindows.h"
 #include "automation/forms/FScriptDesktop.h"
 #include "foundation/CScopedBinding.h"
 #include "mail/transport/CScriptMailSender.h"
 #include "shell/IMessageFilters.h"
+#include "shell/IPimSearch.h"
 #include "shell/IPimServices.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ class TFrmMain;
 class TFrmParser;
 class IPrintTargets;
 class TMainScriptHost;
+class TPimSearch;
 class TScriptsService;
 
 class TAutomationBindings final : public IBindingUnit, public IScripts {
@@ -70,6 +72,7 @@ public:
 
 private:
     void BindPrinting(TMainScriptHost& host);
+    void BindWindows(TFrmMain* main);
 
     TFormUiServices& FUi;
     std::unique_ptr<TMainScriptHost> FHost;
@@ -84,4 +87,8 @@ private:
     // The beep, clipboard, input dialogs, help and Escape of a run.
     TScriptDesktop FDesktop;
     std::optional<TScopedBinding<SetMessageFilters>> FMessageFilters;
+    std::optional<TScopedBinding<SetAutomationWindows>> FWindows;
+    // The contact, calendar, note and diary searches of "Search".
+    std::unique_ptr<TPimSearch> FPimSearch;
+    std::optional<TScopedBinding<SetPimSearch>> FPimBinding;
 };

@@ -5,14 +5,13 @@
 // folders.
 #pragma once
 #include "automation/forms/FAutomationHost.h"
-#include "foundation/CScopedBinding.h"
 #include "shell/IAutomationWindows.h"
-#include "shell/IPimSearch.h"
 
 #include <QPointer>
-#include <memory>
-#include <optional>
 
+class IAddressBookStore;
+class IFilterSelection;
+class IMailFrame;
 class TEventsService;
 class TFilterBinding;
 class TJunkMailService;
@@ -20,12 +19,27 @@ class TFormUiServices;
 class TFrmFilters;
 class TFrmScripts;
 class TFrmMain;
+class TFrmApp;
 class TFrmParser;
-class TPimSearch;
+class TtwMailbox;
+struct TFindHost;
+
+// What the windows reach of the subsystems beside them; app/ connects them.
+struct TAutomationLinks {
+    // The books' names and their groups ("Book/Group") into books and groups.
+    std::function<void(const IAddressBookStore* store, QStringList& books, QStringList& groups)> AddressBookNames;
+    // The folder pickers' rows of the folder tree.
+    std::function<TMailboxRowSource(IMailFrame& main)> MailboxRows;
+    // A run over the messages the list shows selected.
+    std::function<void(const std::function<void(IFilterSelection&)>& run)> RunOnShownSelection;
+    // The search results in the message list.
+    std::function<void(TtwMailbox* results, TFrmApp* frame)> ShowResults;
+};
 
 class TAutomationWindows final : public IAutomationWindows {
 public:
-    TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters, TJunkMailService& junk, TEventsService& events);
+    TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters, TJunkMailService& junk, TEventsService& events,
+                       TAutomationLinks links);
     ~TAutomationWindows() override;
 
     // The parser runs the scripts window's debug runs; it outlives the binding.
@@ -51,16 +65,15 @@ private:
     void AddJunkHost(TAutomationHost& host);
     void AddScriptsHost(TAutomationHost& host);
     void ShowSaveError(const QString& error);
+    TFindHost FindHost(TtwMailbox* folder) const;
 
     TFormUiServices& FUi;
     TFilterBinding& FFilters;
     TJunkMailService& FJunk;
     TEventsService& FEvents;
+    TAutomationLinks FLinks;
     TFrmMain* FMain = nullptr;
     TFrmParser* FParser = nullptr;
     QPointer<TFrmFilters> FFiltersWindow;
     QPointer<TFrmScripts> FScriptsWindow;
-    std::optional<TScopedBinding<SetAutomationWindows>> FBinding;
-    std::unique_ptr<TPimSearch> FPimSearch;
-    std::optional<TScopedBinding<SetPimSearch>> FPimBinding;
 };

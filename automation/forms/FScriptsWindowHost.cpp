@@ -1,7 +1,7 @@
 // What the scripts window sees of the running program: the interpreter, the
 // toolbar's script buttons and their settings, the lists behind a setting's
 // choices, and help.
-#include "app/automation/CAutomationWindows.h"
+#include "automation/forms/FAutomationWindows.h"
 
 #include "foundation/FListFillers.h"
 #include "mail/model/CAccounts.h"

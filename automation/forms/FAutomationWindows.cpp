@@ -1,44 +1,39 @@
-#include "app/automation/CAutomationWindows.h"
+#include "automation/forms/FAutomationWindows.h"
 
-#include "automation/CFilterBinding.h"
-#include "mail/ui/CFilterSelection.h"
-#include "calendar/views/CPimSearch.h"
-#include "automation/CFilterEngine.h"
+#include "automation/Bayes.h"
 #include "automation/CEventsService.h"
+#include "automation/CFilterBinding.h"
+#include "automation/CFilterEngine.h"
+#include "automation/CJunkMailService.h"
 #include "automation/forms/FCreateFilter.h"
 #include "automation/forms/FEditEvent.h"
 #include "automation/forms/FEvents.h"
-#include "automation/forms/FFind.h"
-#include "foundation/CCodePages.h"
 #include "automation/forms/FFilters.h"
-#include "automation/forms/FScripts.h"
+#include "automation/forms/FFind.h"
 #include "automation/forms/FJunk.h"
-#include "automation/Bayes.h"
-#include "automation/CJunkMailService.h"
-#include "contacts/CAddressBook.h"
-#include "contacts/CAddressBookService.h"
+#include "automation/forms/FScripts.h"
+#include "foundation/CCodePages.h"
 #include "foundation/FListFillers.h"
 #include "foundation/FtwCommon.h"
-#include "mail/model/CIndexItem.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
-#include "mail/ui/CMailController.h"
-#include "mail/ui/forms/FMailboxPickRows.h"
+#include "shell/CViewPages.h"
 #include "shell/FMain.h"
 #include "shell/ICalendarCommands.h"
+#include "shell/ICommandTargets.h"
 #include "shell/IFocusBox.h"
 #include "shell/IMailStore.h"
 #include "shell/IPimServices.h"
-#include "shell/CViewPages.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
 #include <QDateTime>
 
 TAutomationWindows::TAutomationWindows(TFormUiServices& ui, TFilterBinding& filters, TJunkMailService& junk,
-                                       TEventsService& events)
-    : FUi(ui), FFilters(filters), FJunk(junk), FEvents(events)
+                                       TEventsService& events, TAutomationLinks links)
+    : FUi(ui), FFilters(filters), FJunk(junk), FEvents(events), FLinks(std::move(links))
 {
 }
 
@@ -50,33 +45,9 @@ void TAutomationWindows::Bind(TFrmMain* main, TFrmParser* parser)
         delete FFiltersWindow.data();
     if (FScriptsWindow)
         delete FScriptsWindow.data();
-    FBinding.reset();
-    FPimBinding.reset();
-    FPimSearch.reset();
     FMain = main;
     FParser = parser;
-    if (!main)
-        return;
-    FBinding.emplace(this);
-    FPimSearch = std::make_unique<TPimSearch>(*main);
-    FPimBinding.emplace(FPimSearch.get());
 }
-
-namespace {
-
-// The address books and their groups ("Book/Group", as the group actions read them).
-void AddAddressBookChoices(TFrmMain& main, TFilterChoices& choices)
-{
-    const auto* service = dynamic_cast<const TAddressBookService*>(main.Services().AddressBooks);
-    if (!service)
-        return;
-    for (const TAddressBook* book : service->AddressBooks.Books) {
-        choices.Books << book->Name;
-        book->CollectGroupNames(choices.Groups, true);
-    }
-}
-
-} // namespace
 
 TFilterChoices TAutomationWindows::Choices() const
 {
@@ -90,7 +61,7 @@ TFilterChoices TAutomationWindows::Choices() const
     FillScriptNames(choices.Scripts, FMain->ScriptsFolder);
     if (ITemplates* templates = FMain->Services().Templates)
         choices.Templates = templates->TemplateNames();
-    AddAddressBookChoices(*FMain, choices);
+    FLinks.AddressBookNames(FMain->Services().AddressBooks, choices.Books, choices.Groups);
     if (const ICalendarCommands* calendars = CalendarCommands())
         choices.Calendars = calendars->ActiveCalendars();
     AddSelectionChoices(choices);
@@ -122,18 +93,18 @@ TAutomationHost TAutomationWindows::Host()
     host.Positions = main->PositionFile();
     host.MailFolder = main->MailFolder;
     host.ScriptsFolder = main->ScriptsFolder;
-    host.MailboxRows = MailboxPickRows(main->MailFrame());
+    host.MailboxRows = FLinks.MailboxRows(main->MailFrame());
     host.Choices = [this] { return Choices(); };
     // A list of links (Search, New Mail) holds no messages: no rule files mail there.
-    host.CurrentMailboxPath = [] {
-        auto* controller = dynamic_cast<TMailController*>(CommandTargets());
-        const TtwMailbox* shown = controller ? controller->ShownMailbox() : nullptr;
+    host.CurrentMailboxPath = [this] {
+        const TtwMailbox* shown = FUi.ShownMailbox();
         return shown && shown->AcceptsMessages ? shown->GetPath(false, true) : QString();
     };
     host.CheckPrivacyPassword = [main] { return main->CheckPrivacyPassword(); };
     host.SetJunkFilterEnabled = [main](bool enabled) { main->Settings.SetJunkFilterEnabled(enabled); };
     host.RunFiltersOnSelection = [this](int kind) {
-        RunOnShownSelection([&](IFilterSelection& selection) { FFilters.RunFiltersOnSelection(kind, selection); });
+        FLinks.RunOnShownSelection(
+            [&](IFilterSelection& selection) { FFilters.RunFiltersOnSelection(kind, selection); });
     };
     host.ShowJunkMail = [this] { ShowJunkMail(); };
     host.SaveAllInformation = [main] { main->SaveAllInformation(); };
@@ -251,18 +222,15 @@ bool TAutomationWindows::EditEvent(int index, bool saveNow)
 }
 
 // "Current folder" is the folder the list shows when it is a mail folder, else In.
-void TAutomationWindows::SearchMessages(TtwMailbox* folder)
+TFindHost TAutomationWindows::FindHost(TtwMailbox* folder) const
 {
-    IMailStore* store = FMain ? FMain->MailStore() : nullptr;
-    if (!store)
-        return;
-    auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+    IMailStore* store = FMain->MailStore();
     TFindHost find;
     find.Results = store->SystemMailbox(mtSearch);
     find.LocalFolders = store->LocalTree().Mailboxes;
     find.StartFolder = folder;
     if (!find.StartFolder) {
-        TtwMailbox* shown = controller ? controller->ShownMailbox() : nullptr;
+        TtwMailbox* shown = FUi.ShownMailbox();
         find.StartFolder = shown && shown->MailboxType <= mtJunk ? shown : store->FindMailbox(QStringLiteral("In"));
     }
     find.SettingsFile = FMain->DataFolder + FMain->SettingsFileName;
@@ -274,19 +242,14 @@ void TAutomationWindows::SearchMessages(TtwMailbox* folder)
     find.DefaultAccount = FMain->Settings.Mail.DefaultAccount;
     find.ZoneMinutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
     find.SystemCodePage = CodePages::SystemCodePage();
-    // Results open as the Search folder's row opens them (the tree marks it,
-    // the list shows over any view such as Today); shown already, they load again.
-    find.ShowResults = [this, controller](TtwMailbox* results) {
-        if (!controller || !results)
-            return;
-        if (controller->ShownMailbox() != results) {
-            controller->OpenMailboxByName(results->GetPath(false));
-            return;
-        }
-        controller->OpenMailbox(results, false);
-        if (TFrmApp* frame = FUi.Frame())
-            frame->SetView(mvMessages);
-    };
-    TFrmFind window(Host(), find, FUi.Frame());
+    find.ShowResults = [this](TtwMailbox* results) { FLinks.ShowResults(results, FUi.Frame()); };
+    return find;
+}
+
+void TAutomationWindows::SearchMessages(TtwMailbox* folder)
+{
+    if (!FMain || !FMain->MailStore())
+        return;
+    TFrmFind window(Host(), FindHost(folder), FUi.Frame());
     window.exec();
 }
