@@ -85,7 +85,7 @@ std::vector<TIndexItem*> RecordsByOffset(const TtwMailbox& folder)
 {
     std::vector<TIndexItem*> records;
     for (TIndexItem* item : folder.Items)
-        if (item->Length > 0 && item->FileId.isEmpty() && !item->SourceMailbox)
+        if (item->Length > 0 && item->GetFileId().isEmpty() && !item->SourceMailbox)
             records.push_back(item);
     std::sort(records.begin(), records.end(), [](auto* a, auto* b) { return a->Offset < b->Offset; });
     return records;

@@ -31,7 +31,7 @@ struct Index : TIndexItems {
             i->Preview = QString("The numbers of this week look fine, details below. %1").arg(n);
             i->Account = "Work";
             i->UID = QString::number(10000000 + n);
-            i->FileId = i->UID;
+            i->SetFileId(i->UID);
             i->ZoneOffset = 60;
             append(i);
         }

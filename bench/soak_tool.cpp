@@ -75,7 +75,7 @@ bool PrintIds(const QString& data, const QString& name)
     int inFile = 0;
     for (TIndexItem* item : mailbox.Items) {
         // Out keeps a file per message; the others one ".mbx".
-        inFile += item->FileId.isEmpty();
+        inFile += item->GetFileId().isEmpty();
         QByteArray text;
         if (!mailbox.ReadMessage(item, text)) {
             std::fprintf(stderr, "%s: an entry does not read\n", qPrintable(name));

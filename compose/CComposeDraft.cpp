@@ -51,7 +51,7 @@ bool TComposeModel::SaveToDraft()
         return false;
     }
     TIndexItem* found = DraftItem ? draft->FindItem(*DraftItem) : nullptr;
-    if (found && found->FileId.isEmpty()) {
+    if (found && found->GetFileId().isEmpty()) {
         draft->DeleteMessage(found);
         found = nullptr;
     }

@@ -271,7 +271,7 @@ void TComposeModel::BtnQueueClick(bool withSender)
         TtwMailbox* out = FServices.OutMailbox();
         if (out) {
             TIndexItem* old = SourceItem ? out->FindItem(*SourceItem) : nullptr;
-            if (old && old->FileId.isEmpty())
+            if (old && old->GetFileId().isEmpty())
                 out->DeleteMessage(old);
             if (!out->StoreAsEml(&MailMessage, nullptr, false, false)) {
                 FHost.ShowComposer();

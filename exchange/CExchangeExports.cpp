@@ -28,9 +28,9 @@ QList<TIndexItem*> LiveItemsInFileOrder(const TtwMailbox& mailbox)
         if (item && !item->Deleted)
             items.append(item);
     std::stable_sort(items.begin(), items.end(), [](const TIndexItem* a, const TIndexItem* b) {
-        if (a->FileId.isEmpty() != b->FileId.isEmpty())
-            return a->FileId.isEmpty();
-        return a->FileId.isEmpty() && a->Offset < b->Offset;
+        if (a->GetFileId().isEmpty() != b->GetFileId().isEmpty())
+            return a->GetFileId().isEmpty();
+        return a->GetFileId().isEmpty() && a->Offset < b->Offset;
     });
     return items;
 }

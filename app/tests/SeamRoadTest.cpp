@@ -389,8 +389,8 @@ TEST_F(SeamRoad, AnnotatingFromAWindowKeepsTheNoteAndShowsIt)
                 prompt->accept();
             });
             ASSERT_TRUE(step.Ask()) << step.Way;
-            ASSERT_TRUE(FormsTest::WaitFor([&] { return item->Annotation == step.Note; }, 10000))
-                << step.Way << ": " << item->Annotation.toStdString();
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return item->GetAnnotation() == step.Note; }, 10000))
+                << step.Way << ": " << item->GetAnnotation().toStdString();
             EXPECT_TRUE(FormsTest::WaitFor(
                 [&] { return window && PageText(window->Viewer()).contains(step.Note); }, 20000))
                 << step.Way << ": the window's page shows the note";

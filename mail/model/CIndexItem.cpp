@@ -85,11 +85,11 @@ void TIndexItem::Assign(const TIndexItem& o)
     MsgNo = o.MsgNo; Icon = o.Icon; Subject = o.Subject; From = o.From; Date = o.Date;
     SizeText = o.SizeText; To = o.To; Priority = o.Priority; Unread = o.Unread;
     HasAttachment = o.HasAttachment; Tagged = o.Tagged; Mark = o.Mark; Offset = o.Offset;
-    ServerNumber = o.ServerNumber; Length = o.Length; UserColumn1 = o.UserColumn1;
-    UserColumn2 = o.UserColumn2; UserColumn3 = o.UserColumn3; MessageId = o.MessageId;
-    InReplyTo = o.InReplyTo; References = o.References; Annotation = o.Annotation;
-    LegacyStatus = o.LegacyStatus; Deleted = o.Deleted; Preview = o.Preview; Account = o.Account;
-    SourceMailbox = o.SourceMailbox; DeliveryDate = o.DeliveryDate; UID = o.UID; FileId = o.FileId;
+    ServerNumber = o.ServerNumber; Length = o.Length; MessageId = o.MessageId;
+    InReplyTo = o.InReplyTo; References = o.References;
+    FRare = o.FRare ? std::make_unique<TRareTexts>(*o.FRare) : nullptr;
+    Deleted = o.Deleted; Preview = o.Preview; Account = o.Account;
+    SourceMailbox = o.SourceMailbox; DeliveryDate = o.DeliveryDate; UID = o.UID;
     ServerUID = o.ServerUID; ZoneOffset = o.ZoneOffset; ThreadParentKey = o.ThreadParentKey;
     CodePage = o.CodePage; Charset = o.Charset; Flags = o.Flags; ServerState = o.ServerState;
     Kind = o.Kind; BodyLocal = o.BodyLocal; FromServer = o.FromServer; Node = o.Node;
@@ -99,13 +99,32 @@ void TIndexItem::Assign(const TIndexItem& o)
 
 void TIndexItem::CopyState(const TIndexItem& o)
 {
-    Unread = o.Unread; Tagged = o.Tagged; Mark = o.Mark; Annotation = o.Annotation; Flags = o.Flags;
+    Unread = o.Unread; Tagged = o.Tagged; Mark = o.Mark; Flags = o.Flags;
+    SetRareText(&TRareTexts::Annotation, o.GetAnnotation());
     ServerState = o.ServerState; Icon = o.Icon; DeliveryDate = o.DeliveryDate; Date = o.Date;
     ZoneOffset = o.ZoneOffset; InReplyTo = o.InReplyTo; References = o.References;
-    LegacyStatus = o.LegacyStatus; IsNew = o.IsNew; BodyLocal = o.BodyLocal;
+    SetLegacyStatus(o.GetLegacyStatus()); IsNew = o.IsNew; BodyLocal = o.BodyLocal;
     ServerNumber = o.ServerNumber; ServerUID = o.ServerUID; CodePage = o.CodePage; Charset = o.Charset;
     Kind = o.Kind; FromServer = o.FromServer; DisplayFlag1 = o.DisplayFlag1;
     DisplayFlag2 = o.DisplayFlag2; DisplayValue = o.DisplayValue;
+}
+
+// --- rare texts ---
+
+const QString& TIndexItem::RareText(TRareField field) const
+{
+    static const QString none;
+    return FRare ? FRare.get()->*field : none;
+}
+
+void TIndexItem::SetRareText(TRareField field, const QString& value)
+{
+    if (!FRare) {
+        if (value.isEmpty())
+            return;
+        FRare = std::make_unique<TRareTexts>();
+    }
+    FRare.get()->*field = value;
 }
 
 // --- setters ---
@@ -137,7 +156,11 @@ void TIndexItem::SetPriority(int v) { Priority = qint8(v); Forward([&](TIndexIte
 void TIndexItem::SetHasAttachment(bool v) { HasAttachment = v; Forward([&](TIndexItem& s) { s.SetHasAttachment(v); }); }
 void TIndexItem::SetTagged(bool v) { Tagged = v; Forward([&](TIndexItem& s) { s.SetTagged(v); }); }
 void TIndexItem::SetMark(int v) { Mark = qint8(v); Forward([&](TIndexItem& s) { s.SetMark(v); }); }
-void TIndexItem::SetAnnotation(const QString& v) { Annotation = v; Forward([&](TIndexItem& s) { s.SetAnnotation(v); }); }
+void TIndexItem::SetAnnotation(const QString& v)
+{
+    SetRareText(&TRareTexts::Annotation, v);
+    Forward([&](TIndexItem& s) { s.SetAnnotation(v); });
+}
 void TIndexItem::SetFlags(quint8 v) { Flags = v; Forward([&](TIndexItem& s) { s.SetFlags(v); }); }
 void TIndexItem::SetServerFlags(quint8 v) { ServerFlags = v; Forward([&](TIndexItem& s) { s.SetServerFlags(v); }); }
 void TIndexItem::SetServerState(int v) { ServerState = v; Forward([&](TIndexItem& s) { s.SetServerState(v); }); }
@@ -183,10 +206,10 @@ void TIndexItem::EnsureUID()
 
 void TIndexItem::EnsureFileId()
 {
-    if (!FileId.isEmpty())
+    if (!GetFileId().isEmpty())
         return;
     EnsureUID();
-    FileId = UID;
+    SetFileId(UID);
 }
 
 void TIndexItem::EnsureDeliveryDate()
@@ -263,9 +286,9 @@ void TIndexItem::SetStatusDigits(const QString& digits)
     QString d = digits;
     if (d.isEmpty()) {
         // Records of older versions: rebuilt from the icon and the legacy letters.
+        const QString& letters = GetLegacyStatus();
         for (bool on : {Icon >= 4 && Icon <= 7, Icon >= 8 && Icon <= 11, Icon >= 12 && Icon <= 15,
-                        LegacyStatus.contains(u'S'), LegacyStatus.contains(u'Q'), LegacyStatus.contains(u'P'),
-                        Icon == 16})
+                        letters.contains(u'S'), letters.contains(u'Q'), letters.contains(u'P'), Icon == 16})
             d += on ? u'1' : u'0';
     }
     Flags = 0;
@@ -323,8 +346,8 @@ void TIndexItem::ApplyToHeaders(TmsHeaders& headers) const
     ReplaceHeader(headers, kTavoStatus, letters);
     ReplaceHeader(headers, kAccount, Account);
     DeleteHeaderField(headers, H(kTavoAnnotation));
-    if (!Annotation.isEmpty())
-        headers.append((H(kTavoAnnotation) + u": " + Annotation).toUtf8());
+    if (!GetAnnotation().isEmpty())
+        headers.append((H(kTavoAnnotation) + u": " + GetAnnotation()).toUtf8());
 }
 
 void TIndexItem::ApplyToMessage(TmsMessage& message) const
@@ -344,8 +367,8 @@ void TIndexItem::ApplyToMessage(TmsMessage& message) const
     ReplaceHeader(headers, kTavoStatus, letters);
     ReplaceHeader(headers, kAccount, Account);
     DeleteHeaderField(headers, H(kTavoAnnotation));
-    if (!Annotation.isEmpty())
-        headers.append((H(kTavoAnnotation) + u": " + Annotation).toUtf8());
+    if (!GetAnnotation().isEmpty())
+        headers.append((H(kTavoAnnotation) + u": " + GetAnnotation()).toUtf8());
     message.Sender.Name = GetDisplayName(From).left(255);
     message.Sender.Address = GetEmailAddress(From).left(255);
 }
@@ -365,11 +388,6 @@ QString TIndexItem::FormatIndexAddress(const QString& headerValue)
     return u'<' + address + u'>';
 }
 
-QString& TIndexItem::UserColumn(int i)
-{
-    return i == 0 ? UserColumn1 : (i == 1 ? UserColumn2 : UserColumn3);
-}
-
 void TIndexItem::FillUserColumns(IIndexOwner* mailbox, const TmsHeaders& headers)
 {
     FillUserColumns(mailbox, TIndexFields(headers));
@@ -381,14 +399,13 @@ void TIndexItem::FillUserColumns(IIndexOwner* mailbox, const TIndexFields& field
         QString name = mailbox ? mailbox->UserColumnName(i + 1).trimmed() : QString();
         if (name.isEmpty() && mailbox)
             name = mailbox->DefaultUserColumnName(i + 1).trimmed();
-        QString& column = UserColumn(i);
         if (name.compare(H(kFound), Qt::CaseInsensitive) == 0) {
             IIndexOwner* holder = SourceMailbox ? SourceMailbox : Mailbox;
-            column = holder ? holder->Caption() : QString();
+            SetUserColumn(i, holder ? holder->Caption() : QString());
         } else if (name.compare(QLatin1String("%who%"), Qt::CaseInsensitive) == 0) {
-            column = fields.Value(IsOutgoing() ? TIndexFields::To : TIndexFields::From);
+            SetUserColumn(i, fields.Value(IsOutgoing() ? TIndexFields::To : TIndexFields::From));
         } else {
-            column = name.isEmpty() ? QString() : fields.Value(name);
+            SetUserColumn(i, name.isEmpty() ? QString() : fields.Value(name));
         }
     }
 }
@@ -439,7 +456,7 @@ void TIndexItem::FillFromFields(IIndexOwner* mailbox, const TIndexFields& fields
     const QString to = fields.Value(F::To);
     To = FormatIndexAddress(to.isEmpty() ? fields.Value(F::RealTo) : to);
     Mark = qint8(IntOr(fields.Value(F::Mark), 0));
-    Annotation = fields.Value(F::Annotation);
+    SetRareText(&TRareTexts::Annotation, fields.Value(F::Annotation));
     MessageId = CleanMessageId(fields.Value(F::MessageId));
     UID = fields.Value(F::UID);
     InReplyTo = fields.Value(F::InReplyTo);
@@ -515,8 +532,8 @@ bool TIndexItem::WriteIndexRecord(TIndexValueWriter& w) const
     w.WriteInteger(Mark);
     w.WriteInteger(BodyLocal ? Offset : ServerNumber);
     w.WriteInteger(Length);
-    for (const QString* v : {&UserColumn1, &UserColumn2, &UserColumn3, &MessageId, &InReplyTo, &References,
-                             &Annotation, &LegacyStatus})
+    for (const QString* v : {&GetUserColumn(0), &GetUserColumn(1), &GetUserColumn(2), &MessageId, &InReplyTo,
+                             &References, &GetAnnotation(), &GetLegacyStatus()})
         text(hidden, *v);
     w.WriteBoolean(Deleted);
     w.WriteText(Preview);
@@ -525,7 +542,7 @@ bool TIndexItem::WriteIndexRecord(TIndexValueWriter& w) const
     w.WriteText(SourceMailbox ? SourceMailbox->RelativePath() : QString());
     w.WriteDate(DeliveryDate);
     w.WriteText(UID);
-    w.WriteText(FileId);
+    w.WriteText(GetFileId());
     w.WriteText(ServerUID);
     w.WriteInteger(ZoneOffset);
     w.WriteText(ThreadParentKey);
@@ -555,11 +572,13 @@ bool TIndexItem::ReadIndexRecord(TIndexValueReader& r, int recordVersion, const 
         Mark = qint8(r.ReadInteger());
         Offset = r.ReadInteger();
         Length = r.ReadInteger();
-        for (QString* v : {&UserColumn1, &UserColumn2, &UserColumn3, &MessageId, &InReplyTo})
-            *v = r.ReadText();
+        for (int column = 0; column < 3; ++column)
+            SetUserColumn(column, r.ReadText());
+        MessageId = r.ReadText();
+        InReplyTo = r.ReadText();
         References = r.ReadText(near(&TIndexItem::References));
-        Annotation = r.ReadText();
-        LegacyStatus = r.ReadText();
+        SetRareText(&TRareTexts::Annotation, r.ReadText());
+        SetLegacyStatus(r.ReadText());
         Deleted = r.ReadBoolean();
         Preview = r.ReadStoredText();
         const QString digits = r.ReadPassingText();
@@ -567,7 +586,7 @@ bool TIndexItem::ReadIndexRecord(TIndexValueReader& r, int recordVersion, const 
         const QString source = r.ReadPassingText();
         DeliveryDate = r.ReadDate();
         UID = r.ReadText();
-        FileId = r.ReadText(UID);
+        SetFileId(r.ReadText(UID));
         ServerUID = r.ReadText();
         ZoneOffset = qint16(r.ReadInteger());
         ThreadParentKey = r.ReadText();
@@ -615,14 +634,13 @@ void TIndexItem::ReadLegacyIndexLine(const QString& line, const IMailboxLookup* 
     Mark = qint8(IntOr(c[11], 0));
     Offset = IntOr(c[12], -1);
     Length = IntOr(c[13], -1);
-    UserColumn1 = c[14];
-    UserColumn2 = c[15];
-    UserColumn3 = c[16];
+    for (int column = 0; column < 3; ++column)
+        SetUserColumn(column, c[14 + column]);
     MessageId = c[17];
     InReplyTo = c[18];
     References = c[19];
-    Annotation = c[20];
-    LegacyStatus = c[21];
+    SetRareText(&TRareTexts::Annotation, c[20]);
+    SetLegacyStatus(c[21]);
     Deleted = IsTrueText(c[22].isEmpty() ? QStringLiteral("0") : c[22]);
     Preview = c[23];
     SetLegacyStatusDigits(c[24]);
@@ -635,7 +653,7 @@ void TIndexItem::ReadLegacyIndexLine(const QString& line, const IMailboxLookup* 
         const QDateTime parsed = QLocale::system().toDateTime(c[4], QLocale::ShortFormat);
         Date = parsed.isValid() ? DateTimeUtil::FromQDateTime(parsed) : 0;
     }
-    FileId = c[30];
+    SetFileId(c[30]);
     ServerUID = c[31];
     ZoneOffset = qint16(IntOr(c[32], 0));
     ThreadParentKey = c[33];
@@ -662,12 +680,12 @@ QString TIndexItem::WriteLegacyIndexLine() const
                   encrypted ? QString() : QString::number(Priority), b(Unread), b(HasAttachment), b(Tagged),
                   QString::number(Mark), QString::number(BodyLocal ? Offset : ServerNumber),
                   QString::number(Length)};
-    for (const QString* v : {&UserColumn1, &UserColumn2, &UserColumn3, &MessageId, &InReplyTo, &References,
-                             &Annotation, &LegacyStatus})
+    for (const QString* v : {&GetUserColumn(0), &GetUserColumn(1), &GetUserColumn(2), &MessageId, &InReplyTo,
+                             &References, &GetAnnotation(), &GetLegacyStatus()})
         c << t(hidden, *v);
     c << b(Deleted) << Preview.Text() << GetLegacyStatusDigits() << Account
       << (SourceMailbox ? SourceMailbox->RelativePath() : QString()) << QString::number(StoredDays(DeliveryDate))
-      << UID << QString::number(encrypted ? 0 : StoredDays(Date)) << FileId << ServerUID
+      << UID << QString::number(encrypted ? 0 : StoredDays(Date)) << GetFileId() << ServerUID
       << QString::number(ZoneOffset) << ThreadParentKey << QString::number(Kind) << QString::number(CodePage)
       << QString::number(Charset);
     QString line = ListToCommaText(c);

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <new>
 
 class IMessageRows;
@@ -132,72 +133,97 @@ public:
     void ReadLegacyIndexLine(const QString& line, const IMailboxLookup* lookup = nullptr);
     QString WriteLegacyIndexLine() const;
 
+    // Texts few entries have, kept apart from the entry in a part made on
+    // the first that is not empty. User columns are numbered from 0.
+    const QString& GetUserColumn(int column) const { return RareText(RareUserColumn(column)); }
+    void SetUserColumn(int column, const QString& value) { SetRareText(RareUserColumn(column), value); }
+    const QString& GetAnnotation() const { return RareText(&TRareTexts::Annotation); }
+    const QString& GetLegacyStatus() const { return RareText(&TRareTexts::LegacyStatus); }
+    void SetLegacyStatus(const QString& value) { SetRareText(&TRareTexts::LegacyStatus, value); }
+    // The name of the entry's own message file; empty when it lies in the mailbox file.
+    const QString& GetFileId() const { return RareText(&TRareTexts::FileId); }
+    void SetFileId(const QString& value) { SetRareText(&TRareTexts::FileId, value); }
+
+    // Ordered by size within each group, so a large index holds next to no
+    // padding between fields.
     // Persisted.
-    qint32 MsgNo = 0;
-    qint8 Icon = 0;
     QString Subject;
     QString From;
-    TDateTime Date = 0;
     QString SizeText;
     QString To;
-    qint8 Priority = 0;
-    bool Unread = true;
-    bool HasAttachment = false;
-    bool Tagged = false;
-    qint8 Mark = 0;
-    qint32 Offset = 0;
-    qint32 ServerNumber = 0;
-    qint32 Length = 0;
-    QString UserColumn1, UserColumn2, UserColumn3;
     QString MessageId;
     QString InReplyTo;
     QString References;
-    QString Annotation;
-    QString LegacyStatus;
-    bool Deleted = false;
-    TIndexText Preview;
     QString Account;
-    IIndexOwner* SourceMailbox = nullptr;
-    TDateTime DeliveryDate = 0;
     QString UID;
-    QString FileId;
     QString ServerUID;
-    qint16 ZoneOffset = 0;
     QString ThreadParentKey;
+    TIndexText Preview;
+    IIndexOwner* SourceMailbox = nullptr;
+    TDateTime Date = 0;
+    TDateTime DeliveryDate = 0;
+    qint32 MsgNo = 0;
+    qint32 Offset = 0;
+    qint32 ServerNumber = 0;
+    qint32 Length = 0;
+    qint16 ZoneOffset = 0;
     quint16 CodePage = 0;
     quint16 Charset = 0;
+    qint8 Icon = 0;
+    qint8 Priority = 0;
+    qint8 Mark = 0;
+    bool Unread = true;
+    bool HasAttachment = false;
+    bool Tagged = false;
+    bool Deleted = false;
     // Carried in the status digits.
-    quint8 Flags = 0;
     int ServerState = 0;
-    quint8 ServerFlags = 0;
     int Kind = 0;
+    quint8 Flags = 0;
+    quint8 ServerFlags = 0;
     bool BodyLocal = true;
     bool FromServer = false;
 
     // In memory only.
-    IIndexOwner* Mailbox = nullptr;
-    void* Node = nullptr;
     bool IsNew = false;
     bool Selected = false;
     bool Matched = false;
     bool ScriptSelected = false;
-    int ThreadLevel = 0;
     // The message list's focus filter: the entry does not pass it; the
     // fields a term matched in (bit per field code).
     bool Hidden = false;
-    int FocusMask = 0;
     quint8 DisplayFlag1 = 0, DisplayFlag2 = 0, DisplayFlag3 = 0;
+    int FocusMask = 0;
+    int ThreadLevel = 0;
     qint32 DisplayValue = 0;
+    IIndexOwner* Mailbox = nullptr;
+    void* Node = nullptr;
 
 private:
     friend class TIndexItemBlock;
 
+    struct TRareTexts {
+        QString UserColumn1, UserColumn2, UserColumn3;
+        QString Annotation;
+        QString LegacyStatus;
+        QString FileId;
+    };
+    using TRareField = QString TRareTexts::*;
+    static TRareField RareUserColumn(int column)
+    {
+        return column == 0 ? &TRareTexts::UserColumn1
+                           : (column == 1 ? &TRareTexts::UserColumn2 : &TRareTexts::UserColumn3);
+    }
+
+    const QString& RareText(TRareField field) const;
+    void SetRareText(TRareField field, const QString& value);
+
     void Changed() const;
     TIndexItem* LinkedSource() const;
     template <typename Setter> void Forward(Setter setter) const;
-    QString& UserColumn(int i);
 
     TIndexItemBlock* FBlock = nullptr;
+    std::unique_ptr<TRareTexts> FRare;
 };
 
 // The entries of one mailbox in list order; the mailbox owns and frees them.

@@ -182,12 +182,12 @@ bool TtwMailbox::ReadStoredMessage(TIndexItem* entry, QByteArray& stream)
 {
     if (!entry || entry->Length < 0)
         return false;
-    if (entry->FileId.isEmpty())
+    if (entry->GetFileId().isEmpty())
         return ReadFileRange(stream, FilePath(".mbx"), entry->Offset, entry->Length);
     // A message file holds its message whole: its size, not the entry's
     // length, which a crash between the file's rewrite and the index save
     // leaves as it was.
-    const QString file = GetPath(true) + u'/' + entry->FileId + QLatin1String(".eml");
+    const QString file = GetPath(true) + u'/' + entry->GetFileId() + QLatin1String(".eml");
     return ReadFileRange(stream, file, 0, QFileInfo(file).size());
 }
 
@@ -204,8 +204,8 @@ bool TtwMailbox::GetMessageHead(TIndexItem* entry, QByteArray& stream)
     }
     if (StorageFormat != 0 || entry->Length < 0)
         return false;
-    const QString file = entry->FileId.isEmpty() ? FilePath(".mbx")
-                                                 : GetPath(true) + u'/' + entry->FileId + QLatin1String(".eml");
+    const QString file = entry->GetFileId().isEmpty() ? FilePath(".mbx")
+                                                 : GetPath(true) + u'/' + entry->GetFileId() + QLatin1String(".eml");
     return ReadFileRange(stream, file, entry->Offset, kHeadBytes);
 }
 
@@ -338,7 +338,7 @@ void TtwMailbox::CloseCutEntry(qint64 fileEnd, int lineBreak)
         return;
     for (auto it = Items.crbegin(); it != Items.crend(); ++it) {
         TIndexItem* item = *it;
-        if (item->MsgNo > 0 && item->FileId.isEmpty() && qint64(item->Offset) + item->Length == fileEnd) {
+        if (item->MsgNo > 0 && item->GetFileId().isEmpty() && qint64(item->Offset) + item->Length == fileEnd) {
             item->Length += lineBreak;
             MarkIndexModified();
             return;

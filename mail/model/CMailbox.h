@@ -376,6 +376,8 @@ private:
     void AnnounceStored(TIndexItem* entry);
     void NotifyItemAdded(TIndexItem* entry);
     QString EmlFilePath(const QString& fileId) const;
+    // The entry's file id, else its UID, numbered on past the message files there are.
+    void TakeFreeFileId(TIndexItem* entry) const;
     void SetCipherFlag(TIndexItem* entry, bool encrypt);
     TtwMailbox* LinkedSourceMailbox(const TIndexItem& entry) const;
     TIndexItem* LinkCopy(TIndexItem* entry, TtwMailbox* source);

@@ -244,7 +244,7 @@ public:
     {
         for (int i = 0; i < items.size(); ++i) {
             TIndexItem* e = items.at(i);
-            if (byOffset && e->MsgNo > 0 && e->FileId.isEmpty()) {
+            if (byOffset && e->MsgNo > 0 && e->GetFileId().isEmpty()) {
                 // Two entries at one place: the offsets describe no file.
                 OffsetsClash = OffsetsClash || ByOffset.contains(e->Offset);
                 ByOffset.insert(e->Offset, e);
@@ -377,7 +377,7 @@ qint64 TtwMailbox::IndexedFileEnd(int& numbered) const
     qint64 end = 0;
     numbered = 0;
     for (const TIndexItem* item : Items)
-        if (item->MsgNo > 0 && item->FileId.isEmpty()) {
+        if (item->MsgNo > 0 && item->GetFileId().isEmpty()) {
             end = qMax(end, qint64(item->Offset) + item->Length);
             ++numbered;
         }
@@ -444,10 +444,10 @@ bool TtwMailbox::Compress()
         return copy;
     };
     for (TIndexItem* item : Items) {
-        if (!item->FileId.isEmpty()) {
+        if (!item->GetFileId().isEmpty()) {
             if (item->Deleted) {
                 Trace(QStringLiteral(":   Deleting file message"));
-                QFile::remove(GetPath(true) + u'/' + item->FileId + QLatin1String(".eml"));
+                QFile::remove(GetPath(true) + u'/' + item->GetFileId() + QLatin1String(".eml"));
                 item->Matched = true;
             } else {
                 TIndexItem* copy = carryOver(item);

@@ -137,9 +137,10 @@ TIndexItem* TtwMailbox::CopyBytes(TIndexItem* entry, TtwMailbox* holder)
     copy->SourceMailbox = nullptr;
     copy->Mailbox = this;
 
-    if (entry->MsgNo > 0 || !entry->FileId.isEmpty()) {
-        const bool eml = !entry->FileId.isEmpty();
-        const QString sourceFile = eml ? holder->EmlFilePath(entry->FileId) : holder->GetPath(true) + QStringLiteral(".mbx");
+    if (entry->MsgNo > 0 || !entry->GetFileId().isEmpty()) {
+        const bool eml = !entry->GetFileId().isEmpty();
+        const QString sourceFile =
+            eml ? holder->EmlFilePath(entry->GetFileId()) : holder->GetPath(true) + QStringLiteral(".mbx");
         const QString targetFile = GetPath(true) + QStringLiteral(".mbx");
         // A file copied from a mailbox file starts with its separator already.
         QByteArray head;
@@ -170,7 +171,7 @@ TIndexItem* TtwMailbox::CopyBytes(TIndexItem* entry, TtwMailbox* holder)
         copy->Length = qint32(length - lead);
         copy->MsgNo = GetNextIndex();
     }
-    copy->FileId.clear();
+    copy->SetFileId(QString());
     copy->ThreadParentKey.clear();
     copy->ThreadLevel = 0;
     Items.append(copy);
@@ -303,8 +304,8 @@ bool TtwMailbox::EmptyMailbox(TtwMailbox* moveTo)
         // A message leaves only once its copy is stored.
         complete = MoveMessages(held, moveTo).size() == held.size();
         for (TIndexItem* entry : std::as_const(held))
-            if (entry->Deleted && !entry->FileId.isEmpty())
-                emlFiles.append(EmlFilePath(entry->FileId));
+            if (entry->Deleted && !entry->GetFileId().isEmpty())
+                emlFiles.append(EmlFilePath(entry->GetFileId()));
         if (!complete) {
             RefreshNode();
             return false;

@@ -25,7 +25,7 @@ std::vector<TSpan> SpansInFile(const TIndexItems& items)
     std::vector<TSpan> spans;
     spans.reserve(size_t(items.size()));
     for (const TIndexItem* item : items)
-        if (item->MsgNo > 0 && item->FileId.isEmpty())
+        if (item->MsgNo > 0 && item->GetFileId().isEmpty())
             spans.push_back({qint64(item->Offset), qint64(item->Offset) + item->Length, item->MsgNo});
     const auto byStart = [](const TSpan& a, const TSpan& b) { return a.Start < b.Start; };
     if (!std::is_sorted(spans.begin(), spans.end(), byStart))

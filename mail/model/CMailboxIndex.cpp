@@ -222,8 +222,8 @@ bool TtwMailbox::PurgeDeleted()
     // new one. A deleted message in a file of its own goes now, file and
     // entry; one whose file cannot be removed waits for compaction.
     for (TIndexItem* item : Items) {
-        const bool hasFile = !item->FileId.isEmpty();
-        const bool fileGone = item->Deleted && hasFile && !Virtual && FileGone(EmlFilePath(item->FileId));
+        const bool hasFile = !item->GetFileId().isEmpty();
+        const bool fileGone = item->Deleted && hasFile && !Virtual && FileGone(EmlFilePath(item->GetFileId()));
         const bool stored = item->MsgNo > 0 || (hasFile && !fileGone);
         (item->Deleted && !stored ? dropped : kept).append(item);
     }

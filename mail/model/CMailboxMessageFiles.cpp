@@ -160,8 +160,8 @@ void TtwMailbox::IndexUnlistedMessageFiles(const TIndexItems& listed, TIndexItem
 {
     QSet<QString> named;
     for (const TIndexItem* item : listed)
-        if (!item->FileId.isEmpty())
-            named.insert(item->FileId);
+        if (!item->GetFileId().isEmpty())
+            named.insert(item->GetFileId());
     const QDir folder(GetPath(true));
     for (const QString& name : folder.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
         const QString fileId = name.chopped(4);
@@ -176,7 +176,7 @@ void TtwMailbox::IndexUnlistedMessageFiles(const TIndexItems& listed, TIndexItem
         entry->FillFromMessage(this, message);
         entry->EnsureUID();
         entry->EnsureDeliveryDate();
-        entry->FileId = fileId;
+        entry->SetFileId(fileId);
         entry->SetHasAttachment(HasFileAttachments(message));
         entry->Length = qint32(file.size());
         entry->Offset = 0;
@@ -209,13 +209,11 @@ TIndexItem* TtwMailbox::StoreAsEml(TmsMessage* message, TIndexItem* entry, bool 
     const QString folder = GetPath(true);
     MakePrivateFolder(folder);
     entry->EnsureUID();
-    if (entry->FileId.isEmpty() || joins) {
+    if (entry->GetFileId().isEmpty() || joins) {
         // A new entry never takes over another message's file.
-        entry->EnsureFileId();
-        while (QFileInfo::exists(EmlFilePath(entry->FileId)))
-            IncrementTrailingNumber(entry->FileId);
+        TakeFreeFileId(entry);
     }
-    if (!ReplaceFile(EmlFilePath(entry->FileId), text, &LastError)) {
+    if (!ReplaceFile(EmlFilePath(entry->GetFileId()), text, &LastError)) {
         if (made)
             delete entry;
         return nullptr;
@@ -233,7 +231,7 @@ TIndexItem* TtwMailbox::StoreAsEml(TmsMessage* message, TIndexItem* entry, bool 
     if (!KeepEmlIndex()) {
         if (joins) {
             Items.removeOne(entry);
-            QFile::remove(EmlFilePath(entry->FileId));
+            QFile::remove(EmlFilePath(entry->GetFileId()));
             if (made)
                 delete entry;
         }
@@ -264,16 +262,13 @@ TIndexItem* TtwMailbox::CopyAsEml(TIndexItem* entry, bool runEvents)
 
     auto* copy = new TIndexItem;
     copy->Assign(*entry);
-    copy->FileId.clear();
+    copy->SetFileId(QString());
     copy->UID.clear();
     copy->Node = nullptr;
     copy->Mailbox = this;
     copy->SourceMailbox = nullptr;
     copy->MsgNo = 0;
-    copy->EnsureUID();
-    copy->FileId = copy->UID;
-    while (QFileInfo::exists(EmlFilePath(copy->FileId)))
-        IncrementTrailingNumber(copy->FileId);
+    TakeFreeFileId(copy);
 
     QByteArray text;
     bool ok;
@@ -289,7 +284,7 @@ TIndexItem* TtwMailbox::CopyAsEml(TIndexItem* entry, bool runEvents)
         // The stored bytes as they are, a ".mbx" separator line included.
         ok = entry->Length > 0 && source->ReadStoredMessage(entry, text) && text.size() == entry->Length;
     }
-    ok = ok && ReplaceFile(EmlFilePath(copy->FileId), text, &LastError);
+    ok = ok && ReplaceFile(EmlFilePath(copy->GetFileId()), text, &LastError);
     if (ok) {
         copy->Offset = 0;
         copy->Length = qint32(text.size());
@@ -297,7 +292,7 @@ TIndexItem* TtwMailbox::CopyAsEml(TIndexItem* entry, bool runEvents)
         ok = KeepEmlIndex();
         if (!ok) {
             Items.removeOne(copy);
-            QFile::remove(EmlFilePath(copy->FileId));
+            QFile::remove(EmlFilePath(copy->GetFileId()));
         }
     }
     if (!ok) {
@@ -329,6 +324,15 @@ QString TtwMailbox::EmlFilePath(const QString& fileId) const
     return GetPath(true) + u'/' + fileId + QStringLiteral(".eml");
 }
 
+void TtwMailbox::TakeFreeFileId(TIndexItem* entry) const
+{
+    entry->EnsureFileId();
+    QString fileId = entry->GetFileId();
+    while (QFileInfo::exists(EmlFilePath(fileId)))
+        IncrementTrailingNumber(fileId);
+    entry->SetFileId(fileId);
+}
+
 TIndexItem* TtwMailbox::RewriteMessage(TIndexItem* entry, TmsMessage* message)
 {
     if (!entry)
@@ -345,7 +349,7 @@ TIndexItem* TtwMailbox::RewriteMessage(TIndexItem* entry, TmsMessage* message)
         message = loaded.get();
     }
     TIndexItem* result = nullptr;
-    if (!entry->FileId.isEmpty()) {
+    if (!entry->GetFileId().isEmpty()) {
         StoreAsEml(message, entry, false, false);
     } else {
         DeleteHeaderField(message->Headers, H(kTavoUID));

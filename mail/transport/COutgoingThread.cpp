@@ -172,8 +172,9 @@ void TOutgoingThread::StoreSentCopy(bool withBcc)
             return;
         }
         const QString path = sent->GetPath(true);
-        FStored = SyncFileToDisk(item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
-                                                        : QString(path + u'/' + item->FileId + QStringLiteral(".eml")));
+        const QString fileId = item->GetFileId();
+        FStored = SyncFileToDisk(fileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
+                                                  : QString(path + u'/' + fileId + QStringLiteral(".eml")));
     });
 }
 

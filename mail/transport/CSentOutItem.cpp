@@ -28,7 +28,7 @@ void MarkStatusSent(TmsMessage& message)
 // head never ends. A whole message there (one filed later) has a head end.
 bool IsCopyCutInItsHead(TtwMailbox& sent, const TIndexItem& item, qint64 sentEnd)
 {
-    if (sentEnd < 0 || item.Offset != sentEnd || !item.FileId.isEmpty() || item.MsgNo <= 0)
+    if (sentEnd < 0 || item.Offset != sentEnd || !item.GetFileId().isEmpty() || item.MsgNo <= 0)
         return false;
     QByteArray text;
     if (!ReadFileRange(text, sent.GetPath(true) + QStringLiteral(".mbx"), item.Offset, item.Length))
@@ -63,8 +63,8 @@ bool StoreCopy(TmsMessage& message, TtwMailbox& sent, const TSendRecord::TSent& 
     if (!copy)
         return false;
     const QString path = sent.GetPath(true);
-    return SyncFileToDisk(copy->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
-                                                 : QString(path + u'/' + copy->FileId + QStringLiteral(".eml")));
+    return SyncFileToDisk(copy->GetFileId().isEmpty() ? QString(path + QStringLiteral(".mbx"))
+                                                 : QString(path + u'/' + copy->GetFileId() + QStringLiteral(".eml")));
 }
 
 // Any copy the crash may have cut short goes, a whole one is stored, Sent's

@@ -875,8 +875,8 @@ void TCheckThread::SaveMessage()
     }
     FMessageDate = item->Date;
     const QString path = static_cast<TtwMailbox*>(item->Mailbox)->GetPath(true);
-    FStoredFiles.insert(item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
-                                               : QString(path + u'/' + item->FileId + QStringLiteral(".eml")));
+    FStoredFiles.insert(item->GetFileId().isEmpty() ? QString(path + QStringLiteral(".mbx"))
+                                               : QString(path + u'/' + item->GetFileId() + QStringLiteral(".eml")));
 }
 
 void TCheckThread::AppendThreadLog()

@@ -415,8 +415,8 @@ bool TFrmIMAP::StoreMessage(TmsMessage& message, int number)
     QString file;
     if (item) {
         const QString path = static_cast<TtwMailbox*>(item->Mailbox)->GetPath(true);
-        file = item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
-                                      : QString(path + u'/' + item->FileId + QStringLiteral(".eml"));
+        file = item->GetFileId().isEmpty() ? QString(path + QStringLiteral(".mbx"))
+                                      : QString(path + u'/' + item->GetFileId() + QStringLiteral(".eml"));
     }
     // The server copy goes only once the stored copy is on disk.
     if (!item || !SyncFileToDisk(file)) {

@@ -585,8 +585,8 @@ bool TFrmRemote::StoreDownloaded(const QByteArray& raw, int index, QString* stor
         return false;
     }
     const QString path = static_cast<TtwMailbox*>(item->Mailbox)->GetPath(true);
-    *storedFile = item->FileId.isEmpty() ? QString(path + QStringLiteral(".mbx"))
-                                         : QString(path + u'/' + item->FileId + QStringLiteral(".eml"));
+    *storedFile = item->GetFileId().isEmpty() ? QString(path + QStringLiteral(".mbx"))
+                                         : QString(path + u'/' + item->GetFileId() + QStringLiteral(".eml"));
     return true;
 }
 

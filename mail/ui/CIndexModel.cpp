@@ -118,7 +118,7 @@ int TIndexModel::ImageOf(int column, const TIndexItem& item) const
     case lcAttachment: return item.HasAttachment ? 8 : -1;
     case lcDownloaded: return item.BodyLocal ? -1 : (item.ServerState > 0 ? 11 : 10);
     case lcMark: return item.Mark;
-    case lcPriority: return item.Annotation.isEmpty() ? (item.Priority > 0 && item.Priority != 3 ? 9 : -1) : 12;
+    case lcPriority: return item.GetAnnotation().isEmpty() ? (item.Priority > 0 && item.Priority != 3 ? 9 : -1) : 12;
     default: return -1;
     }
 }

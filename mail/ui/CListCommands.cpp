@@ -36,9 +36,9 @@ TQuickFilterPair QuickFilterCapture(int column, const TIndexItem& item, const st
     case lcFrom: return {QStringLiteral("From"), ExtractEmailAddress(item.From)};
     case lcSent: return {QStringLiteral("Date"), FormatListDate(false, false, item.Date)};
     case lcTo: return {QStringLiteral("To"), ExtractEmailAddress(item.To)};
-    case lcUser1: return {userColumnHeaders[0], item.UserColumn1};
-    case lcUser2: return {userColumnHeaders[1], item.UserColumn2};
-    case lcUser3: return {userColumnHeaders[2], item.UserColumn3};
+    case lcUser1: return {userColumnHeaders[0], item.GetUserColumn(0)};
+    case lcUser2: return {userColumnHeaders[1], item.GetUserColumn(1)};
+    case lcUser3: return {userColumnHeaders[2], item.GetUserColumn(2)};
     default: return {};
     }
 }

@@ -143,8 +143,8 @@ int StatusImage(const TIndexItem& item)
 
 QString IndexRowHint(const TIndexItem& item, const TMarksSettings& marks)
 {
-    if (!item.Annotation.isEmpty())
-        return QStringLiteral("Note: %1").arg(item.Annotation);
+    if (!item.GetAnnotation().isEmpty())
+        return QStringLiteral("Note: %1").arg(item.GetAnnotation());
     if (item.Mark >= 1 && item.Mark <= kMarkCount)
         return marks.Desc[size_t(item.Mark - 1)];
     return {};

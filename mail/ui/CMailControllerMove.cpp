@@ -224,7 +224,7 @@ TIndexItem* TMailController::MoveMessage(TIndexItem* entry, TtwMailbox* target)
         entry->MsgNo = moved->MsgNo;
         entry->Offset = moved->Offset;
         entry->Length = moved->Length;
-        entry->FileId = moved->FileId;
+        entry->SetFileId(moved->GetFileId());
         entry->UID = moved->UID;
         entry->SourceMailbox = target;
     }

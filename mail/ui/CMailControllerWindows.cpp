@@ -51,8 +51,8 @@ void TMailController::AnnotateCurrentMessage(const TCommandSender& sender)
         return;
     FList->AnnotateMessage(item);
     DeleteHeaderField(shown.Headers, kAnnotationHeader);
-    if (!item->Annotation.isEmpty())
-        shown.Headers << QStringLiteral("%1: %2").arg(kAnnotationHeader, item->Annotation).toUtf8();
+    if (!item->GetAnnotation().isEmpty())
+        shown.Headers << QStringLiteral("%1: %2").arg(kAnnotationHeader, item->GetAnnotation()).toUtf8();
     FWindows->RewriteWindow(sender.Form, &shown);
 }
 

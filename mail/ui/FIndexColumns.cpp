@@ -139,9 +139,9 @@ QString TFrmIndex::GetIndexColumnText(int column, const TIndexItem* item) const
             return item->SizeText;
         return item->Length > 0 ? QString::number(item->Length / 1024 + 1) : QString();
     case lcReceived: return FormatListDate(program.DisplayShortTime, false, item->DeliveryDate);
-    case lcUser1: return item->UserColumn1;
-    case lcUser2: return item->UserColumn2;
-    case lcUser3: return item->UserColumn3;
+    case lcUser1: return item->GetUserColumn(0);
+    case lcUser2: return item->GetUserColumn(1);
+    case lcUser3: return item->GetUserColumn(2);
     case lcFolder: {
         if (item->SourceMailbox && item->SourceMailbox != item->Mailbox)
             return item->SourceMailbox->Caption();

@@ -34,7 +34,7 @@ void TFrmIndex::AnnotateMessage(TIndexItem* item)
     const TIndexItem* sample = item ? item : (FRows.Focused ? FRows.Focused->Data : nullptr);
     const QString prompt = !item && items.size() >= 2 ? SorlaTr("Annotate selected messages with text:")
                                                       : SorlaTr("Annotate message with text:");
-    QString text = sample ? sample->Annotation : QString();
+    QString text = sample ? sample->GetAnnotation() : QString();
     if (items.empty() || !FHost->InputQuery(SorlaTr("Annotation"), prompt, text))
         return;
     LockRows();
@@ -43,7 +43,7 @@ void TFrmIndex::AnnotateMessage(TIndexItem* item)
             box->SetEntryAnnotation(i, text);
         for (int c = 0; c < kUserColumns; ++c)
             if (FSettings.Program.UserCol[size_t(c)].trimmed().startsWith(u"X-Tavo-Annotation", Qt::CaseInsensitive))
-                (c == 0 ? i->UserColumn1 : c == 1 ? i->UserColumn2 : i->UserColumn3) = text;
+                i->SetUserColumn(c, text);
         RepaintRow(RowOfItem(i));
     }
     UnlockRows();

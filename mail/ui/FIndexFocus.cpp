@@ -91,9 +91,9 @@ int TFrmIndex::FindFocusText(TIndexItem* item, const TFocusTerms* terms) const
         case 1: return item->Subject;
         case 2: return item->From;
         case 5: return item->To;
-        case 7: return item->UserColumn1;
-        case 8: return item->UserColumn2;
-        case 9: return item->UserColumn3;
+        case 7: return item->GetUserColumn(0);
+        case 8: return item->GetUserColumn(1);
+        case 9: return item->GetUserColumn(2);
         case 10: return status;
         case 11: return location;
         case 12: return box ? box->GetDisplayName() : QString();

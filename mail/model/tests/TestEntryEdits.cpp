@@ -63,7 +63,7 @@ std::vector<TEditCase> EditCases()
          },
          [](const TIndexItem& e) { return e.FromServer; }},
         {"list annotation", [](TtwMailbox& b, TIndexItem* e) { b.SetEntryAnnotation(e, QStringLiteral("call back")); },
-         [](const TIndexItem& e) { return e.Annotation == u"call back"; }},
+         [](const TIndexItem& e) { return e.GetAnnotation() == u"call back"; }},
         {"list subject edit", [](TtwMailbox& b, TIndexItem* e) { b.SetEntrySubject(e, QStringLiteral("[todo] Note")); },
          [](const TIndexItem& e) { return e.Subject == u"[todo] Note"; }},
         {"list, classifier or script tags", [](TtwMailbox& b, TIndexItem* e) { b.SetEntryTagged(e, true); },

@@ -183,11 +183,11 @@ TEST(IndexStatus, LettersAndDigits)
 
     TIndexItem old;
     old.Icon = 9;
-    old.LegacyStatus = "S";
+    old.SetLegacyStatus("S");
     old.SetStatusDigits("");
     EXPECT_EQ(old.Flags, ifForwarded | ifSent);
     old.Icon = 16;
-    old.LegacyStatus = "s";
+    old.SetLegacyStatus("s");
     old.SetStatusDigits("");
     EXPECT_EQ(old.Flags, ifEncrypted) << "legacy letters are case-sensitive";
 
@@ -239,9 +239,9 @@ TEST(IndexHeaders, ApplyAndFill)
     EXPECT_EQ(f.ZoneOffset, 60);
     EXPECT_EQ(f.SizeText, "5");
     EXPECT_EQ(f.Account, "Home");
-    EXPECT_EQ(f.UserColumn1, "Caption of In");
-    EXPECT_EQ(f.UserColumn2, "J\u00f6rg <jorg@example.org>");
-    EXPECT_EQ(f.UserColumn3, "third");
+    EXPECT_EQ(f.GetUserColumn(0), "Caption of In");
+    EXPECT_EQ(f.GetUserColumn(1), "J\u00f6rg <jorg@example.org>");
+    EXPECT_EQ(f.GetUserColumn(2), "third");
     EXPECT_DOUBLE_EQ(f.Date, DateTimeUtil::EncodeDateTime(2024, 1, 15, 12, 0, 0));
 }
 
@@ -271,7 +271,7 @@ TEST(IndexItem, IdentityPreviewAndLinks)
     TIndexItem fresh;
     fresh.EnsureFileId();
     EXPECT_EQ(fresh.UID.size(), 8);
-    EXPECT_EQ(fresh.FileId, fresh.UID);
+    EXPECT_EQ(fresh.GetFileId(), fresh.UID);
 
     i.SetPreview(QString(600, u'a'));
     EXPECT_EQ(i.Preview.size(), 511);
@@ -300,6 +300,69 @@ TEST(IndexItem, IdentityPreviewAndLinks)
     EXPECT_GT(source.IndexChanges, 0);
     EXPECT_GT(source.SettingsChanges, 0);
     delete held;
+}
+
+// Texts few entries have live apart from the entry: each reads empty until
+// set, is copied whole by Assign (and dropped where the source has none), and
+// is saved and read back as any other field.
+TEST(IndexItem, TextsFewEntriesHave)
+{
+    struct RareCase {
+        const char* name;
+        std::function<const QString&(const TIndexItem&)> get;
+        std::function<void(TIndexItem&, const QString&)> set;
+        bool copiedAsState;
+    };
+    const RareCase kCases[] = {
+        {"user column 1", [](const TIndexItem& i) -> const QString& { return i.GetUserColumn(0); },
+         [](TIndexItem& i, const QString& v) { i.SetUserColumn(0, v); }, false},
+        {"user column 3", [](const TIndexItem& i) -> const QString& { return i.GetUserColumn(2); },
+         [](TIndexItem& i, const QString& v) { i.SetUserColumn(2, v); }, false},
+        {"annotation", [](const TIndexItem& i) -> const QString& { return i.GetAnnotation(); },
+         [](TIndexItem& i, const QString& v) { i.SetAnnotation(v); }, true},
+        {"legacy status", [](const TIndexItem& i) -> const QString& { return i.GetLegacyStatus(); },
+         [](TIndexItem& i, const QString& v) { i.SetLegacyStatus(v); }, true},
+        {"file id", [](const TIndexItem& i) -> const QString& { return i.GetFileId(); },
+         [](TIndexItem& i, const QString& v) { i.SetFileId(v); }, false},
+    };
+    for (const RareCase& c : kCases) {
+        std::unique_ptr<TIndexItem> a(SampleItem(1)), b(SampleItem(2)), plain(SampleItem(3));
+        EXPECT_TRUE(c.get(*a).isEmpty()) << c.name;
+        c.set(*a, "value a");
+        c.set(*b, "value b");
+        b->SetUserColumn(1, "other text of b");
+
+        TIndexItem copy;
+        copy.Assign(*a);
+        EXPECT_EQ(c.get(copy), "value a") << c.name;
+        c.set(copy, "changed");
+        EXPECT_EQ(c.get(*a), "value a") << c.name << ": the copy has a part of its own";
+        copy.Assign(*plain);
+        EXPECT_TRUE(c.get(copy).isEmpty()) << c.name;
+
+        TIndexItem state;
+        state.Assign(*b);
+        state.CopyState(*a);
+        EXPECT_EQ(c.get(state), c.copiedAsState ? "value a" : "value b") << c.name;
+        EXPECT_EQ(state.GetUserColumn(1), "other text of b") << c.name;
+        state.CopyState(*plain);
+        EXPECT_EQ(c.get(state).isEmpty(), c.copiedAsState) << c.name;
+
+        OwnedItems items, back;
+        items << a.release() << plain.release() << b.release();
+        const QByteArray file = WriteAll(items);
+        ASSERT_TRUE(ReadAll(file, back)) << c.name;
+        ASSERT_EQ(back.size(), 3);
+        EXPECT_EQ(c.get(*back[0]), "value a") << c.name;
+        EXPECT_TRUE(c.get(*back[1]).isEmpty()) << c.name;
+        EXPECT_EQ(c.get(*back[2]), "value b") << c.name;
+        EXPECT_EQ(WriteAll(back), file) << c.name;
+        TIndexItem line;
+        line.ReadLegacyIndexLine(items[0]->WriteLegacyIndexLine());
+        EXPECT_EQ(c.get(line), "value a") << c.name;
+        c.set(*back[0], QString());
+        EXPECT_TRUE(c.get(*back[0]).isEmpty()) << c.name;
+    }
 }
 
 // The preview as the general road has always made it, kept here to hold the
@@ -433,7 +496,7 @@ TEST(IndexFile, RoundTripWithSubstitutions)
         items.append(SampleItem(n));
     items[1]->Flags |= ifEncrypted;
     items[2]->Icon = 16;
-    items[2]->Annotation = "kept out";
+    items[2]->SetAnnotation("kept out");
     items[3]->BodyLocal = false;
     items[3]->ServerNumber = 77;
     items[3]->Offset = 0;
@@ -452,7 +515,7 @@ TEST(IndexFile, RoundTripWithSubstitutions)
     EXPECT_EQ(back[1]->Date, 0);
     EXPECT_EQ(back[1]->Priority, 3);
     EXPECT_EQ(back[2]->MessageId, "");
-    EXPECT_EQ(back[2]->Annotation, "");
+    EXPECT_EQ(back[2]->GetAnnotation(), "");
     EXPECT_EQ(back[3]->Offset, 0);
     EXPECT_EQ(back[3]->ServerNumber, 77);
     EXPECT_FALSE(back[3]->BodyLocal);
@@ -552,11 +615,11 @@ TEST(IndexFile, LargeFileReadsBackFieldForField)
         i->Preview = QString(n % 97, QChar(u'a' + n % 26));
         i->Account = n < 300 ? "Home" : "Work";
         i->To = n % 7 ? "<bob@example.org>" : QString("<bob%1@example.org>").arg(n);
-        i->FileId = n % 5 ? i->UID : "other";
+        i->SetFileId(n % 5 ? i->UID : "other");
         items.append(i);
     }
-    items[250]->Annotation = QString(150000, u'n');
-    items[251]->Annotation = QString::fromUtf8("gr\xc3\xbc\xc3\x9f").repeated(20000);
+    items[250]->SetAnnotation(QString(150000, u'n'));
+    items[251]->SetAnnotation(QString::fromUtf8("gr\xc3\xbc\xc3\x9f").repeated(20000));
     const QByteArray full = WriteAll(items);
     ASSERT_GT(full.size(), 3 * 65536);
 
@@ -571,9 +634,10 @@ TEST(IndexFile, LargeFileReadsBackFieldForField)
         const TIndexItem& a = *items[n];
         const TIndexItem& b = *back[n];
         for (auto field : {&TIndexItem::Subject, &TIndexItem::From, &TIndexItem::To, &TIndexItem::MessageId,
-                           &TIndexItem::Annotation, &TIndexItem::Account, &TIndexItem::UID,
-                           &TIndexItem::FileId, &TIndexItem::SizeText, &TIndexItem::References})
+                           &TIndexItem::Account, &TIndexItem::UID, &TIndexItem::SizeText, &TIndexItem::References})
             ASSERT_EQ(b.*field, a.*field) << n;
+        ASSERT_EQ(b.GetAnnotation(), a.GetAnnotation()) << n;
+        ASSERT_EQ(b.GetFileId(), a.GetFileId()) << n;
         ASSERT_EQ(b.Preview.Text(), a.Preview.Text()) << n;
         ASSERT_EQ(b.Offset, a.Offset) << n;
         ASSERT_EQ(b.Date, a.Date) << n;
@@ -599,6 +663,10 @@ TEST(IndexFile, ManyRecordsDecodedSideBySide)
         items.append(SampleItem(n));
         if (n % 1000 == 7)
             items.last()->SourceMailbox = &other;
+        if (n % 700 == 5)
+            items.last()->SetAnnotation(QString("note %1").arg(n));
+        if (n % 900 == 11)
+            items.last()->SetFileId(items.last()->UID);
     }
     items[15000]->Mark = 12;
     const QByteArray full = WriteAll(items);
@@ -611,6 +679,8 @@ TEST(IndexFile, ManyRecordsDecodedSideBySide)
         ASSERT_EQ(back[n]->MsgNo, n);
         ASSERT_EQ(back[n]->Subject, items[n]->Subject);
         ASSERT_EQ(back[n]->SourceMailbox, n % 1000 == 7 ? &other : nullptr) << n;
+        ASSERT_EQ(back[n]->GetAnnotation(), items[n]->GetAnnotation()) << n;
+        ASSERT_EQ(back[n]->GetFileId(), items[n]->GetFileId()) << n;
     }
     EXPECT_EQ(back[15000]->Mark, 0);
     EXPECT_EQ(WriteAll(back), WriteAll(items));
@@ -823,7 +893,7 @@ TEST(IndexFile, RecordStartsGuessedWrongAreWalkedAgain)
         items.last()->Subject = fake + items.last()->Subject;
     }
     // Every fifth byte starts a list that runs on to the end of the text.
-    items[10000]->Annotation = QString::fromLatin1(QByteArray("\x03\x00\x01\x02\x05", 5).repeated(800000));
+    items[10000]->SetAnnotation(QString::fromLatin1(QByteArray("\x03\x00\x01\x02\x05", 5).repeated(800000)));
     const QByteArray full = WriteAll(items);
     ASSERT_GT(full.size(), 8 << 20) << "several workers";
     OwnedItems back;
@@ -834,7 +904,7 @@ TEST(IndexFile, RecordStartsGuessedWrongAreWalkedAgain)
         ASSERT_EQ(back[n]->Subject, items[n]->Subject) << n;
         ASSERT_EQ(back[n]->Preview.Text(), items[n]->Preview.Text()) << n;
     }
-    EXPECT_EQ(back[10000]->Annotation, items[10000]->Annotation);
+    EXPECT_EQ(back[10000]->GetAnnotation(), items[10000]->GetAnnotation());
     EXPECT_EQ(WriteAll(back), full);
 }
 

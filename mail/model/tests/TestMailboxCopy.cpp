@@ -55,19 +55,20 @@ TEST_F(MailboxCopyTest, CopiesKeepTheBytesThroughEveryStore)
 
     TIndexItem* inDraft = draft->CopyMessage(original, in.get(), false, false);
     ASSERT_NE(inDraft, nullptr);
-    const QString eml = Dir.filePath(QStringLiteral("Draft/")) + inDraft->FileId + QStringLiteral(".eml");
+    const QString eml = Dir.filePath(QStringLiteral("Draft/")) + inDraft->GetFileId() + QStringLiteral(".eml");
     EXPECT_EQ(ReadAll(eml), source);
 
     // A composed draft gets a separator line; one copied from a mailbox file
     // has its own already.
     TIndexItem* composed = Add(*draft, 5);
-    const QString composedFile = Dir.filePath(QStringLiteral("Draft/")) + composed->FileId + QStringLiteral(".eml");
+    const QString composedFile =
+        Dir.filePath(QStringLiteral("Draft/")) + composed->GetFileId() + QStringLiteral(".eml");
     TIndexItem* fromComposed = folder->CopyMessage(composed, draft.get(), false, false);
     ASSERT_NE(fromComposed, nullptr);
     EXPECT_EQ(Range(QStringLiteral("Folder.mbx"), fromComposed),
               "From " + composed->From.toUtf8() + "\r\n" + ReadAll(composedFile));
     EXPECT_EQ(fromComposed->MsgNo, 1);
-    EXPECT_TRUE(fromComposed->FileId.isEmpty());
+    EXPECT_TRUE(fromComposed->GetFileId().isEmpty());
     TIndexItem* inFolder = folder->CopyMessage(inDraft, draft.get(), false, false);
     ASSERT_NE(inFolder, nullptr);
     EXPECT_EQ(Range(QStringLiteral("Folder.mbx"), inFolder), source);

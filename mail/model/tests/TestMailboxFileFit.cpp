@@ -58,7 +58,7 @@ protected:
             at += m.size();
         }
         for (const TIndexItem* item : box.Items)
-            if (item->MsgNo > 0 && item->FileId.isEmpty())
+            if (item->MsgNo > 0 && item->GetFileId().isEmpty())
                 indexed << qMakePair(qint64(item->Offset), qint64(item->Length));
         std::sort(indexed.begin(), indexed.end());
         EXPECT_EQ(indexed, expected) << why;

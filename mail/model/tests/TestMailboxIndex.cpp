@@ -372,7 +372,7 @@ TEST_F(MailboxIndexTest, CompactionKeepsStateAndLeavesOldContentWhenCancelled)
     ASSERT_EQ(box->Items.size(), 4);
     EXPECT_EQ(box->Items.at(2)->Subject, "Message 5");
     EXPECT_TRUE(box->Items.at(2)->Tagged);
-    EXPECT_EQ(box->Items.at(2)->Annotation, "keep me");
+    EXPECT_EQ(box->Items.at(2)->GetAnnotation(), "keep me");
     EXPECT_TRUE(box->IndexSaved);
     QByteArray text;
     ASSERT_TRUE(box->ReadMessage(box->Items.at(2), text));

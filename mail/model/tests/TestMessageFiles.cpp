@@ -54,7 +54,7 @@ TEST_F(MessageFilesTest, DraftIsOneFilePerMessage)
     const QByteArray text = Composed(*SampleMessage(1));
     TIndexItem* entry = draft->AddMessage(message.get(), false, false);
     ASSERT_NE(entry, nullptr);
-    const QString file = Path(QStringLiteral("Draft/")) + entry->FileId + QStringLiteral(".eml");
+    const QString file = Path(QStringLiteral("Draft/")) + entry->GetFileId() + QStringLiteral(".eml");
     EXPECT_EQ(ReadAll(file), text);
     EXPECT_EQ(entry->MsgNo, 0);
     EXPECT_EQ(entry->Offset, 0);
@@ -64,14 +64,14 @@ TEST_F(MessageFilesTest, DraftIsOneFilePerMessage)
 
     // A new entry never takes an existing file: the number at the end grows.
     auto next = std::make_unique<TIndexItem>();
-    next->FileId = entry->FileId;
+    next->SetFileId(entry->GetFileId());
     auto second = SampleMessage(2);
     TIndexItem* stored = draft->StoreAsEml(second.get(), next.get(), false, false);
     ASSERT_EQ(stored, next.get());
     next.release();
-    QString bumped = entry->FileId;
+    QString bumped = entry->GetFileId();
     IncrementTrailingNumber(bumped);
-    EXPECT_EQ(stored->FileId, bumped);
+    EXPECT_EQ(stored->GetFileId(), bumped);
     EXPECT_EQ(ReadAll(file), text) << "the first draft is untouched";
     EXPECT_EQ(EmlFiles(Path(QStringLiteral("Draft"))).size(), 2);
 }
@@ -87,7 +87,7 @@ TEST_F(MessageFilesTest, PurgingADeletedDraftRemovesItsFile)
     TIndexItem* kept = draft->AddMessage(second.get(), false, false);
     ASSERT_NE(gone, nullptr);
     ASSERT_NE(kept, nullptr);
-    const QString keptFile = kept->FileId + QStringLiteral(".eml");
+    const QString keptFile = kept->GetFileId() + QStringLiteral(".eml");
     draft->DeleteMessage(gone);
     EXPECT_TRUE(draft->PurgeDeleted());
     EXPECT_EQ(draft->Items.size(), 1);
@@ -100,10 +100,10 @@ TEST_F(MessageFilesTest, RewritingADraftKeepsItsFileAndEntry)
     auto message = SampleMessage(1);
     TIndexItem* entry = draft->AddMessage(message.get(), false, false);
     ASSERT_NE(entry, nullptr);
-    const QString fileId = entry->FileId;
+    const QString fileId = entry->GetFileId();
     auto changed = SampleMessage(1, {}, "New body.\r\n");
     EXPECT_EQ(draft->RewriteMessage(entry, changed.get()), nullptr);
-    EXPECT_EQ(entry->FileId, fileId);
+    EXPECT_EQ(entry->GetFileId(), fileId);
     EXPECT_EQ(draft->Items.size(), 1);
     EXPECT_TRUE(ReadAll(Path(QStringLiteral("Draft/")) + fileId + QStringLiteral(".eml")).contains("New body."));
     EXPECT_EQ(EmlFiles(Path(QStringLiteral("Draft"))), QStringList{fileId + QStringLiteral(".eml")});
@@ -117,7 +117,7 @@ TEST_F(MessageFilesTest, RewritingAMailboxEntryKeepsItsState)
     ASSERT_NE(old, nullptr);
     old->Unread = false;
     old->Mark = 3;
-    old->Annotation = QStringLiteral("keep");
+    old->SetAnnotation(QStringLiteral("keep"));
     old->Flags = ifReplied;
     TIndexItem* fresh = box->RewriteMessage(old, nullptr);
     ASSERT_NE(fresh, nullptr);
@@ -126,7 +126,7 @@ TEST_F(MessageFilesTest, RewritingAMailboxEntryKeepsItsState)
     EXPECT_FALSE(fresh->Deleted);
     EXPECT_FALSE(fresh->Unread);
     EXPECT_EQ(fresh->Mark, 3);
-    EXPECT_EQ(fresh->Annotation, QStringLiteral("keep"));
+    EXPECT_EQ(fresh->GetAnnotation(), QStringLiteral("keep"));
     EXPECT_EQ(fresh->Flags, ifReplied);
     EXPECT_EQ(fresh->Offset, old->Offset + old->Length);
 }
@@ -253,7 +253,7 @@ TEST_F(MessageFilesTest, EnciphersAndDeciphersADraftInPlace)
     auto message = SampleMessage(5);
     TIndexItem* entry = draft->AddMessage(message.get(), false, false);
     ASSERT_NE(entry, nullptr);
-    const QString file = Path(QStringLiteral("Draft/")) + entry->FileId + QStringLiteral(".eml");
+    const QString file = Path(QStringLiteral("Draft/")) + entry->GetFileId() + QStringLiteral(".eml");
     draft->EncryptMessage(entry);
     EXPECT_TRUE(entry->Flags & ifEncrypted);
     EXPECT_FALSE(ReadAll(file).contains("anna@example.org"));
@@ -273,9 +273,9 @@ TEST_F(MessageFilesTest, CopiesBetweenMailboxAndDraftKeepTheBytes)
     TIndexItem* copy = draft->CopyMessage(entry, box.get(), false, false);
     ASSERT_NE(copy, nullptr);
     const QByteArray range = ReadAll(Path(QStringLiteral("Box.mbx"))).mid(entry->Offset, entry->Length);
-    EXPECT_EQ(ReadAll(Path(QStringLiteral("Draft/")) + copy->FileId + QStringLiteral(".eml")), range)
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("Draft/")) + copy->GetFileId() + QStringLiteral(".eml")), range)
         << "the byte range with its separator line";
-    EXPECT_EQ(copy->FileId, copy->UID);
+    EXPECT_EQ(copy->GetFileId(), copy->UID);
     EXPECT_NE(copy->UID, entry->UID);
 }
 
@@ -300,7 +300,7 @@ TEST_F(MessageFilesTest, KilledDraftSavesLeaveAWholeDraft)
     auto first = SampleMessage(1, {}, bodyA);
     TIndexItem* entry = draft->AddMessage(first.get(), false, false);
     ASSERT_NE(entry, nullptr);
-    const QString file = Path(QStringLiteral("Draft/")) + entry->FileId + QStringLiteral(".eml");
+    const QString file = Path(QStringLiteral("Draft/")) + entry->GetFileId() + QStringLiteral(".eml");
     const QByteArray versionA = ReadAll(file);
     auto second = SampleMessage(1, {}, bodyB);
     ASSERT_EQ(draft->RewriteMessage(entry, second.get()), nullptr);
@@ -399,8 +399,8 @@ TEST_F(MessageFilesTest, CompactingAFolderOfMessageFilesDropsOnlyTheDeleted)
             TIndexItem* keptEntry = box->AddMessage(kept.get(), false, false);
             TIndexItem* goneEntry = box->AddMessage(gone.get(), false, false);
             ASSERT_TRUE(keptEntry && goneEntry);
-            keptFile = keptEntry->FileId + QStringLiteral(".eml");
-            goneFile = goneEntry->FileId + QStringLiteral(".eml");
+            keptFile = keptEntry->GetFileId() + QStringLiteral(".eml");
+            goneFile = goneEntry->GetFileId() + QStringLiteral(".eml");
             goneEntry->Deleted = true;
             ASSERT_TRUE(box->SaveIndex());
         }
@@ -425,8 +425,8 @@ TEST_F(MessageFilesTest, CompactingAFolderOfMessageFilesDropsOnlyTheDeleted)
         for (TIndexItem* item : next->Items) {
             QByteArray text;
             EXPECT_TRUE(next->ReadMessage(item, text));
-            listed << item->FileId + QStringLiteral(".eml");
-            if (item->FileId + QStringLiteral(".eml") == keptFile)
+            listed << item->GetFileId() + QStringLiteral(".eml");
+            if (item->GetFileId() + QStringLiteral(".eml") == keptFile)
                 EXPECT_TRUE(text.endsWith("Still queued.\r\n")) << text.toStdString();
         }
         listed.sort();

@@ -249,8 +249,9 @@ void TFrmRemoteForm::LoadItems()
         const QString sent =
             item.Date > 0 ? QLocale().toString(DateTimeUtil::ToQDateTime(item.Date), QLocale::ShortFormat) : QString();
         const QStringList texts = {item.Subject, NormalizeAddressLine(item.From), sent,
-                                   item.SizeText, NormalizeAddressLine(item.To), QString::number(item.Priority), item.UserColumn1,
-                                   item.UserColumn2, item.UserColumn3, r.Mark, QString::number(item.ServerNumber + 1)};
+                                   item.SizeText, NormalizeAddressLine(item.To), QString::number(item.Priority),
+                                   item.GetUserColumn(0), item.GetUserColumn(1), item.GetUserColumn(2), r.Mark,
+                                   QString::number(item.ServerNumber + 1)};
         for (int column = 0; column < int(texts.size()); ++column) {
             row->setText(column, texts[column]);
             if (!item.Preview.isEmpty())

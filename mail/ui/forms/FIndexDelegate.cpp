@@ -225,7 +225,7 @@ void TIndexRowDelegate::PaintCell(QPainter& p, const QStyleOptionViewItem& optio
     }
     case lcPriority: {
         const QRect box(cell.left(), cell.top(), cell.width(), lineHeight);
-        if (!item.Annotation.trimmed().isEmpty())
+        if (!item.GetAnnotation().trimmed().isEmpty())
             p.drawPixmap(cell.left() + 3, iconTop, ListArtwork::RowBitmap(12));
         else if (item.Priority == 1 || item.Priority == 2)
             PriorityTriangle(p, box, true, MixColors(kRed, back));

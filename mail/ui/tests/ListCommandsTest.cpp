@@ -51,7 +51,7 @@ TEST(ListCommandRules, QuickFilterCaptureByColumn)
     item.Subject = QStringLiteral("Lunch");
     item.From = QStringLiteral("Ann <ann@example.org>");
     item.To = QStringLiteral("Bob <bob@example.org>");
-    item.UserColumn2 = QStringLiteral("blue");
+    item.SetUserColumn(1, QStringLiteral("blue"));
     const std::array<QString, 3> users = {QStringLiteral("X-One"), QStringLiteral("X-Two"), QStringLiteral("X-Three")};
     struct Case {
         int Column;

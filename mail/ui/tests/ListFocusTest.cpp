@@ -107,7 +107,7 @@ protected:
     {
         TIndexItem* item = AddItem(box, QString::fromUtf8(subject));
         item->From = QString::fromUtf8(from);
-        item->UserColumn3 = QString::fromUtf8(name);
+        item->SetUserColumn(2, QString::fromUtf8(name));
         return item;
     }
     QStringList Shown(const QString& text)
@@ -117,7 +117,7 @@ protected:
         QStringList names;
         List.Rows().ForEach([&](TIndexRow* r) {
             if (!r->Hidden)
-                names << r->Data->UserColumn3;
+                names << r->Data->GetUserColumn(2);
         });
         names.sort();
         return names;
@@ -195,7 +195,7 @@ TEST_F(ListFocus, AllUnreadKeepsAReadRootWithAnUnreadReply)
     QStringList names;
     List.Rows().ForEach([&](TIndexRow* r) {
         if (!r->Hidden)
-            names << r->Data->UserColumn3;
+            names << r->Data->GetUserColumn(2);
     });
     EXPECT_EQ(names, (QStringList{"root", "reply"}));
 }
@@ -238,7 +238,7 @@ TEST_F(ListFocus, SwitchingThreadsKeepsOneChosenRow)
         QStringList chosen;
         List.Rows().ForEach([&](TIndexRow* r) {
             if (r->Selected && !r->Hidden)
-                chosen << r->Data->UserColumn3;
+                chosen << r->Data->GetUserColumn(2);
         });
         EXPECT_EQ(chosen, QStringList{"plans"}) << (List.Threaded ? "threaded" : "flat");
     }

@@ -194,8 +194,8 @@ TEST_F(ListMarks, SubjectEditsAndAnnotations)
     Settings.Program.UserCol[1] = QStringLiteral(" x-tavo-annotation");
     Host.Answers = {QStringLiteral("call back")};
     List.AnnotateMessage(nullptr);
-    EXPECT_EQ(Other->Annotation, QStringLiteral("call back"));
-    EXPECT_EQ(Other->UserColumn2, QStringLiteral("call back"));
+    EXPECT_EQ(Other->GetAnnotation(), QStringLiteral("call back"));
+    EXPECT_EQ(Other->GetUserColumn(1), QStringLiteral("call back"));
     EXPECT_EQ(List.Model().IndexOf(RowOfItem(Other), lcPriority).data(TIndexModel::ImageRole).toInt(), 12);
 }
 

@@ -183,6 +183,6 @@ TEST_F(ListPainting, StatusPicturesAndHints)
     EXPECT_EQ(IndexRowHint(Item, Marks), QString());
     Item.Mark = 1;
     EXPECT_EQ(IndexRowHint(Item, Marks), QStringLiteral("Reply"));
-    Item.Annotation = QStringLiteral("call back");
+    Item.SetAnnotation(QStringLiteral("call back"));
     EXPECT_EQ(IndexRowHint(Item, Marks), QStringLiteral("Note: call back"));
 }

@@ -15,7 +15,7 @@ protected:
         List.SortAscending = ascending;
         List.SortIndex();
         QStringList names;
-        List.Rows().ForEach([&](TIndexRow* r) { names << r->Data->UserColumn3; });
+        List.Rows().ForEach([&](TIndexRow* r) { names << r->Data->GetUserColumn(2); });
         return names;
     }
 };
@@ -52,8 +52,8 @@ TEST_F(ListSorting, EveryKeyWithItsTies)
         item->Flags = v.Flags;
         item->HasAttachment = v.Attachment;
         item->BodyLocal = v.Local;
-        item->UserColumn1 = QString::fromUtf8(v.User1);
-        item->UserColumn3 = QStringLiteral("n%1").arg(n++);
+        item->SetUserColumn(0, QString::fromUtf8(v.User1));
+        item->SetUserColumn(2, QStringLiteral("n%1").arg(n++));
     }
     Settings.Program.Sort = kNaturalOrder;
     Settings.Program.Sort2 = kNaturalOrder;
@@ -107,7 +107,7 @@ TEST_F(ListSorting, RowsInOrderAndOneOutOfPlace)
         for (int n = 0; n < c.Sizes.size(); ++n) {
             TIndexItem* item = AddItem(box, QStringLiteral("s"));
             item->Length = c.Sizes[n];
-            item->UserColumn3 = QStringLiteral("n%1").arg(n);
+            item->SetUserColumn(2, QStringLiteral("n%1").arg(n));
         }
         Open(box);
         EXPECT_EQ(Order(lcSize, lcSize, c.Ascending), c.Order) << c.Sizes.size() << " " << c.Ascending;
@@ -121,11 +121,11 @@ TEST_F(ListSorting, SentInLocalTimeAndLinksAsThemselves)
     TIndexItem* east = AddItem(box, QStringLiteral("east"));
     east->Date = DateTimeUtil::EncodeDateTime(2026, 3, 1, 10, 0, 0);
     east->ZoneOffset = 120;
-    east->UserColumn3 = QStringLiteral("east");
+    east->SetUserColumn(2, QStringLiteral("east"));
     TIndexItem* west = AddItem(box, QStringLiteral("west"));
     west->Date = DateTimeUtil::EncodeDateTime(2026, 3, 1, 9, 30, 0);
     west->ZoneOffset = 0;
-    west->UserColumn3 = QStringLiteral("west");
+    west->SetUserColumn(2, QStringLiteral("west"));
     Open(box);
     Settings.Program.DisplayLocalTime = true;
     EXPECT_EQ(Order(lcSent, kNaturalOrder, true), (QStringList{"east", "west"}));
@@ -139,10 +139,10 @@ TEST_F(ListSorting, SentInLocalTimeAndLinksAsThemselves)
     TtwMailbox* alpha = AddBox(QStringLiteral("Alpha"));
     TIndexItem* toZulu = AddItem(search, QStringLiteral("l1"));
     toZulu->SourceMailbox = zulu;
-    toZulu->UserColumn3 = QStringLiteral("toZulu");
+    toZulu->SetUserColumn(2, QStringLiteral("toZulu"));
     TIndexItem* toAlpha = AddItem(search, QStringLiteral("l2"));
     toAlpha->SourceMailbox = alpha;
-    toAlpha->UserColumn3 = QStringLiteral("toAlpha");
+    toAlpha->SetUserColumn(2, QStringLiteral("toAlpha"));
     Open(search);
     EXPECT_EQ(Order(lcFolder, kNaturalOrder, true), (QStringList{"toAlpha", "toZulu"}));
     EXPECT_EQ(List.GetIndexColumnText(lcFolder, toZulu), QStringLiteral("Zulu"));
