@@ -163,6 +163,7 @@ TEST_F(PrintRoad, CtrlPPreviewsTheFirstChosenMessageAndPrintsTheOthers)
             ASSERT_TRUE(ClickRow(frame, subject, Qt::ControlModifier));
         ASSERT_EQ(main.SelectedMessages().size(), 3);
         const QDir documents(DataPaths::GetDocumentsFolder());
+        ASSERT_EQ(documents.path(), DocumentsFolder()) << "test runs side by side share no documents folder";
         const auto printed = [&] {
             return documents.entryList({QStringLiteral("Message*.pdf")}, QDir::Files);
         };

@@ -49,10 +49,21 @@ protected:
             FSavedEnv.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qputenv("XDG_DATA_HOME", QFile::encodeName(Root() + QStringLiteral("/data")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Root() + QStringLiteral("/config")));
+        KeepDocumentsInside();
         QDir().mkpath(Root() + QStringLiteral("/bin"));
         QDir().mkpath(Root() + QStringLiteral("/start"));
         QDir::setCurrent(Root() + QStringLiteral("/start"));
         TRegistry::SetStoreFile(Root() + QStringLiteral("/config/sorla/registry.ini"));
+    }
+
+    // Prints without a printer land in the documents folder: the run's own, not
+    // the user's, which test runs side by side would share and clear.
+    void KeepDocumentsInside()
+    {
+        QDir().mkpath(Root() + QStringLiteral("/config"));
+        QFile dirs(Root() + QStringLiteral("/config/user-dirs.dirs"));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(DocumentsFolder()) + "\"\n");
     }
 
     void TearDown() override
@@ -68,6 +79,7 @@ protected:
     }
 
     QString Root() const { return Temp.path(); }
+    QString DocumentsFolder() const { return Root() + QStringLiteral("/documents"); }
     // The default data folder of this home.
     QString DataFolder() const { return Root() + QStringLiteral("/data/Sorla/"); }
     QString Executable() const { return Root() + QStringLiteral("/bin/sorla"); }
