@@ -132,6 +132,18 @@ void TAutomationWindows::AddJunkHost(TAutomationHost& host)
     };
 }
 
+namespace {
+
+// A tool window is shown over the frame and takes the keys, new or not.
+void ShowOnTop(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
 TFrmFilters* TAutomationWindows::FiltersWindow() const { return FFiltersWindow; }
 
 void TAutomationWindows::ShowFilters()
@@ -140,9 +152,7 @@ void TAutomationWindows::ShowFilters()
         return;
     if (!FFiltersWindow)
         FFiltersWindow = new TFrmFilters(Host(), FUi.Frame());
-    FFiltersWindow->show();
-    FFiltersWindow->raise();
-    FFiltersWindow->activateWindow();
+    ShowOnTop(FFiltersWindow);
 }
 
 void TAutomationWindows::ShowJunkMail()
@@ -164,9 +174,7 @@ void TAutomationWindows::ShowScripts()
         return;
     if (!FScriptsWindow)
         FScriptsWindow = new TFrmScripts(Host(), FUi.Frame());
-    FScriptsWindow->show();
-    FScriptsWindow->raise();
-    FScriptsWindow->activateWindow();
+    ShowOnTop(FScriptsWindow);
 }
 
 void TAutomationWindows::ShowScriptButtons()
