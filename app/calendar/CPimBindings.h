@@ -5,23 +5,19 @@
 #pragma once
 #include "app/IBindingUnit.h"
 #include "calendar/views/CPimRoutes.h"
+#include "calendar/views/forms/FPimPanes.h"
 
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QWidget;
 class TCalendarBindings;
 class TContactsBindings;
 class TFormUiServices;
-class TFrmApp;
-class TFrmDiaries;
-class TFrmNotes;
 class TMailUiBindings;
 class TPimWindows;
 
-class TPimBindings final : public IBindingUnit {
+class TPimBindings final : public TPimPanes, public IBindingUnit {
 public:
     // contacts: the books of the Today page's birthdays; none: no birthdays.
     TPimBindings(TFormUiServices& ui, const TMailUiBindings& mail, const TCalendarBindings& calendar,
@@ -30,11 +26,8 @@ public:
 
     void Bind(TFrmMain* main) override;
     TPimWindows* Windows() const { return FWindows.get(); }
-    TFrmNotes* NotesPane() const;
-    TFrmDiaries* DiariesPane() const;
 
 private:
-    QWidget* CreatePane(int section, TFrmApp& frame);
     void BindRoads(TFrmMain& main);
 
     TFormUiServices& FUi;
@@ -43,8 +36,6 @@ private:
     TContactsBindings* FContacts;
     std::unique_ptr<TPimWindows> FWindows;
     std::function<QWidget*(int, TFrmApp&)> FOtherPanes;
-    QPointer<QWidget> FNotesPane;
-    QPointer<QWidget> FDiariesPane;
     bool FBound = false;
     std::optional<TPimRoutes> FRoutes;
 };
