@@ -1,195 +1,31 @@
 #include "app/compose/CComposerToolsBindings.h"
 
 #include "app/compose/CComposeBindings.h"
-#include "compose/CFileMessage.h"
-#include "compose/forms/FAutoComplete.h"
-#include "compose/forms/FEditSig.h"
-#include "compose/forms/FTemplates.h"
-#include "mail/model/CAccounts.h"
-#include "mail/model/CmsMessage.h"
-#include "foundation/IUiPrompts.h"
 #include "shell/FMain.h"
-#include "shell/IMessageWindowOpener.h"
-#include "shell/forms/FApp.h"
 #include "shell/forms/FUiServices.h"
 
-#include <QFileInfo>
-
-namespace {
-
-// The status text kind of "Retrieving message...".
-constexpr int kRetrievingStatus = 6;
-
-template <class TWindow>
-void BringForward(TWindow* window)
+TComposerToolsBindings::TComposerToolsBindings(TFormUiServices& ui, TComposeBindings& compose)
+    : TComposerTools(ui, compose.TextLists, compose.Templates, compose), FUi(ui)
 {
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
-} // namespace
-
-TComposerToolsBindings::~TComposerToolsBindings() { Unbind(); }
+TComposerToolsBindings::~TComposerToolsBindings()
+{
+    Bind(nullptr);
+}
 
 void TComposerToolsBindings::Bind(TFrmMain* main)
 {
     FRoutes.reset();
-    Unbind();
+    SetMain(nullptr);
+    FBinding.reset();
+    if (FBound)
+        FUi.OpenMessageFile = nullptr;
+    FBound = main != nullptr;
     if (!main)
         return;
-    FMain = main;
+    SetMain(main);
     FBinding.emplace(this);
     FUi.OpenMessageFile = [this](const QString& fileName) { OpenFileMessage(fileName); };
     FRoutes.emplace(*main, FUi, *this);
-}
-
-TFrmAutoComplete* TComposerToolsBindings::AutoTextWindow() const { return FAutoText; }
-TFrmEditSig* TComposerToolsBindings::SignatureWindow() const { return FEditSig; }
-TFrmTemplates* TComposerToolsBindings::TemplatesWindow() const { return FTemplatesWindow; }
-
-void TComposerToolsBindings::Unbind()
-{
-    // The windows work on the controller's folders and lists: they go with it.
-    delete FAutoText.data();
-    delete FEditSig.data();
-    delete FTemplatesWindow.data();
-    FBinding.reset();
-    if (FMain)
-        FUi.OpenMessageFile = nullptr;
-    FMain = nullptr;
-}
-
-void TComposerToolsBindings::MessageBodyAutoComplete1Click()
-{
-    if (!FMain)
-        return;
-    if (!FAutoText) {
-        TFrmMain& main = *FMain;
-        TAutoTextHost host;
-        host.ShortcutsFile = main.DataFolder + QStringLiteral("shortcuts.ini");
-        host.Enabled = main.Settings.Program.ShortcutsEnabled;
-        host.Character = main.Settings.Program.ShortcutsChar;
-        host.Positions = main.PositionFile();
-        host.LoadShortcutsList = [this, file = host.ShortcutsFile] {
-            FCompose.TextLists.LoadShortcuts(file);
-            return FCompose.TextLists.ShortcutNames();
-        };
-        host.OnClose = [&main](bool enabled, const QString& character) {
-            main.Settings.Program.ShortcutsEnabled = enabled;
-            main.Settings.Program.ShortcutsChar = character;
-        };
-        FAutoText = new TFrmAutoComplete(std::move(host), FUi.Frame());
-        FAutoText->setWindowFlag(Qt::Window);
-        FAutoText->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    BringForward(FAutoText.data());
-}
-
-void TComposerToolsBindings::AutoTextChanged()
-{
-    if (!FMain)
-        return;
-    FMain->Settings.Program.ShortcutsEnabled = true;
-    FCompose.TextLists.LoadShortcuts(FMain->DataFolder + QStringLiteral("shortcuts.ini"));
-    if (FAutoText)
-        FAutoText->Init(true);
-}
-
-TEditSigSettings TComposerToolsBindings::EditSigSettings() const
-{
-    const TFrmMain& main = *FMain;
-    TEditSigSettings settings;
-    settings.SignaturesFolder = main.SignaturesFolder;
-    settings.TemplatesFolder = main.TemplatesFolder;
-    settings.DataFolder = main.DataFolder;
-    settings.FontSizeBias = main.Settings.Program.FontSizeBias;
-    settings.FontName = main.MessageFont.Name;
-    settings.FontSize = main.MessageFont.Size;
-    settings.Skin.Assign(main.Settings.Skin);
-    settings.Positions = main.PositionFile();
-    return settings;
-}
-
-void TComposerToolsBindings::EditSignature(const QString& name)
-{
-    if (!FMain)
-        return;
-    if (!FEditSig) {
-        FEditSig = new TFrmEditSig(EditSigSettings(), FUi.Frame());
-        FEditSig->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    const QString wanted = name.isEmpty() && FMain->DefaultAccount ? FMain->DefaultAccount->Sig : name;
-    FEditSig->LoadSig(wanted);
-    BringForward(FEditSig.data());
-}
-
-void TComposerToolsBindings::EditPrintTemplate()
-{
-    if (!FMain)
-        return;
-    TFrmEditSig editor(EditSigSettings(), FUi.Frame());
-    editor.LoadTemplate();
-    editor.exec();
-}
-
-void TComposerToolsBindings::EditTemplates()
-{
-    if (!FMain)
-        return;
-    if (!FTemplatesWindow) {
-        TTemplatesHost host;
-        host.Templates = &FCompose.Templates;
-        host.Positions = FMain->PositionFile();
-        host.EditTemplateMessage = [this](const TtwTemplate* templ) { EditTemplateMessage(templ); };
-        // The frame's template menus read the collection each time they open.
-        host.InitTemplates = [] {};
-        FTemplatesWindow = new TFrmTemplates(std::move(host));
-        FTemplatesWindow->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    BringForward(FTemplatesWindow.data());
-}
-
-void TComposerToolsBindings::InitTemplates()
-{
-    if (FTemplatesWindow)
-        FTemplatesWindow->LoadTemplates();
-}
-
-void TComposerToolsBindings::EditTemplateMessage(const TtwTemplate* templ)
-{
-    IComposerWindow* composer = FCompose.CreateComposer();
-    if (!composer)
-        return;
-    composer->SetKind(0);
-    composer->SetEditMode(2);
-    TmsMessage message;
-    if (!composer->OpenMessage(message, nullptr, 0, templ ? templ->Name : QString(), false, true))
-        composer->Close();
-}
-
-void TComposerToolsBindings::OpenFileMessage(const QString& fileName)
-{
-    IMessageWindowOpener* opener = MessageWindowOpener();
-    // No message window yet: nothing to show the message in.
-    if (!FMain || !opener || !QFileInfo(fileName).isFile())
-        return;
-    const QString retrieving = QStringLiteral("Retrieving message...");
-    UiPrompts().SetStatusText(kRetrievingStatus, retrieving);
-    TmsMessage message;
-    QString error;
-    const bool loaded = LoadMessageFile(fileName, message, &error);
-    UiPrompts().SetStatusText(kRetrievingStatus, QString());
-    if (!loaded) {
-        UiPrompts().ShowMessage(QStringLiteral("Unable to open the message file\n") + error, TMessageKind::Error);
-        return;
-    }
-    const TProgramSettings& shown = FMain->Settings.Program;
-    TFileMessageView view;
-    view.Caption = FileMessageCaption(message);
-    view.MenuCaption = WindowMenuItemCaption(view.Caption);
-    view.ShowImages = shown.ShowImages;
-    view.SanitizeHTML = shown.SanitizeHTML;
-    view.StripHTML = shown.StripHTML;
-    opener->OpenFileMessageWindow(message, view);
 }
