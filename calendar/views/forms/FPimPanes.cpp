@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include <functional>
+
 TFrmNotes* TPimPanes::NotesPane() const
 {
     return static_cast<TFrmNotes*>(FNotesPane.data());
@@ -22,25 +24,31 @@ TFrmDiaries* TPimPanes::DiariesPane() const
     return static_cast<TFrmDiaries*>(FDiariesPane.data());
 }
 
+namespace {
+
+// The side bars exist once the frame has placed its panes.
+void TieSidebars(QWidget* pane, TFrmApp& frame, std::function<void()> TFrmSidebar::*button, std::function<void()> action)
+{
+    QTimer::singleShot(0, pane, [&frame, button, action = std::move(action)] {
+        for (TFrmSidebar* bar : frame.findChildren<TFrmSidebar*>())
+            bar->*button = action;
+    });
+}
+
+} // namespace
+
 QWidget* TPimPanes::CreatePimPane(int section, TFrmApp& frame)
 {
     if (section == ssNotes) {
         auto* pane = new TFrmNotes(FPim, frame.Main().Settings.Skin);
         FNotesPane = pane;
-        // The side bars exist once the frame has placed its panes.
-        QTimer::singleShot(0, pane, [&frame, &pim = FPim] {
-            for (TFrmSidebar* bar : frame.findChildren<TFrmSidebar*>())
-                bar->OnNewNote = [&pim] { pim.NewNote(); };
-        });
+        TieSidebars(pane, frame, &TFrmSidebar::OnNewNote, [&pim = FPim] { pim.NewNote(); });
         return pane;
     }
     if (section == ssDiary) {
         auto* pane = new TFrmDiaries(FPim, frame.Main().Settings.Skin);
         FDiariesPane = pane;
-        QTimer::singleShot(0, pane, [&frame, &pim = FPim] {
-            for (TFrmSidebar* bar : frame.findChildren<TFrmSidebar*>())
-                bar->OnNewDiary = [&pim] { pim.NewDiary(); };
-        });
+        TieSidebars(pane, frame, &TFrmSidebar::OnNewDiary, [&pim = FPim] { pim.NewDiary(); });
         return pane;
     }
     return nullptr;
