@@ -1,13 +1,10 @@
 #include "app/calendar/CCalendarBindings.h"
 
-#include "app/calendar/CCalendarTransfers.h"
-
 #include "automation/forms/FAddressCompletion.h"
 #include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/views/CCalendarControllerHost.h"
 #include "calendar/views/CPimController.h"
 #include "calendar/views/forms/FvdCalendarDialogs.h"
-#include "foundation/CBindingSlot.h"
-#include "mail/model/CAccounts.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
 
@@ -24,80 +21,8 @@ private:
     TFrmMain& FMain;
 };
 
-// The controller's folders, default font and account, read at each call,
-// and its file transfers. The shared-calendar settings stay empty: nothing in
-// the program sets them.
-class TCalendarBindings::TControllerHost : public ICalendarHost {
-public:
-    QString CalendarFolder() const override { return FMain ? FMain->CalendarFolder : QString(); }
-    QString DataFolder() const override { return FMain ? FMain->DataFolder : QString(); }
-    TvdFont DefaultFont() const override
-    {
-        TvdFont font;
-        if (FMain && !FMain->MessageFont.Name.isEmpty()) {
-            font.SetName(FMain->MessageFont.Name);
-            font.SetSize(FMain->MessageFont.Size);
-        }
-        return font;
-    }
-    QString DefaultAccountAddress() const override
-    {
-        return FMain && FMain->DefaultAccount ? FMain->DefaultAccount->Email : QString();
-    }
-    void SendInvitation(TvdCustomEvent& item) override
-    {
-        if (Pim)
-            Pim->SendInvitation(&item);
-    }
-    // The publishing copies; a failure goes to the log.
-    bool ExportCalendar(int calendar, const QString& path, bool tasks) override
-    {
-        return Logged([&](QString* e) { return Pim->ExportCalendar(path, calendar, tasks, e); });
-    }
-    bool ExportCalendarHTML(int calendar, const QString& path) override
-    {
-        return Logged([&](QString* e) { return Pim->ExportCalendarHTML(path, calendar, e); });
-    }
-    bool ExportCalendarRSS(int calendar, const QString& path) override
-    {
-        return Logged([&](QString* e) { return Pim->ExportCalendarRSS(path, calendar, e); });
-    }
-
-    ICalendarTransfers* Transfers() override { return &FTransfers; }
-    void RefreshMonth() override
-    {
-        if (const auto& refresh = RefreshMonthHook.Get())
-            refresh();
-    }
-
-    bool SyncTargetPresent(TSyncTarget target, QString* path) override
-    {
-        return SyncTarget && SyncTarget(target, path);
-    }
-
-    TFrmMain* FMain = nullptr;
-    TPimController* Pim = nullptr;
-    std::function<bool(TSyncTarget, QString*)> SyncTarget;
-    // Bound by the month pane's unit; the binding check asks it.
-    TBindingSlot<std::function<void()>> RefreshMonthHook{"TCalendarBindings::SetRefreshMonth"};
-
-private:
-    TCalendarTransfers FTransfers;
-
-    template <class F>
-    bool Logged(F write) const
-    {
-        QString error;
-        if (!Pim || write(&error))
-            return Pim != nullptr;
-        if (FMain)
-            FMain->AddDebug(error);
-        return false;
-    }
-};
-
 TCalendarBindings::TCalendarBindings()
-    : FHost(std::make_unique<TControllerHost>()), FCalendarDB(std::make_unique<TFrmCalendarDB>(*FHost)),
+    : FHost(std::make_unique<TCalendarControllerHost>()), FCalendarDB(std::make_unique<TFrmCalendarDB>(*FHost)),
       FPim(std::make_unique<TPimController>(*FCalendarDB)), FDialogs(std::make_unique<TvdCalendarDialogs>())
 {
     FHost->Pim = FPim.get();

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class TCalendarControllerHost;
 class TFrmCalendarDB;
 class TPimController;
 class TvdCalendarDialogs;
@@ -38,10 +39,9 @@ public:
 
 private:
     class TControllerClock;
-    class TControllerHost;
     std::unique_ptr<TControllerClock> FClock;
     std::unique_ptr<TCalendarClockBinding> FClockBinding;
-    std::unique_ptr<TControllerHost> FHost;
+    std::unique_ptr<TCalendarControllerHost> FHost;
     std::unique_ptr<TFrmCalendarDB> FCalendarDB;
     std::unique_ptr<TPimController> FPim;
     std::unique_ptr<TvdCalendarDialogs> FDialogs;

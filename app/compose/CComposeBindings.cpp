@@ -1,12 +1,10 @@
 #include "app/compose/CComposeBindings.h"
 
 #include "app/compose/CComposeServices.h"
-#include "app/compose/CComposerWindows.h"
-#include "compose/CComposeWindow.h"
 #include "compose/CFileMessage.h"
 #include "compose/forms/FCompose.h"
-#include "foundation/CIniFile32.h"
-#include "foundation/CPositionSettings.h"
+#include "compose/forms/FComposerWindow.h"
+#include "compose/forms/FProgramComposer.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FWindowMenu.h"
 #include "shell/CShellServices.h"
@@ -18,7 +16,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include "shell/forms/FWidgetSettings.h"
 
 TComposeBindings::TComposeBindings(TFormUiServices* ui) : FUi(ui) {}
 
@@ -76,48 +73,13 @@ TFrmCompose* TComposeBindings::MakeComposer()
 {
     if (!FMain || !FServices)
         return nullptr;
-    TFrmMain& main = *FMain;
-    // The unit's own lists: the ones the program's services hand out.
-    TComposeWindowSettings settings = ComposeWindowSettingsOf(main);
-    settings.TextLists = &TextLists;
-    auto* window = new TFrmCompose(*FServices, ComposeSettingsOf(main), settings);
-    window->Model().Templates = &Templates;
-    window->Positions = main.PositionFile();
-    WriteSettingsBack(*window, main);
-    // Each composer opens where the last one was stored, and leaves the next
-    // one's place cascaded.
-    if (TIniFile32* positions = main.PositionFile()) {
-        LoadFormPosition(*positions, QStringLiteral("EditWindow"), window);
-        SaveFormPosition(*positions, QStringLiteral("EditWindow"), window, true);
-    }
-    new TComposerWindow(*window, Templates);
-    // Ctrl+F6 and its kin cycle through the program's windows.
-    window->OnSwitchWindow = [window](bool next) {
-        if (ICommandTargets* targets = CommandTargets()) {
-            const TCommandSender sender{TCommandSender::TKind::OtherForm, window};
-            next ? targets->NextWindow(sender) : targets->PrevWindow(sender);
-        }
-    };
+    TFrmCompose* window = MakeProgramComposer(*FMain, *FServices, TextLists, Templates);
     AddWindowMenuItem(window);
     if (const auto& made = ComposerMade.Get())
         made(*window);
     FComposers.removeAll(nullptr);
     FComposers << window;
     return window;
-}
-
-// What the window changes of the program's settings goes back to them.
-void TComposeBindings::WriteSettingsBack(TFrmCompose& window, TFrmMain& main)
-{
-    window.OnClosing = [&main](const TComposeClosingValues& values) { ApplyClosingValues(values, main.Settings); };
-    window.OnDefaultStyle = [&main](const TDefaultMessageStyle& style) {
-        ApplyDefaultMessageStyle(style, main.Settings);
-    };
-    window.OnQuotePane = [&main](const TQuotePaneState& state) { ApplyQuotePaneState(state, main.Settings); };
-    window.OnDirectorySetting = [&main](const QString& name, const QString& folder) {
-        if (TIniFile32* positions = main.PositionFile())
-            WriteDirectorySetting(*positions, name, folder);
-    };
 }
 
 void TComposeBindings::AddWindowMenuItem(TFrmCompose* window)
@@ -141,18 +103,8 @@ void TComposeBindings::AddWindowMenuItem(TFrmCompose* window)
 TFrmCompose* TComposeBindings::OpenComposer(const TComposeRequest& request)
 {
     TFrmCompose* window = MakeComposer();
-    if (!window)
-        return nullptr;
-    TComposeModel& model = window->Model();
-    if (!request.EditFile.isEmpty())
-        model.OpenFile(request.EditFile);
-    if (!request.Address.isEmpty())
-        model.InitMailTo(request.Address, request.PercentDecode);
-    window->ModelToControls();
-    window->AttachFiles(request.Attachments);
-    model.EditSubjectChange();
-    window->show();
-    window->activateWindow();
+    if (window)
+        ShowComposeRequest(*window, request);
     return window;
 }
 

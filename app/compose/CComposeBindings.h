@@ -52,7 +52,6 @@ public:
 private:
     // A registered compose window, not yet shown.
     TFrmCompose* MakeComposer();
-    static void WriteSettingsBack(TFrmCompose& window, TFrmMain& main);
     // The window's item in the frame's "&Window" menu: its caption cut to 60
     // characters, it brings the window up, and it goes with the window.
     void AddWindowMenuItem(TFrmCompose* window);

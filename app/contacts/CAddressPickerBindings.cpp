@@ -3,8 +3,6 @@
 #include "app/contacts/CContactsBindings.h"
 #include "contacts/forms/FInsertAddress.h"
 
-#include <QPlainTextEdit>
-
 void TAddressPickerBindings::Bind(TFrmMain* main)
 {
     FBinding.reset();
@@ -15,9 +13,5 @@ void TAddressPickerBindings::Bind(TFrmMain* main)
 void TAddressPickerBindings::ShowAddressPicker(QWidget* owner, QPlainTextEdit* memo, QWidget* control)
 {
     static_cast<void>(owner);
-    TInsertTarget target;
-    target.Fields << memo;
-    target.Composer = false;
-    TFrmInsertAddress::Open(FContacts.Books.AddressBooks, 0, std::move(target), control ? control : memo, nullptr,
-                            &FUseWindowsSelection);
+    TFrmInsertAddress::OpenForMemo(FContacts.Books.AddressBooks, memo, control, &FUseWindowsSelection);
 }

@@ -1,25 +1,14 @@
 #include "app/contacts/CContactsBindings.h"
 
 #include "calendar/views/forms/FContacts.h"
-#include "calendar/views/forms/FvdContactGrid.h"
-#include "contacts/CContactHTML.h"
 #include "contacts/forms/FAddress.h"
 #include "contacts/forms/FEntryEditors.h"
-#include "contacts/forms/FFavouriteMenus.h"
+#include "contacts/forms/FProgramContacts.h"
 #include "foundation/CScopedBinding.h"
-#include "foundation/FOpenFiles.h"
-#include "shell/CInternalCommand.h"
 #include "shell/CPaneLayout.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
-#include "shell/ICommandTargets.h"
-#include "shell/forms/FApp.h"
-#include "shell/forms/FEditKeys.h"
-#include "shell/forms/FInfo.h"
-#include "shell/forms/FPopupView.h"
 #include "shell/forms/FUiServices.h"
-
-#include <QTreeView>
 
 struct TContactsBindings::TBound {
     TBound(TAddressBookService& books, TEntryEditorContext context)
@@ -29,23 +18,6 @@ struct TContactsBindings::TBound {
     TScopedBinding<SetAddressBooks> Books;
     TEntryEditorWindows Editors;
 };
-
-namespace {
-
-// A control of the contacts pane's card grid answers with the selected card.
-std::optional<QString> CardGridAddress(const QWidget* focus)
-{
-    const QWidget* w = focus;
-    while (w && !dynamic_cast<const TvdContactGrid*>(w))
-        w = w->parentWidget();
-    while (w && !dynamic_cast<const TFrmContacts*>(w))
-        w = w->parentWidget();
-    if (const auto* pane = dynamic_cast<const TFrmContacts*>(w))
-        return pane->SelectedCardAddress();
-    return std::nullopt;
-}
-
-} // namespace
 
 TContactsBindings::TContactsBindings(TFormUiServices* ui) : FUi(ui)
 {
@@ -81,16 +53,9 @@ TEntryEditorWindows* TContactsBindings::Editors() const { return FBound ? &FBoun
 
 QWidget* TContactsBindings::CreateAddressWindow(TFrmApp& frame)
 {
-    TFrmMain& main = frame.Main();
-    auto* window = new TfrmAddress(Books, main.Settings.Program, main.Settings.Skin);
-    window->IconFolder = main.DataFolder + QStringLiteral("Icons/");
-    window->AddressFolder = main.AddressFolder;
-    window->TemplateNames = [&main] { return main.Services().Templates->TemplateNames(); };
-    window->ForwardDroppedMessages = [&main] { return main.Settings.DragAndDrop.Forward; };
-    window->CardGridAddress = CardGridAddress;
+    TfrmAddress* window = MakeAddressWindow(Books, frame);
+    window->CardGridAddress = TFrmContacts::CardGridAddress;
     FWindow = window;
-    FollowMouseFocus(window->AddressTree, [&main] { return main.Settings.Program.ActiveFocus; });
-    WireFavouriteMenus(frame, Books.AddressBooks);
     return window;
 }
 
@@ -106,27 +71,8 @@ void TContactsBindings::Bind(TFrmMain* main)
         return;
     // Read at each use, so an options change counts at once.
     Books.Settings = [main] { return TAddressBookSettings{main->AddressFolder, main->Settings.Program.ContactLookupFields}; };
-    Books.ShowReportPage = [](const QString& html) {
-        auto* info = new TFrmInfo;
-        info->OnHotSpotClick = [](const QString& link) { HandleInternalLink(link); };
-        info->HTML->setHtml(html);
-        info->show();
-    };
-    TEntryEditorContext context;
-    context.IconFolder = main->DataFolder + QStringLiteral("Icons/");
-    context.TemplateNames = [main] { return main->Services().Templates->TemplateNames(); };
-    context.Image = [this](int index) { return Window() ? Window()->Image(index) : QPixmap(); };
-    context.AddImage = [this](const QPixmap& image) { return Window() ? Window()->AddImage(image) : 0; };
-    context.OnStored = [this](TAddressItem& entry) {
-        if (TfrmAddress* window = Window())
-            window->SetItemIcon(entry);
-    };
-    context.NewMessageTo = [](const QString& address) {
-        if (ICommandTargets* targets = CommandTargets())
-            targets->btnSendClick(QString(), address.mid(address.indexOf(u':') + 1));
-    };
-    context.OpenLink = [](const QString& link) { ShellOpenFile(link); };
-    context.ContactToHTML = [](const TAddressItem& entry) { return ContactToHTML(&entry, false); };
+    Books.ShowReportPage = ShowAddressReportPage;
+    TEntryEditorContext context = ProgramEntryEditorContext(*main, [this] { return Window(); });
     FBound = std::make_unique<TBound>(Books, std::move(context));
     // Only with windows: headless runs add entries without asking.
     if (FUi)

@@ -7,24 +7,10 @@
 #include "contacts/forms/FInsertAddress.h"
 #include "shell/FMain.h"
 
-#include <QCoreApplication>
-#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
-
-namespace {
-
-// The composer resolves a recipient field when it loses the focus and
-// prepares the lookup when it gets it; an insert runs both, as typing does.
-void SendFocus(QWidget* field, QEvent::Type type)
-{
-    QFocusEvent event(type, Qt::OtherFocusReason);
-    QCoreApplication::sendEvent(field, &event);
-}
-
-} // namespace
 
 TInsertAddressBindings::~TInsertAddressBindings()
 {
@@ -61,14 +47,8 @@ void TInsertAddressBindings::OpenPopup(TFrmCompose& window, QPushButton* button)
 {
     if (!FMain)
         return;
-    TInsertTarget target;
-    for (QWidget* field : {static_cast<QWidget*>(window.MemoTo), static_cast<QWidget*>(window.MemoCc),
-                           static_cast<QWidget*>(window.MemoBcc)})
-        if (field)
-            target.Fields << field;
-    target.OnLeave = [](QWidget* field) { SendFocus(field, QEvent::FocusOut); };
-    target.OnEnter = [](QWidget* field) { SendFocus(field, QEvent::FocusIn); };
     TProgramSettings& program = FMain->Settings.Program;
-    TFrmInsertAddress::Open(FContacts.Books.AddressBooks, program.SortAddress, target, button, FMain->PositionFile(),
-                            &program.UseWindowsSelection);
+    TFrmInsertAddress::Open(FContacts.Books.AddressBooks, program.SortAddress,
+                            TInsertTarget::ComposerFields({window.MemoTo, window.MemoCc, window.MemoBcc}), button,
+                            FMain->PositionFile(), &program.UseWindowsSelection);
 }

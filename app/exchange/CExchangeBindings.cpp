@@ -13,12 +13,8 @@ TExchangeBindings::TExchangeBindings(TFormUiServices& ui, const TMailUiBindings&
     : FUi(ui), FMail(mail)
 {
     if (!dialogs) {
-        auto own = std::make_unique<TExchangeDialogs>(
-            [&ui]() -> QWidget* { return ui.Frame(); },
-            [] { return FrmMain() ? FrmMain()->PositionFile() : nullptr; });
-        own->Skin = []() -> const TSkin* { return FrmMain() ? &FrmMain()->Settings.Skin : nullptr; };
-        dialogs = own.get();
-        FOwnDialogs = std::move(own);
+        FOwnDialogs = TExchangeDialogs::ForProgram([&ui]() -> QWidget* { return ui.Frame(); });
+        dialogs = FOwnDialogs.get();
     }
     FController = std::make_unique<TExchangeController>(*dialogs);
     FController->FirstRunWindows = [&ui] { return ui.ModalPrompts; };

@@ -7,7 +7,7 @@
 
 #include "PeerMaildir.h"
 
-#include "app/calendar/CCalendarTransfers.h"
+#include "calendar/model/CCalendarTransfers.h"
 #include "app/mail/CNetworkBindings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdClock.h"

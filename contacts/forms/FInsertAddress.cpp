@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,7 +57,24 @@ void SetFieldText(QWidget* field, const QString& text)
 // A line edit compares with the addresses as it holds them.
 QString ComparableText(const QWidget* field) { return EditControlText(field); }
 
+void SendFocus(QWidget* field, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(field, &event);
+}
+
 } // namespace
+
+TInsertTarget TInsertTarget::ComposerFields(const QList<QWidget*>& fields)
+{
+    TInsertTarget target;
+    for (QWidget* field : fields)
+        if (field)
+            target.Fields << field;
+    target.OnLeave = [](QWidget* field) { SendFocus(field, QEvent::FocusOut); };
+    target.OnEnter = [](QWidget* field) { SendFocus(field, QEvent::FocusIn); };
+    return target;
+}
 
 TFrmInsertAddress* TFrmInsertAddress::Instance() { return GPopup; }
 
@@ -72,6 +90,15 @@ TFrmInsertAddress* TFrmInsertAddress::Open(TAddressBooks& books, int namingMode,
     GPopup->activateWindow();
     GPopup->AddressTree->setFocus();
     return GPopup;
+}
+
+TFrmInsertAddress* TFrmInsertAddress::OpenForMemo(TAddressBooks& books, QPlainTextEdit* memo, QWidget* control,
+                                                  bool* useWindowsSelection)
+{
+    TInsertTarget target;
+    target.Fields << memo;
+    target.Composer = false;
+    return Open(books, 0, std::move(target), control ? control : memo, nullptr, useWindowsSelection);
 }
 
 TFrmInsertAddress::TFrmInsertAddress(TAddressBooks& books, int namingMode, TIniFile32* positions,

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -23,6 +24,11 @@ struct TInsertTarget {
     bool Composer = true;
     // Run after an insert into a composer field, as after typing.
     std::function<void(QWidget* field)> OnLeave, OnEnter;
+
+    // The composer's recipient fields (the missing ones left out): it resolves
+    // a field when it loses the focus and prepares the lookup when it gets
+    // it, so an insert sends both, as typing does.
+    static TInsertTarget ComposerFields(const QList<QWidget*>& fields);
 };
 
 class TFrmInsertAddress final : public QWidget, public IAddressObserver {
@@ -33,6 +39,9 @@ public:
     // Made on first use; placed under the button and shown.
     static TFrmInsertAddress* Open(TAddressBooks& books, int namingMode, TInsertTarget target, QWidget* button,
                                    TIniFile32* positions, bool* useWindowsSelection);
+    // Into one memo, under the control (the memo itself without one), books in their own naming.
+    static TFrmInsertAddress* OpenForMemo(TAddressBooks& books, QPlainTextEdit* memo, QWidget* control,
+                                          bool* useWindowsSelection);
 
     ~TFrmInsertAddress() override;
 

@@ -8,6 +8,7 @@
 #include "shell/forms/FFileDialogs.h"
 #include "shell/forms/FSkinProcedures.h"
 #include "shell/CSkin.h"
+#include "shell/FMain.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -79,6 +80,14 @@ void ShowGuise(TFrmBackup& form, TBackupAsk::TGuise guise)
 }
 
 } // namespace
+
+std::unique_ptr<TExchangeDialogs> TExchangeDialogs::ForProgram(std::function<QWidget*()> parent)
+{
+    auto dialogs = std::make_unique<TExchangeDialogs>(std::move(parent),
+                                                      [] { return FrmMain() ? FrmMain()->PositionFile() : nullptr; });
+    dialogs->Skin = []() -> const TSkin* { return FrmMain() ? &FrmMain()->Settings.Skin : nullptr; };
+    return dialogs;
+}
 
 TExchangeDialogs::TExchangeDialogs(std::function<QWidget*()> parent, std::function<TIniFile32*()> positions)
     : FParent(std::move(parent)), FPositions(std::move(positions))

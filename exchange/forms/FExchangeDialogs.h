@@ -4,6 +4,7 @@
 #include "exchange/IExchangeDialogs.h"
 
 #include <functional>
+#include <memory>
 
 class QTabWidget;
 class QWidget;
@@ -15,6 +16,8 @@ public:
     // parent: the window the dialogs belong to (may be none); positions:
     // "position.ini" for the copy window's place (may be none).
     TExchangeDialogs(std::function<QWidget*()> parent, std::function<TIniFile32*()> positions);
+    // The running program's: the position file and the skin the controller has at each use.
+    static std::unique_ptr<TExchangeDialogs> ForProgram(std::function<QWidget*()> parent);
 
     QString AskSaveFile(const TSaveFileAsk& ask) override;
     bool AskBackup(TBackupAsk& ask) override;

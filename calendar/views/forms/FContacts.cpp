@@ -410,6 +410,18 @@ void TFrmContacts::DeleteSelectedCard()
     DeleteSelected(list, true, folder.isEmpty() ? QString() : folder + QStringLiteral("ContactsDel.dat"));
 }
 
+std::optional<QString> TFrmContacts::CardGridAddress(const QWidget* focus)
+{
+    const QWidget* w = focus;
+    while (w && !dynamic_cast<const TvdContactGrid*>(w))
+        w = w->parentWidget();
+    while (w && !dynamic_cast<const TFrmContacts*>(w))
+        w = w->parentWidget();
+    if (const auto* pane = dynamic_cast<const TFrmContacts*>(w))
+        return pane->SelectedCardAddress();
+    return std::nullopt;
+}
+
 QString TFrmContacts::SelectedCardAddress() const
 {
     const TAddressItem* entry = FModel.GetSelected();

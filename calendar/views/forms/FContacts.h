@@ -8,6 +8,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -28,6 +29,9 @@ public:
     // The selected card's name and first e-mail (a link's: of the entry it
     // stands for); empty without a selected card.
     QString SelectedCardAddress() const;
+    // For a control of a contacts pane's card grid, that pane's selected card
+    // address (empty without one); no value for any other control.
+    static std::optional<QString> CardGridAddress(const QWidget* focus);
 
     // Bound by the program.
     std::function<void(TAddressItem* entry, QWidget* host)> ShowContactPopupInfo;

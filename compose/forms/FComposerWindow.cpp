@@ -1,4 +1,4 @@
-#include "app/compose/CComposerWindows.h"
+#include "compose/forms/FComposerWindow.h"
 
 #include "compose/CTemplates.h"
 #include "compose/IBodyEditor.h"

@@ -1,4 +1,4 @@
-#include "app/calendar/CCalendarTransfers.h"
+#include "calendar/model/CCalendarTransfers.h"
 
 #include "foundation/FProcs.h"
 #include "shell/IFileTransfers.h"
