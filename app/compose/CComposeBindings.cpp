@@ -11,11 +11,9 @@
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
 #include "shell/forms/FApp.h"
-#include "shell/forms/FAppMenus.h"
 #include "shell/forms/FUiServices.h"
 
 #include <QAction>
-#include <QMenu>
 
 TComposeBindings::TComposeBindings(TFormUiServices* ui) : FUi(ui) {}
 
@@ -85,19 +83,13 @@ TFrmCompose* TComposeBindings::MakeComposer()
 void TComposeBindings::AddWindowMenuItem(TFrmCompose* window)
 {
     TFrmApp* frame = FUi ? FUi->Frame() : nullptr;
-    QMenu* menu = frame && frame->Menus ? frame->Menus->Menu(QStringLiteral("WindowMenu")) : nullptr;
-    if (!menu)
+    if (!frame)
         return;
-    QAction* item = AddOpenWindowItem(*frame, window, WindowMenuItemCaption(window->windowTitle()));
-    window->OnCaption = [item = QPointer<QAction>(item)](const QString& caption) {
+    QPointer<QAction> item = AddClosingWindowItem(*frame, window, WindowMenuItemCaption(window->windowTitle()));
+    window->OnCaption = [item](const QString& caption) {
         if (item)
             item->setText(WindowMenuItemCaption(caption));
     };
-    QObject::connect(window, &QObject::destroyed, item, [menu = QPointer<QMenu>(menu), item] {
-        delete item;
-        if (menu)
-            menu->menuAction()->setEnabled(!menu->actions().isEmpty());
-    });
 }
 
 TFrmCompose* TComposeBindings::OpenComposer(const TComposeRequest& request)

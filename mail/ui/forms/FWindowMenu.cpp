@@ -34,6 +34,19 @@ QAction* AddOpenWindowItem(TFrmApp& frame, QObject* window, const QString& capti
     return item;
 }
 
+QAction* AddClosingWindowItem(TFrmApp& frame, QObject* window, const QString& caption)
+{
+    QAction* item = AddOpenWindowItem(frame, window, caption);
+    if (!item)
+        return nullptr;
+    QObject::connect(window, &QObject::destroyed, item, [menu = QPointer<QMenu>(WindowMenu(frame)), item] {
+        delete item;
+        if (menu)
+            menu->menuAction()->setEnabled(!menu->actions().isEmpty());
+    });
+    return item;
+}
+
 QObject* OpenWindowOfItem(const TFrmApp& frame, int position)
 {
     QMenu* menu = WindowMenu(frame);

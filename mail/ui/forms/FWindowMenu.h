@@ -10,5 +10,7 @@ class TFrmApp;
 
 // The window's item, the menu enabled; none while the frame has no menu.
 QAction* AddOpenWindowItem(TFrmApp& frame, QObject* window, const QString& caption);
+// The same, and the item goes with the window; the menu is disabled once empty.
+QAction* AddClosingWindowItem(TFrmApp& frame, QObject* window, const QString& caption);
 // The window of the item at the position; none past the end.
 QObject* OpenWindowOfItem(const TFrmApp& frame, int position);
