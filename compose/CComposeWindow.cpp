@@ -1,5 +1,6 @@
 #include "compose/CComposeWindow.h"
 
+#include "compose/CEmailHistory.h"
 #include "foundation/CPositionSettings.h"
 #include "shell/CMainSettings.h"
 #include "shell/CShellServices.h"
@@ -255,4 +256,10 @@ QString AttachmentDragText(Qt::DropAction result)
     case Qt::LinkAction: return QStringLiteral("Attachment linked");
     default: return QStringLiteral("Drop was cancelled");
     }
+}
+
+THistorySettings HistorySettingsOf(const TFrmMain& main)
+{
+    const TProgramSettings& p = main.Settings.Program;
+    return THistorySettings{p.HistoryLookup, p.EmailHistoryMax, p.EmailHistoryEnc};
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class ITextLists;
+struct THistorySettings;
 class TFrmMain;
 class TMainSettings;
 
@@ -102,6 +103,8 @@ void ApplyDefaultMessageStyle(const TDefaultMessageStyle& style, TMainSettings& 
 TComposeSettings ComposeSettingsOf(const TFrmMain& main);
 // The window's start values from the program's settings.
 TComposeWindowSettings ComposeWindowSettingsOf(const TFrmMain& main);
+// The address history's lookup, length and scrambling from the program's settings.
+THistorySettings HistorySettingsOf(const TFrmMain& main);
 
 // [Defaults]: FormatLast when DefFormat is on, else Format; anything but
 // 0, 1 or 2 opens plain.

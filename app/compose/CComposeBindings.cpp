@@ -1,6 +1,7 @@
 #include "app/compose/CComposeBindings.h"
 
 #include "app/compose/CComposeServices.h"
+#include "compose/CComposeWindow.h"
 #include "compose/CFileMessage.h"
 #include "compose/forms/FCompose.h"
 #include "compose/forms/FComposerWindow.h"
@@ -32,10 +33,7 @@ void TComposeBindings::Bind(TFrmMain* main)
         return;
     FMain = main;
     // Read at each change and save, so an options change counts at once.
-    TextLists.Settings = [main] {
-        const TProgramSettings& p = main->Settings.Program;
-        return THistorySettings{p.HistoryLookup, p.EmailHistoryMax, p.EmailHistoryEnc};
-    };
+    TextLists.Settings = [main] { return HistorySettingsOf(*main); };
     FHistory.emplace(&TextLists);
     FServices = std::make_unique<TProgramComposeServices>(*main);
     if (FUi) {

@@ -70,7 +70,7 @@ void TContactsBindings::Bind(TFrmMain* main)
     if (!main)
         return;
     // Read at each use, so an options change counts at once.
-    Books.Settings = [main] { return TAddressBookSettings{main->AddressFolder, main->Settings.Program.ContactLookupFields}; };
+    Books.Settings = [main] { return AddressBookSettingsOf(*main); };
     Books.ShowReportPage = ShowAddressReportPage;
     TEntryEditorContext context = ProgramEntryEditorContext(*main, [this] { return Window(); });
     FBound = std::make_unique<TBound>(Books, std::move(context));

@@ -1,6 +1,5 @@
 #include "contacts/forms/FProgramContacts.h"
 
-#include "contacts/CAddressBookService.h"
 #include "contacts/CContactHTML.h"
 #include "contacts/forms/FAddress.h"
 #include "contacts/forms/FFavouriteMenus.h"
@@ -15,6 +14,11 @@
 #include "shell/forms/FPopupView.h"
 
 #include <QTreeView>
+
+TAddressBookSettings AddressBookSettingsOf(const TFrmMain& main)
+{
+    return TAddressBookSettings{main.AddressFolder, main.Settings.Program.ContactLookupFields};
+}
 
 TfrmAddress* MakeAddressWindow(TAddressBookService& books, TFrmApp& frame)
 {
