@@ -41,6 +41,18 @@ QString RemoteName(const QString& remote)
     return CleanedFileName(remote.mid(remote.lastIndexOf(u'/') + 1));
 }
 
+// The remote file into the local files, by the transfer threads' FTP or HTTP.
+bool Download(bool (IFileTransfers::*get)(const TFileTransferJob&, std::function<void()>), const TtwNetworkDetails& at,
+              const QList<TCalendarTransferFile>& files, std::function<void()> done)
+{
+    IFileTransfers* transfers = FileTransfers();
+    if (!transfers)
+        return false;
+    TFileTransferJob job = JobAt(at, at.RemoteFile);
+    job.Files = LocalFiles(files);
+    return (transfers->*get)(job, std::move(done));
+}
+
 } // namespace
 
 bool TCalendarTransfers::FtpPut(const TtwNetworkDetails& at, const QList<TCalendarTransferFile>& files,
@@ -66,21 +78,11 @@ bool TCalendarTransfers::FtpPut(const TtwNetworkDetails& at, const QList<TCalend
 bool TCalendarTransfers::FtpGet(const TtwNetworkDetails& at, const QList<TCalendarTransferFile>& files,
                                 std::function<void()> done)
 {
-    IFileTransfers* transfers = FileTransfers();
-    if (!transfers)
-        return false;
-    TFileTransferJob job = JobAt(at, at.RemoteFile);
-    job.Files = LocalFiles(files);
-    return transfers->FTP_Get(job, std::move(done));
+    return Download(&IFileTransfers::FTP_Get, at, files, std::move(done));
 }
 
 bool TCalendarTransfers::HttpGet(const TtwNetworkDetails& at, const QList<TCalendarTransferFile>& files,
                                  std::function<void()> done)
 {
-    IFileTransfers* transfers = FileTransfers();
-    if (!transfers)
-        return false;
-    TFileTransferJob job = JobAt(at, at.RemoteFile);
-    job.Files = LocalFiles(files);
-    return transfers->HTTP_Get(job, std::move(done));
+    return Download(&IFileTransfers::HTTP_Get, at, files, std::move(done));
 }
