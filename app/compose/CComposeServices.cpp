@@ -3,12 +3,10 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
-#include "mail/model/CMessageTemplates.h"
 #include "mail/model/IMailboxLevel.h"
 #include "mail/transport/FError.h"
 #include "mail/ui/CMailController.h"
-#include "mail/ui/forms/FPrintPreview.h"
-#include "shell/CMainVariables.h"
+#include "mail/ui/forms/FMessagePrinting.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
 #include "shell/ICommandTargets.h"
@@ -152,9 +150,5 @@ void TProgramComposeServices::KeepSpellAnswer(bool proceed)
 // The composer's message filled into the print template, in the print preview.
 void TProgramComposeServices::PrintPreviewMsg(TmsMessage& message)
 {
-    QStringList lines;
-    if (!BuildPrintPage(message, lines, TMainVariables(FMain)))
-        return;
-    const TProgramSettings& program = FMain.Settings.Program;
-    ShowPrintPreview(lines, {program.MessageFont, program.MessageFontSize}, QApplication::activeWindow());
+    PreviewMessagePrint(FMain.MailFrame(), message, QApplication::activeWindow());
 }
