@@ -30,6 +30,7 @@
 
 #include "mail/ui/IMailWindows.h"
 #include "mail/ui/forms/FMessageListPane.h"
+#include "mail/ui/forms/FPrintPreview.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CMainNetworkHost.h"
 #include "shell/IPimServices.h"
@@ -228,6 +229,30 @@ TEST_F(ComposerRoad, CtrlNOpensAComposerAndCtrlEnterSendsIt)
         EXPECT_TRUE(data.contains("Subject: From the program\r\n")) << data.toStdString();
         EXPECT_TRUE(data.contains("Written in Sorla.")) << data.toStdString();
         EXPECT_TRUE(Compose->Composers().isEmpty());
+    });
+}
+
+// The composer's print preview: the message is kept in Draft and shown filled
+// into the print template, as the mail windows preview a message.
+TEST_F(ComposerRoad, ThePrintPreviewShowsTheComposedMessage)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        const auto leftOpen = qScopeGuard([this] { qDeleteAll(Compose->Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseHomeAccount(main));
+        QPointer<TFrmCompose> w = NewComposer(frame);
+        ASSERT_TRUE(w);
+        QTest::keyClicks(w->MemoTo, QStringLiteral("bob@example.org"));
+        QTest::keyClicks(w->EditSubject, QStringLiteral("Figures to print"));
+        int pages = 0;
+        FormsTest::WhenModalIs<TPreviewForm>([&](TPreviewForm* preview) {
+            pages = preview->PageCount();
+            preview->reject();
+        });
+        w->Model().BodyPrint();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return pages > 0; }, 30000));
+        TtwMailbox* draft = main.GetSystemMailbox(mtDraft);
+        ASSERT_NE(draft, nullptr);
+        EXPECT_EQ(draft->CountTotal() - draft->CountDeleted(), 1);
     });
 }
 
