@@ -59,6 +59,8 @@ bool TMainMailFrame::CheckPrivacyPassword() { return FMain.CheckPrivacyPassword(
 bool TMainMailFrame::Loading() const { return FMain.Loading; }
 bool TMainMailFrame::Closing() const { return FMain.Closing; }
 bool TMainMailFrame::DebugLog() const { return FMain.DebugLog; }
+IClock& TMainMailFrame::Clock() const { return FMain.Clock(); }
+bool TMainMailFrame::FileDialogOpen() const { return FMain.FileDialogOpen; }
 void TMainMailFrame::AddDebug(const QString& text) { FMain.AddDebug(text); }
 
 void TMainMailFrame::DoEvents(TEventTrigger trigger, TmsMessage* message, TIndexItem* item, TtwMailbox* mailbox)

@@ -54,6 +54,8 @@ public:
     bool Loading() const override;
     bool Closing() const override;
     bool DebugLog() const override;
+    IClock& Clock() const override;
+    bool FileDialogOpen() const override;
     void AddDebug(const QString& text) override;
     void DoEvents(TEventTrigger trigger, TmsMessage* message, TIndexItem* item, TtwMailbox* mailbox) override;
     bool NavigationHeld() const override;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class IClock;
 class IMailStore;
 class IUiServices;
 class TCommandRouter;
@@ -85,6 +86,9 @@ public:
     virtual bool Loading() const = 0;
     virtual bool Closing() const = 0;
     virtual bool DebugLog() const = 0;
+    virtual IClock& Clock() const = 0;
+    // One of the program's file dialogs is open: no automatic save.
+    virtual bool FileDialogOpen() const = 0;
     virtual void AddDebug(const QString& text) = 0;
     virtual void DoEvents(TEventTrigger trigger, TmsMessage* message, TIndexItem* item, TtwMailbox* mailbox) = 0;
     // A second step through the list waits for two ticks of the event engine.

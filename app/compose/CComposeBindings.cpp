@@ -1,12 +1,12 @@
 #include "app/compose/CComposeBindings.h"
 
-#include "app/compose/CComposeServices.h"
 #include "compose/CComposeWindow.h"
 #include "compose/CFileMessage.h"
 #include "compose/forms/FCompose.h"
 #include "compose/forms/FComposerWindow.h"
 #include "compose/forms/FProgramComposer.h"
 #include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FComposeServices.h"
 #include "mail/ui/forms/FWindowMenu.h"
 #include "shell/CShellServices.h"
 #include "shell/FMain.h"
@@ -35,7 +35,7 @@ void TComposeBindings::Bind(TFrmMain* main)
     // Read at each change and save, so an options change counts at once.
     TextLists.Settings = [main] { return HistorySettingsOf(*main); };
     FHistory.emplace(&TextLists);
-    FServices = std::make_unique<TProgramComposeServices>(*main);
+    FServices = std::make_unique<TProgramComposeServices>(main->MailFrame());
     if (FUi) {
         FComposerService.emplace(this);
         // New messages go through the mail controller; what it leaves, as it stands.

@@ -1,14 +1,14 @@
-// What a composer asks of the program, answered by the running controller:
-// its accounts and system folders, the mail controller's status texts and
-// list, the network side the send and post threads run with.
+// What a composer asks of the program, answered by the mail side: the
+// frame's accounts and system folders, the mail controller's status texts and
+// list while it runs, the network side the send and post threads run with.
 #pragma once
 #include "shell/IComposeServices.h"
 
-class TFrmMain;
+class IMailFrame;
 
 class TProgramComposeServices final : public TComposeServices {
 public:
-    explicit TProgramComposeServices(TFrmMain& main) : FMain(main) {}
+    explicit TProgramComposeServices(IMailFrame& frame) : FFrame(frame) {}
 
     TtwAccounts* Accounts() override;
     TtwAccount* DefaultAccount() override;
@@ -41,5 +41,5 @@ public:
     void KeepSpellAnswer(bool proceed) override;
 
 private:
-    TFrmMain& FMain;
+    IMailFrame& FFrame;
 };

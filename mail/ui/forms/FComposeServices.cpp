@@ -1,4 +1,4 @@
-#include "app/compose/CComposeServices.h"
+#include "mail/ui/forms/FComposeServices.h"
 
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
@@ -8,7 +8,8 @@
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FMessagePrinting.h"
 #include "shell/CShellServices.h"
-#include "shell/FMain.h"
+#include "shell/CMainSettings.h"
+#include "shell/IMailFrame.h"
 #include "shell/ICommandTargets.h"
 #include "shell/IComposerCommands.h"
 #include "shell/IMailStore.h"
@@ -30,29 +31,29 @@ TMailController* MailController()
 
 } // namespace
 
-TtwAccounts* TProgramComposeServices::Accounts() { return FMain.Accounts(); }
+TtwAccounts* TProgramComposeServices::Accounts() { return FFrame.Accounts(); }
 
 TtwAccount* TProgramComposeServices::DefaultAccount()
 {
-    return FMain.VerifyDefaultAccount() ? FMain.DefaultAccount : nullptr;
+    return FFrame.VerifyDefaultAccount() ? FFrame.DefaultAccount() : nullptr;
 }
 
 TtwMailboxes* TProgramComposeServices::MailTree()
 {
-    IMailStore* store = FMain.MailStore();
+    IMailStore* store = FFrame.MailStore();
     return store ? &store->SystemTree() : nullptr;
 }
 
-TtwMailbox* TProgramComposeServices::OutMailbox() { return FMain.GetSystemMailbox(mtOut); }
+TtwMailbox* TProgramComposeServices::OutMailbox() { return FFrame.SystemMailbox(mtOut); }
 
-TtwMailbox* TProgramComposeServices::DraftMailbox() { return FMain.GetSystemMailbox(mtDraft); }
+TtwMailbox* TProgramComposeServices::DraftMailbox() { return FFrame.SystemMailbox(mtDraft); }
 
 void TProgramComposeServices::UpdateStatusMessage(int kind, const QString& text)
 {
     if (TMailController* controller = MailController())
         controller->UpdateStatusMessage(kind, text);
     else
-        FMain.Ui().SetStatusText(kind, text);
+        FFrame.Ui().SetStatusText(kind, text);
 }
 
 void TProgramComposeServices::IndexItemChanged(TIndexItem* item, TtwMailbox* mailbox, bool refresh)
@@ -69,7 +70,6 @@ QString TProgramComposeServices::DisplayedThreadKey()
     const TIndexItem* shown = windows ? windows->PreviewItem() : nullptr;
     return shown ? shown->GetThreadKey() : QString();
 }
-
 
 void TProgramComposeServices::DisplayMessage(TIndexItem* item, TtwMailbox* mailbox)
 {
@@ -111,9 +111,9 @@ IProgressTasks* TProgramComposeServices::Tasks() { return ProgressTasks(); }
 
 IMessageFilters& TProgramComposeServices::Filters() { return MessageFilters(); }
 
-void TProgramComposeServices::AnimateSendMail() { FMain.AnimateSendMail(); }
+void TProgramComposeServices::AnimateSendMail() { FFrame.AnimateSendMail(); }
 
-void TProgramComposeServices::AnimateStop() { FMain.AnimateStop(); }
+void TProgramComposeServices::AnimateStop() { FFrame.AnimateStop(); }
 
 // The progress window's log page, as a failed check shows it.
 void TProgramComposeServices::ShowErrorLog(bool toFront)
@@ -122,13 +122,13 @@ void TProgramComposeServices::ShowErrorLog(bool toFront)
         errors->OnShowErrorLog(toFront);
 }
 
-IClock& TProgramComposeServices::Clock() { return FMain.Clock(); }
+IClock& TProgramComposeServices::Clock() { return FFrame.Clock(); }
 
-bool TProgramComposeServices::FileDialogOpen() { return FMain.FileDialogOpen; }
+bool TProgramComposeServices::FileDialogOpen() { return FFrame.FileDialogOpen(); }
 
 void TProgramComposeServices::TemplatesChanged()
 {
-    if (ITemplates* templates = FMain.Services().Templates)
+    if (ITemplates* templates = FFrame.Services().Templates)
         templates->ScanTemplates();
     // The scan replaced every template: an open organiser lists the new ones.
     if (IComposerCommands* commands = ComposerCommands())
@@ -143,12 +143,14 @@ void TProgramComposeServices::OpenFolder(const QString& path)
 
 void TProgramComposeServices::KeepSpellAnswer(bool proceed)
 {
-    FMain.Settings.Program.AskSpell = false;
-    FMain.Settings.Program.SpellProceed = proceed;
+    FFrame.ChangeSettings([proceed](TMainSettings& settings) {
+        settings.Program.AskSpell = false;
+        settings.Program.SpellProceed = proceed;
+    });
 }
 
 // The composer's message filled into the print template, in the print preview.
 void TProgramComposeServices::PrintPreviewMsg(TmsMessage& message)
 {
-    PreviewMessagePrint(FMain.MailFrame(), message, QApplication::activeWindow());
+    PreviewMessagePrint(FFrame, message, QApplication::activeWindow());
 }
