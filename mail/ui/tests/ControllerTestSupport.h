@@ -3,6 +3,7 @@
 #pragma once
 #include "shell/tests/support/LoadedControllerSupport.h"
 
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CStoreObservers.h"
 #include "mail/model/CmsMessage.h"
@@ -117,6 +118,15 @@ protected:
         return items;
     }
     void Select(TIndexItem* item) { List->SelectOnly(RowOfItem(item)); }
+    // The folder's messages not marked deleted.
+    static int Live(TtwMailbox* mailbox)
+    {
+        mailbox->EnsureIndexLoaded();
+        int n = 0;
+        for (const TIndexItem* item : mailbox->Items)
+            n += item->Deleted ? 0 : 1;
+        return n;
+    }
 
     TRecordingMailWindows Windows;
     std::unique_ptr<TFrmIndex> List;

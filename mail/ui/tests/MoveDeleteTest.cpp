@@ -14,19 +14,6 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
-
-int Live(TtwMailbox* mailbox)
-{
-    mailbox->EnsureIndexLoaded();
-    int n = 0;
-    for (const TIndexItem* item : mailbox->Items)
-        n += item->Deleted ? 0 : 1;
-    return n;
-}
-
-} // namespace
-
 class MoveDelete : public MailControllerTest {
 protected:
     TtwMailbox* System(int type) { return Main->MailStore()->SystemMailbox(type); }

@@ -11,18 +11,6 @@
 #include "shell/ICommandTargets.h"
 #include "shell/IMailStore.h"
 
-namespace {
-
-int Live(TtwMailbox* mailbox)
-{
-    int n = 0;
-    for (const TIndexItem* item : mailbox->Items)
-        n += item->Deleted ? 0 : 1;
-    return n;
-}
-
-} // namespace
-
 class ComposeServices : public MailControllerTest {
 protected:
     void SetUp() override
