@@ -1,10 +1,7 @@
 #include "app/compose/CComposeBindings.h"
 
-#include "compose/CComposeWindow.h"
-#include "compose/CFileMessage.h"
 #include "compose/forms/FCompose.h"
-#include "compose/forms/FComposerWindow.h"
-#include "compose/forms/FProgramComposer.h"
+#include "compose/forms/FProgramComposers.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/forms/FComposeServices.h"
 #include "mail/ui/forms/FWindowMenu.h"
@@ -31,20 +28,28 @@ void TComposeBindings::Bind(TFrmMain* main)
     Unbind();
     if (!main)
         return;
-    FMain = main;
     // Read at each change and save, so an options change counts at once.
     TextLists.Settings = [main] { return HistorySettingsOf(*main); };
     FHistory.emplace(&TextLists);
     FServices = std::make_unique<TProgramComposeServices>(main->MailFrame());
+    FComposers.emplace(*main, *FServices, TextLists, Templates,
+                       TProgramComposers::THooks{[ui = FUi](QObject* window, const QString& caption) -> QAction* {
+                                                     TFrmApp* frame = ui ? ui->Frame() : nullptr;
+                                                     return frame ? AddClosingWindowItem(*frame, window, caption) : nullptr;
+                                                 },
+                                                 [this](TFrmCompose& window) {
+                                                     if (const auto& made = ComposerMade.Get())
+                                                         made(window);
+                                                 }});
     if (FUi) {
-        FComposerService.emplace(this);
+        FComposerService.emplace(&*FComposers);
         // New messages go through the mail controller; what it leaves, as it stands.
         FUi->OpenCompose = [this](const TComposeRequest& request) {
             auto* controller = dynamic_cast<TMailController*>(CommandTargets());
             if (!controller || !controller->OpenComposeRequest(request))
-                OpenComposer(request);
+                FComposers->OpenComposer(request);
         };
-        FUi->CloseComposers = [this] { return CloseComposers(); };
+        FUi->CloseComposers = [this] { return FComposers->CloseComposers(); };
     }
 }
 
@@ -55,76 +60,28 @@ void TComposeBindings::Unbind()
         FUi->OpenCompose = nullptr;
         FUi->CloseComposers = nullptr;
     }
-    // The windows work on the controller's objects: they go with it.
-    for (const QPointer<TFrmCompose>& window : std::as_const(FComposers))
-        delete window.data();
-    FComposers.clear();
+    FComposers.reset();
     FServices.reset();
     FHistory.reset();
     TextLists.Settings = nullptr;
-    FMain = nullptr;
-}
-
-TFrmCompose* TComposeBindings::MakeComposer()
-{
-    if (!FMain || !FServices)
-        return nullptr;
-    TFrmCompose* window = MakeProgramComposer(*FMain, *FServices, TextLists, Templates);
-    AddWindowMenuItem(window);
-    if (const auto& made = ComposerMade.Get())
-        made(*window);
-    FComposers.removeAll(nullptr);
-    FComposers << window;
-    return window;
-}
-
-void TComposeBindings::AddWindowMenuItem(TFrmCompose* window)
-{
-    TFrmApp* frame = FUi ? FUi->Frame() : nullptr;
-    if (!frame)
-        return;
-    QPointer<QAction> item = AddClosingWindowItem(*frame, window, WindowMenuItemCaption(window->windowTitle()));
-    window->OnCaption = [item](const QString& caption) {
-        if (item)
-            item->setText(WindowMenuItemCaption(caption));
-    };
 }
 
 TFrmCompose* TComposeBindings::OpenComposer(const TComposeRequest& request)
 {
-    TFrmCompose* window = MakeComposer();
-    if (window)
-        ShowComposeRequest(*window, request);
-    return window;
+    return FComposers ? FComposers->OpenComposer(request) : nullptr;
 }
 
 QList<TFrmCompose*> TComposeBindings::Composers() const
 {
-    QList<TFrmCompose*> open;
-    for (const QPointer<TFrmCompose>& window : FComposers)
-        if (window)
-            open << window.data();
-    return open;
+    return FComposers ? FComposers->Composers() : QList<TFrmCompose*>();
 }
 
 IComposerWindow* TComposeBindings::CreateComposer()
 {
-    return TComposerWindow::Of(MakeComposer());
+    return FComposers ? FComposers->CreateComposer() : nullptr;
 }
 
 QList<IComposerWindow*> TComposeBindings::OpenComposers() const
 {
-    QList<IComposerWindow*> open;
-    for (TFrmCompose* window : Composers())
-        if (TComposerWindow* composer = TComposerWindow::Of(window))
-            open << composer;
-    return open;
-}
-
-bool TComposeBindings::CloseComposers()
-{
-    for (TFrmCompose* window : Composers())
-        if (!window->CloseForProgram())
-            return false;
-    return true;
+    return FComposers ? FComposers->OpenComposers() : QList<IComposerWindow*>();
 }

@@ -7,13 +7,13 @@
 #include "app/IBindingUnit.h"
 #include "compose/CTemplates.h"
 #include "compose/CTextLists.h"
+#include "compose/forms/FProgramComposers.h"
 #include "foundation/CBindingSlot.h"
 #include "foundation/CScopedBinding.h"
 #include "mail/model/IEmailHistory.h"
 #include "shell/IComposerService.h"
 
 #include <QList>
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,23 +45,17 @@ public:
     // The open compose windows, oldest first.
     QList<TFrmCompose*> Composers() const;
 
-    // --- IComposerService: the mail controller's composers ---
+    // --- IComposerService: the bound windows' (the composer tools ask before they are) ---
     IComposerWindow* CreateComposer() override;
     QList<IComposerWindow*> OpenComposers() const override;
 
 private:
-    // A registered compose window, not yet shown.
-    TFrmCompose* MakeComposer();
-    // The window's item in the frame's "&Window" menu: its caption cut to 60
-    // characters, it brings the window up, and it goes with the window.
-    void AddWindowMenuItem(TFrmCompose* window);
-    bool CloseComposers();
     void Unbind();
 
     TFormUiServices* FUi;
-    TFrmMain* FMain = nullptr;
     std::unique_ptr<TProgramComposeServices> FServices;
-    QList<QPointer<TFrmCompose>> FComposers;
+    // After the services: the windows go first.
+    std::optional<TProgramComposers> FComposers;
     std::optional<TScopedBinding<SetEmailHistory>> FHistory;
     std::optional<TScopedBinding<SetComposerService>> FComposerService;
 };
