@@ -6,10 +6,9 @@
 // ",", so a file moves between machines without losing its fractions.
 #include "automation/Bayes.h"
 
+#include "foundation/CReadFile.h"
 #include "foundation/CReplaceFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -79,24 +78,17 @@ TBayesDB::TBayesDB(const QString& fileName) : FileName(fileName)
 
 void TBayesDB::Load()
 {
-    QFile file(FileName);
-    if (!file.exists())
+    if (!QFileInfo::exists(FileName))
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        FLoadError = file.errorString();
+    QByteArray text;
+    if (!ReadWholeFile(FileName, text, &FLoadError))
         return;
-    }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        FLoadError = file.errorString();
-        return;
-    }
     LoadText(text);
 }
 
 void TBayesDB::LoadText(QByteArrayView text)
 {
-    FTokens.Reserve(text.count('\n') + 1, text.size());
+    FTokens.Reserve(std::count(text.begin(), text.end(), '\n') + 1, text.size());
     while (!text.isEmpty()) {
         qsizetype end = text.indexOf('\n');
         if (end < 0)

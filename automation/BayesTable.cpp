@@ -109,7 +109,7 @@ void TBayesTable::Erase(const TEntry& entry)
 void TBayesTable::Rebuild(qsizetype count)
 {
     if (FRecords != FLive) {
-        std::vector<std::byte> store;
+        TStore store;
         store.reserve(FStore.size());
         ForEach([&](const TEntry& entry) {
             const auto* from = reinterpret_cast<const std::byte*>(&entry);

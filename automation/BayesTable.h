@@ -7,6 +7,8 @@
 // Every table hashes with the same seed, so the hash worked out once for a
 // message's token finds it in both databases.
 #pragma once
+#include "platform/CLargeBlocks.h"
+
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <cstddef>
@@ -79,8 +81,11 @@ private:
     void Rebuild(qsizetype count);
     void Place(quint32 at);
 
-    std::vector<TSlot> FSlots;
-    std::vector<std::byte> FStore; // erased records stay until the next rebuild
+    // A word database's table is made at once as its file loads.
+    using TStore = std::vector<std::byte, TLargeBlockAllocator<std::byte>>;
+
+    std::vector<TSlot, TLargeBlockAllocator<TSlot>> FSlots;
+    TStore FStore; // erased records stay until the next rebuild
     qsizetype FRecords = 0;    // erased ones counted
     int FLive = 0;
 };

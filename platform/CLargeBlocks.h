@@ -1,6 +1,8 @@
 // How the C library places large blocks in a long-running process.
 #pragma once
 #include <cstddef>
+#include <cstdlib>
+#include <new>
 
 // Blocks of LargeBlockSize bytes or more get pages of their own, returned to
 // the system when freed. By default the C library raises that limit to the
@@ -25,3 +27,29 @@ void* AllocateInHugePages(size_t size);
 // pages that lie wholly inside it, and all its pages filled in one call
 // instead of a fault each.
 void FillLargeBlock(void* data, size_t size);
+
+// For a container that grows large at once, as a table a loaded file fills
+// does: its large blocks in huge pages, filled in one call.
+template <typename T>
+struct TLargeBlockAllocator {
+    using value_type = T;
+
+    TLargeBlockAllocator() = default;
+    template <typename U>
+    TLargeBlockAllocator(const TLargeBlockAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(size_t count)
+    {
+        const size_t bytes = count * sizeof(T);
+        void* block = AllocateInHugePages(bytes);
+        if (!block)
+            throw std::bad_alloc();
+        FillLargeBlock(block, bytes);
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) noexcept { std::free(block); }
+
+    friend bool operator==(const TLargeBlockAllocator&, const TLargeBlockAllocator&) { return true; }
+};

@@ -1,9 +1,11 @@
 #include "mail/model/CmsMessage.h"
 
 #include "foundation/CCodePages.h"
+#include "foundation/CReadFile.h"
 #include "foundation/CReplaceFile.h"
 #include "foundation/FProcs.h"
 
+#include <QBuffer>
 #include <QFile>
 
 namespace {
@@ -228,10 +230,14 @@ void TmsCustomMessage::SaveToFile(const QString& fileName)
 void TmsCustomMessage::LoadFromFile(const QString& fileName)
 {
     Clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    LoadFromStream(file);
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(fileName, bytes, &error))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, error));
+    // The parser shares a buffer's bytes rather than copying them.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(buffer);
 }
 
 void TmsCustomMessage::SaveAttachment(int index, const QString& folder, bool synced)

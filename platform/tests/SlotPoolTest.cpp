@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -87,4 +88,20 @@ TEST(LargeBlocks, FillingABlockAheadKeepsItsContent)
         ASSERT_EQ(block[i], static_cast<unsigned char>(i / 4096 + 1)) << i;
     EXPECT_EQ(block[size - 1], 0x5a);
     std::free(block);
+}
+
+// A container in large blocks keeps its items as it grows through the sizes
+// that move it from the heap into filled huge pages, and when it is copied.
+TEST(LargeBlocks, AContainerInLargeBlocksKeepsItsItemsAsItGrows)
+{
+    KeepLargeBlocksMapped(); // freed blocks leave no room in the heap that later tests see
+    std::vector<std::uint64_t, TLargeBlockAllocator<std::uint64_t>> items;
+    const size_t count = 3 * HugePageSize / sizeof(quint64) + 17;
+    for (size_t i = 0; i < count; ++i)
+        items.push_back(i * 2654435761u);
+    const auto copy = items;
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_EQ(copy[i], i * 2654435761u) << i;
+    items.assign(10, 1);
+    EXPECT_EQ(items.size(), 10u);
 }
