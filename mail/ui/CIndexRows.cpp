@@ -1,5 +1,22 @@
 #include "mail/ui/CIndexRows.h"
 
+#include "platform/CSlotPool.h"
+
+namespace {
+
+TSlotPool& RowSlots()
+{
+    // Never destroyed: rows freed at exit still give theirs back.
+    static TSlotPool* pool = new TSlotPool(sizeof(TIndexRow));
+    return *pool;
+}
+
+} // namespace
+
+void* TIndexRow::operator new(size_t) { return RowSlots().Take(); }
+
+void TIndexRow::operator delete(void* row) { RowSlots().Give(row); }
+
 bool TIndexRow::IsTop() const { return Parent && !Parent->Parent; }
 
 TIndexRow* TIndexRow::UpperRow() const { return Parent && Parent->Parent ? Parent : nullptr; }

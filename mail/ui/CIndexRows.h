@@ -15,6 +15,10 @@ class TIndexRows;
 class TIndexRow final : public IMessageListRow {
 public:
     explicit TIndexRow(TIndexRows& owner) : FOwner(owner) {}
+    // A large list makes its rows together: side by side they fill in a few
+    // faults instead of a heap block each.
+    static void* operator new(size_t size);
+    static void operator delete(void* row);
 
     TIndexItem* Data = nullptr;
     TIndexRow* Parent = nullptr; // the tree's root for a top-level row

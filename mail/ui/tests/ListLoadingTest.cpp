@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QStringList Subjects(const TIndexItems& items)
@@ -257,4 +260,45 @@ TEST_F(ListLoading, AFreedEntryLeavesTheList)
     box->FreeItems();
     EXPECT_EQ(List.TotalCount(), 0);
     EXPECT_EQ(List.Model().rowCount(), 0);
+}
+
+// A large list's rows lie side by side in shared blocks. Rows taken out (the
+// first half whole, then every third) and made again each find their own
+// entry, and the order stays the order they were added in.
+TEST(IndexRows, ManyRowsTakenOutAndMadeAgain)
+{
+    constexpr int kCount = 40000;
+    std::vector<std::unique_ptr<TIndexItem>> items;
+    TIndexRows rows;
+    for (int n = 0; n < kCount; ++n) {
+        items.push_back(std::make_unique<TIndexItem>());
+        items.back()->MsgNo = n;
+        rows.Add(items.back().get(), nullptr, false);
+    }
+    const auto takenOut = [](int n) { return n < kCount / 2 || n % 3 == 0; };
+    std::vector<int> expected;
+    for (int n = 0; n < kCount; ++n) {
+        if (takenOut(n))
+            rows.Remove(RowOfItem(items[size_t(n)].get()));
+        else
+            expected.push_back(n);
+    }
+    rows.Collect();
+    ASSERT_EQ(rows.Count(), int(expected.size()));
+    for (int n = 0; n < kCount; ++n)
+        if (takenOut(n)) {
+            ASSERT_EQ(items[size_t(n)]->Node, nullptr) << n;
+            rows.Add(items[size_t(n)].get(), nullptr, false);
+            expected.push_back(n);
+        }
+    std::vector<int> order;
+    rows.ForEach([&](const TIndexRow* row) {
+        order.push_back(row->Data->MsgNo);
+        EXPECT_EQ(RowOfItem(row->Data), row);
+    });
+    EXPECT_EQ(order, expected);
+    rows.Clear();
+    rows.Collect();
+    EXPECT_TRUE(rows.Empty());
+    EXPECT_EQ(items.front()->Node, nullptr);
 }
