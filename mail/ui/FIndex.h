@@ -323,7 +323,7 @@ private:
     // The folder whose own layout applies; none: the program's.
     TtwMailbox* LayoutOwner(TtwMailbox* opening) const;
     friend class TIndexModel;
-    struct TSortValue;
+    struct TSortValues;
     // The control's own update bracket: the model learns of row changes, and
     // the rows repaint, once, when the outermost one closes.
     void LockRows();
@@ -341,8 +341,7 @@ private:
     TIndexItem* FindByThreadKeyNear(const QString& key, const TIndexItem* item);
     TIndexRow* ReferencedRow(const QString& references) const;
     TIndexRow* SearchThreadParent(const TIndexItem* item) const;
-    void MakeSortValues(int key, const std::vector<TIndexRow*>& rows, std::vector<TSortValue>& values) const;
-    static int CompareValues(const TSortValue& a, const TSortValue& b);
+    void MakeSortValues(int key, const std::vector<TIndexRow*>& rows, TSortValues& values) const;
     QString AddressColumnText(const QString& address) const;
     std::vector<TIndexItem*> SelectedRowItems() const;
     void SetSubjects(const std::vector<TIndexItem*>& items, const std::function<QString(const TIndexItem&)>& subject);

@@ -269,15 +269,6 @@ void TFrmIndex::SetExpanded(TIndexRow* row, bool expanded)
 
 // --- sorting ---
 
-// One entry's value under one key: a number, or a collation key of a text
-// (for the Folder key also that of the linked entry's folder).
-struct TFrmIndex::TSortValue {
-    double Number = 0;
-    std::optional<QCollatorSortKey> Text;
-    std::optional<QCollatorSortKey> LinkedText;
-    bool Link = false;
-};
-
 namespace {
 
 int Compare(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
@@ -288,60 +279,86 @@ int StatusWeight(const TIndexItem& item)
            + (item.Flags & ifRedirected ? 2 : 0);
 }
 
+// A text key's value of one entry: the collation key of its text (for the
+// Folder key also that of the linked entry's folder); none without an entry.
+struct TTextSortValue {
+    std::optional<QCollatorSortKey> Text;
+    std::optional<QCollatorSortKey> LinkedText;
+    bool Link = false;
+};
+
+int CompareTexts(const TTextSortValue& a, const TTextSortValue& b)
+{
+    if (a.Link && b.Link && a.LinkedText && b.LinkedText)
+        return a.LinkedText->compare(*b.LinkedText);
+    return a.Text && b.Text ? a.Text->compare(*b.Text) : 0;
+}
+
 } // namespace
 
-void TFrmIndex::MakeSortValues(int key, const std::vector<TIndexRow*>& rows, std::vector<TSortValue>& values) const
+// The values of the rows being sorted under one key, by sort slot: numbers,
+// kept compact as most keys are, or the values of a text key.
+struct TFrmIndex::TSortValues {
+    std::vector<double> Numbers;
+    std::vector<TTextSortValue> Texts;
+
+    int Compare(size_t a, size_t b) const
+    {
+        return Texts.empty() ? ::Compare(Numbers[a], Numbers[b]) : CompareTexts(Texts[a], Texts[b]);
+    }
+};
+
+void TFrmIndex::MakeSortValues(int key, const std::vector<TIndexRow*>& rows, TSortValues& values) const
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // Folded first: a collator without locale data compares case as it is.
     const auto textKey = [&collator](const QString& text) { return collator.sortKey(text.toCaseFolded()); };
-    values.clear();
-    values.reserve(rows.size());
+    values.Numbers.clear();
+    values.Texts.clear();
+    const bool textual = key == -1 || key == lcSubject || key == lcFrom || key == lcTo || key == lcUser1
+                         || key == lcUser2 || key == lcUser3 || key == lcFolder;
+    if (textual)
+        values.Texts.reserve(rows.size());
+    else
+        values.Numbers.reserve(rows.size());
     const bool local = FSettings.Program.DisplayLocalTime;
     DateTimeUtil::TLocalTimes localTimes;
     for (const TIndexRow* row : rows) {
-        TSortValue v;
-        if (const TIndexItem* item = row->Data) {
-            switch (key) {
-            case kNaturalOrder: v.Number = item->MsgNo; break;
-            case -1:
-            case lcSubject: v.Text = textKey(StripReplyPrefix(item->Subject)); break;
-            case lcFrom:
-            case lcTo:
-            case lcUser1:
-            case lcUser2:
-            case lcUser3: v.Text = textKey(GetIndexColumnText(key, item)); break;
-            case lcSent: v.Number = local ? item->GetLocalDate(localTimes) : item->Date; break;
-            case lcSize: v.Number = item->Length; break;
-            case lcReceived: v.Number = item->DeliveryDate; break;
-            case lcStatus: v.Number = StatusWeight(*item); break;
-            case lcAttachment: v.Number = item->HasAttachment; break;
-            case lcDownloaded: v.Number = item->BodyLocal; break;
-            case lcMark: v.Number = item->Mark; break;
-            case lcPriority: v.Number = item->Priority; break;
-            case lcFolder: {
+        const TIndexItem* item = row->Data;
+        if (textual) {
+            TTextSortValue& v = values.Texts.emplace_back();
+            if (!item)
+                continue;
+            if (key == lcFolder) {
                 const TtwMailbox* own = MailboxOf(item);
                 v.Text = textKey(own ? own->GetPath(false) : QString());
                 v.Link = item->SourceMailbox && item->SourceMailbox != item->Mailbox;
                 if (v.Link)
                     v.LinkedText = textKey(item->SourceMailbox->RelativePath());
-                break;
+            } else {
+                v.Text = textKey(key == lcSubject || key == -1 ? StripReplyPrefix(item->Subject)
+                                                                : GetIndexColumnText(key, item));
             }
+            continue;
+        }
+        double number = 0;
+        if (item) {
+            switch (key) {
+            case kNaturalOrder: number = item->MsgNo; break;
+            case lcSent: number = local ? item->GetLocalDate(localTimes) : item->Date; break;
+            case lcSize: number = item->Length; break;
+            case lcReceived: number = item->DeliveryDate; break;
+            case lcStatus: number = StatusWeight(*item); break;
+            case lcAttachment: number = item->HasAttachment; break;
+            case lcDownloaded: number = item->BodyLocal; break;
+            case lcMark: number = item->Mark; break;
+            case lcPriority: number = item->Priority; break;
             default: break;
             }
         }
-        values.push_back(std::move(v));
+        values.Numbers.push_back(number);
     }
-}
-
-int TFrmIndex::CompareValues(const TSortValue& a, const TSortValue& b)
-{
-    if (a.Link && b.Link && a.LinkedText && b.LinkedText)
-        return a.LinkedText->compare(*b.LinkedText);
-    if (a.Text && b.Text)
-        return a.Text->compare(*b.Text);
-    return Compare(a.Number, b.Number);
 }
 
 int TFrmIndex::IndexTreeCompareItems(const TIndexRow* a, const TIndexRow* b) const
@@ -349,12 +366,12 @@ int TFrmIndex::IndexTreeCompareItems(const TIndexRow* a, const TIndexRow* b) con
     if (!a || !b || !a->Data || !b->Data)
         return 0;
     std::vector<TIndexRow*> pair{const_cast<TIndexRow*>(a), const_cast<TIndexRow*>(b)};
-    std::vector<TSortValue> first, second;
+    TSortValues first, second;
     MakeSortValues(SortColumn, pair, first);
-    if (const int c = CompareValues(first[0], first[1]))
+    if (const int c = first.Compare(0, 1))
         return c;
     MakeSortValues(SortColumn2, pair, second);
-    return CompareValues(second[0], second[1]);
+    return second.Compare(0, 1);
 }
 
 void TFrmIndex::SortIndex()
@@ -367,7 +384,7 @@ void TFrmIndex::SortIndex()
         r->SortSlot = int(all.size());
         all.push_back(r);
     });
-    std::vector<TSortValue> first, second;
+    TSortValues first, second;
     MakeSortValues(SortColumn, all, first);
     // A second key equal to the first breaks no tie the first leaves.
     const bool twoKeys = SortColumn2 != SortColumn;
@@ -376,8 +393,9 @@ void TFrmIndex::SortIndex()
     const auto compare = [&](const TIndexRow* a, const TIndexRow* b) {
         if (!a->Data || !b->Data)
             return 0;
-        const int c = CompareValues(first[size_t(a->SortSlot)], first[size_t(b->SortSlot)]);
-        return c || !twoKeys ? c : CompareValues(second[size_t(a->SortSlot)], second[size_t(b->SortSlot)]);
+        const size_t i = size_t(a->SortSlot), j = size_t(b->SortSlot);
+        const int c = first.Compare(i, j);
+        return c || !twoKeys ? c : second.Compare(i, j);
     };
     const bool ascending = SortAscending;
     const auto before = [&](const TIndexRow* a, const TIndexRow* b) {
