@@ -177,20 +177,9 @@ QString FormatPostalStreet(const TPostalAddress& a)
 
 TAddressItem::TAddressItem(TAddressBook* owner) : Owner(owner) {}
 
-namespace {
+void* TAddressItem::operator new(size_t) { return SlotPoolOf<TAddressItem>().Take(); }
 
-TSlotPool& ItemSlots()
-{
-    // Never destroyed: entries of books freed at exit still give theirs back.
-    static TSlotPool* pool = new TSlotPool(sizeof(TAddressItem));
-    return *pool;
-}
-
-} // namespace
-
-void* TAddressItem::operator new(size_t) { return ItemSlots().Take(); }
-
-void TAddressItem::operator delete(void* item) { ItemSlots().Give(item); }
+void TAddressItem::operator delete(void* item) { SlotPoolOf<TAddressItem>().Give(item); }
 
 TAddressItem::~TAddressItem() { delete FMembers; }
 

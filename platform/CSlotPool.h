@@ -28,3 +28,11 @@ private:
     std::mutex FLock;
     TBlock* FPartial = nullptr; // blocks with a free slot
 };
+
+// The one pool of objects of T's size, never destroyed: objects freed at exit
+// still give their slots back.
+template <class T> TSlotPool& SlotPoolOf()
+{
+    static TSlotPool* pool = new TSlotPool(sizeof(T));
+    return *pool;
+}

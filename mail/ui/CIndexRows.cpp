@@ -2,20 +2,9 @@
 
 #include "platform/CSlotPool.h"
 
-namespace {
+void* TIndexRow::operator new(size_t) { return SlotPoolOf<TIndexRow>().Take(); }
 
-TSlotPool& RowSlots()
-{
-    // Never destroyed: rows freed at exit still give theirs back.
-    static TSlotPool* pool = new TSlotPool(sizeof(TIndexRow));
-    return *pool;
-}
-
-} // namespace
-
-void* TIndexRow::operator new(size_t) { return RowSlots().Take(); }
-
-void TIndexRow::operator delete(void* row) { RowSlots().Give(row); }
+void TIndexRow::operator delete(void* row) { SlotPoolOf<TIndexRow>().Give(row); }
 
 bool TIndexRow::IsTop() const { return Parent && !Parent->Parent; }
 
