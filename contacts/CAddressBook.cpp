@@ -94,7 +94,7 @@ QString SortKey(const TAddressItem& e, int code)
     case 0: return vip + e.First + e.Last + e.Company;
     case 1: return vip + e.Last + e.First + e.Company;
     case 2: return vip + e.Company + e.Last + e.First;
-    case 3: return vip + e.Department + e.Company + e.Last + e.First;
+    case 3: return vip + e.Details().Department + e.Company + e.Last + e.First;
     case 4: return vip + e.Name + e.Company;
     case 5: return vip + e.Nick + e.Last + e.First;
     default: return vip + e.Email + e.Last + e.First;

@@ -132,8 +132,8 @@ std::optional<TBookContact> TAddressBookService::FindByEmail(const QString& addr
     const TAddressItem* item = AddressBooks.FindByEmail(address);
     if (!item)
         return std::nullopt;
-    return TBookContact{item->WantsHtml, item->WantsPlain, item->TemplateNew, item->TemplateReply,
-                        item->TemplateForward, item->TemplateRedirect};
+    return TBookContact{item->WantsHtml, item->WantsPlain, item->Details().TemplateNew, item->Details().TemplateReply,
+                        item->Details().TemplateForward, item->Details().TemplateRedirect};
 }
 
 bool TAddressBookService::PresentInBooks(const QString& address) { return PresentInBooks(address, AddressBooks); }

@@ -11,8 +11,8 @@ enum class TWalk { Go, Stop };
 
 void DeleteEntry(TAddressBook& list, TAddressItem* entry, const QString& deletionLog)
 {
-    if (!entry->PalmRecordId.isEmpty() && !deletionLog.isEmpty())
-        AppendLinesToFile(entry->PalmRecordId, deletionLog);
+    if (!entry->Details().PalmRecordId.isEmpty() && !deletionLog.isEmpty())
+        AppendLinesToFile(entry->Details().PalmRecordId, deletionLog);
     // Links standing for the entry go first, in the whole book.
     const std::function<void(TAddressBook&)> dropLinks = [&](TAddressBook& book) {
         for (qsizetype i = book.Items.size() - 1; i >= 0; --i) {
@@ -86,8 +86,9 @@ QString NewMessageTemplate(const QList<TAddressItem*>& selected, const QStringLi
         if (!first)
             return {};
         first = false;
+        const QString& wanted = entry->Details().TemplateNew;
         for (const QString& name : templates)
-            if (name.compare(entry->TemplateNew, Qt::CaseInsensitive) == 0 && !entry->TemplateNew.isEmpty())
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0 && !wanted.isEmpty())
                 found = name;
         if (found.isEmpty())
             return {};

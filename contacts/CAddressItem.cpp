@@ -92,26 +92,55 @@ const QString* PostalFields(const TPostalAddress& a, int i)
     return PostalFields(const_cast<TPostalAddress&>(a), i);
 }
 
-// Every text field of a line by its position; flags, dates, the uid and the
-// e-mail/member field are handled apart.
+// The entry's own text fields of a line by position; flags, dates, the uid,
+// the e-mail/member field and the details are handled apart.
 struct TTextSlot {
     int Pos;
     QString TAddressItem::*Field;
 };
 
 const TTextSlot kTextSlots[] = {
-    {0, &TAddressItem::Nick},     {1, &TAddressItem::Name},      {3, &TAddressItem::Notes},
-    {4, &TAddressItem::Icon},     {5, &TAddressItem::First},     {6, &TAddressItem::Middle},
-    {7, &TAddressItem::Last},     {8, &TAddressItem::Email2},    {9, &TAddressItem::Email3},
-    {10, &TAddressItem::Url1},    {11, &TAddressItem::Url2},     {14, &TAddressItem::Title},
-    {15, &TAddressItem::Company}, {16, &TAddressItem::Tel},      {17, &TAddressItem::Fax},
-    {18, &TAddressItem::Mobile},  {19, &TAddressItem::Home},     {35, &TAddressItem::Email4},
-    {36, &TAddressItem::Url3},    {49, &TAddressItem::Tel2},     {50, &TAddressItem::Mobile2},
-    {51, &TAddressItem::Pager},   {52, &TAddressItem::Prefix},   {53, &TAddressItem::Suffix},
-    {54, &TAddressItem::Department}, {56, &TAddressItem::Spouse}, {62, &TAddressItem::TemplateNew},
-    {63, &TAddressItem::TemplateReply}, {64, &TAddressItem::TemplateForward},
-    {65, &TAddressItem::TemplateRedirect}, {69, &TAddressItem::PalmRecordId},
+    {0, &TAddressItem::Nick},     {1, &TAddressItem::Name},    {3, &TAddressItem::Notes},
+    {5, &TAddressItem::First},    {7, &TAddressItem::Last},    {8, &TAddressItem::Email2},
+    {9, &TAddressItem::Email3},   {14, &TAddressItem::Title},  {15, &TAddressItem::Company},
+    {16, &TAddressItem::Tel},     {18, &TAddressItem::Mobile}, {19, &TAddressItem::Home},
+    {35, &TAddressItem::Email4},
 };
+
+// Calls visit(position, field) for every text field of the details.
+template <typename Details, typename Visit> void ForEachDetail(Details& d, Visit visit)
+{
+    visit(4, d.Icon);
+    visit(6, d.Middle);
+    visit(10, d.Url1);
+    visit(11, d.Url2);
+    visit(17, d.Fax);
+    for (int i = 0; i < 5; ++i) {
+        visit(22 + 2 * i, d.CustomData[i]);
+        visit(23 + 2 * i, d.CustomDesc[i]);
+    }
+    visit(36, d.Url3);
+    for (int i = 0; i < 6; ++i) {
+        visit(37 + i, *PostalFields(d.BusinessAddress, i));
+        visit(43 + i, *PostalFields(d.HomeAddress, i));
+    }
+    visit(49, d.Tel2);
+    visit(50, d.Mobile2);
+    visit(51, d.Pager);
+    visit(52, d.Prefix);
+    visit(53, d.Suffix);
+    visit(54, d.Department);
+    visit(56, d.Spouse);
+    for (int i = 0; i < 4; ++i)
+        visit(58 + i, d.Im[i]);
+    visit(62, d.TemplateNew);
+    visit(63, d.TemplateReply);
+    visit(64, d.TemplateForward);
+    visit(65, d.TemplateRedirect);
+    visit(69, d.PalmRecordId);
+}
+
+const TAddressDetails kNoDetails;
 
 QString NextUidStamp(qint64 stamp, int listIndex)
 {
@@ -138,6 +167,14 @@ QStringView TAddressItem::TNumberText::Write(qint64 value)
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     std::copy(digits, end, Digits);
     return QStringView(Digits, end - digits);
+}
+
+void TAddressField::Set(TAddressItem& entry, const QString& value) const
+{
+    if (FOwn)
+        entry.*FOwn = value;
+    else if (!value.isEmpty() || &entry.Details() != &kNoDetails)
+        entry.EditDetails().*FDetail = value;
 }
 
 // --- Postal addresses ---
@@ -183,6 +220,15 @@ void TAddressItem::operator delete(void* item) { SlotPoolOf<TAddressItem>().Give
 
 TAddressItem::~TAddressItem() { delete FMembers; }
 
+const TAddressDetails& TAddressItem::Details() const { return FDetails ? *FDetails : kNoDetails; }
+
+TAddressDetails& TAddressItem::EditDetails()
+{
+    if (!FDetails)
+        FDetails = std::make_unique<TAddressDetails>();
+    return *FDetails;
+}
+
 void TAddressItem::SetChangedOn(TDateTime value) { ChangedOnStamp = qint64(std::trunc(value * 100000.0)); }
 
 bool TAddressItem::IsGroupMember() const { return Owner && Owner->IsGroupList; }
@@ -214,19 +260,11 @@ void TAddressItem::Assign(const TAddressItem& s)
     WantsHtml = s.WantsHtml;
     WantsPlain = s.WantsPlain;
     Modified = s.Modified;
-    for (int i = 0; i < 5; ++i) {
-        CustomData[i] = s.CustomData[i];
-        CustomDesc[i] = s.CustomDesc[i];
-    }
-    for (int i = 0; i < 4; ++i)
-        Im[i] = s.Im[i];
+    FDetails = s.FDetails ? std::make_unique<TAddressDetails>(*s.FDetails) : nullptr;
     Uid = s.Uid;
-    BusinessAddress = s.BusinessAddress;
-    HomeAddress = s.HomeAddress;
     Birthday = s.Birthday;
     Anniversary = s.Anniversary;
     ChangedOnStamp = s.ChangedOnStamp;
-    ExtraFields = s.ExtraFields;
     IconIndex = s.IconIndex;
     IsLink = s.IsLink;
     MakeGroup(false);
@@ -251,29 +289,21 @@ std::array<QStringView, kFieldCount> TAddressItem::LineFields(TLineNumbers& numb
     std::array<QStringView, kFieldCount> f{};
     for (const TTextSlot& slot : kTextSlots)
         f[slot.Pos] = this->*slot.Field;
+    if (FDetails)
+        ForEachDetail(std::as_const(*FDetails), [&f](int pos, const QString& field) { f[pos] = field; });
     if (IsGroup())
         numbers.Members = MembersText();
     f[kPosEmail] = IsGroup() ? numbers.Members : Email;
     f[12] = DigitView(Favourite);
     f[13] = DigitView(WantsHtml);
     f[kPosIsGroup] = DigitView(IsGroup());
-    for (int i = 0; i < 5; ++i) {
-        f[22 + 2 * i] = CustomData[i];
-        f[23 + 2 * i] = CustomDesc[i];
-    }
     if (IsLink)
         numbers.LinkUid = u'#' + Uid;
     f[kPosUid] = IsLink ? numbers.LinkUid : Uid;
     f[kPosTag] = u"3";
     f[34] = DigitView(WantsPlain);
-    for (int i = 0; i < 6; ++i) {
-        f[37 + i] = *PostalFields(BusinessAddress, i);
-        f[43 + i] = *PostalFields(HomeAddress, i);
-    }
     f[55] = numbers.Birthday.Write(qint64(std::trunc(Birthday)));
     f[57] = numbers.Anniversary.Write(qint64(std::trunc(Anniversary)));
-    for (int i = 0; i < 4; ++i)
-        f[58 + i] = Im[i];
     f[66] = DigitView(Expanded);
     f[67] = numbers.Changed.Write(ChangedOnStamp);
     f[68] = DigitView(Modified);
@@ -305,7 +335,7 @@ void TAddressItem::AppendLineTo(QString& text) const
             text += u',';
         AppendCommaTextItem(text, fields[i]);
     }
-    for (const QString& field : ExtraFields) {
+    for (const QString& field : Details().ExtraFields) {
         text += u',';
         AppendCommaTextItem(text, field);
     }
@@ -332,27 +362,15 @@ void TAddressItem::LoadBookLine(const QString& line, const TCsvFields& fields)
     // Fields a shorter line lacks read as empty.
     const auto f = [&views](int pos) { return pos < views.size() ? views[pos] : QStringView(); };
     const auto text = [&](int pos) { return SharedPart(line, f(pos)); };
-    ExtraFields.clear();
-    for (qsizetype i = kFieldCount; i < views.size(); ++i)
-        ExtraFields.append(SharedPart(line, views[i]));
     for (const TTextSlot& slot : kTextSlots)
         this->*slot.Field = text(slot.Pos);
+    LoadDetails(line, fields);
     const bool tagged = !f(kPosTag).isEmpty();
     Favourite = ReadFlag(f(12), false);
     WantsHtml = ReadFlag(f(13), false);
-    for (int i = 0; i < 5; ++i) {
-        CustomData[i] = text(22 + 2 * i);
-        CustomDesc[i] = text(23 + 2 * i);
-    }
     WantsPlain = tagged && IsTrueText(f(34));
-    for (int i = 0; i < 6; ++i) {
-        *PostalFields(BusinessAddress, i) = text(37 + i);
-        *PostalFields(HomeAddress, i) = text(43 + i);
-    }
     Birthday = ReadDay(f(55));
     Anniversary = ReadDay(f(57));
-    for (int i = 0; i < 4; ++i)
-        Im[i] = text(58 + i);
     Expanded = ReadFlag(f(66), true);
     ChangedOnStamp = ReadStamp(f(67));
     Modified = ReadFlag(f(68), true);
@@ -367,10 +385,12 @@ void TAddressItem::LoadBookLine(const QString& line, const TCsvFields& fields)
         if (First.isEmpty() && Last.isEmpty() && !Name.isEmpty()) {
             First = GetFirstName(Name);
             Last = GetLastName(Name);
-            Middle = GetMiddleName(Name);
+            if (const QString middle = GetMiddleName(Name); !middle.isEmpty() || !Details().Middle.isEmpty())
+                EditDetails().Middle = middle;
         }
-        if (BusinessAddress.Street1.isEmpty())
-            BusinessAddress.Street1 = OneLine(f(kPosOldAddress).toString());
+        const QString oldAddress = OneLine(f(kPosOldAddress).toString());
+        if (!oldAddress.isEmpty() && Details().BusinessAddress.Street1.isEmpty())
+            EditDetails().BusinessAddress.Street1 = oldAddress;
     }
     if (group) {
         Email.clear();
@@ -378,6 +398,24 @@ void TAddressItem::LoadBookLine(const QString& line, const TCsvFields& fields)
     } else {
         Email = members.size() == 1 ? members.first().trimmed() : members.join(QStringLiteral("\r\n")).trimmed();
     }
+}
+
+void TAddressItem::LoadDetails(const QString& line, const TCsvFields& fields)
+{
+    const auto& views = fields.Views;
+    // Most lines hold none: their entry gets no part.
+    const auto f = [&views](int pos) { return pos < views.size() ? views[pos] : QStringView(); };
+    bool any = views.size() > kFieldCount;
+    ForEachDetail(kNoDetails, [&](int pos, const QString&) { any = any || !f(pos).isEmpty(); });
+    if (!any) {
+        FDetails.reset();
+        return;
+    }
+    TAddressDetails& details = EditDetails();
+    ForEachDetail(details, [&](int pos, QString& field) { field = SharedPart(line, f(pos)); });
+    details.ExtraFields.clear();
+    for (qsizetype i = kFieldCount; i < views.size(); ++i)
+        details.ExtraFields.append(SharedPart(line, views[i]));
 }
 
 void TAddressItem::ReadMembers(const QStringList& texts, bool tagged)
@@ -480,8 +518,8 @@ QString TAddressItem::GetDisplayName(bool forHeader) const
     QString name = Name;
     if (name.isEmpty()) {
         name = First;
-        if (!Middle.isEmpty())
-            name += u' ' + Middle;
+        if (!Details().Middle.isEmpty())
+            name += u' ' + Details().Middle;
         if (!Last.isEmpty())
             name += u' ' + Last;
         name = name.trimmed();
@@ -501,8 +539,8 @@ QString TAddressItem::GetFileAs() const
     QString text = Last;
     if (!First.isEmpty())
         text = text.isEmpty() ? First : text + u", " + First;
-    if (!Middle.isEmpty())
-        text += u' ' + Middle;
+    if (!Details().Middle.isEmpty())
+        text += u' ' + Details().Middle;
     return text.trimmed();
 }
 
@@ -578,37 +616,42 @@ bool TAddressItem::HasEmail(const QString& text) const
 QString TAddressItem::GetFieldByKey(const QString& rawKey) const
 {
     const QString key = rawKey.trimmed().toLower();
-    static const QHash<QString, QString TAddressItem::*> texts = {
-        {"name", &TAddressItem::Name},       {"first", &TAddressItem::First},     {"middle", &TAddressItem::Middle},
-        {"last", &TAddressItem::Last},       {"nick", &TAddressItem::Nick},       {"prefix", &TAddressItem::Prefix},
-        {"suffix", &TAddressItem::Suffix},   {"icon", &TAddressItem::Icon},       {"notes", &TAddressItem::Notes},
-        {"email", &TAddressItem::Email},     {"email2", &TAddressItem::Email2},   {"email3", &TAddressItem::Email3},
-        {"email4", &TAddressItem::Email4},   {"url1", &TAddressItem::Url1},       {"url2", &TAddressItem::Url2},
-        {"url3", &TAddressItem::Url3},       {"title", &TAddressItem::Title},     {"company", &TAddressItem::Company},
-        {"department", &TAddressItem::Department}, {"tel", &TAddressItem::Tel},   {"tel2", &TAddressItem::Tel2},
-        {"fax", &TAddressItem::Fax},         {"mobile", &TAddressItem::Mobile},   {"mobile2", &TAddressItem::Mobile2},
-        {"pager", &TAddressItem::Pager},     {"home", &TAddressItem::Home},       {"spouse", &TAddressItem::Spouse},
-        {"palmrecordid", &TAddressItem::PalmRecordId},
+    static const QHash<QString, TAddressField> texts = {
+        {"name", &TAddressItem::Name},         {"first", &TAddressItem::First},
+        {"middle", &TAddressDetails::Middle},  {"last", &TAddressItem::Last},
+        {"nick", &TAddressItem::Nick},         {"prefix", &TAddressDetails::Prefix},
+        {"suffix", &TAddressDetails::Suffix},  {"icon", &TAddressDetails::Icon},
+        {"notes", &TAddressItem::Notes},       {"email", &TAddressItem::Email},
+        {"email2", &TAddressItem::Email2},     {"email3", &TAddressItem::Email3},
+        {"email4", &TAddressItem::Email4},     {"url1", &TAddressDetails::Url1},
+        {"url2", &TAddressDetails::Url2},      {"url3", &TAddressDetails::Url3},
+        {"title", &TAddressItem::Title},       {"company", &TAddressItem::Company},
+        {"department", &TAddressDetails::Department}, {"tel", &TAddressItem::Tel},
+        {"tel2", &TAddressDetails::Tel2},      {"fax", &TAddressDetails::Fax},
+        {"mobile", &TAddressItem::Mobile},     {"mobile2", &TAddressDetails::Mobile2},
+        {"pager", &TAddressDetails::Pager},    {"home", &TAddressItem::Home},
+        {"spouse", &TAddressDetails::Spouse},  {"palmrecordid", &TAddressDetails::PalmRecordId},
     };
     if (const auto it = texts.find(key); it != texts.end())
-        return this->*it.value();
+        return it.value().Of(*this);
+    const TAddressDetails& d = Details();
     const QHash<QString, bool> flags = {
         {"favourite", Favourite}, {"wantshtml", WantsHtml}, {"wantsplain", WantsPlain}, {"modified", Modified}};
     if (const auto it = flags.find(key); it != flags.end())
         return BoolToDigitStr(it.value());
     for (int i = 0; i < 4; ++i)
         if (key == QStringLiteral("im%1").arg(i + 1))
-            return Im[i];
+            return d.Im[i];
     for (int i = 0; i < 5; ++i) {
         if (key == QStringLiteral("customdata%1").arg(i + 1))
-            return CustomData[i];
+            return d.CustomData[i];
         if (key == QStringLiteral("customdesc%1").arg(i + 1))
-            return CustomDesc[i];
+            return d.CustomDesc[i];
     }
     if (key == u"businessaddress")
-        return FormatPostalAddress(BusinessAddress);
+        return FormatPostalAddress(d.BusinessAddress);
     if (key == u"homeaddress")
-        return FormatPostalAddress(HomeAddress);
+        return FormatPostalAddress(d.HomeAddress);
     if (key == u"birthday")
         return ShortDate(Birthday);
     if (key == u"anniversary")
@@ -623,20 +666,21 @@ QString TAddressItem::GetAllText() const
     QStringList parts = {Nick, Name};
     if (!IsGroup())
         parts.append(Email);
-    parts << Notes << Icon << First << Middle << Last << Email2 << Email3 << Url1 << Url2 << Title << Company
-          << Tel << Fax << Mobile << Home;
+    const TAddressDetails& d = Details();
+    parts << Notes << d.Icon << First << d.Middle << Last << Email2 << Email3 << d.Url1 << d.Url2 << Title << Company
+          << Tel << d.Fax << Mobile << Home;
     for (int i = 0; i < 5; ++i)
-        parts << CustomData[i] << CustomDesc[i];
-    parts << Email4 << Url3;
+        parts << d.CustomData[i] << d.CustomDesc[i];
+    parts << Email4 << d.Url3;
     for (int i = 0; i < 6; ++i)
-        parts << *PostalFields(BusinessAddress, i);
+        parts << *PostalFields(d.BusinessAddress, i);
     for (int i = 0; i < 6; ++i)
-        parts << *PostalFields(HomeAddress, i);
-    parts << Tel2 << Mobile2 << Pager << Prefix << Suffix << Department << ShortDate(Birthday) << Spouse
-          << ShortDate(Anniversary);
+        parts << *PostalFields(d.HomeAddress, i);
+    parts << d.Tel2 << d.Mobile2 << d.Pager << d.Prefix << d.Suffix << d.Department << ShortDate(Birthday)
+          << d.Spouse << ShortDate(Anniversary);
     for (int i = 0; i < 4; ++i)
-        parts << Im[i];
-    parts << TemplateNew << TemplateReply << TemplateForward << TemplateRedirect;
+        parts << d.Im[i];
+    parts << d.TemplateNew << d.TemplateReply << d.TemplateForward << d.TemplateRedirect;
     QString text;
     for (const QString& part : parts)
         text += part + QStringLiteral("\r\n");

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class TAddressBook;
 struct TCsvFields;
@@ -14,6 +15,21 @@ class TLinkTargets;
 struct TPostalAddress {
     QString Street1, Street2, City, State, Country, Zip;
     bool operator==(const TPostalAddress&) const = default;
+};
+
+// The stored fields of an entry that few entries hold, in line order.
+struct TAddressDetails {
+    QString Icon, Middle, Url1, Url2, Fax;
+    QString CustomData[5], CustomDesc[5];
+    QString Url3;
+    TPostalAddress BusinessAddress, HomeAddress;
+    QString Tel2, Mobile2, Pager, Prefix, Suffix, Department;
+    QString Spouse;
+    QString Im[4];
+    QString TemplateNew, TemplateReply, TemplateForward, TemplateRedirect;
+    QString PalmRecordId;
+    // Fields a later version wrote after ours; written back as read.
+    QStringList ExtraFields;
 };
 
 // The address texts of one postal address: all lines, and the street alone.
@@ -34,34 +50,29 @@ public:
     // Fields of a line as this version writes them.
     static constexpr int kLineFieldCount = 70;
 
-    // Stored fields, in line order.
-    QString Nick, Name, Email, Notes, Icon, First, Middle, Last, Email2, Email3, Url1, Url2;
-    bool Favourite = false, WantsHtml = false;
-    QString Title, Company, Tel, Fax, Mobile, Home;
-    QString CustomData[5], CustomDesc[5];
+    // Stored fields most entries hold; the rest are in Details(). Ordered by
+    // size so that a book of thousands holds next to no padding.
+    QString Nick, Name, Email, Notes, First, Last, Email2, Email3, Email4;
+    QString Title, Company, Tel, Mobile, Home;
     QString Uid;
-    bool WantsPlain = false;
-    QString Email4, Url3;
-    TPostalAddress BusinessAddress, HomeAddress;
-    QString Tel2, Mobile2, Pager, Prefix, Suffix, Department;
     TDateTime Birthday = 0;
-    QString Spouse;
     TDateTime Anniversary = 0;
-    QString Im[4];
-    QString TemplateNew, TemplateReply, TemplateForward, TemplateRedirect;
+    bool Favourite = false, WantsHtml = false, WantsPlain = false;
     bool Expanded = false;
     bool Modified = true;
-    QString PalmRecordId;
-    // Fields a later version wrote after ours; written back as read.
-    QStringList ExtraFields;
+
+    // The fields few entries hold: read as empty until the first write
+    // through EditDetails, which makes their part.
+    const TAddressDetails& Details() const;
+    TAddressDetails& EditDetails();
 
     // Runtime fields, never written.
     TAddressBook* Owner = nullptr;
-    int ListIndex = 0;
-    bool IsLink = false;
-    int IconIndex = 0;
     void* ContactCard = nullptr; // set by the contacts pane
     void* TreeNode = nullptr;    // set by the address window
+    int ListIndex = 0;
+    int IconIndex = 0;
+    bool IsLink = false;
     bool Marked = false;
 
     // Last change, kept as the stored hundred-thousandths of a day so that a
@@ -110,6 +121,7 @@ public:
 private:
     void LoadBookLine(const QString& line, const TCsvFields& fields);
     void LoadMemberText(const QString& text);
+    void LoadDetails(const QString& line, const TCsvFields& fields);
     void ReadMembers(const QStringList& texts, bool tagged);
     // A number written in place, as QString::number writes it.
     struct TNumberText {
@@ -126,4 +138,19 @@ private:
     QString MembersText() const;
 
     TAddressBook* FMembers = nullptr;
+    std::unique_ptr<TAddressDetails> FDetails;
+};
+
+// A text field of an entry in a table of fields: one of its own or a detail.
+class TAddressField {
+public:
+    constexpr TAddressField(QString TAddressItem::*own) : FOwn(own) {}
+    constexpr TAddressField(QString TAddressDetails::*detail) : FDetail(detail) {}
+    const QString& Of(const TAddressItem& entry) const { return FOwn ? entry.*FOwn : entry.Details().*FDetail; }
+    // An empty detail makes no part when the entry has none.
+    void Set(TAddressItem& entry, const QString& value) const;
+
+private:
+    QString TAddressItem::*FOwn = nullptr;
+    QString TAddressDetails::*FDetail = nullptr;
 };

@@ -39,15 +39,16 @@ void AddExtraLines(const TAddressItem& entry, int extra, QStringList& lines)
 {
     if (ShowsPhones(extra)) {
         const std::pair<const QString*, const char*> phones[] = {
-            {&entry.Tel, "tel"},       {&entry.Tel2, "tel"},        {&entry.Fax, "fax"},
-            {&entry.Mobile, "mobile"}, {&entry.Mobile2, "mobile"}, {&entry.Pager, "pager"},
+            {&entry.Tel, "tel"},       {&entry.Details().Tel2, "tel"},        {&entry.Details().Fax, "fax"},
+            {&entry.Mobile, "mobile"}, {&entry.Details().Mobile2, "mobile"}, {&entry.Details().Pager, "pager"},
         };
         for (const auto& [value, label] : phones)
             if (!value->isEmpty())
                 lines.append(*value + QStringLiteral(" (") + QLatin1String(label) + u')');
     }
     if (ShowsEmails(extra))
-        for (const QString* value : {&entry.Email, &entry.Email2, &entry.Email3, &entry.Email4, &entry.Url1, &entry.Url2})
+        for (const QString* value : {&entry.Email, &entry.Email2, &entry.Email3, &entry.Email4, &entry.Details().Url1,
+                                     &entry.Details().Url2})
             if (!value->isEmpty())
                 lines.append(*value);
 }
@@ -126,7 +127,7 @@ QString AddressSortKey(const TAddressItem& e, int sortMode)
     case asmFirst: return prefix + e.First + e.Last + e.Company;
     case asmLast: return prefix + e.Last + e.First + e.Company;
     case asmCompany: return prefix + e.Company + e.Last + e.First;
-    case asmDept: return prefix + e.Department + e.Company + e.Last + e.First;
+    case asmDept: return prefix + e.Details().Department + e.Company + e.Last + e.First;
     case asmNick: return prefix + e.Nick + e.Last + e.First;
     case asmEmail: return prefix + e.Email + e.Last + e.First;
     default: return prefix + e.GetDisplayName() + e.Company;

@@ -21,18 +21,18 @@ TContactCardData TAddressBookService::ContactCardData(const TAddressItem& entry)
     card.isGroup = e.IsGroup();
     card.lastName = e.Last;
     card.firstName = e.First;
-    card.middleName = e.Middle;
+    card.middleName = e.Details().Middle;
     card.fullName = e.GetDisplayName();
     card.nickName = e.Nick;
     card.emails = NonEmpty({&e.Email, &e.Email2, &e.Email3, &e.Email4});
-    card.urls = NonEmpty({&e.Url1, &e.Url2, &e.Url3});
+    card.urls = NonEmpty({&e.Details().Url1, &e.Details().Url2, &e.Details().Url3});
     card.phone = e.Tel;
-    card.fax = e.Fax;
+    card.fax = e.Details().Fax;
     card.mobile = e.Mobile;
     card.home = e.Home;
     card.jobTitle = e.Title;
     card.company = e.Company;
-    const TPostalAddress& a = e.BusinessAddress;
+    const TPostalAddress& a = e.Details().BusinessAddress;
     card.businessAddress = {a.Street1, a.Street2, a.City, a.State, a.Country, a.Zip};
     card.notes = e.Notes;
     if (e.IsGroup())

@@ -91,7 +91,7 @@ public:
         Section(QString(), {});
         QString name = E.Name;
         if (name.isEmpty())
-            name = QStringList({E.Prefix, E.GetDisplayName(), E.Suffix}).join(u' ').trimmed();
+            name = QStringList({E.Details().Prefix, E.GetDisplayName(), E.Details().Suffix}).join(u' ').trimmed();
         if (!name.isEmpty())
             Lines << QStringLiteral("<font style=\"font-size: 150%;\">") + HtmlEscaped(name) + QStringLiteral("</font><br>");
         if (!E.Company.isEmpty())
@@ -167,16 +167,18 @@ private:
 QList<TCardRow> CustomRows(const TAddressItem& e)
 {
     QList<TCardRow> rows;
+    const TAddressDetails& d = e.Details();
     for (int i = 0; i < 5; ++i)
-        rows.append({e.CustomDesc[i].isEmpty() ? QStringLiteral("Custom %1:").arg(i + 1) : e.CustomDesc[i] + u':',
-                     e.CustomData[i]});
+        rows.append({d.CustomDesc[i].isEmpty() ? QStringLiteral("Custom %1:").arg(i + 1) : d.CustomDesc[i] + u':',
+                     d.CustomData[i]});
     return rows;
 }
 
 bool HasCustomFields(const TAddressItem& e)
 {
+    const TAddressDetails& d = e.Details();
     for (int i = 0; i < 5; ++i)
-        if (!e.CustomDesc[i].isEmpty() || !e.CustomData[i].isEmpty())
+        if (!d.CustomDesc[i].isEmpty() || !d.CustomData[i].isEmpty())
             return true;
     return false;
 }
@@ -192,26 +194,26 @@ QString ContactToHTML(const TAddressItem* entry, bool singleColumn)
     card.Start();
     card.General();
     card.Section(QStringLiteral("Business"),
-                 {{QStringLiteral("Dept:"), e.Department},
+                 {{QStringLiteral("Dept:"), e.Details().Department},
                   {QStringLiteral("Email:"), e.Email2, true},
-                  {QStringLiteral("Web:"), e.Url1, true},
-                  {QStringLiteral("Address:"), FormatPostalAddress(e.BusinessAddress)},
+                  {QStringLiteral("Web:"), e.Details().Url1, true},
+                  {QStringLiteral("Address:"), FormatPostalAddress(e.Details().BusinessAddress)},
                   {QStringLiteral("Tel:"), e.Tel},
                   {QStringLiteral("Mobile:"), e.Mobile},
-                  {QStringLiteral("Fax:"), e.Fax},
-                  {QStringLiteral("Pager:"), e.Pager},
-                  {QStringLiteral("IM:"), e.Im[0]}});
+                  {QStringLiteral("Fax:"), e.Details().Fax},
+                  {QStringLiteral("Pager:"), e.Details().Pager},
+                  {QStringLiteral("IM:"), e.Details().Im[0]}});
     card.Section(QStringLiteral("Personal"),
                  {{QStringLiteral("Nickname:"), e.Nick},
                   {QStringLiteral("Birthday:"), ShortDate(e.Birthday)},
-                  {QStringLiteral("Spouse:"), e.Spouse},
+                  {QStringLiteral("Spouse:"), e.Details().Spouse},
                   {QStringLiteral("Anniv.:"), ShortDate(e.Anniversary)},
                   {QStringLiteral("Email:"), e.Email3, true},
-                  {QStringLiteral("Web:"), e.Url2, true},
+                  {QStringLiteral("Web:"), e.Details().Url2, true},
                   {QStringLiteral("Tel:"), e.Home},
-                  {QStringLiteral("Mobile:"), e.Mobile2},
-                  {QStringLiteral("Address:"), FormatPostalAddress(e.HomeAddress)},
-                  {QStringLiteral("IM:"), e.Im[1]}});
+                  {QStringLiteral("Mobile:"), e.Details().Mobile2},
+                  {QStringLiteral("Address:"), FormatPostalAddress(e.Details().HomeAddress)},
+                  {QStringLiteral("IM:"), e.Details().Im[1]}});
     if (singleColumn && HasCustomFields(e))
         card.Section(QStringLiteral("Custom"), CustomRows(e));
     const QString notes = NotesToLines(e.Notes).join(QStringLiteral("\r"));

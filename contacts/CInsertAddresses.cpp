@@ -31,7 +31,7 @@ QString InsertNodeText(const TAddressItem& e, int mode)
     switch (mode) {
     case asmLast: text = e.GetFileAs(); break;
     case asmCompany: text = QString(e.Company + u' ' + e.GetDisplayName()).trimmed(); break;
-    case asmDept: text = QString(e.Department + u' ' + e.GetDisplayName()).trimmed(); break;
+    case asmDept: text = QString(e.Details().Department + u' ' + e.GetDisplayName()).trimmed(); break;
     case asmNick: text = e.Nick; break;
     default: text = e.GetDisplayName(); break;
     }

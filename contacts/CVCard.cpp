@@ -89,20 +89,20 @@ void TAddressItem::SaveToVCard(QStringList* lines) const
         lines->append(QStringLiteral("END:VCARD"));
         return;
     }
-    AddLine(*lines, QStringLiteral("N"), Components({Last, First, Middle}, true));
+    AddLine(*lines, QStringLiteral("N"), Components({Last, First, Details().Middle}, true));
     AddLine(*lines, QStringLiteral("FN"), Name);
     AddLine(*lines, QStringLiteral("ORG"), Components({Company}, true));
     AddLine(*lines, QStringLiteral("TITLE"), Title);
     AddLine(*lines, QStringLiteral("TEL;WORK;VOICE"), Tel);
-    AddLine(*lines, QStringLiteral("TEL;WORK;PAGER"), Pager);
+    AddLine(*lines, QStringLiteral("TEL;WORK;PAGER"), Details().Pager);
     AddLine(*lines, QStringLiteral("TEL;CELL;VOICE"), Mobile);
-    AddLine(*lines, QStringLiteral("TEL;WORK;FAX"), Fax);
+    AddLine(*lines, QStringLiteral("TEL;WORK;FAX"), Details().Fax);
     for (const QString* e : {&Email, &Email2, &Email3, &Email4})
         AddLine(*lines, QStringLiteral("EMAIL;PREF;INTERNET"), *e);
-    for (const QString* u : {&Url1, &Url2, &Url3})
+    for (const QString* u : {&Details().Url1, &Details().Url2, &Details().Url3})
         AddLine(*lines, QStringLiteral("URL;WORK"), *u);
-    AddAddress(*lines, "WORK", BusinessAddress);
-    AddAddress(*lines, "HOME", HomeAddress);
+    AddAddress(*lines, "WORK", Details().BusinessAddress);
+    AddAddress(*lines, "HOME", Details().HomeAddress);
     lines->append(QStringLiteral("END:VCARD"));
 }
 

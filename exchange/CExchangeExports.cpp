@@ -139,7 +139,7 @@ void AddLdifContact(QStringList& lines, const TAddressItem& contact)
     AddIfSet(lines, QStringLiteral("sn"), contact.Last);
     AddIfSet(lines, QStringLiteral("xmozillanickname"), contact.Nick);
     AddIfSet(lines, QStringLiteral("o"), contact.Company);
-    const TPostalAddress& address = contact.BusinessAddress;
+    const TPostalAddress& address = contact.Details().BusinessAddress;
     QString street = address.Street1;
     if (!address.Street2.isEmpty())
         street += u' ' + address.Street2;
@@ -147,9 +147,9 @@ void AddLdifContact(QStringList& lines, const TAddressItem& contact)
     AddIfSet(lines, QStringLiteral("title"), contact.Title);
     AddIfSet(lines, QStringLiteral("telephonenumber"), contact.Tel);
     AddIfSet(lines, QStringLiteral("homephone"), contact.Home);
-    AddIfSet(lines, QStringLiteral("facsimiletelephonenumber"), contact.Fax);
+    AddIfSet(lines, QStringLiteral("facsimiletelephonenumber"), contact.Details().Fax);
     AddIfSet(lines, QStringLiteral("cellphone"), contact.Mobile);
-    AddIfSet(lines, QStringLiteral("homeurl"), contact.Url1);
+    AddIfSet(lines, QStringLiteral("homeurl"), contact.Details().Url1);
     AddIfSet(lines, QStringLiteral("description"), NotesText(contact.Notes));
     lines << QString();
 }

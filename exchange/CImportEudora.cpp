@@ -14,16 +14,16 @@ namespace {
 
 struct TNoteTag {
     const char* Tag;
-    QString TAddressItem::*Field;
+    TAddressField Field;
 };
 
 const TNoteTag kTags[] = {
     {"name:", &TAddressItem::Name},     {"first:", &TAddressItem::First},     {"last:", &TAddressItem::Last},
-    {"phone:", &TAddressItem::Tel},     {"fax:", &TAddressItem::Fax},         {"mobile:", &TAddressItem::Mobile},
-    {"web:", &TAddressItem::Url1},      {"title:", &TAddressItem::Title},     {"company:", &TAddressItem::Company},
-    {"web2:", &TAddressItem::Url2},     {"otheremail:", &TAddressItem::Email2}, {"otherphone:", &TAddressItem::Home},
-    {"otherweb:", &TAddressItem::Url3}, {"phone2:", &TAddressItem::Tel2},     {"fax2:", &TAddressItem::Pager},
-    {"mobile2:", &TAddressItem::Mobile2},
+    {"phone:", &TAddressItem::Tel},     {"fax:", &TAddressDetails::Fax},         {"mobile:", &TAddressItem::Mobile},
+    {"web:", &TAddressDetails::Url1},      {"title:", &TAddressItem::Title},     {"company:", &TAddressItem::Company},
+    {"web2:", &TAddressDetails::Url2},     {"otheremail:", &TAddressItem::Email2}, {"otherphone:", &TAddressItem::Home},
+    {"otherweb:", &TAddressDetails::Url3}, {"phone2:", &TAddressDetails::Tel2},     {"fax2:", &TAddressDetails::Pager},
+    {"mobile2:", &TAddressDetails::Mobile2},
 };
 
 struct TPostalTag {
@@ -54,9 +54,9 @@ QString RewriteMultiLine(QString text)
 void ApplyTags(TAddressItem& item, const QStringList& tags)
 {
     for (const TNoteTag& t : kTags)
-        item.*t.Field = FindLineValueByPrefix(QLatin1String(t.Tag), tags);
+        t.Field.Set(item, FindLineValueByPrefix(QLatin1String(t.Tag), tags));
     for (const TPostalTag& t : kPostalTags)
-        item.BusinessAddress.*t.Field = FindLineValueByPrefix(QLatin1String(t.Tag), tags);
+        item.EditDetails().BusinessAddress.*t.Field = FindLineValueByPrefix(QLatin1String(t.Tag), tags);
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void TImportRunner::ImportEudoraNN(const QString& fileName, TAddressBook* book)
             ApplyTags(*item, tags);
         }
         item->Notes = RewriteMultiLine(item->Notes);
-        item->BusinessAddress.Street1 = RewriteMultiLine(item->BusinessAddress.Street1);
+        item->EditDetails().BusinessAddress.Street1 = RewriteMultiLine(item->Details().BusinessAddress.Street1);
         if ((i + 1) % 10 == 0)
             ShowLineProgress(i + 1, count);
         i += hasNote ? 2 : 1;

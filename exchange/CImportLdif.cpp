@@ -58,7 +58,7 @@ QString ValueOf(const QString& line)
 
 struct TLdifKey {
     const char* Key;
-    QString TAddressItem::*Field;
+    TAddressField Field;
 };
 
 const TLdifKey kPlainKeys[] = {
@@ -66,9 +66,9 @@ const TLdifKey kPlainKeys[] = {
     {"xmozillanickname:", &TAddressItem::Nick}, {"cn:", &TAddressItem::Name},
     {"mail:", &TAddressItem::Email}, {"o:", &TAddressItem::Company},
     {"title:", &TAddressItem::Title}, {"telephonenumber:", &TAddressItem::Tel},
-    {"homephone:", &TAddressItem::Home}, {"facsimiletelephonenumber:", &TAddressItem::Fax},
-    {"cellphone:", &TAddressItem::Mobile}, {"mobile:", &TAddressItem::Mobile}, {"homeurl:", &TAddressItem::Url1},
-    {"ou:", &TAddressItem::Department}, {"pagerphone:", &TAddressItem::Pager},
+    {"homephone:", &TAddressItem::Home}, {"facsimiletelephonenumber:", &TAddressDetails::Fax},
+    {"cellphone:", &TAddressItem::Mobile}, {"mobile:", &TAddressItem::Mobile}, {"homeurl:", &TAddressDetails::Url1},
+    {"ou:", &TAddressDetails::Department}, {"pagerphone:", &TAddressDetails::Pager},
 };
 
 struct TPostalKey {
@@ -110,10 +110,10 @@ void ApplyLine(TAddressItem& item, const QString& line, QStringList& notes)
     const auto has = [&lower](const char* key) { return lower.startsWith(QLatin1String(key)); };
     for (const TLdifKey& k : kPlainKeys)
         if (has(k.Key))
-            item.*k.Field = ValueOf(line);
+            k.Field.Set(item, ValueOf(line));
     for (const TPostalKey& k : kPostalKeys)
         if (has(k.Key))
-            item.BusinessAddress.*k.Field = ValueOf(line);
+            item.EditDetails().BusinessAddress.*k.Field = ValueOf(line);
     if (has("xmozillausehtmlmail:"))
         item.WantsHtml = IsTrueText(ValueOf(line));
     if (has("description:"))

@@ -320,9 +320,9 @@ TCEContactRecord TPocketPcSync::ContactToRecord(const TAddressItem& item)
     TCEContactRecord r;
     r.FirstName = item.First;
     r.LastName = item.Last;
-    r.MiddleName = item.Middle;
+    r.MiddleName = item.Details().Middle;
     r.Title = item.Title;
-    r.Suffix = item.Suffix;
+    r.Suffix = item.Details().Suffix;
     r.FileAs = item.Name;
     if (r.FileAs.isEmpty())
         r.FileAs = r.FirstName + QStringLiteral(", ") + r.LastName;
@@ -334,15 +334,15 @@ TCEContactRecord TPocketPcSync::ContactToRecord(const TAddressItem& item)
     r.Email2 = item.Email2;
     r.Email3 = item.Email3;
     r.HomePhone = item.Home;
-    r.Pager = item.Pager;
-    r.Spouse = item.Spouse;
-    r.WebPage = item.Url1;
-    r.Fax = item.Fax;
+    r.Pager = item.Details().Pager;
+    r.Spouse = item.Details().Spouse;
+    r.WebPage = item.Details().Url1;
+    r.Fax = item.Details().Fax;
     r.BusinessPhone = item.Tel;
-    r.Department = item.Department;
+    r.Department = item.Details().Department;
     r.Notes = item.Notes;
-    AddressToRecord(item.HomeAddress, r.Address);
-    AddressToRecord(item.BusinessAddress, r.Address + 5);
+    AddressToRecord(item.Details().HomeAddress, r.Address);
+    AddressToRecord(item.Details().BusinessAddress, r.Address + 5);
     return r;
 }
 
@@ -352,9 +352,9 @@ void TPocketPcSync::RecordToContact(const TCEContactRecord& r, TAddressItem& ite
     item.Last = r.LastName;
     // Never written to the device: only a name the device holds reaches the desktop.
     if (!r.MiddleName.isEmpty())
-        item.Middle = r.MiddleName;
+        item.EditDetails().Middle = r.MiddleName;
     item.Title = r.Title;
-    item.Suffix = r.Suffix;
+    item.EditDetails().Suffix = r.Suffix;
     item.Name = r.FileAs;
     item.Company = r.Company;
     item.Mobile = r.MobilePhone;
@@ -364,15 +364,15 @@ void TPocketPcSync::RecordToContact(const TCEContactRecord& r, TAddressItem& ite
     item.Email2 = r.Email2;
     item.Email3 = r.Email3;
     item.Home = r.HomePhone;
-    item.Pager = r.Pager;
-    item.Spouse = r.Spouse;
-    item.Url1 = r.WebPage;
-    item.Fax = r.Fax;
+    item.EditDetails().Pager = r.Pager;
+    item.EditDetails().Spouse = r.Spouse;
+    item.EditDetails().Url1 = r.WebPage;
+    item.EditDetails().Fax = r.Fax;
     item.Tel = r.BusinessPhone;
-    item.Department = r.Department;
+    item.EditDetails().Department = r.Department;
     item.Notes = r.Notes;
-    RecordToAddress(r.Address, item.HomeAddress);
-    RecordToAddress(r.Address + 5, item.BusinessAddress);
+    RecordToAddress(r.Address, item.EditDetails().HomeAddress);
+    RecordToAddress(r.Address + 5, item.EditDetails().BusinessAddress);
 }
 
 bool TPocketPcSync::SameContactFields(const TCEContactRecord& a, const TCEContactRecord& b)
@@ -403,8 +403,8 @@ void TPocketPcSync::SyncContactsPPC(TAddressBook& book)
         TAddressItem* item = book.Items[i];
         if (!IsSyncedContact(item))
             continue;
-        if (!item->PalmRecordId.isEmpty())
-            FContactById.insert(item->PalmRecordId, item);
+        if (!item->Details().PalmRecordId.isEmpty())
+            FContactById.insert(item->Details().PalmRecordId, item);
         FContactById.insert(item->Uid, item);
     }
     bool changed = false;
@@ -435,7 +435,7 @@ void TPocketPcSync::SyncContactRecord(TAddressBook& book)
         RecordToContact(record, *added);
         added->NewUid();
         added->Modified = false;
-        added->PalmRecordId = id;
+        added->EditDetails().PalmRecordId = id;
         FSeen.insert(added->Uid);
         if (AddContact)
             AddContact(book, added);
@@ -454,7 +454,7 @@ void TPocketPcSync::SyncContactRecord(TAddressBook& book)
     }
     RecordToContact(record, *item);
     item->Modified = false;
-    item->PalmRecordId = id;
+    item->EditDetails().PalmRecordId = id;
     book.NotifyChanged(item);
     Log(QStringLiteral("Changed on PPC: ") + id + QStringLiteral(", ") + item->Name);
 }
@@ -467,7 +467,7 @@ bool TPocketPcSync::WriteContactToPPC(TAddressItem& item, bool isNew)
         Log(QStringLiteral("Error: ") + CEContacts.LastError());
         return false;
     }
-    item.PalmRecordId = QString::number(CEContacts.RecordOid());
+    item.EditDetails().PalmRecordId = QString::number(CEContacts.RecordOid());
     item.Modified = false;
     return true;
 }
@@ -476,10 +476,10 @@ void TPocketPcSync::AddNewContactsToPPC(TAddressBook& book)
 {
     for (TAddressItem* item : std::as_const(book.Items)) {
         // One the device deleted keeps its id and is not sent again.
-        if (!IsSyncedContact(item) || FSeen.contains(item->Uid) || !item->PalmRecordId.isEmpty())
+        if (!IsSyncedContact(item) || FSeen.contains(item->Uid) || !item->Details().PalmRecordId.isEmpty())
             continue;
         if (!WriteContactToPPC(*item, true))
             return;
-        Log(QStringLiteral("Add to PPC: ") + item->PalmRecordId + QStringLiteral(", ") + item->Name);
+        Log(QStringLiteral("Add to PPC: ") + item->Details().PalmRecordId + QStringLiteral(", ") + item->Name);
     }
 }

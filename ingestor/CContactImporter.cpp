@@ -186,7 +186,7 @@ void TContactImporter::ImportItems(IOutlookFolder& folder, TAddressBook* book, c
                 std::unique_ptr<TAddressItem> address = ContactToAddressItem(*item);
                 PreviousContact = !address->Name.isEmpty()
                     ? address->Name
-                    : QStringList{address->First, address->Middle, address->Last}.join(u' ').simplified();
+                    : QStringList{address->First, address->Details().Middle, address->Last}.join(u' ').simplified();
                 book->AddItem(address.release(), false);
             }
         } catch (const EOutlookError& e) {

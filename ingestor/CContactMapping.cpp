@@ -13,20 +13,20 @@ const QUuid kPublicStrings(QStringLiteral("{00020329-0000-0000-C000-000000000046
 
 struct TTextField {
     quint32 Tag;
-    QString TAddressItem::*Field;
+    TAddressField Field;
 };
 
 const TTextField kTextFields[] = {
-    {0x3A06001E, &TAddressItem::First},    {0x3A44001E, &TAddressItem::Middle},
+    {0x3A06001E, &TAddressItem::First},    {0x3A44001E, &TAddressDetails::Middle},
     {0x3A11001E, &TAddressItem::Last},     {0x3A16001E, &TAddressItem::Company},
     {0x3001001E, &TAddressItem::Name},     {0x3A4F001E, &TAddressItem::Nick},
-    {0x3A18001E, &TAddressItem::Department}, {0x3A24001E, &TAddressItem::Fax},
-    {0x3A1C001E, &TAddressItem::Mobile},   {0x3A1E001E, &TAddressItem::Mobile2},
-    {0x3A21001E, &TAddressItem::Pager},    {0x3A45001E, &TAddressItem::Prefix},
-    {0x3A48001E, &TAddressItem::Spouse},   {0x3A05001E, &TAddressItem::Suffix},
-    {0x3A08001E, &TAddressItem::Tel},      {0x3A09001E, &TAddressItem::Tel2},
-    {0x3A17001E, &TAddressItem::Title},    {0x3A51001E, &TAddressItem::Url1},
-    {0x3A50001E, &TAddressItem::Url2},     {0x3A4C001E, &TAddressItem::Url3},
+    {0x3A18001E, &TAddressDetails::Department}, {0x3A24001E, &TAddressDetails::Fax},
+    {0x3A1C001E, &TAddressItem::Mobile},   {0x3A1E001E, &TAddressDetails::Mobile2},
+    {0x3A21001E, &TAddressDetails::Pager},    {0x3A45001E, &TAddressDetails::Prefix},
+    {0x3A48001E, &TAddressDetails::Spouse},   {0x3A05001E, &TAddressDetails::Suffix},
+    {0x3A08001E, &TAddressItem::Tel},      {0x3A09001E, &TAddressDetails::Tel2},
+    {0x3A17001E, &TAddressItem::Title},    {0x3A51001E, &TAddressDetails::Url1},
+    {0x3A50001E, &TAddressDetails::Url2},     {0x3A4C001E, &TAddressDetails::Url3},
 };
 
 struct TAddressTags {
@@ -55,8 +55,8 @@ const TNoteRow kLaterNoteRows[] = {
 
 QString BuiltName(const TAddressItem& a)
 {
-    const QStringList parts = a.Middle.isEmpty() ? QStringList{a.First, a.Last}
-                                                 : QStringList{a.First, a.Middle, a.Last};
+    const QStringList parts = a.Details().Middle.isEmpty() ? QStringList{a.First, a.Last}
+                                                 : QStringList{a.First, a.Details().Middle, a.Last};
     const QString joined = JoinStrings(parts, QStringLiteral(" "), false);
     return joined.isEmpty() ? a.Company : joined;
 }
@@ -87,8 +87,10 @@ std::unique_ptr<TAddressItem> TContactImporter::ContactToAddressItem(IOutlookIte
 {
     auto a = std::make_unique<TAddressItem>();
     for (const TTextField& row : kTextFields)
-        a.get()->*row.Field = Text(item, row.Tag);
-    for (auto [target, tags] : {std::pair{&a->BusinessAddress, kBusiness}, std::pair{&a->HomeAddress, kHome}}) {
+        row.Field.Set(*a, Text(item, row.Tag));
+    TAddressDetails& details = a->EditDetails();
+    for (auto [target, tags] :
+         {std::pair{&details.BusinessAddress, kBusiness}, std::pair{&details.HomeAddress, kHome}}) {
         target->Street1 = Text(item, tags.Street);
         target->Street2 = Text(item, tags.Box);
         target->City = Text(item, tags.City);
@@ -109,10 +111,10 @@ std::unique_ptr<TAddressItem> TContactImporter::ContactToAddressItem(IOutlookIte
             return {};
         }
     };
-    a->Im[0] = named(0x8062, false).String;
+    a->EditDetails().Im[0] = named(0x8062, false).String;
     for (int i = 0; i < 4; ++i) {
-        a->CustomDesc[i] = QStringLiteral("Outlook User Field %1").arg(i + 1);
-        a->CustomData[i] = named(0x804F + i, false).String;
+        a->EditDetails().CustomDesc[i] = QStringLiteral("Outlook User Field %1").arg(i + 1);
+        a->EditDetails().CustomData[i] = named(0x804F + i, false).String;
     }
     if (a->Name.isEmpty())
         a->Name = BuiltName(*a);

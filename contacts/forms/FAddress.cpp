@@ -409,13 +409,13 @@ void TfrmAddress::LoadIcons(TAddressBook* book)
 
 void TfrmAddress::SetItemIcon(TAddressItem& entry)
 {
-    const QString key = entry.Icon.toLower();
+    const QString key = entry.Details().Icon.toLower();
     for (const QString& line : std::as_const(FIconCache))
         if (line.section(u'=', 0, -2) == key) {
             entry.IconIndex = line.section(u'=', -1).toInt();
             return;
         }
-    const QPixmap image = key.isEmpty() ? QPixmap() : LoadAddressIcon(IconFolder, entry.Icon);
+    const QPixmap image = key.isEmpty() ? QPixmap() : LoadAddressIcon(IconFolder, entry.Details().Icon);
     if (image.isNull()) {
         entry.IconIndex = entry.IsGroup() ? 1 : 0;
         return;

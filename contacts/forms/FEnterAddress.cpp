@@ -46,27 +46,27 @@ struct TFieldRow {
 
 const TFieldRow kFields[] = {
     {1, "EdFirst", "F&irst", FIELD(e.First)},
-    {1, "EdMiddle", "Middle", FIELD(e.Middle)},
+    {1, "EdMiddle", "Middle", FIELD(e.EditDetails().Middle)},
     {1, "EdLast", "&Last", FIELD(e.Last)},
     {1, "EdName", "Display As", FIELD(e.Name)},
     {1, "EdEmail", "&Email", FIELD(e.Email), true},
     {2, "EdCompany", "&Company", FIELD(e.Company)},
     {2, "EdTitle", "Title", FIELD(e.Title)},
-    {2, "EdDepartment", "Department", FIELD(e.Department)},
+    {2, "EdDepartment", "Department", FIELD(e.EditDetails().Department)},
     {2, "EdTel", "&Tel", FIELD(e.Tel)},
     {2, "EdMobile", "Mo&bile", FIELD(e.Mobile)},
-    {2, "EdPager", "Pager", FIELD(e.Pager)},
-    {2, "EdFax", "F&ax", FIELD(e.Fax)},
-    {2, "EdIm1", "IM", FIELD(e.Im[0])},
+    {2, "EdPager", "Pager", FIELD(e.EditDetails().Pager)},
+    {2, "EdFax", "F&ax", FIELD(e.EditDetails().Fax)},
+    {2, "EdIm1", "IM", FIELD(e.EditDetails().Im[0])},
     {2, "EdEmail2", "&Email", FIELD(e.Email2), true},
-    {2, "EdUrl1", "Web", FIELD(e.Url1), false, true},
+    {2, "EdUrl1", "Web", FIELD(e.EditDetails().Url1), false, true},
     {3, "EdEmail3", "Email", FIELD(e.Email3), true},
-    {3, "EdUrl2", "Web", FIELD(e.Url2), false, true},
-    {3, "EdSpouse", "Spouse", FIELD(e.Spouse)},
+    {3, "EdUrl2", "Web", FIELD(e.EditDetails().Url2), false, true},
+    {3, "EdSpouse", "Spouse", FIELD(e.EditDetails().Spouse)},
     {3, "EdHome", "Tel", FIELD(e.Home)},
-    {3, "EdMobile2", "Mobile", FIELD(e.Mobile2)},
+    {3, "EdMobile2", "Mobile", FIELD(e.EditDetails().Mobile2)},
     {3, "EdNick", "N&ickname", FIELD(e.Nick)},
-    {3, "EdIm2", "IM", FIELD(e.Im[1])},
+    {3, "EdIm2", "IM", FIELD(e.EditDetails().Im[1])},
 };
 
 struct TAddressRow {
@@ -83,7 +83,8 @@ const TAddressRow kAddressRows[] = {
 const char* const kTemplateLabels[] = {"New Message Template", "Reply Template", "Forward Template", "Redirect Template"};
 QString& TemplateField(TAddressItem& e, int i)
 {
-    QString* fields[] = {&e.TemplateNew, &e.TemplateReply, &e.TemplateForward, &e.TemplateRedirect};
+    TAddressDetails& d = e.EditDetails();
+    QString* fields[] = {&d.TemplateNew, &d.TemplateReply, &d.TemplateForward, &d.TemplateRedirect};
     return *fields[i];
 }
 
@@ -360,11 +361,11 @@ void TFrmEnterAddress::LoadAddress(const TAddressItem& source, bool showSummary)
     FGroup = entry.IsGroup();
     for (const auto& [row, edit] : std::as_const(FC->Edits))
         edit->setText(row->Field(entry));
-    FC->Prefix->setCurrentText(entry.Prefix);
-    FC->Suffix->setCurrentText(entry.Suffix);
+    FC->Prefix->setCurrentText(entry.Details().Prefix);
+    FC->Suffix->setCurrentText(entry.Details().Suffix);
     for (int i = 0; i < 6; ++i) {
-        FC->Business[i]->setText(entry.BusinessAddress.*kAddressRows[i].Field);
-        FC->Home[i]->setText(entry.HomeAddress.*kAddressRows[i].Field);
+        FC->Business[i]->setText(entry.Details().BusinessAddress.*kAddressRows[i].Field);
+        FC->Home[i]->setText(entry.Details().HomeAddress.*kAddressRows[i].Field);
     }
     FC->Favourite->setChecked(entry.Favourite);
     FC->Styled->setChecked(entry.WantsHtml);
@@ -379,10 +380,10 @@ void TFrmEnterAddress::LoadAddress(const TAddressItem& source, bool showSummary)
         FC->Templates[i]->setCurrentText(TemplateChoice(TemplateField(entry, i), names));
     }
     for (int i = 0; i < 5; ++i) {
-        FC->CustomDesc[i]->setText(entry.CustomDesc[i]);
-        FC->CustomData[i]->setText(entry.CustomData[i]);
+        FC->CustomDesc[i]->setText(entry.Details().CustomDesc[i]);
+        FC->CustomData[i]->setText(entry.Details().CustomData[i]);
     }
-    FIcon = entry.Icon;
+    FIcon = entry.Details().Icon;
     FIconIndex = entry.IconIndex;
     SetTabsFor(FGroup);
     if (FGroup) {
@@ -405,11 +406,11 @@ void TFrmEnterAddress::SaveAddress(TAddressItem& entry)
 {
     for (const auto& [row, edit] : std::as_const(FC->Edits))
         row->Field(entry) = edit->text();
-    entry.Prefix = FC->Prefix->currentText();
-    entry.Suffix = FC->Suffix->currentText();
+    entry.EditDetails().Prefix = FC->Prefix->currentText();
+    entry.EditDetails().Suffix = FC->Suffix->currentText();
     for (int i = 0; i < 6; ++i) {
-        entry.BusinessAddress.*kAddressRows[i].Field = FC->Business[i]->text();
-        entry.HomeAddress.*kAddressRows[i].Field = FC->Home[i]->text();
+        entry.EditDetails().BusinessAddress.*kAddressRows[i].Field = FC->Business[i]->text();
+        entry.EditDetails().HomeAddress.*kAddressRows[i].Field = FC->Home[i]->text();
     }
     entry.Favourite = FC->Favourite->isChecked();
     entry.WantsHtml = FC->Styled->isChecked();
@@ -421,10 +422,10 @@ void TFrmEnterAddress::SaveAddress(TAddressItem& entry)
     for (int i = 0; i < 4; ++i)
         TemplateField(entry, i) = TemplateFromChoice(FC->Templates[i]->currentText());
     for (int i = 0; i < 5; ++i) {
-        entry.CustomDesc[i] = FC->CustomDesc[i]->text();
-        entry.CustomData[i] = FC->CustomData[i]->text();
+        entry.EditDetails().CustomDesc[i] = FC->CustomDesc[i]->text();
+        entry.EditDetails().CustomData[i] = FC->CustomData[i]->text();
     }
-    entry.Icon = FIcon;
+    entry.EditDetails().Icon = FIcon;
     entry.IconIndex = FIconIndex;
     if (FGroup) {
         entry.Name = FC->GroupName->text();

@@ -64,7 +64,7 @@ TEST_F(AddressCommands, ADeletedContactsLinksGoAndItsDeviceIdIsLogged)
 {
     TAddressItem* target = AddContact(Book, QStringLiteral("T"), QStringLiteral("t@x"));
     target->Uid = QStringLiteral("u1");
-    target->PalmRecordId = QStringLiteral("77");
+    target->EditDetails().PalmRecordId = QStringLiteral("77");
     target->Marked = true;
     TAddressItem* plain = AddContact(Book, QStringLiteral("P"), QStringLiteral("p@x"));
     plain->Marked = true;
@@ -79,7 +79,7 @@ TEST(AddressCommandTexts, NewMessageTemplate)
 {
     TAddressBook book;
     TAddressItem* first = AddContact(book, QStringLiteral("A"), QStringLiteral("a@x"));
-    first->TemplateNew = QStringLiteral("Thanks");
+    first->EditDetails().TemplateNew = QStringLiteral("Thanks");
     TAddressItem* second = AddContact(book, QStringLiteral("B"), QStringLiteral("b@x"));
     TAddressItem* group = AddGroup(book, QStringLiteral("G"));
     const QStringList templates = {QStringLiteral("Hello"), QStringLiteral("Thanks")};

@@ -72,12 +72,12 @@ TEST(AddressLine, TaglessLinesKeepTheOldStreetAndReadAddressListsAsGroups)
 {
     const auto book = FixtureBook(QStringLiteral("tagless-33-fields"));
     ASSERT_EQ(book->Items.size(), 3);
-    EXPECT_EQ(book->Items[0]->BusinessAddress.Street1, QStringLiteral("12 Old Road"));
+    EXPECT_EQ(book->Items[0]->Details().BusinessAddress.Street1, QStringLiteral("12 Old Road"));
     QStringList old(33);
     old[20] = QStringLiteral("12 Old Road\r\nFloor 2");
     TAddressItem lineBreaks(book.get());
     lineBreaks.LoadFromLine(ListToCommaText(old));
-    EXPECT_EQ(lineBreaks.BusinessAddress.Street1, QStringLiteral("12 Old Road Floor 2"));
+    EXPECT_EQ(lineBreaks.Details().BusinessAddress.Street1, QStringLiteral("12 Old Road Floor 2"));
     const TAddressItem* team = book->Items[1];
     ASSERT_TRUE(team->IsGroup());
     ASSERT_EQ(team->Members()->Items.size(), 2);
@@ -130,6 +130,58 @@ TEST(AddressLine, WrittenBooksAndLaterFieldsAreByteIdenticalAfterLoadAndSave)
     EXPECT_EQ(later->FileContent(), FileBytes(later->BookFilePath())) << "fields beyond the 70th are kept";
 }
 
+namespace {
+
+// A line with its own text at every text position, valid values elsewhere.
+QString LineWithEveryField()
+{
+    const QHash<int, QString> fixed = {{2, "ann@example.org"}, {12, "0"}, {13, "1"}, {20, ""}, {21, "0"},
+                                       {32, "uid-1"},          {33, "3"},  {34, "0"}, {55, "0"}, {57, "0"},
+                                       {66, "1"},              {67, "0"},  {68, "1"}};
+    QStringList fields;
+    for (int pos = 0; pos < TAddressItem::kLineFieldCount + 2; ++pos)
+        fields.append(fixed.value(pos, QStringLiteral("f%1").arg(pos)));
+    return fields.join(u',');
+}
+
+} // namespace
+
+TEST(AddressLine, FieldsFewEntriesHoldLiveInAPartOfTheirOwn)
+{
+    TAddressBook book;
+    const auto add = [&book] {
+        auto* item = new TAddressItem(&book);
+        book.AddItem(item, false);
+        return item;
+    };
+    TAddressItem* full = add();
+    full->LoadFromLine(LineWithEveryField());
+    EXPECT_EQ(full->SaveToLine(), LineWithEveryField()) << "every position read into its field and written back";
+    EXPECT_EQ(full->GetFieldByKey("fax"), "f17");
+    EXPECT_EQ(full->GetFieldByKey("palmrecordid"), "f69");
+
+    TAddressItem* plain = add();
+    plain->LoadFromLine(QStringLiteral("ann,Ann Lee,ann@example.org"));
+    TAddressItem* other = add();
+    EXPECT_EQ(&plain->Details(), &other->Details()) << "entries without details share one empty part";
+    EXPECT_NE(&full->Details(), &plain->Details());
+
+    TAddressItem* copy = add();
+    copy->Assign(*full);
+    copy->EditDetails().Fax = QStringLiteral("changed");
+    EXPECT_EQ(full->Details().Fax, "f17") << "a copy's details are its own";
+
+    full->LoadFromLine(QStringLiteral("ann,Ann Lee,ann@example.org"));
+    EXPECT_EQ(&full->Details(), &other->Details()) << "a line without details drops the old ones";
+    EXPECT_EQ(full->SaveToLine(), plain->SaveToLine());
+
+    const TAddressField fax = &TAddressDetails::Fax;
+    fax.Set(*other, QString());
+    EXPECT_EQ(&other->Details(), &plain->Details()) << "an empty detail makes no part";
+    fax.Set(*other, QStringLiteral("+1 555"));
+    EXPECT_EQ(fax.Of(*other), "+1 555");
+}
+
 TEST(AddressLine, EdgeCasesOfTheLineRules)
 {
     TAddressBook book;
@@ -170,7 +222,7 @@ TEST(AddressLine, EdgeCasesOfTheLineRules)
     many[21] = QStringLiteral("0");
     TAddressItem wide(&book);
     wide.LoadFromLine(ListToCommaText(many));
-    EXPECT_EQ(wide.ExtraFields.size(), 130) << "200 fields: the extra ones kept";
+    EXPECT_EQ(wide.Details().ExtraFields.size(), 130) << "200 fields: the extra ones kept";
 }
 
 TEST(AddressLine, NamesAndLookups)
@@ -197,7 +249,7 @@ TEST(AddressLine, NamesAndLookups)
     TAddressItem named(&book);
     named.First = QStringLiteral("Ann");
     named.Last = QStringLiteral("Lee");
-    named.Middle = QStringLiteral("M");
+    named.EditDetails().Middle = QStringLiteral("M");
     EXPECT_EQ(named.GetDisplayName(), QStringLiteral("Ann M Lee"));
     EXPECT_EQ(named.GetFileAs(), QStringLiteral("Lee, Ann M"));
 }
@@ -218,12 +270,12 @@ TEST(AddressLine, RandomTextsSurviveAndRandomBytesNeverCrash)
         TAddressItem item(&book);
         item.Name = text();
         item.Company = text();
-        item.CustomData[2] = text();
+        item.EditDetails().CustomData[2] = text();
         item.Uid = QStringLiteral("u") + QString::number(round);
         const auto back = RoundTrip(item);
         EXPECT_EQ(back->Items[0]->Name, item.Name) << round;
         EXPECT_EQ(back->Items[0]->Company, item.Company) << round;
-        EXPECT_EQ(back->Items[0]->CustomData[2], item.CustomData[2]) << round;
+        EXPECT_EQ(back->Items[0]->Details().CustomData[2], item.Details().CustomData[2]) << round;
     }
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes(random.bounded(400), '\0');

@@ -32,7 +32,7 @@ TEST(AddressRows, LinesFollowTheView)
     TAddressBook book;
     TAddressItem* full = AddContact(book, QStringLiteral("Ann Lee"), QStringLiteral("ann@x.org"));
     full->Tel = QStringLiteral("555-1");
-    full->Pager = QStringLiteral("555-2");
+    full->EditDetails().Pager = QStringLiteral("555-2");
     full->Email2 = QStringLiteral("ann@y.org");
     TAddressItem* noNick = AddContact(book, QStringLiteral("Bo"), QStringLiteral("bo@x.org"));
     TAddressItem* onlyMail = AddContact(book, QString(), QStringLiteral("cy@x.org"));

@@ -64,8 +64,8 @@ TEST(ContactCard, NameAndEmailOnly)
 TEST(ContactCard, WebLinks)
 {
     TAddressItem entry;
-    entry.Url1 = QStringLiteral("www.x");
-    entry.Url2 = QStringLiteral("https://y");
+    entry.EditDetails().Url1 = QStringLiteral("www.x");
+    entry.EditDetails().Url2 = QStringLiteral("https://y");
     const QString card = ContactToHTML(&entry, true);
     EXPECT_TRUE(card.contains(QStringLiteral("<a href=\"http://www.x\">www.x</a>")));
     EXPECT_TRUE(card.contains(QStringLiteral("<a href=\"https://y\">https://y</a>")));
@@ -75,7 +75,7 @@ TEST(ContactCard, AValueCannotAddAttributes)
 {
     TAddressItem entry;
     entry.Name = QStringLiteral("X");
-    entry.Url1 = QStringLiteral("x\" onclick=\"y");
+    entry.EditDetails().Url1 = QStringLiteral("x\" onclick=\"y");
     entry.Email2 = QStringLiteral("a@b\" onclick=\"y");
     const QStringList attributes = ParsedAttributes(ContactToHTML(&entry, false));
     ASSERT_FALSE(attributes.isEmpty()) << "python3 ran";

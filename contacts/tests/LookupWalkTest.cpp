@@ -21,8 +21,8 @@ QString Word(QRandomGenerator& random) { return QString::fromUtf8(kWords[random.
 
 void FillEntry(TAddressItem& e, QRandomGenerator& random)
 {
-    for (QString* field : {&e.Nick, &e.Name, &e.First, &e.Middle, &e.Last, &e.Company, &e.Email, &e.Email2,
-                           &e.Email3, &e.Email4})
+    for (QString* field : {&e.Nick, &e.Name, &e.First, &e.EditDetails().Middle, &e.Last, &e.Company, &e.Email,
+                           &e.Email2, &e.Email3, &e.Email4})
         *field = random.bounded(3) == 0 ? QString() : Word(random);
 }
 

@@ -28,7 +28,7 @@ TEST(VCard, LinesOfAContact)
     last->Last = QStringLiteral("Lee");
     TAddressItem* first = AddContact(book, QString(), QString());
     first->First = QStringLiteral("Ann");
-    first->BusinessAddress.City = QStringLiteral("Town");
+    first->EditDetails().BusinessAddress.City = QStringLiteral("Town");
     TAddressItem* group = AddGroup(book, QStringLiteral("Team"));
     struct TCase {
         const TAddressItem* item;
@@ -43,7 +43,7 @@ TEST(VCard, LinesOfAContact)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CardOf(*c.item), c.lines) << c.why;
-    first->BusinessAddress.Street1 = QString::fromUtf8("a=b \xc3\xa9");
+    first->EditDetails().BusinessAddress.Street1 = QString::fromUtf8("a=b \xc3\xa9");
     EXPECT_EQ(CardOf(*first)[3], QStringLiteral("ADR;WORK;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;a=3Db =C3=A9;;Town"));
 }
 
@@ -82,24 +82,24 @@ TEST(VCard, AVCardReaderReadsEveryFieldBack)
     for (const QString& name : names) {
         TAddressItem* c = AddContact(*book, name, QStringLiteral("1@x.org"));
         c->First = name + QStringLiteral("F");
-        c->Middle = QStringLiteral("M");
+        c->EditDetails().Middle = QStringLiteral("M");
         c->Last = name + QStringLiteral("L");
         c->Company = name + QStringLiteral(" Inc");
         c->Title = name + QStringLiteral(" T");
         c->Tel = QStringLiteral("1");
-        c->Pager = QStringLiteral("2");
+        c->EditDetails().Pager = QStringLiteral("2");
         c->Mobile = QStringLiteral("3");
-        c->Fax = QStringLiteral("4");
+        c->EditDetails().Fax = QStringLiteral("4");
         c->Email2 = QStringLiteral("2@x.org");
         c->Email3 = QStringLiteral("3@x.org");
         c->Email4 = QStringLiteral("4@x.org");
-        c->Url1 = QStringLiteral("http://1.example");
-        c->Url2 = QStringLiteral("http://2.example");
-        c->Url3 = QStringLiteral("http://3.example");
-        c->BusinessAddress = {name + QStringLiteral(" S1"), QStringLiteral("S2"), QStringLiteral("City"),
-                              QStringLiteral("ST"), QStringLiteral("Country"), QStringLiteral("12345")};
-        c->HomeAddress = {QStringLiteral("H1"), QString(), QStringLiteral("Home City"), QString(), QString(),
-                          QStringLiteral("999")};
+        c->EditDetails().Url1 = QStringLiteral("http://1.example");
+        c->EditDetails().Url2 = QStringLiteral("http://2.example");
+        c->EditDetails().Url3 = QStringLiteral("http://3.example");
+        c->EditDetails().BusinessAddress = {name + QStringLiteral(" S1"), QStringLiteral("S2"), QStringLiteral("City"),
+                                            QStringLiteral("ST"), QStringLiteral("Country"), QStringLiteral("12345")};
+        c->EditDetails().HomeAddress = {QStringLiteral("H1"), QString(),          QStringLiteral("Home City"),
+                                        QString(),            QString(),          QStringLiteral("999")};
     }
     QString error;
     ASSERT_TRUE(books.ExportVCards(dir.path(), &error)) << qPrintable(error);

@@ -36,23 +36,23 @@ QString Fields(const TAddressItem& original)
     add("email2", item.Email2);
     add("email3", item.Email3);
     add("company", item.Company);
-    add("department", item.Department);
+    add("department", item.Details().Department);
     add("title", item.Title);
     add("tel", item.Tel);
-    add("tel2", item.Tel2);
+    add("tel2", item.Details().Tel2);
     add("home", item.Home);
-    add("fax", item.Fax);
+    add("fax", item.Details().Fax);
     add("mobile", item.Mobile);
-    add("mobile2", item.Mobile2);
-    add("pager", item.Pager);
-    add("url1", item.Url1);
-    add("url2", item.Url2);
-    add("url3", item.Url3);
-    add("street", item.BusinessAddress.Street1);
-    add("city", item.BusinessAddress.City);
-    add("state", item.BusinessAddress.State);
-    add("zip", item.BusinessAddress.Zip);
-    add("country", item.BusinessAddress.Country);
+    add("mobile2", item.Details().Mobile2);
+    add("pager", item.Details().Pager);
+    add("url1", item.Details().Url1);
+    add("url2", item.Details().Url2);
+    add("url3", item.Details().Url3);
+    add("street", item.Details().BusinessAddress.Street1);
+    add("city", item.Details().BusinessAddress.City);
+    add("state", item.Details().BusinessAddress.State);
+    add("zip", item.Details().BusinessAddress.Zip);
+    add("country", item.Details().BusinessAddress.Country);
     if (item.WantsHtml)
         out << QStringLiteral("html");
     if (item.IsGroup())

@@ -58,8 +58,8 @@ protected:
         item->Last = last;
         item->Name = first + u' ' + last;
         item->Email = first.toLower() + QStringLiteral("@example.org");
-        item->HomeAddress.Street1 = street;
-        item->HomeAddress.City = QStringLiteral("Springfield");
+        item->EditDetails().HomeAddress.Street1 = street;
+        item->EditDetails().HomeAddress.City = QStringLiteral("Springfield");
         item->NewUid();
         book.AddItem(item, false);
     }
@@ -189,13 +189,13 @@ TEST_F(SyncDevicesTest, PocketPcThroughTheSettingsFolder)
     Settings.PPC.Enabled = true;
     Settings.PPC.DeviceName = QStringLiteral("Other");
     Devices->SyncToPocketPC();
-    EXPECT_TRUE(Books.Books[0]->Items[0]->PalmRecordId.isEmpty()) << "a device of another name syncs nothing";
+    EXPECT_TRUE(Books.Books[0]->Items[0]->Details().PalmRecordId.isEmpty()) << "a device of another name syncs nothing";
     Settings.PPC.DeviceName = QStringLiteral("Pocket_PC");
     Settings.PPC.Auto = false;
     Devices->SyncAutomatic();
-    EXPECT_TRUE(Books.Books[0]->Items[0]->PalmRecordId.isEmpty()) << "manual";
+    EXPECT_TRUE(Books.Books[0]->Items[0]->Details().PalmRecordId.isEmpty()) << "manual";
     Devices->SyncToPocketPC();
-    EXPECT_EQ(Books.Books[0]->Items[0]->PalmRecordId, QStringLiteral("1"));
+    EXPECT_EQ(Books.Books[0]->Items[0]->Details().PalmRecordId, QStringLiteral("1"));
 }
 
 } // namespace

@@ -279,8 +279,8 @@ TEST_F(SyncPocketPcTest, NoDatabaseChangesNothing)
 TEST_F(SyncPocketPcTest, ContactsBothWaysAndQuiet)
 {
     TAddressItem* ann = DesktopContact(QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("555-1"));
-    ann->HomeAddress.Street1 = QStringLiteral("Main St 1");
-    ann->HomeAddress.Street2 = QStringLiteral("Flat 2");
+    ann->EditDetails().HomeAddress.Street1 = QStringLiteral("Main St 1");
+    ann->EditDetails().HomeAddress.Street2 = QStringLiteral("Flat 2");
     ann->Birthday = DateTimeUtil::EncodeDate(1980, 3, 29);
     {
         TCEContacts db(Api);
@@ -297,7 +297,7 @@ TEST_F(SyncPocketPcTest, ContactsBothWaysAndQuiet)
     EXPECT_EQ(first[1], QStringLiteral("Add to PPC: 2, Ann Lee"));
     ASSERT_EQ(Book.Items.size(), 2);
     EXPECT_EQ(Book.Items[1]->Email, QStringLiteral("bob@example.org"));
-    EXPECT_EQ(Book.Items[1]->PalmRecordId, QStringLiteral("1"));
+    EXPECT_EQ(Book.Items[1]->Details().PalmRecordId, QStringLiteral("1"));
     EXPECT_TRUE(QFile::exists(Book.BookFilePath())) << "the book was saved";
     EXPECT_EQ(Contacts(), QStringList());
 

@@ -111,14 +111,14 @@ TEST_F(ContactImportTest, MappingAndNoteOrder)
     auto a = importer.ContactToAddressItem(*item);
     EXPECT_EQ(a->Title, "Chief");
     EXPECT_EQ(a->Tel, "+1 555");
-    EXPECT_EQ(a->BusinessAddress.Street1, "1 Main St");
-    EXPECT_EQ(a->BusinessAddress.City, "Springfield");
+    EXPECT_EQ(a->Details().BusinessAddress.Street1, "1 Main St");
+    EXPECT_EQ(a->Details().BusinessAddress.City, "Springfield");
     EXPECT_EQ(a->Birthday, 30000);
     EXPECT_EQ(a->Anniversary, 0) << "a missing date keeps the default";
     EXPECT_EQ(a->Email, "Ann Lee <ann@example.org>");
-    EXPECT_EQ(a->CustomDesc[0], "Outlook User Field 1");
-    EXPECT_EQ(a->CustomDesc[3], "Outlook User Field 4");
-    EXPECT_EQ(a->CustomData[0], "custom one");
+    EXPECT_EQ(a->Details().CustomDesc[0], "Outlook User Field 1");
+    EXPECT_EQ(a->Details().CustomDesc[3], "Outlook User Field 4");
+    EXPECT_EQ(a->Details().CustomData[0], "custom one");
     const QStringList expected = {"note one", "note, two", "Gender: Female", "Language: English",
                                   "Other FAX: 555-FAX", "Other Address: 2 Side St", "PO 9",
                                   "Shelbyville, IL  62565", "USA", "Government ID: G-1",

@@ -165,7 +165,7 @@ TEST(ContactsPaneWindow, ThePreviewKeepsEachLabelOnOneLine)
     TAddressItem* ann = w.work->Items.first();
     ann->Mobile = "+49 170 555 0020";
     ann->Home = "+49 30 1234 0020";
-    ann->Mobile2 = "+49 171 555 0021";
+    ann->EditDetails().Mobile2 = "+49 171 555 0021";
     w.books.AddressBooks.NotifyChanged(ann);
     QTest::mouseClick(w.pane->JumpBar->Button(1), Qt::LeftButton);
     ASSERT_EQ(w.pane->Model().GetSelected(), ann);
