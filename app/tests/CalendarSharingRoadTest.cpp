@@ -14,9 +14,9 @@
 #include "calendar/model/ICalendarHost.h"
 #include "foundation/CCommaText.h"
 #include "foundation/CScramble.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,14 +43,6 @@ public:
 private:
     TCalendarTransfers FTransfers;
 };
-
-bool WaitFor(const std::function<bool()>& done, int ms = 60000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
 
 QString FtpHome() { return TPeers::Instance().Ftp().Value(QStringLiteral("dir")) + QStringLiteral("/home"); }
 QString HttpFiles() { return TPeers::Instance().Http().Value(QStringLiteral("dir")) + QStringLiteral("/files"); }
@@ -93,7 +85,7 @@ TEST_F(CalendarSharingRoad, APublishedCalendarIsSubscribedReadOnlyByAnotherFolde
     QString error;
     ASSERT_TRUE(published.SaveResources(&error)) << error.toStdString();
     TtwCalendarUser& team = *published.CalendarUsers.At(1);
-    ASSERT_TRUE(WaitFor([&] { return !team.TransferBusy; }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return !team.TransferBusy; }, TestWait::kPeerMs));
     EXPECT_TRUE(team.Published);
     // Uploaded under the remote name with the local file's extension (the
     // series file is not there: the calendar has no series yet).
@@ -115,7 +107,7 @@ TEST_F(CalendarSharingRoad, APublishedCalendarIsSubscribedReadOnlyByAnotherFolde
     EXPECT_TRUE(subscribed.Resources.GetItem(1)->Readonly());
     subscribed.RefreshCalendars();
     TtwCalendarUser& theirs = *subscribed.CalendarUsers.At(1);
-    ASSERT_TRUE(WaitFor([&] { return !theirs.SubscribeBusy; }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return !theirs.SubscribeBusy; }, TestWait::kPeerMs));
     ASSERT_TRUE(QFile::exists(subscriber.Path(QStringLiteral("Theirs.pcal")))) << NetworkHost().NetworkLog().join(u'\n').toStdString();
     subscribed.ReloadChangedCalendar();
     ASSERT_EQ(subscribed.AppointmentsOf(1)->Count(), 1);

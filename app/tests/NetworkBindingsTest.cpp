@@ -14,9 +14,9 @@
 #include "shell/CMainNetworkHost.h"
 #include "shell/INetworkHost.h"
 #include "shell/IProgressTasks.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 namespace {
 
@@ -49,14 +49,6 @@ protected:
                        .toLatin1());
     }
     int OnServer() const { return int(Server.Files().size()); }
-    // Serves the event loop until the condition holds or the time is up.
-    static bool WaitFor(const std::function<bool()>& done, int ms = 60000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        return done();
-    }
     static int LiveItems(TtwMailbox* mailbox)
     {
         int n = 0;
@@ -88,7 +80,8 @@ TEST_F(BoundNetwork, ACheckFilesIntoInAndLinksNewMailIntoTheList)
     in->SetNotify(true);
     Bindings.MailCheck.CheckMail(QStringLiteral("Home"), false);
     EXPECT_TRUE(Bindings.MailCheck.Running());
-    ASSERT_TRUE(WaitFor([&] { return !Bindings.MailCheck.Running(); })) << Main->ProgressLog.join(u'\n').toStdString();
+    ASSERT_TRUE(TestWait::WaitFor([&] { return !Bindings.MailCheck.Running(); }, TestWait::kPeerMs))
+        << Main->ProgressLog.join(u'\n').toStdString();
 
     ASSERT_TRUE(in->EnsureIndexLoaded());
     EXPECT_EQ(LiveItems(in), 3);
@@ -148,7 +141,8 @@ TEST_F(BoundNetwork, CheckAndQuitEndsTheProgramOnceTheCheckEnded)
         busyAtEnd = ProgressTasks()->Busy();
         Main->MailJobsEnded();
     });
-    ASSERT_TRUE(WaitFor([&] { return Main->Closed(); })) << Main->ProgressLog.join(u'\n').toStdString();
+    ASSERT_TRUE(TestWait::WaitFor([&] { return Main->Closed(); }, TestWait::kPeerMs))
+        << Main->ProgressLog.join(u'\n').toStdString();
     EXPECT_FALSE(busyAtEnd);
     EXPECT_TRUE(Ui.TextsOf(QStringLiteral("notice")).isEmpty()) << "no warning about running tasks";
     EXPECT_EQ(OnServer(), 0);

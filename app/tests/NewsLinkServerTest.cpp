@@ -12,10 +12,10 @@
 #include "mail/transport/CmsNNTPClient.h"
 #include "mail/transport/tests/support/TPeers.h"
 #include "mail/ui/CMailController.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 
 class NewsLinkServer : public UnitBoundController<TOnlineFolderBindings> {
 protected:
@@ -25,13 +25,6 @@ protected:
         UnitBoundController::TearDown();
     }
     static QString Server() { return QStringLiteral("localhost:%1").arg(TPeers::Instance().Nntp().Port(QStringLiteral("nntp"))); }
-    static bool WaitFor(const std::function<bool()>& done, int ms = 60000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        return done();
-    }
 };
 
 TEST_F(NewsLinkServer, AfterYesTheNewAccountListsTheGroupFromTheServer)
@@ -64,5 +57,6 @@ TEST_F(NewsLinkServer, AfterYesTheNewAccountListsTheGroupFromTheServer)
                 return true;
         return false;
     };
-    EXPECT_TRUE(WaitFor([&] { return listed() && !news->Busy(); })) << Main->ProgressLog.join(u'\n').toStdString();
+    EXPECT_TRUE(TestWait::WaitFor([&] { return listed() && !news->Busy(); }, TestWait::kPeerMs))
+        << Main->ProgressLog.join(u'\n').toStdString();
 }

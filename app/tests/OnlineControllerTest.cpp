@@ -16,9 +16,9 @@
 #include "mail/ui/FIndex.h"
 #include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <algorithm>
 #include <memory>
@@ -51,13 +51,6 @@ protected:
         List.reset();
         UnitBoundController::TearDown();
     }
-    static bool WaitFor(const std::function<bool()>& done, int ms = 60000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        return done();
-    }
     bool Idle() const
     {
         const TtwOnlineFolder* folder = BoundUnit.Folders.FindByAccount(Account);
@@ -79,7 +72,7 @@ protected:
     void SyncAndShow(int count)
     {
         ASSERT_TRUE(Controller->GetOnlineMailboxIndex(Root));
-        ASSERT_TRUE(WaitFor([&] { return Idle() && Live() == count; })) << Live();
+        ASSERT_TRUE(TestWait::WaitFor([&] { return Idle() && Live() == count; }, TestWait::kPeerMs)) << Live();
         ASSERT_TRUE(Controller->OpenMailbox(Root, false));
     }
     int Live() const
@@ -126,7 +119,7 @@ TEST_F(OnlineController, TheListsMarksAndOnlineItemsReachTheServer)
     Run(TMenuCommand::MenuOnlineToGetClick);
     EXPECT_TRUE(first->ServerFlags & sfDownload);
     Run(TMenuCommand::OnlineGetMarked);
-    ASSERT_TRUE(WaitFor([&] { return Idle() && first->BodyLocal; }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return Idle() && first->BodyLocal; }, TestWait::kPeerMs));
 
     // "Mark To Leave" replaces a delete mark.
     List->SelectOnly(RowOfItem(second));
@@ -139,14 +132,14 @@ TEST_F(OnlineController, TheListsMarksAndOnlineItemsReachTheServer)
     // Delete: flagged deleted on the server, gone after the expunge.
     Run(TMenuCommand::MenuOnlineToDeleteClick);
     Run(TMenuCommand::OnlineDeleteMarked);
-    ASSERT_TRUE(WaitFor([&] { return Idle() && DeletedOnServer() == 1; }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return Idle() && DeletedOnServer() == 1; }, TestWait::kPeerMs));
     EXPECT_EQ(Live(), 2);
     Run(TMenuCommand::OnlineExpunge);
-    ASSERT_TRUE(WaitFor([&] { return Idle() && Server.Files().size() == 2; }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return Idle() && Server.Files().size() == 2; }, TestWait::kPeerMs));
 
     // Refresh from scratch: the folder's copy dropped and read again.
     Run(TMenuCommand::OnlineRefreshFromScratch);
-    ASSERT_TRUE(WaitFor([&] { return Idle() && Live() == 2; }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return Idle() && Live() == 2; }, TestWait::kPeerMs));
     EXPECT_EQ(BySubject(QStringLiteral("server 2")), nullptr);
     ASSERT_NE(BySubject(QStringLiteral("server 1")), nullptr);
     EXPECT_FALSE(BySubject(QStringLiteral("server 1"))->BodyLocal) << "the bodies went with the copy";
@@ -160,7 +153,7 @@ TEST_F(OnlineController, ReadingABodyStillOnTheServerFetchesIt)
     ASSERT_NE(item, nullptr);
     QByteArray stream;
     EXPECT_FALSE(Root->GetMessageStream(item, stream)) << "not here yet";
-    ASSERT_TRUE(WaitFor([&] { return Idle() && item->BodyLocal; }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return Idle() && item->BodyLocal; }, TestWait::kPeerMs));
     ASSERT_TRUE(Root->GetMessageStream(item, stream));
     EXPECT_TRUE(stream.contains("body of 1"));
 }

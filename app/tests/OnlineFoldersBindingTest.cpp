@@ -12,9 +12,9 @@
 #include "mail/model/CMailboxes.h"
 #include "mail/model/IMailTreeHost.h"
 #include "shell/IMailStore.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 class BoundOnlineFolders : public UnitBoundController<TOnlineFolderBindings> {
 protected:
@@ -32,13 +32,6 @@ protected:
         UnitBoundController::TearDown();
     }
     void Tick() { Main->DoEvents(TEventTrigger::OnTime, nullptr, nullptr, nullptr); }
-    static bool WaitFor(const std::function<bool()>& done, int ms = 60000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        return done();
-    }
 
     TPeerMaildir Server;
 };
@@ -66,7 +59,7 @@ TEST_F(BoundOnlineFolders, TheControllersStartBuildsTheTreeAndTicksSynchroniseTh
     Tick();
     EXPECT_TRUE(folder->Threads.isEmpty());
     Tick();
-    ASSERT_TRUE(WaitFor([&] { return folder->Threads.isEmpty() && root->Items.size() == 3; }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return folder->Threads.isEmpty() && root->Items.size() == 3; }, TestWait::kPeerMs));
     EXPECT_EQ(root->Items.size(), 3);
     EXPECT_EQ(root->Items.front()->Subject, QStringLiteral("online 1"));
     EXPECT_FALSE(account->Busy());

@@ -21,6 +21,7 @@
 #include "mail/model/IMailboxLevel.h"
 #include "mail/model/tests/support/MbxFileMessages.h"
 #include "SorlaTestPaths.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -30,7 +31,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -42,14 +42,6 @@ int DeliveredCount()
     QFile file(TPeers::Instance().Smtp().Value(QStringLiteral("dir")) + QStringLiteral("/stats.json"));
     file.open(QIODevice::ReadOnly);
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("messages")).toInt();
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(TestGuard(ms));
-    while (!done() && !deadline.hasExpired())
-        QThread::msleep(50);
-    return done();
 }
 
 } // namespace
@@ -163,9 +155,9 @@ TEST_F(SendQueueRoad, ALaterStartsSendReachesTheRunningProgram)
     first.start();
     ASSERT_TRUE(first.waitForStarted());
     // Until the first holds the instance, a second start would become the first.
-    ASSERT_TRUE(WaitFor([&] { return !QDir(Home.path() + QStringLiteral("/run")).entryList({QStringLiteral("sorla-*")}, QDir::AllEntries | QDir::System).isEmpty(); }, 30000));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return !QDir(Home.path() + QStringLiteral("/run")).entryList({QStringLiteral("sorla-*")}, QDir::AllEntries | QDir::System).isEmpty(); }, 30000));
     // Commands are dropped while the first one loads: ask until it answers.
-    const bool sent = WaitFor(
+    const bool sent = TestWait::WaitFor(
         [&] {
             if (DeliveredCount() >= before + 2)
                 return true;
@@ -173,12 +165,12 @@ TEST_F(SendQueueRoad, ALaterStartsSendReachesTheRunningProgram)
             Prepare(second, {QStringLiteral("/s"), QStringLiteral("/q")});
             second.start();
             second.waitForFinished(TestGuard(30000));
-            return WaitFor([&] { return DeliveredCount() >= before + 2; }, 1000);
+            return TestWait::WaitFor([&] { return DeliveredCount() >= before + 2; }, 1000);
         },
         90000);
     EXPECT_TRUE(sent);
     // The server has both; the program files them before it is asked to close.
-    WaitFor([&] { return MbxFileMessages(Data + QStringLiteral("Mail/Sent.mbx")) == 2
+    TestWait::WaitFor([&] { return MbxFileMessages(Data + QStringLiteral("Mail/Sent.mbx")) == 2
                          && MbxFileMessages(Data + QStringLiteral("Mail/Out.mbx")) == 0; }, 20000);
     EXPECT_EQ(first.state(), QProcess::Running) << "the later start's /q never ends the running program";
     ::kill(pid_t(first.processId()), SIGTERM);

@@ -1,7 +1,7 @@
 #include "foundation/CWorkerThread.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -31,14 +31,6 @@ protected:
     }
 };
 
-void ServeUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 } // namespace
 
 TEST(WorkerThread, SynchronizeUnderCancelLosesNothing)
@@ -48,12 +40,12 @@ TEST(WorkerThread, SynchronizeUnderCancelLosesNothing)
         workers.push_back(std::make_unique<CountingWorker>());
         workers.back()->start();
     }
-    ServeUntil([&] {
+    ASSERT_TRUE(TestWait::WaitFor([&] {
         for (auto& w : workers)
             if (w->Reported < 50)
                 return false;
         return true;
-    });
+    }, 20000));
     for (auto& w : workers)
         w->Cancel(); // the main thread stops serving here: waiters must be released
     for (auto& w : workers) {
@@ -96,7 +88,7 @@ TEST(WorkerThread, AJoinInADestructorServesNoQueuedWork)
     auto owner = std::make_unique<TOwner>();
     CountingWorker* worker = owner->Worker.get();
     worker->start();
-    ServeUntil([&] { return worker->Reported >= 10; });
+    ASSERT_TRUE(TestWait::WaitFor([&] { return worker->Reported >= 10; }, 20000));
     int ran = 0;
     bool ranIntoDying = false;
     TOwner* target = owner.get();
@@ -124,7 +116,7 @@ TEST(WorkerThread, ExceptionsAndDirectCalls)
         }
     } thrower;
     thrower.start();
-    ServeUntil([&] { return thrower.wait(QDeadlineTimer(0)); });
+    ASSERT_TRUE(TestWait::WaitFor([&] { return thrower.wait(QDeadlineTimer(0)); }, 20000));
     EXPECT_TRUE(thrower.Caught);
 
     bool ran = false;
@@ -183,7 +175,7 @@ TEST(WorkerThread, HandOversAfterAChildProcessStart)
         worker->deleteLater();
     });
     worker->start();
-    ServeUntil([&] { return alive.isNull(); });
+    ASSERT_TRUE(TestWait::WaitFor([&] { return alive.isNull(); }, 20000));
     EXPECT_TRUE(alive.isNull()) << "the worker was not freed";
     EXPECT_EQ(seen, 100);
 }

@@ -9,7 +9,7 @@
 namespace {
 
 using LogindTest::MockLogind;
-using LogindTest::WaitFor;
+using TestWait::WaitFor;
 
 void WriteFile(const QString& path, const QByteArray& text)
 {

@@ -7,7 +7,7 @@
 #include "shell/CPowerEvents.h"
 
 using LogindTest::MockLogind;
-using LogindTest::WaitFor;
+using TestWait::WaitFor;
 
 class PowerEvents : public LoadedController {};
 

@@ -21,10 +21,10 @@
 #include "shell/IComposeServices.h"
 #include "shell/IMessageFilters.h"
 #include "shell/INetworkHost.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -334,11 +334,7 @@ public:
     // Runs the event loop until the composer's jobs have ended.
     bool WaitForJobs(int ms = 60000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (Model->RunningJobs() > 0 && timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return Model->RunningJobs() == 0;
+        return TestWait::WaitFor([this] { return Model->RunningJobs() == 0; }, ms);
     }
 
     QTemporaryDir Dir;

@@ -6,9 +6,9 @@
 #include "foundation/tests/support/CRecordingPrompts.h"
 #include "mail/transport/IMAPSession.h"
 #include "mail/transport/IMAP_Cmp.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QJsonArray>
@@ -20,14 +20,6 @@
 #include <thread>
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int ms = 15000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 void Deliver(const QString& user, const QByteArray& message)
 {
@@ -87,7 +79,8 @@ TEST(IMAPComponent, EventOrderTraceAndPendingSelect)
             secondSelect = imap->SelectMailbox(QStringLiteral("INBOX"));
         };
         ASSERT_TRUE(imap->Connect());
-        ASSERT_TRUE(WaitFor([&] { return log.contains(QStringLiteral("completed 20 0")); })) << log.join('|').toStdString();
+        ASSERT_TRUE(TestWait::WaitFor([&] { return log.contains(QStringLiteral("completed 20 0")); }, TestWait::kPeerMs))
+            << log.join('|').toStdString();
         EXPECT_EQ(secondSelect, kImapConflict);
         QStringList firsts;
         for (const QString& e : log)
@@ -98,7 +91,7 @@ TEST(IMAPComponent, EventOrderTraceAndPendingSelect)
         EXPECT_EQ(imap->Messages(0)->UID, 1u);
         EXPECT_EQ(imap->Messages(0)->Subject, QByteArray("nested"));
         EXPECT_TRUE(imap->Logout());
-        ASSERT_TRUE(WaitFor([&] { return log.contains(QStringLiteral("disconnect")); }));
+        ASSERT_TRUE(TestWait::WaitFor([&] { return log.contains(QStringLiteral("disconnect")); }, TestWait::kPeerMs));
     }
     int selects = 0;
     QStringList clientLines;
@@ -141,9 +134,10 @@ TEST(IMAPComponent, LiteralReachesTheStreamEventWithItsSize)
     };
     imap->OnBoxSelected = [&](TIMAPMailbox*) { imap->FetchAll(TIMAPSession::fiUID); };
     ASSERT_TRUE(imap->Connect());
-    ASSERT_TRUE(WaitFor([&] { return log.contains(QStringLiteral("completed 20 0")); })) << log.join('|').toStdString();
+    ASSERT_TRUE(TestWait::WaitFor([&] { return log.contains(QStringLiteral("completed 20 0")); }, TestWait::kPeerMs))
+        << log.join('|').toStdString();
     EXPECT_GT(imap->FetchMessage(0, -1), 0);
-    ASSERT_TRUE(WaitFor([&] { return size >= 0; }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return size >= 0; }, TestWait::kPeerMs));
     EXPECT_EQ(size, message.size());
     EXPECT_EQ(got, message);
     EXPECT_TRUE(log.contains(QStringLiteral("auth 1"))) << "AUTHENTICATE CRAM-MD5";
@@ -160,14 +154,14 @@ TEST(IMAPComponent, DestroyedWhileTheReaderWaitsInTheHandshake)
     imap->OnGetMessage = [&](const TIMAPMsgFile&, QString&) { ++handled; };
     imap->OnBoxSelected = [&](TIMAPMailbox*) { imap->FetchAll(TIMAPSession::fiUID); };
     ASSERT_TRUE(imap->Connect());
-    ASSERT_TRUE(WaitFor([&] { return log.contains(QStringLiteral("completed 20 0")); }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return log.contains(QStringLiteral("completed 20 0")); }, TestWait::kPeerMs));
     imap->FetchMessage(0, -1);
     // No events served: the reader reaches the handshake and waits there.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     QElapsedTimer clock;
     clock.start();
     imap.reset();
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), TestGuard(5000));
     EXPECT_EQ(handled, 0);
 }
 
@@ -183,7 +177,7 @@ TEST(IMAPComponent, StartTlsAndImplicitTls)
         imap->UseStartTLS = !implicit;
         imap->OnConnectFail = [&log] { log << QStringLiteral("connect failed"); };
         ASSERT_TRUE(imap->Connect());
-        ASSERT_TRUE(WaitFor([&] { return log.contains(QStringLiteral("selected INBOX")); }))
+        ASSERT_TRUE(TestWait::WaitFor([&] { return log.contains(QStringLiteral("selected INBOX")); }, TestWait::kPeerMs))
             << implicit << ": " << log.join('|').toStdString();
         EXPECT_FALSE(imap->Model().HasCapability("STARTTLS")) << "capabilities asked over TLS";
     }
@@ -214,7 +208,8 @@ TEST(IMAPComponent, DroppedConnectionFiresOnDisconnect)
     imap.OnError = [&](int code, const QString&) { log << QStringLiteral("error %1").arg(code); };
     imap.OnDisconnect = [&] { log << QStringLiteral("disconnect"); };
     ASSERT_TRUE(imap.Connect());
-    ASSERT_TRUE(WaitFor([&] { return log.contains(QStringLiteral("disconnect")); })) << log.join('|').toStdString();
+    ASSERT_TRUE(TestWait::WaitFor([&] { return log.contains(QStringLiteral("disconnect")); }, TestWait::kPeerMs))
+        << log.join('|').toStdString();
     EXPECT_EQ(log, (QStringList{"capability", "error -1004", "disconnect"})) << "IMAP4 alone is accepted";
     EXPECT_EQ(imap.State(), imsDisconnected);
     EXPECT_EQ(imap.SendCommand(4, "NOOP"), kImapWrongState);
@@ -232,7 +227,7 @@ TEST(IMAPComponent, NeitherImap4NorRev1)
     imap.OnError = [&](int code, const QString&) { log << QStringLiteral("error %1").arg(code); };
     imap.OnLogout = [&](bool normal, const QString& text) { log << QStringLiteral("logout %1 ").arg(normal) + text; };
     ASSERT_TRUE(imap.Connect());
-    ASSERT_TRUE(WaitFor([&] { return log.size() >= 2; })) << log.join('|').toStdString();
+    ASSERT_TRUE(TestWait::WaitFor([&] { return log.size() >= 2; }, TestWait::kPeerMs)) << log.join('|').toStdString();
     EXPECT_EQ(log, (QStringList{"error -1006", "logout 1 bye"}));
 }
 

@@ -2,10 +2,9 @@
 
 #include "foundation/CDataPaths.h"
 #include "mail/transport/COnlineThread.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 
 TOnlineWorld::TOnlineWorld() : Root(Dir.path() + u'/'), FHostBinding(&Host), FTasksBinding(&Tasks)
 {
@@ -48,13 +47,8 @@ TtwAccount& TOnlineWorld::AddAccount(const QString& name, TAccountProtocol proto
 
 bool TOnlineWorld::RunUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
+    if (!TestWait::WaitFor(done, timeoutMs))
+        return false;
     QCoreApplication::processEvents();
     return true;
 }

@@ -4,9 +4,9 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/CMessageDisplay.h"
 #include "mail/ui/FDisplayThread.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -34,14 +34,6 @@ public:
     int Size = 0;
     int Shown = 0;
 };
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // Every job has ended and what it posted is served: nothing more can reach the view.
 bool AllJobsEnded()
@@ -80,7 +72,7 @@ TEST_F(DisplayJob, TheDocumentArrivesOnceWithItsFonts)
     auto message = MessageWithBody(QByteArray(body, sizeof body - 1));
     message->SetBodyContentType(QStringLiteral("text/html"));
     Display.Show(*message, in);
-    ASSERT_TRUE(WaitFor([&] { return !View.Loaded.isEmpty(); }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return !View.Loaded.isEmpty(); }));
     EXPECT_FALSE(Display.Busy());
     EXPECT_TRUE(View.Loaded.first().contains(QLatin1String("<p>hello there</p>"))) << "NUL and 0x01 are removed from an HTML body";
     EXPECT_EQ(View.Font, QStringLiteral("Liberation Sans"));
@@ -96,7 +88,7 @@ TEST_F(DisplayJob, ASecondRequestDropsTheFirstDocument)
         big += "first http://example.org/" + QByteArray::number(i) + " line\n";
     Display.Show(*MessageWithBody(big), {});
     Display.Show(*MessageWithBody("second\n"), {});
-    ASSERT_TRUE(WaitFor([&] { return !View.Loaded.isEmpty(); }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return !View.Loaded.isEmpty(); }));
     ASSERT_TRUE(AllJobsEnded());
     ASSERT_EQ(View.Loaded.size(), 1);
     EXPECT_TRUE(View.Loaded.first().contains(QLatin1String("second<br>")));
@@ -124,7 +116,7 @@ TEST_F(DisplayJob, AJobStoppedFromOutsideIsForgotten)
         big += "line www.example.org/" + QByteArray::number(i) + " a@b.org\n";
     Display.Show(*MessageWithBody(big), {});
     TWorkerThread::CancelAllAndWait(5000);
-    EXPECT_TRUE(WaitFor([&] { return !Display.Busy(); }));
+    EXPECT_TRUE(TestWait::WaitFor([&] { return !Display.Busy(); }));
     Display.Cancel();
     EXPECT_TRUE(View.Loaded.isEmpty());
 }
@@ -143,7 +135,7 @@ TEST_F(DisplayJob, PartsBecomeFilesThatContentIdsFind)
     text->Data = "inline words\n";
     message.Attachments().Add(text);
     Display.Show(message, {});
-    ASSERT_TRUE(WaitFor([&] { return !View.Loaded.isEmpty(); }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return !View.Loaded.isEmpty(); }));
     ASSERT_EQ(View.ContentIds.size(), 1);
     const QString path = View.ContentIds.first().section(u'=', 1);
     EXPECT_TRUE(View.ContentIds.first().startsWith(QLatin1String("pic1@example.org=")));
@@ -171,12 +163,12 @@ TEST(DisplayJobEnd, AJobWritingItsPartsIsJoinedWithoutServingEvents)
     const QString parts = display->PartFolder();
     display->Show(*message, {});
     // Its request's folder is made just before the first part is written.
-    ASSERT_TRUE(WaitFor([&] { return !QDir(parts).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(); }));
+    ASSERT_TRUE(TestWait::WaitFor([&] { return !QDir(parts).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(); }));
     bool served = false;
     QMetaObject::invokeMethod(QCoreApplication::instance(), [&served] { served = true; }, Qt::QueuedConnection);
     display.reset();
     EXPECT_FALSE(served);
-    EXPECT_TRUE(WaitFor([&] { return served; }));
+    EXPECT_TRUE(TestWait::WaitFor([&] { return served; }));
     EXPECT_TRUE(view.Loaded.isEmpty());
 }
 

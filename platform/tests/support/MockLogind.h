@@ -1,29 +1,17 @@
 // A private message bus with logind's mock (python3-dbusmock) on it, standing
 // for the system bus, and logind's sleep signal sent through the mock.
 #pragma once
+#include "tests/support/TestWait.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QProcess>
-#include <QThread>
 
 namespace LogindTest {
 
 // The mock is a Python program: on a loaded machine it takes seconds to come up.
 constexpr int kMockStartMs = 20000;
-
-// Turns the event loop until done() or the time is up.
-template <class Done>
-bool WaitFor(Done done, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
 
 // A private bus with logind's mock on it, standing for the system bus.
 class MockLogind {
@@ -44,7 +32,7 @@ public:
                                                          QStringLiteral("--system"), QStringLiteral("--template"),
                                                          QStringLiteral("logind")});
         Bus = QDBusConnection::connectToBus(Address, QStringLiteral("apm-test"));
-        Ready = Bus.isConnected() && WaitFor([this] {
+        Ready = Bus.isConnected() && TestWait::WaitFor([this] {
                     return Bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")).value();
                 }, kMockStartMs);
     }

@@ -1,12 +1,10 @@
 // Helpers of the window tests: screenshots for a person to look at, waiting
 // on the event loop, and answering modal windows.
 #pragma once
-#include "tests/support/TestTimeScale.h"
+#include "tests/support/TestWait.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -30,43 +28,10 @@ inline void Screenshot(QWidget* widget, const QString& name)
     widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// Turns the event loop until done() or the deadline; returns done().
-inline bool TurnUntil(const std::function<bool()>& done, QDeadlineTimer deadline)
-{
-    QElapsedTimer asked;
-    // The state as seen: asking again after the loop could find a page that
-    // has moved on since.
-    for (;;) {
-        asked.start();
-        if (done())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        // A costly question (a grab of the screen, slower still in a checked
-        // build) must not starve the work it waits for: the loop then turns
-        // for as long as the question took.
-        const QDeadlineTimer turn(asked.elapsed());
-        do {
-            // Outside a running event loop deleteLater() waits for sendPostedEvents.
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        } while (!turn.hasExpired());
-    }
-}
-
-// Turns the event loop until done(); false when it did not come within the
-// guard. The time is only a guard: a busy machine may take long to reach the
-// state, and a checked build longer still.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    return TurnUntil(done, QDeadlineTimer(TestGuard(ms)));
-}
-
-// Turns the event loop for the given time.
-inline void Turn(int ms)
-{
-    TurnUntil([] { return false; }, QDeadlineTimer(ms));
-}
+// Waiting for a state, shared with the logic tests.
+using TestWait::Turn;
+using TestWait::TurnUntil;
+using TestWait::WaitFor;
 
 // Polls every 10 ms for the window find() gives, and runs act on it once.
 // The poll ends with the test that started it: a window that never came must

@@ -55,7 +55,7 @@ public:
         FMock.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"), kName, kPath,
                      kName});
-        Ready = LogindTest::WaitFor(
+        Ready = TestWait::WaitFor(
                     [this] {
                         return Gdbus({QStringLiteral("org.freedesktop.DBus.Introspectable.Introspect")}).contains("Mock");
                     },

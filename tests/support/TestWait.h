@@ -1,0 +1,54 @@
+// Waiting for a state in a test: the event loop turns until the state comes.
+// Logic and window tests share it; the window tests reach it as FormsTest::.
+#pragma once
+#include "tests/support/TestTimeScale.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <functional>
+
+namespace TestWait {
+
+// The guard of a wait on a round with a real server the test started.
+constexpr int kPeerMs = 60000;
+
+// Turns the event loop until done() or the deadline; returns done().
+inline bool TurnUntil(const std::function<bool()>& done, QDeadlineTimer deadline)
+{
+    QElapsedTimer asked;
+    // The state as seen: asking again after the loop could find a page that
+    // has moved on since.
+    for (;;) {
+        asked.start();
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        // A costly question (a grab of the screen, slower still in a checked
+        // build) must not starve the work it waits for: the loop then turns
+        // for as long as the question took.
+        const QDeadlineTimer turn(asked.elapsed());
+        do {
+            // Outside a running event loop deleteLater() waits for sendPostedEvents.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } while (!turn.hasExpired());
+    }
+}
+
+// Turns the event loop until done(); false when it did not come within the
+// guard. The time is only a guard: a busy machine may take long to reach the
+// state, and a checked build longer still.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 10000)
+{
+    return TurnUntil(done, QDeadlineTimer(TestGuard(ms)));
+}
+
+// Turns the event loop for the given time.
+inline void Turn(int ms)
+{
+    TurnUntil([] { return false; }, QDeadlineTimer(ms));
+}
+
+} // namespace TestWait
