@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QMimeDatabase>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -283,8 +285,25 @@ public:
 
     TViewerPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
 
+    // Whether the load ended is one this page turned away: the engine reports
+    // it failed, but the page shown is untouched.
+    bool WasTurnedAway(const QUrl& url) { return TurnedAway.remove(url); }
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        const bool accepted = Accepts(url, type, isMainFrame);
+        if (!accepted && isMainFrame)
+            TurnedAway.insert(url);
+        return accepted;
+    }
+
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    QSet<QUrl> TurnedAway;
+
+    bool Accepts(const QUrl& url, NavigationType type, bool isMainFrame)
     {
         // Forms and links are handled after the engine has its answer: the
         // owner may ask a question in a loop of its own or close the viewer.
@@ -306,8 +325,6 @@ protected:
         Expecting = false;
         return ours;
     }
-
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 };
 
 } // namespace
@@ -367,7 +384,13 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
     Owner.layout()->addWidget(View);
     if (Owner.isVisible())
         View->show();
-    QObject::connect(Page, &QWebEnginePage::loadFinished, &Owner, [owner = &Owner, page = Page](bool ok) {
+    QObject::connect(Page, &QWebEnginePage::loadingChanged, &Owner,
+                     [owner = &Owner, page = Page](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        if (!ok && page->WasTurnedAway(info.url()))
+            return;
         // No way back is offered, and each entry would keep its page's text
         // for as long as the viewer lives.
         page->history()->clear();

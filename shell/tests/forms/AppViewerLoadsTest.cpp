@@ -1,0 +1,76 @@
+// What the viewer reports of its loads: a link the program handles itself is
+// turned away from the engine, which leaves the page shown as it was; only a
+// page that did not load is reported failed.
+#include "shell/forms/FAppViewer.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/PageAnswers.h"
+
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+
+#include <gtest/gtest.h>
+
+using FormsTest::WaitFor;
+
+namespace {
+
+// What the viewer reported, and how many loads the engine itself ended.
+struct LoadsSeen {
+    QList<bool> Loads;
+    QStringList Clicked;
+    int EngineEnds = 0;
+
+    explicit LoadsSeen(THtmlOverviewViewer& viewer)
+    {
+        viewer.OnLoaded = [this](bool ok) { Loads << ok; };
+        viewer.OnHotSpotClick = [this](const QString& link) { Clicked << link; };
+    }
+    // After the viewer's own: by the time the engine's end is counted here,
+    // the viewer has taken it.
+    void CountEngineEnds(QWebEnginePage* page)
+    {
+        QObject::connect(page, &QWebEnginePage::loadingChanged, page, [this](const QWebEngineLoadingInfo& info) {
+            if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                ++EngineEnds;
+        });
+    }
+};
+
+} // namespace
+
+// A click on a link, or on a form's button, goes to the program; the engine's
+// end of that turned-away navigation is no failed load.
+TEST(AppViewer, ALinkOrFormTheProgramHandlesIsNoFailedLoad)
+{
+    for (const QString selector : {QStringLiteral("#reply"), QStringLiteral("#accept")}) {
+        SCOPED_TRACE(selector.toStdString());
+        THtmlOverviewViewer viewer;
+        viewer.resize(300, 200);
+        viewer.show();
+        LoadsSeen seen(viewer);
+        viewer.LoadHtml(QStringLiteral("<html><body><p>shown</p>"
+                                       "<a id=\"reply\" href=\"tavocommand:perform/reply\">Reply</a>"
+                                       "<form><input type=\"submit\" id=\"accept\" value=\"Accept\"></form>"
+                                       "</body></html>"));
+        ASSERT_TRUE(WaitFor([&] { return !seen.Loads.isEmpty(); }, 20000));
+        seen.CountEngineEnds(viewer.findChild<QWebEnginePage*>());
+        ASSERT_TRUE(FormsTest::ClickPageElement(viewer, selector));
+        ASSERT_TRUE(WaitFor([&] { return seen.Clicked.size() == 1 && seen.EngineEnds == 1; }, 20000))
+            << "the click reached the program and the engine ended its navigation";
+        EXPECT_EQ(seen.Loads, QList<bool>{true});
+        EXPECT_TRUE(FormsTest::PagePlainText(viewer).value_or(QString()).startsWith(QStringLiteral("shown")));
+    }
+}
+
+// A page the engine cannot load (a data address past its size limit) is
+// still reported failed.
+TEST(AppViewer, APageThatDidNotLoadIsReportedFailed)
+{
+    THtmlOverviewViewer viewer;
+    viewer.resize(300, 200);
+    viewer.show();
+    LoadsSeen seen(viewer);
+    viewer.LoadHtml(QStringLiteral("<html><body><p>%1</p></body></html>").arg(QString(3 * 1024 * 1024, u'x')));
+    ASSERT_TRUE(WaitFor([&] { return !seen.Loads.isEmpty(); }, 20000));
+    EXPECT_EQ(seen.Loads, QList<bool>{false});
+}
