@@ -54,6 +54,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QTest>
 
 #include <algorithm>
@@ -263,6 +265,44 @@ TEST_F(SeamRoad, ReplyFromTheWindowsPageAnswersItsMessageAndClosesTheWindow)
         EXPECT_FALSE(item->Unread) << "marked read before the reply";
         EXPECT_TRUE(FormsTest::WaitFor([&] { return window.isNull() || !window->isVisible(); }))
             << "close-on-reply is on";
+    });
+}
+
+// A program link clicked in a window's page (Reply: a composer opens) turns
+// the engine's navigation away; the page stays as it was and the window shows
+// no display-error bar over it. A page that really did not load still does.
+TEST_F(SeamRoad, AProgramLinkInAWindowsPageShowsNoDisplayErrorBar)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        const auto leftOpen = qScopeGuard([] { qDeleteAll(Composers()); });
+        ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
+        main.Settings.Program.CloseOnReply = false;
+        TIndexItem* item =
+            StoreMessageText(*Folder(main, mtIn), MessageFrom("Bob <bob@example.org>", "Lunch", "Noon?\r\n"));
+        QPointer<TFrmMsg> window = OpenInWindow(main, item, QStringLiteral("Noon?"));
+        ASSERT_FALSE(window.isNull());
+        THtmlOverviewViewer& html = window->Viewer().Html();
+        auto* page = html.findChild<QWebEnginePage*>();
+        ASSERT_NE(page, nullptr);
+        // Counted after the viewer's own handler: once counted, the viewer has taken it.
+        int engineEnds = 0;
+        QObject::connect(page, &QWebEnginePage::loadingChanged, page, [&engineEnds](const QWebEngineLoadingInfo& info) {
+            if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                ++engineEnds;
+        });
+        ASSERT_TRUE(ClickPage(window->Viewer(), QStringLiteral("a[href$=\"/perform/reply\"]"), Qt::LeftButton));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Composers().size() == 1 && engineEnds == 1; }, 20000))
+            << "the reply opened and the engine ended the turned-away navigation";
+        EXPECT_FALSE(window->PnlDisplayError->isVisible());
+        EXPECT_TRUE(PageText(window->Viewer()).contains(QStringLiteral("Noon?")));
+        FormsTest::Screenshot(window, QStringLiteral("program-link-no-error-bar"));
+
+        // A data address past the engine's size limit does not load.
+        html.LoadHtml(QStringLiteral("<html><body><p>%1</p></body></html>").arg(QString(3 * 1024 * 1024, u'x')));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return window->PnlDisplayError->isVisible(); }, 20000))
+            << "a page that did not load shows the bar";
+        FormsTest::Screenshot(window, QStringLiteral("failed-page-error-bar"));
+        window->close();
     });
 }
 
