@@ -14,9 +14,9 @@
 #include "mail/model/CMailbox.h"
 #include "shell/CShellServices.h"
 #include "shell/IMessageFilters.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -88,10 +88,7 @@ TEST_F(FilteredCheck, JunkAndMovesAreFiledAndOnlyStoredMessagesLeaveTheServer)
     Put(QStringLiteral("someone@example.org"), QStringLiteral("plain"));
     ASSERT_EQ(Filters.Engine()->Lists.List(flkIncoming).Count(), 3) << "the junk rule was added at the end";
     Network.MailCheck.CheckMail(QStringLiteral("Home"), false);
-    QDeadlineTimer deadline(60000);
-    while (Network.MailCheck.Running() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    ASSERT_FALSE(Network.MailCheck.Running());
+    ASSERT_TRUE(TestWait::WaitFor([&] { return !Network.MailCheck.Running(); }, TestWait::kPeerMs));
     const QString log = Main->ProgressLog.join(u'\n');
     EXPECT_EQ(Live(QStringLiteral("Friends")), 1) << log.toStdString();
     EXPECT_EQ(Live(QStringLiteral("Junk Mail")), 1) << log.toStdString();

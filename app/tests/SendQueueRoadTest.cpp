@@ -24,7 +24,6 @@
 #include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -214,9 +213,7 @@ TEST_F(SendQueueMenuRoad, TheMenuCommandSendsOut)
     const int before = DeliveredCount();
     ExecuteInternalCommand(QStringLiteral("menu/sendqueued"));
     ASSERT_TRUE(BoundUnit.SendQueue.Sending());
-    QDeadlineTimer deadline(60000);
-    while (BoundUnit.SendQueue.Sending() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    TestWait::WaitFor([&] { return !BoundUnit.SendQueue.Sending(); }, TestWait::kPeerMs);
     EXPECT_EQ(DeliveredCount(), before + 2) << Main->ProgressLog.join(u'\n').toStdString();
     int left = 0;
     for (const TIndexItem* item : out->Items)

@@ -4,11 +4,11 @@
 #include "foundation/CScramble.h"
 #include "platform/CKeyring.h"
 #include "SorlaTestPaths.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -152,10 +152,7 @@ namespace {
 // Serves events until every keyring job had its answer, those given up on too.
 bool AllAnswered()
 {
-    QDeadlineTimer deadline(60000);
-    while (Keyring::PendingJobs() > 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return Keyring::PendingJobs() == 0;
+    return TestWait::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000);
 }
 
 } // namespace

@@ -10,10 +10,9 @@
 #include "shell/CMailboxTreeStore.h"
 #include "shell/INetworkHost.h"
 #include "shell/IProgressTasks.h"
+#include "tests/support/TestWait.h"
 
 #include <QBuffer>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <QRegularExpression>
 #include <atomic>
 
@@ -204,11 +203,7 @@ TEST_F(Close, WorkersFilingWhenTheCloseStartsEndBeforeTheSaves)
         workers.back()->start();
     }
     // Let them file a few messages first.
-    const QDeadlineTimer deadline(10000);
-    while (in->CountTotal() < 6 && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
+    TestWait::WaitFor([&] { return in->CountTotal() >= 6; });
     EXPECT_TRUE(Main->RequestFrameClose());
     EXPECT_TRUE(Main->StuckWorkers().isEmpty());
     int filed = 0;

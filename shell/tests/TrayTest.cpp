@@ -5,6 +5,7 @@
 #include "shell/CTrayAnimation.h"
 #include "shell/CTrayClicks.h"
 #include "shell/CTrayControl.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,14 +164,7 @@ TEST(TrayClicks, ClickAfterDoubleClickTimeAndDoubleClickAlone)
     clicks.OnClick = [&] { ++single; };
     clicks.OnDblClick = [&] { ++dbl; };
     // A loaded machine may run the timer late: wait for the state, not a time.
-    auto waitFor = [](const std::function<bool()>& done) {
-        QDeadlineTimer guard(30000);
-        QTimer wake; // so the guard is looked at even if the awaited timer never runs
-        wake.start(100);
-        while (!done() && !guard.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        return done();
-    };
+    const auto waitFor = [](const std::function<bool()>& done) { return TestWait::WaitFor(done, 30000); };
 
     clicks.ButtonDown();
     EXPECT_EQ(single, 0) << "not before the double-click time";

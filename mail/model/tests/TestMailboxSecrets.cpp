@@ -7,9 +7,9 @@
 #include "mail/model/CMailbox.h"
 #include "platform/CKeyring.h"
 #include "SorlaTestPaths.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -24,10 +24,7 @@ QByteArray PromptLog()
 
 bool AllAnswered()
 {
-    QDeadlineTimer deadline(60000);
-    while (Keyring::PendingJobs() > 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return Keyring::PendingJobs() == 0;
+    return TestWait::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000);
 }
 
 using MailboxSecretsChild = TMailboxFixture;

@@ -9,11 +9,11 @@
 #include "mail/model/CMailboxes.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/ITransferThread.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QHash>
 
@@ -118,9 +118,7 @@ protected:
     // Serves the worker's calls until every transfer has ended.
     void RunTransfers(TtwMailbox& box)
     {
-        QDeadlineTimer deadline(10000);
-        while ((box.Thread || !AllDone()) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        TestWait::WaitFor([&] { return !box.Thread && AllDone(); });
         for (auto& t : Threads)
             t->wait(5000);
         QCoreApplication::processEvents();

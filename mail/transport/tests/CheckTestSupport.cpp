@@ -9,11 +9,10 @@
 #include "mail/transport/CSendQueue.h"
 #include "mail/transport/CmsConnection.h"
 #include "foundation/tests/support/TestFileBytes.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 
 #include <gtest/gtest.h>
 
@@ -68,10 +67,7 @@ void TCheckWorld::RunCheck(const std::function<void(TCheckThread&)>& before)
     if (before)
         before(*thread);
     thread->start();
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    TestWait::WaitFor([&] { return done; }, 120000);
     thread->wait();
     ASSERT_TRUE(done) << "the check did not end";
 }
@@ -148,10 +144,7 @@ TOutgoingTest::TResult TOutgoingTest::RunThread(const QString& caption,
         r.stored = stored;
     };
     thread->start();
-    QElapsedTimer timer;
-    timer.start();
-    while (!r.finished && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    TestWait::WaitFor([&] { return r.finished; }, TestWait::kPeerMs);
     thread->wait();
     r.failed = thread->Failed();
     return r;

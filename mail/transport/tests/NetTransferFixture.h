@@ -15,9 +15,9 @@
 #include "mail/model/tests/support/CRecordingStoreHost.h"
 #include "mail/transport/CNetThread.h"
 #include "shell/IProgressTasks.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -125,10 +125,7 @@ protected:
     // Serves the transfers' calls until the mailbox has none left.
     static void RunTransfers(TtwMailbox& box)
     {
-        QDeadlineTimer deadline(20000);
-        while (box.Thread && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_EQ(box.Thread, nullptr) << "the transfer did not end";
+        ASSERT_TRUE(TestWait::WaitFor([&] { return box.Thread == nullptr; }, 20000)) << "the transfer did not end";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

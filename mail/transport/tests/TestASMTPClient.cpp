@@ -8,10 +8,10 @@
 #include "mail/transport/CmsClientThread.h"
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/CmsErrors.h"
+#include "tests/support/TestWait.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <QDir>
 #include <QFile>
@@ -236,10 +236,7 @@ TEST_F(ASMTPClient, SendInAWorkerAsksOnTheMainThread)
             finished = true;
         });
     thread.start();
-    QDeadlineTimer deadline(30000);
-    while (!finished && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(TestWait::WaitFor([&] { return finished; }, 30000));
     EXPECT_EQ(result, TmsClientThread::TResult::Done);
     EXPECT_EQ(asked, QStringList {QStringLiteral("refuse@sorla.test")});
     EXPECT_TRUE(sentOnMain);

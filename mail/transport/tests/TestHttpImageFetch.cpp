@@ -6,9 +6,9 @@
 #include "mail/transport/CmsConnection.h"
 #include "mail/transport/HTTPThread.h"
 #include "mail/transport/IHTTPImageWindow.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QIODevice>
 #include <QTemporaryDir>
@@ -75,9 +75,7 @@ protected:
         fetch->CacheFileName = cacheName;
         fetch->RetryInterval = 5;
         fetch->start();
-        QDeadlineTimer deadline(30000);
-        while (window.Ended == 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(TestWait::WaitFor([&] { return window.Ended != 0; }, 30000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(window.Ended, 1);
     }
@@ -185,12 +183,7 @@ TEST_F(HttpImageFetch, DroppedWindowHearsNothing)
     QObject::connect(fetch, &QObject::destroyed, &guard, [&] { destroyed = true; });
     fetch->DropWindow();
     fetch->start();
-    QDeadlineTimer deadline(30000);
-    while (!destroyed && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    EXPECT_TRUE(destroyed) << "the fetch frees itself";
+    EXPECT_TRUE(TestWait::WaitFor([&] { return destroyed; }, 30000)) << "the fetch frees itself";
     EXPECT_EQ(window.Offers, 0);
     EXPECT_EQ(window.Ended, 0);
 }

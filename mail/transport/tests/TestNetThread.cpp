@@ -10,6 +10,7 @@
 #include "mail/model/IStoreRows.h"
 #include "mail/transport/IMAPMessage.h"
 #include "mail/transport/IMAPSession.h"
+#include "tests/support/TestWait.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -167,9 +168,7 @@ TEST_F(NetThread, FetchNextChainFetchesTheFollowingRemoteEntries)
     rows.push_back(std::make_unique<TRow>(local, rows));
 
     ASSERT_TRUE(box->FetchFromServer(entries[0], true));
-    QDeadlineTimer deadline(20000);
-    while (!(entries[2]->BodyLocal && !box->Thread) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    TestWait::WaitFor([&] { return entries[2]->BodyLocal && !box->Thread; }, 20000);
     RunTransfers(*box);
     for (TIndexItem* entry : entries)
         EXPECT_TRUE(entry->BodyLocal) << qPrintable(entry->Subject);

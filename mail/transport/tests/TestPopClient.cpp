@@ -10,13 +10,13 @@
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/transport/CmsClientThread.h"
+#include "tests/support/TestWait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QSet>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <future>
@@ -241,10 +241,7 @@ TEST_F(PopClient, BigRetrCanceledFromTheMainThread)
     ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
     thread.Cancel();
     canceled.set_value();
-    QDeadlineTimer deadline(30000);
-    while (!finished && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(TestWait::WaitFor([&] { return finished; }, 30000));
     EXPECT_TRUE(finishedOnMain);
     EXPECT_EQ(result, TmsClientThread::TResult::Canceled);
     EXPECT_EQ(error, QStringLiteral("Operation has been canceled"));

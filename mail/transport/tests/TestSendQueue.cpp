@@ -16,11 +16,11 @@
 #include "mail/transport/CSendQueue.h"
 #include "mail/transport/CSendRecord.h"
 #include "mail/transport/CmsConnection.h"
+#include "tests/support/TestWait.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -149,11 +149,7 @@ protected:
     {
         bool ended = false;
         Queue_.SendQueued(true, [&] { ended = true; });
-        QElapsedTimer timer;
-        timer.start();
-        while (!ended && timer.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        ASSERT_TRUE(ended) << "the queue did not end";
+        ASSERT_TRUE(TestWait::WaitFor([&] { return ended; }, TestWait::kPeerMs)) << "the queue did not end";
     }
 
     TCheckWorld World;
@@ -313,11 +309,7 @@ TEST_F(SendQueue, AShutdownAfterDeliveryNeverSendsTwice)
     Queue(QStringLiteral("delivered then stopped"));
     TCounts before = Counts();
     Queue_.SendQueued(true, nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    while (Queue_.Sending() && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_FALSE(Queue_.Sending());
+    ASSERT_TRUE(TestWait::WaitFor([&] { return !Queue_.Sending(); }, TestWait::kPeerMs));
     EXPECT_EQ((Counts() - before).messages, 1);
     // Either the Sent copy was written before the stop and Out is empty, or
     // the Out copy now says it was sent.

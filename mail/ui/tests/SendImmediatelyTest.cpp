@@ -11,9 +11,9 @@
 #include "shell/CMainNetworkHost.h"
 #include "shell/INetworkHost.h"
 #include "shell/IProgressTasks.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <optional>
 
 namespace {
@@ -71,10 +71,7 @@ protected:
     {
         std::optional<bool> result;
         EXPECT_TRUE(Controller->SendMessageImmediately(message, [&](bool sent) { result = sent; }));
-        QElapsedTimer timer;
-        timer.start();
-        while (!result && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        TestWait::WaitFor([&] { return result.has_value(); }, 30000);
         return result;
     }
 
