@@ -54,8 +54,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
 #include <QTest>
 
 #include <algorithm>
@@ -282,16 +280,9 @@ TEST_F(SeamRoad, AProgramLinkInAWindowsPageShowsNoDisplayErrorBar)
         QPointer<TFrmMsg> window = OpenInWindow(main, item, QStringLiteral("Noon?"));
         ASSERT_FALSE(window.isNull());
         THtmlOverviewViewer& html = window->Viewer().Html();
-        auto* page = html.findChild<QWebEnginePage*>();
-        ASSERT_NE(page, nullptr);
-        // Counted after the viewer's own handler: once counted, the viewer has taken it.
-        int engineEnds = 0;
-        QObject::connect(page, &QWebEnginePage::loadingChanged, page, [&engineEnds](const QWebEngineLoadingInfo& info) {
-            if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-                ++engineEnds;
-        });
+        const auto engineEnds = FormsTest::EngineLoadEnds(html);
         ASSERT_TRUE(ClickPage(window->Viewer(), QStringLiteral("a[href$=\"/perform/reply\"]"), Qt::LeftButton));
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return Composers().size() == 1 && engineEnds == 1; }, 20000))
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Composers().size() == 1 && *engineEnds == 1; }, 20000))
             << "the reply opened and the engine ended the turned-away navigation";
         EXPECT_FALSE(window->PnlDisplayError->isVisible());
         EXPECT_TRUE(PageText(window->Viewer()).contains(QStringLiteral("Noon?")));

@@ -5,34 +5,21 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/tests/forms/PageAnswers.h"
 
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-
 #include <gtest/gtest.h>
 
 using FormsTest::WaitFor;
 
 namespace {
 
-// What the viewer reported, and how many loads the engine itself ended.
+// What the viewer reported.
 struct LoadsSeen {
     QList<bool> Loads;
     QStringList Clicked;
-    int EngineEnds = 0;
 
     explicit LoadsSeen(THtmlOverviewViewer& viewer)
     {
         viewer.OnLoaded = [this](bool ok) { Loads << ok; };
         viewer.OnHotSpotClick = [this](const QString& link) { Clicked << link; };
-    }
-    // After the viewer's own: by the time the engine's end is counted here,
-    // the viewer has taken it.
-    void CountEngineEnds(QWebEnginePage* page)
-    {
-        QObject::connect(page, &QWebEnginePage::loadingChanged, page, [this](const QWebEngineLoadingInfo& info) {
-            if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-                ++EngineEnds;
-        });
     }
 };
 
@@ -53,9 +40,9 @@ TEST(AppViewer, ALinkOrFormTheProgramHandlesIsNoFailedLoad)
                                        "<form><input type=\"submit\" id=\"accept\" value=\"Accept\"></form>"
                                        "</body></html>"));
         ASSERT_TRUE(WaitFor([&] { return !seen.Loads.isEmpty(); }, 20000));
-        seen.CountEngineEnds(viewer.findChild<QWebEnginePage*>());
+        const auto engineEnds = FormsTest::EngineLoadEnds(viewer);
         ASSERT_TRUE(FormsTest::ClickPageElement(viewer, selector));
-        ASSERT_TRUE(WaitFor([&] { return seen.Clicked.size() == 1 && seen.EngineEnds == 1; }, 20000))
+        ASSERT_TRUE(WaitFor([&] { return seen.Clicked.size() == 1 && *engineEnds == 1; }, 20000))
             << "the click reached the program and the engine ended its navigation";
         EXPECT_EQ(seen.Loads, QList<bool>{true});
         EXPECT_TRUE(FormsTest::PagePlainText(viewer).value_or(QString()).startsWith(QStringLiteral("shown")));

@@ -6,6 +6,9 @@
 #include "shell/forms/FAppViewer.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +55,22 @@ inline bool WaitForPageFrame(const THtmlOverviewViewer& viewer, int ms = 20000)
 inline bool ClickPageElement(const THtmlOverviewViewer& viewer, const QString& selector, int ms = 10000)
 {
     return PageAnswer<bool>([&](const auto& answer) { viewer.ClickElement(selector, answer); }, ms).value_or(false);
+}
+
+// How many loads the engine has ended in the viewer's page (made with its
+// first document) since the call. Counted after the viewer's own handler:
+// once an end is counted, the viewer has taken it.
+inline std::shared_ptr<int> EngineLoadEnds(const THtmlOverviewViewer& viewer)
+{
+    auto ends = std::make_shared<int>(0);
+    auto* page = viewer.findChild<QWebEnginePage*>();
+    EXPECT_NE(page, nullptr) << "the viewer has shown no page yet";
+    if (page)
+        QObject::connect(page, &QWebEnginePage::loadingChanged, page, [ends](const QWebEngineLoadingInfo& info) {
+            if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                ++*ends;
+        });
+    return ends;
 }
 
 } // namespace FormsTest

@@ -216,13 +216,15 @@ TEST_F(MessageViewerTest, TheInvitationsAcceptReachesTheCalendarAMailsFormNothin
     Show("From: a@example.org\nSubject: invitation\nContent-Type: text/calendar\n\nBEGIN:VCALENDAR\nMETHOD:REQUEST\n"
          "BEGIN:VEVENT\nSUMMARY:Planning\nEND:VEVENT\nEND:VCALENDAR\n");
     Loaded = false;
+    const auto engineEnds = FormsTest::EngineLoadEnds(Viewer.Html());
     ASSERT_TRUE(ClickAt(QStringLiteral("input[value=\\\"Accept\\\"]")));
     EXPECT_TRUE(FormsTest::WaitFor([&] { return Targets.Calls.contains(QStringLiteral("BtnDelClick(msg)")); }))
         << Targets.Calls.join(u' ').toStdString();
     EXPECT_TRUE(Targets.Calls.contains(QStringLiteral("ImportCalendarText(2)"))) << "invitation 0 was asked for";
-    // The page ends the refused navigation as a failed load; the next document must not take that end for its own.
-    EXPECT_TRUE(FormsTest::WaitFor([&] { return Loaded; }));
-    EXPECT_FALSE(LoadedOk);
+    // The engine ends the refused navigation as stopped: the page shown is
+    // untouched, so no load of it is reported, failed or not.
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return *engineEnds == 1; }));
+    EXPECT_FALSE(Loaded);
 
     Targets.Calls.clear();
     Show("From: a@example.org\nSubject: form\nContent-Type: text/html\n\n<html><body><form action=\"tavocommand:vcal/accept/0\">"
