@@ -47,8 +47,10 @@ protected:
     {
         EXPECT_EQ(RunFrame(during, {},
                            [this](TFormUiServices& ui) {
-                               if (ConsoleAnswers)
-                                   ui.ModalPrompts = false;
+                               // Questions take their console answers on a real
+                               // screen too, as offscreen: nobody sits there to
+                               // close the first start's setup wizard.
+                               ui.ModalPrompts = false;
                                auto kit = std::make_unique<TProgramKit>(ui);
                                FBindings = &kit->Bindings;
                                ProgramServices = &kit->Bindings.Services();
@@ -71,9 +73,6 @@ protected:
                     return found;
         return nullptr;
     }
-
-    // Questions take their console answers also on a real screen, where nobody sits.
-    bool ConsoleAnswers = false;
 
 private:
     TProgramBindings* FBindings = nullptr;

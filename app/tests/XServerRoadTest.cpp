@@ -45,7 +45,6 @@ protected:
         if (QGuiApplication::platformName() != u"xcb")
             GTEST_SKIP() << "looks at a real X server's screen (the xvfb entry)";
         WholeProgramTest::SetUp();
-        ConsoleAnswers = true;
         // An account: no setup wizard.
         Write(Data + QStringLiteral("accounts.ini"), "[Home]\r\nEmail=bob@example.org\r\nPOPServer=127.0.0.1\r\n");
     }
