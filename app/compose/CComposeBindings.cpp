@@ -45,7 +45,7 @@ void TComposeBindings::Bind(TFrmMain* main)
         FComposerService.emplace(&*FComposers);
         // New messages go through the mail controller; what it leaves, as it stands.
         FUi->OpenCompose = [this](const TComposeRequest& request) {
-            auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+            auto* controller = RunningMailController();
             if (!controller || !controller->OpenComposeRequest(request))
                 FComposers->OpenComposer(request);
         };

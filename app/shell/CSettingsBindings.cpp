@@ -9,7 +9,7 @@ void TSettingsBindings::Bind(TFrmMain* main)
 {
     FRoutes.reset();
     FDialogs.reset();
-    auto* controller = main ? dynamic_cast<TMailController*>(CommandTargets()) : nullptr;
+    auto* controller = main ? RunningMailController() : nullptr;
     if (!controller)
         return;
     FDialogs.emplace(*main, FUi,

@@ -20,7 +20,7 @@ constexpr int kStatusEsc = 10;
 
 TMailController* ShownController()
 {
-    auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+    auto* controller = RunningMailController();
     return controller && controller->MessageList() ? controller : nullptr;
 }
 

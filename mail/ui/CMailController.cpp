@@ -16,6 +16,11 @@
 #include "shell/IMailStore.h"
 #include "shell/IUiServices.h"
 
+TMailController* RunningMailController()
+{
+    return dynamic_cast<TMailController*>(CommandTargets());
+}
+
 TMailController::TMailController(IMailFrame& main)
     : FMain(main), FSettings(main.Settings()), FUi(main.Ui()), FRoutes(main.Commands(), "mail")
 {

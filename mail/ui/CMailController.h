@@ -487,3 +487,6 @@ private:
     // Mail's own menu commands; declared last, so they go first.
     TCommandRoutes FRoutes;
 };
+
+// The mail controller when it is the program's command target, else null.
+TMailController* RunningMailController();

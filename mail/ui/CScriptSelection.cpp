@@ -11,7 +11,7 @@ namespace {
 
 TMailController* ShownController()
 {
-    auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+    auto* controller = RunningMailController();
     return controller && controller->MessageList() ? controller : nullptr;
 }
 

@@ -21,16 +21,6 @@
 
 #include <QApplication>
 
-namespace {
-
-// The mail controller when it is the program's switchboard.
-TMailController* MailController()
-{
-    return dynamic_cast<TMailController*>(CommandTargets());
-}
-
-} // namespace
-
 TtwAccounts* TProgramComposeServices::Accounts() { return FFrame.Accounts(); }
 
 TtwAccount* TProgramComposeServices::DefaultAccount()
@@ -50,7 +40,7 @@ TtwMailbox* TProgramComposeServices::DraftMailbox() { return FFrame.SystemMailbo
 
 void TProgramComposeServices::UpdateStatusMessage(int kind, const QString& text)
 {
-    if (TMailController* controller = MailController())
+    if (TMailController* controller = RunningMailController())
         controller->UpdateStatusMessage(kind, text);
     else
         FFrame.Ui().SetStatusText(kind, text);
@@ -58,14 +48,14 @@ void TProgramComposeServices::UpdateStatusMessage(int kind, const QString& text)
 
 void TProgramComposeServices::IndexItemChanged(TIndexItem* item, TtwMailbox* mailbox, bool refresh)
 {
-    TMailController* controller = MailController();
+    TMailController* controller = RunningMailController();
     if (controller && controller->ShownMailbox() == mailbox)
         controller->IndexItemChanged(item, refresh);
 }
 
 QString TProgramComposeServices::DisplayedThreadKey()
 {
-    TMailController* controller = MailController();
+    TMailController* controller = RunningMailController();
     const IMailWindows* windows = controller ? controller->Windows() : nullptr;
     const TIndexItem* shown = windows ? windows->PreviewItem() : nullptr;
     return shown ? shown->GetThreadKey() : QString();
@@ -73,7 +63,7 @@ QString TProgramComposeServices::DisplayedThreadKey()
 
 void TProgramComposeServices::DisplayMessage(TIndexItem* item, TtwMailbox* mailbox)
 {
-    TMailController* controller = MailController();
+    TMailController* controller = RunningMailController();
     if (controller && controller->ShownMailbox() == mailbox)
         controller->DisplayMessage(item, true, false);
 }
@@ -82,7 +72,7 @@ void TProgramComposeServices::DisplayMessage(TIndexItem* item, TtwMailbox* mailb
 // and the list's counts follow.
 void TProgramComposeServices::DeleteMessage(TIndexItem* item, TtwMailbox* mailbox)
 {
-    TMailController* controller = MailController();
+    TMailController* controller = RunningMailController();
     if (controller && item->Mailbox == mailbox)
         controller->DeleteMessage(item, false, false, false, false);
     else
@@ -94,13 +84,13 @@ void TProgramComposeServices::DeleteMessage(TIndexItem* item, TtwMailbox* mailbo
 
 bool TProgramComposeServices::SelectForDisplay(TIndexItem* item)
 {
-    TMailController* controller = MailController();
+    TMailController* controller = RunningMailController();
     return controller && controller->ShowsItem(item);
 }
 
 TIndexItem* TProgramComposeServices::GetOriginalItem(const TIndexItem& item)
 {
-    TMailController* controller = MailController();
+    TMailController* controller = RunningMailController();
     TtwMailbox* shown = controller ? controller->ShownMailbox() : nullptr;
     return shown ? shown->FindItem(item) : nullptr;
 }

@@ -194,6 +194,6 @@ void TFrmMsg::OpenAttachmentsFolder()
 {
     if (QFileInfo(FMain.AttachFolder()).isDir())
         ShellOpenInThread(FMain.AttachFolder(), 0);
-    else if (auto* controller = dynamic_cast<TMailController*>(CommandTargets()))
+    else if (auto* controller = RunningMailController())
         controller->AttachDirNotPresent();
 }

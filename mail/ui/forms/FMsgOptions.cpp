@@ -166,7 +166,7 @@ void TFrmMsg::FindText(const QString& text)
 
 void TFrmMsg::StepTextSize(int step)
 {
-    if (auto* controller = dynamic_cast<TMailController*>(CommandTargets())) {
+    if (auto* controller = RunningMailController()) {
         const TCommandSender sender{TCommandSender::TKind::MessageWindow, this};
         if (step > 0)
             controller->BtnFontLargerClick(sender);

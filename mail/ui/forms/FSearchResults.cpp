@@ -8,7 +8,7 @@
 
 void ShowSearchResults(TtwMailbox* results, TFrmApp* frame)
 {
-    auto* controller = dynamic_cast<TMailController*>(CommandTargets());
+    auto* controller = RunningMailController();
     if (!controller || !results)
         return;
     if (controller->ShownMailbox() != results) {

@@ -27,7 +27,7 @@ QAction* AddOpenWindowItem(TFrmApp& frame, QObject* window, const QString& capti
     QAction* item = menu->addAction(caption);
     item->setProperty(kWindowProperty, QVariant::fromValue(window));
     QObject::connect(item, &QAction::triggered, window, [menu = QPointer<QMenu>(menu), item] {
-        if (auto* controller = dynamic_cast<TMailController*>(CommandTargets()); controller && menu)
+        if (auto* controller = RunningMailController(); controller && menu)
             controller->WindowMenuClick(int(menu->actions().indexOf(item)));
     });
     menu->menuAction()->setEnabled(true);
