@@ -5,8 +5,10 @@
 # mail of a few paragraphs (30 % junk) and short, mostly HTML mail (50 % junk).
 # Prints per side learn and classify messages per second, database size,
 # save time, accuracy against the labels, the agreement of the verdicts and
-# the ratios ours/bogofilter. The goal is a classify throughput of at least
-# 3 times bogofilter's.
+# the ratios ours/bogofilter. The goals are a classify throughput of at least
+# 3 times bogofilter's and an accuracy at least bogofilter's at the default
+# "JunkBayesBias" of 20; the accuracy at the settings 15 and 10 is printed
+# beside it, with each side's false positives and negatives.
 # Usage: bench/junk_bogofilter.sh [build folder] [corpus folder with ham/ and spam/]
 #   (configure with -DSORLA_BENCH=ON; without a corpus 2 × 20,000 messages are made)
 set -eu -o pipefail
@@ -42,6 +44,9 @@ bench_corpus() {
     mkdir "$w/ours"
     read -r ours_learn ours_save ours_bytes < <("$tool" learn "$w/ours" "$w/train.txt")
     ours_classify=$(/usr/bin/time -f '%U %S' -o "$w/ours.cpu" "$tool" classify "$w/ours" "$w/test.txt" "$w/ours.out")
+    for setting in 15 10; do
+        "$tool" classify "$w/ours" "$w/test.txt" "$w/ours-$setting.out" "$setting" > /dev/null
+    done
 
     # bogofilter: bulk registration of each kind, bulk classification.
     mkdir "$w/bogo"
@@ -59,13 +64,17 @@ bench_corpus() {
 
     /usr/bin/python3 - "$w/test.txt" "$w/ours.out" "$w/bogo.out" \
         "$train" "$test" "$ours_learn" "$ours_save" "$ours_bytes" "$ours_classify" \
-        "$bogo_learn" "$bogo_bytes" "$bogo_classify" "$w/ours.cpu" "$w/bogo.cpu" <<'PY'
+        "$bogo_learn" "$bogo_bytes" "$bogo_classify" "$w/ours.cpu" "$w/bogo.cpu" \
+        "$w/ours-15.out" "$w/ours-10.out" <<'PY'
 import sys
 (test_list, ours_out, bogo_out, train, test, ours_learn, ours_save, ours_bytes, ours_classify,
- bogo_learn, bogo_bytes, bogo_classify, ours_cpu, bogo_cpu) = sys.argv[1:]
+ bogo_learn, bogo_bytes, bogo_classify, ours_cpu, bogo_cpu, ours_15, ours_10) = sys.argv[1:]
 train, test = int(train), int(test)
 labels = [line.split(' ', 1) for line in open(test_list).read().splitlines()]
-ours = [int(100 * float(line.split()[1])) >= 90 for line in open(ours_out).read().splitlines()]
+def our_verdicts(name):
+    # the filter engine's test: the truncated percentage against "JunkBayesThreshold" 90
+    return [int(100 * float(line.split()[1])) >= 90 for line in open(name).read().splitlines()]
+ours = our_verdicts(ours_out)
 verdicts = {}
 for line in open(bogo_out, errors='replace').read().splitlines():
     # "PATH X-Bogosity: Spam, tests=bogofilter, spamicity=..., version=..."
@@ -93,6 +102,15 @@ ratio = (test / oc) / (test / bc)
 print("classify goal (3x): %.2fx, goal %s" % (ratio, "met" if ratio >= 3 else "missed"))
 learn = (train / ol) / (train / bl)
 print("learn goal (1x): %.2fx, goal %s" % (learn, "met" if learn >= 1 else "missed"))
+def errors(v):
+    wrong_junk = sum(1 for a, b in zip(v, truth) if a and not b)
+    return "false positives %d of %d, false negatives %d of %d" % (
+        wrong_junk, truth.count(False), sum(1 for a, b in zip(v, truth) if b and not a), truth.count(True))
+print("bogofilter              accuracy %6.2f%%, %s" % (accuracy(bogo), errors(bogo)))
+for setting, v in (("20 (default)", ours), ("15", our_verdicts(ours_15)), ("10", our_verdicts(ours_10))):
+    print("ours, JunkBayesBias %-12s accuracy %6.2f%%, %s" % (setting, accuracy(v), errors(v)))
+print("accuracy goal (at least bogofilter's, default setting): %.2f%% vs %.2f%%, goal %s" % (
+    accuracy(ours), accuracy(bogo), "met" if accuracy(ours) >= accuracy(bogo) else "missed"))
 PY
 }
 
@@ -109,9 +127,11 @@ else
     echo
     bench_corpus short "$work/short/labels.txt" | tee "$work/short.out"
     echo
-    if grep -q "classify goal.*goal met" "$work/paragraphs.out" && grep -q "classify goal.*goal met" "$work/short.out"; then
-        echo "both corpora: goal met"
-    else
-        echo "both corpora: goal missed"
-    fi
+    for goal in classify accuracy; do
+        if grep -q "^$goal goal.*goal met" "$work/paragraphs.out" && grep -q "^$goal goal.*goal met" "$work/short.out"; then
+            echo "both corpora, $goal: goal met"
+        else
+            echo "both corpora, $goal: goal missed"
+        fi
+    done
 fi

@@ -3,8 +3,11 @@
 //   junk_tool learn FOLDER LIST         learns each message into FOLDER's
 //                                       databases, saves once; prints
 //                                       "learn-seconds save-seconds bytes"
-//   junk_tool classify FOLDER LIST OUT  scores each message (the databases'
-//                                       load counted); writes "label score"
+//   junk_tool classify FOLDER LIST OUT [BIAS]
+//                                       scores each message (the databases'
+//                                       load counted) with the weight a
+//                                       "JunkBayesBias" setting of BIAS gives
+//                                       (default 20); writes "label score"
 //                                       lines to OUT; prints "seconds"
 #include "automation/CJunkMailService.h"
 #include "mail/model/CmsMessage.h"
@@ -51,22 +54,24 @@ bool Parse(const QString& path, TmsMessage& message)
 
 double Seconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
 
-bool Open(TJunkMailService& junk, const QString& folder)
+// The filter engine's default weight ("JunkBayesBias" 20).
+constexpr int kDefaultBiasSetting = 20;
+
+bool Open(TJunkMailService& junk, const QString& folder, int biasSetting)
 {
     QString error;
     if (!junk.OpenDatabases(folder + QStringLiteral("/DBGood.ini"), folder + QStringLiteral("/DBSpam.ini"), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
-    // The filter engine's default weight ("JunkBayesBias" 20).
-    junk.SetBayesBias(2.001);
+    junk.SetBayesBias(biasSetting / 10.0 + 0.001);
     return true;
 }
 
 int Learn(const QString& folder, const QList<TLabelled>& list)
 {
     TJunkMailService junk;
-    if (!Open(junk, folder))
+    if (!Open(junk, folder, kDefaultBiasSetting))
         return 1;
     QElapsedTimer clock;
     clock.start();
@@ -92,12 +97,12 @@ int Learn(const QString& folder, const QList<TLabelled>& list)
     return 0;
 }
 
-int Classify(const QString& folder, const QList<TLabelled>& list, const QString& outName)
+int Classify(const QString& folder, const QList<TLabelled>& list, const QString& outName, int biasSetting)
 {
     QElapsedTimer clock;
     clock.start();
     TJunkMailService junk;
-    if (!Open(junk, folder))
+    if (!Open(junk, folder, biasSetting))
         return 1;
     QByteArray out;
     TmsMessage message;
@@ -118,11 +123,14 @@ int Classify(const QString& folder, const QList<TLabelled>& list, const QString&
 int main(int argc, char** argv)
 {
     const QByteArray mode = argc > 1 ? argv[1] : "";
-    if (!((mode == "learn" && argc == 4) || (mode == "classify" && argc == 5))) {
-        std::fprintf(stderr, "usage: %s learn FOLDER LIST | classify FOLDER LIST OUT\n", argv[0]);
+    if (!((mode == "learn" && argc == 4) || (mode == "classify" && (argc == 5 || argc == 6)))) {
+        std::fprintf(stderr, "usage: %s learn FOLDER LIST | classify FOLDER LIST OUT [BIAS]\n", argv[0]);
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[2]);
     const QList<TLabelled> list = ReadList(QString::fromLocal8Bit(argv[3]));
-    return mode == "learn" ? Learn(folder, list) : Classify(folder, list, QString::fromLocal8Bit(argv[4]));
+    if (mode == "learn")
+        return Learn(folder, list);
+    const int biasSetting = argc == 6 ? QByteArray(argv[5]).toInt() : kDefaultBiasSetting;
+    return Classify(folder, list, QString::fromLocal8Bit(argv[4]), biasSetting);
 }
