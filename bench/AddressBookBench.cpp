@@ -1,12 +1,11 @@
 // Address books of 10,000 and 90,000 generated contacts (four addresses,
 // nicks, companies, names outside ASCII, groups with links): load plus save,
 // load plus one lookup, the composer's lookup per keystroke, 100,000 sender
-// lookups and the sort. Modes for addressbook.sh:
+// lookups and the sort. Modes for addressbook.sh (the whole-process runs are
+// addressbook_tool's):
 //   --write DIR COUNT       our book and the same contacts as abook's file
 //   --keystrokes COUNT      1,000 prefixes typed letter by letter: mean and worst
 //   --memory DIR COUNT      heap bytes per entry of the loaded book and its lookup index
-//   --load-save DIR COUNT   one load and save of the book DIR holds, as a process of its own
-//   --load-lookup DIR COUNT one load and the lookup of "jo77", printed, as a process of its own
 #include "bench/GeneratedAddressBooks.h"
 #include "contacts/CAddressBookService.h"
 #include "foundation/CScopedBinding.h"
@@ -25,13 +24,10 @@
 
 namespace {
 
-void LoadFrom(TAddressBookService& service, const QString& folder, int count)
+void Load(TAddressBookService& service, int count)
 {
-    service.Settings = [folder] { return TAddressBookSettings{folder, 15}; };
-    service.LoadAddressBooks(GeneratedAddressBooks::BookName(count), {});
+    GeneratedAddressBooks::LoadBook(service, GeneratedAddressBooks::Folder(count), count);
 }
-
-void Load(TAddressBookService& service, int count) { LoadFrom(service, GeneratedAddressBooks::Folder(count), count); }
 
 void LoadAndSave(benchmark::State& state)
 {
@@ -151,32 +147,13 @@ int Memory(const QString& folder, int count)
 {
     const size_t before = HeapInUse();
     auto* service = new TAddressBookService;
-    LoadFrom(*service, folder, count);
+    GeneratedAddressBooks::LoadBook(*service, folder, count);
     // With the lookup index made, as after the first keystroke or sender.
     QStringList list;
     service->CollectMatches(QStringLiteral("jo77"), list, 15, true);
     const size_t after = HeapInUse();
     std::printf("contacts=%d bytes_per_entry=%.0f\n", count, double(after - before) / count);
     delete service;
-    return 0;
-}
-
-// The whole-process rows: what abook's run does, start to exit.
-int LoadSaveOnce(const QString& folder, int count)
-{
-    TAddressBookService service;
-    LoadFrom(service, folder, count);
-    service.CurrentBook->SetSaved(false);
-    return service.SaveChangedBooks(nullptr) ? 0 : 1;
-}
-
-int LoadLookupOnce(const QString& folder, int count)
-{
-    TAddressBookService service;
-    LoadFrom(service, folder, count);
-    QStringList list;
-    service.CollectMatches(QStringLiteral("jo77"), list, 15, true);
-    std::printf("%s", qPrintable(list.join(u'\n') + u'\n'));
     return 0;
 }
 
@@ -199,11 +176,6 @@ BENCHMARK(Sort)->Arg(10000)->Arg(90000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    // As abook's runs have no event loop, these two start none either.
-    if (mode == "--load-save" && argc == 4)
-        return LoadSaveOnce(QString::fromLocal8Bit(argv[2]) + u'/', atoi(argv[3]));
-    if (mode == "--load-lookup" && argc == 4)
-        return LoadLookupOnce(QString::fromLocal8Bit(argv[2]) + u'/', atoi(argv[3]));
     QCoreApplication app(argc, argv);
     if (mode == "--write" && argc == 4)
         return Write(QString::fromLocal8Bit(argv[2]) + u'/', atoi(argv[3]));

@@ -3,6 +3,7 @@
 // links each; the same contacts as abook's file for the side-by-side runs.
 #pragma once
 #include "contacts/CAddressBook.h"
+#include "contacts/CAddressBookService.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -17,6 +18,13 @@ inline const char* const kNames[] = {"Ann",   "Bob",    "Cy",    "Dee",  "Eve", 
 inline QString BookName(int count) { return QStringLiteral("Bench%1").arg(count); }
 
 inline QString Name(QRandomGenerator& random) { return QString::fromUtf8(kNames[random.bounded(20)]); }
+
+// Loads the book of count from folder (ending "/") as the program loads its books.
+inline void LoadBook(TAddressBookService& service, const QString& folder, int count)
+{
+    service.Settings = [folder] { return TAddressBookSettings{folder, 15}; };
+    service.LoadAddressBooks(BookName(count), {});
+}
 
 // Fills book with the generated entries of count.
 inline void Fill(TAddressBook& book, int count)

@@ -9,6 +9,9 @@
 set -eu
 . "$(dirname "$0")/peer_bench.sh"
 bench_setup AddressBookBench "${1:-build}" abook
+# The whole-process runs: a tool linking the address book code alone.
+tool="${1:-build}/bench/addressbook_tool"
+[ -x "$tool" ] || { echo "build $tool first (cmake -DSORLA_BENCH=ON)"; exit 1; }
 mkdir -p "$work/home"
 QT_QPA_PLATFORM=offscreen "$bench" --benchmark_repetitions=3 --benchmark_format=csv 2>/dev/null |
     grep -v '_mean\|_median\|_stddev\|_cv' > "$work/ours.csv"
@@ -35,12 +38,12 @@ for count in 10000 90000; do
     "$bench" --write "$work" "$count"
     abook_file="$work/abook$count"
     inside=$(ours_ms LoadAndSave "$count")
-    ours=$(best_ms "$bench" --load-save "$work" "$count")
+    ours=$(best_ms "$tool" --load-save "$work" "$count")
     theirs=$(best_ms abook_convert "$abook_file")
     bench_ratio "contacts=$count load+save ours_ms=$ours (in the benchmark $inside) abook_convert_ms=$theirs ours/abook" "$ours" "$theirs"
     echo "contacts=$count load+save (goal 1.0): $(bench_verdict "$ours" "$theirs" 1.0)"
     inside=$(ours_ms LoadAndLookup "$count")
-    ours=$(best_ms "$bench" --load-lookup "$work" "$count")
+    ours=$(best_ms "$tool" --load-lookup "$work" "$count")
     theirs=$(best_ms abook --config /dev/null --datafile "$abook_file" --mutt-query jo77)
     bench_ratio "contacts=$count load+lookup ours_ms=$ours (in the benchmark $inside) abook_mutt_query_ms=$theirs ours/abook" "$ours" "$theirs"
     echo "contacts=$count load+lookup (goal 1.0): $(bench_verdict "$ours" "$theirs" 1.0)"
