@@ -92,13 +92,17 @@ report() {
     printf '%-9s ours %8.3f s   %-26s %8.3f s   ours/peer %6.2f\n' "$1" "$2" "$3" "$4" "$(echo "$2 / $4" | bc -l)"
 }
 
+# The copy is written out before the timed run: a gigabyte of dirty pages
+# would otherwise be flushed while only our side is timed.
 fresh_store() {
     rm -f "$work/store/"Bench.*
     cp "$work/original.mbx" "$work/store/Bench.mbx"
+    sync "$work/store/Bench.mbx"
 }
 with_index() {
     fresh_store
     cp "$work/index.idb" "$work/store/Bench.idb"
+    sync "$work/store/Bench.idb"
 }
 
 export TERM=${TERM:-xterm}
