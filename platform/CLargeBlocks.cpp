@@ -29,15 +29,21 @@ void* AllocateInHugePages(size_t size)
     return block;
 }
 
-void FillLargeBlock(void* data, size_t size)
+void AdviseHugePages(void* data, size_t size)
 {
-    if (size < size_t(LargeBlockSize))
-        return;
     const auto start = reinterpret_cast<uintptr_t>(data);
     const uintptr_t first = (start + HugePageSize - 1) / HugePageSize * HugePageSize;
     const uintptr_t end = (start + size) / HugePageSize * HugePageSize;
     if (first < end)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
+void FillLargeBlock(void* data, size_t size)
+{
+    if (size < size_t(LargeBlockSize))
+        return;
+    AdviseHugePages(data, size);
+    const auto start = reinterpret_cast<uintptr_t>(data);
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     const uintptr_t from = start / page * page;
     madvise(reinterpret_cast<void*>(from), start + size - from, MADV_POPULATE_WRITE);

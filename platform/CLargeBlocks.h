@@ -24,8 +24,9 @@ inline constexpr size_t HugePageSize = size_t(2) << 20;
 // Smaller blocks are plain malloc blocks. Null when out of memory.
 void* AllocateInHugePages(size_t size);
 // For a large block made elsewhere, before it is first written: the huge
-// pages that lie wholly inside it, and all its pages filled in one call
-// instead of a fault each.
+// pages that lie wholly inside it, filled as they are first written.
+void AdviseHugePages(void* data, size_t size);
+// The same, and all its pages filled in one call instead of a fault each.
 void FillLargeBlock(void* data, size_t size);
 
 // For a container that grows large at once, as a table a loaded file fills

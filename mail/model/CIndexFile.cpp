@@ -36,6 +36,9 @@ constexpr qsizetype kGuessBytes = 64 * 1024;
 constexpr size_t kRecordsPerSaveWorker = 8192;
 // Records whose size tells about how many the whole index holds.
 constexpr qsizetype kSampledRecords = 64;
+// From this size on, the texts of an index share one arena: its last huge
+// page, partly used, is little beside the texts.
+constexpr qsizetype kBytesSharingTexts = 8 << 20;
 
 void SetError(QString* error, const QString& text)
 {
@@ -130,8 +133,9 @@ struct TDecoding {
     const IMailboxLookup* Lookup = nullptr;
     IIndexOwner* Owner = nullptr;
     bool Mapped = false;
-    // Where the entries go first; none for a small index.
+    // Where the entries and their texts go first; none for a small index.
     TIndexItemBlock* Entries = nullptr;
+    TIndexTextArena* Texts = nullptr;
 };
 
 // Gives back the mapped file pages wholly inside [from, to) once their records
@@ -171,7 +175,7 @@ struct TShare {
     {
         Drop();
         Start = start;
-        TIndexTextBlocks blocks;
+        TIndexTextBlocks blocks(d.Texts);
         TIndexItemMaker maker(d.Entries);
         TIndexValueReader r(start, end - start, &blocks);
         try {
@@ -236,7 +240,10 @@ bool DecodeRecords(const char* first, const char* end, int version, IIndexOwner*
         if (entries)
             entries->Release();
     });
-    const TDecoding d{version, serial ? &*serial : lookup, owner, mapped, entries};
+    std::optional<TIndexTextArena> texts;
+    if (size >= kBytesSharingTexts)
+        texts.emplace(size);
+    const TDecoding d{version, serial ? &*serial : lookup, owner, mapped, entries, texts ? &*texts : nullptr};
     std::vector<TShare> shares(static_cast<size_t>(count));
     std::atomic<bool> failed = false;
     RunSideBySide(shares.size(), threads, [&](size_t job) {

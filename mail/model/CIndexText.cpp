@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,8 +76,8 @@ TIndexText::TIndexText(const QString& text)
     FSize = FBytes.size();
 }
 
-TIndexText::TIndexText(const QByteArray& index, qsizetype start, qsizetype size)
-    : FBytes(index), FStart(start), FSize(size)
+TIndexText::TIndexText(QByteArray index, qsizetype start, qsizetype size)
+    : FBytes(std::move(index)), FStart(start), FSize(size)
 {
 }
 

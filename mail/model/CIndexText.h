@@ -36,7 +36,7 @@ public:
     // Fields are assigned texts as they were when they were QStrings.
     TIndexText(const QString& text); // NOLINT(google-explicit-constructor)
     // The value at [start, start + size) of index, which the text keeps alive.
-    TIndexText(const QByteArray& index, qsizetype start, qsizetype size);
+    TIndexText(QByteArray index, qsizetype start, qsizetype size);
     // The value at [start, start + size) of file, read when first asked for.
     TIndexText(QExplicitlySharedDataPointer<const TIndexFileValues> file, qsizetype start, qsizetype size);
     // The text of ASCII bytes, as the QString of the same characters makes it.

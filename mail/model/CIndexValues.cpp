@@ -1,6 +1,7 @@
 #include "mail/model/CIndexValues.h"
 
 #include "foundation/CCodePages.h"
+#include "platform/CLargeBlocks.h"
 
 #include <QIODevice>
 #include <QScopeGuard>
@@ -156,17 +157,106 @@ namespace {
 
 constexpr qsizetype kCharsPerBlock = 128 * 1024;
 constexpr qsizetype kBytesPerBlock = 1024 * 1024;
+// Chunks of an arena; a text of more than a sixteenth of one has room of its own.
+constexpr qsizetype kCharsPerChunk = 16 * 1024;
+constexpr qsizetype kBytesPerChunk = 64 * 1024;
+constexpr qsizetype kLargestSharedChars = kCharsPerChunk / 16;
+constexpr qsizetype kLargestSharedBytes = kBytesPerChunk / 16;
+// References added to a block's count at a time.
+constexpr int kReferencesAtOnce = 4096;
+
+bool TakeChunk(std::atomic<qsizetype>& taken, qsizetype room, qsizetype chunk, qsizetype& first, qsizetype& end)
+{
+    first = taken.fetch_add(chunk, std::memory_order_relaxed);
+    if (first >= room)
+        return false;
+    end = std::min(first + chunk, room);
+    return true;
+}
 
 } // namespace
 
+TIndexTextArena::TIndexTextArena(qsizetype indexBytes)
+{
+    // Every text byte makes one character at most, and every stored value
+    // is its own bytes: the room is only reserved until chunks are written.
+    try {
+        FChars = QString::DataPointer(QTypedArrayData<char16_t>::allocate(indexBytes));
+        if (FChars.d_ptr())
+            AdviseHugePages(FChars.data(), size_t(indexBytes) * sizeof(char16_t));
+        FBytes = QByteArray(indexBytes, Qt::Uninitialized);
+        AdviseHugePages(FBytes.data_ptr().data(), size_t(indexBytes));
+    } catch (const std::bad_alloc&) {
+        FChars = QString::DataPointer();
+        FBytes = QByteArray();
+    }
+}
+
+bool TIndexTextArena::TakeChars(QString::DataPointer& block, qsizetype& first, qsizetype& end)
+{
+    if (!FChars.d_ptr() || !TakeChunk(FCharsTaken, FChars.constAllocatedCapacity(), kCharsPerChunk, first, end))
+        return false;
+    block = FChars;
+    return true;
+}
+
+bool TIndexTextArena::TakeBytes(QByteArray& block, qsizetype& first, qsizetype& end)
+{
+    if (!TakeChunk(FBytesTaken, FBytes.size(), kBytesPerChunk, first, end))
+        return false;
+    block = FBytes;
+    return true;
+}
+
+void TBlockReferences::Take(QArrayData* block)
+{
+    if (FSpare == 0) {
+        block->ref_.fetchAndAddRelaxed(kReferencesAtOnce);
+        FSpare = kReferencesAtOnce;
+    }
+    --FSpare;
+}
+
+void TBlockReferences::GiveBack(QArrayData* block)
+{
+    // The caller still holds the block, so its count stays above zero here.
+    if (FSpare > 0)
+        block->ref_.fetchAndSubRelease(FSpare);
+    FSpare = 0;
+}
+
+TIndexTextBlocks::~TIndexTextBlocks()
+{
+    FCharReferences.GiveBack(FChars.d_ptr());
+    FByteReferences.GiveBack(FBytes.data_ptr().d_ptr());
+}
+
+void TIndexTextBlocks::NextChars(qsizetype size)
+{
+    FCharReferences.GiveBack(FChars.d_ptr());
+    if (FArena && FArena->TakeChars(FChars, FCharsUsed, FCharsEnd) && FCharsEnd - FCharsUsed >= size)
+        return;
+    FChars = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kCharsPerBlock));
+    FCharsUsed = 0;
+    FCharsEnd = FChars.constAllocatedCapacity();
+}
+
+void TIndexTextBlocks::NextBytes(qsizetype size)
+{
+    FByteReferences.GiveBack(FBytes.data_ptr().d_ptr());
+    if (FArena && FArena->TakeBytes(FBytes, FBytesUsed, FBytesEnd) && FBytesEnd - FBytesUsed >= size)
+        return;
+    FBytes = QByteArray(kBytesPerBlock, Qt::Uninitialized);
+    FBytesUsed = 0;
+    FBytesEnd = FBytes.size();
+}
+
 QString TIndexTextBlocks::Latin1(const char* text, qsizetype size)
 {
-    if (size > kCharsPerBlock / 16)
+    if (size > kLargestSharedChars)
         return QString::fromLatin1(text, size);
-    if (FCharsUsed + size + 1 > FChars.constAllocatedCapacity()) {
-        FChars = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kCharsPerBlock));
-        FCharsUsed = 0;
-    }
+    if (FCharsUsed + size + 1 > FCharsEnd)
+        NextChars(size + 1);
     // Behind the texts already given out, which read only their own range.
     char16_t* out = FChars.data() + FCharsUsed;
     qsizetype i = 0;
@@ -183,7 +273,7 @@ QString TIndexTextBlocks::Latin1(const char* text, qsizetype size)
         out[i] = char16_t(uchar(text[i]));
     out[size] = 0;
     FCharsUsed += size + 1;
-    FChars.d_ptr()->ref();
+    FCharReferences.Take(FChars.d_ptr());
     return QString(QString::DataPointer(FChars.d_ptr(), out, size));
 }
 
@@ -197,16 +287,17 @@ TIndexText TIndexTextBlocks::Stored(const char* value, qsizetype size)
 {
     if (FFile)
         return TIndexText(FFile, value - FFileStart, size);
-    if (size > kBytesPerBlock / 16)
+    if (size > kLargestSharedBytes)
         return TIndexText(QByteArray(value, size), 0, size);
-    if (!FBytesFree || FBytesFree + size > FBytes.constData() + FBytes.size()) {
-        FBytes = QByteArray(kBytesPerBlock, Qt::Uninitialized);
-        FBytesFree = FBytes.data();
-    }
-    std::memcpy(FBytesFree, value, size_t(size));
-    const qsizetype start = FBytesFree - FBytes.constData();
-    FBytesFree += size;
-    return TIndexText(FBytes, start, size);
+    if (FBytesUsed + size > FBytesEnd)
+        NextBytes(size);
+    // Written through the block's own pointer: the arena's is shared.
+    QByteArray::DataPointer& block = FBytes.data_ptr();
+    std::memcpy(block.data() + FBytesUsed, value, size_t(size));
+    const qsizetype start = FBytesUsed;
+    FBytesUsed += size;
+    FByteReferences.Take(block.d_ptr());
+    return TIndexText(QByteArray(QByteArray::DataPointer(block.d_ptr(), block.data(), block.size)), start, size);
 }
 
 // --- reader ---

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtEndian>
+#include <atomic>
 #include <stdexcept>
 #include <utility>
 
@@ -60,12 +61,54 @@ void AppendTextValue(QByteArray& out, const QString& text);
 // The same of a text known to be ASCII, from its bytes.
 void AppendAsciiValue(QByteArray& out, QByteArrayView ascii);
 
+// Room for the texts of one large index, shared by the threads decoding it:
+// each takes a chunk at a time, so the texts lie side by side in huge pages
+// (a fault per 2 MB instead of per 4 KB) and go back to the system in one
+// piece with the last of them. Sized for the most the index can hold; only
+// the chunks taken are ever filled.
+class TIndexTextArena {
+public:
+    explicit TIndexTextArena(qsizetype indexBytes);
+    TIndexTextArena(const TIndexTextArena&) = delete;
+    TIndexTextArena& operator=(const TIndexTextArena&) = delete;
+
+    // The next chunk [first, end) of the characters or of the bytes, the
+    // whole room held in block; false when none is left. Any thread.
+    bool TakeChars(QString::DataPointer& block, qsizetype& first, qsizetype& end);
+    bool TakeBytes(QByteArray& block, qsizetype& first, qsizetype& end);
+
+private:
+    QString::DataPointer FChars;
+    QByteArray FBytes;
+    std::atomic<qsizetype> FCharsTaken = 0;
+    std::atomic<qsizetype> FBytesTaken = 0;
+};
+
+// The references to a block that the texts made in it hold, added to its
+// count many at a time: threads sharing an arena would otherwise meet on
+// that count at every text. The spare ones go back before the block is let go.
+class TBlockReferences {
+public:
+    void Take(QArrayData* block);
+    void GiveBack(QArrayData* block);
+
+private:
+    int FSpare = 0;
+};
+
 // Room for the texts read from many records, saving an allocation per text:
 // ASCII texts become QStrings sharing blocks of characters (each holding a
 // reference to its block, which goes with its last text), and stored values
-// share blocks of bytes. One reader's, not shared between threads.
+// share blocks of bytes. One reader's, not shared between threads; its
+// blocks are chunks of the arena when it is given one, while the arena lasts.
 class TIndexTextBlocks {
 public:
+    TIndexTextBlocks() = default;
+    explicit TIndexTextBlocks(TIndexTextArena* arena) : FArena(arena) {}
+    TIndexTextBlocks(const TIndexTextBlocks&) = delete;
+    TIndexTextBlocks& operator=(const TIndexTextBlocks&) = delete;
+    ~TIndexTextBlocks();
+
     QString Latin1(const char* text, qsizetype size);
     TIndexText Stored(const char* value, qsizetype size);
     // Stored values are left in file, whose bytes are read from start on:
@@ -73,12 +116,20 @@ public:
     void LeaveStoredIn(QExplicitlySharedDataPointer<const TIndexFileValues> file, const char* start);
 
 private:
+    void NextChars(qsizetype size);
+    void NextBytes(qsizetype size);
+
+    TIndexTextArena* FArena = nullptr;
     QExplicitlySharedDataPointer<const TIndexFileValues> FFile;
     const char* FFileStart = nullptr;
     QString::DataPointer FChars;
     qsizetype FCharsUsed = 0;
+    qsizetype FCharsEnd = 0;
+    TBlockReferences FCharReferences;
     QByteArray FBytes;
-    char* FBytesFree = nullptr;
+    qsizetype FBytesUsed = 0;
+    qsizetype FBytesEnd = 0;
+    TBlockReferences FByteReferences;
 };
 
 // Parses in place over the bytes of a whole index (or one record of it) in

@@ -770,40 +770,46 @@ TEST(IndexFile, UnaskedPreviewsSaveBackAsTheyWere)
 
 // The entries own what they keep: their texts answer after the index file is
 // renamed and another written in its place, and a text kept after every entry
-// is gone still reads right and can be changed. The file is large enough to be
-// read by several workers, each giving back its mapped pages when done.
+// is gone still reads right and can be changed. The files are large enough to
+// be read by several workers, each giving back its mapped pages when done:
+// one whose readers make blocks of their own, one whose readers share one
+// room for the texts of the whole index (beside texts too long to share it).
 TEST(IndexFile, TextsOutliveTheFileAndTheEntries)
 {
-    OwnedItems items;
-    AppendWithPreviews(items, 12000, 7);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("In.mbx.idb");
-    ASSERT_TRUE(SaveIndexFile(path, items));
-    ASSERT_GT(QFileInfo(path).size(), 2 << 20);
-    auto* back = new OwnedItems;
-    ASSERT_TRUE(LoadIndexFile(path, nullptr, nullptr, *back));
-    ASSERT_EQ(back->size(), items.size());
-    EXPECT_EQ(WriteAll(*back), WriteAll(items));
-    ASSERT_TRUE(QFile::rename(path, dir.filePath("Old.idb")));
-    QFile over(dir.filePath("Old.idb"));
-    ASSERT_TRUE(over.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    over.write(QByteArray(1000, 'x'));
-    over.close();
-    for (qsizetype n = 0; n < items.size(); n += 997)
-        EXPECT_EQ(back->at(n)->Preview.Text(), items[n]->Preview.Text()) << n;
+    for (const int count : {12000, 48000}) {
+        OwnedItems items;
+        AppendWithPreviews(items, count, 7);
+        items[3]->Subject = QString("long subject ").repeated(500);
+        items[4]->Preview = QString("long preview ").repeated(800);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("In.mbx.idb");
+        ASSERT_TRUE(SaveIndexFile(path, items));
+        ASSERT_GT(QFileInfo(path).size(), count > 12000 ? 8 << 20 : 2 << 20);
+        auto* back = new OwnedItems;
+        ASSERT_TRUE(LoadIndexFile(path, nullptr, nullptr, *back));
+        ASSERT_EQ(back->size(), items.size());
+        EXPECT_EQ(WriteAll(*back), WriteAll(items)) << count;
+        ASSERT_TRUE(QFile::rename(path, dir.filePath("Old.idb")));
+        QFile over(dir.filePath("Old.idb"));
+        ASSERT_TRUE(over.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        over.write(QByteArray(1000, 'x'));
+        over.close();
+        for (qsizetype n = 0; n < items.size(); n += 997)
+            EXPECT_EQ(back->at(n)->Preview.Text(), items[n]->Preview.Text()) << n;
 
-    QString subject = back->at(5)->Subject;
-    const QString preview = back->at(6)->Preview;
-    QString messageId = back->at(11999)->MessageId;
-    delete back;
-    EXPECT_EQ(subject, items[5]->Subject);
-    EXPECT_EQ(preview, items[6]->Preview.Text());
-    EXPECT_EQ(QString::fromUtf16(messageId.utf16()), items[11999]->MessageId) << "ends in a zero";
-    subject += QStringLiteral(" changed");
-    messageId.prepend(u'x');
-    messageId.squeeze();
-    EXPECT_EQ(subject, items[5]->Subject + " changed");
-    EXPECT_EQ(messageId, "x" + items[11999]->MessageId);
+        QString subject = back->at(5)->Subject;
+        const QString preview = back->at(6)->Preview;
+        QString messageId = back->at(count - 1)->MessageId;
+        delete back;
+        EXPECT_EQ(subject, items[5]->Subject);
+        EXPECT_EQ(preview, items[6]->Preview.Text());
+        EXPECT_EQ(QString::fromUtf16(messageId.utf16()), items[count - 1]->MessageId) << "ends in a zero";
+        subject += QStringLiteral(" changed");
+        messageId.prepend(u'x');
+        messageId.squeeze();
+        EXPECT_EQ(subject, items[5]->Subject + " changed");
+        EXPECT_EQ(messageId, "x" + items[count - 1]->MessageId);
+    }
 }
 
 // Entries read at their places in a mapped index, many of them: their
