@@ -9,12 +9,12 @@
 #include "foundation/CReplaceFile.h"
 #include "foundation/CSharedText.h"
 #include "foundation/FtwCommon.h"
-#include "platform/CLargeBlocks.h"
 
 #include <QBuffer>
 #include <QCollator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <algorithm>
 
@@ -40,16 +40,10 @@ bool ReadBookFile(const QString& path, QString& text, QString& error)
         error = file.errorString();
         return false;
     }
-    // Read into huge pages where they fit: a large book is megabytes of fresh memory.
-    QByteArray data(file.size(), Qt::Uninitialized);
-    FillLargeBlock(data.data(), size_t(data.size()));
-    data.truncate(std::max<qint64>(file.read(data.data(), data.size()), 0));
-    data += file.readAll(); // what a writer added meanwhile
-    if (file.error() != QFileDevice::NoError) {
+    if (!CodePages::ReadUtf8OrSystem(file, file.size(), text) || file.error() != QFileDevice::NoError) {
         error = file.errorString();
         return false;
     }
-    text = CodePages::DecodeUtf8OrSystem(data);
     return true;
 }
 
@@ -141,19 +135,23 @@ bool TAddressBook::Load()
 
 bool TAddressBook::WriteContent(QIODevice& device) const
 {
-    // Written a piece at a time: the whole text and its UTF-8 would be
-    // megabytes of fresh memory for a large book.
+    // Written a piece at a time through the same two buffers: the whole text
+    // and its UTF-8 would be megabytes of fresh memory for a large book, and
+    // buffers freed at each piece would have the heap shrink and grow again.
     constexpr qsizetype kPiece = 32 * 1024;
     QString text;
     text.reserve(kPiece + 1024);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray bytes;
     for (qsizetype i = 0; i < Items.size(); ++i) {
         Items[i]->AppendLineTo(text);
         text += u"\r\n";
         if (text.size() >= kPiece || i + 1 == Items.size()) {
-            const QByteArray bytes = text.toUtf8();
-            if (device.write(bytes) != bytes.size())
+            bytes.resize(encoder.requiredSpace(text.size()));
+            const qint64 size = encoder.appendToBuffer(bytes.data(), text) - bytes.constData();
+            if (device.write(bytes.constData(), size) != size)
                 return false;
-            text.clear();
+            text.resize(0);
         }
     }
     return true;

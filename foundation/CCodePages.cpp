@@ -2,8 +2,10 @@
 
 #include "platform/CLargeBlocks.h"
 
+#include <QIODevice>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <iconv.h>
@@ -210,6 +212,71 @@ QByteArray WideToCodePage(const QString& text, int codePage)
     if (!Convert(text.toUtf8(), "UTF-8", name.constData(), output, false))
         return text.toLatin1();
     return output;
+}
+
+namespace {
+
+// How many bytes at the end of data begin a UTF-8 sequence that the next
+// piece completes; an invalid one is left to the decoder to report.
+qsizetype IncompleteTail(const char* data, qsizetype size)
+{
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, size); ++back) {
+        const auto byte = static_cast<unsigned char>(data[size - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// Decodes the device's bytes as UTF-8 into text; false on invalid UTF-8, or
+// with ok false when the device fails.
+bool ReadUtf8(QIODevice& device, qint64 sizeHint, QString& text, bool& ok)
+{
+    // Each piece ends on a whole sequence, so the one decoder sees the text
+    // as a whole: a byte-order mark is skipped at the start only.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    text = QString(decoder.requiredSpace(std::max<qint64>(sizeHint, 0)), Qt::Uninitialized);
+    FillLargeBlock(text.data(), size_t(text.size()) * sizeof(QChar));
+    qsizetype used = 0, carried = 0;
+    char piece[64 * 1024];
+    for (;;) {
+        const qint64 read = device.read(piece + carried, qint64(sizeof piece) - carried);
+        if (read < 0) {
+            ok = false;
+            return false;
+        }
+        if (read == 0)
+            break;
+        const qsizetype have = carried + qsizetype(read);
+        const qsizetype whole = have - IncompleteTail(piece, have);
+        if (text.size() - used < decoder.requiredSpace(whole))
+            text.resize(used + decoder.requiredSpace(whole)); // the device grew
+        used = decoder.appendToBuffer(text.data() + used, QByteArrayView(piece, whole)) - text.constData();
+        if (decoder.hasError())
+            return false;
+        carried = have - whole;
+        std::copy(piece + whole, piece + have, piece);
+    }
+    text.truncate(used);
+    return carried == 0; // a sequence cut off at the end is invalid
+}
+
+} // namespace
+
+bool ReadUtf8OrSystem(QIODevice& device, qint64 sizeHint, QString& text)
+{
+    const qint64 start = device.pos();
+    bool ok = true;
+    if (ReadUtf8(device, sizeHint, text, ok))
+        return true;
+    text.clear();
+    if (!ok || !device.seek(start))
+        return false;
+    const QByteArray bytes = device.readAll();
+    text = CodePageToWide(bytes, SystemCodePage());
+    return true;
 }
 
 QString DecodeUtf8OrSystem(const QByteArray& text)

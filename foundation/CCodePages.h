@@ -3,6 +3,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+class QIODevice;
 #include <QStringList>
 
 namespace CodePages {
@@ -39,5 +40,9 @@ QByteArray WideToCodePage(const QString& text, int codePage);
 // Settings and data files of old versions were written in the system code
 // page: read them as UTF-8 when that is valid, else in the system code page.
 QString DecodeUtf8OrSystem(const QByteArray& text);
+// The same for everything left to read of a device of about sizeHint bytes,
+// read and decoded a piece at a time (a large file's bytes are never held
+// whole beside its text); a device that cannot be read gives false.
+bool ReadUtf8OrSystem(QIODevice& device, qint64 sizeHint, QString& text);
 
 } // namespace CodePages

@@ -1,5 +1,6 @@
 #include "foundation/CCodePages.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -92,4 +93,50 @@ TEST(CodePages, FallbacksAndUtf8)
     EXPECT_EQ(CodePageToWide("\xC0", 4711), QStringLiteral("А"));
     SetSystemCodePage(99999);
     EXPECT_EQ(SystemCodePage(), 1252) << "an unusable setting falls back to 1252";
+}
+
+// Read a piece at a time, a device's text is what the whole bytes decode to:
+// sequences cut at every place by the pieces' ends, a byte-order mark only at
+// the start, invalid UTF-8 anywhere read in the code page, a grown file whole.
+TEST(CodePages, ReadingInPiecesDecodesAsTheWholeBytes)
+{
+    QByteArray cycle("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "a"); // 2, 3, 4 and 1 bytes
+    QByteArray body;
+    while (body.size() < 150000)
+        body += cycle;
+    const QByteArray mark("\xEF\xBB\xBF");
+    struct TCase {
+        QByteArray Bytes;
+        qint64 Hint;
+        const char* Why;
+    };
+    std::vector<TCase> cases;
+    for (int shift = 0; shift < cycle.size(); ++shift)
+        cases.push_back({QByteArray(shift, 'x') + body, -1, "a sequence cut by a piece's end"});
+    QByteArray midMark = QByteArray(65536, 'x') + mark + body;
+    cases.push_back({mark + body, -1, "a leading mark is skipped"});
+    cases.push_back({midMark, -1, "a mark where a piece begins is text"});
+    cases.push_back({body.left(100000) + "caf\xE9" + body, -1, "invalid after the first piece: code page"});
+    cases.push_back({body + "\xE2\x82", -1, "a sequence cut off at the end: code page"});
+    cases.push_back({body, 10, "the file grew after its size was taken"});
+    cases.push_back({QByteArray(), 0, "empty"});
+    for (const TCase& c : cases) {
+        QBuffer device;
+        device.setData(c.Bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        QString text;
+        ASSERT_TRUE(ReadUtf8OrSystem(device, c.Hint < 0 ? c.Bytes.size() : c.Hint, text)) << c.Why;
+        EXPECT_EQ(text, DecodeUtf8OrSystem(c.Bytes)) << c.Why;
+    }
+
+    QBuffer started;
+    started.setData("ab" + body + "\xE9");
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    started.seek(2);
+    QString text;
+    ASSERT_TRUE(ReadUtf8OrSystem(started, started.size(), text));
+    EXPECT_EQ(text, DecodeUtf8OrSystem(body + "\xE9")) << "the code page reads from where the device stood";
+
+    QBuffer closed;
+    EXPECT_FALSE(ReadUtf8OrSystem(closed, 10, text)) << "a device that cannot be read";
 }
