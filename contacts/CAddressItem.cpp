@@ -25,15 +25,37 @@ constexpr int kPosEmail = 2, kPosOldAddress = 20, kPosIsGroup = 21, kPosUid = 32
 // an empty field takes the given default.
 bool ReadFlag(QStringView text, bool emptyValue) { return text.isEmpty() ? emptyValue : IsTrueText(text); }
 
+// Up to maxDigits plain decimal digits, as the program writes its numbers,
+// read in one pass: the general conversion copies every field it reads.
+// False for any other text, which the general conversion then reads.
+bool ReadDigits(QStringView text, qsizetype maxDigits, qint64& value)
+{
+    if (text.isEmpty() || text.size() > maxDigits)
+        return false;
+    value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return true;
+}
+
 qint64 ReadStamp(QStringView text)
 {
+    qint64 value = 0;
+    if (ReadDigits(text, 18, value))
+        return value;
     bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
+    value = text.toLongLong(&ok);
     return ok ? value : 0;
 }
 
 TDateTime ReadDay(QStringView text)
 {
+    qint64 digits = 0;
+    if (ReadDigits(text, 9, digits))
+        return int(digits);
     bool ok = false;
     const int value = text.toInt(&ok);
     return ok ? value : 0;

@@ -306,6 +306,8 @@ TAddressItem* CompleteAddressText(QString& text, bool withAddress)
 
 bool IsTrueText(QStringView text)
 {
+    if (text.size() == 1) // the stored "0" and "1", read for every flag of a whole book
+        return text[0] != u'0';
     for (const char* no : {"0", "false", "off", "no"})
         if (text.compare(QLatin1StringView(no), Qt::CaseInsensitive) == 0)
             return false;

@@ -299,3 +299,43 @@ TEST(AddressLine, NewUidsWithinOneStampDiffer)
     EXPECT_EQ(seen.size(), 1000);
     EXPECT_TRUE(item.Uid.contains(QRegularExpression(QStringLiteral("^\\d+_0_\\d{6}$")))) << qPrintable(item.Uid);
 }
+
+// Birthdays and change stamps as every writer stored them: plain digits, and
+// the forms the general conversion reads (signs, blanks, too large, no number).
+TEST(AddressLine, NumbersReadAsTheyWereWritten)
+{
+    struct TCase {
+        const char* Text;
+        TDateTime Day;
+        qint64 Stamp;
+    };
+    const TCase cases[] = {
+        {"0", 0, 0},
+        {"7", 7, 7},
+        {"0045", 45, 45},
+        {"123456789", 123456789, 123456789},
+        {"1234567890", 1234567890, 1234567890},
+        {"4294967297", 0, 4294967297},
+        {"99999999999", 0, 99999999999},
+        {"999999999999999999", 0, 999999999999999999},
+        {"9999999999999999999", 0, 0},
+        {"-12", -12, -12},
+        {"+5", 5, 5},
+        {" 8 ", 8, 8},
+        {"4a", 0, 0},
+        {"\xD9\xA3", 0, 0}, // an Arabic-Indic three
+        {"", 0, 0},
+    };
+    TAddressBook book;
+    for (const TCase& c : cases) {
+        QStringList fields(70);
+        fields[0] = QStringLiteral("n");
+        fields[33] = QStringLiteral("3");
+        fields[55] = QString::fromUtf8(c.Text);
+        fields[67] = QString::fromUtf8(c.Text);
+        TAddressItem item(&book);
+        item.LoadFromLine(ListToCommaText(fields));
+        EXPECT_EQ(item.Birthday, c.Day) << c.Text;
+        EXPECT_EQ(item.ChangedOnStamp, c.Stamp) << c.Text;
+    }
+}

@@ -235,7 +235,7 @@ TEST(Booleans, TextsAndDigits)
 {
     for (const char* no : {"0", "false", "FALSE", "Off", "no"})
         EXPECT_FALSE(IsTrueText(U(no))) << no;
-    for (const char* yes : {"", "1", "yes", "true", "nope", " 0"})
+    for (const char* yes : {"", "1", "x", "N", "yes", "true", "nope", " 0"})
         EXPECT_TRUE(IsTrueText(U(yes))) << yes;
     EXPECT_EQ(BoolToDigitStr(true), U("1"));
     EXPECT_EQ(BoolToFlagStr(false), U("0"));
