@@ -3,22 +3,33 @@
 #include "foundation/CTranslate.h"
 #include "foundation/FTavoStream.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+bool NeedsEscape(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < 6 || u == 26;
+}
+
+// Plain runs go in whole: almost every line has nothing to escape.
 void AddEscapedLine(QByteArray& data, const QByteArray& line)
 {
     static const char kHex[] = "0123456789abcdef";
-    for (char c : line) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 6 || u == 26) {
-            data += '=';
-            data += kHex[u >> 4];
-            data += kHex[u & 15];
-        } else {
-            data += c;
-        }
+    const char* at = line.constData();
+    const char* const end = at + line.size();
+    while (at < end) {
+        const char* special = std::find_if(at, end, NeedsEscape);
+        data.append(at, special - at);
+        if (special == end)
+            break;
+        const unsigned char u = static_cast<unsigned char>(*special);
+        const char escaped[] = {'=', kHex[u >> 4], kHex[u & 15]};
+        data.append(escaped, 3);
+        at = special + 1;
     }
 }
 
