@@ -243,6 +243,9 @@ TEST_F(MailboxFilesTest, AppendMessageToMailboxFile)
     EXPECT_EQ(FileModeOf(box), 0600);
     EXPECT_TRUE(AppendMessageToMailboxFile({QByteArray("raw\x1a")}, box, false));
     EXPECT_TRUE(ReadFileBytes(box).endsWith("raw\x1a\r\n"));
+    // Escapes side by side and at both ends of a line; the plain runs between them kept whole.
+    EXPECT_TRUE(AppendMessageToMailboxFile({QByteArray("\x01\x02" "plain \x1a\x1a" "x\x04", 12)}, box, true));
+    EXPECT_TRUE(ReadFileBytes(box).endsWith("raw\x1a\r\n=01=02plain =1a=1ax=04\r\n"));
 
     QString error;
     EXPECT_FALSE(AppendMessageToMailboxFile(lines, U("/dev/full"), true, &error));
