@@ -20,18 +20,40 @@ struct TSpan {
     int MsgNo;
 };
 
-std::vector<TSpan> SpansInFile(const TIndexItems& items)
-{
-    std::vector<TSpan> spans;
-    spans.reserve(size_t(items.size()));
-    for (const TIndexItem* item : items)
-        if (item->MsgNo > 0 && item->GetFileId().isEmpty())
-            spans.push_back({qint64(item->Offset), qint64(item->Offset) + item->Length, item->MsgNo});
-    const auto byStart = [](const TSpan& a, const TSpan& b) { return a.Start < b.Start; };
-    if (!std::is_sorted(spans.begin(), spans.end(), byStart))
-        std::sort(spans.begin(), spans.end(), byStart);
-    return spans;
-}
+bool InFile(const TIndexItem* item) { return item->MsgNo > 0 && item->GetFileId().isEmpty(); }
+
+TSpan SpanOf(const TIndexItem* item) { return {qint64(item->Offset), qint64(item->Offset) + item->Length, item->MsgNo}; }
+
+// The spans of the entries stored in the file, in file order: the entries
+// themselves when all are stored there in that order, as nearly every index
+// lists them (a copy of a large index's would be megabytes of fresh memory on
+// the opening thread); else a sorted copy.
+class TSpans {
+public:
+    explicit TSpans(const TIndexItems& items) : FItems(items)
+    {
+        const auto byStart = [](const TSpan& a, const TSpan& b) { return a.Start < b.Start; };
+        const auto itemsByStart = [](const TIndexItem* a, const TIndexItem* b) { return a->Offset < b->Offset; };
+        if (std::all_of(items.begin(), items.end(), InFile) && std::is_sorted(items.begin(), items.end(), itemsByStart))
+            return;
+        FCopied = true;
+        FCopy.reserve(size_t(items.size()));
+        for (const TIndexItem* item : items)
+            if (InFile(item))
+                FCopy.push_back(SpanOf(item));
+        if (!std::is_sorted(FCopy.begin(), FCopy.end(), byStart))
+            std::sort(FCopy.begin(), FCopy.end(), byStart);
+    }
+
+    size_t size() const { return FCopied ? FCopy.size() : size_t(FItems.size()); }
+    bool empty() const { return size() == 0; }
+    TSpan operator[](size_t i) const { return FCopied ? FCopy[i] : SpanOf(FItems.at(qsizetype(i))); }
+
+private:
+    const TIndexItems& FItems;
+    bool FCopied = false;
+    std::vector<TSpan> FCopy;
+};
 
 QString Described(const TSpan& span, const char* what)
 {
@@ -61,7 +83,7 @@ struct TCheck {
     bool AtEnd;
 };
 
-std::vector<TCheck> PlacesToRead(const std::vector<TSpan>& spans)
+std::vector<TCheck> PlacesToRead(const TSpans& spans)
 {
     std::vector<TCheck> places;
     const size_t step = std::max<size_t>(1, spans.size() / kSampledStarts);
@@ -80,7 +102,7 @@ std::vector<TCheck> PlacesToRead(const std::vector<TSpan>& spans)
 
 bool EntriesFitMailboxFile(const TIndexItems& items, const QString& mbx, QString* why)
 {
-    const std::vector<TSpan> spans = SpansInFile(items);
+    const TSpans spans(items);
     if (spans.empty())
         return true;
     QFile file(mbx);
@@ -90,7 +112,8 @@ bool EntriesFitMailboxFile(const TIndexItems& items, const QString& mbx, QString
     }
     const qint64 size = file.size();
     qint64 previousEnd = 0;
-    for (const TSpan& span : spans) {
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const TSpan span = spans[i];
         const char* fault = span.Start < 0 || span.End <= span.Start ? "is empty"
                             : span.Start < previousEnd              ? "overlaps the message before it"
                             : span.End > size                       ? "ends past the end of the file"
@@ -102,7 +125,7 @@ bool EntriesFitMailboxFile(const TIndexItems& items, const QString& mbx, QString
         previousEnd = span.End;
     }
     for (const TCheck& place : PlacesToRead(spans)) {
-        const TSpan& span = spans[place.Index];
+        const TSpan span = spans[place.Index];
         const qint64 at = place.AtEnd ? span.End : span.Start;
         if (place.AtEnd && at == size)
             continue;

@@ -4,6 +4,7 @@
 #include "MailboxFixture.h"
 #include "MessageTools.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxFileFit.h"
 #include "mail/model/CmsMessage.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -186,5 +190,57 @@ TEST_F(MailboxFileFit, UnreadableBytesAreKeptInANamedFile)
         ASSERT_EQ(after.size(), before.size());
         for (int i = 0; i < before.size(); ++i)
             EXPECT_EQ(BodyOf(after.at(i)), BodyOf(before.at(i))) << i;
+    }
+}
+
+// The check reads the entries in the order of the file whatever the order of
+// the list, and leaves out an entry whose message is a file of its own: in
+// order and out of order, a fitting index fits and a damaged one is told.
+TEST(MailboxFileFitCheck, EntriesInAnyListOrderAreCheckedInFileOrder)
+{
+    QTemporaryDir dir;
+    const QString mbx = dir.filePath("In.mbx");
+    const QByteArrayList messages = {"From a\r\none\r\n", "From b\r\ntwo two\r\n", "From c\r\nthree\r\n"};
+    ASSERT_TRUE(WriteAll(mbx, messages.join()));
+    struct TCase {
+        const char* Why;
+        std::vector<int> Order; // message numbers, 0 for an entry of a file of its own
+        qint32 Shift;           // moves the second message's start, not its end
+        qint32 Longer;          // lengthens the second message
+        const char* Fault;      // part of the reason, none when it fits
+    };
+    const TCase kCases[] = {
+        {"in file order", {1, 2, 3}, 0, 0, nullptr},
+        {"reversed", {3, 2, 1}, 0, 0, nullptr},
+        {"a message file among them", {1, 0, 2, 3}, 0, 0, nullptr},
+        {"a message file, reversed", {3, 0, 2, 1}, 0, 0, nullptr},
+        {"in file order, one shifted", {1, 2, 3}, 1, 0, "message 2 (bytes 14 to 30) does not start at a separator"},
+        {"reversed, one shifted", {3, 2, 1}, 1, 0, "message 2 (bytes 14 to 30) does not start at a separator"},
+        {"in file order, one too long", {1, 2, 3}, 0, 4, "message 3 (bytes 30 to 45) overlaps"},
+        {"reversed, one too long", {3, 2, 1}, 0, 4, "message 3 (bytes 30 to 45) overlaps"},
+    };
+    for (const TCase& c : kCases) {
+        std::vector<std::unique_ptr<TIndexItem>> owned;
+        TIndexItems items;
+        for (const int n : c.Order) {
+            auto& item = owned.emplace_back(std::make_unique<TIndexItem>());
+            item->MsgNo = n > 0 ? n : 9;
+            if (n == 0) {
+                item->SetFileId(QStringLiteral("own.eml"));
+            } else {
+                for (int before = 1; before < n; ++before)
+                    item->Offset += qint32(messages.at(before - 1).size());
+                item->Length = qint32(messages.at(n - 1).size());
+            }
+            if (n == 2) {
+                item->Offset += c.Shift;
+                item->Length += c.Longer - c.Shift;
+            }
+            items.append(item.get());
+        }
+        QString why;
+        EXPECT_EQ(EntriesFitMailboxFile(items, mbx, &why), c.Fault == nullptr) << c.Why << ": " << qPrintable(why);
+        if (c.Fault)
+            EXPECT_TRUE(why.contains(QLatin1String(c.Fault))) << c.Why << ": " << qPrintable(why);
     }
 }
