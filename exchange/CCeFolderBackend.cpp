@@ -201,9 +201,15 @@ quint32 TCeFolderBackend::OpenDatabase(const TCeGuid&, CEOID* oid, const QString
 TCeFolderBackend::TDatabase* TCeFolderBackend::Db(quint32 handle)
 {
     const auto it = FOpen.find(handle);
-    if (!Check(it != FOpen.end(), kCeErrorInvalidHandle, QStringLiteral("No such database handle")) || !StillThere())
+    if (!Check(it != FOpen.end(), kCeErrorInvalidHandle, QStringLiteral("No such database handle")))
         return nullptr;
     return &it->second;
+}
+
+TCeFolderBackend::TDatabase* TCeFolderBackend::WritableDb(quint32 handle)
+{
+    TDatabase* db = Db(handle);
+    return db && StillThere() ? db : nullptr;
 }
 
 bool TCeFolderBackend::OidGetInfo(const TCeGuid&, CEOID oid, TCeOidInfo* info)
@@ -242,7 +248,7 @@ CEOID TCeFolderBackend::ReadRecordProps(quint32 handle, int bufferSize, TCePropV
 
 CEOID TCeFolderBackend::WriteRecordProps(quint32 handle, CEOID oid, const TCePropVals& props)
 {
-    TDatabase* db = Db(handle);
+    TDatabase* db = WritableDb(handle);
     if (!db)
         return 0;
     if (oid == 0) {
@@ -263,7 +269,7 @@ CEOID TCeFolderBackend::WriteRecordProps(quint32 handle, CEOID oid, const TCePro
 
 bool TCeFolderBackend::DeleteRecord(quint32 handle, CEOID oid)
 {
-    TDatabase* db = Db(handle);
+    TDatabase* db = WritableDb(handle);
     if (!db)
         return false;
     const auto it = db->Index.constFind(oid);

@@ -3,7 +3,9 @@
 // file "<name>.cedb" in "Storage/mxip_initdb.vol/" when that folder exists,
 // else at the top. A file "busy" makes connecting wait and fail, as a device
 // that does not answer. Record files are rewritten whole when a database is
-// closed; every operation first checks that the folder is still there.
+// closed. Every operation that reaches the disk or changes a record first
+// checks that the folder is still there; reads of an open database come from
+// the copy loaded when it was opened.
 #pragma once
 #include "platform/CCeApi.h"
 
@@ -57,6 +59,8 @@ private:
     bool Check(bool ok, quint32 error, const QString& text);
     bool StillThere();
     TDatabase* Db(quint32 handle);
+    // An open database whose folder is still there, for changes.
+    TDatabase* WritableDb(quint32 handle);
     QString Folder() const { return FFolder ? FFolder() : QString(); }
     QString IniSection(TCeHive hive, const QString& path) const;
 

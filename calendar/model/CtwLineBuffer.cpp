@@ -13,7 +13,11 @@ QByteArrayList TtwLineBuffer::ToList() const
 
 void TtwLineBuffer::Assign(QByteArrayList lines)
 {
-    FData.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    // Room for the file to double: untouched room costs no memory, while
+    // moving every line to a larger block touches all of it again.
+    FData.clear();
+    FData.reserve(size_t(lines.size()) * 2 + 64);
+    FData.insert(FData.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
     FGapStart = FGapEnd = qsizetype(FData.size());
     if (OnRelaid)
         OnRelaid();
@@ -60,8 +64,10 @@ void TtwLineBuffer::Grow()
 {
     // A gap of half the lines again: growing stays rare as the file grows.
     const qsizetype extra = std::max<qsizetype>(64, size() / 2);
+    // A gap at the end moves no line: every slot stays what it was.
+    const bool moves = FGapEnd < qsizetype(FData.size());
     FData.insert(FData.begin() + FGapEnd, size_t(extra), QByteArray());
     FGapEnd += extra;
-    if (OnRelaid)
+    if (moves && OnRelaid)
         OnRelaid();
 }

@@ -114,6 +114,28 @@ TEST_F(CeDeviceTest, IdsRiseAcrossReopening)
     EXPECT_EQ(db.RecordCount(), 2);
 }
 
+// A device pulled during a pass: what was opened still reads, nothing more is
+// claimed as written.
+TEST_F(CeDeviceTest, FolderGoneReadsTheOpenCopyAndRefusesChanges)
+{
+    MakeDevice(Folder(), QStringLiteral("Pocket"));
+    TCEContacts db(Api);
+    ASSERT_TRUE(db.Open());
+    db.Record.FirstName = QStringLiteral("Ann");
+    ASSERT_TRUE(db.Append());
+    ASSERT_TRUE(QDir(Folder()).removeRecursively());
+    db.First();
+    ASSERT_TRUE(db.Read());
+    EXPECT_EQ(db.Record.FirstName, QStringLiteral("Ann"));
+    db.Record.FirstName = QStringLiteral("Bob");
+    EXPECT_FALSE(db.Append());
+    EXPECT_FALSE(db.Write());
+    EXPECT_FALSE(db.Delete());
+    db.Close();
+    EXPECT_FALSE(db.LastError().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Folder()));
+}
+
 TEST_F(CeDeviceTest, DamagedFileDoesNotOpen)
 {
     MakeDevice(Folder(), QStringLiteral("Pocket"));
