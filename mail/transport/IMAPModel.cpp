@@ -69,9 +69,10 @@ int TIMAPModel::MessageCount() const
 std::optional<TIMAPMessage> TIMAPModel::MessageCopy(int position) const
 {
     QMutexLocker lock(&MessageLock);
-    if (TIMAPMessage* m = MessageAt(position))
-        return *m;
-    return std::nullopt;
+    if (position < 0 || position >= int(FMessages.size()))
+        return std::nullopt;
+    const TIMAPMessage* m = KnownMessageAt(position);
+    return m ? *m : TIMAPMessage(position);
 }
 
 std::vector<TIMAPMessage> TIMAPModel::MessagesCopy() const
@@ -79,8 +80,8 @@ std::vector<TIMAPMessage> TIMAPModel::MessagesCopy() const
     QMutexLocker lock(&MessageLock);
     std::vector<TIMAPMessage> copies;
     copies.reserve(FMessages.size());
-    for (const auto& m : FMessages)
-        copies.push_back(*m);
+    for (int i = 0; i < int(FMessages.size()); ++i)
+        copies.push_back(FMessages[size_t(i)] ? *FMessages[size_t(i)] : TIMAPMessage(i));
     return copies;
 }
 
@@ -88,10 +89,21 @@ void TIMAPModel::ForEachMessage(int from, int to, const std::function<void(const
 {
     QMutexLocker lock(&MessageLock);
     for (int i = std::max(0, from); i <= to && i < int(FMessages.size()); ++i)
-        visit(*FMessages[size_t(i)]);
+        if (const TIMAPMessage* m = FMessages[size_t(i)].get())
+            visit(*m);
 }
 
-TIMAPMessage* TIMAPModel::MessageAt(int position) const
+TIMAPMessage* TIMAPModel::MessageAt(int position)
+{
+    if (position < 0 || position >= int(FMessages.size()))
+        return nullptr;
+    std::unique_ptr<TIMAPMessage>& slot = FMessages[size_t(position)];
+    if (!slot)
+        slot = std::make_unique<TIMAPMessage>(position);
+    return slot.get();
+}
+
+const TIMAPMessage* TIMAPModel::KnownMessageAt(int position) const
 {
     return position >= 0 && position < int(FMessages.size()) ? FMessages[size_t(position)].get() : nullptr;
 }
@@ -100,9 +112,7 @@ bool TIMAPModel::GrowMessages(qint64 count)
 {
     if (count <= qint64(FMessages.size()))
         return false;
-    FMessages.reserve(size_t(count));
-    while (qint64(FMessages.size()) < count)
-        FMessages.push_back(std::make_unique<TIMAPMessage>(int(FMessages.size())));
+    FMessages.resize(size_t(count));
     return true;
 }
 
@@ -116,10 +126,11 @@ std::optional<quint32> TIMAPModel::RemoveMessage(qint64 number)
     if (number < 1 || number > qint64(FMessages.size()))
         return std::nullopt;
     auto at = FMessages.begin() + (number - 1);
-    quint32 uid = (*at)->UID;
+    const quint32 uid = *at ? (*at)->UID : 0;
     at = FMessages.erase(at);
     for (; at != FMessages.end(); ++at)
-        --(*at)->Position;
+        if (*at)
+            --(*at)->Position;
     return uid;
 }
 

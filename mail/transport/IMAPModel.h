@@ -62,11 +62,14 @@ public:
     int MessageCount() const;
     std::optional<TIMAPMessage> MessageCopy(int position) const;
     std::vector<TIMAPMessage> MessagesCopy() const;
-    // The messages at positions from..to (sequence numbers - 1) under the lock,
-    // without copies.
+    // The messages at positions from..to (sequence numbers - 1) that a FETCH
+    // told about, under the lock, without copies.
     void ForEachMessage(int from, int to, const std::function<void(const TIMAPMessage&)>& visit) const;
     // Callers below hold MessageLock.
-    TIMAPMessage* MessageAt(int position) const;
+    // The message at a position, made on first use; null out of range.
+    TIMAPMessage* MessageAt(int position);
+    // Null out of range and for a message no FETCH told about yet.
+    const TIMAPMessage* KnownMessageAt(int position) const;
     bool GrowMessages(qint64 count);
     void ClearMessages();
     // Removes the message and renumbers the later ones; answers its UID, or
@@ -80,6 +83,8 @@ public:
 private:
     TIMAPMailbox FRoot;
     TIMAPMailbox* FInbox;
+    // A slot stays empty until a FETCH tells about its message: selecting a
+    // large folder costs a pointer per message, not a message.
     std::vector<std::unique_ptr<TIMAPMessage>> FMessages;
 };
 

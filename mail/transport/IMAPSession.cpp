@@ -623,7 +623,7 @@ void TIMAPSession::HandOnLiteral()
     quint32 uid = 0;
     {
         QMutexLocker lock(&FModel->MessageLock);
-        if (const TIMAPMessage* m = FModel->MessageAt(int(FLiteralNumber - 1)))
+        if (const TIMAPMessage* m = FModel->KnownMessageAt(int(FLiteralNumber - 1)))
             uid = m->UID;
     }
     if (uid)

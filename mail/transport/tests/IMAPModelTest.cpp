@@ -238,6 +238,34 @@ TEST(IMAPModel, ExpungeRenumbersAndLaterFetchesFindTheirMessage)
     EXPECT_EQ(model.MessageCopy(4)->FetchLine(-1), QByteArray("FETCH 5 (RFC822)"));
 }
 
+// Messages no FETCH told about are made only when asked for: an expunge among
+// them still renumbers the known ones, and a visit of a range sees only those.
+TEST(IMAPModel, MessagesNoFetchToldAboutKeepTheirPlaces)
+{
+    TIMAPModel model;
+    TRecordingEvents events;
+    ASSERT_EQ(ReplayInto("* OK hi\r\n* 6 EXISTS\r\n", model, events), 0);
+    model.SelectCompleted();
+    ASSERT_EQ(ReplayInto("* 2 FETCH (UID 12)\r\n* 5 FETCH (UID 15 FLAGS (\\Seen))\r\n* 3 EXPUNGE\r\n"
+                         "* 1 EXPUNGE\r\n* 4 FETCH (UID 16)\r\n",
+                         model, events), 0);
+    EXPECT_TRUE(events.Log.contains("expunged 2 uid 0")) << "an unknown message still leaves";
+    ASSERT_EQ(model.MessageCount(), 4);
+    const std::vector<TIMAPMessage> all = model.MessagesCopy();
+    const std::pair<int, quint32> expected[] = {{0, 12}, {1, 0}, {2, 15}, {3, 16}};
+    ASSERT_EQ(all.size(), std::size(expected));
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].Position, expected[i].first) << i;
+        EXPECT_EQ(all[i].UID, expected[i].second) << i;
+    }
+    EXPECT_EQ(model.MessageCopy(1)->FetchPrefix(), QByteArray("FETCH 2 ("));
+    EXPECT_EQ(model.MessageCopy(2)->FlagBits, TIMAPMessage::kSeen);
+    EXPECT_FALSE(model.MessageCopy(4)) << "out of range";
+    QList<quint32> visited;
+    model.ForEachMessage(0, 3, [&](const TIMAPMessage& m) { visited << m.UID; });
+    EXPECT_EQ(visited, QList<quint32>({12, 15, 16}));
+}
+
 TEST(IMAPModel, FetchPairOfTheWrongShapeEndsTheWalk)
 {
     TIMAPModel model;
