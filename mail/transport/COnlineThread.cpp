@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStatusOnline = 6;
@@ -348,6 +350,7 @@ void TtwOnlineThread::CollectWorkItems()
     const int kind = Job();
     Step([&](TtwMailbox& mailbox) {
         mailbox.EnsureIndexLoaded();
+        FJob.WorkItems.reserve(FJob.WorkItems.size() + mailbox.Items.size());
         for (TIndexItem* entry : std::as_const(mailbox.Items)) {
             const bool take = kind == ojSync ? (!entry->Deleted || news) : (entry->ServerState == 1 && !entry->Deleted);
             if (!take)
@@ -357,10 +360,19 @@ void TtwOnlineThread::CollectWorkItems()
             FJob.WorkItems.append(TOnlineWorkItem::Of(*entry));
         }
     });
-    FServerUids.clear();
-    for (qsizetype i = 0; i < FJob.WorkItems.size(); ++i)
-        if (const TOnlineWorkItem& item = FJob.WorkItems.at(i); !item.Deleted && !item.ServerUID.isEmpty())
-            FServerUids.insert(item.ServerUID, i); // the first item of an id wins
+    FServerUids.reset();
+}
+
+QHash<QString, qsizetype>& TtwOnlineThread::ServerUidIndex()
+{
+    if (!FServerUids) {
+        FServerUids.emplace();
+        FServerUids->reserve(FJob.WorkItems.size());
+        for (qsizetype i = 0; i < FJob.WorkItems.size(); ++i)
+            if (const TOnlineWorkItem& item = FJob.WorkItems.at(i); !item.Deleted && !item.ServerUID.isEmpty())
+                FServerUids->insert(item.ServerUID, i); // the first item of an id wins
+    }
+    return *FServerUids;
 }
 
 void TtwOnlineThread::ClearMatchMarks()
@@ -370,7 +382,7 @@ void TtwOnlineThread::ClearMatchMarks()
 
 bool TtwOnlineThread::FindByServerUID(const QString& uid)
 {
-    const qsizetype i = uid.isEmpty() ? -1 : FServerUids.value(uid, -1);
+    const qsizetype i = uid.isEmpty() ? -1 : ServerUidIndex().value(uid, -1);
     if (i < 0 || i >= FJob.WorkItems.size() || FJob.WorkItems.at(i).ServerUID != uid)
         return false;
     FJob.WorkItems[i].Found = true;
@@ -393,12 +405,15 @@ bool TtwOnlineThread::FindByMessageId(const QString& id, bool includeDeleted)
 
 void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers, bool includeDeleted)
 {
+    const auto found = [](const TOnlineWorkItem& item) { return item.Found; };
+    if (headers.empty() && std::none_of(FJob.WorkItems.cbegin(), FJob.WorkItems.cend(), found))
+        return; // nothing to add or mark
     Step([&](TtwMailbox& mailbox) {
         mailbox.BeginUpdate();
         const QHash<QString, TIndexItem*> entries = EntriesByUID(mailbox);
         // Work items found on the server so far get their mark on the entry too.
         for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems))
-            if (item.Found)
+            if (found(item))
                 if (TIndexItem* entry = entries.value(item.UID))
                     entry->Matched = true;
         QSet<QString> taken;
@@ -414,7 +429,7 @@ void TtwOnlineThread::AddHeaders(std::vector<TOnlineHeader>& headers, bool inclu
                 duplicate->Found = true;
                 if (duplicate->ServerUID.isEmpty() && !entry->ServerUID.isEmpty()) {
                     duplicate->ServerUID = entry->ServerUID;
-                    FServerUids.insert(duplicate->ServerUID, duplicate - FJob.WorkItems.begin());
+                    ServerUidIndex().insert(duplicate->ServerUID, duplicate - FJob.WorkItems.begin());
                     if (TIndexItem* known = entries.value(duplicate->UID))
                         mailbox.SetEntryServerUID(known, entry->ServerUID);
                 }

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TmsHeaders;
@@ -124,6 +125,7 @@ private:
     void AddProgressRow();
     void EndProgressRow();
     void Touch();
+    QHash<QString, qsizetype>& ServerUidIndex();
 
     TtwOnlineFolder* FFolder;
     TtwAccount* FAccount;
@@ -140,6 +142,8 @@ private:
     bool FEnded = false;
     // Worker only until the thread ended.
     QStringList FLogLines;
-    // Positions of the collected work items by server id (checked on use).
-    QHash<QString, qsizetype> FServerUids;
+    // Positions of the collected work items by server id (checked on use),
+    // made at the first look-up: a synchronise the server reports no change
+    // to never needs it.
+    std::optional<QHash<QString, qsizetype>> FServerUids;
 };

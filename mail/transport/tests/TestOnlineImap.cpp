@@ -479,6 +479,30 @@ TEST_P(OnlineImapChanges, TheNextSynchroniseSeesTheChangeAndNoMore)
 INSTANTIATE_TEST_SUITE_P(Changes, OnlineImapChanges, ::testing::ValuesIn(kChangeCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A synchronise on a new connection that the server reports no change to
+// changes nothing here: the index is not marked for writing (a large
+// folder's would be written whole) and the settings file keeps its bytes.
+TEST_F(OnlineImap, NothingChangedOnTheServerWritesNothingHere)
+{
+    Write(40, {38});
+    Sync(Inbox);
+    Folder->StopThreads();
+    ASSERT_TRUE(World.WaitIdle(*Folder));
+    ASSERT_TRUE(Inbox->SaveIndex());
+    QFile settings(Inbox->GetPath(true) + QStringLiteral(".dat"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray before = settings.readAll();
+    settings.close();
+
+    Trace.Clear();
+    Sync(Inbox);
+    EXPECT_EQ(Trace.Count("(CHANGEDSINCE "), 1) << Trace.Text();
+    EXPECT_EQ(Live(Inbox).size(), 39);
+    EXPECT_TRUE(Inbox->IndexSaved) << "the index marked changed";
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), before);
+}
+
 TEST_F(OnlineImap, ListingPlacesFoldersUnderTheRootByTheirLevels)
 {
     for (const char* name : {"Work", "Work/Projects", "Entw\xc3\xbc" "rfe"})
