@@ -45,6 +45,16 @@ QByteArray UidSet(QList<quint32> uids)
     return parts.join(',');
 }
 
+// The server ids the live items hold.
+TOnlineHeld LiveHeld(const TtwMailbox& mailbox)
+{
+    TOnlineHeld held;
+    for (const TIndexItem* entry : std::as_const(mailbox.Items))
+        if (!entry->Deleted)
+            held.Add(entry->ServerUID);
+    return held;
+}
+
 } // namespace
 
 TtwOnlineIMAPThread::TtwOnlineIMAPThread(TtwOnlineFolder& folder) : TtwOnlineThread(folder)
@@ -257,12 +267,13 @@ bool TtwOnlineIMAPThread::Synchronise()
 {
     DebugStatus(QStringLiteral("_SYNC_"));
     FJob.WorkItems.clear();
-    CollectWorkItems();
     QString storedText;
-    Step([&](TtwMailbox& mailbox) { storedText = ReadServerSyncState(mailbox); });
     TOnlineHeld held;
-    for (const TOnlineWorkItem& item : std::as_const(FJob.WorkItems))
-        held.Add(item.ServerUID);
+    Step([&](TtwMailbox& mailbox) {
+        mailbox.EnsureIndexLoaded();
+        storedText = ReadServerSyncState(mailbox);
+        held = LiveHeld(mailbox);
+    });
     SetStatus(QStringLiteral("Checking folder %1").arg(FMailboxName));
     if (!Open())
         return false;
@@ -323,6 +334,12 @@ std::optional<TOnlineSyncState> TtwOnlineIMAPThread::FindWanted(const std::optio
         if (since)
             items += " (CHANGEDSINCE " + QByteArray::number(since->ModSeq) + ')';
         FSession->Fetch(QByteArray::number(first) + ':' + QByteArray::number(count), items, false);
+        // The items are copied for the look-ups only when the server told
+        // about a message: a large folder with no change needs no copy.
+        bool told = false;
+        model.ForEachMessage(first - 1, count - 1, [&](const TIMAPMessage& m) { told = told || m.UID; });
+        if (told)
+            CollectWorkItems();
         model.ForEachMessage(first - 1, count - 1, [&](const TIMAPMessage& m) {
             if (!m.UID || (m.FlagBits & TIMAPMessage::kDeleted) || FindByServerUID(QString::number(m.UID)))
                 return;
@@ -366,15 +383,8 @@ void TtwOnlineIMAPThread::KeepSyncState(std::optional<TOnlineSyncState> state, s
                                         const QString& storedText)
 {
     Step([&](TtwMailbox& mailbox) {
-        if (state) {
-            if (!held) {
-                held.emplace();
-                for (const TIndexItem* entry : std::as_const(mailbox.Items))
-                    if (!entry->Deleted)
-                        held->Add(entry->ServerUID);
-            }
-            state->Held = *held;
-        }
+        if (state)
+            state->Held = held ? *held : LiveHeld(mailbox);
         const QString text = state ? state->Text() : QString();
         if (text != storedText)
             WriteServerSyncState(mailbox, text);
