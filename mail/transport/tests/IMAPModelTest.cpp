@@ -218,16 +218,27 @@ TEST(IMAPModel, HandWrittenAnswers)
     EXPECT_TRUE(frozen.HasAuthMechanism("cram-md5"));
 }
 
+// A model with a folder of count messages selected; answers replayed after.
+struct TSelected {
+    explicit TSelected(int count)
+    {
+        Replay("* OK hi\r\n* " + QByteArray::number(count) + " EXISTS\r\n");
+        Model.SelectCompleted();
+    }
+    int Replay(const QByteArray& answers) { return ReplayInto(answers, Model, Events); }
+
+    TIMAPModel Model;
+    TRecordingEvents Events;
+};
+
 TEST(IMAPModel, ExpungeRenumbersAndLaterFetchesFindTheirMessage)
 {
-    TIMAPModel model;
-    TRecordingEvents events;
-    ASSERT_EQ(ReplayInto("* OK hi\r\n* 4 EXISTS\r\n", model, events), 0);
-    model.SelectCompleted();
-    ASSERT_EQ(ReplayInto("* 1 FETCH (UID 11)\r\n* 2 FETCH (UID 12)\r\n* 3 FETCH (UID 13)\r\n* 4 FETCH (UID 14)\r\n"
-                         "* 2 EXPUNGE\r\n* 2 FETCH (FLAGS (\\Deleted))\r\n* 5 EXISTS\r\n",
-                         model, events), 0);
-    EXPECT_TRUE(events.Log.contains("expunged 1 uid 12"));
+    TSelected selected(4);
+    TIMAPModel& model = selected.Model;
+    ASSERT_EQ(selected.Replay("* 1 FETCH (UID 11)\r\n* 2 FETCH (UID 12)\r\n* 3 FETCH (UID 13)\r\n"
+                              "* 4 FETCH (UID 14)\r\n* 2 EXPUNGE\r\n* 2 FETCH (FLAGS (\\Deleted))\r\n* 5 EXISTS\r\n"),
+              0);
+    EXPECT_TRUE(selected.Events.Log.contains("expunged 1 uid 12"));
     ASSERT_EQ(model.MessageCount(), 5);
     std::optional<TIMAPMessage> second = model.MessageCopy(1);
     EXPECT_EQ(second->UID, 13u) << "positions renumbered";
@@ -242,14 +253,12 @@ TEST(IMAPModel, ExpungeRenumbersAndLaterFetchesFindTheirMessage)
 // them still renumbers the known ones, and a visit of a range sees only those.
 TEST(IMAPModel, MessagesNoFetchToldAboutKeepTheirPlaces)
 {
-    TIMAPModel model;
-    TRecordingEvents events;
-    ASSERT_EQ(ReplayInto("* OK hi\r\n* 6 EXISTS\r\n", model, events), 0);
-    model.SelectCompleted();
-    ASSERT_EQ(ReplayInto("* 2 FETCH (UID 12)\r\n* 5 FETCH (UID 15 FLAGS (\\Seen))\r\n* 3 EXPUNGE\r\n"
-                         "* 1 EXPUNGE\r\n* 4 FETCH (UID 16)\r\n",
-                         model, events), 0);
-    EXPECT_TRUE(events.Log.contains("expunged 2 uid 0")) << "an unknown message still leaves";
+    TSelected selected(6);
+    TIMAPModel& model = selected.Model;
+    ASSERT_EQ(selected.Replay("* 2 FETCH (UID 12)\r\n* 5 FETCH (UID 15 FLAGS (\\Seen))\r\n* 3 EXPUNGE\r\n"
+                              "* 1 EXPUNGE\r\n* 4 FETCH (UID 16)\r\n"),
+              0);
+    EXPECT_TRUE(selected.Events.Log.contains("expunged 2 uid 0")) << "an unknown message still leaves";
     ASSERT_EQ(model.MessageCount(), 4);
     const std::vector<TIMAPMessage> all = model.MessagesCopy();
     const std::pair<int, quint32> expected[] = {{0, 12}, {1, 0}, {2, 15}, {3, 16}};
@@ -268,12 +277,9 @@ TEST(IMAPModel, MessagesNoFetchToldAboutKeepTheirPlaces)
 
 TEST(IMAPModel, FetchPairOfTheWrongShapeEndsTheWalk)
 {
-    TIMAPModel model;
-    TRecordingEvents events;
-    ASSERT_EQ(ReplayInto("* OK hi\r\n* 1 EXISTS\r\n", model, events), 0);
-    model.SelectCompleted();
-    ASSERT_EQ(ReplayInto("* 1 FETCH (UID 5 RFC822.SIZE \"big\" FLAGS (\\Seen))\r\n* OK still\r\n", model, events), 0);
-    std::optional<TIMAPMessage> m = model.MessageCopy(0);
+    TSelected selected(1);
+    ASSERT_EQ(selected.Replay("* 1 FETCH (UID 5 RFC822.SIZE \"big\" FLAGS (\\Seen))\r\n* OK still\r\n"), 0);
+    std::optional<TIMAPMessage> m = selected.Model.MessageCopy(0);
     EXPECT_EQ(m->UID, 5u);
     EXPECT_EQ(m->PresentBits, int(TIMAPMessage::kUid));
 }
