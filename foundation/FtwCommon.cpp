@@ -9,16 +9,16 @@
 
 namespace {
 
-bool IsBlankOrControl(QChar c) { return c.unicode() <= 32; }
+bool IsBlankOrControl(char16_t c) { return c <= 32; }
 
 // Trims blanks and control characters, as the stored texts were trimmed.
 QString Trimmed(const QString& text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && IsBlankOrControl(text[begin]))
+    while (begin < end && IsBlankOrControl(text[begin].unicode()))
         ++begin;
-    while (end > begin && IsBlankOrControl(text[end - 1]))
+    while (end > begin && IsBlankOrControl(text[end - 1].unicode()))
         --end;
     return text.mid(begin, end - begin);
 }
@@ -59,24 +59,25 @@ void SplitCsv(TCsvFields& fields, QStringView line, bool emptyFieldAfterLastComm
     const qsizetype nul = line.indexOf(QChar(0));
     const QStringView text = nul < 0 ? line : line.left(nul);
     const qsizetype n = text.size();
+    const char16_t* const d = text.utf16(); // raw: this runs for every field of a whole book
     qsizetype p = 0;
     auto skipBlanks = [&] {
-        while (p < n && IsBlankOrControl(text[p]))
+        while (p < n && IsBlankOrControl(d[p]))
             ++p;
     };
     skipBlanks();
     while (p < n) {
-        if (text[p] == u'"') {
+        if (d[p] == u'"') {
             ++p;
             fields.Views.append(ReadQuotedField(text, p, fields.Held));
         } else {
             const qsizetype start = p;
-            while (p < n && text[p] != u',' && text[p].unicode() >= 32)
+            while (p < n && d[p] != u',' && d[p] >= 32)
                 ++p;
-            fields.Views.append(text.mid(start, p - start));
+            fields.Views.append(QStringView(d + start, p - start));
         }
         skipBlanks();
-        if (p < n && text[p] == u',') {
+        if (p < n && d[p] == u',') {
             ++p;
             skipBlanks();
             if (p >= n && emptyFieldAfterLastComma)
