@@ -7,14 +7,35 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <cctype>
 #include <exception>
+
+namespace {
+
+// Every private field name begins "X-": a header whose lines have no "x" at
+// their start, past blanks, holds none, and most mail is left as it came.
+bool MayHoldPrivateField(const QByteArray& line)
+{
+    for (const char c : line) {
+        if (c == 'x' || c == 'X')
+            return true;
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return false;
+}
+
+} // namespace
 
 void RenamePrivateHeaderLines(QByteArrayList& lines, TmsMessage& scratch)
 {
     const qsizetype first = !lines.isEmpty() && IsSeparatorLine(lines.first()) ? 1 : 0;
     qsizetype end = first;
-    while (end < lines.size() && !lines[end].isEmpty())
-        ++end;
+    bool candidate = false;
+    for (; end < lines.size() && !lines[end].isEmpty(); ++end)
+        candidate = candidate || MayHoldPrivateField(lines[end]);
+    if (!candidate)
+        return;
     scratch.Headers = TmsHeaders(lines.mid(first, end - first));
     RenameIncomingPrivateHeaders(scratch, nullptr);
     const QByteArrayList renamed = scratch.Headers;

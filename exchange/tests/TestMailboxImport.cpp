@@ -4,6 +4,7 @@
 #include "ImportFixture.h"
 
 #include "SorlaTestPaths.h"
+#include "exchange/CImportWriter.h"
 #include "foundation/CRandom.h"
 
 #include <QFile>
@@ -346,5 +347,31 @@ TEST_F(MailboxImportTest, ACrashMidImportLeavesAMailboxTheNextOpenRepairs)
         for (int n = 0; n < cut.whole; ++n)
             EXPECT_EQ(box->Items.at(n)->Subject, QStringLiteral("note %1").arg(n + 1));
         EXPECT_TRUE(ReadImportFile(File(QStringLiteral("In.mbx"))).startsWith(before));
+    }
+}
+
+// Only headers that begin with "x" in some case, past blanks, can be private:
+// the others are kept as they came, and every spelling of a private one is
+// still caught.
+TEST(RenamePrivateHeaderLinesTest, CatchesEverySpellingAndKeepsTheRest)
+{
+    struct TCase {
+        QByteArrayList in;
+        QByteArrayList out;
+        const char* why;
+    };
+    const QByteArrayList plain {"From a@b Mon Dec  7 10:00:00 2026", "Subject: x-tavo-status", " X-Tavo-Status: folded",
+                                "", "X-Tavo-Status: in the body"};
+    const TCase cases[] = {
+        {plain, plain, "no header begins with x: nothing changes, body and folds included"},
+        {{"From a@b", "x-tavo-status: RWX", "", "body"}, {"From a@b", "X-Orig-tavo-status: RWX", "", "body"}, "lower case"},
+        {{"X-ACCOUNT: mine", "\tfolded", "Subject: s"}, {"Subject: s"}, "the account field goes with its folded line"},
+        {{"X-Mailer: kept", "Subject: s"}, {"X-Mailer: kept", "Subject: s"}, "an outside X- field stays"},
+    };
+    TmsMessage scratch;
+    for (const TCase& c : cases) {
+        QByteArrayList lines = c.in;
+        RenamePrivateHeaderLines(lines, scratch);
+        EXPECT_EQ(lines, c.out) << c.why;
     }
 }
