@@ -256,6 +256,33 @@ TEST_F(MailboxFilesTest, AppendMessageToMailboxFile)
     EXPECT_EQ(MailboxFileExtension(), U(".mbx"));
 }
 
+// Lines are searched for bytes to escape sixteen at a time: every byte value,
+// at places on both sides of those blocks' edges, comes out as the rule for
+// one byte has it, with and without escaping.
+TEST_F(MailboxFilesTest, EscapesEveryByteValueWhereverItStands)
+{
+    QByteArrayList lines;
+    QByteArray escaped;
+    QByteArray verbatim;
+    for (const int length : {1, 2, 15, 16, 17, 31, 32, 33, 50}) {
+        for (int value = 0; value < 256; ++value) {
+            QByteArray line(length, 'a');
+            const int at = (value * 7) % length;
+            line[at] = char(value);
+            lines << line;
+            verbatim += line + "\r\n";
+            const bool special = value < 6 || value == 26;
+            escaped += line.left(at) + (special ? "=" + QByteArray::number(value, 16).rightJustified(2, '0') : line.mid(at, 1))
+                       + line.mid(at + 1) + "\r\n";
+        }
+    }
+    const QString box = Path(U("Bytes.mbx"));
+    ASSERT_TRUE(AppendMessageToMailboxFile(lines, box, true));
+    EXPECT_EQ(ReadFileBytes(box), escaped);
+    ASSERT_TRUE(AppendMessageToMailboxFile(lines, box, false));
+    EXPECT_EQ(ReadFileBytes(box), escaped + verbatim);
+}
+
 // A mailbox cut short mid-line (a crash while another writer added to it)
 // keeps the next message apart from that line, and its own bytes as they are.
 TEST_F(MailboxFilesTest, AppendAfterACutShortLineStartsOnANewLine)
