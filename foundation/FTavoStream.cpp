@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -34,9 +35,23 @@ void SplitLines(const QByteArray& text, qsizetype end, qint64 base, QByteArrayLi
     starts.clear();
     const char* data = text.constData();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < end; ++i) {
-        if (data[i] != '\r' && data[i] != '\n')
-            continue;
+    // The next CR and the next LF from the line start (end when none), each
+    // looked for again only once the lines have passed it: a file of CR
+    // lines alone is not searched for an LF at every line.
+    qsizetype cr = -1;
+    qsizetype lf = -1;
+    const auto next = [&](char c, qsizetype& at) {
+        if (at >= start)
+            return;
+        const void* found = std::memchr(data + start, c, size_t(end - start));
+        at = found ? static_cast<const char*>(found) - data : end;
+    };
+    while (start < end) {
+        next('\r', cr);
+        next('\n', lf);
+        qsizetype i = std::min(cr, lf);
+        if (i == end)
+            break;
         lines.append(QByteArray(data + start, i - start));
         starts.append(base + start);
         if (data[i] == '\r' && i + 1 < end && data[i + 1] == '\n')
