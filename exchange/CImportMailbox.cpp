@@ -10,9 +10,9 @@
 
 #include "exchange/CImportWriter.h"
 #include "foundation/CRepairImport.h"
+#include "foundation/CWholeLineStream.h"
 #include "foundation/CWorkerThread.h"
 #include "foundation/FMailboxFiles.h"
-#include "foundation/FTavoStream.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxFormat.h"
 #include "mail/model/CMailboxes.h"
@@ -57,10 +57,11 @@ QByteArray UnquotedLine(const QByteArray& line)
 }
 
 // The messages of an mbox file, one at a time: each begins at a line starting
-// "From "; lines before the first such line belong to no message.
+// "From "; lines before the first such line belong to no message. A line
+// longer than the stream's block is taken whole, as it was written.
 class TMboxReader {
 public:
-    explicit TMboxReader(const QString& fileName) : Stream(fileName, QIODevice::ReadOnly) {}
+    explicit TMboxReader(const QString& fileName) : Stream(fileName) {}
 
     bool IsOpen() const { return Stream.IsOpen(); }
     QString ErrorString() const { return Stream.ErrorString(); }
@@ -88,7 +89,7 @@ public:
     }
 
 private:
-    TFileLineStream Stream;
+    TWholeLineStream Stream;
     QByteArray Pending;
 };
 

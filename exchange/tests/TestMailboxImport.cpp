@@ -108,6 +108,24 @@ TEST_F(MailboxImportTest, SourceEdgesKeepMessagesApart)
     }
 }
 
+// A line longer than the reader's block was stored cut into pieces with line
+// breaks put in, and a piece beginning "From " started a message of its own.
+TEST_F(MailboxImportTest, LongLinesStayWhole)
+{
+    const QByteArray plain(40000, 'x');
+    const QByteArray fromInside = QByteArray(32768, 'y') + "From inside a long line " + QByteArray(40000, 'z');
+    const QByteArray source = Message(1, {}, plain + "\r\n") + Message(2, {}, fromInside + "\n");
+    WriteImportFile(Source() + QStringLiteral("long"), source);
+    for (int mode : {0, 2}) {
+        const QString target = QStringLiteral("Long%1").arg(mode);
+        ASSERT_TRUE(Runner().ImportRFCMailbox(Source() + QStringLiteral("long"), target, mode));
+        const QByteArray written = ReadImportFile(MailboxFile(target));
+        EXPECT_EQ(PythonMboxCount(MailboxFile(target)), 2) << "mode " << mode;
+        EXPECT_TRUE(written.contains(QByteArray("\r\n" + plain + "\r\n"))) << "mode " << mode;
+        EXPECT_TRUE(written.contains(QByteArray("\r\n" + fromInside + "\r\n"))) << "mode " << mode;
+    }
+}
+
 TEST_F(MailboxImportTest, QuotedFromLinesReadAsTheWriterMeantThem)
 {
     struct Case {

@@ -1,3 +1,4 @@
+#include "foundation/CWholeLineStream.h"
 #include "foundation/FTavoStream.h"
 #include "foundation/tests/TestPrinters.h"
 
@@ -113,6 +114,42 @@ TEST_F(StreamTest, LongLinesComeInPiecesWithoutEmptyExtras)
         EXPECT_FALSE(line.isEmpty());
     EXPECT_TRUE(read.Lines.contains("z"));
     EXPECT_EQ(read.Lines.last(), QByteArray("end"));
+}
+
+// Lines around and past the block's length, with each kind of break, come
+// back whole from the whole-line stream, each with where it begins.
+TEST_F(StreamTest, WholeLineStreamJoinsThePiecesOfLongLines)
+{
+    const int block = TFileLineStream::BlockSize;
+    QByteArrayList expected;
+    QList<qint64> starts;
+    QByteArray content;
+    const char* const breaks[] = {"\r\n", "\n", "\r"};
+    int n = 0;
+    for (const int length : {block - 2, block - 1, block, block + 1, 3 * block + 5, 0, 7}) {
+        for (const char* lineBreak : breaks) {
+            expected << QByteArray(length, char('a' + n++ % 26));
+            starts << content.size();
+            content += expected.last() + lineBreak;
+        }
+    }
+    expected << "last without a break";
+    starts << content.size();
+    content += expected.last();
+    const QString path = Path(U("whole.txt"));
+    WriteFile(path, content);
+    TWholeLineStream stream(path);
+    ASSERT_TRUE(stream.IsOpen());
+    QByteArrayList lines;
+    QList<qint64> offsets;
+    QByteArray line;
+    qint64 offset = -1;
+    while (stream.ReadLine(line, &offset)) {
+        lines << line;
+        offsets << offset;
+    }
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(offsets, starts);
 }
 
 TEST_F(StreamTest, LineReaderMatchesASimpleSplitOnRandomFiles)

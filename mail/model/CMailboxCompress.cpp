@@ -10,6 +10,7 @@
 
 #include "foundation/CReplaceFile.h"
 #include "foundation/CTranslate.h"
+#include "foundation/CWholeLineStream.h"
 #include "foundation/FTavoCommon.h"
 #include "foundation/FTavoStream.h"
 #include "mail/model/CMailboxFormat.h"
@@ -56,42 +57,15 @@ public:
 };
 
 // Whole lines of a file; a line longer than the line stream's block comes in
-// pieces, which are joined again here.
+// pieces, which are joined again.
 class TWholeLineReader : public ILineSource {
 public:
-    explicit TWholeLineReader(const QString& path) : Stream(path, QIODevice::ReadOnly) {}
+    explicit TWholeLineReader(const QString& path) : Stream(path) {}
     bool IsOpen() const { return Stream.IsOpen(); }
-
-    bool Next(QByteArray& line, qint64& offset) override
-    {
-        if (!Pending && !Fetch())
-            return false;
-        Pending = false;
-        line = Piece;
-        offset = PieceOffset;
-        while (Fetch()) {
-            if (PieceOffset != offset + line.size()) {
-                Pending = true;
-                return true;
-            }
-            line += Piece;
-        }
-        return true;
-    }
+    bool Next(QByteArray& line, qint64& offset) override { return Stream.ReadLine(line, &offset); }
 
 private:
-    bool Fetch()
-    {
-        if (!Stream.ReadLine(Piece))
-            return false;
-        PieceOffset = Stream.LineOffset();
-        return true;
-    }
-
-    TFileLineStream Stream;
-    QByteArray Piece;
-    qint64 PieceOffset = 0;
-    bool Pending = false;
+    TWholeLineStream Stream;
 };
 
 // Lines of bytes in memory that began at base in their file.
