@@ -129,6 +129,7 @@ bool TPocketPcSync::VisitRecords(TCECustomDatabase& db, const std::function<bool
 void TPocketPcSync::LoadDeletedList(const QString& path)
 {
     FDeleted.clear();
+    FDeletedIds.clear();
     FDeletedChanged = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -136,6 +137,7 @@ void TPocketPcSync::LoadDeletedList(const QString& path)
     for (const QByteArray& line : file.readAll().split('\n'))
         if (!line.trimmed().isEmpty())
             FDeleted << QString::fromUtf8(line.trimmed());
+    FDeletedIds = QSet<QString>(FDeleted.cbegin(), FDeleted.cend());
 }
 
 void TPocketPcSync::SaveDeletedList(const QString& path)
@@ -143,8 +145,10 @@ void TPocketPcSync::SaveDeletedList(const QString& path)
     if (!FDeletedChanged)
         return;
     QByteArray text;
+    // The list keeps its order; ids done with in this pass are left out.
     for (const QString& id : std::as_const(FDeleted))
-        text += id.toUtf8() + "\r\n";
+        if (FDeletedIds.contains(id))
+            text += id.toUtf8() + "\r\n";
     QString error;
     if (!ReplaceFile(path, text, &error))
         Log(QStringLiteral("Error: ") + error);
@@ -185,14 +189,14 @@ bool TPocketPcSync::SyncAppointmentRecord(TvdAppointments& appointments)
 {
     const TCEAppointmentRecord& record = CEAppointments.Record;
     const QString id = QString::number(CEAppointments.RecordOid());
-    if (FDeleted.contains(id)) {
+    if (FDeletedIds.contains(id)) {
         const QString subject = record.Subject;
         if (!CEAppointments.Delete()) {
             Log(QStringLiteral("Error: ") + CEAppointments.LastError());
             return false;
         }
         Log(QStringLiteral("Del on Desktop: ") + id + QStringLiteral(", ") + subject);
-        FDeleted.removeAll(id);
+        FDeletedIds.remove(id);
         FDeletedChanged = true;
         return true;
     }

@@ -66,7 +66,9 @@ private:
     bool SaveAppointment(TvdAppointment& item, TvdDataActionVerb verb);
 
     TFrmCalendarDB* FCalendar = nullptr;
+    // The deleted list in its file's order, and the ids of it still to be done with.
     QStringList FDeleted;
+    QSet<QString> FDeletedIds;
     bool FDeletedChanged = false;
     QSet<QString> FSeen;
     QHash<QString, TvdAppointment*> FAppointmentById;

@@ -6,6 +6,7 @@
 #include "calendar/model/tests/support/CalendarStorageWorld.h"
 #include "contacts/CAddressBook.h"
 #include "exchange/CSyncPocketPc.h"
+#include "foundation/CReplaceFile.h"
 
 #include <ctime>
 
@@ -205,6 +206,19 @@ TEST_F(SyncPocketPcTest, DesktopDeletionReachesTheDeviceAndLeavesTheList)
     EXPECT_EQ(ReadFileBytes(delFile).trimmed(), QByteArray());
     ASSERT_EQ(DeviceAppointments().size(), 1);
     EXPECT_EQ(DeviceAppointments()[0].Subject, QStringLiteral("Keep"));
+}
+
+TEST_F(SyncPocketPcTest, DeletedListKeepsTheIdsNotOnTheDeviceInTheirOrder)
+{
+    const CEOID gone = DeviceAppointment(QStringLiteral("Gone"), Summer(), 60);
+    Calendar();
+    const QString delFile = World.Path(QStringLiteral("CalendarDel.dat"));
+    const QByteArray id = QByteArray::number(gone);
+    ASSERT_TRUE(ReplaceFile(delFile, "901\r\n" + id + "\r\n900\r\n" + id + "\r\n902\r\n"));
+    EXPECT_EQ(Calendar(), QStringList{QStringLiteral("Del on Desktop: %1, Gone").arg(gone)});
+    EXPECT_EQ(ReadFileBytes(delFile), QByteArray("901\r\n900\r\n902\r\n"));
+    EXPECT_TRUE(DeviceAppointments().isEmpty());
+    EXPECT_EQ(Calendar(), QStringList());
 }
 
 TEST_F(SyncPocketPcTest, DeviceDeletionIsNotSentBack)
