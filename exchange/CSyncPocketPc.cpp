@@ -165,7 +165,9 @@ void TPocketPcSync::SyncCalendarPPC(TFrmCalendarDB& calendar, const QString& cal
     const QString delPath = QDir(calendarFolder).filePath(QStringLiteral("CalendarDel.dat"));
     LoadDeletedList(delPath);
     FSeen.clear();
+    FSeen.reserve(appointments->Count());
     FAppointmentById.clear();
+    FAppointmentById.reserve(2 * appointments->Count());
     // The first item claiming an id wins, by its EventID or its PalmRecordID.
     for (int i = appointments->Count() - 1; i >= 0; --i) {
         TvdAppointment* item = appointments->GetItem(i);
@@ -402,7 +404,9 @@ void TPocketPcSync::SyncContactsPPC(TAddressBook& book)
     Show(true);
     Log(QStringLiteral("Contacts sync"));
     FSeen.clear();
+    FSeen.reserve(book.Items.size());
     FContactById.clear();
+    FContactById.reserve(2 * book.Items.size());
     for (int i = int(book.Items.size()) - 1; i >= 0; --i) {
         TAddressItem* item = book.Items[i];
         if (!IsSyncedContact(item))
