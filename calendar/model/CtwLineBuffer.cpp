@@ -62,8 +62,9 @@ void TtwLineBuffer::MoveGap(qsizetype to)
 
 void TtwLineBuffer::Grow()
 {
-    // A gap of half the lines again: growing stays rare as the file grows.
-    const qsizetype extra = std::max<qsizetype>(64, size() / 2);
+    // A gap of as many lines again: a file that keeps growing (a pass adding
+    // record after record) moves its lines to a larger block half as often.
+    const qsizetype extra = std::max<qsizetype>(64, size());
     // A gap at the end moves no line: every slot stays what it was.
     const bool moves = FGapEnd < qsizetype(FData.size());
     FData.insert(FData.begin() + FGapEnd, size_t(extra), QByteArray());
