@@ -1,17 +1,30 @@
 #include "foundation/CCommandLink.h"
 
 #include <QByteArray>
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
+#include <QRandomGenerator>
 
-#include <stdexcept>
+namespace {
+
+// Compared to the end whatever differs, so the time taken tells nothing of
+// how much of a guessed token was right.
+bool SameBytes(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+} // namespace
 
 QString CommandLinkToken() {
+    // The system's generator, not the crypto library's: that library's 21,000
+    // relocations would be paid at the start of every program linking this.
     static const QString token = [] {
-        QByteArray bytes(16, '\0');
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), int(bytes.size())) != 1)
-            throw std::runtime_error("no random bytes for the command-link token");
-        return QString::fromLatin1(bytes.toHex());
+        quint32 words[4];
+        QRandomGenerator::system()->fillRange(words);
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
     }();
     return token;
 }
@@ -28,7 +41,7 @@ bool ParseCommandLink(const QString& link, const QString& scheme, QString* text)
         return false;
     const QByteArray given = link.mid(scheme.size() + 1, token.size()).toLatin1().toLower();
     const QByteArray ours = token.toLatin1();
-    if (CRYPTO_memcmp(given.constData(), ours.constData(), ours.size()) != 0)
+    if (!SameBytes(given, ours))
         return false;
     if (text)
         *text = link.mid(head);

@@ -106,3 +106,32 @@ TEST(CommandLink, TokenAndCheck) {
     EXPECT_FALSE(ParseCommandLink(forged, QStringLiteral("tavocommand:"), &text));
     EXPECT_FALSE(ParseCommandLink(link, QStringLiteral("tavoaddress:"), &text));
 }
+
+TEST(CommandLink, TokenIsHexDigitsAndEveryOtherIsRefused) {
+    const QString token = CommandLinkToken();
+    for (const QChar c : token)
+        EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')) << token.toStdString();
+    const QString scheme = QStringLiteral("tavocommand:");
+    // Links come back from HTML with the scheme and token in any case.
+    QString text;
+    EXPECT_TRUE(ParseCommandLink((scheme + u'@' + token).toUpper() + QStringLiteral("/MENU"), scheme, &text));
+    EXPECT_EQ(text, QStringLiteral("MENU"));
+    const auto otherDigit = [&token](qsizetype i) {
+        QString other = token;
+        other[i] = other[i] == u'0' ? u'1' : u'0';
+        return other;
+    };
+    const QString refused[] = {
+        scheme + u'@' + otherDigit(0) + QStringLiteral("/x"),
+        scheme + u'@' + otherDigit(31) + QStringLiteral("/x"),
+        scheme + u'@' + token.left(31) + QStringLiteral("/x"),
+        scheme + u'@' + token + QStringLiteral("0/x"),
+        scheme + u'@' + token,
+        QString(),
+    };
+    for (const QString& link : refused) {
+        text = QStringLiteral("unchanged");
+        EXPECT_FALSE(ParseCommandLink(link, scheme, &text)) << link.toStdString();
+        EXPECT_EQ(text, QStringLiteral("unchanged"));
+    }
+}
