@@ -88,20 +88,6 @@ QString OneLine(QString text)
     return text;
 }
 
-// OneLine on the text from start on, in place.
-void MakeOneLine(QString& text, qsizetype start)
-{
-    const QStringView tail = QStringView(text).mid(start);
-    if (tail.indexOf(u'\n') < 0 && tail.indexOf(u'\r') < 0)
-        return;
-    QChar* data = text.data();
-    qsizetype out = start;
-    for (qsizetype i = start; i < text.size(); ++i)
-        if (data[i] != u'\n')
-            data[out++] = data[i] == u'\r' ? QChar(u' ') : data[i];
-    text.truncate(out);
-}
-
 // The postal address's six fields in line order.
 QString* PostalFields(TPostalAddress& a, int i)
 {
@@ -349,19 +335,12 @@ QString TAddressItem::SaveToLine() const
 
 void TAddressItem::AppendLineTo(QString& text) const
 {
-    const qsizetype start = text.size();
     TLineNumbers numbers;
-    const std::array<QStringView, kFieldCount> fields = LineFields(numbers);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            text += u',';
-        AppendCommaTextItem(text, fields[i]);
-    }
-    for (const QString& field : Details().ExtraFields) {
+    AppendCommaTextItems(text, LineFields(numbers), true);
+    for (const QStringView field : Details().ExtraFields) {
         text += u',';
-        AppendCommaTextItem(text, field);
+        AppendCommaTextItems(text, {&field, 1}, true);
     }
-    MakeOneLine(text, start);
 }
 
 void TAddressItem::LoadFromLine(QStringView line) { LoadFromLine(line.toString()); }

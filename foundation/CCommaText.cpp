@@ -1,5 +1,9 @@
 #include "foundation/CCommaText.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+
 namespace {
 
 bool IsBlank(QChar c)
@@ -36,6 +40,27 @@ bool NeedsQuotes(QStringView item)
     return false;
 }
 
+// Writes item at out as a list item, quoted with its quotes doubled when it
+// needs quotes; out has room for 2 * item.size() + 2. Returns the end. Only
+// a quoted item can hold a line break.
+char16_t* WriteItem(char16_t* out, QStringView item, bool oneLine)
+{
+    const char16_t* const begin = item.utf16();
+    const char16_t* const end = begin + item.size();
+    if (!NeedsQuotes(item))
+        return std::copy(begin, end, out);
+    *out++ = u'"';
+    for (const char16_t* c = begin; c != end; ++c) {
+        if (oneLine && *c == u'\n')
+            continue;
+        if (*c == u'"')
+            *out++ = u'"';
+        *out++ = oneLine && *c == u'\r' ? u' ' : *c;
+    }
+    *out++ = u'"';
+    return out;
+}
+
 } // namespace
 
 QStringList CommaTextToList(const QString& text)
@@ -67,36 +92,32 @@ QStringList CommaTextToList(const QString& text)
     return list;
 }
 
-void AppendCommaTextItem(QString& text, QStringView item)
+void AppendCommaTextItems(QString& text, std::span<const QStringView> items, bool oneLine)
 {
-    if (item.isEmpty())
-        return;
-    if (!NeedsQuotes(item)) {
-        text += item;
-        return;
+    // Written in place after one growth to the most the items can take: a
+    // whole address book's lines come this way, seventy items each.
+    qsizetype room = qsizetype(items.size());
+    for (const QStringView item : items)
+        room += 2 * item.size() + 2;
+    const qsizetype start = text.size();
+    text.resize(start + room);
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = begin + start;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            *out++ = u',';
+        out = WriteItem(out, items[i], oneLine);
     }
-    text += u'"';
-    for (qsizetype from = 0;;) {
-        const qsizetype quote = item.indexOf(u'"', from);
-        text += item.mid(from, quote < 0 ? -1 : quote + 1 - from);
-        if (quote < 0)
-            break;
-        text += u'"';
-        from = quote + 1;
-    }
-    text += u'"';
+    text.truncate(out - begin);
 }
 
 QString ListToCommaText(const QStringList& list)
 {
     if (list.size() == 1 && list.first().isEmpty())
         return QStringLiteral("\"\"");
+    const QVarLengthArray<QStringView, 16> items(list.cbegin(), list.cend());
     QString text;
-    for (const QString& item : list) {
-        if (&item != &list.first())
-            text += u',';
-        AppendCommaTextItem(text, item);
-    }
+    AppendCommaTextItems(text, items);
     return text;
 }
 

@@ -223,6 +223,9 @@ TEST(AddressLine, EdgeCasesOfTheLineRules)
     TAddressItem wide(&book);
     wide.LoadFromLine(ListToCommaText(many));
     EXPECT_EQ(wide.Details().ExtraFields.size(), 130) << "200 fields: the extra ones kept";
+    QStringList written;
+    CsvLineToStrings(written, wide.SaveToLine());
+    EXPECT_EQ(written.mid(70), many.mid(70)) << "and written back after the seventy";
 }
 
 TEST(AddressLine, NamesAndLookups)

@@ -34,3 +34,18 @@ TEST(CommaText, JoinRoundTrips)
         EXPECT_EQ(CommaTextToList(ListToCommaText(c.items)), c.items) << c.text;
     }
 }
+
+TEST(CommaText, AppendsItemsAfterTextAndFlattensLineBreaksWhenAsked)
+{
+    const QString items[] = {QStringLiteral("a b"), QString(), QStringLiteral("q\"\r\nz\n"), QStringLiteral("p")};
+    const QStringView views[] = {items[0], items[1], items[2], items[3]};
+    struct { bool oneLine; const char* text; } cases[] = {
+        {false, "x,\"a b\",,\"q\"\"\r\nz\n\",p"},
+        {true, "x,\"a b\",,\"q\"\" z\",p"},
+    };
+    for (const auto& c : cases) {
+        QString text = QStringLiteral("x,");
+        AppendCommaTextItems(text, views, c.oneLine);
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.oneLine;
+    }
+}
