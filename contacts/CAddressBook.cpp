@@ -97,6 +97,16 @@ QString SortKey(const TAddressItem& e, int code)
 
 QString Lowered(const QString& text) { return text.toLower().trimmed(); }
 
+// Calls visit on every entry of book and of its groups, depth first.
+template <typename Visit> void ForEachEntry(const TAddressBook& book, const Visit& visit)
+{
+    for (const TAddressItem* item : book.Items) {
+        visit(*item);
+        if (item->IsGroup())
+            ForEachEntry(*item->Members(), visit);
+    }
+}
+
 } // namespace
 
 TAddressBook::TAddressBook() = default;
@@ -292,14 +302,14 @@ void TAddressBook::SortWith(int sortCode, TLinkTargets& targets)
             item->Members()->SortWith(sortCode, targets);
 }
 
-bool TAddressBook::DropDeadLinksBelow(TLinkTargets& targets)
+bool TAddressBook::DropLinksTo(const QSet<QString>& uids)
 {
     bool dropped = false;
     for (qsizetype i = 0; i < Items.size();) {
         TAddressItem* item = Items[i];
         if (item->IsGroup())
-            dropped = item->Members()->DropDeadLinksBelow(targets) || dropped;
-        if (item->IsLink && !targets.Resolve(item)) {
+            dropped = item->Members()->DropLinksTo(uids) || dropped;
+        if (item->IsLink && uids.contains(item->Uid)) {
             Items.removeAt(i);
             delete item;
             dropped = true;
@@ -312,8 +322,20 @@ bool TAddressBook::DropDeadLinksBelow(TLinkTargets& targets)
 
 void TAddressBook::DropDeadLinks()
 {
-    TLinkTargets targets;
-    if (DropDeadLinksBelow(targets))
+    // A link lives while an entry anywhere in its whole book has its id. The
+    // few ids the links ask for are filed, not every entry of a large book.
+    QSet<QString> dead;
+    ForEachEntry(*this, [&dead](const TAddressItem& item) {
+        if (item.IsLink)
+            dead.insert(item.Uid);
+    });
+    if (dead.isEmpty())
+        return;
+    ForEachEntry(*GetRootBook(), [&dead](const TAddressItem& item) {
+        if (!item.IsLink && !dead.isEmpty())
+            dead.remove(item.Uid);
+    });
+    if (!dead.isEmpty() && DropLinksTo(dead))
         SetSaved(false);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -98,7 +99,7 @@ private:
                            TLinkTargets& targets) const;
     TAddressItem* FindByNameField(QString& text, bool prefix, bool withAddress, QString TAddressItem::*field) const;
     void SortWith(int sortCode, TLinkTargets& targets);
-    bool DropDeadLinksBelow(TLinkTargets& targets);
+    bool DropLinksTo(const QSet<QString>& uids);
     const TLookupIndex& LookupIndex() const;
     void AppendMatch(const TAddressItem* item, QStringList& list, bool decorate, TLinkTargets& targets) const;
     void WalkMatches(const QString& key, int lookupFields, bool prefix, QList<const TAddressItem*>& found) const;

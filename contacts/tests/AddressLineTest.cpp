@@ -112,6 +112,28 @@ TEST(AddressLine, NestedGroupsAndLinksResolveAndDeadLinksGo)
     EXPECT_FALSE(book->GetSaved()) << "so the next save writes the book without it";
 }
 
+TEST(AddressLine, LinksLiveWhileAnEntryOfTheirBookHasTheirId)
+{
+    TAddressBook book;
+    TAddressItem* team = AddGroup(book, QStringLiteral("Team"));
+    const TAddressItem* member = AddContact(*team->Members(), QStringLiteral("Member"), QStringLiteral("m@x.org"));
+    TAddressItem* other = AddGroup(book, QStringLiteral("Other"));
+    AddLink(*other->Members(), member->Uid);
+    AddLink(*other->Members(), QStringLiteral("1_0_1"));
+    AddLink(*team->Members(), QStringLiteral("1_0_1"));
+    book.SetSaved(true);
+    book.DropDeadLinks();
+    ASSERT_EQ(other->Members()->Items.size(), 1) << "the link to nothing goes";
+    EXPECT_EQ(other->Members()->Items[0]->ResolveLink(), member) << "a member of another group is a target";
+    ASSERT_EQ(team->Members()->Items.size(), 1) << "another link with the id is no target";
+    EXPECT_EQ(team->Members()->Items[0], member);
+    EXPECT_FALSE(book.GetSaved());
+    book.SetSaved(true);
+    other->Members()->DropDeadLinks();
+    EXPECT_EQ(other->Members()->Items.size(), 1) << "a group's links find entries of the whole book";
+    EXPECT_TRUE(book.GetSaved()) << "nothing dropped, nothing to save";
+}
+
 TEST(AddressLine, WrittenBooksAndLaterFieldsAreByteIdenticalAfterLoadAndSave)
 {
     for (const char* name : {"tagged-nested-groups-and-links", "later-version-75-fields", "utf-8"}) {
