@@ -226,7 +226,7 @@ private:
 // afterwards, as a repair reaches the entry a link stands for. False when a
 // record cannot be read; throws when the records are not whole.
 bool DecodeRecords(const char* first, const char* end, int version, IIndexOwner* owner,
-                   const IMailboxLookup* lookup, bool mapped, std::vector<TIndexItem*>& out)
+                   const IMailboxLookup* lookup, bool mapped, TIndexItems& out)
 {
     const qsizetype size = end - first;
     const size_t threads = SideBySideWorkers(size_t(size), kBytesPerWorker);
@@ -235,7 +235,8 @@ bool DecodeRecords(const char* first, const char* end, int version, IIndexOwner*
     std::optional<TSerialLookup> serial;
     if (lookup && count > 1)
         serial.emplace(*lookup);
-    TIndexItemBlock* entries = SharedEntries(EstimatedRecords(first, end));
+    const qsizetype estimate = EstimatedRecords(first, end);
+    TIndexItemBlock* entries = SharedEntries(estimate);
     const auto release = qScopeGuard([entries] {
         if (entries)
             entries->Release();
@@ -245,6 +246,9 @@ bool DecodeRecords(const char* first, const char* end, int version, IIndexOwner*
         texts.emplace(size);
     const TDecoding d{version, serial ? &*serial : lookup, owner, mapped, entries, texts ? &*texts : nullptr};
     std::vector<TShare> shares(static_cast<size_t>(count));
+    // Room for a share's entries at once, not grown and copied a few times.
+    for (TShare& share : shares)
+        share.Entries.reserve(size_t(estimate / count + estimate / count / 8));
     std::atomic<bool> failed = false;
     RunSideBySide(shares.size(), threads, [&](size_t job) {
         const qsizetype n = qsizetype(job);
@@ -276,10 +280,15 @@ bool DecodeRecords(const char* first, const char* end, int version, IIndexOwner*
     }
     if (at == end)
         throw EIndexFormatError("index ends before its last entry");
+    size_t total = 0;
+    for (const TShare& share : shares)
+        total += share.Entries.size();
+    out.ReserveFilled(out.size() + qsizetype(total));
     for (TShare& share : shares) {
         for (TIndexItem* item : share.BadMarks)
             item->RepairMark();
-        out.insert(out.end(), share.Entries.begin(), share.Entries.end());
+        for (TIndexItem* item : share.Entries)
+            out.append(item);
         share.Entries.clear();
     }
     return true;
@@ -341,11 +350,7 @@ bool ReadEntries(const char* data, qsizetype size, IIndexOwner* owner, const IMa
     int version = 0;
     if (!ReadFraming(r, version))
         return true; // an empty file holds no entries
-    std::vector<TIndexItem*> items;
-    if (!DecodeRecords(r.Position(), data + size, version, owner, lookup, mapped, items))
-        return false;
-    read.append(QList<TIndexItem*>(items.begin(), items.end()));
-    return true;
+    return DecodeRecords(r.Position(), data + size, version, owner, lookup, mapped, read);
 }
 
 bool WriteRecords(TIndexValueWriter& w, const TIndexItems& items, qsizetype first, qsizetype last)
@@ -429,7 +434,7 @@ bool ReadIndexBytes(const QByteArray& data, bool mapped, IIndexOwner* owner, con
         qDeleteAll(read);
         return false;
     }
-    items.append(read);
+    items.TakeAll(std::move(read));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMessageRows.h"
+#include "platform/CLargeBlocks.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -695,6 +696,21 @@ QString TIndexItem::WriteLegacyIndexLine() const
 }
 
 // --- list helpers ---
+
+void TIndexItems::TakeAll(TIndexItems&& more)
+{
+    if (isEmpty())
+        *this = std::move(more);
+    else
+        append(more);
+    more.clear();
+}
+
+void TIndexItems::ReserveFilled(qsizetype count)
+{
+    reserve(count);
+    FillLargeBlock(data(), size_t(capacity()) * sizeof(TIndexItem*));
+}
 
 int TIndexItems::CountLive() const
 {

@@ -231,6 +231,12 @@ private:
 // (each entry's Node); every walk answers none for none.
 class TIndexItems : public QList<TIndexItem*> {
 public:
+    // Appends the entries of more, taking its list whole when this one is
+    // empty: a large index's list is not copied on its way to its mailbox.
+    void TakeAll(TIndexItems&& more);
+    // Room for count entries, its pages filled in one call instead of a
+    // fault each, for a list about to be written at once.
+    void ReserveFilled(qsizetype count);
     int CountLive() const;
     TIndexItem* FirstLive() const;
     TIndexItem* NextLive(const TIndexItem* item) const;

@@ -100,7 +100,7 @@ bool TtwMailbox::LoadIndex(bool wasteTest)
             return false;
         }
         if (!read.isEmpty() || !QFile::exists(idx)) {
-            Items.append(read);
+            Items.TakeAll(std::move(read));
             IndexLoaded = true;
             IndexSaved = true;
             if (!IndexFitsFile())
@@ -147,7 +147,7 @@ bool TtwMailbox::LoadIndex(bool wasteTest)
         TIndexItems read;
         if (!LoadLegacyIndexFile(idx, this, lookup, read, &LastError))
             return false;
-        Items.append(read);
+        Items.TakeAll(std::move(read));
         IndexLoaded = true;
         const int unreadBefore = CachedUnread;
         if (CountUnread() != unreadBefore || CountTotal() != totalBefore)

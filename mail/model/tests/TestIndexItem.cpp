@@ -695,6 +695,29 @@ TEST(IndexFile, ManyRecordsDecodedSideBySide)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// Entries read go behind those the list holds already, in file order, from
+// an index read on one thread and from one decoded side by side alike.
+TEST(IndexFile, EntriesReadFollowThoseListedBefore)
+{
+    for (const int count : {30, 20000}) {
+        OwnedItems items;
+        for (int n = 0; n < count; ++n)
+            items.append(SampleItem(n));
+        const QByteArray full = WriteAll(items);
+        for (const int before : {0, 2}) {
+            OwnedItems back;
+            for (int n = 0; n < before; ++n)
+                back.append(SampleItem(-1 - n));
+            ASSERT_TRUE(ReadAll(full, back)) << count;
+            ASSERT_EQ(back.size(), before + count) << count;
+            for (int n = 0; n < before; ++n)
+                EXPECT_EQ(back[n]->MsgNo, -1 - n) << count;
+            for (int n = 0; n < count; ++n)
+                ASSERT_EQ(back[before + n]->MessageId, items[n]->MessageId) << count << " " << n;
+        }
+    }
+}
+
 // The entries of a large index go first into one block sized by the first
 // records: later records much larger (too much room) or much smaller (too
 // little, the rest in blocks of their own) still read back whole and in order,
