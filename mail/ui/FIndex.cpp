@@ -104,10 +104,22 @@ void TFrmIndex::Collect(TtwMailbox* mailbox, bool fill, int mode)
             child->EnsureIndexLoaded();
             Collect(child, fill, mode);
         }
-    if (fill)
-        for (TIndexItem* item : std::as_const(mailbox->Items))
-            if (ShouldIndex(item))
-                ItemList.append(item);
+    if (!fill)
+        return;
+    const TIndexItems& items = mailbox->Items;
+    const auto unlisted = std::find_if_not(items.cbegin(), items.cend(), [this](const TIndexItem* item) {
+        return ShouldIndex(item);
+    });
+    // Mostly every entry is listed: the list then shares the mailbox's instead
+    // of copying it.
+    if (unlisted == items.cend() && ItemList.isEmpty()) {
+        ItemList = items;
+        return;
+    }
+    ItemList.append(items.cbegin(), unlisted);
+    for (auto it = unlisted; it != items.cend(); ++it)
+        if (ShouldIndex(*it))
+            ItemList.append(*it);
 }
 
 void TFrmIndex::LoadMailbox(TtwMailbox* mailbox, bool fill, int mode)

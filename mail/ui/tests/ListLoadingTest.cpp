@@ -50,6 +50,32 @@ TEST_F(ListLoading, SubFoldersComeFirstDeepestFirstAndOnlyOwnRowsShow)
     EXPECT_FALSE(Subjects(List.ItemList).contains(QStringLiteral("p1")));
 }
 
+// A folder's list collects its own entries in the folder's order, skipping
+// another folder's entry found among them, and keeps what it collected while
+// the folder changes behind it until it is told.
+TEST_F(ListLoading, AFoldersOwnEntriesAreCollectedInItsOrder)
+{
+    TtwMailbox* box = AddBox(QStringLiteral("Box"));
+    TtwMailbox* other = AddBox(QStringLiteral("Other"));
+    for (const char* subject : {"m1", "m2", "m3"})
+        AddItem(box, QString::fromLatin1(subject));
+    Open(box);
+    EXPECT_EQ(Subjects(List.ItemList), (QStringList{"m1", "m2", "m3"}));
+
+    AddItem(box, QStringLiteral("m4"));
+    EXPECT_EQ(Subjects(List.ItemList), (QStringList{"m1", "m2", "m3"}));
+
+    TIndexItem* foreign = AddItem(other, QStringLiteral("o1"));
+    other->Items.removeOne(foreign);
+    box->Items.insert(1, foreign);
+    Open(box);
+    EXPECT_EQ(Subjects(List.ItemList), (QStringList{"m1", "m2", "m3", "m4"}));
+    EXPECT_EQ(Shape(), (QStringList{"m1", "m2", "m3", "m4"}));
+    List.Clear();
+    box->Items.removeOne(foreign);
+    other->Items.append(foreign);
+}
+
 TEST_F(ListLoading, RefreshIntervalGrowsWithTheListUpTo1500)
 {
     const struct {
