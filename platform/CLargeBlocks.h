@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 // Blocks of LargeBlockSize bytes or more get pages of their own, returned to
 // the system when freed. By default the C library raises that limit to the
@@ -28,6 +29,15 @@ void* AllocateInHugePages(size_t size);
 void AdviseHugePages(void* data, size_t size);
 // The same, and all its pages filled in one call instead of a fault each.
 void FillLargeBlock(void* data, size_t size);
+
+// Room for count elements of a vector about to be filled at once, its pages
+// filled in one call instead of a fault each when it is large.
+template <typename T, typename A>
+void ReserveFilled(std::vector<T, A>& items, size_t count)
+{
+    items.reserve(count);
+    FillLargeBlock(items.data(), items.capacity() * sizeof(T));
+}
 
 // For a container that grows large at once, as a table a loaded file fills
 // does: its large blocks in huge pages, filled in one call.

@@ -1,6 +1,7 @@
 #include "mail/ui/CIndexModel.h"
 
 #include "mail/ui/FIndex.h"
+#include "platform/CLargeBlocks.h"
 #include "shell/CMessageDrops.h"
 
 #include <QMimeData>
@@ -11,6 +12,7 @@ namespace {
 void RebuildBelow(TIndexRow& parent)
 {
     parent.Shown.clear();
+    ReserveFilled(parent.Shown, parent.Children.size());
     for (TIndexRow* child : parent.Children) {
         child->ShownParent = nullptr;
         child->ShownPos = -1;

@@ -1,5 +1,6 @@
 #include "mail/ui/CIndexRows.h"
 
+#include "platform/CLargeBlocks.h"
 #include "platform/CSlotPool.h"
 
 void* TIndexRow::operator new(size_t) { return SlotPoolOf<TIndexRow>().Take(); }
@@ -89,8 +90,11 @@ void TIndexRows::Remove(TIndexRow* row)
     StructureChanged = true;
 }
 
+void TIndexRows::Reserve(size_t count) { ReserveFilled(FRoot.Children, count); }
+
 void TIndexRows::Clear()
 {
+    ReserveFilled(FRemoved, FRemoved.size() + size_t(FCount));
     std::vector<TIndexRow*> top;
     top.swap(FRoot.Children);
     for (TIndexRow* row : top) {

@@ -76,6 +76,8 @@ public:
     int Count() const { return FCount; }
     bool Empty() const { return FCount == 0; }
 
+    // Room for count top-level rows, about to be added.
+    void Reserve(size_t count);
     // A new row for item as the first or last child of parent (none: top level).
     TIndexRow* Add(TIndexItem* item, TIndexRow* parent, bool atTop);
     // The row and everything below it; their entries lose their rows.

@@ -186,6 +186,7 @@ void TFrmIndex::PopulateIndex()
     }
     LockRows();
     FRows.Clear();
+    FRows.Reserve(size_t(ItemList.size()));
     FLookup.Invalidate();
     for (TIndexItem* item : std::as_const(ItemList)) {
         if (item->Deleted)

@@ -3,6 +3,7 @@
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CListItems.h"
 #include "mail/ui/FIndex.h"
+#include "platform/CLargeBlocks.h"
 #include "shell/CMainSettings.h"
 #include "shell/IMailSettings.h"
 
@@ -146,7 +147,7 @@ void TFrmIndex::ThreadRows()
     LockRows();
     FLookup.Build(FRows);
     std::vector<TIndexRow*> all;
-    all.reserve(size_t(FRows.Count()));
+    ReserveFilled(all, size_t(FRows.Count()));
     FRows.ForEach([&](TIndexRow* r) {
         r->Order = int(all.size());
         all.push_back(r);
@@ -321,7 +322,7 @@ void TFrmIndex::MakeSortValues(int key, const std::vector<TIndexRow*>& rows, TSo
     if (textual)
         values.Texts.reserve(rows.size());
     else
-        values.Numbers.reserve(rows.size());
+        ReserveFilled(values.Numbers, rows.size());
     const bool local = FSettings.Program.DisplayLocalTime;
     DateTimeUtil::TLocalTimes localTimes;
     for (const TIndexRow* row : rows) {
@@ -379,7 +380,7 @@ void TFrmIndex::SortIndex()
     if (FRows.Empty())
         return;
     std::vector<TIndexRow*> all;
-    all.reserve(size_t(FRows.Count()));
+    ReserveFilled(all, size_t(FRows.Count()));
     FRows.ForEach([&](TIndexRow* r) {
         r->SortSlot = int(all.size());
         all.push_back(r);

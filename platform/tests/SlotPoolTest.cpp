@@ -90,6 +90,21 @@ TEST(LargeBlocks, FillingABlockAheadKeepsItsContent)
     std::free(block);
 }
 
+// Room reserved and filled at once keeps the elements already held, whether
+// the vector is small or large enough for its pages to be filled.
+TEST(LargeBlocks, RoomReservedAndFilledKeepsTheElements)
+{
+    KeepLargeBlocksMapped(); // freed blocks leave no room in the heap that later tests see
+    for (const size_t count : {size_t(10), size_t(LargeBlockSize), 3 * HugePageSize / sizeof(std::uint64_t)}) {
+        std::vector<std::uint64_t> items{7, 8, 9};
+        ReserveFilled(items, count);
+        EXPECT_GE(items.capacity(), count);
+        EXPECT_EQ(items, (std::vector<std::uint64_t>{7, 8, 9})) << count;
+        items.resize(count, 5);
+        EXPECT_EQ(items.back(), 5u) << count;
+    }
+}
+
 // A container in large blocks keeps its items as it grows through the sizes
 // that move it from the heap into filled huge pages, and when it is copied.
 TEST(LargeBlocks, AContainerInLargeBlocksKeepsItsItemsAsItGrows)
