@@ -1,112 +1,16 @@
-// Online IMAP synchronisation: with --sync, the INBOX of an IMAP account
-// synchronised into its server folder (SyncAmount as given) in the given data
-// folder; an empty folder then has every body fetched too. The folder is kept,
-// so a second run is the resync of an unchanged INBOX. Prints the number of
-// header items (bench/imap_online.sh times it against mbsync and takes the
-// bytes sent to us from the server's log).
-// Without it, Google Benchmark runs the work-list collection of an upload.
-#include "foundation/CDataPaths.h"
-#include "mail/model/CAccounts.h"
-#include "mail/model/CIndexItem.h"
-#include "mail/model/CMailbox.h"
+// The work-list collection of an upload, timed by Google Benchmark; the
+// online synchronisation against a server is imap_online_tool's.
 #include "mail/transport/COnlineFolders.h"
-#include "mail/transport/COnlineThread.h"
-#include "shell/CMailboxTreeStore.h"
-#include "shell/INetworkHost.h"
 
 #include "OnlineCollectBench.h"
-#include "PeerBenchMain.h"
 
-
-#include <cstdlib>
-#include <stdexcept>
+#include <benchmark/benchmark.h>
 
 namespace {
 
 void BM_CollectUploadItems(benchmark::State& state) { RunCollectItems(state, stIMAP, 20000, kServerUploadBit); }
 BENCHMARK(BM_CollectUploadItems);
 
-// Runs events until the folder's thread waits idle again (or is gone).
-void WaitForIdle(TtwOnlineFolder& folder)
-{
-    RunEventsUntil([&] {
-        for (const TtwOnlineThread* thread : folder.Threads)
-            if (thread->Job() != ojIdle)
-                return false;
-        return folder.QueuedJobs() == 0;
-    });
-}
-
-QList<TIndexItem*> Live(const TtwMailbox& mailbox)
-{
-    QList<TIndexItem*> live;
-    for (TIndexItem* entry : mailbox.Items)
-        if (!entry->Deleted)
-            live << entry;
-    return live;
-}
-
-// args: host, port, user, password, a data folder (empty the first time), SyncAmount.
-int Sync(char** args)
-{
-    const QString root = QString::fromLocal8Bit(args[4]) + u'/';
-    DataPaths::SetDataRoot(root);
-    TtwAccounts accounts(root + QStringLiteral("accounts.ini"));
-    auto account = std::make_unique<TtwAccount>();
-    account->Name = QStringLiteral("Bench");
-    account->Protocol = apIMAP4;
-    account->IMAPMailbox = QStringLiteral("INBOX");
-    account->POPServer = QString::fromLatin1(args[0]) + u':' + QString::fromLatin1(args[1]);
-    account->POPUser = QString::fromLatin1(args[2]);
-    account->POPPass = QString::fromLatin1(args[3]);
-    account->SyncAmount = std::atoi(args[5]);
-    TtwAccount& synced = *account;
-    accounts.Add(std::move(account));
-
-    TQuietNetworkHost host;
-    host.AccountList = &accounts;
-    TScopedBinding<SetNetworkHost> bound(&host);
-    TMailboxTreeStore store;
-    store.InitSystemMailboxes(root);
-    TtwOnlineFolders folders(&store);
-    TtwOnlineFolder* folder = folders.Add(synced);
-    folders.InitMailboxes();
-    TtwMailbox& inbox = *folder->RootMailbox;
-    inbox.EnsureIndexLoaded();
-    const bool first = Live(inbox).isEmpty();
-    if (!folder->SyncMailbox(&inbox))
-        throw std::runtime_error("the synchronisation did not start");
-    WaitForIdle(*folder);
-    const QList<TIndexItem*> items = Live(inbox);
-    if (items.isEmpty())
-        throw std::runtime_error(host.Log.join(u'\n').toStdString());
-    if (first) {
-        for (TIndexItem* entry : items)
-            entry->ServerFlags |= kServerDownloadBit;
-        if (!folder->FetchMessages(&inbox, nullptr))
-            throw std::runtime_error("the fetch did not start");
-        // The idle thread takes the job when it wakes: wait for the bodies.
-        auto waiting = [&] {
-            for (const TIndexItem* entry : Live(inbox))
-                if (!entry->BodyLocal)
-                    return true;
-            return false;
-        };
-        RunEventsUntil([&] { return !waiting() || folder->Threads.isEmpty(); });
-        if (waiting())
-            throw std::runtime_error("a body was not fetched: " + host.Log.join(u'\n').toStdString());
-    }
-    folder->StopThreads();
-    RunEventsUntil([&] { return folder->Threads.isEmpty(); });
-    // As the program does when it lets the index go: written only if changed.
-    if (!inbox.IndexSaved)
-        inbox.SaveIndex();
-    return int(items.size());
-}
-
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return PeerBenchMain(argc, argv, "--sync", 6, Sync);
-}
+BENCHMARK_MAIN();

@@ -16,7 +16,7 @@ build=${1:-build}
 shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(20000 100000)
-bench_setup ImapOnlineBench "$build" isync dovecot-imapd bc
+bench_setup imap_online_tool "$build" isync dovecot-imapd bc
 users=$(printf 'b%s:secret,' "${sizes[@]}")
 bench_start_peer dovecot_peer.py --users "${users%,}"
 port=$(bench_field imap); conf=$(bench_field conf); home=$(bench_field home); log=$(bench_field dir)/dovecot.log
@@ -38,7 +38,7 @@ run_ours() {
     local start lines
     lines=$(wc -l < "$log")
     start=$(bench_seconds)
-    "$bench" --sync 127.0.0.1 "$port" "$1" secret "$work/$1/data" "$2" 2> "$work/ours.err" > "$work/ours.out" \
+    "$bench" 127.0.0.1 "$port" "$1" secret "$work/$1/data" "$2" 2> "$work/ours.err" > "$work/ours.out" \
         || { cat "$work/ours.err" >&2; exit 1; }
     bench_elapsed_since "$start"
     sleep 1 # the logout's log line
