@@ -3,15 +3,11 @@
 // of its own; prints the number of header items and the main-thread steps
 // per item on stderr (bench/online_pop.sh times it against python3 poplib).
 // Without it, Google Benchmark runs the work-list collection.
-#include "foundation/CDataPaths.h"
-#include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
-#include "mail/transport/COnlineFolders.h"
 #include "mail/transport/COnlineThread.h"
-#include "shell/CMailboxTreeStore.h"
-#include "shell/INetworkHost.h"
 
+#include "OnlineBenchWorld.h"
 #include "OnlineCollectBench.h"
 #include "PeerBenchMain.h"
 
@@ -25,26 +21,9 @@ BENCHMARK(BM_CollectDownloadItems);
 // args: host, port, user, password, an empty data folder.
 int Sync(char** args)
 {
-    const QString root = QString::fromLocal8Bit(args[4]) + u'/';
-    DataPaths::SetDataRoot(root);
-    TtwAccounts accounts(root + QStringLiteral("accounts.ini"));
-    auto account = std::make_unique<TtwAccount>();
-    account->Name = QStringLiteral("Bench");
-    account->POPServer = QString::fromLatin1(args[0]) + u':' + QString::fromLatin1(args[1]);
-    account->POPUser = QString::fromLatin1(args[2]);
-    account->POPPass = QString::fromLatin1(args[3]);
-    account->SyncAmount = 2000;
-    TtwAccount& synced = *account;
-    accounts.Add(std::move(account));
-
-    TQuietNetworkHost host;
-    host.AccountList = &accounts;
-    TScopedBinding<SetNetworkHost> bound(&host);
-    TMailboxTreeStore store;
-    store.InitSystemMailboxes(root);
-    TtwOnlineFolders folders(&store);
-    TtwOnlineFolder* folder = folders.Add(synced);
-    folders.InitMailboxes();
+    TOnlineBenchWorld world(args, [](TtwAccount& account) { account.SyncAmount = 2000; });
+    TQuietNetworkHost& host = world.Host;
+    TtwOnlineFolder* folder = world.Folder;
     int steps = 0;
     folder->MakeThread = [&steps](TtwOnlineFolder& f) {
         TtwOnlineThread* thread = CreateOnlineThread(f);

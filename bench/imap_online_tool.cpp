@@ -4,15 +4,11 @@
 // (SyncAmount as given) in the data folder; an empty folder then has every
 // body fetched too. The folder is kept, so a second run is the resync of an
 // unchanged INBOX. Prints the number of header items.
-#include "foundation/CDataPaths.h"
-#include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
-#include "mail/transport/COnlineFolders.h"
 #include "mail/transport/COnlineThread.h"
-#include "shell/CMailboxTreeStore.h"
-#include "shell/INetworkHost.h"
 
+#include "OnlineBenchWorld.h"
 #include "PeerJob.h"
 
 #include <QCoreApplication>
@@ -45,28 +41,13 @@ QList<TIndexItem*> Live(const TtwMailbox& mailbox)
 // args: host, port, user, password, a data folder (empty the first time), SyncAmount.
 int Sync(char** args)
 {
-    const QString root = QString::fromLocal8Bit(args[4]) + u'/';
-    DataPaths::SetDataRoot(root);
-    TtwAccounts accounts(root + QStringLiteral("accounts.ini"));
-    auto account = std::make_unique<TtwAccount>();
-    account->Name = QStringLiteral("Bench");
-    account->Protocol = apIMAP4;
-    account->IMAPMailbox = QStringLiteral("INBOX");
-    account->POPServer = QString::fromLatin1(args[0]) + u':' + QString::fromLatin1(args[1]);
-    account->POPUser = QString::fromLatin1(args[2]);
-    account->POPPass = QString::fromLatin1(args[3]);
-    account->SyncAmount = std::atoi(args[5]);
-    TtwAccount& synced = *account;
-    accounts.Add(std::move(account));
-
-    TQuietNetworkHost host;
-    host.AccountList = &accounts;
-    TScopedBinding<SetNetworkHost> bound(&host);
-    TMailboxTreeStore store;
-    store.InitSystemMailboxes(root);
-    TtwOnlineFolders folders(&store);
-    TtwOnlineFolder* folder = folders.Add(synced);
-    folders.InitMailboxes();
+    TOnlineBenchWorld world(args, [&](TtwAccount& account) {
+        account.Protocol = apIMAP4;
+        account.IMAPMailbox = QStringLiteral("INBOX");
+        account.SyncAmount = std::atoi(args[5]);
+    });
+    TQuietNetworkHost& host = world.Host;
+    TtwOnlineFolder* folder = world.Folder;
     TtwMailbox& inbox = *folder->RootMailbox;
     inbox.EnsureIndexLoaded();
     const bool first = Live(inbox).isEmpty();
