@@ -155,7 +155,8 @@ qint64 TFileLineStream::LineOffset() const
 
 // --- Byte ranges ---
 
-bool AppendStreamToFile(QIODevice& stream, const QString& fileName, qint64& oldSize, qint64& added, int* osError)
+bool AppendStreamToFile(QIODevice& stream, const QString& fileName, qint64& oldSize, qint64& added, int* osError,
+                        bool flush)
 {
     oldSize = 0;
     added = 0;
@@ -184,7 +185,7 @@ bool AppendStreamToFile(QIODevice& stream, const QString& fileName, qint64& oldS
         if (piece.size() < TFileLineStream::BlockSize)
             break;
     }
-    if (ok && !FlushToDisk(file)) {
+    if (ok && flush && !FlushToDisk(file)) {
         failure = errno;
         ok = false;
     }
@@ -197,12 +198,13 @@ bool AppendStreamToFile(QIODevice& stream, const QString& fileName, qint64& oldS
     return true;
 }
 
-bool AppendStreamToFile(const QByteArray& data, const QString& fileName, qint64& oldSize, qint64& added, int* osError)
+bool AppendStreamToFile(const QByteArray& data, const QString& fileName, qint64& oldSize, qint64& added, int* osError,
+                        bool flush)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return AppendStreamToFile(buffer, fileName, oldSize, added, osError);
+    return AppendStreamToFile(buffer, fileName, oldSize, added, osError, flush);
 }
 
 QString WriteErrorText(int osError)

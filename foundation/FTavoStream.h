@@ -46,14 +46,15 @@ private:
 };
 
 // Appends the whole stream (from its start) to the file, created when missing
-// (mode 600), and waits until the data is on the disk. oldSize is the size
+// (mode 600), and waits until the data is on the disk (without flush the
+// caller brings it there, one flush for many appends). oldSize is the size
 // before, added the bytes appended. On a failure false comes back, the
 // file is cut back to its old size and osError (when given) holds the
 // system's error number (0 when none is known).
 bool AppendStreamToFile(QIODevice& stream, const QString& fileName, qint64& oldSize, qint64& added,
-                        int* osError = nullptr);
+                        int* osError = nullptr, bool flush = true);
 bool AppendStreamToFile(const QByteArray& data, const QString& fileName, qint64& oldSize, qint64& added,
-                        int* osError = nullptr);
+                        int* osError = nullptr, bool flush = true);
 
 // Why a write failed, in plain words, from the system's error number:
 // "not allowed to write", "file too large", "disk full"...
