@@ -295,7 +295,7 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
     }
     qint64 offset = 0, length = 0;
     int osError = 0;
-    if (!AppendStreamToFile(framed, file, offset, length, &osError)) {
+    if (!AppendStreamToFile(framed, file, offset, length, &osError, !DeferFlush)) {
         LastError = QStringLiteral("Error writing file %1: %2").arg(file, WriteErrorText(osError));
         return nullptr;
     }
@@ -313,6 +313,7 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
     entry->ThreadParentKey.clear();
     entry->ThreadLevel = 0;
     Items.append(entry);
+    NoteAppended(entry, offset);
 
     // An entry the arrival events moved away is filed deleted: no new mail.
     if (isNewMail && GetNotify() && !entry->Deleted) {
@@ -354,13 +355,26 @@ int TtwMailbox::GetNextIndex()
         return NextIndex;
     if (Items.isEmpty())
         return 1;
+    NextIndex = CountNumbered() + 1;
+    SettingsChanged = true;
+    return NextIndex;
+}
+
+// An append batch counts once and then goes on from what it appended; the
+// list changed in size in another way is counted again.
+int TtwMailbox::CountNumbered()
+{
+    if (FAppendBatch && FAppendBatch->Numbered >= 0 && FAppendBatch->NumberedSize == Items.size())
+        return FAppendBatch->Numbered;
     int numbered = 0;
     for (const TIndexItem* item : Items)
         if (item->MsgNo > 0)
             ++numbered;
-    NextIndex = numbered + 1;
-    SettingsChanged = true;
-    return NextIndex;
+    if (FAppendBatch) {
+        FAppendBatch->Numbered = numbered;
+        FAppendBatch->NumberedSize = Items.size();
+    }
+    return numbered;
 }
 
 // --- counters ---

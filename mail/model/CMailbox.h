@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -68,6 +69,12 @@ public:
     TIndexItem* AddMessage(TmsMessage* message, bool runEvents, bool isNewMail);
     TIndexItem* AppendMessage(TmsMessage* message, TIndexItem* entry, bool runEvents, bool isNewMail);
     int GetNextIndex();
+    // The bodies of one server fetch are stored as a batch: the file goes to
+    // the disk once, at its end, and the numbered entries are counted once.
+    // False when that flush failed: the batch's messages left the file again
+    // and its fetched entries are header-only records (LastError says why).
+    void BeginAppendBatch();
+    bool EndAppendBatch();
 
     // Counters; an unloaded index answers from the ".dat" cache.
     int CountTotal() const;
@@ -393,11 +400,30 @@ private:
     TtwAccount* AccountOfEntry(const TIndexItem& entry) const;
     ITransferThread* StartTransfer(int job, const QList<TIndexItem*>& entries);
     bool StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, bool storeHere, bool runEvents);
+    // A fetched entry whose body was not stored goes back to what placeholder
+    // kept, a header-only record, in the placeholder's place.
+    void RestoreHeaderOnly(TIndexItem* entry, TIndexItem* placeholder, qsizetype at);
+    int CountNumbered();
+    void NoteAppended(TIndexItem* entry, qint64 fileEnd);
+    void UndoAppendBatch();
     void DeleteFlaggedOnServer(quint8 flag);
     QString CaptionAnnotation(bool& countsShown, bool& enabled);
     QString FilePath(const char* extension) const;
     void SetColumnDefaults(quint8 storeType);
     void RecoverFiles();
+
+    // An append batch: the numbered entries counted while the list had
+    // NumberedSize entries (Numbered < 0: not counted yet), the file's size
+    // before the batch, the entries appended and the header-only records
+    // that fetched ones left behind.
+    struct TAppendBatch {
+        int Numbered = -1;
+        qsizetype NumberedSize = 0;
+        qint64 FileSize = -1;
+        QList<TIndexItem*> Appended;
+        QHash<TIndexItem*, TIndexItem*> Placeholders;
+    };
+    std::unique_ptr<TAppendBatch> FAppendBatch;
     void Trace(const QString& text);
     void FreeItem(TIndexItem* item);
     void FreeAllItems();

@@ -2,6 +2,9 @@
 // flushed to the disk on its own; a batch flushes the target once, and a move
 // deletes its sources only after the target's file and index are durable, so
 // a crash at any moment leaves every message in the source or the target.
+// The bodies of a server fetch are appended the same way: the index that
+// lists them is saved only after the batch (or by SaveIndex, which flushes
+// first), so a crash loses at most bodies that are still on the server.
 #include "foundation/FTavoStream.h"
 #include "mail/model/CMailbox.h"
 
@@ -75,4 +78,58 @@ bool TtwMailbox::FlushMailboxFile()
         return false;
     }
     return true;
+}
+
+void TtwMailbox::BeginAppendBatch()
+{
+    FAppendBatch = std::make_unique<TAppendBatch>();
+    DeferFlush = !EmlStore;
+}
+
+void TtwMailbox::NoteAppended(TIndexItem* entry, qint64 fileEnd)
+{
+    if (!FAppendBatch)
+        return;
+    TAppendBatch& batch = *FAppendBatch;
+    if (batch.Numbered >= 0 && batch.NumberedSize + 1 == Items.size()) {
+        batch.Numbered = entry->MsgNo;
+        batch.NumberedSize = Items.size();
+    }
+    if (batch.FileSize < 0)
+        batch.FileSize = fileEnd;
+    batch.Appended.append(entry);
+}
+
+bool TtwMailbox::EndAppendBatch()
+{
+    DeferFlush = false;
+    if (!FAppendBatch)
+        return true;
+    const bool flushed = FAppendBatch->Appended.isEmpty() || FlushMailboxFile();
+    if (!flushed)
+        UndoAppendBatch();
+    FAppendBatch.reset();
+    return flushed;
+}
+
+// The batch's messages may not be on the disk: they leave the file; a fetched
+// entry becomes its header-only record again, to be fetched another time.
+void TtwMailbox::UndoAppendBatch()
+{
+    TAppendBatch& batch = *FAppendBatch;
+    for (auto it = batch.Appended.crbegin(); it != batch.Appended.crend(); ++it) {
+        TIndexItem* entry = *it;
+        const qsizetype at = Items.lastIndexOf(entry);
+        if (at < 0)
+            continue;
+        Items.removeAt(at);
+        TIndexItem* placeholder = batch.Placeholders.value(entry);
+        const qsizetype held = placeholder ? Items.indexOf(placeholder) : -1;
+        if (held >= 0)
+            RestoreHeaderOnly(entry, placeholder, held);
+        else
+            FreeItem(entry);
+    }
+    QFile(FilePath(".mbx")).resize(batch.FileSize);
+    MarkIndexModified();
 }

@@ -168,6 +168,9 @@ bool TtwMailbox::SaveIndex()
         return true;
     if (GetPath(false).isEmpty() || !QDir(Level->GetDirectory()).exists())
         return false;
+    // No index may list a message that is not on the disk yet.
+    if (FAppendBatch && !FAppendBatch->Appended.isEmpty() && !FlushMailboxFile())
+        return false;
     QString error;
     if (!SaveIndexFile(FilePath(".idb"), Items, &error)) {
         LastError = error;

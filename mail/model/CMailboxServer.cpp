@@ -222,6 +222,8 @@ bool TtwMailbox::StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, b
         placeholder->Deleted = true;
         placeholder->Unread = entry->Unread;
         Items[at] = placeholder;
+        if (FAppendBatch)
+            FAppendBatch->Placeholders.insert(entry, placeholder);
     }
     TmsMessage message;
     LoadMessageFrom(message, stream);
@@ -242,19 +244,26 @@ bool TtwMailbox::StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, b
             entry->BodyLocal = true;
             entry->SetServerState(1);
         } else if (placeholder) {
-            // The failed append may have refilled the entry from the message;
-            // it stays what it was, a header-only record of the server's copy.
-            placeholder->Deleted = entry->Deleted;
-            placeholder->Node = entry->Node;
-            entry->Assign(*placeholder);
-            Items[at] = entry;
-            delete placeholder;
+            RestoreHeaderOnly(entry, placeholder, at);
         }
     } else {
         stored = FileDownloadedMessage(message) != nullptr;
     }
     NotifyObservers([&](IStoreObserver& o) { o.ItemChanged(this, entry); });
     return stored;
+}
+
+// The entry may have been refilled from the message since: it takes back
+// what the record kept, but keeps its deleted mark and row.
+void TtwMailbox::RestoreHeaderOnly(TIndexItem* entry, TIndexItem* placeholder, qsizetype at)
+{
+    if (FAppendBatch)
+        FAppendBatch->Placeholders.remove(entry);
+    placeholder->Deleted = entry->Deleted;
+    placeholder->Node = entry->Node;
+    entry->Assign(*placeholder);
+    Items[at] = entry;
+    delete placeholder;
 }
 
 bool TtwMailbox::OnMessageFetched(TIndexItem* entry, int result, const QByteArray& stream)

@@ -460,18 +460,26 @@ bool TtwOnlineThread::DeliverMessage(const QString& uid, const QByteArray& strea
     return delivered;
 }
 
+// The bodies go to the disk together at the end of the batch; when that
+// fails, their entries wait for another fetch.
 void TtwOnlineThread::DeliverMessages(const QList<TDelivery>& results)
 {
+    QString failure;
     Step([&](TtwMailbox& mailbox) {
         if (!FJob.OnMessage)
             return;
         const QHash<QString, TIndexItem*> entries = EntriesByUID(mailbox);
+        mailbox.BeginAppendBatch();
         for (const TDelivery& result : results)
             if (TIndexItem* entry = entries.value(result.UID)) {
                 entry->Account = FAccountName;
                 FJob.OnMessage(mailbox, entry, result.Stream);
             }
+        if (!mailbox.EndAppendBatch())
+            failure = mailbox.LastError;
     });
+    if (!failure.isEmpty())
+        LogError(LogText(failure));
 }
 
 void TtwOnlineThread::ShowStatusBar()

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QDir>
 #include <QHash>
 
 #include <atomic>
@@ -318,4 +319,73 @@ TEST_F(ServerMailboxTest, ARootOutsideATreeSavesItsSubFoldersWhenItGoes)
     root.reset();
     TIniFile32 ini(settings);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("State"), QStringLiteral("SortCol"), -1), 7) << qPrintable(settings);
+}
+
+namespace {
+
+int CountedNextIndex(const TtwMailbox& box)
+{
+    return 1 + int(std::count_if(box.Items.cbegin(), box.Items.cend(), [](const TIndexItem* i) { return i->MsgNo > 0; }));
+}
+
+} // namespace
+
+// A batch counts the numbered entries once and goes on from its own appends;
+// whatever else changes the list's size is counted again.
+TEST_F(ServerMailboxTest, ABatchNumbersAsACountWouldAndWritesEveryBody)
+{
+    auto box = Make(QStringLiteral("Imap"), stIMAP);
+    QList<TIndexItem*> entries;
+    for (const char* subject : {"one", "two", "three", "four"})
+        entries << HeaderOnly(*box, QString::fromLatin1(subject));
+    box->BeginAppendBatch();
+    const auto receive = [&](int i) { box->OnMessageReceived(entries[i], Text(entries[i]->Subject)); };
+    const auto addNumbered = [&] {
+        auto* numbered = new TIndexItem;
+        numbered->MsgNo = 40;
+        box->Items.append(numbered);
+    };
+    const auto addHeaderOnly = [&] { HeaderOnly(*box, QStringLiteral("late")); };
+    const std::vector<std::function<void()>> steps = {[&] { receive(0); }, [&] { receive(1); }, addNumbered,
+                                                      [&] { receive(2); }, addHeaderOnly, [&] { receive(3); }};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        EXPECT_EQ(box->GetNextIndex(), CountedNextIndex(*box)) << "after step " << i;
+    }
+    EXPECT_TRUE(box->EndAppendBatch());
+    EXPECT_EQ(box->GetNextIndex(), CountedNextIndex(*box));
+    const QByteArray stored = ReadAll(Dir.filePath(QStringLiteral("Imap.mbx")));
+    for (TIndexItem* entry : entries) {
+        EXPECT_TRUE(entry->BodyLocal) << qPrintable(entry->Subject);
+        EXPECT_TRUE(stored.contains(QByteArray(QByteArray("Body of ") + entry->Subject.toUtf8())));
+    }
+    EXPECT_EQ(entries[3]->MsgNo, 5) << "after three bodies and the numbered entry";
+}
+
+// A batch whose bodies could not be brought to the disk takes them out of the
+// file again: each entry is its header-only record, to be fetched once more,
+// and no index is saved that lists them.
+TEST_F(ServerMailboxTest, ABatchThatCannotReachTheDiskLeavesHeaderOnlyRecords)
+{
+    auto box = Make(QStringLiteral("Imap"), stIMAP);
+    const QString file = Dir.filePath(QStringLiteral("Imap.mbx"));
+    box->OnMessageReceived(HeaderOnly(*box, QStringLiteral("kept")), Text(QStringLiteral("kept")));
+    QList<TIndexItem*> entries{HeaderOnly(*box, QStringLiteral("one")), HeaderOnly(*box, QStringLiteral("two"))};
+    const QList<TIndexItem*> listed = box->Items;
+    box->BeginAppendBatch();
+    for (TIndexItem* entry : entries)
+        box->OnMessageReceived(entry, Text(entry->Subject));
+    ASSERT_EQ(box->Items.size(), listed.size() + 2);
+    // A folder in the file's place: it cannot be opened to be flushed.
+    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".away")));
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Imap.mbx")));
+    EXPECT_FALSE(box->SaveIndex()) << "no index lists bodies that may not be on the disk";
+    EXPECT_FALSE(box->EndAppendBatch());
+    EXPECT_FALSE(box->LastError.isEmpty());
+    EXPECT_EQ(box->Items, listed) << "the entries are back in their places";
+    for (TIndexItem* entry : entries) {
+        EXPECT_FALSE(entry->BodyLocal) << qPrintable(entry->Subject);
+        EXPECT_FALSE(entry->Deleted);
+        EXPECT_LT(entry->MsgNo, 0);
+    }
 }
