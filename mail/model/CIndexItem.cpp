@@ -19,6 +19,7 @@
 
 #include <QBuffer>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 using namespace PrivateHeaders;
@@ -732,6 +733,19 @@ qsizetype TIndexItems::PositionOf(const TIndexItem* item) const
     if (FLastPosition < size() && at(FLastPosition) == item)
         return FLastPosition;
     return indexOf(const_cast<TIndexItem*>(item));
+}
+
+qsizetype TIndexItems::FindPosition(const TIndexItem* item) const
+{
+    const auto start = cbegin() + std::min(FLastPosition, size());
+    auto found = std::find(start, cend(), item);
+    if (found == cend()) {
+        found = std::find(cbegin(), start, item);
+        if (found == start)
+            return -1;
+    }
+    FLastPosition = found - cbegin();
+    return FLastPosition;
 }
 
 TIndexItem* TIndexItems::NextLive(const TIndexItem* item) const

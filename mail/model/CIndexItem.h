@@ -241,6 +241,9 @@ public:
     TIndexItem* FirstLive() const;
     TIndexItem* NextLive(const TIndexItem* item) const;
     TIndexItem* NextUnread(const TIndexItem* item) const;
+    // The entry's position (-1: none), looked for from where the last one was
+    // found on: entries taken in list order are found at once.
+    qsizetype FindPosition(const TIndexItem* item) const;
     // Looks near the hint first (50 entries either side), then everywhere.
     TIndexItem* FindByThreadKey(const QString& key, const TIndexItem* hint = nullptr) const;
 

@@ -212,7 +212,7 @@ void TtwMailbox::OnThreadProgress(ITransferThread&)
 bool TtwMailbox::StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, bool storeHere, bool runEvents)
 {
     TIndexItem* placeholder = nullptr;
-    const qsizetype at = storeHere ? Items.indexOf(entry) : -1;
+    const qsizetype at = storeHere ? Items.FindPosition(entry) : -1;
     if (at >= 0) {
         // The header-only record stays in the list, deleted, for compaction to
         // drop; the entry itself is appended anew with its body.

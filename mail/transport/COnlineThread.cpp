@@ -107,6 +107,25 @@ QHash<QString, TIndexItem*> EntriesByUID(const TtwMailbox& mailbox)
     return entries;
 }
 
+// The entries of the given UIDs (the first of a repeated UID, as
+// FindEntryByUID answers), looked for until each was found.
+QHash<QString, TIndexItem*> EntriesOf(const TtwMailbox& mailbox, const QStringList& uids)
+{
+    QHash<QString, TIndexItem*> entries;
+    for (const QString& uid : uids)
+        if (!uid.isEmpty())
+            entries.insert(uid, nullptr);
+    qsizetype missing = entries.size();
+    for (auto it = mailbox.Items.cbegin(); missing > 0 && it != mailbox.Items.cend(); ++it) {
+        const auto found = entries.find((*it)->UID);
+        if (found != entries.end() && !found.value()) {
+            found.value() = *it;
+            --missing;
+        }
+    }
+    return entries;
+}
+
 } // namespace
 
 // --- main thread ---
@@ -468,7 +487,10 @@ void TtwOnlineThread::DeliverMessages(const QList<TDelivery>& results)
     Step([&](TtwMailbox& mailbox) {
         if (!FJob.OnMessage)
             return;
-        const QHash<QString, TIndexItem*> entries = EntriesByUID(mailbox);
+        QStringList uids;
+        for (const TDelivery& result : results)
+            uids << result.UID;
+        const QHash<QString, TIndexItem*> entries = EntriesOf(mailbox, uids);
         mailbox.BeginAppendBatch();
         for (const TDelivery& result : results)
             if (TIndexItem* entry = entries.value(result.UID)) {

@@ -1048,3 +1048,24 @@ TEST(IndexItem, LocalDateFollowsDaylightSaving)
     EXPECT_NEAR(s, DateTimeUtil::EncodeDateTime(2024, 7, 15, 14, 0, 0), 1e-7);
     EXPECT_EQ(u, unknown.Date);
 }
+
+// Found from the last find on, wrapping to the start: in order, backwards,
+// after the list changed, and none for an entry it does not hold.
+TEST(IndexItems, FindPositionAnswersAsIndexOfInAnyOrder)
+{
+    std::vector<std::unique_ptr<TIndexItem>> owned;
+    TIndexItems items;
+    for (int i = 0; i < 6; ++i) {
+        owned.push_back(std::make_unique<TIndexItem>());
+        items.append(owned.back().get());
+    }
+    TIndexItem outside;
+    for (int at : {0, 1, 2, 5, 3, 3, 0, 4})
+        EXPECT_EQ(items.FindPosition(items[at]), at);
+    EXPECT_EQ(items.FindPosition(&outside), -1);
+    EXPECT_EQ(items.FindPosition(nullptr), -1);
+    EXPECT_EQ(items.FindPosition(items[5]), 5);
+    TIndexItem* last = items.takeLast();
+    EXPECT_EQ(items.FindPosition(last), -1) << "a hint past the shorter list";
+    EXPECT_EQ(items.FindPosition(items[1]), 1);
+}
