@@ -30,13 +30,13 @@ void AdviseHugePages(void* data, size_t size);
 // The same, and all its pages filled in one call instead of a fault each.
 void FillLargeBlock(void* data, size_t size);
 
-// Room for count elements of a vector about to be filled at once, its pages
-// filled in one call instead of a fault each when it is large.
-template <typename T, typename A>
-void ReserveFilled(std::vector<T, A>& items, size_t count)
+// Room for count elements of a vector or list about to be filled at once, its
+// pages filled in one call instead of a fault each when it is large.
+template <typename Container>
+void ReserveFilled(Container& items, size_t count)
 {
-    items.reserve(count);
-    FillLargeBlock(items.data(), items.capacity() * sizeof(T));
+    items.reserve(decltype(items.capacity())(count));
+    FillLargeBlock(items.data(), size_t(items.capacity()) * sizeof(typename Container::value_type));
 }
 
 // For a container that grows large at once, as a table a loaded file fills

@@ -6,6 +6,7 @@
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CIndexItemBlock.h"
 #include "mail/model/CIndexValues.h"
+#include "platform/CLargeBlocks.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -283,7 +284,7 @@ bool DecodeRecords(const char* first, const char* end, int version, IIndexOwner*
     size_t total = 0;
     for (const TShare& share : shares)
         total += share.Entries.size();
-    out.ReserveFilled(out.size() + qsizetype(total));
+    ReserveFilled(out, size_t(out.size()) + total);
     for (TShare& share : shares) {
         for (TIndexItem* item : share.BadMarks)
             item->RepairMark();

@@ -15,7 +15,6 @@
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/model/IMessageRows.h"
-#include "platform/CLargeBlocks.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -705,12 +704,6 @@ void TIndexItems::TakeAll(TIndexItems&& more)
     else
         append(more);
     more.clear();
-}
-
-void TIndexItems::ReserveFilled(qsizetype count)
-{
-    reserve(count);
-    FillLargeBlock(data(), size_t(capacity()) * sizeof(TIndexItem*));
 }
 
 int TIndexItems::CountLive() const

@@ -234,9 +234,6 @@ public:
     // Appends the entries of more, taking its list whole when this one is
     // empty: a large index's list is not copied on its way to its mailbox.
     void TakeAll(TIndexItems&& more);
-    // Room for count entries, its pages filled in one call instead of a
-    // fault each, for a list about to be written at once.
-    void ReserveFilled(qsizetype count);
     int CountLive() const;
     TIndexItem* FirstLive() const;
     TIndexItem* NextLive(const TIndexItem* item) const;
