@@ -262,9 +262,11 @@ bool TtwOnlineFolder::RoomForThread()
     return true;
 }
 
+// None once the program closes: its close stops the threads it finds, and one
+// made after that would run on past the mailboxes it works on.
 TtwOnlineThread* TtwOnlineFolder::StartOnlineJob()
 {
-    if (!Account)
+    if (!Account || NetworkHost().Closing())
         return nullptr;
     TtwOnlineThread* thread = MakeThread ? MakeThread(*this) : CreateOnlineThread(*this);
     if (!thread)

@@ -2,7 +2,8 @@
 // "Accounts.tavosys" and the online jobs on it. Each job runs in an online
 // thread, one per server mailbox and at most six per account; a job for a
 // mailbox whose thread is busy, or asked for while six threads work, waits
-// here and starts when a thread ends. Main thread only.
+// here and starts when a thread ends. Once the program closes no thread
+// starts, and the jobs still waiting are dropped. Main thread only.
 #pragma once
 #include "mail/transport/COnlineJob.h"
 

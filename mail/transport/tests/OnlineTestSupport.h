@@ -19,6 +19,8 @@ class TOnlineHost final : public TQuietNetworkHost {
 public:
     QStringList Statuses;
     QStringList Refused; // "account fingerprint"
+    bool IsClosing = false;
+    bool Closing() const override { return IsClosing; }
     void UpdateStatusMessage(int kind, const QString& text) override
     {
         if (kind == 6)

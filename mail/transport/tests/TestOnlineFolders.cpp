@@ -2,12 +2,14 @@
 // thread that blocks until the test lets it go.
 #include "OnlineTestSupport.h"
 
+#include "foundation/CWorkerThread.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CMailboxes.h"
 #include "mail/transport/COnlineThread.h"
 #include "shell/CServerRoot.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -326,6 +328,25 @@ TEST_F(OnlineScheduler, SevenBusyThreadsWaitForOneToEnd)
     ASSERT_TRUE(WaitStarted(7));
     EXPECT_EQ(Latch.StartedCopy().back(), QStringLiteral("g7:1:0"));
     EXPECT_EQ(Folder->Threads.size(), 6);
+}
+
+// The close stops every thread it finds and then frees the mailboxes: a job
+// still waiting must not start a thread after that, which nothing would stop.
+TEST_F(OnlineScheduler, AWaitingJobStartsNoThreadOnceTheProgramCloses)
+{
+    TtwMailbox* g1 = Groups["g1"];
+    ASSERT_TRUE(Folder->SyncMailbox(g1));
+    ASSERT_TRUE(WaitStarted(1));
+    ASSERT_TRUE(Folder->FetchMessages(g1, AddItem(g1, kServerDownloadBit)));
+    ASSERT_EQ(Folder->QueuedJobs(), 1);
+
+    World.Host.IsClosing = true;
+    EXPECT_EQ(TWorkerThread::CancelAllAndWait(5000), QStringList());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // the ended threads' last steps, as the close runs them
+    EXPECT_TRUE(Folder->Threads.isEmpty());
+    EXPECT_EQ(Folder->QueuedJobs(), 0);
+    EXPECT_FALSE(Folder->SyncMailbox(Groups["g2"]));
+    EXPECT_EQ(Latch.StartedCopy(), QStringList{"g1:1:0"}) << "only the job that ran before the close";
 }
 
 TEST_F(OnlineScheduler, ListingsAndWhatTheyRefuse)
