@@ -74,6 +74,15 @@ std::vector<TWorkerThread*> RunningWorkers()
     return running;
 }
 
+// The running workers, each asked to stop.
+std::vector<TWorkerThread*> CancelRunningWorkers()
+{
+    const auto running = RunningWorkers();
+    for (TWorkerThread* worker : running)
+        worker->Cancel();
+    return running;
+}
+
 #if defined(__SANITIZE_THREAD__)
 // Held while a call is posted and taken as each event is delivered, so that
 // the race checker sees what Qt's uninstrumented event queue orders: the
@@ -270,14 +279,14 @@ bool TWorkerThread::ShuttingDown() { return gShuttingDown.load(); }
 
 QStringList TWorkerThread::CancelAllAndWait(int timeoutMs)
 {
-    for (TWorkerThread* worker : RunningWorkers())
-        worker->Cancel();
+    CancelRunningWorkers();
     const QDeadlineTimer deadline(timeoutMs);
-    // Workers may end and be freed by what the queue runs, so the list is
-    // taken again each round.
+    // Workers may end and be freed by what the queue runs, and what it runs
+    // (a timer) may start new ones, so the list is taken, and cancelled,
+    // again each round.
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const auto running = RunningWorkers();
+        const auto running = CancelRunningWorkers();
         if (running.empty())
             break;
         running.front()->wait(QDeadlineTimer(10));

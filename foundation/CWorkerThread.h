@@ -64,8 +64,8 @@ public:
     static bool ShuttingDown();
 
     // Cancels every worker and waits up to timeoutMs for them to end, serving
-    // the main thread's queue meanwhile. The names (objectName) of those still
-    // running.
+    // the main thread's queue meanwhile; one that what it serves starts is
+    // cancelled too. The names (objectName) of those still running.
     static QStringList CancelAllAndWait(int timeoutMs);
 
 protected:

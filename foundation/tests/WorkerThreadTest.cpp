@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -142,6 +143,24 @@ TEST(WorkerThread, CancelAllWaitsForFinishedHandlers)
     EXPECT_TRUE(TWorkerThread::CancelAllAndWait(5000).isEmpty());
     EXPECT_TRUE(handlerDone) << "returned while the finished() handler still ran";
     EXPECT_EQ(TWorkerThread::CancelAllAndWait(0), QStringList()) << "a worker that ended is not named";
+}
+
+// The close serves the main thread's queue while it waits: a worker that a
+// timer starts meanwhile is stopped too, not waited for in vain.
+TEST(WorkerThread, CancelAllStopsAWorkerStartedDuringTheWait)
+{
+    class UntilCancelled : public TWorkerThread {
+    protected:
+        void run() override
+        {
+            while (!Terminated())
+                QThread::msleep(5);
+        }
+    } worker;
+    worker.setObjectName(QStringLiteral("started late"));
+    QTimer::singleShot(0, &worker, [&worker] { worker.start(); });
+    EXPECT_EQ(TWorkerThread::CancelAllAndWait(3000), QStringList());
+    EXPECT_TRUE(worker.wait(QDeadlineTimer(0)));
 }
 
 // The hand-overs between a worker and the main thread, after a child process
