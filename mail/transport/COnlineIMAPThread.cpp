@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -75,13 +76,11 @@ bool TtwOnlineIMAPThread::TakeJob(TOnlineJob& job)
 {
     if (!IsActive() || Job() != ojIdle)
         return false;
-    {
-        std::lock_guard lock(FLock);
-        if (FHanded)
-            return false;
-        FHanded = std::move(job);
-        FWake.notify_all();
-    }
+    std::lock_guard lock(FLock);
+    if (FHanded)
+        return false;
+    FHanded = std::move(job);
+    FWake.notify_all();
     if (FSession)
         FSession->RequestLeaveIdle();
     return true;
@@ -105,7 +104,11 @@ void TtwOnlineIMAPThread::Connect(const TCheckConnection& c)
     session->BindCancelToken(CancelToken());
     session->Connect();
     session->Login();
-    FSession = std::move(session);
+    // A reconnect of the idle wait replaces the session while the main thread
+    // may hand over a job and wake it (TakeJob): the old one goes outside the lock.
+    std::unique_ptr<TIMAPSession> old;
+    std::lock_guard lock(FLock);
+    old = std::exchange(FSession, std::move(session));
 }
 
 bool TtwOnlineIMAPThread::Connected() const { return FSession && FSession->Connected(); }

@@ -70,6 +70,7 @@ private:
     // then closes the session; transfer answers the bytes it moved.
     bool TransferEachItem(const std::function<qint64(const TOnlineWorkItem&)>& transfer);
 
+    // The worker's; set under FLock, which the main thread holds to reach it.
     std::unique_ptr<TIMAPSession> FSession;
     std::mutex FLock;
     std::condition_variable FWake;
