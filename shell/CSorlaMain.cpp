@@ -162,7 +162,7 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
     }
     // A worker that would not stop is not waited for again, and nothing it
     // may still use is freed: the process ends here, after the saves.
-    const int status = main.CommandLineJobsFailed() ? 1 : 0;
+    const int status = main.ExitStatus();
     if (!main.StuckWorkers().isEmpty()) {
         std::fflush(nullptr);
         std::_Exit(status);

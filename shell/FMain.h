@@ -275,6 +275,9 @@ public:
     int WorkerWaitMs = 15000;
     // Workers still running after that wait: named, and the trees stay.
     QStringList StuckWorkers() const { return FStuckWorkers; }
+    // The process's exit status once closed: 1 when a job of the command line
+    // failed or a worker was still running, since its data may be incomplete.
+    int ExitStatus() const { return FCommandLineJobsFailed || !FStuckWorkers.isEmpty() ? 1 : 0; }
 
     // --- Event tick and engine (FMainEvents.cpp) ---
     // One of the program's file dialogs is open.

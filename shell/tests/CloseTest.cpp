@@ -206,6 +206,7 @@ TEST_F(Close, WorkersFilingWhenTheCloseStartsEndBeforeTheSaves)
     TestWait::WaitFor([&] { return in->CountTotal() >= 6; });
     EXPECT_TRUE(Main->RequestFrameClose());
     EXPECT_TRUE(Main->StuckWorkers().isEmpty());
+    EXPECT_EQ(Main->ExitStatus(), 0);
     int filed = 0;
     for (const auto& worker : workers) {
         EXPECT_TRUE(worker->isFinished());
@@ -234,6 +235,7 @@ TEST_F(Close, AWorkerThatWillNotStopIsNamedAndTheSavesHappen)
     Main->WorkerWaitMs = 200;
     EXPECT_TRUE(Main->RequestFrameClose());
     EXPECT_EQ(Main->StuckWorkers(), QStringList{QStringLiteral("slow worker")});
+    EXPECT_EQ(Main->ExitStatus(), 1) << "what it filed may be missing";
     EXPECT_TRUE(Saved());
     EXPECT_TRUE(Main->SaveFailures().join(QLatin1Char('\n')).contains(QLatin1String("slow worker")));
     EXPECT_TRUE(Main->MailStore()->FindMailbox(QStringLiteral("In"))) << "the trees stay";
