@@ -55,19 +55,31 @@ double TBayesDoc::ScoreDocument(const TBayesDB& good, const TBayesDB& junk) cons
     std::vector<const TBayesTable::TEntry*> tokens;
     tokens.reserve(size_t(FTokens.Size()));
     FTokens.ForEach([&](const TBayesTable::TEntry& entry) { tokens.push_back(&entry); });
-    // The lookups wait on memory: the slots of a few tokens ahead are asked
-    // for early, so the waits overlap.
-    constexpr size_t kAhead = 8;
+    // The lookups wait on memory: the slots of tokens far ahead are asked for
+    // early, and the records of nearer ones once their slots are in, so the
+    // waits overlap.
+    constexpr size_t kSlotAhead = 16;
+    constexpr size_t kRecordAhead = 8;
     std::vector<TEvidence> evidence;
     evidence.reserve(tokens.size());
     for (size_t i = 0; i < tokens.size(); ++i) {
-        if (i + kAhead < tokens.size()) {
-            good.Tokens().Prefetch(tokens[i + kAhead]->Hash);
-            junk.Tokens().Prefetch(tokens[i + kAhead]->Hash);
+        if (i + kSlotAhead < tokens.size()) {
+            good.Tokens().Prefetch(tokens[i + kSlotAhead]->Hash);
+            junk.Tokens().Prefetch(tokens[i + kSlotAhead]->Hash);
+        }
+        if (i + kRecordAhead < tokens.size()) {
+            good.Tokens().PrefetchRecord(tokens[i + kRecordAhead]->Hash);
+            junk.Tokens().PrefetchRecord(tokens[i + kRecordAhead]->Hash);
         }
         const QByteArrayView key = FTokens.Key(*tokens[i]);
-        evidence.emplace_back(qint64(std::trunc(TokenEvidence(key, tokens[i]->Hash, good, junk, Bias) * kScale)), key);
+        const auto value = qint64(std::trunc(TokenEvidence(key, tokens[i]->Hash, good, junk, Bias) * kScale));
+        // A token of exactly 0.5 halves both products below, which leaves
+        // their ratio as it is; and it ranks after every other token.
+        if (value != kHalf)
+            evidence.emplace_back(value, key);
     }
+    if (evidence.empty())
+        return 0.5;
     // The order is total (no two keys alike), so the twenty are the same as a
     // full sort's, in the same order.
     const auto n = std::min<size_t>(kTellingTokens, evidence.size());

@@ -43,6 +43,15 @@ public:
         if (!FSlots.empty())
             __builtin_prefetch(&FSlots[hash & Mask()]);
     }
+    // Starts loading the record that slot names, once the slot is at hand.
+    void PrefetchRecord(size_t hash) const
+    {
+        if (FSlots.empty())
+            return;
+        const TSlot& slot = FSlots[hash & Mask()];
+        if (slot.Record != kFree)
+            __builtin_prefetch(FStore.data() + size_t(slot.Record) * kUnit);
+    }
     // Adds a key that is not in the table yet; the entries found before may move.
     TEntry& Insert(QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
     void Erase(const TEntry& entry);

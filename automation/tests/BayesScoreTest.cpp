@@ -99,6 +99,21 @@ TEST_F(BayesScore, TwentyMostTellingTokensDecide)
     EXPECT_EQ(Score(good, junk, goodOnly + QByteArrayList{"neutral"}), twenty) << "a neutral token adds nothing";
 }
 
+TEST_F(BayesScore, TokensOfExactlyHalfChangeNothing)
+{
+    // "even" is 0.06 / (0.06 + 2 * 0.03) = 0.5 exactly; absent tokens are 0.5 too.
+    const QByteArray good = "even=3\r\nham=6\r\nrest=91\r\n";
+    const QByteArray junk = "even=6\r\nspam=6\r\nwin=20\r\nrest=68\r\n";
+    QByteArrayList neutral{"even"};
+    for (int i = 0; i < 30; ++i)
+        neutral << "absent" + QByteArray::number(i);
+    for (const QByteArrayList& telling : {QByteArrayList{"spam"}, QByteArrayList{"ham", "win"},
+                                          QByteArrayList{"ham", "spam", "win"}})
+        EXPECT_EQ(Score(good, junk, telling + neutral), Score(good, junk, telling))
+            << telling.join(' ').constData() << ": fewer than twenty tell, the rest fill up with 0.5";
+    EXPECT_EQ(Score(good, junk, neutral), 0.5) << "nothing tells";
+}
+
 TEST_F(BayesScore, EmptyDocument)
 {
     EXPECT_EQ(Score("tok=10\r\n", "tok=10\r\n", {}), 0.5);
