@@ -159,11 +159,7 @@ std::vector<TBayesEntry> TBayesBase::SortedTokens() const
 
 void TBayesDoc::CountKey(QByteArrayView key, QByteArrayView spelling)
 {
-    const size_t hash = TBayesTable::Hash(key);
-    if (TBayesTable::TEntry* entry = FTokens.Find(key, hash))
-        entry->Count += 1;
-    else
-        FTokens.Insert(key, spelling, hash, 1);
+    FTokens.Add(key, spelling, TBayesTable::Hash(key), 1);
 }
 
 void TBayesDoc::AddToken(QByteArrayView token)

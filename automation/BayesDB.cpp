@@ -114,13 +114,7 @@ void TBayesDB::LoadLine(QByteArrayView line)
         return;
     }
     const QByteArrayView token = line.first(equals);
-    WithFolded(token, [&](QByteArrayView key) {
-        const size_t hash = TBayesTable::Hash(key);
-        if (TBayesTable::TEntry* entry = FTokens.Find(key, hash))
-            entry->Count += count;
-        else
-            FTokens.Insert(key, token, hash, count);
-    });
+    WithFolded(token, [&](QByteArrayView key) { FTokens.Add(key, token, TBayesTable::Hash(key), count); });
     FTotal += count;
 }
 

@@ -28,49 +28,86 @@ void TBayesTable::Reserve(qsizetype count, qsizetype bytes)
 {
     if (SlotsFor(count) > FSlots.size())
         Rebuild(count);
-    FStore.reserve(size_t(count) * (sizeof(TEntry) + kUnit) + size_t(bytes));
+    const size_t room = size_t(count) * (sizeof(TEntry) + kUnit) + size_t(bytes);
+    if (room > FStore.size())
+        FStore.resize(room);
 }
 
 void TBayesTable::Clear()
 {
     const size_t slots = SlotsFor(FLive);
-    FStore.clear();
+    FUsed = 0;
     FSlots.assign(slots, TSlot());
     FRecords = 0;
     FLive = 0;
+}
+
+bool TBayesTable::Holds(const TSlot& slot, QByteArrayView key, size_t hash) const
+{
+    if (slot.Tag != quint32(hash))
+        return false;
+    const TEntry& entry = Head(slot.Record);
+    return entry.Hash == hash && entry.Length == key.size() &&
+           std::memcmp(&entry + 1, key.data(), size_t(key.size())) == 0;
 }
 
 const TBayesTable::TEntry* TBayesTable::Find(QByteArrayView key, size_t hash) const
 {
     if (FSlots.empty())
         return nullptr;
-    const quint32 tag = quint32(hash);
     for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
         const TSlot& slot = FSlots[i];
         if (slot.Record == kFree)
             return nullptr;
-        if (slot.Tag != tag)
-            continue;
-        const TEntry& entry = Head(slot.Record);
-        if (entry.Hash == hash && entry.Length == key.size() &&
-            std::memcmp(&entry + 1, key.data(), size_t(key.size())) == 0)
-            return &entry;
+        if (Holds(slot, key, hash))
+            return &Head(slot.Record);
     }
+}
+
+void TBayesTable::MakeRoomForOne()
+{
+    if ((FRecords + 1) * 2 > qsizetype(FSlots.size()))
+        Rebuild(FLive + 1);
 }
 
 TBayesTable::TEntry& TBayesTable::Insert(QByteArrayView key, QByteArrayView spelling, size_t hash, float count)
 {
-    if ((FRecords + 1) * 2 > qsizetype(FSlots.size()))
-        Rebuild(FLive + 1);
-    const TEntry head{hash, qint32(key.size()), spelling != key, count};
+    MakeRoomForOne();
+    size_t i = hash & Mask();
+    while (FSlots[i].Record != kFree)
+        i = (i + 1) & Mask();
+    return Append(i, key, spelling, hash, count);
+}
+
+TBayesTable::TEntry& TBayesTable::Add(QByteArrayView key, QByteArrayView spelling, size_t hash, float count)
+{
+    MakeRoomForOne();
+    size_t i = hash & Mask();
+    for (; FSlots[i].Record != kFree; i = (i + 1) & Mask())
+        if (Holds(FSlots[i], key, hash)) {
+            TEntry& entry = const_cast<TEntry&>(Head(FSlots[i].Record));
+            entry.Count += count;
+            return entry;
+        }
+    return Append(i, key, spelling, hash, count);
+}
+
+TBayesTable::TEntry& TBayesTable::Append(size_t i, QByteArrayView key, QByteArrayView spelling, size_t hash,
+                                         float count)
+{
+    // A tokenizer's run is its own spelling: the same bytes need no comparing.
+    const bool ownSpelling = spelling.data() != key.data() && spelling != key;
+    const TEntry head{hash, qint32(key.size()), ownSpelling, count};
     const size_t at = Units();
-    FStore.resize((at + RecordUnits(head)) * kUnit);
+    FUsed = (at + RecordUnits(head)) * kUnit;
+    if (FUsed > FStore.size())
+        FStore.resize(std::max(FUsed, FStore.size() * 2));
     auto* entry = new (FStore.data() + at * kUnit) TEntry(head);
     auto* bytes = reinterpret_cast<char*>(entry + 1);
     std::memcpy(bytes, key.data(), size_t(key.size()));
-    if (head.OwnSpelling)
+    if (ownSpelling)
         std::memcpy(bytes + key.size(), spelling.data(), size_t(spelling.size()));
-    Place(quint32(at));
+    FSlots[i] = {quint32(at), quint32(hash)};
     ++FRecords;
     ++FLive;
     return *entry;
@@ -110,12 +147,13 @@ void TBayesTable::Rebuild(qsizetype count)
 {
     if (FRecords != FLive) {
         TStore store;
-        store.reserve(FStore.size());
+        store.reserve(FUsed);
         ForEach([&](const TEntry& entry) {
             const auto* from = reinterpret_cast<const std::byte*>(&entry);
             store.insert(store.end(), from, from + RecordUnits(entry) * kUnit);
         });
         FStore = std::move(store);
+        FUsed = FStore.size();
         FRecords = FLive;
     }
     FSlots.assign(SlotsFor(std::max<qsizetype>(count, FLive)), TSlot());

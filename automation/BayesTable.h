@@ -54,6 +54,9 @@ public:
     }
     // Adds a key that is not in the table yet; the entries found before may move.
     TEntry& Insert(QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
+    // Adds count to the key's entry, made with this spelling when missing, in
+    // one probe; the entries found before may move.
+    TEntry& Add(QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
     void Erase(const TEntry& entry);
 
     static QByteArrayView Key(const TEntry& entry)
@@ -83,8 +86,13 @@ private:
     };
 
     static size_t RecordUnits(const TEntry& entry);
+    bool Holds(const TSlot& slot, QByteArrayView key, size_t hash) const;
+    // Grows the slots when one more record would fill them past half.
+    void MakeRoomForOne();
+    // Writes the record at the store's end and names it in the free slot i.
+    TEntry& Append(size_t i, QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
     const TEntry& Head(size_t at) const { return *reinterpret_cast<const TEntry*>(FStore.data() + at * kUnit); }
-    size_t Units() const { return FStore.size() / kUnit; }
+    size_t Units() const { return FUsed / kUnit; }
     size_t Mask() const { return FSlots.size() - 1; }
     // Rebuilds the slots for at least count entries, dropping erased ones.
     void Rebuild(qsizetype count);
@@ -94,7 +102,9 @@ private:
     using TStore = std::vector<std::byte, TLargeBlockAllocator<std::byte>>;
 
     std::vector<TSlot, TLargeBlockAllocator<TSlot>> FSlots;
+    // Grown ahead of the records, so a record costs no zeroing of its room.
     TStore FStore; // erased records stay until the next rebuild
+    size_t FUsed = 0; // bytes of FStore the records take
     qsizetype FRecords = 0;    // erased ones counted
     int FLive = 0;
 };

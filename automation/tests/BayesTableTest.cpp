@@ -1,6 +1,6 @@
-// The token table against a plain map: what was inserted and not erased is
-// found with its count and spelling, whatever erasing, regrowing and clearing
-// happened in between.
+// The token table against a plain map: what was inserted or added and not
+// erased is found with its count and spelling, whatever erasing, regrowing
+// and clearing happened in between.
 #include "automation/BayesTable.h"
 
 #include <QByteArray>
@@ -50,10 +50,19 @@ TEST(BayesTable, AgreesWithAMapThroughInsertsErasesAndClears)
         const unsigned action = random() % 10;
         if (action < 5 && !found) {
             const QByteArray spelling = random() % 2 ? key : key.toUpper();
-            table.Insert(key, spelling, hash, float(1 + random() % 9));
+            const float count = float(1 + random() % 9);
+            // Adding to a missing key makes its entry as inserting does.
+            if (random() % 2)
+                table.Insert(key, spelling, hash, count);
+            else
+                table.Add(key, spelling, hash, count);
             model[key] = {spelling, table.Find(key, hash)->Count};
         } else if (action < 5) {
-            found->Count += 1;
+            // Adding to a present key keeps its first spelling.
+            if (random() % 2)
+                found->Count += 1;
+            else
+                table.Add(key, "other", hash, 1);
             model[key].Count += 1;
         } else if (action < 9 && found) {
             table.Erase(*found);
