@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -66,6 +67,20 @@ bool NumberText(QByteArrayView text, QByteArray& number)
     return true;
 }
 
+// Line feeds plus one, each found by the C library's search, which takes
+// a block at a time what a count byte by byte takes one by one.
+qsizetype LineCount(QByteArrayView text)
+{
+    qsizetype count = 1;
+    const char* end = text.data() + text.size();
+    for (const char* at = text.data(); at < end; ++at, ++count) {
+        at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!at)
+            break;
+    }
+    return count;
+}
+
 } // namespace
 
 TBayesDB::TBayesDB(const QString& fileName) : FileName(fileName)
@@ -88,7 +103,7 @@ void TBayesDB::Load()
 
 void TBayesDB::LoadText(QByteArrayView text)
 {
-    FTokens.Reserve(std::count(text.begin(), text.end(), '\n') + 1, text.size());
+    FTokens.Reserve(LineCount(text), text.size());
     while (!text.isEmpty()) {
         qsizetype end = text.indexOf('\n');
         if (end < 0)

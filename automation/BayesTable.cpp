@@ -28,15 +28,13 @@ void TBayesTable::Reserve(qsizetype count, qsizetype bytes)
 {
     if (SlotsFor(count) > FSlots.size())
         Rebuild(count);
-    const size_t room = size_t(count) * (sizeof(TEntry) + kUnit) + size_t(bytes);
-    if (room > FStore.size())
-        FStore.resize(room);
+    FStore.Reserve(size_t(count) * (sizeof(TEntry) + kUnit) + size_t(bytes));
 }
 
 void TBayesTable::Clear()
 {
     const size_t slots = SlotsFor(FLive);
-    FUsed = 0;
+    FStore.Clear();
     FSlots.assign(slots, TSlot());
     FRecords = 0;
     FLive = 0;
@@ -99,10 +97,7 @@ TBayesTable::TEntry& TBayesTable::Append(size_t i, QByteArrayView key, QByteArra
     const bool ownSpelling = spelling.data() != key.data() && spelling != key;
     const TEntry head{hash, qint32(key.size()), ownSpelling, count};
     const size_t at = Units();
-    FUsed = (at + RecordUnits(head)) * kUnit;
-    if (FUsed > FStore.size())
-        FStore.resize(std::max(FUsed, FStore.size() * 2));
-    auto* entry = new (FStore.data() + at * kUnit) TEntry(head);
+    auto* entry = new (FStore.Extend(RecordUnits(head) * kUnit)) TEntry(head);
     auto* bytes = reinterpret_cast<char*>(entry + 1);
     std::memcpy(bytes, key.data(), size_t(key.size()));
     if (ownSpelling)
@@ -124,7 +119,7 @@ void TBayesTable::Place(quint32 at)
 
 void TBayesTable::Erase(const TEntry& entry)
 {
-    const auto at = quint32((reinterpret_cast<const std::byte*>(&entry) - FStore.data()) / kUnit);
+    const auto at = quint32((reinterpret_cast<const std::byte*>(&entry) - FStore.Data()) / kUnit);
     size_t hole = entry.Hash & Mask();
     while (FSlots[hole].Record != at)
         hole = (hole + 1) & Mask();
@@ -147,16 +142,40 @@ void TBayesTable::Rebuild(qsizetype count)
 {
     if (FRecords != FLive) {
         TStore store;
-        store.reserve(FUsed);
+        store.Reserve(FStore.Size());
         ForEach([&](const TEntry& entry) {
-            const auto* from = reinterpret_cast<const std::byte*>(&entry);
-            store.insert(store.end(), from, from + RecordUnits(entry) * kUnit);
+            const size_t bytes = RecordUnits(entry) * kUnit;
+            std::memcpy(store.Extend(bytes), &entry, bytes);
         });
         FStore = std::move(store);
-        FUsed = FStore.size();
         FRecords = FLive;
     }
     FSlots.assign(SlotsFor(std::max<qsizetype>(count, FLive)), TSlot());
     for (size_t at = 0; at < Units(); at += RecordUnits(Head(at)))
         Place(quint32(at));
+}
+
+// --- TBayesTable::TStore ---
+
+void TBayesTable::TStore::Reserve(size_t bytes)
+{
+    if (bytes <= FRoom)
+        return;
+    auto* data = static_cast<std::byte*>(AllocateInHugePages(bytes));
+    if (!data)
+        throw std::bad_alloc();
+    FillLargeBlock(data, bytes);
+    if (FSize)
+        std::memcpy(data, FData.get(), FSize);
+    FData.reset(data);
+    FRoom = bytes;
+}
+
+std::byte* TBayesTable::TStore::Extend(size_t bytes)
+{
+    if (FSize + bytes > FRoom)
+        Reserve(std::max(FSize + bytes, FRoom * 2));
+    std::byte* end = FData.get() + FSize;
+    FSize += bytes;
+    return end;
 }

@@ -12,6 +12,8 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 class TBayesTable {
@@ -50,7 +52,7 @@ public:
             return;
         const TSlot& slot = FSlots[hash & Mask()];
         if (slot.Record != kFree)
-            __builtin_prefetch(FStore.data() + size_t(slot.Record) * kUnit);
+            __builtin_prefetch(FStore.Data() + size_t(slot.Record) * kUnit);
     }
     // Adds a key that is not in the table yet; the entries found before may move.
     TEntry& Insert(QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
@@ -91,20 +93,38 @@ private:
     void MakeRoomForOne();
     // Writes the record at the store's end and names it in the free slot i.
     TEntry& Append(size_t i, QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
-    const TEntry& Head(size_t at) const { return *reinterpret_cast<const TEntry*>(FStore.data() + at * kUnit); }
-    size_t Units() const { return FUsed / kUnit; }
+    const TEntry& Head(size_t at) const { return *reinterpret_cast<const TEntry*>(FStore.Data() + at * kUnit); }
+    size_t Units() const { return FStore.Size() / kUnit; }
     size_t Mask() const { return FSlots.size() - 1; }
     // Rebuilds the slots for at least count entries, dropping erased ones.
     void Rebuild(qsizetype count);
     void Place(quint32 at);
 
-    // A word database's table is made at once as its file loads.
-    using TStore = std::vector<std::byte, TLargeBlockAllocator<std::byte>>;
+    // Room for the records, grown ahead of them and never zeroed: a record
+    // is written whole. A word database's table is made at once as its file
+    // loads, so large room comes in huge pages.
+    class TStore {
+    public:
+        std::byte* Data() const { return FData.get(); }
+        // Bytes the records take.
+        size_t Size() const { return FSize; }
+        // Room for bytes in all, the records kept.
+        void Reserve(size_t bytes);
+        // The next bytes at the end, taken by a record.
+        std::byte* Extend(size_t bytes);
+        void Clear() { FSize = 0; }
+
+    private:
+        struct TFree {
+            void operator()(std::byte* data) const { std::free(data); }
+        };
+        std::unique_ptr<std::byte[], TFree> FData;
+        size_t FSize = 0;
+        size_t FRoom = 0;
+    };
 
     std::vector<TSlot, TLargeBlockAllocator<TSlot>> FSlots;
-    // Grown ahead of the records, so a record costs no zeroing of its room.
     TStore FStore; // erased records stay until the next rebuild
-    size_t FUsed = 0; // bytes of FStore the records take
     qsizetype FRecords = 0;    // erased ones counted
     int FLive = 0;
 };
