@@ -172,8 +172,12 @@ QString TmsHeaderIndex::Field(const QString& name) const
     for (const Entry* entry = first; entry != last; ++entry) {
         if (!Matches(FLines[entry->Line], key.View()))
             continue;
+        for (const auto& [line, value] : FValues)
+            if (line == entry->Line)
+                return value;
         qsizetype index = entry->Line;
-        return DecodedValue(key.View().data(), JoinedValue(FLines, index));
+        FValues.emplace_back(entry->Line, DecodedValue(key.View().data(), JoinedValue(FLines, index)));
+        return FValues.back().second;
     }
     return {};
 }

@@ -37,7 +37,7 @@ QStringList GetHeaderFields(const QByteArrayList& lines, const QString& name);
 // The fields of a header block by lower-cased name, found in one pass, so that
 // a lookup hashes the name once instead of comparing it with every line.
 // Answers exactly as the routines above on the same lines, which must stay
-// unchanged while the index is used.
+// unchanged while the index is used; one thread at a time uses an index.
 class TmsHeaderIndex {
 public:
     explicit TmsHeaderIndex(const QByteArrayList& lines);
@@ -55,6 +55,9 @@ private:
 
     const QByteArrayList& FLines;
     std::vector<Entry> Entries; // by hash, then line
+    // Values made before, by the line their field starts on: a decoder asks
+    // for some fields more than once, and a value is decoded once.
+    mutable std::vector<std::pair<qsizetype, QString>> FValues;
 };
 
 // Replaces the first matching line by its text up to the colon followed directly

@@ -50,7 +50,8 @@ TEST(HeaderFields, GetHeaderField)
 }
 
 // The index answers as the scans do, for names it keys and names it hands
-// back to the scan (a colon inside, non-ASCII, blanks around, only a colon).
+// back to the scan (a colon inside, non-ASCII, blanks around, only a colon),
+// and again when asked a second time, in any spelling of a name.
 TEST(HeaderFields, IndexAnswersAsTheScans)
 {
     TmsHeaders h = SampleHeaders();
@@ -58,7 +59,8 @@ TEST(HeaderFields, IndexAnswersAsTheScans)
       << "Caf\xc3\xa9: bytes" << "a:b: inner colon" << ": no name" << "no colon at all" << "Cc:" << "cc: x@y.z";
     const char* names[] = {"subject", "SUBJECT:", " Subject ", "Received", "Content-Type", "to", "Subj", "X-Missing",
                            "", ":", "  ", "x-uidl", "X-Tavo-Attachment", "content-disposition", "Caf\u00e9",
-                           "a:b", "a", "no colon at all", "Status", "CC", "Subject::"};
+                           "a:b", "a", "no colon at all", "Status", "CC", "Subject::", "CONTENT-TYPE",
+                           "X-UIDL:", "Content-Disposition"};
     for (const TmsHeaders& lines : {h, TmsHeaders {}}) {
         const TmsHeaderIndex index(lines);
         for (const char* raw : names) {
