@@ -47,22 +47,19 @@ template <typename Emit>
 void WalkRuns(QByteArrayView text, const TRunTable& table, int limit, Emit&& emit)
 {
     char run[kHeaderRun];
-    int length = 0;
-    bool inRun = false;
-    for (const char byte : text) {
-        const char c = table[uchar(byte)];
-        if (c) {
+    const auto* at = reinterpret_cast<const uchar*>(text.data());
+    const auto* const end = at + text.size();
+    while (at != end) {
+        if (!table[*at]) {
+            ++at;
+            continue;
+        }
+        int length = 0;
+        for (char c; at != end && (c = table[*at]); ++at)
             if (length < limit)
                 run[length++] = c;
-            inRun = true;
-        } else if (inRun) {
-            emit(QByteArrayView(run, length));
-            length = 0;
-            inRun = false;
-        }
-    }
-    if (inRun)
         emit(QByteArrayView(run, length));
+    }
 }
 
 QByteArrayView TrimmedView(QByteArrayView text)

@@ -67,17 +67,24 @@ bool NumberText(QByteArrayView text, QByteArray& number)
     return true;
 }
 
-// Line feeds plus one, each found by the C library's search, which takes
-// a block at a time what a count byte by byte takes one by one.
+// Line feeds plus one, counted eight bytes at a time: a search for each
+// line, or a count byte by byte, costs several times as much.
 qsizetype LineCount(QByteArrayView text)
 {
+    constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr quint64 kFeeds = 0x0A0A0A0A0A0A0A0Aull;
     qsizetype count = 1;
-    const char* end = text.data() + text.size();
-    for (const char* at = text.data(); at < end; ++at, ++count) {
-        at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
-        if (!at)
-            break;
+    qsizetype i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        const quint64 x = word ^ kFeeds; // a line feed's byte is now 0
+        // 1 in each byte that is 0, else 0; the product sums them in its top byte.
+        const quint64 zeros = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;
+        count += qsizetype((zeros * 0x0101010101010101ull) >> 56);
     }
+    for (; i < text.size(); ++i)
+        count += text[i] == '\n';
     return count;
 }
 
