@@ -1,12 +1,14 @@
 #include "automation/CJunkMailService.h"
 
 #include "automation/CDebugTrace.h"
+#include "foundation/CSideBySide.h"
 #include "foundation/IUiPrompts.h"
 #include "mail/model/CmsMessage.h"
 #include "shell/CSettingsSections.h"
 #include "shell/FMain.h"
 
 #include <QFileInfo>
+#include <exception>
 
 namespace {
 
@@ -27,10 +29,9 @@ void TJunkMailService::Debug(const QString& text) const
         OnDebug(text);
 }
 
-std::unique_ptr<TBayesDB> TJunkMailService::Open(const QString& fileName, QStringList& errors)
+std::unique_ptr<TBayesDB> TJunkMailService::Checked(std::unique_ptr<TBayesDB> database, QStringList& errors)
 {
-    auto database = std::make_unique<TBayesDB>(fileName);
-    const QString name = QFileInfo(fileName).fileName();
+    const QString name = QFileInfo(database->FileName).fileName();
     if (!database->LoadError().isEmpty())
         errors << name + QStringLiteral(" could not be read: ") + database->LoadError();
     Debug(QStringLiteral("  %1: %2 tokens, %3 lines dropped")
@@ -41,11 +42,26 @@ std::unique_ptr<TBayesDB> TJunkMailService::Open(const QString& fileName, QStrin
 }
 
 // Databases open before are dropped unsaved: the caller saved them first.
+// The two files load side by side: each is tens of thousands of lines that
+// the first score waits for.
 bool TJunkMailService::OpenDatabases(const QString& goodFile, const QString& spamFile, QString* error)
 {
+    const QString files[] = {goodFile, spamFile};
+    std::unique_ptr<TBayesDB> loaded[2];
+    std::exception_ptr failed[2];
+    RunSideBySide(2, SideBySideWorkers(2, 1), [&](size_t i) {
+        try {
+            loaded[i] = std::make_unique<TBayesDB>(files[i]);
+        } catch (...) {
+            failed[i] = std::current_exception(); // a job must not throw
+        }
+    });
+    for (const std::exception_ptr& failure : failed)
+        if (failure)
+            std::rethrow_exception(failure);
     QStringList errors;
-    FGood = Open(goodFile, errors);
-    FSpam = Open(spamFile, errors);
+    FGood = Checked(std::move(loaded[0]), errors);
+    FSpam = Checked(std::move(loaded[1]), errors);
     if (error)
         *error = errors.join(QStringLiteral("; "));
     return errors.isEmpty();

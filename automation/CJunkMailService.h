@@ -49,7 +49,8 @@ private:
     // Header tokens with their prefixes, then body tokens, merged as learnt
     // (learn) or taken off (unlearn): unlearning undoes exactly what learning did.
     bool Train(TBayesDB* database, const TmsMessage& message, bool learn, bool save, QString* error);
-    std::unique_ptr<TBayesDB> Open(const QString& fileName, QStringList& errors);
+    // A loaded database, its failure to load added to errors.
+    std::unique_ptr<TBayesDB> Checked(std::unique_ptr<TBayesDB> database, QStringList& errors);
     void Debug(const QString& text) const;
 
     TJunkListFiles FListFiles;

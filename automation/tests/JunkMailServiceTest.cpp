@@ -224,6 +224,27 @@ private:
     bool FOk;
 };
 
+TEST_F(JunkMailService, BothDatabasesLoadAndFailuresAreToldGoodFirst)
+{
+    ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("Mail"))));
+    WriteBytes(Good(), "fine=3\r\n");
+    WriteBytes(Spam(), "offer=5\r\n");
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Junk.GoodDatabase()->StoredCount("fine"), 3);
+    EXPECT_EQ(Junk.SpamDatabase()->StoredCount("offer"), 5);
+    EXPECT_EQ(Junk.SpamDatabase()->StoredCount("fine"), 0) << "each file in its own database";
+
+    // A folder where each file should be: neither can be read.
+    for (const QString& file : {Good(), Spam()}) {
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QDir().mkpath(file));
+    }
+    QString error;
+    EXPECT_FALSE(Open(&error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("DBGood.ini could not be read: "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("; DBSpam.ini could not be read: "))) << error.toStdString();
+}
+
 TEST_F(JunkMailService, UnreadableDatabaseIsReportedAndNeverSavedOver)
 {
     ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("Mail"))));
