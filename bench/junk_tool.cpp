@@ -40,9 +40,9 @@ QList<TLabelled> ReadList(const QString& fileName)
     return list;
 }
 
+// Loading a file empties the message first.
 bool Parse(const QString& path, TmsMessage& message)
 {
-    message.Clear();
     try {
         message.LoadFromFile(path);
         return true;
