@@ -18,12 +18,6 @@ size_t SlotsFor(qsizetype count) { return std::max(kMinSlots, std::bit_ceil(size
 // Seeded: tokens come from outside, a fixed hash could be made to collide.
 size_t TBayesTable::Hash(QByteArrayView key) { return qHash(key, QHashSeed::globalSeed()); }
 
-size_t TBayesTable::RecordUnits(const TEntry& entry)
-{
-    const size_t bytes = sizeof(TEntry) + size_t(entry.Length) * (entry.OwnSpelling ? 2 : 1);
-    return (bytes + kUnit - 1) / kUnit;
-}
-
 void TBayesTable::Reserve(qsizetype count, qsizetype bytes)
 {
     if (SlotsFor(count) > FSlots.size())

@@ -87,7 +87,11 @@ private:
         quint32 Tag = 0;        // the hash's low bits
     };
 
-    static size_t RecordUnits(const TEntry& entry);
+    static size_t RecordUnits(const TEntry& entry)
+    {
+        const size_t bytes = sizeof(TEntry) + size_t(entry.Length) * (entry.OwnSpelling ? 2 : 1);
+        return (bytes + kUnit - 1) / kUnit;
+    }
     bool Holds(const TSlot& slot, QByteArrayView key, size_t hash) const;
     // Grows the slots when one more record would fill them past half.
     void MakeRoomForOne();
