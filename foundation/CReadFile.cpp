@@ -12,22 +12,35 @@
 
 namespace {
 
-constexpr qsizetype kUnknownSizeRoom = 64 * 1024;
+// Room for most files read whole (messages, settings): a first read into it
+// spares asking the system for the size; a file that fills it is sized then.
+constexpr qsizetype kFirstRoom = 16 * 1024;
+
+// Room past a full room of have bytes: the size the system states, and one
+// byte more so a file that did not grow ends with the next read; else double.
+qsizetype NextRoom(int fd, qsizetype have, bool sizeAsked)
+{
+    struct stat info;
+    if (!sizeAsked && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && qsizetype(info.st_size) >= have)
+        return qsizetype(info.st_size) + 1;
+    return have * 2;
+}
 
 // Reads to the end, which a short read does not prove: a file may grow while
-// it is read, and some file systems hand a file over in pieces.
-bool ReadToEnd(int fd, qsizetype expected, QByteArray& data)
+// it is read, and some file systems hand a file over in pieces. A folder
+// fails at the first read.
+bool ReadToEnd(int fd, QByteArray& data)
 {
-    // One byte more than the file holds, so a file that did not grow ends
-    // with the next read.
-    qsizetype room = expected > 0 ? expected + 1 : kUnknownSizeRoom;
+    qsizetype room = kFirstRoom;
     data = QByteArray(room, Qt::Uninitialized);
-    FillLargeBlock(data.data(), size_t(room));
     qsizetype have = 0;
+    bool sizeAsked = false;
     for (;;) {
         if (have == room) {
-            room *= 2;
+            room = NextRoom(fd, have, sizeAsked);
+            sizeAsked = true;
             data.resize(room);
+            FillLargeBlock(data.data(), size_t(room));
         }
         const ssize_t got = ::read(fd, data.data() + have, size_t(room - have));
         if (got < 0 && errno == EINTR)
@@ -39,19 +52,10 @@ bool ReadToEnd(int fd, qsizetype expected, QByteArray& data)
         have += got;
     }
     data.truncate(have);
+    // A small file keeps no more room than it takes.
+    if (have < room / 2)
+        data.squeeze();
     return true;
-}
-
-bool ReadOpen(int fd, QByteArray& data)
-{
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
-        return false;
-    if (S_ISDIR(info.st_mode)) {
-        errno = EISDIR;
-        return false;
-    }
-    return ReadToEnd(fd, S_ISREG(info.st_mode) ? qsizetype(info.st_size) : 0, data);
 }
 
 } // namespace
@@ -60,7 +64,7 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
 {
     data.clear();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const bool done = fd >= 0 && ReadOpen(fd, data);
+    const bool done = fd >= 0 && ReadToEnd(fd, data);
     const int reason = errno;
     if (fd >= 0)
         ::close(fd);

@@ -18,12 +18,14 @@ QByteArray Pattern(qsizetype size)
 
 } // namespace
 
-// Sizes around the large-block limit and the huge page, NUL bytes and an
-// empty file all come back byte for byte.
+// Sizes around the first read's room, the large-block limit and the huge
+// page, NUL bytes and an empty file all come back byte for byte; a small
+// file keeps no room it does not take.
 TEST(ReadFile, FilesOfEverySizeComeBackWhole)
 {
     QTemporaryDir dir;
-    for (const qsizetype size : {0, 1, 4095, 4096, 65536, 256 * 1024 - 1, 256 * 1024, 2 * 1024 * 1024 + 3}) {
+    for (const qsizetype size : {0, 1, 4095, 4096, 16 * 1024 - 1, 16 * 1024, 16 * 1024 + 1, 65536, 256 * 1024 - 1,
+                                 256 * 1024, 2 * 1024 * 1024 + 3}) {
         const QByteArray content = Pattern(size);
         const QString path = dir.filePath(QStringLiteral("f%1").arg(size));
         QFile file(path);
@@ -35,6 +37,8 @@ TEST(ReadFile, FilesOfEverySizeComeBackWhole)
         ASSERT_TRUE(ReadWholeFile(path, read, &error)) << size << error.toStdString();
         EXPECT_TRUE(read == content) << size << " bytes came back as " << read.size();
         EXPECT_TRUE(error.isEmpty());
+        if (size <= 4096)
+            EXPECT_LT(read.capacity(), 8 * 1024) << size << " bytes held in a larger block";
     }
 }
 
