@@ -287,7 +287,9 @@ void TtwMailbox::OnMessageReceived(TIndexItem* entry, const QByteArray& stream)
     BeginUpdate();
     if (!stream.isEmpty()) {
         if (entry) {
-            StoreFetchedBody(entry, stream, true, true);
+            // A body that came meanwhile (a read of it) is not stored twice.
+            if (!entry->BodyLocal)
+                StoreFetchedBody(entry, stream, true, true);
         } else {
             TmsMessage message;
             LoadMessageFrom(message, stream);

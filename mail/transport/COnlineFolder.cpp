@@ -362,7 +362,8 @@ bool TtwOnlineFolder::FetchMessages(TtwMailbox* mailbox, TIndexItem* item)
     TOnlineJob job;
     job.Kind = ojFetch;
     job.Mailbox = mailbox;
-    CollectItems(mailbox, item, job.WorkItems, kServerDownloadBit);
+    if (!CollectItems(mailbox, item, job.WorkItems, kServerDownloadBit))
+        return false; // every marked body is here already
     job.OnMessage = ReceiveMessage;
     if (!item)
         return StartJob(std::move(job));
@@ -450,8 +451,11 @@ bool TtwOnlineFolder::CollectItems(TtwMailbox* mailbox, TIndexItem* item, QList<
     for (TIndexItem* entry : std::as_const(mailbox->Items)) {
         if (entry->Deleted || !(entry->ServerFlags & bit))
             continue;
-        entry->EnsureUID();
-        list.append(TOnlineWorkItem::Of(*entry));
+        // A body held here already is not fetched again; its mark is done.
+        if (bit != kServerDownloadBit || !entry->BodyLocal) {
+            entry->EnsureUID();
+            list.append(TOnlineWorkItem::Of(*entry));
+        }
         if (clearBit)
             entry->SetServerFlags(quint8(entry->ServerFlags & ~bit));
     }

@@ -362,6 +362,26 @@ TEST_F(ServerMailboxTest, ABatchNumbersAsACountWouldAndWritesEveryBody)
     EXPECT_EQ(entries[3]->MsgNo, 5) << "after three bodies and the numbered entry";
 }
 
+// A body fetched twice (read in the preview, then retrieved with the marked
+// ones) is stored once: the entry keeps its place in the file.
+TEST_F(ServerMailboxTest, ABodyHeldHereIsNotStoredAgain)
+{
+    auto box = Make(QStringLiteral("Imap"), stIMAP);
+    TIndexItem* entry = HeaderOnly(*box, QStringLiteral("one"));
+    box->OnMessageReceived(entry, Text(entry->Subject));
+    ASSERT_TRUE(entry->BodyLocal);
+    const QList<TIndexItem*> listed = box->Items;
+    const qint32 offset = entry->Offset;
+    const QByteArray stored = ReadAll(Dir.filePath(QStringLiteral("Imap.mbx")));
+
+    box->BeginAppendBatch();
+    box->OnMessageReceived(entry, Text(entry->Subject));
+    EXPECT_TRUE(box->EndAppendBatch());
+    EXPECT_EQ(box->Items, listed);
+    EXPECT_EQ(entry->Offset, offset);
+    EXPECT_EQ(ReadAll(Dir.filePath(QStringLiteral("Imap.mbx"))), stored);
+}
+
 // A batch whose bodies could not be brought to the disk takes them out of the
 // file again: each entry is its header-only record, to be fetched once more,
 // and no index is saved that lists them.

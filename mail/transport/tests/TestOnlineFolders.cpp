@@ -299,6 +299,26 @@ TEST_F(OnlineScheduler, AMessageOnItsWayIsNotFetchedAgain)
     EXPECT_EQ(Latch.StartedCopy(), (QStringList{"g1:0:1", "g1:0:1"}));
 }
 
+// "Retrieve marked" asks only for the bodies still on the server: one read
+// meanwhile is not fetched again, and its mark is done all the same.
+TEST_F(OnlineScheduler, RetrievingTheMarkedLeavesOutBodiesHeldHere)
+{
+    TtwMailbox* g1 = Groups["g1"];
+    TIndexItem* held = AddItem(g1, kServerDownloadBit);
+    ASSERT_TRUE(held->BodyLocal);
+    EXPECT_FALSE(Folder->FetchMessages(g1, nullptr)) << "nothing to fetch";
+    EXPECT_EQ(held->ServerFlags & kServerDownloadBit, 0);
+    EXPECT_TRUE(Folder->Threads.isEmpty());
+
+    held->ServerFlags = kServerDownloadBit;
+    TIndexItem* remote = AddItem(g1, kServerDownloadBit);
+    remote->BodyLocal = false;
+    ASSERT_TRUE(Folder->FetchMessages(g1, nullptr));
+    ASSERT_TRUE(WaitStarted(1));
+    EXPECT_EQ(Latch.StartedCopy(), QStringList{"g1:0:1"});
+    EXPECT_EQ((held->ServerFlags | remote->ServerFlags) & kServerDownloadBit, 0);
+}
+
 TEST_F(OnlineScheduler, ASeventhMailboxStopsTheLeastRecentlyActiveIdleThread)
 {
     GoIdle = true;
