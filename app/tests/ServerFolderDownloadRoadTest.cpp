@@ -1,0 +1,185 @@
+// "Mark To Retrieve" and "Retrieve Marked From Server" on every message of a
+// server folder, in the whole program against the Dovecot peer's IMAP: the
+// bodies arrive in several fetches, each stored as one append to the folder
+// file, and what the user then holds is the server's messages, once each,
+// also after the folder's index is read again from the disk.
+#include "FindWidget.h"
+#include "MessageListRows.h"
+#include "PeerMaildir.h"
+#include "WholeProgramTest.h"
+
+#include "app/mail/CMailUiBindings.h"
+#include "app/mail/COnlineFolderBindings.h"
+#include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "mail/model/CmsMessage.h"
+#include "mail/transport/COnlineThread.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/forms/FMessageListPane.h"
+#include "shell/CViewPages.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMessages = 300;
+// Four messages are large: three of them take a fetch past its 8 MB per
+// command, so the fourth comes in another.
+constexpr int kLargeBytes = 3 << 20;
+bool Large(int n) { return n % 70 == 40; }
+
+QByteArray MessageId(int n) { return "<dl" + QByteArray::number(n) + "@example.org>"; }
+
+// A message with a body of its own: lines that name it, many for a large one.
+QByteArray ServerMessage(int n)
+{
+    QByteArray text = "From: a@example.org\r\nSubject: download " + QByteArray::number(n) + "\r\nMessage-ID: " +
+                      MessageId(n) + "\r\nDate: Mon, 14 Dec 2026 09:00:00 +0000\r\n\r\n";
+    const QByteArray line = "message " + QByteArray::number(n) + " line ";
+    const qsizetype size = Large(n) ? kLargeBytes : 200;
+    for (int i = 0; text.size() < size; ++i)
+        text += line + QByteArray::number(i).rightJustified(60, 'x') + "\r\n";
+    return text;
+}
+
+QList<TIndexItem*> LiveEntries(const TtwMailbox& mailbox)
+{
+    QList<TIndexItem*> live;
+    for (TIndexItem* item : mailbox.Items)
+        if (!item->Deleted)
+            live << item;
+    return live;
+}
+
+// No job queued or under way in the account's online folder, a fetch
+// included (an IMAP thread stays, idle, after its job).
+bool Idle(const TtwOnlineFolder& folder)
+{
+    return folder.QueuedJobs() == 0 && std::all_of(folder.Threads.cbegin(), folder.Threads.cend(),
+                                                   [](const TtwOnlineThread* t) { return t->Job() == ojIdle; });
+}
+
+// The body of a message's text, from after its blank line.
+QByteArray BodyOf(const QByteArray& text) { return text.mid(text.indexOf("\r\n\r\n") + 4); }
+
+} // namespace
+
+class ServerFolderDownloadRoad : public WholeProgramTest {
+protected:
+    void PutMessages()
+    {
+        for (int n = 1; n <= kMessages; ++n) {
+            Sent.insert(QString::fromLatin1(MessageId(n)), ServerMessage(n));
+            Server.Put(QStringLiteral("19400%1.M1P1.download").arg(n), Sent.value(QString::fromLatin1(MessageId(n))));
+        }
+    }
+
+    // Every server message once, with its body, in entries that cover the
+    // folder file from its start to its end without a gap or a spare byte.
+    void ExpectEveryBodyOnce(TtwMailbox& folder) const
+    {
+        QList<TIndexItem*> live = LiveEntries(folder);
+        ASSERT_EQ(live.size(), kMessages);
+        std::sort(live.begin(), live.end(), [](const TIndexItem* a, const TIndexItem* b) { return a->Offset < b->Offset; });
+        QSet<QString> seen;
+        qint64 end = 0;
+        for (TIndexItem* entry : live) {
+            ASSERT_TRUE(entry->BodyLocal) << qPrintable(entry->Subject);
+            ASSERT_TRUE(Sent.contains(entry->MessageId)) << qPrintable(entry->MessageId);
+            EXPECT_FALSE(seen.contains(entry->MessageId)) << "twice: " << qPrintable(entry->MessageId);
+            seen.insert(entry->MessageId);
+            EXPECT_EQ(entry->Offset, end) << qPrintable(entry->Subject);
+            end = qint64(entry->Offset) + entry->Length;
+            // The store writes the message anew (its own MIME form): it reads
+            // back as the server's message.
+            TmsMessage stored;
+            folder.LoadMessage(entry, &stored, false);
+            const QByteArray server = Sent.value(entry->MessageId);
+            EXPECT_EQ(stored.Subject, entry->Subject);
+            const QByteArray subject = "\r\nSubject: " + stored.Subject.toLatin1() + "\r\n";
+            EXPECT_TRUE(server.contains(subject)) << qPrintable(entry->Subject);
+            const QByteArray body = stored.Body.join("\r\n");
+            EXPECT_TRUE(body == BodyOf(server)) << qPrintable(entry->Subject) << ": " << body.left(300).constData();
+        }
+        EXPECT_EQ(end, QFileInfo(folder.GetPath() + QStringLiteral(".mbx")).size());
+    }
+
+    TPeerMaildir Server;
+    QHash<QString, QByteArray> Sent;
+};
+
+TEST_F(ServerFolderDownloadRoad, RetrievingEveryMarkedMessageStoresEachBodyOnce)
+{
+    PutMessages();
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        account->Protocol = apIMAP4;
+        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
+        main.InitOnlineFolders();
+        ASSERT_TRUE(main.StartOnlineFolders());
+        TMailController* controller = Unit<TMailUiBindings>()->Controller();
+        ASSERT_NE(controller, nullptr);
+        const TtwOnlineFolder* online = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);
+        ASSERT_NE(online, nullptr);
+        TtwMailbox* root = controller->GetAccountOnlineMailbox(account);
+        ASSERT_NE(root, nullptr);
+
+        frame.resize(1000, 700);
+        frame.SetView(mvMessages);
+        ASSERT_TRUE(controller->OpenMailbox(root, false));
+        const auto run = [&](const char* name) {
+            frame.Menus->RefreshStates(); // as opening the menu does
+            QAction* action = frame.Menus->Action(QString::fromLatin1(name));
+            ASSERT_NE(action, nullptr) << name;
+            ASSERT_TRUE(action->isEnabled()) << name;
+            action->trigger();
+        };
+        ASSERT_NO_FATAL_FAILURE(run("MenuRefresh"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && LiveEntries(*root).size() == kMessages; },
+                                       TestWait::kPeerMs))
+            << LiveEntries(*root).size();
+        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == kMessages; }));
+        for (const TIndexItem* entry : LiveEntries(*root))
+            ASSERT_FALSE(entry->BodyLocal) << "headers only before the download";
+
+        // The first message read in the preview comes on its own; the
+        // retrieval of all of them does not store it again.
+        ASSERT_TRUE(ClickRow(frame, QStringLiteral("download 1"), {}));
+        TIndexItem* read = nullptr;
+        for (TIndexItem* entry : LiveEntries(*root))
+            read = entry->Subject == QStringLiteral("download 1") ? entry : read;
+        ASSERT_NE(read, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && read->BodyLocal; }, TestWait::kPeerMs));
+        ASSERT_NO_FATAL_FAILURE(run("SelectAll1"));
+        ASSERT_NO_FATAL_FAILURE(run("MenuOnlineToGet"));
+        ASSERT_NO_FATAL_FAILURE(run("MenuOnlineGet"));
+        const auto allHere = [&] {
+            const QList<TIndexItem*> live = LiveEntries(*root);
+            return std::all_of(live.cbegin(), live.cend(), [](const TIndexItem* e) { return e->BodyLocal; });
+        };
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && allHere(); }, TestWait::kPeerMs));
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryBodyOnce(*root));
+
+        // Closed and opened again: the index read from the disk says the same.
+        ASSERT_TRUE(controller->OpenMailbox(main.MailStore()->FindMailbox(QStringLiteral("In")), false));
+        ASSERT_TRUE(root->UnloadIndex()) << qPrintable(root->LastError);
+        ASSERT_TRUE(root->LoadIndex(false)) << qPrintable(root->LastError);
+        EXPECT_TRUE(root->IndexSaved) << "nothing to index anew";
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryBodyOnce(*root));
+        ASSERT_TRUE(controller->OpenMailbox(root, false));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == kMessages; }));
+    });
+}
