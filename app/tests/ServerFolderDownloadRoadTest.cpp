@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QSet>
 #include <QTreeView>
 
@@ -163,7 +164,9 @@ TEST_F(ServerFolderDownloadRoad, RetrievingEveryMarkedMessageStoresEachBodyOnce)
             read = entry->Subject == QStringLiteral("download 1") ? entry : read;
         ASSERT_NE(read, nullptr);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && read->BodyLocal; }, TestWait::kPeerMs));
+        list->setFocus();
         ASSERT_NO_FATAL_FAILURE(run("SelectAll1"));
+        ASSERT_EQ(list->selectionModel()->selectedRows().size(), kMessages);
         ASSERT_NO_FATAL_FAILURE(run("MenuOnlineToGet"));
         ASSERT_NO_FATAL_FAILURE(run("MenuOnlineGet"));
         const auto allHere = [&] {
