@@ -287,8 +287,10 @@ void TtwMailbox::OnMessageReceived(TIndexItem* entry, const QByteArray& stream)
     BeginUpdate();
     if (!stream.isEmpty()) {
         if (entry) {
-            // A body that came meanwhile (a read of it) is not stored twice.
-            if (!entry->BodyLocal)
+            // A body that came meanwhile (a read of it) is not stored twice,
+            // nor one for an entry deleted since: also the header-only record
+            // such a body left behind, which keeps the UID it was asked by.
+            if (!entry->BodyLocal && !entry->Deleted)
                 StoreFetchedBody(entry, stream, true, true);
         } else {
             TmsMessage message;

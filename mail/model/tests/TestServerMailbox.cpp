@@ -363,22 +363,31 @@ TEST_F(ServerMailboxTest, ABatchNumbersAsACountWouldAndWritesEveryBody)
 }
 
 // A body fetched twice (read in the preview, then retrieved with the marked
-// ones) is stored once: the entry keeps its place in the file.
+// ones) is stored once: the entry keeps its place in the file. The second
+// fetch may have been asked by the UID of the header-only record the first
+// left behind, deleted: that record takes no body either.
 TEST_F(ServerMailboxTest, ABodyHeldHereIsNotStoredAgain)
 {
     auto box = Make(QStringLiteral("Imap"), stIMAP);
     TIndexItem* entry = HeaderOnly(*box, QStringLiteral("one"));
+    const QString askedBy = entry->UID;
     box->OnMessageReceived(entry, Text(entry->Subject));
     ASSERT_TRUE(entry->BodyLocal);
     const QList<TIndexItem*> listed = box->Items;
     const qint32 offset = entry->Offset;
     const QByteArray stored = ReadAll(Dir.filePath(QStringLiteral("Imap.mbx")));
+    const auto asked = std::find_if(listed.cbegin(), listed.cend(), [&](const TIndexItem* e) { return e->UID == askedBy; });
+    ASSERT_NE(asked, listed.cend());
+    TIndexItem* record = *asked;
+    ASSERT_TRUE(record && record != entry && record->Deleted);
 
     box->BeginAppendBatch();
-    box->OnMessageReceived(entry, Text(entry->Subject));
+    for (TIndexItem* again : {entry, record})
+        box->OnMessageReceived(again, Text(entry->Subject));
     EXPECT_TRUE(box->EndAppendBatch());
     EXPECT_EQ(box->Items, listed);
     EXPECT_EQ(entry->Offset, offset);
+    EXPECT_FALSE(record->BodyLocal);
     EXPECT_EQ(ReadAll(Dir.filePath(QStringLiteral("Imap.mbx"))), stored);
 }
 
