@@ -116,6 +116,14 @@ protected:
         EXPECT_EQ(end, QFileInfo(folder.GetPath() + QStringLiteral(".mbx")).size());
     }
 
+    int DeletedOnServer() const
+    {
+        const QStringList files = Server.Files();
+        return int(std::count_if(files.cbegin(), files.cend(), [](const QString& path) {
+            return path.section(QStringLiteral(":2,"), 1).contains(u'T');
+        }));
+    }
+
     TPeerMaildir Server;
     QHash<QString, QByteArray> Sent;
 };
@@ -183,6 +191,17 @@ TEST_F(ServerFolderDownloadRoad, RetrievingEveryMarkedMessageStoresEachBodyOnce)
         EXPECT_TRUE(root->IndexSaved) << "nothing to index anew";
         ASSERT_NO_FATAL_FAILURE(ExpectEveryBodyOnce(*root));
         ASSERT_TRUE(controller->OpenMailbox(root, false));
-        EXPECT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == kMessages; }));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == kMessages; }));
+
+        // A fetched message deleted from the server leaves the list too.
+        ASSERT_TRUE(ClickRow(frame, QStringLiteral("download 2"), {}));
+        ASSERT_NO_FATAL_FAILURE(run("MenuOnlineToDelete"));
+        ASSERT_NO_FATAL_FAILURE(run("MenuOnlineDelete"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && DeletedOnServer() == 1; }, TestWait::kPeerMs));
+        const QList<TIndexItem*> left = LiveEntries(*root);
+        EXPECT_EQ(left.size(), kMessages - 1);
+        EXPECT_TRUE(std::none_of(left.cbegin(), left.cend(), [](const TIndexItem* e) {
+            return e->Subject == QStringLiteral("download 2");
+        }));
     });
 }
