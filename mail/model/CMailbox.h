@@ -406,6 +406,8 @@ private:
     int CountNumbered();
     void NoteAppended(TIndexItem* entry, qint64 fileEnd);
     void UndoAppendBatch();
+    // A deleted entry for the message entry placed in the file.
+    TIndexItem* DeletedCopy(const TIndexItem& entry);
     void DeleteFlaggedOnServer(quint8 flag);
     QString CaptionAnnotation(bool& countsShown, bool& enabled);
     QString FilePath(const char* extension) const;

@@ -9,6 +9,7 @@
 #include "mail/model/CMailbox.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -114,15 +115,23 @@ bool TtwMailbox::EndAppendBatch()
 
 // The batch's messages may not be on the disk: they leave the file; a fetched
 // entry becomes its header-only record again, to be fetched another time.
+// Messages the file could not be cut back from stay listed, deleted: no
+// compaction or load may index them afresh beside the entries fetched again.
 void TtwMailbox::UndoAppendBatch()
 {
     TAppendBatch& batch = *FAppendBatch;
+    const QString file = FilePath(".mbx");
+    const bool left = !QFile(file).resize(batch.FileSize) && QFileInfo(file).isFile()
+                      && QFileInfo(file).size() > batch.FileSize;
     for (auto it = batch.Appended.crbegin(); it != batch.Appended.crend(); ++it) {
         TIndexItem* entry = *it;
         const qsizetype at = Items.lastIndexOf(entry);
         if (at < 0)
             continue;
-        Items.removeAt(at);
+        if (left)
+            Items[at] = DeletedCopy(*entry);
+        else
+            Items.removeAt(at);
         TIndexItem* placeholder = batch.Placeholders.value(entry);
         const qsizetype held = placeholder ? Items.indexOf(placeholder) : -1;
         if (held >= 0)
@@ -130,6 +139,15 @@ void TtwMailbox::UndoAppendBatch()
         else
             FreeItem(entry);
     }
-    QFile(FilePath(".mbx")).resize(batch.FileSize);
     MarkIndexModified();
+}
+
+TIndexItem* TtwMailbox::DeletedCopy(const TIndexItem& entry)
+{
+    auto* copy = new TIndexItem;
+    copy->Assign(entry);
+    copy->Mailbox = this;
+    copy->Node = nullptr;
+    copy->Deleted = true;
+    return copy;
 }
