@@ -32,6 +32,11 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kMessages = 300;
@@ -71,6 +76,20 @@ bool Idle(const TtwOnlineFolder& folder)
                                                    [](const TtwOnlineThread* t) { return t->Job() == ojIdle; });
 }
 
+// The file takes appends only: it cannot be opened to be flushed, nor cut.
+bool SetAppendOnly(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
 // The body of a message's text, from after its blank line.
 QByteArray BodyOf(const QByteArray& text) { return text.mid(text.indexOf("\r\n\r\n") + 4); }
 
@@ -78,9 +97,9 @@ QByteArray BodyOf(const QByteArray& text) { return text.mid(text.indexOf("\r\n\r
 
 class ServerFolderDownloadRoad : public WholeProgramTest {
 protected:
-    void PutMessages()
+    void PutMessages(int count)
     {
-        for (int n = 1; n <= kMessages; ++n) {
+        for (int n = 1; n <= count; ++n) {
             Sent.insert(QString::fromLatin1(MessageId(n)), ServerMessage(n));
             Server.Put(QStringLiteral("19400%1.M1P1.download").arg(n), Sent.value(QString::fromLatin1(MessageId(n))));
         }
@@ -91,7 +110,7 @@ protected:
     void ExpectEveryBodyOnce(TtwMailbox& folder) const
     {
         QList<TIndexItem*> live = LiveEntries(folder);
-        ASSERT_EQ(live.size(), kMessages);
+        ASSERT_EQ(live.size(), Sent.size());
         std::sort(live.begin(), live.end(), [](const TIndexItem* a, const TIndexItem* b) { return a->Offset < b->Offset; });
         QSet<QString> seen;
         qint64 end = 0;
@@ -130,8 +149,10 @@ protected:
 
 TEST_F(ServerFolderDownloadRoad, RetrievingEveryMarkedMessageStoresEachBodyOnce)
 {
-    PutMessages();
+    PutMessages(kMessages);
+    bool ran = false;
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        ran = true;
         ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
         TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
         account->Protocol = apIMAP4;
@@ -204,4 +225,83 @@ TEST_F(ServerFolderDownloadRoad, RetrievingEveryMarkedMessageStoresEachBodyOnce)
             return e->Subject == QStringLiteral("download 2");
         }));
     });
+    EXPECT_TRUE(ran) << "the program ran";
+}
+
+// A fetch whose bodies cannot be flushed to the folder file (an append-only
+// file: the flush's open is refused, and so is cutting the file back) leaves
+// header-only entries, fetched again later; the copies left in the file are
+// never listed beside them, not even after a compaction.
+TEST_F(ServerFolderDownloadRoad, BodiesThatCouldNotReachTheDiskAreFetchedAgainAndStoredOnce)
+{
+    PutMessages(20);
+    QString mbx;
+    bool ran = false;
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        ran = true;
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        account->Protocol = apIMAP4;
+        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
+        main.InitOnlineFolders();
+        ASSERT_TRUE(main.StartOnlineFolders());
+        TMailController* controller = Unit<TMailUiBindings>()->Controller();
+        const TtwOnlineFolder* online = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);
+        TtwMailbox* root = controller->GetAccountOnlineMailbox(account);
+        ASSERT_TRUE(controller && online && root);
+        frame.resize(1000, 700);
+        frame.SetView(mvMessages);
+        ASSERT_TRUE(controller->OpenMailbox(root, false));
+        const auto run = [&](const char* name) {
+            frame.Menus->RefreshStates();
+            QAction* action = frame.Menus->Action(QString::fromLatin1(name));
+            ASSERT_NE(action, nullptr) << name;
+            ASSERT_TRUE(action->isEnabled()) << name;
+            action->trigger();
+        };
+        ASSERT_NO_FATAL_FAILURE(run("MenuRefresh"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && LiveEntries(*root).size() == Sent.size(); },
+                                       TestWait::kPeerMs));
+        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == Sent.size(); }));
+        const auto retrieveAll = [&] {
+            list->setFocus();
+            ASSERT_NO_FATAL_FAILURE(run("SelectAll1"));
+            ASSERT_NO_FATAL_FAILURE(run("MenuOnlineToGet"));
+            ASSERT_NO_FATAL_FAILURE(run("MenuOnlineGet"));
+        };
+
+        mbx = root->GetPath() + QStringLiteral(".mbx");
+        {
+            QFile file(mbx);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+        }
+        if (!SetAppendOnly(mbx, true))
+            GTEST_SKIP() << "the file system or the user cannot make a file append-only";
+        ASSERT_NO_FATAL_FAILURE(retrieveAll());
+        // The batch was appended and undone in one step: the bytes it left show it ran.
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && QFileInfo(mbx).size() > 0; }, TestWait::kPeerMs));
+        for (const TIndexItem* entry : LiveEntries(*root))
+            EXPECT_FALSE(entry->BodyLocal) << qPrintable(entry->Subject);
+        EXPECT_EQ(LiveEntries(*root).size(), Sent.size());
+
+        ASSERT_TRUE(SetAppendOnly(mbx, false));
+        ASSERT_NO_FATAL_FAILURE(retrieveAll());
+        const auto allHere = [&] {
+            const QList<TIndexItem*> live = LiveEntries(*root);
+            return std::all_of(live.cbegin(), live.cend(), [](const TIndexItem* e) { return e->BodyLocal; });
+        };
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && allHere(); }, TestWait::kPeerMs));
+        EXPECT_EQ(LiveEntries(*root).size(), Sent.size());
+
+        ASSERT_TRUE(controller->OpenMailbox(main.MailStore()->FindMailbox(QStringLiteral("In")), false));
+        ASSERT_TRUE(root->UnloadIndex()) << qPrintable(root->LastError);
+        ASSERT_TRUE(root->LoadIndex(false)) << qPrintable(root->LastError);
+        EXPECT_EQ(LiveEntries(*root).size(), Sent.size());
+        ASSERT_TRUE(root->RunCompress()) << qPrintable(root->LastError);
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryBodyOnce(*root));
+    });
+    EXPECT_TRUE(ran) << "the program ran";
+    if (!mbx.isEmpty())
+        SetAppendOnly(mbx, false);
 }
