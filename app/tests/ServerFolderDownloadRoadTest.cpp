@@ -69,7 +69,8 @@ QList<TIndexItem*> LiveEntries(const TtwMailbox& mailbox)
 }
 
 // No job queued or under way in the account's online folder, a fetch
-// included (an IMAP thread stays, idle, after its job).
+// included (an IMAP thread stays, idle, after its job). A job just handed to
+// an idle thread does not show yet: each wait pairs this with what the job makes.
 bool Idle(const TtwOnlineFolder& folder)
 {
     return folder.QueuedJobs() == 0 && std::all_of(folder.Threads.cbegin(), folder.Threads.cend(),
@@ -143,8 +144,76 @@ protected:
         }));
     }
 
+    // The account "Home" on the server's IMAP, its server folder shown and
+    // synchronised by "Refresh": every message listed, headers only.
+    void ShowSyncedServerFolder(TFrmMain& main, TFrmApp& frame)
+    {
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        account->Protocol = apIMAP4;
+        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
+        main.InitOnlineFolders();
+        ASSERT_TRUE(main.StartOnlineFolders());
+        Controller = Unit<TMailUiBindings>()->Controller();
+        ASSERT_NE(Controller, nullptr);
+        Online = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);
+        ASSERT_NE(Online, nullptr);
+        Root = Controller->GetAccountOnlineMailbox(account);
+        ASSERT_NE(Root, nullptr);
+
+        frame.resize(1000, 700);
+        frame.SetView(mvMessages);
+        ASSERT_TRUE(Controller->OpenMailbox(Root, false));
+        ASSERT_NO_FATAL_FAILURE(Run(frame, "MenuRefresh"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*Online) && LiveEntries(*Root).size() == Sent.size(); },
+                                       TestWait::kPeerMs))
+            << LiveEntries(*Root).size();
+        List = FindWidget<TMessageListPane>(frame)->View();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return List->model()->rowCount() == Sent.size(); }));
+        for (const TIndexItem* entry : LiveEntries(*Root))
+            ASSERT_FALSE(entry->BodyLocal) << "headers only before the download";
+    }
+
+    // A menu item as the user picks it.
+    static void Run(TFrmApp& frame, const char* name)
+    {
+        frame.Menus->RefreshStates(); // as opening the menu does
+        QAction* action = frame.Menus->Action(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+    }
+
+    // Every row selected, marked to retrieve, and the marked retrieved.
+    void RetrieveAll(TFrmApp& frame) const
+    {
+        List->setFocus();
+        ASSERT_NO_FATAL_FAILURE(Run(frame, "SelectAll1"));
+        ASSERT_EQ(List->selectionModel()->selectedRows().size(), Sent.size());
+        ASSERT_NO_FATAL_FAILURE(Run(frame, "MenuOnlineToGet"));
+        ASSERT_NO_FATAL_FAILURE(Run(frame, "MenuOnlineGet"));
+    }
+
+    bool AllBodiesHere() const
+    {
+        const QList<TIndexItem*> live = LiveEntries(*Root);
+        return std::all_of(live.cbegin(), live.cend(), [](const TIndexItem* e) { return e->BodyLocal; });
+    }
+
+    // The list shows another folder; the server folder's index is read again from the disk.
+    void ReloadIndex(TFrmMain& main) const
+    {
+        ASSERT_TRUE(Controller->OpenMailbox(main.MailStore()->FindMailbox(QStringLiteral("In")), false));
+        ASSERT_TRUE(Root->UnloadIndex()) << qPrintable(Root->LastError);
+        ASSERT_TRUE(Root->LoadIndex(false)) << qPrintable(Root->LastError);
+    }
+
     TPeerMaildir Server;
     QHash<QString, QByteArray> Sent;
+    TMailController* Controller = nullptr;
+    const TtwOnlineFolder* Online = nullptr;
+    TtwMailbox* Root = nullptr;
+    QTreeView* List = nullptr;
 };
 
 TEST_F(ServerFolderDownloadRoad, RetrievingEveryMarkedMessageStoresEachBodyOnce)
@@ -153,73 +222,33 @@ TEST_F(ServerFolderDownloadRoad, RetrievingEveryMarkedMessageStoresEachBodyOnce)
     bool ran = false;
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
         ran = true;
-        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
-        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
-        account->Protocol = apIMAP4;
-        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
-        main.InitOnlineFolders();
-        ASSERT_TRUE(main.StartOnlineFolders());
-        TMailController* controller = Unit<TMailUiBindings>()->Controller();
-        ASSERT_NE(controller, nullptr);
-        const TtwOnlineFolder* online = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);
-        ASSERT_NE(online, nullptr);
-        TtwMailbox* root = controller->GetAccountOnlineMailbox(account);
-        ASSERT_NE(root, nullptr);
-
-        frame.resize(1000, 700);
-        frame.SetView(mvMessages);
-        ASSERT_TRUE(controller->OpenMailbox(root, false));
-        const auto run = [&](const char* name) {
-            frame.Menus->RefreshStates(); // as opening the menu does
-            QAction* action = frame.Menus->Action(QString::fromLatin1(name));
-            ASSERT_NE(action, nullptr) << name;
-            ASSERT_TRUE(action->isEnabled()) << name;
-            action->trigger();
-        };
-        ASSERT_NO_FATAL_FAILURE(run("MenuRefresh"));
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && LiveEntries(*root).size() == kMessages; },
-                                       TestWait::kPeerMs))
-            << LiveEntries(*root).size();
-        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == kMessages; }));
-        for (const TIndexItem* entry : LiveEntries(*root))
-            ASSERT_FALSE(entry->BodyLocal) << "headers only before the download";
+        ASSERT_NO_FATAL_FAILURE(ShowSyncedServerFolder(main, frame));
 
         // The first message read in the preview comes on its own; the
         // retrieval of all of them does not store it again.
         ASSERT_TRUE(ClickRow(frame, QStringLiteral("download 1"), {}));
         TIndexItem* read = nullptr;
-        for (TIndexItem* entry : LiveEntries(*root))
+        for (TIndexItem* entry : LiveEntries(*Root))
             read = entry->Subject == QStringLiteral("download 1") ? entry : read;
         ASSERT_NE(read, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && read->BodyLocal; }, TestWait::kPeerMs));
-        list->setFocus();
-        ASSERT_NO_FATAL_FAILURE(run("SelectAll1"));
-        ASSERT_EQ(list->selectionModel()->selectedRows().size(), kMessages);
-        ASSERT_NO_FATAL_FAILURE(run("MenuOnlineToGet"));
-        ASSERT_NO_FATAL_FAILURE(run("MenuOnlineGet"));
-        const auto allHere = [&] {
-            const QList<TIndexItem*> live = LiveEntries(*root);
-            return std::all_of(live.cbegin(), live.cend(), [](const TIndexItem* e) { return e->BodyLocal; });
-        };
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && allHere(); }, TestWait::kPeerMs));
-        ASSERT_NO_FATAL_FAILURE(ExpectEveryBodyOnce(*root));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*Online) && read->BodyLocal; }, TestWait::kPeerMs));
+        ASSERT_NO_FATAL_FAILURE(RetrieveAll(frame));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*Online) && AllBodiesHere(); }, TestWait::kPeerMs));
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryBodyOnce(*Root));
 
         // Closed and opened again: the index read from the disk says the same.
-        ASSERT_TRUE(controller->OpenMailbox(main.MailStore()->FindMailbox(QStringLiteral("In")), false));
-        ASSERT_TRUE(root->UnloadIndex()) << qPrintable(root->LastError);
-        ASSERT_TRUE(root->LoadIndex(false)) << qPrintable(root->LastError);
-        EXPECT_TRUE(root->IndexSaved) << "nothing to index anew";
-        ASSERT_NO_FATAL_FAILURE(ExpectEveryBodyOnce(*root));
-        ASSERT_TRUE(controller->OpenMailbox(root, false));
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == kMessages; }));
+        ASSERT_NO_FATAL_FAILURE(ReloadIndex(main));
+        EXPECT_TRUE(Root->IndexSaved) << "nothing to index anew";
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryBodyOnce(*Root));
+        ASSERT_TRUE(Controller->OpenMailbox(Root, false));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return List->model()->rowCount() == kMessages; }));
 
         // A fetched message deleted from the server leaves the list too.
         ASSERT_TRUE(ClickRow(frame, QStringLiteral("download 2"), {}));
-        ASSERT_NO_FATAL_FAILURE(run("MenuOnlineToDelete"));
-        ASSERT_NO_FATAL_FAILURE(run("MenuOnlineDelete"));
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && DeletedOnServer() == 1; }, TestWait::kPeerMs));
-        const QList<TIndexItem*> left = LiveEntries(*root);
+        ASSERT_NO_FATAL_FAILURE(Run(frame, "MenuOnlineToDelete"));
+        ASSERT_NO_FATAL_FAILURE(Run(frame, "MenuOnlineDelete"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*Online) && DeletedOnServer() == 1; }, TestWait::kPeerMs));
+        const QList<TIndexItem*> left = LiveEntries(*Root);
         EXPECT_EQ(left.size(), kMessages - 1);
         EXPECT_TRUE(std::none_of(left.cbegin(), left.cend(), [](const TIndexItem* e) {
             return e->Subject == QStringLiteral("download 2");
@@ -239,67 +268,30 @@ TEST_F(ServerFolderDownloadRoad, BodiesThatCouldNotReachTheDiskAreFetchedAgainAn
     bool ran = false;
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
         ran = true;
-        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
-        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
-        account->Protocol = apIMAP4;
-        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
-        main.InitOnlineFolders();
-        ASSERT_TRUE(main.StartOnlineFolders());
-        TMailController* controller = Unit<TMailUiBindings>()->Controller();
-        const TtwOnlineFolder* online = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);
-        TtwMailbox* root = controller->GetAccountOnlineMailbox(account);
-        ASSERT_TRUE(controller && online && root);
-        frame.resize(1000, 700);
-        frame.SetView(mvMessages);
-        ASSERT_TRUE(controller->OpenMailbox(root, false));
-        const auto run = [&](const char* name) {
-            frame.Menus->RefreshStates();
-            QAction* action = frame.Menus->Action(QString::fromLatin1(name));
-            ASSERT_NE(action, nullptr) << name;
-            ASSERT_TRUE(action->isEnabled()) << name;
-            action->trigger();
-        };
-        ASSERT_NO_FATAL_FAILURE(run("MenuRefresh"));
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && LiveEntries(*root).size() == Sent.size(); },
-                                       TestWait::kPeerMs));
-        QTreeView* list = FindWidget<TMessageListPane>(frame)->View();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return list->model()->rowCount() == Sent.size(); }));
-        const auto retrieveAll = [&] {
-            list->setFocus();
-            ASSERT_NO_FATAL_FAILURE(run("SelectAll1"));
-            ASSERT_NO_FATAL_FAILURE(run("MenuOnlineToGet"));
-            ASSERT_NO_FATAL_FAILURE(run("MenuOnlineGet"));
-        };
-
-        mbx = root->GetPath() + QStringLiteral(".mbx");
+        ASSERT_NO_FATAL_FAILURE(ShowSyncedServerFolder(main, frame));
+        mbx = Root->GetPath() + QStringLiteral(".mbx");
         {
             QFile file(mbx);
             ASSERT_TRUE(file.open(QIODevice::Append));
         }
         if (!SetAppendOnly(mbx, true))
             GTEST_SKIP() << "the file system or the user cannot make a file append-only";
-        ASSERT_NO_FATAL_FAILURE(retrieveAll());
+        ASSERT_NO_FATAL_FAILURE(RetrieveAll(frame));
         // The batch was appended and undone in one step: the bytes it left show it ran.
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && QFileInfo(mbx).size() > 0; }, TestWait::kPeerMs));
-        for (const TIndexItem* entry : LiveEntries(*root))
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*Online) && QFileInfo(mbx).size() > 0; }, TestWait::kPeerMs));
+        for (const TIndexItem* entry : LiveEntries(*Root))
             EXPECT_FALSE(entry->BodyLocal) << qPrintable(entry->Subject);
-        EXPECT_EQ(LiveEntries(*root).size(), Sent.size());
+        EXPECT_EQ(LiveEntries(*Root).size(), Sent.size());
 
         ASSERT_TRUE(SetAppendOnly(mbx, false));
-        ASSERT_NO_FATAL_FAILURE(retrieveAll());
-        const auto allHere = [&] {
-            const QList<TIndexItem*> live = LiveEntries(*root);
-            return std::all_of(live.cbegin(), live.cend(), [](const TIndexItem* e) { return e->BodyLocal; });
-        };
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*online) && allHere(); }, TestWait::kPeerMs));
-        EXPECT_EQ(LiveEntries(*root).size(), Sent.size());
+        ASSERT_NO_FATAL_FAILURE(RetrieveAll(frame));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Idle(*Online) && AllBodiesHere(); }, TestWait::kPeerMs));
+        EXPECT_EQ(LiveEntries(*Root).size(), Sent.size());
 
-        ASSERT_TRUE(controller->OpenMailbox(main.MailStore()->FindMailbox(QStringLiteral("In")), false));
-        ASSERT_TRUE(root->UnloadIndex()) << qPrintable(root->LastError);
-        ASSERT_TRUE(root->LoadIndex(false)) << qPrintable(root->LastError);
-        EXPECT_EQ(LiveEntries(*root).size(), Sent.size());
-        ASSERT_TRUE(root->RunCompress()) << qPrintable(root->LastError);
-        ASSERT_NO_FATAL_FAILURE(ExpectEveryBodyOnce(*root));
+        ASSERT_NO_FATAL_FAILURE(ReloadIndex(main));
+        EXPECT_EQ(LiveEntries(*Root).size(), Sent.size());
+        ASSERT_TRUE(Root->RunCompress()) << qPrintable(Root->LastError);
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryBodyOnce(*Root));
     });
     EXPECT_TRUE(ran) << "the program ran";
     if (!mbx.isEmpty())
