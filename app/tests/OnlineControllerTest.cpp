@@ -30,12 +30,8 @@ protected:
     {
         UnitBoundController::SetUp();
         BoundUnit.Folders.Clear();
-        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(*Main));
+        ASSERT_NO_FATAL_FAILURE(UsePeerImapAccountOnly(*Main));
         Account = Main->Accounts()->FindAccount(QStringLiteral("Home"));
-        Account->Protocol = apIMAP4;
-        Account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
-        Main->InitOnlineFolders();
-        ASSERT_TRUE(Main->StartOnlineFolders());
         List = std::make_unique<TFrmIndex>(Main->MailFrame());
         List->SetLocalTree(&Main->MailStore()->LocalTree());
         Controller = std::make_unique<TMailController>(Main->MailFrame());

@@ -64,3 +64,14 @@ inline void UsePeerAccountOnly(TFrmMain& main)
     account->POPPass = QString::fromLatin1(kPeerPassword);
     ASSERT_TRUE(main.Accounts()->Add(std::move(account)));
 }
+
+// That account on the peer's IMAP instead, the program's online folders started.
+inline void UsePeerImapAccountOnly(TFrmMain& main)
+{
+    ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+    TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+    account->Protocol = apIMAP4;
+    account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
+    main.InitOnlineFolders();
+    ASSERT_TRUE(main.StartOnlineFolders());
+}

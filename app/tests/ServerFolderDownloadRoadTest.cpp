@@ -148,12 +148,8 @@ protected:
     // synchronised by "Refresh": every message listed, headers only.
     void ShowSyncedServerFolder(TFrmMain& main, TFrmApp& frame)
     {
-        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        ASSERT_NO_FATAL_FAILURE(UsePeerImapAccountOnly(main));
         TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
-        account->Protocol = apIMAP4;
-        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
-        main.InitOnlineFolders();
-        ASSERT_TRUE(main.StartOnlineFolders());
         Controller = Unit<TMailUiBindings>()->Controller();
         ASSERT_NE(Controller, nullptr);
         Online = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);

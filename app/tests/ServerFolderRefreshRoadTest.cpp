@@ -60,12 +60,8 @@ TEST_F(ServerFolderRefreshRoad, RefreshReadsTheShownServerFolderAgain)
 {
     PutMessage(Server, 1);
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
-        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        ASSERT_NO_FATAL_FAILURE(UsePeerImapAccountOnly(main));
         TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
-        account->Protocol = apIMAP4;
-        account->POPServer = QStringLiteral("127.0.0.1:%1").arg(TPeerMaildir::Port("imap"));
-        main.InitOnlineFolders();
-        ASSERT_TRUE(main.StartOnlineFolders());
         TMailController* controller = Unit<TMailUiBindings>()->Controller();
         ASSERT_NE(controller, nullptr);
         const TtwOnlineFolder* folder = Unit<TOnlineFolderBindings>()->Folders.FindByAccount(account);
