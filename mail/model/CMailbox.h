@@ -406,7 +406,8 @@ private:
     int CountNumbered();
     void NoteAppended(TIndexItem* entry, qint64 fileEnd);
     void UndoAppendBatch();
-    // A deleted entry for the message entry placed in the file.
+    // A deleted record of the message the entry placed in the file, listed
+    // for compaction to drop.
     TIndexItem* DeletedCopy(const TIndexItem& entry);
     void DeleteFlaggedOnServer(quint8 flag);
     QString CaptionAnnotation(bool& countsShown, bool& enabled);

@@ -121,8 +121,11 @@ void TtwMailbox::UndoAppendBatch()
 {
     TAppendBatch& batch = *FAppendBatch;
     const QString file = FilePath(".mbx");
-    const bool left = !QFile(file).resize(batch.FileSize) && QFileInfo(file).isFile()
-                      && QFileInfo(file).size() > batch.FileSize;
+    bool left = false;
+    if (!QFile(file).resize(batch.FileSize)) {
+        const QFileInfo info(file);
+        left = info.isFile() && info.size() > batch.FileSize;
+    }
     for (auto it = batch.Appended.crbegin(); it != batch.Appended.crend(); ++it) {
         TIndexItem* entry = *it;
         const qsizetype at = Items.lastIndexOf(entry);

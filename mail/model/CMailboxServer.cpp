@@ -216,11 +216,7 @@ bool TtwMailbox::StoreFetchedBody(TIndexItem* entry, const QByteArray& stream, b
     if (at >= 0) {
         // The header-only record stays in the list, deleted, for compaction to
         // drop; the entry itself is appended anew with its body.
-        placeholder = new TIndexItem;
-        placeholder->Assign(*entry);
-        placeholder->Node = nullptr;
-        placeholder->Deleted = true;
-        placeholder->Unread = entry->Unread;
+        placeholder = DeletedCopy(*entry);
         Items[at] = placeholder;
         if (FAppendBatch)
             FAppendBatch->Placeholders.insert(entry, placeholder);
