@@ -195,13 +195,16 @@ void TmsCustomDecoder::DecodeMime()
         DeleteHeaderField(MessageHeaders, QStringLiteral("Content-Type"));
         MessageIndex.emplace(MessageHeaders);
     }
-    Message->DoQP = LowerHeader(*MessageIndex, "Content-Transfer-Encoding").contains(QLatin1String("quoted-printable"));
+    const QString transfer = LowerHeader(*MessageIndex, "Content-Transfer-Encoding");
+    Message->DoQP = transfer.contains(QLatin1String("quoted-printable"));
     const QString full = ContentTypeOf(*MessageIndex);
     const QString type = full.toLower();
-    const QString name = MimeParam(ParseMimeParams(full), QStringLiteral("name"));
+    const QList<TmsMimeParam> params = ParseMimeParams(full);
+    const QString name = MimeParam(params, QStringLiteral("name"));
     // Judged by the type alone, as the parts are: a parameter or a garbled
     // type that merely holds the word is no multipart.
-    const QString mainType = GetFirstToken(full).toLower();
+    const QString firstToken = GetFirstToken(full);
+    const QString mainType = firstToken.toLower();
     if (mainType.startsWith(QLatin1String("multipart/alternative"))) {
         Levels = {{QByteArray(), true}};
         DecodeMultipart();
@@ -213,7 +216,7 @@ void TmsCustomDecoder::DecodeMime()
     } else if (!name.isEmpty() && name != QLatin1String("cc:Mail")) {
         DecodeSingleAttachment();
     } else {
-        DecodeTextBody();
+        DecodeTextBody(firstToken, params, transfer);
     }
     if (Message->CodePage == kIso2022Jp)
         ConvertJisBody();
@@ -539,18 +542,15 @@ void TmsCustomDecoder::ReadTextBodyToEnd(bool stopAtUU, QByteArray* beginLine)
     LineStream.SetPosition(data.size());
 }
 
-void TmsCustomDecoder::DecodeTextBody()
+void TmsCustomDecoder::DecodeTextBody(const QString& type, const QList<TmsMimeParam>& params, const QString& transfer)
 {
     Message->BodyContentType.clear();
-    const QString full = ContentTypeOf(*MessageIndex);
-    const QString type = GetFirstToken(full);
     const QString lower = type.toLower();
     Message->SetContentType(lower == QLatin1String("text/html") || lower == QLatin1String("text/rtf") ? lower : type);
-    const QString charset = MimeParam(ParseMimeParams(full), QStringLiteral("charset"));
+    const QString charset = MimeParam(params, QStringLiteral("charset"));
     Message->SetRealCharSet(charset);
 
     Message->Body.clear();
-    const QString transfer = LowerHeader(*MessageIndex, "Content-Transfer-Encoding");
     const bool quoted = transfer == QLatin1String("quoted-printable");
     const bool base64 = transfer == QLatin1String("base64");
     if (charset.compare(QLatin1String("iso-2022-jp"), Qt::CaseInsensitive) == 0)
@@ -667,12 +667,12 @@ void TmsMessageDecoder::ParseHeaders()
 {
     if (!dynamic_cast<TmsMessage*>(Message))
         throw EmsLibraryError(QStringLiteral("The decoder needs a mail message"));
-    Message->ParseHeaders(MessageHeaders);
+    Message->ParseHeaders(MessageHeaders, *MessageIndex);
 }
 
 void TmsArticleDecoder::ParseHeaders()
 {
     if (!dynamic_cast<TmsArticle*>(Message))
         throw EmsLibraryError(QStringLiteral("The decoder needs a news article"));
-    Message->ParseHeaders(MessageHeaders);
+    Message->ParseHeaders(MessageHeaders, *MessageIndex);
 }

@@ -80,7 +80,9 @@ private:
     Delimiter SkipToDelimiter();
     Delimiter ReadPartContent(QByteArrayView& content);
     void DecodeSingleAttachment();
-    void DecodeTextBody();
+    // type: the Content-Type's first token as written; transfer: its
+    // Content-Transfer-Encoding lowered.
+    void DecodeTextBody(const QString& type, const QList<TmsMimeParam>& params, const QString& transfer);
     void DecodePlain();
     void DecodePlainUU(QByteArray beginLine);
     void RestartAsUUencoded();

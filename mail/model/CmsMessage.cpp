@@ -285,9 +285,8 @@ void TmsMessage::Clear()
     TmsCustomMessage::Clear();
 }
 
-void TmsMessage::ParseHeaders(const QByteArrayList& lines)
+void TmsMessage::ParseHeaders(const QByteArrayList& lines, const TmsHeaderIndex& headers)
 {
-    const TmsHeaderIndex headers(lines);
     ParseCommonHeaders(headers);
     ParseAddressField(headers, QStringLiteral("TO"), Recipients);
     ParseAddressField(headers, QStringLiteral("CC"), CC);
@@ -324,9 +323,8 @@ void TmsArticle::Clear()
     TmsCustomMessage::Clear();
 }
 
-void TmsArticle::ParseHeaders(const QByteArrayList& lines)
+void TmsArticle::ParseHeaders(const QByteArrayList& lines, const TmsHeaderIndex& headers)
 {
-    const TmsHeaderIndex headers(lines);
     ParseCommonHeaders(headers);
     NewsPath = headers.Field(QStringLiteral("PATH"));
     NewsGroups = headers.Field(QStringLiteral("NEWSGROUPS"));

@@ -61,7 +61,9 @@ public:
     virtual void LoadFromStream(QIODevice& stream) = 0;
     virtual void Clear();
     // Fills the parsed fields from raw header lines, then keeps them as Headers.
-    virtual void ParseHeaders(const QByteArrayList& lines) = 0;
+    void ParseHeaders(const QByteArrayList& lines) { ParseHeaders(lines, TmsHeaderIndex(lines)); }
+    // The same through an index of those lines that the caller made already.
+    virtual void ParseHeaders(const QByteArrayList& lines, const TmsHeaderIndex& headers) = 0;
 
     // File errors raise EInOutError.
     void SaveToFile(const QString& fileName);
@@ -109,7 +111,8 @@ public:
     void SaveToStream(QIODevice& stream) override;
     void LoadFromStream(QIODevice& stream) override;
     void Clear() override;
-    void ParseHeaders(const QByteArrayList& lines) override;
+    using TmsCustomMessage::ParseHeaders;
+    void ParseHeaders(const QByteArrayList& lines, const TmsHeaderIndex& headers) override;
 
     bool IsUtf8() const { return WinCharset == -1; }
 
@@ -127,7 +130,8 @@ public:
     void SaveToStream(QIODevice& stream) override;
     void LoadFromStream(QIODevice& stream) override;
     void Clear() override;
-    void ParseHeaders(const QByteArrayList& lines) override;
+    using TmsCustomMessage::ParseHeaders;
+    void ParseHeaders(const QByteArrayList& lines, const TmsHeaderIndex& headers) override;
 
     QString NewsGroups;
     QString MessageId;
