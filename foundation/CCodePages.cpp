@@ -281,6 +281,13 @@ bool ReadUtf8OrSystem(QIODevice& device, qint64 sizeHint, QString& text)
 
 QString DecodeUtf8OrSystem(const QByteArray& text)
 {
+    // Most header values are ASCII, which reads the same as Latin-1, whose
+    // conversion is the cheaper.
+    uchar bits = 0;
+    for (const char c : text)
+        bits |= uchar(c);
+    if (bits < 0x80)
+        return QString::fromLatin1(text);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     // A whole file's text can be megabytes of fresh memory.
     QString result(decoder.requiredSpace(text.size()), Qt::Uninitialized);

@@ -95,6 +95,28 @@ TEST(CodePages, FallbacksAndUtf8)
     EXPECT_EQ(SystemCodePage(), 1252) << "an unusable setting falls back to 1252";
 }
 
+// ASCII text comes back byte for byte, NUL and control bytes too; one byte
+// past ASCII anywhere, also last after a long ASCII run, still decides
+// between UTF-8 and the code page.
+TEST(CodePages, Utf8OrSystemAsciiAndTheByteAfterIt)
+{
+    const QByteArray run(1000, 'a');
+    struct TCase {
+        QByteArray Bytes;
+        QString Text;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {QByteArray("a\0b\x01\x7F", 5), QString::fromUtf16(u"a\0b\x01\x7F", 5), "NUL and control bytes kept"},
+        {run + "\xC3\xA9", QString::fromLatin1(run) + QStringLiteral("é"), "UTF-8 last"},
+        {run + "\xE9", QString::fromLatin1(run) + QStringLiteral("é"), "code page last"},
+        {"\xE9" + run, QStringLiteral("é") + QString::fromLatin1(run), "code page first"},
+        {QByteArray(), QString(), "empty"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(DecodeUtf8OrSystem(c.Bytes), c.Text) << c.Why;
+}
+
 // Read a piece at a time, a device's text is what the whole bytes decode to:
 // sequences cut at every place by the pieces' ends, a byte-order mark only at
 // the start, invalid UTF-8 anywhere read in the code page, a grown file whole.
