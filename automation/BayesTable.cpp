@@ -15,8 +15,8 @@ size_t SlotsFor(qsizetype count) { return std::max(kMinSlots, std::bit_ceil(size
 
 } // namespace
 
-// Seeded: tokens come from outside, a fixed hash could be made to collide.
-size_t TBayesTable::Hash(QByteArrayView key) { return qHash(key, QHashSeed::globalSeed()); }
+// The process's seed, as Qt's own hashes take it.
+const quint64 TBayesTable::FSeed = QHashSeed::globalSeed();
 
 void TBayesTable::Reserve(qsizetype count, qsizetype bytes)
 {

@@ -13,6 +13,7 @@
 #include <QtGlobal>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,17 @@ public:
         float Count;           // 0 once erased
     };
 
-    static size_t Hash(QByteArrayView key);
+    // Seeded: tokens come from outside, a fixed hash could be made to collide.
+    // Inline: it runs once for every token of every message.
+    static size_t Hash(QByteArrayView key)
+    {
+        const char* at = key.data();
+        size_t left = size_t(key.size());
+        quint64 hash = FSeed ^ (left * 0x9E3779B97F4A7C15ULL);
+        for (; left > 8; at += 8, left -= 8)
+            hash = Mix(hash ^ Load<quint64>(at));
+        return size_t(Mix(hash ^ Tail(at, left)));
+    }
 
     int Size() const { return FLive; }
     bool IsEmpty() const { return FLive == 0; }
@@ -80,6 +91,31 @@ public:
     }
 
 private:
+    static const quint64 FSeed;
+    // A full avalanche: every input bit moves every output bit.
+    static quint64 Mix(quint64 x)
+    {
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+        return x ^ (x >> 31);
+    }
+    template <typename T>
+    static quint64 Load(const char* at)
+    {
+        T value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+    // The last 0 to 8 bytes, each of them in the result, no byte read past them.
+    static quint64 Tail(const char* at, size_t size)
+    {
+        if (size >= 4)
+            return Load<quint32>(at) << 32 | Load<quint32>(at + size - 4);
+        if (size == 0)
+            return 0;
+        return quint64(uchar(at[0])) << 16 | quint64(uchar(at[size / 2])) << 8 | uchar(at[size - 1]);
+    }
+
     static constexpr size_t kUnit = 8; // records start at multiples of it
     static constexpr quint32 kFree = 0xFFFFFFFF;
     struct TSlot {

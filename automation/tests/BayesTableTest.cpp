@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -29,6 +30,32 @@ void ExpectSameAs(const TBayesTable& table, const std::map<QByteArray, TModelEnt
         visited[TBayesTable::Key(entry).toByteArray()] = entry.Count;
     });
     ASSERT_EQ(visited.size(), model.size()) << "after step " << step;
+}
+
+// Every byte of a key counts, wherever it stands and whatever the length:
+// keys one byte apart, and keys that only add a NUL byte, hash apart, and
+// they spread over the low bits a table's slot is chosen by.
+TEST(BayesTable, EveryByteOfAKeyMovesItsHash)
+{
+    std::set<size_t> hashes;
+    std::set<size_t> slots;
+    size_t keys = 0;
+    for (int length = 0; length <= 40; ++length) {
+        const QByteArray base(length, 'a');
+        for (const QByteArray& key : QByteArrayList{base, QByteArray(base).append('\0')}) {
+            hashes.insert(TBayesTable::Hash(key));
+            ++keys;
+        }
+        for (int at = 0; at < length; ++at) {
+            QByteArray key = base;
+            key[at] = 'b';
+            hashes.insert(TBayesTable::Hash(key));
+            slots.insert(TBayesTable::Hash(key) & 0xFFF);
+            ++keys;
+        }
+    }
+    EXPECT_EQ(hashes.size(), keys);
+    EXPECT_GT(slots.size(), 650u) << "820 keys in 4096 slots: about 740 expected";
 }
 
 TEST(BayesTable, AgreesWithAMapThroughInsertsErasesAndClears)
