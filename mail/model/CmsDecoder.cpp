@@ -20,6 +20,8 @@ namespace {
 constexpr quint16 kIso2022Jp = 50220;
 constexpr quint16 kIso2022JpAsIs = 50222;
 
+constexpr qsizetype kUsualHeaderLines = 32;
+
 const QString kNoHeadersText = QStringLiteral("Unable to retrieve headers");
 const QString kBadAttachmentText = QStringLiteral("Error decoding the attachment");
 
@@ -157,6 +159,8 @@ void TmsCustomDecoder::DecodeMessage()
 void TmsCustomDecoder::ReadHeaders(TmsHeaders& list, bool required)
 {
     list.clear();
+    // Room for a usual header block at once, not grown line by line.
+    list.reserve(kUsualHeaderLines);
     QByteArrayView line;
     if (!LineStream.ReadLine(line)) {
         if (required)
