@@ -34,7 +34,7 @@ void TBayesTable::Clear()
     FLive = 0;
 }
 
-bool TBayesTable::Holds(const TSlot& slot, QByteArrayView key, size_t hash) const
+inline bool TBayesTable::Holds(const TSlot& slot, QByteArrayView key, size_t hash) const
 {
     if (slot.Tag != quint32(hash))
         return false;
@@ -56,7 +56,7 @@ const TBayesTable::TEntry* TBayesTable::Find(QByteArrayView key, size_t hash) co
     }
 }
 
-void TBayesTable::MakeRoomForOne()
+inline void TBayesTable::MakeRoomForOne()
 {
     if ((FRecords + 1) * 2 > qsizetype(FSlots.size()))
         Rebuild(FLive + 1);
@@ -163,13 +163,4 @@ void TBayesTable::TStore::Reserve(size_t bytes)
         std::memcpy(data, FData.get(), FSize);
     FData.reset(data);
     FRoom = bytes;
-}
-
-std::byte* TBayesTable::TStore::Extend(size_t bytes)
-{
-    if (FSize + bytes > FRoom)
-        Reserve(std::max(FSize + bytes, FRoom * 2));
-    std::byte* end = FData.get() + FSize;
-    FSize += bytes;
-    return end;
 }

@@ -11,6 +11,7 @@
 
 #include <QByteArrayView>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -151,7 +152,14 @@ private:
         // Room for bytes in all, the records kept.
         void Reserve(size_t bytes);
         // The next bytes at the end, taken by a record.
-        std::byte* Extend(size_t bytes);
+        std::byte* Extend(size_t bytes)
+        {
+            if (FSize + bytes > FRoom)
+                Reserve(std::max(FSize + bytes, FRoom * 2));
+            std::byte* end = FData.get() + FSize;
+            FSize += bytes;
+            return end;
+        }
         void Clear() { FSize = 0; }
 
     private:
