@@ -34,28 +34,6 @@ void TBayesTable::Clear()
     FLive = 0;
 }
 
-inline bool TBayesTable::Holds(const TSlot& slot, QByteArrayView key, size_t hash) const
-{
-    if (slot.Tag != quint32(hash))
-        return false;
-    const TEntry& entry = Head(slot.Record);
-    return entry.Hash == hash && entry.Length == key.size() &&
-           std::memcmp(&entry + 1, key.data(), size_t(key.size())) == 0;
-}
-
-const TBayesTable::TEntry* TBayesTable::Find(QByteArrayView key, size_t hash) const
-{
-    if (FSlots.empty())
-        return nullptr;
-    for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
-        const TSlot& slot = FSlots[i];
-        if (slot.Record == kFree)
-            return nullptr;
-        if (Holds(slot, key, hash))
-            return &Head(slot.Record);
-    }
-}
-
 inline void TBayesTable::MakeRoomForOne()
 {
     if ((FRecords + 1) * 2 > qsizetype(FSlots.size()))

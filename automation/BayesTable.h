@@ -46,7 +46,19 @@ public:
     // Empties the table, keeping room for as many tokens as it held.
     void Clear();
 
-    const TEntry* Find(QByteArrayView key, size_t hash) const;
+    // Inline, as Holds: a message's every token is looked up in both databases.
+    const TEntry* Find(QByteArrayView key, size_t hash) const
+    {
+        if (FSlots.empty())
+            return nullptr;
+        for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+            const TSlot& slot = FSlots[i];
+            if (slot.Record == kFree)
+                return nullptr;
+            if (Holds(slot, key, hash))
+                return &Head(slot.Record);
+        }
+    }
     TEntry* Find(QByteArrayView key, size_t hash)
     {
         return const_cast<TEntry*>(static_cast<const TBayesTable*>(this)->Find(key, hash));
@@ -129,7 +141,14 @@ private:
         const size_t bytes = sizeof(TEntry) + size_t(entry.Length) * (entry.OwnSpelling ? 2 : 1);
         return (bytes + kUnit - 1) / kUnit;
     }
-    bool Holds(const TSlot& slot, QByteArrayView key, size_t hash) const;
+    bool Holds(const TSlot& slot, QByteArrayView key, size_t hash) const
+    {
+        if (slot.Tag != quint32(hash))
+            return false;
+        const TEntry& entry = Head(slot.Record);
+        return entry.Hash == hash && entry.Length == key.size() &&
+               std::memcmp(&entry + 1, key.data(), size_t(key.size())) == 0;
+    }
     // Grows the slots when one more record would fill them past half.
     void MakeRoomForOne();
     // Writes the record at the store's end and names it in the free slot i.
