@@ -88,6 +88,14 @@ qsizetype LineCount(QByteArrayView text)
     return count;
 }
 
+// Where c first stands in text, or -1: Qt's search for one character goes
+// through its general search first, which a database's every line pays twice.
+qsizetype IndexOf(QByteArrayView text, char c)
+{
+    const void* at = std::memchr(text.data(), c, size_t(text.size()));
+    return at ? static_cast<const char*>(at) - text.data() : -1;
+}
+
 } // namespace
 
 TBayesDB::TBayesDB(const QString& fileName) : FileName(fileName)
@@ -112,7 +120,7 @@ void TBayesDB::LoadText(QByteArrayView text)
 {
     FTokens.Reserve(LineCount(text), text.size());
     while (!text.isEmpty()) {
-        qsizetype end = text.indexOf('\n');
+        qsizetype end = IndexOf(text, '\n');
         if (end < 0)
             end = text.size();
         QByteArrayView line = text.first(end);
@@ -128,7 +136,7 @@ void TBayesDB::LoadText(QByteArrayView text)
 // positive number is dropped. Lines of one token in two spellings add up.
 void TBayesDB::LoadLine(QByteArrayView line)
 {
-    const qsizetype equals = line.indexOf('=');
+    const qsizetype equals = IndexOf(line, '=');
     float count = 0;
     if (equals <= 0 || !ParseCount(line.sliced(equals + 1).first(qMin(kCountChars, line.size() - equals - 1)), count) ||
         !(count > 0)) {
