@@ -40,6 +40,19 @@ public:
         return size_t(Mix(hash ^ Tail(at, left)));
     }
 
+    // Whether size bytes at a and at b are alike: memcmp's answer for the
+    // short keys tokens are, without its call.
+    static bool SameBytes(const char* a, const char* b, size_t size)
+    {
+        if (size >= 8) {
+            for (size_t at = 0; at + 8 < size; at += 8)
+                if (Load<quint64>(a + at) != Load<quint64>(b + at))
+                    return false;
+            return Load<quint64>(a + size - 8) == Load<quint64>(b + size - 8);
+        }
+        return Tail(a, size) == Tail(b, size);
+    }
+
     int Size() const { return FLive; }
     bool IsEmpty() const { return FLive == 0; }
     void Reserve(qsizetype count, qsizetype bytes);
@@ -147,8 +160,9 @@ private:
             return false;
         const TEntry& entry = Head(slot.Record);
         return entry.Hash == hash && entry.Length == key.size() &&
-               std::memcmp(&entry + 1, key.data(), size_t(key.size())) == 0;
+               SameBytes(reinterpret_cast<const char*>(&entry + 1), key.data(), size_t(key.size()));
     }
+
     // Grows the slots when one more record would fill them past half.
     void MakeRoomForOne();
     // Writes the record at the store's end and names it in the free slot i.

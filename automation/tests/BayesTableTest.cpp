@@ -58,6 +58,22 @@ TEST(BayesTable, EveryByteOfAKeyMovesItsHash)
     EXPECT_GT(slots.size(), 650u) << "820 keys in 4096 slots: about 740 expected";
 }
 
+// Keys alike or one byte apart, at every place of every length up to past
+// two words, compare as memcmp has them.
+TEST(BayesTable, SameBytesAnswersAsMemcmp)
+{
+    for (int length = 0; length <= 20; ++length) {
+        const QByteArray key(length, 'k');
+        EXPECT_TRUE(TBayesTable::SameBytes(key.constData(), QByteArray(key).constData(), size_t(length))) << length;
+        for (int at = 0; at < length; ++at) {
+            QByteArray other = key;
+            other[at] = 'K';
+            EXPECT_FALSE(TBayesTable::SameBytes(key.constData(), other.constData(), size_t(length)))
+                << "length " << length << ", byte " << at;
+        }
+    }
+}
+
 TEST(BayesTable, AgreesWithAMapThroughInsertsErasesAndClears)
 {
     // Few keys in a table that starts small: long probe runs, many erasures
