@@ -51,6 +51,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <gtest/gtest-spi.h>
 
 namespace {
 
@@ -146,6 +147,16 @@ QPoint HeaderCentre(TFrmSidebar& bar, int id)
 }
 
 } // namespace
+
+TEST_F(FrameTest, AProgramThatEndsBeforeItsFrameFailsTheTest)
+{
+    // A second start hands its arguments over and ends without a frame.
+    Services.FirstInstance = false;
+    bool called = false;
+    EXPECT_NONFATAL_FAILURE(RunFrame([&](TFrmMain&, TFrmApp&) { called = true; }),
+                            "the program ended before the test's steps ran");
+    EXPECT_FALSE(called);
+}
 
 TEST_F(FrameTest, StartsAtItsPlaceAndComesBack)
 {

@@ -35,6 +35,7 @@ protected:
         closer.setSingleShot(true);
         closer.setInterval(100);
         TFrmMain* main = nullptr;
+        bool ran = false;
         QObject::connect(&closer, &QTimer::timeout, [&] {
             if (main && !main->Loading && !HelpFlyAtStart)
                 main->ShowHelpFlyAtStart = false;
@@ -43,6 +44,7 @@ protected:
                 return;
             }
             EXPECT_TRUE(QTest::qWaitForWindowExposed(ui.Frame()));
+            ran = true;
             during(*main, *ui.Frame());
             // A close refused while online tasks run is asked again, as the
             // notice tells the user: a test stopped mid-send must not hang.
@@ -65,6 +67,9 @@ protected:
         const int status = SorlaMain(ui, services, arguments, Executable(), bind, startup.get());
         QDir::setCurrent(folder);
         FormUi = nullptr;
+        // A program that ended before its frame showed would otherwise pass
+        // every test whose checks live in during().
+        EXPECT_TRUE(ran) << "the program ended before the test's steps ran";
         return status;
     }
 
