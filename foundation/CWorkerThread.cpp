@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <climits>
 #include <condition_variable>
 #include <exception>
@@ -116,17 +117,46 @@ void PostToMainThread(Fn&& fn, QObject* context = QCoreApplication::instance())
 
 void TCancelToken::Cancel()
 {
-    std::vector<std::function<void()>> toRun;
+    std::vector<int> ids;
     {
         std::lock_guard guard(Lock);
         if (Canceled.exchange(true))
             return;
-        for (auto& [id, fn] : Callbacks)
-            toRun.push_back(fn);
+        for (const auto& entry : Callbacks)
+            ids.push_back(entry.first);
     }
-    for (auto& fn : toRun)
-        fn();
+    for (int id : ids)
+        RunCallback(id);
     WakeAllWaiters();
+}
+
+// Looked up again just before the call: one removed meanwhile belongs to an
+// owner that may be gone.
+void TCancelToken::RunCallback(int id)
+{
+    std::function<void()> fn;
+    {
+        std::lock_guard guard(Lock);
+        const auto it = std::find_if(Callbacks.begin(), Callbacks.end(),
+                                     [id](const auto& entry) { return entry.first == id; });
+        if (it == Callbacks.end())
+            return;
+        fn = it->second;
+        RunningId = id;
+        RunningOn = std::this_thread::get_id();
+    }
+    struct TDone {
+        TCancelToken& Token;
+        ~TDone()
+        {
+            {
+                std::lock_guard guard(Token.Lock);
+                Token.RunningId = 0;
+            }
+            Token.CallbackDone.notify_all();
+        }
+    } done{*this};
+    fn();
 }
 
 int TCancelToken::OnCancel(std::function<void()> fn)
@@ -144,8 +174,12 @@ int TCancelToken::OnCancel(std::function<void()> fn)
 
 void TCancelToken::RemoveOnCancel(int id)
 {
-    std::lock_guard guard(Lock);
+    std::unique_lock guard(Lock);
     std::erase_if(Callbacks, [id](const auto& entry) { return entry.first == id; });
+    // The callback removing itself would wait for its own end.
+    CallbackDone.wait(guard, [&] {
+        return RunningId == 0 || RunningId != id || RunningOn == std::this_thread::get_id();
+    });
 }
 
 TWorkerThread::TWorkerThread() : Token(std::make_shared<TCancelToken>())

@@ -6,9 +6,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // Shared between a worker and whoever may stop it. Cancel callbacks let a
@@ -16,17 +18,26 @@
 class TCancelToken {
 public:
     bool IsCanceled() const { return Canceled.load(); }
+    // Calls the callbacks without holding the token's lock: they may take others.
     void Cancel();
 
     // Runs fn on Cancel (at once when already canceled); returns an id for Remove.
     int OnCancel(std::function<void()> fn);
+    // Returns once no call of that callback runs, so its owner may then free
+    // what it touches; from inside the callback itself it does not wait.
     void RemoveOnCancel(int id);
 
 private:
+    void RunCallback(int id);
+
     std::atomic<bool> Canceled {false};
     std::mutex Lock;
+    std::condition_variable CallbackDone;
     std::vector<std::pair<int, std::function<void()>>> Callbacks;
     int NextId = 1;
+    // The callback Cancel is calling (0: none), and on which thread.
+    int RunningId = 0;
+    std::thread::id RunningOn;
 };
 
 class TWorkerThread : public QThread {

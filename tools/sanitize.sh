@@ -72,7 +72,7 @@ tsan() {
     rm -f "$b"/thread-reports.*
     # The secret store's tests are left out: their threads are GLib's own
     # D-Bus workers, uninstrumented on both sides of every report.
-    run "$b/foundation/sorla_foundation_tests" 'WorkerThread.*:MailboxFilesTest.AppendLines*'
+    run "$b/foundation/sorla_foundation_tests" 'WorkerThread.*:CancelToken.*:MailboxFilesTest.AppendLines*'
     # The index loads and saves side by side; copies, compaction and the
     # server mailboxes. The crash test that kills its child at random moments
     # needs the child's normal speed (in both runs); the batch one runs here.

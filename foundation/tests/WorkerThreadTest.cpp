@@ -2,12 +2,16 @@
 #include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,18 @@ protected:
         }
     }
 };
+
+// Whether a thread sleeps in the kernel, as one blocked on a lock or a
+// condition does: a wait seen as a state, not guessed from a time.
+bool Sleeping(pid_t tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')');
+    return name >= 0 && line.mid(name + 2, 1) == "S";
+}
 
 } // namespace
 
@@ -212,4 +228,68 @@ TEST(WorkerThread, CancelCallbacksRunOnceAndAtOnceWhenLate)
     token.OnCancel([&] { ++runs; });
     EXPECT_EQ(runs, 2) << "registering after cancel runs at once";
     (void)id;
+}
+
+// An owner removes its callback and then frees what the callback touches,
+// while another thread cancels: the removal must wait for a running call.
+TEST(CancelToken, ARemovalWaitsForItsRunningCallback)
+{
+    TCancelToken token;
+    std::atomic<bool> entered {false};
+    std::atomic<bool> opened {false};
+    std::latch gate(1);
+    const int id = token.OnCancel([&] {
+        entered = true;
+        gate.wait();
+    });
+    std::thread canceler([&] { token.Cancel(); });
+    EXPECT_TRUE(TestWait::WaitFor([&] { return entered.load(); }));
+
+    std::atomic<pid_t> removerTid {0};
+    std::atomic<bool> returned {false};
+    std::atomic<bool> openedWhenReturned {false};
+    std::thread remover([&] {
+        removerTid = gettid();
+        token.RemoveOnCancel(id);
+        openedWhenReturned = opened.load();
+        returned = true;
+    });
+    EXPECT_TRUE(TestWait::WaitFor([&] { return returned || (removerTid && Sleeping(removerTid)); }));
+    opened = true;
+    gate.count_down();
+    remover.join();
+    canceler.join();
+    EXPECT_TRUE(openedWhenReturned) << "the removal returned while its callback still ran";
+}
+
+TEST(CancelToken, CallsOutWithoutItsLock)
+{
+    // A callback removed while an earlier one runs is not called after.
+    TCancelToken token;
+    std::atomic<bool> entered {false};
+    std::latch gate(1);
+    std::atomic<int> laterRuns {0};
+    token.OnCancel([&] {
+        entered = true;
+        gate.wait();
+    });
+    const int later = token.OnCancel([&] { ++laterRuns; });
+    std::thread canceler([&] { token.Cancel(); });
+    EXPECT_TRUE(TestWait::WaitFor([&] { return entered.load(); }));
+    token.RemoveOnCancel(later);
+    gate.count_down();
+    canceler.join();
+    EXPECT_EQ(laterRuns, 0);
+
+    // A callback may use the token, and remove itself, without a deadlock.
+    TCancelToken selfRemoving;
+    int self = 0;
+    bool sawCancel = false;
+    self = selfRemoving.OnCancel([&] {
+        sawCancel = selfRemoving.IsCanceled();
+        selfRemoving.RemoveOnCancel(self);
+        selfRemoving.OnCancel([] {});
+    });
+    selfRemoving.Cancel();
+    EXPECT_TRUE(sawCancel);
 }
