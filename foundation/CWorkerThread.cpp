@@ -13,8 +13,6 @@
 
 namespace {
 
-std::atomic<bool> gShuttingDown {false};
-
 // One pending Synchronize call, shared by the worker and the queued functor so
 // that whichever side finishes last frees it.
 struct TSyncCall {
@@ -26,8 +24,8 @@ struct TSyncCall {
     std::exception_ptr Error;
 };
 
-// Waiters wake on completion, on their token's cancel and on shutdown. A
-// waiter is listed only while it waits, so the list never outlives a call.
+// Waiters wake on completion and on their token's cancel. A waiter is listed
+// only while it waits, so the list never outlives a call.
 std::mutex gWaitersLock;
 std::vector<TSyncCall*> gWaiters;
 
@@ -253,7 +251,7 @@ bool TWorkerThread::Synchronize(const std::function<void()>& fn)
         fn();
         return true;
     }
-    if (Token->IsCanceled() || gShuttingDown.load())
+    if (Token->IsCanceled())
         return false;
 
     auto call = std::make_shared<TSyncCall>();
@@ -281,7 +279,7 @@ bool TWorkerThread::Synchronize(const std::function<void()>& fn)
     std::unique_lock guard(call->Lock);
     // Once fn has started it may use the caller's stack, so wait for it to end.
     call->Done.wait(guard, [&] {
-        return call->Finished || (!call->Running && (Token->IsCanceled() || gShuttingDown.load()));
+        return call->Finished || (!call->Running && Token->IsCanceled());
     });
     if (!call->Finished) {
         // The functor may still sit in the queue: it must not run after we return.
@@ -302,14 +300,6 @@ void QueueOnMainThread(QObject* context, std::function<void()> fn)
 {
     PostToMainThread(std::move(fn), context);
 }
-
-void TWorkerThread::BeginShutdown()
-{
-    gShuttingDown.store(true);
-    WakeAllWaiters();
-}
-
-bool TWorkerThread::ShuttingDown() { return gShuttingDown.load(); }
 
 QStringList TWorkerThread::CancelAllAndWait(int timeoutMs)
 {

@@ -63,16 +63,12 @@ public:
     void CancelAndJoin();
 
     // Runs fn on the main thread and waits. Returns false, without running fn,
-    // when the worker was canceled or the program is shutting down. An exception
+    // when the worker was canceled (the program's close cancels them all). An exception
     // thrown by fn is rethrown here. Called on the main thread, runs fn at once.
     bool Synchronize(const std::function<void()>& fn);
 
     // Fire-and-forget call on the main thread (progress, log lines).
     void Queue(std::function<void()> fn);
-
-    // Ends every pending and future Synchronize of every worker with false.
-    static void BeginShutdown();
-    static bool ShuttingDown();
 
     // Cancels every worker and waits up to timeoutMs for them to end, serving
     // the main thread's queue meanwhile; one that what it serves starts is
