@@ -105,6 +105,8 @@ bool TFrmMain::RunClose(bool logout, bool askWindows)
     }
     DoEvents(TEventTrigger::OnQuit, nullptr, nullptr, FUi.ShownMailbox());
     Closing = true;
+    // Before the wait for the workers, which serves the event loop.
+    FUi.ShutdownStep(TShutdownStep::CloseBegins);
     CancelAndJoinWorkers();
     FUi.ShutdownStep(TShutdownStep::DetachFolderTreeLink);
     FServices.Scripts->StopScript();

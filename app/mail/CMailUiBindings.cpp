@@ -120,11 +120,13 @@ void TMailUiBindings::Bind(TFrmMain* main)
 {
     FPanes->DropFolderPane();
     FUi.OnShownMailbox = nullptr;
+    FUi.OnCloseBegins = nullptr;
     FBound.reset();
     if (!main)
         return;
     FBound = std::make_unique<TBound>(*main);
     FUi.OnShownMailbox = [this] { return FBound->Controller.ShownMailbox(); };
+    FUi.OnCloseBegins = [this] { FBound->Controller.CloseBegins(); };
     FBound->WindowRoutes.emplace(FBound->Controller, FUi, FBound->Saver,
                                  TMessageWindowRoutes::TWindows{
                                      [this](const TCommandSender& sender) { return FPanes->MessageWindowOf(sender); },

@@ -1,10 +1,13 @@
 // Rows of the running program's message list clicked one after another: the
-// preview shows each in turn, also a row clicked right after the one it shows.
+// preview shows each in turn, also a row clicked right after the one it shows;
+// a row clicked as the program closes is not shown.
 #include "app/tests/MailUiFrameTest.h"
 #include "app/tests/MessageListRows.h"
 #include "app/tests/ViewerTestSupport.h"
 
 #include "mail/model/CMailbox.h"
+#include "mail/ui/CMailController.h"
+#include "mail/ui/IMailWindows.h"
 #include "shell/IMailStore.h"
 
 class PreviewFollowsClicks : public MailUiFrameTest {};
@@ -35,4 +38,38 @@ TEST_F(PreviewFollowsClicks, EachClickedRowIsShown)
                 << subject << " not shown; the page says: " << page.toStdString();
         }
     });
+}
+
+// Shown in the close's wait for the workers, a message kept on a server would
+// be fetched while the program ends.
+TEST_F(PreviewFollowsClicks, ARowClickedAsTheCloseBeginsIsNotShown)
+{
+    bool pendingAtClose = true;
+    const TIndexItem* shownAtClose = nullptr;
+    const TIndexItem* shownBefore = nullptr;
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_TRUE(ViewerTest::kSchemesRegistered);
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        ViewerTest::Store(in, "Apples", "All about Apples.\r\n");
+        ViewerTest::Store(in, "Pears", "All about Pears.\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return ClickRow(frame, QStringLiteral("Apples"), Qt::NoModifier); }));
+        ASSERT_TRUE(FormsTest::WaitFor(
+            [&] { return ViewerTest::PageText(preview->Viewer()).contains(QStringLiteral("All about Apples")); }));
+        TMailController* controller = Bindings->Controller();
+        shownBefore = controller->Windows()->PreviewItem();
+        ASSERT_TRUE(ClickRow(frame, QStringLiteral("Pears"), Qt::NoModifier));
+        ASSERT_TRUE(controller->TimerDisplay().isActive()) << "the click's display waits for its delay";
+        // Looked at after the wait for the workers, which serves the event loop.
+        FormUi->OnCloseToolWindows = [&, controller] {
+            pendingAtClose = controller->TimerDisplay().isActive();
+            shownAtClose = controller->Windows() ? controller->Windows()->PreviewItem() : nullptr;
+        };
+    });
+    EXPECT_FALSE(pendingAtClose) << "the preview's display still waited during the close";
+    EXPECT_EQ(shownAtClose, shownBefore) << "the clicked row was shown during the close";
 }

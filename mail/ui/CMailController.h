@@ -108,6 +108,9 @@ public:
     // otherwise the selected (selectedOnly) or every shown entry gets unread.
     void ToggleUnread(TIndexItem* item, bool single, bool selectedOnly, bool unread);
     void TimerDisplayTimer();
+    // The program's close began: a preview still waiting is not shown (its
+    // display could start a server fetch in the close's wait for workers).
+    void CloseBegins();
     void ResetTimerRead();
     void TimerReadTimer();
     QTimer& TimerDisplay() { return FTimerDisplay; }

@@ -32,7 +32,7 @@ void TMailController::OpenInPreview(TIndexItem* item, bool atOnce)
         return;
     if (atOnce)
         DisplayOrEditMessage(item, true, false);
-    else
+    else if (!FMain.Closing())
         FTimerDisplay.start();
 }
 
@@ -47,6 +47,8 @@ void TMailController::TimerDisplayTimer()
     if (TIndexItem* selected = FList ? FList->GetSelected() : nullptr)
         DisplayOrEditMessage(selected, true, false);
 }
+
+void TMailController::CloseBegins() { FTimerDisplay.stop(); }
 
 void TMailController::OpenInNewWindow(TIndexItem* item)
 {

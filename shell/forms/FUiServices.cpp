@@ -594,6 +594,10 @@ void TFormUiServices::ShutdownStep(TShutdownStep step)
         if (FrmHint())
             FrmHint()->hide();
         break;
+    case TShutdownStep::CloseBegins:
+        if (OnCloseBegins)
+            OnCloseBegins();
+        break;
     case TShutdownStep::DetachTrayMenu:
         FTray.reset();
         break;

@@ -75,6 +75,8 @@ public:
     // app/ binds the address window's. Unbound: no menu.
     TUiServiceSlot<void(const QString& address, const QPoint& global)> ShowAddressMenu{
         FServiceSlots, "TFormUiServices::ShowAddressMenu"};
+    // The close has begun; app/ binds the mail controller's (its preview timer).
+    TUiServiceSlot<void()> OnCloseBegins{FServiceSlots, "TFormUiServices::OnCloseBegins"};
     // The close's step for the tool windows of higher subsystems (the progress window).
     TUiServiceSlot<void()> OnCloseToolWindows{FServiceSlots, "TFormUiServices::OnCloseToolWindows"};
     // The account of the View Mail on Server window; app/ binds the window.

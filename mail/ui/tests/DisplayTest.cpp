@@ -108,3 +108,18 @@ TEST_F(MailControllerTest, MovingThroughTheList)
     EXPECT_FALSE(Controller->DisplayNextMessage(-1, false)) << "one is pending";
     EXPECT_EQ(selected(), before);
 }
+
+TEST_F(MailControllerTest, NoPreviewWaitsOnceTheCloseBegan)
+{
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 2);
+    Select(items.first());
+    Controller->OpenSelectedInPreview(false);
+    ASSERT_TRUE(Controller->TimerDisplay().isActive());
+    Main->Closing = true;
+    Controller->CloseBegins();
+    EXPECT_FALSE(Controller->TimerDisplay().isActive()) << "the waiting display is dropped";
+    Select(items.last());
+    Controller->OpenSelectedInPreview(false);
+    EXPECT_FALSE(Controller->TimerDisplay().isActive()) << "a selection in the close starts no display";
+    Main->Closing = false;
+}
