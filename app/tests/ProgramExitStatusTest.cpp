@@ -154,11 +154,13 @@ TEST_P(ProgramExitStatus, FailuresEndWithStatusOneAndTheReasonInTheLog)
     ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/q")}));
     ASSERT_NO_FATAL_FAILURE(AddAccount());
     ASSERT_NO_FATAL_FAILURE(PutMessages());
-    if (QByteArray(GetParam().Run) == "/s")
+    if (QByteArray(GetParam().Run) == "/s") {
         ASSERT_NO_FATAL_FAILURE(QueueOne());
+    }
     QFile::remove(Data + QStringLiteral("DebugLog.txt"));
-    if (GetParam().Arrange)
+    if (GetParam().Arrange) {
         ASSERT_TRUE(GetParam().Arrange(Data)) << "the fault could not be made";
+    }
     QString output;
     const int status = Run(&output);
     if (GetParam().Lift)

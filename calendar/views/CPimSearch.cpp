@@ -132,7 +132,9 @@ void FillEventPage(TPimPageItem& page, const TvdCustomEvent& event)
 
 TPimPageItem TPimSearch::FindItem(int kind, const QString& key)
 {
-    TPimPageItem page{.Kind = kind, .Key = key};
+    TPimPageItem page;
+    page.Kind = kind;
+    page.Key = key;
     TPimController* pim = Pim();
     switch (kind) {
     case TPimSearchHit::Contact:

@@ -67,6 +67,8 @@ bool IsDigitChar(QChar c)
 
 TIndexItem::TIndexItem() = default;
 
+void* TIndexItem::operator new(std::size_t size) { return ::operator new(size); }
+
 void TIndexItem::operator delete(TIndexItem* item, std::destroying_delete_t)
 {
     if (!item)

@@ -55,7 +55,9 @@ public:
     TIndexItem();
     TIndexItem(const TIndexItem&) = delete;
     TIndexItem& operator=(const TIndexItem&) = delete;
-    // An entry of a loaded index lives in the block of its index.
+    // An entry of a loaded index lives in the block of its index; any other
+    // comes from this new, which the delete pairs with.
+    static void* operator new(std::size_t size);
     static void operator delete(TIndexItem* item, std::destroying_delete_t);
 
     void Assign(const TIndexItem& other);

@@ -36,7 +36,7 @@ TIndexItemBlock::~TIndexItemBlock()
 
 TIndexItem* TIndexItemBlock::Make(qsizetype i)
 {
-    auto* item = new (FSlots + i) TIndexItem;
+    auto* item = ::new (FSlots + i) TIndexItem;
     item->FBlock = this;
     FHolds.fetch_add(1, std::memory_order_relaxed);
     return item;

@@ -57,10 +57,12 @@ TDocumentSettings SettingsOf(const IMailFrame& main)
 void AddPimItem(TDocumentInput& in, const IMailFrame& main, const TIndexItem& item)
 {
     in.ItemKind = item.Kind;
+    TPimPageItem found;
+    found.Kind = item.Kind;
+    found.Key = item.MessageId;
     if (IPimSearch* records = PimSearch())
-        in.PimItem = records->FindItem(item.Kind, item.MessageId);
-    else
-        in.PimItem = {.Kind = item.Kind, .Key = item.MessageId};
+        found = records->FindItem(item.Kind, item.MessageId);
+    in.PimItem = found;
     in.PimSettings = {main.Settings().Program.IndexFont, main.Settings().Program.IndexFontSize, main.Settings().Skin.MessageBack};
 }
 

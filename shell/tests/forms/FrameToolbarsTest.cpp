@@ -198,9 +198,10 @@ TEST_F(FrameTest, ToolbarsShowTheirButtonsAndRunThem)
         EXPECT_EQ(check->objectName(), QStringLiteral("BtnCheck"));
         EXPECT_EQ(app.Toolbar2->height(), 51) << "large icons with captions";
         for (QToolButton* button : app.Toolbar2->findChildren<QToolButton*>())
-            if (button->isVisible() && button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+            if (button->isVisible() && button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
                 EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8)
                     << "the caption \"" << button->text().toStdString() << "\" is cut";
+            }
         FormsTest::Screenshot(&app, QStringLiteral("toolbar-windows"));
         targets.Calls.clear();
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(10, 10));

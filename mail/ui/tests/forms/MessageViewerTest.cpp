@@ -417,8 +417,9 @@ TEST(ViewerRightClick, MenuByLink)
     for (const auto& c : cases) {
         const TViewerMenuTarget target = RightClickMenuOf(c.Link, {}, {dir.path()});
         EXPECT_EQ(target.Kind, c.Kind) << c.Link.toStdString();
-        if (c.Kind != TViewerMenu::None)
+        if (c.Kind != TViewerMenu::None) {
             EXPECT_EQ(target.Value, c.Value) << c.Link.toStdString();
+        }
     }
     EXPECT_EQ(RightClickMenuOf(part, {}, {}).Part, 2);
 }
@@ -445,8 +446,9 @@ TEST_F(MessageViewerTest, RightClicksAskTheWindowsMenus)
     for (const auto& click : clicks) {
         const qsizetype before = asked.size();
         ASSERT_TRUE(ClickAt(QLatin1String(click.Id), Qt::RightButton)) << click.Id;
-        if (click.Asks)
+        if (click.Asks) {
             EXPECT_TRUE(FormsTest::WaitFor([&] { return asked.size() > before; }, 10000)) << click.Id;
+        }
     }
     EXPECT_EQ(asked, (QStringList{QStringLiteral("page"), QStringLiteral("part 1"), QStringLiteral("mailto:ann@example.org")}));
 }

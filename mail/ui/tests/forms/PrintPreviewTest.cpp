@@ -131,8 +131,9 @@ TEST(PrintPreview, TheLayoutPageGoesBeforeItsProfile)
             if (end == Cancelled)
                 preview.OnStatusShown = ClickCancel;
             ASSERT_EQ(preview.CreatePreview(PageOfParagraphs(3), {}), end != Cancelled) << end;
-            if (end == LoopTurns)
+            if (end == LoopTurns) {
                 EXPECT_TRUE(FormsTest::WaitFor([&] { return !preview.findChild<QWebEngineProfile*>(); }));
+            }
         }
         EXPECT_FALSE(warnings.join(u'\n').contains(QLatin1String("still not deleted"))) << end << warnings.join(u'\n').toStdString();
     }
