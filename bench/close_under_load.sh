@@ -40,8 +40,8 @@ open(sys.argv[1], "w").write(
     "<html><body><table>%s</table></body></html>\r\n" % rows)
 PY
 
-/usr/bin/python3 - "$root/bench" "$program" "$bench" "$work" "$data" "$maildirs" "$smtp_dir" "$rounds" <<'PY'
-import collections, glob, os, re, shutil, signal, subprocess, sys, time
+/usr/bin/python3 - "$root/bench" "$program" "$bench" "$work" "$data" "$maildirs" "$smtp_dir" "$rounds" <<'PY' &
+import atexit, collections, glob, os, re, shutil, signal, subprocess, sys, time
 
 sys.path.insert(0, sys.argv[1])
 from longrun import deliver, filed, left_on_server, separators  # noqa: E402
@@ -54,6 +54,25 @@ per_user = 150
 log = open(os.path.join(work, "sorla.log"), "wb")
 message_id = re.compile(rb"(?im)^Message-ID:\s*<([^>]*)>")
 faults = []
+started = []
+
+
+# Whichever way the rounds end (a hand-over that timed out, an error, a stop
+# of the script), the program a round started does not run on.
+@atexit.register
+def stop_started():
+    for sorla in started:
+        if sorla.poll() is None:
+            sorla.kill()
+            sorla.wait()
+
+
+def leave(signum, frame):
+    sys.exit(128 + signum)
+
+
+for stop in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+    signal.signal(stop, leave)
 
 
 def put(round):
@@ -118,6 +137,7 @@ for round in range(1, rounds + 1):
     sent_before = delivered_files()
     way = ways[round % len(ways)]
     sorla = subprocess.Popen([program, "/nosplash", "/c"], stdout=log, stderr=log)
+    started[:] = [sorla]
     under_way = wait_for(lambda: separators(data, "In") > 0, sorla)
     if under_way:
         hand_over("/s")
@@ -181,3 +201,10 @@ print("%d closes (menu, SIGTERM, SIGHUP in turn): check still running at %d of t
 print("rounds with a fault: %d" % len(faults))
 print("goal met" if not faults else "goal missed")
 PY
+rounds_pid=$!
+# A stop of this script stops the rounds, which stop the program they started.
+trap 'kill -TERM "$rounds_pid" 2>/dev/null || true' TERM INT HUP
+status=0
+# A trap ends the wait early: wait again for the rounds' own end.
+while kill -0 "$rounds_pid" 2>/dev/null; do wait "$rounds_pid" || status=$?; done
+exit "$status"
