@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
+#include <charconv>
+
 namespace {
 const QByteArray kMagic = "CEDB 1";
 const QString kVolumeFolder = QStringLiteral("Storage/mxip_initdb.vol");
@@ -28,27 +31,123 @@ int BufferBytes(const TCePropVals& props)
     return int(qMin<qint64>(size, INT_MAX));
 }
 
-QByteArray PropLine(const TCePropVal& p)
+// Walks the pieces of a text between separators as QByteArray::split gives
+// them, empty ones included, as views: a database of thousands of records is
+// read without a copy of each of its lines and fields.
+class TPieces {
+public:
+    TPieces(QByteArrayView text, char separator) : FText(text), FSeparator(separator) {}
+
+    // The next piece; false after the last.
+    bool Next(QByteArrayView* piece)
+    {
+        if (FFrom > FText.size())
+            return false;
+        qsizetype end = FText.indexOf(FSeparator, FFrom);
+        if (end < 0)
+            end = FText.size();
+        *piece = FText.sliced(FFrom, end - FFrom);
+        FFrom = end + 1;
+        return true;
+    }
+
+private:
+    QByteArrayView FText;
+    char FSeparator;
+    qsizetype FFrom = 0;
+};
+
+int HexDigit(char c)
 {
-    const QByteArray value = IsDataType(p.Type()) ? p.Data.toHex() : QByteArray::number(p.Val, 16);
-    return QByteArray::number(p.propid, 16) + ':' + QByteArray::number(p.wFlags, 16) + ':' + value;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
-bool ParseProp(const QByteArray& text, TCePropVal* p)
+// Pairs of hex digits, either case; anything else is refused.
+bool DecodeHex(QByteArrayView text, QByteArray* data)
 {
-    const QList<QByteArray> parts = text.split(':');
-    bool ok1 = false, ok2 = false, ok3 = true;
-    if (parts.size() != 3)
+    if (text.size() % 2 != 0)
         return false;
-    p->propid = parts[0].toUInt(&ok1, 16);
-    p->wFlags = parts[1].toUShort(&ok2, 16);
-    if (IsDataType(p->Type())) {
-        p->Data = QByteArray::fromHex(parts[2]);
-        ok3 = p->Data.toHex() == parts[2].toLower();
-    } else {
-        p->Val = parts[2].toULongLong(&ok3, 16);
+    data->resize(text.size() / 2);
+    char* out = data->data();
+    for (qsizetype i = 0; i < text.size(); i += 2) {
+        const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        *out++ = char(high << 4 | low);
     }
+    return true;
+}
+
+void AppendHexNumber(QByteArray& text, quint64 value)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
+    text.append(digits, end - digits);
+}
+
+void AppendPropLine(QByteArray& text, const TCePropVal& p)
+{
+    AppendHexNumber(text, p.propid);
+    text += ':';
+    AppendHexNumber(text, p.wFlags);
+    text += ':';
+    if (!IsDataType(p.Type())) {
+        AppendHexNumber(text, p.Val);
+        return;
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (const char c : p.Data) {
+        text += kDigits[uchar(c) >> 4];
+        text += kDigits[uchar(c) & 0xF];
+    }
+}
+
+bool ParseProp(QByteArrayView text, TCePropVal* p)
+{
+    TPieces parts(text, ':');
+    QByteArrayView id, flags, value, more;
+    if (!parts.Next(&id) || !parts.Next(&flags) || !parts.Next(&value) || parts.Next(&more))
+        return false;
+    bool ok1 = false, ok2 = false, ok3 = true;
+    p->propid = id.toUInt(&ok1, 16);
+    p->wFlags = flags.toUShort(&ok2, 16);
+    if (IsDataType(p->Type()))
+        ok3 = DecodeHex(value, &p->Data);
+    else
+        p->Val = value.toULongLong(&ok3, 16);
     return ok1 && ok2 && ok3;
+}
+
+// The first line, "CEDB 1 <next id>".
+bool ParseHead(QByteArrayView line, CEOID* nextOid)
+{
+    const QByteArray magic = kMagic + ' ';
+    bool ok = line.startsWith(magic) && !line.sliced(magic.size()).contains(' ');
+    *nextOid = ok ? line.sliced(magic.size()).toUInt(&ok) : 0;
+    return ok;
+}
+
+// A record line: its id and its properties, parsed until one fails.
+bool ParseRecord(QByteArrayView line, CEOID nextOid, TCeFolderBackend::TRecord* record)
+{
+    TPieces fields(line, ' ');
+    QByteArrayView field;
+    fields.Next(&field);
+    bool ok = false;
+    record->Oid = field.toUInt(&ok);
+    ok = ok && record->Oid != 0 && record->Oid < nextOid;
+    while (ok && fields.Next(&field)) {
+        TCePropVal p;
+        ok = ParseProp(field, &p);
+        record->Props.append(std::move(p));
+    }
+    return ok;
 }
 
 void Reindex(TCeFolderBackend::TDatabase& db)
@@ -92,25 +191,20 @@ bool TCeFolderBackend::LoadDatabase(const QString& path, TDatabase* db, QString*
         *error = QStringLiteral("No database %1").arg(path);
         return false;
     }
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QByteArray text = file.readAll();
     db->Path = path;
     db->Records.clear();
-    const QList<QByteArray> head = lines.value(0).split(' ');
-    bool ok = head.size() == 3 && head[0] + ' ' + head[1] == kMagic;
-    db->NextOid = ok ? head[2].toUInt(&ok) : 0;
-    for (int i = 1; ok && i < lines.size(); ++i) {
-        if (lines[i].isEmpty())
+    db->Records.reserve(std::count(text.cbegin(), text.cend(), '\n'));
+    TPieces lines(text, '\n');
+    QByteArrayView line;
+    lines.Next(&line);
+    bool ok = ParseHead(line, &db->NextOid);
+    while (ok && lines.Next(&line)) {
+        if (line.isEmpty())
             continue;
-        const QList<QByteArray> fields = lines[i].split(' ');
         TRecord record;
-        record.Oid = fields[0].toUInt(&ok);
-        ok = ok && record.Oid != 0 && record.Oid < db->NextOid;
-        for (int f = 1; ok && f < fields.size(); ++f) {
-            TCePropVal p;
-            ok = ParseProp(fields[f], &p);
-            record.Props.append(p);
-        }
-        db->Records.append(record);
+        ok = ParseRecord(line, db->NextOid, &record);
+        db->Records.append(std::move(record));
     }
     Reindex(*db);
     if (!ok || db->Index.size() != db->Records.size()) {
@@ -122,14 +216,29 @@ bool TCeFolderBackend::LoadDatabase(const QString& path, TDatabase* db, QString*
 
 bool TCeFolderBackend::SaveDatabase(const TDatabase& db, QString* error)
 {
-    QByteArray text = kMagic + ' ' + QByteArray::number(db.NextOid) + '\n';
-    for (const TRecord& record : db.Records) {
-        text += QByteArray::number(record.Oid);
-        for (const TCePropVal& p : record.Props)
-            text += ' ' + PropLine(p);
-        text += '\n';
-    }
-    return ReplaceFile(db.Path, text, error);
+    // Written a piece at a time through one buffer: the whole text of a large
+    // database would be megabytes of fresh memory at each save.
+    constexpr qsizetype kPiece = 32 * 1024;
+    const auto write = [&db](QFileDevice& file) {
+        QByteArray text;
+        text.reserve(2 * kPiece);
+        text += kMagic + ' ' + QByteArray::number(db.NextOid) + '\n';
+        for (const TRecord& record : db.Records) {
+            text += QByteArray::number(record.Oid);
+            for (const TCePropVal& p : record.Props) {
+                text += ' ';
+                AppendPropLine(text, p);
+            }
+            text += '\n';
+            if (text.size() >= kPiece) {
+                if (file.write(text) != text.size())
+                    return false;
+                text.resize(0);
+            }
+        }
+        return file.write(text) == text.size();
+    };
+    return ReplaceFileWith(db.Path, write, error);
 }
 
 bool TCeFolderBackend::Check(bool ok, quint32 error, const QString& text)

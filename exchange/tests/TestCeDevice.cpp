@@ -148,6 +148,104 @@ TEST_F(CeDeviceTest, DamagedFileDoesNotOpen)
     EXPECT_TRUE(db.LastError().contains(QStringLiteral("Damaged"))) << db.LastError().toStdString();
 }
 
+// Record files as other writers or damage may leave them: what loads, and what it holds.
+TEST_F(CeDeviceTest, RecordFileLinesLoadOrAreRefused)
+{
+    struct Case {
+        QByteArray text;
+        bool loads;
+        int records;
+        QByteArray firstData;
+        quint64 firstVal;
+    };
+    const Case cases[] = {
+        {"CEDB 1 5\n3 1f:0:4142\n", true, 1, "AB", 0},
+        {"CEDB 1 5\n3 1f:0:4A4b\n", true, 1, "JK", 0},
+        {"CEDB 1 5\n3 1f:0:\n", true, 1, "", 0},
+        {"CEDB 1 5\n\n3 13:0:ff\n\n4 13:0:1\n", true, 2, "", 255},
+        {"CEDB 1 5\n3 13:0:ffffffffffffffff", true, 1, "", ~quint64(0)},
+        {"CEDB 1 5\n3\n", true, 1, "", 0},
+        {"CEDB 1 5\n", true, 0, "", 0},
+        {"CEDB 1 5\n3 1f:0:414\n", false},
+        {"CEDB 1 5\n3 1f:0:41zz\n", false},
+        {"CEDB 1 5\n3 1f:0:41:42\n", false},
+        {"CEDB 1 5\n3 1f:4142\n", false},
+        {"CEDB 1 5\n3  13:0:1\n", false},
+        {"CEDB 1 5\n3 13:0:1 \n", false},
+        {"CEDB 1 5\n3 13:0:x\n", false},
+        {"CEDB 1 5\n3 13:10000:1\n", false},
+        {"CEDB 1 5\n5 13:0:1\n", false},
+        {"CEDB 1 5\n0 13:0:1\n", false},
+        {"CEDB 1 5\n3 13:0:1\n3 13:0:2\n", false},
+        {"CEDB 2 5\n", false},
+        {"CEDB 1\n", false},
+        {"CEDB 1 5 6\n", false},
+        {"CEDB 1 x\n", false},
+        {"", false},
+    };
+    const QString path = Temp.filePath(QStringLiteral("db.cedb"));
+    for (const Case& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        TCeFolderBackend::TDatabase db;
+        QString error;
+        const bool loaded = TCeFolderBackend::LoadDatabase(path, &db, &error);
+        EXPECT_EQ(loaded, c.loads) << c.text.toStdString();
+        if (!c.loads)
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Damaged"))) << c.text.toStdString();
+        if (!loaded || !c.loads)
+            continue;
+        EXPECT_EQ(db.NextOid, 5u) << c.text.toStdString();
+        ASSERT_EQ(db.Records.size(), c.records) << c.text.toStdString();
+        if (c.records > 0 && !db.Records[0].Props.isEmpty()) {
+            EXPECT_EQ(db.Records[0].Props[0].Data, c.firstData) << c.text.toStdString();
+            EXPECT_EQ(db.Records[0].Props[0].Val, c.firstVal) << c.text.toStdString();
+        }
+    }
+}
+
+// A save writes the file line by line as the records stand, however large
+// (written in pieces), and reads back the same.
+TEST_F(CeDeviceTest, RecordFileSavesExactlyAndReadsBack)
+{
+    TCeFolderBackend::TDatabase db;
+    db.Path = Temp.filePath(QStringLiteral("db.cedb"));
+    db.NextOid = 7;
+    TCePropVal blob;
+    blob.propid = 0x0002'0041;
+    for (int c = 0; c < 256; ++c)
+        blob.Data += char(c);
+    TCePropVal number;
+    number.propid = 0x4005'0013;
+    number.wFlags = 0xabc;
+    number.Val = 0xfedcba9876543210;
+    db.Records = {{3, {blob, number}}, {5, {}}};
+    QString error;
+    ASSERT_TRUE(TCeFolderBackend::SaveDatabase(db, &error)) << error.toStdString();
+    QFile file(db.Path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray hex;
+    for (int c = 0; c < 256; ++c)
+        hex += QByteArray::number(c, 16).rightJustified(2, '0');
+    EXPECT_EQ(file.readAll(), "CEDB 1 7\n3 20041:0:" + hex + " 40050013:abc:fedcba9876543210\n5\n");
+
+    db.Records.clear();
+    for (CEOID oid = 1; oid < 3000; ++oid)
+        db.Records.append({oid, {blob, number}});
+    db.NextOid = 3000;
+    ASSERT_TRUE(TCeFolderBackend::SaveDatabase(db, &error)) << error.toStdString();
+    TCeFolderBackend::TDatabase loaded;
+    ASSERT_TRUE(TCeFolderBackend::LoadDatabase(db.Path, &loaded, &error)) << error.toStdString();
+    EXPECT_EQ(loaded.NextOid, db.NextOid);
+    ASSERT_EQ(loaded.Records.size(), db.Records.size());
+    for (qsizetype i = 0; i < db.Records.size(); ++i) {
+        ASSERT_EQ(loaded.Records[i].Oid, db.Records[i].Oid);
+        ASSERT_EQ(loaded.Records[i].Props, db.Records[i].Props);
+    }
+}
+
 TEST_F(CeDeviceTest, RecordBeyondTheBufferIsNotRead)
 {
     MakeDevice(Folder(), QStringLiteral("Pocket"));
