@@ -15,9 +15,8 @@ void TtwLineBuffer::Assign(QByteArrayList lines)
 {
     // Room for the file to double: untouched room costs no memory, while
     // moving every line to a larger block touches all of it again.
-    FData.clear();
-    FData.reserve(size_t(lines.size()) * 2 + 64);
-    FData.insert(FData.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    FData = std::move(lines);
+    FData.reserve(FData.size() * 2 + 64);
     FGapStart = FGapEnd = qsizetype(FData.size());
     if (OnRelaid)
         OnRelaid();
@@ -64,10 +63,12 @@ void TtwLineBuffer::Grow()
 {
     // A gap of as many lines again: a file that keeps growing (a pass adding
     // record after record) moves its lines to a larger block half as often.
+    // A list of lines grows its block in place where it can (its lines move
+    // as bytes), where a vector copies every line into fresh memory.
     const qsizetype extra = std::max<qsizetype>(64, size());
     // A gap at the end moves no line: every slot stays what it was.
     const bool moves = FGapEnd < qsizetype(FData.size());
-    FData.insert(FData.begin() + FGapEnd, size_t(extra), QByteArray());
+    FData.insert(FGapEnd, extra, QByteArray());
     FGapEnd += extra;
     if (moves && OnRelaid)
         OnRelaid();

@@ -36,7 +36,7 @@ private:
     void MoveGap(qsizetype to);
     void Grow();
 
-    std::vector<QByteArray> FData;
+    QList<QByteArray> FData;
     qsizetype FGapStart = 0;
     qsizetype FGapEnd = 0;
 };
