@@ -32,8 +32,8 @@ int BufferBytes(const TCePropVals& props)
 }
 
 // Walks the pieces of a text between separators as QByteArray::split gives
-// them, empty ones included, as views: a database of thousands of records is
-// read without a copy of each of its lines and fields.
+// them, empty ones included, as views: a record's fields are read without a
+// copy of each.
 class TPieces {
 public:
     TPieces(QByteArrayView text, char separator) : FText(text), FSeparator(separator) {}
@@ -124,6 +124,18 @@ bool ParseProp(QByteArrayView text, TCePropVal* p)
     return ok1 && ok2 && ok3;
 }
 
+// The next line of the file without its line end; false when nothing more
+// could be read (its end, or a read that failed).
+bool ReadLine(QFile& file, QByteArray* line)
+{
+    *line = file.readLine();
+    if (line->isEmpty())
+        return false;
+    if (line->endsWith('\n'))
+        line->chop(1);
+    return true;
+}
+
 // The first line, "CEDB 1 <next id>".
 bool ParseHead(QByteArrayView line, CEOID* nextOid)
 {
@@ -191,15 +203,13 @@ bool TCeFolderBackend::LoadDatabase(const QString& path, TDatabase* db, QString*
         *error = QStringLiteral("No database %1").arg(path);
         return false;
     }
-    const QByteArray text = file.readAll();
     db->Path = path;
     db->Records.clear();
-    db->Records.reserve(std::count(text.cbegin(), text.cend(), '\n'));
-    TPieces lines(text, '\n');
-    QByteArrayView line;
-    lines.Next(&line);
+    // Line by line: the whole file in one block would be megabytes of fresh memory.
+    QByteArray line;
+    ReadLine(file, &line);
     bool ok = ParseHead(line, &db->NextOid);
-    while (ok && lines.Next(&line)) {
+    while (ok && ReadLine(file, &line)) {
         if (line.isEmpty())
             continue;
         TRecord record;
