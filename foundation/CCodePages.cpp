@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <iconv.h>
 
@@ -230,6 +231,27 @@ qsizetype IncompleteTail(const char* data, qsizetype size)
     return 0;
 }
 
+// An uninitialised text of size characters. A large one lies in whole huge
+// pages, filled: a page of its own at each end would leave hundreds of small
+// pages, each a fault of its own when first written. Its block reaches from
+// before the first huge page to past the last; the slack is never written,
+// so it takes no memory.
+QString LargeText(qsizetype size)
+{
+    const size_t bytes = size_t(size) * sizeof(QChar);
+    if (bytes < size_t(LargeBlockSize))
+        return QString(size, Qt::Uninitialized);
+    const qsizetype slack = qsizetype(HugePageSize / sizeof(QChar));
+    QString block(size + 2 * slack, Qt::Uninitialized);
+    const auto start = reinterpret_cast<uintptr_t>(block.data());
+    auto* const first = reinterpret_cast<char16_t*>((start + HugePageSize - 1) / HugePageSize * HugePageSize);
+    FillLargeBlock(first, (bytes + HugePageSize - 1) / HugePageSize * HugePageSize);
+    QString::DataPointer text(block.data_ptr());
+    text.ptr = first;
+    text.size = size;
+    return QString(std::move(text));
+}
+
 // Decodes the device's bytes as UTF-8 into text; false on invalid UTF-8, or
 // with ok false when the device fails.
 bool ReadUtf8(QIODevice& device, qint64 sizeHint, QString& text, bool& ok)
@@ -237,8 +259,7 @@ bool ReadUtf8(QIODevice& device, qint64 sizeHint, QString& text, bool& ok)
     // Each piece ends on a whole sequence, so the one decoder sees the text
     // as a whole: a byte-order mark is skipped at the start only.
     QStringDecoder decoder(QStringDecoder::Utf8);
-    text = QString(decoder.requiredSpace(std::max<qint64>(sizeHint, 0)), Qt::Uninitialized);
-    FillLargeBlock(text.data(), size_t(text.size()) * sizeof(QChar));
+    text = LargeText(decoder.requiredSpace(std::max<qint64>(sizeHint, 0)));
     qsizetype used = 0, carried = 0;
     char piece[64 * 1024];
     for (;;) {

@@ -142,13 +142,21 @@ TEST(CodePages, ReadingInPiecesDecodesAsTheWholeBytes)
     cases.push_back({body + "\xE2\x82", -1, "a sequence cut off at the end: code page"});
     cases.push_back({body, 10, "the file grew after its size was taken"});
     cases.push_back({QByteArray(), 0, "empty"});
+    cases.push_back({body.repeated(33) + "z", -1, "a text over several huge pages"});
     for (const TCase& c : cases) {
         QBuffer device;
         device.setData(c.Bytes);
         ASSERT_TRUE(device.open(QIODevice::ReadOnly));
         QString text;
         ASSERT_TRUE(ReadUtf8OrSystem(device, c.Hint < 0 ? c.Bytes.size() : c.Hint, text)) << c.Why;
-        EXPECT_EQ(text, DecodeUtf8OrSystem(c.Bytes)) << c.Why;
+        const QString whole = DecodeUtf8OrSystem(c.Bytes);
+        EXPECT_EQ(text, whole) << c.Why;
+        // The text is an ordinary one: shared, grown and changed as any.
+        const QString shared = text;
+        text += u'!';
+        text.prepend(u'#');
+        EXPECT_EQ(shared, whole) << c.Why;
+        EXPECT_EQ(text, u'#' + whole + u'!') << c.Why;
     }
 
     QBuffer started;
