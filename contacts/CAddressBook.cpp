@@ -126,15 +126,14 @@ bool TAddressBook::Load()
         QString text;
         ok = ReadBookFile(path, text, LoadError);
         Loaded = ok;
-        for (QStringView line : QStringView(text).tokenize(u'\n')) {
-            for (QStringView part : line.tokenize(u'\r')) {
-                if (part.trimmed().isEmpty())
-                    continue;
-                auto* item = new TAddressItem(this);
-                // Every entry's fields share the book's one decoded text.
-                item->LoadFromLine(SharedPart(text, part));
-                AddItem(item, false);
-            }
+        TCsvLines lines(text);
+        QStringView line;
+        TCsvFields fields;
+        while (lines.Next(line, fields)) {
+            auto* item = new TAddressItem(this);
+            // Every entry's fields share the book's one decoded text.
+            item->LoadFromSplitLine(text, line, fields);
+            AddItem(item, false);
         }
     }
     SetSaved(true);

@@ -357,6 +357,14 @@ void TAddressItem::LoadFromLine(const QString& line)
     LoadBookLine(line, fields);
 }
 
+void TAddressItem::LoadFromSplitLine(const QString& text, QStringView line, const TCsvFields& fields)
+{
+    if (IsGroupMember())
+        LoadMemberText(SharedPart(text, line));
+    else
+        LoadBookLine(text, fields);
+}
+
 void TAddressItem::LoadBookLine(const QString& line, const TCsvFields& fields)
 {
     const auto& views = fields.Views;

@@ -95,6 +95,8 @@ public:
     void LoadFromLine(QStringView line);
     // The same with the line as a text: its fields share its buffer.
     void LoadFromLine(const QString& line);
+    // A line of text already split into fields (TCsvLines): they share text's buffer.
+    void LoadFromSplitLine(const QString& text, QStringView line, const TCsvFields& fields);
 
     TAddressItem* ResolveLink() const;
     TAddressItem* UpdateOriginal();

@@ -23,67 +23,88 @@ QString Trimmed(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-// A quoted field from just after its opening quote: up to the closing quote,
-// a doubled quote standing for one; without a closing quote the rest. Only a
-// field with a doubled quote is made in held; the others are views of text.
-QStringView ReadQuotedField(QStringView text, qsizetype& p, QStringList& held)
+// Where a line's fields end: at a NUL, as they always did, and in a text of
+// lines (TCsvLines) also at CR or LF.
+template <bool Lines> bool EndsFields(char16_t c)
+{
+    return c < 32 && (c == 0 || (Lines && (c == u'\r' || c == u'\n')));
+}
+
+// A blank or control character between fields.
+template <bool Lines> bool IsFieldBlank(char16_t c)
+{
+    return IsBlankOrControl(c) && !EndsFields<Lines>(c);
+}
+
+// A quoted field from p, just after its opening quote: up to the closing
+// quote, a doubled quote standing for one; without a closing quote up to
+// where the fields end. Only a field with a doubled quote is made in held;
+// the others are views of the text. Returns the position after the field.
+template <bool Lines>
+qsizetype ReadQuotedField(const char16_t* d, qsizetype n, qsizetype p, QStringList& held, QStringView& result)
 {
     QString field;
     for (;;) {
-        const qsizetype quote = text.indexOf(u'"', p);
-        const qsizetype end = quote < 0 ? text.size() : quote;
-        const bool doubled = quote >= 0 && quote + 1 < text.size() && text[quote + 1] == u'"';
+        qsizetype end = p;
+        while (end < n && d[end] != u'"' && !EndsFields<Lines>(d[end]))
+            ++end;
+        const bool quote = end < n && d[end] == u'"';
+        const bool doubled = quote && end + 1 < n && d[end + 1] == u'"';
+        const QStringView piece(d + p, end - p);
         if (field.isNull() && !doubled) {
-            const QStringView whole = text.mid(p, end - p);
-            p = quote < 0 ? end : end + 1;
-            return whole.isEmpty() ? QStringView() : whole;
+            result = piece.isEmpty() ? QStringView() : piece;
+            return quote ? end + 1 : end;
         }
-        field += text.mid(p, end - p);
+        field += piece;
         if (!doubled) {
-            p = quote < 0 ? end : end + 1;
             held.append(std::move(field));
-            return held.constLast();
+            result = held.constLast();
+            return quote ? end + 1 : end;
         }
         field += u'"';
-        p = quote + 2;
+        p = end + 2;
     }
 }
 
-// Shared scanner of the CSV splitters; they differ on a trailing comma. An
+// Shared scanner of the CSV splitters: the fields from p on, up to where they
+// end; returns that position. The splitters differ on a trailing comma. An
 // empty quoted field is a null view, an empty unquoted one an empty view.
-void SplitCsv(TCsvFields& fields, QStringView line, bool emptyFieldAfterLastComma)
+// Raw characters and a position held in a register: this runs for every
+// field of a whole book.
+template <bool Lines>
+qsizetype SplitFields(TCsvFields& fields, const char16_t* d, qsizetype n, qsizetype p, bool emptyFieldAfterLastComma)
 {
-    fields.Views.clear();
-    fields.Held.clear();
-    // Text ends at a NUL, as it always did.
-    const qsizetype nul = line.indexOf(QChar(0));
-    const QStringView text = nul < 0 ? line : line.left(nul);
-    const qsizetype n = text.size();
-    const char16_t* const d = text.utf16(); // raw: this runs for every field of a whole book
-    qsizetype p = 0;
-    auto skipBlanks = [&] {
-        while (p < n && IsBlankOrControl(d[p]))
-            ++p;
-    };
-    skipBlanks();
-    while (p < n) {
+    while (p < n && IsFieldBlank<Lines>(d[p]))
+        ++p;
+    while (p < n && !EndsFields<Lines>(d[p])) {
         if (d[p] == u'"') {
-            ++p;
-            fields.Views.append(ReadQuotedField(text, p, fields.Held));
+            QStringView field;
+            p = ReadQuotedField<Lines>(d, n, p + 1, fields.Held, field);
+            fields.Views.append(field);
         } else {
             const qsizetype start = p;
             while (p < n && d[p] != u',' && d[p] >= 32)
                 ++p;
             fields.Views.append(QStringView(d + start, p - start));
         }
-        skipBlanks();
+        while (p < n && IsFieldBlank<Lines>(d[p]))
+            ++p;
         if (p < n && d[p] == u',') {
             ++p;
-            skipBlanks();
-            if (p >= n && emptyFieldAfterLastComma)
+            while (p < n && IsFieldBlank<Lines>(d[p]))
+                ++p;
+            if ((p >= n || EndsFields<Lines>(d[p])) && emptyFieldAfterLastComma)
                 fields.Views.append(QStringView());
         }
     }
+    return p;
+}
+
+void SplitCsv(TCsvFields& fields, QStringView line, bool emptyFieldAfterLastComma)
+{
+    fields.Views.clear();
+    fields.Held.clear();
+    SplitFields<false>(fields, line.utf16(), line.size(), 0, emptyFieldAfterLastComma);
 }
 
 void SplitCsv(QStringList& list, QStringView line, bool emptyFieldAfterLastComma)
@@ -107,6 +128,35 @@ void CsvLineToList(QStringList& list, QStringView line) { SplitCsv(list, line, f
 void CsvLineToStrings(QStringList& strings, QStringView line) { SplitCsv(strings, line, true); }
 
 void CsvLineToStrings(TCsvFields& fields, QStringView line) { SplitCsv(fields, line, true); }
+
+bool TCsvLines::Next(QStringView& line, TCsvFields& fields)
+{
+    const char16_t* const d = FText.utf16();
+    const qsizetype n = FText.size();
+    const auto lineEnd = [&](qsizetype p) {
+        while (p < n && d[p] != u'\r' && d[p] != u'\n')
+            ++p;
+        return p;
+    };
+    for (;;) {
+        while (FPos < n && (d[FPos] == u'\r' || d[FPos] == u'\n'))
+            ++FPos;
+        if (FPos >= n)
+            return false;
+        const qsizetype start = FPos;
+        // Only a line that begins with a blank can be all blanks.
+        if (QChar(d[start]).isSpace() && QStringView(d + start, lineEnd(start) - start).trimmed().isEmpty()) {
+            FPos = lineEnd(start);
+            continue;
+        }
+        fields.Views.clear();
+        fields.Held.clear();
+        // Past a NUL the rest of the line is not read.
+        FPos = lineEnd(SplitFields<true>(fields, d, n, start, true));
+        line = QStringView(d + start, FPos - start);
+        return true;
+    }
+}
 
 void SplitQuotedCommaList(const QString& text, QStringList& list)
 {

@@ -24,6 +24,18 @@ struct TCsvFields {
     QStringList Held;
 };
 void CsvLineToStrings(TCsvFields& fields, QStringView line);
+// The lines of a whole text, ending at CR or LF, each split as that splits a
+// line, in one pass over the text; lines of blanks alone are passed over.
+class TCsvLines {
+public:
+    explicit TCsvLines(QStringView text) : FText(text) {}
+    // The next line and its fields (views of the text); false after the last.
+    bool Next(QStringView& line, TCsvFields& fields);
+
+private:
+    QStringView FText;
+    qsizetype FPos = 0;
+};
 // Appends the trimmed pieces between commas outside double quotes; quotes stay.
 void SplitQuotedCommaList(const QString& text, QStringList& list);
 QString RemoveCommas(const QString& text);

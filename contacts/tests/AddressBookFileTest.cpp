@@ -75,6 +75,54 @@ TEST(AddressBookFile, ALargeBookIsSavedWholeLineByLine)
     EXPECT_EQ(reread.FileContent(), expected);
 }
 
+// A book file is read in one pass over its text: its entries are the ones
+// its lines give one by one, whatever ends the lines, blank lines between,
+// quotes, 8-bit text, a NUL inside a line and a last line cut short.
+TEST(AddressBookFile, AFileLoadsAsItsLinesOneByOne)
+{
+    TBookInDir written;
+    TAddressItem* ann = AddContact(written.Book, QStringLiteral("Lee, Ann \"A\""), QStringLiteral("ann@x.org"));
+    ann->Company = QStringLiteral("Jürgen & Zoë");
+    AddContact(written.Book, QStringLiteral("Bob"), QStringLiteral("bob@x.org"))->Notes = QStringLiteral("a\tb");
+    TAddressItem* group = AddGroup(written.Book, QStringLiteral("Friends"));
+    AddLink(*group->Members(), ann->Uid);
+    QByteArray content = written.Book.FileContent();
+    const qsizetype second = content.indexOf("\r\n") + 2;
+    content.replace(second - 2, 2, "\n \t\r\n\r\n"); // LF alone, a blank line, an empty one
+    content.insert(content.indexOf("\r\n", content.indexOf("Bob")), QByteArray("\0junk,\"x", 8));
+    content.append("cy,\"Cy Open,cy@x.org"); // no line end, the quote left open
+
+    TBookInDir b;
+    ASSERT_TRUE(WriteBytes(b.Book.BookFilePath(), content));
+    ASSERT_TRUE(b.Book.Load());
+
+    TAddressBook expected;
+    const QString text = QString::fromUtf8(content);
+    for (const QStringView part : QStringView(text).tokenize(u'\n'))
+        for (const QStringView line : part.tokenize(u'\r'))
+            if (!line.trimmed().isEmpty()) {
+                auto* item = new TAddressItem(&expected);
+                item->LoadFromLine(line);
+                expected.AddItem(item, false);
+            }
+    ASSERT_EQ(b.Book.Items.size(), 4);
+    ASSERT_EQ(b.Book.Items.size(), expected.Items.size());
+    for (qsizetype i = 0; i < expected.Items.size(); ++i) {
+        const TAddressItem& got = *b.Book.Items[i];
+        TAddressItem& want = *expected.Items[i];
+        if (i == 3)
+            want.Uid = got.Uid; // the cut line held none: each load draws one
+        EXPECT_EQ(got.SaveToLine(), want.SaveToLine()) << i;
+        EXPECT_EQ(got.Company.isNull(), want.Company.isNull()) << i;
+        EXPECT_EQ(got.Email4.isNull(), want.Email4.isNull()) << i;
+    }
+    EXPECT_EQ(b.Book.Items[0]->Company, QStringLiteral("Jürgen & Zoë"));
+    EXPECT_EQ(b.Book.Items[1]->Notes, QStringLiteral("a\tb"));
+    ASSERT_TRUE(b.Book.Items[2]->IsGroup());
+    EXPECT_EQ(b.Book.Items[2]->Members()->Items.size(), 1);
+    EXPECT_EQ(b.Book.Items[3]->Name, QStringLiteral("Cy Open,cy@x.org"));
+}
+
 TEST(AddressBookFile, AMissingFileIsAnEmptyBook)
 {
     TBookInDir b;

@@ -4,6 +4,8 @@
 
 #include "foundation/tests/TestPrinters.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +48,94 @@ TEST(CsvLines, ListAndStringsDifferOnlyOnTrailingComma)
         QStringList strings {"stale"};
         CsvLineToStrings(strings, QString::fromUtf8(c.line));
         EXPECT_EQ(strings, c.strings) << c.why;
+    }
+}
+
+namespace {
+
+// The fields of a split line, a null field shown apart from an empty one.
+QStringList Shown(const TCsvFields& fields)
+{
+    QStringList shown;
+    for (const QStringView field : fields.Views)
+        shown.append(field.isNull() ? QStringLiteral("(null)") : field.toString());
+    return shown;
+}
+
+QList<QStringList> LinesOf(const QString& text)
+{
+    QList<QStringList> lines;
+    TCsvLines reader(text);
+    QStringView line;
+    TCsvFields fields;
+    while (reader.Next(line, fields))
+        lines.append(Shown(fields));
+    return lines;
+}
+
+} // namespace
+
+TEST(CsvLines, ATextSplitsIntoLinesAndFields)
+{
+    struct Case {
+        const char16_t* text;
+        QList<QStringList> lines;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}, "CR LF"},
+        {u"a\rb\n\nc", {{"a"}, {"b"}, {"c"}}, "CR alone, LF alone, an empty line"},
+        {u"  \r\n\t\v\r\n\u00a0\u2003\nx", {{"x"}}, "lines of blanks, also outside ASCII"},
+        {u"\x01\r\nx", {{}, {"x"}}, "a control character is no blank: a line without fields"},
+        {u"\"a,b\",\"c\"\"d\",\"\"\"\"", {{"a,b", "c\"d", "\""}}, "quoted commas and doubled quotes"},
+        {u"a,,\"\",", {{"a", "", "(null)", "(null)"}}, "empty fields: unquoted, quoted, after the last comma"},
+        {u"J\u00fcrgen,Zo\u00eb,\u20ac", {{"Jürgen", "Zoë", "€"}}, "8-bit and wider text"},
+        {u"a,b\r\nc,\"d e", {{"a", "b"}, {"c", "d e"}}, "a last line without its end or closing quote"},
+        {u"\"open\r\nnext", {{"open"}, {"next"}}, "a quote left open ends at the line end"},
+        {u"a\tb,  c  ,\"x\ty\"", {{"a", "b", "c  ", "x\ty"}}, "a tab ends an unquoted field, is kept in quotes"},
+        {u"\"ab\"cd,e", {{"ab", "cd", "e"}}, "text after a closing quote starts a field"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LinesOf(QString::fromUtf16(c.text)), c.lines) << c.why;
+    // A NUL ends a line's fields; the next line is read.
+    const QString withNul = QStringLiteral("a,b") + QChar(0) + QStringLiteral("c,\"d\r\ne");
+    EXPECT_EQ(LinesOf(withNul), (QList<QStringList>{{"a", "b"}, {"e"}}));
+}
+
+// Every line as the line splitter gives it, with the line split off at CR
+// or LF and lines of blanks passed over, on texts of the characters that
+// matter to either.
+TEST(CsvLines, ATextSplitsAsItsLinesOneByOne)
+{
+    const QString alphabet = QStringLiteral(" \t\r\n\",a,b\u00a0\u00fc") + QChar(0) + QChar(1);
+    QRandomGenerator random(11);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        for (int i = random.bounded(40); i > 0; --i)
+            text += alphabet[random.bounded(int(alphabet.size()))];
+        // Each line as where it begins and how long it is.
+        const auto place = [&text](QStringView line) { return std::pair(line.utf16() - QStringView(text).utf16(), line.size()); };
+        QList<QStringList> expected;
+        QList<std::pair<qsizetype, qsizetype>> expectedLines;
+        for (const QStringView part : QStringView(text).tokenize(u'\n'))
+            for (const QStringView line : part.tokenize(u'\r'))
+                if (!line.trimmed().isEmpty()) {
+                    TCsvFields fields;
+                    CsvLineToStrings(fields, line);
+                    expected.append(Shown(fields));
+                    expectedLines.append(place(line));
+                }
+        TCsvLines reader(text);
+        QStringView line;
+        TCsvFields fields;
+        QList<QStringList> lines;
+        QList<std::pair<qsizetype, qsizetype>> views;
+        while (reader.Next(line, fields)) {
+            lines.append(Shown(fields));
+            views.append(place(line));
+        }
+        ASSERT_EQ(lines, expected) << qPrintable(text.toUtf8().toPercentEncoding());
+        ASSERT_EQ(views, expectedLines) << qPrintable(text.toUtf8().toPercentEncoding());
     }
 }
 
