@@ -7,6 +7,12 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsBlankOrControl(char16_t c) { return c <= 32; }
@@ -36,6 +42,24 @@ template <bool Lines> bool IsFieldBlank(char16_t c)
     return IsBlankOrControl(c) && !EndsFields<Lines>(c);
 }
 
+// From p on, past whole blocks of eight characters holding neither stop nor
+// one below 32: most of a field in a few steps. The callers' loops read on
+// from there.
+qsizetype SkipPlain(const char16_t* d, qsizetype n, qsizetype p, char16_t stop)
+{
+#if defined(__SSE2__)
+    const __m128i stops = _mm_set1_epi16(short(stop)), below = _mm_set1_epi16(31);
+    for (; n - p >= 8; p += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p));
+        const __m128i found = _mm_or_si128(_mm_cmpeq_epi16(chars, stops),
+                                           _mm_cmpeq_epi16(_mm_subs_epu16(chars, below), _mm_setzero_si128()));
+        if (const auto mask = unsigned(_mm_movemask_epi8(found)))
+            return p + std::countr_zero(mask) / 2;
+    }
+#endif
+    return p;
+}
+
 // A quoted field from p, just after its opening quote: up to the closing
 // quote, a doubled quote standing for one; without a closing quote up to
 // where the fields end. Only a field with a doubled quote is made in held;
@@ -45,7 +69,7 @@ qsizetype ReadQuotedField(const char16_t* d, qsizetype n, qsizetype p, QStringLi
 {
     QString field;
     for (;;) {
-        qsizetype end = p;
+        qsizetype end = SkipPlain(d, n, p, u'"');
         while (end < n && d[end] != u'"' && !EndsFields<Lines>(d[end]))
             ++end;
         const bool quote = end < n && d[end] == u'"';
@@ -69,34 +93,53 @@ qsizetype ReadQuotedField(const char16_t* d, qsizetype n, qsizetype p, QStringLi
 // Shared scanner of the CSV splitters: the fields from p on, up to where they
 // end; returns that position. The splitters differ on a trailing comma. An
 // empty quoted field is a null view, an empty unquoted one an empty view.
-// Raw characters and a position held in a register: this runs for every
-// field of a whole book.
+// This runs for every field of a whole book, most of them empty: raw
+// characters, a position held in a register, empty fields in a row read in
+// a loop of their own, and the fields gathered a run at a time before they
+// join the list, as an append to it at each field cost more than reading one.
 template <bool Lines>
 qsizetype SplitFields(TCsvFields& fields, const char16_t* d, qsizetype n, qsizetype p, bool emptyFieldAfterLastComma)
 {
-    while (p < n && IsFieldBlank<Lines>(d[p]))
-        ++p;
+    constexpr int kRun = 32;
+    alignas(QStringView) unsigned char room[kRun * sizeof(QStringView)];
+    auto* const run = reinterpret_cast<QStringView*>(room);
+    int count = 0;
+    const auto add = [&](QStringView field) {
+        new (run + count++) QStringView(field);
+        if (count == kRun) {
+            fields.Views.append(run, count);
+            count = 0;
+        }
+    };
+    const auto skipBlanks = [&] {
+        while (p < n && IsFieldBlank<Lines>(d[p]))
+            ++p;
+    };
+    skipBlanks();
     while (p < n && !EndsFields<Lines>(d[p])) {
+        const qsizetype start = p;
         if (d[p] == u'"') {
             QStringView field;
             p = ReadQuotedField<Lines>(d, n, p + 1, fields.Held, field);
-            fields.Views.append(field);
+            add(field);
         } else {
-            const qsizetype start = p;
+            if (d[p] != u',')
+                p = SkipPlain(d, n, p, u',');
             while (p < n && d[p] != u',' && d[p] >= 32)
                 ++p;
-            fields.Views.append(QStringView(d + start, p - start));
+            add(QStringView(d + start, p - start));
         }
-        while (p < n && IsFieldBlank<Lines>(d[p]))
-            ++p;
+        skipBlanks();
         if (p < n && d[p] == u',') {
             ++p;
-            while (p < n && IsFieldBlank<Lines>(d[p]))
-                ++p;
+            for (; p < n && d[p] == u','; ++p)
+                add(QStringView(d + p, 0));
+            skipBlanks();
             if ((p >= n || EndsFields<Lines>(d[p])) && emptyFieldAfterLastComma)
-                fields.Views.append(QStringView());
+                add(QStringView());
         }
     }
+    fields.Views.append(run, count);
     return p;
 }
 
