@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -61,12 +62,17 @@ TDateTime ReadDay(QStringView text)
     return ok ? value : 0;
 }
 
+// An e-mail field that is one address as it stands, not a list to split.
+bool IsPlainAddress(QStringView field)
+{
+    return std::none_of(field.cbegin(), field.cend(),
+                        [](QChar c) { return c.unicode() <= 32 || c == u',' || c == u'"'; });
+}
+
 // The e-mail field of line split as a member list; a plain address is its one item.
 QStringList SplitMembers(const QString& line, QStringView field)
 {
-    const bool plain = std::none_of(field.cbegin(), field.cend(),
-                                    [](QChar c) { return c.unicode() <= 32 || c == u',' || c == u'"'; });
-    if (plain)
+    if (IsPlainAddress(field))
         return field.isEmpty() ? QStringList() : QStringList{SharedPart(line, field)};
     QStringList members;
     CsvLineToStrings(members, field);
@@ -149,6 +155,13 @@ template <typename Details, typename Visit> void ForEachDetail(Details& d, Visit
 }
 
 const TAddressDetails kNoDetails;
+
+// The line positions of the details, for the test whether a line holds any.
+const std::vector<int> kDetailPositions = [] {
+    std::vector<int> positions;
+    ForEachDetail(kNoDetails, [&](int pos, const QString&) { positions.push_back(pos); });
+    return positions;
+}();
 
 QString NextUidStamp(qint64 stamp, int listIndex)
 {
@@ -388,8 +401,12 @@ void TAddressItem::LoadBookLine(const QString& line, const TCsvFields& fields)
     const QStringView uid = f(kPosUid);
     IsLink = uid.startsWith(u'#');
     Uid = SharedPart(line, IsLink ? uid.mid(1) : uid);
-    const QStringList members = SplitMembers(line, f(kPosEmail));
-    const bool group = f(kPosIsGroup).isEmpty() ? members.size() > 1 : IsTrueText(f(kPosIsGroup));
+    // A contact's one plain address is read without making a list of it.
+    const QStringView emailField = f(kPosEmail);
+    const bool plain = IsPlainAddress(emailField);
+    const QStringList members = plain ? QStringList() : SplitMembers(line, emailField);
+    const qsizetype memberCount = plain ? qsizetype(!emailField.isEmpty()) : members.size();
+    const bool group = f(kPosIsGroup).isEmpty() ? memberCount > 1 : IsTrueText(f(kPosIsGroup));
     if (!tagged) {
         if (First.isEmpty() && Last.isEmpty() && !Name.isEmpty()) {
             First = GetFirstName(Name);
@@ -403,7 +420,10 @@ void TAddressItem::LoadBookLine(const QString& line, const TCsvFields& fields)
     }
     if (group) {
         Email.clear();
-        ReadMembers(members, tagged);
+        ReadMembers(plain ? SplitMembers(line, emailField) : members, tagged);
+    } else if (plain) {
+        // The list's one item, or its empty join.
+        Email = emailField.isEmpty() ? QString() : SharedPart(line, emailField).trimmed();
     } else {
         Email = members.size() == 1 ? members.first().trimmed() : members.join(QStringLiteral("\r\n")).trimmed();
     }
@@ -414,9 +434,9 @@ void TAddressItem::LoadDetails(const QString& line, const TCsvFields& fields)
     const auto& views = fields.Views;
     // Most lines hold none: their entry gets no part.
     const auto f = [&views](int pos) { return pos < views.size() ? views[pos] : QStringView(); };
-    bool any = views.size() > kFieldCount;
-    ForEachDetail(kNoDetails, [&](int pos, const QString&) { any = any || !f(pos).isEmpty(); });
-    if (!any) {
+    if (views.size() <= kFieldCount && std::none_of(kDetailPositions.begin(), kDetailPositions.end(), [&](int pos) {
+            return pos < views.size() && !views[pos].isEmpty();
+        })) {
         FDetails.reset();
         return;
     }

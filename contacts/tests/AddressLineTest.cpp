@@ -250,6 +250,45 @@ TEST(AddressLine, EdgeCasesOfTheLineRules)
     EXPECT_EQ(written.mid(70), many.mid(70)) << "and written back after the seventy";
 }
 
+// The e-mail field is a contact's address or, as the group flag or its
+// count of items says, a group's members.
+TEST(AddressLine, TheEmailFieldIsAnAddressOrAGroupsMembers)
+{
+    struct TCase {
+        const char* Field;
+        const char* GroupFlag;
+        bool Group;
+        const char* Email; // null: a null text
+        int Members;
+    };
+    const TCase cases[] = {
+        {"ann@x.org", "0", false, "ann@x.org", 0},
+        {"ann@x.org", "", false, "ann@x.org", 0},
+        {"ann@x.org\xc2\xa0", "0", false, "ann@x.org", 0}, // a no-break space is trimmed
+        {" ann@x.org ", "0", false, "ann@x.org", 0},
+        {"", "", false, nullptr, 0},
+        {"", "0", false, nullptr, 0},
+        {"\"Lee, Ann\" <ann@x.org>", "0", false, "Lee, Ann\r\n<ann@x.org>", 0},
+        {"ann@x.org,bob@x.org", "", true, nullptr, 2},
+        {"ann@x.org", "1", true, nullptr, 1},
+        {"", "1", true, nullptr, 0},
+    };
+    TAddressBook book;
+    for (const TCase& c : cases) {
+        QStringList fields(70);
+        fields[2] = QString::fromUtf8(c.Field);
+        fields[21] = QString::fromUtf8(c.GroupFlag);
+        fields[32] = QStringLiteral("u1");
+        fields[33] = QStringLiteral("3");
+        TAddressItem item(&book);
+        item.LoadFromLine(ListToCommaText(fields));
+        EXPECT_EQ(item.IsGroup(), c.Group) << c.Field;
+        EXPECT_EQ(item.Email, QString::fromUtf8(c.Email)) << c.Field;
+        EXPECT_EQ(item.Email.isNull(), c.Email == nullptr) << c.Field;
+        EXPECT_EQ(item.IsGroup() ? item.Members()->Items.size() : 0, c.Members) << c.Field;
+    }
+}
+
 TEST(AddressLine, NamesAndLookups)
 {
     TAddressBook book;
