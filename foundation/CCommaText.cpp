@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsBlank(QChar c)
@@ -31,13 +35,29 @@ QString ReadQuoted(const QString& text, qsizetype& pos)
     return item;
 }
 
-bool NeedsQuotes(QStringView item)
+// Copies an item that needs no quotes to out and returns the end; null
+// (with some of it written) for one that needs them. Eight characters at a
+// time where it can: a whole address book's fields come this way.
+char16_t* CopyUnquoted(char16_t* out, const char16_t* begin, const char16_t* end)
 {
-    for (QChar c : item) {
-        if (c.unicode() <= 32 || c == u'"' || c == u',')
-            return true;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi16(u'"'), comma = _mm_set1_epi16(u','), blank = _mm_set1_epi16(32);
+    for (; end - begin >= 8; begin += 8, out += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+        const __m128i needs = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(chars, quote), _mm_cmpeq_epi16(chars, comma)),
+            _mm_cmpeq_epi16(_mm_subs_epu16(chars, blank), _mm_setzero_si128()));
+        if (_mm_movemask_epi8(needs) != 0)
+            return nullptr;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
     }
-    return false;
+#endif
+    for (; begin != end; ++begin) {
+        if (*begin <= 32 || *begin == u'"' || *begin == u',')
+            return nullptr;
+        *out++ = *begin;
+    }
+    return out;
 }
 
 // Writes item at out as a list item, quoted with its quotes doubled when it
@@ -47,8 +67,8 @@ char16_t* WriteItem(char16_t* out, QStringView item, bool oneLine)
 {
     const char16_t* const begin = item.utf16();
     const char16_t* const end = begin + item.size();
-    if (!NeedsQuotes(item))
-        return std::copy(begin, end, out);
+    if (char16_t* const written = CopyUnquoted(out, begin, end))
+        return written;
     *out++ = u'"';
     for (const char16_t* c = begin; c != end; ++c) {
         if (oneLine && *c == u'\n')
@@ -106,7 +126,9 @@ void AppendCommaTextItems(QString& text, std::span<const QStringView> items, boo
     for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0)
             *out++ = u',';
-        out = WriteItem(out, items[i], oneLine);
+        // Most of a book line's seventy items are empty: nothing to write.
+        if (!items[i].isEmpty())
+            out = WriteItem(out, items[i], oneLine);
     }
     text.truncate(out - begin);
 }

@@ -49,3 +49,29 @@ TEST(CommaText, AppendsItemsAfterTextAndFlattensLineBreaksWhenAsked)
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.oneLine;
     }
 }
+
+// An item is quoted for a blank, control character, comma or quote anywhere
+// in it, whatever its length; any other character, wide ones too, is not.
+TEST(CommaText, LongItemsAreQuotedForAnyCharacterThatNeedsIt)
+{
+    struct { const char16_t* item; bool quoted; } cases[] = {
+        {u"abcdefgh", false},
+        {u"abcdefghijklmnopq", false},
+        {u"!#~\x7f\u00a0\u8000\uffff\u65e5abcdefgh", false},
+        {u"abcdefg ", true},
+        {u"abcdefgh\x01", true},
+        {u"abcdefghij,k", true},
+        {u"abc,efghijkl", true},
+        {u"abcde\x1fghijklmn", true},
+        {u"abcdefghi\"klmnopqrst", true},
+        {u"abcdefghijklmnop\"", true},
+        {u"abcdefghijklmnopqrstuvw\t", true},
+    };
+    for (const auto& c : cases) {
+        const QString item = QString::fromUtf16(c.item);
+        QString written = item;
+        if (c.quoted)
+            written = u'"' + written.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        EXPECT_EQ(ListToCommaText({item, item}), written + u',' + written) << item.toStdString();
+    }
+}
