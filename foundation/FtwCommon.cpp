@@ -90,6 +90,34 @@ qsizetype ReadQuotedField(const char16_t* d, qsizetype n, qsizetype p, QStringLi
     }
 }
 
+// From a field's start at p, the fields that end at a comma before any blank,
+// control character or quote, each given to add and its comma passed over,
+// eight characters at a time: a book line is mostly such fields, most of
+// them empty. Returns where the next field starts; p itself when none was
+// read, and a field it stopped in is left whole to the callers' loops.
+template <typename Add> qsizetype SplitPlainFields(const char16_t* d, qsizetype n, qsizetype p, const Add& add)
+{
+    qsizetype start = p;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi16(u','), quote = _mm_set1_epi16(u'"'), blank = _mm_set1_epi16(32);
+    for (; n - p >= 8; p += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p));
+        const auto commas = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, comma))) & 0x5555u;
+        const auto others = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi16(chars, quote), _mm_cmpeq_epi16(_mm_subs_epu16(chars, blank), _mm_setzero_si128()))));
+        // The commas before the first other character end fields.
+        for (unsigned ends = commas & ((others & (0u - others)) - 1u); ends != 0; ends &= ends - 1) {
+            const qsizetype end = p + std::countr_zero(ends) / 2;
+            add(QStringView(d + start, end - start));
+            start = end + 1;
+        }
+        if (others != 0)
+            break;
+    }
+#endif
+    return start;
+}
+
 // Shared scanner of the CSV splitters: the fields from p on, up to where they
 // end; returns that position. The splitters differ on a trailing comma. An
 // empty quoted field is a null view, an empty unquoted one an empty view.
@@ -117,6 +145,14 @@ qsizetype SplitFields(TCsvFields& fields, const char16_t* d, qsizetype n, qsizet
     };
     skipBlanks();
     while (p < n && !EndsFields<Lines>(d[p])) {
+        if (const qsizetype next = SplitPlainFields(d, n, p, add); next != p) {
+            // Past a comma, as below.
+            p = next;
+            skipBlanks();
+            if ((p >= n || EndsFields<Lines>(d[p])) && emptyFieldAfterLastComma)
+                add(QStringView());
+            continue;
+        }
         const qsizetype start = p;
         if (d[p] == u'"') {
             QStringView field;
