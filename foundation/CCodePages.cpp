@@ -234,18 +234,18 @@ qsizetype IncompleteTail(const char* data, qsizetype size)
 // An uninitialised text of size characters. A large one lies in whole huge
 // pages, filled: a page of its own at each end would leave hundreds of small
 // pages, each a fault of its own when first written. Its block reaches from
-// before the first huge page to past the last; the slack is never written,
-// so it takes no memory.
+// before the first huge page to the end of the last; the part before is
+// never written, so it takes no memory.
 QString LargeText(qsizetype size)
 {
     const size_t bytes = size_t(size) * sizeof(QChar);
     if (bytes < size_t(LargeBlockSize))
         return QString(size, Qt::Uninitialized);
-    const qsizetype slack = qsizetype(HugePageSize / sizeof(QChar));
-    QString block(size + 2 * slack, Qt::Uninitialized);
+    const size_t pages = (bytes + HugePageSize - 1) / HugePageSize * HugePageSize;
+    QString block(qsizetype((HugePageSize + pages) / sizeof(QChar)), Qt::Uninitialized);
     const auto start = reinterpret_cast<uintptr_t>(block.data());
     auto* const first = reinterpret_cast<char16_t*>((start + HugePageSize - 1) / HugePageSize * HugePageSize);
-    FillLargeBlock(first, (bytes + HugePageSize - 1) / HugePageSize * HugePageSize);
+    FillLargeBlock(first, pages);
     QString::DataPointer text(block.data_ptr());
     text.ptr = first;
     text.size = size;
