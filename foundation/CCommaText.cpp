@@ -41,15 +41,26 @@ QString ReadQuoted(const QString& text, qsizetype& pos)
 char16_t* CopyUnquoted(char16_t* out, const char16_t* begin, const char16_t* end)
 {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi16(u'"'), comma = _mm_set1_epi16(u','), blank = _mm_set1_epi16(32);
-    for (; end - begin >= 8; begin += 8, out += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+    // Copies the eight characters at from to to, false when one needs quotes.
+    const auto copyBlock = [](char16_t* to, const char16_t* from) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         const __m128i needs = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(chars, quote), _mm_cmpeq_epi16(chars, comma)),
-            _mm_cmpeq_epi16(_mm_subs_epu16(chars, blank), _mm_setzero_si128()));
+            _mm_or_si128(_mm_cmpeq_epi16(chars, _mm_set1_epi16(u'"')), _mm_cmpeq_epi16(chars, _mm_set1_epi16(u','))),
+            _mm_cmpeq_epi16(_mm_subs_epu16(chars, _mm_set1_epi16(32)), _mm_setzero_si128()));
         if (_mm_movemask_epi8(needs) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), chars);
+        return true;
+    };
+    if (end - begin >= 8) {
+        for (; end - begin >= 8; begin += 8, out += 8)
+            if (!copyBlock(out, begin))
+                return nullptr;
+        // The rest as the block that ends the item, over characters already copied.
+        const qsizetype rest = end - begin;
+        if (rest > 0 && !copyBlock(out + rest - 8, end - 8))
             return nullptr;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars);
+        return out + rest;
     }
 #endif
     for (; begin != end; ++begin) {
