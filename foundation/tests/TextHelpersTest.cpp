@@ -107,12 +107,17 @@ TEST(CsvLines, ATextSplitsIntoLinesAndFields)
 // matter to either.
 TEST(CsvLines, ATextSplitsAsItsLinesOneByOne)
 {
-    const QString alphabet = QStringLiteral(" \t\r\n\",a,b\u00a0\u00fc") + QChar(0) + QChar(1);
+    // Mostly plain characters and commas, so that long stretches without a
+    // blank, control character or quote come up as well as short ones.
+    const QString special = QStringLiteral(" \t\r\n\"\u00a0") + QChar(0) + QChar(1);
+    const QString plain = QStringLiteral(",,,ab\u00fc\uffff");
     QRandomGenerator random(11);
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
         QString text;
-        for (int i = random.bounded(40); i > 0; --i)
-            text += alphabet[random.bounded(int(alphabet.size()))];
+        const int specials = 1 + random.bounded(8); // one in so many characters
+        for (int i = random.bounded(120); i > 0; --i)
+            text += random.bounded(specials) == 0 ? special[random.bounded(int(special.size()))]
+                                                  : plain[random.bounded(int(plain.size()))];
         // Each line as where it begins and how long it is.
         const auto place = [&text](QStringView line) { return std::pair(line.utf16() - QStringView(text).utf16(), line.size()); };
         QList<QStringList> expected;
