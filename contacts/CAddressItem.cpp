@@ -157,11 +157,15 @@ template <typename Details, typename Visit> void ForEachDetail(Details& d, Visit
 const TAddressDetails kNoDetails;
 
 // The line positions of the details, for the test whether a line holds any.
-const std::vector<int> kDetailPositions = [] {
-    std::vector<int> positions;
-    ForEachDetail(kNoDetails, [&](int pos, const QString&) { positions.push_back(pos); });
+const std::vector<int>& DetailPositions()
+{
+    static const std::vector<int> positions = [] {
+        std::vector<int> list;
+        ForEachDetail(kNoDetails, [&](int pos, const QString&) { list.push_back(pos); });
+        return list;
+    }();
     return positions;
-}();
+}
 
 QString NextUidStamp(qint64 stamp, int listIndex)
 {
@@ -434,7 +438,8 @@ void TAddressItem::LoadDetails(const QString& line, const TCsvFields& fields)
     const auto& views = fields.Views;
     // Most lines hold none: their entry gets no part.
     const auto f = [&views](int pos) { return pos < views.size() ? views[pos] : QStringView(); };
-    if (views.size() <= kFieldCount && std::none_of(kDetailPositions.begin(), kDetailPositions.end(), [&](int pos) {
+    const std::vector<int>& positions = DetailPositions();
+    if (views.size() <= kFieldCount && std::none_of(positions.begin(), positions.end(), [&](int pos) {
             return pos < views.size() && !views[pos].isEmpty();
         })) {
         FDetails.reset();
