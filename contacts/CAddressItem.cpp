@@ -69,13 +69,19 @@ bool IsPlainAddress(QStringView field)
                         [](QChar c) { return c.unicode() <= 32 || c == u',' || c == u'"'; });
 }
 
-// The e-mail field of line split as a member list; a plain address is its one item.
+// The e-mail field of line split as a member list; a plain address is its one
+// item. The members share line's buffer: a book of groups would otherwise
+// make a text of every member only to read it once.
 QStringList SplitMembers(const QString& line, QStringView field)
 {
     if (IsPlainAddress(field))
         return field.isEmpty() ? QStringList() : QStringList{SharedPart(line, field)};
+    TCsvFields fields;
+    CsvLineToStrings(fields, field);
     QStringList members;
-    CsvLineToStrings(members, field);
+    members.reserve(fields.Views.size());
+    for (const QStringView member : fields.Views)
+        members.append(SharedPart(line, member)); // one with a doubled quote is copied from Held
     return members;
 }
 
@@ -460,7 +466,7 @@ void TAddressItem::ReadMembers(const QStringList& texts, bool tagged)
         auto* member = new TAddressItem(FMembers);
         if (text.startsWith(u'#')) {
             member->IsLink = true;
-            member->Uid = text.mid(1);
+            member->Uid = SharedPart(text, QStringView(text).mid(1));
         } else if (tagged) {
             member->LoadMemberText(text);
         } else {

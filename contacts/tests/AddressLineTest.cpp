@@ -289,6 +289,47 @@ TEST(AddressLine, TheEmailFieldIsAnAddressOrAGroupsMembers)
     }
 }
 
+// A group's members as its e-mail field lists them: links by id, addresses,
+// and quoted members, with the field itself quoted in the line or not.
+TEST(AddressLine, AGroupsMembersAreTheItemsOfItsEmailField)
+{
+    struct TCase {
+        QStringList Members; // the field's items, written as a comma list
+        QStringList Uids;    // a link's id, or "" for an address
+        QStringList Emails;
+    };
+    const TCase cases[] = {
+        {{"#u2", "#u3"}, {"u2", "u3"}, {"", ""}},
+        {{"#u2", "eve@x.org", "#u30"}, {"u2", "", "u30"}, {"", "eve@x.org", ""}},
+        {{"Dee \"Q\" <dee@x.org>", "#u2"}, {"", "u2"}, {"dee@x.org", ""}},
+        {{"Lee, Ann <ann@x.org>", "#\"u4\""}, {"", "\"u4\""}, {"ann@x.org", ""}},
+    };
+    TAddressBook book;
+    for (const TCase& c : cases) {
+        const QString field = ListToCommaText(c.Members);
+        for (const bool tagged : {true, false}) {
+            QStringList fields(70);
+            fields[2] = field;
+            fields[21] = QStringLiteral("1");
+            fields[32] = QStringLiteral("u1");
+            fields[33] = tagged ? QStringLiteral("3") : QString();
+            TAddressItem group(&book);
+            // The line's text is gone by the time the members are read.
+            group.LoadFromLine(ListToCommaText(fields));
+            ASSERT_TRUE(group.IsGroup()) << qPrintable(field);
+            const QList<TAddressItem*>& members = group.Members()->Items;
+            ASSERT_EQ(members.size(), c.Uids.size()) << qPrintable(field);
+            for (qsizetype i = 0; i < members.size(); ++i) {
+                EXPECT_EQ(members[i]->IsLink, !c.Uids[i].isEmpty()) << qPrintable(field) << i;
+                if (members[i]->IsLink) {
+                    EXPECT_EQ(members[i]->Uid, c.Uids[i]) << qPrintable(field) << i;
+                }
+                EXPECT_EQ(members[i]->Email, c.Emails[i]) << qPrintable(field) << i << tagged;
+            }
+        }
+    }
+}
+
 TEST(AddressLine, NamesAndLookups)
 {
     TAddressBook book;
