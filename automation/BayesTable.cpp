@@ -133,7 +133,7 @@ void TBayesTable::TStore::Reserve(size_t bytes)
 {
     if (bytes <= FRoom)
         return;
-    auto* data = static_cast<std::byte*>(AllocateInHugePages(bytes));
+    auto* data = static_cast<std::byte*>(AllocateInWholeHugePages(bytes));
     if (!data)
         throw std::bad_alloc();
     FillLargeBlock(data, bytes);

@@ -18,15 +18,34 @@ void KeepLargeBlocksMapped()
 #endif
 }
 
+namespace {
+
+size_t WholeHugePages(size_t size) { return (size + HugePageSize - 1) / HugePageSize * HugePageSize; }
+
+// A block of size bytes from the start of a huge page, its first advised
+// bytes in huge pages.
+void* AlignedToHugePages(size_t size, size_t advised)
+{
+    void* block = std::aligned_alloc(HugePageSize, WholeHugePages(size));
+    if (block && advised)
+        madvise(block, advised, MADV_HUGEPAGE);
+    return block;
+}
+
+} // namespace
+
 void* AllocateInHugePages(size_t size)
 {
     if (size < HugePageSize)
         return std::malloc(size);
-    const size_t rounded = (size + HugePageSize - 1) / HugePageSize * HugePageSize;
-    void* block = std::aligned_alloc(HugePageSize, rounded);
-    if (block)
-        madvise(block, size / HugePageSize * HugePageSize, MADV_HUGEPAGE);
-    return block;
+    return AlignedToHugePages(size, size / HugePageSize * HugePageSize);
+}
+
+void* AllocateInWholeHugePages(size_t size)
+{
+    if (size < WholeHugePagesFrom)
+        return std::malloc(size);
+    return AlignedToHugePages(size, WholeHugePages(size));
 }
 
 void AdviseHugePages(void* data, size_t size)

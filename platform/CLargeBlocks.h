@@ -24,6 +24,13 @@ inline constexpr size_t HugePageSize = size_t(2) << 20;
 // page keeps small pages, so no memory is taken that is not asked for.
 // Smaller blocks are plain malloc blocks. Null when out of memory.
 void* AllocateInHugePages(size_t size);
+// From this size on, a block's small pages would cost more to fill than the
+// huge pages that hold it whole.
+inline constexpr size_t WholeHugePagesFrom = HugePageSize / 4;
+// The same for a block that is filled as soon as it is made: from
+// WholeHugePagesFrom bytes on it lies in whole huge pages, its last one too,
+// so a block of 1 MB takes a huge page of memory instead of 256 faults.
+void* AllocateInWholeHugePages(size_t size);
 // For a large block made elsewhere, before it is first written: the huge
 // pages that lie wholly inside it, filled as they are first written.
 void AdviseHugePages(void* data, size_t size);
@@ -40,7 +47,7 @@ void ReserveFilled(Container& items, size_t count)
 }
 
 // For a container that grows large at once, as a table a loaded file fills
-// does: its large blocks in huge pages, filled in one call.
+// does: its large blocks in whole huge pages, filled in one call.
 template <typename T>
 struct TLargeBlockAllocator {
     using value_type = T;
@@ -54,7 +61,7 @@ struct TLargeBlockAllocator {
     T* allocate(size_t count)
     {
         const size_t bytes = count * sizeof(T);
-        void* block = AllocateInHugePages(bytes);
+        void* block = AllocateInWholeHugePages(bytes);
         if (!block)
             throw std::bad_alloc();
         FillLargeBlock(block, bytes);

@@ -43,3 +43,60 @@ TEST(LargeBlocks, StayMappedAfterALargerBlockWasFreed)
     }
 }
 #endif
+
+#if defined(__linux__)
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The flags the system keeps for the mapping that holds address.
+std::string MappingFlags(const void* address)
+{
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    std::ifstream maps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(maps, line);) {
+        uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-')
+            inside = from <= at && at < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return {};
+}
+
+} // namespace
+
+// A block from the size on where it lies in whole huge pages starts on one
+// and has its last byte advised too, so no small page is left at its end;
+// a smaller block is a plain one. Every byte asked for is there and keeps
+// what was written before it is filled.
+TEST(LargeBlocks, ABlockInWholeHugePagesHoldsItsEndToo)
+{
+    for (const size_t size : {size_t(100), WholeHugePagesFrom - 1, WholeHugePagesFrom, size_t(1) << 20,
+                              HugePageSize, HugePageSize + 1, 3 * HugePageSize + 12345}) {
+        SCOPED_TRACE(size);
+        auto* block = static_cast<unsigned char*>(AllocateInWholeHugePages(size));
+        ASSERT_NE(block, nullptr);
+        const bool whole = size >= WholeHugePagesFrom;
+        if (whole) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % HugePageSize, 0u);
+            EXPECT_NE(MappingFlags(block + size - 1).find(" hg"), std::string::npos);
+        }
+        const auto mark = [](size_t i) { return static_cast<unsigned char>((i / 4096 + 1) ^ (i % 4096)); };
+        for (size_t i = 0; i < size; i += 4096)
+            block[i] = mark(i);
+        block[size - 1] = mark(size - 1);
+        FillLargeBlock(block, size);
+        for (size_t i = 0; i < size; i += 4096)
+            ASSERT_EQ(block[i], mark(i)) << i;
+        EXPECT_EQ(block[size - 1], mark(size - 1));
+        std::free(block);
+    }
+}
+#endif
