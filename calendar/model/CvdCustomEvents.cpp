@@ -132,12 +132,15 @@ void TvdCustomEvents::Clear()
     FIndexer->Clear();
     if (FRecurrences)
         FRecurrences->Clear();
+    // The reminder list may hold other collections' items too; one by one
+    // its removals cost a pass over it each, a large calendar's close grew
+    // with the square of its size.
     if (FReminderList) {
-        for (int i = 0; i < Count(); ++i) {
-            if (FReminderList->Reminder())
-                FReminderList->Reminder()->RemoveFromDueList(GetItem(i));
-            FReminderList->RemoveReminderItem(GetItem(i));
-        }
+        QSet<const TvdCustomEvent*> items;
+        items.reserve(Count());
+        for (int i = 0; i < Count(); ++i)
+            items.insert(GetItem(i));
+        FReminderList->RemoveReminderItems(items);
     }
     TvdCollection::Clear();
 }

@@ -50,6 +50,15 @@ void TvdReminderEvents::RemoveReminderItem(TvdCustomEvent* item)
         FReminder->RefreshWindow();
 }
 
+void TvdReminderEvents::RemoveReminderItems(const QSet<const TvdCustomEvent*>& items)
+{
+    if (FReminder)
+        FReminder->RemoveFromDueList(items);
+    const qsizetype removed = FEntries.removeIf([&items](const TEntry& e) { return items.contains(e.Item); });
+    if (removed > 0 && FReminder)
+        FReminder->RefreshWindow();
+}
+
 void TvdReminderEvents::Refile(TvdCustomEvent* item)
 {
     if (!Contains(item))
@@ -102,6 +111,12 @@ void TvdReminder::RemoveFromDueList(TvdCustomEvent* item)
 {
     FDueSet.remove(item);
     FDueList.removeAll(item);
+}
+
+void TvdReminder::RemoveFromDueList(const QSet<const TvdCustomEvent*>& items)
+{
+    FDueSet.subtract(items);
+    FDueList.removeIf([&items](const TvdCustomEvent* item) { return items.contains(item); });
 }
 
 TvdReminder::TvdReminder()

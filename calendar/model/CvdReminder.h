@@ -24,6 +24,9 @@ public:
     // The index of the new entry, or 0 when the add handler refused.
     int AddReminderItem(TvdCustomEvent* item);
     void RemoveReminderItem(TvdCustomEvent* item);
+    // Many at once, as a cleared collection's: one pass over the entries and
+    // one refresh of the window.
+    void RemoveReminderItems(const QSet<const TvdCustomEvent*>& items);
     // Files the item again after its reminder date or time changed.
     void Refile(TvdCustomEvent* item);
     bool Contains(const TvdCustomEvent* item) const;
@@ -85,6 +88,7 @@ public:
     TvdReminderEvents& ReminderList() { return FList; }
     const QList<TvdCustomEvent*>& DueList() const { return FDueList; }
     void RemoveFromDueList(TvdCustomEvent* item);
+    void RemoveFromDueList(const QSet<const TvdCustomEvent*>& items);
     IvdReminderWindow* Window() const { return FWindow.get(); }
     // The window closed itself.
     void WindowDestroyed();

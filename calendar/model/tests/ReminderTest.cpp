@@ -220,6 +220,37 @@ TEST(Reminder, RefusedUnreadableAndRemoved)
     EXPECT_EQ(r.Reminder.ReminderList().Count(), 1);
 }
 
+// Collections share the reminder list: clearing one takes its items, and
+// only them, out of the list and the due list, and refreshes the shown
+// window once, not once per item.
+TEST(Reminder, ClearingACollectionLeavesTheOthersReminders)
+{
+    const QDate day(2026, 6, 10);
+    TReminders r(BerlinMidnightUtc(day).addSecs(9 * 3600));
+    QList<TvdCustomEvent*> cleared;
+    for (int i = 0; i < 5; ++i)
+        cleared.append(r.Add(day, QStringLiteral("07:%1").arg(i, 2, 10, QLatin1Char('0'))));
+    TvdAppointments others;
+    others.SetReminderList(&r.Reminder.ReminderList());
+    auto* kept = static_cast<TvdAppointment*>(others.Add());
+    const TDateTime date = DateTimeUtil::EncodeDate(2026, 6, 10);
+    kept->SetStartDate(date);
+    kept->SetEndDate(date);
+    kept->SetReminderDate(date);
+    kept->SetReminderTime(QStringLiteral("07:30"));
+    kept->SetReminder(true);
+    r.Reminder.SetActive(true);
+    ASSERT_EQ(r.Reminder.DueList().size(), 6);
+    const qsizetype refreshes = r.Dialogs.Log.count(QStringLiteral("refresh"));
+
+    r.Appointments.Clear();
+    EXPECT_EQ(r.Reminder.DueList(), QList<TvdCustomEvent*>({kept}));
+    ASSERT_EQ(r.Reminder.ReminderList().Count(), 1);
+    EXPECT_EQ(r.Reminder.ReminderList().GetItem(0), kept);
+    EXPECT_EQ(r.Dialogs.Log.count(QStringLiteral("refresh")), refreshes + 1);
+    r.Reminder.SetActive(false);
+}
+
 TEST(Reminder, TimeWrittenUnderAnotherLayoutComesDue)
 {
     const QDate day(2026, 6, 10);
