@@ -129,7 +129,7 @@ protected:
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             seen = true;
-            dialog->selectFile(path);
+            FormsTest::ChooseFile(*dialog, path);
             static_cast<QDialog*>(dialog)->accept();
         });
         RunFileItem(app, QStringLiteral("MenuExport"), QStringLiteral("MenuExportC"));
@@ -242,7 +242,7 @@ TEST_F(CalendarFilesRoad, FileExportWritesTheCalendarAndTheTasks)
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
                 ASSERT_NE(dialog, nullptr);
                 title = dialog->windowTitle();
-                dialog->selectFile(folder + u'/' + QLatin1String(c.File));
+                FormsTest::ChooseFile(*dialog, folder + u'/' + QLatin1String(c.File));
                 static_cast<QDialog*>(dialog)->accept();
             });
             RunFileItem(app, QStringLiteral("MenuExport"), QLatin1String(c.Item));

@@ -117,7 +117,7 @@ protected:
         FormsTest::WhenModal([file](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(file);
+            FormsTest::ChooseFile(*dialog, file);
             QMetaObject::invokeMethod(dialog, "accept");
         });
     }

@@ -175,7 +175,7 @@ TEST_F(ImportRoad, FolderExportsWriteTheShownFolder)
             FormsTest::WhenModal([&](QWidget* modal) {
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
                 ASSERT_NE(dialog, nullptr) << c.Item;
-                dialog->selectFile(target);
+                FormsTest::ChooseFile(*dialog, target);
                 static_cast<QDialog*>(dialog)->accept();
             });
             QMenu* file = OpenFileMenu(app);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -32,6 +33,18 @@ inline void Screenshot(QWidget* widget, const QString& name)
 using TestWait::Turn;
 using TestWait::TurnUntil;
 using TestWait::WaitFor;
+
+// Chooses file in a file dialog drawn with Qt's own widgets, as typing its
+// name into the name box does. selectFile writes the name into the box only
+// while the box lacks the focus, which it takes when the dialog is activated:
+// a choice made after the activation left the box empty, and accepting then
+// kept the dialog up, depending on the load of the machine.
+inline void ChooseFile(QFileDialog& dialog, const QString& file)
+{
+    if (QWidget* focused = dialog.focusWidget())
+        focused->clearFocus();
+    dialog.selectFile(file);
+}
 
 // Polls every 10 ms for the window find() gives, and runs act on it once.
 // The poll ends with the test that started it: a window that never came must
