@@ -34,6 +34,9 @@ TEST(LargeBlocks, StayMappedAfterALargerBlockWasFreed)
         void* larger = Allocate(8 << 20);
         std::memset(larger, 1, 8 << 20);
         Release(larger);
+        // A heap whose top is free and large serves even a large block from
+        // there; the blocks freed by earlier tests must not decide the case.
+        malloc_trim(0);
         const size_t before = MappedBytes();
         void* block = Allocate(size);
         std::memset(block, 1, size);
