@@ -241,10 +241,10 @@ QString LargeText(qsizetype size)
     const size_t bytes = size_t(size) * sizeof(QChar);
     if (bytes < size_t(LargeBlockSize))
         return QString(size, Qt::Uninitialized);
-    const size_t pages = (bytes + HugePageSize - 1) / HugePageSize * HugePageSize;
+    const size_t pages = WholeHugePages(bytes);
     QString block(qsizetype((HugePageSize + pages) / sizeof(QChar)), Qt::Uninitialized);
     const auto start = reinterpret_cast<uintptr_t>(block.data());
-    auto* const first = reinterpret_cast<char16_t*>((start + HugePageSize - 1) / HugePageSize * HugePageSize);
+    auto* const first = reinterpret_cast<char16_t*>(WholeHugePages(start));
     FillLargeBlock(first, pages);
     QString::DataPointer text(block.data_ptr());
     text.ptr = first;

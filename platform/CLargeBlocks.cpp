@@ -20,8 +20,6 @@ void KeepLargeBlocksMapped()
 
 namespace {
 
-size_t WholeHugePages(size_t size) { return (size + HugePageSize - 1) / HugePageSize * HugePageSize; }
-
 // A block of size bytes from the start of a huge page, its first advised
 // bytes in huge pages.
 void* AlignedToHugePages(size_t size, size_t advised)
@@ -51,7 +49,7 @@ void* AllocateInWholeHugePages(size_t size)
 void AdviseHugePages(void* data, size_t size)
 {
     const auto start = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (start + HugePageSize - 1) / HugePageSize * HugePageSize;
+    const uintptr_t first = WholeHugePages(start);
     const uintptr_t end = (start + size) / HugePageSize * HugePageSize;
     if (first < end)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);

@@ -16,6 +16,8 @@ void KeepLargeBlocksMapped();
 inline constexpr long LargeBlockSize = 256 * 1024;
 
 inline constexpr size_t HugePageSize = size_t(2) << 20;
+// size (a byte count or an address) rounded up to a huge page's boundary.
+inline constexpr size_t WholeHugePages(size_t size) { return (size + HugePageSize - 1) / HugePageSize * HugePageSize; }
 
 // Fresh memory fills in one fault per 4 KB page, which a large load pays
 // thousands of times over; in huge pages it is one fault per 2 MB.
