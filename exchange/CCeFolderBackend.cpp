@@ -1,5 +1,6 @@
 #include "exchange/CCeFolderBackend.h"
 
+#include "foundation/CHexValue.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CReplaceFile.h"
 
@@ -57,17 +58,6 @@ private:
     qsizetype FFrom = 0;
 };
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Pairs of hex digits, either case; anything else is refused.
 bool DecodeHex(QByteArrayView text, QByteArray* data)
 {
@@ -76,7 +66,7 @@ bool DecodeHex(QByteArrayView text, QByteArray* data)
     data->resize(text.size() / 2);
     char* out = data->data();
     for (qsizetype i = 0; i < text.size(); i += 2) {
-        const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+        const int high = HexValue(text[i]), low = HexValue(text[i + 1]);
         if (high < 0 || low < 0)
             return false;
         *out++ = char(high << 4 | low);
