@@ -3,9 +3,9 @@
 # corpus and classify the second half, each reading and parsing every file.
 # Without a corpus of the user's it runs on two made ones of different shape:
 # mail of a few paragraphs (30 % junk) and short, mostly HTML mail (50 % junk).
-# Prints per side learn and classify messages per second, database size,
-# save time, accuracy against the labels, the agreement of the verdicts and
-# the ratios ours/bogofilter. The goals are a classify throughput of at least
+# Prints per side learn and classify messages per second (classify: best of
+# three runs taken in turns), database size, save time, accuracy against the
+# labels, the agreement of the verdicts and the ratios ours/bogofilter. The goals are a classify throughput of at least
 # 3 times bogofilter's and an accuracy at least bogofilter's at the default
 # "JunkBayesBias" of 20; the accuracy at the settings 15 and 10 is printed
 # beside it, with each side's false positives and negatives.
@@ -43,7 +43,6 @@ bench_corpus() {
     # Ours: one process learns everything and saves once; one classifies.
     mkdir "$w/ours"
     read -r ours_learn ours_save ours_bytes < <("$tool" learn "$w/ours" "$w/train.txt")
-    ours_classify=$(/usr/bin/time -f '%U %S' -o "$w/ours.cpu" "$tool" classify "$w/ours" "$w/test.txt" "$w/ours.out")
     for setting in 15 10; do
         "$tool" classify "$w/ours" "$w/test.txt" "$w/ours-$setting.out" "$setting" > /dev/null
     done
@@ -58,9 +57,23 @@ bench_corpus() {
     bogofilter -d "$w/bogo" -n -b < "$w/train.ham"
     bogo_learn=$(calc "$(now) - $start")
     bogo_bytes=$(du -sb "$w/bogo" | cut -f1)
-    start=$(now)
-    /usr/bin/time -f '%U %S' -o "$w/bogo.cpu" bogofilter -d "$w/bogo" -b -v < "$w/test.files" > "$w/bogo.out" || true
-    bogo_classify=$(calc "$(now) - $start")
+    # The classify runs take turns, each side's best of three: one run of
+    # either moves with the machine's load by a third between minutes.
+    ours_classify=1000000 bogo_classify=1000000
+    for _ in 1 2 3; do
+        seconds=$(/usr/bin/time -f '%U %S' -o "$w/ours.cpu.try" "$tool" classify "$w/ours" "$w/test.txt" "$w/ours.out")
+        if [ "$(calc "$seconds < $ours_classify")" = 1 ]; then
+            ours_classify=$seconds
+            mv "$w/ours.cpu.try" "$w/ours.cpu"
+        fi
+        start=$(now)
+        /usr/bin/time -f '%U %S' -o "$w/bogo.cpu.try" bogofilter -d "$w/bogo" -b -v < "$w/test.files" > "$w/bogo.out" || true
+        seconds=$(calc "$(now) - $start")
+        if [ "$(calc "$seconds < $bogo_classify")" = 1 ]; then
+            bogo_classify=$seconds
+            mv "$w/bogo.cpu.try" "$w/bogo.cpu"
+        fi
+    done
 
     /usr/bin/python3 - "$w/test.txt" "$w/ours.out" "$w/bogo.out" \
         "$train" "$test" "$ours_learn" "$ours_save" "$ours_bytes" "$ours_classify" \
