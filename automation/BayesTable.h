@@ -76,14 +76,17 @@ public:
     {
         return const_cast<TEntry*>(static_cast<const TBayesTable*>(this)->Find(key, hash));
     }
-    // Starts loading the slot a lookup by hash reads first.
-    void Prefetch(size_t hash) const
+    // Starts loading the slot a lookup by hash reads first. Always inline: a
+    // call that only prefetches has no effect the compiler keeps, so GCC
+    // drops the whole call before it would inline it.
+    [[gnu::always_inline]] void Prefetch(size_t hash) const
     {
         if (!FSlots.empty())
             __builtin_prefetch(&FSlots[hash & Mask()]);
     }
-    // Starts loading the record that slot names, once the slot is at hand.
-    void PrefetchRecord(size_t hash) const
+    // Starts loading the record that slot names, once the slot is at hand;
+    // always inline, as Prefetch.
+    [[gnu::always_inline]] void PrefetchRecord(size_t hash) const
     {
         if (FSlots.empty())
             return;
