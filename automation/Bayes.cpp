@@ -154,7 +154,7 @@ std::vector<TBayesEntry> TBayesBase::SortedTokens() const
 
 // --- TBayesDoc: tokenizers ---
 
-void TBayesDoc::CountKey(QByteArrayView key, QByteArrayView spelling)
+inline void TBayesDoc::CountKey(QByteArrayView key, QByteArrayView spelling)
 {
     FTokens.Add(key, spelling, TBayesTable::Hash(key), 1);
 }
@@ -179,7 +179,7 @@ void TBayesDoc::AddWord(QByteArrayView word)
     }
 }
 
-void TBayesDoc::AddBodyRun(QByteArrayView run)
+inline void TBayesDoc::AddBodyRun(QByteArrayView run)
 {
     // The run table lowers and keeps token characters only, and a run is
     // never too long: it is its own word, piece and folded key.

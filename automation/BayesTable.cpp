@@ -13,6 +13,24 @@ constexpr size_t kMinSlots = 16;
 // Slots for count entries at most half full.
 size_t SlotsFor(qsizetype count) { return std::max(kMinSlots, std::bit_ceil(size_t(count) * 2 + 1)); }
 
+// memcpy's work for the short keys tokens are, without its call: whole
+// words, the last one overlapping the one before.
+void CopyKeyBytes(char* to, const char* from, size_t size)
+{
+    if (size >= 8) {
+        for (size_t at = 0; at + 8 < size; at += 8)
+            std::memcpy(to + at, from + at, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size > 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+}
+
 } // namespace
 
 // The process's seed, as Qt's own hashes take it.
@@ -34,31 +52,12 @@ void TBayesTable::Clear()
     FLive = 0;
 }
 
-inline void TBayesTable::MakeRoomForOne()
-{
-    if ((FRecords + 1) * 2 > qsizetype(FSlots.size()))
-        Rebuild(FLive + 1);
-}
-
 TBayesTable::TEntry& TBayesTable::Insert(QByteArrayView key, QByteArrayView spelling, size_t hash, float count)
 {
     MakeRoomForOne();
     size_t i = hash & Mask();
     while (FSlots[i].Record != kFree)
         i = (i + 1) & Mask();
-    return Append(i, key, spelling, hash, count);
-}
-
-TBayesTable::TEntry& TBayesTable::Add(QByteArrayView key, QByteArrayView spelling, size_t hash, float count)
-{
-    MakeRoomForOne();
-    size_t i = hash & Mask();
-    for (; FSlots[i].Record != kFree; i = (i + 1) & Mask())
-        if (Holds(FSlots[i], key, hash)) {
-            TEntry& entry = const_cast<TEntry&>(Head(FSlots[i].Record));
-            entry.Count += count;
-            return entry;
-        }
     return Append(i, key, spelling, hash, count);
 }
 
@@ -71,9 +70,9 @@ TBayesTable::TEntry& TBayesTable::Append(size_t i, QByteArrayView key, QByteArra
     const size_t at = Units();
     auto* entry = new (FStore.Extend(RecordUnits(head) * kUnit)) TEntry(head);
     auto* bytes = reinterpret_cast<char*>(entry + 1);
-    std::memcpy(bytes, key.data(), size_t(key.size()));
+    CopyKeyBytes(bytes, key.data(), size_t(key.size()));
     if (ownSpelling)
-        std::memcpy(bytes + key.size(), spelling.data(), size_t(spelling.size()));
+        CopyKeyBytes(bytes + key.size(), spelling.data(), size_t(spelling.size()));
     FSlots[i] = {quint32(at), quint32(hash)};
     ++FRecords;
     ++FLive;

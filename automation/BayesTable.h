@@ -97,8 +97,20 @@ public:
     // Adds a key that is not in the table yet; the entries found before may move.
     TEntry& Insert(QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
     // Adds count to the key's entry, made with this spelling when missing, in
-    // one probe; the entries found before may move.
-    TEntry& Add(QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
+    // one probe; the entries found before may move. Inline: it runs for every
+    // token of a message and every line of a database.
+    TEntry& Add(QByteArrayView key, QByteArrayView spelling, size_t hash, float count)
+    {
+        MakeRoomForOne();
+        size_t i = hash & Mask();
+        for (; FSlots[i].Record != kFree; i = (i + 1) & Mask())
+            if (Holds(FSlots[i], key, hash)) {
+                TEntry& entry = const_cast<TEntry&>(Head(FSlots[i].Record));
+                entry.Count += count;
+                return entry;
+            }
+        return Append(i, key, spelling, hash, count);
+    }
     void Erase(const TEntry& entry);
 
     static QByteArrayView Key(const TEntry& entry)
@@ -167,7 +179,11 @@ private:
     }
 
     // Grows the slots when one more record would fill them past half.
-    void MakeRoomForOne();
+    void MakeRoomForOne()
+    {
+        if ((FRecords + 1) * 2 > qsizetype(FSlots.size()))
+            Rebuild(FLive + 1);
+    }
     // Writes the record at the store's end and names it in the free slot i.
     TEntry& Append(size_t i, QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
     const TEntry& Head(size_t at) const { return *reinterpret_cast<const TEntry*>(FStore.Data() + at * kUnit); }
