@@ -119,8 +119,18 @@ public:
     // 0.0001 while the database is (nearly) empty; 0 for an absent token.
     double CountOf(QByteArrayView token) const;
     double TokenProbability(QByteArrayView token) const;
-    // Both of the above in one lookup, by folded key and its hash.
-    void CountAndProbabilityOfFolded(QByteArrayView key, size_t hash, double& count, double& probability) const;
+    // Both of the above in one lookup, by folded key and its hash. Inline:
+    // a message's every token asks both databases.
+    void CountAndProbabilityOfFolded(QByteArrayView key, size_t hash, double& count, double& probability) const
+    {
+        if (FTotal < kEmpty) {
+            count = probability = kEmpty;
+            return;
+        }
+        const TBayesTable::TEntry* entry = FTokens.Find(key, hash);
+        count = entry ? entry->Count : 0;
+        probability = entry ? entry->Count / FTotal : 0;
+    }
 
     // The file's text and its lines.
     QByteArray FileText() const;
@@ -129,6 +139,8 @@ public:
     static bool ParseCount(QByteArrayView text, float& count);
 
 private:
+    static constexpr double kEmpty = 0.0001;
+
     void Load();
     void LoadText(QByteArrayView text);
     void LoadLine(QByteArrayView line);

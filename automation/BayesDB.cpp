@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kEmpty = 0.0001;
 constexpr qsizetype kCountChars = 16;
 
 QByteArrayView Trimmed(QByteArrayView text)
@@ -274,17 +273,6 @@ void TBayesDB::MergeDocument(const TBayesDoc& document, float weight)
         change += delta;
     FTotal += change;
     FUnchanged = false;
-}
-
-void TBayesDB::CountAndProbabilityOfFolded(QByteArrayView key, size_t hash, double& count, double& probability) const
-{
-    if (FTotal < kEmpty) {
-        count = probability = kEmpty;
-        return;
-    }
-    const TBayesTable::TEntry* entry = FTokens.Find(key, hash);
-    count = entry ? entry->Count : 0;
-    probability = entry ? entry->Count / FTotal : 0;
 }
 
 double TBayesDB::CountOf(QByteArrayView token) const
