@@ -26,23 +26,12 @@ qsizetype NextRoom(int fd, qsizetype have, bool sizeAsked)
     return have * 2;
 }
 
-// Reads to the end, which a short read does not prove: a file may grow while
-// it is read, and some file systems hand a file over in pieces. A folder
-// fails at the first read.
-bool ReadToEnd(int fd, QByteArray& data)
+// Reads on into room until size bytes are in or the file ends; false when a
+// read fails.
+bool ReadSome(int fd, char* room, qsizetype size, qsizetype& have)
 {
-    qsizetype room = kFirstRoom;
-    data = QByteArray(room, Qt::Uninitialized);
-    qsizetype have = 0;
-    bool sizeAsked = false;
-    for (;;) {
-        if (have == room) {
-            room = NextRoom(fd, have, sizeAsked);
-            sizeAsked = true;
-            data.resize(room);
-            FillLargeBlock(data.data(), size_t(room));
-        }
-        const ssize_t got = ::read(fd, data.data() + have, size_t(room - have));
+    while (have < size) {
+        const ssize_t got = ::read(fd, room + have, size_t(size - have));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -51,8 +40,34 @@ bool ReadToEnd(int fd, QByteArray& data)
             break;
         have += got;
     }
+    return true;
+}
+
+// Reads to the end, which a short read does not prove: a file may grow while
+// it is read, and some file systems hand a file over in pieces. A folder
+// fails at the first read. The first room is on the stack: most files fit it
+// and take a block of their own size, not a large one shrunk afterwards.
+bool ReadToEnd(int fd, QByteArray& data)
+{
+    char first[kFirstRoom];
+    qsizetype have = 0;
+    if (!ReadSome(fd, first, kFirstRoom, have))
+        return false;
+    data = QByteArray(first, have);
+    if (have < kFirstRoom)
+        return true;
+    qsizetype room = have;
+    bool sizeAsked = false;
+    while (have == room) {
+        room = NextRoom(fd, have, sizeAsked);
+        sizeAsked = true;
+        data.resize(room);
+        FillLargeBlock(data.data(), size_t(room));
+        if (!ReadSome(fd, data.data(), room, have))
+            return false;
+    }
     data.truncate(have);
-    // A small file keeps no more room than it takes.
+    // A file that grew less than its room keeps no more room than it takes.
     if (have < room / 2)
         data.squeeze();
     return true;
