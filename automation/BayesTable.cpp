@@ -66,7 +66,7 @@ TBayesTable::TEntry& TBayesTable::Append(size_t i, QByteArrayView key, QByteArra
 {
     // A tokenizer's run is its own spelling: the same bytes need no comparing.
     const bool ownSpelling = spelling.data() != key.data() && spelling != key;
-    const TEntry head{hash, qint32(key.size()), ownSpelling, count};
+    const TEntry head{quint32(hash), qint32(key.size()), ownSpelling, count};
     const size_t at = Units();
     auto* entry = new (FStore.Extend(RecordUnits(head) * kUnit)) TEntry(head);
     auto* bytes = reinterpret_cast<char*>(entry + 1);

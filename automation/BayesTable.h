@@ -21,12 +21,15 @@
 class TBayesTable {
 public:
     // The head of a record; the key's bytes follow it.
+    // Sixteen bytes: a database's lookups wait on its records, so they are
+    // kept small.
     struct alignas(8) TEntry {
-        size_t Hash;
+        quint32 Hash;          // the low half of the key's hash: all a slot is chosen and tagged by
         qint32 Length;         // of the key and of the spelling: folding keeps it
         bool OwnSpelling;      // the spelling follows the key
         float Count;           // 0 once erased
     };
+    static_assert(sizeof(TEntry) == 16);
 
     // Seeded: tokens come from outside, a fixed hash could be made to collide.
     // Inline: it runs once for every token of every message.
@@ -171,10 +174,12 @@ private:
     }
     bool Holds(const TSlot& slot, QByteArrayView key, size_t hash) const
     {
+        // The tag is the record's hash: a record that matches it needs only
+        // its key compared.
         if (slot.Tag != quint32(hash))
             return false;
         const TEntry& entry = Head(slot.Record);
-        return entry.Hash == hash && entry.Length == key.size() &&
+        return entry.Length == key.size() &&
                SameBytes(reinterpret_cast<const char*>(&entry + 1), key.data(), size_t(key.size()));
     }
 

@@ -120,4 +120,42 @@ TEST(BayesTable, AgreesWithAMapThroughInsertsErasesAndClears)
     ExpectSameAs(table, model, -1);
 }
 
+// Keys that share a hash, as tokens from outside may, share a tag and a
+// probe run: each keeps its own entry, found by its bytes, through growth,
+// erasure and regrowth alike.
+TEST(BayesTable, KeysOfOneHashStayApart)
+{
+    const size_t hash = 0x5A5A5A5A12345678ULL;
+    TBayesTable table;
+    std::map<QByteArray, float> model;
+    const auto expectSame = [&](int step) {
+        ASSERT_EQ(table.Size(), int(model.size())) << "after step " << step;
+        for (const auto& [key, count] : model) {
+            const TBayesTable::TEntry* found = table.Find(key, hash);
+            ASSERT_TRUE(found) << key.constData() << " lost after step " << step;
+            EXPECT_EQ(TBayesTable::Key(*found), key) << "after step " << step;
+            EXPECT_EQ(found->Count, count) << key.constData();
+        }
+    };
+    // Same length, one byte apart; and keys that only grow by a byte.
+    QByteArrayList keys;
+    for (int n = 0; n < 40; ++n)
+        keys << "key" + QByteArray(1, char('a' + n % 26)) + QByteArray::number(n / 26) << QByteArray(n, 'k');
+    for (const QByteArray& key : keys) {
+        table.Add(key, key, hash, 1);
+        model[key] = 1;
+    }
+    expectSame(0);
+    for (qsizetype i = 0; i < keys.size(); i += 3) {
+        table.Erase(*table.Find(keys[i], hash));
+        model.erase(keys[i]);
+    }
+    expectSame(1);
+    for (const QByteArray& key : keys) {
+        table.Add(key, key, hash, 2);
+        model[key] += 2;
+    }
+    expectSame(2);
+}
+
 } // namespace
