@@ -129,10 +129,11 @@ bool TAddressBook::Load()
         TCsvLines lines(text);
         QStringView line;
         TCsvFields fields;
+        // Every entry's fields share the book's one decoded text.
+        TSharedParts parts(text);
         while (lines.Next(line, fields)) {
             auto* item = new TAddressItem(this);
-            // Every entry's fields share the book's one decoded text.
-            item->LoadFromSplitLine(text, line, fields);
+            item->LoadFromSplitLine(parts, line, fields);
             AddItem(item, false);
         }
     }
@@ -218,6 +219,12 @@ void TAddressBook::AddItem(TAddressItem* item, bool notify)
 
 void TAddressBook::DeleteItem(TAddressItem* item, bool notify)
 {
+    TSharedRelease texts;
+    DeleteItem(item, notify, texts);
+}
+
+void TAddressBook::DeleteItem(TAddressItem* item, bool notify, TSharedRelease& texts)
+{
     if (item->IsGroup())
         item->Members()->Clear(notify);
     TAddressBooks* books = GetRootBook()->Books;
@@ -226,14 +233,17 @@ void TAddressBook::DeleteItem(TAddressItem* item, bool notify)
     else
         item->TreeNode = nullptr;
     Items.removeOne(item);
+    item->ReleaseTexts(texts);
     delete item;
     SetSaved(false);
 }
 
 void TAddressBook::Clear(bool notify)
 {
+    // A whole book's fields mostly share its one text.
+    TSharedRelease texts;
     while (!Items.isEmpty())
-        DeleteItem(Items.first(), notify);
+        DeleteItem(Items.first(), notify, texts);
 }
 
 TAddressBook* TAddressBook::GetRootBook()

@@ -95,6 +95,8 @@ public:
     void DropLookupIndex();
 
 private:
+    // As the public one; the entry's texts give back their shares through texts.
+    void DeleteItem(TAddressItem* item, bool notify, TSharedRelease& texts);
     void CollectKeyMatches(const QString& key, QStringList& list, int lookupFields, bool decorate, bool prefixes,
                            TLinkTargets& targets) const;
     TAddressItem* FindByNameField(QString& text, bool prefix, bool withAddress, QString TAddressItem::*field) const;

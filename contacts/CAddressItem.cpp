@@ -72,16 +72,16 @@ bool IsPlainAddress(QStringView field)
 // The e-mail field of line split as a member list; a plain address is its one
 // item. The members share line's buffer: a book of groups would otherwise
 // make a text of every member only to read it once.
-QStringList SplitMembers(const QString& line, QStringView field)
+QStringList SplitMembers(TSharedParts& line, QStringView field)
 {
     if (IsPlainAddress(field))
-        return field.isEmpty() ? QStringList() : QStringList{SharedPart(line, field)};
+        return field.isEmpty() ? QStringList() : QStringList{line.Part(field)};
     TCsvFields fields;
     CsvLineToStrings(fields, field);
     QStringList members;
     members.reserve(fields.Views.size());
     for (const QStringView member : fields.Views)
-        members.append(SharedPart(line, member)); // one with a doubled quote is copied from Held
+        members.append(line.Part(member)); // one with a doubled quote is copied from Held
     return members;
 }
 
@@ -251,6 +251,14 @@ void TAddressItem::operator delete(void* item) { SlotPoolOf<TAddressItem>().Give
 
 TAddressItem::~TAddressItem() { delete FMembers; }
 
+void TAddressItem::ReleaseTexts(TSharedRelease& release)
+{
+    for (const TTextSlot& slot : kTextSlots)
+        release.Drop(this->*slot.Field);
+    release.Drop(Email);
+    release.Drop(Uid);
+}
+
 const TAddressDetails& TAddressItem::Details() const { return FDetails ? *FDetails : kNoDetails; }
 
 TAddressDetails& TAddressItem::EditDetails()
@@ -377,23 +385,24 @@ void TAddressItem::LoadFromLine(const QString& line)
     // The fields share the line's one buffer: no text made per field.
     TCsvFields fields;
     CsvLineToStrings(fields, line);
-    LoadBookLine(line, fields);
+    TSharedParts parts(line);
+    LoadBookLine(parts, fields);
 }
 
-void TAddressItem::LoadFromSplitLine(const QString& text, QStringView line, const TCsvFields& fields)
+void TAddressItem::LoadFromSplitLine(TSharedParts& text, QStringView line, const TCsvFields& fields)
 {
     if (IsGroupMember())
-        LoadMemberText(SharedPart(text, line));
+        LoadMemberText(text.Part(line));
     else
         LoadBookLine(text, fields);
 }
 
-void TAddressItem::LoadBookLine(const QString& line, const TCsvFields& fields)
+void TAddressItem::LoadBookLine(TSharedParts& line, const TCsvFields& fields)
 {
     const auto& views = fields.Views;
     // Fields a shorter line lacks read as empty.
     const auto f = [&views](int pos) { return pos < views.size() ? views[pos] : QStringView(); };
-    const auto text = [&](int pos) { return SharedPart(line, f(pos)); };
+    const auto text = [&](int pos) { return line.Part(f(pos)); };
     for (const TTextSlot& slot : kTextSlots)
         this->*slot.Field = text(slot.Pos);
     LoadDetails(line, fields);
@@ -410,7 +419,7 @@ void TAddressItem::LoadBookLine(const QString& line, const TCsvFields& fields)
     MakeGroup(false);
     const QStringView uid = f(kPosUid);
     IsLink = uid.startsWith(u'#');
-    Uid = SharedPart(line, IsLink ? uid.mid(1) : uid);
+    Uid = line.Part(IsLink ? uid.mid(1) : uid);
     // A contact's one plain address is read without making a list of it.
     const QStringView emailField = f(kPosEmail);
     const bool plain = IsPlainAddress(emailField);
@@ -433,13 +442,13 @@ void TAddressItem::LoadBookLine(const QString& line, const TCsvFields& fields)
         ReadMembers(plain ? SplitMembers(line, emailField) : members, tagged);
     } else if (plain) {
         // The list's one item, or its empty join.
-        Email = emailField.isEmpty() ? QString() : SharedPart(line, emailField).trimmed();
+        Email = emailField.isEmpty() ? QString() : line.Part(emailField.trimmed());
     } else {
         Email = members.size() == 1 ? members.first().trimmed() : members.join(QStringLiteral("\r\n")).trimmed();
     }
 }
 
-void TAddressItem::LoadDetails(const QString& line, const TCsvFields& fields)
+void TAddressItem::LoadDetails(TSharedParts& line, const TCsvFields& fields)
 {
     const auto& views = fields.Views;
     // Most lines hold none: their entry gets no part.
@@ -452,10 +461,10 @@ void TAddressItem::LoadDetails(const QString& line, const TCsvFields& fields)
         return;
     }
     TAddressDetails& details = EditDetails();
-    ForEachDetail(details, [&](int pos, QString& field) { field = SharedPart(line, f(pos)); });
+    ForEachDetail(details, [&](int pos, QString& field) { field = line.Part(f(pos)); });
     details.ExtraFields.clear();
     for (qsizetype i = kFieldCount; i < views.size(); ++i)
-        details.ExtraFields.append(SharedPart(line, views[i]));
+        details.ExtraFields.append(line.Part(views[i]));
 }
 
 void TAddressItem::ReadMembers(const QStringList& texts, bool tagged)
@@ -494,7 +503,8 @@ void TAddressItem::LoadMemberText(const QString& text)
         return;
     }
     if (!whole.isEmpty() && tagged) {
-        LoadBookLine(text, fields);
+        TSharedParts parts(text);
+        LoadBookLine(parts, fields);
         return;
     }
     IsLink = false;

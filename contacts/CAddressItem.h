@@ -11,6 +11,8 @@
 class TAddressBook;
 struct TCsvFields;
 class TLinkTargets;
+class TSharedParts;
+class TSharedRelease;
 
 struct TPostalAddress {
     QString Street1, Street2, City, State, Country, Zip;
@@ -96,7 +98,10 @@ public:
     // The same with the line as a text: its fields share its buffer.
     void LoadFromLine(const QString& line);
     // A line of text already split into fields (TCsvLines): they share text's buffer.
-    void LoadFromSplitLine(const QString& text, QStringView line, const TCsvFields& fields);
+    void LoadFromSplitLine(TSharedParts& text, QStringView line, const TCsvFields& fields);
+    // Empties the entry's own text fields, their shares given back through
+    // release: a whole book's entries about to go.
+    void ReleaseTexts(TSharedRelease& release);
 
     TAddressItem* ResolveLink() const;
     TAddressItem* UpdateOriginal();
@@ -121,9 +126,9 @@ public:
 
 
 private:
-    void LoadBookLine(const QString& line, const TCsvFields& fields);
+    void LoadBookLine(TSharedParts& line, const TCsvFields& fields);
     void LoadMemberText(const QString& text);
-    void LoadDetails(const QString& line, const TCsvFields& fields);
+    void LoadDetails(TSharedParts& line, const TCsvFields& fields);
     void ReadMembers(const QStringList& texts, bool tagged);
     // A number written in place, as QString::number writes it.
     struct TNumberText {
