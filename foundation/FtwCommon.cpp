@@ -128,7 +128,7 @@ template <typename Add> qsizetype SplitPlainFields(const char16_t* d, qsizetype 
 template <bool Lines>
 qsizetype SplitFields(TCsvFields& fields, const char16_t* d, qsizetype n, qsizetype p, bool emptyFieldAfterLastComma)
 {
-    constexpr int kRun = 32;
+    constexpr int kRun = 80; // a book line's seventy fields in one run
     alignas(QStringView) unsigned char room[kRun * sizeof(QStringView)];
     auto* const run = reinterpret_cast<QStringView*>(room);
     int count = 0;
