@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cerrno>
 #include <iconv.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace CodePages {
 namespace {
@@ -252,13 +257,57 @@ QString LargeText(qsizetype size)
     return QString(std::move(text));
 }
 
+// From the start of bytes, the ASCII and the two-byte sequences (U+0080 to
+// U+07FF, always valid) into out, which has room for size characters;
+// stops at any other sequence. Returns the bytes read; written tells the
+// characters. A book of Western names is mostly these, and ASCII goes
+// sixteen bytes at a time where the general decoder looks at more cases.
+qsizetype DecodeLeadingPairs(const char* bytes, qsizetype size, char16_t* out, qsizetype& written)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    qsizetype i = 0, o = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+        if (size - i >= 16) {
+            // Sixteen characters are written even when fewer are ASCII: the
+            // ones past them are written again (o + 16 <= i + 16 <= size).
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+            const auto high = unsigned(_mm_movemask_epi8(chunk));
+            const qsizetype ascii = high ? std::countr_zero(high) : 16;
+            i += ascii;
+            o += ascii;
+            if (!high)
+                continue;
+        }
+#endif
+        const unsigned char lead = in[i];
+        if (lead < 0x80) {
+            out[o++] = lead;
+            ++i;
+        } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (in[i + 1] & 0xC0) == 0x80) {
+            out[o++] = char16_t((lead & 0x1F) << 6 | (in[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    written = o;
+    return i;
+}
+
 // Decodes the device's bytes as UTF-8 into text; false on invalid UTF-8, or
 // with ok false when the device fails.
 bool ReadUtf8(QIODevice& device, qint64 sizeHint, QString& text, bool& ok)
 {
     // Each piece ends on a whole sequence, so the one decoder sees the text
-    // as a whole: a byte-order mark is skipped at the start only.
+    // as a whole: a byte-order mark is skipped at the start only. The text
+    // is read here up to its first sequence of another kind, and the rest
+    // all by the decoder, which is told that its first bytes do not begin
+    // the text when some came before.
     QStringDecoder decoder(QStringDecoder::Utf8);
+    bool leading = true;
     text = LargeText(decoder.requiredSpace(std::max<qint64>(sizeHint, 0)));
     qsizetype used = 0, carried = 0;
     char piece[64 * 1024];
@@ -274,7 +323,17 @@ bool ReadUtf8(QIODevice& device, qint64 sizeHint, QString& text, bool& ok)
         const qsizetype whole = have - IncompleteTail(piece, have);
         if (text.size() - used < decoder.requiredSpace(whole))
             text.resize(used + decoder.requiredSpace(whole)); // the device grew
-        used = decoder.appendToBuffer(text.data() + used, QByteArrayView(piece, whole)) - text.constData();
+        qsizetype done = 0;
+        if (leading) {
+            qsizetype written = 0;
+            done = DecodeLeadingPairs(piece, whole, reinterpret_cast<char16_t*>(text.data()) + used, written);
+            used += written;
+            leading = done == whole;
+            if (!leading && used > 0)
+                decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        }
+        if (done < whole)
+            used = decoder.appendToBuffer(text.data() + used, QByteArrayView(piece + done, whole - done)) - text.constData();
         if (decoder.hasError())
             return false;
         carried = have - whole;

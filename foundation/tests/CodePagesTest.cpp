@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace CodePages;
@@ -143,6 +144,18 @@ TEST(CodePages, ReadingInPiecesDecodesAsTheWholeBytes)
     cases.push_back({body, 10, "the file grew after its size was taken"});
     cases.push_back({QByteArray(), 0, "empty"});
     cases.push_back({body.repeated(33) + "z", -1, "a text over several huge pages"});
+    // Text of ASCII and two-byte sequences alone, read apart from the rest.
+    QByteArray pairs;
+    while (pairs.size() < 150000)
+        pairs += QByteArray("\xC3\xA9" "ab" "\xDF\xBF" "cdefghijklmnopqrstuvw" "\xC2\x80");
+    for (int shift = 0; shift < 3; ++shift)
+        cases.push_back({QByteArray(shift, 'x') + pairs, -1, "a two-byte sequence cut by a piece's end"});
+    cases.push_back({pairs.left(100) + mark + pairs, -1, "a mark after two-byte text is text"});
+    cases.push_back({pairs.left(100000) + "\xE2\x82\xAC" + pairs, -1, "a longer sequence after the first piece"});
+    cases.push_back({pairs.left(5000) + "\xC0\x80" + pairs, -1, "an overlong pair: code page"});
+    cases.push_back({pairs.left(5000) + "\xC2" "A" + pairs, -1, "a pair's lead before ASCII: code page"});
+    cases.push_back({pairs.left(70000) + "\x80" + pairs, -1, "a lone continuation byte: code page"});
+    cases.push_back({pairs + "\xDF", -1, "a pair cut off at the end: code page"});
     for (const TCase& c : cases) {
         QBuffer device;
         device.setData(c.Bytes);
@@ -169,4 +182,28 @@ TEST(CodePages, ReadingInPiecesDecodesAsTheWholeBytes)
 
     QBuffer closed;
     EXPECT_FALSE(ReadUtf8OrSystem(closed, 10, text)) << "a device that cannot be read";
+}
+
+// Texts of ASCII and two-byte sequences, some with one longer, marked or
+// invalid sequence anywhere, read in pieces as the whole bytes decode.
+TEST(CodePages, ReadingMixedSequencesDecodesAsTheWholeBytes)
+{
+    const char* const common[] = {"a", "abcdefghijklmnopqrstuvwxyz0123", "\xC3\xA9", "\xDF\xBF", "\xC2\x80", ",\"\r\n"};
+    const char* const other[] = {"\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF", "\xC0\x80", "\xC2",
+                                 "\x80",         "\xED\xA0\x80",     "\xF5",         "\xC1\xBF", "\xE0\x80\x80"};
+    QRandomGenerator random(7);
+    for (int round = 0; round < 120; ++round) {
+        QByteArray bytes;
+        const int size = random.bounded(140000);
+        while (bytes.size() < size)
+            bytes += common[random.bounded(int(std::size(common)))];
+        if (round % 3 != 0)
+            bytes.insert(random.bounded(bytes.size() + 1), other[random.bounded(int(std::size(other)))]);
+        QBuffer device;
+        device.setData(bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        QString text;
+        ASSERT_TRUE(ReadUtf8OrSystem(device, bytes.size(), text));
+        ASSERT_EQ(text, DecodeUtf8OrSystem(bytes)) << "round " << round;
+    }
 }
