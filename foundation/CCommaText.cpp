@@ -71,6 +71,40 @@ char16_t* CopyUnquoted(char16_t* out, const char16_t* begin, const char16_t* end
     return out;
 }
 
+// Copies the characters of a quoted item from c on to out as they stand
+// while no eight in a row hold a quote (or, with oneLine, a line break);
+// the item's last eight are copied over ones already written when they
+// hold none. Moves both on past what was copied: the rest is the callers'.
+void CopyQuotedRuns(char16_t*& out, const char16_t*& c, const char16_t* begin, const char16_t* end, bool oneLine)
+{
+#if defined(__SSE2__)
+    // True when the eight characters at from need no change.
+    const auto plain = [oneLine](const char16_t* from) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        __m128i special = _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'"'));
+        if (oneLine)
+            special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\n')),
+                                                         _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\r'))));
+        return _mm_movemask_epi8(special) == 0;
+    };
+    const auto copy = [](char16_t* to, const char16_t* from) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    };
+    for (; end - c >= 8 && plain(c); c += 8, out += 8)
+        copy(out, c);
+    // The characters between end - 8 and c were written as they stand, or
+    // they would not be plain: the last eight land where they belong.
+    if (c != end && end - begin >= 8 && end - c < 8 && plain(end - 8)) {
+        copy(out - (c - (end - 8)), end - 8);
+        out += end - c;
+        c = end;
+    }
+#else
+    (void)out, (void)c, (void)begin, (void)end, (void)oneLine;
+#endif
+}
+
 // Writes item at out as a list item, quoted with its quotes doubled when it
 // needs quotes; out has room for 2 * item.size() + 2. Returns the end. Only
 // a quoted item can hold a line break.
@@ -81,12 +115,15 @@ char16_t* WriteItem(char16_t* out, QStringView item, bool oneLine)
     if (char16_t* const written = CopyUnquoted(out, begin, end))
         return written;
     *out++ = u'"';
-    for (const char16_t* c = begin; c != end; ++c) {
-        if (oneLine && *c == u'\n')
-            continue;
+    for (const char16_t* c = begin;;) {
+        CopyQuotedRuns(out, c, begin, end, oneLine);
+        if (c == end)
+            break;
         if (*c == u'"')
             *out++ = u'"';
-        *out++ = oneLine && *c == u'\r' ? u' ' : *c;
+        if (!oneLine || *c != u'\n')
+            *out++ = oneLine && *c == u'\r' ? u' ' : *c;
+        ++c;
     }
     *out++ = u'"';
     return out;

@@ -75,3 +75,31 @@ TEST(CommaText, LongItemsAreQuotedForAnyCharacterThatNeedsIt)
         EXPECT_EQ(ListToCommaText({item, item}), written + u',' + written) << item.toStdString();
     }
 }
+
+// A quoted item is copied eight characters at a time between the characters
+// it changes: each place of a quote, CR or LF against those runs and the
+// item's end, read one line or not, writes what the rule says.
+TEST(CommaText, QuotedItemsChangeEachQuoteAndLineBreakWhereverItFalls)
+{
+    for (const bool oneLine : {false, true}) {
+        for (const char16_t special : {u'"', u'\r', u'\n'}) {
+            for (int size = 1; size <= 26; ++size) {
+                for (int at = 0; at < size; ++at) {
+                    QString item = QStringLiteral("a b").repeated(9).left(size); // blanks: quoted
+                    item[at] = special;
+                    if (at + 3 < size)
+                        item[at + 3] = u'"';
+                    QString expected = item;
+                    expected.replace(u'"', QStringLiteral("\"\""));
+                    if (oneLine)
+                        expected.remove(u'\n').replace(u'\r', u' ');
+                    QString text = QStringLiteral("x");
+                    const QStringView view(item);
+                    AppendCommaTextItems(text, {&view, 1}, oneLine);
+                    ASSERT_EQ(text, u'x' + (u'"' + expected + u'"'))
+                        << "size " << size << " at " << at << " oneLine " << oneLine;
+                }
+            }
+        }
+    }
+}
