@@ -157,7 +157,12 @@ void Reindex(TCeFolderBackend::TDatabase& db)
     db.Index.clear();
     for (int i = 0; i < db.Records.size(); ++i)
         db.Index.insert(db.Records[i].Oid, i);
+    db.DeletedSinceIndexed = 0;
 }
+
+// Past this many deletes a stale place is looked for by indexing again
+// rather than by walking up from where the record stood.
+constexpr int kDeletesBeforeReindex = 64;
 
 // Applies written properties over a record: same id replaced, delete flag removes.
 void MergeProps(TCePropVals& record, const TCePropVals& written)
@@ -367,10 +372,10 @@ CEOID TCeFolderBackend::WriteRecordProps(quint32 handle, CEOID oid, const TCePro
         db->Index.insert(record.Oid, int(db->Records.size() - 1));
         db->Current = int(db->Records.size() - 1);
     } else {
-        const auto it = db->Index.constFind(oid);
-        if (!Check(it != db->Index.constEnd(), kCeErrorFileNotFound, QStringLiteral("No record %1").arg(oid)))
+        const int place = RecordPlace(*db, oid);
+        if (!Check(place >= 0, kCeErrorFileNotFound, QStringLiteral("No record %1").arg(oid)))
             return 0;
-        MergeProps(db->Records[*it].Props, props);
+        MergeProps(db->Records[place].Props, props);
     }
     db->Dirty = true;
     return oid == 0 ? db->Records.last().Oid : oid;
@@ -381,13 +386,35 @@ bool TCeFolderBackend::DeleteRecord(quint32 handle, CEOID oid)
     TDatabase* db = WritableDb(handle);
     if (!db)
         return false;
-    const auto it = db->Index.constFind(oid);
-    if (!Check(it != db->Index.constEnd(), kCeErrorFileNotFound, QStringLiteral("No record %1").arg(oid)))
+    const int place = RecordPlace(*db, oid);
+    if (!Check(place >= 0, kCeErrorFileNotFound, QStringLiteral("No record %1").arg(oid)))
         return false;
-    db->Records.removeAt(*it);
-    Reindex(*db);
+    // The places behind it go stale rather than being indexed again: a pass
+    // deleting record after record would index the whole database each time.
+    db->Records.removeAt(place);
+    db->Index.remove(oid);
+    ++db->DeletedSinceIndexed;
     db->Dirty = true;
     return true;
+}
+
+int TCeFolderBackend::RecordPlace(TDatabase& db, CEOID oid)
+{
+    // A pass changes or deletes the record it has just read.
+    if (db.Current >= 0 && db.Current < db.Records.size() && db.Records[db.Current].Oid == oid)
+        return db.Current;
+    const auto it = db.Index.constFind(oid);
+    if (it == db.Index.constEnd())
+        return -1;
+    if (db.DeletedSinceIndexed > kDeletesBeforeReindex) {
+        Reindex(db);
+        return db.Index.value(oid, -1);
+    }
+    const int low = std::max(0, *it - db.DeletedSinceIndexed);
+    for (int place = std::min(*it, int(db.Records.size()) - 1); place >= low; --place)
+        if (db.Records[place].Oid == oid)
+            return place;
+    return -1;
 }
 
 bool TCeFolderBackend::CloseHandle(quint32 handle)

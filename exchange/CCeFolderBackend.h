@@ -48,7 +48,10 @@ public:
         QString Path;
         CEOID NextOid = 1;
         QList<TRecord> Records;
+        // Record places by id as they stood when indexed: each delete since
+        // then moved the records behind it one place up.
         QHash<CEOID, int> Index;
+        int DeletedSinceIndexed = 0;
         int Current = -1;
         bool Dirty = false;
     };
@@ -63,6 +66,8 @@ private:
     TDatabase* WritableDb(quint32 handle);
     QString Folder() const { return FFolder ? FFolder() : QString(); }
     QString IniSection(TCeHive hive, const QString& path) const;
+    // The place of a record by id, -1 for none.
+    static int RecordPlace(TDatabase& db, CEOID oid);
 
     std::function<QString()> FFolder;
     bool FConnected = false;

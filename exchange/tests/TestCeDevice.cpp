@@ -246,6 +246,73 @@ TEST_F(CeDeviceTest, RecordFileSavesExactlyAndReadsBack)
     }
 }
 
+// Deletes in any order leave every other record where writes by id and
+// reads by place find it: read and deleted one by one from the top, by id
+// every third one, and by id scattered, more deletes than a stale place is
+// walked for.
+TEST_F(CeDeviceTest, DeletesKeepRecordsFoundByIdAndPlace)
+{
+    constexpr int kRecords = 150;
+    struct Case { QList<int> deleted; bool readFirst; const char* why; };
+    QList<int> fromTop, everyThird, scattered;
+    for (int n = 0; n < 40; ++n)
+        fromTop << n;
+    for (int n = 1; n < kRecords; n += 3)
+        everyThird << n;
+    for (int n = 0; n < 100; ++n)
+        scattered << n * 37 % kRecords;
+    const Case cases[] = {
+        {fromTop, true, "each read, then deleted"},
+        {everyThird, false, "by id, every third one"},
+        {scattered, false, "by id, scattered"},
+    };
+    MakeDevice(Folder(), QStringLiteral("Pocket"));
+    ASSERT_TRUE(Backend.Init(0));
+    const QString name = QStringLiteral("Tasks Database");
+    for (const Case& c : cases) {
+        TCeFolderBackend::TDatabase empty;
+        empty.Path = TCeFolderBackend::DatabaseFile(Folder(), name);
+        ASSERT_TRUE(TCeFolderBackend::SaveDatabase(empty, nullptr));
+        TCeGuid volume;
+        CEOID dbOid = 0;
+        const quint32 handle = Backend.OpenDatabase(volume, &dbOid, name);
+        ASSERT_NE(handle, 0u) << c.why;
+        QList<CEOID> ids;
+        for (int n = 0; n < kRecords; ++n)
+            ids << Backend.WriteRecordProps(handle, 0, {Text(1, QStringLiteral("R%1").arg(n))});
+        QList<CEOID> live = ids;
+        for (const int n : c.deleted) {
+            if (c.readFirst)
+                ASSERT_EQ(Backend.SeekDatabase(handle, quint32(live.indexOf(ids[n]))), ids[n]) << c.why;
+            ASSERT_TRUE(Backend.DeleteRecord(handle, ids[n])) << c.why << " " << n;
+            live.removeOne(ids[n]);
+        }
+        QList<int> kept;
+        for (int n = 0; n < kRecords; ++n)
+            if (!c.deleted.contains(n))
+                kept << n;
+        for (const int n : c.deleted) {
+            EXPECT_FALSE(Backend.DeleteRecord(handle, ids[n])) << c.why << " deleted twice: " << n;
+            EXPECT_EQ(Backend.WriteRecordProps(handle, ids[n], {Text(1, QStringLiteral("X"))}), 0u) << c.why;
+        }
+        for (const int n : kept)
+            ASSERT_EQ(Backend.WriteRecordProps(handle, ids[n], {Text(1, QStringLiteral("W%1").arg(n))}), ids[n])
+                << c.why << " " << n;
+        ASSERT_TRUE(Backend.CloseHandle(handle)) << c.why;
+        const quint32 again = Backend.OpenDatabase(volume, &dbOid, name);
+        TCeOidInfo info;
+        ASSERT_TRUE(Backend.OidGetInfo(volume, dbOid, &info));
+        ASSERT_EQ(info.NumRecords, quint32(kept.size())) << c.why;
+        for (int place = 0; place < kept.size(); ++place) {
+            ASSERT_EQ(Backend.SeekDatabase(again, quint32(place)), ids[kept[place]]) << c.why;
+            TCePropVals props;
+            ASSERT_EQ(Backend.ReadRecordProps(again, kCePropBufferSize, &props), ids[kept[place]]) << c.why;
+            EXPECT_EQ(props, TCePropVals{Text(1, QStringLiteral("W%1").arg(kept[place]))}) << c.why;
+        }
+        Backend.CloseHandle(again);
+    }
+}
+
 TEST_F(CeDeviceTest, RecordBeyondTheBufferIsNotRead)
 {
     MakeDevice(Folder(), QStringLiteral("Pocket"));
