@@ -114,16 +114,27 @@ bool ParseProp(QByteArrayView text, TCePropVal* p)
     return ok1 && ok2 && ok3;
 }
 
-// The next line of the file without its line end; false when nothing more
-// could be read (its end, or a read that failed).
-bool ReadLine(QFile& file, QByteArray* line)
+// The next line of the file without its line end, read into buffer and
+// seen through line; false when nothing more could be read (its end, or a
+// read that failed). One buffer serves every line: a line read as a new
+// array of its own takes a block of the file's read size first.
+bool ReadLine(QFile& file, QByteArray& buffer, QByteArrayView* line)
 {
-    *line = file.readLine();
-    if (line->isEmpty())
-        return false;
+    qsizetype used = 0;
+    for (;;) {
+        if (buffer.size() - used < 2)
+            buffer.resize(std::max<qsizetype>(256, 2 * buffer.size()));
+        const qint64 got = file.readLine(buffer.data() + used, buffer.size() - used);
+        if (got <= 0)
+            break;
+        used += got;
+        if (buffer[used - 1] == '\n')
+            break;
+    }
+    *line = QByteArrayView(buffer.constData(), used);
     if (line->endsWith('\n'))
         line->chop(1);
-    return true;
+    return used > 0;
 }
 
 // The first line, "CEDB 1 <next id>".
@@ -144,6 +155,9 @@ bool ParseRecord(QByteArrayView line, CEOID nextOid, TCeFolderBackend::TRecord* 
     bool ok = false;
     record->Oid = field.toUInt(&ok);
     ok = ok && record->Oid != 0 && record->Oid < nextOid;
+    // One block for the properties: grown one by one, a record takes and
+    // gives back several.
+    record->Props.reserve(line.count(' '));
     while (ok && fields.Next(&field)) {
         TCePropVal p;
         ok = ParseProp(field, &p);
@@ -201,10 +215,11 @@ bool TCeFolderBackend::LoadDatabase(const QString& path, TDatabase* db, QString*
     db->Path = path;
     db->Records.clear();
     // Line by line: the whole file in one block would be megabytes of fresh memory.
-    QByteArray line;
-    ReadLine(file, &line);
+    QByteArray buffer;
+    QByteArrayView line;
+    ReadLine(file, buffer, &line);
     bool ok = ParseHead(line, &db->NextOid);
-    while (ok && ReadLine(file, &line)) {
+    while (ok && ReadLine(file, buffer, &line)) {
         if (line.isEmpty())
             continue;
         TRecord record;
