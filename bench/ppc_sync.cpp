@@ -1,9 +1,9 @@
 // The Pocket PC passes timed: a device folder of N appointment and N contact
 // records and a desktop of N appointments and N contacts, all different, so a
 // first sync sends N each way; then a resync with nothing changed. N = 500
-// and 5,000; best of at least three each, from fresh copies (the small size
-// runs in a few hundredths of a second, so it gets more rounds to find its
-// best in the same noise). Prints the times and the
+// and 5,000; best of seven rounds each, from fresh copies: as many rounds at
+// both sizes, since a best of many rounds sits lower in the same noise than
+// a best of few and would tilt the ratio. Prints the times and the
 // 5,000/500 ratios (a linear pass gives about 10; the goal is at most 12).
 // No peer tool exists.
 // Usage: build/bench/ppc_sync [count ...]
@@ -43,6 +43,7 @@ public:
 };
 
 constexpr TDateTime kFirstDay = 45292;
+constexpr int kRounds = 7;
 
 bool Check(bool ok, const char* what)
 {
@@ -199,8 +200,7 @@ int main(int argc, char** argv)
         if (!MakeCalendar(prepared.filePath(QStringLiteral("calendar")), count))
             return 1;
         TTimes& best = times[count];
-        const int rounds = std::max(3, 15000 / count);
-        for (int round = 0; round < rounds; ++round)
+        for (int round = 0; round < kRounds; ++round)
             if (!Round(prepared.path(), count, best))
                 return 1;
         std::printf("%6d records and items: first sync %.3f s, resync %.3f s (device appointments after: %d)\n", count,
