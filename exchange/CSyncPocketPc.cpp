@@ -311,7 +311,9 @@ void TPocketPcSync::AddNewAppointmentsToPPC(TvdAppointments& appointments)
 {
     for (int i = 0; i < appointments.Count(); ++i) {
         TvdAppointment* item = appointments.GetItem(i);
-        if (FSeen.contains(item->EventID()) || !item->PalmRecordID.isEmpty())
+        // The id first: an item synced before is passed over without a look
+        // into the seen set, which would touch each item's id text.
+        if (!item->PalmRecordID.isEmpty() || FSeen.contains(item->EventID()))
             continue;
         if (!WriteAppointmentToPPC(*item, true))
             return;
@@ -483,8 +485,9 @@ bool TPocketPcSync::WriteContactToPPC(TAddressItem& item, bool isNew)
 void TPocketPcSync::AddNewContactsToPPC(TAddressBook& book)
 {
     for (TAddressItem* item : std::as_const(book.Items)) {
-        // One the device deleted keeps its id and is not sent again.
-        if (!IsSyncedContact(item) || FSeen.contains(item->Uid) || !item->Details().PalmRecordId.isEmpty())
+        // One the device deleted keeps its id and is not sent again. The id
+        // first, as for appointments.
+        if (!IsSyncedContact(item) || !item->Details().PalmRecordId.isEmpty() || FSeen.contains(item->Uid))
             continue;
         if (!WriteContactToPPC(*item, true))
             return;
