@@ -1,9 +1,10 @@
 // The Pocket PC passes timed: a device folder of N appointment and N contact
 // records and a desktop of N appointments and N contacts, all different, so a
 // first sync sends N each way; then a resync with nothing changed. N = 500
-// and 5,000; best of seven rounds each, from fresh copies: as many rounds at
-// both sizes, since a best of many rounds sits lower in the same noise than
-// a best of few and would tilt the ratio. Prints the times and the
+// and 5,000; best of seven rounds each, from fresh copies, the sizes in
+// turns: as many rounds at both sizes, since a best of many rounds sits
+// lower in the same noise than a best of few and would tilt the ratio, as
+// would a burst of load over one size's rounds. Prints the times and the
 // 5,000/500 ratios (a linear pass gives about 10; the goal is at most 12).
 // No peer tool exists.
 // Usage: build/bench/ppc_sync [count ...]
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -192,17 +194,23 @@ int main(int argc, char** argv)
             counts << std::atoi(argv[i]);
     }
     std::map<int, TTimes> times;
+    std::map<int, std::unique_ptr<QTemporaryDir>> prepared;
     for (int count : counts) {
-        QTemporaryDir prepared;
-        if (!MakeDevice(prepared.filePath(QStringLiteral("device")), count))
+        const auto& folder = prepared[count] = std::make_unique<QTemporaryDir>();
+        if (!MakeDevice(folder->filePath(QStringLiteral("device")), count))
             return 1;
-        QDir().mkpath(prepared.filePath(QStringLiteral("calendar")));
-        if (!MakeCalendar(prepared.filePath(QStringLiteral("calendar")), count))
+        QDir().mkpath(folder->filePath(QStringLiteral("calendar")));
+        if (!MakeCalendar(folder->filePath(QStringLiteral("calendar")), count))
             return 1;
-        TTimes& best = times[count];
-        for (int round = 0; round < kRounds; ++round)
-            if (!Round(prepared.path(), count, best))
+    }
+    // The sizes take turns round by round: a burst of load meets both, not
+    // the rounds of one size only.
+    for (int round = 0; round < kRounds; ++round)
+        for (int count : counts)
+            if (!Round(prepared[count]->path(), count, times[count]))
                 return 1;
+    for (int count : counts) {
+        const TTimes& best = times[count];
         std::printf("%6d records and items: first sync %.3f s, resync %.3f s (device appointments after: %d)\n", count,
                     best.First, best.Resync, best.DeviceAfter);
     }
