@@ -9,16 +9,23 @@
 namespace {
 constexpr double kFileTimeUnitsPerDay = 864000000000.0;
 constexpr double kDays1601 = 109205.0;
+
+double FileTimeToUtc(quint64 fileTime)
+{
+    return std::round(double(fileTime) / 10000.0) / 86400000.0 - kDays1601;
+}
 }
 
 // --- Conversions ---
 
 TDateTime CeFileTimeToLocal(quint64 fileTime)
 {
-    if (fileTime == 0)
-        return 0;
-    const double utc = std::round(double(fileTime) / 10000.0) / 86400000.0 - kDays1601;
-    return DateTimeUtil::UtcToLocal(utc);
+    return fileTime == 0 ? 0 : DateTimeUtil::UtcToLocal(FileTimeToUtc(fileTime));
+}
+
+TDateTime CeFileTimeToLocal(quint64 fileTime, DateTimeUtil::TLocalTimes& times)
+{
+    return fileTime == 0 ? 0 : times.UtcToLocal(FileTimeToUtc(fileTime));
 }
 
 quint64 CeLocalToFileTime(TDateTime local)
@@ -148,6 +155,8 @@ bool TCECustomDatabase::Open()
         return false;
     }
     FDbOid = oid;
+    // A zone changed since the last pass is seen at this one.
+    FLocalTimes = {};
     TCeOidInfo info;
     FRecordCount = FApi.CeOidGetInfoEx(FVolume, oid, &info) && info.IsDatabase ? int(info.NumRecords) : 0;
     FPosition = 0;
@@ -274,7 +283,7 @@ TDateTime TCECustomDatabase::PropDateTime(int i) const
 {
     if (PropTag(i) == 0 || FProps[i].Type() != CEVT_FILETIME)
         return 0;
-    return CeFileTimeToLocal(FProps[i].Val);
+    return CeFileTimeToLocal(FProps[i].Val, FLocalTimes);
 }
 
 qint64 TCECustomDatabase::PropInteger(int i) const

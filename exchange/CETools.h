@@ -132,10 +132,15 @@ private:
     CEOID FDbOid = 0;
     TCePropVals FProps;
     QString FLastError;
+    // A pass reads a date of every record: the zone's offsets are looked up
+    // once per span between its changes, not once per date.
+    mutable DateTimeUtil::TLocalTimes FLocalTimes;
 };
 
 // File time (100 ns since 1601, UTC) and local date-time, at that instant's offset.
 TDateTime CeFileTimeToLocal(quint64 fileTime);
+// The same for many file times, the zone's offset looked up once per span of times.
+TDateTime CeFileTimeToLocal(quint64 fileTime, DateTimeUtil::TLocalTimes& times);
 quint64 CeLocalToFileTime(TDateTime local);
 // A device string: UTF-16 up to its first zero or the end of the bytes.
 QString CeStringOf(const QByteArray& utf16);

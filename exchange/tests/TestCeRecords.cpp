@@ -87,12 +87,29 @@ TEST_F(CeRecordsTest, FileTimesAcrossSummerTime)
         {DateTimeUtil::EncodeDateTime(2026, 3, 28, 12, 0, 0), 11, "winter: one hour ahead"},
         {DateTimeUtil::EncodeDateTime(2026, 3, 30, 12, 0, 0), 10, "summer: two hours ahead"},
         {DateTimeUtil::EncodeDateTime(2026, 10, 26, 9, 30, 0), 8, "back in winter"},
+        {DateTimeUtil::EncodeDateTime(2026, 3, 29, 3, 30, 0), 1, "just after the spring change"},
+        {DateTimeUtil::EncodeDateTime(2026, 10, 25, 3, 30, 0), 2, "just after the autumn change"},
     };
     for (const Case& c : cases) {
         const quint64 ft = CeLocalToFileTime(c.local);
         const QDateTime utc = QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()).addMSecs(qint64(ft / 10000));
         EXPECT_EQ(utc.time().hour(), c.utcHour) << c.why;
         EXPECT_NEAR(CeFileTimeToLocal(ft), c.local, 1e-8) << c.why;
+    }
+    // Read back in one pass, from one side of a change to the other and back.
+    TCEAppointments db(Api);
+    ASSERT_TRUE(db.Open());
+    for (const Case& c : cases) {
+        db.Record.Subject = QString::fromLatin1(c.why);
+        db.Record.Start = c.local;
+        ASSERT_TRUE(db.Append());
+    }
+    db.Close();
+    ASSERT_TRUE(db.Open());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(db.Read()) << c.why;
+        EXPECT_NEAR(db.Record.Start, c.local, 1e-8) << c.why;
+        db.Next();
     }
 }
 
