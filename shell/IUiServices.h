@@ -54,7 +54,7 @@ enum class TStartupStep {
 enum class TShutdownStep {
     SaveFramePlacement,     // the frame's placement under "ApplicationWindow"
     HideHint,               // the pop-up notice window
-    CloseBegins,            // what a timer would start (the preview's display) is not started
+    CloseBegins,            // what a timer would start (the preview's display, the read mark) is not started
     DetachFolderTreeLink,   // the folder tree stops re-selecting the open folder
     DetachTrayMenu,
     UnloadMessageList,      // unload, save its columns, close its tabs

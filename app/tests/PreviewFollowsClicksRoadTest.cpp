@@ -1,6 +1,7 @@
 // Rows of the running program's message list clicked one after another: the
 // preview shows each in turn, also a row clicked right after the one it shows;
-// a row clicked as the program closes is not shown.
+// a row clicked as the program closes is not shown, and a shown message is
+// not marked read once the close began.
 #include "app/tests/MailUiFrameTest.h"
 #include "app/tests/MessageListRows.h"
 #include "app/tests/ViewerTestSupport.h"
@@ -72,4 +73,39 @@ TEST_F(PreviewFollowsClicks, ARowClickedAsTheCloseBeginsIsNotShown)
     });
     EXPECT_FALSE(pendingAtClose) << "the preview's display still waited during the close";
     EXPECT_EQ(shownAtClose, shownBefore) << "the clicked row was shown during the close";
+}
+
+// A read mark made in the close's waits would write to a folder the close
+// saves and frees.
+TEST_F(PreviewFollowsClicks, TheShownMessageIsNotMarkedReadOnceTheCloseBegan)
+{
+    bool waitingAtClose = true;
+    bool unreadAtClose = false;
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_TRUE(ViewerTest::kSchemesRegistered);
+        ASSERT_TRUE(main.Settings.Program.MarkReadAuto);
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        ViewerTest::Store(in, "Apples", "All about Apples.\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return ClickRow(frame, QStringLiteral("Apples"), Qt::NoModifier); }));
+        ASSERT_TRUE(FormsTest::WaitFor(
+            [&] { return ViewerTest::PageText(preview->Viewer()).contains(QStringLiteral("All about Apples")); }));
+        TMailController* controller = Bindings->Controller();
+        TIndexItem* shown = controller->Windows()->PreviewItem();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(shown->Unread);
+        ASSERT_TRUE(controller->TimerRead().isActive()) << "the read mark waits for its delay";
+        // Before the store is freed: a mark still waiting is given its time.
+        FormUi->OnCloseToolWindows = [&, controller, shown] {
+            waitingAtClose = controller->TimerRead().isActive();
+            FormsTest::WaitFor([&] { return !controller->TimerRead().isActive(); });
+            unreadAtClose = shown->Unread;
+        };
+    });
+    EXPECT_FALSE(waitingAtClose) << "the read mark still waited during the close";
+    EXPECT_TRUE(unreadAtClose) << "the message was marked read during the close";
 }

@@ -109,7 +109,9 @@ public:
     void ToggleUnread(TIndexItem* item, bool single, bool selectedOnly, bool unread);
     void TimerDisplayTimer();
     // The program's close began: a preview still waiting is not shown (its
-    // display could start a server fetch in the close's wait for workers).
+    // display could start a server fetch in the close's wait for workers),
+    // and the shown message is not marked read (the mark would write to a
+    // folder the close saves and frees).
     void CloseBegins();
     void ResetTimerRead();
     void TimerReadTimer();

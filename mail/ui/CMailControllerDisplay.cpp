@@ -48,7 +48,11 @@ void TMailController::TimerDisplayTimer()
         DisplayOrEditMessage(selected, true, false);
 }
 
-void TMailController::CloseBegins() { FTimerDisplay.stop(); }
+void TMailController::CloseBegins()
+{
+    FTimerDisplay.stop();
+    ResetTimerRead();
+}
 
 void TMailController::OpenInNewWindow(TIndexItem* item)
 {
@@ -155,7 +159,7 @@ void TMailController::DisplayMessage(TIndexItem* item, bool preview, bool window
     if (item->Unread) {
         if (window) {
             ToggleUnread(nullptr, true, false, false);
-        } else {
+        } else if (!FMain.Closing()) {
             FReadItem = item;
             // The interval follows the options: they may have changed since the last start.
             if (FSettings.Program.MarkReadAuto)

@@ -109,17 +109,28 @@ TEST_F(MailControllerTest, MovingThroughTheList)
     EXPECT_EQ(selected(), before);
 }
 
-TEST_F(MailControllerTest, NoPreviewWaitsOnceTheCloseBegan)
+TEST_F(MailControllerTest, NoPreviewOrReadMarkWaitsOnceTheCloseBegan)
 {
     const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 2);
-    Select(items.first());
+    Windows.Shown = nullptr;
+    Controller->DisplayOrEditMessage(items.first(), true, false);
+    ASSERT_TRUE(Controller->TimerRead().isActive());
+    Select(items.last());
     Controller->OpenSelectedInPreview(false);
     ASSERT_TRUE(Controller->TimerDisplay().isActive());
     Main->Closing = true;
     Controller->CloseBegins();
     EXPECT_FALSE(Controller->TimerDisplay().isActive()) << "the waiting display is dropped";
-    Select(items.last());
+    EXPECT_FALSE(Controller->TimerRead().isActive()) << "the waiting read mark is dropped";
+    EXPECT_EQ(Controller->ReadMarkItem(), nullptr);
+    Select(items.first());
     Controller->OpenSelectedInPreview(false);
     EXPECT_FALSE(Controller->TimerDisplay().isActive()) << "a selection in the close starts no display";
+    Controller->DisplayOrEditMessage(items.last(), true, false);
+    EXPECT_FALSE(Controller->TimerRead().isActive()) << "a message shown in the close waits for no read mark";
+    EXPECT_EQ(Controller->ReadMarkItem(), nullptr);
+    Controller->TimerReadTimer();
+    EXPECT_TRUE(items.first()->Unread);
+    EXPECT_TRUE(items.last()->Unread);
     Main->Closing = false;
 }
