@@ -57,7 +57,7 @@ enum class TShutdownStep {
     CloseBegins,            // what a timer would start (the preview's display, the read mark) is not started
     DetachFolderTreeLink,   // the folder tree stops re-selecting the open folder
     DetachTrayMenu,
-    UnloadMessageList,      // unload, save its columns, close its tabs
+    UnloadMessageList,      // the list and the preview let go of the shown folder before the folders are saved and freed
     CloseContacts,
     CloseToolWindows,       // sync windows, View Mail on Server, help, progress, floating help
     CloseShortcutsAndCalendar,

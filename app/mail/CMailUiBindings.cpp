@@ -121,12 +121,14 @@ void TMailUiBindings::Bind(TFrmMain* main)
     FPanes->DropFolderPane();
     FUi.OnShownMailbox = nullptr;
     FUi.OnCloseBegins = nullptr;
+    FUi.OnUnloadMessageList = nullptr;
     FBound.reset();
     if (!main)
         return;
     FBound = std::make_unique<TBound>(*main);
     FUi.OnShownMailbox = [this] { return FBound->Controller.ShownMailbox(); };
     FUi.OnCloseBegins = [this] { FBound->Controller.CloseBegins(); };
+    FUi.OnUnloadMessageList = [this] { FBound->Controller.ReleaseListForClose(); };
     FBound->WindowRoutes.emplace(FBound->Controller, FUi, FBound->Saver,
                                  TMessageWindowRoutes::TWindows{
                                      [this](const TCommandSender& sender) { return FPanes->MessageWindowOf(sender); },

@@ -11,7 +11,19 @@
 #include "mail/ui/IMailWindows.h"
 #include "shell/IMailStore.h"
 
-class PreviewFollowsClicks : public MailUiFrameTest {};
+class PreviewFollowsClicks : public MailUiFrameTest {
+protected:
+    // look runs in the close after the wait for the workers, which serves the
+    // event loop, and before the list lets go of the shown folder: the close
+    // asks for the remote window's account between the two.
+    void LookAfterTheWorkersWait(std::function<void()> look)
+    {
+        FormUi->OnRemoteWindowAccount = [look = std::move(look)](QString&) {
+            look();
+            return false;
+        };
+    }
+};
 
 TEST_F(PreviewFollowsClicks, EachClickedRowIsShown)
 {
@@ -65,11 +77,10 @@ TEST_F(PreviewFollowsClicks, ARowClickedAsTheCloseBeginsIsNotShown)
         shownBefore = controller->Windows()->PreviewItem();
         ASSERT_TRUE(ClickRow(frame, QStringLiteral("Pears"), Qt::NoModifier));
         ASSERT_TRUE(controller->TimerDisplay().isActive()) << "the click's display waits for its delay";
-        // Looked at after the wait for the workers, which serves the event loop.
-        FormUi->OnCloseToolWindows = [&, controller] {
+        LookAfterTheWorkersWait([&, controller] {
             pendingAtClose = controller->TimerDisplay().isActive();
             shownAtClose = controller->Windows() ? controller->Windows()->PreviewItem() : nullptr;
-        };
+        });
     });
     EXPECT_FALSE(pendingAtClose) << "the preview's display still waited during the close";
     EXPECT_EQ(shownAtClose, shownBefore) << "the clicked row was shown during the close";
@@ -99,12 +110,12 @@ TEST_F(PreviewFollowsClicks, TheShownMessageIsNotMarkedReadOnceTheCloseBegan)
         ASSERT_NE(shown, nullptr);
         ASSERT_TRUE(shown->Unread);
         ASSERT_TRUE(controller->TimerRead().isActive()) << "the read mark waits for its delay";
-        // Before the store is freed: a mark still waiting is given its time.
-        FormUi->OnCloseToolWindows = [&, controller, shown] {
+        // A mark still waiting is given its time.
+        LookAfterTheWorkersWait([&, controller, shown] {
             waitingAtClose = controller->TimerRead().isActive();
             FormsTest::WaitFor([&] { return !controller->TimerRead().isActive(); });
             unreadAtClose = shown->Unread;
-        };
+        });
     });
     EXPECT_FALSE(waitingAtClose) << "the read mark still waited during the close";
     EXPECT_TRUE(unreadAtClose) << "the message was marked read during the close";

@@ -113,6 +113,11 @@ public:
     // and the shown message is not marked read (the mark would write to a
     // folder the close saves and frees).
     void CloseBegins();
+    // The close lets the list and the preview go of the shown folder in one
+    // pass, before it saves and frees the folders: freed one by one, each
+    // entry would reset the list (and refresh the frame's buttons), and the
+    // controller no longer follows frees once the close began.
+    void ReleaseListForClose();
     void ResetTimerRead();
     void TimerReadTimer();
     QTimer& TimerDisplay() { return FTimerDisplay; }
@@ -458,6 +463,8 @@ private:
     void Trace(const QString& text) const;
     void MarkItemRead(TIndexItem* item);
     void ShowPreviewOfFolder(TtwMailbox* mailbox);
+    // The list and the preview show nothing of the shown folder any more.
+    void ReleaseShownFolder();
     void ApplyPreview(bool shown);
     void ObserveStore();
     void StepMessageFonts(int step);

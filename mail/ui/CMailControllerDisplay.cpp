@@ -54,6 +54,14 @@ void TMailController::CloseBegins()
     ResetTimerRead();
 }
 
+void TMailController::ReleaseListForClose()
+{
+    FAwaitedItem = nullptr;
+    FNextItem = nullptr;
+    if (FList)
+        ReleaseShownFolder();
+}
+
 void TMailController::OpenInNewWindow(TIndexItem* item)
 {
     DisplayOrEditMessage(item, false, true);

@@ -68,6 +68,11 @@ void TMailController::OnMailboxDeleted(TtwMailbox* mailbox)
 {
     if (!FList || !mailbox || FList->CurrentMailbox != mailbox)
         return;
+    ReleaseShownFolder();
+}
+
+void TMailController::ReleaseShownFolder()
+{
     ResetTimerRead();
     FTimerDisplay.stop();
     ClearMessageWindow(false);

@@ -601,6 +601,10 @@ void TFormUiServices::ShutdownStep(TShutdownStep step)
     case TShutdownStep::DetachTrayMenu:
         FTray.reset();
         break;
+    case TShutdownStep::UnloadMessageList:
+        if (OnUnloadMessageList)
+            OnUnloadMessageList();
+        break;
     case TShutdownStep::CloseToolWindows:
         if (FHelpFly && FHelpFly->isVisible())
             FHelpFly->close();

@@ -75,8 +75,10 @@ public:
     // app/ binds the address window's. Unbound: no menu.
     TUiServiceSlot<void(const QString& address, const QPoint& global)> ShowAddressMenu{
         FServiceSlots, "TFormUiServices::ShowAddressMenu"};
-    // The close has begun; app/ binds the mail controller's (its preview timer).
+    // The close has begun; app/ binds the mail controller's (its preview and read-mark timers).
     TUiServiceSlot<void()> OnCloseBegins{FServiceSlots, "TFormUiServices::OnCloseBegins"};
+    // The close unloads the message list; app/ binds the mail controller's.
+    TUiServiceSlot<void()> OnUnloadMessageList{FServiceSlots, "TFormUiServices::OnUnloadMessageList"};
     // The close's step for the tool windows of higher subsystems (the progress window).
     TUiServiceSlot<void()> OnCloseToolWindows{FServiceSlots, "TFormUiServices::OnCloseToolWindows"};
     // The account of the View Mail on Server window; app/ binds the window.
