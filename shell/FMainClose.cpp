@@ -108,7 +108,6 @@ bool TFrmMain::RunClose(bool logout, bool askWindows)
     // Before the wait for the workers, which serves the event loop.
     FUi.ShutdownStep(TShutdownStep::CloseBegins);
     CancelAndJoinWorkers();
-    FUi.ShutdownStep(TShutdownStep::DetachFolderTreeLink);
     FServices.Scripts->StopScript();
     RunShutdownSaves();
     SaveStep(QStringLiteral("accounts.ini"), [this](QString* e) { return SaveAccountsAtClose(e); });

@@ -55,7 +55,6 @@ enum class TShutdownStep {
     SaveFramePlacement,     // the frame's placement under "ApplicationWindow"
     HideHint,               // the pop-up notice window
     CloseBegins,            // what a timer would start (the preview's display, the read mark) is not started
-    DetachFolderTreeLink,   // the folder tree stops re-selecting the open folder
     DetachTrayMenu,
     UnloadMessageList,      // the list and the preview let go of the shown folder before the folders are saved and freed
     CloseContacts,

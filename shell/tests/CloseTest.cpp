@@ -167,8 +167,7 @@ TEST_F(Close, TheStepsRunInOrder)
     EXPECT_EQ(Ui.TextsOf(QStringLiteral("status")).filter(QStringLiteral("Shutting down...")).size(), 1);
     EXPECT_EQ(Ui.TextsOf(QStringLiteral("shutdown")),
               (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                           QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
-                           QStringLiteral("8")}));
+                           QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")}));
     EXPECT_TRUE(Main->RequestFrameClose()) << "a close after the close";
     EXPECT_EQ(Services.Count(QStringLiteral("SaveFilters")), 1) << "saves nothing again";
 }
