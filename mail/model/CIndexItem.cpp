@@ -69,6 +69,8 @@ TIndexItem::TIndexItem() = default;
 
 void* TIndexItem::operator new(std::size_t size) { return ::operator new(size); }
 
+void TIndexItem::operator delete(void* memory) { ::operator delete(memory); }
+
 void TIndexItem::operator delete(TIndexItem* item, std::destroying_delete_t)
 {
     if (!item)

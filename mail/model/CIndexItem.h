@@ -59,6 +59,9 @@ public:
     // comes from this new, which the delete pairs with.
     static void* operator new(std::size_t size);
     static void operator delete(TIndexItem* item, std::destroying_delete_t);
+    // Gives back what the new took when the constructor throws; a delete of a
+    // made entry always takes the one above.
+    static void operator delete(void* memory);
 
     void Assign(const TIndexItem& other);
     void CopyState(const TIndexItem& other);
