@@ -282,7 +282,9 @@ TEST_F(XServerRoad, WindowsOpenOverTheFrame)
             {"a composer",
              [&frame] {
                  frame.activateWindow();
-                 QTest::qWaitForWindowActive(&frame);
+                 // The keys go to the active window: without the frame active the
+                 // composer would not open, for a reason the test does not name.
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(&frame)) << "the frame did not become active";
                  QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
              }},
             {"the Accounts dialog", trigger("Accounts1")},
@@ -396,7 +398,7 @@ public:
     {
         xcb_intern_atom_reply_t* reply =
             xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         return atom;
     }
