@@ -77,16 +77,6 @@ T* Named(T* widget, const QString& name)
     return widget;
 }
 
-QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); }
-
-QFont TitleFont()
-{
-    QFont font(QStringLiteral("Trebuchet MS"));
-    font.setPixelSize(24);
-    font.setBold(true);
-    return font;
-}
-
 } // namespace
 
 TMainForm::TMainForm(TMainFormModel& model, QWidget* parent) : QWizard(parent), Model(model)

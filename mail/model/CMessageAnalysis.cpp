@@ -168,7 +168,7 @@ QList<TAttachmentName> GetAttachmentList(const TmsCustomMessage& message)
     }
     const TmsAttList& parts = message.Attachments();
     for (int i = 0; i < parts.Count(); ++i)
-        names.append({parts.Items(i)->FileName, parts.Items(i)});
+        names.append({parts.Items(i)->FileName, parts.Items(i), {}});
     return names;
 }
 

@@ -180,7 +180,7 @@ template <typename Char> qsizetype Collapse(const Char* in, qsizetype n, Char* o
             c = Char(' ');
         const bool space = c == Char(' ');
         out[o] = c;
-        o += qsizetype(!dropped & (!space | !afterSpace));
+        o += qsizetype((!dropped) & (!space | !afterSpace));
         afterSpace = dropped ? afterSpace : space;
     }
     if (o < kLongest)

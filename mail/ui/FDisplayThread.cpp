@@ -40,7 +40,7 @@ void TDisplayThread::SaveParts()
             FInput.ContentIds << part->ContentID + u'=' + path;
         // Parts named "_alt" are the other form of the body, no attachment.
         if (!part->FileName.startsWith(QLatin1String("_alt")))
-            FInput.Attachments << TDocumentAttachment{path, i};
+            FInput.Attachments << TDocumentAttachment{path, i, {}};
     }
 }
 

@@ -39,10 +39,10 @@ TvdFont FromQFont(const QFont& font, TColor color)
     result.SetName(font.family());
     result.SetSize(font.pointSize());
     unsigned style = 0;
-    style |= font.bold() ? fsBold : 0;
-    style |= font.italic() ? fsItalic : 0;
-    style |= font.underline() ? fsUnderline : 0;
-    style |= font.strikeOut() ? fsStrikeOut : 0;
+    style |= font.bold() ? unsigned(fsBold) : 0u;
+    style |= font.italic() ? unsigned(fsItalic) : 0u;
+    style |= font.underline() ? unsigned(fsUnderline) : 0u;
+    style |= font.strikeOut() ? unsigned(fsStrikeOut) : 0u;
     result.SetStyle(style);
     result.SetColor(color);
     return result;
