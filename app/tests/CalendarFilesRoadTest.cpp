@@ -80,12 +80,6 @@ QString Occurrences(const QString& path)
     return QString::fromUtf8(python.readAllStandardOutput());
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class CalendarFilesRoad : public CalendarProgramTest {
 protected:
     void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)

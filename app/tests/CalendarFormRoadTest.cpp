@@ -59,8 +59,9 @@ protected:
         show->trigger();
         TFrmCalendarDBForm* form = Views->Form();
         EXPECT_NE(form, nullptr);
-        if (form)
+        if (form) {
             EXPECT_TRUE(FormsTest::WaitFor([&] { return form->isVisible() && form->width() > 400; }));
+        }
         return form;
     }
     // A right click on the day view's first calendar, in its grid's middle.

@@ -202,11 +202,12 @@ TEST_F(MessageOptionsRoad, TheHeadersButtonCyclesTheHeaderMode)
             QAction* item = frame.findChild<QAction*>(QLatin1String(step.Item));
             ASSERT_NE(item, nullptr);
             EXPECT_TRUE(item->isChecked()) << step.Item;
-            if (step.Mode == THeaderMode::None)
+            if (step.Mode == THeaderMode::None) {
                 EXPECT_TRUE(FormsTest::WaitFor([&] {
                     return !viewer.Html().Html().contains(QLatin1String("HeadersShrink"))
                            && ViewerTest::PageText(viewer).contains(QLatin1String("Body"));
                 }, 15000)) << "no header block";
+            }
         }
         frame.findChild<QAction*>(QStringLiteral("Headers3"))->trigger();
         EXPECT_EQ(main.Settings.Mail.HeaderMode, THeaderMode::Full);

@@ -615,8 +615,9 @@ TEST_F(MessageWindowRoad, AFirstWindowOpensOverTheFrameAndItsButtonsNeverClip)
                     EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString() << " at " << width;
                 }
             EXPECT_GE(shown, width >= 640 ? 2 : 0) << width;
-            if (width == 1000)
+            if (width == 1000) {
                 EXPECT_EQ(shown, int(buttons.size()));
+            }
         }
         FormsTest::Screenshot(window, QStringLiteral("message-window-narrow"));
     });

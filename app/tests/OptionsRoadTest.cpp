@@ -223,8 +223,9 @@ TEST_F(OptionsRoad, DisplayPreferencesOpenTheirPages)
             });
             action->trigger();
             EXPECT_EQ(page, c.CustomizePage) << c.Caption.toStdString();
-            if (c.CustomizePage < 0)
+            if (c.CustomizePage < 0) {
                 EXPECT_EQ(options, QStringLiteral("Index Columns"));
+            }
         }
     });
 }

@@ -59,7 +59,8 @@ TEST_F(PimSearchRoad, CalendarNotesAndDiaryHitsReachTheResultsFolder)
             found.sort();
             EXPECT_EQ(found, (QStringList{QStringLiteral("2 Café meeting €"), QStringLiteral("5 Friday"), QStringLiteral("6 Plans")}));
             for (const TIndexItem* item : results->Items)
-                if (item->Kind == 2)
+                if (item->Kind == 2) {
                     EXPECT_EQ(item->SourceMailbox, PseudoFolder(main.MailStore(), mtCalendar));
+                }
         });
 }

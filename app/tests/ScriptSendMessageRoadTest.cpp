@@ -52,12 +52,6 @@ QString NewPeerMessage(const QStringList& before)
     return added.size() == 1 ? added.first() : QString();
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class ScriptSendMessageRoad : public AutomationProgramTest {
 protected:
     void SetUp() override

@@ -35,8 +35,9 @@ protected:
         QTest::keyClick(&app, Qt::Key_F9);
         TFrmScripts* window = Automation->Windows.ScriptsWindow();
         EXPECT_NE(window, nullptr);
-        if (window)
+        if (window) {
             EXPECT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
+        }
         return window;
     }
 };

@@ -385,7 +385,13 @@ public:
     {
         return Answer("diaries", text, matchCase, searched, {TPimSearchHit::Diary, "Friday", "the party", "d1.rtf", 46004, 46005});
     }
-    TPimPageItem FindItem(int kind, const QString& key) override { return {.Kind = kind, .Key = key}; }
+    TPimPageItem FindItem(int kind, const QString& key) override
+    {
+        TPimPageItem item;
+        item.Kind = kind;
+        item.Key = key;
+        return item;
+    }
 
 private:
     QList<TPimSearchHit> Answer(const char* what, const QString& text, bool matchCase, int& searched, TPimSearchHit hit)

@@ -128,16 +128,19 @@ TEST_F(BuildTest, EveryStoreHoldsAMessageOutsideReadersAccept)
             EXPECT_FALSE(h.value(QStringLiteral("Date")).toString().isEmpty());
             EXPECT_FALSE(h.value(QStringLiteral("Message-ID")).toString().isEmpty());
             EXPECT_EQ(h.value(QStringLiteral("From")).toString(), QStringLiteral("Ann AJ Writer <ann@sorla.test>"));
-            if (row.Format == cfBoth)
+            if (row.Format == cfBoth) {
                 EXPECT_TRUE(r.value(QStringLiteral("alternative")).toBool());
+            }
             EXPECT_TRUE(r.value(QStringLiteral("missing_cids")).toArray().isEmpty());
-            if (row.Images)
+            if (row.Images) {
                 EXPECT_EQ(r.value(QStringLiteral("cid_refs")).toInt(), 3);
+            }
             const QString text = r.value(QString::fromLatin1(row.Format == cfStyled ? "html" : "text")).toString();
             EXPECT_TRUE(text.contains(QStringLiteral("Ünïcödé line"))) << text.toStdString();
-            if (row.Format != cfPlain)
+            if (row.Format != cfPlain) {
                 EXPECT_TRUE(r.value(QStringLiteral("html")).toString().contains(
                     QStringLiteral("<a href=\"http://sorla.test/page\">http://sorla.test/page</a>.")));
+            }
             if (row.News) {
                 EXPECT_EQ(h.value(QStringLiteral("Newsgroups")).toString(), QStringLiteral("sorla.test"));
                 EXPECT_EQ(h.value(QStringLiteral("In-Reply-To")).toString(), QStringLiteral("<source@sorla.test>"));
@@ -152,8 +155,9 @@ TEST_F(BuildTest, EveryStoreHoldsAMessageOutsideReadersAccept)
                     EXPECT_TRUE(unpacked.contains(f.readAll())) << source.toStdString();
                 }
             }
-            if (row.Attachments && store == TStore::Draft)
+            if (row.Attachments && store == TStore::Draft) {
                 EXPECT_EQ(bytes.count("X-Tavo-Attachment: "), Sources.size());
+            }
         }
     }
 }

@@ -74,8 +74,9 @@ TEST_F(CloseTest, TheCloseQueryByFlagsAndAnswers)
         EXPECT_EQ(W.EmlFiles("Out").size(), row.outFiles);
         EXPECT_EQ(W.Services.Deleted.size(), row.draftDeletes);
         EXPECT_EQ(W.Host.Balloons.size(), row.balloons);
-        if (row.flag == None)
+        if (row.flag == None) {
             EXPECT_EQ(m.FormCloseQuery(true), TCloseAnswer::Allow) << "the second close passes";
+        }
     }
 }
 

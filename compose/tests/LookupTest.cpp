@@ -17,7 +17,7 @@ protected:
     {
         Books = StandardBooks();
         for (int i = 0; i < 8; ++i)
-            Books.Contacts.append({QStringLiteral("Bo %1").arg(i), {}, {}, {QStringLiteral("bo%1@x.org").arg(i)}});
+            Books.Contacts.append({QStringLiteral("Bo %1").arg(i), {}, {}, {QStringLiteral("bo%1@x.org").arg(i)}, false, false, {}});
         Lists.AddToEmailHistory(QStringLiteral("Boris"), QStringLiteral("boris@history.org"));
     }
     TLookupKeyResult Type(const QString& text, int key)

@@ -170,8 +170,9 @@ TEST_F(QueueTest, APartWithoutToGoesToTheSender)
         auto partPtr = Parsed(bytes);
         TmsMessage& part = *partPtr;
         tos << part.Recipients.Items(0)->Address;
-        if (part.Recipients.Items(0)->Address == QStringLiteral("ann@sorla.test"))
+        if (part.Recipients.Items(0)->Address == QStringLiteral("ann@sorla.test")) {
             EXPECT_EQ(GetHeaderField(part.Headers, QStringLiteral("X-Bcc")), QStringLiteral("b1@sorla.test"));
+        }
     }
     tos.sort();
     EXPECT_EQ(tos, (QStringList{"ann@sorla.test", "first@sorla.test"}))

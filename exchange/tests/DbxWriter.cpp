@@ -34,7 +34,7 @@ quint32 TDbxWriter::AddRecord(const QList<TProp>& props)
 
 quint32 TDbxWriter::AddFolder(quint32 id, const QByteArray& name, const QByteArray& fileName)
 {
-    return AddRecord({{0x80, id}, {0x81, 0}, {2, 0, name + '\0'}, {3, 0, fileName + '\0'}});
+    return AddRecord({{0x80, id, {}}, {0x81, 0, {}}, {2, 0, name + '\0'}, {3, 0, fileName + '\0'}});
 }
 
 quint32 TDbxWriter::AddMessage(const QByteArray& text, int blockText)
@@ -55,7 +55,7 @@ quint32 TDbxWriter::AddMessage(const QByteArray& text, int blockText)
     Blocks << blocks;
     QByteArray offset(4, '\0');
     qToLittleEndian(blocks.first(), offset.data());
-    const quint32 record = AddRecord({{0x80, quint32(MessageRecords.size() + 1)}, {4, 0, offset},
+    const quint32 record = AddRecord({{0x80, quint32(MessageRecords.size() + 1), {}}, {4, 0, offset},
                                       {8, 0, "subject\0"}, {7, 0, "<id@example.org>\0"}});
     MessageRecords << record;
     return record;

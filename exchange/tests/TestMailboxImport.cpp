@@ -199,9 +199,10 @@ TEST_F(MailboxImportTest, PrivateHeadersFromOutsideStayInert)
         EXPECT_FALSE(written.contains("\r\nX-Tavo-Status")) << written.constData();
         EXPECT_FALSE(written.contains("\r\nX-Tavo-Attachment: /etc/passwd")) << written.constData();
         const QByteArray kept = QByteArray("\r\nX-Tavo-Attachment: ") + Root().toUtf8() + QByteArray("data/kept.txt");
-        if (mode == 2)
+        if (mode == 2) {
             EXPECT_TRUE(written.contains(kept))
                 << "a file inside the attachments folder stays a reference";
+        }
     }
     ASSERT_TRUE(Runner().ScanEML(Source() + QStringLiteral("msg"), QStringLiteral("Eml"), true));
     TtwMailbox* eml = Mailbox(QStringLiteral("Eml"));

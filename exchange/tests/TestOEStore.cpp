@@ -55,8 +55,8 @@ TEST_F(OEStoreTest, ReadsMessagesInTreeOrderOverSeveralBlocks)
 TEST_F(OEStoreTest, EdgeCasesOfTheLayout)
 {
     TDbxWriter folders;
-    const quint32 none = folders.AddRecord({{0x80, 1}, {2, 0, "Neither\0"}});
-    const quint32 six = folders.AddRecord({{0x80, 2}, {6, 0, QByteArray(4, '\0')}, {2, 0, "Six\0"}});
+    const quint32 none = folders.AddRecord({{0x80, 1, {}}, {2, 0, "Neither\0"}});
+    const quint32 six = folders.AddRecord({{0x80, 2, {}}, {6, 0, QByteArray(4, '\0')}, {2, 0, "Six\0"}});
     const quint32 both = folders.AddFolder(3, "Both", "Both.dbx");
     folders.Finish(folders.AddNode({{none, 0}, {six, 0}, {both, 0}}), 3);
     TOEIndex index;

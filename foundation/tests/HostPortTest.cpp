@@ -62,8 +62,9 @@ TEST(HostPort, JoinReadsBackTheSame)
     for (const auto& c : cases) {
         const QString joined = JoinHostPort(QString::fromUtf8(c.host), c.port);
         EXPECT_EQ(joined, QString::fromUtf8(c.joined)) << c.host;
-        if (*c.host)
+        if (*c.host) {
             EXPECT_EQ(SplitHostPort(joined).Port, c.port) << c.joined;
+        }
     }
 }
 

@@ -59,8 +59,9 @@ TEST(IniFile32, EditsGiveExactBytes)
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath("test.ini");
-        if (c.before)
+        if (c.before) {
             ASSERT_TRUE(WriteFileBytes(path, c.before));
+        }
         {
             TIniFile32 ini(path);
             c.calls(ini);

@@ -37,8 +37,9 @@ TEST(ReadFile, FilesOfEverySizeComeBackWhole)
         ASSERT_TRUE(ReadWholeFile(path, read, &error)) << size << error.toStdString();
         EXPECT_TRUE(read == content) << size << " bytes came back as " << read.size();
         EXPECT_TRUE(error.isEmpty());
-        if (size <= 4096)
+        if (size <= 4096) {
             EXPECT_LT(read.capacity(), 8 * 1024) << size << " bytes held in a larger block";
+        }
     }
 }
 

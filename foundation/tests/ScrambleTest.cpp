@@ -31,8 +31,9 @@ TEST(Scramble, RoundTripsForEveryLengthAndKey)
             EXPECT_EQ(UnscrambleText(hex, key), text) << n;
             EXPECT_EQ(UnscrambleText(hex.toUpper(), key), text) << "upper-case hex reads the same";
             EXPECT_EQ(UnscramblePassword(ScramblePassword(text, key), key), text);
-            if (n > 0)
+            if (n > 0) {
                 EXPECT_NE(UnscrambleText(hex, key ^ 0x0100), text) << "another key gives other characters";
+            }
         }
     }
     EXPECT_EQ(UnscrambleText(ScrambleText(QString::fromUtf8("pässwörd"), 77), 77), QString::fromUtf8("pässwörd"));

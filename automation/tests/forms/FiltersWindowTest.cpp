@@ -75,8 +75,9 @@ TEST_F(FiltersWindow, TheJunkRuleSurvivesDeleteAndIsNeverCopied)
     tree->setCurrentItem(tree->topLevelItem(2));
     window->PopupFiltersPopup();
     for (QAction* action : window->PopupFilters->actions())
-        if (action->text() == QStringLiteral("&Delete") || action->text() == QStringLiteral("D&uplicate"))
+        if (action->text() == QStringLiteral("&Delete") || action->text() == QStringLiteral("D&uplicate")) {
             EXPECT_FALSE(action->isEnabled()) << qPrintable(action->text());
+        }
     window->Duplicate1Click();
     window->CopyTo(flkOutgoing);
     EXPECT_EQ(IncomingValues().count(QStringLiteral("<junk>")), 1);

@@ -153,7 +153,13 @@ public:
     QList<TPimSearchHit> SearchCalendar(const QString&, int&) override { return {}; }
     QList<TPimSearchHit> SearchNotes(const QString&, bool, int&) override { return {}; }
     QList<TPimSearchHit> SearchDiaries(const QString&, bool, int&) override { return {}; }
-    TPimPageItem FindItem(int kind, const QString& key) override { return {.Kind = kind, .Key = key}; }
+    TPimPageItem FindItem(int kind, const QString& key) override
+    {
+        TPimPageItem item;
+        item.Kind = kind;
+        item.Key = key;
+        return item;
+    }
 };
 
 } // namespace

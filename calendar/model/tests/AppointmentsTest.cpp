@@ -334,7 +334,8 @@ TEST(EventSharing, ModesAndConflicts)
         EXPECT_EQ(s.Own.ChooseShareTargets(targets, mode, false, false, result, At(9, 0), At(10, 0)), row.Answer)
             << "conflict result " << row.Result;
         EXPECT_EQ(targets.Count(), row.Targets) << "conflict result " << row.Result;
-        if (row.Result == crCancelAffected)
+        if (row.Result == crCancelAffected) {
             EXPECT_EQ(targets.IndexOfResource(s.B), -1);
+        }
     }
 }

@@ -27,10 +27,12 @@ void ExpectSteps(TvdCalendarManagerLayout& layout, std::initializer_list<TLayout
         EXPECT_EQ(layout.TaskGrid.Visible, s.TaskGrid) << s.Why;
         EXPECT_EQ(layout.MultiMonths.Visible, s.MultiMonths) << s.Why;
         EXPECT_EQ(layout.SidePanel.Align, s.SideAlign) << s.Why;
-        if (s.SideAlign != alClient)
+        if (s.SideAlign != alClient) {
             EXPECT_EQ(layout.SidePanel.Size, s.SideWidth) << s.Why;
-        if (s.MultiMonths)
+        }
+        if (s.MultiMonths) {
             EXPECT_EQ(layout.MultiMonths.Align, s.MonthAlign) << s.Why;
+        }
     }
 }
 

@@ -259,10 +259,12 @@ TEST_F(Corpus, IndexEntriesAgreeWithPythonsReadingOfTheHeaders)
         TIndexItem entry;
         entry.FillFromHeaders(nullptr, message->Headers);
         EXPECT_EQ(entry.Subject, theirs.value("subject").toString()) << file;
-        if (theirs.value("from").isArray())
+        if (theirs.value("from").isArray()) {
             EXPECT_EQ(entry.From, IndexAddress(theirs.value("from"))) << file;
-        if (theirs.value("to").isArray())
+        }
+        if (theirs.value("to").isArray()) {
             EXPECT_EQ(entry.To, IndexAddress(theirs.value("to"))) << file;
+        }
         EXPECT_EQ(entry.MessageId, theirs.value("id").toString()) << file;
         if (theirs.contains("date")) {
             ++dated;
@@ -313,8 +315,9 @@ TEST(Mpack, PackedFilesComeBackWhole)
         EXPECT_EQ(message->Attachments()[0]->FileName, c.file);
         EXPECT_EQ(message->Attachments()[0]->Data, c.data) << c.file.toStdString();
         EXPECT_EQ(message->Subject, QStringLiteral("Packed"));
-        if (c.described)
+        if (c.described) {
             EXPECT_EQ(BodyBytes(*message), "Two files\r\nfor you\r\n");
+        }
         auto stored = ParseMessage(ComposeMessage(*message));
         EXPECT_EQ(Fingerprint(*stored), Fingerprint(*message)) << c.file.toStdString();
     }

@@ -91,7 +91,7 @@ TEST_F(EntryEdits, EachEditIsOneNoticeAndReachesTheSavedIndex)
 {
     for (const TEditCase& c : EditCases()) {
         SCOPED_TRACE(c.Caller);
-        for (const QString& name : {"Box.mbx", "Box.idb", "Box.dat"})
+        for (const char* name : {"Box.mbx", "Box.idb", "Box.dat"})
             QFile::remove(File(name));
         auto box = Open();
         ASSERT_TRUE(box->EnsureIndexLoaded());

@@ -120,8 +120,9 @@ void CheckEncodedSubjects(const std::function<QByteArray(const QString&)>& encod
         for (const QByteArray& line : header.split('\n')) {
             EXPECT_LE(line.size(), 79) << line.constData(); // 78 and the CR
             for (const QByteArray& word : line.trimmed().split(' '))
-                if (word.startsWith("=?"))
+                if (word.startsWith("=?")) {
                     EXPECT_LE(word.size(), 75) << word.constData();
+                }
         }
         // Unfold as a reader does.
         QByteArray value = header.mid(9);

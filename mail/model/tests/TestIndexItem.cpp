@@ -779,8 +779,9 @@ TEST(IndexFile, UnaskedPreviewsSaveBackAsTheyWere)
         for (const bool ask : {false, true}) {
             OwnedItems back;
             ASSERT_TRUE(ReadAll(file, back)) << c.why;
-            if (ask)
+            if (ask) {
                 EXPECT_EQ(back[1]->Preview.Text(), c.text) << c.why;
+            }
             EXPECT_EQ(back[1]->Preview.isEmpty(), c.text.isEmpty()) << c.why;
             EXPECT_EQ(WriteAll(back), file) << c.why;
             back[1]->SetPreview(QStringLiteral("new text"));
@@ -826,7 +827,7 @@ TEST(IndexFile, TextsOutliveTheFileAndTheEntries)
         delete back;
         EXPECT_EQ(subject, items[5]->Subject);
         EXPECT_EQ(preview, items[6]->Preview.Text());
-        EXPECT_EQ(QString::fromUtf16(messageId.utf16()), items[count - 1]->MessageId) << "ends in a zero";
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(messageId.utf16())), items[count - 1]->MessageId) << "ends in a zero";
         subject += QStringLiteral(" changed");
         messageId.prepend(u'x');
         messageId.squeeze();

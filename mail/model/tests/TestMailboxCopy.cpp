@@ -363,7 +363,8 @@ TEST(ThreadKey, HasThreadKeyAgreesWithGetThreadKey)
             EXPECT_TRUE(item.HasThreadKey(key)) << id << " " << uid;
             for (const QString& other : QStringList{key + u'x', key.left(key.size() - 1), QStringLiteral("<m1@example.org"),
                                          QStringLiteral("<12345678.m1@example.org>")})
-                if (other != key)
+                if (other != key) {
                     EXPECT_FALSE(item.HasThreadKey(other)) << id << " " << uid << " " << other.toStdString();
+                }
         }
 }

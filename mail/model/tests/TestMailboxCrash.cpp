@@ -116,8 +116,9 @@ void CheckMailbox(const QString& dir, const Reported& r, int round)
         ASSERT_TRUE(text.startsWith("From ")) << "round " << round;
         const int number = GetHeaderField(TmsHeaders(text.split('\n').mid(1, 8)), "Message-ID").mid(2).section('@', 0, 0).toInt();
         ++seen[number];
-        if (r.Stored.contains(number))
+        if (r.Stored.contains(number)) {
             EXPECT_EQ(Fingerprint(text), r.Stored.value(number)) << "round " << round << " message " << number;
+        }
     }
     qint64 next = 0;
     for (auto it = byOffset.cbegin(); it != byOffset.cend(); ++it) {

@@ -240,7 +240,8 @@ TEST(MailboxFileFitCheck, EntriesInAnyListOrderAreCheckedInFileOrder)
         }
         QString why;
         EXPECT_EQ(EntriesFitMailboxFile(items, mbx, &why), c.Fault == nullptr) << c.Why << ": " << qPrintable(why);
-        if (c.Fault)
+        if (c.Fault) {
             EXPECT_TRUE(why.contains(QLatin1String(c.Fault))) << c.Why << ": " << qPrintable(why);
+        }
     }
 }

@@ -404,13 +404,15 @@ TEST_F(MessageFilesTest, CompactingAFolderOfMessageFilesDropsOnlyTheDeleted)
             goneEntry->Deleted = true;
             ASSERT_TRUE(box->SaveIndex());
         }
-        if (!folder.FolderFile)
+        if (!folder.FolderFile) {
             ASSERT_TRUE(QFile::remove(Path(name + QStringLiteral(".mbx"))));
+        }
         if (!folder.IndexReadable) {
             ASSERT_TRUE(WriteAll(Path(name + QStringLiteral(".idb")), QByteArray(300, '\xff')));
             box = open();
-            if (!folder.FolderFile)
+            if (!folder.FolderFile) {
                 ASSERT_TRUE(QFile::remove(Path(name + QStringLiteral(".mbx"))));
+            }
         }
 
         EXPECT_TRUE(box->RunCompress()) << box->LastError.toStdString();
@@ -426,8 +428,9 @@ TEST_F(MessageFilesTest, CompactingAFolderOfMessageFilesDropsOnlyTheDeleted)
             QByteArray text;
             EXPECT_TRUE(next->ReadMessage(item, text));
             listed << item->GetFileId() + QStringLiteral(".eml");
-            if (item->GetFileId() + QStringLiteral(".eml") == keptFile)
+            if (item->GetFileId() + QStringLiteral(".eml") == keptFile) {
                 EXPECT_TRUE(text.endsWith("Still queued.\r\n")) << text.toStdString();
+            }
         }
         listed.sort();
         EXPECT_EQ(listed, EmlFiles(Path(name))) << "every message file is listed";

@@ -362,8 +362,9 @@ TEST_F(Filing, IncomingPrivateHeadersAreInert)
     auto broken = ParseMessage(Crlf("Subject: s\nContent-Type: multipart/mixed; boundary=zz\n\nno parts here\n"));
     const QByteArray last = broken->Headers.last();
     RenameIncomingPrivateHeaders(*broken, nullptr);
-    if (last.startsWith("X-Tavo-Decode-Error"))
+    if (last.startsWith("X-Tavo-Decode-Error")) {
         EXPECT_EQ(broken->Headers.last(), last) << "the parser's own report stays";
+    }
     EXPECT_TRUE(GetHeaderFields(broken->Headers, "X-Account").isEmpty()) << "no account: removed";
 }
 

@@ -71,7 +71,8 @@ TEST(SystemFolderNames, BothWays)
         DecodeSystemFolderName(path);
         EXPECT_EQ(path, c.display) << c.file;
         EncodeSystemFolderName(path);
-        if (c.reversible)
+        if (c.reversible) {
             EXPECT_EQ(path, c.file) << c.file;
+        }
     }
 }

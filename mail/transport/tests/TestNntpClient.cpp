@@ -68,8 +68,9 @@ TEST_F(NntpClient, PostReadBackGroupXoverAndList)
     EXPECT_EQ(BodyOf(byId), BodyOf(article)) << "body lines \".\" and \"..\" unchanged";
     const QByteArray head = "\r\n" + HeadOf(byId);
     for (const QByteArray& line : HeadOf(article).split('\n')) {
-        if (!line.trimmed().isEmpty())
+        if (!line.trimmed().isEmpty()) {
             EXPECT_TRUE(head.contains(QByteArray("\n" + line + "\n"))) << line.constData();
+        }
     }
     for (const char* added : {"Path: ", "Injection-Info: ", "Xref: "}) {
         EXPECT_TRUE(head.contains(QByteArray(QByteArray("\r\n") + added))) << added;

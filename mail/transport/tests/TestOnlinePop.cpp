@@ -76,8 +76,9 @@ protected:
         for (const char* sub : {"cur", "new"}) {
             QDir dir(Maildir + u'/' + QString::fromLatin1(sub));
             for (const QString& f : dir.entryList(QDir::Files))
-                if (f.contains(QStringLiteral("%1.M1P1").arg(n, 4, 10, QLatin1Char('0'))))
+                if (f.contains(QStringLiteral("%1.M1P1").arg(n, 4, 10, QLatin1Char('0')))) {
                     EXPECT_TRUE(dir.remove(f)) << f.toStdString();
+                }
         }
     }
 

@@ -246,8 +246,9 @@ TEST_F(RemotePop, AnotherClientsDeletionStopsTheRunBeforeAnythingIsDone)
     Remote->MarkDelete({RowOf(QStringLiteral("check 5"))});
     QDir cur(Maildir + QStringLiteral("/cur"));
     for (const QString& f : cur.entryList(QDir::Files))
-        if (f.contains(QStringLiteral("003.M1P1")))
+        if (f.contains(QStringLiteral("003.M1P1"))) {
             ASSERT_TRUE(cur.remove(f));
+        }
     Process();
     EXPECT_EQ(ServerSubjects().size(), 4) << "nothing deleted";
     EXPECT_TRUE(World.StoredMessages().isEmpty()) << "nothing fetched";

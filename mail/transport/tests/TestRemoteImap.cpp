@@ -114,8 +114,9 @@ TEST_F(RemoteImap, AMessageExpungedMeanwhileIsSkippedAndTheOthersActedOn)
     for (const char* sub : {"cur", "new"}) {
         QDir dir(Maildir + u'/' + QString::fromLatin1(sub));
         for (const QString& f : dir.entryList(QDir::Files))
-            if (f.contains(QStringLiteral("002.M1P1")))
+            if (f.contains(QStringLiteral("002.M1P1"))) {
                 ASSERT_TRUE(dir.remove(f));
+            }
     }
     Run([&] { Remote->Process(); });
     EXPECT_EQ(StoredSubjects(), QStringList {QStringLiteral("check 3")});

@@ -358,8 +358,9 @@ TEST_F(SendQueue, TlsModesWithAndWithoutAuthentication)
         const QJsonObject envelope = ReadJson(Peer().Value(QStringLiteral("dir")) +
                                               QStringLiteral("/mail/%1.json").arg(before.messages + 1));
         // The peer notes TLS of STARTTLS sessions; the implicit port has no other.
-        if (c.tls)
+        if (c.tls) {
             EXPECT_TRUE(envelope.value(QStringLiteral("tls")).toBool()) << c.why;
+        }
     }
 }
 
@@ -479,8 +480,9 @@ TEST_F(SendQueue, RecordedDeliveriesAreSettledNotSentAgain)
         const TSendRecord::TSent sent{QStringLiteral("9000000%1").arg(n), id, QStringLiteral("Sent"), false, {}};
         QString error;
         ASSERT_TRUE(record.RecordSent(Out->Items.last()->GetThreadKey(), sent, &error)) << error.toStdString();
-        if (c.Settled)
+        if (c.Settled) {
             ASSERT_TRUE(record.RecordSettled(Out->Items.last()->GetThreadKey(), &error));
+        }
         if (c.CopyInSent) {
             TmsMessage copy;
             Out->LoadMessage(Out->Items.last(), &copy, false);

@@ -145,8 +145,9 @@ TEST_F(AccountsDialogTest, RenameKeepsNamesUnique)
     for (const TRenameCase& c : cases) {
         QString error;
         EXPECT_EQ(Dialog->Rename(0, QString::fromUtf8(c.Name), &error), c.Accepted) << c.Name;
-        if (!c.Accepted)
+        if (!c.Accepted) {
             EXPECT_EQ(error, QLatin1String(c.Message));
+        }
     }
     EXPECT_EQ(Dialog->RowAccount(0)->Name, "A]b=c");
     EXPECT_TRUE(Ok());

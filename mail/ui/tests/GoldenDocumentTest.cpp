@@ -78,7 +78,7 @@ protected:
     {
         QList<TDocumentAttachment> files;
         for (const QString& name : names)
-            files << TDocumentAttachment{Files() + name, -1};
+            files << TDocumentAttachment{Files() + name, -1, {}};
         return files;
     }
 

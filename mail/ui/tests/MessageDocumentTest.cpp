@@ -245,7 +245,7 @@ TEST_F(InlineParts, LongTextIsCutAt5000Lines)
     QByteArray text;
     for (int i = 0; i < 6000; ++i)
         text += "line <" + QByteArray::number(i) + ">\n";
-    const QString html = RenderWith({{File(QStringLiteral("long.txt"), text), -1}});
+    const QString html = RenderWith({{File(QStringLiteral("long.txt"), text), -1, {}}});
     EXPECT_TRUE(html.contains(QLatin1String("Attached Files Inline Display")));
     EXPECT_TRUE(html.contains(QLatin1String("Attached text follows, filename: ")));
     EXPECT_TRUE(html.contains(HtmlEscaped(QStringLiteral("line <4999>"))));
@@ -260,7 +260,7 @@ TEST_F(InlineParts, KindsByExtension)
     const QString invite = File(QStringLiteral("invite.ics"),
                                 "BEGIN:VCALENDAR\nMETHOD:REQUEST\nBEGIN:VEVENT\nSUMMARY:Lunch <3\nDESCRIPTION:at noon\n"
                                 "END:VEVENT\nEND:VCALENDAR\n");
-    const QString html = RenderWith({{card, -1}, {att, -1}, {invite, -1}, {Dir.path() + QStringLiteral("/gone.htm"), -1}});
+    const QString html = RenderWith({{card, -1, {}}, {att, -1, {}}, {invite, -1, {}}, {Dir.path() + QStringLiteral("/gone.htm"), -1, {}}});
     EXPECT_TRUE(html.contains(QLatin1String("Attached card: </b>") + HtmlEscaped(QStringLiteral("Ann <b>"))
                               + QLatin1String(" &lt;<a href=\"")
                               + MakeCommandLink(QStringLiteral("tavoaddress:"), QStringLiteral("ann%40example.org"))));
@@ -282,7 +282,7 @@ TEST_F(InlineParts, QueuedInvitationOffersNoButtons)
 TEST_F(InlineParts, AttachmentListWhenThePaneIsOff)
 {
     const QString stored = File(QStringLiteral("report.pdf"), QByteArray(3000, 'x'));
-    const QString html = RenderWith({{stored, -1}, {Dir.path() + QStringLiteral("/lost.doc"), -1}},
+    const QString html = RenderWith({{stored, -1, {}}, {Dir.path() + QStringLiteral("/lost.doc"), -1, {}}},
                                     [](TDocumentInput& in) { in.Settings.AttachmentsPane = false; });
     EXPECT_TRUE(html.contains(QLatin1String(">report.pdf</a>")));
     EXPECT_TRUE(html.contains(QLatin1String(" &nbsp;(3 Kb, file)")));
@@ -303,7 +303,7 @@ TEST_F(InlineParts, PartLinksNumberThePartsOnlyNextToStoredFiles)
                      "--b\nContent-Type: text/plain; name=\"b.txt\"\nContent-Disposition: attachment; filename=\"b.txt\"\n\nsecond\n"
                      "--b--\n",
                [&](TDocumentInput& in) {
-                   in.Attachments = {{stored, -1}, {Dir.path() + QStringLiteral("/1_a.txt"), 0}, {Dir.path() + QStringLiteral("/2_b.txt"), 1}};
+                   in.Attachments = {{stored, -1, {}}, {Dir.path() + QStringLiteral("/1_a.txt"), 0, {}}, {Dir.path() + QStringLiteral("/2_b.txt"), 1, {}}};
                    in.Settings.DataFolder = Dir.path();
                    in.Settings.AttachmentsPane = false;
                });
@@ -320,7 +320,7 @@ TEST_F(InlineParts, PartLinksNumberThePartsOnlyNextToStoredFiles)
 TEST_F(InlineParts, AttachedMessageWithOnlyAnAlternativePartListsNoParts)
 {
     const QString eml = File(QStringLiteral("fwd.eml"), "From: c@example.org\r\nSubject: inner\r\n\r\ninner body\r\n");
-    const QString html = RenderWith({{eml, -1}});
+    const QString html = RenderWith({{eml, -1, {}}});
     EXPECT_TRUE(html.contains(QLatin1String("Attached message follows, filename: ")));
     EXPECT_TRUE(html.contains(QLatin1String("inner body<br>")));
     EXPECT_FALSE(html.contains(QLatin1String("Encoded attachments present")));

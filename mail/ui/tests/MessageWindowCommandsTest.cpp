@@ -90,8 +90,9 @@ TEST_F(MessageWindowCommands, AnAnswerOpensTheComposerAndOnlyARepliedMessageIsMa
         Program().CloseOnReply = c.CloseOnReply;
         Run(c.Command);
         ASSERT_EQ(!Composers.Windows.empty(), c.Composed);
-        if (c.Composed)
+        if (c.Composed) {
             EXPECT_EQ(Composers.Last().Source.Subject, QStringLiteral("Note 1"));
+        }
         EXPECT_EQ(!items[0]->Unread, c.Read);
         EXPECT_TRUE(items[1]->Unread) << "only the window's message";
         EXPECT_EQ(Window->Calls.contains(QStringLiteral("Close")), c.Closed);

@@ -228,8 +228,8 @@ TEST_F(ResendTest, AReplyQuotesTheSourceAndMarksIt)
     TIndexItem* item = Show({Mail("To: me@example.org\r\nSubject: Re[3]: x\r\nReferences: <a@x> <b@x>\r\n",
                                   "Hello there\r\n> earlier\r\n-- \r\nBob's signature\r\n")})
                            .first();
-    Services.Events.Items.push_back({{true, TEventTrigger::OnReply, eaRunScript, QStringLiteral("before")}});
-    Services.Events.Items.push_back({{true, TEventTrigger::OnReplyEdit, eaRunScript, QStringLiteral("after")}});
+    Services.Events.Items.push_back({{true, TEventTrigger::OnReply, eaRunScript, QStringLiteral("before"), {}, false}});
+    Services.Events.Items.push_back({{true, TEventTrigger::OnReplyEdit, eaRunScript, QStringLiteral("after"), {}, false}});
     TRecordingComposer& w = Answer(TMenuCommand::ReplyToMessage);
     EXPECT_EQ(w.OpenedKind, akReply);
     EXPECT_EQ(w.Answer.Kind, akReply);

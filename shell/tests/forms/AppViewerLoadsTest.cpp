@@ -29,7 +29,7 @@ struct LoadsSeen {
 // end of that turned-away navigation is no failed load.
 TEST(AppViewer, ALinkOrFormTheProgramHandlesIsNoFailedLoad)
 {
-    for (const QString selector : {QStringLiteral("#reply"), QStringLiteral("#accept")}) {
+    for (const QString& selector : {QStringLiteral("#reply"), QStringLiteral("#accept")}) {
         SCOPED_TRACE(selector.toStdString());
         THtmlOverviewViewer viewer;
         viewer.resize(300, 200);

@@ -81,8 +81,9 @@ TEST(FrameItems, TheTableHoldsEveryListedItemOnceWithItsRoute)
         const TFrameItem* item = FindFrameItem(listed.Name);
         ASSERT_NE(item, nullptr) << listed.Name.toStdString();
         const std::string why = listed.Name.toStdString();
-        if (!listed.Caption.isEmpty())
+        if (!listed.Caption.isEmpty()) {
             EXPECT_EQ(item->Caption, listed.Caption) << why;
+        }
         EXPECT_EQ(item->Shortcut, listed.Key) << why;
         EXPECT_EQ(bool(item->Flags & fiHidden), listed.State.contains(u"hidden")) << why;
         EXPECT_EQ(bool(item->Flags & fiDisabled), listed.State.contains(u"disabled")) << why;

@@ -361,11 +361,13 @@ TEST_F(WindowBindings, FileDialogsHoldTheEventTick)
             EXPECT_EQ(dialog.windowTitle(), c.Title ? QLatin1String(c.Title) : QLatin1String("untouched"));
             EXPECT_EQ(dialog.nameFilters().first(), c.FirstFilter ? QLatin1String(c.FirstFilter) : QLatin1String("Kept (*.k)"))
                 << "the patterns show once";
-            if (c.ThirdFilter)
+            if (c.ThirdFilter) {
                 EXPECT_EQ(dialog.nameFilters().value(2), QLatin1String(c.ThirdFilter));
+            }
             for (const QLabel* label : dialog.findChildren<QLabel*>())
-                if (label->isVisibleTo(&dialog) && label->text().contains(u'&'))
+                if (label->isVisibleTo(&dialog) && label->text().contains(u'&')) {
                     EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString() << ": the & shows as text";
+                }
             if (c.FileName) {
                 const auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
                 ASSERT_TRUE(name);

@@ -134,8 +134,9 @@ TEST_F(RecurrenceWindow, EveryPatternPanelShows)
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(panels[i]->isVisible(), i == rule) << name;
         EXPECT_EQ(dialog.pnlHandleWeekend->isVisible(), rule != rrCustom);
-        if (rule == rrMonthly)
+        if (rule == rrMonthly) {
             EXPECT_EQ(dialog.cboMonthPosition->currentText(), QStringLiteral("third"));
+        }
         dialog.grab().save(FormsTest::ArtifactPath(QStringLiteral("recurrence-%1.png").arg(QLatin1String(name))));
     }
 }
