@@ -23,21 +23,37 @@ protected:
             return false;
         };
     }
+
+    // The messages stored in In and the folder opened; preview: the frame's.
+    void OpenInWith(TFrmMain& main, TFrmApp& frame, std::initializer_list<const char*> subjects, TFrmMsg*& preview)
+    {
+        ASSERT_TRUE(ViewerTest::kSchemesRegistered);
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        for (const char* subject : subjects)
+            ViewerTest::Store(in, subject, QByteArray("All about ") + subject + ".\r\n");
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_NE(preview, nullptr);
+    }
+
+    // As OpenInWith, then "Apples" clicked and shown.
+    void ShowApplesAmong(TFrmMain& main, TFrmApp& frame, std::initializer_list<const char*> subjects)
+    {
+        TFrmMsg* preview = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenInWith(main, frame, subjects, preview));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return ClickRow(frame, QStringLiteral("Apples"), Qt::NoModifier); }));
+        ASSERT_TRUE(FormsTest::WaitFor(
+            [&] { return ViewerTest::PageText(preview->Viewer()).contains(QStringLiteral("All about Apples")); }));
+    }
 };
 
 TEST_F(PreviewFollowsClicks, EachClickedRowIsShown)
 {
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
-        ASSERT_TRUE(ViewerTest::kSchemesRegistered);
-        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-        ASSERT_NE(in, nullptr);
-        const char* const subjects[] = {"Apples", "Pears", "Plums"};
-        for (const char* subject : subjects)
-            ViewerTest::Store(in, subject, QByteArray("All about ") + subject + ".\r\n");
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_NE(preview, nullptr);
+        TFrmMsg* preview = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenInWith(main, frame, {"Apples", "Pears", "Plums"}, preview));
         for (const char* subject : {"Apples", "Pears", "Plums", "Apples"}) {
             const QString row = QLatin1String(subject);
             ASSERT_TRUE(FormsTest::WaitFor([&] { return ClickRow(frame, row, Qt::NoModifier); })) << subject;
@@ -61,18 +77,7 @@ TEST_F(PreviewFollowsClicks, ARowClickedAsTheCloseBeginsIsNotShown)
     const TIndexItem* shownAtClose = nullptr;
     const TIndexItem* shownBefore = nullptr;
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
-        ASSERT_TRUE(ViewerTest::kSchemesRegistered);
-        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-        ASSERT_NE(in, nullptr);
-        ViewerTest::Store(in, "Apples", "All about Apples.\r\n");
-        ViewerTest::Store(in, "Pears", "All about Pears.\r\n");
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_NE(preview, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return ClickRow(frame, QStringLiteral("Apples"), Qt::NoModifier); }));
-        ASSERT_TRUE(FormsTest::WaitFor(
-            [&] { return ViewerTest::PageText(preview->Viewer()).contains(QStringLiteral("All about Apples")); }));
+        ASSERT_NO_FATAL_FAILURE(ShowApplesAmong(main, frame, {"Apples", "Pears"}));
         TMailController* controller = Bindings->Controller();
         shownBefore = controller->Windows()->PreviewItem();
         ASSERT_TRUE(ClickRow(frame, QStringLiteral("Pears"), Qt::NoModifier));
@@ -93,18 +98,8 @@ TEST_F(PreviewFollowsClicks, TheShownMessageIsNotMarkedReadOnceTheCloseBegan)
     bool waitingAtClose = true;
     bool unreadAtClose = false;
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
-        ASSERT_TRUE(ViewerTest::kSchemesRegistered);
         ASSERT_TRUE(main.Settings.Program.MarkReadAuto);
-        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
-        ASSERT_NE(in, nullptr);
-        ViewerTest::Store(in, "Apples", "All about Apples.\r\n");
-        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
-        frame.resize(1100, 800);
-        auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_NE(preview, nullptr);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return ClickRow(frame, QStringLiteral("Apples"), Qt::NoModifier); }));
-        ASSERT_TRUE(FormsTest::WaitFor(
-            [&] { return ViewerTest::PageText(preview->Viewer()).contains(QStringLiteral("All about Apples")); }));
+        ASSERT_NO_FATAL_FAILURE(ShowApplesAmong(main, frame, {"Apples"}));
         TMailController* controller = Bindings->Controller();
         TIndexItem* shown = controller->Windows()->PreviewItem();
         ASSERT_NE(shown, nullptr);
