@@ -7,7 +7,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kFileTimeUnitsPerDay = 864000000000.0;
 constexpr double kDays1601 = 109205.0;
 
 double FileTimeToUtc(quint64 fileTime)
