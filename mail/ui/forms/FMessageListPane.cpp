@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -69,8 +70,11 @@ TMessageListPane::TMessageListPane(IMailSettings& settings, IMailStore& store, Q
     ApplyListFont();
     FView->setIndentation(12);
     FView->setRootIsDecorated(false);
-    for (const TListSection& s : list.Columns().Sections())
-        FHeader->resizeSection(s.Number, s.Width);
+    ApplyColumns();
+    QObject::connect(FHeader, &QHeaderView::sectionResized, this,
+                     [this](int section, int, int width) { TakeSectionWidth(section, width); });
+    QObject::connect(FHeader, &QHeaderView::sectionMoved, this,
+                     [this](int section, int, int to) { TakeSectionMove(section, to); });
     QObject::connect(&list.Model(), &TIndexModel::RowStatesChanged, this, [this] { TakeRowStates(); });
     QObject::connect(&list.Model(), &QAbstractItemModel::modelReset, this, [this] {
         FRows->ForgetSenders();
@@ -305,6 +309,7 @@ TListLayoutInput TMessageListPane::LayoutInput() const
 
 void TMessageListPane::ApplyLayout(const TListLayoutPlan& plan)
 {
+    const QScopedValueRollback<bool> applying(FApplyingColumns, true);
     FRows->Narrow = plan.Narrow;
     FRows->LineHeight = plan.LineHeight;
     FSortStrip->setVisible(plan.SortStrip);
@@ -329,13 +334,36 @@ void TMessageListPane::ShowOpenedFolder()
         ShowSortSections();
         return;
     }
+    ApplyColumns();
+    FView->setRootIsDecorated(FList.Threaded && !FList.NarrowLayout);
+    ShowSortSections();
+}
+
+void TMessageListPane::ApplyColumns()
+{
+    const QScopedValueRollback<bool> applying(FApplyingColumns, true);
     for (const TListSection& s : FList.Columns().Sections()) {
         FHeader->setSectionHidden(s.Number, !s.Visible);
         FHeader->resizeSection(s.Number, s.Width);
         FHeader->moveSection(FHeader->visualIndex(s.Number), FList.Columns().PositionOf(s.Number));
     }
-    FView->setRootIsDecorated(FList.Threaded && !FList.NarrowLayout);
-    ShowSortSections();
+}
+
+void TMessageListPane::TakeSectionWidth(int section, int width)
+{
+    // The narrow layout stretches the subject over the row: no width of the user's.
+    if (FApplyingColumns || FRows->Narrow || width <= 0 || FHeader->isSectionHidden(section))
+        return;
+    FList.Columns().Section(section).Width = width;
+}
+
+void TMessageListPane::TakeSectionMove(int section, int to)
+{
+    // The header's order is the columns' own since the folder was shown.
+    if (FApplyingColumns)
+        return;
+    TListColumns& columns = FList.Columns();
+    columns.MoveSection(columns.PositionOf(section), to);
 }
 
 void TMessageListPane::SetHeaderColours(const TListHeaderColours& colours)

@@ -79,6 +79,12 @@ private:
     void TakeRowStates();
     void GiveSelection();
     void ShowSortSections();
+    // The header shows the list's columns: order, widths, hidden ones.
+    void ApplyColumns();
+    // A section the user resized or dragged: the list's columns take it up,
+    // and the next save of the columns writes it.
+    void TakeSectionWidth(int section, int width);
+    void TakeSectionMove(int section, int to);
     void IndexTreeMouseUp(const QPoint& at, Qt::KeyboardModifiers keys, const QPoint& global);
     void BuildSortStrip();
     void BuildStatusStrip();
@@ -98,5 +104,7 @@ private:
     QToolButton* FSortLabel = nullptr;
     QMenu* FSortMenu = nullptr;
     bool FSyncing = false;
+    // The pane is setting the header from the list's columns itself.
+    bool FApplyingColumns = false;
     TColor FPlainHeaderColour = 0;
 };
