@@ -1,6 +1,7 @@
 // The running program's message list as the user drags its header: a
 // section's new width and its new place are what the list saves for the
-// folder it leaves, and the header shows them when the folder opens again.
+// folder it leaves and at the close, and the header shows them when the
+// folder opens again.
 #include "app/tests/FindWidget.h"
 #include "app/tests/MailUiFrameTest.h"
 #include "app/tests/ViewerTestSupport.h"
@@ -44,4 +45,23 @@ TEST_F(ListHeaderDrags, AWidthAndAPlaceAreSavedWhenTheFolderIsLeft)
         EXPECT_EQ(header->visualIndex(lcSent), 0);
         EXPECT_GE(header->sectionSize(lcFrom), width);
     });
+}
+
+TEST_F(ListHeaderDrags, AWidthIsSavedByTheClose)
+{
+    int savedWidth = 0;
+    int width = 0;
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        main.Settings.Program.IndexNarrow = false;
+        frame.resize(1100, 800);
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Header()->sectionSize(lcFrom) > 0; }));
+        width = pane->Header()->sectionSize(lcFrom) + 41;
+        pane->Header()->resizeSection(lcFrom, width);
+        // Read after the close has saved the settings; the close follows at once.
+        FormUi->OnCloseToolWindows = [&] { savedWidth = main.Settings.Position.Col[size_t(lcFrom)]; };
+    });
+    EXPECT_EQ(savedWidth, width);
 }

@@ -58,8 +58,11 @@ void TMailController::ReleaseListForClose()
 {
     FAwaitedItem = nullptr;
     FNextItem = nullptr;
-    if (FList)
-        ReleaseShownFolder();
+    if (!FList)
+        return;
+    // The settings saved after this step keep the widths and order the user left.
+    FList->SaveColumns();
+    ReleaseShownFolder();
 }
 
 void TMailController::OpenInNewWindow(TIndexItem* item)
