@@ -398,7 +398,11 @@ void TCheckThread::StoreStep(int i)
         NotStored(i, error);
         return;
     }
-    Sync([this] { SaveMessage(); });
+    // A step the close refused filed nothing: no outcome of an earlier save may count.
+    if (!Sync([this] { SaveMessage(); })) {
+        NotStored(i, QStringLiteral("the program is closing"));
+        return;
+    }
     if (FSaveFailed) {
         NotStored(i, FSaveError);
         return;
@@ -779,10 +783,15 @@ void TCheckThread::Finish(bool regular)
 
 // ---- Main-thread steps ----
 
+// Refused once the program's close has cancelled the worker: the check then
+// stops as on the user's stop, and its connection drops at once.
 bool TCheckThread::Sync(const std::function<void()>& fn)
 {
     ++FMainThreadSteps;
-    return Synchronize(fn);
+    if (Synchronize(fn))
+        return true;
+    Cancel();
+    return false;
 }
 
 void TCheckThread::AskPassword()

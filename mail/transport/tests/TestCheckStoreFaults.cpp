@@ -160,6 +160,39 @@ TEST_F(CheckStoreFaults, AMessageThatCannotBeStoredStaysOnTheServerUnrecorded)
             }
 }
 
+// The program's close stops the check's task, then cancels every worker: the
+// steps the check then asks of the main thread are refused. The message whose
+// filing was refused stays on the server and is not recorded as stored, so
+// the next check files it instead of taking it for fetched.
+TEST_F(CheckStoreFaults, AMessageWhoseFilingTheCloseRefusedIsFetchedByTheNextCheck)
+{
+    constexpr int kCount = 5;
+    constexpr int kClosedAt = 3;
+    for (const bool imap : {false, true})
+        for (const bool leave : {false, true}) {
+            SCOPED_TRACE(std::string(imap ? "IMAP" : "POP3") + (leave ? ", leave mail" : ""));
+            EmptyServer();
+            TCheckWorld world;
+            Configure(world, imap, leave);
+            const QList<QByteArray> sent = PutMessages(kCount);
+            world.RunCheck([](TCheckThread& t) {
+                t.ParseFault = [&t](int number) {
+                    if (number != kClosedAt)
+                        return;
+                    t.Cancel();
+                    t.TWorkerThread::Cancel();
+                };
+            });
+            EXPECT_EQ(world.StoredMessages().size(), kClosedAt - 1);
+
+            world.ReopenMailboxes();
+            world.RunCheck();
+            EXPECT_FALSE(world.LastFailed) << world.LastTrace.join(u'\n').toStdString();
+            EXPECT_EQ(ServerCount(), leave ? kCount : 0);
+            ExpectFiledOnce(world, sent);
+        }
+}
+
 // The child: a check that kills itself the n-th time it reaches a point, or
 // runs until its parent kills it.
 TEST(CheckStoreFaultsChild, KilledMidCheck)
