@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <climits>
 #include <condition_variable>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -110,6 +112,26 @@ void PostToMainThread(Fn&& fn, QObject* context = QCoreApplication::instance())
 #endif
     QMetaObject::invokeMethod(context, std::forward<Fn>(fn), Qt::QueuedConnection);
 }
+
+// Main thread only: the workers' calls it runs now, nested, and what waits
+// for them all to return.
+int gServedCalls = 0;
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> gAfterServed;
+
+class TServedCall {
+public:
+    TServedCall() { ++gServedCalls; }
+    ~TServedCall()
+    {
+        if (--gServedCalls > 0)
+            return;
+        for (auto& [context, fn] : std::exchange(gAfterServed, {}))
+            if (context)
+                PostToMainThread(std::move(fn), context.data());
+    }
+    TServedCall(const TServedCall&) = delete;
+    TServedCall& operator=(const TServedCall&) = delete;
+};
 
 } // namespace
 
@@ -266,6 +288,7 @@ bool TWorkerThread::Synchronize(const std::function<void()>& fn)
         }
         std::exception_ptr error;
         try {
+            const TServedCall served;
             fn();
         } catch (...) {
             error = std::current_exception();
@@ -299,6 +322,19 @@ void TWorkerThread::Queue(std::function<void()> fn)
 void QueueOnMainThread(QObject* context, std::function<void()> fn)
 {
     PostToMainThread(std::move(fn), context);
+}
+
+bool TWorkerThread::ServingCall()
+{
+    return gServedCalls > 0;
+}
+
+void TWorkerThread::AfterServedCalls(QObject* context, std::function<void()> fn)
+{
+    if (gServedCalls == 0)
+        fn();
+    else
+        gAfterServed.emplace_back(context, std::move(fn));
 }
 
 QStringList TWorkerThread::CancelAllAndWait(int timeoutMs)

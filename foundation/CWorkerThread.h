@@ -75,6 +75,14 @@ public:
     // cancelled too. The names (objectName) of those still running.
     static QStringList CancelAllAndWait(int timeoutMs);
 
+    // Main thread: whether a worker's Synchronize call runs below (an event
+    // loop inside it, a filter run or a prompt, lets anything through), and
+    // fn run once every such call has returned: at once when none runs,
+    // else from the event loop after the workers have their answers, unless
+    // context is gone by then.
+    static bool ServingCall();
+    static void AfterServedCalls(QObject* context, std::function<void()> fn);
+
 protected:
     void run() override = 0;
 

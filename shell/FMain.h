@@ -415,6 +415,7 @@ private:
     // FMainClose.cpp
     bool RunClose(bool logout, bool askWindows);
     bool EndSession(bool askWindows);
+    bool PutOffBehindWorkerCall(std::function<void()> again);
     void CancelAndJoinWorkers();
     void RunShutdownSaves();
     bool SaveAccountsAtClose(QString* error);

@@ -66,12 +66,23 @@ bool TFrmMain::EndSession(bool askWindows)
     FQuietReport = true;
     if (FClosed)
         return true;
-    if (!RunClose(true, askWindows)) {
+    if ((askWindows && PutOffBehindWorkerCall([this] { EndSession(true); })) || !RunClose(true, askWindows)) {
         FQuietReport = false;
         return false;
     }
     FClosed = true;
     LeaveEventLoop();
+    return true;
+}
+
+// A close asked inside a worker's call would wait for that worker, which
+// waits for the call below the close: it is asked again once the call has
+// returned. A close that asks no windows goes on, and names the worker.
+bool TFrmMain::PutOffBehindWorkerCall(std::function<void()> again)
+{
+    if (!TWorkerThread::ServingCall())
+        return false;
+    TWorkerThread::AfterServedCalls(this, std::move(again));
     return true;
 }
 

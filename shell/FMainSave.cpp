@@ -52,7 +52,7 @@ bool TFrmMain::Close()
 {
     if (FClosed)
         return true;
-    if (!CloseProgram())
+    if (PutOffBehindWorkerCall([this] { Close(); }) || !CloseProgram())
         return false;
     FClosed = true;
     LeaveEventLoop();

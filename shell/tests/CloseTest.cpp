@@ -80,6 +80,23 @@ protected:
     }
 };
 
+// One call on the main thread that runs what a test gives it, as a filter
+// run that lets events through runs whatever they bring.
+class TOneCallWorker final : public TWorkerThread {
+public:
+    std::function<void()> Call;
+    std::atomic<bool> CallEnded {false};
+
+protected:
+    void run() override
+    {
+        Synchronize([this] {
+            Call();
+            CallEnded = true;
+        });
+    }
+};
+
 } // namespace
 
 class Close : public LoadedController {
@@ -96,6 +113,27 @@ protected:
         LoadedController::TearDown();
     }
     bool Saved() const { return Services.Count(QStringLiteral("SaveFilters")) > 0; }
+
+    // The close asked inside a worker's call waits for the call to return
+    // (the worker waits for it), then runs to its end without a stuck worker.
+    void ExpectCloseAfterTheCall(const std::function<void()>& ask)
+    {
+        TOneCallWorker worker;
+        worker.setObjectName(QStringLiteral("one call"));
+        bool closingInside = true;
+        worker.Call = [&] {
+            ask();
+            closingInside = Main->Closing;
+        };
+        worker.start();
+        ASSERT_TRUE(TestWait::WaitFor([&] { return Main->Closed(); }, 60000));
+        EXPECT_FALSE(closingInside) << "the close began inside the call";
+        EXPECT_TRUE(worker.CallEnded);
+        EXPECT_TRUE(Main->StuckWorkers().isEmpty()) << Main->StuckWorkers().join(u',').toStdString();
+        EXPECT_EQ(Main->ExitStatus(), 0);
+        EXPECT_TRUE(Saved());
+        worker.wait();
+    }
 
     TBusyTasks Tasks;
     std::optional<TScopedBinding<SetProgressTasks>> BoundTasks;
@@ -240,4 +278,14 @@ TEST_F(Close, AWorkerThatWillNotStopIsNamedAndTheSavesHappen)
     EXPECT_TRUE(Main->SaveFailures().join(QLatin1Char('\n')).contains(QLatin1String("slow worker")));
     EXPECT_TRUE(Main->MailStore()->FindMailbox(QStringLiteral("In"))) << "the trees stay";
     slow.wait();
+}
+
+TEST_F(Close, ASignalInsideAWorkersCallClosesOnceTheCallHasReturned)
+{
+    ExpectCloseAfterTheCall([this] { Main->CloseFromSignal(); });
+}
+
+TEST_F(Close, TheFramesCloseInsideAWorkersCallClosesOnceTheCallHasReturned)
+{
+    ExpectCloseAfterTheCall([this] { EXPECT_FALSE(Main->RequestFrameClose()) << "put off"; });
 }
