@@ -114,10 +114,10 @@ bool TFilterBinding::HasFilters(TFilterList list) const { return FEngine && FEng
 
 bool TFilterBinding::FiltersBusy() const { return FEngine && FEngine->FiltersBusy(); }
 
-void TFilterBinding::WaitForFiltersIdle()
+void TFilterBinding::WaitForFiltersIdle(const std::function<bool()>& stopped)
 {
     if (FEngine)
-        FEngine->WaitForFiltersIdle();
+        FEngine->WaitForFiltersIdle(stopped);
 }
 
 void TFilterBinding::EnsureFiltersIdle()

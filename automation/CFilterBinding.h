@@ -49,7 +49,7 @@ public:
     bool HasFilters(TFilterList list) const override;
     bool FiltersBusy() const override;
     bool ScriptsBusy() const override { return FScriptsBusy(); }
-    void WaitForFiltersIdle() override;
+    void WaitForFiltersIdle(const std::function<bool()>& stopped) override;
     void EnsureFiltersIdle() override;
 
     // --- IFilterHost ---

@@ -129,9 +129,9 @@ bool TFilterEngine::HasFilters(TFilterList list) const
 
 bool TFilterEngine::ScriptsBusy() const { return FHost.ScriptsBusy(); }
 
-void TFilterEngine::WaitForFiltersIdle()
+void TFilterEngine::WaitForFiltersIdle(const std::function<bool()>& stopped)
 {
-    for (int n = 0; n < 200 && (FiltersBusy() || ScriptsBusy()); ++n)
+    for (int n = 0; n < 200 && !stopped() && (FiltersBusy() || ScriptsBusy()); ++n)
         QThread::msleep(100);
 }
 

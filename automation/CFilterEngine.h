@@ -63,7 +63,7 @@ public:
     bool HasFilters(TFilterList list) const override;
     bool FiltersBusy() const override { return FRunDepth > 0; }
     bool ScriptsBusy() const override;
-    void WaitForFiltersIdle() override;
+    void WaitForFiltersIdle(const std::function<bool()>& stopped) override;
     void EnsureFiltersIdle() override;
 
     // --- IFilterLists ---

@@ -6,6 +6,7 @@
 #include "foundation/CScopedBinding.h"
 
 #include <QString>
+#include <functional>
 
 class TmsMessage;
 class TIndexItem;
@@ -24,8 +25,10 @@ public:
     virtual bool HasFilters(TFilterList list) const = 0;
     virtual bool FiltersBusy() const = 0;
     virtual bool ScriptsBusy() const = 0;
-    // Worker side: waits while filters or a script run, at most 200 x 100 ms.
-    virtual void WaitForFiltersIdle() = 0;
+    // Worker side: waits while filters or a script run, at most 200 x 100 ms,
+    // and no longer once stopped() (a cancelled worker: the main thread
+    // refuses its steps, and the run it waits for may lie below the close).
+    virtual void WaitForFiltersIdle(const std::function<bool()>& stopped) = 0;
     // Main-thread side: waits at most 100 x 10 ms, then raises EmsError
     // "Cannot run filters" or "Script already running".
     virtual void EnsureFiltersIdle() = 0;
@@ -38,7 +41,7 @@ public:
     bool HasFilters(TFilterList) const override { return false; }
     bool FiltersBusy() const override { return false; }
     bool ScriptsBusy() const override { return false; }
-    void WaitForFiltersIdle() override {}
+    void WaitForFiltersIdle(const std::function<bool()>&) override {}
     void EnsureFiltersIdle() override {}
 };
 

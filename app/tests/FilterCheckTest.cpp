@@ -19,6 +19,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
+
+#include <atomic>
 
 class FilteredCheck : public LoadedController {
 protected:
@@ -75,7 +78,16 @@ protected:
 
     TPeerMaildir Server;
     TJunkMailService Junk;
-    TFilterBinding Filters{TAbsentServices::Instance(), [] { return false; }, Junk};
+    // A script runs on the main thread; how often a worker found it running.
+    std::atomic<bool> ScriptRunning{false};
+    std::atomic<int> WorkerFoundScript{0};
+    TFilterBinding Filters{TAbsentServices::Instance(),
+                           [this] {
+                               if (ScriptRunning && QThread::currentThread() != QCoreApplication::instance()->thread())
+                                   ++WorkerFoundScript;
+                               return ScriptRunning.load();
+                           },
+                           Junk};
     TNetworkBindings Network;
     std::optional<TScopedBinding<SetMessageFilters>> BoundFilters;
 };
@@ -95,4 +107,20 @@ TEST_F(FilteredCheck, JunkAndMovesAreFiledAndOnlyStoredMessagesLeaveTheServer)
     EXPECT_EQ(Main->Settings.Program.JunkFiltered, 1);
     EXPECT_EQ(Server.Files().size(), size_t(1)) << "the message that could not be moved stays on the server";
     EXPECT_TRUE(log.contains(QStringLiteral("Could not store the message in Blocked"))) << log.toStdString();
+}
+
+// The close can come while a script runs (its loop lets events through) and
+// a check waits for the script to end before it runs the rules: the check
+// stops waiting, ends within the close's wait, and leaves the message it had
+// not filed on the server.
+TEST_F(FilteredCheck, ACloseWhileAScriptRunsEndsACheckWaitingForTheRules)
+{
+    Put(QStringLiteral("someone@example.org"), QStringLiteral("plain"));
+    ScriptRunning = true;
+    Network.MailCheck.CheckMail(QStringLiteral("Home"), false);
+    ASSERT_TRUE(TestWait::WaitFor([&] { return WorkerFoundScript > 0; }, TestWait::kPeerMs));
+    EXPECT_TRUE(Main->CloseFromSignal());
+    EXPECT_TRUE(Main->StuckWorkers().isEmpty()) << Main->StuckWorkers().join(u',').toStdString();
+    EXPECT_EQ(Main->ExitStatus(), 0);
+    EXPECT_EQ(Server.Files().size(), size_t(1));
 }

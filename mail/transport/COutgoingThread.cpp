@@ -83,7 +83,7 @@ void TOutgoingThread::MarkSent()
 void TOutgoingThread::RunFilters(int list, const QString& errorText)
 {
     try {
-        FFilters.WaitForFiltersIdle();
+        FFilters.WaitForFiltersIdle([this] { return Terminated(); });
         Sync([this, list] {
             FFilters.EnsureFiltersIdle();
             FFilters.FilterMessage(*FMessage, nullptr, FHost.GetMailbox(FSentName), FAccount.get(), TFilterList(list));

@@ -852,7 +852,7 @@ void TCheckThread::RunFilters(TFilterList list)
 {
     bool ran = false;
     for (int attempt = 0; attempt < kFilterAttempts && !ran; ++attempt) {
-        FFilters.WaitForFiltersIdle();
+        FFilters.WaitForFiltersIdle([this] { return Terminated(); });
         Sync([this, list, &ran] { ran = RunFiltersUnlessBusy(list); });
     }
     if (!ran)
