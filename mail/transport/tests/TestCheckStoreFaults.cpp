@@ -121,6 +121,31 @@ protected:
         world.ReopenMailboxes();
         EXPECT_EQ(world.StoredMessages(), stored) << "the index read again names the same messages";
     }
+
+    // The checks after an interrupted one run to their end: each message
+    // once, the server emptied (or left whole).
+    void ExpectRecovered(TCheckWorld& world, const QList<QByteArray>& sent, bool leave)
+    {
+        world.ReopenMailboxes();
+        world.RunCheck();
+        EXPECT_FALSE(world.LastFailed) << world.LastTrace.join(u'\n').toStdString();
+        EXPECT_EQ(ServerCount(), leave ? int(sent.size()) : 0);
+        ExpectFiledOnce(world, sent);
+    }
+
+    // POP3 and IMAP, mail deleted and left, each on an emptied server that
+    // holds count new messages.
+    void ForEachKind(int count, const std::function<void(TCheckWorld&, const QList<QByteArray>&, bool leave)>& body)
+    {
+        for (const bool imap : {false, true})
+            for (const bool leave : {false, true}) {
+                SCOPED_TRACE(std::string(imap ? "IMAP" : "POP3") + (leave ? ", leave mail" : ""));
+                EmptyServer();
+                TCheckWorld world;
+                Configure(world, imap, leave);
+                body(world, PutMessages(count), leave);
+            }
+    }
 };
 
 TEST_F(CheckStoreFaults, AMessageThatCannotBeStoredStaysOnTheServerUnrecorded)
@@ -166,31 +191,19 @@ TEST_F(CheckStoreFaults, AMessageThatCannotBeStoredStaysOnTheServerUnrecorded)
 // the next check files it instead of taking it for fetched.
 TEST_F(CheckStoreFaults, AMessageWhoseFilingTheCloseRefusedIsFetchedByTheNextCheck)
 {
-    constexpr int kCount = 5;
     constexpr int kClosedAt = 3;
-    for (const bool imap : {false, true})
-        for (const bool leave : {false, true}) {
-            SCOPED_TRACE(std::string(imap ? "IMAP" : "POP3") + (leave ? ", leave mail" : ""));
-            EmptyServer();
-            TCheckWorld world;
-            Configure(world, imap, leave);
-            const QList<QByteArray> sent = PutMessages(kCount);
-            world.RunCheck([](TCheckThread& t) {
-                t.ParseFault = [&t](int number) {
-                    if (number != kClosedAt)
-                        return;
-                    t.Cancel();
-                    t.TWorkerThread::Cancel();
-                };
-            });
-            EXPECT_EQ(world.StoredMessages().size(), kClosedAt - 1);
-
-            world.ReopenMailboxes();
-            world.RunCheck();
-            EXPECT_FALSE(world.LastFailed) << world.LastTrace.join(u'\n').toStdString();
-            EXPECT_EQ(ServerCount(), leave ? kCount : 0);
-            ExpectFiledOnce(world, sent);
-        }
+    ForEachKind(5, [&](TCheckWorld& world, const QList<QByteArray>& sent, bool leave) {
+        world.RunCheck([](TCheckThread& t) {
+            t.ParseFault = [&t](int number) {
+                if (number != kClosedAt)
+                    return;
+                t.Cancel();
+                t.TWorkerThread::Cancel();
+            };
+        });
+        EXPECT_EQ(world.StoredMessages().size(), kClosedAt - 1);
+        ExpectRecovered(world, sent, leave);
+    });
 }
 
 // The child: a check that kills itself the n-th time it reaches a point, or
@@ -241,16 +254,6 @@ protected:
         return child.exitStatus() == QProcess::CrashExit;
     }
 
-    // The checks after a kill run to their end: each message once, the
-    // server emptied (or left whole).
-    void ExpectRecovered(TCheckWorld& world, const QList<QByteArray>& sent, bool leave)
-    {
-        world.ReopenMailboxes();
-        world.RunCheck();
-        EXPECT_FALSE(world.LastFailed) << world.LastTrace.join(u'\n').toStdString();
-        EXPECT_EQ(ServerCount(), leave ? int(sent.size()) : 0);
-        ExpectFiledOnce(world, sent);
-    }
 };
 
 struct TKillPoint {
@@ -296,19 +299,13 @@ TEST_F(CheckKilled, AtRandomMomentsNothingIsLostOrFiledTwice)
 {
     constexpr int kCount = 60;
     QRandomGenerator random(26);
-    for (const bool imap : {false, true})
-        for (const bool leave : {false, true}) {
-            SCOPED_TRACE(std::string(imap ? "IMAP" : "POP3") + (leave ? ", leave mail" : ""));
-            EmptyServer();
-            TCheckWorld world;
-            Configure(world, imap, leave);
-            const QList<QByteArray> sent = PutMessages(kCount);
-            int kills = RunChild(world, "after-store", 1 + int(random.bounded(kCount)), 0) ? 1 : 0;
-            for (int run = 1; run < 4; ++run)
-                kills += RunChild(world, "none", 0, 150 + int(random.bounded(900))) ? 1 : 0;
-            EXPECT_GT(kills, 0);
-            ExpectRecovered(world, sent, leave);
-        }
+    ForEachKind(kCount, [&](TCheckWorld& world, const QList<QByteArray>& sent, bool leave) {
+        int kills = RunChild(world, "after-store", 1 + int(random.bounded(kCount)), 0) ? 1 : 0;
+        for (int run = 1; run < 4; ++run)
+            kills += RunChild(world, "none", 0, 150 + int(random.bounded(900))) ? 1 : 0;
+        EXPECT_GT(kills, 0);
+        ExpectRecovered(world, sent, leave);
+    });
 }
 
 } // namespace
