@@ -17,6 +17,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <utility>
 
 #include <cstdio>
 #include <unistd.h>
@@ -242,8 +243,25 @@ void TAddressBook::Clear(bool notify)
 {
     // A whole book's fields mostly share its one text.
     TSharedRelease texts;
-    while (!Items.isEmpty())
-        DeleteItem(Items.first(), notify, texts);
+    const TAddressBooks* books = GetRootBook()->Books;
+    if (notify && books && books->HasObservers()) {
+        // Each hears of every deletion with the list as it then stands.
+        while (!Items.isEmpty())
+            DeleteItem(Items.first(), notify, texts);
+        return;
+    }
+    // No one to tell: the entries go in one pass, the list at once, and a
+    // book of thousands is not taken off its list one at a time at close.
+    const QList<TAddressItem*> items = std::exchange(Items, {});
+    for (TAddressItem* item : items) {
+        if (item->IsGroup())
+            item->Members()->Clear(notify);
+        item->TreeNode = nullptr;
+        item->ReleaseTexts(texts);
+        delete item;
+    }
+    if (!items.isEmpty())
+        SetSaved(false);
 }
 
 TAddressBook* TAddressBook::GetRootBook()

@@ -35,6 +35,7 @@ public:
     void NotifyAdded(TAddressItem* item) const;
     void NotifyDeleted(TAddressItem* item) const;
     void NotifyChanged(TAddressItem* item) const;
+    bool HasObservers() const { return !FObservers.isEmpty(); }
 
     QString GetBookName(int index, bool withFolder) const;
     TAddressBook* FindBook(const QString& name) const;

@@ -72,6 +72,39 @@ TEST(AddressBook, TreeAndSearches)
     EXPECT_EQ(email, QStringLiteral("Dee.Four@X.org"));
 }
 
+// A cleared book tells its books' observers of every entry, members before
+// their group, while the entry is still on its list; unobserved or cleared
+// without telling, it empties all the same, nested groups and all.
+TEST(AddressBook, ClearingABookTellsItsObserversOfEveryEntry)
+{
+    struct TDeletions : IAddressObserver {
+        QStringList Heard;
+        void OnAddressDeleted(TAddressItem* item) override
+        {
+            Heard.append(item->Name + u'/' + QString::number(item->Owner->Items.size()));
+        }
+    };
+    const QStringList all = {"Ann/4", "Bob/3", "Cy/2", "Dee/1", "Inner/1", "Friends/2", "Zoe/1"};
+    struct Case {
+        bool observed, notify;
+        QStringList heard;
+    };
+    for (const Case& c : {Case{true, true, all}, Case{true, false, {}}, Case{false, true, {}}}) {
+        TTwoBooks b;
+        AddContact(*b.Home, QStringLiteral("Zoe"), QStringLiteral("zoe@x.org"));
+        b.Home->SetSaved(true);
+        TDeletions deletions;
+        if (c.observed)
+            b.Books.Subscribe(&deletions);
+        b.Home->Clear(c.notify);
+        EXPECT_EQ(deletions.Heard, c.heard) << c.observed << c.notify;
+        EXPECT_TRUE(b.Home->Items.isEmpty());
+        EXPECT_FALSE(b.Home->GetSaved());
+        EXPECT_EQ(b.Work->Items.size(), 1) << "the other book keeps its entries";
+        b.Books.Unsubscribe(&deletions);
+    }
+}
+
 TEST(AddressBook, SortPutsVipsFirstAndDeadLinksLast)
 {
     TTwoBooks b;
