@@ -17,6 +17,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <bitset>
 #include <utility>
 
 #include <cstdio>
@@ -107,6 +108,27 @@ template <typename Visit> void ForEachEntry(const TAddressBook& book, const Visi
             ForEachEntry(*item->Members(), visit);
     }
 }
+
+// Ids sifted by their length and last characters before a set is asked:
+// hashing a whole id costs several times as much, and in a large book the
+// ids of most entries are no link's. Equal ids always pass.
+class TIdSieve {
+public:
+    void Add(QStringView id) { FKeys.set(Key(id)); }
+    bool MayHold(QStringView id) const { return FKeys.test(Key(id)); }
+
+private:
+    static constexpr size_t kKeys = 4096;
+    static size_t Key(QStringView id)
+    {
+        size_t key = size_t(id.size());
+        for (qsizetype i = std::max<qsizetype>(0, id.size() - 4); i < id.size(); ++i)
+            key = key * 31 + id[i].unicode();
+        return key % kKeys;
+    }
+
+    std::bitset<kKeys> FKeys;
+};
 
 } // namespace
 
@@ -350,16 +372,20 @@ bool TAddressBook::DropLinksTo(const QSet<QString>& uids)
 void TAddressBook::DropDeadLinks()
 {
     // A link lives while an entry anywhere in its whole book has its id. The
-    // few ids the links ask for are filed, not every entry of a large book.
+    // few ids the links ask for are filed, not every entry of a large book,
+    // and an entry's id is looked up only when it may be one of them.
     QSet<QString> dead;
-    ForEachEntry(*this, [&dead](const TAddressItem& item) {
-        if (item.IsLink)
+    TIdSieve sieve;
+    ForEachEntry(*this, [&](const TAddressItem& item) {
+        if (item.IsLink) {
             dead.insert(item.Uid);
+            sieve.Add(item.Uid);
+        }
     });
     if (dead.isEmpty())
         return;
-    ForEachEntry(*GetRootBook(), [&dead](const TAddressItem& item) {
-        if (!item.IsLink && !dead.isEmpty())
+    ForEachEntry(*GetRootBook(), [&](const TAddressItem& item) {
+        if (!item.IsLink && !dead.isEmpty() && sieve.MayHold(item.Uid))
             dead.remove(item.Uid);
     });
     if (!dead.isEmpty() && DropLinksTo(dead))

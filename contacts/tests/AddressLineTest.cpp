@@ -134,6 +134,36 @@ TEST(AddressLine, LinksLiveWhileAnEntryOfTheirBookHasTheirId)
     EXPECT_TRUE(book.GetSaved()) << "nothing dropped, nothing to save";
 }
 
+// A link lives exactly when an entry's id equals its own: ids alike at
+// their ends or in length, short ones, ids outside ASCII, case apart.
+TEST(AddressLine, ALinkLivesOnlyByAnEqualId)
+{
+    struct Case {
+        const char16_t* entry;
+        const char16_t* link;
+        bool lives;
+    };
+    const Case cases[] = {
+        {u"4637331930_6680_774055", u"4637331930_6680_774055", true},
+        {u"4637331930_6680_774055", u"4637331930_6681_774055", false},
+        {u"a_774055", u"bb_774055", false},
+        {u"x", u"x", true},
+        {u"x", u"y", false},
+        {u"Zo\u00eb1", u"Zo\u00eb1", true},
+        {u"Zo\u00eb1", u"zo\u00eb1", false},
+        {u"ab", u"ab ", false},
+    };
+    for (const Case& c : cases) {
+        TAddressBook book;
+        AddContact(book, QStringLiteral("Target"), QStringLiteral("t@x.org"))->Uid = QString::fromUtf16(c.entry);
+        TAddressItem* group = AddGroup(book, QStringLiteral("Group"));
+        AddLink(*group->Members(), QString::fromUtf16(c.link));
+        book.DropDeadLinks();
+        EXPECT_EQ(group->Members()->Items.size(), c.lives ? 1 : 0)
+            << QString::fromUtf16(c.entry).toStdString() << " / " << QString::fromUtf16(c.link).toStdString();
+    }
+}
+
 TEST(AddressLine, WrittenBooksAndLaterFieldsAreByteIdenticalAfterLoadAndSave)
 {
     for (const char* name : {"tagged-nested-groups-and-links", "later-version-75-fields", "utf-8"}) {
