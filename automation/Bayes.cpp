@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -40,25 +42,95 @@ bool IsTokenChar(char c)
            c == '\'' || c == '-' || c == '.';
 }
 
+// A bit for each byte of word that is not 0, the lowest byte's lowest.
+quint64 NonZeroBytes(quint64 word)
+{
+    constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const quint64 high = ((word & kLow7) + kLow7) | word; // a byte's top bit: it is not 0
+    // The product gathers the eight top bits into its top byte.
+    return (((high >> 7) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
+}
+
+// Eight bytes through the table, the first in the lowest byte; written out,
+// as a loop would not be unrolled.
+quint64 MapEight(const uchar* bytes, const TRunTable& table)
+{
+    const auto at = [&](int i) { return quint64(uchar(table[bytes[i]])) << (8 * i); };
+    return at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
+}
+
+// Up to 64 bytes through the table at once, with no branch on what they
+// hold: their run characters, and a bit for each byte that is one.
+struct TMappedBlock {
+    static constexpr int kSize = 64;
+
+    TMappedBlock(const uchar* bytes, int size, const TRunTable& table)
+    {
+        int word = 0;
+        for (; word + 8 <= size; word += 8)
+            Keep(word, MapEight(bytes + word, table));
+        if (word < size) {
+            quint64 chars = 0;
+            for (int i = 0; word + i < size; ++i)
+                chars |= quint64(uchar(table[bytes[word + i]])) << (8 * i);
+            Keep(word, chars);
+        }
+    }
+    void Keep(int word, quint64 chars)
+    {
+        std::memcpy(Chars + word, &chars, sizeof chars);
+        Held |= NonZeroBytes(chars) << word;
+    }
+
+    char Chars[kSize];
+    quint64 Held = 0;
+};
+
 // Splits text into runs of word characters, each cut to its first limit
 // characters, and hands every run to emit. A run never spans two calls: the
 // end of the text ends it.
+//
+// Where a run starts and ends is as good as random, and a branch per byte on
+// it is guessed wrong about twice a run; so the runs are read off the bits
+// of mapped blocks. A run that reaches a block's end is kept until the next
+// block ends it.
 template <typename Emit>
 void WalkRuns(QByteArrayView text, const TRunTable& table, int limit, Emit&& emit)
 {
-    char run[kHeaderRun];
-    const auto* at = reinterpret_cast<const uchar*>(text.data());
-    const auto* const end = at + text.size();
-    while (at != end) {
-        if (!table[*at]) {
-            ++at;
-            continue;
+    const auto* const bytes = reinterpret_cast<const uchar*>(text.data());
+    char open[kHeaderRun];
+    int opened = -1; // the open run's length, or -1
+    for (qsizetype from = 0; from < text.size(); from += TMappedBlock::kSize) {
+        const int size = int(std::min<qsizetype>(TMappedBlock::kSize, text.size() - from));
+        const bool last = from + size == text.size();
+        const TMappedBlock block(bytes + from, size, table);
+        int at = 0;
+        if (opened >= 0) {
+            at = std::countr_one(block.Held);
+            const int kept = std::min(at, limit - opened);
+            std::memcpy(open + opened, block.Chars, size_t(kept));
+            opened += kept;
+            if (!last && at == size)
+                continue;
+            emit(QByteArrayView(open, opened));
+            opened = -1;
         }
-        int length = 0;
-        for (char c; at != end && (c = table[*at]); ++at)
-            if (length < limit)
-                run[length++] = c;
-        emit(QByteArrayView(run, length));
+        while (at < size) {
+            const quint64 ahead = block.Held >> at << at;
+            if (ahead == 0)
+                break;
+            const int start = std::countr_zero(ahead);
+            const quint64 gaps = ~block.Held >> start << start;
+            const int stop = gaps == 0 ? size : std::countr_zero(gaps); // none: a whole block of runs
+            const int kept = std::min(stop - start, limit);
+            if (!last && stop == size) {
+                std::memcpy(open, block.Chars + start, size_t(kept));
+                opened = kept;
+                break;
+            }
+            emit(QByteArrayView(block.Chars + start, kept));
+            at = stop;
+        }
     }
 }
 

@@ -40,6 +40,18 @@ TEST(BayesTokenizer, Body)
         {"abc\xC1" "def", {{"abc", 1}, {"def", 1}}, "lowered before the cut: 0xC1 becomes 'A' and separates"},
         {"", {}, "empty text"},
         {"   \t  ", {}, "only blanks"},
+        // The text is walked in blocks of 64 bytes: runs across their edges.
+        {QByteArray(60, ' ') + "abcdefgh", {{"abcdefgh", 1}}, "a run across the first block's end"},
+        {QByteArray(61, ' ') + "xyz uvw", {{"xyz", 1}, {"uvw", 1}}, "a run ending on the block's last byte"},
+        {QByteArray(62, ' ') + "ab" + " cd", {}, "a short run at the block's end stays short"},
+        {QByteArray(62, ' ') + "abcd efg", {{"abcd", 1}, {"efg", 1}}, "two bytes on either side of the edge"},
+        {QByteArray(63, ' ') + QByteArray(30, 'q'), {{QByteArray(21, 'q'), 1}}, "the block's last byte starts a long run"},
+        {QByteArray(64, ' ') + "abc", {{"abc", 1}}, "a run starting a block"},
+        {QByteArray(64, 'x'), {{QByteArray(21, 'x'), 1}}, "one whole block, the text's end ends it"},
+        {QByteArray(130, 'y') + " end", {{QByteArray(21, 'y'), 1}, {"end", 1}}, "a run over three blocks"},
+        {QByteArray(40, 'p') + QByteArray(40, 'P') + "-" + QByteArray(50, ' ') + "Tail",
+         {{QByteArray(21, 'p'), 1}, {"tail", 1}},
+         "the cut run's rest is skipped over the edge"},
     };
     for (const TBodyCase& c : cases)
         EXPECT_EQ(Show(BodyTokens(c.Text)), Show(c.Expected)) << c.Why;
@@ -84,6 +96,9 @@ TEST(BayesTokenizer, Headers)
          {{"SUBJECT-subject", 1}, {"SUBJECT-" + QByteArray(30, 'w'), 1}},
          "30 characters of a header run count"},
         {{"Subject: caf\xC3\xA9"}, {{"SUBJECT-subject", 1}, {"SUBJECT-caf", 1}}, "bytes cut to 7 bits"},
+        {{"Subject: " + QByteArray(50, ' ') + "news.example.org"},
+         {{"SUBJECT-subject", 1}, {"SUBJECT-news.example.org", 1}},
+         "a header run across the line's first 64 bytes"},
         {{"X_Mailer: Foo"},
          {{"MAILER-x", 1}, {"MAILER-mailer", 1}, {"MAILER-foo", 1}},
          "the prefix is split where a token cannot hold its characters"},
