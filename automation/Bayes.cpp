@@ -10,6 +10,19 @@
 namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+// LowerAscii on each byte of a word at once.
+quint64 LowerAsciiWord(quint64 word)
+{
+    constexpr quint64 kEach = 0x0101010101010101ull;
+    const quint64 low7 = word & 0x7F7F7F7F7F7F7F7Full;
+    // A byte's top bit, of each sum: its low seven bits are from 'A' on, and past 'Z'.
+    const quint64 fromA = low7 + (0x80 - 'A') * kEach;
+    const quint64 pastZ = low7 + (0x80 - 'Z' - 1) * kEach;
+    const quint64 upper = fromA & ~pastZ & ~word & 0x80 * kEach; // not a byte from 0x80 on
+    return word | upper >> 2; // 0x80 >> 2 is the case bit 0x20
+}
+
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
 
 // For each byte: the character it stands for in a token (lowered, then cut to
@@ -195,7 +208,23 @@ const QByteArrayList& IgnoredHeaders()
 
 void TBayesBase::FoldInto(QByteArrayView token, char* folded)
 {
-    std::transform(token.begin(), token.end(), folded, LowerAscii);
+    const char* from = token.data();
+    const size_t size = size_t(token.size());
+    if (size < 8) {
+        std::transform(from, from + size, folded, LowerAscii);
+        return;
+    }
+    // Whole words, the last one overlapping the one before: a word file's
+    // every line is folded as it loads.
+    const auto fold = [&](size_t at) {
+        quint64 word;
+        std::memcpy(&word, from + at, sizeof word);
+        word = LowerAsciiWord(word);
+        std::memcpy(folded + at, &word, sizeof word);
+    };
+    for (size_t at = 0; at + 8 < size; at += 8)
+        fold(at);
+    fold(size - 8);
 }
 
 bool TBayesBase::FoldedLess(QByteArrayView a, QByteArrayView b)

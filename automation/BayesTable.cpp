@@ -65,7 +65,9 @@ TBayesTable::TEntry& TBayesTable::Append(size_t i, QByteArrayView key, QByteArra
                                          float count)
 {
     // A tokenizer's run is its own spelling: the same bytes need no comparing.
-    const bool ownSpelling = spelling.data() != key.data() && spelling != key;
+    // Folding keeps the length, so only the bytes are compared.
+    const bool ownSpelling =
+        spelling.data() != key.data() && !SameBytes(spelling.data(), key.data(), size_t(key.size()));
     const TEntry head{quint32(hash), qint32(key.size()), ownSpelling, count};
     const size_t at = Units();
     auto* entry = new (FStore.Extend(RecordUnits(head) * kUnit)) TEntry(head);

@@ -140,6 +140,24 @@ TEST(BayesTokenizer, CaseIsIgnoredAndFirstSpellingKept)
     EXPECT_EQ(doc.StoredCount("cHeAp"), 3);
 }
 
+TEST(BayesTokenizer, FoldingLowersAsciiLettersOnly)
+{
+    // Every byte value at every place of tokens of 1 to 24 bytes: folding
+    // goes by whole words, the last one overlapping, below 8 bytes by bytes.
+    QByteArray all;
+    QByteArray lowered;
+    for (int b = 0; b < 256; ++b) {
+        all += char(b);
+        lowered += char(b >= 'A' && b <= 'Z' ? b + 32 : b);
+    }
+    for (qsizetype size = 1; size <= 24; ++size)
+        for (qsizetype at = 0; at + size <= all.size(); ++at) {
+            const QByteArray folded =
+                TBayesBase::WithFolded(all.sliced(at, size), [](QByteArrayView key) { return key.toByteArray(); });
+            ASSERT_EQ(folded, lowered.sliced(at, size)) << "size " << size << " from byte " << at;
+        }
+}
+
 TEST(BayesTokenizer, EachCallStartsAnEmptyList)
 {
     TBayesDoc doc;
