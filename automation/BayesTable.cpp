@@ -13,24 +13,6 @@ constexpr size_t kMinSlots = 16;
 // Slots for count entries at most half full.
 size_t SlotsFor(qsizetype count) { return std::max(kMinSlots, std::bit_ceil(size_t(count) * 2 + 1)); }
 
-// memcpy's work for the short keys tokens are, without its call: whole
-// words, the last one overlapping the one before.
-void CopyKeyBytes(char* to, const char* from, size_t size)
-{
-    if (size >= 8) {
-        for (size_t at = 0; at + 8 < size; at += 8)
-            std::memcpy(to + at, from + at, 8);
-        std::memcpy(to + size - 8, from + size - 8, 8);
-    } else if (size >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + size - 4, from + size - 4, 4);
-    } else if (size > 0) {
-        to[0] = from[0];
-        to[size / 2] = from[size / 2];
-        to[size - 1] = from[size - 1];
-    }
-}
-
 } // namespace
 
 // The process's seed, as Qt's own hashes take it.
@@ -59,26 +41,6 @@ TBayesTable::TEntry& TBayesTable::Insert(QByteArrayView key, QByteArrayView spel
     while (FSlots[i].Record != kFree)
         i = (i + 1) & Mask();
     return Append(i, key, spelling, hash, count);
-}
-
-TBayesTable::TEntry& TBayesTable::Append(size_t i, QByteArrayView key, QByteArrayView spelling, size_t hash,
-                                         float count)
-{
-    // A tokenizer's run is its own spelling: the same bytes need no comparing.
-    // Folding keeps the length, so only the bytes are compared.
-    const bool ownSpelling =
-        spelling.data() != key.data() && !SameBytes(spelling.data(), key.data(), size_t(key.size()));
-    const TEntry head{quint32(hash), qint32(key.size()), ownSpelling, count};
-    const size_t at = Units();
-    auto* entry = new (FStore.Extend(RecordUnits(head) * kUnit)) TEntry(head);
-    auto* bytes = reinterpret_cast<char*>(entry + 1);
-    CopyKeyBytes(bytes, key.data(), size_t(key.size()));
-    if (ownSpelling)
-        CopyKeyBytes(bytes + key.size(), spelling.data(), size_t(spelling.size()));
-    FSlots[i] = {quint32(at), quint32(hash)};
-    ++FRecords;
-    ++FLive;
-    return *entry;
 }
 
 void TBayesTable::Place(quint32 at)

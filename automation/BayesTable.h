@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 class TBayesTable {
@@ -190,7 +191,42 @@ private:
             Rebuild(FLive + 1);
     }
     // Writes the record at the store's end and names it in the free slot i.
-    TEntry& Append(size_t i, QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
+    // Inline: a message's every new token is one.
+    TEntry& Append(size_t i, QByteArrayView key, QByteArrayView spelling, size_t hash, float count)
+    {
+        // A tokenizer's run is its own spelling: the same bytes need no comparing.
+        // Folding keeps the length, so only the bytes are compared.
+        const bool ownSpelling =
+            spelling.data() != key.data() && !SameBytes(spelling.data(), key.data(), size_t(key.size()));
+        const TEntry head{quint32(hash), qint32(key.size()), ownSpelling, count};
+        const size_t at = Units();
+        auto* entry = new (FStore.Extend(RecordUnits(head) * kUnit)) TEntry(head);
+        auto* bytes = reinterpret_cast<char*>(entry + 1);
+        CopyKeyBytes(bytes, key.data(), size_t(key.size()));
+        if (ownSpelling)
+            CopyKeyBytes(bytes + key.size(), spelling.data(), size_t(spelling.size()));
+        FSlots[i] = {quint32(at), quint32(hash)};
+        ++FRecords;
+        ++FLive;
+        return *entry;
+    }
+    // memcpy's work for the short keys tokens are, without its call: whole
+    // words, the last one overlapping the one before.
+    static void CopyKeyBytes(char* to, const char* from, size_t size)
+    {
+        if (size >= 8) {
+            for (size_t at = 0; at + 8 < size; at += 8)
+                std::memcpy(to + at, from + at, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else if (size > 0) {
+            to[0] = from[0];
+            to[size / 2] = from[size / 2];
+            to[size - 1] = from[size - 1];
+        }
+    }
     const TEntry& Head(size_t at) const { return *reinterpret_cast<const TEntry*>(FStore.Data() + at * kUnit); }
     size_t Units() const { return FStore.Size() / kUnit; }
     size_t Mask() const { return FSlots.size() - 1; }
