@@ -4,6 +4,7 @@
 #include "mail/model/CmsCharsets.h"
 #include "mail/model/CmsCodings.h"
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -124,11 +125,25 @@ QByteArray LayOutWords(const QString& text, int firstLineUsed, const std::functi
     return words.join("\r\n ");
 }
 
+// Whether text holds "=?", where an encoded word starts: most header values
+// hold no "=" at all, and Qt's search for two bytes costs more than a look
+// at each "=".
+bool HoldsWordStart(const QByteArray& text)
+{
+    const char* at = text.constData();
+    const char* const end = at + text.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '=', size_t(end - at))))) {
+        if (++at != end && *at == '?')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString DecodeHeaderWords(const QByteArray& text)
 {
-    if (!text.contains("=?"))
+    if (!HoldsWordStart(text))
         return CodePages::DecodeUtf8OrSystem(text);
 
     std::vector<TSegment> segments;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -28,6 +29,29 @@ bool Matches(const QByteArray& line, QByteArrayView key)
     return line.size() >= key.size() && qstrnicmp(line.constData(), key.data(), key.size()) == 0;
 }
 
+// Where the first colon of a line stands, or -1: Qt's search for one
+// character goes through its general search first, and every header line of
+// every message is searched.
+qsizetype ColonAt(const QByteArray& line)
+{
+    const void* colon = std::memchr(line.constData(), ':', size_t(line.size()));
+    return colon ? static_cast<const char*>(colon) - line.constData() : -1;
+}
+
+// Matches for a key of ASCII characters without NUL bytes, as the index
+// makes them: case is folded for ASCII letters alone, which for such a key is
+// qstrnicmp's answer, without its call per byte.
+bool MatchesAscii(const QByteArray& line, QByteArrayView key)
+{
+    if (line.size() < key.size())
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if (lower(line[i]) != lower(key[i]))
+            return false;
+    return true;
+}
+
 bool IsContinuation(const QByteArray& line)
 {
     return !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
@@ -43,7 +67,7 @@ qsizetype FindField(const QByteArrayList& lines, QByteArrayView key, qsizetype f
 
 QByteArray ValueOfLine(const QByteArray& line)
 {
-    qsizetype colon = line.indexOf(':');
+    const qsizetype colon = ColonAt(line);
     return line.mid(colon + 1).trimmed();
 }
 
@@ -147,7 +171,7 @@ TmsHeaderIndex::TmsHeaderIndex(const QByteArrayList& lines) : FLines(lines)
         const QByteArray& line = lines[i];
         // A name never starts with a blank (it is trimmed), so continuation
         // lines never match; a line without a colon matches no name.
-        const qsizetype colon = IsContinuation(line) ? -1 : line.indexOf(':');
+        const qsizetype colon = IsContinuation(line) ? -1 : ColonAt(line);
         if (colon > 0)
             Entries.push_back({HashFieldName(line.constData(), colon), i});
     }
@@ -170,7 +194,7 @@ QString TmsHeaderIndex::Field(const QString& name) const
         return GetHeaderField(FLines, name);
     const auto [first, last] = Candidates(key.View());
     for (const Entry* entry = first; entry != last; ++entry) {
-        if (!Matches(FLines[entry->Line], key.View()))
+        if (!MatchesAscii(FLines[entry->Line], key.View()))
             continue;
         for (const auto& [line, value] : FValues)
             if (line == entry->Line)
@@ -193,7 +217,7 @@ void TmsHeaderIndex::FieldValues(const QString& name, QStringList& list, bool sp
     const auto [first, last] = Candidates(key.View());
     for (const Entry* entry = first; entry != last; ++entry) {
         qsizetype index = entry->Line;
-        if (Matches(FLines[index], key.View()))
+        if (MatchesAscii(FLines[index], key.View()))
             AppendFieldValues(FLines, index, split, list);
     }
 }

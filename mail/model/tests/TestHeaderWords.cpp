@@ -51,6 +51,8 @@ const WordCase kWords[] = {
     {"=?utf-8?q?=3D=3F?=", nullptr, "encoded text that begins with ="},
     {"=?utf-8?q?broken", nullptr, "unterminated word left as it is"},
     {"plain text only", nullptr, "no word"},
+    {"1=2 and 3=4 =", nullptr, "signs that start no word, one at the end"},
+    {"a=b ?=?utf-8?q?c?=", "a=b ?c", "a word after an = that starts none, joined as inside plain text"},
     {"=?utf-8?q?a?=   b", "a b", "runs of blanks after a word become one"},
     {"x=?utf-8?q?a?=y", "xay", "a word inside plain text is joined without blanks"},
     {"=?utf-8?x?abc?=", "", "unknown coding letter gives an empty text"},

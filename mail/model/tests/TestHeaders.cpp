@@ -57,11 +57,13 @@ TEST(HeaderFields, IndexAnswersAsTheScans)
     TmsHeaders h = SampleHeaders();
     h << "x-uidl: 17" << "X-UIDL: 18" << "Content-Disposition: attachment; filename=\"=?utf-8?q?a?=\""
       << "Caf\xc3\xa9: bytes" << "a:b: inner colon" << ": no name" << "no colon at all" << "Cc:" << "cc: x@y.z"
-      << "Subjectx: longer name" << "X{: only a letter folds" << "STATUS-extra: longer name";
+      << "Subjectx: longer name" << "X{: only a letter folds" << "STATUS-extra: longer name"
+      << "Sub\xc9ject: a Latin-1 capital in a name" << QByteArray("Sta\0tus: a NUL in a name", 24);
     const char* names[] = {"subject", "SUBJECT:", " Subject ", "Received", "Content-Type", "to", "Subj", "X-Missing",
                            "", ":", "  ", "x-uidl", "X-Tavo-Attachment", "content-disposition", "Caf\u00e9",
                            "a:b", "a", "no colon at all", "Status", "CC", "Subject::", "CONTENT-TYPE",
-                           "X-UIDL:", "Content-Disposition", "Subjectx", "X[", "x{", "status-EXTRA", "Status-Extra-More"};
+                           "X-UIDL:", "Content-Disposition", "Subjectx", "X[", "x{", "status-EXTRA", "Status-Extra-More",
+                           "Sub\u00e9ject", "Subiject", "Sta", "Sta tus"};
     for (const TmsHeaders& lines : {h, TmsHeaders {}}) {
         const TmsHeaderIndex index(lines);
         for (const char* raw : names) {
