@@ -144,7 +144,9 @@ void TmsCustomMessage::SetRealCharSet(const QString& name)
     if (name.isEmpty())
         return;
     FRealCharSet = name;
-    if (name.toUpper() == QLatin1String("UTF-8")) {
+    // Only ASCII letters upper-case to the letters of "UTF-8": an ASCII
+    // comparison answers as toUpper did, without a new string per message.
+    if (name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0) {
         WinCharset = -1;
         CodePage = 65535;
         Utf8 = true;

@@ -170,6 +170,15 @@ TEST(MessageModel, CharsetState)
     EXPECT_EQ(m.WinCharset, 204);
     m.SetVersion("9.99");
     EXPECT_EQ(m.Version(), QString("2.02"));
+    const struct {
+        const char* Name;
+        bool Utf8;
+    } spellings[] = {{"UTF-8", true}, {"uTf-8", true}, {"utf-8 ", false}, {"utf-16", false}, {"utf8", false}};
+    for (const auto& c : spellings) {
+        TmsMessage fresh;
+        fresh.SetRealCharSet(QString::fromLatin1(c.Name));
+        EXPECT_EQ(fresh.Utf8, c.Utf8) << c.Name;
+    }
 }
 
 TEST(MessageModel, ClearAndAssign)
