@@ -119,18 +119,30 @@ public:
     // 0.0001 while the database is (nearly) empty; 0 for an absent token.
     double CountOf(QByteArrayView token) const;
     double TokenProbability(QByteArrayView token) const;
-    // Both of the above in one lookup, by folded key and its hash. Inline:
-    // a message's every token asks both databases.
-    void CountAndProbabilityOfFolded(QByteArrayView key, size_t hash, double& count, double& probability) const
-    {
-        if (FTotal < kEmpty) {
-            count = probability = kEmpty;
-            return;
+    // Both of the above for a run of lookups with nothing learnt in between
+    // (a message's score), read from the database as it stands.
+    class TReader {
+    public:
+        explicit TReader(const TBayesDB& database) : Tokens(database.FTokens), FTotal(database.FTotal) {}
+
+        // Both of the above in one lookup, by folded key and its hash. Inline:
+        // a message's every token asks both databases.
+        void CountAndProbabilityOfFolded(QByteArrayView key, size_t hash, double& count, double& probability) const
+        {
+            if (FTotal < kEmpty) {
+                count = probability = kEmpty;
+                return;
+            }
+            const TBayesTable::TEntry* entry = Tokens.Find(key, hash);
+            count = entry ? entry->Count : 0;
+            probability = entry ? entry->Count / FTotal : 0;
         }
-        const TBayesTable::TEntry* entry = FTokens.Find(key, hash);
-        count = entry ? entry->Count : 0;
-        probability = entry ? entry->Count / FTotal : 0;
-    }
+
+        const TBayesTable::TReader Tokens;
+
+    private:
+        double FTotal;
+    };
 
     // The file's text and its lines.
     QByteArray FileText() const;

@@ -279,7 +279,7 @@ double TBayesDB::CountOf(QByteArrayView token) const
 {
     return WithFolded(token, [this](QByteArrayView key) {
         double count = 0, probability = 0;
-        CountAndProbabilityOfFolded(key, TBayesTable::Hash(key), count, probability);
+        TReader(*this).CountAndProbabilityOfFolded(key, TBayesTable::Hash(key), count, probability);
         return count;
     });
 }
@@ -288,7 +288,7 @@ double TBayesDB::TokenProbability(QByteArrayView token) const
 {
     return WithFolded(token, [this](QByteArrayView key) {
         double count = 0, probability = 0;
-        CountAndProbabilityOfFolded(key, TBayesTable::Hash(key), count, probability);
+        TReader(*this).CountAndProbabilityOfFolded(key, TBayesTable::Hash(key), count, probability);
         return probability;
     });
 }

@@ -32,7 +32,8 @@ bool CompareExtremity(const TEvidence& a, const TEvidence& b)
     return TBayesBase::FoldedLess(a.Key, b.Key);
 }
 
-double TokenEvidence(QByteArrayView key, size_t hash, const TBayesDB& good, const TBayesDB& junk, double bias)
+double TokenEvidence(QByteArrayView key, size_t hash, const TBayesDB::TReader& good, const TBayesDB::TReader& junk,
+                     double bias)
 {
     double g = 0, pg = 0, s = 0, pj = 0;
     good.CountAndProbabilityOfFolded(key, hash, g, pg);
@@ -48,8 +49,10 @@ double TokenEvidence(QByteArrayView key, size_t hash, const TBayesDB& good, cons
 
 } // namespace
 
-double TBayesDoc::ScoreDocument(const TBayesDB& good, const TBayesDB& junk) const
+double TBayesDoc::ScoreDocument(const TBayesDB& goodDatabase, const TBayesDB& junkDatabase) const
 {
+    const TBayesDB::TReader good(goodDatabase);
+    const TBayesDB::TReader junk(junkDatabase);
     if (FTokens.IsEmpty())
         return 0.5;
     std::vector<const TBayesTable::TEntry*> tokens;
@@ -64,12 +67,12 @@ double TBayesDoc::ScoreDocument(const TBayesDB& good, const TBayesDB& junk) cons
     evidence.reserve(tokens.size());
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (i + kSlotAhead < tokens.size()) {
-            good.Tokens().Prefetch(tokens[i + kSlotAhead]->Hash);
-            junk.Tokens().Prefetch(tokens[i + kSlotAhead]->Hash);
+            good.Tokens.Prefetch(tokens[i + kSlotAhead]->Hash);
+            junk.Tokens.Prefetch(tokens[i + kSlotAhead]->Hash);
         }
         if (i + kRecordAhead < tokens.size()) {
-            good.Tokens().PrefetchRecord(tokens[i + kRecordAhead]->Hash);
-            junk.Tokens().PrefetchRecord(tokens[i + kRecordAhead]->Hash);
+            good.Tokens.PrefetchRecord(tokens[i + kRecordAhead]->Hash);
+            junk.Tokens.PrefetchRecord(tokens[i + kRecordAhead]->Hash);
         }
         const QByteArrayView key = FTokens.Key(*tokens[i]);
         const auto value = qint64(std::trunc(TokenEvidence(key, tokens[i]->Hash, good, junk, Bias) * kScale));

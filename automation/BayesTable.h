@@ -63,40 +63,12 @@ public:
     // Empties the table, keeping room for as many tokens as it held.
     void Clear();
 
-    // Inline, as Holds: a message's every token is looked up in both databases.
-    const TEntry* Find(QByteArrayView key, size_t hash) const
-    {
-        if (FSlots.empty())
-            return nullptr;
-        for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
-            const TSlot& slot = FSlots[i];
-            if (slot.Record == kFree)
-                return nullptr;
-            if (Holds(slot, key, hash))
-                return &Head(slot.Record);
-        }
-    }
+    class TReader;
+    // Inline, as the reader's: a message's every token is looked up in both databases.
+    const TEntry* Find(QByteArrayView key, size_t hash) const;
     TEntry* Find(QByteArrayView key, size_t hash)
     {
         return const_cast<TEntry*>(static_cast<const TBayesTable*>(this)->Find(key, hash));
-    }
-    // Starts loading the slot a lookup by hash reads first. Always inline: a
-    // call that only prefetches has no effect the compiler keeps, so GCC
-    // drops the whole call before it would inline it.
-    [[gnu::always_inline]] void Prefetch(size_t hash) const
-    {
-        if (!FSlots.empty())
-            __builtin_prefetch(&FSlots[hash & Mask()]);
-    }
-    // Starts loading the record that slot names, once the slot is at hand;
-    // always inline, as Prefetch.
-    [[gnu::always_inline]] void PrefetchRecord(size_t hash) const
-    {
-        if (FSlots.empty())
-            return;
-        const TSlot& slot = FSlots[hash & Mask()];
-        if (slot.Record != kFree)
-            __builtin_prefetch(FStore.Data() + size_t(slot.Record) * kUnit);
     }
     // Adds a key that is not in the table yet; the entries found before may move.
     TEntry& Insert(QByteArrayView key, QByteArrayView spelling, size_t hash, float count);
@@ -108,7 +80,7 @@ public:
         MakeRoomForOne();
         size_t i = hash & Mask();
         for (; FSlots[i].Record != kFree; i = (i + 1) & Mask())
-            if (Holds(FSlots[i], key, hash)) {
+            if (Holds(FStore.Data(), FSlots[i], key, hash)) {
                 TEntry& entry = const_cast<TEntry&>(Head(FSlots[i].Record));
                 entry.Count += count;
                 return entry;
@@ -173,13 +145,17 @@ private:
         const size_t bytes = sizeof(TEntry) + size_t(entry.Length) * (entry.OwnSpelling ? 2 : 1);
         return (bytes + kUnit - 1) / kUnit;
     }
-    bool Holds(const TSlot& slot, QByteArrayView key, size_t hash) const
+    static const TEntry& Head(const std::byte* store, size_t at)
+    {
+        return *reinterpret_cast<const TEntry*>(store + at * kUnit);
+    }
+    static bool Holds(const std::byte* store, const TSlot& slot, QByteArrayView key, size_t hash)
     {
         // The tag is the record's hash: a record that matches it needs only
         // its key compared.
         if (slot.Tag != quint32(hash))
             return false;
-        const TEntry& entry = Head(slot.Record);
+        const TEntry& entry = Head(store, slot.Record);
         return entry.Length == key.size() &&
                SameBytes(reinterpret_cast<const char*>(&entry + 1), key.data(), size_t(key.size()));
     }
@@ -227,7 +203,7 @@ private:
             to[size - 1] = from[size - 1];
         }
     }
-    const TEntry& Head(size_t at) const { return *reinterpret_cast<const TEntry*>(FStore.Data() + at * kUnit); }
+    const TEntry& Head(size_t at) const { return Head(FStore.Data(), at); }
     size_t Units() const { return FStore.Size() / kUnit; }
     size_t Mask() const { return FSlots.size() - 1; }
     // Rebuilds the slots for at least count entries, dropping erased ones.
@@ -269,3 +245,53 @@ private:
     qsizetype FRecords = 0;    // erased ones counted
     int FLive = 0;
 };
+
+// A table's slots and records as they stand, for a run of lookups with no
+// change in between (a message's score): a lookup reads where they are from
+// the reader, which its caller keeps in registers, where the table's own
+// would be read again after every store the caller makes.
+class TBayesTable::TReader {
+public:
+    explicit TReader(const TBayesTable& table)
+        : FSlots(table.FSlots.empty() ? &kNoSlot : table.FSlots.data()),
+          FMask(table.FSlots.empty() ? 0 : table.FSlots.size() - 1), FStore(table.FStore.Data())
+    {
+    }
+
+    const TEntry* Find(QByteArrayView key, size_t hash) const
+    {
+        for (size_t i = hash & FMask;; i = (i + 1) & FMask) {
+            const TSlot& slot = FSlots[i];
+            if (slot.Record == kFree)
+                return nullptr;
+            if (Holds(FStore, slot, key, hash))
+                return &Head(FStore, slot.Record);
+        }
+    }
+    // Starts loading the slot a lookup by hash reads first. Always inline: a
+    // call that only prefetches has no effect the compiler keeps, so GCC
+    // drops the whole call before it would inline it.
+    [[gnu::always_inline]] void Prefetch(size_t hash) const { __builtin_prefetch(&FSlots[hash & FMask]); }
+    // Starts loading the record that slot names, once the slot is at hand;
+    // always inline, as Prefetch. A free slot asks for the store's start
+    // instead: whether a token is stored is a coin toss that a branch would
+    // often guess wrong.
+    [[gnu::always_inline]] void PrefetchRecord(size_t hash) const
+    {
+        const quint32 record = FSlots[hash & FMask].Record;
+        const size_t keep = 0 - size_t(record != kFree); // all ones or none
+        __builtin_prefetch(FStore + (size_t(record) & keep) * kUnit);
+    }
+
+private:
+    static constexpr TSlot kNoSlot{}; // a table without slots: every lookup ends at once
+
+    const TSlot* FSlots;
+    size_t FMask;
+    const std::byte* FStore;
+};
+
+inline const TBayesTable::TEntry* TBayesTable::Find(QByteArrayView key, size_t hash) const
+{
+    return TReader(*this).Find(key, hash);
+}

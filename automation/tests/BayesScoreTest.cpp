@@ -78,6 +78,11 @@ TEST_F(BayesScore, NearlyEmptyDatabase)
     EXPECT_NEAR(Score(QByteArray(), "spam=10\r\n", {"spam"}), Cut(1 / (1 + 2 * 0.0001)), 1e-12)
         << "good counts 0.0001: the token is not certain junk";
     EXPECT_EQ(Score(QByteArray(), QByteArray(), {"spam"}), 0.5) << "two empty databases";
+    QByteArrayList many;
+    for (int i = 0; i < 40; ++i)
+        many << "token" + QByteArray::number(i);
+    EXPECT_EQ(Score(QByteArray(), QByteArray(), many), 0.5) << "lookups asked for ahead in tables without slots";
+    EXPECT_EQ(Score(QByteArray(), "spam=10\r\n", many), 0.5) << "and in a database that never held them";
 }
 
 TEST_F(BayesScore, TwentyMostTellingTokensDecide)
