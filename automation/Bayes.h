@@ -60,6 +60,14 @@ auto TBayesBase::WithFolded(QByteArrayView token, Use&& use)
 
 class TBayesDB;
 
+// A token as a score weighs it: trunc(p * 100000000), how far that is from
+// one half, the folded token.
+struct TBayesEvidence {
+    qint64 Value;
+    qint64 Extremity;
+    QByteArrayView Key;
+};
+
 // One tokenized message; the controller keeps one and refills it for each
 // learn, unlearn and classify.
 class TBayesDoc : public TBayesBase {
@@ -88,6 +96,10 @@ public:
 private:
     void CountKey(QByteArrayView key, QByteArrayView spelling);
     void AddBodyRun(QByteArrayView run);
+
+    // Room a score reuses from one message to the next.
+    mutable std::vector<const TBayesTable::TEntry*> FScored;
+    mutable std::vector<TBayesEvidence> FEvidence;
 };
 
 // A header name whose tokens are not counted (given as a tokenizer prefix).

@@ -16,21 +16,17 @@ constexpr double kHighest = 0.9999;
 constexpr double kMinEvidence = 5;
 constexpr double kGoodWeight = 2;
 
-struct TEvidence {
-    TEvidence(qint64 value, QByteArrayView key) : Value(value), Extremity(std::abs(kHalf - value)), Key(key) {}
-    qint64 Value; // trunc(p * 100000000)
-    qint64 Extremity;
-    QByteArrayView Key;
-};
-
 // Farthest from 0.5 first; equally far ones by ascending token, so the cut at
-// twenty is the same every time.
-bool CompareExtremity(const TEvidence& a, const TEvidence& b)
-{
-    if (a.Extremity != b.Extremity)
-        return a.Extremity > b.Extremity;
-    return TBayesBase::FoldedLess(a.Key, b.Key);
-}
+// twenty is the same every time. A type of its own, not a function pointer:
+// the selection and the sort then compare inline.
+struct TMoreExtreme {
+    bool operator()(const TBayesEvidence& a, const TBayesEvidence& b) const
+    {
+        if (a.Extremity != b.Extremity)
+            return a.Extremity > b.Extremity;
+        return TBayesBase::FoldedLess(a.Key, b.Key);
+    }
+};
 
 double TokenEvidence(QByteArrayView key, size_t hash, const TBayesDB::TReader& good, const TBayesDB::TReader& junk,
                      double bias)
@@ -55,16 +51,16 @@ double TBayesDoc::ScoreDocument(const TBayesDB& goodDatabase, const TBayesDB& ju
     const TBayesDB::TReader junk(junkDatabase);
     if (FTokens.IsEmpty())
         return 0.5;
-    std::vector<const TBayesTable::TEntry*> tokens;
-    tokens.reserve(size_t(FTokens.Size()));
+    std::vector<const TBayesTable::TEntry*>& tokens = FScored;
+    tokens.clear();
     FTokens.ForEach([&](const TBayesTable::TEntry& entry) { tokens.push_back(&entry); });
     // The lookups wait on memory: the slots of tokens far ahead are asked for
     // early, and the records of nearer ones once their slots are in, so the
     // waits overlap.
     constexpr size_t kSlotAhead = 16;
     constexpr size_t kRecordAhead = 8;
-    std::vector<TEvidence> evidence;
-    evidence.reserve(tokens.size());
+    std::vector<TBayesEvidence>& evidence = FEvidence;
+    evidence.clear();
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (i + kSlotAhead < tokens.size()) {
             good.Tokens.Prefetch(tokens[i + kSlotAhead]->Hash);
@@ -79,15 +75,15 @@ double TBayesDoc::ScoreDocument(const TBayesDB& goodDatabase, const TBayesDB& ju
         // A token of exactly 0.5 halves both products below, which leaves
         // their ratio as it is; and it ranks after every other token.
         if (value != kHalf)
-            evidence.emplace_back(value, key);
+            evidence.push_back({value, std::abs(kHalf - value), key});
     }
     if (evidence.empty())
         return 0.5;
     // The order is total (no two keys alike), so the twenty are the same as a
     // full sort's, in the same order.
     const auto n = std::min<size_t>(kTellingTokens, evidence.size());
-    std::nth_element(evidence.begin(), evidence.begin() + n - 1, evidence.end(), CompareExtremity);
-    std::sort(evidence.begin(), evidence.begin() + n, CompareExtremity);
+    std::nth_element(evidence.begin(), evidence.begin() + n - 1, evidence.end(), TMoreExtreme());
+    std::sort(evidence.begin(), evidence.begin() + n, TMoreExtreme());
     double p = 1;
     double q = 1;
     for (size_t i = 0; i < n; ++i) {

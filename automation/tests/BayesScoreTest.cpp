@@ -119,6 +119,27 @@ TEST_F(BayesScore, TokensOfExactlyHalfChangeNothing)
     EXPECT_EQ(Score(good, junk, neutral), 0.5) << "nothing tells";
 }
 
+TEST_F(BayesScore, OneDocumentScoresMessageAfterMessage)
+{
+    // A document keeps room from one score to the next: a long message's
+    // telling tokens must not reach the next, shorter one.
+    const auto good = Database(QStringLiteral("good.ini"), "ham=60\r\nrest=40\r\n");
+    const auto junk = Database(QStringLiteral("spam.ini"), "spam=60\r\nwin=30\r\nrest=10\r\n");
+    TBayesDoc reused;
+    QByteArrayList longer{"spam", "win"};
+    for (int i = 0; i < 40; ++i)
+        longer << "absent" + QByteArray::number(i);
+    for (const QByteArrayList& tokens : {longer, QByteArrayList{"ham"}, QByteArrayList{"nothing"}, longer}) {
+        reused.Clear();
+        TBayesDoc fresh;
+        for (const QByteArray& token : tokens) {
+            reused.AddToken(token);
+            fresh.AddToken(token);
+        }
+        EXPECT_EQ(reused.ScoreDocument(*good, *junk), fresh.ScoreDocument(*good, *junk)) << tokens.size();
+    }
+}
+
 TEST_F(BayesScore, EmptyDocument)
 {
     EXPECT_EQ(Score("tok=10\r\n", "tok=10\r\n", {}), 0.5);
