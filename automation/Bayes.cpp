@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
@@ -80,6 +84,11 @@ struct TMappedBlock {
     TMappedBlock(const uchar* bytes, int size, const TRunTable& table)
     {
         int word = 0;
+#if defined(__SSE2__)
+        const bool dot = table[uchar('.')] != 0;
+        for (; word + 16 <= size; word += 16)
+            KeepSixteen(word, bytes + word, dot);
+#endif
         for (; word + 8 <= size; word += 8)
             Keep(word, MapEight(bytes + word, table));
         if (word < size) {
@@ -94,6 +103,28 @@ struct TMappedBlock {
         std::memcpy(Chars + word, &chars, sizeof chars);
         Held |= NonZeroBytes(chars) << word;
     }
+#if defined(__SSE2__)
+    // The table's rule for sixteen bytes at once: lowered, cut to 7 bits,
+    // kept when a letter, a digit, ! $ ' - or, with dot, a dot.
+    void KeepSixteen(int word, const uchar* bytes, bool dot)
+    {
+        // Signed bytes: those from 0x80 on are below every bound.
+        const auto within = [](__m128i x, char low, char high) {
+            return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(char(low - 1))),
+                                 _mm_cmplt_epi8(x, _mm_set1_epi8(char(high + 1))));
+        };
+        const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i upper = _mm_and_si128(within(in, 'A', 'Z'), _mm_set1_epi8(0x20));
+        const __m128i c = _mm_and_si128(_mm_add_epi8(in, upper), _mm_set1_epi8(0x7F));
+        const __m128i letters = _mm_or_si128(within(c, 'a', 'z'), within(c, '0', '9'));
+        const __m128i marks = _mm_or_si128(_mm_or_si128(is(c, '!'), is(c, '$')), _mm_or_si128(is(c, '\''), is(c, '-')));
+        const __m128i dots = _mm_and_si128(is(c, '.'), _mm_set1_epi8(dot ? char(0xFF) : 0));
+        const __m128i kept = _mm_or_si128(_mm_or_si128(letters, marks), dots);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Chars + word), _mm_and_si128(c, kept));
+        Held |= quint64(unsigned(_mm_movemask_epi8(kept))) << word;
+    }
+#endif
 
     char Chars[kSize];
     quint64 Held = 0;

@@ -158,6 +158,19 @@ TEST(BayesTokenizer, FoldingLowersAsciiLettersOnly)
         }
 }
 
+TEST(BayesTokenizer, EveryByteReadsAlikeWhereverItStands)
+{
+    // A line is read sixteen bytes at a time where the machine can, its rest
+    // byte by byte: each byte value reads alike in both, in bodies and headers.
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray run = "ab" + QByteArray(1, char(b)) + "cd";
+        const QByteArray first = run + QByteArray(16, ' ');
+        const QByteArray rest = QByteArray(16, ' ') + run;
+        EXPECT_EQ(Show(BodyTokens(first)), Show(BodyTokens(rest))) << b;
+        EXPECT_EQ(Show(HeaderTokens({"Subject: " + first})), Show(HeaderTokens({"Subject: " + rest}))) << b;
+    }
+}
+
 TEST(BayesTokenizer, EachCallStartsAnEmptyList)
 {
     TBayesDoc doc;
