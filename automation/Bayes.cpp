@@ -1,6 +1,8 @@
 // Token lists and the two tokenizers.
 #include "automation/Bayes.h"
 
+#include "foundation/CAsciiWords.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -14,19 +16,6 @@
 namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
-// LowerAscii on each byte of a word at once.
-quint64 LowerAsciiWord(quint64 word)
-{
-    constexpr quint64 kEach = 0x0101010101010101ull;
-    const quint64 low7 = word & 0x7F7F7F7F7F7F7F7Full;
-    // A byte's top bit, of each sum: its low seven bits are from 'A' on, and past 'Z'.
-    const quint64 fromA = low7 + (0x80 - 'A') * kEach;
-    const quint64 pastZ = low7 + (0x80 - 'Z' - 1) * kEach;
-    const quint64 upper = fromA & ~pastZ & ~word & 0x80 * kEach; // not a byte from 0x80 on
-    return word | upper >> 2; // 0x80 >> 2 is the case bit 0x20
-}
-
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
 
 // For each byte: the character it stands for in a token (lowered, then cut to

@@ -1,5 +1,6 @@
 #include "mail/model/CmsHeaders.h"
 
+#include "foundation/CAsciiWords.h"
 #include "foundation/CCodePages.h"
 #include "foundation/CRandom.h"
 #include "foundation/FtwCommon.h"
@@ -117,15 +118,23 @@ void AppendFieldValues(const QByteArrayList& lines, qsizetype& index, bool split
     }
 }
 
-// A field name as the index keys it: ASCII letters folded to lower case.
+// A field name as the index keys it: ASCII letters folded to lower case,
+// eight bytes at a time, as every header line of every message is keyed.
 size_t HashFieldName(const char* name, qsizetype length)
 {
-    size_t hash = 14695981039346656037ULL;
-    for (qsizetype i = 0; i < length; ++i) {
-        const uchar c = static_cast<uchar>(name[i]);
-        hash = (hash ^ (c >= 'A' && c <= 'Z' ? c + 32 : c)) * 1099511628211ULL;
+    constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ull;
+    quint64 hash = quint64(length) * kMultiplier;
+    qsizetype at = 0;
+    for (; at + 8 <= length; at += 8) {
+        quint64 word;
+        std::memcpy(&word, name + at, sizeof word);
+        hash = (hash ^ LowerAsciiWord(word)) * kMultiplier;
     }
-    return hash;
+    quint64 last = 0;
+    for (qsizetype i = 0; at + i < length; ++i)
+        last |= quint64(uchar(name[at + i])) << (8 * i);
+    hash = (hash ^ LowerAsciiWord(last)) * kMultiplier;
+    return size_t(hash ^ hash >> 32);
 }
 
 // The key FieldKey makes, in place and ending with a NUL byte, for a name the
