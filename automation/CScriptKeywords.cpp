@@ -1,6 +1,7 @@
 #include "automation/CScriptKeywords.h"
 
 #include "automation/CScriptText.h"
+#include "foundation/CAsciiWords.h"
 
 #include <QHash>
 
@@ -62,6 +63,6 @@ int GetKeyword(QByteArrayView word)
         return kNoKeyword;
     char lowered[kLongest];
     for (qsizetype i = first; i < last; ++i)
-        lowered[i - first] = ScriptText::AsciiLower(word[i]);
+        lowered[i - first] = LowerAscii(word[i]);
     return KeywordNumbers().value(QByteArray::fromRawData(lowered, last - first), kNoKeyword);
 }

@@ -1,6 +1,7 @@
 #include "automation/CScriptLabels.h"
 
 #include "automation/CScriptText.h"
+#include "foundation/CAsciiWords.h"
 
 #include <bit>
 
@@ -19,7 +20,7 @@ size_t HashOf(int top, QByteArrayView name)
     // FNV-1a over the section and the lowered name.
     size_t hash = 14695981039346656037ULL ^ size_t(unsigned(top));
     for (const char c : name)
-        hash = (hash ^ uchar(AsciiLower(c))) * 1099511628211ULL;
+        hash = (hash ^ uchar(LowerAscii(c))) * 1099511628211ULL;
     return hash;
 }
 
@@ -28,7 +29,7 @@ bool SameName(QByteArrayView a, QByteArrayView b)
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
             return false;
     return true;
 }

@@ -13,10 +13,6 @@ bool IsBlank(char c);
 bool IsOperator(char c);
 QByteArray TrimBlanks(const QByteArray& text);
 QByteArrayView TrimmedView(QByteArrayView text);
-inline char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
-}
 // A $, # or & name.
 bool IsVariableToken(const QByteArray& token);
 // ASCII letters compared without case; every other byte as it is.

@@ -1,6 +1,7 @@
 #include "automation/CScriptVariables.h"
 
 #include "automation/CScriptText.h"
+#include "foundation/CAsciiWords.h"
 #include "foundation/CDateTime.h"
 #include "mail/model/CmsMailDate.h"
 #include "mail/model/CmsMessage.h"
@@ -11,7 +12,7 @@ namespace {
 QByteArray KeyOf(const QByteArray& name)
 {
     for (const char c : name)
-        if (ScriptText::AsciiLower(c) != c)
+        if (LowerAscii(c) != c)
             return name.toLower();
     return name;
 }

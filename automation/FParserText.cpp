@@ -3,6 +3,7 @@
 #include "automation/CScriptArgs.h"
 #include "automation/CScriptErrors.h"
 #include "automation/CScriptText.h"
+#include "foundation/CAsciiWords.h"
 #include "automation/FParser.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ QByteArray AsciiUpper(QByteArray text)
 QByteArray AsciiLowered(QByteArray text)
 {
     for (char& c : text)
-        c = AsciiLower(c);
+        c = LowerAscii(c);
     return text;
 }
 

@@ -1,7 +1,13 @@
-// ASCII case in eight bytes at a time, for short keys read in bulk (junk
-// tokens, header names).
+// ASCII case without the locale: a byte at a time, or eight bytes at a time
+// for short keys read in bulk (junk tokens, header names).
 #pragma once
 #include <QtGlobal>
+
+// 'A' to 'Z' lowered; every other byte, those from 0x80 on too, as it is.
+inline char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
 
 // Each byte of word from 'A' to 'Z' lowered; every other byte, those from
 // 0x80 on too, kept as it is.

@@ -46,9 +46,8 @@ bool MatchesAscii(const QByteArray& line, QByteArrayView key)
 {
     if (line.size() < key.size())
         return false;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
     for (qsizetype i = 0; i < key.size(); ++i)
-        if (lower(line[i]) != lower(key[i]))
+        if (LowerAscii(line[i]) != LowerAscii(key[i]))
             return false;
     return true;
 }
