@@ -40,6 +40,8 @@ QString TExchangeController::ExtractLastDir(const QString& path)
     return path.mid(at + 1);
 }
 
+// Only the user's data: the emoticons lie in the program folder, shared by
+// every user, and a restore must not write there.
 QList<TBackupFolder> TExchangeController::BackupFolders(const TBackupParts& parts) const
 {
     const TFrmMain& m = *FMain;
@@ -52,7 +54,6 @@ QList<TBackupFolder> TExchangeController::BackupFolders(const TBackupParts& part
         {bpAttach, {m.AttachFolder, QStringLiteral("Attach")}},
         {bpIcons, {m.IconsFolder, QStringLiteral("Icons")}},
         {bpSkins, {m.SkinsFolder, QStringLiteral("Skins")}},
-        {bpSettings, {m.EmoticonsFolder, QStringLiteral("Emoticons")}},
         {bpMail, {m.CalendarFolder, QStringLiteral("Calendar")}},
         {bpMail, {m.DiaryFolder, QStringLiteral("Diary")}},
         {bpMail, {m.NotesFolder, QStringLiteral("Notes")}},

@@ -201,6 +201,8 @@ bool TExchangeController::StageRestore(TStagedRestore& stage, const QString& sou
     }
     if (parts[bpMail] && !StageMail(stage, source, error))
         return false;
+    // An "Emoticons" folder of an older backup stays where it is: the live
+    // one is the program's, not the user's.
     const std::tuple<TBackupPart, QString, QString, TWhen> folders[] = {
         {bpAddress, QStringLiteral("Address"), m.AddressFolder, TWhen::AtStart},
         {bpScripts, QStringLiteral("Scripts"), m.ScriptsFolder, TWhen::Now},
@@ -209,7 +211,6 @@ bool TExchangeController::StageRestore(TStagedRestore& stage, const QString& sou
         {bpAttach, QStringLiteral("Attach"), m.AttachFolder, TWhen::Now},
         {bpIcons, QStringLiteral("Icons"), m.IconsFolder, TWhen::Now},
         {bpSkins, QStringLiteral("Skins"), m.SkinsFolder, TWhen::Now},
-        {bpSettings, QStringLiteral("Emoticons"), m.EmoticonsFolder, TWhen::AtStart},
         {bpMail, QStringLiteral("Calendar"), m.CalendarFolder, TWhen::AtStart},
         {bpMail, QStringLiteral("Diary"), m.DiaryFolder, TWhen::AtStart},
         {bpMail, QStringLiteral("Notes"), m.NotesFolder, TWhen::AtStart},

@@ -189,6 +189,22 @@ bool Swap(const QString& live, QString* error)
     return true;
 }
 
+// Swap, and when a step fails, live as it was: the old one back where the
+// live one went missing, the stage dropped. The new one stays when only its
+// old copy could not be removed.
+bool PutInPlace(const QString& live, QString* error)
+{
+    QString reason;
+    if (Swap(live, &reason))
+        return true;
+    const QString old = OldPath(live);
+    if (!Exists(live) && Exists(old) && !Rename(old, live, nullptr))
+        reason += QStringLiteral("; the old one stays at %1").arg(old);
+    RemovePath(StagePath(live));
+    SetError(error, reason);
+    return false;
+}
+
 } // namespace
 
 TStagedRestore::TStagedRestore(const QString& dataFolder) : FDataFolder(Cleaned(dataFolder)) {}
@@ -302,7 +318,7 @@ bool TStagedRestore::Commit(QString* error)
     for (const TTarget& target : FTargets) {
         if (target.When == TWhen::AtStart)
             waiting = true;
-        else if (!Swap(target.Live, error))
+        else if (!PutInPlace(target.Live, error))
             return false;
     }
     if (!waiting)
@@ -328,19 +344,23 @@ bool FinishStagedRestore(const QString& dataFolder, QString* error)
     TPlan plan;
     if (!ReadPlan(file, plan))
         return true;
+    // Each target on its own: one that cannot be put in place keeps what was
+    // there and the others go on, so a start is never stopped by a restore.
+    QStringList failed;
     for (const TStagedRestore::TTarget& target : plan.Targets) {
         // A ready plan's stages are whole; what a killed copy left beside them is not.
         RemoveTemporaries(StagePath(target.Live));
-        if (plan.Ready ? !Swap(target.Live, error) : !ClearStage(target.Live)) {
-            if (!plan.Ready)
-                SetError(error, QStringLiteral("Cannot remove %1").arg(StagePath(target.Live)));
-            return false;
-        }
+        QString reason;
+        if (plan.Ready && !PutInPlace(target.Live, &reason))
+            failed << reason;
+        else if (!plan.Ready && !ClearStage(target.Live))
+            failed << QStringLiteral("Cannot remove %1").arg(StagePath(target.Live));
     }
-    if (!QFile::remove(file)) {
-        SetError(error, QStringLiteral("Cannot remove %1").arg(file));
-        return false;
-    }
+    if (!QFile::remove(file))
+        failed << QStringLiteral("Cannot remove %1").arg(file);
     SyncFolder(Cleaned(dataFolder));
-    return true;
+    if (failed.isEmpty())
+        return true;
+    SetError(error, failed.join(u'\n'));
+    return false;
 }

@@ -59,6 +59,6 @@ private:
 };
 
 // The first load step: a ready plan is finished, one that is not is
-// discarded. False, with the reason, when a step failed (the plan stays, so
-// the next start tries again).
+// discarded, and the plan goes. False, with a line for each target that
+// could not be put in place (and is kept as it was) or cleared.
 bool FinishStagedRestore(const QString& dataFolder, QString* error);

@@ -101,10 +101,15 @@ bool TFrmMain::RunLoadSteps()
     Step(QStringLiteral("Loading application"));
     Step(QStringLiteral("  Finish restore"));
     // A restore staged by the last run is swapped in (or dropped, when it was
-    // never finished) before anything reads the data folder.
+    // never finished) before anything reads the data folder. A part that
+    // cannot be put in place keeps what was there: said, and the start goes on.
     QString restoreError;
-    if (!FinishStagedRestore(DataFolder, &restoreError))
-        throw ELoadError(QStringLiteral("The restored data could not be put in place: ") + restoreError);
+    if (!FinishStagedRestore(DataFolder, &restoreError)) {
+        const QString text = QStringLiteral("Part of the restored data could not be put in place; the data that was "
+                                            "there is kept:\n") + restoreError;
+        AddDebug(text);
+        FUi.ShowMessage(text, TMessageKind::Warning);
+    }
     Step(QStringLiteral("  Init start"));
     FAccounts = std::make_unique<TtwAccounts>(DataFolder + QStringLiteral("accounts.ini"));
     DetectFirstRun();

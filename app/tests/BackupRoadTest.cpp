@@ -23,6 +23,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QProcess>
+
+#include <sys/stat.h>
 
 class BackupRoad : public FrameTest {
 protected:
@@ -82,6 +85,74 @@ protected:
         ASSERT_NE(box, nullptr);
         texts << box->text();
         QTest::mouseClick(box->button(button), Qt::LeftButton);
+    }
+
+    // Backs up the given parts, then restores the given ones from the same
+    // folder, answering every question; the texts the user was shown.
+    QStringList BackupAndRestore(TFrmApp& app, const QString& target, const QList<int>& backedUp,
+                                 const QList<int>& restored, const std::function<void()>& between = {})
+    {
+        bool done = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            FillBackupDialog(modal, QStringLiteral("Backup to..."), target, backedUp);
+            done = true;
+        });
+        RunFileSubmenuItem(app, QStringLiteral("MenuBackup"), QStringLiteral("BackupMailboxes1"));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return done; }));
+        if (between)
+            between();
+        FormUi->ModalPrompts = true;
+        QStringList texts;
+        const QString restart = QStringLiteral("Sorla has to restart now.");
+        // Every notice answered until the restart's, a failure's too.
+        std::function<void(QWidget*)> notice = [&](QWidget* modal) {
+            Answer(modal, texts, QMessageBox::Ok);
+            if (texts.last() != restart)
+                FormsTest::WhenModal(notice);
+        };
+        FormsTest::WhenModal([&](QWidget* question) {
+            Answer(question, texts, QMessageBox::Yes);
+            FormsTest::WhenModal([&](QWidget* dialog) {
+                FillBackupDialog(dialog, QStringLiteral("Restore from..."), target, restored);
+                FormsTest::WhenModal(notice);
+            });
+        });
+        RunFileSubmenuItem(app, QStringLiteral("MenuBackup"), QStringLiteral("RestoreMailboxes1"));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return !texts.isEmpty() && texts.last() == restart; }));
+        FormUi->ModalPrompts = false;
+        return texts;
+    }
+
+    // Every entry below a folder with its mode, and each file's bytes.
+    static QStringList Snapshot(const QString& folder)
+    {
+        QStringList entries;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info = it.nextFileInfo();
+            struct stat st {};
+            ::lstat(QFile::encodeName(info.filePath()).constData(), &st);
+            QFile file(info.filePath());
+            const QByteArray bytes = info.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            entries << QStringLiteral("%1 %2 %3 %4")
+                           .arg(QDir(folder).relativeFilePath(info.filePath()))
+                           .arg(st.st_mode, 0, 8)
+                           .arg(st.st_uid)
+                           .arg(QString::fromUtf8(bytes));
+        }
+        entries.sort();
+        return entries;
+    }
+
+    static bool Chattr(const char* flag, const QString& path)
+    {
+        return QProcess::execute(QStringLiteral("/usr/bin/chattr"), {QString::fromLatin1(flag), path}) == 0;
+    }
+
+    QString DebugLog() const
+    {
+        QFile file(Data + QStringLiteral("DebugLog.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     std::unique_ptr<TMailUiBindings> MailUi;
@@ -218,4 +289,106 @@ TEST_F(BackupRoad, BackedUpFoldersAreShownInPlaceOfTheLiveOnesUntilExit)
         EXPECT_TRUE(app.Menus->Action(QStringLiteral("SwitchtoBackedUp1"))->isEnabled());
         EXPECT_FALSE(app.Menus->Action(QStringLiteral("ExitBackedUp1"))->isEnabled());
     });
+}
+
+// The emoticons lie in the program folder, shared by every user: a backup and
+// restore of the settings leave it alone, whether the user may write there or
+// not, and the restored settings come back at the next start.
+TEST_F(BackupRoad, ARestoreOfTheSettingsLeavesTheProgramFolderAlone)
+{
+    struct TCase {
+        const char* Kind;
+        bool Writable;
+    };
+    for (const TCase c : {TCase{"a program folder the user owns", true},
+                          TCase{"a program folder the user cannot write", false}}) {
+        SCOPED_TRACE(c.Kind);
+        const QString program = Root() + QStringLiteral("/bin/");
+        const QString emoticons = program + QStringLiteral("Emoticons/");
+        const QString target = Root() + QStringLiteral("/backups-") + QString::number(c.Writable);
+        QDir(Data).removeRecursively();
+        QDir().mkpath(Data);
+        QDir().mkpath(emoticons);
+        Write(emoticons + QStringLiteral("smile.gif"), "GIF89a smile");
+        ::chmod(QFile::encodeName(emoticons + QStringLiteral("smile.gif")).constData(), 0644);
+        ::chmod(QFile::encodeName(emoticons).constData(), 0755);
+        const QStringList before = Snapshot(program);
+        bool locked = false;
+        const auto unlock = qScopeGuard([&] {
+            if (locked) {
+                Chattr("-i", emoticons);
+                Chattr("-i", program);
+            }
+        });
+        QStringList texts;
+        RunProgram([&](TFrmMain& main, TFrmApp& app) {
+            ASSERT_EQ(main.EmoticonsFolder, emoticons);
+            main.Settings.Program.BackupFreq = 7;
+            ASSERT_TRUE(main.Settings.SaveIni());
+            texts = BackupAndRestore(app, target, {0, 3}, {0, 3}, [&] {
+                EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Sorla.bak/Emoticons")))
+                    << "the program's files are no user data";
+                // As an older backup holds them.
+                Write(target + QStringLiteral("/Sorla.bak/Emoticons/other.gif"), "GIF89a other");
+                main.Settings.Program.BackupFreq = 3;
+                ASSERT_TRUE(main.Settings.SaveIni());
+                if (!c.Writable) {
+                    locked = Chattr("+i", program) && Chattr("+i", emoticons);
+                    ASSERT_TRUE(locked) << "the file system cannot make a folder immutable";
+                }
+            });
+        });
+        ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
+        EXPECT_EQ(texts[1], QStringLiteral("Sorla has to restart now."));
+        int freq = 0;
+        RunProgram([&](TFrmMain& main, TFrmApp&) { freq = main.Settings.Program.BackupFreq; });
+        EXPECT_EQ(freq, 7) << "the next start finds the restored settings";
+        EXPECT_FALSE(DebugLog().contains(QStringLiteral("restored data"))) << DebugLog().toStdString();
+        EXPECT_EQ(Snapshot(program).join(u'\n').toStdString(), before.join(u'\n').toStdString())
+            << "nothing in the program folder was written, moved or re-owned";
+    }
+}
+
+// A part of a restore that cannot be put in place at the next start is said
+// and keeps what was there; the start goes on with the other parts, and the
+// start after it says nothing more.
+TEST_F(BackupRoad, ARestoredPartThatCannotBePutInPlaceIsSaidAndTheStartGoesOn)
+{
+    const QString target = Root() + QStringLiteral("/backups");
+    QString calendar;
+    QString stuck;
+    const auto unlock = qScopeGuard([&] {
+        if (!stuck.isEmpty())
+            Chattr("-i", stuck);
+    });
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        calendar = main.CalendarFolder;
+        Write(calendar + QStringLiteral("backed-up.txt"), "backed up");
+        main.Settings.Program.BackupFreq = 7;
+        ASSERT_TRUE(main.Settings.SaveIni());
+        const QStringList texts = BackupAndRestore(app, target, {0, 3}, {0, 3}, [&] {
+            Write(calendar + QStringLiteral("live.txt"), "live");
+            main.Settings.Program.BackupFreq = 3;
+            ASSERT_TRUE(main.Settings.SaveIni());
+        });
+        ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
+        EXPECT_EQ(texts[1], QStringLiteral("Sorla has to restart now."));
+        const QString stage = QDir::cleanPath(calendar) + QStringLiteral(".restore-stage");
+        ASSERT_TRUE(QFileInfo(stage).isDir());
+        ASSERT_TRUE(Chattr("+i", stage)) << "the file system cannot make a folder immutable";
+        stuck = stage;
+    });
+    int freq = 0;
+    RunProgram([&](TFrmMain& main, TFrmApp&) { freq = main.Settings.Program.BackupFreq; });
+    EXPECT_EQ(freq, 7) << "the settings were put in place";
+    EXPECT_TRUE(DebugLog().contains(QStringLiteral("could not be put in place")));
+    EXPECT_TRUE(DebugLog().contains(QDir::cleanPath(calendar))) << DebugLog().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(calendar + QStringLiteral("live.txt"))) << "the calendar as it was";
+    EXPECT_FALSE(DebugLog().contains(QStringLiteral("could not start")));
+
+    ASSERT_TRUE(Chattr("-i", stuck));
+    stuck.clear();
+    QFile::remove(Data + QStringLiteral("DebugLog.txt"));
+    RunProgram([&](TFrmMain&, TFrmApp&) {});
+    EXPECT_FALSE(DebugLog().contains(QStringLiteral("restored data"))) << "said once";
 }

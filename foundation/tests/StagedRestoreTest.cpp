@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -161,4 +162,68 @@ TEST_F(StagedRestoreTest, ASecondRestoreWaitsForTheFirst)
     TStagedRestore second(Data);
     EXPECT_FALSE(second.StageFile(Source + "sorla.ini", Data + "sorla.ini", TStagedRestore::TWhen::Now, &error));
     EXPECT_EQ(error, QStringLiteral("A restore is waiting for the next start."));
+}
+
+namespace {
+
+// A path even root cannot rename, remove or write into, until the guard goes.
+class TImmutable {
+public:
+    explicit TImmutable(const QString& path) : FPath(path) { FSet = Chattr("+i"); }
+    ~TImmutable()
+    {
+        if (FSet)
+            Chattr("-i");
+    }
+    bool Set() const { return FSet; }
+
+private:
+    bool Chattr(const char* flag) const
+    {
+        return QProcess::execute(QStringLiteral("/usr/bin/chattr"), {QString::fromLatin1(flag), FPath}) == 0;
+    }
+    QString FPath;
+    bool FSet = false;
+};
+
+struct TStuckCase {
+    const char* Stuck;
+    const char* Why;
+};
+const TStuckCase kStuckCases[] = {
+    {"Scripts", "the live folder cannot be moved aside"},
+    {"Scripts.restore-stage", "the stage cannot be moved into place after the live one went aside"},
+};
+
+} // namespace
+
+TEST_F(StagedRestoreTest, ATargetThatCannotBePutInPlaceKeepsWhatWasAndTheOthersGoOn)
+{
+    for (const TStuckCase& c : kStuckCases) {
+        SCOPED_TRACE(c.Why);
+        QString error;
+        {
+            TStagedRestore restore(Data);
+            ASSERT_TRUE(restore.StageFolder(Source + "Scripts", Data + "Scripts", TStagedRestore::TWhen::AtStart, &error));
+            ASSERT_TRUE(restore.StageFile(Source + "sorla.ini", Data + "sorla.ini", TStagedRestore::TWhen::AtStart, &error));
+            ASSERT_TRUE(restore.Commit(&error)) << error.toStdString();
+        }
+        {
+            TImmutable stuck(Data + QLatin1String(c.Stuck));
+            if (!stuck.Set())
+                GTEST_SKIP() << "the file system cannot make a folder immutable";
+            EXPECT_FALSE(FinishStagedRestore(Data, &error));
+            EXPECT_TRUE(error.contains(Data + "Scripts")) << error.toStdString();
+            EXPECT_EQ(Read(Data + "Scripts/b.tsc"), "live b");
+            EXPECT_EQ(Read(Data + "Scripts/a.tsc"), "live a");
+            EXPECT_EQ(Read(Data + "sorla.ini"), "restored settings") << "the other target is put in place";
+            EXPECT_FALSE(QFileInfo::exists(TStagedRestore::PlanFile(Data))) << "the next start is not stopped again";
+            EXPECT_FALSE(QFileInfo::exists(Data + "Scripts.restore-old"));
+        }
+        ASSERT_TRUE(FinishStagedRestore(Data, &error)) << error.toStdString();
+        // A stage that could not be removed either is cleared by the next restore of its target.
+        QDir(Data + "Scripts.restore-stage").removeRecursively();
+        EXPECT_EQ(Tree(), LiveTree());
+        ASSERT_TRUE(ReplaceFile(Data + "sorla.ini", "live settings"));
+    }
 }
