@@ -197,7 +197,10 @@ void TFrmCalendarDB::CalendarManagerMouseDownTask(TvdTask& task, int column)
 void TFrmCalendarDB::CalendarManagerAfterApptEdit(TvdAppointment& appointment)
 {
     TvdRecurrence* rule = RuleOf(appointment);
-    if (rule && rule->MasterItem()) {
+    // Only an occurrence the edit stored as an exception of its own leaves
+    // the series' dates; an edit of the series (or one that changed nothing)
+    // keeps the day in the series.
+    if (rule && rule->MasterItem() && appointment.HasExceptionFields()) {
         rule->ExceptDates().AddDateKey(appointment.StartDate());
         appointment.AddExceptionField(QStringLiteral("Reminder"), true);
         appointment.AddExceptionField(QStringLiteral("ReminderTime"), false);

@@ -1,0 +1,202 @@
+// Series as a user keeps them: made in the day view with the editor's
+// "Recurrence..." button, edited through "Open the series" from one of its
+// occurrences, and found whole after the program starts again.
+#include "app/tests/WholeProgramTest.h"
+
+#include "app/calendar/CCalendarBindings.h"
+#include "app/calendar/CCalendarManagerBindings.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdAppointments.h"
+#include "calendar/model/CvdClock.h"
+#include "calendar/model/CvdRecurrence.h"
+#include "calendar/model/CvdTimeText.h"
+#include "calendar/views/forms/FvdAppointmentEditor.h"
+#include "calendar/views/forms/FvdDayViewControl.h"
+#include "calendar/views/forms/FvdEventSideDialogs.h"
+#include "calendar/views/forms/FvdRecurrenceEditor.h"
+#include "calendar/views/forms/FvdSpinEdit.h"
+#include "shell/forms/FAppMenus.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace {
+
+// Ten in the morning of today, so the day's slots and the series stay in the day.
+class TMorningClock : public IClock {
+public:
+    TDateTime Now() const override { return std::floor(SystemClock().Now()) + 10.0 / 24; }
+    qint64 MonotonicMs() const override { return SystemClock().MonotonicMs(); }
+};
+
+// The whole program on the same data folder each run: what a run saves at
+// its close the next one loads at its start.
+class CalendarSeriesRoad : public WholeProgramTest {
+protected:
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    {
+        RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+            const TCalendarClockBinding clock(Morning);
+            during(main, frame);
+        });
+    }
+    TFrmCalendarDB& Db() const { return Unit<TCalendarBindings>()->CalendarDB(); }
+
+    // The day view of the calendar, shown over five days.
+    TvdDayViewControl* ShowDayView(TFrmApp& frame)
+    {
+        frame.Menus->Action(QStringLiteral("MenuShow2"))->trigger();
+        TvdDayViewControl* view = Unit<TCalendarManagerBindings>()->View();
+        if (!view || !FormsTest::WaitFor([&] { return view->isVisible() && view->height() > 300; }))
+            return nullptr;
+        view->Model().ChangeViewKind(vk5Days);
+        view->Model().ScrollToTime(NormalizeTimeText(QStringLiteral("8:00 AM")), true, false);
+        return view;
+    }
+    static QPoint SlotPoint(TvdDayViewGridModel& grid, int day, const char* time)
+    {
+        return QPoint(grid.Left + grid.ColumnRect(day).center().x(),
+                      grid.RowTop(grid.TimeToRow(NormalizeTimeText(QLatin1String(time)), false)) + 4);
+    }
+
+    // A daily series of count made on the first shown day at nine through the editor.
+    static void MakeDailySeries(TvdDayViewControl* view, const QString& subject, int count)
+    {
+        TvdDayViewGridModel& grid = *view->Model().CurrentGrid();
+        FormsTest::WhenModalIs<TfrmAppointmentEditor>([&](TfrmAppointmentEditor* editor) {
+            QTest::keyClicks(editor->edtSubject, subject);
+            FormsTest::WhenModalIs<TfrmRecurrenceEditor>([&](TfrmRecurrenceEditor* recurrence) {
+                QTest::mouseClick(recurrence->rbDaily, Qt::LeftButton, {}, QPoint(5, recurrence->rbDaily->height() / 2));
+                QTest::mouseClick(recurrence->rbEndAfter, Qt::LeftButton, {},
+                                  QPoint(5, recurrence->rbEndAfter->height() / 2));
+                recurrence->spedtOccurrence->setFocus();
+                recurrence->spedtOccurrence->selectAll();
+                QTest::keyClicks(recurrence->spedtOccurrence, QString::number(count));
+                QTest::mouseClick(recurrence->btnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(editor->btnRecurrence, Qt::LeftButton);
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        });
+        QTest::mouseDClick(view, Qt::LeftButton, {}, SlotPoint(grid, 0, "9:00 AM"));
+    }
+
+    // The occurrence shown on a day of the five, by its subject.
+    static TvdAppointment* ShownOn(TvdDayViewControl* view, TDateTime day, const QString& subject)
+    {
+        TvdAppointments* items = view->Model().CurrentGrid()->Appointments();
+        for (int i = 0; items && i < items->Count(); ++i) {
+            TvdAppointment* item = items->GetItem(i);
+            if (item->StartDate() == day && item->Subject() == subject && item->DrawItems().Count() > 0)
+                return item;
+        }
+        return nullptr;
+    }
+
+    // The occurrence on first + day double-clicked, the series or this
+    // occurrence opened, its subject changed and saved.
+    static void Rename(TvdDayViewControl* view, TDateTime day, const QString& from, const QString& to, bool series)
+    {
+        TvdAppointment* shown = ShownOn(view, day, from);
+        ASSERT_NE(shown, nullptr) << "shown on " << day;
+        FormsTest::WhenModalIs<TfrmRecurDlgBox>([&](TfrmRecurDlgBox* box) {
+            const bool firstIsSeries = box->rbOption1->text().contains(QLatin1String("series"));
+            QRadioButton* choice = firstIsSeries == series ? box->rbOption1 : box->rbOption2;
+            EXPECT_EQ(choice->text(), series ? QStringLiteral("Open the series.") : QStringLiteral("Open this occurrence."));
+            choice->setChecked(true);
+            FormsTest::WhenModalIs<TfrmAppointmentEditor>([&](TfrmAppointmentEditor* editor) {
+                EXPECT_EQ(editor->btnRecurrence->isEnabled(), series) << "the series is open";
+                editor->edtSubject->selectAll();
+                QTest::keyClicks(editor->edtSubject, to);
+                QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(box->btnOk, Qt::LeftButton);
+        });
+        const QPoint at = shown->DrawItems().GetItem(0)->Rect.center() + QPoint(view->Model().CurrentGrid()->Left, 0);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+        EXPECT_NE(ShownOn(view, day, to), nullptr);
+    }
+
+    // The main calendar's items of subject, as the start loaded them.
+    QList<TvdAppointment*> Stored(const QString& subject) const
+    {
+        QList<TvdAppointment*> found;
+        TvdAppointments* items = Db().AppointmentsOf(0);
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->GetItem(i)->Subject() == subject)
+                found.append(items->GetItem(i));
+        return found;
+    }
+    static QList<TDateTime> Days(const QList<TvdAppointment*>& items)
+    {
+        QList<TDateTime> days;
+        for (const TvdAppointment* item : items)
+            days.append(item->StartDate());
+        std::sort(days.begin(), days.end());
+        return days;
+    }
+    static QList<TDateTime> DaysFrom(TDateTime first, int count)
+    {
+        QList<TDateTime> days;
+        for (int n = 0; n < count; ++n)
+            days.append(first + n);
+        return days;
+    }
+
+    TMorningClock Morning;
+};
+
+} // namespace
+
+// Each edit opens the series from another occurrence: the second one stores
+// the series again, with whatever the first left among its except dates.
+TEST_F(CalendarSeriesRoad, OpenTheSeriesFromOneOccurrenceThenSaveKeepsEveryOccurrence)
+{
+    TDateTime first = 0;
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        TvdDayViewControl* view = ShowDayView(frame);
+        ASSERT_NE(view, nullptr);
+        first = view->Model().CurrentGrid()->FirstShownDate();
+        MakeDailySeries(view, QStringLiteral("Daily"), 10);
+        Rename(view, first + 2, QStringLiteral("Daily"), QStringLiteral("Daily, renamed"), true);
+        Rename(view, first + 4, QStringLiteral("Daily, renamed"), QStringLiteral("Daily, renamed twice"), true);
+    });
+    ASSERT_NE(first, 0);
+    Run([&](TFrmMain&, TFrmApp&) {
+        const QList<TvdAppointment*> items = Stored(QStringLiteral("Daily, renamed twice"));
+        EXPECT_EQ(Days(items), DaysFrom(first, 10)) << "after a restart, the opened days too";
+        ASSERT_FALSE(items.isEmpty());
+        auto* rule = dynamic_cast<TvdRecurrence*>(items.first()->GetRecurrence());
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->ExceptDates().Count(), 0);
+        for (const TvdAppointment* item : items)
+            EXPECT_TRUE(item->ExceptionFields.trimmed().isEmpty()) << "no occurrence became an exception";
+    });
+}
+
+// "Open this occurrence" keeps its change as an exception of its own, the
+// series around it as it was, also when the series is edited after it.
+TEST_F(CalendarSeriesRoad, OpenThisOccurrenceKeepsItsChangeApartFromTheSeries)
+{
+    TDateTime first = 0;
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        TvdDayViewControl* view = ShowDayView(frame);
+        ASSERT_NE(view, nullptr);
+        first = view->Model().CurrentGrid()->FirstShownDate();
+        MakeDailySeries(view, QStringLiteral("Daily"), 10);
+        Rename(view, first + 2, QStringLiteral("Daily"), QStringLiteral("Moved room"), false);
+        Rename(view, first + 4, QStringLiteral("Daily"), QStringLiteral("Daily, renamed"), true);
+    });
+    ASSERT_NE(first, 0);
+    Run([&](TFrmMain&, TFrmApp&) {
+        QList<TDateTime> others = DaysFrom(first, 10);
+        others.removeOne(first + 2);
+        EXPECT_EQ(Days(Stored(QStringLiteral("Daily, renamed"))), others);
+        EXPECT_EQ(Days(Stored(QStringLiteral("Moved room"))), QList<TDateTime>{first + 2});
+    });
+}
