@@ -153,6 +153,10 @@ int TICalSeriesImport::StoreAll(TtwVCalendar& calendar)
             if (calendar.GetProperty(QStringLiteral("STATUS")).trimmed().compare(QLatin1String("CANCELLED"),
                                                                                    Qt::CaseInsensitive) == 0)
                 continue;
+            if (!calendar.HasStart()) {
+                Report << NoStartReport(calendar.GetProperty(QStringLiteral("SUMMARY")));
+                continue;
+            }
             if (AddSingle(calendar, line, 0, NewEventID())) {
                 ++stored;
                 Report << QStringLiteral("The change of one date of \"%1\" came without its series; it was "
@@ -168,6 +172,9 @@ int TICalSeriesImport::StoreSeries(TtwVCalendar& calendar, int line, const QList
 {
     TDates dates;
     if (!ReadDates(calendar, line, overrides, dates)) {
+        // An appointment without a start has no date to be stored at.
+        if (!calendar.HasStart())
+            return 0;
         RemoveKnown(dates.Uid);
         return AddSingle(calendar, line, 0, dates.Uid) ? 1 : 0;
     }
@@ -210,9 +217,11 @@ bool TICalSeriesImport::ReadDates(TtwVCalendar& calendar, int line, const QList<
     calendar.GetPropertyValues(QStringLiteral("RRULE"), rules);
     QString why;
     dates.Ruled = !rules.isEmpty();
-    if (starts.isEmpty())
-        why = QStringLiteral("no start");
-    else if (rules.size() > 1)
+    if (starts.isEmpty()) {
+        Report << NoStartReport(dates.Subject);
+        return false;
+    }
+    if (rules.size() > 1)
         why = QStringLiteral("more than one rule");
     else if (dates.Ruled && TICalRule::Read(rules.first(), dates.Rule, &why) && !dates.Rule.Expandable())
         why = QStringLiteral("it repeats within a day or by %1").arg(dates.Rule.Unfollowed.join(u','));

@@ -1,5 +1,7 @@
 #include "calendar/model/CICalText.h"
 
+#include "calendar/model/CICalZoneRules.h"
+
 #include <QTimeZone>
 
 namespace {
@@ -173,10 +175,21 @@ QByteArrayList FoldICalLine(const QByteArray& line)
 TDateTime TICalZones::ToLocal(TDateTime wallClock, const QString& name)
 {
     const QTimeZone zone = Find(name);
-    if (!zone.isValid())
-        return wallClock;
+    if (!zone.isValid()) {
+        const auto defined = FDefined.constFind(name.trimmed());
+        if (defined == FDefined.constEnd())
+            return wallClock;
+        return DateTimeUtil::UtcToLocal((*defined)->ToUtc(wallClock));
+    }
     const QDateTime there = DateTimeUtil::ToQDateTime(wallClock, zone);
     return there.isValid() ? DateTimeUtil::FromQDateTime(there.toLocalTime()) : wallClock;
+}
+
+void TICalZones::Define(const QByteArrayList& block)
+{
+    auto rules = std::make_shared<TICalZoneRules>();
+    if (rules->Read(block))
+        FDefined.insert(rules->Id(), rules);
 }
 
 // Other programs name zones by IANA name, by Windows name, or by a path whose

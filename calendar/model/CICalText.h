@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
+
 // The line, trimmed, equals text in any case ("begin:vevent").
 bool ICalLineIs(const QByteArray& line, QByteArrayView text);
 // The line begins with text in any case.
@@ -41,14 +43,21 @@ QString UnescapeICalText(const QString& text);
 // splitting a UTF-8 sequence.
 QByteArrayList FoldICalLine(const QByteArray& line);
 
+class TICalZoneRules;
+
 // Wall-clock times of named zones as local time: IANA names, Windows names and
-// paths ending in an IANA name; the lookups are remembered.
+// paths ending in an IANA name; the lookups are remembered. A name no zone
+// database knows is read by the rules of the file's own VTIMEZONE of that id.
 class TICalZones {
 public:
     // Local time of the wall-clock value in zone name; unknown names read as local time.
     TDateTime ToLocal(TDateTime wallClock, const QString& name);
+    // Notes the zone a VTIMEZONE block (its lines, folds joined) defines.
+    void Define(const QByteArrayList& block);
+    void ClearDefined() { FDefined.clear(); }
 
 private:
     QHash<QString, QTimeZone> FZones;
+    QHash<QString, std::shared_ptr<TICalZoneRules>> FDefined;
     QTimeZone Find(const QString& name);
 };

@@ -113,6 +113,7 @@ void TtwVCalendar::Parse()
     ItemEnd = 0;
     UID.clear();
     RsvpRequested = false;
+    DefineZones();
     qsizetype first = 0;
     while (first < Lines.size() && Lines[first].trimmed().isEmpty())
         ++first;
@@ -155,6 +156,28 @@ void TtwVCalendar::Parse()
     Trailer = Lines.mid(trailerStart);
     Lines = Lines.mid(headerEnd, trailerStart - headerEnd);
     NextItem();
+}
+
+// Every VTIMEZONE of the text, wherever it stands (a file of several
+// calendars has one before each calendar's items).
+void TtwVCalendar::DefineZones()
+{
+    FZones.ClearDefined();
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        if (!ICalLineIs(Lines[i], "BEGIN:VTIMEZONE"))
+            continue;
+        QByteArrayList block;
+        qsizetype end = i;
+        while (end < Lines.size() && !ICalLineIs(Lines[end], "END:VTIMEZONE")) {
+            if (IsICalContinuation(Lines[end]) && !block.isEmpty())
+                block.last() += Lines[end].mid(1);
+            else
+                block << Lines[end];
+            ++end;
+        }
+        FZones.Define(block);
+        i = end;
+    }
 }
 
 // Walks on from the current item rather than counting from the top, so that
@@ -245,6 +268,20 @@ bool TtwVCalendar::SearchRange(const QString& name, TRange& range, QByteArray& p
     return !property.isEmpty();
 }
 
+// RFC 5545 lets a fold fall anywhere, even inside a name ("DTST" / " ART:")
+// or right after it (" ;VALUE=DATE"): a line too short to show whether the
+// name ends there is read on into its continuations, up to line last.
+bool TtwVCalendar::HeadHasName(int line, int last, QByteArrayView name) const
+{
+    const QByteArray& first = Lines[line];
+    if (first.size() > name.size() || !ICalLineStartsWith(name.toByteArray(), first))
+        return ICalLineHasName(first, name);
+    QByteArray head = first;
+    for (int next = line + 1; head.size() <= name.size() && next <= last && IsICalContinuation(Lines[next]); ++next)
+        head += Lines[next].mid(1);
+    return ICalLineHasName(head, name);
+}
+
 // Lines inside sub-blocks (BEGIN:x … END:x) belong to the block, not the item.
 QList<int> TtwVCalendar::PropertyLines(const QString& name, int max, QByteArray* property) const
 {
@@ -260,7 +297,7 @@ QList<int> TtwVCalendar::PropertyLines(const QString& name, int max, QByteArray*
             ++depth;
         } else if (ICalLineStartsWith(line, "END:")) {
             depth = qMax(depth - 1, 0);
-        } else if (depth == 0 && ICalLineHasName(line, bare)) {
+        } else if (depth == 0 && HeadHasName(i, range.Last, bare)) {
             found << i;
             if (found.size() >= max)
                 break;
@@ -432,6 +469,16 @@ QList<TtwVCalendar::TWhen> TtwVCalendar::DateValues(const QString& name) const
         }
     }
     return values;
+}
+
+bool TtwVCalendar::HasStart() const
+{
+    return IsTask || !DateValues(QStringLiteral("DTSTART")).isEmpty();
+}
+
+QString NoStartReport(const QString& subject)
+{
+    return QStringLiteral("The appointment \"%1\" has no start date; it was not imported.").arg(subject);
 }
 
 TDateTime TtwVCalendar::LocalOf(const TWhen& when)

@@ -12,6 +12,8 @@
 
 class TvdCustomEvent;
 
+// What an import reports for an appointment it leaves out for want of a start.
+QString NoStartReport(const QString& subject);
 // "yyyymmdd" of the day.
 QString ICalDate(TDateTime day);
 // The exclusive end day of an all-day item: the day after its last.
@@ -61,6 +63,9 @@ public:
     // Every value of the property in the current item, comma lists split; a
     // period gives its start; unreadable values are left out.
     QList<TWhen> DateValues(const QString& name) const;
+    // Whether the current item can be stored at a date: a task always, an
+    // appointment when it has a readable DTSTART.
+    bool HasStart() const;
     // The local time of a value (a date: its midnight).
     TDateTime LocalOf(const TWhen& when);
     // Selects the item whose BEGIN line is at line; false when none begins there.
@@ -114,6 +119,7 @@ private:
     bool ItemRange(TRange& range) const;
     // The search range and bare property name of a "BLOCK:PROP" name.
     bool SearchRange(const QString& name, TRange& range, QByteArray& property) const;
+    bool HeadHasName(int line, int last, QByteArrayView name) const;
     // Line indexes of up to max occurrences of the property in the current item.
     QList<int> PropertyLines(const QString& name, int max, QByteArray* property = nullptr) const;
     TPropertyText ReadPropertyAt(int line, qsizetype nameLength, bool raw) const;
@@ -125,6 +131,7 @@ private:
     void InsertLine(int at, const QByteArray& line);
     void InsertProperty(const QByteArray& line);
     void NoteRsvp();
+    void DefineZones();
 
     void AddDates(const TvdCustomEvent& item);
     void AddAlarm(const TvdCustomEvent& item);

@@ -188,13 +188,18 @@ int TPimController::ImportCalendar(const QString& fileName, QString* error)
     TICalSeriesImport series(FCalendar, 0);
     series.Scan(calendar);
     int stored = 0;
+    QStringList report;
     for (int line = 0; line < calendar.Lines.size(); ++line) {
-        if (!series.Takes(line) && calendar.SelectItemAt(line) && ImportVCalendarItem(calendar, true, QString(), QString()))
+        if (series.Takes(line) || !calendar.SelectItemAt(line))
+            continue;
+        if (!calendar.HasStart())
+            report << NoStartReport(calendar.GetProperty(QStringLiteral("SUMMARY")));
+        else if (ImportVCalendarItem(calendar, true, QString(), QString()))
             ++stored;
     }
     stored += series.Store(calendar);
     if (error)
-        *error = series.Report.join(u'\n');
+        *error = (report + series.Report).join(u'\n');
     return stored;
 }
 

@@ -246,6 +246,10 @@ TvdCustomEvent* TPimController::ImportVCalendarItem(TtwVCalendar& calendar, bool
 {
     if (calendar.ItemIndex < 0)
         return nullptr;
+    if (!calendar.HasStart()) {
+        Report(NoStartReport(calendar.GetProperty(QStringLiteral("SUMMARY"))));
+        return nullptr;
+    }
     int target = 0;
     if (!calendarName.isEmpty() && !calendarName.contains(u'<')) {
         for (int i = 1; i < FCalendar.CalendarUsers.Count(); ++i)

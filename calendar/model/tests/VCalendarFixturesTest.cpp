@@ -1,5 +1,6 @@
 // Calendars in other programs' styles, read into items: lower-case names,
-// whole-day dates, zones by IANA and Windows names, DURATION without DTEND,
+// whole-day dates, zones by IANA and Windows names, private zone ids that
+// only the file's VTIMEZONE defines, folds inside names and parameters, DURATION without DTEND,
 // quoted names holding ":" and ";", vCalendar 1.0 quoted-printable, UTF-8
 // folded inside a character and Windows-1252 text.
 #include "VCalendarSupport.h"
@@ -30,6 +31,18 @@ TEST(VCalendarFixtures, ReadIntoTheExpectedItems)
         {"windows-zone-name.ics", 0,
          {"Subject=Seattle review", "Start=2024-02-20 17:00", "End=2024-02-20 18:00", "Reminder=1/4", "Code="}},
         {"windows-zone-name.ics", 1, {"Subject=Unknown zone", "Start=2024-02-20 08:00", "End=2024-02-20 09:30"}},
+        {"private-zone-ids.ics", 0, {"Subject=Winter call", "Start=2024-01-15 16:00", "End=2024-01-15 17:00"}},
+        {"private-zone-ids.ics", 1,
+         {"Subject=Between the changes", "Start=2024-03-12 15:00", "End=2024-03-12 16:00"}},
+        {"private-zone-ids.ics", 2, {"Subject=Summer call", "Start=2024-07-10 16:00", "End=2024-07-10 16:45"}},
+        {"private-zone-ids.ics", 3,
+         {"Subject=Suva breakfast", "Start=2024-02-29 21:00", "End=2024-02-29 22:00"}},
+        {"folds-in-names.ics", 0,
+         {"Subject=Name cut by a fold", "Start=2024-02-20 09:00", "End=2024-02-20 10:00", "AllDay=0"}},
+        {"folds-in-names.ics", 1,
+         {"Subject=Parameters on their own lines", "Start=2024-02-21 00:00", "End=2024-02-21 23:59", "AllDay=1"}},
+        {"folds-in-names.ics", 2,
+         {"Subject=Zone cut by a fold", "Start=2024-02-22 10:00", "End=2024-02-22 11:00", "Location=Room 2"}},
         {"quoted-cn-colon.ics", 0,
          {"Contact=Doe: Jane; Esq. <jane@example.com>, \"Smith, Bob\" <bob@example.com>, <plain@example.com>",
           "Code=rsvp"}},

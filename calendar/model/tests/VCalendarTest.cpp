@@ -147,6 +147,12 @@ TEST(VCalendarProperties, Reading)
          "-PT5M", "inside the block"},
         {"TRIGGER:-PT9M\r\nBEGIN:VALARM\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n", "valarm:trigger", 1, false, "",
          "-PT5M", "only inside the block"},
+        {"DTST\r\n ART:20240102T090000\r\n", "DTSTART", 1, false, "", "20240102T090000", "a fold inside the name"},
+        {"SUMM\r\n ARY:Lunch\r\n", "summary", 1, false, "", "Lunch", "a fold inside a name of any case"},
+        {"DTSTART\r\n ;VALUE=DATE\r\n :20240102\r\n", "DTSTART", 1, false, "", "20240102",
+         "folds right after the name and before the value"},
+        {"SUMMAR\r\n YX:a\r\nSUMMARY:b\r\n", "SUMMARY", 1, false, "", "b",
+         "a longer name cut by a fold is still another property"},
         {"SUMMARY:Caf\xe9\r\n", "SUMMARY", 1, false, "", "Caf\xc3\xa9", "Windows-1252 when not UTF-8"},
         {"SUMMARY:Caf\xc3\r\n \xa9\r\n", "SUMMARY", 1, false, "", "Caf\xc3\xa9", "UTF-8 folded inside a character"},
     };

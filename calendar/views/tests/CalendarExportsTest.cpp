@@ -102,6 +102,27 @@ TEST_F(CalendarExports, ImportAddsNewItemsAndUpdatesKnownOnes)
     EXPECT_EQ(w.Appointments().Count(), before + 2);
 }
 
+// Folds inside names and parameters, in a file of two calendars: every
+// event keeps its date, and the one without a start is named, not stored.
+TEST_F(CalendarExports, ImportReadsFoldedNamesAndReportsAnItemWithoutStart)
+{
+    const QString path = QString(SORLA_SOURCE_DIR) + QStringLiteral("/calendar/model/tests/data/ical/folds-in-names.ics");
+    const int before = w.Appointments().Count();
+    QString error;
+    EXPECT_EQ(Pim.ImportCalendar(path, &error), 3) << error.toStdString();
+    EXPECT_EQ(w.Appointments().Count(), before + 3);
+    EXPECT_TRUE(error.contains(QStringLiteral("\"Nothing to say when\" has no start date"))) << error.toStdString();
+    for (int i = before; i < w.Appointments().Count(); ++i) {
+        const TvdAppointment* item = w.Appointments().GetItem(i);
+        EXPECT_GT(item->StartDate(), 0) << item->Subject().toStdString();
+        EXPECT_NE(item->Subject(), QStringLiteral("Nothing to say when"));
+    }
+    // What is exported again has a start in every event.
+    ASSERT_TRUE(Pim.ExportCalendar(w.Path(QStringLiteral("again.ics")), 0, false, &error)) << error.toStdString();
+    const QByteArray again = ReadFileBytes(w.Path(QStringLiteral("again.ics")));
+    EXPECT_EQ(again.count("BEGIN:VEVENT"), again.count("\r\nDTSTART"));
+}
+
 } // namespace
 
 TEST_F(CalendarExports, OnlyTheMainCalendarIsOfferedAndItsPublishingPlaceCounts)
