@@ -83,12 +83,12 @@ QString TIndexFields::Value(TField field) const
     const size_t next = size_t(first) + 1;
     const bool folded = next < Lines.size() && IsContinuation(Lines[next]);
     QByteArray joined;
+    // Unfolding takes out the line breaks alone, as the header lookups do.
     if (folded) {
         joined = head.toByteArray();
-        for (size_t i = next; i < Lines.size() && IsContinuation(Lines[i]); ++i) {
-            joined += ' ';
-            joined += Lines[i].trimmed();
-        }
+        for (size_t i = next; i < Lines.size() && IsContinuation(Lines[i]); ++i)
+            joined += Lines[i];
+        joined = joined.trimmed();
     }
     const QByteArrayView value = folded ? QByteArrayView(joined) : head;
     // Header words are ASCII; so is most of every header.

@@ -219,6 +219,10 @@ void DetachReceivedParts(TmsCustomMessage& message, const QString& folder, TUniq
         }
         if (StartsWith(part->ContentType, QLatin1StringView("message/rfc822")))
             files.append(SaveDetachedPart(message, i, QStringLiteral("Attached message.eml"), folder, names, true));
+        // An invitation often comes as the calendar alternative of its text
+        // (RFC 6047): it is the message's calendar data, kept as a file.
+        else if (generated && StartsWith(part->ContentType, QLatin1StringView("text/calendar")))
+            files.append(SaveDetachedPart(message, i, QStringLiteral("invite.ics"), folder, names));
         else if (generated && StartsWith(part->ContentType, QLatin1StringView("multipart/related")))
             SaveRelatedParts(SplitTextLines(part->Data), related, files, html, folder, names);
         else if (!(generated && StartsWith(part->ContentType, QLatin1StringView("text"))))

@@ -41,6 +41,22 @@ QByteArray DecodeBase64Text(QByteArrayView text)
     return out;
 }
 
+// A header section ends at the first line that is no field, no folded
+// continuation and no mailbox "From " line (RFC 5322 2.2: a field name is
+// printable characters up to the colon); that line is the body's first.
+bool IsHeaderLine(QByteArrayView line)
+{
+    if (line.startsWith("From ") || line.startsWith(' ') || line.startsWith('\t'))
+        return true;
+    for (const char c : line) {
+        if (c == ':')
+            return true;
+        if (static_cast<uchar>(c) < 33 || static_cast<uchar>(c) > 126)
+            return false;
+    }
+    return false;
+}
+
 // A "begin" line counts only when the next line is a uuencoded line, so that
 // a text line such as "Begin 100 meters later" stays text.
 bool IsUULine(QByteArrayView line)
@@ -69,7 +85,20 @@ bool IsUUEndLine(QByteArrayView line)
     return line == "`" || QByteArray(line.data(), line.size()).compare("end", Qt::CaseInsensitive) == 0;
 }
 
-QString ContentTypeOf(const TmsHeaderIndex& headers) { return headers.Field(QStringLiteral("Content-Type")).trimmed(); }
+const QString kInvalidTypeStandsFor = QStringLiteral("text/plain; charset=us-ascii");
+
+// A Content-Type that is no "type/subtype" (a bare "text") stands for
+// text/plain in US-ASCII (RFC 2045 5.2), its parameters with it.
+QString ContentTypeOf(const TmsHeaderIndex& headers)
+{
+    const QString full = headers.Field(QStringLiteral("Content-Type")).trimmed();
+    if (full.isEmpty())
+        return full;
+    const QString type = GetFirstToken(full);
+    const qsizetype slash = type.indexOf(QLatin1Char('/'));
+    const bool valid = slash > 0 && slash + 1 < type.size() && type.indexOf(QLatin1Char('/'), slash + 1) < 0;
+    return valid ? full : kInvalidTypeStandsFor;
+}
 
 QString LowerHeader(const TmsHeaderIndex& headers, const char* name)
 {
@@ -162,6 +191,7 @@ void TmsCustomDecoder::ReadHeaders(TmsHeaders& list, bool required)
     // Room for a usual header block at once, not grown line by line.
     list.reserve(kUsualHeaderLines);
     QByteArrayView line;
+    qsizetype start = LineStream.Position();
     if (!LineStream.ReadLine(line)) {
         if (required)
             throw EMessageParserError::NoHeaders();
@@ -170,7 +200,12 @@ void TmsCustomDecoder::ReadHeaders(TmsHeaders& list, bool required)
     do {
         if (line.isEmpty())
             return;
+        if (!IsHeaderLine(line)) {
+            LineStream.SetPosition(start);
+            return;
+        }
         list.append(line.toByteArray());
+        start = LineStream.Position();
     } while (LineStream.ReadLine(line));
 }
 
@@ -183,7 +218,7 @@ void TmsCustomDecoder::ReadPartHeaders()
         const qsizetype start = LineStream.Position();
         if (!LineStream.ReadLine(line) || line.isEmpty())
             break;
-        if (MatchDelimiter(line).Level >= 0) {
+        if (MatchDelimiter(line).Level >= 0 || !IsHeaderLine(line)) {
             LineStream.SetPosition(start);
             break;
         }
@@ -213,7 +248,7 @@ void TmsCustomDecoder::DecodeMime()
         Levels = {{QByteArray(), true}};
         DecodeMultipart();
     } else if (mainType.startsWith(QLatin1String("multipart"))) {
-        Levels = {{QByteArray(), false}};
+        Levels = {{QByteArray(), false, mainType == QLatin1String("multipart/digest")}};
         DecodeMultipart();
     } else if (!type.isEmpty() && !type.contains(QLatin1String("text/"))) {
         DecodeSingleAttachment();
@@ -353,7 +388,8 @@ void TmsCustomDecoder::DecodeParts()
         if (type.startsWith(QLatin1String("multipart"))) {
             const QString boundary = MimeParam(ParseMimeParams(full), QStringLiteral("boundary"));
             if (!boundary.isEmpty()) {
-                Levels.push_back({"--" + boundary.toUtf8(), type.startsWith(QLatin1String("multipart/alternative"))});
+                Levels.push_back({"--" + boundary.toUtf8(), type.startsWith(QLatin1String("multipart/alternative")),
+                                  type == QLatin1String("multipart/digest")});
                 if (!Advance(SkipToDelimiter()))
                     return;
                 continue;
@@ -421,7 +457,10 @@ void TmsCustomDecoder::PlaceBody(const QString& type, const QList<TmsMimeParam>&
 bool TmsCustomDecoder::DecodeLeaf(bool& firstPart, bool& htmlWanted, Delimiter& end)
 {
     const QString full = ContentTypeOf(*PartIndex);
-    const QString type = full.isEmpty() ? QStringLiteral("text/plain") : GetFirstToken(full);
+    // A digest's parts are messages unless they say otherwise (RFC 2046 5.1.5).
+    const QString type = !full.isEmpty()        ? GetFirstToken(full)
+                         : Levels.back().Digest ? QStringLiteral("message/rfc822")
+                                                : QStringLiteral("text/plain");
     const QList<TmsMimeParam> params = ParseMimeParams(full);
     bool uuencoded = false;
     const quint8 encoding = EncodingOf(LowerHeader(*PartIndex, "Content-Transfer-Encoding"), uuencoded);

@@ -60,6 +60,7 @@ private:
     struct Level {
         QByteArray Boundary; // "--" and the boundary parameter
         bool Alternative = false;
+        bool Digest = false;
     };
     struct Delimiter {
         int Level = -1; // -1: the data ended

@@ -71,16 +71,19 @@ QByteArray ValueOfLine(const QByteArray& line)
     return line.mid(colon + 1).trimmed();
 }
 
-// The field's value with its continuation lines joined by one blank; index is
-// left on the field's last line.
+// The field's value unfolded: only the line breaks go, the blanks or tabs
+// that began each continuation line stay (RFC 5322 unfolding); index is left
+// on the field's last line.
 QByteArray JoinedValue(const QByteArrayList& lines, qsizetype& index)
 {
     QByteArray value = ValueOfLine(lines[index]);
+    if (index + 1 >= lines.size() || !IsContinuation(lines[index + 1]))
+        return value;
     while (index + 1 < lines.size() && IsContinuation(lines[index + 1])) {
         ++index;
-        value += ' ' + lines[index].trimmed();
+        value += lines[index];
     }
-    return value;
+    return value.trimmed();
 }
 
 // key ends with a NUL byte.

@@ -225,3 +225,73 @@ TEST(Parser, KeepsBytesAJisBodyCannotHold)
 }
 
 } // namespace
+
+// One small message per rule of the standards, as their own examples show it:
+// the body the message shows and its parts (type and decoded bytes).
+TEST(Parser, StandardRulesOfStructure)
+{
+    struct Case {
+        QByteArray raw;
+        QByteArray body;
+        // Of a message of one part.
+        QString bodyType;
+        QStringList partTypes;
+        QByteArrayList partData;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"From: a@example.org\r\nSubject: digest\r\nMIME-Version: 1.0\r\n"
+         "Content-Type: multipart/digest; boundary=D\r\n\r\n"
+         "--D\r\n\r\nFrom: b@example.org\r\nSubject: first\r\n\r\nOne\r\n"
+         "--D\r\nContent-Type: text/plain\r\n\r\nA note\r\n--D--\r\n",
+         "", QString(), {QStringLiteral("message/rfc822"), QStringLiteral("text/plain")},
+         {"From: b@example.org\r\nSubject: first\r\n\r\nOne", "A note"},
+         "RFC 2046 5.1.5: a digest's part without Content-Type is a message"},
+        {"From: a@example.org\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=O\r\n\r\n"
+         "--O\r\nContent-Type: text/plain\r\n\r\nOuter\r\n"
+         "--O\r\nContent-Type: multipart/digest; boundary=I\r\n\r\n--I\r\n\r\nSubject: inner\r\n\r\nIn\r\n--I--\r\n--O--\r\n",
+         "Outer", QString(), {QStringLiteral("message/rfc822")}, {"Subject: inner\r\n\r\nIn"},
+         "the digest default holds in a nested digest too"},
+        {"From: a@example.org\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=M\r\n\r\n"
+         "--M\r\n\r\nFirst\r\n--M\r\n\r\nSecond\r\n--M--\r\n",
+         "First", QString(), {QStringLiteral("text/plain")}, {"Second"},
+         "outside a digest a part without Content-Type stays text/plain"},
+        {"From: a@example.org\r\nSubject: no blank line\r\nThis line has no colon\r\nMore text\r\n",
+         "This line has no colon\r\nMore text\r\n", QStringLiteral("text/plain"), {}, {},
+         "RFC 5322 2.2: a line that is no field ends the header section and is the body's first"},
+        {"Hello, this message begins with text\r\nSubject: x\r\n\r\nrest\r\n",
+         "Hello, this message begins with text\r\nSubject: x\r\n\r\nrest\r\n", QStringLiteral("text/plain"), {}, {},
+         "a first line without a colon: everything is body"},
+        {"From: a@example.org\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=M\r\n\r\n"
+         "--M\r\nContent-Type: text/plain\r\nThis part forgot its blank line\r\n--M--\r\n",
+         "This part forgot its blank line", QString(), {}, {},
+         "the same rule inside a part"},
+        {"From: a@example.org\r\nMIME-Version: 1.0\r\nContent-Type: text\r\n\r\nPlain words\r\n",
+         "Plain words\r\n", QStringLiteral("text/plain"), {}, {},
+         "RFC 2045 5.2: an invalid Content-Type is text/plain in US-ASCII"},
+        {"From: a@example.org\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=M\r\n\r\n"
+         "--M\r\nContent-Type: text/plain\r\n\r\nBody\r\n--M\r\nContent-Type: image\r\n\r\nNot an image\r\n--M--\r\n",
+         "Body", QString(), {QStringLiteral("text/plain")}, {"Not an image"},
+         "an invalid part type is text/plain too"},
+    };
+    for (const Case& c : cases) {
+        auto message = ParseMessage(c.raw);
+        EXPECT_EQ(BodyBytes(*message), c.body) << c.why;
+        if (!c.bodyType.isEmpty())
+            EXPECT_EQ(message->ContentType(), c.bodyType) << c.why;
+        QStringList types;
+        QByteArrayList data;
+        for (int i = 0; i < message->Attachments().Count(); ++i) {
+            types << message->Attachments()[i]->ContentType.toLower();
+            data << message->Attachments()[i]->Data;
+        }
+        EXPECT_EQ(types, c.partTypes) << c.why;
+        EXPECT_EQ(data, c.partData) << c.why;
+    }
+}
+
+TEST(Parser, UnfoldingTakesOutOnlyTheLineBreak)
+{
+    auto message = ParseMessage("From: a@example.org\r\nSubject: one\r\n\ttwo\r\n  three\r\n\r\nbody\r\n");
+    EXPECT_EQ(HeaderOf(*message, "Subject"), QStringLiteral("one\ttwo  three"));
+}

@@ -36,7 +36,8 @@ TEST(HeaderFields, GetHeaderField)
     const Case cases[] = {
         {"subject", "Caf\u00e9", "any case, word decoded from Latin-1"},
         {"Subject:", "Caf\u00e9", "name given with its colon"},
-        {"Received", "from a.example by b.example; Tue, 3 Jan 2006 10:00:00 +0100", "continuation joined with one blank"},
+        {"Received", "from a.example by b.example;\tTue, 3 Jan 2006 10:00:00 +0100",
+         "unfolding takes out the line break alone: the folded tab stays"},
         {"Content-Type", "text/plain; name=\"=?iso-8859-1?q?Caf=E9?=\"", "Content-Type comes back undecoded"},
         {"To", "\"Doe, John\" <john@example.com>, jane@example.com", "folded address list"},
         {"Subj", "", "a prefix of a name is no match"},
@@ -97,7 +98,7 @@ TEST(HeaderFields, GetHeaderFieldValues)
     EXPECT_EQ(list, QStringList({"/a/one.txt", "/a/two.txt", "/a/three.txt"})) << "each physical line an entry";
 
     GetHeaderFieldValues(h, "X-Tavo-Attachment", list, true);
-    EXPECT_EQ(list, QStringList({"/a/one.txt", "/a/two.txt /a/three.txt"})) << "repeated fields all contribute";
+    EXPECT_EQ(list, QStringList({"/a/one.txt", "/a/two.txt\t/a/three.txt"})) << "repeated fields all contribute";
 
     GetHeaderFieldValues(TmsHeaders {"To: a@x,, b@x,"}, "To", list, true);
     EXPECT_EQ(list, QStringList({"a@x", "", "b@x"})) << "an empty last piece is dropped";

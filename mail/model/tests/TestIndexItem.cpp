@@ -466,7 +466,8 @@ TEST(IndexItem, FieldsOfOnePassAsHeaderLookups)
     ASSERT_EQ(names.size(), int(TIndexFields::Count));
     for (int f = 0; f < TIndexFields::Count; ++f)
         EXPECT_EQ(fields.Value(TIndexFields::TField(f)), GetHeaderField(headers, names[f])) << qPrintable(names[f]);
-    EXPECT_EQ(fields.Value(TIndexFields::Subject), QString::fromUtf8("caf\u00e9 and more"));
+    // Unfolding takes out the line break alone.
+    EXPECT_EQ(fields.Value(TIndexFields::Subject), QString::fromUtf8("caf\u00e9 and\tmore"));
     EXPECT_EQ(fields.Value(QStringLiteral("received")), GetHeaderField(headers, "Received"));
     EXPECT_EQ(fields.Headers(), headers);
 
@@ -482,7 +483,7 @@ TEST(IndexItem, FieldsOfOnePassAsHeaderLookups)
         fast.WriteIndexRecord(wb);
     }
     EXPECT_EQ(a.data(), b.data());
-    EXPECT_EQ(fast.Subject, QString::fromUtf8("caf\u00e9 and more"));
+    EXPECT_EQ(fast.Subject, QString::fromUtf8("caf\u00e9 and\tmore"));
     EXPECT_EQ(fast.Priority, 1);
 }
 

@@ -111,6 +111,25 @@ TEST_F(Filing, EmbeddedStaysFilesGoOut)
     EXPECT_FALSE(Scan) << "pdf is not in the scan list";
 }
 
+// An invitation in its common shape (RFC 6047): the calendar data is the
+// text alternative of the plain text, unnamed. It is kept as a file, the text
+// alternative beside the plain body is not.
+TEST_F(Filing, CalendarAlternativeIsKept)
+{
+    const QByteArray calendar = "BEGIN:VCALENDAR\nMETHOD:REQUEST\nBEGIN:VEVENT\nUID:x@example.org\n"
+                                "DTSTART:20240220T080000Z\nSUMMARY:Review\nEND:VEVENT\nEND:VCALENDAR";
+    const QByteArray raw = "From: a@example.org\nSubject: Invitation\nDate: Tue, 05 Mar 2002 09:15:00 +0100\n"
+                           "MIME-Version: 1.0\nContent-Type: multipart/alternative; boundary=b\n\n"
+                           "--b\nContent-Type: text/plain; charset=utf-8\n\nYou are invited.\n"
+                           "--b\nContent-Type: text/calendar; charset=utf-8; method=REQUEST\n\n"
+                           + calendar + "\n--b\nContent-Type: text/enriched\n\nYou are <bold>invited</bold>.\n--b--\n";
+    auto message = Receive(raw);
+    EXPECT_EQ(message->Body.first(), QByteArray("You are invited."));
+    EXPECT_EQ(GetStoredAttachmentList(*message), QStringList(Folder() + "/invite.ics"));
+    EXPECT_EQ(ReadFileBytes(Folder() + "/invite.ics"), Crlf(calendar));
+    EXPECT_TRUE(Detached);
+}
+
 TEST_F(Filing, SameNameTwiceUniqueUnlessOverwriteAllowed)
 {
     const QByteArray raw = Mixed({FilePart("report.doc", "application/msword", "b25l"),
