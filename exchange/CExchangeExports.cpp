@@ -66,6 +66,40 @@ QByteArray EudoraSeparators(const QByteArray& message)
     return out;
 }
 
+// Body lines that begin "From " (the store keeps them with a leading blank)
+// as other readers of mbox files undo it: quoted with ">", and a line that
+// is quoted already quoted once more (the mboxrd rule the mbox import reads).
+// The separator line and the header lines stay as they are.
+QByteArray MboxQuotedBody(const QByteArray& message)
+{
+    QByteArray out;
+    out.reserve(message.size() + 64);
+    qsizetype start = 0;
+    bool body = false;
+    bool first = true;
+    while (start < message.size()) {
+        qsizetype end = message.indexOf('\n', start);
+        end = end < 0 ? message.size() : end + 1;
+        QByteArrayView line(message.constData() + start, end - start);
+        start = end;
+        if (!body) {
+            body = !first && (line == "\r\n" || line == "\n");
+            first = false;
+            out.append(line);
+            continue;
+        }
+        if (line.startsWith(" From ") || line.startsWith(" =46rom "))
+            line = line.sliced(1);
+        qsizetype quotes = 0;
+        while (quotes < line.size() && line[quotes] == '>')
+            ++quotes;
+        if (line.sliced(quotes).startsWith("From "))
+            out.append('>');
+        out.append(line);
+    }
+    return out;
+}
+
 void SetError(QString* error, const QString& text)
 {
     if (error)
@@ -109,6 +143,16 @@ QString NotesText(const QString& notes)
     return NotesToLines(notes).join(u'\n');
 }
 
+// The name a reader of the file keys the entry by: "Display As", else first
+// and last name, else the address; an empty cn makes readers refuse the file.
+QString LdifName(const TAddressItem& entry)
+{
+    if (!entry.Name.trimmed().isEmpty())
+        return entry.Name;
+    const QString full = QString(entry.First.trimmed() + u' ' + entry.Last.trimmed()).trimmed();
+    return full.isEmpty() ? entry.Email.trimmed() : full;
+}
+
 void AddLdifGroup(QStringList& lines, const TAddressItem& group)
 {
     lines << LdifLine(QStringLiteral("dn"), QStringLiteral("cn=") + group.Name)
@@ -120,8 +164,8 @@ void AddLdifGroup(QStringList& lines, const TAddressItem& group)
     for (const TAddressItem* entry : group.Members()->Items) {
         const TAddressItem* member = entry->IsLink && entry->ResolveLink() ? entry->ResolveLink() : entry;
         QString value;
-        if (!member->Name.isEmpty())
-            value += QStringLiteral("cn=") + member->Name + u',';
+        if (!LdifName(*member).isEmpty())
+            value += QStringLiteral("cn=") + LdifName(*member) + u',';
         if (!member->Email.isEmpty())
             value += QStringLiteral("mail=") + member->Email + u',';
         lines << LdifLine(QStringLiteral("member"), value);
@@ -131,8 +175,9 @@ void AddLdifGroup(QStringList& lines, const TAddressItem& group)
 
 void AddLdifContact(QStringList& lines, const TAddressItem& contact)
 {
-    lines << LdifLine(QStringLiteral("dn"), QStringLiteral("cn=") + contact.Name + QStringLiteral(",mail=") + contact.Email)
-          << LdifLine(QStringLiteral("cn"), contact.Name) << LdifLine(QStringLiteral("mail"), contact.Email);
+    const QString name = LdifName(contact);
+    lines << LdifLine(QStringLiteral("dn"), QStringLiteral("cn=") + name + QStringLiteral(",mail=") + contact.Email)
+          << LdifLine(QStringLiteral("cn"), name) << LdifLine(QStringLiteral("mail"), contact.Email);
     if (contact.WantsHtml)
         lines << LdifLine(QStringLiteral("xmozillausehtmlmail"), QStringLiteral("TRUE"));
     AddIfSet(lines, QStringLiteral("givenname"), contact.First);
@@ -175,6 +220,8 @@ bool ExportMailboxFile(TtwMailbox& mailbox, const QString& fileName, TMailboxExp
             QByteArray framed = FramedMessage(std::move(stored));
             if (kind == TMailboxExportKind::Eudora)
                 framed = EudoraSeparators(framed);
+            else
+                framed = MboxQuotedBody(framed);
             if (file.write(framed) != framed.size())
                 return false;
         }

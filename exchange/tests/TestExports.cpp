@@ -69,6 +69,11 @@ TEST_F(ExportTest, MailboxExportsWriteTheListedMessagesInFileOrder)
     QString error;
     ASSERT_TRUE(ExportMailboxFile(box, mbox, TMailboxExportKind::Mbox, &error)) << error.toStdString();
     EXPECT_EQ(PythonMboxView(mbox).split(u'\n', Qt::SkipEmptyParts), expected);
+    // A body line beginning "From " goes out quoted as other mbox readers undo
+    // it, not with the store's own leading blank.
+    const QByteArray exported = ReadImportFile(mbox);
+    EXPECT_TRUE(exported.contains("\n>From the desk of someone")) << exported.toStdString();
+    EXPECT_FALSE(exported.contains("\n From the desk")) << exported.toStdString();
 
     const QString eudora = Source() + QStringLiteral("out.mbx");
     ASSERT_TRUE(ExportMailboxFile(box, eudora, TMailboxExportKind::Eudora, &error));
@@ -186,6 +191,32 @@ TEST_F(ExportTest, LdifExportReadsBackInPythonLdapAndOurImporter)
     EXPECT_EQ(back.Items[0]->Company, QStringLiteral("Acme"));
     EXPECT_EQ(back.Items[0]->Notes, noted->Notes) << "the notes' lines, not their stored quoting";
     EXPECT_TRUE(back.Items[0]->WantsHtml);
+}
+
+// A contact made without "Display As" is named by its first and last name,
+// else by its address: an empty cn makes LDIF readers refuse the file.
+TEST_F(ExportTest, LdifNamesAContactWithoutDisplayName)
+{
+    TAddressBook book;
+    book.Name = QStringLiteral("Main");
+    TAddressItem* named = Contact(book, QString(), QStringLiteral("jane@example.org"));
+    named->First = QStringLiteral("Jane");
+    named->Last = QStringLiteral("Doe");
+    Contact(book, QString(), QStringLiteral("bare@example.org"));
+    TAddressItem* last = Contact(book, QString(), QStringLiteral("last@example.org"));
+    last->Last = QStringLiteral("Only");
+    const QString file = Source() + QStringLiteral("unnamed.ldif");
+    QString error;
+    ASSERT_TRUE(SaveExportLines(file, AddressBookLdif(book), &error));
+
+    const QStringList view = PythonView("read_ldif.py", file);
+    const QString all = view.join(u'\n');
+    EXPECT_TRUE(view.contains(QStringLiteral("('dn', 'cn=Jane Doe,mail=jane@example.org')"))) << all.toStdString();
+    EXPECT_TRUE(view.contains(QStringLiteral("('cn', ['Jane Doe'])"))) << all.toStdString();
+    EXPECT_TRUE(view.contains(QStringLiteral("('dn', 'cn=bare@example.org,mail=bare@example.org')"))) << all.toStdString();
+    EXPECT_TRUE(view.contains(QStringLiteral("('dn', 'cn=Only,mail=last@example.org')"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("cn=,"))) << all.toStdString();
+    EXPECT_EQ(view.filter(QStringLiteral("('dn',")).size(), 3);
 }
 
 TEST_F(ExportTest, CsvIsTheBooksOwnLinesAndHtmlEscapesTheName)
