@@ -67,6 +67,12 @@ QStringList QuoteParagraphs(const QStringList& lines, const QString& prefix, boo
         const QString& first = lines[i++];
         int level = GetQuoteLevel(first, prefix);
         QString text = StripQuotePrefix(first, prefix);
+        if (text.isEmpty()) {
+            // A blank line that opens a paragraph is kept as it stands: joined
+            // to the text after it, it would vanish.
+            out.append(Repeated(prefix, level + std::max(extraLevels, 0)) + u' ');
+            continue;
+        }
         bool ended = false;
         if (i < n) {
             const QString& next = lines[i];

@@ -69,6 +69,32 @@ TEST(QuoteLines, ParagraphsAndEmptyRuns) {
     EXPECT_EQ(Joined(trailing), QStringLiteral("> a"));
 }
 
+// A blank quoted line between two quoted paragraphs stays, one level deeper,
+// whatever the re-wrap settings; it is not merged into the text after it.
+TEST(QuoteLines, QuotedBlankLinesStay) {
+    const QString para = Words(6, 9); // 59 characters: joined, not short
+    struct Case { QStringList in; bool reflow; const char* expected; const char* why; };
+    const Case cases[] = {
+        {{QStringLiteral(">"), QStringLiteral("> Carol")}, true, ">> |>> Carol", "blank quoted line first"},
+        {{QStringLiteral(">"), QStringLiteral("> Carol")}, false, ">> |>> Carol", "the same without reflow"},
+        {{QStringLiteral("> ") + para, QStringLiteral("> ") + para, QStringLiteral(">"), QStringLiteral("> Carol")},
+         true, nullptr, "after a joined paragraph"},
+        {{QStringLiteral("> Hi"), QStringLiteral(">"), QStringLiteral(">"), QStringLiteral("> Carol")}, false,
+         ">> Hi|>> |>> |>> Carol", "two blank lines, the first ends the paragraph"},
+    };
+    for (const Case& c : cases) {
+        QStringList lines = c.in;
+        QuoteLines(lines, QStringLiteral(">"), c.reflow, true, 200, 1);
+        if (c.expected) {
+            EXPECT_EQ(Joined(lines), QString::fromLatin1(c.expected)) << c.why;
+            continue;
+        }
+        EXPECT_EQ(lines, QStringList({QStringLiteral(">> ") + para + u' ' + para, QStringLiteral(">> "),
+                                      QStringLiteral(">> Carol")}))
+            << c.why;
+    }
+}
+
 TEST(QuoteLines, ReflowJoinsAndShortLinesStop) {
     // A long reference line keeps the lines after it joined; a greeting that is
     // far shorter ends its paragraph.
