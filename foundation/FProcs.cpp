@@ -179,7 +179,7 @@ QString FormatByteSize(qint64 size)
 {
     if (size < 0)
         return QString();
-    return QLocale().toString(size) + u" bytes";
+    return QLocale().toString(size) + (size == 1 ? u" byte" : u" bytes");
 }
 
 QString FileSizeText(const QString& path) { return FormatByteSize(GetFileOrFolderSize(path)); }

@@ -179,6 +179,8 @@ TEST_F(FileHelpersTest, SizesSkipDotEntriesAndLinks)
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(FormatByteSize(1234567), U("1,234,567 bytes"));
+    EXPECT_EQ(FormatByteSize(1), U("1 byte"));
+    EXPECT_EQ(FormatByteSize(0), U("0 bytes"));
     EXPECT_EQ(FileSizeText(Path(U("a.txt"))), U("10 bytes"));
     EXPECT_EQ(FormatByteSize(-1), QString());
     QLocale::setDefault(QLocale::system());
