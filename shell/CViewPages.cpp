@@ -197,7 +197,11 @@ QStringList TodayPage(const QString& dataFolder, int todayLayout, const QString&
                       const TVariableSources& sources)
 {
     const int layout = todayLayout >= 0 && todayLayout <= 3 ? todayLayout : 0;
-    return ExpandedPage(LoadOverviewTemplate(dataFolder, QStringLiteral("Today"),
-                                             QStringLiteral("TODAYSTR_%1").arg(layout)),
-                        accountName, sources);
+    QStringList page = ExpandedPage(LoadOverviewTemplate(dataFolder, QStringLiteral("Today"),
+                                                         QStringLiteral("TODAYSTR_%1").arg(layout)),
+                                    accountName, sources);
+    // An account without a name greets without one.
+    for (QString& line : page)
+        line.replace(QLatin1String("Good day, ."), QLatin1String("Good day."));
+    return page;
 }

@@ -125,6 +125,14 @@ TEST(ViewPages, BuiltInPages)
         for (const QString& link : Hrefs(html))
             EXPECT_NE(CommandOf(link), QStringLiteral("<refused>")) << layout << qPrintable(link);
     }
+    // Without a name the greeting has no empty place for one.
+    TFakeVariableSources nameless;
+    nameless.account.fullName.clear();
+    for (int layout : {0, 1, 2, 3}) {
+        const QString html = TodayPage(dir.path(), layout, QStringLiteral("Work"), nameless).join(u'\n');
+        EXPECT_TRUE(html.contains(QStringLiteral("Good day."))) << layout;
+        EXPECT_FALSE(html.contains(QStringLiteral("Good day, ."))) << layout;
+    }
     const QString guide = QuickGuidePage(dir.path(), QStringLiteral("Work"), sources).join(u'\n');
     EXPECT_TRUE(guide.contains(QStringLiteral("Ann Lee"))) << qPrintable(guide);
     EXPECT_EQ(TodayPage(dir.path(), 7, QString(), sources), TodayPage(dir.path(), 0, QString(), sources))
