@@ -185,9 +185,21 @@ TEST_F(ListLayoutRoad, NarrowRowsTakeMarkClicksAndTheSortLabelSorts)
         EXPECT_TRUE(FormsTest::WaitFor([&] { return !page.isEmpty(); }, 3000));
         EXPECT_EQ(page, QStringLiteral("Marking Messages"));
 
-        QTest::mouseClick(pane->SortLabel(), Qt::LeftButton);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        // The menu marks the key the list is sorted by, and only that one.
+        const auto dropSortMenu = [&](QStringList* checked) {
+            QTest::mouseClick(pane->SortLabel(), Qt::LeftButton);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu)
+                for (QAction* a : menu->actions())
+                    if (a->isChecked() && a->text().startsWith(QLatin1String("Sort By")))
+                        *checked << a->text();
+            return menu;
+        };
+        QStringList checked;
+        auto* menu = dropSortMenu(&checked);
         ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(pane->List().SortColumn, lcReceived);
+        EXPECT_EQ(checked, QStringList{QStringLiteral("Sort By Date Received")});
         QAction* bySubject = nullptr;
         for (QAction* a : menu->actions())
             if (a->text() == QStringLiteral("Sort By Subject"))
@@ -196,6 +208,11 @@ TEST_F(ListLayoutRoad, NarrowRowsTakeMarkClicksAndTheSortLabelSorts)
         menu->setActiveAction(bySubject);
         QTest::keyClick(menu, Qt::Key_Return);
         EXPECT_EQ(pane->List().SortColumn, lcSubject);
+        checked.clear();
+        menu = dropSortMenu(&checked);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(checked, QStringList{QStringLiteral("Sort By Subject")});
+        menu->close();
     });
 }
 

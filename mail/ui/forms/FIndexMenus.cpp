@@ -47,7 +47,7 @@ void InitMarks(QMenu& menu, int mode, const TMarksSettings& marks, const std::fu
     QObject::connect(menu.addAction(SorlaTr("&Modify message markings...")), &QAction::triggered, modify);
 }
 
-void InitSortMenu(QMenu& menu, bool ascending, const std::function<void(int)>& sortBy,
+void InitSortMenu(QMenu& menu, int currentKey, bool ascending, const std::function<void(int)>& sortBy,
                   const std::function<void(bool)>& direction)
 {
     static const struct {
@@ -61,9 +61,17 @@ void InitSortMenu(QMenu& menu, bool ascending, const std::function<void(int)>& s
         {"Sort By Natural Order", -2},
     };
     menu.clear();
+    // The groups go with the menu's next fill.
+    for (QActionGroup* old : menu.findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly))
+        delete old;
+    auto* keys = new QActionGroup(&menu);
     for (const auto& e : kEntries) {
         const int key = e.Key;
-        QObject::connect(menu.addAction(SorlaTr(e.Caption)), &QAction::triggered, [sortBy, key] { sortBy(key); });
+        QAction* entry = menu.addAction(SorlaTr(e.Caption));
+        entry->setCheckable(true);
+        entry->setChecked(key == currentKey);
+        keys->addAction(entry);
+        QObject::connect(entry, &QAction::triggered, [sortBy, key] { sortBy(key); });
     }
     menu.addSeparator();
     auto* group = new QActionGroup(&menu);

@@ -11,6 +11,7 @@ struct TMarksSettings;
 void InitMarks(QMenu& menu, int mode, const TMarksSettings& marks, const std::function<void(int mark)>& choose,
                const std::function<void()>& modify);
 
-// The sort entries with their keys, then "Ascending" and "Descending".
-void InitSortMenu(QMenu& menu, bool ascending, const std::function<void(int key)>& sortBy,
+// The sort entries with their keys, the one of currentKey checked, then
+// "Ascending" and "Descending".
+void InitSortMenu(QMenu& menu, int currentKey, bool ascending, const std::function<void(int key)>& sortBy,
                   const std::function<void(bool ascending)>& direction);

@@ -282,7 +282,7 @@ QMenu& TMessageListPane::SortMenu()
     if (!FSortMenu)
         FSortMenu = new QMenu(this);
     InitSortMenu(
-        *FSortMenu, FList.AscendingChecked,
+        *FSortMenu, FList.SortColumn, FList.AscendingChecked,
         [this](int key) {
             FList.SortMenuClick(key);
             ShowSortSections();
