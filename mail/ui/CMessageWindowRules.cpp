@@ -224,6 +224,20 @@ QString HeaderBarAddress(const TmsMessage& message, bool feedItem)
     return NameAndAddress(message.Sender);
 }
 
+QString HeaderBarAddressWord(const TmsCustomMessage& message)
+{
+    return IsOutgoingMessage(message) ? QStringLiteral("to") : QStringLiteral("from");
+}
+
+QString HeaderBarAddressLabel(const QString& address)
+{
+    const QString name = GetDisplayName(address).trimmed();
+    if (!name.isEmpty())
+        return name;
+    const QString bare = GetEmailAddress(address).trimmed();
+    return bare.isEmpty() ? address : bare;
+}
+
 QString HeaderMenuAddress(const TmsMessage& message)
 {
     if (IsOutgoingMessage(message))

@@ -118,6 +118,11 @@ QString DropResultText(Qt::DropAction result);
 // The header bar's address: the first recipient of an outgoing message ("-"
 // without one), the feed account of a feed item, else the sender; "Name <address>".
 QString HeaderBarAddress(const TmsMessage& message, bool feedItem);
+// The word before that address: "to" for an outgoing message, else "from".
+QString HeaderBarAddressWord(const TmsCustomMessage& message);
+// What the address label shows of that text: the name, or the bare address
+// when there is no name.
+QString HeaderBarAddressLabel(const QString& address);
 // The address the header bar's address menu works on: the first recipient of
 // an outgoing message (none: empty), else the sender; "name <address>".
 QString HeaderMenuAddress(const TmsMessage& message);

@@ -554,8 +554,8 @@ void TFrmMsg::ResizeShortHeader()
         accounts ? accounts->FindAccount(GetHeaderField(FOwn.Headers, QStringLiteral("X-Account"))) : nullptr;
     const QString address = HeaderBarAddress(FOwn, account && account->Protocol == apRSS);
     FAddress->setToolTip(address);
-    const QString name = GetDisplayName(address);
-    FAddress->setText(name.isEmpty() ? address : name);
+    FAddress->setText(HeaderBarAddressLabel(address));
+    FFrom->setText(HeaderBarAddressWord(FOwn));
     const QFontMetrics subjectMetrics(FSubject->font());
     const int others = FFrom->sizeHint().width() + FAddress->sizeHint().width() + FOn->sizeHint().width()
                        + FDate->sizeHint().width() + BtnFilterPopup->sizeHint().width() + 6 * 4 + 12 + 12;

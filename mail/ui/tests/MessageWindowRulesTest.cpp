@@ -55,23 +55,36 @@ TEST(MessageWindowRules, FirstPageOfEachKindOfMessage)
                     .contains(MakeCommandLink(QStringLiteral("tavodecrypt:"), QStringLiteral("message"))));
 }
 
+// The bar reads "<word> <label>": the label is the name, or the bare address
+// when the address has no name.
 TEST(MessageWindowRules, HeaderBarAddressForIncomingSentAndFeedMessages)
 {
     struct Case {
         QByteArray Headers;
         bool Feed;
         QString Address;
+        const char* Word;
+        QString Label;
     } cases[] = {
-        {"From: Ann <ann@example.org>\r\nTo: Bob <bob@example.org>\r\n", false, QStringLiteral("Ann <ann@example.org>")},
+        {"From: Ann <ann@example.org>\r\nTo: Bob <bob@example.org>\r\n", false, QStringLiteral("Ann <ann@example.org>"),
+         "from", QStringLiteral("Ann")},
         {"From: Ann <ann@example.org>\r\nTo: Bob <bob@example.org>\r\nStatus: S\r\n", false,
-         QStringLiteral("Bob <bob@example.org>")},
-        {"From: Ann <ann@example.org>\r\nStatus: QR\r\n", false, QStringLiteral("-")},
-        {"From: News <feed@example.org>\r\nX-Account: Planet\r\n", true, QStringLiteral("Planet")},
+         QStringLiteral("Bob <bob@example.org>"), "to", QStringLiteral("Bob")},
+        {"From: Ann <ann@example.org>\r\nTo: bob@example.org\r\nStatus: S\r\n", false,
+         QStringLiteral(" <bob@example.org>"), "to", QStringLiteral("bob@example.org")},
+        {"From: ann@example.org\r\nTo: Bob <bob@example.org>\r\n", false, QStringLiteral(" <ann@example.org>"), "from",
+         QStringLiteral("ann@example.org")},
+        {"From: Ann <ann@example.org>\r\nStatus: QR\r\n", false, QStringLiteral("-"), "to", QStringLiteral("-")},
+        {"From: News <feed@example.org>\r\nX-Account: Planet\r\n", true, QStringLiteral("Planet"), "from",
+         QStringLiteral("Planet")},
     };
     for (const Case& c : cases) {
         TmsMessage message;
         Load(message, c.Headers, "x\r\n");
-        EXPECT_EQ(HeaderBarAddress(message, c.Feed), c.Address) << c.Headers.constData();
+        const QString address = HeaderBarAddress(message, c.Feed);
+        EXPECT_EQ(address, c.Address) << c.Headers.constData();
+        EXPECT_EQ(HeaderBarAddressWord(message), QLatin1String(c.Word)) << c.Headers.constData();
+        EXPECT_EQ(HeaderBarAddressLabel(address), c.Label) << c.Headers.constData();
     }
 }
 
