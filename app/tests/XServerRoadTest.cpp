@@ -6,15 +6,21 @@
 #include "WholeProgramTest.h"
 
 #include "app/automation/CAutomationBindings.h"
+#include "app/mail/CMailUiBindings.h"
 #include "automation/forms/FScripts.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/model/CMailbox.h"
+#include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CInternalCommand.h"
+#include "shell/CSkin.h"
+#include "shell/CViewPages.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FAppTabs.h"
+#include "shell/forms/FSkinColours.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
@@ -461,5 +467,43 @@ TEST_F(XServerRoad, TheFrameAndEachMessageWindowHaveTheirOwnTaskbarEntry)
         EXPECT_TRUE(Shows([&] { return x.OnTheTaskbar(*window); })) << "the message window";
         Save(Grab(*window), QStringLiteral("x-message-window"));
         window->close();
+    });
+}
+
+// Over the Today page no folder tab is drawn as the active one; a click on
+// In's tab opens In, and its tab is drawn active from then on.
+TEST_F(XServerRoad, ATabOverTheTodayPageIsInactiveAndOpensOnAClick)
+{
+    FileInIn({PlainMessage(1)});
+    Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nOpened=<Today>\r\n");
+    RunProgram([this](TFrmMain& main, TFrmApp& frame) {
+        frame.resize(1200, 900);
+        TMailController* controller = Unit<TMailUiBindings>()->Controller();
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_TRUE(controller && in);
+        ASSERT_EQ(frame.GetView(), int(mvToday));
+        TFolderTabBar* tabs = frame.PC;
+        int tab = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->TabFolder(i) == in)
+                tab = i;
+        ASSERT_GE(tab, 0) << "In has its tab at start";
+        ASSERT_EQ(tabs->currentIndex(), tab);
+        const QRect area = tabs->tabRect(tab).adjusted(2, 2, -2, -2);
+        const QColor active = ToQColor(main.Settings.Skin.ActiveTabBack1);
+        const int pixels = area.width() * area.height();
+        // Drawn with the active tab's colour over most of its body, or not.
+        const auto drawnActive = [&] { return PixelsNear(Grab(*tabs, area), active) > pixels / 2; };
+        const auto drawnInactive = [&] {
+            const QImage shown = Grab(*tabs, area);
+            return Ink(shown) > 0 && PixelsNear(shown, active) < pixels / 8;
+        };
+        EXPECT_TRUE(Shows(drawnInactive)) << "In's tab over the Today page";
+        Save(Grab(frame), QStringLiteral("x-tab-over-today"));
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        EXPECT_TRUE(Shows([&] { return controller->ShownMailbox() == in && frame.GetView() == int(mvMessages); }))
+            << "the click opens In";
+        EXPECT_TRUE(Shows(drawnActive)) << "In's tab once In shows";
     });
 }

@@ -257,6 +257,12 @@ void TFrmApp::BuildTabBar()
     PC = new TFolderTabBar(FMain.Settings.Skin, PnlPC);
     PnlPC->layout()->addWidget(PC);
     connect(PC, &QTabBar::currentChanged, this, [this] { PCChange(); });
+    // The active tab clicked over another view (Today at start) opens its
+    // folder: its tab does not change, so no change is heard.
+    connect(PC, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == PC->currentIndex() && PC->ShownTab() < 0)
+            PCChange();
+    });
     PC->IsMessageDrag = &IsMessageDrag;
     PC->IsFolderDrag = &IsFolderDrag;
     PC->OnMessagesDropped = [this](int tab, bool ctrl, const QPoint& point) { PCDragDrop(tab, ctrl, point); };
@@ -594,6 +600,7 @@ void TFrmApp::SetView(int view)
         return;
     }
     FView = view;
+    PC->SetFolderShown(view == mvMessages);
     if (const int interval = RefreshIntervalForView(view))
         TimerRefresh->setInterval(interval);
     const TViewPanel shown = PanelForView(view);

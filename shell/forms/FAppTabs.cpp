@@ -49,7 +49,7 @@ void TFolderTabBar::paintEvent(QPaintEvent*)
 void TFolderTabBar::DrawTab(QPainter& p, int index) const
 {
     const QRect r = tabRect(index);
-    const bool active = index == currentIndex();
+    const bool active = index == ShownTab();
     TtwMailbox* folder = TabFolder(index);
     const bool newMail = folder && folder->HasNewMail();
 
@@ -71,7 +71,7 @@ void TFolderTabBar::DrawTab(QPainter& p, int index) const
     GradientFill(p, lower, back1, 8, 0, back2);
     if (!active)
         GradientFill(p, QRect(r.left(), r.bottom() - 2, r.width(), 3), back2, 3, 0, ShadeColor(back2, 40));
-    if (index == currentIndex() + 1)
+    if (ShownTab() >= 0 && index == ShownTab() + 1)
         GradientFill(p, QRect(r.left(), r.top(), 4, r.height()), ShadeColor(back1, 40), 4, 1, back1);
 
     const TColor text = active ? FSkin.ActiveTabText : FSkin.InactiveTabText;
@@ -111,6 +111,14 @@ void TFolderTabBar::DrawTab(QPainter& p, int index) const
         path.closeSubpath();
         p.fillPath(path, run);
     }
+}
+
+void TFolderTabBar::SetFolderShown(bool shown)
+{
+    if (shown == FFolderShown)
+        return;
+    FFolderShown = shown;
+    update();
 }
 
 int TFolderTabBar::TabAtDrop(const QPoint& pos) const

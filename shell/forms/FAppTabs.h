@@ -34,6 +34,11 @@ public:
     bool AcceptsMessagesAt(int tab) const;
     // The next or previous visible tab, wrapping.
     void ActivateNextTab(bool forward);
+    // Whether the frame shows the list of a folder: over another view (Today,
+    // the calendar…) no tab is drawn as the active one.
+    void SetFolderShown(bool shown);
+    // The tab drawn as the active one; -1 for none.
+    int ShownTab() const { return FFolderShown ? currentIndex() : -1; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,4 +51,5 @@ private:
     void DrawTab(QPainter& p, int index) const;
 
     const TSkin& FSkin;
+    bool FFolderShown = true;
 };
