@@ -432,6 +432,46 @@ TEST_F(SeamRoad, AnnotatingFromAWindowKeepsTheNoteAndShowsIt)
     });
 }
 
+// A note typed in a separate window, then one typed from the list's menu,
+// reaches the preview that shows the same message, without another click.
+TEST_F(SeamRoad, ANoteTypedElsewhereShowsInThePreviewOfItsMessage)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
+        TtwMailbox* in = Folder(main, mtIn);
+        TIndexItem* item = StoreMessageText(*in, MessageFrom("Bob <bob@example.org>", "Plans", "See you.\r\n"));
+        TFrmMsg* preview = ShowInPreview(frame, QStringLiteral("See you."));
+        ASSERT_NE(preview, nullptr);
+        QPointer<TFrmMsg> window = OpenInWindow(main, item, QStringLiteral("See you."));
+        ASSERT_FALSE(window.isNull());
+        FormUi->ModalPrompts = true;
+        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        const struct {
+            const char* Way;
+            std::function<void()> Ask;
+            QString Note;
+        } steps[] = {
+            {"the window's menu", [&] { window->findChild<QAction*>(QStringLiteral("AnnotateMessage1"))->trigger(); },
+             QStringLiteral("call back friday")},
+            {"the frame's menu, the list's row chosen",
+             [&] { frame.findChild<QAction*>(QStringLiteral("AnnotateMessage1"))->trigger(); },
+             QStringLiteral("called, all settled")},
+        };
+        for (const auto& step : steps) {
+            FormsTest::WhenModalIs<QInputDialog>([&](QInputDialog* prompt) {
+                prompt->setTextValue(step.Note);
+                prompt->accept();
+            });
+            step.Ask();
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return item->GetAnnotation() == step.Note; }, 10000)) << step.Way;
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return PageText(preview->Viewer()).contains(step.Note); }, 20000))
+                << step.Way << ": the preview shows the note";
+        }
+        if (window)
+            window->close();
+    });
+}
+
 // A send from the composer that fails turns the progress window to its Log
 // page; "errors to front" also brings the window forward. The composer stays.
 TEST_F(SeamRoad, AFailedSendFromTheComposerShowsTheLogPage)

@@ -178,6 +178,7 @@ public:
     void Rewrite() override;
     void SetupLabels() override;
     void ClearMessageWindow(bool keepViewer) override;
+    void NoteChanged(TIndexItem* item) override;
 
     // --- Moving, copying and deleting (CMailControllerMove.cpp) ---
     // The selection (hidden replies of collapsed threads included). Local

@@ -50,10 +50,21 @@ void TMailController::AnnotateCurrentMessage(const TCommandSender& sender)
     if (!item || !FList || !FWindows->WindowMessage(sender.Form, shown))
         return;
     FList->AnnotateMessage(item);
+    // The preview showing the item was loaded anew by the list's notice.
+    if (FWindows->IsPreviewForm(sender.Form) && ShowsItem(item))
+        return;
     DeleteHeaderField(shown.Headers, kAnnotationHeader);
     if (!item->GetAnnotation().isEmpty())
         shown.Headers << QStringLiteral("%1: %2").arg(kAnnotationHeader, item->GetAnnotation()).toUtf8();
     FWindows->RewriteWindow(sender.Form, &shown);
+}
+
+// A note changed from a window or from the list reaches the preview, which
+// shows the message from the store.
+void TMailController::NoteChanged(TIndexItem* item)
+{
+    if (ShowsItem(item))
+        IndexItemChanged(item, true);
 }
 
 // After a server mark: the page shows the new state.

@@ -38,7 +38,10 @@ void TFrmIndex::AnnotateMessage(TIndexItem* item)
     if (items.empty() || !FHost->InputQuery(SorlaTr("Annotation"), prompt, text))
         return;
     LockRows();
+    std::vector<TIndexItem*> changed;
     for (TIndexItem* i : items) {
+        if (i->GetAnnotation() != text)
+            changed.push_back(i);
         if (TtwMailbox* box = MailboxOf(i))
             box->SetEntryAnnotation(i, text);
         for (int c = 0; c < kUserColumns; ++c)
@@ -47,6 +50,8 @@ void TFrmIndex::AnnotateMessage(TIndexItem* item)
         RepaintRow(RowOfItem(i));
     }
     UnlockRows();
+    for (TIndexItem* i : changed)
+        FHost->NoteChanged(i);
 }
 
 void TFrmIndex::SetSubjects(const std::vector<TIndexItem*>& items, const std::function<QString(const TIndexItem&)>& subject)

@@ -100,6 +100,12 @@ public:
         return nullptr;
     }
     virtual void RewriteWindow(const QObject* form, const TmsMessage* message) { (void)form, (void)message; }
+    // The form of a command's sender is the preview pane.
+    virtual bool IsPreviewForm(const QObject* form) const
+    {
+        (void)form;
+        return false;
+    }
     virtual void CloseWindow(const QObject* form) { (void)form; }
     virtual void DeleteWindowMessage(const QObject* form) { (void)form; }
     virtual QString WindowInvitation(const QObject* form, int index) const

@@ -50,6 +50,8 @@ public:
     virtual void Rewrite() = 0;
     virtual void SetupLabels() = 0;
     virtual void ClearMessageWindow(bool keepViewer) = 0;
+    // The item's note changed: the preview showing it shows it anew.
+    virtual void NoteChanged(TIndexItem* item) = 0;
     // The selected messages filed into the folder ("Mo&ve to Folder",
     // "Copy to Folder"); false when one failed.
     virtual bool MoveSelected(TtwMailbox* target) = 0;
@@ -86,4 +88,5 @@ public:
     bool CopySelected(TtwMailbox*) override { return false; }
     void SetupLabels() override {}
     void ClearMessageWindow(bool) override {}
+    void NoteChanged(TIndexItem*) override {}
 };

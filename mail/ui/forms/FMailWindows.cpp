@@ -234,6 +234,11 @@ void TMailWindows::RewriteWindow(const QObject* form, const TmsMessage* message)
         window->Rewrite();
 }
 
+bool TMailWindows::IsPreviewForm(const QObject* form) const
+{
+    return form && FPreview && FPreview->Form() == form;
+}
+
 void TMailWindows::CloseWindow(const QObject* form)
 {
     if (TFrmMsg* window = FormWindow(form); window && !window->IsPreview())

@@ -53,6 +53,7 @@ public:
     bool WindowMessage(const QObject* form, TmsMessage& message) const override;
     TIndexItem* WindowItem(const QObject* form) const override;
     void RewriteWindow(const QObject* form, const TmsMessage* message) override;
+    bool IsPreviewForm(const QObject* form) const override;
     void CloseWindow(const QObject* form) override;
     void DeleteWindowMessage(const QObject* form) override;
     QString WindowInvitation(const QObject* form, int index) const override;

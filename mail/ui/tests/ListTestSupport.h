@@ -75,6 +75,7 @@ public:
     }
     void SetupLabels() override { Calls << QStringLiteral("SetupLabels"); }
     void ClearMessageWindow(bool) override { Calls << QStringLiteral("ClearMessageWindow"); }
+    void NoteChanged(TIndexItem* item) override { Calls << QStringLiteral("NoteChanged ") + item->Subject; }
 
     TtwMailboxes* Tree = nullptr;
     QStringList Calls;
