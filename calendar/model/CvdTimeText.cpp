@@ -5,6 +5,8 @@
 #include "calendar/model/CvdTextUtils.h"
 #include "foundation/IUiPrompts.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace {
@@ -115,20 +117,119 @@ TDateTime StrToDateWithMonthName(const QString& text)
     return StrToDate(upper);
 }
 
-TDateTime ParseDateText(const QString& text)
+namespace {
+
+// A name as it compares: its letters and digits only, lower case ("Sa." and
+// "sa" alike).
+QString NameKey(const QString& text)
+{
+    QString key;
+    for (QChar c : text)
+        if (c.isLetterOrNumber())
+            key += c.toLower();
+    return key;
+}
+
+// The month (1..12) a word names, long or short, or 0.
+int MonthOfName(const QString& word, const TFormatProfile& p)
+{
+    const QString key = NameKey(word);
+    for (const QStringList* names : {&p.LongMonthNames, &p.ShortMonthNames})
+        for (int m = 0; m < names->size() && m < 12; ++m)
+            if (!key.isEmpty() && NameKey(names->at(m)) == key)
+                return m + 1;
+    return 0;
+}
+
+bool IsDayName(const QString& word, const TFormatProfile& p)
+{
+    const QString key = NameKey(word);
+    for (const QStringList* names : {&p.LongDayNames, &p.ShortDayNames})
+        for (const QString& name : *names)
+            if (!key.isEmpty() && NameKey(name) == key)
+                return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<TDateTime> ParseDateText(const QString& text)
 {
     const TFormatProfile p = FormatProfile();
-    QString result = text;
-    for (const QString& part : text.split(p.DateSeparator)) {
-        const QString head = part.left(3);
-        const qsizetype month = p.ShortMonthNames.indexOf(head);
-        if (month >= 0) {
-            const qsizetype at = result.indexOf(part);
-            result.replace(at, part.size(), QString::number(month + 1));
-            break;
+    // Runs of digits and runs of letters; anything else only separates them.
+    QStringList numbers;
+    int month = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool digit = text.at(i).isDigit();
+        const bool letter = !digit && text.at(i).isLetter();
+        qsizetype end = i + 1;
+        while (end < text.size() && (digit ? text.at(end).isDigit() : letter && text.at(end).isLetter()))
+            ++end;
+        const QString run = text.mid(i, end - i);
+        // A month named with its number ("12月").
+        if (digit && month == 0) {
+            qsizetype after = end;
+            while (after < text.size() && text.at(after).isLetter())
+                ++after;
+            if (after > end && MonthOfName(text.mid(i, after - i), p) != 0) {
+                month = MonthOfName(text.mid(i, after - i), p);
+                i = after;
+                continue;
+            }
+        }
+        // A full stop may belong to a short name ("Dez.", "sam.").
+        if (letter && end < text.size() && text.at(end) == u'.')
+            ++end;
+        i = end;
+        if (digit) {
+            numbers << run;
+        } else if (letter) {
+            const int named = MonthOfName(run, p);
+            if (named != 0 && month == 0)
+                month = named;
+            else if (!IsDayName(run, p))
+                return std::nullopt;
         }
     }
-    return ReadDateText(result).value_or(CalendarNow());
+    // The numbers in the short date format's order of day, month and year.
+    const QString format = p.ShortDateFormat.toLower();
+    QList<QPair<qsizetype, QChar>> order;
+    for (QChar f : {QChar(u'y'), QChar(u'm'), QChar(u'd')}) {
+        const qsizetype at = format.indexOf(f);
+        order.append({at < 0 ? 99 : at, f});
+    }
+    std::sort(order.begin(), order.end());
+    QHash<QChar, QString> parts;
+    if (month != 0) {
+        // A spelt-out month leaves the day and the year; a number of more
+        // than two digits, or past any day, is the year whatever the order.
+        if (numbers.isEmpty() || numbers.size() > 2)
+            return std::nullopt;
+        parts[u'm'] = QString::number(month);
+        if (numbers.size() == 1) {
+            parts[u'd'] = numbers[0];
+        } else {
+            const auto isYear = [](const QString& n) { return n.size() > 2 || n.toInt() > 31; };
+            bool dayFirst = format.indexOf(u'd') < format.indexOf(u'y');
+            if (isYear(numbers[0]) != isYear(numbers[1]))
+                dayFirst = isYear(numbers[1]);
+            parts[u'd'] = numbers[dayFirst ? 0 : 1];
+            parts[u'y'] = numbers[dayFirst ? 1 : 0];
+        }
+    } else {
+        if (numbers.size() < 2 || numbers.size() > 3)
+            return std::nullopt;
+        int k = 0;
+        for (const auto& [at, f] : order)
+            if (numbers.size() == 3 || f != u'y')
+                parts[f] = numbers[k++];
+    }
+    // Read back through the numeric reader, which knows the year's expansion.
+    QStringList ordered;
+    for (const auto& [at, f] : order)
+        if (parts.contains(f))
+            ordered << parts[f];
+    return ReadDateText(ordered.join(p.DateSeparator));
 }
 
 bool HasFourDigitYear()

@@ -23,8 +23,10 @@ QString AddMinutesToTimeText(const QString& text, int minutes);
 bool IsValidTimeText(const QString& text);
 QString DateTimeFormatText();
 TDateTime StrToDateWithMonthName(const QString& text);
-// The date of text, or the current moment when it does not read.
-TDateTime ParseDateText(const QString& text);
+// The date of a text in any of the date formats the calendar shows: numbers
+// in the short date format's order, a month spelt out or short, a day name
+// beside them; none when it does not read.
+std::optional<TDateTime> ParseDateText(const QString& text);
 bool HasFourDigitYear();
 bool IsYearFirstDateFormat();
 QString MonthYearFormat(const QString& monthFormat, bool useDateSeparator);

@@ -6,6 +6,7 @@
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/model/CvdUtils.h"
 #include "calendar/views/CvdDayGrid.h"
+#include "foundation/IUiPrompts.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -84,13 +85,29 @@ QString TvdDateEditModel::CommitText(const QString& text, bool force)
         if (t.isEmpty() || t.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
             SetCurDate(0);
         else if (!Picked || force)
-            SetCurDate(std::floor(ParseDateText(t)), TypedTwoDigitYear(t));
+            ReadTypedText(t);
     }
     if (FieldLink) {
         FieldLink->Edit();
         FieldLink->Write(FCurDate);
     }
     return DisplayText();
+}
+
+// Text that does not read leaves the date as it was, and the user is told.
+void TvdDateEditModel::ReadTypedText(const QString& text)
+{
+    if (const std::optional<TDateTime> date = ParseDateText(text))
+        SetCurDate(std::floor(*date), TypedTwoDigitYear(text));
+    else
+        UiPrompts().ShowMessage(
+            QStringLiteral("'%1' is not a valid date; the date stays %2.").arg(text, EditText()), TMessageKind::Error);
+}
+
+void TvdDateEditModel::StepDays(int days)
+{
+    if (!ReadOnly)
+        SetCurDate((FCurDate != 0 ? FCurDate : CalendarToday()) + days);
 }
 
 void TvdDateEditModel::DataChanged()

@@ -44,6 +44,8 @@ public:
     // The text a committed field shows, after reading text as a date: an
     // empty text or "None" is no date; force commits even a just-picked date.
     QString CommitText(const QString& text, bool force);
+    // Up and Down: the date a number of days on (from today when there is none).
+    void StepDays(int days);
     // The field's value changed in the dataset.
     void DataChanged();
 
@@ -57,6 +59,8 @@ public:
     static bool TypedTwoDigitYear(const QString& text);
 
 private:
+    void ReadTypedText(const QString& text);
+
     TDateTime FCurDate = 0;
     bool FUseRegistryFormat = true;
 };

@@ -169,9 +169,9 @@ TEST(TimeText, DatesAndMonthNames)
     TCalendarClockBinding bindClock(clock);
     TFormatProfileBinding bind(UsProfile());
     EXPECT_EQ(DateOfDateTime(StrToDateWithMonthName(QStringLiteral("mar/5/2024"))), QDate(2024, 3, 5));
-    EXPECT_EQ(DateOfDateTime(ParseDateText(QStringLiteral("Dec/24/2023"))), QDate(2023, 12, 24));
-    EXPECT_EQ(DateOfDateTime(ParseDateText(QStringLiteral("7/4"))), QDate(2024, 7, 4)) << "year of today";
-    EXPECT_EQ(ParseDateText(QStringLiteral("not a date")), clock.FNow) << "falls back to now";
+    EXPECT_EQ(DateOfDateTime(ParseDateText(QStringLiteral("Dec/24/2023")).value_or(0)), QDate(2023, 12, 24));
+    EXPECT_EQ(DateOfDateTime(ParseDateText(QStringLiteral("7/4")).value_or(0)), QDate(2024, 7, 4)) << "year of today";
+    EXPECT_EQ(ParseDateText(QStringLiteral("not a date")), std::nullopt) << "no date, not now";
     EXPECT_THROW(StrToDateWithMonthName(QStringLiteral("Foo 5")), EConvertError);
     EXPECT_EQ(DateTimeFormatText(), QStringLiteral("m/d/yyyy h:nn ampm"));
     EXPECT_EQ(MonthYearFormat(QStringLiteral("mmmm"), false), QStringLiteral("mmmm YYYY"));

@@ -113,6 +113,18 @@ void TvdDateEdit::CommitText(bool force)
     setText(FModel.CommitText(text(), force));
 }
 
+void TvdDateEdit::Step(int days)
+{
+    setFocus();
+    if (FModel.ReadOnly)
+        return;
+    CommitText(true);
+    FModel.StepDays(days);
+    if (!FModel.FieldLink)
+        setText(FModel.EditText());
+    selectAll();
+}
+
 void TvdDateEdit::DoBeforeCloseUp()
 {
     if (OnBeforeCloseUp)

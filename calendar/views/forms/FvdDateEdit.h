@@ -60,10 +60,12 @@ public:
     virtual void DropDown();
     virtual void ShowPopupAt(const QPoint& point);
     virtual void HidePopup();
-    virtual void StepDown() { setFocus(); }
-    virtual void StepUp() { setFocus(); }
+    // The typed text taken first, then the date a day back or on.
+    virtual void StepDown() { Step(-1); }
+    virtual void StepUp() { Step(1); }
 
     void CommitText(bool force);
+    void Step(int days);
     void CloseUp(bool accept);
     void LayoutButtons();
     TvdPopupCalendar* Popup() const { return FPopup; }

@@ -1,7 +1,10 @@
 // The small controls' and the date edit's rules without a window.
 #include "calendar/model/tests/TestSupport.h"
+#include "calendar/model/CvdTimeText.h"
 #include "calendar/views/CvdControlRules.h"
 #include "calendar/views/CvdDateEdit.h"
+#include "foundation/CScopedBinding.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,83 @@ TEST_F(DateEditModel, TextsAndCommits)
     edit.ReadOnly = true;
     edit.CommitText(QString(), true);
     EXPECT_EQ(edit.CurDate(), EncodeDate(2026, 4, 1));
+}
+
+// Every text a date box shows reads back as its date, under the C locale the
+// program meets as C.UTF-8 and under others: the box's display ("ddd, " and
+// the short date), its edit text (the short date) and the date range
+// dialog's long form.
+TEST(DateEditTexts, EveryShownFormatReadsBackAsTheSameDate)
+{
+    TFixedClock clock(EncodeDate(2026, 12, 17) + 0.4);
+    TCalendarClockBinding bindClock(clock);
+    const struct {
+        const char* Name;
+        QLocale Locale;
+    } locales[] = {
+        {"C", QLocale::c()},
+        {"de_DE", QLocale(QLocale::German, QLocale::Germany)},
+        {"en_US", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"fr_FR", QLocale(QLocale::French, QLocale::France)},
+        {"ja_JP", QLocale(QLocale::Japanese, QLocale::Japan)},
+    };
+    const QDate dates[] = {{2026, 12, 16}, {2026, 12, 19}, {2027, 1, 5}, {2024, 2, 29}, {2026, 9, 30}};
+    for (const auto& l : locales) {
+        TFormatProfileBinding profile(TFormatProfile::FromLocale(l.Locale));
+        TvdDateEditModel box;
+        const QString formats[] = {box.DisplayFormat, box.EditFormat, QStringLiteral("ddd, mmm d,  yyyy")};
+        for (const QString& format : formats)
+            for (const QDate& date : dates) {
+                const TDateTime value = DateTimeOfDate(date);
+                const QString shown = TvdDateEditModel::FormatDate(format, value);
+                SCOPED_TRACE(QStringLiteral("%1 %2: \"%3\"").arg(QLatin1String(l.Name), format, shown).toStdString());
+                EXPECT_EQ(DateOfDateTime(ParseDateText(shown).value_or(0)).toString(Qt::ISODate),
+                          date.toString(Qt::ISODate));
+                // Typed into a box that held another date, and left.
+                TvdDateEditModel typed;
+                typed.SetCurDate(DateTimeOfDate(QDate(2026, 1, 1)));
+                typed.CommitText(shown, false);
+                EXPECT_EQ(DateOfDateTime(typed.CurDate()).toString(Qt::ISODate), date.toString(Qt::ISODate));
+            }
+    }
+}
+
+TEST(DateEditTexts, TextThatDoesNotReadKeepsTheDateAndSaysSo)
+{
+    TFixedClock clock(EncodeDate(2026, 12, 17) + 0.4);
+    TCalendarClockBinding bindClock(clock);
+    TRecordingPrompts prompts;
+    TScopedBinding<SetUiPrompts> bindPrompts(&prompts);
+    const char* const unreadable[] = {"not a date", "16 Foo 2026", "32 Dec 2026", "31/31/2026", "1 2 3 4", "12", "Sat, 2026"};
+    for (const auto& l : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        TFormatProfileBinding profile(TFormatProfile::FromLocale(l));
+        for (const char* text : unreadable) {
+            SCOPED_TRACE(text);
+            TvdDateEditModel box;
+            box.SetCurDate(EncodeDate(2026, 12, 16));
+            prompts.Log.clear();
+            const QString shown = box.CommitText(QString::fromUtf8(text), false);
+            EXPECT_EQ(box.CurDate(), EncodeDate(2026, 12, 16));
+            EXPECT_EQ(shown, box.DisplayText());
+            ASSERT_EQ(prompts.Log.size(), 1);
+            EXPECT_TRUE(prompts.Log[0].Text.contains(QString::fromUtf8(text))) << prompts.Log[0].Text.toStdString();
+        }
+    }
+}
+
+TEST_F(DateEditModel, UpAndDownMoveTheDateByADay)
+{
+    edit.SetCurDate(EncodeDate(2026, 12, 31));
+    edit.StepDays(1);
+    EXPECT_EQ(edit.CurDate(), EncodeDate(2027, 1, 1));
+    edit.StepDays(-2);
+    EXPECT_EQ(edit.CurDate(), EncodeDate(2026, 12, 30));
+    edit.SetCurDate(0);
+    edit.StepDays(1);
+    EXPECT_EQ(edit.CurDate(), EncodeDate(2026, 3, 19)) << "no date: from today";
+    edit.ReadOnly = true;
+    edit.StepDays(1);
+    EXPECT_EQ(edit.CurDate(), EncodeDate(2026, 3, 19));
 }
 
 class TFakeField : public IvdDateFieldLink {
