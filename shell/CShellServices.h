@@ -70,6 +70,7 @@ public:
     void SetSyncCountdown(int, int) override {}
     bool IsSyncing(int, TtwMailbox*) const override { return false; }
     void SyncMailbox(int, TtwMailbox*) override {}
+    bool IsWorkingOn(const TtwMailbox*) const override { return false; }
     void CheckAllMail(std::function<void()> finished) override;
     void CheckMail(const QString&, bool) override {}
     bool Running() const override { return false; }

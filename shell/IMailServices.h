@@ -102,6 +102,8 @@ public:
     // refresh countdown leaves that mailbox be.
     virtual bool IsSyncing(int folder, TtwMailbox* mailbox) const = 0;
     virtual void SyncMailbox(int folder, TtwMailbox* mailbox) = 0;
+    // One of the mailbox's account's threads works on it (the tab's running mark).
+    virtual bool IsWorkingOn(const TtwMailbox* mailbox) const = 0;
 
     // Builds every folder's server tree; false when one could not be built.
     virtual bool StartOnlineFolders() { return true; }

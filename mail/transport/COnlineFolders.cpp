@@ -82,6 +82,13 @@ bool TtwOnlineFolders::IsSyncing(int folder, TtwMailbox* mailbox) const
     return thread && !thread->HasActiveJob();
 }
 
+bool TtwOnlineFolders::IsWorkingOn(const TtwMailbox* mailbox) const
+{
+    const TtwOnlineFolder* folder = FindByMailbox(mailbox);
+    const TtwOnlineThread* thread = folder ? folder->FindThread(mailbox) : nullptr;
+    return thread && thread->IsActive() && thread->Job() != ojIdle;
+}
+
 void TtwOnlineFolders::SyncMailbox(int folder, TtwMailbox* mailbox) { Items(folder)->SyncMailbox(mailbox); }
 
 void TtwOnlineFolders::DetachFolder(TtwAccount& account)

@@ -42,6 +42,7 @@ public:
     void SetSyncCountdown(int folder, int value) override;
     bool IsSyncing(int folder, TtwMailbox* mailbox) const override;
     void SyncMailbox(int folder, TtwMailbox* mailbox) override;
+    bool IsWorkingOn(const TtwMailbox* mailbox) const override;
     bool StartOnlineFolders() override { return InitMailboxes(); }
     void DetachFolder(TtwAccount& account) override;
     bool RebuildFolder(TtwAccount& account) override;

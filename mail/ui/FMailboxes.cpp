@@ -168,12 +168,7 @@ void TFrmMailboxes::OpenMailboxItem(TtwMailbox* mailbox, bool inTab, bool keepTa
     MarkOpened(mailbox);
     if (TFrmIndex* list = FController.MessageList())
         list->Unload();
-    Dispatch(mailbox);
-    const bool hasTab = mailbox->TabNode != nullptr;
-    if ((inTab || hasTab) && AddTab)
-        AddTab(mailbox, !keepTabs);
-    else if (!inTab && ChangeTabOwner)
-        ChangeTabOwner(mailbox);
+    Dispatch(mailbox, inTab, keepTabs);
     const TtwMailbox* shown = FController.ShownMailbox();
     if (UpdateOnlineMenus)
         UpdateOnlineMenus(shown && shown->StoreType != stLocal);
@@ -192,7 +187,7 @@ void TFrmMailboxes::MarkOpened(TtwMailbox* mailbox)
 
 // First match wins: the view pseudo-folders, an IMAP server root, a folder
 // that lists messages, else the empty view.
-void TFrmMailboxes::Dispatch(TtwMailbox* mailbox)
+void TFrmMailboxes::Dispatch(TtwMailbox* mailbox, bool inTab, bool keepTabs)
 {
     IFolderViews* views = Views.get();
     const auto view = [views](void (IFolderViews::*display)()) {
@@ -220,6 +215,12 @@ void TFrmMailboxes::Dispatch(TtwMailbox* mailbox)
         return;
     }
     if (mailbox->ListsMessages) {
+        // The tab first: the list's own rule for a folder it opens then finds
+        // the folder's tab already active.
+        if (inTab && AddTab)
+            AddTab(mailbox, !keepTabs);
+        else if (!inTab && ChangeTabOwner)
+            ChangeTabOwner(mailbox);
         if (FController.ShownMailbox() != mailbox)
             FController.OpenMailbox(mailbox, true);
         if (views)

@@ -45,12 +45,12 @@ public:
     // An IMAP root opened online fetches its folder list; the online
     // folders' listing unless replaced.
     std::function<void(TtwMailbox*)> GetOnlineFolders;
-    // The message list's folder tabs: a folder's tab added (activated,
-    // reusing an unpinned one unless keep), the current one given to it, its
-    // tab closed.
+    // The folder tabs, told before the folder opens: a tab for it (activated,
+    // reusing an unpinned one unless keep), or the current tab given to it
+    // (its own tab when it has one). A deleted folder's tab closes on the
+    // store's notice.
     std::function<void(TtwMailbox*, bool reuse)> AddTab;
     std::function<void(TtwMailbox*)> ChangeTabOwner;
-    std::function<void(TtwMailbox*)> DeleteTab;
     // After an open: the frame's enabling rules run again and its online
     // menus follow the shown folder (server-backed or not).
     std::function<void(bool serverBacked)> UpdateOnlineMenus;
@@ -124,7 +124,7 @@ private:
     TtwMailboxes& LocalTree() const;
     TtwMailbox* InMailbox() const;
     IFolderTreeRow* ParentRowOf(const IFolderTreeRow* row) const;
-    void Dispatch(TtwMailbox* mailbox);
+    void Dispatch(TtwMailbox* mailbox, bool inTab, bool keepTabs);
     void MarkOpened(TtwMailbox* mailbox);
     bool AskName(QString& name);
     void RenamedReferences(const QString& oldPath, const QString& newPath, const QString& what);

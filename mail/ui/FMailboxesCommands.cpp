@@ -267,6 +267,8 @@ void TFrmMailboxes::RenameMailbox(IFolderTreeRow* row, const QString& newName)
     if (TtwMailboxes* level = LevelOf(mailbox))
         level->Sort();
     FWindow.EndUpdate();
+    // Its tab takes the new name.
+    mailbox->RefreshCaption();
     if (FController.ShownMailbox() == mailbox)
         FController.SetFolderCaption(mailbox->GetFolderCaption());
 }
@@ -316,8 +318,6 @@ void TFrmMailboxes::RemoveFolder(TtwMailbox* mailbox)
         mailbox->Children = nullptr;
     }
     mailbox->DeleteFiles(false);
-    if (DeleteTab)
-        DeleteTab(mailbox);
     level->RemoveMailbox(mailbox);
     if (level->Mailboxes.isEmpty() && owner) {
         level->DeleteAll();

@@ -8,6 +8,7 @@
 #include "shell/IMailStore.h"
 #include "shell/forms/FAccBar.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FAppTabs.h"
 #include "shell/forms/FDefaultMailer.h"
 #include "shell/forms/FHelpFly.h"
 #include "shell/forms/FHint.h"
@@ -294,6 +295,12 @@ void TFormUiServices::RestoreFrame()
     FFrame->show();
     FFrame->raise();
     FFrame->activateWindow();
+}
+
+void TFormUiServices::RepaintMailboxTabs()
+{
+    if (FFrame && FFrame->PC)
+        FFrame->PC->update();
 }
 
 void TFormUiServices::RunSetupWizard(TSetupWizardModel& model)

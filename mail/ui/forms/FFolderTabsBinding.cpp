@@ -4,8 +4,11 @@
 #include "mail/ui/CIndexModel.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
+#include "mail/ui/FMailboxes.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CMainSettings.h"
+#include "shell/CShellServices.h"
+#include "shell/IMailServices.h"
 #include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FApp.h"
@@ -34,6 +37,87 @@ TFolderTabsBinding::TFolderTabsBinding(TFrmApp& frame, IMailFrame& mail, TMessag
         FMenu->popup(FFrame.PC->mapToGlobal(at));
     });
     connect(&pane.List().Model(), &QAbstractItemModel::modelReset, this, [this] { FolderOpened(); });
+    if (IMailStore* store = mail.MailStore())
+        FStore.emplace(store->LocalTree(), static_cast<IStoreObserver*>(this));
+    frame.PC->MailboxesUpdating = [this] { return FUpdateLocks > 0; };
+    frame.PC->FolderBusy = [this](TtwMailbox* folder) {
+        const TMailController* c = FController();
+        const IOnlineFolders* online = c ? c->Main().Services().OnlineFolders : nullptr;
+        return online && online->IsWorkingOn(folder);
+    };
+}
+
+TFolderTabsBinding::~TFolderTabsBinding() { Unhook(); }
+
+// The tab bar may outlive the list pane, and the pane the controller.
+void TFolderTabsBinding::Unhook()
+{
+    FController = [] { return static_cast<TMailController*>(nullptr); };
+    FStore.reset();
+    if (!FBar)
+        return;
+    FFrame.PC->MailboxesUpdating = nullptr;
+    FFrame.PC->FolderBusy = nullptr;
+}
+
+void TFolderTabsBinding::FollowFolderPane(TFrmMailboxes& pane)
+{
+    QPointer<TFolderTabsBinding> self(this);
+    pane.AddTab = [self](TtwMailbox* folder, bool reuse) {
+        if (self)
+            self->ShowInTab(folder, true, reuse);
+    };
+    pane.ChangeTabOwner = [self](TtwMailbox* folder) {
+        if (self)
+            self->ShowInTab(folder, false, false);
+    };
+}
+
+// A folder that has a tab is shown in it; otherwise a new (or reused) tab,
+// or the current one, takes it.
+void TFolderTabsBinding::ShowInTab(TtwMailbox* folder, bool newTab, bool reuse)
+{
+    if (!folder || !FBar)
+        return;
+    if (newTab || FTabs.GetTab(folder) >= 0)
+        FTabs.AddTab(folder, true, reuse);
+    else
+        FTabs.ChangeTabOwner(folder);
+    FTabs.UpdateSticky(folder);
+    KeepTabList();
+}
+
+void TFolderTabsBinding::OnMailboxDeleted(TtwMailbox* mailbox)
+{
+    if (!FBar || FTabs.GetTab(mailbox) < 0)
+        return;
+    FTabs.DeleteTab(mailbox);
+    // At close the trees empty after the tab list was kept.
+    if (FMail.Closing())
+        return;
+    if (FBar->count() == 0)
+        FTabs.ClearTabs();
+    KeepTabList();
+}
+
+void TFolderTabsBinding::RefreshMailboxCaption(TtwMailbox* mailbox)
+{
+    if (FBar && FTabs.GetTab(mailbox) >= 0)
+        FTabs.UpdateTabs();
+}
+
+void TFolderTabsBinding::OnLockMailboxUpdates(TtwMailbox*) { ++FUpdateLocks; }
+
+void TFolderTabsBinding::OnUnlockMailboxUpdates(TtwMailbox*)
+{
+    if (FUpdateLocks > 0 && --FUpdateLocks == 0 && FBar)
+        FBar->update();
+}
+
+void TFolderTabsBinding::RedrawTabs()
+{
+    if (FBar)
+        FBar->update();
 }
 
 // The folder tree's rule: a folder with a tab activates it; otherwise the

@@ -66,6 +66,8 @@ void TMailPanes::Unhook()
     for (const QMetaObject::Connection& c : std::as_const(FConnections))
         QObject::disconnect(c);
     FConnections.clear();
+    if (FFolderTabs)
+        FFolderTabs->Unhook();
 }
 
 void TMailPanes::DropFolderPane()
@@ -128,6 +130,8 @@ QWidget* TMailPanes::CreateFolderTree(TFrmApp& frame)
     ReportWhenFrameShown(frame, [](QWidget& f) { return static_cast<TFrmApp&>(f).OverviewViewer() != nullptr; });
     pane->ShowCountColumns(mail.Settings().Position.MbxShowTotal, mail.Settings().Position.MbxShowUnread);
     CreateMessageList(frame, mail, *pane->Tree());
+    if (FFolderTabs)
+        FFolderTabs->FollowFolderPane(pane->Logic());
     return pane;
 }
 

@@ -30,6 +30,7 @@ public:
     // "account|mailbox path" of the threads that list or synchronise.
     QList<QPair<QString, int>> OnlineCountdowns;
     QSet<QString> SyncingFolders;
+    QSet<const TtwMailbox*> WorkingOn;
     // Run inside the recorded action, e.g. to throw or to call the engine again.
     std::function<void(const QString& call)> OnAction;
     // The message objects the filter lists were run on.
@@ -148,6 +149,7 @@ public:
     {
         Call(QStringLiteral("SyncMailbox ") + OnlineCountdowns.at(folder).first + QLatin1Char(' ') + PathOf(mailbox));
     }
+    bool IsWorkingOn(const TtwMailbox* mailbox) const override { return WorkingOn.contains(mailbox); }
     void CheckAllMail(std::function<void()> finished) override
     {
         Call(QStringLiteral("CheckAllMail"));
