@@ -31,6 +31,14 @@ TtwMailbox* LastBoundTo(const TtwMailboxes& level, const TtwAccount& account)
 
 TtwMailbox* BindServerRoot(IMailStore& store, TtwAccount& account)
 {
+    TtwMailbox* root = PrepareServerRoot(store, account);
+    if (root)
+        JoinServerGroup(store, *root);
+    return root;
+}
+
+TtwMailbox* PrepareServerRoot(IMailStore& store, TtwAccount& account)
+{
     TtwMailbox* accounts = store.SystemMailbox(mtOnlineFolders);
     if (!accounts || !accounts->Children)
         return nullptr;
@@ -53,8 +61,14 @@ TtwMailbox* BindServerRoot(IMailStore& store, TtwAccount& account)
     root->AccountRoot = true;
     root->Movable = false;
     root->AcceptsSubfolders = false;
-    if (TtwMailboxesCollection* group = store.Collection(ServerGroupType(account.Protocol));
-        group && !group->Mailboxes.contains(root))
-        group->Add(root);
     return root;
+}
+
+void JoinServerGroup(IMailStore& store, TtwMailbox& root)
+{
+    if (!root.Account)
+        return;
+    if (TtwMailboxesCollection* group = store.Collection(ServerGroupType(root.Account->Protocol));
+        group && !group->Mailboxes.contains(&root))
+        group->Add(&root);
 }

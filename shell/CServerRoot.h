@@ -19,3 +19,8 @@ int ServerGroupType(TAccountProtocol protocol);
 // and its server (never its password) and a member of its group. None before
 // the system tree is built.
 TtwMailbox* BindServerRoot(IMailStore& store, TtwAccount& account);
+// The same root bound but not yet a member of its group: whoever fills its
+// sub-folders first joins it afterwards, so the folder tree, which adds a
+// member's rows when it joins, shows them.
+TtwMailbox* PrepareServerRoot(IMailStore& store, TtwAccount& account);
+void JoinServerGroup(IMailStore& store, TtwMailbox& root);

@@ -116,11 +116,18 @@ void TtwOnlineFolder::BuildOnlineMailbox()
 {
     if (!Account || !FStore)
         return;
-    TtwMailbox* root = BindServerRoot(*FStore, *Account);
+    TtwMailbox* root = PrepareServerRoot(*FStore, *Account);
     if (!root)
         return;
     RootMailbox = root;
+    // The tree adds a member's rows, sub-folders included, when it joins its
+    // group: a root that joined before (a mail check recorded its account on
+    // it) joins again once its sub-folders are there.
+    if (TtwMailboxesCollection* group = FStore->Collection(ServerGroupType(Account->Protocol));
+        group && group->Mailboxes.contains(root))
+        group->Remove(root);
     BuildChildren(*root);
+    JoinServerGroup(*FStore, *root);
 }
 
 // IMAP4: the server folders an earlier listing left in the root's directory.
@@ -142,7 +149,16 @@ void TtwOnlineFolder::BuildChildren(TtwMailbox& root)
     root.ServerMailbox.clear();
     if (!root.Children)
         root.Children = new TtwMailboxes(&root);
-    for (const QString& entry : CommaTextToList(Account->Newsgroup)) {
+    const QStringList entries = CommaTextToList(Account->Newsgroup);
+    // A group no longer subscribed leaves the tree; its files stay, so
+    // subscribing again finds what was read.
+    const QList<TtwMailbox*> kept = root.Children->Mailboxes;
+    for (TtwMailbox* child : kept)
+        if (!entries.contains(child->ServerMailbox)) {
+            child->SaveIndex();
+            root.Children->RemoveMailbox(child);
+        }
+    for (const QString& entry : entries) {
         if (entry.trimmed().isEmpty())
             continue;
         TtwMailbox* child = root.Children->FindServerFolder(Account, entry);

@@ -54,6 +54,7 @@ void TMailController::MessageListGone()
     ResetTimerRead();
     FTimerDisplay.stop();
     FAwaitedItem = nullptr;
+    FBodyAwaited = nullptr;
     FNextItem = nullptr;
     FList = nullptr;
     FWindows = nullptr;

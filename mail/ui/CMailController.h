@@ -223,6 +223,7 @@ public:
     TIndexItem* AddMessage(TtwMailbox* mailbox, TmsMessage* message, bool filtered, bool notify);
     void OnItemFree(TtwMailbox* mailbox, TIndexItem* entry) override;
     void MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEntry) override;
+    void ItemChanged(TtwMailbox* mailbox, TIndexItem* entry) override;
     void OnMailboxDeleted(TtwMailbox* mailbox) override;
 
     // --- Server-backed folders (CMailControllerOnline.cpp) ---
@@ -489,6 +490,9 @@ private:
     QTimer FTimerRead;
     TIndexItem* FReadItem = nullptr;
     TIndexItem* FAwaitedItem = nullptr;
+    // The previewed entry whose body was asked of its server: shown again
+    // once the body is stored.
+    TIndexItem* FBodyAwaited = nullptr;
     TIndexItem* FNextItem = nullptr;
     bool FDisplaying = false;
     bool FFocusRemembered = false;

@@ -57,6 +57,7 @@ void TMailController::CloseBegins()
 void TMailController::ReleaseListForClose()
 {
     FAwaitedItem = nullptr;
+    FBodyAwaited = nullptr;
     FNextItem = nullptr;
     if (!FList)
         return;
@@ -138,6 +139,8 @@ void TMailController::LoadForDisplay(TIndexItem* item, bool preview, TmsMessage&
     }
     if (item->BodyLocal && ((online && preview) || !preview) && FList)
         FetchAhead(item);
+    if (preview)
+        FBodyAwaited = item->BodyLocal ? nullptr : item;
     MailboxOf(item)->LoadMessage(item, &message, true);
 }
 

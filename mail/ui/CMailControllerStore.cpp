@@ -41,6 +41,8 @@ void TMailController::OnItemFree(TtwMailbox*, TIndexItem* entry)
         ResetTimerRead();
     if (FAwaitedItem == entry)
         FAwaitedItem = nullptr;
+    if (FBodyAwaited == entry)
+        FBodyAwaited = nullptr;
     if (FNextItem == entry)
         FNextItem = nullptr;
     if (FWindows)
@@ -57,10 +59,23 @@ void TMailController::MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEn
         FReadItem = newEntry;
     if (FAwaitedItem == oldEntry)
         FAwaitedItem = newEntry;
+    if (FBodyAwaited == oldEntry)
+        FBodyAwaited = newEntry;
     if (FWindows)
         FWindows->ItemGone(oldEntry, newEntry);
     if (FWindows && FWindows->PreviewItem() == oldEntry)
         FWindows->SetPreviewItem(newEntry);
+}
+
+// The body of the previewed message came from its server: the preview,
+// which showed its headers alone, shows it whole.
+void TMailController::ItemChanged(TtwMailbox*, TIndexItem* entry)
+{
+    if (!entry || entry != FBodyAwaited || !entry->BodyLocal || FMain.Closing())
+        return;
+    FBodyAwaited = nullptr;
+    if (ShowsItem(entry))
+        IndexItemChanged(entry, true);
 }
 
 // The list would otherwise keep pointing at a folder that is gone.

@@ -70,9 +70,18 @@ bool TAccountsWindows::EditAccount(TtwAccount& account, bool save, bool isNew)
         }
         return true;
     };
+    const QString groups = account.Newsgroup;
     if (!RunEditor(account, isNew, checkName))
         return false;
     account.Modified = true;
+    // The running folders follow the edit as they do after the accounts
+    // dialog: new groups become rows, a renamed account's root follows.
+    if (!isNew) {
+        TProgramAccountsWriteBack host(FMain, FController);
+        if (account.Protocol == apNNTP && account.Newsgroup != groups)
+            host.NewsgroupsChanged(account);
+        host.AccountChanged(account);
+    }
     QString error;
     if (save && !FMain.SaveAccounts(&error))
         FMain.Ui().ShowMessage(QStringLiteral("The accounts could not be saved: ") + error, TMessageKind::Error);
