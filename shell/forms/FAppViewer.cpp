@@ -280,8 +280,34 @@ public:
     // Where captured forms send; a random name, so no link of a page can pose as one.
     const QString FormAddress =
         QStringLiteral("res://page/form-") + QUuid::createUuid().toString(QUuid::Id128);
-    // Set while a page we gave is on its way in.
-    bool Expecting = false;
+    // The page given last, by the address its load ends with, and whether
+    // that end came. A navigation given while an earlier one commits can be
+    // dropped by the engine, also once it was taken: when that earlier one
+    // ends instead, the page is given again.
+    QUrl Wanted;
+    bool WantedEnded = true;
+    std::function<void()> GiveAgain;
+
+    void Want(const QUrl& url, std::function<void()> give)
+    {
+        Wanted = url;
+        WantedEnded = false;
+        GiveAgain = std::move(give);
+        GiveAgain();
+    }
+    // Whether the load that ended is the page given last; when an earlier
+    // one ended before it, that page is given again.
+    bool EndedAsWanted(const QUrl& url)
+    {
+        if (WantedEnded)
+            return true;
+        if (url == Wanted) {
+            WantedEnded = true;
+            return true;
+        }
+        GiveAgain();
+        return false;
+    }
 
     TViewerPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
 
@@ -321,8 +347,8 @@ private:
         // Only the page we set ourselves is ever loaded.
         if (!isMainFrame || type == NavigationTypeRedirect || type == NavigationTypeBackForward)
             return false;
-        const bool ours = Expecting || url.scheme() == u"data";
-        Expecting = false;
+        // A page given as text comes as a data address and ends under the base address.
+        const bool ours = url.scheme() == u"data" || url == Wanted;
         return ours;
     }
 };
@@ -390,6 +416,8 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
             return;
         const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
         if (!ok && page->WasTurnedAway(info.url()))
+            return;
+        if (!page->EndedAsWanted(info.url()))
             return;
         // No way back is offered, and each entry would keep its page's text
         // for as long as the viewer lives.
@@ -487,8 +515,7 @@ void THtmlOverviewViewer::LoadHtml(const QString& html)
     FHtml = html;
     TViewerPage* page = d->MadePage();
     page->setBackgroundColor(d->Background);
-    page->Expecting = true;
-    page->setHtml(html, kBaseUrl);
+    page->Want(kBaseUrl, [page, html] { page->setHtml(html, kBaseUrl); });
 }
 
 void THtmlOverviewViewer::LoadDocument(const QString& html)
@@ -497,10 +524,10 @@ void THtmlOverviewViewer::LoadDocument(const QString& html)
     d->Sources->Document = html.toUtf8();
     TViewerPage* page = d->MadePage();
     page->setBackgroundColor(d->Background);
-    page->Expecting = true;
     // A new query each time, so the engine never answers from an earlier document.
     static int serial = 0;
-    page->load(QUrl(QStringLiteral("res://") + kDocumentName + QStringLiteral("?") + QString::number(++serial)));
+    const QUrl address(QStringLiteral("res://") + kDocumentName + QStringLiteral("?") + QString::number(++serial));
+    page->Want(address, [page, address] { page->load(address); });
 }
 
 void THtmlOverviewViewer::SetAllowedFolders(const QStringList& folders)

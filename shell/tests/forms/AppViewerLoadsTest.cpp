@@ -6,6 +6,8 @@
 #include "shell/tests/forms/PageAnswers.h"
 
 #include <gtest/gtest.h>
+#include <QTimer>
+#include <QWebEnginePage>
 
 using FormsTest::WaitFor;
 
@@ -60,4 +62,37 @@ TEST(AppViewer, APageThatDidNotLoadIsReportedFailed)
     viewer.LoadHtml(QStringLiteral("<html><body><p>%1</p></body></html>").arg(QString(3 * 1024 * 1024, u'x')));
     ASSERT_TRUE(WaitFor([&] { return !seen.Loads.isEmpty(); }, 20000));
     EXPECT_EQ(seen.Loads, QList<bool>{false});
+}
+
+// A page given while the one before it is still on its way in is the page
+// shown, at whatever moment of the earlier load it comes: the engine may
+// drop a navigation given while an earlier one commits.
+TEST(AppViewer, ThePageGivenLastIsShown)
+{
+    THtmlOverviewViewer viewer;
+    viewer.resize(300, 200);
+    viewer.show();
+    LoadsSeen seen(viewer);
+    viewer.LoadHtml(QStringLiteral("<html><body>start</body></html>"));
+    ASSERT_TRUE(WaitFor([&] { return !seen.Loads.isEmpty(); }, 20000));
+    // The moments, in milliseconds after the first page, the last one is given at.
+    for (int round = 0; round < 60; ++round) {
+        const int moment = round % 30;
+        const QString last = QStringLiteral("last %1").arg(round);
+        bool given = false;
+        viewer.Clear();
+        viewer.LoadDocument(QStringLiteral("<html><body><p>first %1</p></body></html>").arg(round));
+        QTimer::singleShot(moment, &viewer, [&] {
+            viewer.LoadDocument(QStringLiteral("<html><body><p>%1</p></body></html>").arg(last));
+            given = true;
+        });
+        QString shown;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                shown = given ? FormsTest::PagePlainText(viewer).value_or(QString()) : QString();
+                return shown == last;
+            },
+            20000))
+            << "given " << moment << " ms after the first, not shown; the page says \"" << shown.toStdString() << '"';
+    }
 }
