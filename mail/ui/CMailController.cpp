@@ -56,6 +56,8 @@ void TMailController::MessageListGone()
     FAwaitedItem = nullptr;
     FBodyAwaited = nullptr;
     FNextItem = nullptr;
+    FLoading = nullptr;
+    ForgetDisplayAsks();
     FList = nullptr;
     FWindows = nullptr;
     FSubscription.reset();

@@ -471,6 +471,8 @@ private:
     void ObserveStore();
     void StepMessageFonts(int step);
     void LoadForDisplay(TIndexItem* item, bool preview, TmsMessage& message);
+    void ShowMessage(TIndexItem* item, bool preview, bool window);
+    void ForgetDisplayAsks();
     void FetchAhead(TIndexItem* item);
     bool Navigate(int mode, bool forward, bool stay);
     void ZoomForFastReading();
@@ -495,6 +497,19 @@ private:
     TIndexItem* FBodyAwaited = nullptr;
     TIndexItem* FNextItem = nullptr;
     bool FDisplaying = false;
+    // Displays asked while one runs (a loop it waits in serves the list's
+    // clicks): the newest for the preview and the newest for a window, shown
+    // once it returns.
+    struct TDisplayAsk {
+        TIndexItem* Item = nullptr;
+        bool Preview = false;
+        bool Window = false;
+    };
+    TDisplayAsk FPreviewAgain;
+    TDisplayAsk FWindowAgain;
+    // The entry a running display reads; none once it went, a folder opened
+    // or another display ran meanwhile.
+    TIndexItem* FLoading = nullptr;
     bool FFocusRemembered = false;
     bool FListHadFocus = false;
     int FCompressions = 0;

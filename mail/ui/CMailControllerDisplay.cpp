@@ -59,6 +59,8 @@ void TMailController::ReleaseListForClose()
     FAwaitedItem = nullptr;
     FBodyAwaited = nullptr;
     FNextItem = nullptr;
+    FLoading = nullptr;
+    ForgetDisplayAsks();
     if (!FList)
         return;
     // The settings saved after this step keep the widths and order the user left.
@@ -146,8 +148,30 @@ void TMailController::LoadForDisplay(TIndexItem* item, bool preview, TmsMessage&
 
 void TMailController::DisplayMessage(TIndexItem* item, bool preview, bool window)
 {
-    if (!item || !MailboxOf(item) || FDisplaying || (!preview && !window))
+    if (!item || !MailboxOf(item) || (!preview && !window))
         return;
+    // The running display is left to finish; the newest ask is shown after it.
+    if (FDisplaying) {
+        (preview ? FPreviewAgain : FWindowAgain) = {item, preview, window};
+        return;
+    }
+    ShowMessage(item, preview, window);
+    while (!FMain.Closing() && (FWindowAgain.Item || FPreviewAgain.Item)) {
+        const TDisplayAsk ask = std::exchange(FWindowAgain.Item ? FWindowAgain : FPreviewAgain, {});
+        if (MailboxOf(ask.Item))
+            ShowMessage(ask.Item, ask.Preview, ask.Window);
+    }
+    ForgetDisplayAsks();
+}
+
+void TMailController::ForgetDisplayAsks()
+{
+    FPreviewAgain = {};
+    FWindowAgain = {};
+}
+
+void TMailController::ShowMessage(TIndexItem* item, bool preview, bool window)
+{
     FDisplaying = true;
     struct TGuard {
         bool& Flag;
@@ -157,7 +181,16 @@ void TMailController::DisplayMessage(TIndexItem* item, bool preview, bool window
         FMain.StopAnimatingNewMail();
     UpdateStatusMessage(kRetrievingKind, kRetrieving);
     TmsMessage message;
+    FLoading = item;
     LoadForDisplay(item, preview, message);
+    // While it was read the entry went, a folder opened, or a newer message
+    // was asked for the preview: this one is not shown.
+    const bool stale = FLoading != item || (preview && FPreviewAgain.Item);
+    FLoading = nullptr;
+    if (stale) {
+        UpdateStatusMessage(kRetrievingKind, QString());
+        return;
+    }
     QString caption;
     if (preview && FWindows) {
         FWindows->SetPreviewItem(item);

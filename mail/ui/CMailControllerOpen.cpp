@@ -49,7 +49,10 @@ bool TMailController::OpenMailbox(TtwMailbox* mailbox, bool askPassword)
     Trace(QStringLiteral("     Assign index"));
     Trace(QStringLiteral("     Clear index"));
     Trace(QStringLiteral("     Clear message pane"));
+    // A display running below this call shows nothing of the folder left.
     FDisplaying = false;
+    FLoading = nullptr;
+    ForgetDisplayAsks();
     ClearMessageWindow(false);
     if (FWindows)
         list.ListWidth = FWindows->ListWidth();

@@ -35,6 +35,11 @@ void TMailController::ObserveStore()
 // An entry going: nothing the controller holds points to it afterwards.
 void TMailController::OnItemFree(TtwMailbox*, TIndexItem* entry)
 {
+    if (FLoading == entry)
+        FLoading = nullptr;
+    for (TDisplayAsk* ask : {&FPreviewAgain, &FWindowAgain})
+        if (ask->Item == entry)
+            *ask = {};
     if (FMain.Closing())
         return;
     if (FReadItem == entry)
@@ -55,6 +60,11 @@ void TMailController::OnItemFree(TtwMailbox*, TIndexItem* entry)
 
 void TMailController::MailboxItemExpired(TIndexItem* oldEntry, TIndexItem* newEntry)
 {
+    if (FLoading == oldEntry)
+        FLoading = newEntry;
+    for (TDisplayAsk* ask : {&FPreviewAgain, &FWindowAgain})
+        if (ask->Item == oldEntry)
+            ask->Item = newEntry;
     if (FReadItem == oldEntry)
         FReadItem = newEntry;
     if (FAwaitedItem == oldEntry)

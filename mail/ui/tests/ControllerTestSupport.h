@@ -13,6 +13,7 @@
 #include "shell/IMailFrame.h"
 
 #include <QBuffer>
+#include <functional>
 #include <memory>
 
 // The windows around the list, recording what the controller shows.
@@ -29,6 +30,8 @@ public:
     bool Modal = false;
     bool Enabled = true;
     TIndexItem* Shown = nullptr;
+    // Runs as an item is written, as a loop served during the display would.
+    std::function<void(TIndexItem*)> DuringWrite;
 
     void ListOpened() override { Calls << QStringLiteral("ListOpened"); }
     int ListWidth() const override { return 600; }
@@ -68,6 +71,8 @@ private:
     {
         Written << item;
         FirstLines << (message.Body.isEmpty() ? QByteArray() : message.Body.first());
+        if (DuringWrite)
+            std::exchange(DuringWrite, nullptr)(item);
     }
 };
 

@@ -134,3 +134,57 @@ TEST_F(MailControllerTest, NoPreviewOrReadMarkWaitsOnceTheCloseBegan)
     EXPECT_TRUE(items.last()->Unread);
     Main->Closing = false;
 }
+
+// Messages asked while one is being shown (a loop the display waits in
+// serves the list's clicks): none is lost, the newest ask for the preview
+// is the one shown, and an ask for a window still opens it.
+TEST_F(MailControllerTest, AMessageAskedDuringADisplayIsShownAfterIt)
+{
+    struct Case {
+        const char* Name;
+        // Items 1..3 of the folder asked during the write of item 0: n for
+        // the preview, -n for a window.
+        QList<int> Asked;
+        // What is written after item 0, in order, and the preview's item.
+        QList<int> Then;
+        int Shown;
+    };
+    const Case cases[] = {
+        {"one more", {1}, {1}, 1},
+        {"several: only the newest", {1, 2, 3}, {3}, 3},
+        {"a window and the preview", {-1, 2}, {1, 2}, 2},
+        {"the preview, then a window", {2, -3}, {3, 2}, 2},
+    };
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Windows.Shown = nullptr;
+        Windows.Written.clear();
+        Windows.DuringWrite = [&](TIndexItem*) {
+            for (int n : c.Asked)
+                Controller->DisplayMessage(items[std::abs(n)], n > 0, n < 0);
+        };
+        Controller->DisplayMessage(items[0], true, false);
+        QList<TIndexItem*> expected{items[0]};
+        for (int n : c.Then)
+            expected << items[n];
+        EXPECT_EQ(Windows.Written, expected);
+        EXPECT_EQ(Windows.Shown, items[c.Shown]);
+    }
+}
+
+// An entry asked for during a display that goes before that display ends
+// is not shown.
+TEST_F(MailControllerTest, AnEntryThatWentWhileItWaitedIsNotShown)
+{
+    const QList<TIndexItem*> items = OpenWith(QStringLiteral("In"), 2);
+    Windows.Shown = nullptr;
+    Windows.Written.clear();
+    Windows.DuringWrite = [&](TIndexItem*) {
+        Controller->DisplayMessage(items[1], true, false);
+        Controller->OnItemFree(Box(QStringLiteral("In")), items[1]);
+    };
+    Controller->DisplayMessage(items[0], true, false);
+    EXPECT_EQ(Windows.Written, QList<TIndexItem*>{items[0]});
+    EXPECT_EQ(Windows.Shown, items[0]);
+}
