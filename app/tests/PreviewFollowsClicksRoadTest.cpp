@@ -11,6 +11,8 @@
 #include "mail/ui/IMailWindows.h"
 #include "shell/IMailStore.h"
 
+#include <QTimer>
+
 class PreviewFollowsClicks : public MailUiFrameTest {
 protected:
     // look runs in the close after the wait for the workers, which serves the
@@ -66,6 +68,110 @@ TEST_F(PreviewFollowsClicks, EachClickedRowIsShown)
                 10000))
                 << subject << " not shown; the page says: " << page.toStdString();
         }
+    });
+}
+
+// Rows clicked in a quick run while each page is still on its way, and the
+// page switched to plain text and back as it loads: the row clicked last is
+// the one shown, as HTML again.
+TEST_F(PreviewFollowsClicks, AQuickRunOfClicksAndSwitchesShowsTheLastOne)
+{
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_TRUE(ViewerTest::kSchemesRegistered);
+        main.Settings.Program.StripHTML = false;
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        constexpr int kRows = 20;
+        QStringList subjects;
+        for (int n = 0; n < kRows; ++n) {
+            const QByteArray number = QByteArray::number(n);
+            subjects << QStringLiteral("Row %1").arg(n);
+            StoreMessageText(*in, "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Row " + number
+                                      + "\r\nMessage-ID: <row" + number
+                                      + "@example.org>\r\nContent-Type: text/html\r\n"
+                                        "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\n\r\n"
+                                        "<html><body><p>Body of row "
+                                      + number + " <b id=\"row" + number + "\">bold</b></p></body></html>\r\n");
+        }
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return ClickRow(frame, subjects.first(), Qt::NoModifier); }));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return preview->OwnMessage().Subject == subjects.first(); }));
+        QTest::mouseClick(preview->BtnFilterPopup, Qt::LeftButton);
+        ASSERT_TRUE(preview->OptionsPopupVisible());
+        TMailController* controller = Bindings->Controller();
+
+        // The next row on the first 50 ms tick after the one before was asked
+        // for (the list's own delay would otherwise let it pass). Strip HTML
+        // is pressed once the row's page was given to the viewer, and again
+        // once the plain one was (or another row was asked first): each press
+        // and click while a page is on its way in.
+        const auto askedRow = [&] {
+            const TIndexItem* asked = controller->Windows() ? controller->Windows()->PreviewItem() : nullptr;
+            return asked ? int(subjects.indexOf(asked->Subject)) : -1;
+        };
+        int clicked = 0;
+        QTimer clicks;
+        clicks.setInterval(50);
+        QObject::connect(&clicks, &QTimer::timeout, [&] {
+            if (clicked > 0 && askedRow() != clicked - 1)
+                return;
+            ClickRow(frame, subjects[clicked], Qt::NoModifier);
+            if (++clicked == kRows)
+                clicks.stop();
+        });
+        int row = -1;
+        bool pressedOnce = false;
+        QList<int> switched;
+        const auto press = [&] {
+            if (!preview->OptionsPopupVisible())
+                QTest::mouseClick(preview->BtnFilterPopup, Qt::LeftButton);
+            QTest::mouseClick(preview->BtnStripHTML, Qt::LeftButton);
+        };
+        QTimer switches;
+        switches.setInterval(2);
+        QObject::connect(&switches, &QTimer::timeout, [&] {
+            const int asked = askedRow();
+            const QString given = preview->Viewer().Html().Html();
+            const QString html = QStringLiteral("id=\"row%1\"").arg(row);
+            if (pressedOnce) {
+                if (given.contains(html) && asked == row)
+                    return;
+                press();
+                pressedOnce = false;
+                switched << row;
+                return;
+            }
+            if (asked != row) {
+                row = asked;
+                return;
+            }
+            if (row >= 0 && !switched.contains(row) && given.contains(html)) {
+                press();
+                pressedOnce = true;
+            }
+        });
+        clicks.start();
+        switches.start();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return clicked == kRows && switched.contains(kRows - 1); }, 30000))
+            << clicked << " rows clicked, switched on the pages of " << switched.size();
+        switches.stop();
+        clicks.stop();
+        EXPECT_FALSE(main.Settings.Program.StripHTML) << "pressed twice";
+
+        const QString last = QStringLiteral("Body of row %1 bold").arg(kRows - 1);
+        const QString asHtml = QStringLiteral("!!document.getElementById('row%1')").arg(kRows - 1);
+        QString page;
+        EXPECT_TRUE(FormsTest::WaitFor(
+            [&] {
+                page = ViewerTest::PageText(preview->Viewer());
+                return page.contains(last) && FormsTest::ScriptValue(preview->Viewer().Html(), asHtml).value_or(false).toBool();
+            },
+            30000))
+            << "the last row not shown as HTML; the page says: " << page.toStdString();
+        EXPECT_EQ(preview->OwnMessage().Subject, subjects.last());
     });
 }
 
