@@ -7,6 +7,7 @@
 
 #include "foundation/CWorkerThread.h"
 #include "mail/model/CAccounts.h"
+#include "shell/CMainNetworkHost.h"
 #include "shell/INetworkHost.h"
 #include "shell/IProgressTasks.h"
 #include "shell/IUiServices.h"
@@ -148,11 +149,15 @@ void TFrmMain::CancelAndJoinWorkers()
 void TFrmMain::RunShutdownSaves()
 {
     FUi.SetStatusText(kShuttingDownStatus, QStringLiteral("Shutting down..."));
+    // Which windows were open, for the next start to show them again.
+    const INetworkBusyView* busy = MainNetworkHost().Busy.View;
+    Settings.Program.ErrorVisible = busy && busy->ProgressWindowVisible();
     FUi.HideFrame();
     Settings.Program.TavoConsoleVisible = FUi.CloseConsole();
     FUi.ShutdownStep(TShutdownStep::DetachTrayMenu);
     QString remote;
-    if (FUi.RemoteWindowAccount(remote))
+    Settings.SaveState.RemoteWindowVisible = FUi.RemoteWindowAccount(remote);
+    if (Settings.SaveState.RemoteWindowVisible)
         Settings.Program.RemoteDefault = remote;
     RecordShownFolder();
     FUi.ShutdownStep(TShutdownStep::UnloadMessageList);

@@ -432,9 +432,25 @@ void TFormUiServices::StartupStep(TStartupStep step)
     case TStartupStep::ActivateTrayIcon:
         ActivateTray();
         break;
+    case TStartupStep::ShowAuxWindows:
+        ShowAuxWindows();
+        break;
     default:
         break;
     }
+}
+
+// The windows that were open at the last close come back.
+void TFormUiServices::ShowAuxWindows()
+{
+    const TProgramSettings& program = FMain->Settings.Program;
+    if (INetworkBusyView* busy = FMain->MainNetworkHost().Busy.View; busy && program.ErrorVisible)
+        busy->ShowProgressWindow();
+    ICommandTargets* targets = CommandTargets();
+    if (program.RemoteVisible && targets && targets->CanRunMenuCommand(TMenuCommand::ViewMessagesonServer1Click))
+        targets->RunMenuCommand(TMenuCommand::ViewMessagesonServer1Click, {});
+    if (program.TavoConsoleVisible && FFrame->Console)
+        FFrame->Console->DisplayTavoConsole(true, false);
 }
 
 // --- Splash window ---

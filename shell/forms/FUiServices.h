@@ -154,6 +154,7 @@ private:
     QWidget* PromptOwner() const;
     QWidget* DefaultPane(int section, TFrmApp& frame);
     void ActivateTray();
+    void ShowAuxWindows();
     void BindConsole();
     void Unbind();
 

@@ -193,6 +193,7 @@ TEST_F(Close, TheStepsRunInOrder)
     EXPECT_TRUE(Main->RequestFrameClose());
     EXPECT_TRUE(Main->Settings.Program.TavoConsoleVisible);
     EXPECT_EQ(Main->Settings.Program.RemoteDefault, QStringLiteral("Work"));
+    EXPECT_TRUE(Main->Settings.SaveState.RemoteWindowVisible) << "the window was open";
     const QStringList calls = Services.Calls;
     const auto at = [&](const char* call) { return calls.indexOf(QRegularExpression(QLatin1String(call) + QStringLiteral(".*"))); };
     EXPECT_LT(at("RunOnMessage bye"), at("StopScript"));

@@ -86,7 +86,6 @@ TFrmMailboxesPane::TFrmMailboxesPane(IMailFrame& main, TMailController& controll
         ::DisplayMailboxProperties(FMain, FController, mailbox, window());
     };
     FTimerDelay.setSingleShot(true);
-    FTimerDelay.setInterval(kOpenDelayMs);
     FTimerExpand.setSingleShot(true);
     FTimerExpand.setInterval(kExpandDelayMs);
     connect(&FTimerDelay, &QTimer::timeout, this, [this] { TimerDelayTimer(); });
@@ -269,7 +268,8 @@ void TFrmMailboxesPane::CurrentRowChanged(QTreeWidgetItem* item)
     }
 }
 
-// A burst of selection changes opens only the last row, kOpenDelayMs after it.
+// A burst of selection changes opens only the last row, the user's delay
+// ("MailboxDelay") after it.
 // A click on the chosen row changes no selection; it still opens the row's
 // folder when the list shows another one.
 void TFrmMailboxesPane::ReleasedOnRow(const QMouseEvent& release)
@@ -287,7 +287,7 @@ void TFrmMailboxesPane::EnterMailbox()
         this,
         [this] {
             FTimerDelay.stop();
-            FTimerDelay.start();
+            FTimerDelay.start(FSettings.Program.MailboxDelay);
         },
         Qt::QueuedConnection);
 }

@@ -21,7 +21,6 @@ class TMailController;
 
 class TFrmMailboxesPane final : public QWidget, public IFolderPaneWindow {
 public:
-    static constexpr int kOpenDelayMs = 100;
     static constexpr int kExpandDelayMs = 2000;
 
     TFrmMailboxesPane(IMailFrame& main, TMailController& controller, QWidget* parent = nullptr);
