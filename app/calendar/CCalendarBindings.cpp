@@ -43,6 +43,11 @@ void TCalendarBindings::SetRefreshMonth(std::function<void()> refresh) const
     FHost->RefreshMonthHook.Set(std::move(refresh));
 }
 
+void TCalendarBindings::SetRedrawToday(std::function<void()> redraw) const
+{
+    FHost->RedrawTodayHook.Set(std::move(redraw));
+}
+
 void TCalendarBindings::AddServices(TShellServices& services)
 {
     services.Calendar = FPim.get();

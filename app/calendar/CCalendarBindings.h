@@ -36,6 +36,9 @@ public:
     // What follows a stored change of the main calendar: the month pane's
     // bold days and summary; none when there is no pane.
     void SetRefreshMonth(std::function<void()> refresh) const;
+    // What follows a stored change of any calendar and a load: the Today
+    // page drawn again when it is shown; none without a frame.
+    void SetRedrawToday(std::function<void()> redraw) const;
 
 private:
     class TControllerClock;

@@ -26,6 +26,7 @@ TPimBindings::~TPimBindings()
 void TPimBindings::Bind(TFrmMain* main)
 {
     FRoutes.reset();
+    FCalendar.SetRedrawToday(nullptr);
     TPimController& pim = FCalendar.Pim();
     if (FBound) {
         FUi.CreatePane = std::move(FOtherPanes);
@@ -48,6 +49,10 @@ void TPimBindings::Bind(TFrmMain* main)
         QWidget* pane = CreatePimPane(section, frame);
         return pane || !FOtherPanes ? pane : FOtherPanes(section, frame);
     };
+    FCalendar.SetRedrawToday([this] {
+        if (TFrmApp* frame = FUi.Frame())
+            frame->RedrawToday();
+    });
 }
 
 void TPimBindings::BindRoads(TFrmMain& main)

@@ -70,7 +70,7 @@ void TFrmCalendarDB::DataActionDataAction(TvdPersistent* sender, TvdDataActionVe
     switch (verb) {
     case davRefresh:
         ReadRecord(*item, *file);
-        break;
+        return;
     case davUpdate: {
         if (item->ModifiedByEditor)
             item->ModifiedByEditor = false;
@@ -125,8 +125,10 @@ void TFrmCalendarDB::DataActionDataAction(TvdPersistent* sender, TvdDataActionVe
         DeleteSharedCopies(*item);
         break;
     default:
-        break;
+        return;
     }
+    // Whatever the editor, the pane or a command changed, the Today page lists it.
+    FHost.RedrawToday();
 }
 
 void TFrmCalendarDB::SaveRecord(TvdCustomEvent& item)

@@ -225,6 +225,8 @@ void TFrmCalendarDB::LoadResources()
         LoadCalendarItems(*resource);
     }
     Resources.ActiveResource = Resources.GetItem(0);
+    // A page drawn before the load (the Today page at start) shows the items now.
+    FHost.RedrawToday();
 }
 
 void TFrmCalendarDB::Refresh()

@@ -50,6 +50,12 @@ void TCalendarControllerHost::RefreshMonth()
         refresh();
 }
 
+void TCalendarControllerHost::RedrawToday()
+{
+    if (const auto& redraw = RedrawTodayHook.Get())
+        redraw();
+}
+
 bool TCalendarControllerHost::SyncTargetPresent(TSyncTarget target, QString* path)
 {
     return SyncTarget && SyncTarget(target, path);

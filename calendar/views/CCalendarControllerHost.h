@@ -1,7 +1,8 @@
 // What the calendar's storage asks of the running program: the controller's
 // folders, default font and account, read at each call; the notes and
 // invitations' calendar data; the exports with their failures in the log; the
-// shared calendars' transfers; the month pane's refresh and the device targets
+// shared calendars' transfers; the month pane's refresh, the Today page's
+// redraw and the device targets
 // as the program binds them. The shared-calendar settings stay empty: nothing
 // in the program sets them.
 #pragma once
@@ -28,6 +29,7 @@ public:
     bool ExportCalendarRSS(int calendar, const QString& path) override;
     ICalendarTransfers* Transfers() override { return &FTransfers; }
     void RefreshMonth() override;
+    void RedrawToday() override;
     bool SyncTargetPresent(TSyncTarget target, QString* path) override;
 
     TFrmMain* FMain = nullptr;
@@ -35,6 +37,8 @@ public:
     std::function<bool(TSyncTarget, QString*)> SyncTarget;
     // Bound by the month pane's unit; the binding check asks it.
     TBindingSlot<std::function<void()>> RefreshMonthHook{"TCalendarBindings::SetRefreshMonth"};
+    // Bound by the unit of the frame's pages; the binding check asks it.
+    TBindingSlot<std::function<void()>> RedrawTodayHook{"TCalendarBindings::SetRedrawToday"};
 
 private:
     // True when written; without calendar data, false and nothing logged.

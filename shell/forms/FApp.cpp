@@ -653,6 +653,20 @@ void TFrmApp::DisplayToday()
     ShowPage(mvToday, TodayPage(FMain.DataFolder, FMain.Settings.Calendar.TodayLayout, account, VariableSources()));
 }
 
+void TFrmApp::RedrawToday()
+{
+    if (std::exchange(FTodayRedrawPending, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FTodayRedrawPending = false;
+            if (FView == mvToday && !FMain.Closing)
+                DisplayToday();
+        },
+        Qt::QueuedConnection);
+}
+
 void TFrmApp::DisplayEmptyView()
 {
     ShowPage(mvEmpty, EmptyPage());

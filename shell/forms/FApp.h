@@ -161,6 +161,9 @@ public:
     void DisplayAccountOverview(const TtwAccount* account);
     void DisplayQuickGuide();
     void DisplayToday();
+    // The Today page made again once the current event is done, when it is
+    // still the view then; many asks in a row make it once.
+    void RedrawToday();
     void DisplayEmptyView();
     // The notes pane's notes as one page (the Today view's place).
     void DisplayNotes(const QList<TNotePageEntry>& notes);
@@ -232,6 +235,7 @@ private:
     THtmlOverviewViewer* FViewer = nullptr;
     QString FPendingCommand;
     int FView = 0;
+    bool FTodayRedrawPending = false;
     bool FToolbarShown = true;
     QList<QWidget*> FPanes;
     std::unique_ptr<TPopupInfoHost> FPopupInfo;
