@@ -176,6 +176,7 @@ bool TComposeModel::PrepareMessage(bool forDraft, bool hide, bool resolve)
     htmlLines = HtmlLinesForCharset(htmlLines, charset);
     if (!FitsCharset(plainLines + htmlLines + QStringList{EditSubject}, charset))
         charset = QStringLiteral("utf-8");
+    htmlLines = HtmlDeclaringCharset(htmlLines, charset);
     m.SetRealCharSet(charset);
 
     if (EditMode == 3) {

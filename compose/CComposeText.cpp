@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -169,6 +170,23 @@ QStringList HtmlLinesForCharset(const QStringList& lines, const QString& charset
     QStringList out;
     for (const QString& line : lines)
         out << EncodeWideAsEntities(line, cp);
+    return out;
+}
+
+QStringList HtmlDeclaringCharset(const QStringList& lines, const QString& charset)
+{
+    static const QRegularExpression plain(QStringLiteral(R"((<meta\s+charset\s*=\s*)("[^"]*"|'[^']*'|[^\s/>]*))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression equiv(
+        QStringLiteral(R"((<meta\s[^>]*content\s*=\s*["']?[^"'>]*charset\s*=\s*)([^"'\s;/>]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList out = lines;
+    for (QString& line : out) {
+        line.replace(plain, QStringLiteral("\\1\"%1\"").arg(charset));
+        line.replace(equiv, QStringLiteral("\\1") + charset);
+        if (line.contains(QLatin1String("<body"), Qt::CaseInsensitive))
+            break;
+    }
     return out;
 }
 

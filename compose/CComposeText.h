@@ -31,6 +31,9 @@ bool FitsCharset(const QStringList& lines, const QString& charset);
 // HTML lines with the characters the charset lacks written as "&#N;", so a
 // styled body keeps its charset and loses nothing.
 QStringList HtmlLinesForCharset(const QStringList& lines, const QString& charset);
+// The head's charset declaration ("<meta charset>" or the http-equiv form)
+// names charset: the editor writes "utf-8" whatever the body is encoded in.
+QStringList HtmlDeclaringCharset(const QStringList& lines, const QString& charset);
 QByteArrayList EncodeLines(const QStringList& lines, const QString& charset);
 QStringList DecodeLines(const QByteArrayList& lines, const QString& charset);
 TmsAttItem* CopyPart(const TmsAttItem& part);

@@ -100,3 +100,32 @@ TEST(BodyLines, TheEuroSignInEachCharset)
         EXPECT_EQ(EncodeLines(html, charset).value(0), c.Expected) << c.Charset;
     }
 }
+
+// The head names the charset the body is encoded in, in either form of the
+// declaration; what the body says is left alone.
+TEST(BodyLines, TheHeadDeclaresTheCharsetOfTheBody)
+{
+    const struct {
+        const char* Line;
+        const char* Expected;
+        const char* Why;
+    } cases[] = {
+        {R"(<html><head><meta name="qrichtext" content="1" /><meta charset="utf-8" /><style type="text/css">)",
+         R"(<html><head><meta name="qrichtext" content="1" /><meta charset="iso-8859-1" /><style type="text/css">)",
+         "the editor's declaration"},
+        {R"(<META CHARSET=UTF-8>)", R"(<META CHARSET="iso-8859-1">)", "unquoted, upper case"},
+        {R"(<meta http-equiv="Content-Type" content="text/html; charset=utf-8">)",
+         R"(<meta http-equiv="Content-Type" content="text/html; charset=iso-8859-1">)", "the http-equiv form"},
+        {R"(<meta name="qrichtext" content="1" />)", R"(<meta name="qrichtext" content="1" />)", "no charset named"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HtmlDeclaringCharset({QString::fromLatin1(c.Line)}, QStringLiteral("iso-8859-1")).value(0),
+                  QString::fromLatin1(c.Expected))
+            << c.Why;
+    const QStringList body{QStringLiteral("<html><head><meta charset=\"utf-8\" /></head><body>"),
+                           QStringLiteral("<p>Write &lt;meta charset=\"utf-8\"&gt; in the head</p>"),
+                           QStringLiteral("<p><meta charset=\"utf-8\"></p>")};
+    const QStringList declared = HtmlDeclaringCharset(body, QStringLiteral("windows-1252"));
+    EXPECT_EQ(declared.value(0), QStringLiteral("<html><head><meta charset=\"windows-1252\" /></head><body>"));
+    EXPECT_EQ(declared.mid(1), body.mid(1)) << "the body after the head is not touched";
+}

@@ -15,6 +15,7 @@ def main():
     parts = []
     cids = set()
     html = ""
+    html_charsets = []
     text = ""
     alternative = False
     for part in msg.walk():
@@ -29,7 +30,16 @@ def main():
         if cid:
             cids.add(cid.strip("<>"))
         if ctype == "text/html" and not part.get_filename():
-            html += part.get_content()
+            content = part.get_content()
+            html += content
+            # The part's header and what its head declares, as a reader that
+            # follows the meta would take it.
+            meta = re.findall(r'<meta[^>]*charset\s*=\s*["\']?([\w.:-]+)', content, re.I)
+            try:
+                as_meta = part.get_payload(decode=True).decode(meta[0]) if meta else ""
+            except (LookupError, UnicodeDecodeError):
+                as_meta = ""
+            html_charsets.append({"param": part.get_content_charset() or "", "meta": meta, "as_meta": as_meta})
         elif ctype == "text/plain" and not part.get_filename() and not text:
             text = part.get_content()
         parts.append({"type": ctype, "name": part.get_filename() or "", "cid": (cid or "").strip("<>")})
@@ -41,6 +51,7 @@ def main():
         "missing_cids": [r for r in refs if r not in cids],
         "cid_refs": len(refs),
         "html": html,
+        "html_charsets": html_charsets,
         "text": text,
         "headers": headers,
         "parts": parts,
