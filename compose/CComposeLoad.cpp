@@ -166,6 +166,10 @@ bool TComposeModel::OpenMessage(TmsMessage& message, TIndexItem* item, quint8 ki
         IncludeSignature = false;
         SetSigMemoEnabled(false);
     }
+    // The template's recipients come first; the message's are added to them.
+    MemoTo.clear();
+    MemoCc.clear();
+    MemoBcc.clear();
     if (templ) {
         Saved = true;
         InsertTemplate(templ, original ? &SourceMessage : &message, false, false);
@@ -173,9 +177,6 @@ bool TComposeModel::OpenMessage(TmsMessage& message, TIndexItem* item, quint8 ki
             FBody.BodySetTextColor(DefaultTextColour);
     }
 
-    MemoTo.clear();
-    MemoCc.clear();
-    MemoBcc.clear();
     FillRecipientMemo(message.Recipients, MemoTo);
     FillRecipientMemo(message.CC, MemoCc);
     FillRecipientMemo(message.BCC, MemoBcc);

@@ -126,3 +126,39 @@ TEST_F(ComposeTemplateTest, Tags)
         EXPECT_EQ(W.Body.Plain, row.inserted ? QStringList{QString::fromUtf8(row.inserted)} : QStringList()) << row.hint;
     }
 }
+
+// An answer opened with a template keeps the template's recipients; the
+// answer's own are added after them. Without a template the fields hold the
+// message's recipients alone, also in a composer that had others.
+TEST_F(ComposeTemplateTest, AnAnswerWithATemplateKeepsItsRecipients)
+{
+    WriteTemplate(QStringLiteral("Team"),
+                  "%to%:lead@sorla.test\r\n%cc%:team@sorla.test\r\n%bcc%:archive@sorla.test\r\n%body%\r\nNoted.\r\n");
+    TmsMessage answered;
+    answered.Sender.Address = QStringLiteral("bob@sorla.test");
+    answered.Subject = QStringLiteral("Plans");
+    const struct {
+        quint8 Kind;
+        bool WithTemplate;
+        const char* To;
+        const char* Cc;
+        const char* Bcc;
+    } cases[] = {
+        {1, true, "lead@sorla.test, bob@sorla.test", "team@sorla.test", "archive@sorla.test"},
+        {3, true, "lead@sorla.test", "team@sorla.test", "archive@sorla.test"},
+        {1, false, "bob@sorla.test", "", ""},
+    };
+    for (const auto& c : cases) {
+        TComposeModel& m = Model();
+        m.MemoCc = QStringLiteral("earlier@sorla.test");
+        m.SourceMessage.Assign(answered);
+        TmsMessage answer;
+        answer.Subject = QStringLiteral("Re: Plans");
+        if (c.Kind == 1)
+            answer.Recipients.AddAddress(QStringLiteral("bob@sorla.test"), QString());
+        ASSERT_TRUE(m.OpenMessage(answer, nullptr, c.Kind, c.WithTemplate ? Templates->FindTemplate(QStringLiteral("Team")) : nullptr, false, true));
+        EXPECT_EQ(m.MemoTo, QString::fromLatin1(c.To)) << int(c.Kind) << c.WithTemplate;
+        EXPECT_EQ(m.MemoCc, QString::fromLatin1(c.Cc)) << int(c.Kind) << c.WithTemplate;
+        EXPECT_EQ(m.MemoBcc, QString::fromLatin1(c.Bcc)) << int(c.Kind) << c.WithTemplate;
+    }
+}
