@@ -14,6 +14,18 @@ bool OpenWithDesktop(const QString& target)
     return QProcess::startDetached(QStringLiteral("xdg-open"), {argument});
 }
 
+bool HasDefaultOpener(const QString& mimeType)
+{
+    if (mimeType.isEmpty())
+        return false;
+    QProcess query;
+    query.setStandardInputFile(QProcess::nullDevice());
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return false;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 int RunAndWait(const QString& program, const QStringList& arguments)
 {
     QProcess process;

@@ -10,6 +10,10 @@ namespace DesktopShell {
 // it; true when the opener started.
 bool OpenWithDesktop(const QString& target);
 
+// Whether the desktop names a default program for the MIME type
+// (xdg-mime); false when it names none or cannot be asked.
+bool HasDefaultOpener(const QString& mimeType);
+
 // Runs program with its arguments (output goes where ours goes), waits for it
 // and returns its exit code; -1 when it could not start or did not exit normally.
 int RunAndWait(const QString& program, const QStringList& arguments);

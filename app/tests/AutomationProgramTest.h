@@ -31,6 +31,8 @@ protected:
                                if (WithCompose)
                                    Compose = std::make_unique<TComposeBindings>(&ui);
                                BindServices = [this](TShellServices& s) {
+                                   if (WithAutomationServices)
+                                       Automation->AddServices(s);
                                    if (Contacts)
                                        Contacts->AddServices(s);
                                    if (Compose)
@@ -89,6 +91,9 @@ protected:
     std::unique_ptr<TMailUiBindings> MailUi;
     std::unique_ptr<TAutomationBindings> Automation;
     std::unique_ptr<TFrameCommandBindings> Commands;
+    // The controller's filters, junk mail and events are the automation
+    // unit's own, as main() has them: the filters read the junk word lists.
+    bool WithAutomationServices = false;
     // The print unit too, bound after the others.
     bool WithPrinting = false;
     std::unique_ptr<TPrintBindings> Print;

@@ -4,6 +4,7 @@
 #pragma once
 #include "automation/CCreateFilter.h"
 #include "foundation/CPageTemplates.h"
+#include "shell/IMailServices.h"
 #include "shell/forms/FSelectBox.h"
 
 #include <QString>
@@ -26,6 +27,8 @@ struct TAutomationHost {
     TIniFile32* Positions = nullptr;
     QString MailFolder;    // with a trailing "/"
     QString ScriptsFolder; // with a trailing "/"
+    // The word-list files the junk rules read; an empty one is looked for in MailFolder.
+    TJunkListFiles WordLists;
 
     // The boxes' choices and the first selected message's suggestions.
     std::function<TFilterChoices()> Choices;

@@ -93,6 +93,7 @@ TAutomationHost TAutomationWindows::Host()
     host.Positions = main->PositionFile();
     host.MailFolder = main->MailFolder;
     host.ScriptsFolder = main->ScriptsFolder;
+    host.WordLists = FJunk.ListFiles();
     host.MailboxRows = FLinks.MailboxRows(main->MailFrame());
     host.Choices = [this] { return Choices(); };
     // A list of links (Search, New Mail) holds no messages: no rule files mail there.

@@ -1,6 +1,9 @@
 #include "automation/forms/FJunk.h"
 
 #include "automation/CFilterEngine.h"
+#include "automation/forms/FWordList.h"
+#include "foundation/CDataPaths.h"
+#include "platform/CDesktopShell.h"
 #include "foundation/CReplaceFile.h"
 #include "shell/CSettingsSections.h"
 
@@ -23,12 +26,27 @@ namespace {
 struct TWordList {
     const char* Caption;
     const char* File;
+    QString TJunkListFiles::*Path;
 };
 const TWordList kWordLists[] = {
-    {QT_TR_NOOP("Banned Senders"), "junksender.txt"},     {QT_TR_NOOP("Banned Subjects"), "junksubject.txt"},
-    {QT_TR_NOOP("Allowed Senders"), "exceptsenders.txt"}, {QT_TR_NOOP("Allowed Receivers"), "exceptreceivers.txt"},
-    {QT_TR_NOOP("Message Body"), "junkbody.txt"},
+    {QT_TR_NOOP("Banned Senders"), "JunkSender.txt", &TJunkListFiles::Senders},
+    {QT_TR_NOOP("Banned Subjects"), "JunkSubject.txt", &TJunkListFiles::Subjects},
+    {QT_TR_NOOP("Allowed Senders"), "ExceptSenders.txt", &TJunkListFiles::ExceptSenders},
+    {QT_TR_NOOP("Allowed Receivers"), "ExceptReceivers.txt", &TJunkListFiles::ExceptReceivers},
+    {QT_TR_NOOP("Message Body"), "JunkBody.txt", &TJunkListFiles::Body},
 };
+
+// The file the junk rules read; before the program named it, the mail
+// folder's list in any letter case.
+QString WordListPath(const TAutomationHost& host, const TWordList& list)
+{
+    const QString named = host.WordLists.*list.Path;
+    if (!named.isEmpty())
+        return named;
+    const QString name = QString::fromLatin1(list.File);
+    const QString found = DataPaths::FindEntryIgnoringCase(host.MailFolder, name);
+    return host.MailFolder + (found.isEmpty() ? name : found);
+}
 
 QSlider* Bar(QWidget* parent, int low, int high)
 {
@@ -186,7 +204,7 @@ QWidget* TFrmJunk::CreateWordListsPage()
     auto* column = new QVBoxLayout(page);
     for (const TWordList& list : kWordLists) {
         auto* button = new QPushButton(tr(list.Caption), page);
-        connect(button, &QPushButton::clicked, this, [this, file = QString::fromLatin1(list.File)] { OpenWordList(file); });
+        connect(button, &QPushButton::clicked, this, [this, &list] { OpenWordList(tr(list.Caption), WordListPath(FHost, list)); });
         column->addWidget(button);
         WordListButtons << button;
     }
@@ -331,9 +349,8 @@ void TFrmJunk::BtnTestClick()
     BtnTest->setEnabled(true);
 }
 
-void TFrmJunk::OpenWordList(const QString& fileName)
+void TFrmJunk::OpenWordList(const QString& caption, const QString& path)
 {
-    const QString path = FHost.MailFolder + fileName;
     if (!QFile::exists(path)) {
         QString error;
         if (!ReplaceFile(path, QByteArray(), &error)) {
@@ -341,6 +358,10 @@ void TFrmJunk::OpenWordList(const QString& fileName)
             return;
         }
     }
-    if (FHost.OpenFileWithShell)
+    if (DesktopShell::HasDefaultOpener(QStringLiteral("text/plain")) && FHost.OpenFileWithShell) {
         FHost.OpenFileWithShell(path);
+        return;
+    }
+    TFrmWordList editor(caption, path, this);
+    editor.exec();
 }

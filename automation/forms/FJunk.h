@@ -54,8 +54,9 @@ public:
     void BtnResetBayesianClick();
     void BtnStrictBayesianClick();
     void LblStatusLinkClick(const QString& link);
-    // The word list's file, made when missing, opened by the shell.
-    void OpenWordList(const QString& fileName);
+    // The word list's file, made when missing, opened by the desktop's
+    // program for its type, or in the program's own editor when there is none.
+    void OpenWordList(const QString& caption, const QString& path);
     TJunkControls Controls() const;
     // The value hint's text while a bar moves.
     QString BarHint(const QSlider* bar) const;
