@@ -6,7 +6,11 @@
 #include "AutomationProgramTest.h"
 #include "SorlaTestPaths.h"
 
+#include "FindWidget.h"
+
 #include "automation/FParser.h"
+#include "mail/ui/forms/FListHeader.h"
+#include "mail/ui/forms/FMessageListPane.h"
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FHelp.h"
 #include "shell/forms/FPopupView.h"
@@ -69,6 +73,8 @@ TEST_F(ScriptHelpRoad, TheHelpMenuOpensTheReferenceMadeFromTheKeywords)
         EXPECT_EQ(help->CurrentPage(), QStringLiteral("tavoscript.html"));
         EXPECT_TRUE(help->HTML->toPlainText().contains(QStringLiteral("ExecuteAndWait needs 1 to 3 parameters")));
         FormsTest::Screenshot(help, QStringLiteral("script-help"));
+        QTest::mouseClick(help->BtnHome, Qt::LeftButton);
+        EXPECT_EQ(help->CurrentPage(), QStringLiteral("tavoscriptindex.html")) << "the reference's own contents";
 
         EXPECT_FALSE(main.NetTrace);
         help->BtnHomeClick(Qt::ControlModifier);
@@ -118,6 +124,29 @@ TEST_F(ScriptHelpRoad, ContentsOpensTheProgramsGuide)
         EXPECT_EQ(help->CurrentPage(), QStringLiteral("writing.html"));
         EXPECT_EQ(help->windowTitle(), QStringLiteral("Sorla Help: Writing mail"));
         FormsTest::Screenshot(help, QStringLiteral("program-help"));
+        QTest::mouseClick(help->BtnHome, Qt::LeftButton);
+        EXPECT_EQ(help->CurrentPage(), QStringLiteral("index.html")) << "the window's Contents: the guide's contents";
+    });
+}
+
+// What "Reading mail" tells the user to click to sort is what the list shows
+// in the program's own layout.
+TEST_F(ScriptHelpRoad, TheReadingPageNamesWhatTheListShowsToSort)
+{
+    RunWithHelp([](TFrmMain& main, TFrmApp& frame) {
+        frame.findChild<QAction*>(QStringLiteral("Contents1"))->trigger();
+        TFrmHelp* help = TFrmHelp::Instance(main.HelpFolder);
+        ClickText(help, QStringLiteral("Reading mail"));
+        ASSERT_EQ(help->CurrentPage(), QStringLiteral("reading.html"));
+        const QString page = help->HTML->toPlainText();
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->SortLabel()->isVisible(); }))
+            << "the list's own layout sorts through its label";
+        EXPECT_FALSE(pane->Header()->isVisible());
+        EXPECT_TRUE(page.contains(pane->SortLabel()->text())) << qPrintable(page);
+        EXPECT_FALSE(page.contains(QStringLiteral("Click a column header to sort by it."))) << qPrintable(page);
     });
 }
 

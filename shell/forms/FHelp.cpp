@@ -41,6 +41,8 @@ THelpWindowHost& Host()
 
 const char* const kStartPage = "tavoscriptindex.html";
 const char* const kIndexPage = "keywords.html";
+// The pages made from the script language's keyword table.
+const char* const kScriptPages[] = {kStartPage, kIndexPage, "tavoscript.html"};
 const char* const kPositionName = "HelpWindow";
 constexpr int kWheelStep = 40;
 constexpr int kEdgeGap = 8;
@@ -255,11 +257,16 @@ void TFrmHelp::Notice(const QString& text)
     ShowHintBalloon(this, QCursor::pos(), text, 1, Host().Skin ? *Host().Skin : fallback);
 }
 
-// With Ctrl the folders' diagnostics are switched on and shown instead.
+// The contents of what is read: the script reference's index on its pages
+// and on a script's own pages, the guide's contents elsewhere. With Ctrl the
+// folders' diagnostics are switched on and shown instead.
 void TFrmHelp::BtnHomeClick(Qt::KeyboardModifiers modifiers)
 {
     if (!(modifiers & Qt::ControlModifier)) {
-        ShowPage(QLatin1String(kStartPage));
+        bool script = !FPage.isEmpty() && !InHelpFolder(FPage);
+        for (const char* page : kScriptPages)
+            script = script || QFileInfo(FPage).fileName() == QLatin1String(page);
+        ShowPage(QLatin1String(script ? kStartPage : HelpIndex::kContentsPage));
         return;
     }
     if (!Host().DiagnosticView)
