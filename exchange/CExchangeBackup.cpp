@@ -110,11 +110,24 @@ bool TExchangeController::IncBackup(QString* error)
     TBackupParts parts;
     parts.fill(true);
     parts[bpSkins] = program.BackupSkins;
+    FBackupFailureTold = false;
     if (PerformBackup(program.BackupDir, parts, true))
         return true;
+    // Its own box said why, and the data themselves are saved by the other
+    // steps: the close names no unsaved data for it a second time.
+    if (FBackupFailureTold) {
+        FMain->AddDebug(QStringLiteral("The automatic backup failed."));
+        return true;
+    }
     if (error)
-        *error = QStringLiteral("The automatic backup failed.");
+        *error = QStringLiteral("The automatic backup could not start: another backup or restore is running.");
     return false;
+}
+
+void TExchangeController::TellBackupFailure(const QString& text)
+{
+    FBackupFailureTold = true;
+    FMain->Ui().ShowMessage(text, TMessageKind::Error);
 }
 
 bool TExchangeController::PerformBackup(const QString& folder, const TBackupParts& parts, bool addSubfolder)
@@ -123,8 +136,7 @@ bool TExchangeController::PerformBackup(const QString& folder, const TBackupPart
         return false;
     IUiServices& ui = FMain->Ui();
     if (folder.trimmed().isEmpty()) {
-        ui.ShowMessage(QStringLiteral("Cannot perform backup, directory not set!\nPlease go to Options to set the directory."),
-                       TMessageKind::Error);
+        TellBackupFailure(QStringLiteral("Cannot perform backup, directory not set!\nPlease go to Options to set the directory."));
         return false;
     }
     std::unique_ptr<ICopyProgressWindow> window = FDialogs.OpenCopyProgress(QStringLiteral("Backup Progress"));
@@ -143,7 +155,7 @@ bool TExchangeController::RunBackup(const QString& folder, const TBackupParts& p
     IUiServices& ui = FMain->Ui();
     QString target = WithSlash(QDir::cleanPath(folder));
     if (!MakePrivateFolder(target)) {
-        ui.ShowMessage(QStringLiteral("Could not create backup directory!\n(") + folder + u')', TMessageKind::Error);
+        TellBackupFailure(QStringLiteral("Could not create backup directory!\n(") + folder + u')');
         return false;
     }
     if (addSubfolder && !ExtractLastDir(target).contains(QLatin1String("sorla.bak"), Qt::CaseInsensitive))
@@ -151,12 +163,12 @@ bool TExchangeController::RunBackup(const QString& folder, const TBackupParts& p
     const QList<TBackupFolder> folders = BackupFolders(parts);
     for (const TBackupFolder& source : folders) {
         if (QFileInfo(source.Path).isDir() && IsSameOrInside(target, source.Path)) {
-            ui.ShowMessage(QStringLiteral("Cannot back up into a folder that is being backed up."), TMessageKind::Error);
+            TellBackupFailure(QStringLiteral("Cannot back up into a folder that is being backed up."));
             return false;
         }
     }
     if (!MakePrivateFolder(target)) {
-        ui.ShowMessage(QStringLiteral("Could not create backup directory!\n(") + target + u')', TMessageKind::Error);
+        TellBackupFailure(QStringLiteral("Could not create backup directory!\n(") + target + u')');
         return false;
     }
     qint64 total = 0;
@@ -207,7 +219,7 @@ bool TExchangeController::RunBackup(const QString& folder, const TBackupParts& p
     FileCopy::SyncFileSystem(target);
     if (failed) {
         FMain->AddDebug(QStringLiteral("Backup failed: ") + error);
-        ui.ShowMessage(QStringLiteral("Backup failed, please check available space at\n") + target, TMessageKind::Error);
+        TellBackupFailure(QStringLiteral("Backup failed, please check available space at\n") + target);
     }
     return !failed;
 }

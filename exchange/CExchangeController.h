@@ -144,6 +144,8 @@ private:
     bool StageMail(TStagedRestore& stage, const QString& source, QString& error);
     bool StageOldSettings(TStagedRestore& stage, const QString& oldFile, QString& error);
     bool RunBackup(const QString& folder, const TBackupParts& parts, bool addSubfolder, ICopyProgressWindow& window);
+    // A backup's failure said in a box of its own.
+    void TellBackupFailure(const QString& text);
     void ExportMailbox(TMailboxExportKind kind, const QString& format, const QString& filter);
     TAddressBook* ShownBook() const;
     // Asks for a file, keeping the controller's file-dialog flag and the current folder.
@@ -162,4 +164,6 @@ private:
     // While backed-up folders are shown: the live mail folder.
     std::optional<QString> FLiveMailFolder;
     QString FLiveTabs;
+    // The last backup's failure was said to the user.
+    bool FBackupFailureTold = false;
 };

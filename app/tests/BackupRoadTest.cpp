@@ -1,6 +1,7 @@
 // Backup and export in the running program: the File menu's items open the
 // backup dialog and the save dialogs, and their files are written.
 #include "FileSubmenu.h"
+#include "WholeProgramTest.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 
 #include "app/exchange/CExchangeBindings.h"
@@ -391,4 +392,44 @@ TEST_F(BackupRoad, ARestoredPartThatCannotBePutInPlaceIsSaidAndTheStartGoesOn)
     QFile::remove(Data + QStringLiteral("DebugLog.txt"));
     RunProgram([&](TFrmMain&, TFrmApp&) {});
     EXPECT_FALSE(DebugLog().contains(QStringLiteral("restored data"))) << "said once";
+}
+
+// The exit backup as the whole program runs it, over the exchange's unit.
+class ExitBackupRoad : public WholeProgramTest {
+protected:
+    QString DebugLog() const
+    {
+        QFile file(Data + QStringLiteral("DebugLog.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+// An exit backup that cannot be written says so in its own box; the exit
+// adds no box about unsaved data, as everything else was saved.
+TEST_F(ExitBackupRoad, AFailedExitBackupIsTheExitsOnlyBox)
+{
+    // An account: no setup wizard.
+    Write(Data + QStringLiteral("accounts.ini"), "[Home]\r\nEmail=bob@example.org\r\nPOPServer=127.0.0.1\r\n");
+    Write(Data + QStringLiteral("blocker"), "a file where the backup folder would go");
+    const QString target = Data + QStringLiteral("blocker/below");
+    QStringList said;
+    std::function<void(QMessageBox*)> answer = [&](QMessageBox* box) {
+        said << box->text();
+        FormsTest::WhenModalIs<QMessageBox>(answer);
+        box->accept();
+    };
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        TProgramSettings& program = main.Settings.Program;
+        program.AutoBackup = true;
+        program.BackupEvery = 0;
+        program.BackupFreq = 1;
+        program.BackupDir = target;
+        FormUi->ModalPrompts = true;
+        FormsTest::WhenModalIs<QMessageBox>(answer);
+    });
+    EXPECT_EQ(said, QStringList{QStringLiteral("Could not create backup directory!\n(%1)").arg(target)});
+    EXPECT_TRUE(DebugLog().contains(QStringLiteral("The automatic backup failed."))) << "the log keeps it";
+    EXPECT_TRUE(TIniFile32(Data + QStringLiteral("sorla.ini")).ReadBool(QStringLiteral("Program"),
+                                                                         QStringLiteral("AutoBackup"), false))
+        << "the settings were saved after it";
 }

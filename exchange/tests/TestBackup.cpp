@@ -84,6 +84,29 @@ TEST_F(BackupTest, IncBackupCountsExitsOrDays)
     EXPECT_TRUE(Dialogs.Captions.isEmpty()) << "off: nothing";
 }
 
+// A failed exit backup is said once, in its own box, and is no unsaved data
+// for the close's notice; one that could not start is left to that notice.
+TEST_F(BackupTest, AFailedExitBackupIsSaidOnce)
+{
+    TProgramSettings& program = Main->Settings.Program;
+    program.AutoBackup = true;
+    program.BackupEvery = 0;
+    program.BackupFreq = 1;
+    Write(Root() + "/file", "x");
+    program.BackupDir = Root() + "/file/below";
+    QString error;
+    EXPECT_TRUE(Controller.IncBackup(&error));
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(Messages(), QStringList{"Could not create backup directory!\n(" + Root() + "/file/below)"});
+
+    program.BackupDir = Backup;
+    Dialogs.WindowOpen = true;
+    EXPECT_FALSE(Controller.IncBackup(&error)) << "another copy runs";
+    Dialogs.WindowOpen = false;
+    EXPECT_TRUE(error.contains(QStringLiteral("another backup or restore is running"))) << qPrintable(error);
+    EXPECT_EQ(Messages().size(), 1) << "no box of its own";
+}
+
 TEST_F(BackupTest, CopiesTheChosenPartsIntoSorlaBak)
 {
     ASSERT_TRUE(Controller.PerformBackup(Backup, All(false), true));
