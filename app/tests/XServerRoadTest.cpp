@@ -18,8 +18,11 @@
 #include "shell/CSkin.h"
 #include "shell/CViewPages.h"
 #include "shell/IMailStore.h"
+#include "shell/IUiServices.h"
 #include "shell/forms/FApp.h"
 #include "shell/forms/FAppTabs.h"
+#include "shell/forms/FHelpFly.h"
+#include "shell/forms/FUiServices.h"
 #include "shell/forms/FSkinColours.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/tests/forms/FrameTestSupport.h"
@@ -34,6 +37,7 @@
 #include <QTabWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -505,5 +509,36 @@ TEST_F(XServerRoad, ATabOverTheTodayPageIsInactiveAndOpensOnAClick)
         EXPECT_TRUE(Shows([&] { return controller->ShownMailbox() == in && frame.GetView() == int(mvMessages); }))
             << "the click opens In";
         EXPECT_TRUE(Shows(drawnActive)) << "In's tab once In shows";
+    });
+}
+
+// "Help On The Fly" names the frame's controls: it leaves the screen while a
+// composer is the active window, comes back with the frame, and goes with
+// the frame at the exit.
+TEST_F(XServerRoad, HelpOnTheFlyStaysWithTheFrame)
+{
+    RunProgram([this](TFrmMain& main, TFrmApp& frame) {
+        frame.activateWindow();
+        ASSERT_TRUE(Shows([&] { return QApplication::activeWindow() == &frame; }));
+        main.Ui().ShowHelpFly();
+        QPointer<TFrmHelpFly> fly = FormUi->HelpFly();
+        ASSERT_FALSE(fly.isNull());
+        const auto onScreen = [&] { return fly && fly->isVisible() && !XGeometry(*fly).isNull(); };
+        ASSERT_TRUE(Shows(onScreen)) << "shown over the frame";
+
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+        QWidget* composer = nullptr;
+        ASSERT_TRUE(Shows([&] {
+            composer = QApplication::activeWindow();
+            return composer && composer != &frame && composer->inherits("TFrmCompose");
+        })) << "Ctrl+N opens a composer in front";
+        EXPECT_TRUE(Shows([&] { return !onScreen(); })) << "not over the composer";
+        Save(Grab(*composer), QStringLiteral("x-composer-without-help-fly"));
+        composer->close();
+        frame.activateWindow();
+        EXPECT_TRUE(Shows(onScreen)) << "back with the frame";
+
+        ASSERT_TRUE(main.Close());
+        EXPECT_TRUE(Shows([&] { return !onScreen(); })) << "gone with the frame";
     });
 }

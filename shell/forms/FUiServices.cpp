@@ -283,6 +283,9 @@ void TFormUiServices::AfterFramePainted(const std::function<void()>& fn)
 
 void TFormUiServices::HideFrame()
 {
+    // The floating help goes with the frame it describes.
+    if (FHelpFly)
+        FHelpFly->hide();
     if (FFrame)
         FFrame->hide();
 }
@@ -602,10 +605,13 @@ void TFormUiServices::HelpOnPath(const QString& file)
         FMain->HelpOnPath(file);
 }
 
+// The help names the frame's controls: it shows while the frame (or the
+// help itself) is the active window, not over a composer or a message window.
 void TFormUiServices::EngineTick()
 {
+    const QWidget* active = QApplication::activeWindow();
     if (FHelpFly)
-        FHelpFly->Refresh(QApplication::activeWindow() != nullptr);
+        FHelpFly->Refresh(active && (active == FFrame || active == FHelpFly.data()));
 }
 
 // --- The close ---
