@@ -542,3 +542,50 @@ TEST_F(XServerRoad, HelpOnTheFlyStaysWithTheFrame)
         EXPECT_TRUE(Shows([&] { return !onScreen(); })) << "gone with the frame";
     });
 }
+
+// The one-line prompts are wide enough for their titles: openbox cut
+// "New folder name" and "Annotation" to "New fold…" and "Annot…".
+TEST_F(XServerRoad, SmallPromptsShowTheirWholeTitle)
+{
+    RunProgram([this](TFrmMain&, TFrmApp& frame) {
+        frame.activateWindow();
+        ASSERT_TRUE(Shows([&] { return QApplication::activeWindow() == &frame; }));
+        FormUi->ModalPrompts = true;
+        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        const std::pair<QString, std::function<void()>> prompts[] = {
+            {QStringLiteral("New folder name"),
+             [this] {
+                 QString name;
+                 FormUi->AskText(QStringLiteral("New folder name"), QStringLiteral("Please enter the new folder name:"), name);
+             }},
+            {QStringLiteral("Annotation"),
+             [this] {
+                 QString note;
+                 FormUi->AskText(QStringLiteral("Annotation"), QStringLiteral("Annotate message with text:"), note);
+             }},
+            {QStringLiteral("Password"),
+             [this] {
+                 QString secret;
+                 FormUi->AskPassword(QStringLiteral("Password"), QStringLiteral("Password:"), secret);
+             }},
+        };
+        for (const auto& [title, ask] : prompts) {
+            QRect placed;
+            QString shownTitle;
+            FormsTest::WhenModalIs<QInputDialog>([&](QInputDialog* dialog) {
+                Shows([&] { return !(placed = XGeometry(*dialog)).isNull(); });
+                shownTitle = dialog->windowTitle();
+                dialog->reject();
+            });
+            ask();
+            ASSERT_FALSE(placed.isNull()) << qPrintable(title);
+            EXPECT_EQ(shownTitle, title);
+            // The title bar: the icon and three buttons beside the title as
+            // the program's bold font writes it with the program's name.
+            QFont bold = frame.font();
+            bold.setBold(true);
+            const int needed = QFontMetrics(bold).horizontalAdvance(title + QStringLiteral(" \u2014 Sorla")) + 4 * 20;
+            EXPECT_GE(placed.width(), needed) << qPrintable(title);
+        }
+    });
+}

@@ -29,6 +29,9 @@
 #include "shell/forms/FWindowKit.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QCursor>
 #include <QInputDialog>
@@ -223,12 +226,42 @@ int TFormUiServices::Ask(const QString& text, TMessageKind kind, int buttons, in
     return buttons & pbCancel ? pbCancel : pbNo;
 }
 
+namespace {
+
+// A one-line prompt at least as wide as its title bar needs: the window
+// manager shows the title with the program's name after it and its buttons
+// beside it, and cut the title of a narrower box ("New fold…").
+QString AskLine(QWidget* owner, const QString& caption, const QString& prompt, QLineEdit::EchoMode mode,
+                const QString& value, bool* ok)
+{
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(mode);
+    dialog.setTextValue(value);
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    const QString shown = caption + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    constexpr int kTitleBarButtons = 140;
+    const int width = QFontMetrics(titleFont).horizontalAdvance(shown) + kTitleBarButtons;
+    // The dialog's layout sets its own minimum from its fields: the box's
+    // field takes the width, less the margins around it.
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        field->setMinimumWidth(width - margins.left() - margins.right());
+    }
+    *ok = dialog.exec() == QDialog::Accepted;
+    return dialog.textValue();
+}
+
+} // namespace
+
 bool TFormUiServices::AskPassword(const QString& caption, const QString& prompt, QString& password)
 {
     if (!HasWindow())
         return TConsoleUiServices::AskPassword(caption, prompt, password);
     bool ok = false;
-    const QString typed = QInputDialog::getText(PromptOwner(), caption, prompt, QLineEdit::Password, QString(), &ok);
+    const QString typed = AskLine(PromptOwner(), caption, prompt, QLineEdit::Password, QString(), &ok);
     if (ok)
         password = typed;
     return ok;
@@ -239,7 +272,7 @@ bool TFormUiServices::AskText(const QString& caption, const QString& prompt, QSt
     if (!HasWindow())
         return TConsoleUiServices::AskText(caption, prompt, value);
     bool ok = false;
-    const QString typed = QInputDialog::getText(PromptOwner(), caption, prompt, QLineEdit::Normal, value, &ok);
+    const QString typed = AskLine(PromptOwner(), caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok)
         value = typed;
     return ok;
