@@ -6,12 +6,26 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <functional>
 
 namespace TestWait {
 
 // The guard of a wait on a round with a real server the test started.
 constexpr int kPeerMs = 60000;
+
+// Serves what the event loop has, else sleeps until something comes, at most
+// 10 ms: a wait leaves the cores to the work it waits for. A state a thread
+// sets without an event is looked at again after the 10 ms.
+inline void TurnOnce()
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(10);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // Outside a running event loop deleteLater() waits for sendPostedEvents.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // Turns the event loop until done() or the deadline; returns done().
 inline bool TurnUntil(const std::function<bool()>& done, QDeadlineTimer deadline)
@@ -30,9 +44,7 @@ inline bool TurnUntil(const std::function<bool()>& done, QDeadlineTimer deadline
         // for as long as the question took.
         const QDeadlineTimer turn(asked.elapsed());
         do {
-            // Outside a running event loop deleteLater() waits for sendPostedEvents.
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            TurnOnce();
         } while (!turn.hasExpired());
     }
 }
