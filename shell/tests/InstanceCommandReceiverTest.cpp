@@ -4,9 +4,9 @@
 #include "shell/CInstanceCommand.h"
 
 #include "platform/CInstanceChannel.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -139,22 +139,20 @@ TEST_F(InstanceCommandReceiverTest, SaveAllAndWaitPairsWithRestore)
 TEST_F(InstanceCommandReceiverTest, ScriptWaitsForTheInterpreterByTimer)
 {
     Receiver.ScriptRetryMs = 5;
-    auto settle = [] {
-        QDeadlineTimer deadline(400);
-        while (!deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    };
     EXPECT_EQ(Run("/r  /tmp/a.tav "), QStringList({"ShowMainWindow", "RunScriptFile(/tmp/a.tav)"})) << "idle";
 
     Target.BusyChecks = 3;
     EXPECT_EQ(Run("/r /tmp/b.tav"), QStringList({"ShowMainWindow"})) << "returns at once";
-    settle();
+    EXPECT_TRUE(TestWait::WaitFor([&] { return Target.Calls.size() > 1; }));
     EXPECT_EQ(Target.Calls, QStringList({"ShowMainWindow", "RunScriptFile(/tmp/b.tav)"})) << "ran once idle";
 
-    // Busy longer than twenty retries (six seconds at the real pace): dropped.
+    // Busy longer than twenty retries (six seconds at the real pace): asked
+    // once and twenty times again, then dropped.
     Target.BusyChecks = 24;
     Run("/r /tmp/c.tav");
-    settle();
+    EXPECT_TRUE(TestWait::WaitFor([&] { return Target.BusyChecks <= 3; }));
+    TestWait::Turn(10 * Receiver.ScriptRetryMs);
+    EXPECT_EQ(Target.BusyChecks, 3) << "no ask after the twentieth retry";
     EXPECT_EQ(Target.Calls, QStringList({"ShowMainWindow"}));
 }
 

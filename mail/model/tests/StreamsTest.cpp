@@ -1,7 +1,7 @@
 #include "mail/model/CmsStreams.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -43,15 +43,9 @@ TEST(Timer, TicksOnlyWhenEnabledWithHandler)
         if (++ticks == 1)
             throw std::runtime_error("first tick fails");
     });
-    QElapsedTimer clock;
-    clock.start();
-    while (ticks < 3 && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_GE(ticks, 3) << "a failing handler does not stop the timer";
+    EXPECT_TRUE(TestWait::WaitFor([&] { return ticks >= 3; })) << "a failing handler does not stop the timer";
     timer.SetEnabled(false);
     int stopped = ticks;
-    clock.restart();
-    while (clock.elapsed() < 50)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    TestWait::Turn(50);
     EXPECT_EQ(ticks, stopped);
 }

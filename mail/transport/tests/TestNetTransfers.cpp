@@ -3,6 +3,7 @@
 // their server copies go, marks cleared only for what was done, articles gone
 // from the group and connections that break mid-fetch.
 #include "NetTransferFixture.h"
+#include "tests/support/TestWait.h"
 #include "TResponderScript.h"
 #include "mail/transport/tests/support/TPeers.h"
 
@@ -206,9 +207,7 @@ TEST(PopTransferChild, KilledBeforeQuit)
     box.SetServerPassword(QStringLiteral("secret"));
     ASSERT_TRUE(box.EnsureIndexLoaded());
     ASSERT_TRUE(box.ProcessServerQueue(true));
-    QDeadlineTimer deadline(20000);
-    while (box.Thread && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    TestWait::WaitFor([&] { return !box.Thread; }, 20000);
     FAIL() << "the fault point was not reached";
 }
 
