@@ -313,14 +313,72 @@ TEST_F(XServerRoad, WindowsOpenOverTheFrame)
 
 // The window manager's close (its WM_DELETE_WINDOW, as the title bar's close
 // button sends) ends the program through the program's own close.
+namespace {
+
+// What the window manager and a taskbar read of a window: its X properties.
+class TXProperties {
+public:
+    TXProperties() : FConnection(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection()) {}
+
+    xcb_atom_t Atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return atom;
+    }
+
+    // The 32-bit values of the window's property (atoms, window ids).
+    QList<quint32> Values(quint32 window, const char* name) const
+    {
+        QList<quint32> values;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            FConnection, xcb_get_property(FConnection, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr);
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+            values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        free(reply);
+        return values;
+    }
+
+    quint32 Root() const { return xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root; }
+
+    // Listed by the window manager as a client a taskbar shows: managed, not
+    // asking to be skipped, and owned by no other window.
+    bool OnTheTaskbar(const QWidget& window) const
+    {
+        const quint32 id = quint32(window.winId());
+        return Values(Root(), "_NET_CLIENT_LIST").contains(id)
+               && !Values(id, "_NET_WM_STATE").contains(Atom("_NET_WM_STATE_SKIP_TASKBAR"))
+               && Values(id, "WM_TRANSIENT_FOR").value(0, 0) == 0;
+    }
+
+private:
+    xcb_connection_t* FConnection;
+};
+
+} // namespace
+
+// Openbox's close (Alt+F4) goes to the client it has given the focus, and
+// to none before it manages the window: it is sent once openbox lists the
+// frame, has made it the active window, and the program has the focus.
 TEST_F(XServerRoad, TheWindowManagersCloseEndsTheProgram)
 {
     RunProgram([](TFrmMain& main, TFrmApp& frame) {
-        ASSERT_TRUE(Shows([&] { return !XGeometry(frame).isNull(); }));
-        const QString id = QString::number(frame.winId());
+        const TXProperties x;
+        const quint32 own = quint32(frame.winId());
+        ASSERT_TRUE(Shows([&] { return !XGeometry(frame).isNull() && x.Values(x.Root(), "_NET_CLIENT_LIST").contains(own); }))
+            << "openbox manages the frame";
+        const QString id = QString::number(own);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id}), 0);
+        ASSERT_TRUE(Shows([&] {
+            return x.Values(x.Root(), "_NET_ACTIVE_WINDOW").value(0) == own && QApplication::activeWindow() == &frame;
+        })) << "openbox gave the frame the focus";
         ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
-                                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
-                                     QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}),
+                                    {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}),
                   0);
         EXPECT_TRUE(Shows([&] { return main.Closed(); })) << "openbox's close reached the program's close";
     });
@@ -397,54 +455,6 @@ TEST_F(XServerRoad, TheScriptsWindowStaysInFrontAfterItsPrompts)
     });
 }
 
-namespace {
-
-// What the window manager and a taskbar read of a window: its X properties.
-class TXProperties {
-public:
-    TXProperties() : FConnection(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection()) {}
-
-    xcb_atom_t Atom(const char* name) const
-    {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return atom;
-    }
-
-    // The 32-bit values of the window's property (atoms, window ids).
-    QList<quint32> Values(quint32 window, const char* name) const
-    {
-        QList<quint32> values;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            FConnection, xcb_get_property(FConnection, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-            nullptr);
-        if (reply && reply->format == 32) {
-            const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
-            values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        free(reply);
-        return values;
-    }
-
-    quint32 Root() const { return xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root; }
-
-    // Listed by the window manager as a client a taskbar shows: managed, not
-    // asking to be skipped, and owned by no other window.
-    bool OnTheTaskbar(const QWidget& window) const
-    {
-        const quint32 id = quint32(window.winId());
-        return Values(Root(), "_NET_CLIENT_LIST").contains(id)
-               && !Values(id, "_NET_WM_STATE").contains(Atom("_NET_WM_STATE_SKIP_TASKBAR"))
-               && Values(id, "WM_TRANSIENT_FOR").value(0, 0) == 0;
-    }
-
-private:
-    xcb_connection_t* FConnection;
-};
-
-} // namespace
 
 // The frame and each separate message window stand on the taskbar, as the
 // window manager lists them; the preview lives inside the frame.
