@@ -1,11 +1,11 @@
 #include "contacts/CAddressBook.h"
 
-
 #include "contacts/CAddressBooks.h"
 #include "contacts/CAddressText.h"
 #include "contacts/CLinkTargets.h"
 #include "contacts/CLookupIndex.h"
 #include "foundation/CCodePages.h"
+#include "foundation/CNameCollation.h"
 #include "foundation/CReplaceFile.h"
 #include "foundation/CSharedText.h"
 #include "foundation/FtwCommon.h"
@@ -336,8 +336,7 @@ void TAddressBook::SortWith(int sortCode, TLinkTargets& targets)
     // in their previous order, so the comparison stays a strict weak order.
     const auto dead = std::stable_partition(Items.begin(), Items.end(),
                                             [&](TAddressItem* item) { return target(item) != nullptr; });
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = NameCollator();
     std::vector<std::pair<QCollatorSortKey, TAddressItem*>> keyed;
     keyed.reserve(size_t(dead - Items.begin()));
     for (auto it = Items.begin(); it != dead; ++it)

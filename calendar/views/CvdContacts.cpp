@@ -2,27 +2,19 @@
 #include "calendar/views/CvdContacts.h"
 
 #include "calendar/model/CvdUtils.h"
+#include "foundation/CNameCollation.h"
 
 #include <QCollator>
 #include <algorithm>
 
 namespace {
 
-const QCollator& KeyCollator()
-{
-    static const QCollator collator = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
-
 // Cards of equal keys (one last name) follow the names they are filed as.
-bool IndexedBefore(const QString& key, const TvdContact& contact, const QString& otherKey, const TvdContact& other)
+bool IndexedBefore(const QCollator& collator, const QString& key, const TvdContact& contact, const QString& otherKey,
+                   const TvdContact& other)
 {
-    const int byKey = KeyCollator().compare(key, otherKey);
-    return byKey != 0 ? byKey < 0 : KeyCollator().compare(contact.FileAsText(), other.FileAsText()) < 0;
+    const int byKey = collator.compare(key, otherKey);
+    return byKey != 0 ? byKey < 0 : collator.compare(contact.FileAsText(), other.FileAsText()) < 0;
 }
 
 // Whether a word of text (after a blank, comma or hyphen) begins with wanted.
@@ -88,8 +80,9 @@ void TvdContacts::FillIndex()
 
 void TvdContacts::SortIndex()
 {
-    std::stable_sort(FIndexList.begin(), FIndexList.end(), [](const TIndexEntry& a, const TIndexEntry& b) {
-        return IndexedBefore(a.Key, *a.Contact, b.Key, *b.Contact);
+    const QCollator collator = NameCollator();
+    std::stable_sort(FIndexList.begin(), FIndexList.end(), [&collator](const TIndexEntry& a, const TIndexEntry& b) {
+        return IndexedBefore(collator, a.Key, *a.Contact, b.Key, *b.Contact);
     });
 }
 
@@ -100,9 +93,10 @@ void TvdContacts::InsertIntoIndex(TvdContact* contact)
         return;
     if (FLoading)
         return; // indexed once when loading ends
+    const QCollator collator = NameCollator();
     const auto at = std::upper_bound(FIndexList.begin(), FIndexList.end(), *key,
-                                     [contact](const QString& k, const TIndexEntry& e) {
-                                         return IndexedBefore(k, *contact, e.Key, *e.Contact);
+                                     [&collator, contact](const QString& k, const TIndexEntry& e) {
+                                         return IndexedBefore(collator, k, *contact, e.Key, *e.Contact);
                                      });
     FIndexList.insert(at, {*key, contact});
 }

@@ -3,6 +3,7 @@
 #include "contacts/CAddressBook.h"
 #include "contacts/CAddressItem.h"
 #include "contacts/CLinkTargets.h"
+#include "foundation/CNameCollation.h"
 #include "shell/forms/FMessageDrops.h"
 
 #include <QCollator>
@@ -86,8 +87,7 @@ void TAddressTreeModel::Measure(TAddressNode& node) const
 
 void TAddressTreeModel::SortChildren(std::vector<std::unique_ptr<TAddressNode>>& nodes)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = NameCollator();
     std::stable_sort(nodes.begin(), nodes.end(), [&collator](const auto& a, const auto& b) {
         return collator.compare(a->SortKey, b->SortKey) < 0;
     });

@@ -225,3 +225,27 @@ TEST(ContactsPane, ImportedCardsInOrderAndFoundByAnyName)
 }
 
 } // namespace
+
+// Cards by display name under the bare C locale: accented names beside their
+// letters, case ignored; a card whose name is edited moves to its new place.
+TEST(ContactsPane, CardsSortByRootOrderUnderCAndAnEditedCardMoves)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    TAddressBookService books;
+    auto* book = new TAddressBook;
+    book->Name = "Home";
+    books.AddressBooks.Add(book);
+    books.CurrentBook = book;
+    for (const char* name : {"Hopper", "jónsson", "Öztürk", "Pierre Dubois", "Åsa Lindqvist", "Nunez, Zoe"})
+        AddEntry(*book, QString::fromUtf8(name));
+    TContactsPaneModel pane(books);
+    pane.SetSort(2);
+    pane.LoadContacts();
+    EXPECT_EQ(Cards(pane), QStringList({"Åsa Lindqvist", "Hopper", "jónsson", "Nunez, Zoe", "Öztürk", "Pierre Dubois"}));
+    TAddressItem* nunez = book->Items.at(5);
+    nunez->Name = "Zoe Nunez-Ortiz";
+    books.AddressBooks.NotifyChanged(nunez);
+    EXPECT_EQ(Cards(pane), QStringList({"Åsa Lindqvist", "Hopper", "jónsson", "Öztürk", "Pierre Dubois", "Zoe Nunez-Ortiz"}));
+    QLocale::setDefault(before);
+}
