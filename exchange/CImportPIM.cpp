@@ -49,8 +49,15 @@ QString TImportPIM::Filter() const
            QString::fromLatin1(kCalendarTypes[1 - chosen].Filter) + u'|';
 }
 
+bool TImportPIM::CanStart() const
+{
+    return !TrimControls(EditFilenameC).isEmpty();
+}
+
 bool TImportPIM::BtnStartClick()
 {
+    if (!CanStart())
+        return false;
     StartEnabled = false;
     Running = true;
     Error.clear();

@@ -28,7 +28,10 @@ public:
     // The calendar's file import; bound to the calendar's commands.
     std::function<int(const QString& fileName, QString* error)> ImportCalendar;
 
-    // Imports the named file; true: the dialog closes with OK.
+    // A file is named: Start is offered.
+    bool CanStart() const;
+    // Imports the named file; true: the dialog closes with OK. Without a
+    // file nothing is done and the dialog stays.
     bool BtnStartClick();
     // True when the dialog closes with Cancel; else a running import is asked to stop.
     bool BtnCancelClick();

@@ -142,7 +142,11 @@ protected:
             EXPECT_EQ(dialog->cbTypeC->currentText(), QStringLiteral("iCalendar (ICS)"));
             EXPECT_TRUE(dialog->rbDoSync->isChecked());
             EXPECT_FALSE(dialog->rbDoOverwrite->isEnabled());
+            EXPECT_FALSE(dialog->BtnStart->isEnabled()) << "no file named yet";
+            QTest::keyClick(dialog->EditFilenameC, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible()) << "Return without a file imports nothing";
             QTest::keyClicks(dialog->EditFilenameC, QStringLiteral("  ") + fileName + QStringLiteral("\t"));
+            EXPECT_TRUE(dialog->BtnStart->isEnabled());
             if (!shot.isEmpty())
                 FormsTest::Screenshot(dialog, shot);
             if (beforeStart)

@@ -46,6 +46,13 @@ TFrmImportPIM::TFrmImportPIM(TImportPIM& model, QWidget* parent) : QDialog(paren
     connect(BtnStart, &QPushButton::clicked, this, &TFrmImportPIM::Start);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmImportPIM::reject);
     connect(cbTypeC, &QComboBox::currentIndexChanged, this, [this](int index) { Model.TypeIndex = index; });
+    // Start, and Return with it, only once a file is named.
+    const auto named = [this] {
+        Model.EditFilenameC = EditFilenameC->text();
+        BtnStart->setEnabled(Model.CanStart());
+    };
+    connect(EditFilenameC, &QLineEdit::textChanged, this, named);
+    named();
 }
 
 QWidget* TFrmImportPIM::BuildCalendarPage()
@@ -102,6 +109,8 @@ void TFrmImportPIM::Browse()
 void TFrmImportPIM::Start()
 {
     Model.EditFilenameC = EditFilenameC->text();
+    if (!Model.CanStart())
+        return;
     BtnStart->setEnabled(false);
     if (Model.BtnStartClick())
         accept();

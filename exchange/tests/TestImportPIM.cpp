@@ -10,14 +10,15 @@ class ImportPIMTest : public ExchangeTest {};
 
 struct TrimCase {
     const char* Typed;
-    const char* Imported;
+    const char* Imported; // none: nothing is imported and the dialog stays
     const char* Why;
 };
 
 const TrimCase kTrimCases[] = {
     {"  /tmp/a b.ics\t\r\n", "/tmp/a b.ics", "blanks, tab and line end cut, inner blank kept"},
     {"\x01/tmp/x.ics\x1f", "/tmp/x.ics", "control characters cut at both ends"},
-    {"", "", "empty stays empty"},
+    {"", nullptr, "no file named"},
+    {" \t ", nullptr, "blanks only"},
 };
 
 } // namespace
@@ -27,16 +28,25 @@ TEST_F(ImportPIMTest, StartImportsTheTrimmedFileAndClosesWithOk)
     for (const TrimCase& c : kTrimCases) {
         TImportPIM dialog(*Main);
         QString asked;
+        bool called = false;
         dialog.ImportCalendar = [&](const QString& fileName, QString*) {
+            called = true;
             asked = fileName;
             return 2;
         };
         dialog.EditFilenameC = QString::fromLatin1(c.Typed);
-        EXPECT_TRUE(dialog.BtnStartClick()) << c.Why;
+        EXPECT_EQ(dialog.CanStart(), c.Imported != nullptr) << c.Why;
+        EXPECT_EQ(dialog.BtnStartClick(), c.Imported != nullptr) << c.Why;
+        EXPECT_EQ(called, c.Imported != nullptr) << c.Why;
+        if (!c.Imported) {
+            EXPECT_TRUE(dialog.StartEnabled) << c.Why;
+            continue;
+        }
         EXPECT_EQ(asked, QString::fromLatin1(c.Imported)) << c.Why;
         EXPECT_EQ(dialog.Imported, 2);
         EXPECT_FALSE(dialog.StartEnabled);
     }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
 }
 
 TEST_F(ImportPIMTest, AFileThatGivesNothingIsReportedAndStillClosesWithOk)
