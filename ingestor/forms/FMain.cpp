@@ -206,7 +206,8 @@ TWizardPage* TMainForm::CreateImportTypesPage()
     lblTasksNotice->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
     layout->addWidget(lblTasksNotice);
     page->Complete = [this] {
-        return (igwImportAddresses->isChecked() || igwImportMail->isChecked()) && !Model.SorlaMustClose();
+        return (igwImportAddresses->isChecked() || igwImportMail->isChecked()) && lbDataFiles->count() > 0
+               && !Model.SorlaMustClose();
     };
     return page;
 }
@@ -500,6 +501,9 @@ void TMainForm::ShowOptions()
     igwMailFilename->setText(Model.MailTarget);
     lbDataFiles->clear();
     lbDataFiles->addItems(Model.AllDataFiles());
+    // Nothing to import from: no Next.
+    if (auto* tasks = static_cast<TWizardPage*>(page(igwSelectImportTypes)))
+        tasks->Recheck();
     for (QWidget* w : {static_cast<QWidget*>(igwAddressFolder), static_cast<QWidget*>(lblAddressFolderName),
                        static_cast<QWidget*>(igwAddressSubFolders)})
         w->setEnabled(!Model.ContactsAll);

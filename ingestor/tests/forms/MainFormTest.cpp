@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QLocalServer>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -210,6 +211,29 @@ TEST_F(MainFormTest, RunningSorlaKeepsNextOffUnlessItHandedTheImportOver)
     ASSERT_EQ(handedOver->currentId(), TMainForm::igwSelectImportTypes);
     EXPECT_EQ(Find<QLabel>(*handedOver, "lblTasksNotice")->text(), u"Choose the Outlook data files to import from.");
     EXPECT_TRUE(handedOver->button(QWizard::NextButton)->isEnabled());
+}
+
+// Import Tasks offers Next only with a data file listed: removing the last
+// one takes it away, whatever the tasks chosen.
+TEST_F(MainFormTest, NextNeedsADataFileListed)
+{
+    auto form = Open();
+    Next(*form);
+    ASSERT_EQ(form->currentId(), TMainForm::igwSelectImportTypes);
+    auto* mail = Find<QCheckBox>(*form, "igwImportMail");
+    if (!mail->isChecked())
+        QTest::mouseClick(mail, Qt::LeftButton, {}, QPoint(5, mail->height() / 2));
+    auto* files = Find<QListWidget>(*form, "lbDataFiles");
+    ASSERT_EQ(files->count(), 2);
+    EXPECT_TRUE(form->button(QWizard::NextButton)->isEnabled());
+    auto* remove = Find<QPushButton>(*form, "btnRemoveDataFile");
+    for (int left = 1; left >= 0; --left) {
+        files->setCurrentRow(0);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        ASSERT_EQ(files->count(), left);
+        EXPECT_EQ(form->button(QWizard::NextButton)->isEnabled(), left > 0) << left << " files listed";
+    }
+    Shot(*form, QStringLiteral("10-no-data-file"));
 }
 
 TEST_F(MainFormTest, UnattendedRunImportsAndCloses)
