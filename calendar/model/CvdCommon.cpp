@@ -151,6 +151,12 @@ TCompletedTime CompleteTimeText(const QString& text, int caret)
             return {result, int(result.size())};
         }
     }
+    // The separator the box put in, typed once more: kept once.
+    const QString doubled(2, profile.TimeSeparator);
+    if (const qsizetype at = text.indexOf(doubled); at >= 0) {
+        const QString result = text.left(at) + text.mid(at + 1);
+        return {result, caret > at ? caret - 1 : caret};
+    }
     bool whole = false;
     const int number = upper.toInt(&whole);
     if (whole && number > 1 && !upper.contains(profile.TimeSeparator) && IsDigitText(upper)) {

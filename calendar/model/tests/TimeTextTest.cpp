@@ -107,6 +107,7 @@ TEST(TimeText, CompleteTimeTextTyping)
         {"9p", "9 PM", "9p", "p completes to the designator in 12-hour formats only"},
         {"9 a", "9 AM", "9 a", "a blank already typed is not doubled"},
         {"9:3", "9:3", "9:3", "a separator is there already"},
+        {"12::", "12:", "12:", "the separator typed after the one put in is kept once"},
     };
     for (const CompleteCase& c : cases) {
         {
@@ -118,6 +119,15 @@ TEST(TimeText, CompleteTimeTextTyping)
     }
     TFormatProfileBinding bind(UsProfile());
     EXPECT_EQ(CompleteTimeText(QStringLiteral("9"), 1).Caret, 2) << "the caret goes after the separator";
+    // Typed key by key as a box completes it: what was typed, once.
+    for (const char* typed : {"12:00", "9:30", "14:00", "10:15"}) {
+        QString text;
+        for (const QChar key : QString::fromLatin1(typed)) {
+            text += key;
+            text = CompleteTimeText(text, int(text.size())).Text;
+        }
+        EXPECT_EQ(text, QString::fromLatin1(typed));
+    }
 }
 
 struct UntilCase {
