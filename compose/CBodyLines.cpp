@@ -76,6 +76,25 @@ QString WithoutBodyStyle(const QString& line)
     return line.left(from) + line.mid(end + 1);
 }
 
+// The editor writes a list item's font and its margins as two style
+// attributes of one tag; they become one.
+QString WithOneStyleAttribute(const QString& line)
+{
+    if (!line.contains(QLatin1String("\" style=\"")))
+        return line;
+    static const QRegularExpression twice(QStringLiteral(R"re((<[a-zA-Z][^>]*?) style="([^"]*)"([^>]*?) style="([^"]*)")re"));
+    QString out = line;
+    for (QRegularExpressionMatch m = twice.match(out); m.hasMatch(); m = twice.match(out)) {
+        QString first = m.captured(2).trimmed();
+        if (!first.isEmpty() && !first.endsWith(u';'))
+            first += u';';
+        const QString merged = m.captured(1) + QStringLiteral(" style=\"") + first + u' ' + m.captured(4).trimmed()
+                               + u'"' + m.captured(3);
+        out.replace(m.capturedStart(), m.capturedLength(), merged);
+    }
+    return out;
+}
+
 } // namespace
 
 QStringList HtmlLinesForEditor(const QStringList& lines)
@@ -108,7 +127,7 @@ QStringList HtmlLinesFromEditor(const QStringList& lines, const TBodyDefaultFont
             bodyMet = true;
             line = WithoutBodyStyle(line);
         }
-        out << line;
+        out << WithOneStyleAttribute(line);
         if (!bodyMet && line.contains(QLatin1String("<style "), Qt::CaseInsensitive))
             out << BodyRule(font);
     }

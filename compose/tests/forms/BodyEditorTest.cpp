@@ -2,6 +2,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -162,4 +163,28 @@ TEST(BodyEditor, PicturesOnlyFromRegisteredFiles)
     EXPECT_TRUE(html.join('\n').contains(other));
     EXPECT_TRUE(html.join('\n').contains(remote));
     FormsTest::Screenshot(&body, QStringLiteral("body-pictures"));
+}
+
+// List items with a font of their own come out with one style attribute per
+// tag, the item's font and its margins together: a second attribute is
+// invalid HTML and readers drop one of them.
+TEST(BodyEditor, EveryTagOfAStyledListHasOneStyleAttribute)
+{
+    TWPBody body;
+    ASSERT_TRUE(body.HTMLToBody({QStringLiteral("<ul><li><span style=\"color:#ff0000; font-size:14pt;\">red</span></li>"
+                                                "<li><b>bold</b></li></ul><ol><li style=\"color:#0000ff;\">blue</li></ol>")},
+                                false));
+    QStringList lines;
+    ASSERT_TRUE(body.BodyToHTML(lines));
+    const QString html = lines.join(u'\n');
+    static const QRegularExpression tag(QStringLiteral("<[a-zA-Z][^>]*>"));
+    int items = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QString text = it.next().captured();
+        EXPECT_LE(text.count(QStringLiteral(" style=")), 1) << text.toStdString();
+        items += text.startsWith(QStringLiteral("<li"));
+    }
+    EXPECT_EQ(items, 3) << html.toStdString();
+    for (const char* word : {"red", "bold", "blue"})
+        EXPECT_TRUE(html.contains(QLatin1String(word)));
 }
