@@ -1,8 +1,15 @@
 #include "foundation/CThesaurus.h"
 
-
 #include <QFile>
+#include <QRegularExpression>
 #include <mythes.hxx>
+
+QString SynonymWords(const QString& entry)
+{
+    static const QRegularExpression note(QStringLiteral(R"(\s*\([^()]*\)\s*)"));
+    const QString words = QString(entry).replace(note, QStringLiteral(" ")).simplified();
+    return words.isEmpty() ? entry.trimmed() : words;
+}
 
 TThesaurus::TThesaurus() = default;
 TThesaurus::~TThesaurus() = default;

@@ -12,6 +12,10 @@ struct TThesaurusMeaning {
     QStringList Synonyms;
 };
 
+// The words a synonym entry stands for, without the thesaurus's own notes:
+// "promise (generic term)" gives "promise", "(informal) hand" gives "hand".
+QString SynonymWords(const QString& entry);
+
 class TThesaurus {
 public:
     TThesaurus();

@@ -120,7 +120,7 @@ void TWPBody::BodyThesaurusLookup()
         return;
     cursor.setPosition(cursor.block().position() + int(span.Start));
     cursor.setPosition(cursor.block().position() + int(span.Start + span.Length), QTextCursor::KeepAnchor);
-    cursor.insertText(chosen);
+    cursor.insertText(SynonymWords(chosen));
 }
 
 void TWPBody::BodyWordCount()

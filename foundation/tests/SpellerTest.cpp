@@ -183,3 +183,20 @@ TEST(Thesaurus, Lookup)
 }
 
 } // namespace
+
+// What goes into the text for a chosen synonym: the words, not the notes.
+TEST(Thesaurus, SynonymWordsLeaveTheNotesOut)
+{
+    const struct {
+        const char* Entry;
+        const char* Words;
+    } cases[] = {
+        {"promise (generic term)", "promise"},
+        {"(informal) hand", "hand"},
+        {"give (similar term) up", "give up"},
+        {"word", "word"},
+        {"(antonym)", "(antonym)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SynonymWords(QString::fromLatin1(c.Entry)), QString::fromLatin1(c.Words)) << c.Entry;
+}
