@@ -146,6 +146,7 @@ public:
     // Replaces the word before the caret by its shortcut's text; false when
     // the word names no shortcut.
     bool ExpandAutoText();
+    bool MoveToNextCell(const QKeyEvent* event);
     // Inserts a shortcut's text at the caret.
     void InsertAutoText(const QString& name);
     // The shortcut items (at most 41, else "No AutoText Defined"), then

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextBlock>
+#include <QTextTable>
 
 #include <algorithm>
 
@@ -33,7 +34,34 @@ void TWPBody::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (MoveToNextCell(event)) {
+        event->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
+}
+
+// Tab and Shift+Tab in a table go to the next and the previous cell, in
+// reading order; the first and last cells keep the caret.
+bool TWPBody::MoveToNextCell(const QKeyEvent* event)
+{
+    const bool back = event->key() == Qt::Key_Backtab;
+    if ((event->key() != Qt::Key_Tab && !back) || (event->modifiers() & ~Qt::ShiftModifier))
+        return false;
+    QTextCursor caret = textCursor();
+    QTextTable* table = caret.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(caret);
+    const int at = cell.row() * table->columns() + cell.column() + cell.columnSpan() - 1;
+    const int next = back ? cell.row() * table->columns() + cell.column() - 1 : at + 1;
+    if (next >= 0 && next < table->rows() * table->columns()) {
+        const QTextTableCell target = table->cellAt(next / table->columns(), next % table->columns());
+        caret = target.firstCursorPosition();
+        caret.setPosition(target.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        setTextCursor(caret);
+    }
+    return true;
 }
 
 bool TWPBody::ExpandAutoText()

@@ -188,3 +188,28 @@ TEST(BodyEditor, EveryTagOfAStyledListHasOneStyleAttribute)
     for (const char* word : {"red", "bold", "blue"})
         EXPECT_TRUE(html.contains(QLatin1String(word)));
 }
+
+// Tab in a table goes to the next cell and Shift+Tab back, selecting the
+// cell's text; no tab is typed into a cell.
+TEST(BodyEditor, TabMovesBetweenTableCells)
+{
+    TWPBody body;
+    body.resize(400, 200);
+    body.show();
+    ASSERT_TRUE(body.HTMLToBody({QStringLiteral("<table border=\"1\"><tr><td>a</td><td>b</td></tr>"
+                                                "<tr><td>c</td><td>d</td></tr></table>")},
+                                false));
+    body.setFocus();
+    QTextCursor caret(body.document());
+    caret = body.document()->find(QStringLiteral("a"));
+    ASSERT_FALSE(caret.isNull());
+    body.setTextCursor(caret);
+    const auto cellText = [&] { return body.textCursor().selectedText(); };
+    for (const char* expected : {"b", "c", "d", "d"}) {
+        QTest::keyClick(&body, Qt::Key_Tab);
+        EXPECT_EQ(cellText(), QLatin1String(expected));
+    }
+    QTest::keyClick(&body, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(cellText(), QStringLiteral("c"));
+    EXPECT_FALSE(body.toPlainText().contains(u'\t'));
+}
