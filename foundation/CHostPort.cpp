@@ -1,6 +1,9 @@
 #include "foundation/CHostPort.h"
 
+#include <algorithm>
 #include <optional>
+
+#include <arpa/inet.h>
 
 namespace {
 
@@ -20,6 +23,21 @@ std::optional<quint16> ReadPort(QStringView digits)
     if (value > 65535)
         return std::nullopt;
     return quint16(value);
+}
+
+bool IsIpv6(QString text)
+{
+    text = text.left(text.indexOf(u'%') < 0 ? text.size() : text.indexOf(u'%'));
+    in6_addr address{};
+    return !text.isEmpty() && inet_pton(AF_INET6, text.toLatin1().constData(), &address) == 1;
+}
+
+bool IsHostLabel(QStringView label)
+{
+    if (label.isEmpty() || label.size() > 63 || label.front() == u'-' || label.back() == u'-')
+        return false;
+    return std::all_of(label.begin(), label.end(),
+                       [](QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u'_'; });
 }
 
 THostPort Unreadable(const QString& text)
@@ -52,6 +70,28 @@ THostPort SplitHostPort(const QString& text)
     if (!port)
         return Unreadable(trimmed);
     return {trimmed.left(colon), *port};
+}
+
+bool IsServerHost(const QString& text)
+{
+    const QString host = text.trimmed();
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        return IsIpv6(host.mid(1, host.size() - 2));
+    if (host.contains(u':'))
+        return IsIpv6(host);
+    QStringView name(host);
+    if (name.endsWith(u'.'))
+        name.chop(1);
+    if (name.isEmpty() || name.size() > 253)
+        return false;
+    const auto labels = name.split(u'.');
+    return std::all_of(labels.begin(), labels.end(), IsHostLabel);
+}
+
+bool IsServerText(const QString& text)
+{
+    const THostPort split = SplitHostPort(text);
+    return split.Valid && IsServerHost(split.Host);
 }
 
 QString JoinHostPort(const QString& text, quint16 port)

@@ -15,6 +15,12 @@ struct THostPort {
 };
 
 THostPort SplitHostPort(const QString& text);
+// True when the text names a server a connection can be asked for: a host
+// name of letters, digits, "-" and "_" in dot-separated labels, an IPv4
+// address, or an IPv6 literal, bare or in brackets (with a zone after "%").
+bool IsServerHost(const QString& host);
+// True when the text is a server, with a port after ":" or none.
+bool IsServerText(const QString& text);
 // Host and port joined again; a bare IPv6 literal gets brackets before a port.
 // Port 0 leaves the host alone, trimmed.
 QString JoinHostPort(const QString& host, quint16 port);

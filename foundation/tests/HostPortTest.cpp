@@ -44,6 +44,38 @@ TEST(HostPort, Split)
     }
 }
 
+TEST(HostPort, ServerTextNamesOneServer)
+{
+    const struct {
+        const char* text;
+        bool server;
+        const char* why;
+    } cases[] = {
+        {"mail.example.org", true, "a host name"},
+        {"mail.example.org:587", true, "a host name and its port"},
+        {"localhost", true, "one label"},
+        {"smtp-out_2.example.org.", true, "hyphen, underscore and the root's dot"},
+        {"127.0.0.1:2541", true, "an IPv4 address and a port"},
+        {"::1", true, "a bare IPv6 literal"},
+        {"[fe80::1%eth0]:143", true, "a bracketed, scoped literal and a port"},
+        {"münchen.example", true, "a name in letters of another script"},
+        {"127.0.0.1:48215127.0.0.1:2541", false, "two servers run together"},
+        {"127.0.0.1:18810127.0.0.1:18810", false, "the same server twice"},
+        {"127.0.0.1:119:119", false, "a port after a port"},
+        {"mail.example.org:70000", false, "a port above 65535"},
+        {"mail example.org", false, "a blank inside the name"},
+        {"mail..example.org", false, "an empty label"},
+        {"-mail.example.org", false, "a label starting with a hyphen"},
+        {"http://mail.example.org", false, "an address, not a server"},
+        {"[::1", false, "an unclosed bracket"},
+        {"[mail.example.org]", false, "brackets round a name"},
+        {"", false, "no server"},
+        {":25", false, "a port without a server"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsServerText(QString::fromUtf8(c.text)), c.server) << c.why;
+}
+
 TEST(HostPort, JoinReadsBackTheSame)
 {
     const struct {

@@ -6,6 +6,7 @@
 #include "foundation/FTavoCommon.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -228,13 +229,44 @@ void TAccountEditor::SaveToAccount(TtwAccount& a, QString* warning) const
         *warning = QStringLiteral("Privacy passwords do not match, left unchanged!");
 }
 
-bool TAccountEditor::CheckOk(QString* error) const
+namespace {
+
+// A server the fields would store that names no server: the text as it
+// would be stored, for the error.
+std::optional<QString> UnusableServer(const QString& host, const QString& stored)
 {
+    if (host.trimmed().isEmpty() || IsServerText(stored))
+        return std::nullopt;
+    return stored;
+}
+
+} // namespace
+
+bool TAccountEditor::CheckOk(QString* error, TOkField* field) const
+{
+    const auto refuse = [&](TOkField which, const QString& text) {
+        *error = text;
+        if (field)
+            *field = which;
+        return false;
+    };
+    const TAccountLayout layout = LayoutOf(Fields.Protocol);
+    const auto reason = [](const QString& label, const QString& text) {
+        return QStringLiteral("%1 \"%2\" is not a server name with an optional port, such as mail.example.org or "
+                              "mail.example.org:587.")
+            .arg(label, text);
+    };
+    // The feed's address is a web address, read by the feed's own reader.
+    if (Fields.Protocol != apRSS)
+        if (const auto bad = UnusableServer(Fields.InServer, IncomingServer()))
+            return refuse(TOkField::InServer, reason(QStringLiteral("Incoming Server:"), *bad));
+    if (layout.OutgoingPanel)
+        if (const auto bad = UnusableServer(Fields.OutServer, OutgoingServer()))
+            return refuse(TOkField::OutServer, reason(QStringLiteral("Outgoing Server:"), *bad));
     const QString replyTo = Fields.ReplyTo.trimmed();
     if (replyTo.isEmpty() || replyTo.contains(u'@'))
         return true;
-    *error = QStringLiteral("Reply-To field has to contain a valid email address");
-    return false;
+    return refuse(TOkField::ReplyTo, QStringLiteral("Reply-To field has to contain a valid email address"));
 }
 
 TAccountLayout TAccountEditor::LayoutOf(TAccountProtocol p)

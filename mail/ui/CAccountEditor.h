@@ -113,8 +113,10 @@ public:
     // Every field written back; the encryption password only when both
     // fields agree, else warning says so and the old one stays.
     void SaveToAccount(TtwAccount& account, QString* warning) const;
-    // False with the error when OK may not close.
-    bool CheckOk(QString* error) const;
+    // False with the error when OK may not close; field names the one the
+    // user must mend.
+    enum class TOkField { ReplyTo, InServer, OutServer };
+    bool CheckOk(QString* error, TOkField* field = nullptr) const;
 
     static TAccountLayout LayoutOf(TAccountProtocol protocol);
     // The protocol changed: its layout's rules applied, the port recomputed.

@@ -274,10 +274,18 @@ void TFrmEditAccount::BtnOKClick()
 {
     ReadFields();
     QString error;
-    if (!FEditor.CheckOk(&error)) {
-        PC->setCurrentIndex(pgOutgoing);
+    TAccountEditor::TOkField field = TAccountEditor::TOkField::ReplyTo;
+    if (!FEditor.CheckOk(&error, &field)) {
+        PC->setCurrentIndex(field == TAccountEditor::TOkField::ReplyTo ? pgOutgoing : pgGeneral);
         if (ShowError)
             ShowError(error);
+        QLineEdit* edit = field == TAccountEditor::TOkField::InServer    ? EditInServer
+                          : field == TAccountEditor::TOkField::OutServer ? EditOutServer
+                                                                         : nullptr;
+        if (edit) {
+            edit->setFocus();
+            edit->selectAll();
+        }
         return;
     }
     QString warning;

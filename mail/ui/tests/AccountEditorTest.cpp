@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TAccountEditorLists Lists()
@@ -299,6 +301,49 @@ TEST(AccountEditor, OutgoingServerFollowsOnlyWhileItMatches)
     newEditor.Fields.InServer = QStringLiteral("n.example.org");
     newEditor.InServerChange();
     EXPECT_EQ(newEditor.Fields.OutServer, "s.example.org");
+}
+
+// A server that does not read as one host with an optional port is refused
+// at OK for every kind of account, naming the field; a feed's address is
+// a web address and is not read as a server.
+TEST(AccountEditor, OkRefusesServersThatDoNotRead)
+{
+    using F = TAccountEditor::TOkField;
+    const struct {
+        TAccountProtocol protocol;
+        const char* in;
+        int inPort; // 0: the box off
+        const char* out;
+        std::optional<F> refused;
+        const char* why;
+    } cases[] = {
+        {apPOP3, "pop.example.org", 0, "smtp.example.org", std::nullopt, "two plain servers"},
+        {apPOP3, "127.0.0.1:48215", 0, "127.0.0.1:48215127.0.0.1:2541", F::OutServer, "typed after the followed text"},
+        {apAPOP, "pop.example.org:995", 0, "", std::nullopt, "a port written after the host, no outgoing server"},
+        {apIMAP4, "127.0.0.1:143", 993, "smtp.example.org", F::InServer, "a port typed and a port in the box"},
+        {apIMAP4, "imap example.org", 0, "smtp.example.org", F::InServer, "a blank in the name"},
+        {apNNTP, "127.0.0.1:18810", 0, "127.0.0.1:18810127.0.0.1:18810", F::OutServer, "a news account's doubled server"},
+        {apNNTP, "news.example.org", 119, "", std::nullopt, "a news server and its port"},
+        {apRSS, "http://feeds.example.org/a.xml", 0, "", std::nullopt, "a feed's address"},
+        {apPOP3, "", 0, "", std::nullopt, "no servers yet"},
+    };
+    for (const auto& c : cases) {
+        TtwAccount account;
+        account.Protocol = c.protocol;
+        TAccountEditor editor(Lists());
+        editor.LoadFromAccount(account);
+        editor.Fields.InServer = QString::fromUtf8(c.in);
+        editor.Fields.OutServer = QString::fromUtf8(c.out);
+        if (c.inPort > 0)
+            editor.SetIncomingPort(c.inPort);
+        QString error;
+        F field = F::ReplyTo;
+        EXPECT_EQ(editor.CheckOk(&error, &field), !c.refused) << c.why << ": " << error.toStdString();
+        if (!c.refused)
+            continue;
+        EXPECT_EQ(field, *c.refused) << c.why;
+        EXPECT_TRUE(error.startsWith(*c.refused == F::InServer ? "Incoming Server:" : "Outgoing Server:")) << c.why;
+    }
 }
 
 TEST(AccountEditor, SameCredentialsCopyAndLock)

@@ -273,6 +273,46 @@ TEST_F(AccountsWindowTest, ReplyToWithoutAtSignKeepsTheEditorOpen)
     EXPECT_TRUE(account.ReplyTo.isEmpty());
 }
 
+// The user types the incoming server, which the outgoing field follows,
+// then clicks into the outgoing field and types a server there too: the two
+// run together, and OK says so instead of storing them.
+TEST_F(AccountsWindowTest, ServersRunTogetherAreRefusedAtOkForEveryKind)
+{
+    for (TAccountProtocol protocol : {apPOP3, apAPOP, apIMAP4, apNNTP}) {
+        const std::string kind = TAccountEditor::ProtocolNames().value(int(protocol)).toStdString();
+        TtwAccount account;
+        account.Name = QStringLiteral("Typed");
+        account.Protocol = protocol;
+        auto editor = OpenEditor(account);
+        QStringList errors;
+        editor->ShowError = [&errors](const QString& text) { errors << text; };
+        auto* in = Child<QLineEdit>(*editor, "EditInServer");
+        auto* out = Child<QLineEdit>(*editor, "EditOutServer");
+        QTest::keyClicks(in, "127.0.0.1:48215");
+        ASSERT_EQ(out->text(), "127.0.0.1:48215") << kind << ": the outgoing field follows";
+        QTest::mouseClick(out, Qt::LeftButton, {}, QPoint(out->width() - 4, out->height() / 2));
+        QTest::keyClicks(out, "127.0.0.1:2541");
+        editor->PC->setCurrentIndex(3);
+        Click(editor->BtnOK);
+        ASSERT_EQ(errors.size(), 1) << kind;
+        EXPECT_EQ(errors[0], "Outgoing Server: \"127.0.0.1:48215127.0.0.1:2541\" is not a server name with an "
+                             "optional port, such as mail.example.org or mail.example.org:587.")
+            << kind;
+        EXPECT_TRUE(editor->isVisible()) << kind;
+        EXPECT_EQ(editor->PC->currentIndex(), 0) << kind << ": the page holding the server";
+        EXPECT_EQ(QApplication::focusWidget(), out) << kind;
+        EXPECT_TRUE(account.SMTP.isEmpty()) << kind << ": nothing stored";
+
+        // Mended, OK stores both.
+        out->setText(QStringLiteral("127.0.0.1:2541"));
+        errors.clear();
+        Click(editor->BtnOK);
+        EXPECT_TRUE(errors.isEmpty()) << kind << ": " << errors.join(u' ').toStdString();
+        EXPECT_EQ(account.POPServer, "127.0.0.1:48215") << kind;
+        EXPECT_EQ(account.SMTP, "127.0.0.1:2541") << kind;
+    }
+}
+
 TEST_F(AccountsWindowTest, PagesOfNewsAndFeeds)
 {
     TtwAccount news;
