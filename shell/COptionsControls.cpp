@@ -32,7 +32,8 @@ using K = TOptionKind;
 #define SORLA_SIZE(expr)                                                                                   \
     .Load = [](const TMainSettings& s, const TOptionsContext&) { return QVariant(QString::number(s.expr)); }, \
     .Save = [](const QVariant& v, TMainSettings& s) { s.expr = NumberOr(v.toString(), 10); }
-// A name out of a list from the context; a name not in it shows the first entry.
+// A name out of a list from the context; a name not in it (a font not
+// installed here) is shown as it is, and no name shows the first entry.
 #define SORLA_NAMED(expr, list)                                                                 \
     .ItemsOf = [](const TOptionsContext& c) { return c.list; },                                 \
     .Load = [](const TMainSettings& s, const TOptionsContext& c) { return QVariant(NameIn(c.list, s.expr)); }, \
@@ -50,7 +51,7 @@ QString NameIn(const QStringList& list, const QString& name)
     for (const QString& entry : list)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
-    return list.value(0);
+    return name.trimmed().isEmpty() ? list.value(0) : name;
 }
 
 QStringList Numbers(int from, int to)

@@ -7,6 +7,7 @@
 #include "foundation/CTranslate.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 
 namespace {
@@ -56,6 +57,26 @@ void TOptionsState::Load(const TMainSettings& settings, const TOptionsContext& c
     FValues.insert(QStringLiteral("OnlineCalendarRefresh"), context.OnlineCalendarRefreshMinutes);
     FValues.insert(QStringLiteral("PublishPast"), context.PublishPastDays);
     FValues.insert(QStringLiteral("PublishFuture"), context.PublishFutureDays);
+    // A name the list does not hold (a font not installed here) is shown and
+    // kept as it is.
+    for (const TOptionControl& control : OptionControls()) {
+        const QString key = QLatin1String(control.Key);
+        const QString name = FValues.value(key).toString();
+        if (control.Kind == TOptionKind::NameList && !name.isEmpty() &&
+            !FItems.value(key).contains(name, Qt::CaseInsensitive))
+            FItems[key].prepend(name);
+    }
+    FLoaded = FValues;
+}
+
+bool TOptionsState::Changed(const QString& key) const
+{
+    return FValues.value(key) != FLoaded.value(key);
+}
+
+bool TOptionsState::ControlChanged(const TOptionControl& control) const
+{
+    return Changed(QLatin1String(control.Key)) || (*control.Group && Changed(QLatin1String(control.Group)));
 }
 
 void TOptionsState::SetValue(const QString& key, const QVariant& value)
@@ -102,17 +123,20 @@ TOptionsOutcome TOptionsState::Save(TMainSettings& settings, TOptionsContext& co
     }
     const bool addToTop = settings.Program.AddToTop;
     for (const TOptionControl& control : OptionControls())
-        if (control.Save && FValues.contains(control.Key))
+        if (control.Save && FValues.contains(control.Key) && ControlChanged(control))
             control.Save(FValues.value(control.Key), settings);
     outcome.AddToTopChanged = addToTop != settings.Program.AddToTop;
-    settings.Mail.AutoHangup = Enabled(QStringLiteral("AutoHangup")) && Value(QStringLiteral("AutoHangup")).toBool();
-    if (FDefaultUser) {
+    if (Changed(QStringLiteral("AutoHangup")) || Changed(QStringLiteral("AutoDial")))
+        settings.Mail.AutoHangup = Enabled(QStringLiteral("AutoHangup")) && Value(QStringLiteral("AutoHangup")).toBool();
+    if (FDefaultUser && (Changed(QStringLiteral("AutoLogin")) || Changed(QStringLiteral("LoginAs")))) {
         settings.Program.AutoLogin = Value(QStringLiteral("AutoLogin")).toInt() == 1;
         settings.Program.LoginAs = Value(QStringLiteral("LoginAs")).toString().trimmed();
     }
     settings.SetupCharSet();
-    settings.Calendar.DayBegins = *dayBegins;
-    settings.Calendar.DayEnds = *dayEnds;
+    if (Changed(QStringLiteral("DayBegins")))
+        settings.Calendar.DayBegins = *dayBegins;
+    if (Changed(QStringLiteral("DayEnds")))
+        settings.Calendar.DayEnds = *dayEnds;
     context.CalendarFileRefreshSeconds = Value(QStringLiteral("CalendarFileRefresh")).toInt();
     context.OnlineCalendarRefreshMinutes = Value(QStringLiteral("OnlineCalendarRefresh")).toInt();
     context.PublishPastDays = Value(QStringLiteral("PublishPast")).toInt();
@@ -138,6 +162,9 @@ void TOptionsState::SavePrivacy(TMainSettings& settings, TOptionsOutcome& outcom
 
 void TOptionsState::SaveColumns(TMainSettings& settings, const TOptionsContext& context) const
 {
+    const auto& boxes = ColumnBoxes();
+    if (std::none_of(boxes.begin(), boxes.end(), [this](const TColumnBox& box) { return Changed(QLatin1String(box.Caption)); }))
+        return;
     QString code = context.ListColumnOrder.isEmpty() ? settings.Program.ColOrder_v3 : context.ListColumnOrder;
     for (const TColumnBox& box : ColumnBoxes())
         code = ApplyColumnBox(code, box.Code, Value(QLatin1String(box.Caption)).toBool());

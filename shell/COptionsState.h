@@ -41,7 +41,14 @@ private:
     bool SaveFolder(const QString& key, QString& setting, const QString& defaultName,
                     const TOptionsContext& context, TOptionsOutcome& outcome) const;
 
+    // A control whose value is what the settings gave it writes nothing
+    // back (nor does one whose group box kept its value): a setting the user
+    // did not change keeps what was read, in the form it was read.
+    bool Changed(const QString& key) const;
+    bool ControlChanged(const TOptionControl& control) const;
+
     QHash<QString, QVariant> FValues;
+    QHash<QString, QVariant> FLoaded;
     QHash<QString, QStringList> FItems;
     QSet<QString> FTouched;
     bool FDefaultUser = true;

@@ -3,6 +3,7 @@
 // the advanced tree and the page buttons.
 #include "shell/CDefaultClient.h"
 #include "shell/CMainSettings.h"
+#include "shell/COptionsControls.h"
 #include "shell/IProgramServices.h"
 #include "shell/IPimServices.h"
 #include "shell/forms/FAdvancedTree.h"
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -248,7 +250,7 @@ const TPageCase kPageCases[] = {
      },
      "Mail", "SMTP", "smtp.example.org:25"},
     {"Default Server", {}, [](auto& t) { ClickKey(t, "SMTPSSL"); }, "Mail", "SMTPSSL", "1"},
-    {"Calendar Options", "[Calendar]\r\nTodayDays=10\r\n", [](auto&) {}, "Calendar", "TodayDays", "3"},
+    {"Calendar Options", "[Calendar]\r\nTodayDays=10\r\n", [](auto&) {}, "Calendar", "TodayDays", "10"},
     {"Index Columns", {},
      [](auto& t) { ClickKey(t, "ShadeReceived"); }, "Program", "VertShade", "10"},
     {"Index Columns", {}, [](auto& t) { ClickKey(t, "Subject"); }, "Program", "ColOrder_v3", "dabe23456"},
@@ -284,6 +286,59 @@ TEST_F(OptionsDialogPages, EveryPageWritesItsChangeOnOk)
         EXPECT_EQ(Saved(c.Section, c.Key).toStdString(), c.Expected) << c.Page << " " << c.Key;
         EXPECT_TRUE(Prompts.TextsOf(QStringLiteral("message")).isEmpty()) << c.Page;
     }
+}
+
+// Every setting a user leaves alone keeps its bytes: values of every kind
+// the controls show that a control cannot show as they are (fonts not
+// installed, an authentication type while authentication is off, a
+// character set and counts outside the lists, hang-up without dialling,
+// times of day off the list, a port that is no number) are read, every page
+// is shown, and OK writes the file the program would write untouched.
+TEST_F(OptionsDialogTest, OkKeepsEveryUntouchedSettingByteForByte)
+{
+    ShellTest::WriteFile(TMainSettings::FileName(),
+                         "[Defaults]\r\nFontBody=1\r\nMainFont=Arial Nowhere\r\nFontSig=1\r\nSigFont=C059 Gone\r\n"
+                         "MainSize_3=big\r\nMainStyle=5\r\n"
+                         "[Mail]\r\nSMTPAuth=0\r\nSMTPAuthType=2\r\nAutoDial=0\r\nAutoHangup=1\r\n"
+                         "SMTP=smtp.example.org\r\nSMTPSSL=1\r\n"
+                         "[Program]\r\nCharSet=klingon\r\nProxyPort=x\r\nHorLines=0\r\nCacheSize=123456\r\n"
+                         "AutoLogin=1\r\nLoginAs= anna \r\nColOrder_v3=bade123456\r\nMarkReadTime=0\r\n"
+                         "[Calendar]\r\nTodayDays=10\r\nTodayLayout=9\r\nTodayTasks=77\r\nDayBegins=33333\r\n"
+                         "DayEnds=70001\r\nStartOfWeek=12\r\n"
+                         "[Message]\r\nReplyHeader=\"\"On %sent%\",\"%from% wrote:\"\"\r\nWrapAllAt=3\r\n");
+    // What the program writes of what it read, with no dialog between.
+    {
+        TMainSettings untouched;
+        untouched.LoadIni();
+        ASSERT_TRUE(untouched.SaveIni());
+    }
+    const QByteArray before = ShellTest::ReadFile(TMainSettings::FileName());
+    TMainSettings read;
+    read.LoadIni();
+
+    Open();
+    for (QTreeWidgetItemIterator it(Dialog->TreeView); *it; ++it)
+        ASSERT_NO_FATAL_FAILURE(ChoosePage((*it)->text(0)));
+    PressOk();
+    ASSERT_EQ(Dialog->result(), QDialog::Accepted);
+
+    TMainSettings written;
+    written.LoadIni();
+    TOptionsContext context;
+    context.DataFolder = context.BaseDataFolder = Dir.path() + QLatin1Char('/');
+    context.CharsetNames = {QStringLiteral("iso-8859-1"), QStringLiteral("utf-8")};
+    context.FontNames = {QStringLiteral("Arial"), QStringLiteral("Tahoma")};
+    context.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    for (const TOptionControl& control : OptionControls())
+        if (control.Load)
+            EXPECT_EQ(control.Load(written, context), control.Load(read, context)) << control.Key;
+    const QByteArray after = ShellTest::ReadFile(TMainSettings::FileName());
+    QStringList changed;
+    const QList<QByteArray> oldLines = before.split('\n');
+    for (const QByteArray& line : after.split('\n'))
+        if (!oldLines.contains(line))
+            changed << QString::fromUtf8(line.trimmed());
+    EXPECT_EQ(after.toStdString(), before.toStdString()) << "lines written anew: " << changed.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(OptionsDialogTest, WhatThePagesShow)
