@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -228,4 +230,51 @@ TEST_F(OptionsRoad, DisplayPreferencesOpenTheirPages)
             }
         }
     });
+}
+
+// A column unticked on "Index Columns" leaves the shown list at once, and
+// the list, which saves its columns at the close, keeps it out.
+TEST_F(OptionsRoad, AColumnUntickedInTheOptionsLeavesTheListAndStaysOutAfterExit)
+{
+    // The list above the preview, with a header of its columns.
+    Write(Data + QStringLiteral("sorla.ini"), "[Program]\r\nIndexNarrow=0\r\n");
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        QHeaderView* header = pane->View()->header();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return header->isVisible() && !header->isSectionHidden(lcMark); }))
+            << "the mark column shows by default; hidden: " << [&] {
+                   std::string hidden;
+                   for (int n = 0; n < header->count(); ++n)
+                       hidden += header->isSectionHidden(n) ? '1' : '0';
+                   return hidden + (header->isVisible() ? " shown" : " not shown");
+               }();
+        bool seen = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmSettingsPIM*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            const auto items = dialog->TreeView->findItems(QStringLiteral("Index Columns"), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(items.size(), 1);
+            dialog->TreeView->scrollToItem(items[0]);
+            QTest::mouseClick(dialog->TreeView->viewport(), Qt::LeftButton, {},
+                              dialog->TreeView->visualItemRect(items[0]).center());
+            auto* box = qobject_cast<QCheckBox*>(dialog->Control(QStringLiteral("Mark")));
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isChecked());
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        });
+        Activate(frame);
+        QTest::keyClick(&frame, Qt::Key_F7);
+        ASSERT_TRUE(seen);
+        EXPECT_FALSE(main.Settings.Program.ColOrder_v3.contains(u'd')) << main.Settings.Program.ColOrder_v3.toStdString();
+        EXPECT_TRUE(header->isSectionHidden(lcMark)) << "the list took the options' columns";
+        EXPECT_FALSE(header->isSectionHidden(lcSubject));
+    });
+    const QString saved = IniLine(Data + QStringLiteral("sorla.ini"), QStringLiteral("ColOrder_v3"));
+    EXPECT_FALSE(saved.isEmpty());
+    EXPECT_FALSE(saved.contains(u'd')) << "the close saved the list's older columns: " << saved.toStdString();
 }

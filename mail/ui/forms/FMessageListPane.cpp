@@ -431,6 +431,10 @@ void TMessageListPane::ApplyListFont()
 void TMessageListPane::ApplySettings()
 {
     FList.InitColumnNames();
+    // The options' columns show at once, so the list saves at its close
+    // what the user chose there.
+    FList.InitColumnOrder();
+    ShowOpenedFolder();
     ApplyListFont();
     FView->viewport()->update();
 }
