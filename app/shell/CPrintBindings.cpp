@@ -3,6 +3,7 @@
 #include "app/calendar/CCalendarManagerBindings.h"
 #include "app/calendar/CPlannerBindings.h"
 #include "app/contacts/CContactsViewBindings.h"
+#include "foundation/IUiPrompts.h"
 #include "mail/ui/forms/FMessagePrinting.h"
 #include "shell/CViewPages.h"
 #include "shell/FMain.h"
@@ -54,12 +55,17 @@ void TPrintBindings::PrintMessage(TmsMessage& message)
         PrintMessageOn(FMain->MailFrame(), message, *FPrinter.NewJob(QStringLiteral("Message.pdf"), true), FUi.Frame());
 }
 
-// The contacts window's card grid prints itself on the default printer.
+// The contacts window's card grid prints itself on the default printer; a
+// machine without one gets a PDF, and the user is told where it went.
 bool TPrintBindings::PrintContacts()
 {
     if (!FContactsView || !FContactsView->Pane())
         return false;
-    return FContactsView->PrintCards(*FPrinter.NewJob(QStringLiteral("Contacts.pdf"), false));
+    const std::unique_ptr<QPrinter> job = FPrinter.NewJob(QStringLiteral("Contacts.pdf"), false);
+    const bool printed = FContactsView->PrintCards(*job);
+    if (printed && !job->outputFileName().isEmpty())
+        UiPrompts().ShowNotice(QStringLiteral("The contacts were printed to \"%1\".").arg(job->outputFileName()));
+    return printed;
 }
 
 bool TPrintBindings::PrintPlanner(const TCalendarPrintSizing& sizing)

@@ -14,6 +14,8 @@
 #include "contacts/forms/FEnterAddress.h"
 #include "foundation/CCommandLink.h"
 #include "foundation/CDataPaths.h"
+#include "foundation/CScopedBinding.h"
+#include "foundation/tests/support/CRecordingPrompts.h"
 #include "foundation/FtwCommon.h"
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FPopupInfo.h"
@@ -199,11 +201,18 @@ TEST_F(ContactsView, CtrlPPrintsTheCardGrid)
         frame.activateWindow();
         QApplication::setActiveWindow(&frame);
         FormsTest::WaitFor([&] { return QApplication::activeWindow() == &frame; }, 1000);
+        TRecordingPrompts prompts;
+        const TScopedBinding<SetUiPrompts> told(&prompts);
         QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return QFileInfo(pdf).size() > 0; })) << "no printer: a PDF of the cards";
         QFile file(pdf);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+        QStringList notices;
+        for (const TRecordingPrompts::Entry& entry : std::as_const(prompts.Log))
+            notices << entry.What + u':' + entry.Text;
+        EXPECT_TRUE(notices.contains(QStringLiteral("notice:The contacts were printed to \"%1\".").arg(pdf)))
+            << "the user is told where the cards went: " << notices.join(u'\n').toStdString();
     });
 }
 
