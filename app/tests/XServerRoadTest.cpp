@@ -10,6 +10,8 @@
 #include "automation/forms/FScripts.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/model/CMailbox.h"
+#include "mail/ui/CIndexModel.h"
+#include "mail/ui/CIndexRows.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
 #include "mail/ui/forms/FMessageListPane.h"
@@ -597,5 +599,35 @@ TEST_F(XServerRoad, SmallPromptsShowTheirWholeTitle)
             const int needed = QFontMetrics(bold).horizontalAdvance(title + QStringLiteral(" \u2014 Sorla")) + 4 * 20;
             EXPECT_GE(placed.width(), needed) << qPrintable(title);
         }
+    });
+}
+
+// The row of the message the preview shows is drawn selected once a folder
+// opens, with or without the list's focus: without it the row looked like
+// any other.
+TEST_F(XServerRoad, TheShownMessagesRowIsDrawnSelectedWhenAFolderOpens)
+{
+    FileInIn({PlainMessage(1), PlainMessage(2), PlainMessage(3)});
+    RunProgram([](TFrmMain&, TFrmApp& frame) {
+        frame.resize(1200, 900);
+        TMessageListPane* pane = ListPane(frame);
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(pane && preview);
+        QTreeView* view = pane->View();
+        ASSERT_TRUE(Shows([&] { return view->model()->rowCount() == 3; }));
+        ASSERT_TRUE(Shows([&] { return preview->CommandItem() != nullptr; })) << "the opened folder shows a message";
+        const QModelIndexList chosen = view->selectionModel()->selectedRows();
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(TIndexModel::RowOf(chosen.first())->Data, preview->CommandItem()) << "its row is the chosen one";
+        QRect row = view->visualRect(chosen.first());
+        row.setLeft(0);
+        row.setRight(view->viewport()->width() - 1);
+        const int pixels = row.width() * row.height();
+        const QColor focused = view->palette().color(QPalette::Highlight);
+        EXPECT_TRUE(Shows([&] {
+            const QImage shown = Grab(*view->viewport(), row);
+            return PixelsNear(shown, QColor(0x80, 0x80, 0x80)) + PixelsNear(shown, focused) > pixels / 2;
+        })) << "drawn in a selection colour";
+        Save(Grab(frame), QStringLiteral("x-shown-row-selected"));
     });
 }

@@ -24,6 +24,20 @@
 
 namespace {
 
+// Without the focus the list shows its selection grey with white text: the
+// style's button colour hardly stood out from the rows, and the row of the
+// shown message looked unselected after a folder opened.
+TColor SelectionBack(const QStyleOptionViewItem& option, bool focused)
+{
+    return focused ? FromQColor(option.palette.color(QPalette::Highlight)) : TColor(0x808080);
+}
+
+TColor SelectionText(const QStyleOptionViewItem& option, bool focused)
+{
+    return focused ? FromQColor(option.palette.color(QPalette::HighlightedText)) : TColor(0xFFFFFF);
+}
+
+
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kWhite = 0xFFFFFF;
@@ -172,8 +186,8 @@ void TIndexRowDelegate::PaintCell(QPainter& p, const QStyleOptionViewItem& optio
     state.RowIndex = RowNumber(option);
     state.RowCount = FList.Rows().Count();
     state.Selected = option.state & QStyle::State_Selected;
-    state.SelectionBack = FromQColor(option.palette.color(focused ? QPalette::Highlight : QPalette::Button));
-    state.SelectionText = FromQColor(option.palette.color(focused ? QPalette::HighlightedText : QPalette::ButtonText));
+    state.SelectionBack = SelectionBack(option, focused);
+    state.SelectionText = SelectionText(option, focused);
     state.SubFolder = IsSubFolderItem(item);
     state.SenderInBook = column == lcFrom && program.UnderlineSenders && SenderInBook(item);
     state.Now = FList.Clock().Now();
@@ -295,8 +309,8 @@ void TIndexRowDelegate::PaintNarrowRow(QPainter& p, const QStyleOptionViewItem& 
     state.RowIndex = RowNumber(option);
     state.RowCount = FList.Rows().Count();
     state.Selected = option.state & QStyle::State_Selected;
-    state.SelectionBack = FromQColor(option.palette.color(focused ? QPalette::Highlight : QPalette::Button));
-    state.SelectionText = FromQColor(option.palette.color(focused ? QPalette::HighlightedText : QPalette::ButtonText));
+    state.SelectionBack = SelectionBack(option, focused);
+    state.SelectionText = SelectionText(option, focused);
     state.SubFolder = IsSubFolderItem(item);
     state.Now = FList.Clock().Now();
     const TNarrowLook look = NarrowRowLook(item, state, program, settings.Skin, settings.Marks);
