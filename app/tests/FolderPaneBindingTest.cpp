@@ -99,6 +99,9 @@ TEST_F(FolderPaneBinding, AClickOpensTheFolderAndTheMenuMakesAndRenamesFolders)
         QAction* create = pane.PopupAction(QStringLiteral("BtnNewMailbox"));
         ASSERT_TRUE(create->isEnabled());
         EXPECT_FALSE(pane.PopupAction(QStringLiteral("Rename1"))->isEnabled()) << "Out keeps its name";
+        // Entries that would do nothing are not offered.
+        for (const char* idle : {"NewNewsgroup1", "NewNewsgroupServer1"})
+            EXPECT_FALSE(pane.PopupAction(QLatin1String(idle))->isVisible()) << idle;
         AnswerNextDialog(QStringLiteral("Projects"));
         QMenu* popup = pane.Popup();
         QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(create).center());

@@ -33,10 +33,10 @@ void TFrmMailboxesPane::BuildPopup()
     add(FPopup, "BtnNewMailbox", QStringLiteral("New Folder..."), [&logic] { logic.BtnNewMailboxClick(); });
     add(FPopup, "BtnNewFolder", QStringLiteral("New &Sub-folder..."), [&logic] { logic.BtnNewFolderClick(); });
     FPopup->addSeparator();
-    // Whatever these two were meant to do was never settled: they do nothing.
-    add(FPopup, "NewNewsgroup1", QStringLiteral("New Newsgroup..."), nullptr);
-    add(FPopup, "NewNewsgroupServer1", QStringLiteral("New Newsgroup Server..."), nullptr);
-    FPopup->addSeparator();
+    // Nothing is bound to these two, and the start hides them: groups are
+    // subscribed in the account editor, servers added as news accounts.
+    add(FPopup, "NewNewsgroup1", QStringLiteral("New Newsgroup..."), nullptr)->setVisible(false);
+    add(FPopup, "NewNewsgroupServer1", QStringLiteral("New Newsgroup Server..."), nullptr)->setVisible(false);
     add(FPopup, "MenuMarkRead", QStringLiteral("Mark All Read"), [&logic] { logic.MenuMarkReadClick(false); });
     add(FPopup, "MenuMarkUnread", QStringLiteral("Mark All Unread"), [&logic] { logic.MenuMarkReadClick(true); });
     FPopup->addSeparator();
