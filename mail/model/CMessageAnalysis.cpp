@@ -294,6 +294,10 @@ QString FormatAddressHtml(const TmsMailAddress& address)
     QString full = FormatMailAddress(name, address.Address);
     full.remove(QLatin1Char(',')).remove(QLatin1Char('"'));
     const TAddressLinkCaptions& captions = Captions();
+    // A sender without an address (a feed's title): its name alone, with no
+    // empty brackets and no links that would add nobody.
+    if (address.Address.trimmed().isEmpty())
+        return HtmlEscaped(name);
 
     QString html = HtmlEscaped(name) + QStringLiteral(" &lt;")
                    + Anchor(QStringLiteral("mailto:") + full, HtmlEscaped(address.Address)) + QStringLiteral("&gt;");

@@ -265,6 +265,17 @@ QStringList Hrefs(const QString& html)
     return hrefs;
 }
 
+TEST(AddressHtml, ANameWithoutAnAddressStandsAlone)
+{
+    const QString html = FormatAddressHtml(TmsMailAddress("", "Walk Feed"));
+    EXPECT_EQ(html, QStringLiteral("Walk Feed"));
+    EXPECT_TRUE(Hrefs(html).isEmpty());
+    const QString escaped = FormatAddressHtml(TmsMailAddress(" ", "Tom & <Jerry>"));
+    EXPECT_FALSE(escaped.contains(u'<') || escaped.contains(QStringLiteral("&lt;"))) << escaped.toStdString();
+    EXPECT_TRUE(escaped.startsWith(QStringLiteral("Tom &#38;")) && escaped.endsWith(QStringLiteral("Jerry")))
+        << escaped.toStdString();
+}
+
 TEST(AddressHtml, EscapedAndOwnLinks)
 {
     const QString html = FormatAddressHtml(TmsMailAddress("evil\"><script>@example.org", "Eve <b>&'\"</b>"));
