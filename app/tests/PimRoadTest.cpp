@@ -72,6 +72,7 @@ TEST_F(NotesRoad, CtrlShiftNMakesANoteThatTheListAndTheNotesFileKeep)
         QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
         TFrmNote* window = OnlyNoteWindow();
         ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->size(), QSize(218, 240)) << "a new note at its own size";
         Activate(*window);
         QTest::keyClicks(window->MemoNote, QStringLiteral("Call the bank"));
         QTest::mouseClick(window->BtnClose, Qt::LeftButton);

@@ -86,8 +86,13 @@ TFrmNote::TFrmNote(TPimController& pim, QWidget* parent)
     // Placed at 10,10, then where the last note window was; a floating one
     // waits off screen until its note is loaded.
     move(10, 10);
-    if (!Embedded && FPim.Main() && FPim.Main()->PositionFile())
+    if (!Embedded && FPim.Main() && FPim.Main()->PositionFile()) {
+        // Only the place: a note keeps its own size, not the one the rule
+        // for big windows gives a window never placed before.
+        const QSize own = size();
         LoadFormPosition(*FPim.Main()->PositionFile(), kPositionName, this);
+        resize(own);
+    }
     FRememberedPos = pos();
     FRememberedLeft = x();
     if (!Embedded)
