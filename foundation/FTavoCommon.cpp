@@ -185,15 +185,17 @@ QString CleanMessageId(const QString& text)
 
 QString NewMessageId()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
+    return NewMessageId(QDateTime::currentDateTime());
+}
+
+QString NewMessageId(const QDateTime& at)
+{
     QString host = QSysInfo::machineHostName();
     if (host.isEmpty())
         host = QStringLiteral("tavo");
-    QString stamp;
-    for (int part : {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()})
-        stamp += QString::number(part);
+    // Each field at its full width: unpadded, 1:29:55 and 12:09:55 of one
+    // day made the same stamp.
+    const QString stamp = at.toString(QStringLiteral("yyyyMMddhhmmss"));
     return u'<' + stamp + u'.' + RandomDigits(6) + u'@' + host + u'>';
 }
 

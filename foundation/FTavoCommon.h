@@ -32,8 +32,10 @@ QString FormatDateWith(const QString& dateFormat, TDateTime date, const QLocale&
 
 // "<id@host>" out of a header value with comments and stray blanks.
 QString CleanMessageId(const QString& text);
-// "<yyyymdhns.dddddd@host>" with the local host name, or "tavo".
+// "<yyyyMMddhhmmss.dddddd@host>" with the local host name, or "tavo"; at
+// gives the stamp's time.
 QString NewMessageId();
+QString NewMessageId(const QDateTime& at);
 
 
 // The first count lines, each followed by CR LF.

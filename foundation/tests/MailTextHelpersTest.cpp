@@ -37,12 +37,30 @@ TEST(MessageIds, CleanMessageId)
 
 TEST(MessageIds, NewMessageIdsAreWellFormedAndDiffer)
 {
-    const QRegularExpression shape(QStringLiteral("^<\\d{9,14}\\.\\d{6}@[^<>@\\s]+>$"));
+    const QRegularExpression shape(QStringLiteral("^<\\d{14}\\.\\d{6}@[^<>@\\s]+>$"));
     const QString first = NewMessageId();
     const QString second = NewMessageId();
     EXPECT_TRUE(shape.match(first).hasMatch()) << first.toStdString();
     EXPECT_NE(first, second);
     EXPECT_EQ(CleanMessageId(first), first);
+}
+
+// Every field keeps its width, so no two moments of a day share a stamp.
+TEST(MessageIds, StampFieldsArePaddedToTheirWidth)
+{
+    struct Case { QDateTime at; const char* stamp; };
+    const QDate day(2026, 3, 4);
+    const Case cases[] = {
+        {QDateTime(day, QTime(1, 29, 55)), "20260304012955"},
+        {QDateTime(day, QTime(12, 9, 55)), "20260304120955"},
+        {QDateTime(QDate(2026, 11, 1), QTime(0, 0, 5)), "20261101000005"},
+        {QDateTime(QDate(2026, 1, 11), QTime(0, 0, 5)), "20260111000005"},
+    };
+    for (const Case& c : cases) {
+        const QString id = NewMessageId(c.at);
+        EXPECT_TRUE(id.startsWith(u'<' + U(c.stamp) + u'.')) << id.toStdString();
+    }
+    EXPECT_NE(NewMessageId(cases[0].at).mid(0, 16), NewMessageId(cases[1].at).mid(0, 16));
 }
 
 TEST(ListDates, FixedClockAndLocale)
