@@ -88,7 +88,7 @@ void TFrmParser::ReadPassword(const QByteArrayList& tokens, int&)
 {
     ReadAccountText(tokens, "ReadPassword",
                     [](const TtwAccount& a) {
-                        a.ReadSecrets();
+                        a.ReadSecret(TtwAccount::TSecret::Incoming);
                         return ScrambledForScript(a.POPPass, AccountPasswordKeys::kServer);
                     });
 }

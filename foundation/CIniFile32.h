@@ -32,6 +32,7 @@ public:
     bool UpdateFile(QString* error = nullptr);
 
     QString FileName() const { return FFileName; }
+    QString Password() const { return FPassword; }
     bool Modified() const { return FModified; }
     // While deferred (the default) a change only marks the object modified;
     // otherwise every change saves at once.

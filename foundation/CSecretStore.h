@@ -16,7 +16,11 @@ inline constexpr char kSecretService[] = "Sorla";
 // when the password is next written.
 QString ReadStoredPassword(TIniFile32& ini, const QString& Section, const QString& Key, uint16_t ScrambleKey,
                            const QString& DataFolderId);
-// An empty password removes the secret.
+// Asks the secret store to keep the password and returns at once; the
+// settings value is left empty then. Without a store the value takes the
+// scrambled form; a store that refuses the write later (a refused unlock)
+// has it written into the settings file by name. An empty password removes
+// the secret.
 void WriteStoredPassword(TIniFile32& ini, const QString& Section, const QString& Key, const QString& Password,
                          uint16_t ScrambleKey, const QString& DataFolderId);
 
@@ -40,7 +44,8 @@ public:
     bool Unread() const { return FUnread; }
     // Writes value when it differs from what the stores hold; an unread
     // password nobody set keeps its secret. Under a new key (a settings file
-    // or section of another name) the secret is read to follow it.
+    // or section of another name) an unread secret is copied there once the
+    // store gives it; nothing waits for that.
     void Save(TIniFile32& ini, const QString& Section, const QString& Key, QString& value, uint16_t ScrambleKey,
               const QString& DataFolderId);
 

@@ -63,7 +63,7 @@ void TMainNetworkHost::StopAllTasks()
 TNetworkSettings TMainNetworkHost::NetworkSettings() const
 {
     if (FMain.Settings.Mail.SMTPAuth)
-        FMain.Settings.ReadSecrets();
+        FMain.Settings.ReadSecret(TMainSettings::TSecret::Smtp);
     const TProgramSettings& program = FMain.Settings.Program;
     const TMailSettings& mail = FMain.Settings.Mail;
     TNetworkSettings settings;

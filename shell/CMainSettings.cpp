@@ -251,14 +251,22 @@ void TMainSettings::SecretKey(TSettingsKeyIo& io, const QString& section, const 
         });
 }
 
-void TMainSettings::ReadSecrets()
+void TMainSettings::ReadSecret(TSecret which)
 {
     const auto read = [this](const QString& section, const QString& key, QString& value) {
         FStoredPasswords[section + u'/' + key].Read(value);
     };
-    read(kMail, QStringLiteral("SMTPPass"), Mail.SMTPPass);
-    read(kMail, QStringLiteral("DialUpPass"), Mail.DialUpPass);
-    read(kProgram, QStringLiteral("ProxyPassword"), Program.ProxyPassword);
+    switch (which) {
+    case TSecret::Smtp: read(kMail, QStringLiteral("SMTPPass"), Mail.SMTPPass); break;
+    case TSecret::DialUp: read(kMail, QStringLiteral("DialUpPass"), Mail.DialUpPass); break;
+    case TSecret::Proxy: read(kProgram, QStringLiteral("ProxyPassword"), Program.ProxyPassword); break;
+    }
+}
+
+void TMainSettings::ReadSecrets()
+{
+    for (TSecret which : {TSecret::Smtp, TSecret::DialUp, TSecret::Proxy})
+        ReadSecret(which);
 }
 
 void TMainSettings::VisitKeys(TSettingsKeyIo& io)

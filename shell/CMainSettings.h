@@ -59,7 +59,9 @@ public:
 
     // Fills the passwords the keyring holds (SMTP, dial-up, proxy) the first
     // time they are needed; a keyring that does not answer is asked again
-    // at the next need.
+    // at the next need. One, where only that one is used.
+    enum class TSecret { Smtp, DialUp, Proxy };
+    void ReadSecret(TSecret which);
     void ReadSecrets();
 
     // Reads the file and the key store. Sets the settings-loaded flag last;

@@ -81,7 +81,7 @@ QString TMainStoreHost::GetAccountPass(const QString& accountName) const
     const TtwAccount* account = accounts ? accounts->FindAccount(accountName) : nullptr;
     if (!account)
         return {};
-    account->ReadSecrets();
+    account->ReadSecret(TtwAccount::TSecret::Encryption);
     return account->EncryptPass;
 }
 

@@ -50,7 +50,7 @@ protected:
                                // Questions take their console answers on a real
                                // screen too, as offscreen: nobody sits there to
                                // close the first start's setup wizard.
-                               ui.ModalPrompts = false;
+                               ui.ModalPrompts = WindowPrompts;
                                auto kit = std::make_unique<TProgramKit>(ui);
                                FBindings = &kit->Bindings;
                                ProgramServices = &kit->Bindings.Services();
@@ -73,6 +73,10 @@ protected:
                     return found;
         return nullptr;
     }
+
+    // Questions as windows from the start (the setup wizard too), for a
+    // road that answers them itself.
+    bool WindowPrompts = false;
 
 private:
     TProgramBindings* FBindings = nullptr;

@@ -102,51 +102,6 @@ TEST(SecretStore, WithALockedStoreWhoseUnlockIsRefused)
     EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << qPrintable(run.output);
 }
 
-TEST(SecretStoreChild, Run)
-{
-    if (ChildMode().isEmpty())
-        GTEST_SKIP() << "runs as a child of the SecretStore tests";
-    QTemporaryDir data;
-    DataPaths::SetDataRoot(data.path());
-    TIniFile32 ini(data.filePath("sorla.ini"));
-    const QString key = StoredPasswordKey(ini, "Mail", "Password", "folder-id");
-    EXPECT_EQ(key, "folder-id/sorla.ini/Mail/Password");
-
-    WriteStoredPassword(ini, "Mail", "Password", "pa ss;word", 0x1234, "folder-id");
-    if (ChildMode() == "keyring") {
-        EXPECT_EQ(ini.ReadString("Mail", "Password", "<none>"), "") << "the file keeps no trace of the secret";
-        EXPECT_EQ(Lookup(key), "pa ss;word");
-    } else {
-        EXPECT_EQ(ini.ReadString("Mail", "Password", ""), ScrambleText("pa ss;word", 0x1234));
-    }
-    EXPECT_EQ(ReadStoredPassword(ini, "Mail", "Password", 0x1234, "folder-id"), "pa ss;word");
-
-    // A scrambled value from an older file is read, and stays until it is written.
-    const QString longPassword(300, u'p');
-    ini.WriteString("Mail", "Old", ScrambleText(longPassword, 7));
-    EXPECT_EQ(ReadStoredPassword(ini, "Mail", "Old", 7, "folder-id"), longPassword);
-    EXPECT_EQ(ini.ReadString("Mail", "Old", ""), ScrambleText(longPassword, 7)) << "a read writes nothing";
-    TStoredPassword old;
-    EXPECT_EQ(old.Load(ini, "Mail", "Old", 7, "folder-id"), longPassword);
-    QString newer = longPassword + "2";
-    old.Save(ini, "Mail", "Old", newer, 7, "folder-id");
-    if (ChildMode() == "keyring") {
-        EXPECT_EQ(ini.ReadString("Mail", "Old", "<none>"), "");
-        EXPECT_EQ(Lookup(StoredPasswordKey(ini, "Mail", "Old", "folder-id")), longPassword + "2");
-    } else {
-        EXPECT_EQ(ini.ReadString("Mail", "Old", ""), ScrambleText(longPassword + "2", 7));
-    }
-
-    if (ChildMode() == "locked") {
-        // A secret kept in the store earlier leaves an empty key: it counts as missing.
-        ini.WriteString("Mail", "InStore", "");
-        EXPECT_EQ(ReadStoredPassword(ini, "Mail", "InStore", 1, "folder-id"), "");
-    }
-
-    WriteStoredPassword(ini, "Mail", "Password", "", 0x1234, "folder-id");
-    EXPECT_EQ(ReadStoredPassword(ini, "Mail", "Password", 0x1234, "folder-id"), "");
-}
-
 namespace {
 
 // Serves events until every keyring job had its answer, those given up on too.
@@ -155,7 +110,74 @@ bool AllAnswered()
     return TestWait::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000);
 }
 
+// The file as it is once the store answered every write: a refused write is
+// kept in it by name, behind the object that asked.
+std::unique_ptr<TIniFile32> Settled(std::unique_ptr<TIniFile32> ini)
+{
+    const QString path = ini->FileName();
+    EXPECT_TRUE(ini->UpdateFile());
+    ini.reset();
+    EXPECT_TRUE(AllAnswered());
+    return std::make_unique<TIniFile32>(path);
+}
+
 } // namespace
+
+TEST(SecretStoreChild, Run)
+{
+    if (ChildMode().isEmpty())
+        GTEST_SKIP() << "runs as a child of the SecretStore tests";
+    QTemporaryDir data;
+    DataPaths::SetDataRoot(data.path());
+    auto ini = std::make_unique<TIniFile32>(data.filePath("sorla.ini"));
+    const QString key = StoredPasswordKey(*ini, "Mail", "Password", "folder-id");
+    EXPECT_EQ(key, "folder-id/sorla.ini/Mail/Password");
+    EXPECT_EQ(Keyring::Available(), ChildMode() != "nobus");
+
+    WriteStoredPassword(*ini, "Mail", "Password", "pa ss;word", 0x1234, "folder-id");
+    if (ChildMode() != "nobus")
+        EXPECT_EQ(ini->ReadString("Mail", "Password", "<none>"), "") << "no form of it while the store answers";
+    ini = Settled(std::move(ini));
+    if (ChildMode() == "keyring") {
+        EXPECT_EQ(ini->ReadString("Mail", "Password", "<none>"), "") << "the file keeps no trace of the secret";
+        EXPECT_EQ(Lookup(key), "pa ss;word");
+    } else {
+        EXPECT_EQ(ini->ReadString("Mail", "Password", ""), ScrambleText("pa ss;word", 0x1234))
+            << "no store, or one that refused: the scrambled form";
+    }
+    EXPECT_EQ(ReadStoredPassword(*ini, "Mail", "Password", 0x1234, "folder-id"), "pa ss;word");
+
+    // A scrambled value from an older file is read, and stays until it is written.
+    const QString longPassword(300, u'p');
+    ini->WriteString("Mail", "Old", ScrambleText(longPassword, 7));
+    EXPECT_EQ(ReadStoredPassword(*ini, "Mail", "Old", 7, "folder-id"), longPassword);
+    EXPECT_EQ(ini->ReadString("Mail", "Old", ""), ScrambleText(longPassword, 7)) << "a read writes nothing";
+    TStoredPassword old;
+    EXPECT_EQ(old.Load(*ini, "Mail", "Old", 7, "folder-id"), longPassword);
+    QString newer = longPassword + "2";
+    old.Save(*ini, "Mail", "Old", newer, 7, "folder-id");
+    ini = Settled(std::move(ini));
+    if (ChildMode() == "keyring") {
+        EXPECT_EQ(ini->ReadString("Mail", "Old", "<none>"), "");
+        EXPECT_EQ(Lookup(StoredPasswordKey(*ini, "Mail", "Old", "folder-id")), longPassword + "2");
+    } else {
+        EXPECT_EQ(ini->ReadString("Mail", "Old", ""), ScrambleText(longPassword + "2", 7));
+    }
+    // An unchanged save keeps what the file holds, a refused store's fallback too.
+    old.Save(*ini, "Mail", "Old", newer, 7, "folder-id");
+    EXPECT_EQ(ini->ReadString("Mail", "Old", "<none>"),
+              ChildMode() == "keyring" ? QString() : ScrambleText(longPassword + "2", 7));
+
+    if (ChildMode() == "locked") {
+        // A secret kept in the store earlier leaves an empty key: it counts as missing.
+        ini->WriteString("Mail", "InStore", "");
+        EXPECT_EQ(ReadStoredPassword(*ini, "Mail", "InStore", 1, "folder-id"), "");
+    }
+
+    WriteStoredPassword(*ini, "Mail", "Password", "", 0x1234, "folder-id");
+    ini = Settled(std::move(ini));
+    EXPECT_EQ(ReadStoredPassword(*ini, "Mail", "Password", 0x1234, "folder-id"), "");
+}
 
 // A store's prompt answered after the program stopped waiting, or cancelled:
 // nothing breaks, nothing stored is lost, and the password is asked for again.
@@ -174,8 +196,8 @@ TEST(SecretStoreSlowChild, Run)
     EXPECT_EQ(first.Load(ini, "Acc", "POPPass", 7, "folder-id"), "");
     QString typed = "pw";
     first.Save(ini, "Acc", "POPPass", typed, 7, "folder-id");
-    EXPECT_EQ(ini.ReadString("Acc", "POPPass", ""), ScrambleText("pw", 7)) << "kept in the file meanwhile";
-    EXPECT_EQ(Keyring::PendingJobs(), 1) << "the write outlives its wait";
+    EXPECT_EQ(ini.ReadString("Acc", "POPPass", "<none>"), "") << "no form of it in the file meanwhile";
+    EXPECT_EQ(Keyring::PendingJobs(), 1) << "the save returned before the store answered";
     ASSERT_TRUE(AllAnswered());
     EXPECT_EQ(Lookup(key), "pw") << "the late answer still stored it";
 

@@ -67,19 +67,26 @@ TtwAccount::TtwAccount()
 
 void TtwAccount::Assign(const TtwAccount& o)
 {
-    o.ReadSecrets();
     TAccountSettings::operator=(o);
-    // Nothing to encrypt with: no password.
-    if (EncryptPass.trimmed().isEmpty())
+    // Nothing to encrypt with: no password, as far as known.
+    if (EncryptPass.trimmed().isEmpty() && !FStoredEncryptPass.Unread())
         EncryptIn = EncryptOut = false;
     Modified = true;
 }
 
+void TtwAccount::ReadSecret(TSecret which) const
+{
+    switch (which) {
+    case TSecret::Incoming: FStoredPOPPass.Read(POPPass); break;
+    case TSecret::Outgoing: FStoredSMTPPass.Read(SMTPPass); break;
+    case TSecret::Encryption: FStoredEncryptPass.Read(EncryptPass); break;
+    }
+}
+
 void TtwAccount::ReadSecrets() const
 {
-    FStoredPOPPass.Read(POPPass);
-    FStoredSMTPPass.Read(SMTPPass);
-    FStoredEncryptPass.Read(EncryptPass);
+    for (TSecret which : {TSecret::Incoming, TSecret::Outgoing, TSecret::Encryption})
+        ReadSecret(which);
 }
 
 void TtwAccount::SetBusy(bool flag)
@@ -326,7 +333,6 @@ bool TtwAccounts::RenameAccount(TtwAccount& account, const QString& newName, QSt
     }
     // The secrets move to keys of the new name when saved; the old ones go
     // with the old section.
-    account.ReadSecrets();
     account.Name = newName;
     account.Modified = true;
     return true;

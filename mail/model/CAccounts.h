@@ -104,7 +104,9 @@ public:
     TtwAccount(const TtwAccount&) = delete;
     TtwAccount& operator=(const TtwAccount&) = delete;
 
-    // Copies the settings and the in-memory marks, not Busy, the events or the owner.
+    // Copies the settings and the in-memory marks, not Busy, the events or
+    // the owner. Passwords not read yet are not read for it: the copy reads
+    // the one it uses, where it uses it.
     void Assign(const TtwAccount& other);
     void SetBusy(bool flag);
     bool Busy() const { return FBusy; }
@@ -113,9 +115,11 @@ public:
     // those that changed: the store may wait on the user.
     void LoadFromIni(TIniFile32& ini);
     void SaveToIni(TIniFile32& ini);
-    // Fills the passwords the secret store holds, the first time they are
-    // needed (Assign calls it on its source); a store that does not answer
-    // leaves them empty until the next need.
+    // Fills a password the secret store holds, the first time it is needed;
+    // a store that does not answer leaves it empty until the next need.
+    enum class TSecret { Incoming, Outgoing, Encryption };
+    void ReadSecret(TSecret which) const;
+    // All three, for a caller that shows or hands on every password.
     void ReadSecrets() const;
 
     void ScheduleNextCheck();

@@ -44,11 +44,17 @@ void MoveSecrets(const QString& oldDat, const QString& newDat)
     for (const auto& [section, key] : kSecretValues) {
         const QString from = SecretKeyOf(oldDat, section, key);
         const QString to = SecretKeyOf(newDat, section, key);
-        QString secret;
-        if (from == to || Keyring::ReadSecret(kSecretService, from, secret) != TKeyringResult::Ok)
+        if (from == to)
             continue;
-        if (Keyring::WriteSecret(kSecretService, to, secret) == TKeyringResult::Ok)
-            Keyring::DeleteSecret(kSecretService, from);
+        // Asked without waiting: the store serves the read, write and delete in turn.
+        Keyring::ReadSecretLater(kSecretService, from, [from, to](TKeyringResult found, const QString& secret) {
+            if (found != TKeyringResult::Ok)
+                return;
+            Keyring::WriteSecret(kSecretService, to, secret, [from](TKeyringResult written) {
+                if (written == TKeyringResult::Ok)
+                    Keyring::DeleteSecret(kSecretService, from);
+            });
+        });
     }
 }
 

@@ -134,7 +134,7 @@ TtwOnlineThread::TtwOnlineThread(TtwOnlineFolder& folder) : FFolder(&folder), FA
 {
     if (FAccount) {
         FAccount->SetBusy(true);
-        FAccount->ReadSecrets();
+        FAccount->ReadSecret(TtwAccount::TSecret::Incoming);
         FConnection = TCheckConnection::FromAccount(*FAccount, FAccount->POPPass);
         FAccountName = FAccount->Name;
         FSyncAmount = FAccount->SyncAmount;

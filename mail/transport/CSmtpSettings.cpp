@@ -53,7 +53,7 @@ TSmtpSettings SmtpSettingsFor(const TtwAccount& account, const TNetworkSettings&
         if (account.SMTPAuthType != 0) {
             s.AuthRequired = true;
             s.User = account.SMTPUser;
-            account.ReadSecrets();
+            account.ReadSecret(TtwAccount::TSecret::Outgoing);
             s.Password = account.SMTPPass;
             s.AuthType = account.SMTPAuthType;
         }

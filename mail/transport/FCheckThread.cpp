@@ -796,6 +796,8 @@ bool TCheckThread::Sync(const std::function<void()>& fn)
 
 void TCheckThread::AskPassword()
 {
+    if (FAccount->Protocol != apRSS && (FAccount->Protocol != apNNTP || !FAccount->POPUser.isEmpty()))
+        FAccount->ReadSecret(TtwAccount::TSecret::Incoming);
     if (!FAccount->POPPass.isEmpty() || FAccount->Protocol == apNNTP || FAccount->Protocol == apRSS) {
         FPassword = FAccount->POPPass;
         return;

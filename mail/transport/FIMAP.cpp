@@ -134,6 +134,7 @@ void TFrmIMAP::CheckAccount(const QString& name)
     }
     UpdateTask();
     Debug(QStringLiteral("Checking mail (IMAP) for %1 on %2").arg(FAccount->Name, LogDateTime()));
+    FAccount->ReadSecret(TtwAccount::TSecret::Incoming);
     QString password = FAccount->POPPass;
     if (password.isEmpty() &&
         !PromptServerPassword(FAccount->Name, FAccount->POPUser, ServerName(), password)) {

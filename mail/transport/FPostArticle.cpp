@@ -86,6 +86,9 @@ void TPostArticle::GetAccountInfo()
         FServer = FAccount->POPServer.trimmed();
     if (!FAccount->SentMailbox.trimmed().isEmpty())
         FSentName = FAccount->SentMailbox;
+    // The password goes only with a user name.
+    if (!FAccount->POPUser.isEmpty())
+        FAccount->ReadSecret(TtwAccount::TSecret::Incoming);
 }
 
 bool TPostArticle::Login()

@@ -145,7 +145,8 @@ void TFrmRemote::Setup(const TtwAccount& account)
 {
     FAccount->Assign(account);
     FImap = account.Protocol == apIMAP4;
-    FPassword = account.POPPass;
+    FAccount->ReadSecret(TtwAccount::TSecret::Incoming);
+    FPassword = FAccount->POPPass;
     FTargetMailbox = account.Mailbox.isEmpty() ? QStringLiteral("In") : account.Mailbox;
 }
 

@@ -3,7 +3,9 @@
 #include "foundation/CIniFile32.h"
 #include "foundation/CSecretStore.h"
 #include "mail/model/CAccounts.h"
+#include "platform/CKeyring.h"
 #include "SorlaTestPaths.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,12 @@ QString Lookup(const QString& key)
     tool.start("secret-tool", {"lookup", "user", key, "server", kSecretService});
     tool.waitForFinished(20000);
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// Serves events until the store answered every job asked of it.
+bool AllAnswered()
+{
+    return TestWait::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000);
 }
 
 QString ChildMode()
@@ -212,6 +220,7 @@ TEST(AccountsChild, SecretsInTheStore)
     EXPECT_TRUE(error.contains("exists already"));
     ASSERT_TRUE(list.RenameAccount(*home, "Holiday"));
     ASSERT_TRUE(list.SaveAccounts(&error)) << qPrintable(error);
+    ASSERT_TRUE(AllAnswered()) << "the save asked the store without waiting";
     EXPECT_EQ(Lookup(StoredPasswordKey(probe, "Holiday", "POPPass", "id")), "pop pass;1");
     EXPECT_EQ(Lookup(StoredPasswordKey(probe, "Home POP", "POPPass", "id")), "");
     TIniFile32 after(path);
@@ -232,13 +241,22 @@ TEST(AccountsChild, SecretsInTheStore)
     // Saved unread: the secrets stay in the store.
     holiday->Modified = true;
     ASSERT_TRUE(again.SaveAccounts(&error)) << qPrintable(error);
+    ASSERT_TRUE(AllAnswered());
     EXPECT_EQ(Lookup(StoredPasswordKey(probe, "Holiday", "SMTPPass", "id")), "smtp pass");
+    // A copy (a send's, a check's) reads none of them for itself; it reads
+    // the one it uses, where it uses it.
     TtwAccount copy;
     copy.Assign(*holiday);
-    EXPECT_EQ(copy.SMTPPass, "smtp pass") << "a check's copy reads them";
+    EXPECT_EQ(Keyring::PendingJobs(), 0) << "the copy asked the store nothing";
+    EXPECT_EQ(holiday->SMTPPass, "");
+    EXPECT_TRUE(copy.EncryptIn) << "an unread encryption password still counts";
+    copy.ReadSecret(TtwAccount::TSecret::Outgoing);
+    EXPECT_EQ(copy.SMTPPass, "smtp pass");
+    EXPECT_EQ(copy.POPPass, "") << "the others stay unread";
+    EXPECT_EQ(copy.EncryptPass, "");
+    holiday->ReadSecrets();
     EXPECT_EQ(holiday->POPPass, "pop pass;1");
     EXPECT_EQ(holiday->EncryptPass, "store secret");
-    EXPECT_TRUE(copy.EncryptIn);
     EXPECT_EQ(again.FindAccount("Work IMAP")->POPPass, "imap=pw");
 }
 

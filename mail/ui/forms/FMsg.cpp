@@ -115,7 +115,7 @@ TFrmMsg::TFrmMsg(IMailFrame& main, bool preview, QWidget* parent)
     FViewer->PictureCacheName = [this](const QString& address) { return MessagePartFileName(FOwn, address); };
     FViewer->Proxy = [this] {
         if (!FSettings.Program.ProxyUsername.isEmpty())
-            FMain.ChangeSettings([](TMainSettings& settings) { settings.ReadSecrets(); });
+            FMain.ChangeSettings([](TMainSettings& settings) { settings.ReadSecret(TMainSettings::TSecret::Proxy); });
         const TProgramSettings& p = FSettings.Program;
         return THTTPProxySettings{p.ProxyHost, p.ProxyPort, p.ProxyUsername, p.ProxyPassword};
     };
