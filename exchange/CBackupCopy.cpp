@@ -68,6 +68,8 @@ TBackupCopyResult CopyBackupTree(const QString& source, const QString& target, c
             *error = QStringLiteral("Cannot create %1").arg(target);
         return TBackupCopyResult::Failed;
     }
+    // What a killed backup left half-copied goes; the copy below makes it whole.
+    FileCopy::RemoveCopyTemporaries(target, source);
     for (const QFileInfo& entry : Entries(source)) {
         if (progress.Cancelled && progress.Cancelled())
             return TBackupCopyResult::Cancelled;

@@ -184,6 +184,7 @@ bool TExchangeController::RunBackup(const QString& folder, const TBackupParts& p
     progress.Cancelled = [&window] { return window.Cancelled(); };
     QString error;
     bool failed = false;
+    FileCopy::RemoveCopyTemporaries(target, FMain->DataFolder);
     for (const QString& name : BackupFiles(parts)) {
         const QString source = FMain->DataFolder + name;
         if (FileCopy::IsPlainFile(source) && !CopyBackupFile(source, target + name, &error)) {

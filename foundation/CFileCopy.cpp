@@ -1,7 +1,9 @@
 #include "foundation/CFileCopy.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <memory>
@@ -16,6 +18,8 @@ namespace FileCopy {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
+// Between a target's name and the six characters of its temporary copy.
+constexpr char kTemporaryMark[] = ".sorla-copy.";
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
@@ -108,7 +112,7 @@ bool CopyFileAtomically(const QString& source, const QString& target, QString* e
         SetError(error, QStringLiteral("%1 is not a regular file.").arg(source));
         return false;
     }
-    QByteArray temp = Native(target) + ".XXXXXX";
+    QByteArray temp = Native(target) + kTemporaryMark + "XXXXXX";
     TFd to(::mkostemp(temp.data(), O_CLOEXEC));
     if (to.Get() < 0) {
         SetError(error, ErrnoText(QStringLiteral("Cannot write"), target));
@@ -126,6 +130,31 @@ bool CopyFileAtomically(const QString& source, const QString& target, QString* e
         return false;
     }
     return true;
+}
+
+bool IsCopyTemporary(const QString& fileName)
+{
+    static const QRegularExpression named(QRegularExpression::escape(QLatin1String(kTemporaryMark)) +
+                                          QStringLiteral("[A-Za-z0-9]{6}$"));
+    return named.match(fileName).hasMatch();
+}
+
+void RemoveCopyTemporaries(const QString& folder, const QString& source)
+{
+    static const QRegularExpression older(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    const QDir sourceDir(source);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        bool left = IsCopyTemporary(name);
+        if (!left && !source.isEmpty()) {
+            const QRegularExpressionMatch match = older.match(name);
+            left = match.hasMatch() && IsPlainFile(sourceDir.filePath(match.captured(1))) &&
+                   !QFileInfo::exists(sourceDir.filePath(name));
+        }
+        if (left && !entry.isSymLink())
+            QFile::remove(entry.filePath());
+    }
 }
 
 void SyncFileSystem(const QString& path)

@@ -20,4 +20,12 @@ bool IsPlainFile(const QString& path);
 // Flushes the file system holding path to disk.
 void SyncFileSystem(const QString& path);
 
+// A temporary file a copy killed midway left beside its target: the
+// target's name, ".sorla-copy." and six characters.
+bool IsCopyTemporary(const QString& fileName);
+// Deletes those left in folder (not below it), and those of the older
+// naming, the target's name and "." and six characters, where source (the
+// folder copied from) has the target's file and no file of that name.
+void RemoveCopyTemporaries(const QString& folder, const QString& source = QString());
+
 } // namespace FileCopy

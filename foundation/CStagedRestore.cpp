@@ -82,14 +82,14 @@ bool Rename(const QString& from, const QString& to, QString* error)
     return false;
 }
 
-// Temporary files a killed copy leaves beside path ("<name>.XXXXXX"); only
-// names made from path are touched.
+// Temporary files a killed copy leaves beside path ("<name>.sorla-copy.XXXXXX",
+// and "<name>.XXXXXX" of older copies); only names made from path are touched.
 bool RemoveTemporaries(const QString& path)
 {
     const QFileInfo info(path);
     bool removed = true;
-    for (const QString& name : QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".??????")},
-                                                                    QDir::Files | QDir::Hidden | QDir::System))
+    const QStringList left{info.fileName() + QStringLiteral(".sorla-copy.??????"), info.fileName() + QStringLiteral(".??????")};
+    for (const QString& name : QDir(info.absolutePath()).entryList(left, QDir::Files | QDir::Hidden | QDir::System))
         removed = ::unlink(Native(info.absolutePath() + u'/' + name).constData()) == 0 && removed;
     return removed;
 }
@@ -265,7 +265,8 @@ bool TStagedRestore::StageFolder(const QString& source, const QString& live, TWh
                 return false;
             }
             const QString into = to + u'/' + entry.fileName();
-            if (entry.isSymLink())
+            // A backup killed midway left its temporary copies: no data of ours.
+            if (entry.isSymLink() || FileCopy::IsCopyTemporary(entry.fileName()))
                 continue;
             if (entry.isDir()) {
                 if (!MakeFolder(into, error) || !copy(entry.filePath(), into))

@@ -1,6 +1,13 @@
 #include "ExchangeFixture.h"
 
+#include "foundation/CFileCopy.h"
+
 #include <QDirIterator>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +49,22 @@ QStringList ExchangeTest::Files(const QString& folder)
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+// The child may write only a few bytes: the copy's first write past them
+// ends it with SIGXFSZ, its temporary file left behind.
+bool ExchangeTest::KilledCopy(const QString& source, const QString& target)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);
+        FileCopy::CopyFileAtomically(source, target);
+        ::_exit(0);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
 }
 
 QStringList ExchangeTest::Messages() const

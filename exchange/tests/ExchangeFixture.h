@@ -70,6 +70,9 @@ protected:
     }
     // Every file below folder, relative and sorted.
     static QStringList Files(const QString& folder);
+    // A copy of source over target killed midway, as a backup killed while
+    // it copies: true when the copy died before it was whole.
+    static bool KilledCopy(const QString& source, const QString& target);
     QStringList Messages() const;
 
     TFakeClock Clock;

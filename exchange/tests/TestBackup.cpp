@@ -157,6 +157,34 @@ TEST_F(BackupTest, ASecondRunCopiesOnlyWhatChanged)
     EXPECT_EQ(copied.readAll(), QByteArray("From c\r\n\r\nxyz\r\n"));
 }
 
+// A backup killed while it copies leaves temporary copies beside their
+// targets; the next backup removes them (the older naming too) and keeps
+// everything else.
+TEST_F(BackupTest, TheTemporariesOfAKilledBackupGoWithTheNext)
+{
+    ASSERT_TRUE(Controller.PerformBackup(Backup, All(), true));
+    const QStringList whole = Files(Backup);
+    const QString bak = Backup + QStringLiteral("/Sorla.bak/");
+    Write(Main->MailFolder + "In.mbx", QByteArray(64 * 1024, 'm'));
+    Write(Main->DataFolder + "sorla.ini", QByteArray(64 * 1024, 's'));
+    ASSERT_TRUE(KilledCopy(Main->MailFolder + "In.mbx", bak + "Mail/In.mbx"));
+    ASSERT_TRUE(KilledCopy(Main->DataFolder + "sorla.ini", bak + "sorla.ini"));
+    // The older naming: the target's name and six characters.
+    Write(bak + "Mail/Sub/Box.mbx.Ab12Cd", "cut");
+    // A file of the user's whose name looks alike stays.
+    Write(Main->MailFolder + "Sub/notes.backup", "mine");
+    ASSERT_GT(Files(Backup).size(), whole.size() + 1) << "the killed copies left their temporaries";
+
+    ASSERT_TRUE(Controller.PerformBackup(Backup, All(), true));
+    QStringList expected = whole;
+    expected << "Sorla.bak/Mail/Sub/notes.backup";
+    expected.sort();
+    EXPECT_EQ(Files(Backup), expected);
+    QFile in(bak + "Mail/In.mbx");
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), QByteArray(64 * 1024, 'm'));
+}
+
 // Mail filed while the backup copies (a check running beside it) is in the
 // backup once it ends, though its mailbox file was copied before.
 TEST_F(BackupTest, MailFiledDuringTheBackupIsInIt)

@@ -117,6 +117,25 @@ TEST_F(RestoreTest, RestartPartsWaitForTheNextStartAndWinOverTheCloseSaves)
     EXPECT_EQ(Read(Main->ScriptsFolder + "run.tsc"), "live script") << "not chosen";
 }
 
+// A backup killed while it copied left temporaries in the backup folder: the
+// restore brings none of them into the data folder.
+TEST_F(RestoreTest, TheTemporariesOfAKilledBackupStayOutOfTheDataFolder)
+{
+    const QString b = Backup + "Sorla.bak/";
+    const QStringList mail = Files(Main->MailFolder), scripts = Files(Main->ScriptsFolder);
+    Write(Root() + "/big.mbx", QByteArray(64 * 1024, 'b'));
+    ASSERT_TRUE(KilledCopy(Root() + "/big.mbx", b + "Mail/In.mbx"));
+    ASSERT_TRUE(KilledCopy(Root() + "/big.mbx", b + "Mail/Big.mbx"));
+    ASSERT_TRUE(KilledCopy(Root() + "/big.mbx", b + "Scripts/run.tsc"));
+    ASSERT_EQ(Files(b).size(), 7) << Files(b).join(u' ').toStdString();
+    ASSERT_TRUE(Controller.PerformRestore(Backup, Parts({bpMail, bpScripts}), false));
+    QString error;
+    ASSERT_TRUE(FinishStagedRestore(Main->DataFolder, &error)) << error.toStdString();
+    EXPECT_EQ(Files(Main->MailFolder), mail);
+    EXPECT_EQ(Read(Main->MailFolder + "In.mbx"), "restored in");
+    EXPECT_EQ(Files(Main->ScriptsFolder), scripts);
+}
+
 TEST_F(RestoreTest, ScriptsOnlyApplyAtOnceWithoutRestartAndTheSettingsStayFrozen)
 {
     Ui.Base.Answers = {pbYes};
