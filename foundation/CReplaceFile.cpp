@@ -27,6 +27,35 @@ void SetError(QString* error, const QString& text)
         *error = text;
 }
 
+// A write the system cut short (a full disk, the file-size limit) reports no
+// error of its own: the rest is written again, and that write fails with the
+// system's reason, which the file then gives.
+bool WriteWhole(QFileDevice& file, const QByteArray& data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 put = file.write(data.constData() + done, data.size() - done);
+        if (put <= 0)
+            return false;
+        done += put;
+    }
+    return true;
+}
+
+// A flush cut short likewise: what is left is flushed again.
+bool FlushWhole(QFileDevice& file)
+{
+    if (file.flush())
+        return true;
+    file.flush();
+    return false;
+}
+
+QString WriteErrorOf(const QFileDevice& file)
+{
+    return file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("The file was written only in part.");
+}
+
 } // namespace
 
 bool ReplaceFileWith(const QString& path, const std::function<bool(QFileDevice&)>& writer, QString* error)
@@ -41,9 +70,10 @@ bool ReplaceFileWith(const QString& path, const std::function<bool(QFileDevice&)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // QSaveFile buffers small writes and its commit ignores a failed flush
     // (a full disk or a file size limit): flush here so a short write fails.
-    if (!writer(file) || !file.flush()) {
-        file.cancelWriting();
+    if (!writer(file) || !FlushWhole(file)) {
+        // Taken before the cancel, which puts its own words in its place.
         SetError(error, file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("Write abandoned"));
+        file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
@@ -56,7 +86,7 @@ bool ReplaceFileWith(const QString& path, const std::function<bool(QFileDevice&)
 
 bool ReplaceFile(const QString& path, const QByteArray& data, QString* error)
 {
-    return ReplaceFileWith(path, [&](QFileDevice& file) { return file.write(data) == data.size(); }, error);
+    return ReplaceFileWith(path, [&](QFileDevice& file) { return WriteWhole(file, data); }, error);
 }
 
 bool ReplaceFileUnsynced(const QString& path, const QByteArray& data, QString* error)
@@ -68,8 +98,8 @@ bool ReplaceFileUnsynced(const QString& path, const QByteArray& data, QString* e
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(data) != data.size() || !file.flush()) {
-        SetError(error, file.errorString());
+    if (!WriteWhole(file, data) || !FlushWhole(file)) {
+        SetError(error, WriteErrorOf(file));
         return false;
     }
     if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {

@@ -5,9 +5,15 @@
 #include "mail/model/CmsMessage.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -276,6 +282,55 @@ TEST(MessageModel, SetAttachmentsAndFiles)
         owner.TempFiles << temp << dir.filePath("missing.bin");
     }
     EXPECT_FALSE(QFile::exists(temp)) << "temporary files go with their message";
+}
+
+// An attachment the file-size limit (or a full disk) refuses: the error
+// names the system's reason, whether the data went straight out or through
+// the file's buffer, synced or not.
+TEST(MessageModel, AnAttachmentWriteRefusedForItsSizeSaysWhy)
+{
+    struct Case { int size; bool synced; };
+    const Case cases[] = {{64 * 1024, true}, {64 * 1024, false}, {6000, true}, {6000, false}};
+    QTemporaryDir dir;
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+        QByteArray said;
+        for (const Case& c : cases) {
+            TmsMessage m;
+            m.Attachments().Add(NewItem(QStringLiteral("big%1.bin").arg(c.size), "application/octet-stream"));
+            m.Attachments().Items(0)->Data = QByteArray(c.size, 'x');
+            try {
+                m.SaveAttachment(0, dir.path(), c.synced);
+                said += "written\n";
+            } catch (const std::exception& e) {
+                said += QByteArray(e.what()).replace('\n', ' ') + '\n';
+            }
+        }
+        (void)!::write(pipeFds[1], said.constData(), size_t(said.size()));
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    QByteArray heard;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        heard.append(buffer, got);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const QList<QByteArray> lines = heard.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), int(std::size(cases))) << heard.toStdString();
+    for (int i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].contains("File too large")) << cases[i].size << " " << cases[i].synced << ": "
+                                                         << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].contains("Unknown error")) << lines[i].toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no cut file stays";
 }
 
 TEST(MessageModel, FileRoundTrip)
