@@ -1,6 +1,6 @@
 #include "foundation/CRandom.h"
 
-#include <QDateTime>
+#include <QRandomGenerator>
 
 namespace SorlaRandom {
 
@@ -12,7 +12,9 @@ uint32_t& RandSeed()
 
 void Randomize()
 {
-    RandSeed() = static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
+    // Not the clock alone: two starts within one millisecond, or two users
+    // starting at once, would draw the same boundaries and ids.
+    RandSeed() = QRandomGenerator::system()->generate();
 }
 
 uint32_t Random(uint32_t range)

@@ -124,27 +124,40 @@ QString WaitingMarkerPath()
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/SorlaWaiting");
 }
 
-bool SendInstanceCommand(const QString& name, const QString& text, int timeoutMs)
+bool SendInstanceCommand(const QString& name, const QString& text, int timeoutMs, QString* why)
 {
     const QString path = SocketPath(name);
-    return !path.isEmpty() && SendToSocket(path, text, timeoutMs);
+    if (path.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("there is no private runtime folder to reach it through");
+        return false;
+    }
+    return SendToSocket(path, text, timeoutMs, why);
 }
 
-bool SendToSocket(const QString& path, const QString& text, int timeoutMs)
+bool SendToSocket(const QString& path, const QString& text, int timeoutMs, QString* why)
 {
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const QString silent = QStringLiteral("it did not answer within %1 seconds").arg(timeoutMs / 1000.0);
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     if (!ConnectBefore(socket, path, deadline))
-        return false;
+        return fail(QStringLiteral("it could not be reached (%1)").arg(socket.errorString()));
     socket.write(Frame(text));
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-            return false;
+            return fail(silent);
     while (socket.bytesAvailable() < 1)
         if (!socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
+            return fail(silent);
     char answer = 0;
-    return socket.read(&answer, 1) == 1 && answer == kAck;
+    if (socket.read(&answer, 1) != 1 || answer != kAck)
+        return fail(QStringLiteral("it refused the command"));
+    return true;
 }
 
 } // namespace InstanceChannel

@@ -38,9 +38,9 @@ QString SocketPath(const QString& name);
 QString WaitingMarkerPath();
 
 // Sends text to the instance called name and waits for its acknowledgement;
-// false when nothing answered within timeoutMs (the caller ends silently).
-bool SendInstanceCommand(const QString& name, const QString& text, int timeoutMs = 2000);
-bool SendToSocket(const QString& socketPath, const QString& text, int timeoutMs = 2000);
+// false when nothing took it within timeoutMs, and why says why.
+bool SendInstanceCommand(const QString& name, const QString& text, int timeoutMs = 2000, QString* why = nullptr);
+bool SendToSocket(const QString& socketPath, const QString& text, int timeoutMs = 2000, QString* why = nullptr);
 
 } // namespace InstanceChannel
 

@@ -37,10 +37,9 @@ bool TDesktopProgramServices::IsFirstInstance()
     return ::IsFirstInstance(ProgramInstanceName());
 }
 
-bool TDesktopProgramServices::SendToRunningInstance(const QStringList& arguments)
+bool TDesktopProgramServices::SendToRunningInstance(const QStringList& arguments, QString* why)
 {
-    return InstanceChannel::SendInstanceCommand(ProgramInstanceName(),
-                                                BuildInstanceCommand(arguments));
+    return InstanceChannel::SendInstanceCommand(ProgramInstanceName(), BuildInstanceCommand(arguments), 2000, why);
 }
 
 bool TDesktopProgramServices::RestartProgram(const QStringList& arguments)

@@ -15,7 +15,7 @@ public:
 
     bool IsFirstInstance() override;
     // arguments: without the program path.
-    bool SendToRunningInstance(const QStringList& arguments) override;
+    bool SendToRunningInstance(const QStringList& arguments, QString* why) override;
     // Frees the instance, starts the executable with the arguments and asks
     // the event loop to end; the instance is claimed again when the start fails.
     bool RestartProgram(const QStringList& arguments) override;

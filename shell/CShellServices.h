@@ -123,7 +123,7 @@ public:
     void ImportAddressBooks() override {}
     void SyncAutomatic() override {}
     bool IsFirstInstance() override { return true; }
-    bool SendToRunningInstance(const QStringList&) override { return false; }
+    bool SendToRunningInstance(const QStringList&, QString*) override { return false; }
     bool RestartProgram(const QStringList&) override { return false; }
     bool IsDefaultMailer() override { return true; }
     bool RegisterDefaultMailer(bool) override { return true; }

@@ -1,5 +1,6 @@
 #include "shell/CSorlaMain.h"
 
+#include "foundation/CRandom.h"
 #include "shell/CSignalPipe.h"
 #include "shell/FMain.h"
 #include "shell/IStartupKit.h"
@@ -92,9 +93,16 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
               const QString& executablePath, const std::function<void(TFrmMain*)>& bind, IStartupKit* kit)
 {
     if (!services.Instance->IsFirstInstance() && !HasArgument(arguments, {"/forcestart", "-forcestart"})) {
-        services.Instance->SendToRunningInstance(arguments);
-        return 0;
+        QString why;
+        if (services.Instance->SendToRunningInstance(arguments, &why))
+            return 0;
+        // A script that asked for a send must learn that nothing was sent.
+        std::fprintf(stderr, "Sorla: another Sorla is running but did not take this command line: %s. Nothing "
+                             "was done.\n", qUtf8Printable(why));
+        return 1;
     }
+    // Boundaries, index UIDs and content ids differ from one session to the next.
+    SorlaRandom::Randomize();
     // A write past the file-size limit then fails (EFBIG) and is reported
     // like any other write error, instead of ending the program.
     ::signal(SIGXFSZ, SIG_IGN);

@@ -8,8 +8,9 @@ class ISingleInstance {
 public:
     virtual ~ISingleInstance() = default;
     virtual bool IsFirstInstance() = 0;
-    // Hands the command line to the running instance; false when nobody took it.
-    virtual bool SendToRunningInstance(const QStringList& arguments) = 0;
+    // Hands the command line to the running instance; false when nobody took
+    // it, and why says why.
+    virtual bool SendToRunningInstance(const QStringList& arguments, QString* why) = 0;
 };
 
 class IRestart {

@@ -28,28 +28,32 @@ protected:
     }
     void TearDown() override { DataPaths::SetDataRoot(QString()); }
 
-    void Prepare(QProcess& sorla, const QStringList& arguments) const
+    // home: another home folder than the fixture's, made like it.
+    void Prepare(QProcess& sorla, const QStringList& arguments, const QString& home = {}) const
     {
+        const QString folder = home.isEmpty() ? Home.path() : home;
+        QDir().mkpath(folder + QStringLiteral("/run"));
+        QFile::setPermissions(folder + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("XDG_DATA_HOME"));
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        env.insert(QStringLiteral("HOME"), Home.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home.path() + QStringLiteral("/run"));
+        env.insert(QStringLiteral("HOME"), folder);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/run"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(kNoBus));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
         sorla.setProcessEnvironment(env);
-        sorla.setWorkingDirectory(Home.path());
+        sorla.setWorkingDirectory(folder);
         sorla.setProgram(SORLA_PROGRAM);
         sorla.setArguments(arguments);
         sorla.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
     // A run that ends by itself ("/q").
-    void RunToEnd(const QStringList& arguments) const
+    void RunToEnd(const QStringList& arguments, const QString& home = {}) const
     {
         QProcess sorla;
-        Prepare(sorla, arguments);
+        Prepare(sorla, arguments, home);
         sorla.start();
         ASSERT_TRUE(sorla.waitForFinished(TestGuard(120000)));
         ASSERT_EQ(sorla.exitStatus(), QProcess::NormalExit);

@@ -1,5 +1,6 @@
 // Ingestor: copies Outlook data files into Sorla's store, by hand through its
 // wizard or unattended when Sorla starts it with its targets.
+#include "foundation/CRandom.h"
 #include "ingestor/CMainFormModel.h"
 #include "ingestor/forms/FMain.h"
 #include "platform/CVersion.h"
@@ -25,6 +26,8 @@ QString UserFolder(const char* variable, const QString& fallback)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The ids it gives the messages it files differ from one run to the next.
+    SorlaRandom::Randomize();
     QApplication::setApplicationName(QStringLiteral("Ingestor Utility"));
     QApplication::setApplicationVersion(QString::fromLatin1(SorlaVersion::kVersion));
     TMainFormModel model(UserFolder("XDG_CONFIG_HOME", QStringLiteral("/.config")),

@@ -46,7 +46,7 @@ TEST(InstanceChild, Program)
     const bool forced = arguments.contains("/forcestart", Qt::CaseInsensitive)
         || arguments.contains("-forcestart", Qt::CaseInsensitive);
     if (!program.IsFirstInstance() && !forced) {
-        program.SendToRunningInstance(arguments);
+        program.SendToRunningInstance(arguments, nullptr);
         printf("HANDED OFF\n");
         fflush(stdout);
         return;
