@@ -1,6 +1,8 @@
 #include "automation/CScriptHosts.h"
 
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMailboxes.h"
+#include "shell/IMailStore.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CSoundPlayer.h"
 #include "shell/ICommandTargets.h"
@@ -117,10 +119,22 @@ void TMainScriptHost::SendMail(const TtwAccount& account, const TScriptMail& mai
         done(false);
 }
 
-void TMainScriptHost::CompressAllMailboxes()
+bool TMainScriptHost::CompressAllMailboxes(QString* error)
 {
-    if (ICommandTargets* targets = CommandTargets())
-        targets->RunMenuCommand(TMenuCommand::CompressAllMailboxes, TCommandSender{TCommandSender::TKind::Frame, nullptr});
+    ICommandTargets* targets = CommandTargets();
+    if (!targets)
+        return true;
+    targets->RunMenuCommand(TMenuCommand::CompressAllMailboxes, TCommandSender{TCommandSender::TKind::Frame, nullptr});
+    IMailStore* store = MailStore();
+    if (!store)
+        return true;
+    for (const TtwMailboxes* tree : {&store->LocalTree(), &store->SystemTree()})
+        if (!tree->CompressError.isEmpty()) {
+            if (error)
+                *error = tree->CompressError;
+            return false;
+        }
+    return true;
 }
 
 void TMainScriptHost::ShowHelp(const QString& path, const QString& anchor, bool modal)

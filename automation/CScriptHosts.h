@@ -27,7 +27,7 @@ public:
     QString ClipboardText() const override;
     void RefreshMailboxes() override;
     void RunInternalCommand(const QString& command) override;
-    void CompressAllMailboxes() override;
+    bool CompressAllMailboxes(QString* error) override;
     void ShowHelp(const QString& path, const QString& anchor, bool modal) override;
     std::optional<QString> AskInput(const TInputRequest& request) override;
     bool ShowInputPage(const QString& caption, const QStringList& page, TFormPairs& pairs) override

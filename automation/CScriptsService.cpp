@@ -23,7 +23,7 @@ bool TScriptsService::IsUserStarted(int runMode)
     return runMode == kMenuRunMode || runMode == kCommandLineRunMode || runMode == kDebugRunMode;
 }
 
-void TScriptsService::RunScriptFile(const QString& fileName, int runMode)
+bool TScriptsService::RunScriptFile(const QString& fileName, int runMode)
 {
     QString path = fileName;
     if (!QFileInfo(path).isFile()) {
@@ -35,7 +35,7 @@ void TScriptsService::RunScriptFile(const QString& fileName, int runMode)
     const bool inScripts = info.absolutePath() + u'/' == FParser.Host().Folders().Scripts;
     const QString name = inScripts ? info.completeBaseName() : info.absolutePath() + u'/' + info.completeBaseName();
     TmsMessage message;
-    Run(path, name, &message, QString(), runMode);
+    return Run(path, name, &message, QString(), runMode);
 }
 
 void TScriptsService::RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
@@ -60,17 +60,18 @@ bool TScriptsService::Busy() const
     return FParser.Busy;
 }
 
-void TScriptsService::Run(const QString& path, const QString& scriptName, TmsMessage* message,
+bool TScriptsService::Run(const QString& path, const QString& scriptName, TmsMessage* message,
                           const QString& mailboxPath, int runMode)
 {
     if (FParser.Busy)
-        return;
+        return false;
     if (!QFileInfo(path).isFile()) {
         LogLine(QStringLiteral("Script not found: ") + scriptName);
-        return;
+        return false;
     }
     try {
         FParser.RunFile(path, scriptName, message, mailboxPath, runMode, runMode == 1);
+        return true;
     } catch (const ESyntaxError& e) {
         ReportError(scriptName, e.Message(), runMode);
     } catch (const EmsLibraryError& e) {
@@ -78,6 +79,7 @@ void TScriptsService::Run(const QString& path, const QString& scriptName, TmsMes
     } catch (const std::exception& e) {
         ReportError(scriptName, QString::fromLocal8Bit(e.what()), runMode);
     }
+    return false;
 }
 
 QString ScriptErrorReport(const TFrmParser& parser, const QString& scriptName, const QString& text)
@@ -91,6 +93,10 @@ QString ScriptErrorReport(const TFrmParser& parser, const QString& scriptName, c
 void TScriptsService::ReportError(const QString& scriptName, const QString& text, int runMode)
 {
     const QString report = ScriptErrorReport(FParser, scriptName, text);
+    // A run from the command line ("/r ... /q") may have nobody to read the
+    // box: the log keeps the reason too.
+    if (runMode == kCommandLineRunMode)
+        LogLine(report);
     if (IsUserStarted(runMode)) {
         UiPrompts().ShowMessage(report, TMessageKind::Error);
         return;

@@ -16,7 +16,7 @@ public:
 
     // A script file given by path ("/r", a second instance); a bare name is
     // looked for in the scripts folder.
-    void RunScriptFile(const QString& fileName, int runMode) override;
+    bool RunScriptFile(const QString& fileName, int runMode) override;
     void RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
                       int runMode) override;
     void StopScript() override;
@@ -29,7 +29,7 @@ public:
     static bool IsUserStarted(int runMode);
 
 private:
-    void Run(const QString& path, const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
+    bool Run(const QString& path, const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
              int runMode);
     void ReportError(const QString& scriptName, const QString& text, int runMode);
     void LogLine(const QString& text);

@@ -59,16 +59,23 @@ void TFrmParser::CompressMailbox(const QByteArrayList& tokens, int&)
 {
     NeedCount(tokens, 1, "CompressMailbox needs 1 parameter");
     const QString name = QString::fromUtf8(GetValue(tokens.at(1))).trimmed();
+    // A compaction that failed (a full disk) ends the run with its reason;
+    // the folder is as it was.
     if (name == QLatin1String("*")) {
-        FHost.CompressAllMailboxes();
+        QString error;
+        const bool compressed = FHost.CompressAllMailboxes(&error);
         ListCleared = true;
+        if (!compressed)
+            throw ESyntaxError(QStringLiteral("Could not compress ") + error);
         return;
     }
     IMailStore* store = FHost.MailStore();
     TtwMailbox* mailbox = store ? store->LocalTree().FindMailbox(name) : nullptr;
-    if (!mailbox)
+    if (!mailbox || mailbox->Compressing || mailbox->StorageFormat != 0)
         return;
-    mailbox->RunCompress();
+    if (!mailbox->RunCompress())
+        throw ESyntaxError(QStringLiteral("Could not compress ") + mailbox->GetFolderCaption() + QStringLiteral(": ") +
+                           mailbox->LastError);
     const QString shown = FHost.CurrentMailbox();
     const TtwMailbox* system = store->SystemTree().FindMailbox(name);
     if (!shown.isEmpty() && (mailbox->GetPath(false, false).compare(shown, Qt::CaseInsensitive) == 0 ||

@@ -54,8 +54,9 @@ public:
     virtual void RefreshMailboxes() {}
     // One of the program's internal commands ("checkmail/...", "menu/find").
     virtual void RunInternalCommand(const QString&) {}
-    // Compacts every local and system mailbox.
-    virtual void CompressAllMailboxes() {}
+    // Compacts every local and system mailbox; false, with the reason, when
+    // one could not be compacted.
+    virtual bool CompressAllMailboxes(QString*) { return true; }
     // The script help window on a page (empty: as it is) at an anchor;
     // modal: the run waits until it is closed.
     virtual void ShowHelp(const QString&, const QString&, bool) {}

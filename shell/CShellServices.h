@@ -100,7 +100,7 @@ public:
     bool IsDue(int, TDateTime) override { return false; }
     void RemoveFired() override {}
     bool SaveIfChanged(QString*) override { return true; }
-    void RunScriptFile(const QString&, int) override {}
+    bool RunScriptFile(const QString&, int) override { return true; }
     void RunOnMessage(const QString&, TmsMessage*, const QString&, int) override {}
     void StopScript() override {}
     QStringList SaveBuiltIn(const QString&) override { return {}; }

@@ -17,11 +17,11 @@ constexpr int kQuitPollMs = 200;
 
 // An unattended run that failed says why in the data folder's log: the
 // progress and error lines as text, whether or not the debug log is on.
-void LogFailedJobs(TFrmMain& main)
+void LogFailedJobs(TFrmMain& main, const QString& what = QStringLiteral("check or send"))
 {
     QStringList lines = main.ProgressLog;
     HtmlToPlainLines(lines);
-    main.AddDebug(QStringLiteral("The check or send started from the command line failed:"));
+    main.AddDebug(QStringLiteral("The %1 started from the command line failed:").arg(what));
     for (const QString& line : std::as_const(lines))
         if (!line.trimmed().isEmpty())
             main.AddDebug(QStringLiteral("  ") + line.trimmed());
@@ -89,7 +89,11 @@ void TFrmMain::CarryOutCommandLine()
     if (line.Value(args, u'r', value)) {
         if (DebugLog)
             AddDebug(QStringLiteral("  Process parameter: /r ") + value);
-        FServices.Scripts->RunScriptFile(ArgumentPath(value), 6);
+        // A run that failed (a compaction on a full disk) fails "/r ... /q" too.
+        if (!FServices.Scripts->RunScriptFile(ArgumentPath(value), 6)) {
+            FCommandLineJobsFailed = true;
+            LogFailedJobs(*this, QStringLiteral("script"));
+        }
     }
     if (line.Value(args, u'e', value)) {
         if (DebugLog)

@@ -92,8 +92,9 @@ public:
 class IScripts {
 public:
     virtual ~IScripts() = default;
-    // Runs the script file on an empty message in the given run mode.
-    virtual void RunScriptFile(const QString& fileName, int runMode) = 0;
+    // Runs the script file on an empty message in the given run mode; false
+    // when it was not found or ended with an error.
+    virtual bool RunScriptFile(const QString& fileName, int runMode) = 0;
     // Runs the named script on the message (none: an empty one).
     virtual void RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
                               int runMode) = 0;

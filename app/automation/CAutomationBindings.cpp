@@ -91,10 +91,9 @@ void TAutomationBindings::BindPrinting(TMainScriptHost& host)
     };
 }
 
-void TAutomationBindings::RunScriptFile(const QString& fileName, int runMode)
+bool TAutomationBindings::RunScriptFile(const QString& fileName, int runMode)
 {
-    if (FService)
-        FService->RunScriptFile(fileName, runMode);
+    return FService && FService->RunScriptFile(fileName, runMode);
 }
 
 void TAutomationBindings::RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,

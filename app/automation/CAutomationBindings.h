@@ -63,7 +63,7 @@ public:
     // The filter, junk-mail and scripts windows over them.
     TAutomationWindows Windows;
 
-    void RunScriptFile(const QString& fileName, int runMode) override;
+    bool RunScriptFile(const QString& fileName, int runMode) override;
     void RunOnMessage(const QString& scriptName, TmsMessage* message, const QString& mailboxPath,
                       int runMode) override;
     void StopScript() override;

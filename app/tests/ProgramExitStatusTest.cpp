@@ -6,6 +6,7 @@
 
 #include "foundation/CDataPaths.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
@@ -193,4 +194,57 @@ TEST_F(ProgramStartLog, EarlyDebugLinesGoToTheDataFolder)
     EXPECT_TRUE(text.startsWith("Started debug log\r\nCreating main window\r\n")) << text.left(300).toStdString();
     EXPECT_TRUE(text.contains("  Reset dir\r\n"));
     EXPECT_FALSE(QFile::exists(Home.path() + QStringLiteral("/DebugLog.txt"))) << "nothing in the start folder";
+}
+
+// "/r" with a script that compacts a folder on a disk that takes no more
+// (a file-size limit below the compacted file): the run ends with status 1,
+// the log says why, and the folder is as it was.
+class ScriptCompaction : public TProgramRunFixture<::testing::Test> {};
+
+TEST_F(ScriptCompaction, ACompactionThatCannotWriteFailsTheRunAndSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(RunToEnd({QStringLiteral("/nosplash"), QStringLiteral("/q")}));
+    {
+        DataPaths::SetDataRoot(Data);
+        TPlainFolderLevel level(Data + QStringLiteral("Mail"));
+        TtwMailbox in(&level, stLocal, mtIn, QStringLiteral("In"));
+        ASSERT_TRUE(in.EnsureIndexLoaded());
+        for (int n = 1; n <= 3; ++n) {
+            TmsMessage m;
+            m.Sender.Address = QStringLiteral("sender@example.org");
+            m.Subject = QStringLiteral("kept %1").arg(n);
+            m.Body = QByteArrayList(1500, QByteArray("A line of the message body, long enough to fill it."));
+            TIndexItem* entry = in.AddMessage(&m, false, false);
+            ASSERT_NE(entry, nullptr);
+            // The first goes at the compaction: the rest must be written anew.
+            entry->Deleted = n == 1;
+        }
+        ASSERT_TRUE(in.SaveIndex());
+    }
+    QFile mbx(Data + QStringLiteral("Mail/In.mbx"));
+    ASSERT_TRUE(mbx.open(QIODevice::ReadOnly));
+    const QByteArray before = mbx.readAll();
+    mbx.close();
+    ASSERT_GT(before.size(), 150000);
+    QFile script(Data + QStringLiteral("Scripts/compact.tav"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("CompressMailbox In\r\n");
+    script.close();
+    QFile::remove(Data + QStringLiteral("DebugLog.txt"));
+
+    QProcess sorla;
+    Prepare(sorla, {QStringLiteral("/nosplash"), QStringLiteral("/r"), QStringLiteral("compact.tav"), QStringLiteral("/q")});
+    sorla.setArguments(QStringList{QStringLiteral("--fsize=100000"), sorla.program()} + sorla.arguments());
+    sorla.setProgram(QStringLiteral("/usr/bin/prlimit"));
+    sorla.start();
+    ASSERT_TRUE(sorla.waitForFinished(TestGuard(120000)));
+    QFile log(Data + QStringLiteral("DebugLog.txt"));
+    log.open(QIODevice::ReadOnly);
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(sorla.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sorla.exitCode(), 1) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Could not compress"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("disk space"))) << logged.toStdString();
+    ASSERT_TRUE(mbx.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mbx.readAll(), before) << "the folder is as it was";
 }

@@ -17,7 +17,11 @@ public:
     QString ClipboardText() const override { return Clipboard; }
     void RefreshMailboxes() override { Log << QStringLiteral("refresh"); }
     void RunInternalCommand(const QString& command) override { Log << QStringLiteral("command ") + command; }
-    void CompressAllMailboxes() override { Log << QStringLiteral("compress all"); }
+    bool CompressAllMailboxes(QString*) override
+    {
+        Log << QStringLiteral("compress all");
+        return true;
+    }
     void ShowHelp(const QString& path, const QString& anchor, bool modal) override
     {
         Log << QStringLiteral("help %1 %2 %3").arg(path, anchor, modal ? QStringLiteral("modal") : QString());

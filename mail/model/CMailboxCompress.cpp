@@ -474,7 +474,7 @@ bool TtwMailbox::Compress()
     for (TIndexItem* item : Items)
         item->Node = nullptr;
     Trace(QStringLiteral(":  Items: ") + QString::number(Items.size()));
-    Trace(QStringLiteral(":  Done ---"));
+    Trace(ok ? QStringLiteral(":  Done ---") : QStringLiteral(":  Failed, the folder is as it was: ") + error);
     RefreshCaption();
     return ok;
 }

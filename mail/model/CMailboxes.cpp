@@ -428,23 +428,24 @@ void TtwMailboxes::CollectDebugLogs(QStringList& list) const
 
 bool TtwMailboxes::CompressAll()
 {
-    bool result = true;
+    CompressError.clear();
     for (TtwMailbox* mailbox : std::as_const(Mailboxes)) {
         if (MailStoreHost().CancelRequested())
             return false;
         const bool wasLoaded = mailbox->IndexLoaded;
-        result = mailbox->RunCompress();
+        const bool compressed = mailbox->RunCompress();
+        if (!compressed)
+            CompressError = mailbox->GetFolderCaption() + QStringLiteral(": ") + mailbox->LastError;
         if (!wasLoaded)
             mailbox->UnloadIndex();
-        if (!result)
+        if (!compressed)
             return false;
-        if (mailbox->Children) {
-            result = mailbox->Children->CompressAll();
-            if (!result)
-                return false;
+        if (mailbox->Children && !mailbox->Children->CompressAll()) {
+            CompressError = mailbox->Children->CompressError;
+            return false;
         }
     }
-    return result;
+    return true;
 }
 
 // --- TtwMailboxesCollection ---

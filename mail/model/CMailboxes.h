@@ -84,8 +84,9 @@ public:
     void CollectDebugLogs(QStringList& list) const;
 
     // Compacts every mailbox of this level and below; false when one failed
-    // or the walk was cancelled.
+    // (CompressError then names it and says why) or the walk was cancelled.
     bool CompressAll();
+    QString CompressError;
 
     // Filing into the user's tree (called on its top level).
     // The list new mail of this tree is linked into; none: no links.

@@ -191,9 +191,9 @@ public:
     bool SaveDiaries(QString* error) override { return Save(QStringLiteral("SaveDiaries"), error); }
     void ReloadChangedCalendar() override { Call(QStringLiteral("ReloadChangedCalendar")); }
     void RefreshCalendars() override { Call(QStringLiteral("RefreshCalendars")); }
-    void RunScriptFile(const QString& file, int mode) override
+    bool RunScriptFile(const QString& file, int mode) override
     {
-        Call(QStringLiteral("RunScriptFile ") + file + QLatin1Char(' ') + QString::number(mode));
+        return Call(QStringLiteral("RunScriptFile ") + file + QLatin1Char(' ') + QString::number(mode));
     }
     void RunOnMessage(const QString& name, TmsMessage* message, const QString& mailboxPath, int runMode) override
     {
