@@ -85,7 +85,8 @@ TEST_F(ScriptsServiceTest, BadScriptsReportWhereTheirStarterLooks)
         const QString report = QString::fromUtf8(c.report);
         if (c.box) {
             EXPECT_EQ(Prompts.TextsOf(QStringLiteral("message")), QStringList{report}) << c.report;
-            EXPECT_TRUE(Tasks.Log.isEmpty()) << c.report;
+            // A run from the command line (6) may have nobody at the box: the log keeps it too.
+            EXPECT_EQ(Tasks.Log, c.runMode == 6 ? QStringList{report} : QStringList{}) << c.report;
         } else {
             EXPECT_EQ(Tasks.Log, QStringList{report}) << c.report;
             EXPECT_TRUE(Prompts.TextsOf(QStringLiteral("message")).isEmpty()) << "no box holds a check";
