@@ -15,6 +15,9 @@
 #include "calendar/views/forms/FvdEventSideDialogs.h"
 #include "calendar/views/forms/FvdRecurrenceEditor.h"
 #include "calendar/views/forms/FvdSpinEdit.h"
+#include "calendar/views/forms/FvdTaskEditor.h"
+#include "calendar/views/forms/FvdTaskGrid.h"
+#include "calendar/model/CvdTasks.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
@@ -122,6 +125,62 @@ protected:
         EXPECT_NE(ShownOn(view, day, to), nullptr);
     }
 
+    // The tasks view's pad, shown.
+    TvdTaskGridControl* ShowTasks(TFrmApp& frame)
+    {
+        frame.Menus->Action(QStringLiteral("MenuShow3"))->trigger();
+        TvdTaskGridControl* pad = Unit<TCalendarManagerBindings>()->Pad();
+        if (!pad || !FormsTest::WaitFor([&] { return pad->isVisible() && pad->Grid()->width() > 100; }))
+            return nullptr;
+        return pad;
+    }
+    // A daily task made from the pad's add row through the task editor.
+    static void MakeDailyTask(TvdTaskGridControl* pad, const QString& subject)
+    {
+        FormsTest::WhenModalIs<TfrmTaskEditor>([&](TfrmTaskEditor* editor) {
+            QTest::keyClicks(editor->edtSubject, subject);
+            FormsTest::WhenModalIs<TfrmRecurrenceEditor>([&](TfrmRecurrenceEditor* recurrence) {
+                QTest::mouseClick(recurrence->rbDaily, Qt::LeftButton, {}, QPoint(5, recurrence->rbDaily->height() / 2));
+                QTest::mouseClick(recurrence->btnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(editor->btnRecurrence, Qt::LeftButton);
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        });
+        TvdTaskGrid& grid = *pad->Grid();
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.Grid().AddRowRect().center());
+    }
+    // The tasks of subject, by due date; one a day.
+    QMap<TDateTime, TvdTask*> Tasks(const QString& subject) const
+    {
+        QMap<TDateTime, TvdTask*> found;
+        TvdTasks* tasks = Db().TasksOf(0);
+        for (int i = 0; tasks && i < tasks->Count(); ++i) {
+            TvdTask* task = tasks->GetItem(i);
+            if (task->Subject() != subject)
+                continue;
+            EXPECT_FALSE(found.contains(task->DueDate())) << "one task a day, on " << task->DueDate();
+            found.insert(task->DueDate(), task);
+        }
+        return found;
+    }
+    // A click on the task's completion box in the pad: its row found
+    // below the add row, in the completion column.
+    static void Tick(TvdTaskGridControl* pad, TvdTask* task)
+    {
+        TvdTaskGridModel& model = pad->Grid()->Grid();
+        const int x = pad->Control().Grid().Columns().GetItem(1)->ColumnRect().center().x();
+        int y = 0;
+        const auto rowShown = [&] {
+            for (y = model.AddRowRect().bottom() + 1; y < pad->Grid()->height(); ++y)
+                if (model.TaskAt(x, y) == task)
+                    return true;
+            pad->Grid()->update();
+            return false;
+        };
+        ASSERT_TRUE(FormsTest::WaitFor(rowShown)) << "the task's row is shown";
+        QTest::mouseClick(pad->Grid(), Qt::LeftButton, {}, QPoint(x, y + 2));
+    }
+
     // The main calendar's items of subject, as the start loaded them.
     QList<TvdAppointment*> Stored(const QString& subject) const
     {
@@ -198,5 +257,31 @@ TEST_F(CalendarSeriesRoad, OpenThisOccurrenceKeepsItsChangeApartFromTheSeries)
         others.removeOne(first + 2);
         EXPECT_EQ(Days(Stored(QStringLiteral("Daily, renamed"))), others);
         EXPECT_EQ(Days(Stored(QStringLiteral("Moved room"))), QList<TDateTime>{first + 2});
+    });
+}
+
+// A tick on today's occurrence of a daily task is kept: it is done after a
+// restart, and the next occurrence is there to do.
+TEST_F(CalendarSeriesRoad, TickingOneOccurrenceOfARecurringTaskIsKept)
+{
+    const TDateTime today = std::floor(Morning.Now());
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        TvdTaskGridControl* pad = ShowTasks(frame);
+        ASSERT_NE(pad, nullptr);
+        MakeDailyTask(pad, QStringLiteral("Water the plants"));
+        QMap<TDateTime, TvdTask*> tasks = Tasks(QStringLiteral("Water the plants"));
+        ASSERT_TRUE(tasks.contains(today));
+        Tick(pad, tasks[today]);
+        tasks = Tasks(QStringLiteral("Water the plants"));
+        ASSERT_TRUE(tasks.contains(today));
+        EXPECT_TRUE(tasks[today]->Complete());
+        EXPECT_TRUE(tasks.contains(today + 1)) << "the next one shows";
+    });
+    Run([&](TFrmMain&, TFrmApp&) {
+        const QMap<TDateTime, TvdTask*> tasks = Tasks(QStringLiteral("Water the plants"));
+        ASSERT_TRUE(tasks.contains(today));
+        EXPECT_TRUE(tasks[today]->Complete()) << "done after a restart";
+        ASSERT_TRUE(tasks.contains(today + 1)) << "the next one shows";
+        EXPECT_FALSE(tasks[today + 1]->Complete());
     });
 }

@@ -187,13 +187,18 @@ void TFrmCalendarDB::CalendarManagerMouseDownTask(TvdTask& task, int column)
 {
     if (column != kCompletionColumn)
         return;
-    if (task.IsRecurring())
-        task.AddExceptionField(QStringLiteral("Done"), true);
+    // An occurrence becomes an exception of its own (its record written, its
+    // day taken from the series) before its completion is written to it.
+    const bool occurrence = task.IsRecurring();
+    if (occurrence)
+        task.AddExceptionField(QStringLiteral("Done"), false);
     task.SetComplete(!task.Complete());
     TtwFileDataSet* file = DataSetForEvent(task);
     bool success = file && !task.ResourceID().isEmpty() && LocateItem(task, *file);
     if (success)
         DataActionDataAction(&task, davUpdate, success);
+    if (TvdRecurrence* rule = occurrence ? RuleOf(task) : nullptr)
+        rule->AddMissingTaskOccurrences();
 }
 
 void TFrmCalendarDB::CalendarManagerAfterApptEdit(TvdAppointment& appointment)

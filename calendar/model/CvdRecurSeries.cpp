@@ -232,6 +232,31 @@ bool TvdRecurrence::GenerateSeries(TvdCustomEvent* master, int state, TDateTime 
     return true;
 }
 
+void TvdRecurrence::AddMissingTaskOccurrences()
+{
+    TvdRecurrences* owner = Recurrences();
+    auto* tasks = owner ? dynamic_cast<TvdTasks*>(owner->MainCollection()) : nullptr;
+    if (!tasks || !FMasterItem || !IsTaskSeries())
+        return;
+    RecalcRecurDates();
+    // As a generation: the new items' fields are the series', no exception.
+    const bool savedMode = FSeriesMode;
+    FSeriesMode = true;
+    QSet<qint64> shown;
+    for (const TvdCustomEvent* item : std::as_const(FOccurrences))
+        shown.insert(qint64(std::floor(item->DueDate())));
+    for (const auto& [index, day] : WindowDates(RecurDates(), FExceptDates, 0, std::floor(CalendarNow() + kHorizonDays))) {
+        if (shown.contains(qint64(std::floor(day))))
+            continue;
+        TvdTask* item = tasks->NewTask();
+        item->Assign(*FMasterItem);
+        item->SetRecurrenceID(RecurrenceID());
+        item->SetDueDate(day);
+        AddOccurrence(item);
+    }
+    FSeriesMode = savedMode;
+}
+
 // Freed collection by collection, each in one pass: a long series in a full
 // calendar would otherwise search the whole calendar once per item.
 void TvdRecurrence::FreeItems(const QList<TvdCustomEvent*>& items)

@@ -122,11 +122,29 @@ void TvdRecurrence::RecalcRecurDates()
         p.EndDate = horizon;
     p.EndDate = std::min(p.EndDate, horizon);
     const bool task = IsTaskSeries();
+    // A task series runs up to today; an occurrence from today on that was
+    // done (it left the series' dates) brings the one after it.
+    TDateTime handled = 0;
     if (task) {
-        p.EndDate = CalendarToday();
-        p.Count = -2;
+        const TDateTime today = CalendarToday();
+        for (int i = 0; i < FExceptDates.Count(); ++i)
+            if (FExceptDates.GetDate(i) >= today)
+                handled = std::max(handled, std::floor(FExceptDates.GetDate(i)));
+        if (handled == 0) {
+            p.EndDate = today;
+            p.Count = -2;
+        } else {
+            p.Count = -1;
+        }
     }
     ExpandDates(FRecurDates, p, &FExpandError);
+    if (handled != 0) {
+        int keep = 0;
+        while (keep < FRecurDates.Count() && FRecurDates.GetDate(keep) <= handled)
+            ++keep;
+        while (FRecurDates.Count() > keep + 1)
+            FRecurDates.Delete(FRecurDates.Count() - 1);
+    }
     while (task && FInfo.Duration > 0 && FRecurDates.Count() > FInfo.Duration)
         FRecurDates.Delete(FRecurDates.Count() - 1);
 }

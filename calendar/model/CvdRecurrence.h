@@ -136,6 +136,9 @@ public:
     QList<TvdCustomEvent*> CollectExceptionItems();
     void ClearOccurrences(const TvdCustomEvent* keep);
     // State 0: created or rule changed; 2: the items of a window rebuilt.
+    // A task series' dates that have no task yet get one, as the series'
+    // items are made: the next after a done occurrence shows at once.
+    void AddMissingTaskOccurrences();
     bool GenerateSeries(TvdCustomEvent* master, int state, TDateTime windowStart, TDateTime windowEnd,
                         bool noChecks);
     bool PropagateSeriesEdit(TvdCustomEvent* edited);

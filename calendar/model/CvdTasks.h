@@ -14,6 +14,8 @@ public:
     explicit TvdTask(TvdCollection& collection) : TvdCustomEvent(collection) {}
     TvdTasks* Tasks() const;
     int EventKind() const override { return 1; }
+    // An occurrence of a task series stands for its due date.
+    TDateTime OccurrenceStart() const override { return DueDate(); }
     TvdCollectionItem* SetEditing(bool value) override;
     bool Edit() override;
 };
