@@ -13,6 +13,9 @@
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/views/forms/FvdCalendarManager.h"
 #include "calendar/views/forms/FvdReminder.h"
+#include "calendar/views/forms/FvdDateEdit.h"
+#include "calendar/views/forms/FvdTaskEditor.h"
+#include "calendar/views/forms/FvdTaskGrid.h"
 #include "foundation/CCommandLink.h"
 #include "shell/CInternalCommand.h"
 #include "shell/CViewPages.h"
@@ -22,6 +25,10 @@
 #include "SorlaTestPaths.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
@@ -178,6 +185,64 @@ TEST_F(CalendarManagerRoad, AReminderSetInThisRunFiresWhenItsMinuteComes)
         ASSERT_TRUE(FormsTest::WaitFor([] { return ShownReminder() != nullptr; }, 5000));
         EXPECT_LE(SystemClock().MonotonicMs() - from, 5000);
         EXPECT_EQ(db.Reminder.DueList(), QList<TvdCustomEvent*>{call});
+    });
+    TfrmReminder::PlaySound() = saved;
+}
+
+// A reminder made in the tasks view fires once its moment has passed, in the
+// same run, though the clock stepped over its minute; snoozed, it fires again
+// once the snooze has passed.
+TEST_F(CalendarManagerRoad, ATasksReminderAndASnoozedOneFireOnceTheirMomentHasPassed)
+{
+    const auto saved = TfrmReminder::PlaySound();
+    TfrmReminder::PlaySound() = [](const QString&) {};
+    const TDateTime today = std::floor(SystemClock().Now());
+    TMovedClock clock(today + 10.0 / 24);
+    Run([&](TFrmMain& main, TFrmApp& frame) {
+        main.SetClock(clock);
+        TFrmCalendarDB& db = Calendar->CalendarDB();
+        db.LoadCalendars();
+        frame.Menus->Action(QStringLiteral("MenuShow3"))->trigger();
+        TvdTaskGridControl* pad = Views->Pad();
+        ASSERT_NE(pad, nullptr);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pad->isVisible() && pad->Grid()->width() > 100; }));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !db.Reminder.FirstCheck(); }));
+
+        FormsTest::WhenModalIs<TfrmTaskEditor>([&](TfrmTaskEditor* editor) {
+            QTest::keyClicks(editor->edtSubject, QStringLiteral("Phone the bank"));
+            editor->cbxReminder->click();
+            editor->dtRemindDate->SetCurDate(today);
+            editor->cboRemindTime->lineEdit()->selectAll();
+            // As a user types it: the box puts in the separator after "10" itself.
+            QTest::keyClicks(editor->cboRemindTime->lineEdit(), QStringLiteral("10:02"));
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        });
+        TvdTaskGrid& grid = *pad->Grid();
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.Grid().AddRowRect().center());
+        TvdTask* task = nullptr;
+        for (int i = 0; i < db.TasksOf(0)->Count(); ++i)
+            if (db.TasksOf(0)->GetItem(i)->Subject() == QStringLiteral("Phone the bank"))
+                task = db.TasksOf(0)->GetItem(i);
+        ASSERT_NE(task, nullptr);
+        ASSERT_TRUE(task->Reminder());
+        EXPECT_EQ(ShownReminder(), nullptr) << "not yet";
+
+        // The machine slept over 10:02: the next look is at 10:03.
+        clock.At = today + (10 * 60 + 3) / 1440.0;
+        ASSERT_TRUE(FormsTest::WaitFor([] { return ShownReminder() != nullptr; }, 5000)) << "fired after its minute";
+        EXPECT_EQ(db.Reminder.DueList(), QList<TvdCustomEvent*>{task});
+
+        TfrmReminder* form = ShownReminder();
+        form->cboSnoozeLead->setCurrentIndex(form->cboSnoozeLead->findData(5));
+        ASSERT_GE(form->cboSnoozeLead->currentIndex(), 0);
+        QTest::mouseClick(form->btnSnooze, Qt::LeftButton);
+        ASSERT_TRUE(FormsTest::WaitFor([] { return ShownReminder() == nullptr; }, 5000));
+        clock.At += 4.0 / 1440;
+        db.Reminder.CheckNow();
+        EXPECT_EQ(ShownReminder(), nullptr) << "snoozed for five minutes";
+        clock.At += 3.0 / 1440;
+        ASSERT_TRUE(FormsTest::WaitFor([] { return ShownReminder() != nullptr; }, 5000)) << "the snooze has passed";
+        EXPECT_EQ(db.Reminder.DueList(), QList<TvdCustomEvent*>{task});
     });
     TfrmReminder::PlaySound() = saved;
 }

@@ -223,7 +223,9 @@ int TvdReminder::CheckOverdue(TDateTime time)
         if (!item->Complete() && AddToDueList(item))
             ShowReminder(0, item, !FFirstCheck);
     }
-    if (FWindow)
+    // A window whose items were all snoozed or dismissed is closing: shown
+    // again only when something is due.
+    if (FWindow && !FDueList.isEmpty())
         FWindow->Show();
     if (OnAfterCheckOverdue)
         OnAfterCheckOverdue(this);
