@@ -264,9 +264,13 @@ void CleanFileName(QString& name)
 {
     QString cleaned;
     cleaned.reserve(name.size());
-    for (QChar c : name)
-        if (!IsForbiddenInFileName(c))
-            cleaned += c;
+    // Format characters (bidirectional controls, zero widths) are invisible
+    // and can make a name read as another: "pdf\u202Egpj.sh" shows as "pdfhs.jpg".
+    for (const char32_t c : name.toUcs4()) {
+        const bool forbidden = c <= 0xFFFF && IsForbiddenInFileName(QChar(c));
+        if (!forbidden && QChar::category(c) != QChar::Other_Format)
+            cleaned += QString::fromUcs4(&c, 1);
+    }
     if (cleaned.isEmpty() || cleaned == u"." || cleaned == u"..")
         cleaned = QStringLiteral("_");
     if (cleaned.startsWith(u'-'))

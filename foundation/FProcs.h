@@ -54,8 +54,8 @@ bool SaveTextToFile(const QString& text, const QString& fileName);
 // Names from outside: no path characters, no controls, not ".", ".." or
 // empty, no leading "-".
 bool IsValidFileName(const QString& name);
-// Makes a name safe for any file system: forbidden characters and controls
-// removed, ".", ".." and "" become "_", "_" before a leading "-", at most 250
+// Makes a name safe for any file system and for the eye: forbidden
+// characters, controls and invisible format characters removed, ".", ".." and "" become "_", "_" before a leading "-", at most 250
 // characters and 255 bytes of UTF-8 (cut in the middle).
 void CleanFileName(QString& name);
 QString CleanedFileName(const QString& name);

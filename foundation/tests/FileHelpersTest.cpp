@@ -48,6 +48,13 @@ TEST(FileNames, CleanFileName)
         {U("-rf"), U("_-rf"), "would read as an option"},
         {U("../../etc/passwd"), U("....etcpasswd"), "traversal flattened into one name"},
         {U("Report é.txt"), U("Report é.txt"), "ordinary name unchanged"},
+        {U("report.pdf\u202Egpj.sh"), U("report.pdfgpj.sh"), "right-to-left override: the name shown is the name on disk"},
+        {U("a\u2066b\u2069c\u200Ed\u200Fe\u061Cf.txt"), U("abcdef.txt"), "isolates, marks and the Arabic letter mark"},
+        {U("in\u200Bvis\u2060ible\uFEFF.txt"), U("invisible.txt"), "zero width space, word joiner, byte order mark"},
+        {U("\u202E"), U("_"), "nothing but a format character"},
+        {U("tag") + QString::fromUcs4(U"\U000E0041", 1) + U(".txt"), U("tag.txt"), "format character outside the BMP"},
+        {QString::fromUcs4(U"\U0001F600", 1) + U(".png"), QString::fromUcs4(U"\U0001F600", 1) + U(".png"),
+         "a picture character is no format character"},
     };
     for (const Case& c : cases) {
         QString name = c.input;

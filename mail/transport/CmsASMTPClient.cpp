@@ -102,7 +102,9 @@ bool TmsASMTPClient::TryLogin()
 }
 
 // CRAM-MD5, then LOGIN, then PLAIN, each only when the mask allows it and the
-// server offers it; a mechanism the server refuses gives way to the next.
+// server offers it; a mechanism the server refuses gives way to the next. A
+// mechanism the mask leaves out is never tried, PLAIN included: it would hand
+// the password over as it is.
 void TmsASMTPClient::AuthenticateChain()
 {
     QStringList considered;
@@ -123,13 +125,17 @@ void TmsASMTPClient::AuthenticateChain()
             refused = true;
         }
     }
-    considered << QStringLiteral("PLAIN");
-    if (Offers(considered.last())) {
-        Command("AUTH PLAIN", {334});
-        const QByteArray credentials = '\0' + Username.toUtf8() + '\0' + Password.toUtf8();
-        Command(credentials.toBase64(), {235}, true);
-        return;
+    if (AuthMask & kAllowPlain) {
+        considered << QStringLiteral("PLAIN");
+        if (Offers(considered.last())) {
+            Command("AUTH PLAIN", {334});
+            const QByteArray credentials = '\0' + Username.toUtf8() + '\0' + Password.toUtf8();
+            Command(credentials.toBase64(), {235}, true);
+            return;
+        }
     }
+    if (considered.isEmpty())
+        throw EmsError(QStringLiteral("No authentication mechanism is allowed"));
     if (refused)
         throw EmsServerError(LastReply);
     throw EmsError(QStringLiteral("The server does not offer AUTH %1").arg(OneOf(considered)));

@@ -14,9 +14,10 @@ public:
     using TmsAddressRejectEvent =
         std::function<void(TmsASMTPClient* sender, const QString& address, const QString& serverReply, bool& proceed)>;
 
-    // Bits of AuthMask: CRAM-MD5 and LOGIN may be tried; PLAIN always may.
+    // Bits of AuthMask: the mechanisms that may be tried; none other is.
     static constexpr int kAllowCramMd5 = 1;
     static constexpr int kAllowLogin = 2;
+    static constexpr int kAllowPlain = 4;
 
     TmsASMTPClient();
 

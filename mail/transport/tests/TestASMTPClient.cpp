@@ -130,7 +130,7 @@ TEST_F(ASMTPClient, LongAndUtf8PasswordsThroughEachMechanism)
         int Mask;
         const char* Why;
     };
-    for (const Case& c : {Case {7, "CRAM-MD5 first"}, Case {TmsASMTPClient::kAllowLogin, "LOGIN"}, Case {0, "PLAIN"}}) {
+    for (const Case& c : {Case {7, "CRAM-MD5 first"}, Case {TmsASMTPClient::kAllowLogin, "LOGIN"}, Case {TmsASMTPClient::kAllowPlain, "PLAIN"}}) {
         for (const QString& user : {QStringLiteral("long"), QStringLiteral("utf8")}) {
             SCOPED_TRACE(testing::Message() << c.Why << " " << user.toStdString());
             auto message = MakeMessage();
@@ -161,6 +161,32 @@ TEST_F(ASMTPClient, ServerOfferingOnlyPlain)
     smtp.Logout();
     EXPECT_EQ(Stat(*PlainOnly, "logins"), 1);
     EXPECT_EQ(LastDelivered(*PlainOnly), Encoded(*message));
+}
+
+// A mask that leaves PLAIN out keeps the password off a server that offers
+// only PLAIN: the client gives up before any AUTH line, and says why.
+TEST_F(ASMTPClient, PlainIsTriedOnlyWhenTheMaskAllowsIt)
+{
+    struct Case {
+        int Mask;
+        const char* Why;
+    };
+    for (const Case& c : {Case {TmsASMTPClient::kAllowCramMd5 | TmsASMTPClient::kAllowLogin, "CRAM-MD5 and LOGIN only"},
+                          Case {0, "no mechanism at all"}}) {
+        SCOPED_TRACE(c.Why);
+        auto message = MakeMessage();
+        TmsASMTPClient smtp;
+        Prepare(smtp, *PlainOnly);
+        smtp.AuthMask = c.Mask;
+        smtp.MailMessage = message.get();
+        const int logins = Stat(*PlainOnly, "logins");
+        const int failed = Stat(*PlainOnly, "failed_logins");
+        const int messages = Stat(*PlainOnly, "messages");
+        EXPECT_THROW(smtp.Send(), EmsError);
+        EXPECT_EQ(Stat(*PlainOnly, "logins"), logins) << "no password reached the server";
+        EXPECT_EQ(Stat(*PlainOnly, "failed_logins"), failed);
+        EXPECT_EQ(Stat(*PlainOnly, "messages"), messages);
+    }
 }
 
 TEST_F(ASMTPClient, RejectedAddressesAndEvents)
