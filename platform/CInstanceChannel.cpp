@@ -33,6 +33,27 @@ bool IsPrivateFolder(const QString& path)
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0077) == 0;
 }
 
+// The folder for the instance lock: made 0700 when missing; one that is not
+// ours is refused.
+QString LockFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QDir().mkpath(QFileInfo(path).path());
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return {};
+    // Our own folder opened up to others is closed again, as the program
+    // does with its data folder at every start.
+    if ((info.st_mode & 0022) != 0 && ::chmod(QFile::encodeName(path).constData(), 0700) != 0)
+        return {};
+    return path;
+}
+
 QString FallbackRuntimeFolder()
 {
     const QString path = QDir::tempPath() + QStringLiteral("/sorla-runtime-") + QString::number(::geteuid());
@@ -169,13 +190,15 @@ TInstanceServer::~TInstanceServer()
     Release();
 }
 
-bool TInstanceServer::Claim(const QString& name)
+bool TInstanceServer::Claim(const QString& name, const QString& lockFolder)
 {
     Release();
-    const QString path = InstanceChannel::SocketPath(name);
-    if (path.isEmpty())
+    // The lock does not depend on the runtime folder: another local user who
+    // spoils that folder would otherwise let a second instance open the store.
+    const QString folder = LockFolder(lockFolder);
+    if (folder.isEmpty())
         return true;
-    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/.") + name + QStringLiteral(".lock"));
     // Only a dead holder makes the lock stale; its age never does.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
@@ -183,6 +206,9 @@ bool TInstanceServer::Claim(const QString& name)
     Lock = std::move(lock);
     HeldName = name;
 
+    const QString path = InstanceChannel::SocketPath(name);
+    if (path.isEmpty())
+        return true;
     QLocalServer::removeServer(path);
     Server = std::make_unique<QLocalServer>();
     Server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -260,9 +286,9 @@ TInstanceServer& InstanceServer()
     return server;
 }
 
-bool IsFirstInstance(const QString& name)
+bool IsFirstInstance(const QString& name, const QString& lockFolder)
 {
-    return InstanceServer().Claim(name);
+    return InstanceServer().Claim(name, lockFolder);
 }
 
 bool ReleaseInstanceMutex(const QString& name)

@@ -1,6 +1,7 @@
 // One running Sorla per user, executable, display and data folder. The first start claims a lock
-// file and a local socket in the user's runtime folder; later starts find the
-// socket and hand their command text to it, whole, as length-prefixed UTF-8.
+// file in the data folder, which only the user can write, and a local socket in the user's runtime
+// folder; later starts find the socket and hand their command text to it, whole, as
+// length-prefixed UTF-8. The lock holds whether or not a socket could be made.
 #pragma once
 #include <QObject>
 #include <QString>
@@ -51,10 +52,13 @@ public:
     TInstanceServer();
     ~TInstanceServer() override;
 
-    // Takes the lock and listens; false when a live instance holds the lock.
-    // A lock or socket left by a killed instance is taken over. When the lock
-    // is ours but listening fails, this still counts as the first instance.
-    bool Claim(const QString& name);
+    // Takes the lock in lockFolder (made 0700 when missing) and listens; false
+    // when a live instance holds the lock. A lock or socket left by a killed
+    // instance is taken over. When the lock is ours but no socket can be
+    // made, this still counts as the first instance; later starts then find
+    // the lock and nobody to hand over to. A lock folder that others may
+    // write to, or that cannot be made, holds no lock.
+    bool Claim(const QString& name, const QString& lockFolder);
     // Stops listening and frees the lock; false when nothing was held.
     bool Release();
     bool Holds() const;
@@ -75,5 +79,5 @@ private:
 // The process's own server, which the free functions below use.
 TInstanceServer& InstanceServer();
 
-bool IsFirstInstance(const QString& name);
+bool IsFirstInstance(const QString& name, const QString& lockFolder);
 bool ReleaseInstanceMutex(const QString& name = QString());

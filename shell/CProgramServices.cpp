@@ -34,7 +34,7 @@ TDesktopProgramServices::~TDesktopProgramServices() = default;
 
 bool TDesktopProgramServices::IsFirstInstance()
 {
-    return ::IsFirstInstance(ProgramInstanceName());
+    return ::IsFirstInstance(ProgramInstanceName(), DataPaths::GetDefaultDataFolder());
 }
 
 bool TDesktopProgramServices::SendToRunningInstance(const QStringList& arguments, QString* why)
@@ -46,7 +46,7 @@ bool TDesktopProgramServices::RestartProgram(const QStringList& arguments)
 {
     ReleaseInstanceMutex();
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments)) {
-        ::IsFirstInstance(ProgramInstanceName());
+        ::IsFirstInstance(ProgramInstanceName(), DataPaths::GetDefaultDataFolder());
         return false;
     }
     // Queued: at start-up the event loop has not begun yet.

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         Saved = qgetenv("XDG_RUNTIME_DIR");
-        ASSERT_TRUE(Runtime.isValid());
+        ASSERT_TRUE(Runtime.isValid() && Data.isValid());
         ::chmod(QFile::encodeName(Runtime.path()).constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", Runtime.path().toUtf8());
     }
@@ -43,6 +43,7 @@ protected:
     }
 
     QTemporaryDir Runtime;
+    QTemporaryDir Data;
     QByteArray Saved;
 };
 
@@ -96,9 +97,9 @@ TEST_F(InstanceChannelTest, FirstClaimsSecondSendsWholeText)
     TInstanceServer first;
     QStringList received;
     first.OnCommand = [&](const QString& text) { received << text; };
-    ASSERT_TRUE(first.Claim("sorla-test"));
+    ASSERT_TRUE(first.Claim("sorla-test", Data.path()));
     TInstanceServer second;
-    EXPECT_FALSE(second.Claim("sorla-test")) << "the lock is held";
+    EXPECT_FALSE(second.Claim("sorla-test", Data.path())) << "the lock is held";
     EXPECT_FALSE(second.Holds());
 
     const QString longText = "/m " + QString(297, u'x');
@@ -111,7 +112,7 @@ TEST_F(InstanceChannelTest, FirstClaimsSecondSendsWholeText)
     EXPECT_TRUE(first.Release());
     EXPECT_FALSE(first.Release());
     EXPECT_FALSE(Send("sorla-test", "/show", 300)) << "nobody listens any more";
-    EXPECT_TRUE(second.Claim("sorla-test")) << "a released instance can be followed";
+    EXPECT_TRUE(second.Claim("sorla-test", Data.path())) << "a released instance can be followed";
 }
 
 TEST_F(InstanceChannelTest, SilenceEndsTheSenderInTime)
@@ -137,7 +138,7 @@ TEST_F(InstanceChannelTest, LeftoversOfAKilledInstanceAreTakenOver)
         ::link(QFile::encodeName(socket).constData(), QFile::encodeName(socket + ".keep").constData());
     }
     QFile::rename(socket + ".keep", socket);
-    QFile lock(socket + ".lock");
+    QFile lock(Data.filePath(".sorla-dead.lock"));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("999999\nsorla_platform_tests\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     lock.close();
@@ -145,7 +146,7 @@ TEST_F(InstanceChannelTest, LeftoversOfAKilledInstanceAreTakenOver)
     TInstanceServer server;
     QStringList received;
     server.OnCommand = [&](const QString& text) { received << text; };
-    ASSERT_TRUE(server.Claim("sorla-dead"));
+    ASSERT_TRUE(server.Claim("sorla-dead", Data.path()));
     EXPECT_TRUE(Send("sorla-dead", "/show"));
     EXPECT_EQ(received, QStringList({"/show"}));
 }
@@ -155,7 +156,7 @@ TEST_F(InstanceChannelTest, OversizedFrameIsDropped)
     TInstanceServer server;
     int commands = 0;
     server.OnCommand = [&](const QString&) { ++commands; };
-    ASSERT_TRUE(server.Claim("sorla-big"));
+    ASSERT_TRUE(server.Claim("sorla-big", Data.path()));
     auto sent = std::async(std::launch::async, [] {
         QLocalSocket socket;
         socket.connectToServer(InstanceChannel::SocketPath("sorla-big"));
@@ -182,8 +183,62 @@ TEST_F(InstanceChannelTest, MissingRuntimeFolderFallsBackToAPrivateOne)
     EXPECT_EQ(InstanceChannel::WaitingMarkerPath(), folder + "/SorlaWaiting");
 
     TInstanceServer server;
-    ASSERT_TRUE(server.Claim("sorla-fallback"));
+    ASSERT_TRUE(server.Claim("sorla-fallback", Data.path()));
     EXPECT_TRUE(Send("sorla-fallback", "/show"));
+}
+
+// Another local user can spoil the runtime folder before we start (without
+// XDG_RUNTIME_DIR the fallback is a fixed name in the shared temporary
+// folder): no socket can then be made, yet the lock in the data folder still
+// keeps a second instance off the store.
+TEST_F(InstanceChannelTest, ASpoiledRuntimeFolderLeavesTheLockHolding)
+{
+    QTemporaryDir temporary;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toUtf8());
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString spoiled = temporary.filePath("sorla-runtime-" + QString::number(::geteuid()));
+    ASSERT_EQ(::mkdir(QFile::encodeName(spoiled).constData(), 0777), 0);
+    ::chmod(QFile::encodeName(spoiled).constData(), 0777);
+    EXPECT_TRUE(InstanceChannel::RuntimeFolder().isEmpty()) << "a folder others may write to is no runtime folder";
+
+    TInstanceServer first;
+    ASSERT_TRUE(first.Claim("sorla-spoiled", Data.path()));
+    EXPECT_TRUE(first.Holds());
+    TInstanceServer second;
+    EXPECT_FALSE(second.Claim("sorla-spoiled", Data.path())) << "the lock holds without a channel";
+    EXPECT_FALSE(second.Holds());
+    EXPECT_FALSE(InstanceChannel::SendInstanceCommand("sorla-spoiled", "/show", 300)) << "and nobody can be reached";
+    EXPECT_TRUE(QFileInfo(Data.filePath(".sorla-spoiled.lock")).exists());
+    EXPECT_TRUE(first.Release());
+    EXPECT_TRUE(second.Claim("sorla-spoiled", Data.path())) << "a released lock can be followed";
+    savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTmp);
+}
+
+// The lock folder is the data folder: made private when missing, closed
+// again when it was opened up; a folder of another owner holds no lock.
+TEST_F(InstanceChannelTest, TheLockFolderIsMadePrivate)
+{
+    const QString missing = Data.filePath("new/Sorla/");
+    TInstanceServer server;
+    ASSERT_TRUE(server.Claim("sorla-made", missing));
+    EXPECT_TRUE(server.Holds());
+    EXPECT_EQ(QFileInfo(missing).permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther), 0);
+    server.Release();
+
+    const QString open = Data.filePath("open");
+    ASSERT_EQ(::mkdir(QFile::encodeName(open).constData(), 0777), 0);
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    ASSERT_TRUE(server.Claim("sorla-open", open));
+    EXPECT_TRUE(server.Holds());
+    EXPECT_EQ(QFileInfo(open).permissions() & (QFile::WriteGroup | QFile::WriteOther), 0);
+    server.Release();
+
+    if (::geteuid() == 0 || !QFileInfo("/").isDir())
+        return;
+    // A folder of another owner (the root folder) takes no lock of ours.
+    EXPECT_TRUE(server.Claim("sorla-foreign", QStringLiteral("/")));
+    EXPECT_FALSE(server.Holds());
 }
 
 } // namespace

@@ -81,6 +81,10 @@ protected:
     {
         ASSERT_TRUE(Runtime.isValid() && Data.isValid());
         ::chmod(QFile::encodeName(Runtime.path()).constData(), 0700);
+        // The instance lock lives in the data folder: the run's own, for
+        // this process and its children alike.
+        SavedDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Data.filePath("xdg")));
     }
     void TearDown() override
     {
@@ -88,6 +92,7 @@ protected:
         for (auto& child : Children)
             if (!child->waitForFinished(TestGuard(5000)))
                 child->kill();
+        SavedDataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", SavedDataHome);
     }
 
     QProcessEnvironment Environment() const
@@ -155,6 +160,7 @@ protected:
 
     QTemporaryDir Runtime;
     QTemporaryDir Data;
+    QByteArray SavedDataHome;
     QMap<QString, QString> Overrides; // of the next starts' environment
     std::vector<std::unique_ptr<QProcess>> Children;
 };
@@ -245,7 +251,8 @@ TEST_F(InstanceHandOffTest, NoAnswerEndsSilently)
 {
     // The lock is held but nothing serves the socket: a hung instance.
     const QString name = InstanceChannel::DefaultInstanceName(DataPaths::GetDefaultDataFolder());
-    QLockFile lock(Runtime.path() + u'/' + name + ".lock");
+    QDir().mkpath(DataPaths::GetDefaultDataFolder());
+    QLockFile lock(DataPaths::GetDefaultDataFolder() + u'.' + name + ".lock");
     ASSERT_TRUE(lock.tryLock(0));
     EXPECT_EQ(RunLater({"/m", "a@example.org"}), "HANDED OFF status 0");
     EXPECT_EQ(Children.back()->state(), QProcess::NotRunning) << "the later start gave up on its own";
@@ -267,7 +274,7 @@ TEST_F(InstanceHandOffTest, AnotherUserDeliversNothing)
     TInstanceServer server;
     QStringList received;
     server.OnCommand = [&](const QString& text) { received << text; };
-    ASSERT_TRUE(server.Claim("sorla-peer"));
+    ASSERT_TRUE(server.Claim("sorla-peer", Data.filePath("xdg/Sorla")));
     const QString socket = InstanceChannel::SocketPath("sorla-peer");
 
     auto send = [&](bool asNobody) {

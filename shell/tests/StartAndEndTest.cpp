@@ -47,6 +47,34 @@ TEST_F(StartAndEnd, FirstRunMakesACompletePrivateDataFolder)
     EXPECT_TRUE(Ui.TextsOf(QStringLiteral("message")).isEmpty()) << "nothing to tell on a good run";
 }
 
+// A later start hands over and ends; when the running instance cannot be
+// reached, it fails and leaves the store alone. /forcestart runs.
+TEST_F(StartAndEnd, ALaterStartThatReachesNobodyOpensNothing)
+{
+    struct TCase {
+        bool Reaches;
+        QStringList Arguments;
+        int Status;
+        bool Opens;
+        const char* Why;
+    };
+    const TCase cases[] = {
+        {true, {"/m", "a@example.org"}, 0, false, "handed over"},
+        {false, {"/m", "a@example.org"}, 1, false, "no channel to the running instance"},
+        {false, {"/forcestart", "/q"}, 0, true, "forced: a full instance"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        QDir(DataFolder()).removeRecursively();
+        Ui = TRecordingUiServices();
+        Services.Calls.clear();
+        Services.FirstInstance = false;
+        Services.HandOverReaches = c.Reaches;
+        EXPECT_EQ(Run(c.Arguments), c.Status);
+        EXPECT_EQ(Exists(DataFolder() + QStringLiteral("sorla.ini")), c.Opens);
+    }
+}
+
 TEST_F(StartAndEnd, SecondRunFindsWhatTheFirstStored)
 {
     EXPECT_EQ(Run({}, [](TFrmMain& main) {

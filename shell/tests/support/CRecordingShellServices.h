@@ -21,6 +21,8 @@ public:
     // Saves named here ("SaveFilters", "FlushCache" ...) fail with "refused".
     QSet<QString> FailingSaves;
     bool FirstInstance = true;
+    // Whether a later start reaches the running instance.
+    bool HandOverReaches = true;
     bool RestartStarts = true;
     bool DefaultMailer = true;
     QSet<QString> OnlineFolderAccounts;
@@ -230,7 +232,7 @@ public:
     bool IsFirstInstance() override { return Call(QStringLiteral("IsFirstInstance")) && FirstInstance; }
     bool SendToRunningInstance(const QStringList& arguments, QString*) override
     {
-        return Call(QStringLiteral("SendToRunningInstance ") + arguments.join(QLatin1Char(' ')));
+        return Call(QStringLiteral("SendToRunningInstance ") + arguments.join(QLatin1Char(' '))) && HandOverReaches;
     }
     bool RestartProgram(const QStringList& arguments) override
     {
