@@ -16,6 +16,7 @@
 #include "shell/IPimServices.h"
 #include "mail/model/CmsMessage.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,9 @@ enum TComposeFormat : int { cfPlain = 0, cfStyled = 1, cfBoth = 2 };
 struct TAttachEntry {
     QString Caption;
     TmsAttItem* Part = nullptr;
+    // A stored file kept under another name: the name it came with, which it
+    // is shown and sent under.
+    QString Name;
 };
 
 // What the close query decided.
@@ -283,6 +287,8 @@ private:
     bool CommonStart(bool spellCheck);
     bool AttachEntriesTo(TmsMessage& message);
     QStringList FileEntryPaths() const;
+    // Kept file name -> the name it came with, for the file entries named apart.
+    QHash<QString, QString> FileEntryNames() const;
     QStringList QueueAttachmentPaths();
     void StartJob(bool post);
     void JobFinished(TOutgoingThread* thread, bool done, bool stored);

@@ -30,7 +30,7 @@ std::unique_ptr<TIndexItem> CopyOf(const TIndexItem& item)
 // P, and the Bcc recipients as one "X-Bcc" line each.
 void TComposeModel::MarkStoredForm(TmsMessage& message)
 {
-    AddAttachmentHeaders(message, FileEntryPaths());
+    AddAttachmentHeaders(message, FileEntryPaths(), FileEntryNames());
     AppendStatusLetter(message.Headers, u'P');
     HeadersToBcc(message);
     BccToHeaders(message);

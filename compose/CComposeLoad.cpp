@@ -101,7 +101,7 @@ bool TComposeModel::OpenMessage(TmsMessage& message, TIndexItem* item, quint8 ki
             if (!part->ContentID.isEmpty())
                 continue;
         }
-        ListAttach.append({name, part});
+        ListAttach.append({name, part, entry.Item || entry.CameAs == QFileInfo(name).fileName() ? QString() : entry.CameAs});
     }
     CharSet = MessageCharSet = message.RealCharSet();
     SetCharSet();

@@ -63,14 +63,27 @@ QStringList TComposeModel::FileEntryPaths() const
     return paths;
 }
 
-// Adds every file entry as a Base64 part; false (and the error shown) when
-// one cannot be read.
+QHash<QString, QString> TComposeModel::FileEntryNames() const
+{
+    QHash<QString, QString> names;
+    for (const TAttachEntry& entry : ListAttach)
+        if (!entry.Part && !entry.Name.isEmpty())
+            names.insert(QFileInfo(entry.Caption).fileName(), entry.Name);
+    return names;
+}
+
+// Adds every file entry as a Base64 part, under the name it came with;
+// false (and the error shown) when one cannot be read.
 bool TComposeModel::AttachEntriesTo(TmsMessage& message)
 {
+    const QHash<QString, QString> names = FileEntryNames();
     for (const QString& path : FileEntryPaths()) {
         try {
             message.Attachments().AddFile(path);
-            message.Attachments().Items(message.Attachments().Count() - 1)->Encoding = aeBase64;
+            TmsAttItem* part = message.Attachments().Items(message.Attachments().Count() - 1);
+            part->Encoding = aeBase64;
+            if (const QString name = names.value(QFileInfo(path).fileName()); !name.isEmpty())
+                part->FileName = name;
         } catch (const EmsLibraryError&) {
             FHost.ShowComposer();
             FHost.ShowError(QString::fromLatin1(kCannotAttach).arg(path));
@@ -122,7 +135,7 @@ void TComposeModel::BtnSendClick()
             EndSendSession();
             return;
         }
-        AddAttachmentHeaders(MailMessage, paths);
+        AddAttachmentHeaders(MailMessage, paths, FileEntryNames());
         AppendStatusLetter(MailMessage.Headers, u'Q');
         DoSplitMessage(MailMessage, FLastSplitSize);
         EndSendSession();
@@ -259,7 +272,7 @@ void TComposeModel::BtnQueueClick(bool withSender)
             const QStringList paths = QueueAttachmentPaths();
             if (paths.contains(QString()))
                 return;
-            AddAttachmentHeaders(MailMessage, paths);
+            AddAttachmentHeaders(MailMessage, paths, FileEntryNames());
         }
     }
     AppendStatusLetter(MailMessage.Headers, u'Q');

@@ -9,7 +9,11 @@
 #include "foundation/CReplaceFile.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CMessageFiling.h"
+#include "mail/model/CmsMessage.h"
 
+#include <QBuffer>
 #include <QLocale>
 
 #include <algorithm>
@@ -44,6 +48,35 @@ QByteArray FramedMessage(QByteArray stored)
     if (!stored.endsWith('\n'))
         stored.append("\r\n");
     return stored;
+}
+
+// A message that refers to stored files or names other local paths leaves
+// whole: its files back among its parts, those headers gone. Any other
+// message goes as it is stored, byte for byte.
+QByteArray LeavingMessage(const QByteArray& stored)
+{
+    qsizetype start = 0;
+    if (stored.startsWith("From ")) {
+        const qsizetype eol = stored.indexOf('\n');
+        start = eol < 0 ? stored.size() : eol + 1;
+    }
+    qsizetype end = stored.indexOf("\n\r\n", start);
+    const qsizetype bare = stored.indexOf("\n\n", start);
+    if (end < 0 || (bare >= 0 && bare < end))
+        end = bare;
+    if (!HasLocalPathHeaders(QByteArrayView(stored).sliced(start, (end < 0 ? stored.size() : end) - start).toByteArray().split('\n')))
+        return stored;
+    QByteArray text = stored.mid(start);
+    QBuffer in(&text);
+    in.open(QIODevice::ReadOnly);
+    TmsMessage message;
+    message.LoadFromStream(in);
+    LoadStoredAttachments(message, GetAttachmentsFolder());
+    StripLocalPathHeaders(message);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    message.SaveToStream(out);
+    return stored.left(start) + out.data();
 }
 
 QByteArray EudoraSeparators(const QByteArray& message)
@@ -217,7 +250,7 @@ bool ExportMailboxFile(TtwMailbox& mailbox, const QString& fileName, TMailboxExp
                 readError = QStringLiteral("Could not read message %1 of %2.").arg(number).arg(mailbox.GetDisplayName());
                 return false;
             }
-            QByteArray framed = FramedMessage(std::move(stored));
+            QByteArray framed = FramedMessage(LeavingMessage(stored));
             if (kind == TMailboxExportKind::Eudora)
                 framed = EudoraSeparators(framed);
             else

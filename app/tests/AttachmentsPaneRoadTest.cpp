@@ -8,6 +8,7 @@
 #include "ViewerTestSupport.h"
 
 #include "app/tests/StoredMessages.h"
+#include "foundation/IUiPrompts.h"
 #include "foundation/tests/support/RecordingOpener.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMsg.h"
@@ -255,11 +256,11 @@ TEST_F(AttachmentsPaneRoad, APartLinkNextToAStoredFileOpensItsOwnPart)
         TMessageViewer& viewer = preview->Viewer();
         QVariantList box;
         const auto findLink = [&] {
-            box = FormsTest::ScriptValue(
+            box = FormsTest::FrameScriptValue(
                       viewer.Html(),
-                      QStringLiteral("(function(){var l=document.querySelectorAll('a[href^=\"tavomessagepart:\"]');"
-                                     "for(var i=0;i<l.length;i++){var e=l[i];if(/b\\.txt$/.test(e.textContent)){e.scrollIntoView();"
-                                     "var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];}}return [];})()"),
+                      QStringLiteral("(function(){var l=tavoAll('a[href^=\"tavomessagepart:\"]');"
+                                     "for(var i=0;i<l.length;i++){var e=l[i];if(/b\\.txt$/.test(e.textContent))return tavoCentre(e);}"
+                                     "return [];})()"),
                       1000)
                       .value_or(QVariant())
                       .toList();
@@ -334,11 +335,10 @@ TEST_F(AttachmentsPaneRoad, RowsAndPartLinksDragOutAsFiles)
         QVariantList box;
         const auto findLink = [&] {
             // A script sent while the page is replaced may never answer: ask again.
-            box = FormsTest::ScriptValue(viewer.Html(),
-                                         QStringLiteral("(function(){var e=document.querySelector('a[href^=\"tavomessagepart:\"]');"
-                                                        "if(!e)return [];e.scrollIntoView();var r=e.getBoundingClientRect();"
-                                                        "return [e.getAttribute('href'),r.left+r.width/2,r.top+r.height/2];})()"),
-                                         1000)
+            box = FormsTest::FrameScriptValue(viewer.Html(),
+                                              QStringLiteral("(function(){var e=tavoFind('a[href^=\"tavomessagepart:\"]');"
+                                                             "if(!e)return [];return [e.getAttribute('href')].concat(tavoCentre(e));})()"),
+                                              1000)
                       .value_or(QVariant())
                       .toList();
             return box.size() == 3;
@@ -581,5 +581,63 @@ TEST_F(AttachmentsPaneRoad, AStoredFilesRowSavesItWhereTheUserChose)
         QFile saved(target);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), bytes);
+    });
+}
+
+// A file link in a message's page opens a stored attachment only after the
+// question the attachment pane asks, and never hands out another file of the
+// data folder, as "accounts.ini" would be.
+TEST_F(AttachmentsPaneRoad, AFileLinkInTheMessageAsksAsThePaneDoes)
+{
+    TRecordingOpener opener;
+    RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
+        const QString settings = QDir(main.DataFolder).filePath(QStringLiteral("accounts.ini"));
+        if (!QFileInfo::exists(settings)) {
+            QFile accounts(settings);
+            ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+            accounts.write("[Home]\r\nPOPPass=secret\r\n");
+        }
+        const QString report = QDir(main.AttachFolder).filePath(QStringLiteral("report.pdf"));
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+        file.close();
+        const QByteArray text = "From: Ann Example <ann@example.org>\r\nTo: bob@example.org\r\nSubject: Links\r\n"
+                                "Message-ID: <filelinks@example.org>\r\nContent-Type: text/html\r\n\r\n<html><body>"
+                                "<p><a id=\"settings\" href=\"" + QUrl::fromLocalFile(settings).toEncoded() + "\">settings</a></p>"
+                                "<p><a id=\"report\" href=\"" + QUrl::fromLocalFile(report).toEncoded() + "\">report</a></p>"
+                                "</body></html>\r\n";
+        StoreMessageText(*main.MailStore()->FindMailbox(QStringLiteral("In")), text);
+        ExecuteInternalCommand(QStringLiteral("perform/openmailbox/In"), {});
+        frame.resize(1100, 800);
+        auto* pane = FindWidget<TMessageListPane>(frame);
+        ASSERT_TRUE(pane && FormsTest::WaitFor([&] { return pane->View()->model()->rowCount() == 1; }));
+        QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
+                          pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_NE(preview, nullptr);
+        TMessageViewer& viewer = preview->Viewer();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return ViewerTest::PageText(viewer).contains(QLatin1String("report")); }, 30000));
+
+        // The settings link first: had it asked or opened anything, that would
+        // come before the report's question. Questions as the program binds them.
+        TScopedBinding<SetUiPrompts> prompts(FormUi);
+        FormUi->ModalPrompts = true;
+        QStringList questions;
+        FormsTest::WhenModal([&questions](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            questions << box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        ASSERT_TRUE(ViewerTest::ClickPage(viewer, QStringLiteral("#settings"), Qt::LeftButton));
+        ASSERT_TRUE(ViewerTest::ClickPage(viewer, QStringLiteral("#report"), Qt::LeftButton));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !questions.isEmpty(); }, 15000));
+        EXPECT_TRUE(questions.first().contains(report)) << questions.join(u'|').toStdString();
+        EXPECT_EQ(opener.Opened(10000), QStringList{QFileInfo(report).canonicalFilePath()}) << "opened once asked";
+        FormUi->ModalPrompts = false;
+        EXPECT_EQ(questions.size(), 1) << questions.join(u'|').toStdString();
+        for (const QString& question : questions)
+            EXPECT_FALSE(question.contains(QLatin1String("accounts.ini")));
     });
 }

@@ -34,6 +34,9 @@
 
 using MessageOptionsRoad = MailUiFrameTest;
 
+// The bold word's element as the page hands it to the message's frame.
+static const char kBoldInFrame[] = "id=&quot;bold&quot;";
+
 TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
 {
     RunWithMailUi([&](TFrmMain& main, TFrmApp& frame) {
@@ -55,7 +58,7 @@ TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
         QTest::mouseClick(pane->View()->viewport(), Qt::LeftButton, {},
                           pane->View()->visualRect(pane->View()->model()->index(0, 0)).center());
         TMessageViewer& viewer = preview->Viewer();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return viewer.Html().Html().contains(QLatin1String("id=\"bold\"")); }, 15000));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return viewer.Html().Html().contains(QLatin1String(kBoldInFrame)); }, 15000));
 
         QTest::mouseClick(preview->BtnFilterPopup, Qt::LeftButton);
         EXPECT_TRUE(preview->OptionsPopupVisible());
@@ -69,10 +72,10 @@ TEST_F(MessageOptionsRoad, TheOptionsPopupSwitchesTheShownMessage)
         // The shown page, not only the text handed to it: the page before
         // also reads "bold", and goes while the new one loads.
         const QString stripped = QStringLiteral(
-            "!document.getElementById('bold') && document.body.innerText.indexOf('bold') >= 0");
+            "!tavoFind('#bold') && tavoAll('body').some(function(b){return b.innerText.indexOf('bold') >= 0;})");
         EXPECT_TRUE(FormsTest::WaitFor([&] {
-            return !viewer.Html().Html().contains(QLatin1String("id=\"bold\""))
-                   && FormsTest::ScriptValue(viewer.Html(), stripped).value_or(false).toBool();
+            return !viewer.Html().Html().contains(QLatin1String(kBoldInFrame))
+                   && FormsTest::FrameScriptValue(viewer.Html(), stripped).value_or(false).toBool();
         }, 60000)) << "shown again without its HTML"; // a guard: a script asked of the going page waits for it
 
         QTest::mouseClick(preview->BtnDownloadImages, Qt::LeftButton);

@@ -176,8 +176,7 @@ TFrmMsg* ShowInPreview(TFrmApp& frame, const QString& pageText)
 // How many focus terms the page marks.
 int HighlightedTerms(TFrmMsg& window)
 {
-    return FormsTest::ScriptValue(window.Viewer().Html(),
-                                  QStringLiteral("document.querySelectorAll('font[class^=\"tavo_highlight\"]').length"))
+    return FormsTest::FrameScriptValue(window.Viewer().Html(), QStringLiteral("tavoAll('font[class^=\"tavo_highlight\"]').length"))
         .value_or(QVariant(-1))
         .toInt();
 }

@@ -62,15 +62,13 @@ inline bool ShowsNewPage(TMessageViewer& viewer)
         .toBool();
 }
 
-// A real click at the centre of the page's first element matching selector.
+// A real click at the centre of the first element matching selector, in the
+// page or in the message's frame.
 inline bool ClickPage(TMessageViewer& viewer, const QString& selector, Qt::MouseButton button)
 {
     const QVariantList box =
-        FormsTest::ScriptValue(
-            viewer.Html(),
-            QStringLiteral("(function(){var e=document.querySelector('%1');if(!e)return [];"
-                           "e.scrollIntoView();var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
-                .arg(selector))
+        FormsTest::FrameScriptValue(viewer.Html(),
+                                    QStringLiteral("(function(){var e=tavoFind('%1');return e?tavoCentre(e):[];})()").arg(selector))
             .value_or(QVariant())
             .toList();
     if (box.size() != 2)

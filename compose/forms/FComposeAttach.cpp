@@ -105,7 +105,7 @@ void TFrmCompose::RefreshAttachList()
     for (const TAttachEntry& entry : entries) {
         auto* item = new QListWidgetItem(entry.Part ? style()->standardIcon(QStyle::SP_FileIcon)
                                                     : AttachmentIcon(entry.Caption, style()),
-                                         entry.Part ? entry.Caption : QFileInfo(entry.Caption).fileName(), ListAttach);
+                                         entry.Part ? entry.Caption : !entry.Name.isEmpty() ? entry.Name : QFileInfo(entry.Caption).fileName(), ListAttach);
         item->setData(Qt::UserRole, entry.Caption);
         item->setToolTip(entry.Caption);
     }

@@ -184,6 +184,11 @@ bool IsInsideAttachmentFolder(const QString& path, const QString& attachmentsFol
 QStringList LoadStoredAttachments(TmsCustomMessage& message, const QString& attachmentsFolder)
 {
     const QStringList paths = GetStoredAttachmentList(message);
+    // A file kept under another name ("chart1.png") goes out under the name it came with.
+    QHash<QString, QString> cameAs;
+    for (const TAttachmentName& stored : GetAttachmentList(message))
+        if (!stored.Item)
+            cameAs.insert(stored.Name, stored.CameAs);
     RemoveAttachmentHeaders(message);
     // Adding parts changes the computed type; the body keeps the one it had.
     const QString type = message.ContentType();
@@ -202,6 +207,9 @@ QStringList LoadStoredAttachments(TmsCustomMessage& message, const QString& atta
         }
         try {
             message.Attachments().AddFile(QFileInfo(path).canonicalFilePath());
+            const QString name = cameAs.value(path);
+            if (!name.isEmpty() && name != QFileInfo(path).fileName())
+                message.Attachments().Items(message.Attachments().Count() - 1)->FileName = name;
         } catch (const std::exception& e) {
             qWarning("Stored attachment not attached: %s", e.what());
             skipped.append(path);
@@ -219,9 +227,45 @@ void StripInternalHeaders(TmsCustomMessage& message)
         PrivateHeaders::kTavoUID, PrivateHeaders::kTavoAnnotation, PrivateHeaders::kTavoScoreDetail,
         PrivateHeaders::kTavoScored, "Bcc", "X-Bcc", "X-Sig-Local", "X-Attachments", PrivateHeaders::kTavoPgpClearSign,
         PrivateHeaders::kTavoPgpEncrypt, PrivateHeaders::kTavoPgpKey,
+        // When the message arrived here.
+        PrivateHeaders::kDeliveryDate,
     };
     for (const char* name : kNames)
         DeleteFilledFields(message.Headers, QLatin1String(name));
+    StripLocalPathHeaders(message);
+}
+
+void StripLocalPathHeaders(TmsCustomMessage& message)
+{
+    // Where stored files and style sheets are kept, where an import came from.
+    static const char* const kNames[] = {
+        PrivateHeaders::kTavoAttachment, PrivateHeaders::kTavoAttachmentName, PrivateHeaders::kTavoImportFrom,
+        PrivateHeaders::kTavoDisplayCss, PrivateHeaders::kTavoDisplayControlStrip,
+    };
+    for (const char* name : kNames)
+        DeleteFilledFields(message.Headers, QLatin1String(name));
+}
+
+bool HasLocalPathHeaders(const QByteArrayList& headers)
+{
+    static const QByteArray kNames[] = {
+        QByteArray(PrivateHeaders::kTavoAttachment).toLower(), QByteArray(PrivateHeaders::kTavoImportFrom).toLower(),
+        QByteArray(PrivateHeaders::kTavoDisplayCss).toLower(), QByteArray(PrivateHeaders::kTavoDisplayControlStrip).toLower(),
+    };
+    for (const QByteArray& line : headers) {
+        const QByteArray lower = line.left(64).toLower();
+        for (const QByteArray& name : kNames)
+            if (lower.startsWith(name))
+                return true;
+    }
+    return false;
+}
+
+QStringList PrepareLeavingMessage(TmsCustomMessage& message, const QString& attachmentsFolder)
+{
+    const QStringList skipped = LoadStoredAttachments(message, attachmentsFolder);
+    StripInternalHeaders(message);
+    return skipped;
 }
 
 // --- Other routines ---

@@ -59,6 +59,15 @@ QStringList LoadStoredAttachments(TmsCustomMessage& message, const QString& atta
 // --- Before a message leaves ---
 
 void StripInternalHeaders(TmsCustomMessage& message);
+// The headers that name local paths (stored files, style sheets, where an
+// import came from), which StripInternalHeaders also removes; and whether
+// header lines hold one (X-Tavo-Attachment-Name goes with X-Tavo-Attachment).
+void StripLocalPathHeaders(TmsCustomMessage& message);
+bool HasLocalPathHeaders(const QByteArrayList& headers);
+// A stored message as it leaves the system whole: its stored files back as
+// parts (under the names they came with), its internal headers removed. The
+// stored files left out, as LoadStoredAttachments gives them.
+QStringList PrepareLeavingMessage(TmsCustomMessage& message, const QString& attachmentsFolder);
 
 // --- Other routines ---
 

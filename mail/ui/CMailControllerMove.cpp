@@ -400,7 +400,10 @@ bool TMailController::ConfirmAttachmentDelete(TIndexItem* entry, TAttachmentAnsw
     TmsMessage head;
     holder->LoadMessageHead(entry, &head);
     const QString folder = GetAttachmentsFolder();
-    for (QString path : GetStoredAttachmentList(head)) {
+    for (const TAttachmentName& stored : GetAttachmentList(head)) {
+        if (stored.Item)
+            continue;
+        QString path = stored.Name;
         if (!QFileInfo::exists(path) && QFileInfo::exists(folder + QFileInfo(path).fileName()))
             path = folder + QFileInfo(path).fileName();
         if (!QFileInfo::exists(path))
@@ -410,8 +413,9 @@ bool TMailController::ConfirmAttachmentDelete(TIndexItem* entry, TAttachmentAnsw
             continue;
         if (answer == TAttachmentAnswer::Ask) {
             // Yes, "Yes To &All" (pbAll), "N&o to All" (pbNo), Cancel.
+            // Named as it came, not as it is kept ("invite1.ics").
             const int reply = FUi.Ask(QStringLiteral("This message contains an attached file:\n") +
-                                                  QFileInfo(path).fileName().left(35) +
+                                                  stored.CameAs.left(35) +
                                                   QStringLiteral("\n\nDelete this file as well?"),
                                               TMessageKind::Confirmation, pbYes | pbAll | pbNo | pbCancel, pbYes);
             if (reply == pbCancel)

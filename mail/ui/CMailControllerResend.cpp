@@ -63,17 +63,14 @@ bool TMailController::PrepareMessage(TIndexItem* item, TmsMessage& message, bool
     return true;
 }
 
+// One of several messages forwarded together, as the single one goes.
 bool TMailController::AttachStoredMessage(TIndexItem* item, TmsMessage& message)
 {
-    TtwMailbox* mailbox = MailboxOf(item);
-    QByteArray bytes;
-    if (!mailbox || !mailbox->GetMessageStream(item, bytes))
+    TmsMessage stored;
+    bool isHtml = false;
+    if (!PrepareMessage(item, stored, isHtml))
         return false;
-    auto* part = new TmsAttItem;
-    part->Data = bytes;
-    part->SetFileName(QLatin1String(kAttachedMessageName));
-    part->ContentType = QStringLiteral("message/rfc822");
-    message.Attachments().Add(part);
+    AttachLeavingMessage(message, stored);
     return true;
 }
 

@@ -95,7 +95,7 @@ void TMessageDisplay::HandOver(int request, TDocumentResult result)
     // The document is Unicode; stray NUL and 0x01 characters would end it early.
     QString html = result.Lines.join(QStringLiteral("\r\n"));
     html.remove(QChar(0)).remove(QChar(1));
-    FView.LoadDocument(html, result.ContentIds);
+    FView.LoadDocument(html, result.ContentIds, result.PictureKey);
     FView.ShowContent();
     if (OnShown)
         OnShown(result);

@@ -18,8 +18,9 @@ class IMessageDocumentView {
 public:
     virtual ~IMessageDocumentView() = default;
     virtual void SetDocumentFonts(const QString& family, int pointSize, const QString& monoFamily, int monoPointSize) = 0;
-    // The document and the content-id map its "cid:" sources resolve through.
-    virtual void LoadDocument(const QString& html, const QStringList& contentIds) = 0;
+    // The document, the content-id map its "cid:" sources resolve through and
+    // the key of its "remotepicture:" addresses.
+    virtual void LoadDocument(const QString& html, const QStringList& contentIds, const QString& pictureKey) = 0;
     virtual void ShowContent() = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "mail/model/CmsMessage.h"
 #include "mail/ui/CLinkScanner.h"
 #include "mail/ui/CMessageDocumentState.h"
+#include "mail/ui/CRemotePictures.h"
 #include "shell/CViewPages.h"
 
 #include <QFile>
@@ -241,23 +242,36 @@ void TMessageDocument::TState::PrepareBody()
 
 // --- Head and header tables ---
 
-void TMessageDocument::TState::WriteHead()
+QStringList TMessageDocument::TState::HeadLines(const QString& messageStyle, const QString& bodyAttributes) const
 {
-    Doc << QStringLiteral("<html><head>");
-    Doc << QStringLiteral("<meta content=\"text/html;charset=%1\" http-equiv=\"Content-Type\">")
-               .arg(CodePage == -1 ? QStringLiteral("UTF-8") : HtmlAttributeEscaped(CharSetName));
+    QStringList head = {QStringLiteral("<html><head>")};
+    head << QStringLiteral("<meta content=\"text/html;charset=%1\" http-equiv=\"Content-Type\">")
+                .arg(CodePage == -1 ? QStringLiteral("UTF-8") : HtmlAttributeEscaped(CharSetName));
     const QString css = Header(QStringLiteral("X-Tavo-Display-CSS")).trimmed();
     const QString cssPath = css.isEmpty() ? QString() : DataPaths::ResolveDataFile(css);
     // A style sheet named by the message is used only from inside the data folder.
     if (!cssPath.isEmpty() && QFileInfo::exists(cssPath) && IsInsideAttachmentFolder(cssPath, In.Settings.DataFolder)) {
-        Doc << QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" title=\"MailStyle\">")
-                   .arg(HtmlAttributeEscaped(QUrl::fromLocalFile(QFileInfo(cssPath).canonicalFilePath()).toString()));
+        head << QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" title=\"MailStyle\">")
+                    .arg(HtmlAttributeEscaped(QUrl::fromLocalFile(QFileInfo(cssPath).canonicalFilePath()).toString()));
     } else if (!In.Settings.SkinStyleSheet.isEmpty()) {
-        Doc << QStringLiteral("<STYLE type=\"text/css\">") << In.Settings.SkinStyleSheet << QStringLiteral("</STYLE>");
+        head << QStringLiteral("<STYLE type=\"text/css\">") << In.Settings.SkinStyleSheet << QStringLiteral("</STYLE>");
     } else {
-        Doc << DocumentStyleBlock(In.Settings, StyleText);
+        head << DocumentStyleBlock(In.Settings, messageStyle);
     }
-    Doc << QStringLiteral("</head><body") + BgColor + Background + u'>';
+    head << QStringLiteral("</head><body") + bodyAttributes + u'>';
+    return head;
+}
+
+void TMessageDocument::TState::WriteHead()
+{
+    Doc << HeadLines(StyleText, BgColor + Background);
+    // Shown framed, the page keeps only the program's style; the message's
+    // style and colours go with its content into the frame.
+    Result.FrameOuterHead = HeadLines(QString(), QString());
+    Result.FrameHead = HeadLines(StyleText, BgColor + Background);
+    Result.FrameHead.insert(Result.FrameHead.size() - 1,
+                            QStringLiteral("<style>body { margin-left: 0; margin-right: 0; }</style>"));
+    Result.FrameHeadEnd = int(Doc.size());
     Doc << QStringLiteral("<table width=\"100%\" bgcolor=\"#%1\" cellpadding=\"0\" cellspacing=\"0\">")
                .arg(ColorToHtmlHex(In.Settings.MessageBack));
     Doc << QStringLiteral("<tr><td class=\"cell_headers\" width=\"90%\" valign=\"top\">");
@@ -566,6 +580,8 @@ void TMessageDocument::BuildMessageDocument()
     }
     if (listHere && s.In.Settings.ListOnTop)
         s.Doc << s.Attached;
+    if (s.In.HeaderBlock)
+        s.Result.FrameStart = int(s.Doc.size());
     s.WriteBody();
     if (s.In.HeaderBlock || (listHere && !s.In.Settings.ListOnTop))
         s.DefuseDocumentEnd();
@@ -585,6 +601,35 @@ void TMessageDocument::BuildMessageDocument()
 void TMessageDocument::RenderInlinePart(int index)
 {
     d->RenderInlinePart(index, d->In.PartToShow > 0);
+}
+
+namespace {
+
+// The text of a frame's "srcdoc": no quote can end it, no reference starts in it.
+QString SourceDocumentValue(const QString& html)
+{
+    QString value = html;
+    value.replace(u'&', QLatin1String("&amp;")).replace(u'"', QLatin1String("&quot;"));
+    return value;
+}
+
+} // namespace
+
+QString FramedDocument(const TDocumentResult& r, const QString& pictureKey)
+{
+    const QString eol = QStringLiteral("\r\n");
+    const bool framed = r.FrameStart >= 0 && r.FrameStart <= r.Lines.size() && r.FrameHeadEnd >= 0
+                        && r.FrameHeadEnd <= r.FrameStart && !r.FrameHead.isEmpty() && !r.FrameOuterHead.isEmpty();
+    if (!framed)
+        return RouteRemotePictures(r.Lines.join(eol), pictureKey);
+    const QString page = RouteRemotePictures(
+        (r.FrameOuterHead + r.Lines.mid(r.FrameHeadEnd, r.FrameStart - r.FrameHeadEnd)).join(eol), pictureKey);
+    const QString content = RouteRemotePictures((r.FrameHead + r.Lines.mid(r.FrameStart)).join(eol), pictureKey);
+    // The viewer fits the frame's height to its content once it has loaded.
+    return page + eol
+           + QStringLiteral("<iframe data-tavo-message=\"1\" title=\"Message\" "
+                            "style=\"display: block; border: 0; width: 100%; height: 150px;\" srcdoc=\"")
+           + SourceDocumentValue(content) + QStringLiteral("\"></iframe>") + eol + QStringLiteral("</body></html>");
 }
 
 TDocumentResult TMessageDocument::RenderMessage()

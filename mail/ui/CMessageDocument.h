@@ -105,7 +105,23 @@ struct TDocumentResult {
     QStringList Invitations;
     // The content-id map the document was built with ("id=path").
     QStringList ContentIds;
+    // Where the message's own content begins in Lines (-1: the page has no
+    // lines of the program's above it), and the head of the frame document
+    // it is shown in, so that its markup and style cannot reach the program's
+    // lines; the page's own head, without the message's style or colours,
+    // stands for Lines up to FrameHeadEnd.
+    int FrameStart = -1;
+    int FrameHeadEnd = 0;
+    QStringList FrameHead;
+    QStringList FrameOuterHead;
+    // The key of this page's "remotepicture:" addresses.
+    QString PictureKey;
 };
+
+// The page to show: the lines before FrameStart, then the message's own
+// content as a document of its own in a frame of that page; remote pictures
+// routed under pictureKey in both.
+QString FramedDocument(const TDocumentResult& result, const QString& pictureKey);
 
 class TMessageDocument {
 public:

@@ -5,6 +5,7 @@
 #include "foundation/CCodePages.h"
 #include "foundation/CCommandLink.h"
 #include "foundation/CDataPaths.h"
+#include "foundation/FProcs.h"
 #include "foundation/CHtmlText.h"
 #include "mail/model/CmsAttachments.h"
 #include "mail/model/CmsLibraryErrors.h"
@@ -335,12 +336,18 @@ void TMessageDocument::TState::RenderInlinePart(int index, bool partMode)
 {
     if (index < 0 || index >= In.Attachments.size() || Canceled())
         return;
-    QString path = In.Attachments.at(index).Path;
-    if (In.Attachments.at(index).Part < 0)
+    const TDocumentAttachment& attachment = In.Attachments.at(index);
+    QString path = attachment.Path;
+    if (attachment.Part < 0)
         path = DataPaths::ResolveDataFile(path);
     if (!QFileInfo::exists(path) && !In.Settings.AttachFolder.isEmpty())
         path = In.Settings.AttachFolder + QFileInfo(path).fileName();
-    const QString shown = HtmlEscaped(path);
+    // The name the sender gave, not the one the file is kept under ("chart1.png").
+    QString given = attachment.Name;
+    if (given.isEmpty() && attachment.Part >= 0)
+        if (const TmsAttItem* part = Message.Attachments().Items(attachment.Part))
+            given = CleanedFileName(QFileInfo(QString(part->FileName).replace(u'\\', u'/')).fileName());
+    const QString shown = HtmlEscaped(given.isEmpty() ? path : given);
     const QString ext = QFileInfo(path).suffix().toLower();
     static const QStringList kText = {QStringLiteral("txt"), QStringLiteral("text"), QStringLiteral("css"),
                                       QStringLiteral("tav"), QStringLiteral("p"),    QStringLiteral("pl"),

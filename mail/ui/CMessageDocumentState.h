@@ -35,6 +35,7 @@ struct TMessageDocument::TState {
 
     // CMessageDocument.cpp
     void PrepareBody();
+    QStringList HeadLines(const QString& messageStyle, const QString& bodyAttributes) const;
     void WriteHead();
     void WriteFullHeaders();
     void WriteShortHeaders();

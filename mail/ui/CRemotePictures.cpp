@@ -1,5 +1,6 @@
 #include "mail/ui/CRemotePictures.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -12,14 +13,21 @@ bool IsRemoteAddress(const QString& value)
     return remote.match(value).hasMatch();
 }
 
-QString Prefix()
+QString Prefix(const QString& key)
 {
-    return QLatin1String(kRemotePictureScheme) + QLatin1Char(':');
+    return QLatin1String(kRemotePictureScheme) + QLatin1Char(':') + key + QLatin1Char('/');
 }
 
 } // namespace
 
-QString RouteRemotePictures(const QString& html)
+QString NewPictureKey()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex());
+}
+
+QString RouteRemotePictures(const QString& html, const QString& key)
 {
     if (!html.contains(QLatin1String("<img"), Qt::CaseInsensitive))
         return html;
@@ -38,18 +46,19 @@ QString RouteRemotePictures(const QString& html)
         if (value.startsWith(QLatin1String("//")))
             value.prepend(QStringLiteral("http:"));
         out += QStringView(html).mid(done, m.capturedStart() - done);
-        out += m.captured(1) + u'"' + Prefix() + QString::fromLatin1(QUrl::toPercentEncoding(value)) + u'"';
+        out += m.captured(1) + u'"' + Prefix(key) + QString::fromLatin1(QUrl::toPercentEncoding(value)) + u'"';
         done = m.capturedEnd();
     }
     out += QStringView(html).mid(done);
     return out;
 }
 
-QString RemotePictureAddress(const QString& url)
+QString RemotePictureAddress(const QString& url, const QString& key)
 {
-    if (!url.startsWith(Prefix(), Qt::CaseInsensitive))
+    const QString scheme = QLatin1String(kRemotePictureScheme) + QLatin1Char(':');
+    if (key.isEmpty() || !url.startsWith(scheme, Qt::CaseInsensitive) || !url.mid(scheme.size()).startsWith(key + u'/'))
         return {};
-    const QString address = QUrl::fromPercentEncoding(url.mid(Prefix().size()).toLatin1());
+    const QString address = QUrl::fromPercentEncoding(url.mid(Prefix(key).size()).toLatin1());
     return IsRemoteAddress(address) ? address : QString();
 }
 

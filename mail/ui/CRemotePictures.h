@@ -8,11 +8,17 @@
 
 inline constexpr char kRemotePictureScheme[] = "remotepicture";
 
+// A new key for one page's picture addresses: random, so that no message can
+// write an address the viewer takes.
+QString NewPictureKey();
 // Every <img src> that is an http, https or ftp address (or starts "//")
-// becomes "remotepicture:" followed by the percent-encoded address.
-QString RouteRemotePictures(const QString& html);
-// The address a "remotepicture:" URL stands for; empty when it is none.
-QString RemotePictureAddress(const QString& url);
+// becomes "remotepicture:" + key + "/" + the percent-encoded address. Only
+// the program writes the key: an address a message's own style names, to
+// make a request that depends on the page's content, lacks it.
+QString RouteRemotePictures(const QString& html, const QString& key);
+// The address a "remotepicture:" URL written under key stands for; empty
+// when it is none or written under another key.
+QString RemotePictureAddress(const QString& url, const QString& key);
 
 class TRemotePictureQueue {
 public:

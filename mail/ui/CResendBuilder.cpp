@@ -1,5 +1,7 @@
 #include "mail/ui/CResendBuilder.h"
 
+#include "mail/model/CMessageFiling.h"
+
 #include "foundation/CCodePages.h"
 #include "foundation/CHtmlBody.h"
 #include "foundation/CHtmlText.h"
@@ -195,20 +197,29 @@ QString AnswerTemplate(const TResendRequest& r, const TResendContext& c, const T
     return exists(name) ? name : QString();
 }
 
-// The source as one message/rfc822 part, its internal headers removed.
+// The source as the one message/rfc822 part of the answer.
 void AttachSource(TmsMessage& answer, const TmsMessage& source)
+{
+    answer.Attachments().Clear();
+    AttachLeavingMessage(answer, source);
+}
+
+} // namespace
+
+void AttachLeavingMessage(TmsMessage& answer, const TmsMessage& source)
 {
     TmsMessage copy;
     copy.Assign(source);
-    StripInternalHeaders(copy);
+    PrepareLeavingMessage(copy, GetAttachmentsFolder());
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     copy.SaveToStream(stream);
     stream.seek(0);
-    answer.Attachments().Clear();
     const int index = answer.Attachments().AddStream(stream, QLatin1String(kAttachedMessageName));
     answer.Attachments()[index]->ContentType = QStringLiteral("message/rfc822");
 }
+
+namespace {
 
 class TResendBuild {
 public:
@@ -270,6 +281,10 @@ void TResendBuild::StartCopy()
 {
     TmsMessage& m = A.Message;
     m.Assign(Source);
+    // Forwarded as an attachment, the source's stored files travel inside it,
+    // among its own parts, not beside it.
+    if (Kind == akForwardAtt)
+        RemoveAttachmentHeaders(m);
     m.Body.clear();
     m.Recipients.Clear();
     m.CC.Clear();

@@ -85,3 +85,6 @@ QString QuoteFontStyle(const TResendContext& context);
 
 // Builds the answer. The account in the context is the one found for it.
 void BuildResendAnswer(const TResendRequest& request, const TResendContext& context, TResendAnswer& answer);
+// Adds a stored message as a message/rfc822 part of answer, as it leaves the
+// system: whole, its stored files back among its own parts, no internal header.
+void AttachLeavingMessage(TmsMessage& answer, const TmsMessage& source);

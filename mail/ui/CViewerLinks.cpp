@@ -66,6 +66,11 @@ TViewerLinkTarget ClassifyViewerLink(const QString& url, const QStringList& cont
     }
     if (link.startsWith(QLatin1String("IDTOGGLE_"), Qt::CaseInsensitive))
         return {TViewerLink::Toggle, link.mid(9)};
+    // An anchor of the message's own content, which is shown in a frame.
+    if (link.startsWith(QLatin1String("about:srcdoc#"), Qt::CaseInsensitive)) {
+        const QString name = QUrl::fromPercentEncoding(link.mid(13).toUtf8());
+        return name.isEmpty() ? TViewerLinkTarget{} : TViewerLinkTarget{TViewerLink::Anchor, name};
+    }
     if (link.startsWith(QLatin1String("cid:"), Qt::CaseInsensitive)) {
         const QString path = ContentIdPath(link.mid(4), contentIds);
         if (path.isEmpty())
@@ -92,6 +97,21 @@ TViewerLinkTarget ClassifyViewerLink(const QString& url, const QStringList& cont
     if (webScheme == u"file" && InsideFolders(parsed.toLocalFile(), allowedFolders))
         return {TViewerLink::File, QFileInfo(parsed.toLocalFile()).canonicalFilePath()};
     return {};
+}
+
+QStringList LinkFolders(const QStringList& folders, const QString& dataFolder)
+{
+    const QString data = dataFolder.isEmpty() ? QString() : QFileInfo(dataFolder).canonicalFilePath();
+    QStringList kept;
+    for (const QString& folder : folders) {
+        const QString root = QFileInfo(folder).canonicalFilePath();
+        if (root.isEmpty())
+            continue;
+        if (!data.isEmpty() && (data == root || data.startsWith(root + u'/') || root == u"/"))
+            continue;
+        kept << folder;
+    }
+    return kept;
 }
 
 TViewerMenuTarget RightClickMenuOf(const QString& link, const QStringList& contentIds, const QStringList& allowedFolders)
@@ -175,7 +195,10 @@ QString ToggleScript(const QString& id)
 
 QString AnchorScript(const QString& name)
 {
-    return QStringLiteral("(function(){var e=document.getElementById(%1)||document.getElementsByName(%1)[0];"
+    // The page first, then the message's frame.
+    return QStringLiteral("(function(){function find(d){return d&&(d.getElementById(%1)||d.getElementsByName(%1)[0]);}"
+                          "var e=find(document);var f=document.querySelectorAll('iframe[data-tavo-message]');"
+                          "for(var i=0;!e&&i<f.length;++i)e=find(f[i].contentDocument);"
                           "if(e)e.scrollIntoView();})()")
         .arg(JsString(name));
 }

@@ -28,6 +28,11 @@ inline constexpr char kPageBase[] = "res://page/";
 // files only inside the allowed folders (canonical paths).
 TViewerLinkTarget ClassifyViewerLink(const QString& url, const QStringList& contentIds, const QStringList& allowedFolders);
 
+// The folders whose files a page's links may hand out: the given ones but
+// any that is the data folder or holds it, whose other files (settings,
+// accounts, the store) are the program's own and no attachment.
+QStringList LinkFolders(const QStringList& folders, const QString& dataFolder);
+
 // What a right click on a link of a message page shows.
 enum class TViewerMenu {
     None,    // program commands, untokened program links, a file elsewhere

@@ -4,6 +4,7 @@
 
 #include "foundation/CMainThreadQueue.h"
 #include "foundation/CReplaceFile.h"
+#include "foundation/FProcs.h"
 #include "mail/model/CMessageAnalysis.h"
 #include "mail/model/CmsAttachments.h"
 #include "mail/ui/CMessageDisplay.h"
@@ -30,6 +31,8 @@ void TDisplayThread::SaveParts()
     for (int i = 0; i < parts.Count() && !Terminated(); ++i) {
         const TmsAttItem* part = parts.Items(i);
         QString name = QFileInfo(part->FileName).fileName();
+        if (!name.isEmpty())
+            name = CleanedFileName(name);
         if (name.isEmpty() || name.startsWith(u'.') || name.startsWith(u'-'))
             name = QStringLiteral("part") + QString::number(i + 1) + name;
         const QString path = folder + QString::number(i + 1) + u'_' + name;
@@ -74,8 +77,11 @@ void TDisplayThread::run()
     ShowProgress(0);
     if (Terminated())
         return;
-    // Remote pictures load only through the window's own fetches.
-    result.Lines = QStringList{RouteRemotePictures(result.Lines.join(QStringLiteral("\r\n")))};
+    // Remote pictures load only through the window's own fetches, and only
+    // as this page's own addresses.
+    result.PictureKey = NewPictureKey();
+    result.Lines = QStringList{FramedDocument(result, result.PictureKey)};
+    result.FrameStart = -1;
     auto shared = std::make_shared<TDocumentResult>(std::move(result));
     shared->ContentIds = FInput.ContentIds;
     QueueOnMainThread(FOwner, [owner = FOwner, shared, request = FRequest] { owner->HandOver(request, std::move(*shared)); });

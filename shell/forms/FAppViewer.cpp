@@ -40,6 +40,18 @@ struct TViewerSources {
     QHash<QString, QString> ContentIds;
     QStringList AllowedFolders;
     THtmlOverviewViewer::TPictureSource RemotePictures;
+    // The key of the shown page's picture addresses; none: no picture loads.
+    QString PictureKey;
+
+    // The address a "remotepicture:" request stands for, when written under
+    // the page's key.
+    QString PictureAddress(const QUrl& url) const
+    {
+        const QString path = url.toString(QUrl::FullyEncoded).section(QLatin1Char(':'), 1);
+        if (PictureKey.isEmpty() || !path.startsWith(PictureKey + QLatin1Char('/')))
+            return {};
+        return QUrl::fromPercentEncoding(path.mid(PictureKey.size() + 1).toLatin1());
+    }
 
     bool MayRead(const QString& file) const
     {
@@ -153,8 +165,9 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
-        const QString encoded = job->requestUrl().toString(QUrl::FullyEncoded).section(QLatin1Char(':'), 1);
-        const QString address = QUrl::fromPercentEncoding(encoded.toLatin1());
+        // Only an address the program wrote for this page: one a message's
+        // style names (to ask only when a selector matches) has no key.
+        const QString address = FSources->PictureAddress(job->requestUrl());
         if (!FSources->RemotePictures || address.isEmpty()) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
@@ -187,8 +200,9 @@ public:
     {
         const QUrl url = info.requestUrl();
         const QString scheme = url.scheme().toLower();
-        if (scheme == u"res" || scheme == u"data" || scheme == u"about" || scheme == u"cid"
-            || scheme == u"remotepicture")
+        if (scheme == u"res" || scheme == u"data" || scheme == u"about" || scheme == u"cid")
+            return;
+        if (scheme == u"remotepicture" && !FSources->PictureAddress(url).isEmpty())
             return;
         if (scheme == u"file" && FSources->MayRead(url.toLocalFile()))
             return;
@@ -272,6 +286,39 @@ QString FormSwitchScript(const QString& address)
                           "'formenctype'])e.removeAttribute(a);}})()")
         .arg(address);
 }
+
+// Makes each message frame as tall as its content, now and whenever its
+// content changes size (a picture arriving); a content that grows with the
+// frame (a height in "vh") is followed a bounded number of times.
+const char kFitFramesScript[] = R"js((function(){
+  var frames = document.querySelectorAll('iframe[data-tavo-message]');
+  for (var i = 0; i < frames.length; ++i) {
+    var f = frames[i], d = f.contentDocument;
+    if (!d || !d.documentElement) continue;
+    var fit = (function(f, d){ return function(){
+      var root = d.documentElement, body = d.body;
+      var want = Math.ceil(root.getBoundingClientRect().height);
+      if (body) {
+        var margin = parseFloat(getComputedStyle(body).marginBottom) || 0;
+        want = Math.max(want, Math.ceil(body.getBoundingClientRect().bottom + margin));
+      }
+      var view = f.contentWindow;
+      if (view) want += Math.max(0, view.innerHeight - root.clientHeight);
+      if (Math.abs(f.getBoundingClientRect().height - want) < 1) return;
+      f.tavoFits = (f.tavoFits || 0) + 1;
+      if (f.tavoFits > 50) return;
+      f.style.setProperty('height', want + 'px', 'important');
+    }; })(f, d);
+    fit();
+    if (!f.tavoWatched && window.ResizeObserver) {
+      f.tavoWatched = true;
+      var watch = new ResizeObserver(fit);
+      watch.observe(d.documentElement);
+      if (d.body) watch.observe(d.body);
+    }
+  }
+  return frames.length;
+})())js";
 
 class TViewerPage : public QWebEnginePage {
 public:
@@ -386,6 +433,7 @@ struct THtmlOverviewViewer::TPrivate {
     // (the preview before a message is chosen) costs no engine at all.
     TViewerPage* MadePage();
     void ApplyFont() const;
+    QString LinkColourScript() const;
     void ApplyLinkColour() const;
     void ApplyRightClick() const;
 };
@@ -411,8 +459,8 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
     if (Owner.isVisible())
         View->show();
     QObject::connect(Page, &QWebEnginePage::loadingChanged, &Owner,
-                     [owner = &Owner, page = Page](const QWebEngineLoadingInfo& info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                     [self = this, owner = &Owner, page = Page, alive = std::weak_ptr<bool>(Alive)](const QWebEngineLoadingInfo& info) {
+        if (alive.expired() || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             return;
         const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
         if (!ok && page->WasTurnedAway(info.url()))
@@ -422,8 +470,18 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
         // No way back is offered, and each entry would keep its page's text
         // for as long as the viewer lives.
         page->history()->clear();
-        if (owner->OnLoaded)
-            owner->OnLoaded(ok);
+        if (!ok) {
+            if (owner->OnLoaded)
+                owner->OnLoaded(ok);
+            return;
+        }
+        // The page counts as shown once its message frame has its height.
+        page->runJavaScript(self->LinkColourScript() + u';' + QString::fromLatin1(kFitFramesScript),
+                            QWebEngineScript::ApplicationWorld,
+                            [owner, alive](const QVariant&) {
+                                if (!alive.expired() && owner->OnLoaded)
+                                    owner->OnLoaded(true);
+                            });
     });
     QObject::connect(Page, &QWebEnginePage::linkHovered, &Owner, [owner = &Owner](const QString& url) {
         if (owner->OnHotSpotCovered)
@@ -446,16 +504,25 @@ void THtmlOverviewViewer::TPrivate::ApplyFont() const
 
 // A zero-specificity rule placed first, so that any link colour of the page
 // itself (a style or the body's "link") wins over it.
+// In the page and in its message frame, whose document is its own.
+QString THtmlOverviewViewer::TPrivate::LinkColourScript() const
+{
+    if (!Link.isValid())
+        return {};
+    return QStringLiteral("(function(){function colour(d){if(!d||(d.body&&d.body.hasAttribute('link')))return;"
+                          "var s=d.getElementById('tavo-link-colour')||d.createElement('style');"
+                          "s.id='tavo-link-colour';s.textContent=':where(a:link,a:visited){color:%1}';"
+                          "var h=d.head||d.documentElement;if(h)h.insertBefore(s,h.firstChild);}"
+                          "colour(document);var f=document.querySelectorAll('iframe[data-tavo-message]');"
+                          "for(var i=0;i<f.length;++i)colour(f[i].contentDocument);})()")
+        .arg(Link.name());
+}
+
 void THtmlOverviewViewer::TPrivate::ApplyLinkColour() const
 {
     if (!Link.isValid())
         return;
-    const QString source =
-        QStringLiteral("(function(){if(document.body&&document.body.hasAttribute('link'))return;"
-                       "var s=document.getElementById('tavo-link-colour')||document.createElement('style');"
-                       "s.id='tavo-link-colour';s.textContent=':where(a:link,a:visited){color:%1}';"
-                       "var h=document.head||document.documentElement;if(h)h.insertBefore(s,h.firstChild);})()")
-            .arg(Link.name());
+    const QString source = LinkColourScript();
     QWebEngineScriptCollection& scripts = Page->scripts();
     for (const QWebEngineScript& old : scripts.find(QStringLiteral("link-colour")))
         scripts.remove(old);
@@ -513,15 +580,17 @@ void THtmlOverviewViewer::SetDataFolder(const QString& folder)
 void THtmlOverviewViewer::LoadHtml(const QString& html)
 {
     FHtml = html;
+    d->Sources->PictureKey.clear();
     TViewerPage* page = d->MadePage();
     page->setBackgroundColor(d->Background);
     page->Want(kBaseUrl, [page, html] { page->setHtml(html, kBaseUrl); });
 }
 
-void THtmlOverviewViewer::LoadDocument(const QString& html)
+void THtmlOverviewViewer::LoadDocument(const QString& html, const QString& pictureKey)
 {
     FHtml = html;
     d->Sources->Document = html.toUtf8();
+    d->Sources->PictureKey = pictureKey;
     TViewerPage* page = d->MadePage();
     page->setBackgroundColor(d->Background);
     // A new query each time, so the engine never answers from an earlier document.

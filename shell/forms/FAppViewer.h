@@ -29,7 +29,12 @@ public:
     void LoadHtml(const QString& html);
     // Serves the page as "text/html; charset=utf-8" from our own scheme, so
     // neither the size limit of LoadHtml nor a meta line's charset applies.
-    void LoadDocument(const QString& html);
+    // Its "remotepicture:" sources are taken only as "remotepicture:" +
+    // pictureKey + "/" + address, as the program wrote them for this page.
+    // A frame marked "data-tavo-message" holds the message's own content
+    // (its "srcdoc"); it is made as tall as its content, so the page scrolls
+    // as one.
+    void LoadDocument(const QString& html, const QString& pictureKey = QString());
     void Clear();
 
     // Folders besides the data folder whose files this viewer's pages may show.

@@ -150,6 +150,28 @@ TEST(StoredAttachments, LoadOnlyFromInsideTheFolder)
     EXPECT_EQ(message.ContentType(), QString("multipart/mixed"));
 }
 
+// A file kept under another name goes out under the name it came with.
+TEST(StoredAttachments, LoadedUnderTheNamesTheyCameWith)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("Attach");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(WriteFileBytes(folder + "/chart1.png", "second chart"));
+    ASSERT_TRUE(WriteFileBytes(folder + "/notes.txt", "notes"));
+    TmsMessage message;
+    message.Headers = {"Subject: s"};
+    message.Body = {"hello"};
+    AddAttachmentHeaders(message, {folder + "/chart1.png", folder + "/notes.txt"},
+                         {{QStringLiteral("chart1.png"), QStringLiteral("chart.png")}});
+    EXPECT_TRUE(LoadStoredAttachments(message, folder).isEmpty());
+    ASSERT_EQ(message.Attachments().Count(), 2);
+    EXPECT_EQ(QFileInfo(message.Attachments().Items(0)->FileName).fileName(), QString("chart.png"));
+    EXPECT_EQ(message.Attachments().Items(0)->ContentType, QString("image/png"));
+    EXPECT_EQ(QFileInfo(message.Attachments().Items(1)->FileName).fileName(), QString("notes.txt"));
+    for (const QByteArray& line : message.Headers)
+        EXPECT_FALSE(line.startsWith("X-Tavo-")) << line.constData();
+}
+
 TEST(OutgoingHeaders, StripInternalHeaders)
 {
     TmsMessage message;
@@ -159,10 +181,12 @@ TEST(OutgoingHeaders, StripInternalHeaders)
         "X-Tavo-Score: 5", "X-Tavo-Scored: 1", "X-Tavo-PGP-Key: k", "X-Account: three", "X-Tavo-Decode-Error: x",
         "X-Tavo-UID: 7", "X-NNTP: news", "X-Sig-Local: 1", "X-Attachments: a", "X-Tavo-Annotation: note",
         "X-Tavo-Score-Detail: d", "X-Tavo-PGP-ClearSign: 1", "X-Tavo-PGP-Encrypt: 1", "Subject: s",
+        // Local paths and the arrival here.
+        "X-Tavo-Attachment-Name: a1.pdf/a.pdf", "Delivery-Date: Mon, 14 Dec 2026 08:00:00 -0000",
+        "X-Tavo-Import-From: /home/me/old.mbx", "X-Tavo-Display-CSS: Skins/x.css", "X-Tavo-Display-ControlStrip: s.htm",
     };
     StripInternalHeaders(message);
-    EXPECT_EQ(message.Headers, TmsHeaders({"From: a@example.org", "X-Tavo-Attachment: /att/a.pdf", "X-Tavo-Score: 5",
-                                           "X-Tavo-Decode-Error: x", "Subject: s"}));
+    EXPECT_EQ(message.Headers, TmsHeaders({"From: a@example.org", "X-Tavo-Score: 5", "X-Tavo-Decode-Error: x", "Subject: s"}));
 
     message.Headers = {"Status:", "Status: RO", "X-Account: a"};
     StripInternalHeaders(message);

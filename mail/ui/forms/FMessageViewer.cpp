@@ -69,11 +69,12 @@ TMessageViewer::~TMessageViewer()
     FDisplay.reset();
 }
 
-void TMessageViewer::SetAllowedFolders(const QStringList& folders)
+void TMessageViewer::SetAllowedFolders(const QStringList& folders, const QString& dataFolder)
 {
     FAllowed = folders;
     if (!FDisplay->PartFolder().isEmpty())
         FAllowed << FDisplay->PartFolder();
+    FDataFolder = dataFolder;
     FHtml->SetAllowedFolders(FAllowed);
 }
 
@@ -116,12 +117,12 @@ void TMessageViewer::SetDocumentFonts(const QString& family, int pointSize, cons
     Q_UNUSED(monoFamily);
 }
 
-void TMessageViewer::LoadDocument(const QString& html, const QStringList& contentIds)
+void TMessageViewer::LoadDocument(const QString& html, const QStringList& contentIds, const QString& pictureKey)
 {
     RemoveActiveThreads();
     FContentIds = contentIds;
     FHtml->SetContentIds(contentIds);
-    FHtml->LoadDocument(html);
+    FHtml->LoadDocument(html, pictureKey);
 }
 
 void TMessageViewer::ShowContent()
@@ -131,7 +132,7 @@ void TMessageViewer::ShowContent()
 
 void TMessageViewer::HotSpotClick(const QString& url)
 {
-    const TViewerLinkTarget target = ClassifyViewerLink(url, FContentIds, FAllowed);
+    const TViewerLinkTarget target = ClassifyViewerLink(url, FContentIds, LinkedFolders());
     switch (target.Kind) {
     case TViewerLink::Toggle:
         FHtml->RunAppScript(ToggleScript(target.Value));
@@ -249,7 +250,7 @@ void TMessageViewer::FetchEnded(THTTPThread* fetch)
 void TMessageViewer::HTMLRightClick(const QString& link, const QPoint& global)
 {
     FLastLink = link;
-    const TViewerMenuTarget target = RightClickMenuOf(link, FContentIds, FAllowed);
+    const TViewerMenuTarget target = RightClickMenuOf(link, FContentIds, LinkedFolders());
     switch (target.Kind) {
     case TViewerMenu::None:
         return;

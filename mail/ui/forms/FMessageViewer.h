@@ -2,6 +2,7 @@
 // document's display job, its link rules and its status texts. The message
 // window around it (header bar, tabs, buttons) places it.
 #pragma once
+#include "mail/ui/CViewerLinks.h"
 #include "mail/transport/IHTTPImageWindow.h"
 #include "mail/ui/CMessageDisplay.h"
 #include "mail/ui/CRemotePictures.h"
@@ -26,9 +27,12 @@ public:
     THtmlOverviewViewer& Html() const { return *FHtml; }
     TMessageDisplay& Display() { return *FDisplay; }
 
-    // Folders whose files the pages may show and open (attachments, the private parts folder).
-    void SetAllowedFolders(const QStringList& folders);
+    // Folders whose files the pages may show (attachments, the private parts
+    // folder); their links open files only outside dataFolder itself.
+    void SetAllowedFolders(const QStringList& folders, const QString& dataFolder = QString());
     QStringList AllowedFolders() const { return FAllowed; }
+    // The folders whose files a link of the page hands out, as they are now.
+    QStringList LinkedFolders() const { return LinkFolders(FAllowed, FDataFolder); }
     // Shows text in place of the page until the document arrives ("Opening the message...").
     void ShowPlaceholder(const QString& text);
     QString PlaceholderText() const;
@@ -76,7 +80,7 @@ public:
 
     // IMessageDocumentView
     void SetDocumentFonts(const QString& family, int pointSize, const QString& monoFamily, int monoPointSize) override;
-    void LoadDocument(const QString& html, const QStringList& contentIds) override;
+    void LoadDocument(const QString& html, const QStringList& contentIds, const QString& pictureKey) override;
     void ShowContent() override;
 
     // IHTTPImageWindow
@@ -97,6 +101,7 @@ private:
     QStackedLayout* FStack = nullptr;
     std::unique_ptr<TMessageDisplay> FDisplay;
     QStringList FAllowed;
+    QString FDataFolder;
     QStringList FContentIds;
     TRemotePictureQueue FPictures;
     QTimer FHTTPTimer;

@@ -68,7 +68,12 @@ TFrmMsg::TFrmMsg(IMailFrame& main, bool preview, QWidget* parent)
     FSplitter->setObjectName(QStringLiteral("Splitter"));
     FViewer = new TMessageViewer(FSplitter);
     FViewer->Display().UsePartFolderIn(main.TempFolder());
-    FViewer->SetAllowedFolders({main.DataFolder(), main.AttachFolder()});
+    FViewer->SetAllowedFolders({main.DataFolder(), main.AttachFolder()}, main.DataFolder());
+    // A file a link of the page names opens as an attachment does: asked about.
+    FViewer->OnOpenFile = [this](const QString& path) {
+        if (OnOpenFile)
+            OnOpenFile(path);
+    };
     FViewer->Display().MonoFont = main.Settings().Program.MessageMonoFont;
     FViewer->Display().MonoFontSize = main.Settings().Program.MessageMonoFontSize;
     FViewer->Sender = {TCommandSender::TKind::MessageWindow, this};
@@ -661,7 +666,11 @@ void TFrmMsg::Copy1Click()
 
 void TFrmMsg::SelectAll1Click()
 {
-    FViewer->Html().RunAppScript(QStringLiteral("window.getSelection().selectAllChildren(document.body)"));
+    // The message's own content is a document of its own, in its frame.
+    FViewer->Html().RunAppScript(QStringLiteral(
+        "(function(){var f=document.querySelector('iframe[data-tavo-message]');"
+        "var w=f&&f.contentWindow&&f.contentDocument&&f.contentDocument.body?f.contentWindow:window;"
+        "w.focus();w.getSelection().selectAllChildren(w.document.body);})()"));
 }
 
 // The page's view makes its input widget later: each child it gets is

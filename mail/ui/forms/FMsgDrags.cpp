@@ -54,7 +54,7 @@ QMimeData* TFrmMsg::AttachmentDragData()
 // The page's links: our own part link, or a file inside the folders the page may show.
 QMimeData* TFrmMsg::LinkDragData(const QString& link)
 {
-    const TViewerMenuTarget target = RightClickMenuOf(link, {}, FViewer->AllowedFolders());
+    const TViewerMenuTarget target = RightClickMenuOf(link, {}, FViewer->LinkedFolders());
     if (target.Kind == TViewerMenu::Part)
         return FileUrlsData({PartFile(RowOfPart(target.Part))});
     if (target.Kind == TViewerMenu::File)

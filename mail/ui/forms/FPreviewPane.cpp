@@ -72,10 +72,6 @@ void TPreviewPane::HookViewer(TFrmMsg& form)
         if (TMailController* c = FController())
             c->GoToNewsgroup(url);
     };
-    viewer.OnOpenFile = [](const QString& path) {
-        if (ICommandTargets* targets = CommandTargets())
-            targets->OpenFileWithShell(path);
-    };
 }
 
 // The pane's own commands, attachments and retries.

@@ -21,15 +21,17 @@ public:
         Font = family;
         Size = size;
     }
-    void LoadDocument(const QString& html, const QStringList& ids) override
+    void LoadDocument(const QString& html, const QStringList& ids, const QString& pictureKey) override
     {
         Loaded << html;
         ContentIds = ids;
+        PictureKeys << pictureKey;
     }
     void ShowContent() override { ++Shown; }
 
     QStringList Loaded;
     QStringList ContentIds;
+    QStringList PictureKeys;
     QString Font;
     int Size = 0;
     int Shown = 0;

@@ -7,10 +7,14 @@
 #include "foundation/CScopedBinding.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMessageAnalysis.h"
+#include "mail/model/CMessageFiling.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/ui/CInstantReply.h"
 #include "mail/ui/CResendBuilder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -56,6 +60,9 @@ QString PythonRead(const QByteArray& bytes, const QString& what)
                                  "if what == 'parts':\n"
                                  "    [print('part', p.get_content_type(), p.get_filename()) for p in m.walk() "
                                  "if p.get_filename()]\n"
+                                 "elif what == 'inner-headers':\n"
+                                 "    [print(' '.join(sorted(k.lower() for k in p.get_payload(0).keys()))) for p in m.walk() "
+                                 "if p.get_content_type() == 'message/rfc822']\n"
                                  "else:\n"
                                  "    print(m.get(what, ''))\n"),
                   what});
@@ -414,6 +421,55 @@ TEST_F(ResendTest, OneForwardedAsAttachmentCarriesTheStrippedSource)
     EXPECT_TRUE(GetHeaderField(attached.Headers, QStringLiteral("X-Account")).isEmpty());
     const QString parts = PythonRead(Written(w.Message), QStringLiteral("parts"));
     EXPECT_EQ(parts, QStringLiteral("part message/rfc822 Attached Message.eml"));
+}
+
+// A stored message forwarded as an attachment, alone or with another, goes
+// whole: its stored file back among its own parts, under the name it came
+// with, and none of the store's local headers (paths, arrival) in it.
+class ForwardWholeTest : public ResendTest {
+protected:
+    QByteArray StoredWithChart()
+    {
+        const QString folder = GetAttachmentsFolder();
+        EXPECT_TRUE(QDir().mkpath(folder));
+        Kept = QDir(folder).filePath(QStringLiteral("chart1.png"));
+        QFile file(Kept);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromBase64(
+            "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
+        return Mail("To: me@example.org\r\nSubject: with chart\r\nX-Tavo-Attachment: " + Kept.toUtf8()
+                    + "\r\nX-Tavo-Attachment-Name: chart1.png/chart.png\r\nX-Tavo-Import-From: /home/me/old.mbx\r\n");
+    }
+
+    void ExpectWhole(TMenuCommand command, const QList<QByteArray>& messages)
+    {
+        Show(messages);
+        TRecordingComposer& w = Answer(command);
+        const QByteArray written = Written(w.Message);
+        const QString parts = PythonRead(written, QStringLiteral("parts"));
+        EXPECT_EQ(parts.count(QLatin1String("part message/rfc822 Attached Message.eml")), messages.size()) << parts.toStdString();
+        EXPECT_TRUE(parts.contains(QLatin1String("part image/png chart.png"))) << parts.toStdString();
+        EXPECT_FALSE(parts.contains(QLatin1String("chart1.png"))) << parts.toStdString();
+        const QString headers = PythonRead(written, QStringLiteral("inner-headers"));
+        EXPECT_EQ(headers.split(u'\n').size(), messages.size()) << headers.toStdString();
+        // An empty "X-Account:" the store keeps says nothing.
+        for (const char* local : {"x-tavo-", "delivery-date", "status"})
+            EXPECT_FALSE(headers.contains(QLatin1String(local))) << local << ": " << headers.toStdString();
+        const qsizetype at = written.indexOf(QFileInfo(Kept).path().toUtf8());
+        EXPECT_LT(at, 0) << "no local path leaves: " << written.mid(std::max<qsizetype>(0, at - 300), 400).constData();
+    }
+
+    QString Kept;
+};
+
+TEST_F(ForwardWholeTest, OneForwardedAsAnAttachment)
+{
+    ExpectWhole(TMenuCommand::ForwardAttMessage, {StoredWithChart()});
+}
+
+TEST_F(ForwardWholeTest, SeveralForwardedAtOnce)
+{
+    ExpectWhole(TMenuCommand::ForwardMessage, {StoredWithChart(), Mail("To: me@example.org\r\nSubject: other\r\n")});
 }
 
 TEST_F(ResendTest, ARedirectKeepsTheSenderAndHasNoSignature)

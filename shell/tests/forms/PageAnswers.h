@@ -31,6 +31,26 @@ inline std::optional<QVariant> ScriptValue(const THtmlOverviewViewer& viewer, co
     return PageAnswer<QVariant>([&](const auto& answer) { viewer.RunAppScript(script, answer); }, ms);
 }
 
+// Helpers for scripts that reach a message's own content, which the page
+// shows in a frame of its own: tavoAll(selector) and tavoFind(selector) look
+// in the page, then in that frame; tavoCentre(element) scrolls it into view
+// and gives its centre in the view's coordinates.
+inline const QString kFrameHelpers = QStringLiteral(
+    "function tavoAll(s){var r=Array.prototype.slice.call(document.querySelectorAll(s));"
+    "var f=document.querySelectorAll('iframe[data-tavo-message]');"
+    "for(var i=0;i<f.length;++i){var d=f[i].contentDocument;"
+    "if(d)r=r.concat(Array.prototype.slice.call(d.querySelectorAll(s)));}return r;}"
+    "function tavoFind(s){return tavoAll(s)[0]||null;}"
+    "function tavoCentre(e){e.scrollIntoView();var r=e.getBoundingClientRect();var x=r.left+r.width/2,y=r.top+r.height/2;"
+    "var w=e.ownerDocument.defaultView;if(w&&w.frameElement){var b=w.frameElement.getBoundingClientRect();"
+    "x+=b.left;y+=b.top;}return [x,y];}");
+
+// The value of a script run in the page with the helpers above.
+inline std::optional<QVariant> FrameScriptValue(const THtmlOverviewViewer& viewer, const QString& script, int ms = 10000)
+{
+    return ScriptValue(viewer, kFrameHelpers + QStringLiteral(";") + script, ms);
+}
+
 inline std::optional<QString> PagePlainText(const THtmlOverviewViewer& viewer, int ms = 10000)
 {
     return PageAnswer<QString>([&](const auto& answer) { viewer.ToPlainText(answer); }, ms);

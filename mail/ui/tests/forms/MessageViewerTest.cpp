@@ -11,17 +11,20 @@
 #include "shell/forms/FWindowKit.h"
 #include "shell/tests/RecordingTargets.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "shell/tests/forms/LoggingServer.h"
 #include "shell/tests/forms/PageAnswers.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QMenu>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -72,9 +75,10 @@ protected:
         EXPECT_TRUE(LoadedOk || !loadsWhole);
     }
 
+    // Runs with the helpers that reach into the message's frame.
     QVariant Evaluate(const QString& script)
     {
-        return FormsTest::ScriptValue(Viewer.Html(), script).value_or(QVariant());
+        return FormsTest::FrameScriptValue(Viewer.Html(), script).value_or(QVariant());
     }
 
     QString PlainText()
@@ -86,9 +90,7 @@ protected:
     bool ClickAt(const QString& selector, Qt::MouseButton button = Qt::LeftButton)
     {
         const QVariantList box =
-            Evaluate(QStringLiteral("(function(){var e=document.querySelector('%1');if(!e)return [];"
-                                    "e.scrollIntoView();var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
-                         .arg(selector))
+            Evaluate(QStringLiteral("(function(){var e=tavoFind('%1');return e?tavoCentre(e):[];})()").arg(selector))
                 .toList();
         if (box.size() != 2)
             return false;
@@ -175,8 +177,8 @@ TEST_F(MessageViewerTest, AMailsScriptNeverRuns)
 TEST_F(MessageViewerTest, TheLinkColourYieldsToTheMailsOwn)
 {
     Viewer.Html().SetLinkColour(QColor(0x12, 0x34, 0x56));
-    const QString colour = QStringLiteral("(function(){var a=document.getElementById('%1');"
-                                          "return a?getComputedStyle(a).color:'';})()");
+    const QString colour = QStringLiteral("(function(){var a=tavoFind('#%1');"
+                                          "return a?a.ownerDocument.defaultView.getComputedStyle(a).color:'';})()");
     struct Case {
         QByteArray body;
         QString expected;
@@ -221,9 +223,10 @@ TEST_F(MessageViewerTest, TheInvitationsAcceptReachesTheCalendarAMailsFormNothin
     EXPECT_TRUE(FormsTest::WaitFor([&] { return Targets.Calls.contains(QStringLiteral("BtnDelClick(msg)")); }))
         << Targets.Calls.join(u' ').toStdString();
     EXPECT_TRUE(Targets.Calls.contains(QStringLiteral("ImportCalendarText(2)"))) << "invitation 0 was asked for";
-    // The engine ends the refused navigation as stopped: the page shown is
-    // untouched, so no load of it is reported, failed or not.
-    EXPECT_TRUE(FormsTest::WaitFor([&] { return *engineEnds == 1; }));
+    // The form is in the message's frame: its refused navigation ends no
+    // load of the page, and the page shown is untouched, so no load of it is
+    // reported, failed or not.
+    EXPECT_EQ(*engineEnds, 0);
     EXPECT_FALSE(Loaded);
 
     Targets.Calls.clear();
@@ -235,49 +238,9 @@ TEST_F(MessageViewerTest, TheInvitationsAcceptReachesTheCalendarAMailsFormNothin
     EXPECT_TRUE(Targets.Calls.isEmpty()) << Targets.Calls.join(u' ').toStdString();
 }
 
-// A web server on 127.0.0.1 that logs every request it gets.
-class TLoggingServer {
-public:
-    // Serves the files of folder (none: the current folder).
-    explicit TLoggingServer(const QString& folder = QString())
-    {
-        FProcess.setProcessChannelMode(QProcess::MergedChannels);
-        FProcess.setWorkingDirectory(folder);
-        FProcess.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"),
-                        QStringLiteral("127.0.0.1"), QStringLiteral("0")});
-        // A guard for a busy machine, where the interpreter's start is slow.
-        FormsTest::WaitFor([&] {
-            FLog += QString::fromUtf8(FProcess.readAll());
-            return FLog.contains(QLatin1String("port "));
-        }, 60000);
-        Port = FLog.section(QStringLiteral("port "), 1).section(u' ', 0, 0).toInt();
-    }
-    ~TLoggingServer()
-    {
-        FProcess.kill();
-        FProcess.waitForFinished();
-    }
-    // The request lines logged so far.
-    QStringList Requests()
-    {
-        FLog += QString::fromUtf8(FProcess.readAll());
-        QStringList lines;
-        for (const QString& line : FLog.split(u'\n'))
-            if (line.contains(QLatin1String("\"GET ")) || line.contains(QLatin1String("\"POST ")))
-                lines << line;
-        return lines;
-    }
-    int Port = 0;
-
-private:
-    QProcess FProcess;
-    QString FLog;
-};
-
 TEST_F(MessageViewerTest, NothingRemoteLoadsWhileImagesAreBlocked)
 {
-    TLoggingServer server;
+    FormsTest::TLoggingServer server;
     ASSERT_GT(server.Port, 0);
     const QByteArray base = "http://127.0.0.1:" + QByteArray::number(server.Port);
     const QByteArray html =
@@ -294,9 +257,80 @@ TEST_F(MessageViewerTest, NothingRemoteLoadsWhileImagesAreBlocked)
     // Late loads (media, prefetch) would ask within the turn; nothing marks a load never asked for.
     FormsTest::Turn(1500);
     EXPECT_TRUE(server.Requests().isEmpty()) << server.Requests().join(u'\n').toStdString();
-    EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('local').naturalWidth")).toInt(), 0)
+    EXPECT_EQ(Evaluate(QStringLiteral("tavoFind('#local').naturalWidth")).toInt(), 0)
         << "a file outside the allowed folders stays empty";
     EXPECT_TRUE(PlainText().contains(QLatin1String("remote"))) << "the page itself stays";
+}
+
+// Hostile messages, each shown with remote pictures allowed; none may make
+// the viewer ask a server for anything but the one picture the page shows
+// (whose arrival says the page's own loads are done). @ stands for the
+// logging server's address, # for its address percent-encoded.
+struct THostileCase {
+    const char* Name;
+    const char* Html;
+};
+const THostileCase kHostile[] = {
+    {"script element", "<script src=\"@/script.js\"></script><script>new Image().src='@/inline-script'</script>"},
+    {"event handlers", "<img src=\"x\" onerror=\"new Image().src='@/onerror'\"><body onload=\"location='@/onload'\">"},
+    {"style sheet and import", "<link rel=\"stylesheet\" href=\"@/sheet.css\"><style>@import url(@/import.css);</style>"},
+    {"font", "<style>@font-face{font-family:f;src:url(@/font.woff)}p{font-family:f}</style><p>font</p>"},
+    {"frame and object", "<iframe src=\"@/frame.html\"></iframe><object data=\"@/object\"></object><embed src=\"@/embed\">"},
+    {"video and audio", "<video src=\"@/video.mp4\" poster=\"@/poster.png\" autoplay></video><audio src=\"@/audio\" autoplay></audio>"},
+    {"srcset and picture", "<img srcset=\"@/srcset.png 1x\"><picture><source srcset=\"@/source.png\"><img></picture>"},
+    {"svg image", "<svg width=\"10\" height=\"10\"><image href=\"@/svg-image.png\" width=\"10\" height=\"10\"/></svg>"},
+    {"refresh", "<meta http-equiv=\"refresh\" content=\"0; url=@/refresh\">"},
+    {"css background", "<div style=\"background:url(@/inline-bg.png);width:10px;height:10px\"></div>"},
+    {"prefetch and preload", "<link rel=\"prefetch\" href=\"@/prefetch\"><link rel=\"preload\" as=\"image\" href=\"@/preload.png\">"},
+    // A style that asks for a picture only when a selector matches the
+    // page's links would tell the run's token to the server.
+    {"picture address written by the message",
+     "<style>p{background:url(remotepicture:#%2Fwritten.png)}a[href^=\"tavo\"]{background:url(remotepicture:#%2Ftoken.png)}"
+     "</style><p>p</p><a href=\"tavocommand:perform/reply\">a</a>"},
+    {"picture address under a guessed key",
+     "<style>p{background:url(remotepicture:00000000000000000000000000000000/#%2Fguessed.png)}</style><p>p</p>"},
+    {"file read", "<img src=\"file:///etc/passwd\"><iframe src=\"file:///etc/hostname\"></iframe>"},
+};
+
+TEST_F(MessageViewerTest, HostileMessagesAskNoServerForAnything)
+{
+    QTemporaryDir served;
+    QTemporaryDir data;
+    QFile png(QStringLiteral(":/CS_REPLY_GIF"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const QByteArray picture = png.readAll();
+    FormsTest::TLoggingServer server(served.path());
+    ASSERT_GT(server.Port, 0);
+    const QString oldRoot = DataPaths::DataRoot();
+    DataPaths::SetDataRoot(data.path());
+    Viewer.PictureCacheName = [](const QString& address) { return CleanedFileName(QStringLiteral("h") + address); };
+    Viewer.Pictures().DownloadImages = true;
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(server.Port);
+    const QByteArray encoded = QUrl::toPercentEncoding(QString::fromLatin1(base));
+    int n = 0;
+    for (const THostileCase& c : kHostile) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray shown = "shown" + QByteArray::number(++n) + ".png";
+        QFile file(served.filePath(QString::fromLatin1(shown)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(picture);
+        file.close();
+        QByteArray html = QByteArray(c.Html).replace('#', encoded).replace('@', base);
+        Show("From: a@example.org\nSubject: hostile\nContent-Type: text/html\n\n<html><body>" + html + "<img id=\"shown\" src=\""
+                 + base + "/" + shown + "\"><p>hostile end</p></body></html>\n",
+             60000, false);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return Evaluate(QStringLiteral("tavoFind('#shown').naturalWidth")).toInt() == 16; },
+                                       30000))
+            << server.Requests().join(u'\n').toStdString();
+        QStringList others;
+        for (const QString& line : server.Requests())
+            if (!line.contains(QString::fromLatin1("/shown")))
+                others << line;
+        EXPECT_TRUE(others.isEmpty()) << others.join(u'\n').toStdString();
+        EXPECT_TRUE(PlainText().contains(QLatin1String("hostile end")));
+        EXPECT_FALSE(PlainText().contains(QLatin1String("root:x:0"))) << "no local file is shown";
+    }
+    DataPaths::SetDataRoot(oldRoot);
 }
 
 // A page with a remote picture: blocked, nothing asked; "download once"
@@ -312,7 +346,7 @@ TEST_F(MessageViewerTest, RemotePicturesComeOnlyWhenAllowedOrCached)
     ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     picture.write(png.readAll());
     picture.close();
-    TLoggingServer server(served.path());
+    FormsTest::TLoggingServer server(served.path());
     ASSERT_GT(server.Port, 0);
     const QString oldRoot = DataPaths::DataRoot();
     DataPaths::SetDataRoot(data.path());
@@ -320,7 +354,7 @@ TEST_F(MessageViewerTest, RemotePicturesComeOnlyWhenAllowedOrCached)
     const QByteArray mail = "From: a@example.org\nSubject: pictures\nContent-Type: text/html\n\n"
                             "<html><body><img id=\"p\" src=\"http://127.0.0.1:" + QByteArray::number(server.Port)
                             + "/picture.png\"></body></html>\n";
-    const auto width = [&] { return Evaluate(QStringLiteral("document.getElementById('p').naturalWidth")).toInt(); };
+    const auto width = [&] { return Evaluate(QStringLiteral("tavoFind('#p').naturalWidth")).toInt(); };
 
     Viewer.Pictures().DownloadImages = false;
     Show(mail);
@@ -351,10 +385,10 @@ TEST_F(MessageViewerTest, ACidPictureFindsItsPart)
          "<img id=\"q\" src=\"cid:pic1@example.org\"></body></html>\n"
          "--b\nContent-Type: image/png; name=\"dot.png\"\nContent-Transfer-Encoding: base64\n"
          "Content-ID: <pic1@example.org>\n\n" + picture + "\n--b--\n");
-    EXPECT_TRUE(FormsTest::WaitFor([&] { return Evaluate(QStringLiteral("document.getElementById('q').naturalWidth")).toInt() == 16; }));
-    EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('p').naturalWidth")).toInt(), 16)
+    EXPECT_TRUE(FormsTest::WaitFor([&] { return Evaluate(QStringLiteral("tavoFind('#q').naturalWidth")).toInt() == 16; }));
+    EXPECT_EQ(Evaluate(QStringLiteral("tavoFind('#p').naturalWidth")).toInt(), 16)
         << "an id in angle brackets finds the bare id";
-    EXPECT_EQ(Evaluate(QStringLiteral("document.querySelector('img[alt=\"Reply to Sender\"]').naturalWidth")).toInt(), 16)
+    EXPECT_EQ(Evaluate(QStringLiteral("tavoFind('img[alt=\"Reply to Sender\"]').naturalWidth")).toInt(), 16)
         << "the control strip's own pictures";
 }
 
@@ -422,6 +456,41 @@ TEST(ViewerRightClick, MenuByLink)
         }
     }
     EXPECT_EQ(RightClickMenuOf(part, {}, {}).Part, 2);
+}
+
+// A page's links hand out files of the attachments and parts folders, never
+// another file of the data folder (its settings, its accounts).
+TEST(ViewerLinks, LinksHandOutAttachmentsOnly)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QString attach = data + QStringLiteral("/Attach");
+    const QString parts = dir.filePath(QStringLiteral("parts"));
+    for (const QString& folder : {attach, parts})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& file : QStringList{data + "/accounts.ini", attach + "/report.pdf", parts + "/1_chart.png"}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(data + "/accounts.ini", attach + "/link.ini"));
+    const QStringList linked = LinkFolders({data + "/", attach, parts}, data + "/");
+    EXPECT_EQ(linked, (QStringList{attach, parts})) << "the data folder itself hands out nothing";
+    EXPECT_TRUE(LinkFolders({dir.path(), attach}, data).size() == 1) << "nor a folder that holds it";
+    struct Case {
+        QString File;
+        TViewerLink Kind;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {data + "/accounts.ini", TViewerLink::Nothing, "a settings file of the data folder"},
+        {attach + "/report.pdf", TViewerLink::File, "a stored attachment"},
+        {parts + "/1_chart.png", TViewerLink::File, "a part of the shown message"},
+        {attach + "/link.ini", TViewerLink::Nothing, "a link in the attachments folder to a data file"},
+        {attach + "/../accounts.ini", TViewerLink::Nothing, "a way out of the attachments folder"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassifyViewerLink(QUrl::fromLocalFile(c.File).toString(), {}, linked).Kind, c.Kind) << c.Why;
+    EXPECT_EQ(RightClickMenuOf(QUrl::fromLocalFile(data + "/accounts.ini").toString(), {}, linked).Kind, TViewerMenu::None);
 }
 
 // Real right clicks on a page: the blank page, our part link and a mail
