@@ -7,6 +7,8 @@
 #include "mail/model/CmsHeaders.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -205,4 +207,38 @@ TEST_F(LoadTest, AMailToAddressFillsTheFields)
     EXPECT_EQ(m.MemoTo, QStringLiteral("a@sorla.test"));
     EXPECT_EQ(m.EditSubject, QStringLiteral("Hi there"));
     EXPECT_EQ(W.Body.Plain, QStringList{QStringLiteral("one&two")});
+}
+
+// A stored file kept under another name ("chart1.png") is listed, sent and
+// kept with the name it came with.
+TEST_F(LoadTest, AStoredFileGoesOnUnderTheNameItCameWith)
+{
+    ASSERT_TRUE(QDir().mkpath(W.Settings.AttachFolder));
+    const QString kept = W.Settings.AttachFolder + QStringLiteral("chart1.png");
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("chart bytes");
+    file.close();
+    const QByteArray text = "From: Dora <dora@sorla.test>\r\nTo: first@sorla.test\r\nSubject: chart\r\n"
+                            "X-Tavo-Attachment: " + kept.toUtf8() + "\r\nX-Tavo-Attachment-Name: chart1.png/chart.png\r\n"
+                            "\r\nbody\r\n";
+    W.Settings.EncodeAttOut = true;
+    for (const bool draft : {false, true}) {
+        SCOPED_TRACE(draft ? "draft" : "queued");
+        auto message = ParseText(text);
+        TComposeModel& m = W.NewModel();
+        ASSERT_TRUE(m.OpenMessage(*message, nullptr, 0, nullptr, false, true));
+        ASSERT_EQ(m.ListAttach.size(), 1);
+        EXPECT_EQ(m.ListAttach[0].Name, QStringLiteral("chart.png"));
+        if (draft) {
+            ASSERT_TRUE(m.SaveToDraft());
+            const QByteArray stored = W.EmlFiles("Draft").value(0);
+            EXPECT_TRUE(stored.contains("X-Tavo-Attachment-Name: chart1.png/chart.png")) << stored.constData();
+        } else {
+            m.BtnQueueClick();
+            const QByteArray queued = W.EmlFiles("Out").value(0);
+            EXPECT_TRUE(queued.contains("filename=\"chart.png\"")) << queued.constData();
+            EXPECT_FALSE(queued.contains("chart1.png")) << queued.constData();
+        }
+    }
 }

@@ -9,7 +9,10 @@
 #include "contacts/CEntryEditorState.h"
 #include "exchange/CExchangeExports.h"
 #include "mail/model/CIndexItem.h"
+#include "mail/model/CMessageFiling.h"
+#include "mail/model/CmsMessage.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QProcess>
 
@@ -89,6 +92,42 @@ TEST_F(ExportTest, MailboxExportsWriteTheListedMessagesInFileOrder)
     // Our own importer brings the export back whole.
     ASSERT_TRUE(Runner().ImportRFCMailbox(mbox, QStringLiteral("Back"), 0));
     EXPECT_EQ(PythonMboxView(MailboxFile(QStringLiteral("Back"))).split(u'\n', Qt::SkipEmptyParts), expected);
+}
+
+// A message whose attachment the store keeps as a file leaves whole: the
+// file among its parts under the name it came with, no local path in it.
+TEST_F(ExportTest, AStoredAttachmentIsExportedInsideItsMessage)
+{
+    const QString folder = GetAttachmentsFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString kept = QDir(folder).filePath(QStringLiteral("chart1.png"));
+    WriteImportFile(kept, "chart bytes");
+    TtwMailbox* in = Mailbox(QStringLiteral("In"));
+    ASSERT_NE(in, nullptr);
+    QByteArray text = "From: Ann <ann@example.org>\r\nTo: bob@example.org\r\nSubject: chart\r\n"
+                      "Date: Mon, 14 Dec 2026 08:00:00 +0000\r\nX-Tavo-Attachment: " + kept.toUtf8()
+                      + "\r\nX-Tavo-Attachment-Name: chart1.png/chart.png\r\n\r\nSee the chart.\r\n";
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    TmsMessage message;
+    message.LoadFromStream(buffer);
+    ASSERT_NE(in->AddMessage(&message, false, false), nullptr);
+    const QString mbox = Source() + QStringLiteral("whole.mbox");
+    QString error;
+    ASSERT_TRUE(ExportMailboxFile(*in, mbox, TMailboxExportKind::Mbox, &error)) << error.toStdString();
+    bool ok = false;
+    const QByteArray parts = RunPeer(QStringLiteral("/usr/bin/python3"),
+                                     {QStringLiteral("-c"),
+                                      QStringLiteral("import mailbox, sys\n"
+                                                     "for m in mailbox.mbox(sys.argv[1]):\n"
+                                                     "    print(m['Subject'], sorted(k.lower() for k in m.keys() if k.lower().startswith('x-tavo-attach')))\n"
+                                                     "    for p in m.walk():\n"
+                                                     "        if p.get_filename(): print(p.get_content_type(), p.get_filename(), p.get_payload(decode=True))\n"),
+                                      mbox},
+                                     &ok);
+    ASSERT_TRUE(ok) << parts.constData();
+    EXPECT_EQ(QString::fromUtf8(parts).trimmed(), QStringLiteral("chart []\nimage/png chart.png b'chart bytes'"));
+    EXPECT_FALSE(ReadImportFile(mbox).contains(folder.toUtf8())) << "no local path leaves";
 }
 
 TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile)
