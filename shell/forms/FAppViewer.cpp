@@ -287,15 +287,15 @@ QString FormSwitchScript(const QString& address)
         .arg(address);
 }
 
-// Makes each message frame as tall as its content, now and whenever its
-// content changes size (a picture arriving); a content that grows with the
-// frame (a height in "vh") is followed a bounded number of times.
+// Makes each message frame as tall as its content once its document has
+// loaded (before the page's own load ends) and whenever that content changes
+// size (a picture arriving); a content that grows with the frame (a height
+// in "vh") is followed a bounded number of times.
 const char kFitFramesScript[] = R"js((function(){
-  var frames = document.querySelectorAll('iframe[data-tavo-message]');
-  for (var i = 0; i < frames.length; ++i) {
-    var f = frames[i], d = f.contentDocument;
-    if (!d || !d.documentElement) continue;
-    var fit = (function(f, d){ return function(){
+  function watch(f) {
+    var d = f.contentDocument;
+    if (!d || !d.documentElement) return;
+    var fit = function(){
       var root = d.documentElement, body = d.body;
       var want = Math.ceil(root.getBoundingClientRect().height);
       if (body) {
@@ -308,14 +308,23 @@ const char kFitFramesScript[] = R"js((function(){
       f.tavoFits = (f.tavoFits || 0) + 1;
       if (f.tavoFits > 50) return;
       f.style.setProperty('height', want + 'px', 'important');
-    }; })(f, d);
+    };
     fit();
-    if (!f.tavoWatched && window.ResizeObserver) {
-      f.tavoWatched = true;
-      var watch = new ResizeObserver(fit);
-      watch.observe(d.documentElement);
-      if (d.body) watch.observe(d.body);
+    if (f.tavoWatched !== d && window.ResizeObserver) {
+      f.tavoWatched = d;
+      var observer = new ResizeObserver(fit);
+      observer.observe(d.documentElement);
+      if (d.body) observer.observe(d.body);
     }
+  }
+  var frames = document.querySelectorAll('iframe[data-tavo-message]');
+  for (var i = 0; i < frames.length; ++i) {
+    var f = frames[i];
+    if (!f.tavoListens) {
+      f.tavoListens = true;
+      f.addEventListener('load', (function(f){ return function(){ watch(f); }; })(f));
+    }
+    watch(f);
   }
   return frames.length;
 })())js";
@@ -470,19 +479,21 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
         // No way back is offered, and each entry would keep its page's text
         // for as long as the viewer lives.
         page->history()->clear();
-        if (!ok) {
-            if (owner->OnLoaded)
-                owner->OnLoaded(ok);
-            return;
-        }
-        // The page counts as shown once its message frame has its height.
-        page->runJavaScript(self->LinkColourScript() + u';' + QString::fromLatin1(kFitFramesScript),
-                            QWebEngineScript::ApplicationWorld,
-                            [owner, alive](const QVariant&) {
-                                if (!alive.expired() && owner->OnLoaded)
-                                    owner->OnLoaded(true);
-                            });
+        // The message frame's document is there now: its links take the
+        // colour, and a frame the script at the page's start missed its height.
+        if (ok)
+            page->runJavaScript(self->LinkColourScript() + u';' + QString::fromLatin1(kFitFramesScript),
+                                QWebEngineScript::ApplicationWorld);
+        if (owner->OnLoaded)
+            owner->OnLoaded(ok);
     });
+    QWebEngineScript fit;
+    fit.setName(QStringLiteral("fit-frames"));
+    fit.setInjectionPoint(QWebEngineScript::DocumentReady);
+    fit.setWorldId(QWebEngineScript::ApplicationWorld);
+    fit.setRunsOnSubFrames(false);
+    fit.setSourceCode(QString::fromLatin1(kFitFramesScript));
+    Page->scripts().insert(fit);
     QObject::connect(Page, &QWebEnginePage::linkHovered, &Owner, [owner = &Owner](const QString& url) {
         if (owner->OnHotSpotCovered)
             owner->OnHotSpotCovered(url);
