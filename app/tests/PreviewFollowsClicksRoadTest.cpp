@@ -135,7 +135,8 @@ TEST_F(PreviewFollowsClicks, AQuickRunOfClicksAndSwitchesShowsTheLastOne)
         QObject::connect(&switches, &QTimer::timeout, [&] {
             const int asked = askedRow();
             const QString given = preview->Viewer().Html().Html();
-            const QString html = QStringLiteral("id=\"row%1\"").arg(row);
+            // As the page hands it to the message's frame.
+            const QString html = QStringLiteral("id=&quot;row%1&quot;").arg(row);
             if (pressedOnce) {
                 if (given.contains(html) && asked == row)
                     return;
@@ -162,12 +163,12 @@ TEST_F(PreviewFollowsClicks, AQuickRunOfClicksAndSwitchesShowsTheLastOne)
         EXPECT_FALSE(main.Settings.Program.StripHTML) << "pressed twice";
 
         const QString last = QStringLiteral("Body of row %1 bold").arg(kRows - 1);
-        const QString asHtml = QStringLiteral("!!document.getElementById('row%1')").arg(kRows - 1);
+        const QString asHtml = QStringLiteral("!!tavoFind('#row%1')").arg(kRows - 1);
         QString page;
         EXPECT_TRUE(FormsTest::WaitFor(
             [&] {
                 page = ViewerTest::PageText(preview->Viewer());
-                return page.contains(last) && FormsTest::ScriptValue(preview->Viewer().Html(), asHtml).value_or(false).toBool();
+                return page.contains(last) && FormsTest::FrameScriptValue(preview->Viewer().Html(), asHtml).value_or(false).toBool();
             },
             30000))
             << "the last row not shown as HTML; the page says: " << page.toStdString();
