@@ -98,8 +98,7 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
             return 0;
         // A script that asked for a send must learn that nothing was sent.
         std::fprintf(stderr, "Sorla: another Sorla is running but did not take this command line: %s. Nothing "
-                             "was done.
-", qUtf8Printable(why));
+                             "was done.\n", qUtf8Printable(why));
         return 1;
     }
     // Boundaries, index UIDs and content ids differ from one session to the next.
