@@ -129,10 +129,8 @@ bool TFrmMain::RunLoadSteps()
 
     Step(QStringLiteral("  Init accounts"));
     LoadAccounts();
-    FUi.StartupStep(TStartupStep::RebuildAccountMenus);
     EnsureDefaultAccounts();
     Step(QStringLiteral("  Init other columns"));
-    FUi.StartupStep(TStartupStep::RestoreColumnWidths);
     FUi.StartupStep(TStartupStep::BuildWindowsToolbar);
     InitSystemMailboxes();
     FServices.Templates->OpenTemplates(DataPaths::ResolveDataPath(TemplatesFolder));
@@ -153,7 +151,6 @@ bool TFrmMain::RunLoadSteps()
                                       JunkListPath(MailFolder, "ExceptReceivers.txt"),
                                       JunkListPath(MailFolder, "JunkBody.txt")});
     Step(QStringLiteral("  Init templates"));
-    FUi.StartupStep(TStartupStep::RebuildTemplateMenus);
     Step(QStringLiteral("  Init columns"));
 
     if (FirstRun)
@@ -202,7 +199,6 @@ bool TFrmMain::RunLoadSteps()
     LoadDatabases();
     if (!FLetters.contains(QLatin1Char('e')))
         FUi.ShowFrame();
-    FUi.StartupStep(TStartupStep::SnapSplitters);
     FUi.StartupStep(TStartupStep::ActivateTrayIcon);
 
     Starting = false;

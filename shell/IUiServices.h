@@ -31,22 +31,21 @@ struct TComposeRequest {
 };
 
 // Steps of the start-up that only windows take part in; the controller says
-// when, the frame does the work. A headless run ignores them.
+// when, the frame does the work. A headless run ignores them. The account and
+// template menus fill as they open, the folder tree restores its own column
+// widths, and the frame's layout snaps its splitters as it loads: none of
+// them waits for a step.
 enum class TStartupStep {
     HideNewsMenus,        // "&Newsgroups" and the folder window's news items
     LoadToolbarResources,
     BuildWindowsToolbar,
-    RestoreColumnWidths,
     ApplySkinColours,
-    RebuildAccountMenus,
-    RebuildTemplateMenus,
     RebuildFolderTree,
     DockPanes,
     FillScriptsMenu,
     OpenStartMailbox,
     ShowAuxWindows,
     ApplyInterfaceOptions,
-    SnapSplitters,
     ActivateTrayIcon,
 };
 
