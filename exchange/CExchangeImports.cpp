@@ -124,8 +124,9 @@ void TExchangeController::StartCalendarImport()
     if (!FMain || !calendar)
         return;
     TImportPIM dialog(*FMain);
-    dialog.ImportCalendar = [calendar](const QString& fileName, QString* error) {
-        return calendar->ImportCalendarFile(fileName, error);
+    dialog.ImportCalendar = [calendar](const QString& fileName, QString* error,
+                                       const std::function<bool(int)>& progress) {
+        return calendar->ImportCalendarFile(fileName, error, progress);
     };
     FDialogs.RunImportPIM(dialog);
     QDir::setCurrent(FMain->DataFolder);

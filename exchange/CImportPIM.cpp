@@ -61,7 +61,12 @@ bool TImportPIM::BtnStartClick()
     StartEnabled = false;
     Running = true;
     Error.clear();
-    Imported = ImportCalendar ? ImportCalendar(TrimControls(EditFilenameC), &Error) : -1;
+    const auto progress = [this](int stored) {
+        if (Progress)
+            Progress(stored);
+        return !CancelAsked;
+    };
+    Imported = ImportCalendar ? ImportCalendar(TrimControls(EditFilenameC), &Error, progress) : -1;
     if (!ImportCalendar)
         Error = QStringLiteral("The calendar is not available.");
     Running = false;

@@ -25,8 +25,12 @@ public:
     // Filled by Start: items stored (-1: none could be read) and why not.
     int Imported = -1;
     QString Error;
-    // The calendar's file import; bound to the calendar's commands.
-    std::function<int(const QString& fileName, QString* error)> ImportCalendar;
+    // The calendar's file import; bound to the calendar's commands. It tells
+    // its progress to the function given, which answers false to stop it.
+    std::function<int(const QString& fileName, QString* error, const std::function<bool(int stored)>& progress)>
+        ImportCalendar;
+    // Hears the count stored while Start runs; the window shows it and answers.
+    std::function<void(int stored)> Progress;
 
     // A file is named: Start is offered.
     bool CanStart() const;

@@ -2,6 +2,7 @@
 // and the Today page's lists the message variables read. The calendar's views
 // implement them; app/ binds them with SetCalendarCommands.
 #pragma once
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -29,7 +30,10 @@ public:
     // Every item of an iCalendar or vCalendar file added, or updated by UID;
     // the count stored, -1 (error set) when the file holds none or is unreadable.
     // With a count, error says what was not kept as written, if anything.
-    virtual int ImportCalendarFile(const QString& fileName, QString* error) = 0;
+    // progress, when set, hears the count stored so far; false from it stops
+    // the import there (what is stored stays, and error says so).
+    virtual int ImportCalendarFile(const QString& fileName, QString* error,
+                                   const std::function<bool(int stored)>& progress) = 0;
     // The calendars a filter may add an appointment to, as ImportCalendarText
     // takes their names: "<Main Calendar>" first, then the others.
     virtual QStringList ActiveCalendars() const = 0;

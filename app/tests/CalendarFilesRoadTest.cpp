@@ -8,18 +8,25 @@
 #include "app/tests/CalendarProgramTest.h"
 
 #include "app/exchange/CExchangeBindings.h"
+#include "app/calendar/CCalendarManagerBindings.h"
+#include "app/calendar/CMonthPaneBindings.h"
 #include "app/calendar/CPimBindings.h"
+#include "tests/support/TestTimeScale.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CPositionSettings.h"
 #include "calendar/model/CFrmCalendarDB.h"
 #include "calendar/model/CvdAppointments.h"
 #include "calendar/model/CvdClock.h"
+#include "calendar/model/CvdFormatProfile.h"
 #include "calendar/model/CvdTasks.h"
 #include "exchange/forms/FImportPIM.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -82,15 +89,21 @@ QString Occurrences(const QString& path)
 
 class CalendarFilesRoad : public CalendarProgramTest {
 protected:
-    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
+    // withMonthPane: the calendar view and the side bar's month pane too,
+    // which every stored item asks to be drawn again.
+    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during, bool withMonthPane = false)
     {
         RunProgram(
-            [this](TFormUiServices& ui) {
+            [this, withMonthPane](TFormUiServices& ui) {
                 Add<TExchangeBindings>(ui, *Mail);
                 Add<TPimBindings>(ui, *Mail, *Calendar, nullptr);
+                if (withMonthPane)
+                    Month = Add<TMonthPaneBindings>(ui, *Calendar, *Add<TCalendarManagerBindings>(ui, *Calendar));
             },
             during);
     }
+
+    TMonthPaneBindings* Month = nullptr;
 
     static void RunFileItem(TFrmApp& app, const QString& menu, const QString& item)
     {
@@ -312,4 +325,59 @@ TEST_F(CalendarFilesRoad, ASeriesKeepsItsDatesThroughImportAndExport)
         };
         EXPECT_EQ(uids(ReadAll(again)), uids(text)) << "the UIDs stay from export to export";
     });
+}
+
+// Fourteen daily series in New York's zone, whose clocks change on other days
+// than Berlin's: the calendar cannot keep them as its own series, so their
+// ten thousand dates come in as single appointments.
+QByteArray TenThousandDates()
+{
+    const QByteArray today = DateOfDateTime(std::floor(CalendarToday())).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+    for (int n = 0; n < 14; ++n)
+        text += "BEGIN:VEVENT\r\nUID:daily-" + QByteArray::number(n) + "@example.com\r\nDTSTART;TZID=America/New_York:"
+                + today + 'T' + QByteArray::number(6 + n).rightJustified(2, '0')
+                + "0000\r\nDURATION:PT30M\r\nRRULE:FREQ=DAILY\r\nSUMMARY:Call " + QByteArray::number(n)
+                + "\r\nEND:VEVENT\r\n";
+    return text + "END:VCALENDAR\r\n";
+}
+
+// With the month pane shown, as in the program: the import takes seconds, the
+// dialog shows its count and answers while it runs, and the pane is drawn
+// again once at the end, not once per item.
+TEST_F(CalendarFilesRoad, TenThousandDatesImportWithinSecondsAndTheWindowAnswers)
+{
+    Run(
+        [&](TFrmMain& main, TFrmApp& app) {
+            TFrmCalendarDB& db = Calendar->CalendarDB();
+            db.LoadCalendars();
+            ASSERT_NE(Month->Pane(), nullptr);
+            const QString path = main.DataFolder + QStringLiteral("/many.ics");
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(TenThousandDates());
+            file.close();
+            const int before = db.AppointmentsOf(0)->Count();
+            bool answered = false;
+            QString progress;
+            QElapsedTimer timer;
+            ImportThrough(app, path, QString(), [&] {
+                auto* dialog = qobject_cast<TFrmImportPIM*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                // Runs only when the window's events are handled during the import.
+                QTimer::singleShot(0, dialog, [&answered, &progress, dialog] {
+                    answered = dialog->Model.Running;
+                    if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("LblProgressC")))
+                        progress = label->text();
+                });
+                timer.start();
+            });
+            ASSERT_TRUE(FormsTest::WaitFor([&] { return db.AppointmentsOf(0)->Count() >= before + 10000; }, 60000));
+            const qint64 elapsed = timer.elapsed();
+            EXPECT_LE(elapsed, 5000 * TestTimeScale());
+            std::cout << "imported " << db.AppointmentsOf(0)->Count() - before << " dates in " << elapsed << " ms\n";
+            EXPECT_TRUE(answered) << "the window handled its events while the import ran";
+            EXPECT_TRUE(progress.endsWith(QStringLiteral("items imported..."))) << progress.toStdString();
+        },
+        true);
 }

@@ -48,7 +48,7 @@ public:
     void NewTaskWith(const QString&, const QString&, const QString&) override {}
     void EditDiary(const QString&) override {}
     bool ImportCalendarText(const QStringList&, bool, const QString&, const QString&, const QString&, QString*) override { return false; }
-    int ImportCalendarFile(const QString& fileName, QString*) override
+    int ImportCalendarFile(const QString& fileName, QString*, const std::function<bool(int)>&) override
     {
         Imported << QFileInfo(fileName).fileName();
         return 1;

@@ -7,6 +7,8 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_DECLARE_LOGGING_CATEGORY(lcCalendarStorage)
 
 namespace {
@@ -147,8 +149,30 @@ void TFrmCalendarDB::SaveRecord(TvdCustomEvent& item)
         SetTaskSortString(*task);
         SortTasks(*task->Tasks());
     }
+    if (FBatchDepth > 0) {
+        if (!FPublishDue.contains(user))
+            FPublishDue << user;
+        FRefreshDue = true;
+        return;
+    }
     PublishIfNeeded(user);
     FHost.RefreshMonth();
+}
+
+TFrmCalendarDB::TBatch::TBatch(TFrmCalendarDB& db) : FDb(db)
+{
+    ++FDb.FBatchDepth;
+}
+
+TFrmCalendarDB::TBatch::~TBatch()
+{
+    if (--FDb.FBatchDepth > 0)
+        return;
+    const QList<TtwCalendarUser*> users = std::exchange(FDb.FPublishDue, {});
+    for (TtwCalendarUser* user : users)
+        FDb.PublishIfNeeded(user);
+    if (std::exchange(FDb.FRefreshDue, false))
+        FDb.FHost.RefreshMonth();
 }
 
 void TFrmCalendarDB::DeleteSeriesRecords(const TvdCustomEvent& item, const QString& recurrenceID)

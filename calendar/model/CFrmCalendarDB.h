@@ -60,6 +60,19 @@ public:
     TtwFileDataSet* MainRecurrenceFile() const { return CalendarUsers.RecurrenceFileAt(0); }
     TvdCustomEvent* FindEventByID(const QString& eventID) const;
     void SaveRecord(TvdCustomEvent& item);
+    // While a batch is open, saved items refresh the month pane and publish
+    // their shared calendar once, when the last batch closes: an import
+    // stores thousands of items, and each refresh reads every item.
+    class TBatch {
+    public:
+        explicit TBatch(TFrmCalendarDB& db);
+        ~TBatch();
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+
+    private:
+        TFrmCalendarDB& FDb;
+    };
 
     // Loading and saving.
     void LoadResources();
@@ -137,6 +150,9 @@ private:
     void ReportLoadFailure(const QString& text);
 
     ICalendarHost& FHost;
+    int FBatchDepth = 0;
+    bool FRefreshDue = false;
+    QList<TtwCalendarUser*> FPublishDue;
     std::vector<TCalendarItems> FItems;
     QStringList FLoadFailures;
 };

@@ -132,6 +132,7 @@ int TICalSeriesImport::Store(TtwVCalendar& calendar)
     const bool busy = reminders && reminders->Busy;
     if (reminders)
         reminders->Busy = true;
+    const TFrmCalendarDB::TBatch batch(FDb);
     const int stored = StoreAll(calendar);
     if (reminders)
         reminders->Busy = busy;
@@ -142,12 +143,14 @@ int TICalSeriesImport::StoreAll(TtwVCalendar& calendar)
 {
     int stored = 0;
     for (const int line : std::as_const(FMasters)) {
+        if (FStopped)
+            return stored;
         calendar.SelectItemAt(line);
         const QString uid = calendar.UID.trimmed();
         stored += StoreSeries(calendar, line, uid.isEmpty() ? QList<int>() : FOverrides.take(uid));
     }
     // Changes of one date whose series is not in the text keep their content.
-    for (auto it = FOverrides.cbegin(); it != FOverrides.cend(); ++it) {
+    for (auto it = FOverrides.cbegin(); it != FOverrides.cend() && !FStopped; ++it) {
         for (const int line : it.value()) {
             calendar.SelectItemAt(line);
             if (calendar.GetProperty(QStringLiteral("STATUS")).trimmed().compare(QLatin1String("CANCELLED"),
@@ -389,6 +392,8 @@ int TICalSeriesImport::StoreOccurrences(TtwVCalendar& calendar, const QString& u
 {
     int stored = 0;
     for (const TOccurrence& o : occurrences) {
+        if (Stopped())
+            break;
         const QString id = uid.isEmpty() ? NewEventID() : uid + u'-' + Stamp(o.Start);
         if (AddSingle(calendar, o.Line, o.Start, o.Start == 0 ? NewEventID() : id))
             ++stored;
@@ -418,6 +423,12 @@ TvdAppointment* TICalSeriesImport::AddSingle(TtwVCalendar& calendar, int line, T
     }
     FDb.SaveRecord(*item);
     return item;
+}
+
+bool TICalSeriesImport::Stopped()
+{
+    FStopped = FStopped || (Proceed && !Proceed());
+    return FStopped;
 }
 
 void TICalSeriesImport::RemoveKnown(const QString& uid)

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TFrmCalendarDB;
 class TtwVCalendar;
 class TvdAppointment;
@@ -31,6 +33,9 @@ public:
     int Store(TtwVCalendar& calendar);
 
     QStringList Report;
+    // Asked before each item is stored; false stops the import there (what is
+    // stored stays). Unset: the import runs to its end.
+    std::function<bool()> Proceed;
 
 private:
     // One occurrence: its local start and the item line it is read from.
@@ -51,8 +56,11 @@ private:
     void RemoveKnown(const QString& uid);
     TvdAppointments* Appointments() const;
 
+    bool Stopped();
+
     TFrmCalendarDB& FDb;
     int FCalendar;
+    bool FStopped = false;
     QList<int> FMasters;
     QHash<QString, QList<int>> FOverrides;
     QList<int> FTaken;

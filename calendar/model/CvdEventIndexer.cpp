@@ -24,7 +24,17 @@ void TvdEventIndexer::RemoveItem(TvdCustomEvent* item)
     auto* appointment = dynamic_cast<TvdAppointment*>(item);
     if (!appointment || appointment->DrawItems().Count() == 0)
         return;
-    FEntries.removeIf([appointment](const TEntry& e) { return e.Piece->Appointment == appointment; });
+    // An item's pieces are filed together, so they stand in one run; it is
+    // sought from the end, where an item just added and moved again (as an
+    // import does thousands of times) has its run.
+    qsizetype last = FEntries.size() - 1;
+    while (last >= 0 && FEntries[last].Piece->Appointment != appointment)
+        --last;
+    qsizetype first = last;
+    while (first > 0 && FEntries[first - 1].Piece->Appointment == appointment)
+        --first;
+    if (last >= 0)
+        FEntries.remove(first, last - first + 1);
     appointment->SelectedPiece = nullptr;
     appointment->DrawItems().Clear();
 }

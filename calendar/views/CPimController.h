@@ -120,7 +120,9 @@ public:
     // Every item of the file added, or changed by its UID; the number stored,
     // -1 with the reason when the file gave nothing. What was not kept as
     // written (a series stored as its dates) is said in error too.
-    int ImportCalendar(const QString& fileName, QString* error = nullptr);
+    // progress hears the count stored so far; false from it stops the import.
+    int ImportCalendar(const QString& fileName, QString* error = nullptr,
+                       const std::function<bool(int stored)>& progress = {});
     // File, Export, Calendar... and Tasks...: the save dialog in the last
     // export folder (else the calendar folder) with the interface locked;
     // calendar 0's appointments or tasks written to the chosen file, a
@@ -150,7 +152,11 @@ public:
     void OpenEventByUID(const QString& id) override;
     bool ImportCalendarText(const QStringList& lines, bool update, const QString& calendarName,
                             const QString& sender, const QString& ownAddress, QString* eventCode) override;
-    int ImportCalendarFile(const QString& fileName, QString* error) override { return ImportCalendar(fileName, error); }
+    int ImportCalendarFile(const QString& fileName, QString* error,
+                           const std::function<bool(int stored)>& progress) override
+    {
+        return ImportCalendar(fileName, error, progress);
+    }
     bool InvitationAsksReply(const QStringList& lines, const QString& address) override;
     void AcceptInvitation(const QStringList& lines, const QString& address) override;
     void TentativeInvitation(const QStringList& lines, const QString& address) override;

@@ -171,7 +171,8 @@ bool TPimController::ExportCalendarRSS(const QString& fileName, int calendar, QS
     return WriteExport(fileName, (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8(), error);
 }
 
-int TPimController::ImportCalendar(const QString& fileName, QString* error)
+int TPimController::ImportCalendar(const QString& fileName, QString* error,
+                                   const std::function<bool(int stored)>& progress)
 {
     QFile file(fileName);
     QByteArray text;
@@ -185,19 +186,36 @@ int TPimController::ImportCalendar(const QString& fileName, QString* error)
                                     : QStringLiteral("\"%1\" holds no appointment or task.").arg(fileName);
         return -1;
     }
+    // One refresh of the month pane for the whole file.
+    const TFrmCalendarDB::TBatch batch(FCalendar);
     TICalSeriesImport series(FCalendar, 0);
     series.Scan(calendar);
     int stored = 0;
+    bool stopped = false;
+    const auto proceed = [&] {
+        stopped = stopped || (progress && !progress(stored));
+        return !stopped;
+    };
     QStringList report;
-    for (int line = 0; line < calendar.Lines.size(); ++line) {
+    for (int line = 0; line < calendar.Lines.size() && !stopped; ++line) {
         if (series.Takes(line) || !calendar.SelectItemAt(line))
             continue;
         if (!calendar.HasStart())
             report << NoStartReport(calendar.GetProperty(QStringLiteral("SUMMARY")));
-        else if (ImportVCalendarItem(calendar, true, QString(), QString()))
+        else if (proceed() && ImportVCalendarItem(calendar, true, QString(), QString()))
             ++stored;
     }
-    stored += series.Store(calendar);
+    // A series' dates are counted as they are asked for.
+    int dates = 0;
+    series.Proceed = [&] {
+        stopped = stopped || (progress && !progress(stored + dates));
+        ++dates;
+        return !stopped;
+    };
+    if (!stopped)
+        stored += series.Store(calendar);
+    if (stopped)
+        report << QStringLiteral("The import was stopped; the %1 items stored before stay.").arg(stored);
     if (error)
         *error = (report + series.Report).join(u'\n');
     return stored;

@@ -3,6 +3,8 @@
 #include "shell/forms/FFileDialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -106,13 +108,34 @@ void TFrmImportPIM::Browse()
         EditFilenameC->setText(dialog.selectedFiles().constFirst());
 }
 
+namespace {
+
+constexpr qint64 kProgressStepMs = 50;
+
+} // namespace
+
+// A long import shows its count and keeps the window answering, so that
+// Cancel can stop it; the window is drawn again at most every few frames.
 void TFrmImportPIM::Start()
 {
     Model.EditFilenameC = EditFilenameC->text();
     if (!Model.CanStart())
         return;
     BtnStart->setEnabled(false);
-    if (Model.BtnStartClick())
+    QElapsedTimer shown;
+    shown.start();
+    Model.Progress = [this, &shown](int stored) {
+        if (shown.elapsed() < kProgressStepMs)
+            return;
+        shown.restart();
+        LblProgressC->setText(QStringLiteral("%1 items imported...").arg(stored));
+        LblProgressC->show();
+        QCoreApplication::processEvents();
+    };
+    const bool done = Model.BtnStartClick();
+    Model.Progress = nullptr;
+    LblProgressC->hide();
+    if (done)
         accept();
 }
 

@@ -29,7 +29,7 @@ TEST_F(ImportPIMTest, StartImportsTheTrimmedFileAndClosesWithOk)
         TImportPIM dialog(*Main);
         QString asked;
         bool called = false;
-        dialog.ImportCalendar = [&](const QString& fileName, QString*) {
+        dialog.ImportCalendar = [&](const QString& fileName, QString*, const std::function<bool(int)>&) {
             called = true;
             asked = fileName;
             return 2;
@@ -52,7 +52,7 @@ TEST_F(ImportPIMTest, StartImportsTheTrimmedFileAndClosesWithOk)
 TEST_F(ImportPIMTest, AFileThatGivesNothingIsReportedAndStillClosesWithOk)
 {
     TImportPIM dialog(*Main);
-    dialog.ImportCalendar = [](const QString&, QString* error) {
+    dialog.ImportCalendar = [](const QString&, QString* error, const std::function<bool(int)>&) {
         *error = QStringLiteral("\"x.ics\" holds no appointment or task.");
         return -1;
     };
@@ -78,4 +78,28 @@ TEST_F(ImportPIMTest, CancelClosesUnlessAnImportRuns)
     dialog.Running = true;
     EXPECT_FALSE(dialog.BtnCancelClick());
     EXPECT_TRUE(dialog.CancelAsked);
+}
+
+// Cancel while the import runs: the progress the window hears answers false
+// from then on, and the import stops there.
+TEST_F(ImportPIMTest, CancelDuringTheImportStopsIt)
+{
+    TImportPIM dialog(*Main);
+    QList<int> heard;
+    dialog.Progress = [&](int stored) {
+        heard << stored;
+        if (stored == 3)
+            EXPECT_FALSE(dialog.BtnCancelClick());
+    };
+    int stored = 0;
+    dialog.ImportCalendar = [&](const QString&, QString*, const std::function<bool(int)>& progress) {
+        while (stored < 100 && progress(stored))
+            ++stored;
+        return stored;
+    };
+    dialog.EditFilenameC = QStringLiteral("many.ics");
+    EXPECT_TRUE(dialog.BtnStartClick());
+    EXPECT_EQ(heard, (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(dialog.Imported, 3);
+    EXPECT_FALSE(dialog.Running);
 }

@@ -75,7 +75,7 @@ void TMailController::ImportDroppedCalendars(const QStringList& files)
         QString error;
         if (!QFileInfo(file).isFile())
             continue;
-        const int stored = calendar->ImportCalendarFile(file, &error);
+        const int stored = calendar->ImportCalendarFile(file, &error, {});
         if (!error.isEmpty())
             FUi.ShowMessage(error, stored < 0 ? TMessageKind::Error : TMessageKind::Information);
     }
