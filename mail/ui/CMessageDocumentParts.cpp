@@ -16,6 +16,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QUrl>
 
 namespace {
@@ -53,6 +56,109 @@ QString RemoveFirstDocumentTags(QString line)
         if (const qsizetype at = line.indexOf(tag, 0, Qt::CaseInsensitive); at >= 0)
             line.remove(at, tag.size());
     return line;
+}
+
+struct TCalendarProperty {
+    QString Params;
+    QString Value;
+};
+
+// The first property of the name, unfolded: its parameters and its value as
+// written (the value begins at the first ":" outside double quotes).
+TCalendarProperty CalendarProperty(const QStringList& lines, const QString& name)
+{
+    QString whole;
+    bool in = false;
+    for (const QString& line : lines) {
+        if (in && (line.startsWith(u' ') || line.startsWith(u'\t'))) {
+            whole += line.mid(1);
+            continue;
+        }
+        if (in)
+            break;
+        const QString key = line.section(u':', 0, 0).section(u';', 0, 0).trimmed();
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            whole = line.trimmed();
+            in = true;
+        }
+    }
+    bool quoted = false;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole[i] == u'"')
+            quoted = !quoted;
+        else if (whole[i] == u':' && !quoted)
+            return {whole.mid(name.size(), i - name.size()), whole.mid(i + 1)};
+    }
+    return {};
+}
+
+// A parameter's value (quotes removed) from a ";NAME=value;..." text.
+QString CalendarParam(const QString& params, const QString& name)
+{
+    const QRegularExpression pattern(u";\\s*" + QRegularExpression::escape(name) + u"=(\"[^\"]*\"|[^;]*)",
+                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(params);
+    QString value = match.hasMatch() ? match.captured(1) : QString();
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+// A DTSTART or DTEND value on the reader's clock: a UTC time ("Z") and a
+// time of a zone the system knows by its TZID are moved to local time; a
+// date stays a date. Invalid when the value is unreadable.
+QDateTime CalendarMoment(const TCalendarProperty& property, bool& dateOnly)
+{
+    const QString value = property.Value.trimmed();
+    dateOnly = value.size() == 8;
+    if (dateOnly)
+        return QDateTime(QDate::fromString(value, QStringLiteral("yyyyMMdd")), QTime(0, 0));
+    QDateTime moment = QDateTime::fromString(value.left(15), QStringLiteral("yyyyMMdd'T'HHmmss"));
+    if (!moment.isValid())
+        return {};
+    const QByteArray zone = CalendarParam(property.Params, QStringLiteral("TZID")).toUtf8();
+    if (value.endsWith(u'Z', Qt::CaseInsensitive))
+        moment.setTimeZone(QTimeZone::utc());
+    else if (!zone.isEmpty() && QTimeZone::isTimeZoneIdAvailable(zone))
+        moment.setTimeZone(QTimeZone(zone));
+    return moment.toLocalTime();
+}
+
+// "Tuesday 20 February 2024 09:00 - 10:00" in the reader's locale; the end's
+// date only when it is another day.
+QString CalendarWhen(const QStringList& lines)
+{
+    bool startDate = false;
+    bool endDate = false;
+    const QDateTime start = CalendarMoment(CalendarProperty(lines, QStringLiteral("DTSTART")), startDate);
+    if (!start.isValid())
+        return {};
+    const QDateTime end = CalendarMoment(CalendarProperty(lines, QStringLiteral("DTEND")), endDate);
+    const QLocale locale;
+    QString text = locale.toString(start.date(), QLocale::LongFormat);
+    if (startDate)
+        return end.isValid() && end.date() > start.date().addDays(1)
+            ? text + QStringLiteral(" - ") + locale.toString(end.date().addDays(-1), QLocale::LongFormat)
+            : text;
+    text += u' ' + locale.toString(start.time(), QLocale::ShortFormat);
+    if (end.isValid() && end > start)
+        text += QStringLiteral(" - ")
+            + (end.date() != start.date() ? locale.toString(end, QLocale::ShortFormat)
+                                          : locale.toString(end.time(), QLocale::ShortFormat));
+    return text;
+}
+
+// "Name <address>" of an ORGANIZER property.
+QString CalendarPerson(const QStringList& lines, const QString& name)
+{
+    const TCalendarProperty property = CalendarProperty(lines, name);
+    QString address = property.Value.trimmed();
+    if (address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        address = address.mid(7);
+    const QString shown = CalendarParam(property.Params, QStringLiteral("CN")).trimmed();
+    if (shown.isEmpty())
+        return address;
+    return address.isEmpty() ? shown : shown + QStringLiteral(" <") + address + u'>';
 }
 
 // The unfolded value of an iCalendar property, its escapes undone.
@@ -309,8 +415,21 @@ void TMessageDocument::TState::RenderInvitation(const QStringList& lines)
 {
     const int n = In.InvitationBase + int(Result.Invitations.size());
     Result.Invitations << lines.join(u'\n');
-    Doc << QStringLiteral("<table class=\"cell_VCal\" width=\"100%\"><tr><td width=\"80%\" valign=\"top\">");
+    // The card's margins count beside its width: a width of the whole page
+    // pushed the buttons under a scroll bar.
+    Doc << QStringLiteral("<table class=\"cell_VCal\" style=\"width: calc(100% - 22px)\"><tr>"
+                          "<td width=\"80%\" valign=\"top\">");
     Doc << QStringLiteral("<p><b>") + HtmlEscaped(CalendarValue(lines, QStringLiteral("SUMMARY"))) + QStringLiteral("</b></p>");
+    QStringList details;
+    const auto detail = [&details](const QString& label, const QString& value) {
+        if (!value.trimmed().isEmpty())
+            details << label + QStringLiteral(": ") + HtmlEscaped(value.trimmed());
+    };
+    detail(QStringLiteral("When"), CalendarWhen(lines));
+    detail(QStringLiteral("Where"), CalendarValue(lines, QStringLiteral("LOCATION")));
+    detail(QStringLiteral("Organiser"), CalendarPerson(lines, QStringLiteral("ORGANIZER")));
+    if (!details.isEmpty())
+        Doc << QStringLiteral("<p>") + details.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
     Doc << QStringLiteral("<p>") + HtmlEscaped(CalendarValue(lines, QStringLiteral("DESCRIPTION"))) + QStringLiteral("</p>");
     if (CalendarValue(lines, QStringLiteral("METHOD")).trimmed().toLower() != u"reply") {
         Doc << QStringLiteral("</td><td align=\"center\" class=\"cell_VCalTop\" valign=\"top\">");

@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QLocale>
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -269,6 +272,46 @@ TEST_F(InlineParts, KindsByExtension)
     EXPECT_TRUE(html.contains(QLatin1String("action=\"")
                               + MakeCommandLink(QStringLiteral("tavocommand:"), QStringLiteral("vcal/accept/0"))));
     EXPECT_TRUE(html.contains(QLatin1String("Warning: Attached document has been moved or deleted (")));
+}
+
+// The card says when (on the reader's clock), where and who invites, and its
+// margins leave it inside the page's width.
+TEST_F(InlineParts, InvitationCardShowsWhenWhereAndWho)
+{
+    const QLocale locale;
+    const auto local = [&](const char* zone, int hour) {
+        const QDateTime there(QDate(2024, 2, 20), QTime(hour, 0), QTimeZone(zone));
+        return there.toLocalTime();
+    };
+    const QDateTime utcStart = local("UTC", 8);
+    const QDateTime nyStart = local("America/New_York", 9);
+    const struct {
+        QByteArray Dates;
+        QString When;
+        const char* Why;
+    } cases[] = {
+        {"DTSTART:20240220T080000Z\nDTEND:20240220T090000Z\n",
+         locale.toString(utcStart.date(), QLocale::LongFormat) + u' ' + locale.toString(utcStart.time(), QLocale::ShortFormat)
+             + QStringLiteral(" - ") + locale.toString(local("UTC", 9).time(), QLocale::ShortFormat),
+         "UTC on the reader's clock"},
+        {"DTSTART;TZID=America/New_York:20240220T090000\n",
+         locale.toString(nyStart.date(), QLocale::LongFormat) + u' ' + locale.toString(nyStart.time(), QLocale::ShortFormat),
+         "a named zone on the reader's clock"},
+        {"DTSTART;VALUE=DATE:20240220\nDTEND;VALUE=DATE:20240221\n", locale.toString(QDate(2024, 2, 20), QLocale::LongFormat),
+         "a whole day"},
+    };
+    for (const auto& c : cases) {
+        const QString invite = File(QStringLiteral("invite.ics"),
+                                    "BEGIN:VCALENDAR\nMETHOD:REQUEST\nBEGIN:VEVENT\nSUMMARY:Review\n" + c.Dates
+                                        + "LOCATION:Room 4\\, second floor\nORGANIZER;CN=\"Olga: Organiser\":mailto:olga@example.org\n"
+                                          "END:VEVENT\nEND:VCALENDAR\n");
+        const QString html = RenderWith({{invite, -1, {}}});
+        EXPECT_TRUE(html.contains(QStringLiteral("When: ") + HtmlEscaped(c.When))) << c.Why << "\n" << html.toStdString();
+        EXPECT_TRUE(html.contains(QStringLiteral("Where: Room 4, second floor"))) << c.Why;
+        EXPECT_TRUE(html.contains(QStringLiteral("Organiser: ") + HtmlEscaped(QStringLiteral("Olga: Organiser <olga@example.org>"))))
+            << c.Why;
+        EXPECT_TRUE(html.contains(QStringLiteral("calc(100% - 22px)"))) << c.Why;
+    }
 }
 
 TEST_F(InlineParts, QueuedInvitationOffersNoButtons)
