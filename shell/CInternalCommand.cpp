@@ -382,7 +382,7 @@ void RunInvitation(const TCommandCall& call)
     if (!isNumber)
         part = 0;
     const QStringList lines = part >= 0 ? call.Targets.CalendarPart(call.Sender, part) : QStringList();
-    const QString address = call.Targets.MessageAccountEmail(call.Sender);
+    const QString address = call.Targets.MessageAccountEmail(call.Sender, lines);
     ICommandTargets& t = call.Targets;
     const QString rsvp = QStringLiteral("You are asked to RSVP, do you want to send it now?");
     if (action == u"accept" || action == u"tentative") {

@@ -180,9 +180,10 @@ public:
     virtual void EditAccountName(const QString& name) = 0;
 
     // Invitations shown in a message window: the iCalendar lines of a part
-    // (empty when there is no such part), the address of the message's account.
+    // (empty when there is no such part), the address of the message's
+    // account, else of the account the invitation asks for a reply.
     virtual QStringList CalendarPart(const TCommandSender& sender, int index) = 0;
-    virtual QString MessageAccountEmail(const TCommandSender& sender) = 0;
+    virtual QString MessageAccountEmail(const TCommandSender& sender, const QStringList& invitation) = 0;
     // Adds or updates the entry; false when none came back. The entry notes
     // whether the invitation asks the own address (empty: nobody) for a reply.
     virtual bool ImportCalendarText(const QStringList& lines, const QString& ownAddress, QString* eventCode) = 0;

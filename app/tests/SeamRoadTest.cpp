@@ -18,6 +18,7 @@
 #include "mail/model/CAccounts.h"
 #include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
+#include "mail/model/CMessageFiling.h"
 #include "mail/model/CmsHeaders.h"
 #include "mail/model/CmsMessage.h"
 #include "mail/transport/forms/FErrorForm.h"
@@ -379,6 +380,76 @@ TEST_F(SeamRoad, AcceptOnAShownInvitationFilesItAndQueuesTheReplyThroughItsAccou
         EXPECT_EQ(StoredHeader(out, reply, QStringLiteral("X-Account")), QStringLiteral("Work"));
         EXPECT_TRUE(FormsTest::WaitFor([&] { return item->Deleted || !FirstLive(in); }))
             << "the answered invitation is deleted";
+        if (window)
+            window->close();
+    });
+}
+
+// An invitation in its common shape, the calendar data the alternative of a
+// plain text (RFC 6047), filed as received mail is (here imported: no
+// account named): the window shows its card with Accept, Tentative and
+// Decline, and Accept offers the reply, as the invitation asks one of the
+// accounts for it, and queues it through that account.
+TEST_F(SeamRoad, AnInvitationAsACalendarAlternativeIsFiledShownAndAnswered)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
+        TCalendarBindings* calendar = Unit<TCalendarBindings>();
+        ASSERT_NE(calendar, nullptr);
+        calendar->CalendarDB().LoadCalendars();
+        const QByteArray day = QDate::currentDate().addDays(2).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        const QByteArray raw = MessageFrom(
+            "Olga Organiser <olga@example.org>", "Invitation: Planning",
+            "--inv\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nYou are invited to the planning.\r\n"
+            "--inv\r\nContent-Type: text/calendar; charset=utf-8; method=REQUEST\r\n\r\n"
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nMETHOD:REQUEST\r\nBEGIN:VEVENT\r\nUID:planning-3@example.org\r\n"
+            "DTSTAMP:20261214T080000Z\r\nDTSTART:" + day + "T140000\r\nDTEND:" + day + "T150000\r\n"
+            "SUMMARY:Planning\r\nORGANIZER:MAILTO:olga@example.org\r\n"
+            "ATTENDEE;RSVP=TRUE:MAILTO:ann@work.example.org\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n--inv--\r\n",
+            "MIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary=inv\r\n");
+        QByteArray copy = raw;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        TmsMessage message;
+        message.LoadFromStream(buffer);
+        bool scan = false;
+        bool detached = false;
+        PrepareReceivedMessage(message, nullptr, scan, detached, QString());
+        EXPECT_TRUE(detached) << "the calendar data is kept as a file";
+        TtwMailbox* in = Folder(main, mtIn);
+        TIndexItem* item = in->AddMessage(&message, false, false);
+        QPointer<TFrmMsg> window = OpenInWindow(main, item, QStringLiteral("Planning"));
+        ASSERT_FALSE(window.isNull());
+        const QString page = PageText(window->Viewer());
+        EXPECT_TRUE(page.contains(QStringLiteral("You are invited"))) << page.toStdString();
+        FormUi->ModalPrompts = true;
+        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        // The reply is wanted; the next question (the kept invitation file
+        // goes with the deleted message) is answered by its default.
+        const auto asked = std::make_shared<QString>();
+        FormsTest::WhenModalIs<QMessageBox>([asked](QMessageBox* box) {
+            *asked = box->text();
+            FormsTest::WhenModalIs<QMessageBox>(
+                [](QMessageBox* next) { next->done(next->standardButton(next->defaultButton())); });
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        const QString buttons =
+            FormsTest::ScriptValue(window->Viewer().Html(),
+                                   QStringLiteral("Array.from(document.querySelectorAll('input[type=submit]'))"
+                                                  ".map(function(e){return e.value;}).join(',')"))
+                .value_or(QVariant())
+                .toString();
+        EXPECT_EQ(buttons, QStringLiteral("Accept,Tentative,Decline"));
+        ASSERT_TRUE(ClickPage(window->Viewer(), QStringLiteral("input[value=\"Accept\"]"), Qt::LeftButton));
+        TtwMailbox* out = Folder(main, mtOut);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return FirstLive(out) != nullptr; }, 20000))
+            << "no reply queued; asked: " << asked->toStdString();
+        EXPECT_TRUE(FormsTest::WaitFor([] { return !ProgressTasks()->Busy(); }, 30000));
+        EXPECT_TRUE(asked->contains(QStringLiteral("RSVP"))) << asked->toStdString();
+        EXPECT_NE(calendar->Pim().GetEventByUID(QStringLiteral("planning-3@example.org")), nullptr);
+        TIndexItem* reply = FirstLive(out);
+        EXPECT_EQ(reply->Subject, QStringLiteral("Accepted: Planning"));
+        EXPECT_EQ(StoredHeader(out, reply, QStringLiteral("X-Account")), QStringLiteral("Work"));
         if (window)
             window->close();
     });

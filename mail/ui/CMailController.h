@@ -426,7 +426,7 @@ public:
     void ShowSettings(const QString& pageCaption) override;
     void EditAccountName(const QString& name) override;
     QStringList CalendarPart(const TCommandSender& sender, int index) override;
-    QString MessageAccountEmail(const TCommandSender& sender) override;
+    QString MessageAccountEmail(const TCommandSender& sender, const QStringList& invitation) override;
     bool ImportCalendarText(const QStringList& lines, const QString& ownAddress, QString* eventCode) override;
     bool InvitationAsksReply(const QStringList& lines, const QString& address) override;
     void AcceptInvitation(const QStringList& lines, const QString& address) override;

@@ -82,8 +82,10 @@ QStringList TMailController::CalendarPart(const TCommandSender& sender, int inde
     return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
-// The address of the account the shown message came in through.
-QString TMailController::MessageAccountEmail(const TCommandSender& sender)
+// The address of the account the shown message came in through. Imported or
+// moved mail names no account: then the address of any account that the
+// invitation asks for a reply.
+QString TMailController::MessageAccountEmail(const TCommandSender& sender, const QStringList& invitation)
 {
     TmsMessage shown;
     if (!sender.IsMessageWindow() || !FWindows || !FWindows->WindowMessage(sender.Form, shown))
@@ -91,7 +93,14 @@ QString TMailController::MessageAccountEmail(const TCommandSender& sender)
     const TtwAccounts* accounts = FMain.Accounts();
     const QString name = GetHeaderField(shown.Headers, QStringLiteral("X-Account"));
     const TtwAccount* account = accounts && !name.isEmpty() ? accounts->FindAccount(name) : nullptr;
-    return account ? account->Email : QString();
+    if (account)
+        return account->Email;
+    for (int i = 0; accounts && !invitation.isEmpty() && i < accounts->Count(); ++i) {
+        const QString email = accounts->Items(i)->Email.trimmed();
+        if (!email.isEmpty() && InvitationAsksReply(invitation, email))
+            return email;
+    }
+    return {};
 }
 
 void TMailController::BtnDelClick(const TCommandSender& sender)

@@ -122,7 +122,7 @@ public:
         return index == 0 ? QStringList {QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("END:VCALENDAR")}
                           : QStringList();
     }
-    QString MessageAccountEmail(const TCommandSender&) override { return QStringLiteral("me@example.org"); }
+    QString MessageAccountEmail(const TCommandSender&, const QStringList&) override { return QStringLiteral("me@example.org"); }
     bool ImportCalendarText(const QStringList& lines, const QString&, QString* code) override
     {
         Add("ImportCalendarText", {QString::number(lines.size())});
