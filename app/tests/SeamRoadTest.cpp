@@ -434,9 +434,9 @@ TEST_F(SeamRoad, AnInvitationAsACalendarAlternativeIsFiledShownAndAnswered)
             QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
         });
         const QString buttons =
-            FormsTest::ScriptValue(window->Viewer().Html(),
-                                   QStringLiteral("Array.from(document.querySelectorAll('input[type=submit]'))"
-                                                  ".map(function(e){return e.value;}).join(',')"))
+            FormsTest::FrameScriptValue(window->Viewer().Html(),
+                                        QStringLiteral("tavoAll('input[type=submit]')"
+                                                       ".map(function(e){return e.value;}).join(',')"))
                 .value_or(QVariant())
                 .toString();
         EXPECT_EQ(buttons, QStringLiteral("Accept,Tentative,Decline"));
