@@ -447,6 +447,22 @@ public:
 
     quint32 Root() const { return xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root; }
 
+    // As a pager asks (EWMH _NET_CLOSE_WINDOW, source: a pager).
+    void AskWindowManagerToClose(quint32 window) const
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = Atom("_NET_CLOSE_WINDOW");
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = 2;
+        xcb_send_event(FConnection, 0, Root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(FConnection);
+    }
+
     // Listed by the window manager as a client a taskbar shows: managed, not
     // asking to be skipped, and owned by no other window.
     bool OnTheTaskbar(const QWidget& window) const
@@ -461,11 +477,26 @@ private:
     xcb_connection_t* FConnection;
 };
 
+// Close events a window was sent: whether a close that did not end the
+// program reached it at all.
+class TCloseEvents final : public QObject {
+public:
+    explicit TCloseEvents(QWidget& window) { window.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Count += event->type() == QEvent::Close;
+        return false;
+    }
+    int Count = 0;
+};
+
 } // namespace
 
-// Openbox's close (Alt+F4) goes to the client it has given the focus, and
-// to none before it manages the window: it is sent once openbox lists the
-// frame, has made it the active window, and the program has the focus.
+// The close a pager or taskbar asks of the window manager (_NET_CLOSE_WINDOW)
+// runs openbox's Close, as its title bar's button and Alt+F4 do, without
+// going through the keyboard: a key reaches that Close only while openbox's
+// idea of the focused client is the frame, which a busy machine had not yet
+// settled once in many runs.
 TEST_F(XServerRoad, TheWindowManagersCloseEndsTheProgram)
 {
     RunProgram([](TFrmMain& main, TFrmApp& frame) {
@@ -473,15 +504,11 @@ TEST_F(XServerRoad, TheWindowManagersCloseEndsTheProgram)
         const quint32 own = quint32(frame.winId());
         ASSERT_TRUE(Shows([&] { return !XGeometry(frame).isNull() && x.Values(x.Root(), "_NET_CLIENT_LIST").contains(own); }))
             << "openbox manages the frame";
-        const QString id = QString::number(own);
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id}), 0);
-        ASSERT_TRUE(Shows([&] {
-            return x.Values(x.Root(), "_NET_ACTIVE_WINDOW").value(0) == own && QApplication::activeWindow() == &frame;
-        })) << "openbox gave the frame the focus";
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
-                                    {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")}),
-                  0);
-        EXPECT_TRUE(Shows([&] { return main.Closed(); })) << "openbox's close reached the program's close";
+        TCloseEvents closes(frame);
+        x.AskWindowManagerToClose(own);
+        EXPECT_TRUE(Shows([&] { return main.Closed(); }))
+            << "openbox's close reached the program's close; close events the frame had: " << closes.Count
+            << ", modal window: " << (QApplication::activeModalWidget() ? "yes" : "none");
     });
 }
 
