@@ -11,6 +11,7 @@
 #include "calendar/model/CvdRecurrence.h"
 #include "calendar/model/CvdTimeText.h"
 #include "calendar/views/forms/FvdAppointmentEditor.h"
+#include "calendar/views/forms/FvdDateEdit.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
 #include "calendar/views/forms/FvdEventSideDialogs.h"
 #include "calendar/views/forms/FvdRecurrenceEditor.h"
@@ -22,6 +23,7 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -148,6 +150,17 @@ protected:
         });
         TvdTaskGrid& grid = *pad->Grid();
         QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.Grid().AddRowRect().center());
+    }
+    // A date box given the text it shows for date, typed, and left.
+    static void TypeDate(TvdDateEdit* box, TDateTime date, QWidget* next)
+    {
+        box->setFocus();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return box->hasFocus(); }));
+        box->selectAll();
+        QTest::keyClicks(box, TvdDateEditModel::FormatDate(box->Model().DisplayFormat, date));
+        next->setFocus();
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return !box->hasFocus(); }));
+        EXPECT_EQ(box->CurDate(), date);
     }
     // The tasks of subject, by due date; one a day.
     QMap<TDateTime, TvdTask*> Tasks(const QString& subject) const
@@ -284,4 +297,49 @@ TEST_F(CalendarSeriesRoad, TickingOneOccurrenceOfARecurringTaskIsKept)
         ASSERT_TRUE(tasks.contains(today + 1)) << "the next one shows";
         EXPECT_FALSE(tasks[today + 1]->Complete());
     });
+}
+
+// A task given its dates before its recurrence is made keeps them: the
+// series starts at the task's due date, the next occurrence starting as
+// long before its due date as the task did, and the dialog asks no
+// appointment time of a task.
+TEST_F(CalendarSeriesRoad, ARecurringTaskStartsAtItsOwnDates)
+{
+    const TDateTime today = std::floor(Morning.Now());
+    const QString subject = QStringLiteral("Weekly report");
+    const auto expectDates = [&](const char* when) {
+        const QMap<TDateTime, TvdTask*> tasks = Tasks(subject);
+        EXPECT_EQ(tasks.keys(), (QList<TDateTime>{today + 4, today + 5})) << when;
+        for (TvdTask* task : tasks)
+            EXPECT_EQ(task->StartDate(), task->DueDate() - 2) << when << ", due " << task->DueDate();
+    };
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        TvdTaskGridControl* pad = ShowTasks(frame);
+        ASSERT_NE(pad, nullptr);
+        bool timeShown = true;
+        TDateTime effective = 0;
+        FormsTest::WhenModalIs<TfrmTaskEditor>([&](TfrmTaskEditor* editor) {
+            QTest::keyClicks(editor->edtSubject, subject);
+            TypeDate(editor->dtStartDate, today + 2, editor->edtSubject);
+            TypeDate(editor->dtDueDate, today + 4, editor->edtSubject);
+            FormsTest::WhenModalIs<TfrmRecurrenceEditor>([&](TfrmRecurrenceEditor* recurrence) {
+                timeShown = recurrence->gbApptTime->isVisible();
+                effective = recurrence->dtStartRange->CurDate();
+                QTest::mouseClick(recurrence->rbDaily, Qt::LeftButton, {}, QPoint(5, recurrence->rbDaily->height() / 2));
+                QTest::mouseClick(recurrence->btnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(editor->btnRecurrence, Qt::LeftButton);
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        });
+        TvdTaskGrid& grid = *pad->Grid();
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.Grid().AddRowRect().center());
+        EXPECT_FALSE(timeShown) << "no appointment time for a task";
+        EXPECT_EQ(effective, today + 4) << "the series starts at the due date";
+        QMap<TDateTime, TvdTask*> tasks = Tasks(subject);
+        ASSERT_EQ(tasks.keys(), QList<TDateTime>{today + 4}) << "the first occurrence, due as typed";
+        EXPECT_EQ(tasks[today + 4]->StartDate(), today + 2) << "starting as typed";
+        Tick(pad, tasks[today + 4]);
+        expectDates("the next one shows");
+    });
+    Run([&](TFrmMain&, TFrmApp&) { expectDates("after a restart"); });
 }

@@ -52,6 +52,25 @@ QList<TvdCustomEvent*> FreedOccurrences(const QList<TvdCustomEvent*>& occurrence
     return result;
 }
 
+// How long before its due date a task of the series starts: as long as the
+// task it was made from did; -1 for a task without a start.
+TDateTime TaskLead(const TvdCustomEvent& master)
+{
+    if (master.StartDate() == 0)
+        return -1;
+    if (master.DueDate() == 0)
+        return 0;
+    return std::max<TDateTime>(0, std::floor(master.DueDate()) - master.StartDate());
+}
+
+// A task occurrence stands on its due date and keeps the series' lead.
+void PlaceTask(TvdCustomEvent& item, TDateTime day, TDateTime lead)
+{
+    item.SetDueDate(day);
+    if (lead >= 0)
+        item.SetStartDate(day - lead);
+}
+
 } // namespace
 
 // The conflict questions of a new or changed series, asked before anything
@@ -155,6 +174,7 @@ bool TvdRecurrence::GenerateSeries(TvdCustomEvent* master, int state, TDateTime 
             master->Assign(*FMasterItem);
     }
 
+    const TDateTime lead = appointments ? -1 : TaskLead(*master);
     if (main)
         main->BeginUpdate();
     for (const auto& [index, day] : dates) {
@@ -175,7 +195,7 @@ bool TvdRecurrence::GenerateSeries(TvdCustomEvent* master, int state, TDateTime 
             item->Assign(*master);
         item->SetRecurrenceID(RecurrenceID());
         if (!appointments) {
-            item->SetDueDate(day);
+            PlaceTask(*item, day, lead);
             AddOccurrence(item);
             continue;
         }
@@ -242,6 +262,7 @@ void TvdRecurrence::AddMissingTaskOccurrences()
     // As a generation: the new items' fields are the series', no exception.
     const bool savedMode = FSeriesMode;
     FSeriesMode = true;
+    const TDateTime lead = TaskLead(*FMasterItem);
     QSet<qint64> shown;
     for (const TvdCustomEvent* item : std::as_const(FOccurrences))
         shown.insert(qint64(std::floor(item->DueDate())));
@@ -251,7 +272,7 @@ void TvdRecurrence::AddMissingTaskOccurrences()
         TvdTask* item = tasks->NewTask();
         item->Assign(*FMasterItem);
         item->SetRecurrenceID(RecurrenceID());
-        item->SetDueDate(day);
+        PlaceTask(*item, day, lead);
         AddOccurrence(item);
     }
     FSeriesMode = savedMode;

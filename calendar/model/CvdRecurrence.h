@@ -159,7 +159,12 @@ public:
     void AddOccurrence(TvdCustomEvent* item) override;
     void RemoveOccurrence(TvdCustomEvent* item) override;
     void AddExceptionDate(TDateTime date) override;
-    void SetIsAppointment(bool value) override { FIsAppointment = value; }
+    // Only an appointment's series has times for the editor to ask.
+    void SetIsAppointment(bool value) override
+    {
+        FIsAppointment = value;
+        ShowApptTime = value;
+    }
     void SetEndType(int value) override { SetRecurEndType(value); }
 
 private:

@@ -112,6 +112,15 @@ bool TTaskEditorModel::ValidateDates()
     return false;
 }
 
+bool TTaskEditorModel::EditorTimes(TDateTime& start, TDateTime& end) const
+{
+    const TDateTime day = DueDate != 0 ? DueDate : StartDate;
+    if (day == 0)
+        return false;
+    start = end = std::trunc(day);
+    return true;
+}
+
 void TTaskEditorModel::ReminderClick(bool checked)
 {
     TBaseEventEditorModel::ReminderClick(checked);

@@ -20,6 +20,9 @@ public:
     bool WriteToEvent() override;
     bool ValidateReminder() override;
     bool ValidateDates() override;
+    // The dates the boxes show: a new series starts at the due date, or at
+    // the start date of a task due on no day.
+    bool EditorTimes(TDateTime& start, TDateTime& end) const override;
     void ReminderClick(bool checked) override;
 
     // Handlers, named after the controls they serve.
