@@ -1,15 +1,21 @@
 #include "mail/ui/forms/FPrintPreview.h"
 
+#include "foundation/CDataPaths.h"
 #include "foundation/CHtmlBody.h"
+#include "foundation/CReplaceFile.h"
+#include "foundation/FProcs.h"
+#include "mail/ui/CPdfPageNumbers.h"
 #include "mail/model/CMessageTemplates.h"
 #include "mail/model/CmsMessage.h"
 
 #include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
@@ -60,6 +66,43 @@ void DrawFooterNumber(QPainter& painter, int page, const QSize& paper, double dp
     const QRect box(0, footerTop + kFooterNumberDown, paper.width() - kFooterNumberRight, int(12 * dpi / 72));
     painter.drawText(box, Qt::AlignRight | Qt::AlignTop, QString::number(page));
 }
+
+// The same footer number in the points of a PDF page, whose origin is its
+// bottom left: the baseline lies the font's ascent below the box's top.
+TPdfFooterNumber FooterInPoints(double dpi)
+{
+    TPdfFooterNumber footer;
+    const double arialAscent = 0.905;
+    footer.RightInset = kFooterNumberRight * 72 / dpi;
+    footer.BaselineUp = kMarginsMm.bottom() / 25.4 * 72 - kFooterNumberDown * 72 / dpi - arialAscent * footer.FontSize;
+    return footer;
+}
+
+// The print dialog offers a file in the documents folder: its own default is
+// the working folder, which is the program's data folder.
+class TPdfNameInDocuments : public QObject {
+public:
+    TPdfNameInDocuments(QPrintDialog& dialog, const QString& name) : QObject(&dialog), FName(name)
+    {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The dialog fills its fields as it is shown, before the Show event.
+        if (event->type() == QEvent::Show)
+            if (auto* file = watched->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+                const QString folder = DataPaths::GetDocumentsFolder();
+                if (!folder.isEmpty() && QDir().mkpath(folder))
+                    file->setText(QDir(folder).filePath(MakeUniqueFileName(FName, folder, false)));
+            }
+        return false;
+    }
+
+private:
+    QString FName;
+};
 
 QCursor ToolCursor(bool zoom)
 {
@@ -417,6 +460,12 @@ bool TPreviewForm::PrintPages(QPrinter& printer, int first, int last)
     last = qMin(last, PageCount());
     if (first > last)
         return true;
+    // A PDF file gets the laid-out pages themselves, text and links kept.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() && FPdfData) {
+        const QByteArray pdf = NumberedPdfPages(FPdfData->data(), first, last, FooterInPoints(FPrinterDpi));
+        if (!pdf.isEmpty())
+            return ReplaceFile(printer.outputFileName(), pdf);
+    }
     printer.setFullPage(true);
     QPainter painter;
     bool ok = true;
@@ -459,6 +508,7 @@ void TPreviewForm::PrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
+    new TPdfNameInDocuments(dialog, QStringLiteral("Message.pdf"));
     dialog.setMinMax(1, PageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialog.exec() != QDialog::Accepted)

@@ -1,11 +1,17 @@
 // Printing offscreen: the print page laid out into pages, printed to a PDF
-// file with the page numbers in the footers; Cancel while formatting prints
-// nothing; the preview's page buttons.
+// file with its text and the page numbers in the footers, offered in the
+// documents folder; Cancel while formatting prints nothing; the preview's
+// page buttons.
 #include "mail/ui/forms/FPrintPreview.h"
 #include "shell/forms/FWindowKit.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -81,6 +87,16 @@ TEST(PrintPreview, TwoPagesPrintWithTheirNumbersInTheFooters)
     ASSERT_GE(pages.size(), 2);
     EXPECT_TRUE(pages[0].trimmed().endsWith(u'1')) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].trimmed().endsWith(u'2')) << pages[1].toStdString();
+    // The text itself, not a picture of it.
+    EXPECT_TRUE(pages[0].contains(QLatin1String("Quarterly numbers"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QLatin1String("Paragraph 45 of the long report"))) << pages[1].toStdString();
+
+    // A range of the pages, the second alone, keeps its own number.
+    ASSERT_TRUE(preview.PrintPages(printer, 2, 2));
+    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+    const QString second = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(second.contains(QLatin1String("Paragraph 45"))) << second.toStdString();
+    EXPECT_TRUE(second.trimmed().endsWith(u'2')) << second.toStdString();
 
     preview.resize(820, 700);
     preview.show();
@@ -176,4 +192,54 @@ TEST(PrintPreview, FiveHundredPagesReachTheLastByThePageBox)
     EXPECT_EQ(preview.CurrentPage(), preview.PageCount() - 1);
     EXPECT_FALSE(Button(preview, QStringLiteral("&Next"))->isEnabled());
     EXPECT_TRUE(Button(preview, QStringLiteral("Pre&v"))->isEnabled());
+}
+
+// "&Print..." in the preview offers a PDF in the user's documents folder (the
+// print dialog's own default is the working folder, the program's data
+// folder), and the file written there holds the message's text.
+TEST(PrintPreview, PrintToFileOffersTheDocumentsFolderAndKeepsTheText)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the dialog would choose it";
+    QTemporaryDir home;
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    const QString config = home.filePath(QStringLiteral("config"));
+    QDir().mkpath(config);
+    QDir().mkpath(documents);
+    QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
+    dirs.close();
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool configSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const auto restore = qScopeGuard([&] {
+        if (configSet)
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    });
+    // An earlier print is not written over.
+    QFile earlier(documents + QStringLiteral("/Message.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    TPreviewForm preview;
+    ASSERT_TRUE(preview.CreatePreview(PageOfParagraphs(3), {}));
+    preview.show();
+    QString offered;
+    FormsTest::WhenModalIs<QPrintDialog>([&](QPrintDialog* dialog) {
+        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            offered = file->text();
+        dialog->accept();
+    });
+    QTest::mouseClick(Button(preview, QStringLiteral("&Print...")), Qt::LeftButton);
+    ASSERT_TRUE(QFileInfo(offered).absolutePath() == documents) << offered.toStdString();
+    EXPECT_NE(QFileInfo(offered).fileName(), QStringLiteral("Message.pdf"));
+    EXPECT_TRUE(offered.endsWith(QLatin1String(".pdf"))) << offered.toStdString();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {offered, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QLatin1String("Paragraph 3 of the long report"))) << text.toStdString();
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier");
 }
