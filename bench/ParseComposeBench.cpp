@@ -1,7 +1,9 @@
 // Parse and compose speed of the message library over a folder of messages
 // (SORLA_BENCH_CORPUS, written by parse_compose.sh) or, without one, over a
 // small built-in set. Bytes are the source sizes, so MB/s compare directly
-// with the peer drivers of parse_compose.sh.
+// with the peer drivers of parse_compose.sh. The files are read before any
+// timing starts and each benchmark warms up untimed first, as the peer
+// drivers read theirs and run once before their timed runs.
 #include "mail/model/CmsMessage.h"
 
 #include <QBuffer>
@@ -103,9 +105,18 @@ void BM_Compose(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * CorpusBytes());
 }
 
-BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Compose)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
+BENCHMARK(BM_Compose)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Corpus();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

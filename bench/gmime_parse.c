@@ -2,7 +2,8 @@
  * into memory beforehand, and writes each leaf's decoded content to a null
  * stream; for compose it builds a new message from the decoded leaves
  * (Base64 parts) and writes it. Prints "parse MB/s", "compose MB/s" and
- * "parse messages/s", best of three runs, over the sum of the input sizes. */
+ * "parse messages/s", best of three runs after an untimed one that warms
+ * up as our side's benchmark does, over the sum of the input sizes. */
 #include <gmime/gmime.h>
 #include <stdio.h>
 #include <time.h>
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
         if (ReadSource(argv[i + 1], &sources[i]))
             total += (double)sources[i].size;
     double bestParse = 1e30, bestCompose = 1e30;
-    for (int run = 0; run < 3; run++) {
+    for (int run = 0; run < 4; run++) {
         double start = Now();
         for (int i = 0; i < count; i++) {
             GMimeMessage* message = ParseSource(&sources[i]);
@@ -118,7 +119,7 @@ int main(int argc, char** argv)
             g_object_unref(message);
         }
         double parse = Now() - start;
-        if (parse < bestParse)
+        if (run > 0 && parse < bestParse)
             bestParse = parse;
 
         double composeTime = 0;
@@ -134,7 +135,7 @@ int main(int argc, char** argv)
             g_ptr_array_unref(walk.leaves);
             g_object_unref(message);
         }
-        if (composeTime < bestCompose)
+        if (run > 0 && composeTime < bestCompose)
             bestCompose = composeTime;
     }
     printf("%.1f %.1f %.1f\n", total / bestParse / 1e6, total / bestCompose / 1e6, count / bestParse);

@@ -5,7 +5,10 @@
 #   first: our synchronise into an empty server folder plus a fetch of every
 #          body, against mbsync's first pull into an empty Maildir (one run
 #          each: minutes at 100 000);
-#   resync: both again with nothing changed, three runs each in turn.
+#   resync: both again with nothing changed, three runs each in turn;
+#   resync after 2,000 flags changed on the server before each of four
+#          rounds, mbsync first in two and ours first in the other two
+#          (mbsync's copy checked to hold the change each time).
 # Prints the times (resync min/median/max), the ratios (resync: of the
 # medians) with "goal met" (at most 1.0) or "goal missed", and the bytes our
 # side read.
@@ -26,6 +29,8 @@ goal() {
 }
 spread() { printf '%s\n' "$@" | sort -g | paste -sd/ | awk -F/ '{printf "%.3f/%.3f/%.3f", $1, $2, $3}'; }
 median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+median4() { printf '%s\n' "$@" | sort -g | sed -n '2,3p' | paste -sd+ | sed 's/.*/(&)\/2/' | bc -l; }
+spread4() { printf '%s\n' "$@" | sort -g | awk -v m="$(median4 "$@")" '{v[NR] = $1} END {printf "%.3f/%.3f/%.3f", v[1], m, v[NR]}'; }
 
 # What the server sent in the sessions that ended since line $1 of its log
 # (Dovecot logs "out=" bytes at each logout).
@@ -102,4 +107,28 @@ for count in "${sizes[@]}"; do
     echo "$count mbsync (resync): min/median/max $(spread "${theirs_runs[@]}") s"
     ratio=$(echo "$(median "${ours_runs[@]}") / $(median "${theirs_runs[@]}")" | bc -l)
     printf "%d ours / mbsync (resync, medians): %.2f  %s\n" "$count" "$ratio" "$(goal "$ratio")"
+
+    # The same resync after a change: \Flagged set on (then taken off) the
+    # first 2,000 messages on the server before each round, mbsync first in
+    # the odd rounds and ours first in the even ones.
+    changed=$((count < 2000 ? count : 2000))
+    ours_runs=(); theirs_runs=()
+    for round in 1 2 3 4; do
+        action=$([ $((round % 2)) = 1 ] && echo add || echo remove)
+        doveadm -c "$conf" flags "$action" -u "$user" '\Flagged' mailbox INBOX uid "1:$changed"
+        if [ $((round % 2)) = 1 ]; then
+            theirs_runs+=("$(run_mbsync "$user")")
+            ours_runs+=("$(run_ours "$user" "$count")")
+        else
+            ours_runs+=("$(run_ours "$user" "$count")")
+            theirs_runs+=("$(run_mbsync "$user")")
+        fi
+        flagged=$(find "$work/$user/local/INBOX/cur" -name '*:2,*F*' | wc -l)
+        want=$([ "$action" = add ] && echo "$changed" || echo 0)
+        [ "$flagged" = "$want" ] || { echo "mbsync holds $flagged flagged messages after round $round, not $want"; exit 1; }
+    done
+    echo "$count ours (resync, $changed flags changed): min/median/max $(spread4 "${ours_runs[@]}") s (ours first in rounds 2 and 4)"
+    echo "$count mbsync (resync, $changed flags changed): min/median/max $(spread4 "${theirs_runs[@]}") s (mbsync first in rounds 1 and 3)"
+    ratio=$(echo "$(median4 "${ours_runs[@]}") / $(median4 "${theirs_runs[@]}")" | bc -l)
+    printf "%d ours / mbsync (resync, %d flags changed, medians): %.2f  %s\n" "$count" "$changed" "$ratio" "$(goal "$ratio")"
 done

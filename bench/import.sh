@@ -3,8 +3,9 @@
 # best of three):
 #  - a seeded mbox of COUNT messages imported whole (mode 0) and message by
 #    message (mode 2) into an empty data folder (the import writes the
-#    folder's index), and the index read at the next load, against python3 mailbox.mbox adding every message to a new
-#    mbox (add, flush);
+#    folder's index), and the index read at the next load, against python3
+#    mailbox.mbox reading every message of the source and adding it to a new
+#    mbox (read, add, flush: the source's reading timed on both sides);
 #  - message by message, COUNT/10 against COUNT messages (near 10: linear);
 #  - ScanOE of a generated Outlook Express store of DBX_MB megabytes against
 #    cat to /dev/null.
@@ -59,19 +60,19 @@ ours() {
 
 peer() {
     /usr/bin/python3 - "$1" "$work/peer.mbox" <<'PY'
-import mailbox, sys, time
-source = mailbox.mbox(sys.argv[1], create=False)
-texts = [source.get_bytes(k) for k in source.keys()]
+import mailbox, os, sys, time
 times = []
 for _ in range(3):
-    import os
     if os.path.exists(sys.argv[2]):
         os.remove(sys.argv[2])
+    # The source is read inside the timing, as our import reads it inside its own.
     start = time.perf_counter()
+    source = mailbox.mbox(sys.argv[1], create=False)
     box = mailbox.mbox(sys.argv[2])
-    for text in texts:
-        box.add(text)
+    for key in source.keys():
+        box.add(source.get_bytes(key))
     box.flush()
+    source.close()
     times.append(time.perf_counter() - start)
 print("%.3f" % min(times))
 PY
@@ -89,7 +90,7 @@ ratio() { echo "$1 / $2" | bc -l; }
 
 printf 'whole file      %8.2f s import  %6.2f s index  (%d messages)\n' "$whole_import" "$whole_index" "$whole_count"
 printf 'one by one      %8.2f s import  %6.2f s index  (%d messages)\n' "$each_import" "$each_index" "$each_count"
-printf 'python3         %8.2f s  mailbox.mbox add + flush\n' "$python"
+printf 'python3         %8.2f s  mailbox.mbox read + add + flush\n' "$python"
 printf 'ours/peer       %8.2f whole file, %.2f with index\n' "$(ratio "$whole_import" "$python")" \
     "$(ratio "$(echo "$whole_import + $whole_index" | bc -l)" "$python")"
 printf 'ours/peer       %8.2f one by one, %.2f with index\n' "$(ratio "$each_import" "$python")" \

@@ -3,8 +3,9 @@
 # corpus and classify the second half, each reading and parsing every file.
 # Without a corpus of the user's it runs on two made ones of different shape:
 # mail of a few paragraphs (30 % junk) and short, mostly HTML mail (50 % junk).
-# Prints per side learn and classify messages per second (classify: best of
-# three runs taken in turns), database size, save time, accuracy against the
+# Prints per side learn and classify messages per second, each side timed as
+# whole processes from spawn to exit (classify: best of three runs taken in
+# turns), database size, our save time, accuracy against the
 # labels, the agreement of the verdicts and the ratios ours/bogofilter. The goals are a classify throughput of at least
 # 3 times bogofilter's and an accuracy at least bogofilter's at the default
 # "JunkBayesBias" of 20; the accuracy at the settings 15 and 10 is printed
@@ -41,8 +42,13 @@ bench_corpus() {
     cut -d' ' -f2- "$labels" | tr '\n' '\0' | xargs -0 cat > /dev/null
 
     # Ours: one process learns everything and saves once; one classifies.
+    # Both sides are timed as whole processes, from the spawn to the exit
+    # (start, opening and saving the databases included), the same way.
     mkdir "$w/ours"
-    read -r ours_learn ours_save ours_bytes < <("$tool" learn "$w/ours" "$w/train.txt")
+    start=$(now)
+    "$tool" learn "$w/ours" "$w/train.txt" > "$w/ours.learn"
+    ours_learn=$(calc "$(now) - $start")
+    read -r _ ours_save ours_bytes < "$w/ours.learn"
     for setting in 15 10; do
         "$tool" classify "$w/ours" "$w/test.txt" "$w/ours-$setting.out" "$setting" > /dev/null
     done
@@ -61,7 +67,9 @@ bench_corpus() {
     # either moves with the machine's load by a third between minutes.
     ours_classify=1000000 bogo_classify=1000000
     for _ in 1 2 3; do
-        seconds=$(/usr/bin/time -f '%U %S' -o "$w/ours.cpu.try" "$tool" classify "$w/ours" "$w/test.txt" "$w/ours.out")
+        start=$(now)
+        /usr/bin/time -f '%U %S' -o "$w/ours.cpu.try" "$tool" classify "$w/ours" "$w/test.txt" "$w/ours.out" > /dev/null
+        seconds=$(calc "$(now) - $start")
         if [ "$(calc "$seconds < $ours_classify")" = 1 ]; then
             ours_classify=$seconds
             mv "$w/ours.cpu.try" "$w/ours.cpu"

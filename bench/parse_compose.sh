@@ -2,7 +2,8 @@
 # Parse and compose speed of the message library against GMime and python3's
 # email package on one corpus: about 100 small messages, ten with 1 to 5 MB
 # attachments and one with a 25 MB attachment, all written by python3 email.
-# Prints MB/s (warm cache, best of three) and the ratios ours/GMime and
+# Prints MB/s (warm cache, best of three after an untimed warm-up on every
+# side; ours and GMime read the files before timing) and the ratios ours/GMime and
 # ours/python for parse and compose. Then messages per second of ours and
 # GMime (both parsing from memory and decoding every leaf) on that
 # attachment-heavy set and on 5,000 everyday messages (plain, HTML
@@ -116,10 +117,12 @@ def parse(path):
         msg = email.message_from_binary_file(f, policy=policy.default)
     return [p.get_payload(decode=True) for p in msg.walk() if not p.is_multipart()]
 best_parse = best_compose = float("inf")
-for _ in range(3):
+# One untimed run first, as the other two sides warm up.
+for run in range(4):
     start = time.perf_counter()
     leaves = [parse(f) for f in files]
-    best_parse = min(best_parse, time.perf_counter() - start)
+    if run:
+        best_parse = min(best_parse, time.perf_counter() - start)
     start = time.perf_counter()
     for parts in leaves:
         msg = EmailMessage()
@@ -129,7 +132,8 @@ for _ in range(3):
         for n, data in enumerate(parts):
             msg.add_attachment(data or b"", "application", "octet-stream", filename="p%d" % n)
         bytes(msg)
-    best_compose = min(best_compose, time.perf_counter() - start)
+    if run:
+        best_compose = min(best_compose, time.perf_counter() - start)
 print(total / best_parse / 1e6, total / best_compose / 1e6)
 PY
 )
