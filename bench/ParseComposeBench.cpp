@@ -3,7 +3,8 @@
 // small built-in set. Bytes are the source sizes, so MB/s compare directly
 // with the peer drivers of parse_compose.sh. The files are read before any
 // timing starts and each benchmark warms up untimed first, as the peer
-// drivers read theirs and run once before their timed runs.
+// drivers read theirs and run once before their timed runs; the rates are of
+// the wall-clock time, as the peers' are.
 #include "mail/model/CmsMessage.h"
 
 #include <QBuffer>
@@ -105,8 +106,8 @@ void BM_Compose(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * CorpusBytes());
 }
 
-BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
-BENCHMARK(BM_Compose)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->UseRealTime();
+BENCHMARK(BM_Compose)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->UseRealTime();
 
 } // namespace
 
