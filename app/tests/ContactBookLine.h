@@ -5,13 +5,16 @@
 #include <QByteArray>
 #include <QStringList>
 
-inline QByteArray BookLine(const char* first, const char* last, const char* email, const char* uid)
+// Without a display name the card files the contact as "Last, First".
+inline QByteArray BookLine(const char* first, const char* last, const char* email, const char* uid,
+                           bool displayName = true)
 {
     QStringList fields(70);
-    fields[1] = QLatin1String(first) + u' ' + QLatin1String(last);
+    if (displayName)
+        fields[1] = QString::fromUtf8(first) + u' ' + QString::fromUtf8(last);
     fields[2] = QLatin1String(email);
-    fields[5] = QLatin1String(first);
-    fields[7] = QLatin1String(last);
+    fields[5] = QString::fromUtf8(first);
+    fields[7] = QString::fromUtf8(last);
     fields[32] = QLatin1String(uid);
     fields[33] = QStringLiteral("3");
     return ListToCommaText(fields).toUtf8() + "\r\n";

@@ -225,17 +225,21 @@ void TContactsPaneModel::SetSort(int sort)
     ContactList.SetIndexFieldName(QString::fromLatin1(kSortFields[FSort]));
 }
 
-QRect TContactsPaneModel::PreviewRect(const QRect& treePanel, int paneWidth, const QRect& selectedCardInPane)
+QRect TContactsPaneModel::PreviewRect(const QRect& treePanel, int buttonsTop, const QRect& cards,
+                                      const QRect& selectedCardInPane)
 {
     // Wide enough for a label and its value side by side in both columns of
     // the card; it reaches over the cards when the books column is narrower.
     constexpr int kReadableWidth = 380;
-    const int width = std::min(std::max(kReadableWidth, treePanel.width() - 4), std::max(150, paneWidth - 4));
-    const int height = treePanel.height() / 3 * 2;
-    const int top = treePanel.y() + treePanel.height() - 2 - height;
-    QRect preview(treePanel.x() + 2, top, width, height);
+    const int cardsRight = cards.x() + cards.width();
+    const int width =
+        std::min(std::max(kReadableWidth, treePanel.width() - 4), std::max(150, cardsRight - treePanel.x() - 4));
+    // Above the book buttons, which stay usable while it shows.
+    const int height = std::max(0, std::min(treePanel.height() / 3 * 2, buttonsTop - treePanel.y() - 4));
+    QRect preview(treePanel.x() + 2, buttonsTop - 2 - height, width, height);
+    // Anchored right it ends at the cards' edge, leaving the letter bar free.
     if (preview.x() + preview.width() > selectedCardInPane.x())
-        preview.moveLeft(paneWidth - 2 - width);
+        preview.moveLeft(cardsRight - 2 - width);
     return preview;
 }
 

@@ -65,8 +65,12 @@ public:
     int Sort() const { return FSort; }
     void SetSort(int sort);
 
-    // The preview's rectangle in pane coordinates.
-    static QRect PreviewRect(const QRect& treePanel, int paneWidth, const QRect& selectedCardInPane);
+    // The preview's rectangle in pane coordinates: in the books column above
+    // its buttons (whose top is given), or, where that covers the selected
+    // card's left edge, at the right edge of the cards (the grid without its
+    // letter bar).
+    static QRect PreviewRect(const QRect& treePanel, int buttonsTop, const QRect& cards,
+                             const QRect& selectedCardInPane);
 
     // IAddressObserver
     void OnAddressAdded(TAddressItem* item) override;

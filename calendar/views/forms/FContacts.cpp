@@ -227,8 +227,11 @@ void TFrmContacts::WireModel()
             NewContact(FModel.ActiveBook());
     };
     FModel.OnCardsChanged = [this] {
+        // A shown preview follows its contact's edits.
         if (!FModel.GetSelected())
             PreviewSelected(true);
+        else if (PnlPopup->isVisible())
+            PreviewSelected(false);
         ContactGrid->update();
     };
     FModel.OnListAdded = [this](TAddressBook* list) { AddBook(list); };
@@ -483,21 +486,21 @@ void TFrmContacts::PreviewSelected(bool hide)
     const TAddressItem* shown = entry && entry->IsLink ? entry->ResolveLink() : entry;
     if (hide || !shown) {
         PnlPopup->hide();
-        PnlButtons->show();
         if (HideContactPopupInfo)
             HideContactPopupInfo();
         update();
         return;
     }
     const QRect tree(PnlTree->mapTo(this, QPoint(0, 0)), PnlTree->size());
+    const QRect cards(ContactGrid->mapTo(this, QPoint(0, 0)), ContactGrid->size());
     const QRect card(ContactGrid->mapTo(this, FModel.Contacts().SelectedContact()->CardRect.topLeft()),
                      FModel.Contacts().SelectedContact()->CardRect.size());
-    PnlPopup->setGeometry(TContactsPaneModel::PreviewRect(tree, width(), card));
+    PnlPopup->setGeometry(
+        TContactsPaneModel::PreviewRect(tree, PnlButtons->mapTo(this, QPoint(0, 0)).y(), cards, card));
     if (ShowContactPopupInfo)
         ShowContactPopupInfo(entry, PnlPopup);
     PnlCloseHTML->move(PnlPopup->width() - PnlCloseHTML->width() - 2, 2);
     PnlCloseHTML->raise();
-    PnlButtons->hide();
     PnlPopup->show();
     PnlPopup->raise();
 }

@@ -170,19 +170,26 @@ TEST(ContactsPane, TreeAndUseAsDefault)
     }
 }
 
+// The books column at x 0 from y 40, 300 high, its buttons from y 260; the
+// cards from x 190 to 766, the letter bar beyond them.
 TEST(ContactsPane, PreviewPlace)
 {
     const QRect tree(0, 40, 185, 300);
+    const QRect cards(190, 40, 576, 300);
     const QRect farCard(400, 60, 180, 60);
-    EXPECT_EQ(TContactsPaneModel::PreviewRect(tree, 800, farCard), QRect(2, 138, 380, 200))
-        << "wider than the books column, over the cards";
-    const QRect nearCard(20, 60, 180, 60);
-    EXPECT_EQ(TContactsPaneModel::PreviewRect(tree, 800, nearCard), QRect(800 - 2 - 380, 138, 380, 200))
-        << "covering the card's left edge: anchored right";
-    EXPECT_EQ(TContactsPaneModel::PreviewRect(QRect(0, 0, 500, 90), 800, QRect(600, 0, 10, 10)).width(), 496)
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(tree, 260, cards, farCard), QRect(2, 58, 380, 200))
+        << "two thirds of the column, wider than it, ending above the buttons";
+    const QRect nearCard(200, 60, 180, 60);
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(tree, 260, cards, nearCard), QRect(766 - 2 - 380, 58, 380, 200))
+        << "covering the card's left edge: anchored at the cards' right edge, not over the letters";
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(tree, 150, cards, farCard), QRect(2, 40 + 4 - 2, 380, 106))
+        << "tall buttons: only the room above them";
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(QRect(0, 0, 500, 90), 90, QRect(500, 0, 300, 90), QRect(600, 0, 10, 10))
+                  .width(),
+              496)
         << "a wide books column gives its width";
-    EXPECT_EQ(TContactsPaneModel::PreviewRect(QRect(0, 0, 100, 90), 300, farCard).width(), 296)
-        << "never wider than the pane";
+    EXPECT_EQ(TContactsPaneModel::PreviewRect(QRect(0, 0, 100, 90), 90, QRect(100, 0, 200, 90), farCard).width(), 296)
+        << "never past the cards";
 }
 
 // Contacts imported one by one under last names: one name's cards follow

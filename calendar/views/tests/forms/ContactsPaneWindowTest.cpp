@@ -150,7 +150,7 @@ TEST(ContactsPaneWindow, CardsJumpBarAndPreview)
     // The preview follows on the pane's update timer.
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.pane->PnlPopup->isVisible(); }, 5000)) << "the selection shows its preview";
     w.Settle();
-    EXPECT_FALSE(w.pane->PnlButtons->isVisible());
+    EXPECT_TRUE(w.pane->PnlButtons->isVisible()) << "the book buttons stay beside the preview";
     w.pane->grab().save(Artifact("contacts-pane.png"));
     QTest::mouseClick(w.pane->PnlCloseHTML, Qt::LeftButton);
     EXPECT_FALSE(w.pane->PnlPopup->isVisible());

@@ -1,0 +1,110 @@
+// The contacts view's preview in the running program: a card clicked shows
+// its contact beside the books, leaving the book buttons and the letters
+// free; an edit made in the contact editor reaches the preview and moves the
+// card to its new place on the grid.
+#include "app/tests/ContactBookLine.h"
+#include "app/tests/WholeProgramTest.h"
+
+#include "app/contacts/CContactsBindings.h"
+#include "app/contacts/CContactsViewBindings.h"
+#include "calendar/views/forms/FContacts.h"
+#include "calendar/views/forms/FvdContactGrid.h"
+#include "contacts/CAddressItem.h"
+#include "contacts/forms/FEnterAddress.h"
+#include "contacts/forms/FEntryEditors.h"
+#include "shell/CInternalCommand.h"
+#include "shell/forms/FApp.h"
+#include "shell/forms/FPopupInfo.h"
+#include "shell/forms/FPopupView.h"
+#include "shell/tests/forms/FormsTestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ContactsPreviewRoad : public WholeProgramTest {
+protected:
+    // The cards as the grid last laid them out, in their order on screen.
+    static QStringList PaintedCards(TFrmContacts& pane)
+    {
+        QStringList shown;
+        for (const TvdContact* card : pane.Model().Contacts().PaintedList())
+            shown.append(card->FileAsText());
+        return shown;
+    }
+
+    static QString PreviewText(TFrmApp& frame)
+    {
+        TFrmPopupInfo* popup = frame.PopupInfo().Popup();
+        return popup && popup->isVisible() ? popup->HTML->toPlainText() : QString();
+    }
+
+    static QRect InPane(const TFrmContacts& pane, const QWidget* w)
+    {
+        return QRect(w->mapTo(&pane, QPoint(0, 0)), w->size());
+    }
+};
+
+} // namespace
+
+TEST_F(ContactsPreviewRoad, ThePreviewFollowsAnEditAndLeavesTheButtonsAndLettersFree)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"),
+          BookLine("Bill", "Adams", "bill@example.org", "1_0_1", false) +
+              BookLine("Joanna", "Fox", "jo@example.org", "1_0_2", false) +
+              BookLine("Zoe", "Nunez", "zoe@example.org", "1_0_3", false) +
+              BookLine("Alan", "Turing", "alan@example.org", "1_0_4", false));
+    RunProgram([&](TFrmMain&, TFrmApp& frame) {
+        TContactsBindings* contacts = Unit<TContactsBindings>();
+        contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+        frame.resize(1000, 700);
+        ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
+        TFrmContacts* pane = Unit<TContactsViewBindings>()->Pane();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().Count() == 4; }));
+        const QStringList before({"Adams, Bill", "Fox, Joanna", "Nunez, Zoe", "Turing, Alan"});
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return PaintedCards(*pane) == before; }))
+            << PaintedCards(*pane).join(u'|').toStdString();
+
+        TAddressItem* zoe = contacts->Books.AddressBooks.FindByEmail(QStringLiteral("zoe@example.org"));
+        ASSERT_NE(zoe, nullptr);
+        const auto cardOf = [&] { return static_cast<TvdContact*>(zoe->ContactCard)->CardRect.center(); };
+        QTest::mouseClick(pane->ContactGrid, Qt::LeftButton, {}, cardOf());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return PreviewText(frame).contains(QStringLiteral("Zoe Nunez")); }))
+            << PreviewText(frame).toStdString();
+        FormsTest::Screenshot(&frame, QStringLiteral("contacts-preview"));
+
+        const QRect preview = InPane(*pane, pane->PnlPopup);
+        for (QPushButton* button :
+             {pane->BtnUseAsDefault, pane->BtnNewGroup, pane->BtnManageBooks, pane->BtnNewContact}) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_TRUE(button->isVisible()) << "the preview leaves the book buttons";
+            EXPECT_FALSE(preview.intersects(InPane(*pane, button))) << "and does not cover them";
+        }
+        EXPECT_FALSE(preview.intersects(InPane(*pane, pane->JumpBar))) << "nor the letters";
+        EXPECT_FALSE(preview.contains(pane->ContactGrid->mapTo(pane, cardOf()))) << "nor the card it shows";
+
+        // Edited as a user edits: a double click opens the contact's editor.
+        QTest::mouseDClick(pane->ContactGrid, Qt::LeftButton, {}, cardOf());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return contacts->Editors()->OpenEditors().size() == 1; }));
+        TFrmEnterAddress* editor = contacts->Editors()->OpenEditors().first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        QLineEdit* last = editor->Field(QStringLiteral("EdLast"));
+        ASSERT_NE(last, nullptr);
+        last->selectAll();
+        QTest::keyClicks(last, QStringLiteral("Zamora"));
+        QTest::mouseClick(editor->BtnOK, Qt::LeftButton);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return contacts->Editors()->OpenEditors().isEmpty(); }));
+
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return PreviewText(frame).contains(QStringLiteral("Zoe Zamora")); }))
+            << "the preview shows the edited contact: " << PreviewText(frame).toStdString();
+        EXPECT_FALSE(PreviewText(frame).contains(QStringLiteral("Nunez")));
+        const QStringList after({"Adams, Bill", "Fox, Joanna", "Turing, Alan", "Zamora, Zoe"});
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return PaintedCards(*pane) == after; }))
+            << "the edited card is drawn in its new place: " << PaintedCards(*pane).join(u'|').toStdString();
+        FormsTest::Screenshot(&frame, QStringLiteral("contacts-preview-after-edit"));
+    });
+}
