@@ -47,6 +47,7 @@ void TAddressBookService::LoadAddressBooks(const QString& books, const QString& 
     }
     TAddressBook* current = defaultBook.isEmpty() ? nullptr : AddressBooks.FindBook(defaultBook);
     ShowBook(current ? current : AddressBooks.Books.value(0));
+    AddressBooks.NotifyBooksLoaded();
     if (!unreadable.isEmpty())
         UiPrompts().ShowMessage(QStringLiteral("These address books could not be read and will not be saved:\r\n")
                                     + unreadable.join(QStringLiteral("\r\n")),

@@ -60,6 +60,12 @@ void TAddressBooks::NotifyChanged(TAddressItem* item) const
         o->OnAddressChanged(item);
 }
 
+void TAddressBooks::NotifyBooksLoaded() const
+{
+    for (IAddressObserver* o : FObservers)
+        o->OnBooksLoaded();
+}
+
 QString TAddressBooks::GetBookName(int index, bool withFolder) const
 {
     if (index < 0 || index >= Books.size())

@@ -13,6 +13,8 @@ public:
     virtual void OnAddressAdded(TAddressItem* item) { static_cast<void>(item); }
     virtual void OnAddressDeleted(TAddressItem* item) { static_cast<void>(item); }
     virtual void OnAddressChanged(TAddressItem* item) { static_cast<void>(item); }
+    // The books were read anew: every book, group and entry is another object.
+    virtual void OnBooksLoaded() {}
 };
 
 class TAddressBooks {
@@ -35,6 +37,7 @@ public:
     void NotifyAdded(TAddressItem* item) const;
     void NotifyDeleted(TAddressItem* item) const;
     void NotifyChanged(TAddressItem* item) const;
+    void NotifyBooksLoaded() const;
     bool HasObservers() const { return !FObservers.isEmpty(); }
 
     QString GetBookName(int index, bool withFolder) const;

@@ -1,7 +1,7 @@
-// The contacts view's preview in the running program: a card clicked shows
-// its contact beside the books, leaving the book buttons and the letters
-// free; an edit made in the contact editor reaches the preview and moves the
-// card to its new place on the grid.
+// The contacts view in the running program: a card clicked shows its contact
+// beside the books, leaving the book buttons and the letters free; an edit
+// made in the contact editor reaches the preview and moves the card to its new
+// place on the grid; books managed from the view are shown at once.
 #include "app/tests/ContactBookLine.h"
 #include "app/tests/WholeProgramTest.h"
 
@@ -14,17 +14,21 @@
 #include "contacts/forms/FEntryEditors.h"
 #include "shell/CInternalCommand.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FBookList.h"
 #include "shell/forms/FPopupInfo.h"
 #include "shell/forms/FPopupView.h"
+#include "shell/forms/FSettingsPIM.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
-class ContactsPreviewRoad : public WholeProgramTest {
+class ContactsViewRoad : public WholeProgramTest {
 protected:
     // The cards as the grid last laid them out, in their order on screen.
     static QStringList PaintedCards(TFrmContacts& pane)
@@ -49,7 +53,7 @@ protected:
 
 } // namespace
 
-TEST_F(ContactsPreviewRoad, ThePreviewFollowsAnEditAndLeavesTheButtonsAndLettersFree)
+TEST_F(ContactsViewRoad, ThePreviewFollowsAnEditAndLeavesTheButtonsAndLettersFree)
 {
     Write(Data + QStringLiteral("Address/Home.ini"),
           BookLine("Bill", "Adams", "bill@example.org", "1_0_1", false) +
@@ -106,5 +110,47 @@ TEST_F(ContactsPreviewRoad, ThePreviewFollowsAnEditAndLeavesTheButtonsAndLetters
         EXPECT_TRUE(FormsTest::WaitFor([&] { return PaintedCards(*pane) == after; }))
             << "the edited card is drawn in its new place: " << PaintedCards(*pane).join(u'|').toStdString();
         FormsTest::Screenshot(&frame, QStringLiteral("contacts-preview-after-edit"));
+    });
+}
+
+// Manage Books > OK with a book taken off the list loads the books anew: the
+// view shows the books left and their cards at once.
+TEST_F(ContactsViewRoad, TheViewFollowsTheBooksManagedFromIt)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"), BookLine("Joanna", "Fox", "jo@example.org", "1_0_1") +
+                                                         BookLine("Bill", "Adams", "bill@example.org", "1_0_2"));
+    Write(Data + QStringLiteral("Address/Work.ini"), BookLine("Alan", "Turing", "alan@example.org", "2_0_1"));
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        TContactsBindings* contacts = Unit<TContactsBindings>();
+        main.Settings.Program.Addresses = QStringLiteral("Home,Work");
+        contacts->Books.LoadAddressBooks(main.Settings.Program.Addresses, QStringLiteral("Home"));
+        ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
+        TFrmContacts* pane = Unit<TContactsViewBindings>()->Pane();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().Count() == 2; }));
+        ASSERT_EQ(pane->Tree->topLevelItem(0)->childCount(), 2);
+
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmSettingsPIM*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QListWidget* books = dialog->BookPage->lbBooks;
+            const QList<QListWidgetItem*> work = books->findItems(QStringLiteral("Work"), Qt::MatchStartsWith);
+            ASSERT_EQ(work.size(), 1);
+            books->setCurrentItem(work.first());
+            QTest::mouseClick(dialog->BookPage->BtnDelist, Qt::LeftButton);
+            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(pane->BtnManageBooks, Qt::LeftButton);
+        ASSERT_EQ(contacts->Books.AddressBooks.Books.size(), 1) << "the books were loaded anew";
+
+        QTreeWidgetItem* all = pane->Tree->topLevelItem(0);
+        ASSERT_NE(all, nullptr);
+        ASSERT_EQ(all->childCount(), 1) << "the book taken off the list leaves the tree";
+        EXPECT_EQ(all->child(0)->text(0), QStringLiteral("Home"));
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().Count() == 2; }))
+            << "the current book's cards are shown again";
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().PaintedList().size() == 2; }));
+        FormsTest::Screenshot(pane, QStringLiteral("contacts-after-manage-books"));
     });
 }

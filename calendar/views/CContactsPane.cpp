@@ -282,6 +282,14 @@ void TContactsPaneModel::OnAddressChanged(TAddressItem* item)
     Changed();
 }
 
+void TContactsPaneModel::OnBooksLoaded()
+{
+    // The selected list went with the old books.
+    SelectedList = nullptr;
+    if (OnBooksReloaded)
+        OnBooksReloaded();
+}
+
 void TContactsPaneModel::Changed()
 {
     if (OnCardsChanged)

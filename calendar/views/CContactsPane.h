@@ -36,6 +36,8 @@ public:
     std::function<void()> OnCardsChanged;
     // A group was added: the tree gains its node.
     std::function<void(TAddressBook* list)> OnListAdded;
+    // The books were read anew: the tree is made again (the selected list is forgotten before).
+    std::function<void()> OnBooksReloaded;
 
     // --- Tree ---
     // The root "All", every book and, below each list, its groups' member lists, depth first.
@@ -76,6 +78,7 @@ public:
     void OnAddressAdded(TAddressItem* item) override;
     void OnAddressDeleted(TAddressItem* item) override;
     void OnAddressChanged(TAddressItem* item) override;
+    void OnBooksLoaded() override;
 
 private:
     void AddVisibleContacts(TAddressBook* list, bool shown, bool showAll);

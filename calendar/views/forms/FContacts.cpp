@@ -235,6 +235,7 @@ void TFrmContacts::WireModel()
         ContactGrid->update();
     };
     FModel.OnListAdded = [this](TAddressBook* list) { AddBook(list); };
+    FModel.OnBooksReloaded = [this] { LoadBooks(); };
     ContactGrid->OnSelectionChange = [this](TvdContact*) { TriggerPreview(); };
     ContactGrid->OnKeyDown = [this](QKeyEvent* event) {
         if (event->key() == Qt::Key_Delete && FModel.GetSelected())
