@@ -260,6 +260,11 @@ void TFrmCalendarDB::WriteRecurrenceFields(TtwFileDataSet& file, const TvdRecurr
     r.SetInteger("R_RecurEndType", rule.RecurEndType());
     r.SetInteger("R_WeekEndMove", rule.WeekEndMove());
     r.SetText("R_ExceptDates", const_cast<TvdRecurrence&>(rule).ExceptDates().Text());
+    // Only a series whose dates an imported rule gives has the field.
+    if (!rule.ICalRule().isEmpty())
+        r.SetText("R_ICalRule", rule.ICalRule());
+    else if (r.Field("R_ICalRule").LineIndex >= 0)
+        r.SetText("R_ICalRule", QString());
 }
 
 void TFrmCalendarDB::ReadRecurrenceFields(TvdRecurrence& rule, TtwFileDataSet& file) const
@@ -278,6 +283,7 @@ void TFrmCalendarDB::ReadRecurrenceFields(TvdRecurrence& rule, TtwFileDataSet& f
     rule.SetRule(TvdRecurrenceRule(r.Integer("R_Rule")));
     rule.SetWeekEndMove(r.Integer("R_WeekEndMove"));
     rule.ExceptDates().SetText(r.Text("R_ExceptDates"));
+    rule.SetICalRule(r.Text("R_ICalRule"));
 }
 
 TvdRecurrence* TFrmCalendarDB::RuleOf(const TvdCustomEvent& item) const

@@ -124,7 +124,8 @@ void TICalSeriesExport::AddSeries(TvdRecurrence& rule, const TvdAppointments&)
 QString TICalSeriesExport::RuleText(TvdRecurrence& rule, TDateTime first, double time)
 {
     const TvdRecurPattern pattern = rule.Pattern();
-    QString text = ICalRuleOfPattern(pattern, DateOfDateTime(first));
+    // An imported rule the pattern cannot say goes back as it came.
+    QString text = pattern.ICalRule.isEmpty() ? ICalRuleOfPattern(pattern, DateOfDateTime(first)) : pattern.ICalRule;
     if (text.isEmpty())
         return {};
     const bool date = rule.MasterItem()->AllDay();

@@ -299,31 +299,41 @@ bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& da
         if (std::fabs(start - std::floor(start) - time) > kSecond)
             return false;
     }
-    TvdRecurPattern pattern;
-    int endType = retNever;
-    if (!dates.Rule.ProposePattern(DateOfDateTime(std::floor(first)), pattern, endType))
-        return false;
     const TDateTime horizon = Horizon();
-    if (endType == retEndDate)
-        pattern.EndDate = std::floor(dates.Until) <= horizon ? std::floor(dates.RuleStarts.last()) : std::floor(dates.Until);
-    TvdRecurPattern walk = pattern;
-    walk.EndDate = endType == retNever ? horizon : std::min(walk.EndDate, horizon);
-    std::vector<int> days;
-    if (!TvdRecurrence::ExpandDays(walk, days))
-        return false;
-    QList<TDateTime> ours;
-    for (const int day : days) {
-        if (day <= horizon)
-            ours << day;
-    }
     QList<TDateTime> theirs;
     for (const TDateTime start : std::as_const(dates.RuleStarts))
         theirs << std::floor(start);
-    if (ours != theirs)
-        return false;
-    // The calendar builds a counted series' items up to its end date.
-    if (endType == retCount)
-        pattern.EndDate = days.back();
+    const QDate firstDay = DateOfDateTime(std::floor(first));
+    // The walk of a pattern, with the end it takes, gives the file's dates.
+    const auto holds = [&](TvdRecurPattern& pattern, int endType) {
+        if (endType == retEndDate)
+            pattern.EndDate =
+                std::floor(dates.Until) <= horizon ? std::floor(dates.RuleStarts.last()) : std::floor(dates.Until);
+        TvdRecurPattern walk = pattern;
+        walk.EndDate = endType == retNever ? horizon : std::min(walk.EndDate, horizon);
+        std::vector<int> days;
+        if (!TvdRecurrence::ExpandDays(walk, days))
+            return false;
+        QList<TDateTime> ours;
+        for (const int day : days) {
+            if (day <= horizon)
+                ours << day;
+        }
+        if (ours != theirs)
+            return false;
+        // The calendar builds a counted series' items up to its end date.
+        if (endType == retCount)
+            pattern.EndDate = days.back();
+        return true;
+    };
+    // The calendar's own pattern where it has one; else its plain pattern
+    // with the rule's parts kept to give the dates and to be written back.
+    TvdRecurPattern pattern;
+    int endType = retNever;
+    if (!dates.Rule.ProposePattern(firstDay, pattern, endType) || !holds(pattern, endType)) {
+        if (!dates.Rule.KeepPattern(firstDay, pattern, endType) || !holds(pattern, endType))
+            return false;
+    }
 
     TvdAppointments* appointments = Appointments();
     auto* rules = dynamic_cast<TvdRecurrences*>(appointments->Recurrences());
@@ -343,6 +353,7 @@ bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& da
     rule->SetDuration(pattern.Count);
     rule->SetStartOfWeek(pattern.StartOfWeek);
     rule->SetRecurEndType(endType);
+    rule->SetICalRule(pattern.ICalRule);
     for (const TDateTime removed : std::as_const(dates.Removed)) {
         if (IndexOfStart(dates.RuleStarts, removed, dates.ByDay) >= 0)
             rule->ExceptDates().AddDateKey(std::floor(removed));

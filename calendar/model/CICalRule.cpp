@@ -381,6 +381,8 @@ bool TICalRule::Read(const QString& value, TICalRule& rule, QString* why)
         }
         if (!ok)
             return fail(part);
+        if (name != u"COUNT" && name != u"UNTIL")
+            rule.Shape << name + u'=' + text;
     }
     if (rule.Frequency == fUnknown)
         return fail(QStringLiteral("FREQ"));
@@ -480,6 +482,41 @@ bool TICalRule::ProposePattern(const QDate& start, TvdRecurPattern& p, int& endT
     default:
         return false;
     }
+}
+
+bool TICalRule::KeepPattern(const QDate& start, TvdRecurPattern& p, int& endType) const
+{
+    if (!Expandable())
+        return false;
+    p = TvdRecurPattern();
+    p.StartDate = DateTimeOfDate(start);
+    p.EndDate = p.StartDate;
+    p.Interval = Interval;
+    p.Count = Count > 0 ? Count : -1;
+    p.StartOfWeek = WeekStart % 7;
+    endType = Count > 0 ? retCount : Until.isEmpty() ? retNever : retEndDate;
+    switch (Frequency) {
+    case fDaily:
+        p.Rule = rrDaily;
+        break;
+    case fWeekly:
+        p.Rule = rrWeekly;
+        p.Modifier = PatternCode(start.dayOfWeek());
+        break;
+    case fMonthly:
+        p.Rule = rrMonthly;
+        p.RuleType = rtByDay;
+        p.Modifier = QString::number(start.day());
+        break;
+    default:
+        p.Rule = rrYearly;
+        p.RuleType = rtByMonth;
+        p.Modifier = QString::number(start.month());
+        p.OccurSpecifier = QString::number(start.day());
+        break;
+    }
+    p.ICalRule = Shape.join(u';');
+    return true;
 }
 
 QString ICalRuleOfPattern(const TvdRecurPattern& p, const QDate& first)

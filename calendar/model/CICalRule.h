@@ -30,6 +30,8 @@ struct TICalRule {
     int WeekStart = 1;
     // Parts the day walk does not follow (BYYEARDAY, BYWEEKNO, BYHOUR, ...).
     QStringList Unfollowed;
+    // The parts as written but COUNT and UNTIL, which a series holds itself.
+    QStringList Shape;
 
     // False, with the reason, for a value that is no rule.
     static bool Read(const QString& value, TICalRule& rule, QString* why = nullptr);
@@ -42,6 +44,10 @@ struct TICalRule {
     // The calendar's pattern for the rule from start; false when it has none.
     // The caller compares the pattern's dates with Expand's before trusting it.
     bool ProposePattern(const QDate& start, TvdRecurPattern& pattern, int& endType) const;
+    // The calendar's plain pattern of the rule's frequency from start, its
+    // dates given by the rule's Shape kept beside it; false when Expand
+    // cannot follow the rule.
+    bool KeepPattern(const QDate& start, TvdRecurPattern& pattern, int& endType) const;
 };
 
 // The RRULE value of a pattern whose first date is first, without COUNT or

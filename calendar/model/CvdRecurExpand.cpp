@@ -2,6 +2,7 @@
 // 30 December 1899); weekday numbers run 1 Sunday .. 7 Saturday.
 #include "calendar/model/CvdRecurrence.h"
 
+#include "calendar/model/CICalRule.h"
 #include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdEventTypes.h"
 #include "calendar/model/CvdUtils.h"
@@ -277,11 +278,33 @@ void TExpansion::Walk()
     }
 }
 
+// A kept iCalendar rule walked from the pattern's start: a counted one to its
+// count, as the pattern's walk, any other up to the end date.
+bool ExpandICalRule(const TvdRecurPattern& p, std::vector<int>& days, QString* error)
+{
+    TICalRule rule;
+    QString why;
+    if (!TICalRule::Read(p.ICalRule, rule, &why) || !rule.Expandable()) {
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("the rule \"%1\" cannot be followed").arg(p.ICalRule) : why;
+        return false;
+    }
+    rule.Count = p.Count > 0 ? p.Count : 0;
+    const int last = rule.Count > 0 ? kLastDay : WholeDay(p.EndDate);
+    for (const QDate& d : rule.Expand(ToDate(WholeDay(p.StartDate)), 0, 0, ToDate(last)))
+        days.push_back(FromDate(d));
+    if (error)
+        error->clear();
+    return true;
+}
+
 } // namespace
 
 bool TvdRecurrence::ExpandDays(const TvdRecurPattern& pattern, std::vector<int>& days, QString* error)
 {
     days.clear();
+    if (!pattern.ICalRule.isEmpty() && pattern.Rule != rrCustom)
+        return ExpandICalRule(pattern, days, error);
     TExpansion expansion(pattern, days);
     QString reason;
     if (!expansion.Prepare(reason)) {

@@ -146,7 +146,10 @@ void TvdRecurrence::PatternText(const TvdDateList& dates, const TvdRecurPattern&
         text = due ? QString(QLatin1String("Due ") + list) : QString(QLatin1String("Occurs ") + text + u' ' + list);
         return;
     }
-    const std::optional<QString> sentence = RuleSentence(pattern);
+    // A kept imported rule is named as written: the pattern's words would not say its dates.
+    const std::optional<QString> sentence = pattern.ICalRule.isEmpty()
+        ? RuleSentence(pattern)
+        : std::optional<QString>(QStringLiteral("as imported (%1)").arg(pattern.ICalRule));
     if (!sentence)
         return;
     if (due) {

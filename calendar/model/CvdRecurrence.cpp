@@ -19,7 +19,7 @@ bool velRecurInfo::SamePattern(const velRecurInfo& o) const
     return RecurrenceID == o.RecurrenceID && Rule == o.Rule && RuleType == o.RuleType && Interval == o.Interval
         && Modifier == o.Modifier && StartDate == o.StartDate && EndDate == o.EndDate
         && OccurSpecifier == o.OccurSpecifier && StartOfWeek == o.StartOfWeek && RecurEndType == o.RecurEndType
-        && WeekEndMove == o.WeekEndMove && EventID == o.EventID;
+        && WeekEndMove == o.WeekEndMove && EventID == o.EventID && ICalRule == o.ICalRule;
 }
 
 TvdRecurrence::TvdRecurrence(TvdCollection& collection) : TvdCollectionItem(collection)
@@ -106,6 +106,7 @@ TvdRecurPattern TvdRecurrence::Pattern() const
     p.OccurSpecifier = FInfo.OccurSpecifier;
     p.StartOfWeek = FInfo.StartOfWeek;
     p.WeekEndMove = FInfo.WeekEndMove;
+    p.ICalRule = FInfo.ICalRule;
     return p;
 }
 

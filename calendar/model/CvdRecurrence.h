@@ -34,6 +34,9 @@ struct TvdRecurPattern {
     QString OccurSpecifier;
     int StartOfWeek = swSun;
     int WeekEndMove = wemNothing;
+    // An iCalendar rule's parts (no COUNT or UNTIL) that give the dates in
+    // place of the fields above, which the pattern cannot say; empty: none.
+    QString ICalRule;
 };
 
 // One copy of the rule fields, as the editing snapshots keep them.
@@ -51,6 +54,7 @@ struct velRecurInfo {
     int RecurEndType = retEndDate;
     int WeekEndMove = wemNothing;
     QString EventID;
+    QString ICalRule;
     // Every field but Duration, which does not make a new pattern.
     bool SamePattern(const velRecurInfo& other) const;
 };
@@ -98,6 +102,9 @@ public:
     void SetRecurEndType(int value) { FInfo.RecurEndType = value; }
     TvdWeekEndMove WeekEndMove() const { return TvdWeekEndMove(FInfo.WeekEndMove); }
     void SetWeekEndMove(int value);
+    // The imported rule that gives the series' dates, kept for the export.
+    const QString& ICalRule() const { return FInfo.ICalRule; }
+    void SetICalRule(const QString& value) { FInfo.ICalRule = value; }
     const QString& EventID() const { return FInfo.EventID; }
     void SetEventID(const QString& value);
     int MasterType() const { return FMasterType; }

@@ -89,6 +89,20 @@ TRecurrenceEditorModel::TRecurrenceEditorModel(TvdRecurrence* recurrence, const 
     StartRange = startDate != 0 ? day : CalendarToday();
     Load();
     SelectRule(rule);
+    if (recurrence && !recurrence->ICalRule().isEmpty()) {
+        FICalRule = recurrence->ICalRule();
+        FOpenedFields = Gather();
+        FOpenedRule = FRule;
+        FOpenedStartOfWeek = StartOfWeek;
+    }
+}
+
+bool TRecurrenceEditorModel::KeepsICalRule(const TRecurrenceFields& f) const
+{
+    const TRecurrenceFields& o = FOpenedFields;
+    return !FICalRule.isEmpty() && FRule == FOpenedRule && StartOfWeek == FOpenedStartOfWeek
+        && f.Interval == o.Interval && f.Modifier == o.Modifier && f.OccurSpecifier == o.OccurSpecifier
+        && f.RuleType == o.RuleType && f.WeekEndMove == o.WeekEndMove;
 }
 
 void TRecurrenceEditorModel::Load()
@@ -271,6 +285,8 @@ TvdRecurPattern TRecurrenceEditorModel::PreviewPattern(const TRecurrenceFields& 
     p.OccurSpecifier = f.OccurSpecifier;
     p.StartOfWeek = StartOfWeek;
     p.WeekEndMove = WeekEndMove;
+    if (KeepsICalRule(f))
+        p.ICalRule = FICalRule;
     return p;
 }
 
@@ -327,6 +343,8 @@ void TRecurrenceEditorModel::WriteRule(const TRecurrenceFields& f)
     r.SetStartOfWeek(StartOfWeek);
     r.SetRecurEndType(f.RecurEndType);
     r.SetWeekEndMove(f.WeekEndMove);
+    // A pattern the user changed gives the dates from now on, not the imported rule.
+    r.SetICalRule(KeepsICalRule(f) ? FICalRule : QString());
     if (FRule == rrCustom) {
         r.RecurDates().Clear();
         for (TDateTime date : CustomDates)

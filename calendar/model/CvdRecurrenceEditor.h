@@ -126,7 +126,14 @@ private:
     void LoadDayAndPosition(const QString& specifier, const QString& modifier, int& position, int& day);
     TvdRecurPattern PreviewPattern(const TRecurrenceFields& fields, bool fromSpinner) const;
     void WriteRule(const TRecurrenceFields& fields);
+    // Whether the fields keep the shape the series was opened with, so its
+    // imported rule still gives the dates.
+    bool KeepsICalRule(const TRecurrenceFields& fields) const;
 
     TvdRecurrence* FRecurrence;
     int FRule = rrNone;
+    QString FICalRule;
+    TRecurrenceFields FOpenedFields;
+    int FOpenedRule = rrNone;
+    int FOpenedStartOfWeek = swMon;
 };

@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
@@ -97,8 +98,9 @@ QString OccurrenceLine(const QString& start, qint64 minutes, const QString& summ
 
 bool InWindow(const QDate& localDay) { return localDay >= kFirstDay && localDay <= kLastDay; }
 
-// The program: the file imported as File, Import does it, saved and loaded again.
-QStringList ProgramOccurrences(const QString& path, QString& report)
+// The program: the file imported as File, Import does it, saved and loaded
+// again; exported: the calendar then written as File, Export writes it.
+QStringList ProgramOccurrences(const QString& path, QString& report, QByteArray& exported)
 {
     TCalendarStorageWorld world{UsProfile(), QString()};
     world.Loaded();
@@ -107,6 +109,10 @@ QStringList ProgramOccurrences(const QString& path, QString& report)
     QString error;
     EXPECT_TRUE(world.Db().SaveResources(&error)) << error.toStdString();
     world.Db().LoadResources();
+    QTemporaryDir dir;
+    const QString exportPath = dir.filePath(QStringLiteral("export.ics"));
+    EXPECT_TRUE(pim.ExportCalendar(exportPath, 0, false, &error)) << error.toStdString();
+    exported = ReadBytes(exportPath);
     QStringList lines;
     const TvdAppointments& items = world.Appointments();
     for (int i = 0; i < items.Count(); ++i) {
@@ -382,12 +388,18 @@ TEST(PeerReaders, CalendarsGiveLibicalsOccurrencesOverTwoYears)
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         QString report;
-        const QStringList ours = ProgramOccurrences(path, report);
+        QByteArray exported;
+        const QStringList ours = ProgramOccurrences(path, report, exported);
         const QStringList theirs = LibicalOccurrences(ReadBytes(path));
         EXPECT_FALSE(theirs.isEmpty());
         EXPECT_EQ(Differences(path, ours, theirs).join(u'\n').toStdString(), "")
             << "program:\n" << ours.join(u'\n').toStdString() << "\nlibical:\n" << theirs.join(u'\n').toStdString()
             << "\nreport: " << report.toStdString();
+        // What the program writes back gives libical the same occurrences.
+        const QStringList written = LibicalOccurrences(exported);
+        EXPECT_EQ(Differences(path, written, theirs).join(u'\n').toStdString(), "")
+            << "export:\n" << exported.toStdString() << "\nlibical of the export:\n"
+            << written.join(u'\n').toStdString();
     }
 }
 

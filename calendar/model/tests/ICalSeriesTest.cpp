@@ -66,7 +66,7 @@ const TCase kCases[] = {
     {"monthly on the 31st, which the calendar would move into short months",
      "BEGIN:VEVENT\r\nUID:rent@example.com\r\nDTSTART;VALUE=DATE:20240131\r\nDTEND;VALUE=DATE:20240201\r\n"
      "RRULE:FREQ=MONTHLY;BYMONTHDAY=31;COUNT=6\r\nSUMMARY:Pay rent\r\nEND:VEVENT\r\n",
-     0, "cannot keep as a series"},
+     1, ""},
     {"monthly on the second Tuesday by BYSETPOS, floating",
      "BEGIN:VEVENT\r\nUID:club@example.com\r\nDTSTART:20240213T190000\r\nDTEND:20240213T210000\r\n"
      "RRULE:FREQ=MONTHLY;BYDAY=TU;BYSETPOS=2;COUNT=9\r\nSUMMARY:Book club\r\nEND:VEVENT\r\n",
@@ -87,7 +87,24 @@ const TCase kCases[] = {
      "BEGIN:VEVENT\r\nUID:course@example.com\r\nDTSTART;TZID=Europe/Berlin:20240304T083000\r\n"
      "DTEND;TZID=Europe/Berlin:20240304T100000\r\nRRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;UNTIL=20240630T215959Z\r\n"
      "SUMMARY:Course\r\nEND:VEVENT\r\n",
-     0, "cannot keep as a series"},
+     1, ""},
+    {"monthly on two days of the month without end, an EXDATE and a moved override: parts the calendar's "
+     "pattern cannot say",
+     "BEGIN:VEVENT\r\nUID:payday@example.com\r\nDTSTART;TZID=Europe/Berlin:20240101T090000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240101T093000\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=1,15\r\n"
+     "EXDATE;TZID=Europe/Berlin:20240515T090000\r\nSUMMARY:Payday\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:payday@example.com\r\nRECURRENCE-ID;TZID=Europe/Berlin:20240701T090000\r\n"
+     "DTSTART;TZID=Europe/Berlin:20240702T110000\r\nDTEND;TZID=Europe/Berlin:20240702T113000\r\n"
+     "SUMMARY:Payday (late)\r\nEND:VEVENT\r\n",
+     1, ""},
+    {"weekly on weekdays in the summer months only, UNTIL a date",
+     "BEGIN:VEVENT\r\nUID:terrace@example.com\r\nDTSTART;VALUE=DATE:20240603\r\nDTEND;VALUE=DATE:20240604\r\n"
+     "RRULE:FREQ=WEEKLY;BYDAY=MO,TH;BYMONTH=6,7,8;UNTIL=20250831\r\nSUMMARY:Terrace open\r\nEND:VEVENT\r\n",
+     1, ""},
+    {"yearly in two months on the last day, counted",
+     "BEGIN:VEVENT\r\nUID:quarter@example.com\r\nDTSTART:20240331T160000\r\nDTEND:20240331T170000\r\n"
+     "RRULE:FREQ=YEARLY;BYMONTH=3,9;BYMONTHDAY=-1;COUNT=3\r\nSUMMARY:Half-year close\r\nEND:VEVENT\r\n",
+     1, ""},
     {"New York's zone changes its clocks three weeks before ours",
      "BEGIN:VEVENT\r\nUID:ny@example.com\r\nDTSTART;TZID=America/New_York:20240229T100000\r\n"
      "DTEND;TZID=America/New_York:20240229T110000\r\nRRULE:FREQ=WEEKLY;COUNT=6\r\nSUMMARY:New York call\r\nEND:VEVENT\r\n",

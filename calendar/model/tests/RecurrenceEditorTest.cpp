@@ -256,3 +256,42 @@ TEST_F(RecurrenceEditorTest, SeededRulesRoundTrip)
 }
 
 } // namespace
+
+TEST_F(RecurrenceEditorTest, AnImportedRuleStaysUntilThePatternIsChanged)
+{
+    // The 1st and the 15th of each month, as an imported rule is kept beside
+    // the plain monthly pattern of an appointment.
+    TvdRecurrences appointments{nullptr, mcAppointment};
+    TvdRecurrence* r = appointments.AddRecurrence(nullptr, rrMonthly);
+    r->SetStartDate(Day("2024-01-01") + 9.0 / 24);
+    r->SetRuleType(rtByDay);
+    r->SetModifier(QStringLiteral("1"));
+    r->SetRecurEndType(retEndDate);
+    r->SetEndDate(Day("2024-03-31") + 10.0 / 24);
+    r->SetICalRule(QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=1,15"));
+    const auto days = [r] {
+        QStringList list;
+        for (int i = 0; i < r->RecurDates().Count(); ++i)
+            list << DateOfDateTime(r->RecurDates().GetDate(i)).toString(Qt::ISODate);
+        return list.join(u' ');
+    };
+    EXPECT_EQ(days(), QStringLiteral("2024-01-01 2024-01-15 2024-02-01 2024-02-15 2024-03-01 2024-03-15"));
+    QString text;
+    r->GetPatternText(text);
+    EXPECT_TRUE(text.contains(QLatin1String("as imported (FREQ=MONTHLY;BYMONTHDAY=1,15)"))) << text.toStdString();
+    {
+        TRecurrenceEditorModel m(r, Setup());
+        m.FormShow();
+        m.OkClick();
+    }
+    EXPECT_EQ(r->ICalRule(), QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=1,15"));
+    EXPECT_EQ(r->RecurDates().Count(), 6);
+    {
+        TRecurrenceEditorModel m(r, Setup());
+        m.FormShow();
+        m.MonthInterval = 2;
+        m.OkClick();
+    }
+    EXPECT_EQ(r->ICalRule(), QString());
+    EXPECT_EQ(days(), QStringLiteral("2024-01-01 2024-03-01"));
+}
