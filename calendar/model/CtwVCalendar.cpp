@@ -229,10 +229,16 @@ void TtwVCalendar::NoteRsvp()
 {
     if (OwnAddress.isEmpty())
         return;
+    // The attendee is the user when its address is the user's, whole: a
+    // longer address holding it (xme@example.com.evil) is someone else's.
+    const QString own = GetEmailAddress(OwnAddress).trimmed();
     QStringList values;
     GetPropertyValues(QStringLiteral("ATTENDEE"), values, false, QStringLiteral("RSVP=TRUE"));
-    for (const QString& value : values) {
-        if (value.contains(OwnAddress, Qt::CaseInsensitive))
+    for (QString value : std::as_const(values)) {
+        value = value.trimmed();
+        if (value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+            value.remove(0, 7);
+        if (!own.isEmpty() && value.trimmed().compare(own, Qt::CaseInsensitive) == 0)
             RsvpRequested = true;
     }
 }

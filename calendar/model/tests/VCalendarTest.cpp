@@ -238,6 +238,10 @@ TEST(VCalendarProperties, RsvpForTheOwnAddress)
         {"ATTENDEE;RSVP=FALSE:mailto:me@example.com", false, "declined to ask"},
         {"ATTENDEE;RSVP=TRUE:mailto:other@example.com", false, "someone else"},
         {"attendee;rsvp=true:MAILTO:Me@Example.com", true, "names and address in any case"},
+        {"ATTENDEE;RSVP=TRUE:me@example.com", true, "an address without its scheme"},
+        {"ATTENDEE;RSVP=TRUE:mailto:xme@example.com", false, "a longer address ending in it"},
+        {"ATTENDEE;RSVP=TRUE:mailto:me@example.com.evil", false, "a longer address beginning with it"},
+        {"ATTENDEE;RSVP=TRUE;CN=me@example.com:mailto:bob@example.org", false, "its name only"},
     };
     for (const auto& c : cases) {
         TtwVCalendar cal;
