@@ -464,7 +464,13 @@ bool TmsCustomDecoder::DecodeLeaf(bool& firstPart, bool& htmlWanted, Delimiter& 
     const QList<TmsMimeParam> params = ParseMimeParams(full);
     bool uuencoded = false;
     const quint8 encoding = EncodingOf(LowerHeader(*PartIndex, "Content-Transfer-Encoding"), uuencoded);
-    const bool asBody = (firstPart || htmlWanted) && type.startsWith(QLatin1String("text"), Qt::CaseInsensitive);
+    // A digest's text of its own (a note, a table of contents) is the body a
+    // reader shows when no text came before it, wherever it stands among the
+    // digest's messages, as Python's email package finds a body.
+    const bool digestText = Levels.back().Digest && !full.isEmpty() && Message->Body.isEmpty()
+        && Message->BodyContentType.isEmpty();
+    const bool asBody =
+        (firstPart || htmlWanted || digestText) && type.startsWith(QLatin1String("text"), Qt::CaseInsensitive);
     firstPart = htmlWanted = false;
 
     QByteArrayView content;

@@ -332,6 +332,12 @@ QString LeafLine(const QString& type, const QString& name, const QByteArray& dat
     return lower + u'|' + name + u'|' + Hex(lower.startsWith(u"text/") ? TextBytes(data) : data);
 }
 
+// The body a reader shows: "body|type|hex of its text", LF line breaks.
+QString BodyLine(const QString& type, const QByteArray& text)
+{
+    return QStringLiteral("body|") + type.toLower() + u'|' + Hex(TextBytes(text));
+}
+
 QStringList ProgramLeaves(const QByteArray& raw, QString& subject)
 {
     const std::unique_ptr<TmsMessage> message = Parse(raw);
@@ -339,8 +345,9 @@ QStringList ProgramLeaves(const QByteArray& raw, QString& subject)
     QStringList leaves;
     const QByteArray body = message->Body.join("\r\n");
     if (!body.isEmpty()) {
-        const QString type = !message->BodyContentType.isEmpty() ? message->BodyContentType : message->ContentType();
-        leaves << LeafLine(type.isEmpty() ? QStringLiteral("text/plain") : type, QString(), body);
+        QString type = !message->BodyContentType.isEmpty() ? message->BodyContentType : message->ContentType();
+        type = type.isEmpty() ? QStringLiteral("text/plain") : type;
+        leaves << LeafLine(type, QString(), body) << BodyLine(type, body);
     }
     for (int i = 0; i < message->Attachments().Count(); ++i) {
         const TmsAttItem& part = *message->Attachments().Items(i);
@@ -374,6 +381,10 @@ QStringList PythonLeaves(const QString& path, QString& subject)
         if (!data.isEmpty())
             leaves << type + u'|' + leaf.value(QStringLiteral("name")).toString() + u'|' + data;
     }
+    const QJsonObject body = read.value(QStringLiteral("body")).toObject();
+    if (!body.value(QStringLiteral("data")).toString().isEmpty())
+        leaves << QStringLiteral("body|") + body.value(QStringLiteral("type")).toString() + u'|'
+                + body.value(QStringLiteral("data")).toString();
     leaves.sort();
     return leaves;
 }

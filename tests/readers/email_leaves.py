@@ -4,6 +4,8 @@ email_leaves.py FILE   prints JSON: the message's decoded Subject and its
 leaf parts in order, each with its content type, its file name and its bytes
 after the transfer decoding (hex); a message/rfc822 part gives the Subject of
 the message it holds instead of bytes. Line breaks of text parts are made LF.
+The body is the part a reader shows as the message's text (get_body, HTML
+before plain text), with its type and bytes.
 """
 import email
 import email.policy
@@ -35,4 +37,8 @@ with open(sys.argv[1], 'rb') as source:
     message = email.message_from_binary_file(source, policy=email.policy.default)
 found = []
 leaves(message, found)
-print(json.dumps({'subject': str(message.get('Subject', '')), 'leaves': found}, indent=1))
+body = message.get_body(preferencelist=('html', 'plain'))
+shown = {}
+if body is not None and not body.is_multipart():
+    shown = {'type': body.get_content_type(), 'data': text_bytes(body.get_payload(decode=True) or b'').hex()}
+print(json.dumps({'subject': str(message.get('Subject', '')), 'leaves': found, 'body': shown}, indent=1))

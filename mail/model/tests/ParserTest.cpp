@@ -244,9 +244,15 @@ TEST(Parser, StandardRulesOfStructure)
          "Content-Type: multipart/digest; boundary=D\r\n\r\n"
          "--D\r\n\r\nFrom: b@example.org\r\nSubject: first\r\n\r\nOne\r\n"
          "--D\r\nContent-Type: text/plain\r\n\r\nA note\r\n--D--\r\n",
-         "", QString(), {QStringLiteral("message/rfc822"), QStringLiteral("text/plain")},
-         {"From: b@example.org\r\nSubject: first\r\n\r\nOne", "A note"},
-         "RFC 2046 5.1.5: a digest's part without Content-Type is a message"},
+         "A note", QString(), {QStringLiteral("message/rfc822")}, {"From: b@example.org\r\nSubject: first\r\n\r\nOne"},
+         "RFC 2046 5.1.5: a digest's part without Content-Type is a message; its typed text is the body shown"},
+        {"From: a@example.org\r\nSubject: digest\r\nMIME-Version: 1.0\r\n"
+         "Content-Type: multipart/digest; boundary=D\r\n\r\n"
+         "--D\r\n\r\nSubject: first\r\n\r\nOne\r\n--D\r\n\r\nSubject: second\r\n\r\nTwo\r\n"
+         "--D\r\nContent-Type: text/plain\r\n\r\nContents\r\n--D\r\nContent-Type: text/plain\r\n\r\nFooter\r\n--D--\r\n",
+         "Contents", QString(), {QStringLiteral("message/rfc822"), QStringLiteral("message/rfc822"), QStringLiteral("text/plain")},
+         {"Subject: first\r\n\r\nOne", "Subject: second\r\n\r\nTwo", "Footer"},
+         "the first typed text of a digest is its body, after its messages too; a second stays a part"},
         {"From: a@example.org\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=O\r\n\r\n"
          "--O\r\nContent-Type: text/plain\r\n\r\nOuter\r\n"
          "--O\r\nContent-Type: multipart/digest; boundary=I\r\n\r\n--I\r\n\r\nSubject: inner\r\n\r\nIn\r\n--I--\r\n--O--\r\n",
