@@ -14,6 +14,8 @@
 #include "mail/ui/CIndexRows.h"
 #include "mail/ui/CMailController.h"
 #include "mail/ui/FIndex.h"
+#include "mail/ui/FMailboxes.h"
+#include "mail/ui/forms/FMailboxesPane.h"
 #include "mail/ui/forms/FMessageListPane.h"
 #include "mail/ui/forms/FMsg.h"
 #include "shell/CInternalCommand.h"
@@ -48,7 +50,9 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSet>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <xcb/xcb.h>
@@ -755,5 +759,118 @@ TEST_F(XServerRoad, TheShownMessagesRowIsDrawnSelectedWhenAFolderOpens)
             return PixelsNear(shown, QColor(0x80, 0x80, 0x80)) + PixelsNear(shown, focused) > pixels / 2;
         })) << "drawn in a selection colour";
         Save(Grab(frame), QStringLiteral("x-shown-row-selected"));
+    });
+}
+
+
+namespace {
+
+// Keys as the X server sends them, one at a time: each press waits until
+// its release has reached the program.
+class TXKeys : public QObject {
+public:
+    TXKeys() { qApp->installEventFilter(this); }
+    ~TXKeys() override { qApp->removeEventFilter(this); }
+
+    bool Press(const QString& keys)
+    {
+        const int before = FReleases;
+        if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}) != 0)
+            return false;
+        return FormsTest::WaitFor([&] { return FReleases > before; }, 30000);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A release from the X server comes to the window first, then to the
+        // focused control and its parents; count it at the window.
+        if (event->type() == QEvent::KeyRelease && watched->isWindowType())
+            ++FReleases;
+        return false;
+    }
+
+private:
+    int FReleases = 0;
+};
+
+} // namespace
+
+// The frame by keyboard: Tab and Shift+Tab reach the folder tree, the list and
+// the preview's page and come round again, the page's links not holding
+// the focus; Ctrl+Tab and Ctrl+Shift+Tab open the next and previous folder
+// tab. Tab walked the toolbar, then stayed in the instant-reply box or the
+// page for good.
+TEST_F(XServerRoad, TabWalksThePanesAndCtrlTabTheFolderTabs)
+{
+    FileInIn({PlainMessage(1), PlainMessage(2)});
+    RunProgram([this](TFrmMain& main, TFrmApp& frame) {
+        frame.resize(1200, 900);
+        TMailController* controller = Unit<TMailUiBindings>()->Controller();
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        TtwMailbox* sent = main.MailStore()->FindMailbox(QStringLiteral("Sent"));
+        auto* tree = frame.findChild<QTreeWidget*>(QStringLiteral("MailboxTree"));
+        auto* preview = FindWidget<TFrmMsg>(frame);
+        ASSERT_TRUE(controller && in && sent && tree && preview && ListPane(frame));
+        QTreeView* list = ListPane(frame)->View();
+        ASSERT_TRUE(Shows([&] { return list->model()->rowCount() == 2 && tree->isVisible(); }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        ASSERT_TRUE(Shows([&] { return preview->CommandItem() != nullptr; })) << "the preview shows the message";
+
+        const TXProperties x;
+        const quint32 own = quint32(frame.winId());
+        ASSERT_TRUE(Shows([&] { return x.Values(x.Root(), "_NET_CLIENT_LIST").contains(own); })) << "openbox manages the frame";
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(own)}),
+                  0);
+        ASSERT_TRUE(Shows([&] { return QApplication::activeWindow() == &frame; }));
+        list->setFocus();
+        ASSERT_TRUE(Shows([&] { return list->hasFocus(); }));
+
+        enum TPane { Tree, List, Page, Other };
+        const auto focused = [&] {
+            QWidget* f = QApplication::focusWidget();
+            if (f == tree)
+                return Tree;
+            if (f == list)
+                return List;
+            for (QWidget* w = f; w; w = w->parentWidget())
+                if (w->inherits("THtmlOverviewViewer") && preview->isAncestorOf(w))
+                    return Page;
+            return Other;
+        };
+        TXKeys keys;
+        for (const QString& key : {QStringLiteral("Tab"), QStringLiteral("shift+Tab")}) {
+            QSet<TPane> reached;
+            int presses = 0;
+            do {
+                ASSERT_TRUE(keys.Press(key)) << key.toStdString() << " did not reach the program";
+                reached.insert(focused());
+            } while (focused() != List && ++presses < 30);
+            EXPECT_EQ(focused(), List) << key.toStdString() << " comes back to the list";
+            EXPECT_TRUE(reached.contains(Tree)) << key.toStdString() << " reaches the folder tree";
+            EXPECT_TRUE(reached.contains(Page)) << key.toStdString() << " reaches the preview's page";
+            EXPECT_LE(presses, 16) << key.toStdString() << " walks no toolbar";
+        }
+
+        // A second tab on Sent; Ctrl+Tab from the tree, the list and the page.
+        auto* pane = FindWidget<TFrmMailboxesPane>(frame);
+        ASSERT_NE(pane, nullptr);
+        const auto rows = tree->findItems(QStringLiteral("Sent"), Qt::MatchContains | Qt::MatchRecursive);
+        ASSERT_FALSE(rows.isEmpty());
+        tree->setCurrentItem(rows.first());
+        pane->Logic().MenuNewTabClick();
+        TFolderTabBar* tabs = frame.PC;
+        ASSERT_TRUE(Shows([&] { return tabs->count() == 2 && controller->ShownMailbox() == sent; }));
+        const std::pair<QWidget*, const char*> places[] = {{list, "the list"}, {tree, "the folder tree"}};
+        for (const auto& [place, name] : places) {
+            place->setFocus();
+            ASSERT_TRUE(Shows([&] { return place->hasFocus(); })) << name;
+            ASSERT_TRUE(keys.Press(QStringLiteral("ctrl+Tab")));
+            EXPECT_TRUE(Shows([&] { return controller->ShownMailbox() == in; })) << "Ctrl+Tab in " << name;
+            ASSERT_TRUE(keys.Press(QStringLiteral("ctrl+shift+Tab")));
+            EXPECT_TRUE(Shows([&] { return controller->ShownMailbox() == sent; })) << "Ctrl+Shift+Tab in " << name;
+        }
+        Save(Grab(frame), QStringLiteral("x-frame-by-keyboard"));
     });
 }

@@ -786,7 +786,7 @@ bool TFrmApp::eventFilter(QObject* watched, QEvent* event)
     // "Show tool tips" off: no window of the program shows a hint.
     if (type == QEvent::ToolTip && !FMain.Settings.Program.ShowHints)
         return true;
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyRelease && type != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     // Every object's keys pass here, the web engine's too, whose classes carry
     // no type information: the meta-object, not a type-checked cast, tells a widget.
@@ -794,6 +794,12 @@ bool TFrmApp::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != this)
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyPress) {
+        // Ctrl+Tab goes by the press, held and repeated as in any tabbed
+        // window: by the release it was lost whenever Ctrl came up first.
+        QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        return (watched == focused && SwitchTabKey(key)) || QMainWindow::eventFilter(watched, event);
+    }
     if (type == QEvent::ShortcutOverride) {
         // Owners bind and unbind while the frame lives: keys follow what runs now.
         Menus->RefreshStates();
@@ -809,6 +815,16 @@ bool TFrmApp::eventFilter(QObject* watched, QEvent* event)
     if (watched == first)
         FormKeyUp(key);
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TFrmApp::SwitchTabKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if ((event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab)
+        || (mods != Qt::ControlModifier && mods != (Qt::ControlModifier | Qt::ShiftModifier)))
+        return false;
+    PC->ActivateNextTab(mods == Qt::ControlModifier);
+    return true;
 }
 
 void TFrmApp::FormKeyUp(QKeyEvent* event)
@@ -828,10 +844,6 @@ void TFrmApp::FormKeyUp(QKeyEvent* event)
         targets->PrevWindow(sender);
     if (key == Qt::Key_L && mods == Qt::ControlModifier && !MenuOwnsKey(QKeySequence(Qt::CTRL | Qt::Key_L)))
         EditView->setFocus();
-    if (tab && mods == Qt::ControlModifier)
-        PC->ActivateNextTab(true);
-    if (tab && mods == (Qt::ControlModifier | Qt::ShiftModifier))
-        PC->ActivateNextTab(false);
     if (key == Qt::Key_Escape)
         for (const auto& handler : EscapeHandlers)
             if (handler && handler())

@@ -175,6 +175,8 @@ public:
 
     // --- Frame keys ---
     void FormKeyUp(QKeyEvent* event);
+    // Ctrl+Tab and Ctrl+Shift+Tab: the next and previous visible folder tab.
+    bool SwitchTabKey(const QKeyEvent* event);
     // Esc steps of windows that are not the frame's; each true when it acted.
     QList<std::function<bool()>> EscapeHandlers;
     // "Status Window...": shows or hides the start-up splash.

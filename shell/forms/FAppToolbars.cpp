@@ -65,6 +65,8 @@ int DigitOfSlot(int index)
 TSkinPictureButton::TSkinPictureButton(QWidget* parent) : QAbstractButton(parent)
 {
     setAttribute(Qt::WA_Hover);
+    // Toolbar buttons are clicked, not tabbed through: Tab goes to the panes.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void TSkinPictureButton::SetPictures(const QPixmap& normal, const QPixmap& over, const QPixmap& down)
@@ -150,6 +152,7 @@ void TFrameToolbars::BuildWinButtons()
         auto* button = new QToolButton(&FWinBar);
         button->setObjectName(QLatin1String(entry.Name));
         button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
         if (const auto command = ToolbarCommand(entry.Number))
             button->setText(QLatin1String(command->Caption));
         if (entry.DropDown) {
@@ -166,6 +169,7 @@ void TFrameToolbars::BuildWinButtons()
         auto* button = new QToolButton(FScriptPanel);
         button->setObjectName(QStringLiteral("BtnWUser%1").arg(DigitOfSlot(i)));
         button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
         Wire(button, kFirstScriptCommand + i);
         FScriptButtons.insert(DigitOfSlot(i), button);
     }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QKeyEvent>
 #include <QSet>
 #include <QMimeDatabase>
 #include <QWebEngineContextMenuRequest>
@@ -26,6 +27,61 @@
 #include <QWebEngineView>
 
 namespace {
+
+// Tab and Shift+Tab in a page go on to the window's next and previous
+// control, as in any other pane: the engine walked the page's links in a
+// ring and never let the keyboard out. The engine's own widget, which has
+// the focus, comes and goes with the page, so each child is watched.
+class TTabLeavesPage : public QObject {
+public:
+    explicit TTabLeavesPage(QWidget& view) : QObject(&view), FView(view)
+    {
+        view.installEventFilter(this);
+        for (QWidget* child : view.findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                child->installEventFilter(this);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        QWidget* next = NextOutside(forward);
+        if (!next)
+            return false;
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+private:
+    // The next control of the focus chain that takes Tab, past the view's own.
+    QWidget* NextOutside(bool forward) const
+    {
+        QWidget* w = &FView;
+        for (int step = 0; step < 10000; ++step) {
+            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == &FView)
+                return nullptr;
+            if (FView.isAncestorOf(w) || w->window() != FView.window() || w->focusProxy())
+                continue;
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+                return w;
+        }
+        return nullptr;
+    }
+
+    QWidget& FView;
+};
 
 QString& DataFolder()
 {
@@ -464,6 +520,7 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
     View->setPage(Page);
     View->setContextMenuPolicy(Qt::NoContextMenu);
     View->setAcceptDrops(false);
+    new TTabLeavesPage(*View);
     Owner.layout()->addWidget(View);
     if (Owner.isVisible())
         View->show();

@@ -30,6 +30,8 @@ void TFrmMsg::BuildInstantPanel()
     row->setContentsMargins(2, 2, 2, 2);
     MemoInstant = new QPlainTextEdit(PnlInstant);
     MemoInstant->setObjectName(QStringLiteral("MemoInstant"));
+    // Tab leaves the memo for the next pane, as in every one-purpose memo here.
+    MemoInstant->setTabChangesFocus(true);
     MemoInstant->installEventFilter(this);
     QObject::connect(MemoInstant, &QPlainTextEdit::textChanged, this, [this] { MemoInstantChange(); });
     row->addWidget(MemoInstant, 1);
