@@ -2,10 +2,12 @@
 #include "foundation/CMainThreadQueue.h"
 #include "foundation/CRaceCheck.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -112,6 +114,25 @@ void PostToMainThread(Fn&& fn, QObject* context = QCoreApplication::instance())
 #endif
     QMetaObject::invokeMethod(context, std::forward<Fn>(fn), Qt::QueuedConnection);
 }
+
+// How many waits for every worker's end now run (main thread); a worker's
+// start or end wakes the main thread's event loop meanwhile.
+std::atomic<int> gEndWaits {0};
+
+// Worker thread, as it starts and after its run() has returned.
+void WorkerStartedOrEnded()
+{
+    if (gEndWaits.load() > 0)
+        PostToMainThread([] {});
+}
+
+class TEndWait {
+public:
+    TEndWait() { ++gEndWaits; }
+    ~TEndWait() { --gEndWaits; }
+    TEndWait(const TEndWait&) = delete;
+    TEndWait& operator=(const TEndWait&) = delete;
+};
 
 // Main thread only: the workers' calls it runs now, nested, and what waits
 // for them all to return.
@@ -225,9 +246,16 @@ TWorkerThread::TWorkerThread() : Token(std::make_shared<TCancelToken>())
         },
         Qt::DirectConnection);
 #endif
-    // Emitted on the worker's own thread after run() returns.
-    connect(this, &QThread::finished, this, [this] { RunEnded.store(true, std::memory_order_release); },
+    // Emitted on the worker's own thread after run() returns. The stores
+    // before the looks at a waiter, and the waiter's the other way round,
+    // are in one order: one side always sees the other.
+    connect(this, &QThread::finished, this,
+            [this] {
+                RunEnded.store(true);
+                WorkerStartedOrEnded();
+            },
             Qt::DirectConnection);
+    connect(this, &QThread::started, this, [] { WorkerStartedOrEnded(); }, Qt::DirectConnection);
     std::lock_guard guard(gWorkersLock);
     gWorkers.push_back(this);
 }
@@ -341,15 +369,37 @@ QStringList TWorkerThread::CancelAllAndWait(int timeoutMs)
 {
     CancelRunningWorkers();
     const QDeadlineTimer deadline(timeoutMs);
-    // Workers may end and be freed by what the queue runs, and what it runs
-    // (a timer) may start new ones, so the list is taken, and cancelled,
-    // again each round.
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const TEndWait watching;
+    // Wakes the last sleep at the deadline, and ends the wait even when it
+    // comes a little before the deadline's own clock says so.
+    bool timedOut = deadline.hasExpired();
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&limit, &QTimer::timeout, [&timedOut] { timedOut = true; });
+    if (!deadline.isForever())
+        limit.start(int(std::min<qint64>(std::max<qint64>(deadline.remainingTime(), 0), INT_MAX)));
+    const auto waiting = [&] { return !timedOut && !deadline.hasExpired(); };
+    QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+    while (events && waiting()) {
+        // What the queue holds runs first, until none is left: workers may
+        // end and be freed by what it runs, and what it runs (a timer) may
+        // start new ones, so the list is taken, and cancelled, again each
+        // round.
+        while (events->processEvents(QEventLoop::AllEvents) && waiting()) {
+        }
         const auto running = CancelRunningWorkers();
         if (running.empty())
             break;
-        running.front()->wait(QDeadlineTimer(10));
+        // One whose run() has returned only finishes its finished()
+        // handlers, on its own thread; else the next worker's start or end,
+        // or any event, wakes the loop.
+        const auto ended = std::find_if(running.begin(), running.end(),
+                                        [](TWorkerThread* worker) { return worker->RunEnded.load(); });
+        if (ended != running.end())
+            (*ended)->wait(deadline);
+        else if (waiting())
+            events->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     QStringList names;
     for (TWorkerThread* worker : RunningWorkers())
