@@ -14,13 +14,13 @@
 #include "shell/IProgressTasks.h"
 #include "shell/IUiServices.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 namespace {
 
@@ -104,10 +104,16 @@ bool TExchangeController::ImportOutlook(bool messages, bool contacts, bool askRe
 void TExchangeController::WaitForNetworkTasks()
 {
     IProgressTasks* tasks = ProgressTasks();
-    while (tasks && tasks->Busy()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
+    if (!tasks || !tasks->Busy())
+        return;
+    // The rows end on this thread, each from an event: the registry is asked
+    // again whenever the loop has served what came and is about to sleep.
+    QEventLoop loop;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (!tasks->Busy())
+            loop.quit();
+    });
+    loop.exec();
 }
 
 QString TExchangeController::RunIngestor(const QString& program, const QStringList& arguments)

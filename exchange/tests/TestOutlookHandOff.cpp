@@ -13,12 +13,31 @@
 #include "mail/model/CMailboxes.h"
 #include "platform/CRegistry.h"
 #include "shell/IMailStore.h"
+#include "shell/IProgressTasks.h"
 #include "SorlaTestPaths.h"
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
+
+// Network work under way until the test says it ended.
+class TBusyTasks final : public IProgressTasks {
+public:
+    bool Working = true;
+    int AddTask(const QString&, ITaskWorker*) override { return 0; }
+    void SetTaskThread(int, ITaskWorker*) override {}
+    void UpdateTask(int, const QString&, const QString&, int) override {}
+    bool IsTaskActive(int) const override { return Working; }
+    void EndTask(int) override {}
+    void AppendLog(const QStringList&) override {}
+    void CancelAllTasks() override {}
+    bool QueueAccountChecks(const QStringList&, QStringList*) override { return false; }
+    bool StartQueuedChecks(QStringList*) override { return false; }
+    bool Busy() const override { return Working; }
+    void SetBusy(bool busy) override { Working = busy; }
+};
 
 class OutlookHandOff : public ControllerTest {
 protected:
@@ -119,6 +138,31 @@ TEST_F(OutlookHandOff, IngestorGetsItsTargetsAsSeparateArguments)
     ASSERT_TRUE(Controller.ImportOutlook(true, true, false));
     EXPECT_EQ(Arguments(), (QStringList{QStringLiteral("/messagesto"), Main->MailFolder}))
         << "no book shown: messages only";
+}
+
+// Ingestor is prepared and started only once the network work has ended: the
+// wait serves the events that end it, the last one several hand-overs after
+// the first.
+TEST_F(OutlookHandOff, IngestorWaitsForTheNetworkWork)
+{
+    Stub(0);
+    TBusyTasks tasks;
+    const TScopedBinding<SetProgressTasks> bound{&tasks};
+    bool endedBeforeTheRun = false;
+    std::function<void(int)> handOver = [&](int left) {
+        if (left > 0) {
+            QTimer::singleShot(0, [&handOver, left] { handOver(left - 1); });
+            return;
+        }
+        // Written just before Ingestor starts.
+        TRegistry registry;
+        endedBeforeTheRun = !registry.OpenKeyReadOnly(QStringLiteral("Software\\Tavo Works Inc\\Sorla"));
+        tasks.SetBusy(false);
+    };
+    QTimer::singleShot(0, [&handOver] { handOver(5); });
+    ASSERT_TRUE(Controller.ImportOutlook(true, false, false));
+    EXPECT_TRUE(endedBeforeTheRun) << "Ingestor ran while network work was under way";
+    EXPECT_EQ(Arguments(), (QStringList{QStringLiteral("/messagesto"), Main->MailFolder}));
 }
 
 TEST_F(OutlookHandOff, NothingStartsWithoutTheProgramOrATarget)
