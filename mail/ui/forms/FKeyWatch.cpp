@@ -15,8 +15,9 @@ TKeyWatch::~TKeyWatch()
 
 bool TKeyWatch::EscapePressed()
 {
-    // Other input waits: the interface is locked while a loop runs.
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    // Other input waits: the interface is locked while a loop runs. One
+    // pass over what has come, the key presses among it, and no more.
+    QCoreApplication::processEvents();
     const bool pressed = FEscape;
     FEscape = false;
     return pressed;
