@@ -1,7 +1,8 @@
 // The contacts view in the running program: a card clicked shows its contact
 // beside the books, leaving the book buttons and the letters free; an edit
 // made in the contact editor reaches the preview and moves the card to its new
-// place on the grid; books managed from the view are shown at once.
+// place on the grid; books managed from the view are shown at once; the
+// editor's captions show whole.
 #include "app/tests/ContactBookLine.h"
 #include "app/tests/WholeProgramTest.h"
 
@@ -20,9 +21,11 @@
 #include "shell/forms/FSettingsPIM.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -152,5 +155,63 @@ TEST_F(ContactsViewRoad, TheViewFollowsTheBooksManagedFromIt)
             << "the current book's cards are shown again";
         EXPECT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().PaintedList().size() == 2; }));
         FormsTest::Screenshot(pane, QStringLiteral("contacts-after-manage-books"));
+    });
+}
+
+namespace {
+
+// Pixels of a grab darker than the label's background: its text.
+int Ink(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+} // namespace
+
+// Every caption of the contact editor's pages shows whole, the underlined
+// letter's too ("&Tel" lost its "l" to the kerning its own run leaves out):
+// each draws as much as the same caption given room to spare.
+TEST_F(ContactsViewRoad, TheEditorsCaptionsShowWhole)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"), BookLine("Zoe", "Nunez", "zoe@example.org", "1_0_1"));
+    RunProgram([&](TFrmMain&, TFrmApp&) {
+        TContactsBindings* contacts = Unit<TContactsBindings>();
+        contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+        ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
+        TFrmContacts* pane = Unit<TContactsViewBindings>()->Pane();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().PaintedList().size() == 1; }));
+        const QPoint card = pane->Model().Contacts().PaintedList().first()->CardRect.center();
+        QTest::mouseClick(pane->ContactGrid, Qt::LeftButton, {}, card);
+        QTest::mouseDClick(pane->ContactGrid, Qt::LeftButton, {}, card);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return contacts->Editors()->OpenEditors().size() == 1; }));
+        TFrmEnterAddress* editor = contacts->Editors()->OpenEditors().first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        for (int page = 1; page < editor->Pages->count(); ++page) {
+            if (!editor->Pages->isTabVisible(page))
+                continue;
+            editor->Pages->setCurrentIndex(page);
+            SCOPED_TRACE(editor->Pages->tabText(page).toStdString());
+            for (QLabel* label : editor->Pages->widget(page)->findChildren<QLabel*>()) {
+                if (label->text().isEmpty() || !label->isVisible())
+                    continue;
+                QLabel roomy(label->text());
+                QLineEdit buddy; // a mnemonic is drawn underlined only with one
+                roomy.setBuddy(label->buddy() ? &buddy : nullptr);
+                roomy.setFont(label->font());
+                roomy.setPalette(label->palette());
+                roomy.resize(label->sizeHint() + QSize(40, 0));
+                EXPECT_GE(Ink(label->grab().toImage()), Ink(roomy.grab().toImage()))
+                    << '"' << label->text().toStdString() << "\" is cut at " << label->width() << " pixels";
+            }
+        }
+        editor->Pages->setCurrentIndex(2);
+        FormsTest::Screenshot(editor, QStringLiteral("contact-editor-business"));
+        editor->close();
     });
 }

@@ -170,11 +170,37 @@ QLineEdit* TFrmEnterAddress::Field(const QString& objectName) const { return fin
 
 namespace {
 
+// The underlined letter of a caption is drawn as a run of its own, so the
+// kerning of a pair across it ("Te" of "&Tel") is lost: the caption is wider
+// than QLabel's size hint, which measures it as one run, and its last letter
+// was cut off.
+class TCaptionLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return WithSplitRuns(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return WithSplitRuns(QLabel::minimumSizeHint()); }
+
+private:
+    QSize WithSplitRuns(QSize size) const
+    {
+        const QString caption = text();
+        const qsizetype at = caption.indexOf(u'&');
+        if (at < 0 || at + 1 >= caption.size())
+            return size;
+        const QFontMetrics metrics = fontMetrics();
+        const int split = metrics.horizontalAdvance(caption.left(at)) + metrics.horizontalAdvance(caption.at(at + 1)) +
+                          metrics.horizontalAdvance(caption.mid(at + 2));
+        const int whole = metrics.horizontalAdvance(caption.left(at) + caption.mid(at + 1));
+        size.rwidth() += std::max(0, split - whole);
+        return size;
+    }
+};
+
 QLineEdit* AddEdit(QFormLayout* form, const QString& name, const QString& label)
 {
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
-    auto* caption = new QLabel(label);
+    auto* caption = new TCaptionLabel(label);
     caption->setBuddy(edit);
     form->addRow(caption, edit);
     return edit;
