@@ -17,6 +17,7 @@
 #include "calendar/views/forms/FvdCWToolBar.h"
 #include "calendar/views/forms/FvdComboBoxes.h"
 #include "calendar/views/forms/FvdDateDialogs.h"
+#include "calendar/views/forms/FvdDateEdit.h"
 #include "calendar/views/forms/FvdDayViewControl.h"
 #include "calendar/views/forms/FvdEventBrowser.h"
 #include "calendar/views/forms/FvdResourceSelector.h"
@@ -148,8 +149,9 @@ TEST_F(CalendarViewRoad, ShowCalendarCreatesMovesResizesAndDeletesThroughTheDayV
     });
 }
 
-// The toolbar's Custom View asks for the range in "Date Range"; the day
-// view's context menu jumps by the calendars' date ranges.
+// The toolbar's Custom View asks for the range in "Date Range", whose two
+// dates read alike; the day view's context menu jumps by the calendars' date
+// ranges.
 TEST_F(CalendarViewRoad, CustomViewAsksForTheRangeAndTheContextMenuJumps)
 {
     Run([&](TFrmMain&, TFrmApp& frame) {
@@ -164,6 +166,13 @@ TEST_F(CalendarViewRoad, CustomViewAsksForTheRangeAndTheContextMenuJumps)
             auto* dialog = dynamic_cast<TfrmVdDateRange*>(modal);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Date Range"));
+            EXPECT_TRUE(FormsTest::WaitFor([&] {
+                return QApplication::activeWindow() == dialog && QApplication::focusWidget() &&
+                       QApplication::focusWidget()->window() == dialog;
+            })) << "the dialog has the keyboard";
+            for (TvdDateEdit* date : {dialog->deFrom, dialog->deTo})
+                EXPECT_EQ(date->text().toStdString(), date->Model().DisplayText().toStdString())
+                    << "both dates in the dialog's one format";
             dialog->edtDays->SetValue(3);
             QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
         });

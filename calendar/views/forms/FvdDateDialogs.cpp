@@ -85,6 +85,9 @@ TfrmVdDateRange::TfrmVdDateRange(QWidget* parent)
     deFrom->OnDateChanged = [this](TDateTime oldDate, TDateTime) { deFromDateChanged(deFrom, oldDate); };
     deTo->OnDateChanged = [this](TDateTime oldDate, TDateTime) { deFromDateChanged(deTo, oldDate); };
     connect(edtDays, &QLineEdit::textChanged, this, [this] { edtDaysChange(); });
+    // A focused date box shows its edit format: with the focus in From, the
+    // dialog opened with two formats of date one above the other.
+    edtDays->setFocus();
     setMinimumWidth(TitleRoom(*this));
 }
 
