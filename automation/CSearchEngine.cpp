@@ -661,7 +661,10 @@ void FillPimResultRecord(TIndexItem& record, const TPimSearchHit& hit, const TPi
     record.MessageId = hit.Id;
     record.Date = hit.Date;
     record.DeliveryDate = hit.DeliveryDate;
-    record.ZoneOffset = qint16(scope.ZoneMinutes);
+    // The calendar keeps the times of the user's clock: its items' dates are
+    // local already, whatever offset now has.
+    const bool calendar = hit.Kind == TPimSearchHit::Appointment || hit.Kind == TPimSearchHit::Task;
+    record.ZoneOffset = calendar ? qint16(-1) : qint16(scope.ZoneMinutes);
     if (hit.Kind != TPimSearchHit::Contact) {
         record.From = scope.DefaultAccount;
         record.To = scope.DefaultAccount;

@@ -11,7 +11,10 @@
 #include "app/contacts/CContactsBindings.h"
 #include "app/mail/CMailUiBindings.h"
 #include "automation/forms/FFind.h"
+#include "calendar/model/CFrmCalendarDB.h"
+#include "calendar/model/CvdCustomEvent.h"
 #include "calendar/views/CPimController.h"
+#include "mail/model/CIndexItem.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CMailController.h"
 #include "shell/IMailStore.h"
@@ -80,5 +83,31 @@ TEST_F(PimPagesRoad, EachFoundRecordIsShownAsItsOwnPage)
             EXPECT_FALSE(page.contains(QStringLiteral("No message selected"))) << c.Row;
         }
         FormsTest::Screenshot(preview, QStringLiteral("pim-page-diary"));
+
+        // The appointment's row and page give its own start, on the user's
+        // clock, in the short time format.
+        const TIndexItem* found = nullptr;
+        for (const TIndexItem* item : results->Items)
+            if (item->Kind == 2)
+                found = item;
+        ASSERT_NE(found, nullptr);
+        const TvdCustomEvent* event = calendar->CalendarDB().FindEventByID(found->MessageId);
+        ASSERT_NE(event, nullptr);
+        const QDateTime start = DateTimeUtil::ToQDateTime(event->StartDateTime());
+        ASSERT_NE(start.time(), QTime(0, 0)) << "a fixture of a timed appointment";
+        EXPECT_EQ(DateTimeUtil::ToQDateTime(found->GetLocalDate()).toString(Qt::ISODate).toStdString(),
+                  start.toString(Qt::ISODate).toStdString())
+            << "the row's time is the start's";
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return ClickRow(frame, QStringLiteral("Café meeting €"), Qt::NoModifier); }));
+        QString page;
+        EXPECT_TRUE(FormsTest::WaitFor([&] {
+            page = ViewerTest::PageText(preview->Viewer());
+            return page.contains(QStringLiteral("Starts:"));
+        }));
+        const QLocale locale;
+        EXPECT_TRUE(page.contains(locale.toString(start.date(), QLocale::ShortFormat) + u' ' +
+                                  locale.toString(start.time(), QLocale::ShortFormat)))
+            << page.toStdString();
+        EXPECT_FALSE(page.contains(locale.toString(start.time(), QLocale::LongFormat))) << "no seconds, no zone's name";
     });
 }

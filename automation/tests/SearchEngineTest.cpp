@@ -425,7 +425,8 @@ TEST_F(SearchStore, PimHitsBecomeRecordsLinkedToTheirPseudoFolders)
         int Kind;
         int FolderType;
         const char* From;
-    } expected[] = {{1, mtContacts, ""}, {2, mtCalendar, "Home"}, {6, mtNotes, "Home"}, {5, mtDiary, "Home"}};
+        int Zone; // the calendar's times are the user's clock already
+    } expected[] = {{1, mtContacts, "", 60}, {2, mtCalendar, "Home", -1}, {6, mtNotes, "Home", 60}, {5, mtDiary, "Home", 60}};
     ASSERT_EQ(Results()->Items.size(), 4);
     for (int i = 0; i < 4; ++i) {
         const TIndexItem* record = Results()->Items[i];
@@ -433,7 +434,7 @@ TEST_F(SearchStore, PimHitsBecomeRecordsLinkedToTheirPseudoFolders)
         EXPECT_EQ(record->SourceMailbox, PseudoFolder(&Store, expected[i].FolderType)) << record->Subject.toStdString();
         EXPECT_EQ(record->From, QLatin1String(expected[i].From));
         EXPECT_EQ(record->To, QLatin1String(expected[i].From));
-        EXPECT_EQ(record->ZoneOffset, 60);
+        EXPECT_EQ(record->ZoneOffset, expected[i].Zone);
     }
     EXPECT_NE(Results()->Items[0]->SourceMailbox, nullptr) << "the Contacts folder";
     EXPECT_NE(Results()->Items[1]->SourceMailbox, nullptr) << "the Calendar folder";

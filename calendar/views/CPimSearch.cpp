@@ -70,7 +70,7 @@ QList<TPimSearchHit> TPimSearch::SearchCalendar(const QString& text, int& search
             searched += items->Count();
             for (int i = 0; i < items->Count(); ++i)
                 if (const TvdAppointment* item = items->GetItem(i); item && EventMatches(*item, lowered))
-                    hits << EventHit(*item, TPimSearchHit::Appointment, item->StartDate(), item->StartDate());
+                    hits << EventHit(*item, TPimSearchHit::Appointment, item->StartDateTime(), item->StartDateTime());
         }
         if (const TvdTasks* items = calendar.TasksOf(r)) {
             searched += items->Count();

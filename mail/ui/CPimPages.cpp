@@ -38,12 +38,14 @@ TKindText KindText(const TPimPageItem& item)
     }
 }
 
+// The calendar's times are the user's wall clock: shown as they are, without
+// seconds or a zone's name.
 QString FormatEventTime(TDateTime time)
 {
     const QDateTime at = DateTimeUtil::ToQDateTime(time);
     const QLocale locale;
     return GetDayName(time) + QStringLiteral(", ") + locale.toString(at.date(), QLocale::ShortFormat) + u' '
-           + locale.toString(at.time(), QLocale::LongFormat);
+           + locale.toString(at.time(), QLocale::ShortFormat);
 }
 
 void AddEventField(QStringList& page, const QString& label, const QString& value)
