@@ -468,6 +468,11 @@ void TFrmMain::DefaultMailerPrompt()
 void TFrmMain::RunWizardImports()
 {
     IImports* imports = FServices.Imports;
+    // Their windows ask the user over the shown frame: the splash, which
+    // would cover them, has no more loading to tell of.
+    const bool asks = WizardShown || ImportTavoData || ImportCalendar || ImportMailboxes || ImportAddressBooks;
+    if (asks && SplashShown)
+        FUi.HideSplash();
     if (WizardShown && !ImportTavoData) {
         Step(QStringLiteral("  Importing data via Import Wizard"));
         imports->ShowImportWizard();

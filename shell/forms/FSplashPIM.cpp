@@ -4,12 +4,14 @@
 #include "foundation/FTavoCommon.h"
 #include "shell/CArtwork.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -69,6 +71,10 @@ TFrmSplashPIM::TFrmSplashPIM(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     Memo->move(0, picture.height() + 32);
     // The log lies below the picture: it shows only when the window is enlarged.
     resize(picture);
+    // Placed by us: a window manager puts a plain borderless window where
+    // there is room, which was a corner half off the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 bool TFrmSplashPIM::SplashWanted(const QStringList& arguments)

@@ -227,3 +227,21 @@ TEST_F(SetupWizard, ClosedEmptyMakesNoAccountAndUpgradeOnlyAsksForTheImport)
     EXPECT_EQ(Services.Count(QStringLiteral("SaveBuiltIn")), 0);
     EXPECT_FALSE(Exists(DataFolder() + QStringLiteral("Signatures/Default.txt")));
 }
+
+// The import windows after the first run's wizard ask the user, as the
+// wizard did: no splash lies over them.
+TEST_F(SetupWizard, TheImportWizardIsNotCoveredByTheSplash)
+{
+    QString splashAtImport;
+    Services.OnAction = [&](const QString& call) {
+        if (call != QLatin1String("ShowImportWizard"))
+            return;
+        for (const TRecordingPrompts::Entry& entry : Ui.Base.Log)
+            if (entry.What == QLatin1String("splash") && (entry.Text == u"show" || entry.Text == u"hide"))
+                splashAtImport = entry.Text;
+    };
+    Ui.OnWizard = [](TSetupWizardModel& model) { model.SetFullName(QStringLiteral("Tom")); };
+    EXPECT_EQ(Run({"/q"}), 0);
+    EXPECT_EQ(Services.Count(QStringLiteral("ShowImportWizard")), 1);
+    EXPECT_EQ(splashAtImport, QStringLiteral("hide"));
+}

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ TEST(Splash, PictureDateAndProgress)
     TFrmSplashPIM splash;
     EXPECT_FALSE(splash.Image->pixmap().isNull()) << "our own picture";
     EXPECT_EQ(splash.size(), splash.Image->pixmap().size()) << "the log stays below the picture";
+    EXPECT_EQ(splash.geometry().center(), splash.screen()->availableGeometry().center()) << "on the screen's middle";
     EXPECT_EQ(TFrmSplashPIM::DateLine(QDate(2026, 12, 11)),
               "Friday, 11 " + QLocale::system().standaloneMonthName(12, QLocale::LongFormat));
     splash.Init({});

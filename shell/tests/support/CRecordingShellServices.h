@@ -222,7 +222,7 @@ public:
     void ListMatchingHistory(const QString&, QStringList&) const override {}
     bool IncBackup(QString* error) override { return Save(QStringLiteral("IncBackup"), error); }
     bool SaveColumnWidths(QString* error) override { return Save(QStringLiteral("SaveColumnWidths"), error); }
-    void ShowImportWizard() override { Call(QStringLiteral("ShowImportWizard")); }
+    void ShowImportWizard() override { Action(QStringLiteral("ShowImportWizard")); }
     void ImportTavoData() override { Call(QStringLiteral("ImportTavoData")); }
     bool CanRunCommand(TMenuCommand) const override { return false; }
     void RunCommand(TMenuCommand, const TCommandSender&) override { Call(QStringLiteral("RunCommand")); }
