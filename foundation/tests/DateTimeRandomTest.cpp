@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 using namespace DateTimeUtil;
@@ -90,4 +92,32 @@ TEST(Random, SequenceIsFixed)
     SorlaRandom::RandSeed() = 0xFFFFFFFFu;
     SorlaRandom::Random(10);
     EXPECT_EQ(SorlaRandom::RandSeed(), static_cast<uint32_t>(0xFFFFFFFFull * 134775813ull + 1ull));
+}
+
+// Threads drawing at once take the sequence's steps between them: together
+// they draw what one thread would, no step twice and none lost.
+TEST(Random, ThreadsDrawingAtOnceShareTheSequence)
+{
+    constexpr int kThreads = 4;
+    constexpr int kDraws = 200000;
+    SorlaRandom::RandSeed() = 77;
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < kThreads * kDraws; ++i)
+        expected.push_back(SorlaRandom::Random(0xFFFFFFFFu));
+    SorlaRandom::RandSeed() = 77;
+    std::vector<std::vector<uint32_t>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (auto& mine : drawn)
+        threads.emplace_back([&mine] {
+            for (int i = 0; i < kDraws; ++i)
+                mine.push_back(SorlaRandom::Random(0xFFFFFFFFu));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    std::vector<uint32_t> all;
+    for (const auto& mine : drawn)
+        all.insert(all.end(), mine.begin(), mine.end());
+    std::sort(all.begin(), all.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(all == expected) << "a step drawn twice or lost";
 }
