@@ -64,7 +64,8 @@ thread_reports() {
 }
 
 tsan() {
-    build build-tsan SORLA_TSAN sorla_mail_transport_tests sorla_mail_ui_tests sorla_automation_tests
+    build build-tsan SORLA_TSAN sorla_mail_transport_tests sorla_mail_ui_tests sorla_automation_tests \
+        sorla_compose_tests
     local b=$root/build-tsan
     # Some transport tests fork a child of the test binary.
     export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp second_deadlock_stack=1 history_size=4 die_after_fork=0"
@@ -88,6 +89,10 @@ tsan() {
     # it wiped the checker's records of the parent.
     run "$b/mail/transport/sorla_mail_transport_tests" \
         'Check*:SendMail.*:SendQueue.*:PostArticle.*:Online*:NetThread.*:PopTransfer*:NewsTransfer.*:CalendarTransfers.*:HttpImageFetch.*:Remote*'
+    # The composer's send and post jobs, to the peers.
+    run "$b/compose/sorla_compose_tests" 'SendTest.*:ComposeWindow.CtrlEnterSendsToThePeerAndCloses'
+    # The calendar, contacts, exchange and Ingestor code starts no thread
+    # and no timer on one: their work, and their tests', is the main thread's.
     unset TSAN_OPTIONS
 }
 
