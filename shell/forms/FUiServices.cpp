@@ -43,6 +43,45 @@
 
 #include <utility>
 
+namespace {
+
+void RunWhenNoModalWindow(const std::function<void()>& fn);
+
+// Runs fn again once the modal window that was open has gone.
+class TModalEndWatch final : public QObject {
+public:
+    TModalEndWatch(QWidget& modal, std::function<void()> fn) : QObject(&modal), FFn(std::move(fn))
+    {
+        modal.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(qApp, [fn = std::move(FFn)] { RunWhenNoModalWindow(fn); }, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FFn;
+};
+
+// A question asked later, as the default-mailer one, waits for the window
+// that asks the user now: opened inside its wait, the two stacked.
+void RunWhenNoModalWindow(const std::function<void()>& fn)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        new TModalEndWatch(*modal, fn);
+    else
+        fn();
+}
+
+} // namespace
+
 // Runs what waits for the frame's first paint once that paint is done.
 class TFirstPaintWatch : public QObject {
 public:
@@ -63,7 +102,7 @@ protected:
             this,
             [this] {
                 for (const std::function<void()>& fn : std::exchange(Waiting, {}))
-                    fn();
+                    RunWhenNoModalWindow(fn);
             },
             Qt::QueuedConnection);
         return false;
@@ -311,7 +350,7 @@ void TFormUiServices::AfterFramePainted(const std::function<void()>& fn)
     if (FFrame && FFrame->isVisible() && FFirstPaint && !FFirstPaint->Painted)
         FFirstPaint->Waiting.push_back(fn);
     else
-        fn();
+        RunWhenNoModalWindow(fn);
 }
 
 void TFormUiServices::HideFrame()

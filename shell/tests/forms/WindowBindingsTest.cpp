@@ -20,8 +20,8 @@
 #include <QAction>
 #include <QCursor>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -271,6 +272,28 @@ TEST_F(WindowBindings, SilencedQuestionsUseTheProgramsPrompt)
             EXPECT_EQ(windowClass, "TFrmDefaultMailer");
         }
         FormUi->ModalPrompts = false;
+    });
+}
+
+// A question for after the frame's first paint (the default-mailer one)
+// waits for a dialog that is open, as the first run's import wizard: opened
+// inside its wait, it stood over it unpainted.
+TEST_F(WindowBindings, AQuestionForAfterTheFirstPaintWaitsForAnOpenDialog)
+{
+    RunWatched([&](TFrmMain&, TFrmApp& app) {
+        QDialog dialog(&app);
+        bool ran = false;
+        bool ranWhileOpen = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            FormUi->AfterFramePainted([&] {
+                ran = true;
+                ranWhileOpen = dialog.isVisible();
+            });
+            dialog.accept();
+        });
+        dialog.exec();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return ran; }, 30000)) << "asked once the dialog went";
+        EXPECT_FALSE(ranWhileOpen);
     });
 }
 
