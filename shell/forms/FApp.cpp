@@ -574,6 +574,7 @@ THtmlOverviewViewer* TFrmApp::CreateHTMLViewer(bool clear)
         THtmlOverviewViewer::SetDataFolder(FMain.DataFolder);
         FViewer = new THtmlOverviewViewer(PnlMainOverview);
         FViewer->setObjectName(QStringLiteral("HTMLViewer"));
+        FViewer->SetTabLeavesPage();
         FViewer->OnHotSpotClick = [this](const QString& url) { HTMLHotSpotClick(url); };
         const TSkin& skin = FMain.Settings.Skin;
         FViewer->SetColours(ToQColor(skin.MessageBack), ToQColor(skin.MessageText));

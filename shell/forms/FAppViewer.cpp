@@ -28,10 +28,10 @@
 
 namespace {
 
-// Tab and Shift+Tab in a page go on to the window's next and previous
-// control, as in any other pane: the engine walked the page's links in a
-// ring and never let the keyboard out. The engine's own widget, which has
-// the focus, comes and goes with the page, so each child is watched.
+// Tab and Shift+Tab in a page of a pane go on to the window's next and
+// previous control, as in any other pane: the engine walked the page's links
+// in a ring and never let the keyboard out. The engine's own widget, which
+// has the focus, comes and goes with the page, so each child is watched.
 class TTabLeavesPage : public QObject {
 public:
     explicit TTabLeavesPage(QWidget& view) : QObject(&view), FView(view)
@@ -479,6 +479,7 @@ struct THtmlOverviewViewer::TPrivate {
     QColor Link;
     QString FontFamily;
     int FontSize = 0;
+    bool TabLeavesPage = false;
     std::function<void(const QString&, const QPoint&)> RightClick;
     std::shared_ptr<TViewerSources> Sources = std::make_shared<TViewerSources>();
     // Expires as the viewer goes: the page then answers every open call
@@ -520,7 +521,8 @@ TViewerPage* THtmlOverviewViewer::TPrivate::MadePage()
     View->setPage(Page);
     View->setContextMenuPolicy(Qt::NoContextMenu);
     View->setAcceptDrops(false);
-    new TTabLeavesPage(*View);
+    if (TabLeavesPage)
+        new TTabLeavesPage(*View);
     Owner.layout()->addWidget(View);
     if (Owner.isVisible())
         View->show();
@@ -784,6 +786,15 @@ void THtmlOverviewViewer::SetDefaultFont(const QString& family, int pointSize)
     d->FontSize = pointSize;
     if (d->Page)
         d->ApplyFont();
+}
+
+void THtmlOverviewViewer::SetTabLeavesPage()
+{
+    if (d->TabLeavesPage)
+        return;
+    d->TabLeavesPage = true;
+    if (d->View)
+        new TTabLeavesPage(*d->View);
 }
 
 QWidget* THtmlOverviewViewer::View() const

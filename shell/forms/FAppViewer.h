@@ -66,6 +66,10 @@ public:
     void SetLinkColour(const QColor& colour);
     QColor LinkColour() const;
     void SetDefaultFont(const QString& family, int pointSize);
+    // Tab and Shift+Tab leave the page for the window's next and previous
+    // control, for a pane read rather than filled in: a page of form fields
+    // keeps them for its fields.
+    void SetTabLeavesPage();
     // The view itself, for tests that click into the page; makes the page
     // when none was shown yet.
     QWidget* View() const;

@@ -28,6 +28,7 @@ TMessageViewer::TMessageViewer(QWidget* parent) : QWidget(parent)
     FStack = new QStackedLayout(this);
     FStack->setContentsMargins(0, 0, 0, 0);
     FHtml = new THtmlOverviewViewer(this);
+    FHtml->SetTabLeavesPage();
     FPlaceholder = new QLabel(this);
     FPlaceholder->setAlignment(Qt::AlignCenter);
     FPlaceholder->setAutoFillBackground(true);

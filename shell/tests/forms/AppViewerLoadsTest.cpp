@@ -1,12 +1,16 @@
 // What the viewer reports of its loads: a link the program handles itself is
 // turned away from the engine, which leaves the page shown as it was; only a
-// page that did not load is reported failed.
+// page that did not load is reported failed. Tab in a pane's page.
 #include "shell/forms/FAppViewer.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/tests/forms/PageAnswers.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 
 using FormsTest::WaitFor;
@@ -94,5 +98,43 @@ TEST(AppViewer, ThePageGivenLastIsShown)
             },
             20000))
             << "given " << moment << " ms after the first, not shown; the page says \"" << shown.toStdString() << '"';
+    }
+}
+
+// Tab and Shift+Tab leave a pane's page for the controls beside it, where the
+// engine would walk the page's links in a ring; a page of form fields that
+// does not ask for it keeps Tab for its fields.
+TEST(AppViewer, TabLeavesThePageOfAPaneOnly)
+{
+    for (const bool leaves : {true, false}) {
+        SCOPED_TRACE(leaves ? "a pane's page" : "a page of fields");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit(&window);
+        auto* viewer = new THtmlOverviewViewer(&window);
+        auto* after = new QLineEdit(&window);
+        layout->addWidget(before);
+        layout->addWidget(viewer);
+        layout->addWidget(after);
+        if (leaves)
+            viewer->SetTabLeavesPage();
+        window.resize(400, 300);
+        window.show();
+        LoadsSeen seen(*viewer);
+        viewer->LoadHtml(QStringLiteral("<html><body><a href=\"tavocommand:a\">one</a> <a href=\"tavocommand:b\">two</a>"
+                                        "<input id=\"f1\"><input id=\"f2\"></body></html>"));
+        ASSERT_TRUE(WaitFor([&] { return !seen.Loads.isEmpty(); }, 20000));
+        const auto inPage = [&] { return QApplication::focusWidget() && viewer->isAncestorOf(QApplication::focusWidget()); };
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            viewer->View()->setFocus();
+            ASSERT_TRUE(WaitFor([&] { return inPage(); }, 20000));
+            for (int press = 0; press < 6; ++press)
+                if (inPage())
+                    QTest::keyClick(QApplication::focusWidget(), key);
+            if (leaves)
+                EXPECT_TRUE(WaitFor([&] { return before->hasFocus() || after->hasFocus(); }, 20000)) << "the key left the page";
+            else
+                EXPECT_TRUE(inPage()) << "the page kept the key";
+        }
     }
 }
