@@ -1,6 +1,8 @@
 #include "platform/CLargeBlocks.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include <sys/mman.h>
@@ -15,6 +17,47 @@ void KeepLargeBlocksMapped()
 #if defined(__GLIBC__)
     // A fixed limit also stops the library from moving it.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(LargeBlockSize));
+#endif
+}
+
+#if defined(__linux__)
+namespace {
+
+// Kilobytes of the process's anonymous memory held in RAM; -1 when unknown.
+long ResidentAnonymousKb()
+{
+    FILE* status = std::fopen("/proc/self/status", "re");
+    long kb = -1;
+    char line[256];
+    while (status && std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "RssAnon: %ld", &kb) == 1)
+            break;
+    if (status)
+        std::fclose(status);
+    return kb;
+}
+
+} // namespace
+#endif
+
+bool ReturnFreedMemory(size_t atLeast)
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    // Weighed by what is resident, not by the free bytes the heaps count:
+    // blocks freed into pages already given back, and taken again between
+    // two looks, leave that count as it was while their pages came back.
+    static long residentAfterLast = 0;
+    const long resident = ResidentAnonymousKb();
+    if (resident >= 0 && resident < residentAfterLast + long(atLeast / 1024)) {
+        residentAfterLast = std::min(residentAfterLast, resident);
+        return false;
+    }
+    malloc_trim(0);
+    residentAfterLast = ResidentAnonymousKb();
+    return true;
+#else
+    (void)atLeast;
+    return false;
 #endif
 }
 

@@ -15,6 +15,15 @@ void KeepLargeBlocksMapped();
 
 inline constexpr long LargeBlockSize = 256 * 1024;
 
+// Pages of freed blocks that lie between live ones stay resident: the C
+// library gives back only the free end of each heap, and a program whose
+// threads free in many heaps grows with every window opened and closed,
+// though what it holds does not. Gives the whole free pages inside every
+// heap back to the system when the process's resident anonymous memory grew
+// by at least atLeast bytes since the last time; answers whether it did.
+// From one thread.
+bool ReturnFreedMemory(size_t atLeast);
+
 inline constexpr size_t HugePageSize = size_t(2) << 20;
 // size (a byte count or an address) rounded up to a huge page's boundary.
 inline constexpr size_t WholeHugePages(size_t size) { return (size + HugePageSize - 1) / HugePageSize * HugePageSize; }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,20 @@ void (*volatile Release)(void*) = std::free;
 size_t MappedBytes()
 {
     return mallinfo2().hblkhd;
+}
+
+// Kilobytes of the process's anonymous memory held in RAM.
+long ResidentAnonymousKb()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    long kb = -1;
+    char line[256];
+    while (status && std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "RssAnon: %ld", &kb) == 1)
+            break;
+    if (status)
+        std::fclose(status);
+    return kb;
 }
 
 } // namespace
@@ -43,6 +59,40 @@ TEST(LargeBlocks, StayMappedAfterALargerBlockWasFreed)
         EXPECT_GE(MappedBytes(), before + size);
         Release(block);
         EXPECT_EQ(MappedBytes(), before);
+    }
+}
+
+// 32 MB of small blocks, every 256th kept: the heap cannot shrink past the
+// kept ones, so the pages of the others stay resident until they are given
+// back, and then they go; with nothing grown since, nothing is done. Run
+// again, the blocks take the pages given back and free them again.
+TEST(LargeBlocks, FreedPagesBetweenLiveBlocksGoBack)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's own allocator serves every block, not the C library's";
+#endif
+    constexpr size_t kBlock = 4096, kCount = 8192, kKeepEvery = 256;
+    std::vector<void*> blocks(kCount);
+    ReturnFreedMemory(0);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const long before = ResidentAnonymousKb();
+        for (void*& block : blocks) {
+            block = Allocate(kBlock);
+            std::memset(block, 1, kBlock);
+        }
+        const long filled = ResidentAnonymousKb();
+        const long grown = filled - before;
+        ASSERT_GT(grown, 24 * 1024);
+        for (size_t i = 0; i < kCount; ++i)
+            if (i % kKeepEvery != kKeepEvery - 1)
+                Release(blocks[i]);
+        EXPECT_GT(ResidentAnonymousKb(), filled - grown / 4) << "the freed pages went back by themselves";
+        EXPECT_TRUE(ReturnFreedMemory(16 << 20));
+        EXPECT_LT(ResidentAnonymousKb(), filled - grown * 3 / 4);
+        EXPECT_FALSE(ReturnFreedMemory(16 << 20));
+        for (size_t i = kKeepEvery - 1; i < kCount; i += kKeepEvery)
+            Release(blocks[i]);
     }
 }
 #endif

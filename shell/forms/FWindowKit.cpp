@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWebEngineUrlScheme>
 
 #include <unistd.h>
@@ -49,7 +50,18 @@ std::unique_ptr<QApplication> CreateWindowApplication(int& argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Sorla"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sorla"));
     QApplication::setQuitOnLastWindowClosed(false);
+    StartReturningFreedMemory(*app);
     return app;
+}
+
+void StartReturningFreedMemory(QObject& owner)
+{
+    constexpr int kEveryMs = 5000;
+    constexpr size_t kFreedAtLeast = size_t(1) << 20;
+    auto* timer = new QTimer(&owner);
+    timer->setTimerType(Qt::VeryCoarseTimer);
+    QObject::connect(timer, &QTimer::timeout, timer, [] { ReturnFreedMemory(kFreedAtLeast); });
+    timer->start(kEveryMs);
 }
 
 TInputNoteFilter::TInputNoteFilter(std::function<void()> onInput, QObject* parent)

@@ -13,9 +13,14 @@ class QApplication;
 void RegisterViewerSchemes();
 
 // The application object of the windowed program: "Sorla", large blocks kept
-// mapped (platform/CLargeBlocks.h), viewer schemes and
-// shared GL contexts set up first, not quitting when its last window closes.
+// mapped and freed memory given back (platform/CLargeBlocks.h), viewer
+// schemes and shared GL contexts set up first, not quitting when its last
+// window closes.
 std::unique_ptr<QApplication> CreateWindowApplication(int& argc, char** argv);
+
+// Every few seconds, while owner lives, the free pages inside the heaps go
+// back to the system once resident memory grew by a megabyte.
+void StartReturningFreedMemory(QObject& owner);
 
 // Keys going down or up, mouse moves and presses anywhere in the program
 // reach onInput (the controller's NoteUserInput) while the program is the
