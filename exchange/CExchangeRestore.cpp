@@ -286,7 +286,11 @@ void TExchangeController::RestoreMailboxes1Click()
     }
     FMain->Settings.SaveIni();
     FMain->Settings.Freeze();
-    PerformRestore(folder, ask.Boxes, false);
+    if (!PerformRestore(folder, ask.Boxes, false)) {
+        // Its box said so; nothing waits for a restart.
+        FMain->Settings.Thaw();
+        return;
+    }
     const TBackupParts& parts = ask.Boxes;
     if (!(parts[bpSettings] || parts[bpAccounts] || parts[bpFilters] || parts[bpMail] || parts[bpAddress]))
         return;

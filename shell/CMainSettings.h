@@ -75,6 +75,8 @@ public:
     // From now on SaveIni writes nothing for the rest of the run: a restore
     // has staged the file the next start will find.
     void Freeze() { FFrozen = true; }
+    // A restore that failed staged nothing: the run's settings are saved again.
+    void Thaw() { FFrozen = false; }
     bool Frozen() const { return FFrozen; }
 
     void SetJunkFilterEnabled(bool enabled);

@@ -394,6 +394,76 @@ TEST_F(BackupRoad, ARestoredPartThatCannotBePutInPlaceIsSaidAndTheStartGoesOn)
     EXPECT_FALSE(DebugLog().contains(QStringLiteral("restored data"))) << "said once";
 }
 
+// A restore that fails says so and nothing more: no restart is announced or
+// made, what was live stays, and the running program goes on saving its
+// settings, which the restore no longer replaces.
+TEST_F(BackupRoad, AFailedRestoreSaysSoAndTheProgramGoesOn)
+{
+    const QString target = Root() + QStringLiteral("/backups");
+    QString scripts;
+    const auto unlock = qScopeGuard([&] {
+        if (!scripts.isEmpty())
+            Chattr("-i", scripts);
+    });
+    RunProgram([&](TFrmMain& main, TFrmApp& app) {
+        QDir().mkpath(main.ScriptsFolder);
+        Write(main.ScriptsFolder + QStringLiteral("backed-up.txt"), "backed up");
+        main.Settings.Program.BackupFreq = 7;
+        ASSERT_TRUE(main.Settings.SaveIni());
+        bool done = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            FillBackupDialog(modal, QStringLiteral("Backup to..."), target, {0, 5});
+            done = true;
+        });
+        RunFileSubmenuItem(app, QStringLiteral("MenuBackup"), QStringLiteral("BackupMailboxes1"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return done; }));
+        main.Settings.Program.BackupFreq = 3;
+        ASSERT_TRUE(main.Settings.SaveIni());
+        // The live scripts cannot be moved aside: their swap fails.
+        ASSERT_TRUE(Chattr("+i", main.ScriptsFolder)) << "the file system cannot make a folder immutable";
+        scripts = main.ScriptsFolder;
+
+        FormUi->ModalPrompts = true;
+        QStringList texts;
+        // Every box after the failure's is answered too, until the run ends:
+        // the last wait then takes no box of a later test.
+        const auto answering = std::make_shared<bool>(true);
+        const auto box = [answering](QWidget* modal) { return *answering && qobject_cast<QMessageBox*>(modal); };
+        std::function<void(QWidget*)> notice = [&](QWidget* modal) {
+            Answer(modal, texts, QMessageBox::Ok);
+            FormsTest::WhenModalMatches(box, notice);
+        };
+        FormsTest::WhenModal([&](QWidget* question) {
+            Answer(question, texts, QMessageBox::Yes);
+            FormsTest::WhenModal([&](QWidget* dialog) {
+                FillBackupDialog(dialog, QStringLiteral("Restore from..."), target, {0, 5});
+                FormsTest::WhenModalMatches(box, notice);
+            });
+        });
+        const QString failed =
+            QStringLiteral("Restore failed, please check the available\nspace in the program directory.");
+        RunFileSubmenuItem(app, QStringLiteral("MenuBackup"), QStringLiteral("RestoreMailboxes1"));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return texts.contains(failed) && !QApplication::activeModalWidget(); }))
+            << texts.join(u'\n').toStdString();
+        *answering = false;
+        FormUi->ModalPrompts = false;
+        EXPECT_EQ(texts.size(), 2) << "no restart announced: " << texts.join(u'\n').toStdString();
+        EXPECT_EQ(Services.Calls.filter(QStringLiteral("RestartProgram")).size(), 0)
+            << Services.Calls.join(u'\n').toStdString();
+        EXPECT_FALSE(main.Settings.Frozen()) << "the settings are the running program's again";
+        EXPECT_TRUE(DebugLog().contains(QStringLiteral("Restore failed: "))) << DebugLog().toStdString();
+        main.Settings.Program.BackupFreq = 5;
+    });
+    ASSERT_TRUE(Chattr("-i", scripts));
+    scripts.clear();
+    int freq = 0;
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        freq = main.Settings.Program.BackupFreq;
+        EXPECT_TRUE(QFileInfo::exists(main.ScriptsFolder + QStringLiteral("backed-up.txt")));
+    });
+    EXPECT_EQ(freq, 5) << "saved at the close, neither restored nor lost";
+}
+
 // The exit backup as the whole program runs it, over the exchange's unit.
 class ExitBackupRoad : public WholeProgramTest {
 protected:
