@@ -102,6 +102,25 @@ TEST_F(NotesRoad, CtrlShiftNMakesANoteThatTheListAndTheNotesFileKeep)
     });
 }
 
+// Ctrl+Shift+N typed in a note window makes another note, as in the frame;
+// the note typed in keeps its text.
+TEST_F(NotesRoad, CtrlShiftNInANoteMakesAnotherNote)
+{
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        Activate(frame);
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        TFrmNote* first = OnlyNoteWindow();
+        ASSERT_NE(first, nullptr);
+        Activate(*first);
+        QTest::keyClicks(first->MemoNote, QStringLiteral("Pay the rent"));
+        QTest::keyClick(first->MemoNote, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return Pim->Windows()->NoteWindows().size() == 2; }))
+            << "a second note window";
+        EXPECT_EQ(first->MemoNote->toPlainText(), QStringLiteral("Pay the rent"));
+        EXPECT_EQ(Calendar->Pim().Notes.Items.size(), 2u);
+    });
+}
+
 TEST_F(NotesRoad, TheTodayPageListsTheNextAppointmentsAndTasks)
 {
     Run([&](TFrmMain& main, TFrmApp& frame) {

@@ -11,6 +11,7 @@
 #include "shell/forms/FWidgetSettings.h"
 #include "shell/forms/FtwDrawing.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLocale>
@@ -145,6 +146,15 @@ void TFrmNote::BuildMenu()
     MenuDeleteClose->setVisible(!Embedded);
     add(QStringLiteral("Close"), QKeySequence(Qt::Key_Escape), [this] { close(); });
     BtnClose->setVisible(!Embedded);
+    // A floating note is a window of its own, out of the frame's shortcuts:
+    // the frame's key for a new note works here too. Not in the menu.
+    if (!Embedded) {
+        auto* newNote = new QAction(this);
+        newNote->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        newNote->setShortcutContext(Qt::WindowShortcut);
+        addAction(newNote);
+        connect(newNote, &QAction::triggered, this, [this] { FPim.NewNoteItem(); });
+    }
 }
 
 void TFrmNote::LoadNote(TtwNote& note)
