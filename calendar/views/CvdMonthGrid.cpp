@@ -7,6 +7,8 @@
 #include "calendar/model/CvdUtils.h"
 #include "calendar/views/CvdStyles.h"
 
+#include <cstdlib>
+
 using DateTimeUtil::EncodeDate;
 
 TvdCustomMonthModel::TvdCustomMonthModel()
@@ -364,14 +366,20 @@ QStringList TvdCustomMonthModel::WeekdayHeadings(int thirdColumnWidth) const
 void TvdCustomMonthModel::LayoutTitleButtons(TvdMonthHeadings& h)
 {
     const int top = h.Title.top() + (h.Title.height() - 12) / 2;
-    FPrevButton = QRect(h.Title.left() + 1, top, 10, 12);
-    FNextButton = QRect(RightOf(h.Title) - 11, top, 10, 12);
-    if (FTitleClickArea.isNull())
-        FTitleClickArea = RectLTRB(RightOf(FPrevButton), h.Title.top(), FNextButton.left(), BottomOf(h.Title));
-    h.PrevButton = FPrevButton;
-    h.NextButton = FNextButton;
+    h.PrevButton = QRect(h.Title.left() + 1, top, 10, 12);
+    h.NextButton = QRect(RightOf(h.Title) - 11, top, 10, 12);
     h.ShowPrev = !Printing && HasOption(moPrevButton);
     h.ShowNext = !Printing && HasOption(moNextButton);
+    if (Printing)
+        return;
+    // Several months draw each button once, the previous on the first month
+    // and the next at the end of the top row: a press is sought where it shows.
+    if (h.ShowPrev)
+        FPrevButton = h.PrevButton;
+    if (h.ShowNext)
+        FNextButton = h.NextButton;
+    if (FTitleClickArea.isNull())
+        FTitleClickArea = RectLTRB(RightOf(h.PrevButton), h.Title.top(), h.NextButton.left(), BottomOf(h.Title));
 }
 
 void TvdCustomMonthModel::DrawHeadings()
@@ -531,6 +539,22 @@ void TvdCustomMonthModel::MouseDown(Qt::MouseButton button, Qt::KeyboardModifier
     FNextPressed = next;
     StepFromTitleButtons();
     Timer().start(kRepeatDelay);
+}
+
+bool TvdCustomMonthModel::MouseWheel(int delta)
+{
+    // A notch steps a month as the title's buttons do, where they are shown.
+    FWheelDelta += delta;
+    bool stepped = false;
+    for (; FWheelDelta <= -kWheelNotch && HasOption(moNextButton); FWheelDelta += kWheelNotch, stepped = true)
+        NextMonth();
+    for (; FWheelDelta >= kWheelNotch && HasOption(moPrevButton); FWheelDelta -= kWheelNotch, stepped = true)
+        PrevMonth();
+    if (std::abs(FWheelDelta) >= kWheelNotch)
+        FWheelDelta = 0;
+    if (stepped && !IsMultiMonths())
+        Invalidate();
+    return HasOption(moNextButton) || HasOption(moPrevButton);
 }
 
 void TvdCustomMonthModel::TimerTick()

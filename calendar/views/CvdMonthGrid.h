@@ -72,6 +72,7 @@ public:
     static constexpr int kFooterButtonHeight = 20;
     static constexpr int kRepeatDelay = 500;
     static constexpr int kRepeatInterval = 100;
+    static constexpr int kWheelNotch = 120;
 
     TvdCustomMonthModel();
     void SetMonthView(IvdMonthView* view);
@@ -105,6 +106,9 @@ public:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void MouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+    // The wheel's turn in eighths of a degree, down negative; true when the
+    // grid took it.
+    bool MouseWheel(int delta);
 
     // The footer button under the mouse; a move over the grid forgets it.
     void SetHotButton(std::optional<TSelectionButtonKind> button) { FHotButton = button; }
@@ -213,6 +217,8 @@ private:
     QRect FNextButton;
     bool FPrevPressed = false;
     bool FNextPressed = false;
+    // What the wheel turned short of a notch.
+    int FWheelDelta = 0;
     TDateTime FFirstVisible = 0;
     TDateTime FLastVisible = 0;
     // Running state of a drawing pass.

@@ -268,6 +268,18 @@ void TvdMultiMonthsModel::MoveByKey(int key, Qt::KeyboardModifiers shift)
             View()->TakeFocus();
         return;
     }
+    // A page key moves the date a week, into whichever month the week falls:
+    // the grid's column below runs into the month under this one, and the
+    // date leaving the view brings its month to the front.
+    if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && !(shift & Qt::ShiftModifier) && CalendarDate() != 0) {
+        if (FocusOnClick && View())
+            View()->TakeFocus();
+        SetCalendarDate(CalendarDate() + (key == Qt::Key_PageDown ? 7 : -7));
+        DrawAll();
+        Invalidate();
+        DoSelectDays();
+        return;
+    }
     TvdCustomMonthModel::MoveByKey(key, shift);
 }
 

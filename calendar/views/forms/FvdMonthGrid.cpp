@@ -10,6 +10,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 // --- TSelectionButton
 
@@ -233,6 +234,16 @@ void TvdCustomMonth::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     TvdCustomDayGrid::mouseReleaseEvent(event);
+}
+
+void TvdCustomMonth::wheelEvent(QWheelEvent* event)
+{
+    if (!Model().MouseWheel(event->angleDelta().y())) {
+        TvdCustomDayGrid::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    update();
 }
 
 // --- TvdMonth, TvdCalendarControl

@@ -53,6 +53,7 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void PaintTitle(QPainter& canvas, const TvdMonthHeadings& h);
