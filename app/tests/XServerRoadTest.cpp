@@ -8,6 +8,9 @@
 #include "app/automation/CAutomationBindings.h"
 #include "app/mail/CMailUiBindings.h"
 #include "automation/forms/FScripts.h"
+#include "compose/forms/FCompose.h"
+#include "compose/forms/WPBody.h"
+#include "foundation/CSpeller.h"
 #include "mail/ui/forms/FMessageViewer.h"
 #include "mail/model/CMailbox.h"
 #include "mail/ui/CIndexModel.h"
@@ -28,6 +31,7 @@
 #include "shell/forms/FHelpFly.h"
 #include "shell/forms/FUiServices.h"
 #include "shell/forms/FSkinColours.h"
+#include "shell/forms/FSpellCheck.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 #include "shell/tests/forms/LoggingServer.h"
@@ -587,6 +591,52 @@ TEST_F(XServerRoad, TheScriptsWindowStaysInFrontAfterItsPrompts)
     });
 }
 
+// The composer stays in front of the frame after its spelling check and the
+// notice that the check is complete.
+TEST_F(XServerRoad, TheComposerStaysInFrontAfterTheSpellingCheck)
+{
+    if (!TSpeller::AvailableDictionaries(TSpeller::DictionaryFolders()).contains(QStringLiteral("en_US")))
+        GTEST_SKIP() << "hunspell-en-us is not installed (test.sh installs it)";
+    RunProgram([&](TFrmMain&, TFrmApp& frame) {
+        FormUi->ModalPrompts = true;
+        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        frame.resize(1200, 900);
+        frame.activateWindow();
+        ASSERT_TRUE(Shows([&] { return QApplication::activeWindow() == &frame; }));
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+        TFrmCompose* composer = nullptr;
+        ASSERT_TRUE(Shows([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<TFrmCompose*>(top); shown && shown->isVisible())
+                    composer = shown;
+            return composer != nullptr;
+        }));
+        const auto inFront = [&] { return QApplication::activeWindow() == composer && ShownShare(*composer) > 0.9; };
+        ASSERT_TRUE(Shows(inFront)) << "Ctrl+N shows the composer in front";
+        composer->Body->setFocus();
+        QTest::keyClicks(composer->Body, QStringLiteral("Teh fox"));
+
+        QString said;
+        FormsTest::WhenModalIs<TFrmSpellCheck>([&](TFrmSpellCheck* dialog) {
+            FormsTest::WhenModalIs<QMessageBox>([&](QMessageBox* box) {
+                said = box->text();
+                box->accept();
+            });
+            // As a user answers it: once the window manager has made it the active window.
+            ASSERT_TRUE(Shows([dialog] { return QApplication::activeWindow() == dialog; }));
+            QTest::mouseClick(dialog->BtnChange, Qt::LeftButton);
+        });
+        QTest::keyClick(composer->Body, Qt::Key_F7);
+        ASSERT_TRUE(Shows([&] { return !said.isEmpty(); }));
+        EXPECT_EQ(said, QStringLiteral("The spelling check is complete."));
+        EXPECT_TRUE(Shows(inFront)) << "after the check: " << ShownShare(*composer) << ", the active window "
+                                    << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName())
+                                                                     : "none");
+        Save(composer->screen()->grabWindow(0).toImage(), QStringLiteral("x-composer-after-spelling"));
+        composer->Model().CloseWithoutAsking = true;
+        composer->close();
+    });
+}
 
 // The frame and each separate message window stand on the taskbar, as the
 // window manager lists them; the preview lives inside the frame.
