@@ -617,9 +617,12 @@ TEST_F(XServerRoad, TheComposerStaysInFrontAfterTheSpellingCheck)
         QTest::keyClicks(composer->Body, QStringLiteral("Teh fox"));
 
         QString said;
+        // The window the notice stands over, which the window manager gives back at its close.
+        QPointer<QWidget> over;
         FormsTest::WhenModalIs<TFrmSpellCheck>([&](TFrmSpellCheck* dialog) {
             FormsTest::WhenModalIs<QMessageBox>([&](QMessageBox* box) {
                 said = box->text();
+                over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
                 box->accept();
             });
             // As a user answers it: once the window manager has made it the active window.
@@ -629,6 +632,7 @@ TEST_F(XServerRoad, TheComposerStaysInFrontAfterTheSpellingCheck)
         QTest::keyClick(composer->Body, Qt::Key_F7);
         ASSERT_TRUE(Shows([&] { return !said.isEmpty(); }));
         EXPECT_EQ(said, QStringLiteral("The spelling check is complete."));
+        EXPECT_NE(over, &frame) << "the notice stands over the frame";
         EXPECT_TRUE(Shows(inFront)) << "after the check: " << ShownShare(*composer) << ", the active window "
                                     << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName())
                                                                      : "none");

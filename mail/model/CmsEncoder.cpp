@@ -39,6 +39,14 @@ QByteArray PaddedLabel(QString label)
     return label.leftJustified(10, QLatin1Char(' ')).toUtf8();
 }
 
+// "name <address>", or "<address>" alone where there is no name: the blank
+// before the bracket would stand doubled after the padded label.
+QByteArray NamedAddress(const QByteArray& name, const QString& address)
+{
+    const QByteArray bracketed = '<' + OneLine(address).toUtf8() + '>';
+    return name.isEmpty() ? bracketed : name + ' ' + bracketed;
+}
+
 // A display name that would not read back as one phrase goes in double quotes.
 QString QuotedDisplayName(QString name)
 {
@@ -450,8 +458,8 @@ void TmsMessageEncoder::WriteHeaders()
     mail.Sender.Name.replace(QLatin1Char('"'), QLatin1Char('\''));
     if (!mail.Sender.IsEmpty()) {
         const QByteArray label = PaddedLabel(QStringLiteral("From"));
-        WriteLine(label + EncodeHeaderText(QuotedDisplayName(mail.Sender.Name), label.size()) + " <"
-                  + OneLine(mail.Sender.Address).toUtf8() + '>');
+        WriteLine(label + NamedAddress(EncodeHeaderText(QuotedDisplayName(mail.Sender.Name), label.size()),
+                                       mail.Sender.Address));
     }
     WriteAddressHeader(QStringLiteral("To"), mail.Recipients);
     WriteAddressHeader(QStringLiteral("CC"), mail.CC);
@@ -484,8 +492,8 @@ void TmsMessageEncoder::WriteAddressHeader(QString label, const TmsAddressList& 
     const QByteArray indent(10, ' ');
     for (int i = 0; i < list.Count(); ++i) {
         const TmsMailAddress& address = *list.Items(i);
-        QByteArray line = (i == 0 ? first : indent) + EncodeHeaderText(QuotedDisplayName(address.Name), 10) + " <"
-                          + OneLine(address.Address).toUtf8() + '>';
+        QByteArray line = (i == 0 ? first : indent)
+            + NamedAddress(EncodeHeaderText(QuotedDisplayName(address.Name), 10), address.Address);
         if (i + 1 < list.Count())
             line += ',';
         WriteLine(line);
@@ -498,8 +506,7 @@ void TmsArticleEncoder::WriteHeaders()
 {
     auto& article = static_cast<TmsArticle&>(Message);
     const QByteArray label = PaddedLabel(QStringLiteral("From"));
-    WriteLine(label + EncodeHeaderText(article.Sender.Name, label.size()) + " <" + OneLine(article.Sender.Address).toUtf8()
-              + '>');
+    WriteLine(label + NamedAddress(EncodeHeaderText(article.Sender.Name, label.size()), article.Sender.Address));
     WriteLine("Newsgroups: " + OneLine(article.NewsGroups).toUtf8());
     for (const QByteArray& line : RemoveGeneratedHeaders({QStringLiteral("Newsgroups")}))
         WriteLine(line);

@@ -90,7 +90,7 @@ void TFrmSpellCheck::Advance()
 {
     FNext = FWord.selectionEnd();
     if (!FindNext())
-        accept();
+        Finish();
 }
 
 void TFrmSpellCheck::Replace(const QString& text)
@@ -98,7 +98,17 @@ void TFrmSpellCheck::Replace(const QString& text)
     FWord.insertText(text);
     FNext = FWord.position();
     if (!FindNext())
-        accept();
+        Finish();
+}
+
+void TFrmSpellCheck::Finish()
+{
+    // Said after the dialog closed, the notice came while no window was
+    // active, stood over the frame, and its close raised the frame over the
+    // editor's window.
+    if (FSayEnd)
+        UiPrompts().ShowMessage(QStringLiteral("The spelling check is complete."), TMessageKind::Information);
+    accept();
 }
 
 void TFrmSpellCheck::ChangeClick()
@@ -129,9 +139,15 @@ void TFrmSpellCheck::AddClick()
 bool TFrmSpellCheck::CheckAll(QTextEdit* editor, TSpeller* speller, const QString& quote, bool quietEnd)
 {
     TFrmSpellCheck dialog(editor, speller, quote, editor);
-    const bool any = dialog.FindNext();
-    if (any && dialog.exec() != QDialog::Accepted)
-        return false;
+    dialog.FSayEnd = !quietEnd;
+    if (dialog.FindNext()) {
+        const bool done = dialog.exec() == QDialog::Accepted;
+        // The window manager's choice of the next window after the dialog
+        // and its notice may fall on the frame: the editor's window is the
+        // one the user goes on in.
+        editor->window()->activateWindow();
+        return done;
+    }
     if (!quietEnd)
         UiPrompts().ShowMessage(QStringLiteral("The spelling check is complete."), TMessageKind::Information);
     return true;

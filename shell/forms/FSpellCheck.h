@@ -44,6 +44,9 @@ private:
     void ChangeAllClick();
     void IgnoreAllClick();
     void AddClick();
+    // The text has no word left: the end is said while the dialog still
+    // stands over the editor's window, then the dialog closes.
+    void Finish();
 
     QTextEdit* FEditor;
     TSpeller* FSpeller;
@@ -51,4 +54,5 @@ private:
     QTextCursor FWord;
     int FNext = 0;
     QHash<QString, QString> FChangeAll;
+    bool FSayEnd = false;
 };

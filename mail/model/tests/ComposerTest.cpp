@@ -98,6 +98,18 @@ TEST(Composer, AddressHeaders)
     auto back = ParseMessage(out);
     ASSERT_EQ(back->Recipients.Count(), 2);
     EXPECT_EQ(back->Recipients[1]->Name, QStringLiteral("Doe, Jane"));
+
+    // An address without a name follows the padded label without a second blank.
+    auto nameless = Plain({"x"});
+    nameless->Sender.Name.clear();
+    nameless->Recipients.Clear();
+    nameless->Recipients.AddAddress(QStringLiteral("bob@example.net"), QString());
+    nameless->CC.AddAddress(QStringLiteral("carol@example.net"), QString());
+    nameless->CC.AddAddress(QStringLiteral("dave@example.net"), QString());
+    const QByteArray bare = ComposeMessage(*nameless);
+    EXPECT_TRUE(bare.startsWith("From:     <ann@example.org>\r\nTo:       <bob@example.net>\r\n"
+                                "CC:       <carol@example.net>,\r\n          <dave@example.net>\r\n"))
+        << bare.toStdString();
     EXPECT_EQ(back->Recipients[1]->Address, QStringLiteral("jane@example.net"));
 }
 
