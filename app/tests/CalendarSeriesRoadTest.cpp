@@ -1,75 +1,28 @@
 // Series as a user keeps them: made in the day view with the editor's
 // "Recurrence..." button, edited through "Open the series" from one of its
 // occurrences, and found whole after the program starts again.
-#include "app/tests/WholeProgramTest.h"
+#include "app/tests/CalendarDayRoad.h"
 
-#include "app/calendar/CCalendarBindings.h"
-#include "app/calendar/CCalendarManagerBindings.h"
-#include "calendar/model/CFrmCalendarDB.h"
-#include "calendar/model/CvdAppointments.h"
-#include "calendar/model/CvdClock.h"
 #include "calendar/model/CvdRecurrence.h"
-#include "calendar/model/CvdTimeText.h"
+#include "calendar/model/CvdTasks.h"
 #include "calendar/views/forms/FvdAppointmentEditor.h"
-#include "calendar/views/forms/FvdDateEdit.h"
-#include "calendar/views/forms/FvdDayViewControl.h"
 #include "calendar/views/forms/FvdEventSideDialogs.h"
 #include "calendar/views/forms/FvdRecurrenceEditor.h"
 #include "calendar/views/forms/FvdSpinEdit.h"
 #include "calendar/views/forms/FvdTaskEditor.h"
 #include "calendar/views/forms/FvdTaskGrid.h"
-#include "calendar/model/CvdTasks.h"
-#include "shell/forms/FAppMenus.h"
-#include "shell/tests/forms/FormsTestSupport.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <cmath>
-
 namespace {
 
-// Ten in the morning of today, so the day's slots and the series stay in the day.
-class TMorningClock : public IClock {
-public:
-    TDateTime Now() const override { return std::floor(SystemClock().Now()) + 10.0 / 24; }
-    qint64 MonotonicMs() const override { return SystemClock().MonotonicMs(); }
-};
-
-// The whole program on the same data folder each run: what a run saves at
-// its close the next one loads at its start.
-class CalendarSeriesRoad : public WholeProgramTest {
+// Series made and edited through the day view and the tasks view, run after run.
+class CalendarSeriesRoad : public CalendarDayRoad {
 protected:
-    void Run(const std::function<void(TFrmMain&, TFrmApp&)>& during)
-    {
-        RunProgram([&](TFrmMain& main, TFrmApp& frame) {
-            const TCalendarClockBinding clock(Morning);
-            during(main, frame);
-        });
-    }
-    TFrmCalendarDB& Db() const { return Unit<TCalendarBindings>()->CalendarDB(); }
-
-    // The day view of the calendar, shown over five days.
-    TvdDayViewControl* ShowDayView(TFrmApp& frame)
-    {
-        frame.Menus->Action(QStringLiteral("MenuShow2"))->trigger();
-        TvdDayViewControl* view = Unit<TCalendarManagerBindings>()->View();
-        if (!view || !FormsTest::WaitFor([&] { return view->isVisible() && view->height() > 300; }))
-            return nullptr;
-        view->Model().ChangeViewKind(vk5Days);
-        view->Model().ScrollToTime(NormalizeTimeText(QStringLiteral("8:00 AM")), true, false);
-        return view;
-    }
-    static QPoint SlotPoint(TvdDayViewGridModel& grid, int day, const char* time)
-    {
-        return QPoint(grid.Left + grid.ColumnRect(day).center().x(),
-                      grid.RowTop(grid.TimeToRow(NormalizeTimeText(QLatin1String(time)), false)) + 4);
-    }
-
     // A daily series of count made on the first shown day at nine through the editor.
     static void MakeDailySeries(TvdDayViewControl* view, const QString& subject, int count)
     {
@@ -127,6 +80,29 @@ protected:
         EXPECT_NE(ShownOn(view, day, to), nullptr);
     }
 
+    // A daily series of ten made on the first shown day as "Daily", then
+    // occurrences opened (the series or themselves) and renamed, in order;
+    // the first shown day, 0 when the day view did not show.
+    struct TRenaming {
+        int Day;
+        const char* From;
+        const char* To;
+        bool Series;
+    };
+    TDateTime DailySeriesRenamed(std::initializer_list<TRenaming> renamings)
+    {
+        TDateTime first = 0;
+        Run([&](TFrmMain&, TFrmApp& frame) {
+            TvdDayViewControl* view = ShowDayView(frame);
+            ASSERT_NE(view, nullptr);
+            first = view->Model().CurrentGrid()->FirstShownDate();
+            MakeDailySeries(view, QStringLiteral("Daily"), 10);
+            for (const TRenaming& r : renamings)
+                Rename(view, first + r.Day, QLatin1String(r.From), QLatin1String(r.To), r.Series);
+        });
+        return first;
+    }
+
     // The tasks view's pad, shown.
     TvdTaskGridControl* ShowTasks(TFrmApp& frame)
     {
@@ -154,12 +130,10 @@ protected:
     // A date box given the text it shows for date, typed, and left.
     static void TypeDate(TvdDateEdit* box, TDateTime date, QWidget* next)
     {
-        box->setFocus();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return box->hasFocus(); }));
+        Enter(box);
         box->selectAll();
         QTest::keyClicks(box, TvdDateEditModel::FormatDate(box->Model().DisplayFormat, date));
-        next->setFocus();
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return !box->hasFocus(); }));
+        Leave(box, next);
         EXPECT_EQ(box->CurDate(), date);
     }
     // The tasks of subject, by due date; one a day.
@@ -194,16 +168,6 @@ protected:
         QTest::mouseClick(pad->Grid(), Qt::LeftButton, {}, QPoint(x, y + 2));
     }
 
-    // The main calendar's items of subject, as the start loaded them.
-    QList<TvdAppointment*> Stored(const QString& subject) const
-    {
-        QList<TvdAppointment*> found;
-        TvdAppointments* items = Db().AppointmentsOf(0);
-        for (int i = 0; i < items->Count(); ++i)
-            if (items->GetItem(i)->Subject() == subject)
-                found.append(items->GetItem(i));
-        return found;
-    }
     static QList<TDateTime> Days(const QList<TvdAppointment*>& items)
     {
         QList<TDateTime> days;
@@ -219,8 +183,6 @@ protected:
             days.append(first + n);
         return days;
     }
-
-    TMorningClock Morning;
 };
 
 } // namespace
@@ -229,15 +191,8 @@ protected:
 // the series again, with whatever the first left among its except dates.
 TEST_F(CalendarSeriesRoad, OpenTheSeriesFromOneOccurrenceThenSaveKeepsEveryOccurrence)
 {
-    TDateTime first = 0;
-    Run([&](TFrmMain&, TFrmApp& frame) {
-        TvdDayViewControl* view = ShowDayView(frame);
-        ASSERT_NE(view, nullptr);
-        first = view->Model().CurrentGrid()->FirstShownDate();
-        MakeDailySeries(view, QStringLiteral("Daily"), 10);
-        Rename(view, first + 2, QStringLiteral("Daily"), QStringLiteral("Daily, renamed"), true);
-        Rename(view, first + 4, QStringLiteral("Daily, renamed"), QStringLiteral("Daily, renamed twice"), true);
-    });
+    const TDateTime first = DailySeriesRenamed(
+        {{2, "Daily", "Daily, renamed", true}, {4, "Daily, renamed", "Daily, renamed twice", true}});
     ASSERT_NE(first, 0);
     Run([&](TFrmMain&, TFrmApp&) {
         const QList<TvdAppointment*> items = Stored(QStringLiteral("Daily, renamed twice"));
@@ -255,15 +210,8 @@ TEST_F(CalendarSeriesRoad, OpenTheSeriesFromOneOccurrenceThenSaveKeepsEveryOccur
 // series around it as it was, also when the series is edited after it.
 TEST_F(CalendarSeriesRoad, OpenThisOccurrenceKeepsItsChangeApartFromTheSeries)
 {
-    TDateTime first = 0;
-    Run([&](TFrmMain&, TFrmApp& frame) {
-        TvdDayViewControl* view = ShowDayView(frame);
-        ASSERT_NE(view, nullptr);
-        first = view->Model().CurrentGrid()->FirstShownDate();
-        MakeDailySeries(view, QStringLiteral("Daily"), 10);
-        Rename(view, first + 2, QStringLiteral("Daily"), QStringLiteral("Moved room"), false);
-        Rename(view, first + 4, QStringLiteral("Daily"), QStringLiteral("Daily, renamed"), true);
-    });
+    const TDateTime first =
+        DailySeriesRenamed({{2, "Daily", "Moved room", false}, {4, "Daily", "Daily, renamed", true}});
     ASSERT_NE(first, 0);
     Run([&](TFrmMain&, TFrmApp&) {
         QList<TDateTime> others = DaysFrom(first, 10);

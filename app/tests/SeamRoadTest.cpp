@@ -217,7 +217,56 @@ QMenu* DropMarksMenu(TFrmApp& frame)
     return menu;
 }
 
-using SeamRoad = WholeProgramTest;
+class SeamRoad : public WholeProgramTest {
+protected:
+    // The calendar units, their calendars read; none when they are not bound.
+    TCalendarBindings* LoadedCalendar() const
+    {
+        TCalendarBindings* calendar = Unit<TCalendarBindings>();
+        if (calendar)
+            calendar->CalendarDB().LoadCalendars();
+        return calendar;
+    }
+
+    // After Accept on an invitation that asks the Work address: the question
+    // named the reply, the event of uid is in the calendar, and the reply of
+    // subject is the first message in Out, sent (and failed) through Work.
+    static void ExpectReplyQueuedThroughWork(TFrmMain& main, TCalendarBindings& calendar, const QString& asked,
+                                             const QString& uid, const QString& subject, TIndexItem** queued = nullptr)
+    {
+        TtwMailbox* out = Folder(main, mtOut);
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return FirstLive(out) != nullptr; }, 20000))
+            << "no reply queued; asked: " << asked.toStdString();
+        // Nothing listens on the account's server: the send ends, failed, and
+        // leaves the reply in Out with its own headers.
+        EXPECT_TRUE(FormsTest::WaitFor([] { return !ProgressTasks()->Busy(); }, 30000));
+        EXPECT_TRUE(asked.contains(QStringLiteral("RSVP"))) << asked.toStdString();
+        EXPECT_NE(calendar.Pim().GetEventByUID(uid), nullptr);
+        TIndexItem* reply = FirstLive(out);
+        EXPECT_EQ(reply->Subject, subject);
+        EXPECT_EQ(StoredHeader(out, reply, QStringLiteral("X-Account")), QStringLiteral("Work"));
+        if (queued)
+            *queued = reply;
+    }
+
+    // Bob's "Plans" filed in In.
+    static TIndexItem* StorePlans(TFrmMain& main)
+    {
+        return StoreMessageText(*Folder(main, mtIn), MessageFrom("Bob <bob@example.org>", "Plans", "See you.\r\n"));
+    }
+
+    // A note typed at the prompt that ask() brings, kept with the item.
+    static void TypeNote(TIndexItem* item, const char* way, const std::function<bool()>& ask, const QString& note)
+    {
+        FormsTest::WhenModalIs<QInputDialog>([&](QInputDialog* prompt) {
+            prompt->setTextValue(note);
+            prompt->accept();
+        });
+        ASSERT_TRUE(ask()) << way;
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return item->GetAnnotation() == note; }, 10000))
+            << way << ": " << item->GetAnnotation().toStdString();
+    }
+};
 
 } // namespace
 
@@ -344,9 +393,8 @@ TEST_F(SeamRoad, AcceptOnAShownInvitationFilesItAndQueuesTheReplyThroughItsAccou
 {
     RunProgram([&](TFrmMain& main, TFrmApp&) {
         ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
-        TCalendarBindings* calendar = Unit<TCalendarBindings>();
+        TCalendarBindings* calendar = LoadedCalendar();
         ASSERT_NE(calendar, nullptr);
-        calendar->CalendarDB().LoadCalendars();
         TtwMailbox* in = Folder(main, mtIn);
         TIndexItem* item = StoreMessageText(*in, Invitation());
         QPointer<TFrmMsg> window = OpenInWindow(main, item, QStringLiteral("Budget review"));
@@ -360,13 +408,10 @@ TEST_F(SeamRoad, AcceptOnAShownInvitationFilesItAndQueuesTheReplyThroughItsAccou
         });
         ASSERT_TRUE(ClickPage(window->Viewer(), QStringLiteral("input[value=\"Accept\"]"), Qt::LeftButton));
 
-        TtwMailbox* out = Folder(main, mtOut);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return FirstLive(out) != nullptr; }, 20000)) << "no reply queued";
-        // Nothing listens on the account's server: the send ends, failed, and
-        // leaves the reply in Out with its own headers.
-        EXPECT_TRUE(FormsTest::WaitFor([] { return !ProgressTasks()->Busy(); }, 30000));
-        EXPECT_TRUE(asked.contains(QStringLiteral("RSVP"))) << asked.toStdString();
-        EXPECT_NE(calendar->Pim().GetEventByUID(QStringLiteral("budget-review-7@example.org")), nullptr);
+        TIndexItem* reply = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ExpectReplyQueuedThroughWork(main, *calendar, asked,
+                                                             QStringLiteral("budget-review-7@example.org"),
+                                                             QStringLiteral("Accepted: Budget review"), &reply));
         QList<TDateTime> dates;
         const TvdAppointments& items = *calendar->CalendarDB().AppointmentsOf(0);
         for (int i = 0; i < items.Count(); ++i)
@@ -374,10 +419,7 @@ TEST_F(SeamRoad, AcceptOnAShownInvitationFilesItAndQueuesTheReplyThroughItsAccou
                 dates << std::floor(items.GetItem(i)->StartDate()) - CalendarToday();
         std::sort(dates.begin(), dates.end());
         EXPECT_EQ(dates, (QList<TDateTime>{1, 8, 15})) << "the series' dates";
-        TIndexItem* reply = FirstLive(out);
-        EXPECT_EQ(reply->Subject, QStringLiteral("Accepted: Budget review"));
-        EXPECT_TRUE(StoredHeader(out, reply, QStringLiteral("To")).contains(QStringLiteral("olga@example.org")));
-        EXPECT_EQ(StoredHeader(out, reply, QStringLiteral("X-Account")), QStringLiteral("Work"));
+        EXPECT_TRUE(StoredHeader(Folder(main, mtOut), reply, QStringLiteral("To")).contains(QStringLiteral("olga@example.org")));
         EXPECT_TRUE(FormsTest::WaitFor([&] { return item->Deleted || !FirstLive(in); }))
             << "the answered invitation is deleted";
         if (window)
@@ -394,9 +436,8 @@ TEST_F(SeamRoad, AnInvitationAsACalendarAlternativeIsFiledShownAndAnswered)
 {
     RunProgram([&](TFrmMain& main, TFrmApp&) {
         ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
-        TCalendarBindings* calendar = Unit<TCalendarBindings>();
+        TCalendarBindings* calendar = LoadedCalendar();
         ASSERT_NE(calendar, nullptr);
-        calendar->CalendarDB().LoadCalendars();
         const QByteArray day = QDate::currentDate().addDays(2).toString(QStringLiteral("yyyyMMdd")).toLatin1();
         const QByteArray raw = MessageFrom(
             "Olga Organiser <olga@example.org>", "Invitation: Planning",
@@ -441,15 +482,9 @@ TEST_F(SeamRoad, AnInvitationAsACalendarAlternativeIsFiledShownAndAnswered)
                 .toString();
         EXPECT_EQ(buttons, QStringLiteral("Accept,Tentative,Decline"));
         ASSERT_TRUE(ClickPage(window->Viewer(), QStringLiteral("input[value=\"Accept\"]"), Qt::LeftButton));
-        TtwMailbox* out = Folder(main, mtOut);
-        ASSERT_TRUE(FormsTest::WaitFor([&] { return FirstLive(out) != nullptr; }, 20000))
-            << "no reply queued; asked: " << asked->toStdString();
-        EXPECT_TRUE(FormsTest::WaitFor([] { return !ProgressTasks()->Busy(); }, 30000));
-        EXPECT_TRUE(asked->contains(QStringLiteral("RSVP"))) << asked->toStdString();
-        EXPECT_NE(calendar->Pim().GetEventByUID(QStringLiteral("planning-3@example.org")), nullptr);
-        TIndexItem* reply = FirstLive(out);
-        EXPECT_EQ(reply->Subject, QStringLiteral("Accepted: Planning"));
-        EXPECT_EQ(StoredHeader(out, reply, QStringLiteral("X-Account")), QStringLiteral("Work"));
+        ASSERT_NO_FATAL_FAILURE(ExpectReplyQueuedThroughWork(main, *calendar, *asked,
+                                                             QStringLiteral("planning-3@example.org"),
+                                                             QStringLiteral("Accepted: Planning")));
         if (window)
             window->close();
     });
@@ -461,8 +496,7 @@ TEST_F(SeamRoad, AnnotatingFromAWindowKeepsTheNoteAndShowsIt)
 {
     RunProgram([&](TFrmMain& main, TFrmApp&) {
         ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
-        TtwMailbox* in = Folder(main, mtIn);
-        TIndexItem* item = StoreMessageText(*in, MessageFrom("Bob <bob@example.org>", "Plans", "See you.\r\n"));
+        TIndexItem* item = StorePlans(main);
         QPointer<TFrmMsg> window = OpenInWindow(main, item, QStringLiteral("See you."));
         ASSERT_FALSE(window.isNull());
         FormUi->ModalPrompts = true;
@@ -485,18 +519,12 @@ TEST_F(SeamRoad, AnnotatingFromAWindowKeepsTheNoteAndShowsIt)
              QStringLiteral("called, all settled")},
         };
         for (const auto& step : steps) {
-            FormsTest::WhenModalIs<QInputDialog>([&](QInputDialog* prompt) {
-                prompt->setTextValue(step.Note);
-                prompt->accept();
-            });
-            ASSERT_TRUE(step.Ask()) << step.Way;
-            ASSERT_TRUE(FormsTest::WaitFor([&] { return item->GetAnnotation() == step.Note; }, 10000))
-                << step.Way << ": " << item->GetAnnotation().toStdString();
+            ASSERT_NO_FATAL_FAILURE(TypeNote(item, step.Way, step.Ask, step.Note));
             EXPECT_TRUE(FormsTest::WaitFor(
                 [&] { return window && PageText(window->Viewer()).contains(step.Note); }, 20000))
                 << step.Way << ": the window's page shows the note";
         }
-        EXPECT_EQ(StoredHeader(in, item, QStringLiteral("X-Tavo-Annotation")), steps[1].Note);
+        EXPECT_EQ(StoredHeader(Folder(main, mtIn), item, QStringLiteral("X-Tavo-Annotation")), steps[1].Note);
         if (window)
             window->close();
     });
@@ -508,8 +536,7 @@ TEST_F(SeamRoad, ANoteTypedElsewhereShowsInThePreviewOfItsMessage)
 {
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
         ASSERT_NO_FATAL_FAILURE(UseTwoAccounts(main));
-        TtwMailbox* in = Folder(main, mtIn);
-        TIndexItem* item = StoreMessageText(*in, MessageFrom("Bob <bob@example.org>", "Plans", "See you.\r\n"));
+        TIndexItem* item = StorePlans(main);
         TFrmMsg* preview = ShowInPreview(frame, QStringLiteral("See you."));
         ASSERT_NE(preview, nullptr);
         QPointer<TFrmMsg> window = OpenInWindow(main, item, QStringLiteral("See you."));
@@ -518,22 +545,20 @@ TEST_F(SeamRoad, ANoteTypedElsewhereShowsInThePreviewOfItsMessage)
         const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
         const struct {
             const char* Way;
-            std::function<void()> Ask;
+            QWidget* From;
             QString Note;
         } steps[] = {
-            {"the window's menu", [&] { window->findChild<QAction*>(QStringLiteral("AnnotateMessage1"))->trigger(); },
-             QStringLiteral("call back friday")},
-            {"the frame's menu, the list's row chosen",
-             [&] { frame.findChild<QAction*>(QStringLiteral("AnnotateMessage1"))->trigger(); },
-             QStringLiteral("called, all settled")},
+            {"the window's menu", window, QStringLiteral("call back friday")},
+            {"the frame's menu, the list's row chosen", &frame, QStringLiteral("called, all settled")},
         };
         for (const auto& step : steps) {
-            FormsTest::WhenModalIs<QInputDialog>([&](QInputDialog* prompt) {
-                prompt->setTextValue(step.Note);
-                prompt->accept();
-            });
-            step.Ask();
-            ASSERT_TRUE(FormsTest::WaitFor([&] { return item->GetAnnotation() == step.Note; }, 10000)) << step.Way;
+            const auto annotate = [&step] {
+                auto* action = step.From->findChild<QAction*>(QStringLiteral("AnnotateMessage1"));
+                if (action)
+                    action->trigger();
+                return action != nullptr;
+            };
+            ASSERT_NO_FATAL_FAILURE(TypeNote(item, step.Way, annotate, step.Note));
             EXPECT_TRUE(FormsTest::WaitFor([&] { return PageText(preview->Viewer()).contains(step.Note); }, 20000))
                 << step.Way << ": the preview shows the note";
         }

@@ -136,6 +136,43 @@ protected:
 
     static TMessageListPane* ListPane(TFrmApp& frame) { return FindWidget<TMessageListPane>(frame); }
 
+    // The list of the opened folder once it shows that many rows; none when it does not.
+    static QTreeView* ListWithRows(TFrmApp& frame, int rows)
+    {
+        TMessageListPane* pane = ListPane(frame);
+        if (!pane || !Shows([&] { return pane->View()->model()->rowCount() == rows; }))
+            return nullptr;
+        return pane->View();
+    }
+
+    // The frame made the active window, as the window manager has it.
+    static bool ActivateFrame(TFrmApp& frame)
+    {
+        frame.activateWindow();
+        return Shows([&] { return QApplication::activeWindow() == &frame; });
+    }
+
+    // Questions shown as windows, for a road that answers them, until the guard goes.
+    [[nodiscard]] auto WindowQuestions()
+    {
+        FormUi->ModalPrompts = true;
+        return qScopeGuard([this] { FormUi->ModalPrompts = false; });
+    }
+
+    // A shown top-level window of type T that which takes, once there is one; none after the guard.
+    template <class T>
+    static T* ShownWindow(const std::function<bool(T*)>& which = {})
+    {
+        T* found = nullptr;
+        Shows([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* window = dynamic_cast<T*>(top); window && window->isVisible() && (!which || which(window)))
+                    found = window;
+            return found != nullptr;
+        });
+        return found;
+    }
+
     // The window's rectangle as the X server has it once it is viewable
     // (what the user sees, not what the toolkit last heard); null before.
     static QRect XGeometry(const QWidget& window)
@@ -239,10 +276,9 @@ TEST_F(XServerRoad, TheListShowsInAtStart)
 {
     FileInIn({PlainMessage(1), PlainMessage(2), PlainMessage(3)});
     RunProgram([](TFrmMain&, TFrmApp& frame) {
-        TMessageListPane* pane = ListPane(frame);
-        ASSERT_NE(pane, nullptr);
-        EXPECT_TRUE(Shows([&] { return pane->View()->model()->rowCount() == 3; })) << "the start opens In's messages";
-        QWidget* rows = pane->View()->viewport();
+        QTreeView* view = ListWithRows(frame, 3);
+        ASSERT_NE(view, nullptr) << "the start opens In's messages";
+        QWidget* rows = view->viewport();
         EXPECT_TRUE(Shows([&] { return Ink(Grab(*rows)) > 200; })) << "the rows are drawn";
         Save(Grab(frame), QStringLiteral("x-list-at-start"));
     });
@@ -253,11 +289,9 @@ TEST_F(XServerRoad, ThePreviewShowsAnHtmlMessage)
     FileInIn({PlainMessage(1), kHtmlMessage});
     RunProgram([](TFrmMain&, TFrmApp& frame) {
         frame.resize(1200, 900);
-        TMessageListPane* pane = ListPane(frame);
         auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_TRUE(pane && preview);
-        QTreeView* view = pane->View();
-        ASSERT_TRUE(Shows([&] { return view->model()->rowCount() == 2; }));
+        QTreeView* view = ListWithRows(frame, 2);
+        ASSERT_TRUE(view && preview);
         const auto click = [&](const QString& subject) {
             for (int row = 0; row < view->model()->rowCount(); ++row)
                 for (int column = 0; column < view->model()->columnCount(); ++column) {
@@ -328,11 +362,9 @@ TEST_F(XServerRoad, AMessageCannotCoverOrReadTheProgramsHeaderLines)
     FileInIn({HostileMessage("http://127.0.0.1:" + QByteArray::number(server.Port))});
     RunProgram([&](TFrmMain&, TFrmApp& frame) {
         frame.resize(1200, 900);
-        TMessageListPane* pane = ListPane(frame);
         auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_TRUE(pane && preview);
-        QTreeView* view = pane->View();
-        ASSERT_TRUE(Shows([&] { return view->model()->rowCount() == 1; }));
+        QTreeView* view = ListWithRows(frame, 1);
+        ASSERT_TRUE(view && preview);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
         TMessageViewer& viewer = preview->Viewer();
         // The page's own picture came: its loads are done.
@@ -385,10 +417,8 @@ TEST_F(XServerRoad, WindowsOpenOverTheFrame)
         QRect framed;
         ASSERT_TRUE(Shows([&] { return (framed = XGeometry(frame)).left() >= 400; }))
             << "the frame opens where it was left: " << framed.x() << "," << framed.y();
-        TMessageListPane* pane = ListPane(frame);
-        ASSERT_NE(pane, nullptr);
-        QTreeView* view = pane->View();
-        ASSERT_TRUE(Shows([&] { return view->model()->rowCount() == 1; }));
+        QTreeView* view = ListWithRows(frame, 1);
+        ASSERT_NE(view, nullptr);
         const auto trigger = [&frame](const char* name) {
             return [&frame, name] { frame.findChild<QAction*>(QLatin1String(name))->trigger(); };
         };
@@ -546,15 +576,13 @@ double ShownShare(QWidget& window)
 TEST_F(XServerRoad, TheScriptsWindowStaysInFrontAfterItsPrompts)
 {
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
-        FormUi->ModalPrompts = true;
-        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        const auto questions = WindowQuestions();
         QFile file(main.ScriptsFolder + QStringLiteral("Hello.tav"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("MessageBox \"Hello there\"\r\n");
         file.close();
         frame.resize(1200, 900);
-        frame.activateWindow();
-        ASSERT_TRUE(Shows([&] { return QApplication::activeWindow() == &frame; }));
+        ASSERT_TRUE(ActivateFrame(frame));
         QTest::keyClick(&frame, Qt::Key_F9);
         TFrmScripts* window = Unit<TAutomationBindings>()->Windows.ScriptsWindow();
         ASSERT_NE(window, nullptr);
@@ -598,19 +626,12 @@ TEST_F(XServerRoad, TheComposerStaysInFrontAfterTheSpellingCheck)
     if (!TSpeller::AvailableDictionaries(TSpeller::DictionaryFolders()).contains(QStringLiteral("en_US")))
         GTEST_SKIP() << "hunspell-en-us is not installed (test.sh installs it)";
     RunProgram([&](TFrmMain&, TFrmApp& frame) {
-        FormUi->ModalPrompts = true;
-        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        const auto questions = WindowQuestions();
         frame.resize(1200, 900);
-        frame.activateWindow();
-        ASSERT_TRUE(Shows([&] { return QApplication::activeWindow() == &frame; }));
+        ASSERT_TRUE(ActivateFrame(frame));
         QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
-        TFrmCompose* composer = nullptr;
-        ASSERT_TRUE(Shows([&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* shown = qobject_cast<TFrmCompose*>(top); shown && shown->isVisible())
-                    composer = shown;
-            return composer != nullptr;
-        }));
+        TFrmCompose* composer = ShownWindow<TFrmCompose>();
+        ASSERT_NE(composer, nullptr);
         const auto inFront = [&] { return QApplication::activeWindow() == composer && ShownShare(*composer) > 0.9; };
         ASSERT_TRUE(Shows(inFront)) << "Ctrl+N shows the composer in front";
         composer->Body->setFocus();
@@ -650,20 +671,13 @@ TEST_F(XServerRoad, TheFrameAndEachMessageWindowHaveTheirOwnTaskbarEntry)
     RunProgram([](TFrmMain&, TFrmApp& frame) {
         const TXProperties x;
         EXPECT_TRUE(Shows([&] { return x.OnTheTaskbar(frame); })) << "the frame";
-        TMessageListPane* pane = ListPane(frame);
         auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_TRUE(pane && preview);
+        QTreeView* view = ListWithRows(frame, 1);
+        ASSERT_TRUE(view && preview);
         EXPECT_EQ(preview->window(), &frame) << "the preview is part of the frame";
-        QTreeView* view = pane->View();
-        ASSERT_TRUE(Shows([&] { return view->model()->rowCount() == 1; }));
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
-        TFrmMsg* window = nullptr;
-        ASSERT_TRUE(Shows([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* m = dynamic_cast<TFrmMsg*>(w); m && !m->IsPreview() && m->isVisible())
-                    window = m;
-            return window != nullptr;
-        }));
+        TFrmMsg* window = ShownWindow<TFrmMsg>([](TFrmMsg* shown) { return !shown->IsPreview(); });
+        ASSERT_NE(window, nullptr);
         EXPECT_TRUE(Shows([&] { return x.OnTheTaskbar(*window); })) << "the message window";
         Save(Grab(*window), QStringLiteral("x-message-window"));
         window->close();
@@ -714,8 +728,7 @@ TEST_F(XServerRoad, ATabOverTheTodayPageIsInactiveAndOpensOnAClick)
 TEST_F(XServerRoad, HelpOnTheFlyStaysWithTheFrame)
 {
     RunProgram([this](TFrmMain& main, TFrmApp& frame) {
-        frame.activateWindow();
-        ASSERT_TRUE(Shows([&] { return QApplication::activeWindow() == &frame; }));
+        ASSERT_TRUE(ActivateFrame(frame));
         main.Ui().ShowHelpFly();
         QPointer<TFrmHelpFly> fly = FormUi->HelpFly();
         ASSERT_FALSE(fly.isNull());
@@ -744,10 +757,8 @@ TEST_F(XServerRoad, HelpOnTheFlyStaysWithTheFrame)
 TEST_F(XServerRoad, SmallPromptsShowTheirWholeTitle)
 {
     RunProgram([this](TFrmMain&, TFrmApp& frame) {
-        frame.activateWindow();
-        ASSERT_TRUE(Shows([&] { return QApplication::activeWindow() == &frame; }));
-        FormUi->ModalPrompts = true;
-        const auto console = qScopeGuard([this] { FormUi->ModalPrompts = false; });
+        ASSERT_TRUE(ActivateFrame(frame));
+        const auto questions = WindowQuestions();
         const std::pair<QString, std::function<void()>> prompts[] = {
             {QStringLiteral("New folder name"),
              [this] {
@@ -794,11 +805,9 @@ TEST_F(XServerRoad, TheShownMessagesRowIsDrawnSelectedWhenAFolderOpens)
     FileInIn({PlainMessage(1), PlainMessage(2), PlainMessage(3)});
     RunProgram([](TFrmMain&, TFrmApp& frame) {
         frame.resize(1200, 900);
-        TMessageListPane* pane = ListPane(frame);
         auto* preview = FindWidget<TFrmMsg>(frame);
-        ASSERT_TRUE(pane && preview);
-        QTreeView* view = pane->View();
-        ASSERT_TRUE(Shows([&] { return view->model()->rowCount() == 3; }));
+        QTreeView* view = ListWithRows(frame, 3);
+        ASSERT_TRUE(view && preview);
         ASSERT_TRUE(Shows([&] { return preview->CommandItem() != nullptr; })) << "the opened folder shows a message";
         const QModelIndexList chosen = view->selectionModel()->selectedRows();
         ASSERT_EQ(chosen.size(), 1);
