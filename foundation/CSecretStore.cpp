@@ -3,12 +3,84 @@
 #include "foundation/CDataPaths.h"
 #include "foundation/CIniFile32.h"
 #include "foundation/CScramble.h"
+#include "foundation/CWorkerThread.h"
 #include "platform/CKeyring.h"
 
 #include <QDir>
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
+
+struct TSecretAnswer::TState {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Answered = false;
+    bool Stopped = false;
+    bool Found = false;
+    bool Available = false;
+    QString Secret;
+};
+
+TSecretAnswer::TSecretAnswer() : FState(std::make_shared<TState>()) {}
+
+TSecretAnswer::~TSecretAnswer() = default;
+
+bool TSecretAnswer::Wait(TCancelToken* stop, TCancelToken* alsoStop)
+{
+    // The callbacks run at once on a token cancelled already, so they are
+    // registered before the lock is taken.
+    std::vector<std::pair<TCancelToken*, int>> watched;
+    for (TCancelToken* token : {stop, alsoStop})
+        if (token)
+            watched.emplace_back(token, token->OnCancel([state = FState] {
+                {
+                    std::lock_guard<std::mutex> hold(state->Lock);
+                    state->Stopped = true;
+                }
+                state->Changed.notify_all();
+            }));
+    bool answered = false;
+    {
+        std::unique_lock<std::mutex> hold(FState->Lock);
+        FState->Changed.wait(hold, [this] { return FState->Answered || FState->Stopped; });
+        answered = FState->Answered;
+    }
+    for (const auto& [token, id] : watched)
+        token->RemoveOnCancel(id);
+    return answered;
+}
+
+void TSecretAnswer::Give(bool found, bool available, const QString& secret)
+{
+    {
+        std::lock_guard<std::mutex> hold(FState->Lock);
+        FState->Answered = true;
+        FState->Found = found;
+        FState->Available = available;
+        FState->Secret = secret;
+    }
+    FState->Changed.notify_all();
+}
+
+bool TSecretAnswer::Found() const
+{
+    std::lock_guard<std::mutex> hold(FState->Lock);
+    return FState->Found;
+}
+
+bool TSecretAnswer::Available() const
+{
+    std::lock_guard<std::mutex> hold(FState->Lock);
+    return FState->Available;
+}
+
+QString TSecretAnswer::Secret() const
+{
+    std::lock_guard<std::mutex> hold(FState->Lock);
+    return FState->Secret;
+}
 
 QString StoredPasswordKey(const TIniFile32& ini, const QString& Section, const QString& Key,
                           const QString& DataFolderId)
@@ -45,6 +117,18 @@ std::set<QString>& RefusedWrites()
 {
     static std::set<QString> refused;
     return refused;
+}
+
+// A write the store has not answered: where its fallback goes.
+struct TUnansweredWrite {
+    quint64 Turn = 0;
+    QString File, FilePassword, Section, Key, Scrambled;
+};
+
+std::map<QString, TUnansweredWrite>& UnansweredWrites()
+{
+    static std::map<QString, TUnansweredWrite> writes;
+    return writes;
 }
 
 // The store refused the password: the settings file keeps its scrambled
@@ -89,6 +173,7 @@ void WriteStoredPassword(TIniFile32& ini, const QString& Section, const QString&
     const QString name = StoredPasswordKey(ini, Section, Key, DataFolderId);
     const quint64 turn = ++LatestWrites()[name];
     RefusedWrites().erase(name);
+    UnansweredWrites().erase(name);
     if (Password.isEmpty()) {
         Keyring::DeleteSecret(service, name);
         ini.WriteString(Section, Key, QString());
@@ -102,9 +187,13 @@ void WriteStoredPassword(TIniFile32& ini, const QString& Section, const QString&
     // Where a store runs the file keeps no form of the password, and nobody
     // waits for the store: it may hold the write behind a prompt for long.
     ini.WriteString(Section, Key, QString());
+    UnansweredWrites()[name] = {turn, ini.FileName(), ini.Password(), Section, Key, scrambled};
     Keyring::WriteSecret(service, name, Password,
                          [name, turn, file = ini.FileName(), filePassword = ini.Password(), Section, Key,
                           scrambled](TKeyringResult written) {
+                             const auto unanswered = UnansweredWrites().find(name);
+                             if (unanswered != UnansweredWrites().end() && unanswered->second.Turn == turn)
+                                 UnansweredWrites().erase(unanswered);
                              if (written == TKeyringResult::Ok || LatestWrites()[name] != turn)
                                  return;
                              qWarning("Secret store: the keyring refused a password of [%s]; kept in %s",
@@ -112,6 +201,18 @@ void WriteStoredPassword(TIniFile32& ini, const QString& Section, const QString&
                              RefusedWrites().insert(name);
                              KeepInSettings(file, filePassword, Section, Key, scrambled);
                          });
+}
+
+void KeepUnansweredPasswordWrites()
+{
+    std::map<QString, TUnansweredWrite> writes;
+    writes.swap(UnansweredWrites());
+    for (const auto& [name, write] : writes) {
+        qWarning("Secret store: the keyring has not answered for a password of [%s]; kept in %s",
+                 qUtf8Printable(write.Section), qUtf8Printable(write.File));
+        RefusedWrites().insert(name);
+        KeepInSettings(write.File, write.FilePassword, write.Section, write.Key, write.Scrambled);
+    }
 }
 
 QString TStoredPassword::Load(const TIniFile32& ini, const QString& Section, const QString& Key, uint16_t ScrambleKey,
@@ -137,6 +238,31 @@ void TStoredPassword::Read(QString& value)
         return;
     FUnread = false;
     FKept = value = secret;
+}
+
+std::shared_ptr<TSecretAnswer> TStoredPassword::Ask(const QString& value,
+                                                    std::function<void(const TSecretAnswer&)> answered) const
+{
+    if (!FUnread || !value.isEmpty())
+        return nullptr;
+    auto answer = std::make_shared<TSecretAnswer>();
+    Keyring::ReadSecretLater(QString::fromLatin1(kSecretService), FName,
+                             [answer, answered = std::move(answered)](TKeyringResult found, const QString& secret) {
+                                 answer->Give(found == TKeyringResult::Ok, found != TKeyringResult::Unavailable,
+                                              secret);
+                                 if (answered)
+                                     answered(*answer);
+                             });
+    return answer;
+}
+
+void TStoredPassword::Take(const TSecretAnswer& answer, QString& value)
+{
+    // A value set meanwhile (typed into a prompt or an editor) stays.
+    if (!FUnread || !value.isEmpty() || !answer.Available())
+        return;
+    FUnread = false;
+    FKept = value = answer.Secret();
 }
 
 void TStoredPassword::Save(TIniFile32& ini, const QString& Section, const QString& Key, QString& value,

@@ -5,7 +5,10 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+class TCancelToken;
 class TIniFile32;
 
 // The secret store's service name.
@@ -28,6 +31,33 @@ void WriteStoredPassword(TIniFile32& ini, const QString& Section, const QString&
 QString StoredPasswordKey(const TIniFile32& ini, const QString& Section, const QString& Key,
                           const QString& DataFolderId);
 
+// A secret store's answer to one read, shared between the store's job and
+// whoever waits for it: a worker waits off the main thread, so no window
+// waits while the store holds an unlock prompt.
+class TSecretAnswer {
+public:
+    TSecretAnswer();
+    ~TSecretAnswer();
+    // Any thread but the main one: returns true once the store answered, false
+    // as soon as one of the tokens is cancelled first (null ones are skipped).
+    bool Wait(TCancelToken* stop, TCancelToken* alsoStop = nullptr);
+    // The store's answer (main thread).
+    void Give(bool found, bool available, const QString& secret);
+    bool Found() const;
+    bool Available() const;
+    QString Secret() const;
+
+private:
+    struct TState;
+    std::shared_ptr<TState> FState;
+};
+
+// Settles every password write the secret store has not answered yet: its
+// settings file keeps the scrambled form, as for a refused write, so that the
+// password is not lost when the program ends first. The next start moves it
+// into the store. Called at the end of the program's close.
+void KeepUnansweredPasswordWrites();
+
 // One stored password whose secret-store answer is asked for when the
 // password is first needed, never at load: the store may wait on the user (an
 // unlock prompt). Written into the stores only when it changed.
@@ -41,6 +71,12 @@ public:
     // A store that does not answer (none, refused, given up on) leaves it
     // empty, and is asked again at the next need.
     void Read(QString& value);
+    // Read's question without its wait (main thread): null when there is
+    // nothing to ask. Take then fills value as Read does; answered, when
+    // given, hears the answer on the main thread.
+    std::shared_ptr<TSecretAnswer> Ask(const QString& value,
+                                       std::function<void(const TSecretAnswer&)> answered = {}) const;
+    void Take(const TSecretAnswer& answer, QString& value);
     bool Unread() const { return FUnread; }
     // Writes value when it differs from what the stores hold; an unread
     // password nobody set keeps its secret. Under a new key (a settings file

@@ -251,16 +251,32 @@ void TMainSettings::SecretKey(TSettingsKeyIo& io, const QString& section, const 
         });
 }
 
+TMainSettings::TSecretPlace TMainSettings::PlaceOf(TSecret which)
+{
+    switch (which) {
+    case TSecret::Smtp: return {kMail + QStringLiteral("/SMTPPass"), &Mail.SMTPPass};
+    case TSecret::DialUp: return {kMail + QStringLiteral("/DialUpPass"), &Mail.DialUpPass};
+    case TSecret::Proxy: break;
+    }
+    return {kProgram + QStringLiteral("/ProxyPassword"), &Program.ProxyPassword};
+}
+
 void TMainSettings::ReadSecret(TSecret which)
 {
-    const auto read = [this](const QString& section, const QString& key, QString& value) {
-        FStoredPasswords[section + u'/' + key].Read(value);
-    };
-    switch (which) {
-    case TSecret::Smtp: read(kMail, QStringLiteral("SMTPPass"), Mail.SMTPPass); break;
-    case TSecret::DialUp: read(kMail, QStringLiteral("DialUpPass"), Mail.DialUpPass); break;
-    case TSecret::Proxy: read(kProgram, QStringLiteral("ProxyPassword"), Program.ProxyPassword); break;
-    }
+    const TSecretPlace place = PlaceOf(which);
+    FStoredPasswords[place.Name].Read(*place.Value);
+}
+
+void TMainSettings::ReadSecretLater(TSecret which, std::function<void()> answered)
+{
+    const TSecretPlace place = PlaceOf(which);
+    FStoredPasswords[place.Name].Ask(*place.Value, [this, which, answered = std::move(answered)](
+                                                       const TSecretAnswer& answer) {
+        const TSecretPlace now = PlaceOf(which);
+        FStoredPasswords[now.Name].Take(answer, *now.Value);
+        if (answered)
+            answered();
+    });
 }
 
 void TMainSettings::ReadSecrets()

@@ -62,6 +62,9 @@ public:
     // at the next need. One, where only that one is used.
     enum class TSecret { Smtp, DialUp, Proxy };
     void ReadSecret(TSecret which);
+    // ReadSecret without a wait: the store is asked, and answered hears when
+    // its answer is in the settings (not when nothing was to be asked).
+    void ReadSecretLater(TSecret which, std::function<void()> answered);
     void ReadSecrets();
 
     // Reads the file and the key store. Sets the settings-loaded flag last;
@@ -92,6 +95,12 @@ public:
     bool HasPrivacyPassword() const { return !Mail.PrivacyPassHash.isEmpty(); }
 
 private:
+    // A password's key in FStoredPasswords and its field.
+    struct TSecretPlace {
+        QString Name;
+        QString* Value;
+    };
+    TSecretPlace PlaceOf(TSecret which);
     void VisitKeys(TSettingsKeyIo& io);
     void VisitPreamble(TSettingsKeyIo& io);
     void VisitMail(TSettingsKeyIo& io);

@@ -79,6 +79,15 @@ bool TOptionsState::ControlChanged(const TOptionControl& control) const
     return Changed(QLatin1String(control.Key)) || (*control.Group && Changed(QLatin1String(control.Group)));
 }
 
+bool TOptionsState::TakeLoaded(const QString& key, const QVariant& value)
+{
+    if (FTouched.contains(key) || Changed(key))
+        return false;
+    FValues.insert(key, value);
+    FLoaded.insert(key, value);
+    return true;
+}
+
 void TOptionsState::SetValue(const QString& key, const QVariant& value)
 {
     FValues.insert(key, value);

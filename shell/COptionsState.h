@@ -27,6 +27,10 @@ public:
     QVariant Value(const QString& key) const { return FValues.value(key); }
     // A user's change, with the rules that follow a click (the server port).
     void SetValue(const QString& key, const QVariant& value);
+    // A value the settings learned after Load (a password the secret store
+    // answered late): taken as loaded while the user has not touched the
+    // control; true when taken.
+    bool TakeLoaded(const QString& key, const QVariant& value);
     QStringList Items(const QString& key) const { return FItems.value(key); }
     bool Enabled(const QString& key) const;
 

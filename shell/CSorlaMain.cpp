@@ -1,6 +1,7 @@
 #include "shell/CSorlaMain.h"
 
 #include "foundation/CRandom.h"
+#include "foundation/CSecretStore.h"
 #include "shell/CSignalPipe.h"
 #include "shell/FMain.h"
 #include "shell/IStartupKit.h"
@@ -166,6 +167,9 @@ int SorlaMain(IUiServices& ui, const TShellServices& services, const QStringList
         main.RunEventLoop();
         running = false;
         main.FormDestroy();
+        // A password the keyring still holds behind a prompt would be lost
+        // with the process: its settings file keeps it instead.
+        KeepUnansweredPasswordWrites();
         main.ReportSaveFailures();
     }
     // A worker that would not stop is not waited for again, and nothing it

@@ -1,8 +1,13 @@
 // A secret store that holds its first prompt (a new keyring's password) far
 // longer than a user waits: the first frame after the setup wizard, Accounts
 // > OK with a changed password, and a send whose server needs no password
-// each come while that store's answer is still pending. The road runs this
-// binary again inside its own session bus with a store that answers as told.
+// each come while that store's answer is still pending, and the password
+// still waiting at the exit is kept. With a locked store whose unlock is held,
+// a check, a send through a server that asks a password and the options
+// dialog each wait on their own, the user typing on meanwhile, and go on when
+// the store answers. The road runs this binary again inside its own session
+// bus with a store that answers as told.
+#include "PeerMaildir.h"
 #include "WholeProgramTest.h"
 
 #include "SorlaTestPaths.h"
@@ -11,8 +16,16 @@
 #include "compose/forms/FCompose.h"
 #include "compose/forms/WPBody.h"
 #include "compose/tests/support/SmtpDeliveries.h"
+#include "app/mail/CNetworkBindings.h"
 #include "foundation/CIniFile32.h"
+#include "foundation/CScramble.h"
+#include "mail/model/CAccountPasswordKeys.h"
 #include "mail/model/CAccounts.h"
+#include "mail/model/CIndexItem.h"
+#include "mail/model/CMailbox.h"
+#include "shell/CInternalCommand.h"
+#include "shell/IMailStore.h"
+#include "shell/forms/FSettingsPIM.h"
 #include "mail/ui/forms/FAccounts.h"
 #include "mail/ui/forms/FAccountsService.h"
 #include "mail/ui/forms/FEditAccount.h"
@@ -21,8 +34,10 @@
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "tests/support/TestTimeScale.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -62,14 +77,32 @@ void Retype(QLineEdit* field, const QString& text)
     QTest::keyClicks(field, text);
 }
 
-class KeyringHeldChild : public WholeProgramTest {};
-
-} // namespace
-
-TEST(KeyringHeldRoad, NoWindowWaitsOnAStoreThatHoldsItsPrompt)
+// Lets the store answer the prompt it holds "until released".
+void ReleasePrompt()
 {
-    if (InChild())
-        GTEST_SKIP() << "the child runs the program";
+    QFile release(qEnvironmentVariable(kChildFlag) + QStringLiteral(".release"));
+    ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+}
+
+int SmtpLogins()
+{
+    return ReadPeerJson(TPeers::Instance().Smtp().Value(QStringLiteral("dir")) + QStringLiteral("/stats.json"))
+        .value(QStringLiteral("logins"))
+        .toInt();
+}
+
+int Live(TtwMailbox* mailbox)
+{
+    int n = 0;
+    for (const TIndexItem* item : mailbox->Items)
+        n += item->Deleted ? 0 : 1;
+    return n;
+}
+
+// Runs this binary's child test of that name in a session whose store answers
+// its prompts as told.
+void RunChild(const QStringList& answers, const char* test)
+{
     QTemporaryDir home;
     const QString log = home.filePath("prompts.log");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -80,14 +113,36 @@ TEST(KeyringHeldRoad, NoWindowWaitsOnAStoreThatHoldsItsPrompt)
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    // The first prompt is answered long after every step below has ended.
-    child.start("sh", {SORLA_SOURCE_DIR + QStringLiteral("/foundation/tests/data/slow_secret_session.sh"), log,
-                       "accept@600", "--", QCoreApplication::applicationFilePath(),
-                       "--gtest_filter=KeyringHeldChild.*"});
+    child.start("sh", QStringList{SORLA_SOURCE_DIR + QStringLiteral("/foundation/tests/data/slow_secret_session.sh"),
+                                  log} +
+                          answers +
+                          QStringList{"--", QCoreApplication::applicationFilePath(),
+                                      QStringLiteral("--gtest_filter=KeyringHeldChild.") + QString::fromLatin1(test)});
     ASSERT_TRUE(child.waitForFinished(TestGuard(900000)));
     const QString out = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << qPrintable(out);
+}
+
+class KeyringHeldChild : public WholeProgramTest {};
+
+} // namespace
+
+TEST(KeyringHeldRoad, NoWindowWaitsOnAStoreThatHoldsItsPrompt)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the program";
+    // The first prompt is answered long after every step has ended.
+    RunChild({"accept@600"}, "TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits");
+}
+
+TEST(KeyringHeldRoad, ReadsWaitOffTheWindowsAndGoOnWhenTheStoreAnswers)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the program";
+    // The new keyring is made at once; the unlock of the second start waits
+    // until the road lets it go.
+    RunChild({"accept@0", "accept@release"}, "ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock");
 }
 
 TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits)
@@ -172,5 +227,119 @@ TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits
         // What the program was not waiting for: the store's prompt, shown and held.
         EXPECT_TRUE(FormsTest::WaitFor([] { return PromptLog() == "ready\nshown\n"; }, 60000)) << PromptLog().toStdString();
         EXPECT_GT(Keyring::PendingJobs(), 0);
+    });
+    // The program ended with the password's write unanswered: the settings
+    // file keeps it, so the next start does not ask the user again.
+    EXPECT_GT(Keyring::PendingJobs(), 0);
+    TIniFile32 accounts(Data + QStringLiteral("accounts.ini"));
+    const QString kept = accounts.ReadString(QStringLiteral("My Account"), QStringLiteral("POPPass"), QString());
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_EQ(UnscrambleText(kept, AccountPasswordKeys::kServer), QStringLiteral("second secret"));
+}
+
+TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs inside a session whose store holds its prompt";
+    Keyring::SetWait(3600000);
+    TPeerMaildir server;
+    const QString smtp = QStringLiteral("127.0.0.1:%1").arg(TPeers::Instance().Smtp().Port(QStringLiteral("smtp")));
+    // The first start keeps the program's own outgoing password in the store,
+    // which gives the data folder its id there; the second one an account's.
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        main.Settings.Mail.SMTPPass = QStringLiteral("program secret");
+        ASSERT_TRUE(main.Settings.SaveIni());
+        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
+    });
+    RunProgram([&](TFrmMain& main, TFrmApp&) {
+        ASSERT_NO_FATAL_FAILURE(UsePeerAccountOnly(main));
+        TtwAccount* account = main.Accounts()->FindAccount(QStringLiteral("Home"));
+        account->SMTP = smtp;
+        account->SMTPAuthType = 1;
+        account->SMTPUser = QString::fromLatin1(kPeerUser);
+        account->SMTPPass = QString::fromLatin1(kPeerPassword);
+        account->Email = QStringLiteral("home@example.org");
+        account->Modified = true;
+        ASSERT_TRUE(main.Accounts()->SaveAccounts());
+        ASSERT_TRUE(FormsTest::WaitFor([] { return Keyring::PendingJobs() == 0; }, 60000));
+    });
+    ASSERT_EQ(PromptLog(), "ready\nshown\nanswered\n");
+    EXPECT_EQ(TIniFile32(Data + QStringLiteral("accounts.ini")).ReadString("Home", "POPPass", "<none>"), "");
+    QProcess::execute("gdbus", {"call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
+                                "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.Lock", "[]"});
+
+    server.Put(QStringLiteral("1910000001.M1P1.keyring"),
+               "From: sender@example.org\r\nTo: sorla@example.org\r\nSubject: behind the unlock\r\n"
+               "Message-ID: <unlock@example.org>\r\nDate: Mon, 2 Mar 2026 09:00:00 +0000\r\n\r\nbody\r\n");
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_TRUE(in && in->EnsureIndexLoaded());
+        const int inBefore = Live(in);
+        auto* network = Unit<TNetworkBindings>();
+        ASSERT_NE(network, nullptr);
+
+        // The check asks the store, which shows its unlock prompt and holds it.
+        ExecuteInternalCommand(QStringLiteral("menu/checkmail"), {});
+        ASSERT_TRUE(FormsTest::WaitFor([] { return PromptLog().endsWith("answered\nshown\n"); }, 60000))
+            << PromptLog().toStdString() << main.ProgressLog.join(u'\n').toStdString();
+        EXPECT_TRUE(network->MailCheck.Running());
+
+        // Meanwhile the user writes and sends a message through a server that
+        // asks a password: every key goes where it was typed, and no window
+        // asks for a password the store still holds.
+        auto* compose = Unit<TComposeBindings>();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(compose->Composers().size(), 1);
+        QPointer<TFrmCompose> w = compose->Composers().first();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::keyClicks(w->MemoTo, QStringLiteral("bob@example.org"));
+        QTest::keyClick(w->MemoTo, Qt::Key_Tab);
+        QTest::keyClicks(w->EditSubject, QStringLiteral("Behind the unlock"));
+        w->Body->setFocus();
+        QTest::keyClicks(w->Body, QStringLiteral("Typed while the store waits."));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QApplication::activeWindow(), w.data());
+        EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Behind the unlock"));
+        const int sentBefore = SmtpDelivered();
+        const int loginsBefore = SmtpLogins();
+        QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(SmtpDelivered(), sentBefore) << "the send waits for the store";
+        EXPECT_EQ(Live(in), inBefore) << "the check waits for the store";
+        EXPECT_FALSE(PromptLog().endsWith("answered\n"));
+
+        // The options come at once with the program's password not known yet,
+        // and show it when the store gives it.
+        bool seen = false;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmSettingsPIM*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            auto* password = qobject_cast<QLineEdit*>(dialog->Control(QStringLiteral("SMTPPass")));
+            ASSERT_NE(password, nullptr);
+            EXPECT_EQ(password->text(), QString());
+            EXPECT_FALSE(PromptLog().endsWith("answered\n"));
+            ReleasePrompt();
+            EXPECT_TRUE(FormsTest::WaitFor([&] { return password->text() == QStringLiteral("program secret"); },
+                                           60000));
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+        });
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_F7);
+        EXPECT_TRUE(seen);
+
+        // The answer lets the check and the send go on with the stored passwords.
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return Live(in) == inBefore + 1 && server.Files().isEmpty() &&
+                                                    !network->MailCheck.Running(); }, 60000))
+            << main.ProgressLog.join(u'\n').toStdString();
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull() && SmtpDelivered() == sentBefore + 1; }, 60000))
+            << main.ProgressLog.join(u'\n').toStdString();
+        EXPECT_TRUE(SmtpDeliveredData(sentBefore + 1, nullptr).contains("Subject: Behind the unlock\r\n"));
+        EXPECT_EQ(SmtpLogins(), loginsBefore + 1) << "the send logged in with the stored password";
+        EXPECT_EQ(main.Settings.Mail.SMTPPass, QStringLiteral("program secret"));
+        EXPECT_EQ(PromptLog(), "ready\nshown\nanswered\nshown\nanswered\n");
     });
 }

@@ -4,6 +4,7 @@
 #include "foundation/CReplaceFile.h"
 #include "foundation/CSecretStore.h"
 #include "foundation/CSettingsKeyIo.h"
+#include "foundation/CWorkerThread.h"
 #include "mail/model/CAccountPasswordKeys.h"
 
 #include <QDebug>
@@ -81,6 +82,32 @@ void TtwAccount::ReadSecret(TSecret which) const
     case TSecret::Outgoing: FStoredSMTPPass.Read(SMTPPass); break;
     case TSecret::Encryption: FStoredEncryptPass.Read(EncryptPass); break;
     }
+}
+
+bool TtwAccount::AwaitSecret(TSecret which, TWorkerThread& worker, TCancelToken* stop) const
+{
+    const auto stored = [this, which]() -> std::pair<TStoredPassword*, QString*> {
+        switch (which) {
+        case TSecret::Incoming: return {&FStoredPOPPass, &POPPass};
+        case TSecret::Outgoing: return {&FStoredSMTPPass, &SMTPPass};
+        case TSecret::Encryption: break;
+        }
+        return {&FStoredEncryptPass, &EncryptPass};
+    }();
+    // Not on the worker's own thread (a test's direct call): a wait here would
+    // hold the thread that gives the answer.
+    if (QThread::currentThread() != &worker) {
+        ReadSecret(which);
+        return true;
+    }
+    std::shared_ptr<TSecretAnswer> answer;
+    if (!worker.Synchronize([&] { answer = stored.first->Ask(*stored.second); }))
+        return false;
+    if (!answer)
+        return true;
+    if (!answer->Wait(worker.CancelToken().get(), stop))
+        return false;
+    return worker.Synchronize([&] { stored.first->Take(*answer, *stored.second); });
 }
 
 void TtwAccount::ReadSecrets() const

@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
+class TCancelToken;
 class TIniFile32;
 class TSettingsKeyIo;
 class TtwAccounts;
+class TWorkerThread;
 
 enum TAccountProtocol { apPOP3 = 0, apAPOP = 1, apIMAP4 = 2, apNNTP = 3, apRSS = 4 };
 
@@ -119,6 +121,10 @@ public:
     // a store that does not answer leaves it empty until the next need.
     enum class TSecret { Incoming, Outgoing, Encryption };
     void ReadSecret(TSecret which) const;
+    // ReadSecret from a worker's thread: the store is asked on the main thread
+    // and its answer waited for here, so no window waits on an unlock prompt.
+    // False when the worker (or stop) was cancelled before the answer.
+    bool AwaitSecret(TSecret which, TWorkerThread& worker, TCancelToken* stop = nullptr) const;
     // All three, for a caller that shows or hands on every password.
     void ReadSecrets() const;
 

@@ -134,7 +134,7 @@ TtwOnlineThread::TtwOnlineThread(TtwOnlineFolder& folder) : FFolder(&folder), FA
 {
     if (FAccount) {
         FAccount->SetBusy(true);
-        FAccount->ReadSecret(TtwAccount::TSecret::Incoming);
+        // A password still in the secret store is read by the worker's login.
         FConnection = TCheckConnection::FromAccount(*FAccount, FAccount->POPPass);
         FAccountName = FAccount->Name;
         FSyncAmount = FAccount->SyncAmount;
@@ -241,6 +241,15 @@ QString TtwOnlineThread::LoginPassword()
 {
     if (!FConnection.Password.isEmpty() || !NeedsPassword())
         return FConnection.Password;
+    // The store may hold the password behind an unlock prompt: the worker
+    // waits for it, not the main thread.
+    if (FAccount) {
+        if (!FAccount->AwaitSecret(TtwAccount::TSecret::Incoming, *this))
+            return {};
+        Synchronize([this] { FConnection.Password = FAccount->POPPass; });
+        if (!FConnection.Password.isEmpty())
+            return FConnection.Password;
+    }
     QString password;
     Synchronize([&] {
         TtwMailbox* root = FFolder->RootMailbox;

@@ -12,11 +12,11 @@
 
 class TScriptSendThread final : public TWorkerThread {
 public:
-    TScriptSendThread(const TSmtpSettings& settings, QString account, QString fingerprint, int timeOut,
-                      TScriptMail mail)
-        : Settings(settings), Account(std::move(account)), Fingerprint(std::move(fingerprint)), TimeOut(timeOut),
-          Mail(std::move(mail))
+    TScriptSendThread(const TSmtpSettings& settings, const TtwAccount& account, int timeOut, TScriptMail mail)
+        : Settings(settings), Login(std::make_unique<TtwAccount>()), Account(account.Name),
+          Fingerprint(account.TrustedCertSHA256), TimeOut(timeOut), Mail(std::move(mail))
     {
+        Login->Assign(account);
         setObjectName(QStringLiteral("ScriptSend"));
         Client.BindCancelToken(CancelToken());
     }
@@ -30,6 +30,9 @@ protected:
         QString error;
         bool sent = false;
         try {
+            // The account's password may wait behind the secret store's prompt.
+            if (!AwaitSmtpPassword(Settings, *Login, *this, nullptr))
+                throw EmsCanceledError();
             ConfigureSmtpClient(Client, Settings, Fingerprint, TimeOut);
             Client.Open();
             if (Client.AuthenticationType != atNone)
@@ -53,6 +56,7 @@ protected:
 private:
     TIdSMTP Client;
     TSmtpSettings Settings;
+    std::unique_ptr<TtwAccount> Login;
     QString Account, Fingerprint;
     int TimeOut;
     TScriptMail Mail;
@@ -93,7 +97,7 @@ void TScriptMailSender::Send(const TtwAccount& account, const TScriptMail& mail,
     LogLine(1, QStringLiteral("SCRIPT: Sending mail via ") + HtmlEscaped(settings.Server) +
                            QStringLiteral(" SMTP server"));
     FDone = std::move(done);
-    FThread = std::make_unique<TScriptSendThread>(settings, account.Name, account.TrustedCertSHA256, timeOut, mail);
+    FThread = std::make_unique<TScriptSendThread>(settings, account, timeOut, mail);
     FOnDone = std::make_shared<std::function<void(bool, const QString&)>>(
         [this, server = settings.Server](bool sent, const QString& error) { Finished(sent, server, error); });
     FThread->OnDone = FOnDone;

@@ -220,6 +220,14 @@ bool TSendQueueThread::AskPassword()
 {
     if (!FNext.AuthRequired || !FNext.Password.isEmpty())
         return true;
+    // The store may hold the password behind an unlock prompt: the queue
+    // waits for it here, not on the main thread.
+    if (!AwaitSmtpPassword(FNext, *FAccount, *this, FStop.get())) {
+        FCanceled = FStopped = true;
+        return false;
+    }
+    if (!FNext.Password.isEmpty())
+        return true;
     // A password asked for earlier in this run serves the same login again.
     TSmtpSettings asked = FCurrent;
     asked.Password = FNext.Password;

@@ -32,6 +32,17 @@ TAuthenticationType AuthTypeOf(int type)
 
 } // namespace
 
+bool AwaitSmtpPassword(TSmtpSettings& settings, const TtwAccount& account, TWorkerThread& worker,
+                       TCancelToken* stop)
+{
+    if (!settings.AuthRequired || !settings.AccountLogin || !settings.Password.isEmpty())
+        return true;
+    if (!account.AwaitSecret(TtwAccount::TSecret::Outgoing, worker, stop))
+        return false;
+    settings.Password = account.SMTPPass;
+    return true;
+}
+
 quint16 TSmtpSettings::ConnectPort() const
 {
     if (Port)
@@ -53,7 +64,7 @@ TSmtpSettings SmtpSettingsFor(const TtwAccount& account, const TNetworkSettings&
         if (account.SMTPAuthType != 0) {
             s.AuthRequired = true;
             s.User = account.SMTPUser;
-            account.ReadSecret(TtwAccount::TSecret::Outgoing);
+            s.AccountLogin = true;
             s.Password = account.SMTPPass;
             s.AuthType = account.SMTPAuthType;
         }
@@ -63,6 +74,7 @@ TSmtpSettings SmtpSettingsFor(const TtwAccount& account, const TNetworkSettings&
     if (!account.IsOutgoing || s.Server.trimmed().isEmpty()) {
         s.Server = program.SMTP;
         s.AuthRequired = program.SMTPAuth;
+        s.AccountLogin = false;
         s.User.clear();
         s.Password.clear();
         s.AuthType = 0;

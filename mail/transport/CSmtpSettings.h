@@ -19,6 +19,9 @@ struct TSmtpSettings {
     QString Password;
     int AuthType = 0; // 1 PLAIN, 2 LOGIN, other CRAM-MD5
     bool AuthRequired = false;
+    // The login is the account's own: its password may still be in the
+    // secret store (AwaitSmtpPassword).
+    bool AccountLogin = false;
     QString SentName = QStringLiteral("Sent");
 
     // The port to connect to: the given one, else 465 for implicit TLS, else 25.
@@ -31,6 +34,12 @@ struct TSmtpSettings {
 // no server is configured and no credentials would go there.
 TSmtpSettings SmtpSettingsFor(const TtwAccount& account, const TNetworkSettings& program,
                               const TmsHeaders* headers);
+
+// Worker thread: an account login's password not known yet is read from the
+// secret store, waited for on the worker; false when the worker or stop was
+// cancelled first.
+bool AwaitSmtpPassword(TSmtpSettings& settings, const TtwAccount& account, TWorkerThread& worker,
+                       TCancelToken* stop);
 
 // Host, port, TLS (with the account's approved certificate), time-out in
 // seconds and credentials of the client; no authentication without a user

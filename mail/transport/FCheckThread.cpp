@@ -122,6 +122,13 @@ void TCheckThread::Cancel()
 void TCheckThread::run()
 {
     FMessage = std::make_unique<TmsMessage>();
+    // The store may hold the password behind an unlock prompt: the check
+    // waits for it here, not on the main thread.
+    if (FAccount->Protocol != apRSS && (FAccount->Protocol != apNNTP || !FAccount->POPUser.isEmpty()) &&
+        !FAccount->AwaitSecret(TtwAccount::TSecret::Incoming, *this, FStop.get())) {
+        Cancel();
+        return;
+    }
     Sync([this] { AskPassword(); });
     if (FCanceled)
         return;
@@ -796,8 +803,6 @@ bool TCheckThread::Sync(const std::function<void()>& fn)
 
 void TCheckThread::AskPassword()
 {
-    if (FAccount->Protocol != apRSS && (FAccount->Protocol != apNNTP || !FAccount->POPUser.isEmpty()))
-        FAccount->ReadSecret(TtwAccount::TSecret::Incoming);
     if (!FAccount->POPPass.isEmpty() || FAccount->Protocol == apNNTP || FAccount->Protocol == apRSS) {
         FPassword = FAccount->POPPass;
         return;

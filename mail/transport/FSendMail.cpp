@@ -61,10 +61,15 @@ void TSendMail::run()
 
 void TSendMail::DoSend()
 {
-    if (!Open(QStringLiteral("Sending message on "), [this] {
-            GetAccountInfo();
-            AskPassword();
-        }))
+    if (!Open(QStringLiteral("Sending message on "), [this] { GetAccountInfo(); }))
+        return;
+    // The store may hold the password behind an unlock prompt: the send waits
+    // for it here, not on the main thread.
+    if (!AwaitSmtpPassword(FSmtp, *FAccount, *this, FStop.get())) {
+        FCanceled = FQuiet = true;
+        return;
+    }
+    if (!Sync([this] { AskPassword(); }) || FCanceled)
         return;
     if (RefusesUnavailableSigning())
         return;

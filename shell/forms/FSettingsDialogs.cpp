@@ -7,10 +7,10 @@
 #include "shell/forms/FSettingsHost.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QPointer>
+
 void TSettingsDialogs::ShowOptions(const std::optional<QString>& caption)
 {
-    // The dialog shows the passwords.
-    FMain.Settings.ReadSecrets();
     TSettingsHost host = SettingsHostOf(FMain, [this](const TOptionsOutcome& outcome) {
         Applied();
         if (FMail.OptionsApplied)
@@ -23,6 +23,18 @@ void TSettingsDialogs::ShowOptions(const std::optional<QString>& caption)
         dialog.InitPanelByIndex(FLastPage);
     else if (!caption->isEmpty())
         dialog.InitPanel(*caption);
+    // The dialog shows the passwords, each as the secret store gives it:
+    // the store may wait on the user's unlock, and the dialog does not.
+    QPointer<TfrmSettingsPIM> shown(&dialog);
+    const std::pair<TMainSettings::TSecret, const char*> secrets[] = {
+        {TMainSettings::TSecret::Smtp, "SMTPPass"},
+        {TMainSettings::TSecret::DialUp, "DialUpPass"},
+        {TMainSettings::TSecret::Proxy, "ProxyPassword"}};
+    for (const auto& [which, key] : secrets)
+        FMain.Settings.ReadSecretLater(which, [shown, key = QString::fromLatin1(key)] {
+            if (shown)
+                shown->TakeLoaded(key);
+        });
     dialog.exec();
 }
 

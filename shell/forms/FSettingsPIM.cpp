@@ -438,6 +438,18 @@ void TfrmSettingsPIM::ShowEnabled()
     }
 }
 
+void TfrmSettingsPIM::TakeLoaded(const QString& key)
+{
+    const TOptionControl* control = FindOptionControl(key);
+    if (!control || !control->Load || !FState.TakeLoaded(key, control->Load(*FHost.Settings, FHost.Context)))
+        return;
+    if (!FControls.contains(key))
+        return;
+    FShowing = true;
+    ShowValue(*control);
+    FShowing = false;
+}
+
 void TfrmSettingsPIM::Changed(const QString& key, const QVariant& value)
 {
     if (FShowing)

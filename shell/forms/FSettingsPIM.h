@@ -72,6 +72,9 @@ public:
     // The widget of a control of the table, by its key.
     QWidget* Control(const QString& key) const { return FControls.value(key); }
     const TOptionsState& State() const { return FState; }
+    // A setting's value learned after the dialog opened (a password the
+    // secret store answered late): shown unless the user changed the control.
+    void TakeLoaded(const QString& key);
 
 protected:
     void showEvent(QShowEvent* event) override;

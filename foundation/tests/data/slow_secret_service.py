@@ -6,11 +6,13 @@ password for the new keyring" window, or cancels it:
     slow_secret_service.py LOG ANSWER...
 
 Each ANSWER ("accept@SECONDS" or "dismiss@SECONDS") is taken by the next
-prompt shown, which answers that long after it was shown; LOG gets "ready",
+prompt shown, which answers that long after it was shown; "accept@release"
+answers once the file LOG.release exists. LOG gets "ready",
 then "shown" per prompt and "answered" after its answer. The store starts
 without a default collection, so the first write must make one through a
 prompt; Lock locks it. Secrets travel in the plain form.
 """
+import os
 import sys
 
 import dbus
@@ -57,7 +59,11 @@ class Prompt(dbus.service.Object):
             self.store.note("answered")
             self.remove_from_connection()
             return False
-        GLib.timeout_add(int(float(delay) * 1000), answer)
+        if delay == "release":
+            released = self.store.log + ".release"
+            GLib.timeout_add(50, lambda: answer() if os.path.exists(released) else True)
+        else:
+            GLib.timeout_add(int(float(delay) * 1000), answer)
 
     @dbus.service.method(PROMPT, in_signature="", out_signature="")
     def Dismiss(self):
