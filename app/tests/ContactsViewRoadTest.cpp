@@ -215,3 +215,41 @@ TEST_F(ContactsViewRoad, TheEditorsCaptionsShowWhole)
         editor->close();
     });
 }
+
+// Shown with a card's preview and left alone, the view comes to rest: a turn
+// of the event loop passes without the card grid being painted again (under
+// the preview each paint of the grid asked for the next one, and the program
+// never went idle).
+TEST_F(ContactsViewRoad, TheShownViewComesToRest)
+{
+    Write(Data + QStringLiteral("Address/Home.ini"), BookLine("Zoe", "Nunez", "zoe@example.org", "1_0_1"));
+    RunProgram([&](TFrmMain&, TFrmApp& frame) {
+        TContactsBindings* contacts = Unit<TContactsBindings>();
+        contacts->Books.LoadAddressBooks(QStringLiteral("Home"), QStringLiteral("Home"));
+        frame.resize(1000, 800);
+        ExecuteInternalCommand(QStringLiteral("menu/addressbook"));
+        TFrmContacts* pane = Unit<TContactsViewBindings>()->Pane();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->Model().Contacts().PaintedList().size() == 1; }));
+        QTest::mouseClick(pane->ContactGrid, Qt::LeftButton, {},
+                          pane->Model().Contacts().PaintedList().first()->CardRect.center());
+        ASSERT_TRUE(FormsTest::WaitFor([&] { return pane->PnlPopup->isVisible(); }));
+        struct TPaints : QObject {
+            int Count = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                Count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        pane->ContactGrid->installEventFilter(&paints);
+        const bool rests = FormsTest::WaitFor([&] {
+            const int before = paints.Count;
+            QCoreApplication::processEvents();
+            return paints.Count == before;
+        });
+        pane->ContactGrid->removeEventFilter(&paints);
+        EXPECT_TRUE(rests) << paints.Count << " paints of the grid";
+    });
+}

@@ -28,6 +28,8 @@ void VerticalGradient(QPainter& painter, const QRect& rect, TColor top, TColor b
 TvdDividerLine::TvdDividerLine(TvdContactGrid& grid) : QWidget(&grid), FGrid(grid)
 {
     resize(2, 10);
+    // It fills itself: its repaint needs none of the grid below it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::SizeHorCursor);
     hide();
 }
@@ -238,9 +240,15 @@ void TvdContactGrid::PlaceDividers(bool all)
         TvdDividerLine* line = FLines.at(i);
         const bool shown = i < widths.size() && (i == 0 || all);
         if (shown) {
+            // Placed from every paint of the grid: only a change repaints the
+            // line, as a repainted line repainted the grid below it, which
+            // placed the line again, without end.
             line->setGeometry(client.x() + FModel.Dividers.Position(i), client.y() + 3, 2, client.height() - 6);
-            line->Dragged = FModel.Dragging() || FModel.DividerCaught();
-            line->update();
+            const bool dragged = FModel.Dragging() || FModel.DividerCaught();
+            if (line->Dragged != dragged) {
+                line->Dragged = dragged;
+                line->update();
+            }
         }
         line->setVisible(shown);
     }
