@@ -43,5 +43,9 @@ struct TDropSide {
 // What a card dragged from the contacts view carries: its entry's id (UTF-8).
 inline constexpr char kContactCardMime[] = "application/x-sorla-contact-card";
 
+// The folder a contact dropped on the folder tree files its mail in: its
+// nick, else its display name, else its name as shown.
+QString ContactFolderName(const TAddressItem& entry);
+
 // Keys held at the drop.
 enum TDropKeys : int { dkNone = 0, dkShift = 1, dkCtrl = 2 };

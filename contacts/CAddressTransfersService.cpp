@@ -4,6 +4,14 @@
 #include "foundation/IUiPrompts.h"
 #include "shell/ICommandTargets.h"
 
+QString ContactFolderName(const TAddressItem& entry)
+{
+    for (const QString& name : {entry.Nick.trimmed(), entry.Name.trimmed(), entry.GetDisplayName().trimmed()})
+        if (!name.isEmpty())
+            return name;
+    return {};
+}
+
 namespace {
 
 QString GroupCaption(const TAddressItem* group)

@@ -2,6 +2,7 @@
 
 #include "contacts/CAddressBook.h"
 #include "contacts/CAddressItem.h"
+#include "contacts/CAddressTransfers.h"
 #include "contacts/CLinkTargets.h"
 #include "foundation/CNameCollation.h"
 #include "shell/forms/FMessageDrops.h"
@@ -247,19 +248,6 @@ Qt::DropActions TAddressTreeModel::supportedDragActions() const { return Qt::Cop
 Qt::DropActions TAddressTreeModel::supportedDropActions() const { return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction; }
 
 QStringList TAddressTreeModel::mimeTypes() const { return {QLatin1String(kAddressRowsMime)}; }
-
-namespace {
-
-// The nick, else the name, else the display name.
-QString ContactFolderName(const TAddressItem& entry)
-{
-    for (const QString& name : {entry.Nick.trimmed(), entry.Name.trimmed(), entry.GetDisplayName().trimmed()})
-        if (!name.isEmpty())
-            return name;
-    return {};
-}
-
-} // namespace
 
 QMimeData* TAddressTreeModel::mimeData(const QModelIndexList& indexes) const
 {

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,6 +36,7 @@ const TSectionNames kSections[] = {
     {"MPnl7", "Panel3", "Accounts", "PnlAccounts", "PaintBox1", "ElGraphicButton1", "Contacts Menu"},
 };
 constexpr int kHeaderHeight = 20;
+constexpr int kOpenOnHoldMs = 600;
 
 // The header's paint box: draws the header and carries its mouse events.
 class THeaderBox : public QWidget {
@@ -42,6 +44,9 @@ public:
     THeaderBox(TFrmSidebar& bar, int id, QWidget* parent) : QWidget(parent), FBar(bar), FId(id)
     {
         setObjectName(QLatin1String(kSections[id].PaintBox));
+        FOpenTimer.setSingleShot(true);
+        FOpenTimer.setInterval(kOpenOnHoldMs);
+        connect(&FOpenTimer, &QTimer::timeout, this, [this] { FBar.OpenHeldSection(FId); });
         setMouseTracking(false);
         setAcceptDrops(true);
         setContextMenuPolicy(Qt::CustomContextMenu);
@@ -64,10 +69,20 @@ protected:
             FBar.HeaderMouseMove(FId, int(e->position().y()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override { FBar.HeaderMouseUp(FId, e->button()); }
-    void dragEnterEvent(QDragEnterEvent* e) override { TakeDrag(e); }
+    // A drag held over a closed section's header opens the section, so that
+    // its pane can take the drop; the enter is taken for that whatever the
+    // header itself takes, so that the drag's leaving is heard.
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        FOpenTimer.start();
+        TakeDrag(e);
+        e->accept();
+    }
     void dragMoveEvent(QDragMoveEvent* e) override { TakeDrag(e); }
+    void dragLeaveEvent(QDragLeaveEvent*) override { FOpenTimer.stop(); }
     void dropEvent(QDropEvent* e) override
     {
+        FOpenTimer.stop();
         if (FBar.CanDropOnHeader && FBar.CanDropOnHeader(FId, e->mimeData()) && FBar.OnHeaderDrop) {
             FBar.OnHeaderDrop(FId, e->mimeData());
             e->acceptProposedAction();
@@ -85,6 +100,7 @@ private:
 
     TFrmSidebar& FBar;
     int FId;
+    QTimer FOpenTimer;
 };
 
 } // namespace
@@ -311,6 +327,13 @@ void TFrmSidebar::EnsureSectionVisible(int id)
             MenuToggleSection(a);
             return;
         }
+}
+
+void TFrmSidebar::OpenHeldSection(int id)
+{
+    const TtwAppSection* section = FBar->FindSection(id);
+    if (!FLocked && section && section->Visible && section->Collapsed)
+        FBar->ExpandSection(id);
 }
 
 void TFrmSidebar::HeaderMouseDown(int id, Qt::MouseButton button, int y)

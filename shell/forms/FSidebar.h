@@ -56,6 +56,9 @@ public:
     std::function<bool(int id, const QMimeData*)> CanDropOnHeader;
     std::function<void(int id, const QMimeData*)> OnHeaderDrop;
 
+    // A drag held over the header: a closed section opens, unless the bar is locked.
+    void OpenHeldSection(int id);
+
     // Header mouse steps, for the header paint boxes.
     void HeaderMouseDown(int id, Qt::MouseButton button, int y);
     void HeaderMouseMove(int id, int y);

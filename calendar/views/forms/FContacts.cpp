@@ -4,6 +4,7 @@
 #include "contacts/CAddressCommands.h"
 #include "foundation/FtwCommon.h"
 #include "shell/CSkin.h"
+#include "shell/forms/FMessageDrops.h"
 #include "shell/forms/FSkinColours.h"
 
 #include <QAction>
@@ -542,14 +543,26 @@ void TFrmContacts::InitSkin(const TSkin& skin)
 
 // --- Drags ---
 
-void TFrmContacts::StartCardDrag()
+QMimeData* TFrmContacts::CardDragData() const
 {
-    TAddressItem* entry = FModel.GetSelected();
+    const TAddressItem* entry = FModel.GetSelected();
     if (!entry)
-        return;
-    auto* drag = new QDrag(ContactGrid);
+        return nullptr;
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(kContactCardMime), entry->Uid.toUtf8());
+    // Dropped on a folder of the folder tree, the contact's mail is filed there.
+    const TAddressItem* shown = entry->IsLink && entry->ResolveLink() ? entry->ResolveLink() : entry;
+    if (!shown->IsGroup())
+        SetContactDrag(*data, {ContactFolderName(*shown), shown->Email.trimmed()});
+    return data;
+}
+
+void TFrmContacts::StartCardDrag()
+{
+    QMimeData* data = CardDragData();
+    if (!data)
+        return;
+    auto* drag = new QDrag(ContactGrid);
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }

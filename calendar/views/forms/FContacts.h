@@ -13,6 +13,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QMimeData;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -32,6 +33,9 @@ public:
     // For a control of a contacts pane's card grid, that pane's selected card
     // address (empty without one); no value for any other control.
     static std::optional<QString> CardGridAddress(const QWidget* focus);
+    // What a drag of the selected card carries: its entry for the books, and
+    // the contact for the folder tree; none without a selected card.
+    QMimeData* CardDragData() const;
 
     // Bound by the program.
     std::function<void(TAddressItem* entry, QWidget* host)> ShowContactPopupInfo;
