@@ -54,9 +54,10 @@ void DocumentBuild(benchmark::State& state)
     FillMessage(message, html ? Newsletter(500 << 10) : PlainBody(1 << 20), html);
     const TDocumentInput input;
     const TDocumentControl control;
+    const QString pictureKey = NewPictureKey();
     for (auto _ : state) {
         TDocumentResult result = TMessageDocument(input, message, control).RenderMessage();
-        benchmark::DoNotOptimize(RouteRemotePictures(result.Lines.join(QStringLiteral("\r\n"))));
+        benchmark::DoNotOptimize(RouteRemotePictures(result.Lines.join(QStringLiteral("\r\n")), pictureKey));
     }
 }
 BENCHMARK(DocumentBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
