@@ -91,7 +91,7 @@ int SmtpLogins()
         .toInt();
 }
 
-int Live(TtwMailbox* mailbox)
+int LiveMessages(TtwMailbox* mailbox)
 {
     int n = 0;
     for (const TIndexItem* item : mailbox->Items)
@@ -274,7 +274,7 @@ TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
     RunProgram([&](TFrmMain& main, TFrmApp& frame) {
         TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
         ASSERT_TRUE(in && in->EnsureIndexLoaded());
-        const int inBefore = Live(in);
+        const int inBefore = LiveMessages(in);
         auto* network = Unit<TNetworkBindings>();
         ASSERT_NE(network, nullptr);
 
@@ -307,7 +307,7 @@ TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
         QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(SmtpDelivered(), sentBefore) << "the send waits for the store";
-        EXPECT_EQ(Live(in), inBefore) << "the check waits for the store";
+        EXPECT_EQ(LiveMessages(in), inBefore) << "the check waits for the store";
         EXPECT_FALSE(PromptLog().endsWith("answered\n"));
 
         // The options come at once with the program's password not known yet,
@@ -332,7 +332,7 @@ TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
         EXPECT_TRUE(seen);
 
         // The answer lets the check and the send go on with the stored passwords.
-        EXPECT_TRUE(FormsTest::WaitFor([&] { return Live(in) == inBefore + 1 && server.Files().isEmpty() &&
+        EXPECT_TRUE(FormsTest::WaitFor([&] { return LiveMessages(in) == inBefore + 1 && server.Files().isEmpty() &&
                                                     !network->MailCheck.Running(); }, 60000))
             << main.ProgressLog.join(u'\n').toStdString();
         EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull() && SmtpDelivered() == sentBefore + 1; }, 60000))
