@@ -116,13 +116,3 @@ TtwMailboxes* TMainStoreHost::DownloadTree() const
 const TtwAccount* TMainStoreHost::DefaultAccount() const { return FMain.DefaultAccount; }
 
 void TMainStoreHost::AddDebug(const QString& line) { FMain.AddDebug(line); }
-
-// --- IStoreObserver ---
-
-void TMainStoreHost::OnLockMailboxUpdates(TtwMailbox*) { ++FMain.MailboxUpdateLocks; }
-
-void TMainStoreHost::OnUnlockMailboxUpdates(TtwMailbox*)
-{
-    if (FMain.MailboxUpdateLocks > 0)
-        --FMain.MailboxUpdateLocks;
-}

@@ -1,18 +1,16 @@
 // The controller as the mail store's host: the status texts, events and
 // mailboxes the store and its folder trees ask for, and the tree and default
 // account under which the store files fetched messages. app/ binds it (SetMailStoreHost, SetMailTreeHost). It
-// hands the store its settings and observes it for the controller's count of
-// mailboxes being updated.
+// hands the store its settings.
 #pragma once
 #include "mail/model/CStoreSettings.h"
 #include "mail/model/IMailStoreHost.h"
 #include "mail/model/IMailTreeHost.h"
-#include "mail/model/IStoreObserver.h"
 #include "shell/CProgressWindow.h"
 
 class TFrmMain;
 
-class TMainStoreHost final : public IMailStoreHost, public IMailTreeHost, public IStoreObserver {
+class TMainStoreHost final : public IMailStoreHost, public IMailTreeHost {
 public:
     explicit TMainStoreHost(TFrmMain& main) : FMain(main) {}
 
@@ -51,10 +49,6 @@ public:
     const TtwAccount* DefaultAccount() const override;
     void AddDebug(const QString& line) override;
     TOnlineFolderState OnlineState(TtwMailbox* mailbox) const override;
-
-    // --- IStoreObserver ---
-    void OnLockMailboxUpdates(TtwMailbox* mailbox) override;
-    void OnUnlockMailboxUpdates(TtwMailbox* mailbox) override;
 
     // The cancelable progress window of compaction (CreateProgressWindow).
     TProgressWindows Progress;

@@ -6,7 +6,6 @@
 #include "foundation/CVersionInfo.h"
 #include "foundation/FMailboxFiles.h"
 #include "mail/model/CAccounts.h"
-#include "mail/model/CStoreObservers.h"
 #include "shell/CCommandRouter.h"
 #include "shell/CDialUp.h"
 #include "shell/CMainMailFrame.h"

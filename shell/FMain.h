@@ -29,7 +29,6 @@ class TtwAccount;
 class TmsRas;
 class IMailStore;
 class TMainStoreHost;
-class TStoreSubscription;
 class TMainNetworkHost;
 class TMainMailFrame;
 class IMailFrame;
@@ -288,14 +287,11 @@ public:
     bool CompressingMailbox = false;
     quint32 TickCount = 0;
     int TickSkip = 0;
-    int TabRedrawCountdown = 0;
     int NavigationHoldOff = 0;
     int ListHoldOff = 0;
     // For this run only; the options dialog may change them.
     int CalendarFileRefreshSeconds = 10;
     int OnlineCalendarRefreshMinutes = 60;
-    // BeginUpdate/EndUpdate nesting of the mailboxes.
-    int MailboxUpdateLocks = 0;
     QTimer* TimerEvents() const { return FTimerEvents; }
     IClock& Clock() const { return *FClock; }
     // Tests set their own clock before DoStartEvent.
@@ -308,8 +304,6 @@ public:
     void DoEvents(TEventTrigger trigger, TmsMessage* message, TIndexItem* item, TtwMailbox* mailbox);
     // An enabled event of the trigger whose mailbox condition is empty or the mailbox's path.
     bool AnyEventsPresent(TEventTrigger trigger, TtwMailbox* mailbox) const;
-    void RedrawMailboxTabs(bool now);
-    bool MailboxesUpdating() const { return MailboxUpdateLocks > 0; }
     void UnloadInactiveMailboxes() {}
     // A key or mouse input while the program is active.
     void NoteUserInput();
@@ -437,7 +431,6 @@ private:
     std::unique_ptr<TmsRas> FRas;
     std::unique_ptr<IMailStore> FMailStore;
     // The store host observes the store it was made with.
-    std::unique_ptr<TStoreSubscription> FStoreSubscription;
     std::unique_ptr<TMainNetworkHost> FNetworkHost;
     std::unique_ptr<TMainMailFrame> FMailFrame;
     std::unique_ptr<TTrayAnimation> FTrayAnimation;

@@ -28,7 +28,6 @@ constexpr int kTickMs = 250;
 constexpr quint32 kTickCountLimit = 1000000000;
 constexpr quint32 kTickCountRestart = 1000;
 constexpr int kResumeSkips = 20;
-constexpr int kTabRedrawCalls = 2;
 constexpr quint32 kHelpFlyAfterCalls = 3;
 // The first changed-calendar reload comes this long before one interval ends.
 constexpr qint64 kCalendarFileFirstMs = 11000;
@@ -112,8 +111,6 @@ void TFrmMain::DoEvents(TEventTrigger trigger, TmsMessage* message, TIndexItem* 
     if (Loading)
         return;
     if (trigger == TEventTrigger::OnTime) {
-        if (TabRedrawCountdown > 0 && --TabRedrawCountdown == 0)
-            RedrawMailboxTabs(true);
         if (Settings.Program.OnLine && !UILocked) {
             CheckDueAccounts();
             CountDownOnlineFolders();
@@ -326,14 +323,6 @@ bool TFrmMain::AnyEventsPresent(TEventTrigger trigger, TtwMailbox* mailbox) cons
             return true;
     }
     return false;
-}
-
-void TFrmMain::RedrawMailboxTabs(bool now)
-{
-    if (!now)
-        TabRedrawCountdown = kTabRedrawCalls;
-    else if (!MailboxesUpdating())
-        FUi.RepaintMailboxTabs();
 }
 
 void TFrmMain::NoteUserInput()

@@ -3,7 +3,6 @@
 #include "shell/FMain.h"
 
 #include "mail/model/CMailbox.h"
-#include "mail/model/CStoreObservers.h"
 #include "shell/CMainStoreHost.h"
 #include "shell/CLoadError.h"
 #include "shell/CMailboxTreeStore.h"
@@ -34,10 +33,7 @@ TtwMailbox* TFrmMain::GetSystemMailbox(int kind)
 
 void TFrmMain::SetMailStore(std::unique_ptr<IMailStore> store)
 {
-    FStoreSubscription.reset();
     FMailStore = std::move(store);
-    if (FMailStore)
-        FStoreSubscription = std::make_unique<TStoreSubscription>(FMailStore->LocalTree(), FStoreHost.get());
 }
 
 void TFrmMain::InitSystemMailboxes() { MailStore()->InitSystemMailboxes(MailFolder); }

@@ -40,7 +40,7 @@ enum class TStartupStep {
     LoadToolbarResources,
     BuildWindowsToolbar,
     ApplySkinColours,
-    RebuildFolderTree,
+    RebuildFolderTree,    // the folder pane's tree anew: imports and scripts add folders behind it
     DockPanes,
     FillScriptsMenu,
     OpenStartMailbox,
@@ -111,8 +111,6 @@ public:
     // --- The event tick ---
     // The mailbox the message list shows; none when it shows none.
     virtual TtwMailbox* ShownMailbox() { return nullptr; }
-    // Recalculates and repaints the mailbox tab bar's frame at once.
-    virtual void RepaintMailboxTabs() {}
     virtual void ShowHelpFly() {}
     // A page of the help folder in the help window.
     virtual void HelpOnPath(const QString&) {}

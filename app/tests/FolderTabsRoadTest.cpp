@@ -118,6 +118,8 @@ TEST_F(FolderTabsRoad, TheTabBarAsksTheOnlineFoldersWhetherAFolderIsWorkedOn)
         EXPECT_FALSE(frame.PC->FolderBusy(in)) << "a local folder has no thread";
         EXPECT_FALSE(frame.PC->MailboxesUpdating());
         in->BeginUpdate();
+        in->BeginUpdate();
+        in->EndUpdate();
         EXPECT_TRUE(frame.PC->MailboxesUpdating()) << "no tab is drawn while a folder is locked";
         in->EndUpdate();
         EXPECT_FALSE(frame.PC->MailboxesUpdating());

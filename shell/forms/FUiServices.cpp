@@ -8,6 +8,7 @@
 #include "shell/IMailStore.h"
 #include "shell/forms/FAccBar.h"
 #include "shell/forms/FApp.h"
+#include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppTabs.h"
 #include "shell/forms/FDefaultMailer.h"
 #include "shell/forms/FHelpFly.h"
@@ -372,12 +373,6 @@ void TFormUiServices::RestoreFrame()
     FFrame->activateWindow();
 }
 
-void TFormUiServices::RepaintMailboxTabs()
-{
-    if (FFrame && FFrame->PC)
-        FFrame->PC->update();
-}
-
 void TFormUiServices::RunSetupWizard(TSetupWizardModel& model)
 {
     if (!ModalPrompts)
@@ -474,6 +469,17 @@ void TFormUiServices::StartupStep(TStartupStep step)
     if (!FFrame || !FMain)
         return;
     switch (step) {
+    case TStartupStep::HideNewsMenus:
+        // Nothing under it runs yet; the folder pane's news items are hidden as it is made.
+        if (FFrame->Menus)
+            FFrame->Menus->SetItemVisible(QStringLiteral("Newsgroups1"), false);
+        break;
+    case TStartupStep::RebuildFolderTree:
+        // At the start the folder pane is not made yet and builds its own tree.
+        if (ICommandTargets* targets = CommandTargets();
+            targets && targets->CanRunMenuCommand(TMenuCommand::RefreshListofMailboxes1Click))
+            targets->RunMenuCommand(TMenuCommand::RefreshListofMailboxes1Click, {});
+        break;
     case TStartupStep::DockPanes: {
         QList<QWidget*> panes;
         for (int section = 0; section < kSidebarSectionCount; ++section) {
@@ -509,8 +515,6 @@ void TFormUiServices::StartupStep(TStartupStep step)
         break;
     case TStartupStep::ShowAuxWindows:
         ShowAuxWindows();
-        break;
-    default:
         break;
     }
 }

@@ -116,7 +116,6 @@ public:
     void AfterFramePainted(const std::function<void()>& fn) override;
     void HideFrame() override;
     void RestoreFrame() override;
-    void RepaintMailboxTabs() override;
     void OpenComposeWindow(const TComposeRequest& request) override;
     void OpenMessageWindow(const QString& fileName) override;
     // "Select User" over the profiles; false when cancelled.

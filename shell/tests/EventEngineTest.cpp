@@ -281,7 +281,7 @@ TEST_F(EventEngine, CalendarReloadsGoByTimeNotByCalls)
     EXPECT_EQ(Services.Count(QStringLiteral("RefreshCalendars")), 1);
 }
 
-TEST_F(EventEngine, HelpFlyAndTabRedraw)
+TEST_F(EventEngine, HelpFlyAfterTheThirdCall)
 {
     Main->ShowHelpFlyAtStart = true;
     Main->TickCount = 2;
@@ -291,15 +291,6 @@ TEST_F(EventEngine, HelpFlyAndTabRedraw)
     EXPECT_EQ(Ui.Count(QStringLiteral("help fly")), 1) << "after the third call";
     Tick();
     EXPECT_EQ(Ui.Count(QStringLiteral("help fly")), 1);
-    Main->RedrawMailboxTabs(false);
-    Tick();
-    EXPECT_EQ(Ui.Count(QStringLiteral("tabs")), 0);
-    Main->MailboxUpdateLocks = 1;
-    Tick();
-    EXPECT_EQ(Ui.Count(QStringLiteral("tabs")), 0) << "not while the mailboxes update";
-    Main->MailboxUpdateLocks = 0;
-    Main->RedrawMailboxTabs(true);
-    EXPECT_EQ(Ui.Count(QStringLiteral("tabs")), 1);
 }
 
 TEST_F(EventEngine, AnItemWithoutItsMessageIsLoadedOnceAndWrittenBackOnce)

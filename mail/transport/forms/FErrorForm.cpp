@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -238,6 +239,15 @@ void TFrmErrorsForm::PcChange()
 }
 
 bool TFrmErrorsForm::Docked() const { return FDocked; }
+
+void TFrmErrorsForm::SetDocked(bool docked)
+{
+    const QSignalBlocker quiet(MenuDocked);
+    MenuDocked->setChecked(docked);
+    FDocked = docked;
+    if (!docked && !parentWidget())
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+}
 
 bool TFrmErrorsForm::Showing() const { return isVisible(); }
 

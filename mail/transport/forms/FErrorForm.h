@@ -52,6 +52,8 @@ public:
     void HideProgressWindow();
     void ApplyDocking(bool show);
     bool Docked() const;
+    // The "Docked" mark as the settings keep it, set before the window first shows.
+    void SetDocked(bool docked);
     bool Showing() const;
     // The end of online work after an error: the Log page; the window too when toFront.
     void ShowErrorLog(bool toFront);

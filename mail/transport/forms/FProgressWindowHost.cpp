@@ -8,6 +8,8 @@
 #include "shell/IMailFrame.h"
 #include "shell/forms/FUiServices.h"
 
+#include <QAction>
+
 TProgressWindowHost::TProgressWindowHost(TFormUiServices& ui, std::function<TFrmErrors*()> tasks)
     : FUi(ui), FTasks(std::move(tasks)), FBusyView(ui, [this](bool create) { return create ? EnsureWindow() : Window(); })
 {
@@ -59,6 +61,11 @@ TFrmErrorsForm* TProgressWindowHost::EnsureWindow()
     if (!FWindow && FMail && tasks && FUi.Frame()) {
         FWindow = new TFrmErrorsForm(*tasks, FMail->NetworkHost().NetworkLog(), *FUi.Frame(), FMail->PositionFile());
         FWindow->InitSkin(FMail->Settings().Skin);
+        // Docked or floating as at the last close.
+        FWindow->SetDocked(FMail->Settings().Program.ErrorDocked);
+        QObject::connect(FWindow->MenuDocked, &QAction::toggled, FWindow, [mail = FMail](bool docked) {
+            mail->ChangeSettings([docked](TMainSettings& settings) { settings.Program.ErrorDocked = docked; });
+        });
         SkinnedWindows().Add(TSkinnedWindow::ProgressWindow, FWindow,
                              [window = FWindow.data()](const TSkin& skin) { window->InitSkin(skin); });
     }

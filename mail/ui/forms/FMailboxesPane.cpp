@@ -6,7 +6,6 @@
 #include "mail/ui/forms/FFolderTree.h"
 #include "mail/ui/forms/FMailProp.h"
 #include "shell/CMainSettings.h"
-#include "shell/CMainStoreHost.h"
 #include "shell/IMailFrame.h"
 #include "shell/IMailStore.h"
 #include "shell/forms/FHintBalloon.h"
@@ -38,18 +37,6 @@ public:
 private:
     bool& FFlag;
     bool FOld;
-};
-
-// Mailbox update notices wait while the tree is rebuilt, whatever stops it.
-class TUpdateLock {
-public:
-    explicit TUpdateLock(IMailFrame& main) : FMain(main) { FMain.StoreHost().OnLockMailboxUpdates(nullptr); }
-    ~TUpdateLock() { FMain.StoreHost().OnUnlockMailboxUpdates(nullptr); }
-    TUpdateLock(const TUpdateLock&) = delete;
-    TUpdateLock& operator=(const TUpdateLock&) = delete;
-
-private:
-    IMailFrame& FMain;
 };
 
 const char* const kWidthsSection = "Mailboxes";
@@ -115,7 +102,6 @@ TFrmMailboxesPane::~TFrmMailboxesPane()
 void TFrmMailboxesPane::Init()
 {
     const TFlagScope rebuilding(FRebuilding);
-    const TUpdateLock locked(FMain);
     const auto& program = FSettings.Program;
     TFolderTreeOptions options;
     options.GroupLocals = program.GroupLocals;

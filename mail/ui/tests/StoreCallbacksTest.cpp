@@ -76,13 +76,3 @@ TEST_F(MailControllerTest, DeletingTheShownFolderEmptiesTheList)
     EXPECT_EQ(List->VisibleCount(), 0);
 }
 
-TEST_F(MailControllerTest, NestedUpdatesKeepTheStoreUpdating)
-{
-    TtwMailbox* in = Box(QStringLiteral("In"));
-    in->BeginUpdate();
-    in->BeginUpdate();
-    in->EndUpdate();
-    EXPECT_TRUE(Main->MailboxesUpdating());
-    in->EndUpdate();
-    EXPECT_FALSE(Main->MailboxesUpdating());
-}

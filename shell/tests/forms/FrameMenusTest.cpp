@@ -236,8 +236,9 @@ TEST_F(FrameTest, NoTargetsLeaveCommandsDisabledAndFrameItemsOn)
         for (QAction* a : app.menuBar()->actions())
             if (a->isVisible())
                 bar << a->text();
-        EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "Calendar", "Fo&lder", "&Message", "&Newsgroups", "&View",
-                                    "&Tools", "&Help", "&Window"}));
+        // "&Newsgroups" is hidden at the start.
+        EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "Calendar", "Fo&lder", "&Message", "&View", "&Tools", "&Help",
+                                    "&Window"}));
         EXPECT_FALSE(app.Menus->Menu(QStringLiteral("WindowMenu"))->menuAction()->isEnabled());
         app.ShowToolbar1Click();
         EXPECT_FALSE(app.Menus->Action(QStringLiteral("ShowToolbar1"))->isChecked());

@@ -75,7 +75,6 @@ public:
         return !RemoteAccount.isEmpty();
     }
     TtwMailbox* ShownMailbox() override { return Shown; }
-    void RepaintMailboxTabs() override { Record(QStringLiteral("tabs"), QStringLiteral("repaint")); }
     void ShowHelpFly() override { Record(QStringLiteral("help fly"), QString()); }
     void EngineTick() override { ++EngineTicks; }
     void ShowTextMessage(const QString& text) override { Record(QStringLiteral("text message"), text); }

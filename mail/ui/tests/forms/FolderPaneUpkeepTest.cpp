@@ -1,5 +1,5 @@
 // The pane's upkeep around its rebuild: no New Mail row while the console
-// shows new mail, updates locked while rows are made, the shortcuts tree held
+// shows new mail, the shortcuts tree held
 // with this one, the column widths kept, and the rows other windows' folder
 // pickers show.
 #include "mail/ui/tests/forms/FolderPaneSupport.h"
@@ -14,16 +14,10 @@ TEST_F(FolderPaneTest, NoNewMailRowWhileTheConsoleShowsNewMail)
 {
     struct Case { bool console; bool newMailRow; };
     for (const Case c : {Case{false, true}, Case{true, false}}) {
-        int locksDuringRebuild = -1;
-        Pane->ConsoleExists = [&] {
-            locksDuringRebuild = Main->MailboxUpdateLocks;
-            return c.console;
-        };
+        Pane->ConsoleExists = [&] { return c.console; };
         Pane->Init();
         EXPECT_EQ(Row(QStringLiteral("NewMail.tavosys")) != nullptr, c.newMailRow) << c.console;
         EXPECT_EQ(PrintedTree().contains(QStringLiteral("Search")), true) << "the other special folders stay";
-        EXPECT_EQ(locksDuringRebuild, 1) << "mailbox updates wait during the rebuild";
-        EXPECT_EQ(Main->MailboxUpdateLocks, 0) << "and go on after it";
     }
 }
 
