@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""Lists the hollow slots of the program's seams and fails on unexplained ones.
+"""Lists the hollow slots, unassigned hooks and unheard notices of the program's
+seams and fails on unexplained ones.
 
-Usage: hollow_slot_check.py --root DIR [--allow FILE]
-A seam is an interface declared in shell/, foundation/ or mail/model/: a class
-named I<Name>, any class of an I<Name>.h header, and the extra bases named in
-EXTRA_SEAMS. A production class (outside tests/, bench/ and tools/) that
+Usage: hollow_slot_check.py --root DIR [--allow FILE] [--list]
+A seam is an interface declared anywhere in the tree: a class named I<Name>,
+any class of an I<Name>.h header, and the extra bases named in EXTRA_SEAMS. A production class (outside tests/, bench/ and tools/) that
 derives from a seam, directly or through another such class, and is no
 TStandIn, implements it; each of its override methods whose body is empty or
 only returns a constant ({}, nullptr, true, 0, a literal, std::nullopt, an
@@ -14,13 +14,25 @@ stand in the allow list with its reason ("Class::Method  reason", or
 "Class::*  reason" for every slot of a class that is hollow by design); a
 listed slot that is no longer hollow is a fault too, so the list stays true. Faults print as "path:line:
 text" and the exit code is 1 when there is any.
+
+Two more kinds of seam are checked the same way, with rows of their own in the
+allow list:
+- A hook is a std::function member of a production class. One that the
+  class's own code calls but that no production code assigns (by name: "Name =",
+  or its member initialiser) does nothing where the class expects a listener:
+  "hook Class::Name  reason". Checked with --hooks only, until every such hook
+  of the calendar components and the protocol clients has its row; --list
+  names them all.
+- A notice is a virtual method of an observer interface (I<Name>Observer).
+  One that production code sends but that no production class hears (overrides)
+  is lost: "notice Interface::Name  reason".
+A listed hook or notice that is assigned or heard now is a fault too.
 """
 import argparse
 import os
 import re
 import sys
 
-SEAM_FOLDERS = ("shell", "foundation", "mail/model")
 # Seam bases not named I<Name>: the command targets every link and menu reaches,
 # and the sources the message variables read.
 EXTRA_SEAMS = ("ICommandTargets", "TVariableSources")
@@ -135,8 +147,7 @@ class Tree:
     def seams(self):
         found = set(EXTRA_SEAMS)
         for name, (path, _, _, _) in self.classes.items():
-            in_folder = any(path.startswith(f + "/") and "/forms/" not in path for f in SEAM_FOLDERS)
-            if in_folder and (re.match(r"I[A-Z]", name) or re.match(r"I[A-Z]", os.path.basename(path))):
+            if re.match(r"I[A-Z]", name) or re.match(r"I[A-Z]", os.path.basename(path)):
                 found.add(name)
         return found
 
@@ -205,9 +216,9 @@ class Tree:
         return self.defined.get(name + "::" + method, [])
 
 
-def hollow_slots(root):
+def hollow_slots(root, tree=None):
     """{"Class::Method": "path:line"} of every hollow slot of the tree."""
-    tree = Tree(root)
+    tree = tree or Tree(root)
     tree.index_definitions()
     types = set(tree.classes)
     seams = tree.seams()
@@ -238,22 +249,111 @@ def hollow_slots(root):
     return slots
 
 
+def class_files(tree):
+    """{class: the header that declares it and every source that defines a member of it}."""
+    files = {name: {path} for name, (path, _, _, _) in tree.classes.items()}
+    member = re.compile(r"\b(\w+)::~?\w+\s*\(")
+    for path, text in tree.texts.items():
+        if path.endswith(".cpp"):
+            for name in set(member.findall(text)):
+                if name in files:
+                    files[name].add(path)
+    return files
+
+
+def unassigned_hooks(tree):
+    """{"Class::Name": "path:line"} of each std::function member its class calls
+    that no production code assigns."""
+    members = []
+    for name, (path, _, start, end) in tree.classes.items():
+        text = tree.texts[path]
+        for match in re.finditer(r"\bstd::function<", text[start:end]):
+            at = start + match.start()
+            close = closing(text, start + match.end() - 1, "<", ">")
+            tail = re.match(r"\s*(\w+)\s*(;|\{\s*\}?|=(?!=))", text[close:])
+            if not tail:
+                continue
+            # Only the class's own members, not those of a class nested in it.
+            inner = [n for n, (p, _, s, e) in tree.classes.items() if p == path and start < s < at < e]
+            if inner:
+                continue
+            initialised = tail.group(2).startswith("=") or (tail.group(2).startswith("{") and "}" not in tail.group(2))
+            members.append((name, tail.group(1), f"{path}:{line_of(text, at)}", initialised))
+    names = {member for _, member, _, _ in members}
+    # Every assignment and member initialiser of a hook's name, anywhere.
+    assigned = set()
+    pattern = re.compile(r"\b(\w+)\s*(=(?!=)|[({]\s*(?:std::move\s*\(\s*)?[\w\[&])")
+    for path, text in tree.texts.items():
+        for match in pattern.finditer(text):
+            name = match.group(1)
+            if name not in names:
+                continue
+            if match.group(2).startswith("="):
+                assigned.add(name)
+            elif re.match(r"[\s,:]", text[match.start() - 1:match.start()] or " "):
+                # "FHook(std::move(hook))" after a constructor's colon or comma.
+                before = text[:match.start()].rstrip()
+                if before.endswith((",", ":")) and not before.endswith("::"):
+                    assigned.add(name)
+    hooks = {}
+    own_files = class_files(tree)
+    for cls, member, where, initialised in members:
+        if initialised or member in assigned:
+            continue
+        files = own_files[cls]
+        call = re.compile(r"\b" + member + r"\s*\(")
+        declared_at = int(where.rsplit(":", 1)[1])
+        for path in sorted(files):
+            text = tree.texts[path]
+            if any(not (path == where.rsplit(":", 1)[0] and line_of(text, m.start()) == declared_at)
+                   for m in call.finditer(text)):
+                hooks[f"{cls}::{member}"] = where
+                break
+    return hooks
+
+
+def unheard_notices(tree):
+    """{"Interface::Notice": "path:line"} of each observer notice production code
+    sends that no production observer overrides."""
+    notices = {}
+    for name in sorted(tree.classes):
+        if not re.match(r"I[A-Z]\w*Observer$", name):
+            continue
+        listeners = [cls for cls in tree.classes if cls != name and name in tree.ancestors(cls)]
+        heard = {method for cls in listeners for method, _, _, _ in tree.overrides(cls)}
+        for method, path, line, _ in tree.overrides(name, marked=False):
+            if method.startswith("~") or method in heard:
+                continue
+            sent = re.compile(r"(?:\.|->)\s*" + method + r"\s*\(")
+            if any(sent.search(text) for text in tree.texts.values()):
+                notices[f"{name}::{method}"] = f"{path}:{line}"
+    return notices
+
+
 def read_allow_list(path):
-    """{"Class::Method": (line, reason)}; a row without a reason is kept with an empty one."""
-    rows = {}
+    """{"Class::Method": (line, reason)} of slots, and the same of the "hook" and
+    "notice" rows under their kind; a row without a reason is kept with an empty one."""
+    rows = {"slot": {}, "hook": {}, "notice": {}}
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             text = line.strip()
             if not text or text.startswith("#"):
                 continue
+            kind = "slot"
+            first, _, rest = text.partition(" ")
+            if first in ("hook", "notice"):
+                kind = first
+                text = rest.strip()
             slot, _, reason = text.partition(" ")
-            rows[slot] = (number, reason.strip())
+            rows[kind][slot] = (number, reason.strip())
     return rows
 
 
-def check(root, allow_path):
-    slots = hollow_slots(root)
-    allowed = read_allow_list(allow_path)
+def check(root, allow_path, hooks=False):
+    tree = Tree(root)
+    slots = hollow_slots(root, tree)
+    rows = read_allow_list(allow_path)
+    allowed = rows["slot"]
     allow_name = os.path.relpath(allow_path, root) if allow_path.startswith(root) else allow_path
     faults = []
     def covered(slot):
@@ -268,6 +368,19 @@ def check(root, allow_path):
             faults.append(f"{allow_name}:{number}: {slot} is listed but no longer hollow: remove its row")
         elif not reason:
             faults.append(f"{allow_name}:{number}: {slot} is listed without a reason")
+    kinds = [("notice", unheard_notices(tree), "is sent but nothing hears it")]
+    if hooks:
+        kinds.append(("hook", unassigned_hooks(tree), "is called but assigned nowhere"))
+    for kind, found, fault in kinds:
+        listed = rows[kind]
+        for name, where in sorted(found.items()):
+            if name not in listed:
+                faults.append(f"{where}: {kind} {name} {fault}, and the allow list gives no reason")
+        for name, (number, reason) in sorted(listed.items(), key=lambda row: row[1][0]):
+            if name not in found:
+                faults.append(f"{allow_name}:{number}: {kind} {name} is listed but is no longer one: remove its row")
+            elif not reason:
+                faults.append(f"{allow_name}:{number}: {kind} {name} is listed without a reason")
     return faults
 
 
@@ -275,15 +388,21 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--allow", default=None)
-    parser.add_argument("--list", action="store_true", help="print every hollow slot and stop")
+    parser.add_argument("--list", action="store_true", help="print every hollow slot, hook and notice and stop")
+    parser.add_argument("--hooks", action="store_true", help="fail on unexplained unassigned hooks too")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     if args.list:
-        for slot, where in sorted(hollow_slots(root).items()):
+        tree = Tree(root)
+        for slot, where in sorted(hollow_slots(root, tree).items()):
             print(f"{where}: {slot}")
+        for slot, where in sorted(unassigned_hooks(tree).items()):
+            print(f"{where}: hook {slot}")
+        for slot, where in sorted(unheard_notices(tree).items()):
+            print(f"{where}: notice {slot}")
         return 0
     allow = args.allow or os.path.join(os.path.dirname(os.path.abspath(__file__)), "hollow_slots.txt")
-    faults = check(root, os.path.abspath(allow))
+    faults = check(root, os.path.abspath(allow), args.hooks)
     for fault in faults:
         print(fault)
     if faults:

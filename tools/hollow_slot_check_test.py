@@ -165,6 +165,53 @@ class HollowSlotCheckTest(unittest.TestCase):
         code, out = self.run_check([], "--list")
         self.assertIn("mail/ui/CWorker.h:7: TWorker::Do", out.splitlines())
 
+    def test_a_seam_in_any_folder_is_read(self):
+        self.plant("calendar/views/IGrid.h", "#pragma once\nclass IGrid {\npublic:\n    virtual void Print() = 0;\n};\n")
+        self.plant("calendar/views/CGrid.h", '#pragma once\n#include "calendar/views/IGrid.h"\n'
+                   "class TGrid : public IGrid {\npublic:\n    void Print() override {}\n};\n")
+        code, out = self.run_check([], "--list")
+        self.assertIn("calendar/views/CGrid.h:5: TGrid::Print", out.splitlines())
+
+    def plant_store(self, listener_body):
+        self.plant("mail/model/IStoreObserver.h", "#pragma once\nclass IStoreObserver {\npublic:\n"
+                   "    virtual void Changed() {}\n    virtual void Unsent() {}\n};\n")
+        self.plant("mail/model/CStore.cpp", "void TStore::Tell() { NotifyObservers([](IStoreObserver& o) { o.Changed(); }); }\n")
+        self.plant("mail/ui/CList.h", '#pragma once\n#include "mail/model/IStoreObserver.h"\n'
+                   "class TList : public IStoreObserver {\npublic:\n" + listener_body + "};\n")
+
+    def test_a_notice_sent_that_nothing_hears_fails_unless_listed(self):
+        self.plant_store("    void Changed() override { Redraw(); }\n")
+        rows = ["TThing::Ask  a", "TThing::Count  c", "TThing::Do  d", "TThing::Hook  h", "TThing::Name  n"]
+        self.assertEqual(self.run_check(rows), (0, ""))
+        # The only listener goes: the sent notice is heard by nobody.
+        self.plant_store("")
+        code, out = self.run_check(rows)
+        self.assertEqual(code, 1)
+        self.assertEqual(out.splitlines(), [
+            "mail/model/IStoreObserver.h:4: notice IStoreObserver::Changed is sent but nothing hears it, "
+            "and the allow list gives no reason"])
+        self.assertEqual(self.run_check(rows + ["notice IStoreObserver::Changed  nobody needs it"]), (0, ""))
+        code, out = self.run_check(rows + ["notice IStoreObserver::Unsent  never sent"])
+        self.assertIn("notice IStoreObserver::Unsent is listed but is no longer one: remove its row", out)
+
+    def plant_hooks(self, assignment):
+        self.plant("mail/ui/CPane.h", "#pragma once\n#include <functional>\nclass TPane {\npublic:\n"
+                   "    std::function<void(int)> AddTab;\n    std::function<void()> Unused;\n    void Open();\n};\n")
+        self.plant("mail/ui/CPane.cpp", "void TPane::Open()\n{\n    if (AddTab)\n        AddTab(1);\n}\n")
+        self.plant("app/CBind.cpp", "void Bind(TPane& pane)\n{\n" + assignment + "}\n")
+
+    def test_a_hook_called_and_assigned_nowhere_fails_with_hooks(self):
+        rows = ["TThing::Ask  a", "TThing::Count  c", "TThing::Do  d", "TThing::Hook  h", "TThing::Name  n"]
+        self.plant_hooks("    pane.AddTab = [](int) {};\n")
+        self.assertEqual(self.run_check(rows, "--hooks"), (0, ""))
+        # The assignment removed: the call reaches nobody.
+        self.plant_hooks("")
+        code, out = self.run_check(rows, "--hooks")
+        self.assertEqual(code, 1)
+        self.assertEqual(out.splitlines(), [
+            "mail/ui/CPane.h:5: hook TPane::AddTab is called but assigned nowhere, and the allow list gives no reason"])
+        self.assertEqual(self.run_check(rows + ["hook TPane::AddTab  a listener is optional"], "--hooks"), (0, ""))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -321,7 +321,7 @@ TIndexItem* TtwMailbox::AppendMessage(TmsMessage* message, TIndexItem* entry, bo
             MailStoreHost().MarkNewMailShown();
         if (HasUnreadFlag(message)) {
             SetNewMail(true);
-            NotifyObservers([this](IStoreObserver& o) { o.ExpandParentRows(this); });
+            ExpandParentNodes();
         }
         entry->IsNew = true;
         TtwAccounts* accounts = MailStoreHost().Accounts();

@@ -232,6 +232,21 @@ TEST_F(FolderCaptionTest, Icons)
     }
 }
 
+// New mail filed into a folder opens the rows above it, whichever way it is filed.
+TEST_F(FolderCaptionTest, NewMailOpensTheRowsAboveItsFolder)
+{
+    TtwMailbox* a = Box(QStringLiteral("A"), mtUser, 0, 0);
+    a->Children = new TtwMailboxes(a);
+    TtwMailbox* b = Box(QStringLiteral("B"), mtUser, 0, 0, a->Children);
+    TFakeFolderRow* rowA = Row(a);
+    Row(b, rowA);
+    rowA->Expanded = false;
+    auto unread = SampleMessage(1, "Status: U\r\n");
+    ASSERT_NE(b->AddMessage(unread.get(), true, true), nullptr);
+    EXPECT_TRUE(b->HasNewMail());
+    EXPECT_TRUE(rowA->Expanded);
+}
+
 TEST_F(FolderCaptionTest, RowsFollowTheTree)
 {
     TtwMailbox* a = Box(QStringLiteral("A"), mtUser, 0, 0);

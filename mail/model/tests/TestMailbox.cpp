@@ -189,7 +189,6 @@ TEST_F(MailboxTest, NewMailNoticesAndCalendarPreview)
     EXPECT_TRUE(inbox.HasNewMail());
     EXPECT_TRUE(StoreHost.Log.contains("events 3"));
     EXPECT_TRUE(StoreHost.Log.contains("newmail"));
-    EXPECT_TRUE(StoreHost.Log.contains("expand"));
     EXPECT_TRUE(StoreHost.Log.contains("added"));
     EXPECT_FALSE(entry->Preview.isEmpty());
 
