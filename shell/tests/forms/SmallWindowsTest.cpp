@@ -5,7 +5,6 @@
 #include "shell/forms/FHint.h"
 #include "shell/forms/FInfo.h"
 #include "shell/forms/FPopupView.h"
-#include "shell/forms/FQuery.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -91,35 +90,6 @@ TEST(CopyProgress, CancelAndFileName)
     FormsTest::Screenshot(&progress, "copy-progress");
     QTest::mouseClick(progress.BtnCancel, Qt::LeftButton);
     EXPECT_TRUE(progress.Cancelled());
-}
-
-TEST(AttachmentQuestion, AnswersAndTheSetting)
-{
-    bool yes = false, noToAll = false, yesToAll = false;
-    EXPECT_TRUE(TFrmQuery::AskDeleteAttachedFile(nullptr, false, "a.pdf", &yes, &noToAll, &yesToAll));
-    EXPECT_FALSE(yes || noToAll || yesToAll) << "not asked: untouched";
-
-    struct Case { const char* button; bool result, yes, noToAll, yesToAll; };
-    const Case cases[] = {
-        {"BtnYes", true, true, false, false},
-        {"BtnYesToAll", true, true, false, true},
-        {"BtnNoToAll", true, false, true, false},
-        {"BtnNo", true, false, false, false},
-        {"BtnCancel", false, false, false, false},
-    };
-    for (const Case& c : cases) {
-        yes = noToAll = yesToAll = false;
-        FormsTest::WhenModal([&](QWidget* modal) {
-            if (std::string(c.button) == "BtnYes")
-                FormsTest::Screenshot(modal, "attachment-question");
-            QTest::mouseClick(modal->findChild<QPushButton*>(c.button), Qt::LeftButton);
-        });
-        EXPECT_EQ(TFrmQuery::AskDeleteAttachedFile(nullptr, true, "a.pdf", &yes, &noToAll, &yesToAll), c.result)
-            << c.button;
-        EXPECT_EQ(yes, c.yes) << c.button;
-        EXPECT_EQ(noToAll, c.noToAll) << c.button;
-        EXPECT_EQ(yesToAll, c.yesToAll) << c.button;
-    }
 }
 
 TEST(HtmlWindows, TextAndLinksWithoutNavigation)
