@@ -73,8 +73,11 @@ class ResendRoad : public WholeProgramTest {};
 TEST_F(ResendRoad, RedirectBounceAndResendSendTheMessageWholeWithoutTheStoresHeaders)
 {
     TPeerMaildir server;
-    server.Put(QStringLiteral("1910000001.M1P1.resend"), WithChart(1));
-    server.Put(QStringLiteral("1910000002.M1P1.resend"), WithChart(2));
+    // Dovecot knows a message by its file's name: a repeated run puts new ones.
+    static int run = 0;
+    ++run;
+    server.Put(QStringLiteral("19100%1.M1P1.resend").arg(run * 2 + 1, 5, 10, QLatin1Char('0')), WithChart(1));
+    server.Put(QStringLiteral("19100%1.M1P1.resend").arg(run * 2 + 2, 5, 10, QLatin1Char('0')), WithChart(2));
     struct Road {
         const char* name;
         std::function<void(TFrmApp&, QTreeView*)> start;
