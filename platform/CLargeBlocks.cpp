@@ -20,12 +20,9 @@ void KeepLargeBlocksMapped()
 #endif
 }
 
-#if defined(__linux__)
-namespace {
-
-// Kilobytes of the process's anonymous memory held in RAM; -1 when unknown.
 long ResidentAnonymousKb()
 {
+#if defined(__linux__)
     FILE* status = std::fopen("/proc/self/status", "re");
     long kb = -1;
     char line[256];
@@ -35,10 +32,10 @@ long ResidentAnonymousKb()
     if (status)
         std::fclose(status);
     return kb;
-}
-
-} // namespace
+#else
+    return -1;
 #endif
+}
 
 bool ReturnFreedMemory(size_t atLeast)
 {

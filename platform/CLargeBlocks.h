@@ -23,6 +23,8 @@ inline constexpr long LargeBlockSize = 256 * 1024;
 // by at least atLeast bytes since the last time; answers whether it did.
 // From one thread.
 bool ReturnFreedMemory(size_t atLeast);
+// Kilobytes of the process's anonymous memory held in RAM; -1 when unknown.
+long ResidentAnonymousKb();
 
 inline constexpr size_t HugePageSize = size_t(2) << 20;
 // size (a byte count or an address) rounded up to a huge page's boundary.

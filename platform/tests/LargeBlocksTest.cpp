@@ -19,21 +19,6 @@ size_t MappedBytes()
 {
     return mallinfo2().hblkhd;
 }
-
-// Kilobytes of the process's anonymous memory held in RAM.
-long ResidentAnonymousKb()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    long kb = -1;
-    char line[256];
-    while (status && std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "RssAnon: %ld", &kb) == 1)
-            break;
-    if (status)
-        std::fclose(status);
-    return kb;
-}
-
 } // namespace
 
 // Freeing a large block is what makes the library move its limit: blocks of

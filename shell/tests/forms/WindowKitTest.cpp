@@ -1,3 +1,4 @@
+#include "platform/CLargeBlocks.h"
 #include "shell/forms/FWindowKit.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
@@ -17,20 +18,6 @@ namespace {
 // Called through volatile pointers, so the compiler keeps every block.
 void* (*volatile Allocate)(size_t) = std::malloc;
 void (*volatile Release)(void*) = std::free;
-
-long ResidentAnonymousKb()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    long kb = -1;
-    char line[256];
-    while (status && std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "RssAnon: %ld", &kb) == 1)
-            break;
-    if (status)
-        std::fclose(status);
-    return kb;
-}
-
 } // namespace
 
 // The windowed program gives back, by itself while it runs, the pages of
