@@ -77,6 +77,24 @@ void Retype(QLineEdit* field, const QString& text)
     QTest::keyClicks(field, text);
 }
 
+// Ctrl+N in the frame, then a message to bob typed into the composer, as a
+// user types it; written stays the composer.
+void TypeNewMessage(TComposeBindings& compose, TFrmApp& frame, const QString& subject, const QString& body,
+                    QPointer<TFrmCompose>& written)
+{
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(compose.Composers().size(), 1);
+    written = compose.Composers().first();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(written));
+    QTest::keyClicks(written->MemoTo, QStringLiteral("bob@example.org"));
+    QTest::keyClick(written->MemoTo, Qt::Key_Tab);
+    QTest::keyClicks(written->EditSubject, subject);
+    written->Body->setFocus();
+    QTest::keyClicks(written->Body, body);
+}
+
 // Lets the store answer the prompt it holds "until released".
 void ReleasePrompt()
 {
@@ -206,18 +224,9 @@ TEST_F(KeyringHeldChild, TheFrameTheAccountsDialogAndASendComeWhileTheStoreWaits
 
         // A send through a server that needs no password.
         ASSERT_EQ(account->SMTPAuthType, 0);
-        auto* compose = Unit<TComposeBindings>();
-        frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
-        ASSERT_EQ(compose->Composers().size(), 1);
-        QPointer<TFrmCompose> w = compose->Composers().first();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        QTest::keyClicks(w->MemoTo, QStringLiteral("bob@example.org"));
-        QTest::keyClick(w->MemoTo, Qt::Key_Tab);
-        QTest::keyClicks(w->EditSubject, QStringLiteral("While the keyring waits"));
-        w->Body->setFocus();
-        QTest::keyClicks(w->Body, QStringLiteral("Sent without a password."));
+        QPointer<TFrmCompose> w;
+        ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*Unit<TComposeBindings>(), frame, QStringLiteral("While the keyring waits"),
+                                               QStringLiteral("Sent without a password."), w));
         const int before = SmtpDelivered();
         QTest::keyClick(w->Body, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_TRUE(FormsTest::WaitFor([&] { return w.isNull() && SmtpDelivered() == before + 1; }, 60000))
@@ -287,18 +296,9 @@ TEST_F(KeyringHeldChild, ACheckASendAndTheOptionsWaitOnTheirOwnForTheUnlock)
         // Meanwhile the user writes and sends a message through a server that
         // asks a password: every key goes where it was typed, and no window
         // asks for a password the store still holds.
-        auto* compose = Unit<TComposeBindings>();
-        frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
-        ASSERT_EQ(compose->Composers().size(), 1);
-        QPointer<TFrmCompose> w = compose->Composers().first();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        QTest::keyClicks(w->MemoTo, QStringLiteral("bob@example.org"));
-        QTest::keyClick(w->MemoTo, Qt::Key_Tab);
-        QTest::keyClicks(w->EditSubject, QStringLiteral("Behind the unlock"));
-        w->Body->setFocus();
-        QTest::keyClicks(w->Body, QStringLiteral("Typed while the store waits."));
+        QPointer<TFrmCompose> w;
+        ASSERT_NO_FATAL_FAILURE(TypeNewMessage(*Unit<TComposeBindings>(), frame, QStringLiteral("Behind the unlock"),
+                                               QStringLiteral("Typed while the store waits."), w));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(QApplication::activeWindow(), w.data());
         EXPECT_EQ(w->EditSubject->text(), QStringLiteral("Behind the unlock"));
