@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 namespace {
 
@@ -112,12 +113,19 @@ protected:
             return nullptr;
         return pad;
     }
-    // A daily task made from the pad's add row through the task editor.
-    static void MakeDailyTask(TvdTaskGridControl* pad, const QString& subject)
+    // A daily task made from the pad's add row through the task editor: fill
+    // types into the editor first, look sees the recurrence editor as it opens.
+    static void MakeDailyTask(TvdTaskGridControl* pad, const QString& subject,
+                              const std::function<void(TfrmTaskEditor*)>& fill = {},
+                              const std::function<void(TfrmRecurrenceEditor*)>& look = {})
     {
         FormsTest::WhenModalIs<TfrmTaskEditor>([&](TfrmTaskEditor* editor) {
             QTest::keyClicks(editor->edtSubject, subject);
+            if (fill)
+                fill(editor);
             FormsTest::WhenModalIs<TfrmRecurrenceEditor>([&](TfrmRecurrenceEditor* recurrence) {
+                if (look)
+                    look(recurrence);
                 QTest::mouseClick(recurrence->rbDaily, Qt::LeftButton, {}, QPoint(5, recurrence->rbDaily->height() / 2));
                 QTest::mouseClick(recurrence->btnOK, Qt::LeftButton);
             });
@@ -266,21 +274,16 @@ TEST_F(CalendarSeriesRoad, ARecurringTaskStartsAtItsOwnDates)
         ASSERT_NE(pad, nullptr);
         bool timeShown = true;
         TDateTime effective = 0;
-        FormsTest::WhenModalIs<TfrmTaskEditor>([&](TfrmTaskEditor* editor) {
-            QTest::keyClicks(editor->edtSubject, subject);
-            TypeDate(editor->dtStartDate, today + 2, editor->edtSubject);
-            TypeDate(editor->dtDueDate, today + 4, editor->edtSubject);
-            FormsTest::WhenModalIs<TfrmRecurrenceEditor>([&](TfrmRecurrenceEditor* recurrence) {
+        MakeDailyTask(
+            pad, subject,
+            [&](TfrmTaskEditor* editor) {
+                TypeDate(editor->dtStartDate, today + 2, editor->edtSubject);
+                TypeDate(editor->dtDueDate, today + 4, editor->edtSubject);
+            },
+            [&](TfrmRecurrenceEditor* recurrence) {
                 timeShown = recurrence->gbApptTime->isVisible();
                 effective = recurrence->dtStartRange->CurDate();
-                QTest::mouseClick(recurrence->rbDaily, Qt::LeftButton, {}, QPoint(5, recurrence->rbDaily->height() / 2));
-                QTest::mouseClick(recurrence->btnOK, Qt::LeftButton);
             });
-            QTest::mouseClick(editor->btnRecurrence, Qt::LeftButton);
-            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
-        });
-        TvdTaskGrid& grid = *pad->Grid();
-        QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.Grid().AddRowRect().center());
         EXPECT_FALSE(timeShown) << "no appointment time for a task";
         EXPECT_EQ(effective, today + 4) << "the series starts at the due date";
         QMap<TDateTime, TvdTask*> tasks = Tasks(subject);

@@ -1,4 +1,5 @@
 #include "platform/CLargeBlocks.h"
+#include "tests/support/HeapWithHoles.h"
 
 #include <gtest/gtest.h>
 
@@ -56,28 +57,19 @@ TEST(LargeBlocks, FreedPagesBetweenLiveBlocksGoBack)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer's own allocator serves every block, not the C library's";
 #endif
-    constexpr size_t kBlock = 4096, kCount = 8192, kKeepEvery = 256;
-    std::vector<void*> blocks(kCount);
+    THeapWithHoles heap;
     ReturnFreedMemory(0);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        const long before = ResidentAnonymousKb();
-        for (void*& block : blocks) {
-            block = Allocate(kBlock);
-            std::memset(block, 1, kBlock);
-        }
-        const long filled = ResidentAnonymousKb();
-        const long grown = filled - before;
+        const long grown = heap.Fill();
+        const long filled = heap.Filled;
         ASSERT_GT(grown, 24 * 1024);
-        for (size_t i = 0; i < kCount; ++i)
-            if (i % kKeepEvery != kKeepEvery - 1)
-                Release(blocks[i]);
+        heap.FreeAllButTheKept();
         EXPECT_GT(ResidentAnonymousKb(), filled - grown / 4) << "the freed pages went back by themselves";
         EXPECT_TRUE(ReturnFreedMemory(16 << 20));
         EXPECT_LT(ResidentAnonymousKb(), filled - grown * 3 / 4);
         EXPECT_FALSE(ReturnFreedMemory(16 << 20));
-        for (size_t i = kKeepEvery - 1; i < kCount; i += kKeepEvery)
-            Release(blocks[i]);
+        heap.FreeTheKept();
     }
 }
 #endif
