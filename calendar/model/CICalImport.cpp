@@ -18,6 +18,8 @@ namespace {
 // The calendar builds a series' items this far ahead; so far dates are read.
 constexpr int kHorizonDays = 730;
 constexpr double kSecond = 1.0 / 86400;
+// A rule is read no further than this many dates.
+constexpr int kMostDates = 10000;
 
 TDateTime Horizon()
 {
@@ -84,6 +86,8 @@ struct TICalSeriesImport::TDates {
     TDateTime Until = 0;
     // The rule's local starts, DTSTART first, up to the horizon.
     QList<TDateTime> RuleStarts;
+    // The same starts on the wall clock of the series' own zone.
+    QList<TDateTime> RuleWalls;
     QList<TDateTime> Added;
     QList<TDateTime> Removed;
     QList<TOccurrence> Moved;
@@ -199,13 +203,15 @@ int TICalSeriesImport::StoreSeries(TtwVCalendar& calendar, int line, const QList
     const int stored = StoreOccurrences(calendar, dates.Uid, occurrences);
     // A series that goes on past the calendar's horizon is cut there.
     const TICalRule& rule = dates.Rule;
+    const bool capped = dates.RuleStarts.size() >= kMostDates;
     const bool cut = dates.Ruled
-        && (rule.Count > 0 ? dates.RuleStarts.size() < rule.Count : dates.Until == 0 || dates.Until >= Horizon() + 1);
+        && (capped
+            || (rule.Count > 0 ? dates.RuleStarts.size() < rule.Count : dates.Until == 0 || dates.Until >= Horizon() + 1));
     Report << QStringLiteral("The series \"%1\" repeats in a way the calendar cannot keep as a series; its %2 "
                              "dates%3 were imported as single appointments.")
                   .arg(dates.Subject)
                   .arg(stored)
-                  .arg(cut ? QStringLiteral(" up to ") + DayText(Horizon()) : QString());
+                  .arg(cut ? QStringLiteral(" up to ") + DayText(capped ? dates.RuleStarts.last() : Horizon()) : QString());
     return stored;
 }
 
@@ -226,8 +232,8 @@ bool TICalSeriesImport::ReadDates(TtwVCalendar& calendar, int line, const QList<
     }
     if (rules.size() > 1)
         why = QStringLiteral("more than one rule");
-    else if (dates.Ruled && TICalRule::Read(rules.first(), dates.Rule, &why) && !dates.Rule.Expandable())
-        why = QStringLiteral("it repeats within a day or by %1").arg(dates.Rule.Unfollowed.join(u','));
+    else if (dates.Ruled && TICalRule::Read(rules.first(), dates.Rule, &why) && !dates.Rule.Followed())
+        why = QStringLiteral("it repeats by %1").arg(dates.Rule.Unfollowed.join(u','));
     if (!why.isEmpty()) {
         Report << QStringLiteral("The series \"%1\" could not be followed (%2); only its first date was imported.")
                       .arg(dates.Subject, why);
@@ -250,15 +256,18 @@ bool TICalSeriesImport::ReadDates(TtwVCalendar& calendar, int line, const QList<
             dates.Until = calendar.LocalOf(until) + (until.Date ? 1 - kSecond : 0);
     }
     const TDateTime horizon = Horizon();
-    const QList<QDate> days = dates.Ruled ? dates.Rule.Expand(startDay, startTime, 0, DateOfDateTime(horizon + 2))
-                                          : QList<QDate>{startDay};
-    for (const QDate& day : days) {
+    const int startSecond = int(std::lround(startTime * 86400));
+    const QList<TICalRule::TMoment> moments =
+        dates.Ruled ? dates.Rule.ExpandMoments(startDay, startSecond, 0, DateOfDateTime(horizon + 2), kMostDates)
+                    : QList<TICalRule::TMoment>{{startDay, startSecond}};
+    for (const TICalRule::TMoment& moment : moments) {
         TtwVCalendar::TWhen when = start;
-        when.Wall = DateTimeOfDate(day) + startTime;
+        when.Wall = DateTimeOfDate(moment.Day) + moment.Second / 86400.0;
         const TDateTime local = calendar.LocalOf(when);
         if ((dates.Until != 0 && local > dates.Until + kSecond) || local >= horizon + 1)
             break;
         dates.RuleStarts << local;
+        dates.RuleWalls << when.Wall;
     }
     const double localTime = dates.RuleStarts.isEmpty() ? 0 : dates.RuleStarts.first() - std::floor(dates.RuleStarts.first());
     const auto localStarts = [&](const char* name) {

@@ -3,6 +3,7 @@
 #include "calendar/model/CvdFormatProfile.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -31,12 +32,13 @@ QString PatternCode(int isoWeekday)
     return IsoCode(isoWeekday);
 }
 
+// Zero is a value only of the time parts (BYHOUR, BYMINUTE, BYSECOND).
 bool ReadNumberList(const QString& text, QList<int>& list, int low, int high)
 {
     for (const QString& piece : text.split(u',')) {
         bool ok = false;
         const int value = piece.trimmed().toInt(&ok);
-        if (!ok || value == 0 || value < low || value > high)
+        if (!ok || (value == 0 && low < 0) || value < low || value > high)
             return false;
         list << value;
     }
@@ -84,6 +86,15 @@ bool MatchesMonthDay(const QList<int>& days, const QDate& d)
     return false;
 }
 
+bool MatchesYearDay(const QList<int>& days, const QDate& d)
+{
+    for (const int day : days) {
+        if ((day > 0 && d.dayOfYear() == day) || (day < 0 && d.daysInYear() + day + 1 == d.dayOfYear()))
+            return true;
+    }
+    return false;
+}
+
 // BYDAY inside a month or a year: "+2TU" is the second Tuesday from first,
 // "-1FR" the last Friday up to last.
 bool MatchesByDay(const QList<TICalRule::TByDay>& days, const QDate& d, const QDate& first, const QDate& last)
@@ -106,33 +117,129 @@ bool HasWeekday(const QList<TICalRule::TByDay>& days, int weekday)
     return std::any_of(days.cbegin(), days.cend(), [weekday](const auto& e) { return e.Weekday == weekday; });
 }
 
-class TPeriods {
-public:
-    TPeriods(const TICalRule& rule, const QDate& start) : R(rule), Start(start) {}
+// The first day of week 1 of a year: the week, begun on weekStart, that holds
+// at least four days of the year.
+QDate FirstWeekStart(int year, int weekStart)
+{
+    const QDate january(year, 1, 1);
+    const int into = (january.dayOfWeek() - weekStart + 7) % 7;
+    const QDate begin = january.addDays(-into);
+    return 7 - into >= 4 ? begin : begin.addDays(7);
+}
 
-    // The first day of period k.
+// BYWEEKNO: the week of the week-numbering year a day falls in, counted from
+// its first (1..) or from its last (-1..).
+bool MatchesWeekNo(const QList<int>& weeks, const QDate& d, int weekStart)
+{
+    int year = d.year();
+    if (d < FirstWeekStart(year, weekStart))
+        --year;
+    else if (d >= FirstWeekStart(year + 1, weekStart))
+        ++year;
+    const QDate first = FirstWeekStart(year, weekStart);
+    const int week = int(first.daysTo(d) / 7) + 1;
+    const int count = int(first.daysTo(FirstWeekStart(year + 1, weekStart)) / 7);
+    return std::any_of(weeks.cbegin(), weeks.cend(), [&](int w) { return w == week || w == week - count - 1; });
+}
+
+// The walk of a rule: the candidate moments of its k-th period, as RFC 5545
+// expands and limits them by the rule's parts, before BYSETPOS.
+class TWalk {
+public:
+    TWalk(const TICalRule& rule, const QDate& start, int startSecond) : R(rule), Start(start), StartSecond(startSecond)
+    {
+        Hours = R.ByHour.isEmpty() ? QList<int>{startSecond / 3600} : Sorted(R.ByHour);
+        Minutes = R.ByMinute.isEmpty() ? QList<int>{startSecond / 60 % 60} : Sorted(R.ByMinute);
+        Seconds = R.BySecond.isEmpty() ? QList<int>{startSecond % 60} : Sorted(R.BySecond);
+    }
+
+    // False once period k begins after last.
+    bool Period(int k, const QDate& last, QList<TICalRule::TMoment>& moments) const
+    {
+        moments.clear();
+        if (R.Frequency < TICalRule::fDaily)
+            return ShortPeriod(k, last, moments);
+        const QDate first = First(k);
+        if (!first.isValid() || first > last)
+            return false;
+        for (const QDate& d : Days(first)) {
+            for (const int hour : Hours)
+                for (const int minute : Minutes)
+                    for (const int second : Seconds)
+                        if (second < 60)
+                            moments << TICalRule::TMoment{d, hour * 3600 + minute * 60 + second};
+        }
+        return true;
+    }
+
+private:
+    static QList<int> Sorted(QList<int> list)
+    {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        return list;
+    }
+
+    // The first day of period k of a daily or longer frequency.
     QDate First(int k) const
     {
-        const int step = k * R.Interval;
+        const qint64 step = qint64(k) * R.Interval;
         switch (R.Frequency) {
         case TICalRule::fDaily:
             return Start.addDays(step);
         case TICalRule::fWeekly:
-            return Start.addDays(-((Start.dayOfWeek() - R.WeekStart + 7) % 7) + 7LL * step);
+            return Start.addDays(-((Start.dayOfWeek() - R.WeekStart + 7) % 7) + 7 * step);
         case TICalRule::fMonthly:
-            return QDate(Start.year(), Start.month(), 1).addMonths(step);
+            return QDate(Start.year(), Start.month(), 1).addMonths(int(step));
         default:
-            return QDate(Start.year() + step, 1, 1);
+            return step > 9999 ? QDate() : QDate(Start.year() + int(step), 1, 1);
         }
     }
 
-    // The candidate days of the period beginning at first, ascending, before BYSETPOS.
+    // An hour, a minute or a second: every part limits but BYMINUTE and
+    // BYSECOND below the period's own unit, which expand.
+    bool ShortPeriod(int k, const QDate& last, QList<TICalRule::TMoment>& moments) const
+    {
+        const qint64 unit = R.Frequency == TICalRule::fHourly ? 3600 : R.Frequency == TICalRule::fMinutely ? 60 : 1;
+        const qint64 begin = (Start.toJulianDay() * 86400 + StartSecond) / unit * unit + qint64(k) * R.Interval * unit;
+        const QDate day = QDate::fromJulianDay(begin / 86400);
+        if (!day.isValid() || day > last)
+            return false;
+        if (!DayLimits(day))
+            return true;
+        const int second0 = int(begin % 86400);
+        const QList<int> minutes = unit == 3600 ? Minutes : QList<int>{second0 / 60 % 60};
+        const QList<int> seconds = unit >= 60 ? Seconds : QList<int>{second0 % 60};
+        const int hour = second0 / 3600;
+        if (!R.ByHour.isEmpty() && !R.ByHour.contains(hour))
+            return true;
+        for (const int minute : minutes) {
+            if (unit < 3600 && !R.ByMinute.isEmpty() && !R.ByMinute.contains(minute))
+                continue;
+            for (const int second : seconds) {
+                if (second < 60 && (unit > 1 || R.BySecond.isEmpty() || R.BySecond.contains(second)))
+                    moments << TICalRule::TMoment{day, hour * 3600 + minute * 60 + second};
+            }
+        }
+        return true;
+    }
+
+    // The day parts that only limit: those of a daily or shorter frequency.
+    bool DayLimits(const QDate& d) const
+    {
+        return (R.ByMonth.isEmpty() || R.ByMonth.contains(d.month()))
+            && (R.ByYearDay.isEmpty() || MatchesYearDay(R.ByYearDay, d))
+            && (R.ByMonthDay.isEmpty() || MatchesMonthDay(R.ByMonthDay, d))
+            && (R.ByDay.isEmpty() || HasWeekday(R.ByDay, d.dayOfWeek()));
+    }
+
+    // The candidate days of the period beginning at first, ascending.
     QList<QDate> Days(const QDate& first) const
     {
         QList<QDate> days;
         switch (R.Frequency) {
         case TICalRule::fDaily:
-            if (Keeps(first, first, first))
+            if (DayLimits(first))
                 days << first;
             break;
         case TICalRule::fWeekly:
@@ -154,24 +261,16 @@ public:
         return days;
     }
 
-private:
-    // A day of a daily rule passes its filters.
-    bool Keeps(const QDate& d, const QDate&, const QDate&) const
-    {
-        return (R.ByMonth.isEmpty() || R.ByMonth.contains(d.month()))
-            && (R.ByMonthDay.isEmpty() || MatchesMonthDay(R.ByMonthDay, d))
-            && (R.ByDay.isEmpty() || HasWeekday(R.ByDay, d.dayOfWeek()));
-    }
-
     QList<QDate> MonthDays(const QDate& first) const
     {
         QList<QDate> days;
         const QDate last = first.addDays(first.daysInMonth() - 1);
+        const bool plain = R.ByMonthDay.isEmpty() && R.ByDay.isEmpty() && R.ByYearDay.isEmpty();
         for (QDate d = first; d <= last; d = d.addDays(1)) {
-            const bool plain = R.ByMonthDay.isEmpty() && R.ByDay.isEmpty();
             if (plain ? d.day() == Start.day()
                       : (R.ByMonthDay.isEmpty() || MatchesMonthDay(R.ByMonthDay, d))
-                            && (R.ByDay.isEmpty() || MatchesByDay(R.ByDay, d, first, last)))
+                            && (R.ByDay.isEmpty() || MatchesByDay(R.ByDay, d, first, last))
+                            && (R.ByYearDay.isEmpty() || MatchesYearDay(R.ByYearDay, d)))
                 days << d;
         }
         return days;
@@ -180,15 +279,10 @@ private:
     QList<QDate> YearDays(int year) const
     {
         QList<QDate> days;
-        if (R.ByMonth.isEmpty() && R.ByMonthDay.isEmpty() && R.ByDay.isEmpty()) {
-            const QDate d(year, Start.month(), Start.day());
-            if (d.isValid())
-                days << d;
-            return days;
-        }
-        if (R.ByMonthDay.isEmpty() && R.ByDay.isEmpty()) {
-            QList<int> months = R.ByMonth;
-            std::sort(months.begin(), months.end());
+        const bool dayParts = !R.ByWeekNo.isEmpty() || !R.ByYearDay.isEmpty() || !R.ByMonthDay.isEmpty() || !R.ByDay.isEmpty();
+        if (!dayParts) {
+            // The start's day of its month, in BYMONTH's months or the start's.
+            const QList<int> months = R.ByMonth.isEmpty() ? QList<int>{Start.month()} : Sorted(R.ByMonth);
             for (const int month : months) {
                 const QDate d(year, month, Start.day());
                 if (d.isValid())
@@ -196,46 +290,56 @@ private:
             }
             return days;
         }
-        if (R.ByMonth.isEmpty() && R.ByMonthDay.isEmpty()) {
-            const QDate first(year, 1, 1);
-            const QDate last(year, 12, 31);
-            for (QDate d = first; d <= last; d = d.addDays(1)) {
-                if (MatchesByDay(R.ByDay, d, first, last))
-                    days << d;
-            }
-            return days;
-        }
-        for (int month = 1; month <= 12; ++month) {
-            if (!R.ByMonth.isEmpty() && !R.ByMonth.contains(month))
+        // BYDAY's ordinals count in the month with BYMONTH, else in the year.
+        const QDate yearFirst(year, 1, 1);
+        const QDate yearLast(year, 12, 31);
+        for (QDate d = yearFirst; d <= yearLast; d = d.addDays(1)) {
+            if (!R.ByMonth.isEmpty() && !R.ByMonth.contains(d.month()))
                 continue;
-            const QDate first(year, month, 1);
-            const QDate last = first.addDays(first.daysInMonth() - 1);
-            for (QDate d = first; d <= last; d = d.addDays(1)) {
-                if ((R.ByMonthDay.isEmpty() || MatchesMonthDay(R.ByMonthDay, d))
-                    && (R.ByDay.isEmpty() || MatchesByDay(R.ByDay, d, first, last)))
-                    days << d;
+            if (!R.ByWeekNo.isEmpty() && !MatchesWeekNo(R.ByWeekNo, d, R.WeekStart))
+                continue;
+            if (!R.ByYearDay.isEmpty() && !MatchesYearDay(R.ByYearDay, d))
+                continue;
+            if (!R.ByMonthDay.isEmpty() && !MatchesMonthDay(R.ByMonthDay, d))
+                continue;
+            if (!R.ByDay.isEmpty()) {
+                bool kept = false;
+                if (!R.ByMonth.isEmpty()) {
+                    const QDate monthFirst(year, d.month(), 1);
+                    kept = MatchesByDay(R.ByDay, d, monthFirst, monthFirst.addDays(monthFirst.daysInMonth() - 1));
+                } else {
+                    kept = MatchesByDay(R.ByDay, d, yearFirst, yearLast);
+                }
+                if (!kept)
+                    continue;
             }
+            days << d;
         }
         return days;
     }
 
     const TICalRule& R;
     QDate Start;
+    int StartSecond;
+    QList<int> Hours;
+    QList<int> Minutes;
+    QList<int> Seconds;
 };
 
-QList<QDate> ApplySetPos(const QList<QDate>& days, const QList<int>& positions)
+QList<TICalRule::TMoment> ApplySetPos(const QList<TICalRule::TMoment>& moments, const QList<int>& positions)
 {
     if (positions.isEmpty())
-        return days;
-    QList<QDate> picked;
+        return moments;
+    QList<TICalRule::TMoment> picked;
     for (const int position : positions) {
-        const qsizetype at = position > 0 ? position - 1 : days.size() + position;
-        if (at >= 0 && at < days.size() && !picked.contains(days.at(at)))
-            picked << days.at(at);
+        const qsizetype at = position > 0 ? position - 1 : moments.size() + position;
+        if (at >= 0 && at < moments.size() && !picked.contains(moments.at(at)))
+            picked << moments.at(at);
     }
     std::sort(picked.begin(), picked.end());
     return picked;
 }
+
 
 // The position of a BYDAY or BYSETPOS as the calendar's occurrence text: 1..4 or the last.
 bool PositionText(int position, QString& text)
@@ -373,6 +477,16 @@ bool TICalRule::Read(const QString& value, TICalRule& rule, QString* why)
             ok = ReadNumberList(text, rule.ByMonth, 1, 12);
         } else if (name == u"BYSETPOS") {
             ok = ReadNumberList(text, rule.BySetPos, -366, 366);
+        } else if (name == u"BYYEARDAY") {
+            ok = ReadNumberList(text, rule.ByYearDay, -366, 366);
+        } else if (name == u"BYWEEKNO") {
+            ok = ReadNumberList(text, rule.ByWeekNo, -53, 53);
+        } else if (name == u"BYHOUR") {
+            ok = ReadNumberList(text, rule.ByHour, 0, 23);
+        } else if (name == u"BYMINUTE") {
+            ok = ReadNumberList(text, rule.ByMinute, 0, 59);
+        } else if (name == u"BYSECOND") {
+            ok = ReadNumberList(text, rule.BySecond, 0, 60);
         } else if (name == u"WKST") {
             rule.WeekStart = IsoWeekdayOf(text);
             ok = rule.WeekStart != 0;
@@ -389,39 +503,54 @@ bool TICalRule::Read(const QString& value, TICalRule& rule, QString* why)
     return true;
 }
 
+bool TICalRule::Followed() const
+{
+    return Frequency != fUnknown && Unfollowed.isEmpty();
+}
+
 bool TICalRule::Expandable() const
 {
-    return Frequency >= fDaily && Frequency <= fYearly && Unfollowed.isEmpty();
+    return Followed() && Frequency >= fDaily && ByHour.isEmpty() && ByMinute.isEmpty() && BySecond.isEmpty();
+}
+
+QList<TICalRule::TMoment> TICalRule::ExpandMoments(const QDate& start, int startSecond, TDateTime untilWall,
+                                                   const QDate& last, int most) const
+{
+    QList<TMoment> moments;
+    if (!Followed() || !start.isValid() || start > last || startSecond < 0 || startSecond >= 86400)
+        return moments;
+    const TMoment first{start, startSecond};
+    moments << first;
+    const auto beyond = [&](const TMoment& m) {
+        return m.Day > last || (untilWall != 0 && DateTimeOfDate(m.Day) + m.Second / 86400.0 > untilWall + 1.0 / 86400);
+    };
+    const TWalk walk(*this, start, startSecond);
+    QList<TMoment> period;
+    for (int k = 0; k < kMostPeriods && walk.Period(k, last, period); ++k) {
+        for (const TMoment& m : ApplySetPos(period, BySetPos)) {
+            if (!(first < m))
+                continue;
+            if (beyond(m) || (Count > 0 && moments.size() >= Count) || (most > 0 && moments.size() >= most))
+                return moments;
+            moments << m;
+        }
+    }
+    return moments;
 }
 
 QList<QDate> TICalRule::Expand(const QDate& start, double startTime, TDateTime untilWall, const QDate& last) const
 {
     QList<QDate> dates;
-    if (!Expandable() || !start.isValid() || start > last)
+    if (!Expandable())
         return dates;
-    dates << start;
-    const auto beyond = [&](const QDate& d) {
-        return d > last || (untilWall != 0 && DateTimeOfDate(d) + startTime > untilWall + 1.0 / 86400);
-    };
-    const TPeriods periods(*this, start);
-    for (int k = 0; k < kMostPeriods; ++k) {
-        const QDate first = periods.First(k);
-        if (!first.isValid() || first > last)
-            break;
-        for (const QDate& d : ApplySetPos(periods.Days(first), BySetPos)) {
-            if (d <= start)
-                continue;
-            if (beyond(d) || (Count > 0 && dates.size() >= Count))
-                return dates;
-            dates << d;
-        }
-    }
+    for (const TMoment& m : ExpandMoments(start, int(std::lround(startTime * 86400)), untilWall, last))
+        dates << m.Day;
     return dates;
 }
 
 bool TICalRule::ProposePattern(const QDate& start, TvdRecurPattern& p, int& endType) const
 {
-    if (!Expandable())
+    if (!Expandable() || !ByYearDay.isEmpty() || !ByWeekNo.isEmpty())
         return false;
     p = TvdRecurPattern();
     p.StartDate = DateTimeOfDate(start);

@@ -109,10 +109,53 @@ const TCase kCases[] = {
      "BEGIN:VEVENT\r\nUID:ny@example.com\r\nDTSTART;TZID=America/New_York:20240229T100000\r\n"
      "DTEND;TZID=America/New_York:20240229T110000\r\nRRULE:FREQ=WEEKLY;COUNT=6\r\nSUMMARY:New York call\r\nEND:VEVENT\r\n",
      0, "cannot keep as a series"},
-    {"an hourly rule is followed no further than its first date",
-     "BEGIN:VEVENT\r\nUID:hourly@example.com\r\nDTSTART:20240710T090000Z\r\nDTEND:20240710T091000Z\r\n"
-     "RRULE:FREQ=HOURLY;COUNT=3\r\nSUMMARY:Hourly\r\nEND:VEVENT\r\n",
-     0, "could not be followed", true},
+    // The rules of RFC 5545's own examples that the calendar's pattern cannot say.
+    {"Monday of week number 20, WKST Monday",
+     "BEGIN:VEVENT\r\nUID:week20@example.com\r\nDTSTART;TZID=Europe/Berlin:20240513T090000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240513T100000\r\nRRULE:FREQ=YEARLY;BYWEEKNO=20;BYDAY=MO\r\n"
+     "SUMMARY:Week twenty\r\nEND:VEVENT\r\n",
+     1, ""},
+    {"every third year on the 1st, 100th and 200th day, counted",
+     "BEGIN:VEVENT\r\nUID:yearday@example.com\r\nDTSTART;TZID=Europe/Berlin:20240101T090000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240101T100000\r\nRRULE:FREQ=YEARLY;INTERVAL=3;COUNT=10;BYYEARDAY=1,100,200\r\n"
+     "SUMMARY:Year days\r\nEND:VEVENT\r\n",
+     1, ""},
+    {"the last day but one of the year, all day, and the last week of the year on Fridays",
+     "BEGIN:VEVENT\r\nUID:yearend@example.com\r\nDTSTART;VALUE=DATE:20241230\r\nDTEND;VALUE=DATE:20241231\r\n"
+     "RRULE:FREQ=YEARLY;BYYEARDAY=-2\r\nSUMMARY:Inventory\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:lastweek@example.com\r\nDTSTART;TZID=Europe/Berlin:20241227T150000\r\n"
+     "DTEND;TZID=Europe/Berlin:20241227T160000\r\nRRULE:FREQ=YEARLY;BYWEEKNO=-1;BYDAY=FR\r\n"
+     "SUMMARY:Last week\r\nEND:VEVENT\r\n",
+     2, ""},
+    {"every 3 hours from 9:00 to 17:00 on one day",
+     "BEGIN:VEVENT\r\nUID:hourly@example.com\r\nDTSTART;TZID=Europe/Berlin:20240902T090000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240902T091000\r\nRRULE:FREQ=HOURLY;INTERVAL=3;UNTIL=20240902T150000Z\r\n"
+     "SUMMARY:Hourly\r\nEND:VEVENT\r\n",
+     0, "cannot keep as a series"},
+    {"every 15 minutes six times, every hour and a half four times",
+     "BEGIN:VEVENT\r\nUID:quarter@example.com\r\nDTSTART;TZID=Europe/Berlin:20240902T090000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240902T091000\r\nRRULE:FREQ=MINUTELY;INTERVAL=15;COUNT=6\r\n"
+     "SUMMARY:Quarter hours\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:ninety@example.com\r\nDTSTART;TZID=Europe/Berlin:20240903T090000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240903T091000\r\nRRULE:FREQ=MINUTELY;INTERVAL=90;COUNT=4\r\n"
+     "SUMMARY:Ninety minutes\r\nEND:VEVENT\r\n",
+     0, "cannot keep as a series"},
+    {"every 20 minutes from 9:00 to 16:40 for two days, and at 8:30 and 17:30 on weekdays of one week",
+     "BEGIN:VEVENT\r\nUID:twenty@example.com\r\nDTSTART;TZID=Europe/Berlin:20240902T090000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240902T091000\r\n"
+     "RRULE:FREQ=DAILY;BYHOUR=9,10,11,12,13,14,15,16;BYMINUTE=0,20,40;UNTIL=20240903T170000Z\r\n"
+     "SUMMARY:Every twenty minutes\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:twice@example.com\r\nDTSTART;TZID=Europe/Berlin:20240909T083000\r\n"
+     "DTEND;TZID=Europe/Berlin:20240909T084500\r\n"
+     "RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR;BYHOUR=8,17;COUNT=10\r\n"
+     "SUMMARY:Twice a day\r\nEND:VEVENT\r\n",
+     0, "cannot keep as a series"},
+    {"hourly on Saturdays of one month between 10:00 and 12:00 by BYHOUR and BYMONTH limits",
+     "BEGIN:VEVENT\r\nUID:market@example.com\r\nDTSTART;TZID=Europe/Berlin:20241005T100000\r\n"
+     "DTEND;TZID=Europe/Berlin:20241005T103000\r\n"
+     "RRULE:FREQ=HOURLY;BYDAY=SA;BYHOUR=10,11,12;BYMONTH=10;UNTIL=20241031T000000Z\r\n"
+     "SUMMARY:Market stand\r\nEND:VEVENT\r\n",
+     0, "cannot keep as a series"},
     {"reminder leads the lead list does not hold: 25 minutes on a series, 1 minute, a day and two hours, "
      "10 minutes before the end, a moment",
      "BEGIN:VEVENT\r\nUID:leads@example.com\r\nDTSTART;TZID=Europe/Berlin:20240507T090000\r\n"
@@ -278,4 +321,16 @@ TEST(ICalSeries, ImportExportImportKeepsEveryOccurrence)
         const QByteArray again = second.Export();
         EXPECT_EQ(Occurrences(WriteFile(dir, QStringLiteral("second.ics"), again)), expected) << again.toStdString();
     }
+}
+
+// A part no walk knows keeps the first date and is named in the report.
+TEST(ICalSeries, RulePartNotFollowedIsNamed)
+{
+    TZoneScope zone("Europe/Berlin");
+    TCalendarCopy copy(Calendar("BEGIN:VEVENT\r\nUID:lunar@example.com\r\nDTSTART;TZID=Europe/Berlin:20240902T090000\r\n"
+                                "DTEND;TZID=Europe/Berlin:20240902T100000\r\n"
+                                "RRULE:FREQ=MONTHLY;X-CALENDAR-KIND=LUNAR;COUNT=4\r\nSUMMARY:Moon\r\nEND:VEVENT\r\n"));
+    EXPECT_EQ(copy.World.Appointments().Count(), 1);
+    EXPECT_TRUE(copy.Report.join(u'\n').contains(QLatin1String("could not be followed (it repeats by X-CALENDAR-KIND)")))
+        << copy.Report.join(u'\n').toStdString();
 }
