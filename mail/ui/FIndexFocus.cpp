@@ -259,6 +259,11 @@ void TFrmIndex::ShowChosenRow(TIndexRow* remembered)
     }
     LockRows();
     RowStatesChanged();
+    // Another row takes the place of the remembered one (filtered out, or
+    // under a thread just made and closed): it is the one chosen, or the row
+    // left behind stays selected beside the one shown.
+    if (chosen != remembered)
+        FRows.ForEach([](TIndexRow* r) { r->Selected = false; });
     FRows.Focused = chosen;
     if (chosen)
         chosen->Selected = true;
