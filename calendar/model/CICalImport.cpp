@@ -297,34 +297,53 @@ bool TICalSeriesImport::ReadDates(TtwVCalendar& calendar, int line, const QList<
     return true;
 }
 
-// The calendar's own rule, when its dates are the file's; false leaves the calendar as it was.
+// The calendar's own rule, when its dates are the file's; false leaves the
+// calendar as it was. A series whose local time moves with clock changes the
+// file's zone and the user's do not share keeps the time most of its dates
+// have; the others become its exceptions at their own times.
 bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& dates)
 {
-    if (!dates.Ruled || dates.RuleStarts.isEmpty())
+    if (!dates.Ruled || dates.RuleStarts.isEmpty() || !dates.Rule.Expandable()
+        || dates.RuleWalls.size() != dates.RuleStarts.size())
         return false;
-    const TDateTime first = dates.RuleStarts.first();
-    const double time = first - std::floor(first);
-    for (const TDateTime start : std::as_const(dates.RuleStarts)) {
-        if (std::fabs(start - std::floor(start) - time) > kSecond)
-            return false;
+    // Each date's local start from the day of its rule date, in whole seconds.
+    QList<qint64> offsets;
+    QHash<qint64, int> tally;
+    for (qsizetype i = 0; i < dates.RuleStarts.size(); ++i) {
+        const qint64 offset = std::llround((dates.RuleStarts.at(i) - std::floor(dates.RuleWalls.at(i))) * 86400);
+        offsets << offset;
+        ++tally[offset];
     }
+    qint64 common = offsets.first();
+    for (auto it = tally.cbegin(); it != tally.cend(); ++it) {
+        if (it.value() > tally.value(common) || (it.value() == tally.value(common) && it.key() < common))
+            common = it.key();
+    }
+    const qint64 shift = common >= 0 ? common / 86400 : -((-common + 86399) / 86400);
+    const double time = double(common - shift * 86400) / 86400;
+    // The series' own day of each date, and whether its start is another.
+    QList<TDateTime> days;
+    QList<bool> apart;
+    for (qsizetype i = 0; i < dates.RuleStarts.size(); ++i) {
+        days << std::floor(dates.RuleWalls.at(i)) + shift;
+        apart << (!dates.ByDay && std::llabs(offsets.at(i) - common) > 30);
+    }
+    const auto indexOf = [&](TDateTime start) { return IndexOfStart(dates.RuleStarts, start, dates.ByDay); };
+    const TDateTime first = days.first() + time;
     const TDateTime horizon = Horizon();
-    QList<TDateTime> theirs;
-    for (const TDateTime start : std::as_const(dates.RuleStarts))
-        theirs << std::floor(start);
-    const QDate firstDay = DateOfDateTime(std::floor(first));
+    const QList<TDateTime>& theirs = days;
+    const QDate firstDay = DateOfDateTime(days.first());
     // The walk of a pattern, with the end it takes, gives the file's dates.
     const auto holds = [&](TvdRecurPattern& pattern, int endType) {
         if (endType == retEndDate)
-            pattern.EndDate =
-                std::floor(dates.Until) <= horizon ? std::floor(dates.RuleStarts.last()) : std::floor(dates.Until);
+            pattern.EndDate = std::floor(dates.Until) <= horizon ? days.last() : std::floor(dates.Until);
         TvdRecurPattern walk = pattern;
         walk.EndDate = endType == retNever ? horizon : std::min(walk.EndDate, horizon);
-        std::vector<int> days;
-        if (!TvdRecurrence::ExpandDays(walk, days))
+        std::vector<int> walked;
+        if (!TvdRecurrence::ExpandDays(walk, walked))
             return false;
         QList<TDateTime> ours;
-        for (const int day : days) {
+        for (const int day : walked) {
             if (day <= horizon)
                 ours << day;
         }
@@ -332,7 +351,7 @@ bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& da
             return false;
         // The calendar builds a counted series' items up to its end date.
         if (endType == retCount)
-            pattern.EndDate = days.back();
+            pattern.EndDate = walked.back();
         return true;
     };
     // The calendar's own pattern where it has one; else its plain pattern
@@ -343,6 +362,16 @@ bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& da
         if (!dates.Rule.KeepPattern(firstDay, pattern, endType) || !holds(pattern, endType))
             return false;
     }
+    // Past the horizon the dates apart are not known: such a series ends there.
+    const bool moves = apart.contains(true);
+    const bool goesOn = dates.Rule.Count > 0 ? dates.RuleStarts.size() < dates.Rule.Count
+                                              : dates.Until == 0 || dates.Until >= horizon + 1;
+    const bool cut = moves && goesOn;
+    if (cut) {
+        endType = retEndDate;
+        pattern.Count = -1;
+        pattern.EndDate = days.last();
+    }
 
     TvdAppointments* appointments = Appointments();
     auto* rules = dynamic_cast<TvdRecurrences*>(appointments->Recurrences());
@@ -352,6 +381,8 @@ bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& da
     TvdCustomEvent* master = rule->MasterItem();
     calendar.SelectItemAt(line);
     calendar.ReadEvent(*master);
+    if (apart.first())
+        MoveTo(*master, first);
     master->SetRecurrenceID(rule->RecurrenceID());
     rule->SetRuleType(TvdRuleType(pattern.RuleType));
     rule->SetInterval(pattern.Interval);
@@ -363,33 +394,54 @@ bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& da
     rule->SetStartOfWeek(pattern.StartOfWeek);
     rule->SetRecurEndType(endType);
     rule->SetICalRule(pattern.ICalRule);
+    // Dates removed or overridden in the file are no date apart of the series.
     for (const TDateTime removed : std::as_const(dates.Removed)) {
-        if (IndexOfStart(dates.RuleStarts, removed, dates.ByDay) >= 0)
-            rule->ExceptDates().AddDateKey(std::floor(removed));
+        const qsizetype at = indexOf(removed);
+        if (at >= 0) {
+            rule->ExceptDates().AddDateKey(days.at(at));
+            apart[at] = false;
+        }
     }
     QList<TvdAppointment*> exceptions;
     QList<TOccurrence> added;
-    for (const TOccurrence& moved : std::as_const(dates.Moved)) {
-        // An override of no date of the rule is a date of its own.
-        if (IndexOfStart(dates.RuleStarts, moved.Start, dates.ByDay) < 0) {
-            added << TOccurrence{0, moved.Line};
-            continue;
-        }
+    // An item of the series read from itemLine at start (0: where the line says)
+    // for its date at; changed in nothing, the rule's own item stands for it.
+    const auto except = [&](int itemLine, TDateTime start, qsizetype at) {
         auto* item = static_cast<TvdAppointment*>(appointments->Add());
-        calendar.SelectItemAt(moved.Line);
+        calendar.SelectItemAt(itemLine);
         calendar.ReadEvent(*item);
+        if (start != 0)
+            MoveTo(*item, start);
         item->SetEventID(NewEventID());
-        const QString fields = ChangedFields(*master, *item, moved.Start);
+        const QString fields = ChangedFields(*master, *item, days.at(at) + time);
         if (fields.isEmpty()) {
-            // Changed in nothing: the rule's own item stands for it.
             appointments->Delete(appointments->IndexOf(item));
-            continue;
+            return;
         }
-        rule->ExceptDates().AddDateKey(std::floor(moved.Start));
+        rule->ExceptDates().AddDateKey(days.at(at));
         item->SetRecurrenceID(rule->RecurrenceID());
         item->ExceptionFields = fields;
         exceptions << item;
+    };
+    for (const TOccurrence& moved : std::as_const(dates.Moved)) {
+        // An override of no date of the rule is a date of its own.
+        const qsizetype at = indexOf(moved.Start);
+        if (at < 0) {
+            added << TOccurrence{0, moved.Line};
+            continue;
+        }
+        apart[at] = false;
+        except(moved.Line, 0, at);
     }
+    for (qsizetype at = 0; at < apart.size(); ++at) {
+        if (apart.at(at) && days.at(at) <= horizon)
+            except(line, dates.RuleStarts.at(at), at);
+    }
+    if (cut)
+        Report << QStringLiteral("The series \"%1\" moves with clock changes your time zone does not have; it was "
+                                 "kept as one series up to %2, %3 of its dates at their own times.")
+                      .arg(dates.Subject, DayText(days.last()))
+                      .arg(apart.count(true));
     rule->RecalcRecurDates();
     rule->GenerateSeries(nullptr, 2, FDb.LoadWindowStart, FDb.LoadHorizon, true);
     FDb.SaveSeries(*rule, FCalendar);
@@ -432,17 +484,20 @@ TvdAppointment* TICalSeriesImport::AddSingle(TtwVCalendar& calendar, int line, T
         return nullptr;
     calendar.ReadEvent(*item);
     item->SetEventID(eventID.isEmpty() ? NewEventID() : eventID);
-    if (start != 0) {
-        const TDateTime shift = start - item->StartDateTime();
-        const TDateTime end = item->EndDateTime() + shift;
-        item->SetEndDate(0);
-        item->SetStartDate(std::floor(start));
-        item->SetStartTime(FormatTimeText(QString(), start - std::floor(start)));
-        item->SetEndDate(std::floor(end));
-        item->SetEndTime(FormatTimeText(QString(), end - std::floor(end)));
-    }
+    if (start != 0)
+        MoveTo(*item, start);
     FDb.SaveRecord(*item);
     return item;
+}
+
+void TICalSeriesImport::MoveTo(TvdCustomEvent& item, TDateTime start)
+{
+    const TDateTime end = item.EndDateTime() + (start - item.StartDateTime());
+    item.SetEndDate(0);
+    item.SetStartDate(std::floor(start));
+    item.SetStartTime(FormatTimeText(QString(), start - std::floor(start)));
+    item.SetEndDate(std::floor(end));
+    item.SetEndTime(FormatTimeText(QString(), end - std::floor(end)));
 }
 
 bool TICalSeriesImport::Stopped()

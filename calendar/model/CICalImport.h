@@ -52,6 +52,8 @@ private:
     int StoreOccurrences(TtwVCalendar& calendar, const QString& uid, const QList<TOccurrence>& occurrences);
     // A single appointment read from line, moved to start (0: where the line says).
     TvdAppointment* AddSingle(TtwVCalendar& calendar, int line, TDateTime start, const QString& eventID);
+    // The item moved to start, its length kept.
+    static void MoveTo(TvdCustomEvent& item, TDateTime start);
     // A series or single appointment of the calendar with the UID goes first.
     void RemoveKnown(const QString& uid);
     TvdAppointments* Appointments() const;

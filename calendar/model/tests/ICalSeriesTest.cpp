@@ -30,6 +30,8 @@ struct TCase {
     const char* Report;
     // Only the first date is kept.
     bool FirstOnly = false;
+    // The user's zone.
+    const char* Zone = "Europe/Berlin";
 };
 
 const TCase kCases[] = {
@@ -55,10 +57,23 @@ const TCase kCases[] = {
      "DTSTART;TZID=Europe/Berlin:20240404T180000\r\nDTEND;TZID=Europe/Berlin:20240404T190000\r\n"
      "SUMMARY:Swim late\r\nEND:VEVENT\r\n",
      1, ""},
-    {"daily in UTC across the spring change: local times move, so the dates are imported",
+    // Local times that move with clock changes of one zone but not the other:
+    // one series at the time most dates have, the others its exceptions.
+    {"daily in UTC across the spring change, one date removed and one moved",
      "BEGIN:VEVENT\r\nUID:utc@example.com\r\nDTSTART:20240325T073000Z\r\nDTEND:20240325T080000Z\r\n"
-     "RRULE:FREQ=DAILY;UNTIL=20240405T073000Z\r\nSUMMARY:Server check\r\nEND:VEVENT\r\n",
-     0, "cannot keep as a series"},
+     "RRULE:FREQ=DAILY;UNTIL=20240405T073000Z\r\nEXDATE:20240403T073000Z\r\nSUMMARY:Server check\r\nEND:VEVENT\r\n"
+     "BEGIN:VEVENT\r\nUID:utc@example.com\r\nRECURRENCE-ID:20240327T073000Z\r\nDTSTART:20240327T120000Z\r\n"
+     "DTEND:20240327T123000Z\r\nSUMMARY:Server check at noon\r\nEND:VEVENT\r\n",
+     1, ""},
+    {"weekdays in Zurich without end, the user in UTC: kept up to the horizon",
+     "BEGIN:VEVENT\r\nUID:zurich@example.com\r\nDTSTART;TZID=Europe/Zurich:20240102T090000\r\n"
+     "DTEND;TZID=Europe/Zurich:20240102T093000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\r\n"
+     "SUMMARY:Stand-up\r\nEND:VEVENT\r\n",
+     1, "kept as one series up to", false, "UTC"},
+    {"in UTC, counted, the user in Zurich: the first date is the one apart",
+     "BEGIN:VEVENT\r\nUID:backup@example.com\r\nDTSTART:20241020T223000Z\r\nDTEND:20241020T224500Z\r\n"
+     "RRULE:FREQ=WEEKLY;COUNT=5\r\nSUMMARY:Backup\r\nEND:VEVENT\r\n",
+     1, "", false, "Europe/Zurich"},
     {"monthly by the last Friday with UNTIL",
      "BEGIN:VEVENT\r\nUID:review@example.com\r\nDTSTART;TZID=Europe/Berlin:20240126T090000\r\n"
      "DURATION:PT2H\r\nRRULE:FREQ=MONTHLY;BYDAY=-1FR;UNTIL=20241231T235959Z\r\nSUMMARY:Monthly review\r\nEND:VEVENT\r\n",
@@ -108,7 +123,7 @@ const TCase kCases[] = {
     {"New York's zone changes its clocks three weeks before ours",
      "BEGIN:VEVENT\r\nUID:ny@example.com\r\nDTSTART;TZID=America/New_York:20240229T100000\r\n"
      "DTEND;TZID=America/New_York:20240229T110000\r\nRRULE:FREQ=WEEKLY;COUNT=6\r\nSUMMARY:New York call\r\nEND:VEVENT\r\n",
-     0, "cannot keep as a series"},
+     1, ""},
     // The rules of RFC 5545's own examples that the calendar's pattern cannot say.
     {"Monday of week number 20, WKST Monday",
      "BEGIN:VEVENT\r\nUID:week20@example.com\r\nDTSTART;TZID=Europe/Berlin:20240513T090000\r\n"
@@ -289,10 +304,10 @@ struct TCalendarCopy {
 
 TEST(ICalSeries, ImportExportImportKeepsEveryOccurrence)
 {
-    TZoneScope zone("Europe/Berlin");
     QTemporaryDir dir;
     for (const TCase& c : kCases) {
         SCOPED_TRACE(c.Name);
+        TZoneScope zone(c.Zone);
         const QByteArray original = Calendar(c.Events);
         std::string expected = Occurrences(WriteFile(dir, QStringLiteral("original.ics"), original));
         ASSERT_FALSE(expected.empty());
