@@ -68,6 +68,7 @@ void TCalendarBindings::Bind(TFrmMain* main)
         ShowAddressPicker(memo->window(), memo, button);
     };
     FDialogs->EditorServices.CompleteAddress = [](QPlainTextEdit* memo, int key) { CompleteAddressInMemo(memo, key); };
+    FDialogs->EditorServices.CompleteAddressInBox = [](QComboBox* box, int key) { CompleteAddressInCombo(box, key); };
     FDialogs->TimeBlocks = &FCalendarDB->TimeBlockList.TimeBlocks();
     FDialogsBinding = std::make_unique<TCalendarDialogsBinding>(*FDialogs);
     FClock = std::make_unique<TControllerClock>(*main);

@@ -2,7 +2,8 @@
 // appointment editor opened by New Appointment (Ctrl+Shift+V), typing the
 // first letters of a contact in the contacts box completes the entry from
 // the loaded address books, and the box's button shows "Insert Addresses"
-// aimed at the box.
+// aimed at the box; the editor's single-line contact box (hidden, bound to
+// no item property) completes its last comma-separated entry the same way.
 #include "app/tests/CalendarProgramTest.h"
 #include "app/tests/ContactBookLine.h"
 
@@ -15,6 +16,8 @@
 #include "shell/CShellServices.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -67,6 +70,46 @@ TEST_F(AddressPickerRoad, TheContactsBoxCompletesAndItsButtonOpensThePicker)
         EXPECT_EQ(completed, QStringLiteral("bob@example.org, Joanna <jo@example.org>"))
             << "only the second entry is completed, the user's letters kept";
         EXPECT_TRUE(pickerShown);
+    });
+}
+
+TEST_F(AddressPickerRoad, TheSingleLineContactBoxCompletesItsLastEntry)
+{
+    Run([&](TFrmMain&, TFrmApp& frame) {
+        Calendar->CalendarDB().LoadCalendars();
+        bool found = false;
+        bool hidden = false;
+        QString completed;
+        QString selected;
+        QString afterEnter;
+        bool selectedAfterEnter = true;
+        FormsTest::WhenModal([&](QWidget* modal) {
+            auto* editor = dynamic_cast<TfrmAppointmentEditor*>(modal);
+            ASSERT_NE(editor, nullptr);
+            auto* box = editor->findChild<QComboBox*>(QStringLiteral("cbxContact"));
+            found = box && box->lineEdit();
+            if (found) {
+                hidden = !box->isVisible();
+                QTest::keyClicks(box, QStringLiteral("bob@example.org, jO"));
+                completed = box->lineEdit()->text();
+                selected = box->lineEdit()->selectedText();
+                QTest::keyClick(box, Qt::Key_Return);
+                afterEnter = box->lineEdit()->text();
+                selectedAfterEnter = box->lineEdit()->hasSelectedText();
+            }
+            QTest::mouseClick(editor->btnCancel, Qt::LeftButton);
+        });
+        frame.activateWindow();
+        QApplication::setActiveWindow(&frame);
+        FormsTest::WaitFor([&] { return QApplication::activeWindow() == &frame; }, 1000);
+        QTest::keyClick(&frame, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(found) << "the editor holds the contact box";
+        EXPECT_TRUE(hidden);
+        EXPECT_EQ(completed, QStringLiteral("bob@example.org, jOanna <jo@example.org>"))
+            << "only the entry after the last comma is completed, the user's letters kept";
+        EXPECT_EQ(selected, QStringLiteral("anna <jo@example.org>")) << "the completed rest stands selected";
+        EXPECT_EQ(afterEnter, completed);
+        EXPECT_FALSE(selectedAfterEnter);
     });
 }
 

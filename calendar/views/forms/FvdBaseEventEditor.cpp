@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -90,7 +91,9 @@ TfrmBaseEventEditor::TfrmBaseEventEditor(QWidget* owner, std::unique_ptr<TBaseEv
       cbxPrivate(new QCheckBox(TabMain)), edtNotes(new QPlainTextEdit(TabMain)), btnRecurrence(new QPushButton(TabMain)),
       btnAttachments(new QPushButton(TabMain)), BtnTabContacts(new QPushButton(TabMain)),
       MemoContacts(Named(new QPlainTextEdit(TabContacts), "MemoContacts")), BtnContacts(new QPushButton(TabContacts)),
-      cbxInvite(new QCheckBox(TabContacts)), btnOK(new QPushButton(this)), btnCancel(new QPushButton(this)),
+      cbxInvite(new QCheckBox(TabContacts)), lblCode(new QLabel(TabMain)), edtCode(new QLineEdit(TabMain)),
+      lblContact(new QLabel(TabMain)), cbxContact(Named(new QComboBox(TabMain), "cbxContact")),
+      btnOK(new QPushButton(this)), btnCancel(new QPushButton(this)),
       DlgWaveFile(new QFileDialog(this)), DlgProgramFile(new QFileDialog(this)), ImageList(new TvdImageList(16, 16, this)),
       Services(std::move(services)), FModel(std::move(model))
 {
@@ -114,6 +117,12 @@ TfrmBaseEventEditor::TfrmBaseEventEditor(QWidget* owner, std::unique_ptr<TBaseEv
     DlgWaveFile->setNameFilter(QStringLiteral("Wave File (*.wav)"));
     DlgWaveFile->setDefaultSuffix(QStringLiteral("wav"));
     DlgProgramFile->setNameFilter(QStringLiteral("All Files (*)"));
+    lblContact->setBuddy(cbxContact);
+    cbxContact->setEditable(true);
+    cbxContact->setInsertPolicy(QComboBox::InsertAlphabetically);
+    for (QWidget* hidden : {static_cast<QWidget*>(lblCode), static_cast<QWidget*>(edtCode),
+                            static_cast<QWidget*>(lblContact), static_cast<QWidget*>(cbxContact)})
+        hidden->hide();
 
     auto* program = new QGridLayout(pnlProgram);
     program->setContentsMargins(0, 0, 0, 0);
@@ -135,6 +144,12 @@ TfrmBaseEventEditor::TfrmBaseEventEditor(QWidget* owner, std::unique_ptr<TBaseEv
     main->addLayout(colours, 1, 4);
     main->addWidget(pnlDates, 2, 0, 1, 5);
     main->addWidget(lblRecurrenceDesc, 3, 0, 1, 5);
+    auto* hiddenRow = new QHBoxLayout;
+    hiddenRow->addWidget(lblCode);
+    hiddenRow->addWidget(edtCode);
+    hiddenRow->addWidget(lblContact);
+    hiddenRow->addWidget(cbxContact, 1);
+    main->addLayout(hiddenRow, 8, 0, 1, 5);
     auto* reminder = new QHBoxLayout;
     reminder->addWidget(cbxReminder);
     reminder->addWidget(btnAlarmFile);
@@ -193,10 +208,12 @@ void TfrmBaseEventEditor::LoadCaptions()
 {
     lblSubject->setText(QStringLiteral("Subject"));
     lblCategory->setText(QStringLiteral("Category"));
+    lblContact->setText(QStringLiteral("Contact"));
     lblType->setText(QStringLiteral("Type"));
     cbxReminder->setText(QStringLiteral("&Reminder"));
     PageControl->setTabText(0, QStringLiteral("Task"));
     PageControl->setTabText(1, QStringLiteral("Contacts"));
+    lblCode->setText(QStringLiteral("Code"));
     cbxPrivate->setText(QStringLiteral("Private"));
     btnBkgrd->setText(QStringLiteral("Bkgrd..."));
     btnFont->setText(QStringLiteral("Font..."));
@@ -273,6 +290,10 @@ void TfrmBaseEventEditor::ConnectControls()
     MemoContacts->installEventFilter(new TKeyUpHook(MemoContacts, [this](int key) {
         if (Services.CompleteAddress)
             Services.CompleteAddress(MemoContacts, key);
+    }));
+    cbxContact->installEventFilter(new TKeyUpHook(cbxContact, [this](int key) {
+        if (Services.CompleteAddressInBox)
+            Services.CompleteAddressInBox(cbxContact, key);
     }));
     connect(BtnTabContacts, &QPushButton::clicked, this, [this] { PageControl->setCurrentWidget(TabContacts); });
     connect(btnBkgrd, &QPushButton::clicked, this, [this] { btnBkgrdClick(); });

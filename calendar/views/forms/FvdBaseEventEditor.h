@@ -10,6 +10,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QFileDialog;
 class QFrame;
 class QGridLayout;
@@ -31,6 +32,9 @@ struct TvdEditorServices {
     // The address books' completion of the entry typed in the contacts memo,
     // with the key just released.
     std::function<void(QPlainTextEdit* memo, int key)> CompleteAddress;
+    // The same for the single-line contact box, whose entries are separated
+    // by commas only.
+    std::function<void(QComboBox* box, int key)> CompleteAddressInBox;
 };
 
 class TfrmBaseEventEditor : public QDialog {
@@ -73,6 +77,12 @@ public:
     QPlainTextEdit* MemoContacts;
     QPushButton* BtnContacts;
     QCheckBox* cbxInvite;
+    // Hidden and bound to no item property: the code, and a single-line
+    // contact box (sorted) that completes addresses as the memo does.
+    QLabel* lblCode;
+    QLineEdit* edtCode;
+    QLabel* lblContact;
+    QComboBox* cbxContact;
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QFileDialog* DlgWaveFile;
