@@ -178,7 +178,14 @@ TEST_F(ToolWindows, F12AndTheProgressBarShowTheProgressWindow)
         QTest::mouseClick(app.ProgressBar1, Qt::LeftButton);
         EXPECT_TRUE(window->isVisible());
         tasks->EndTask(row);
-        EXPECT_EQ(window->Grid->model()->rowCount(), 0);
+        ASSERT_EQ(window->Grid->model()->rowCount(), 1) << "one empty body row stays";
+        for (int column = 0; column < 3; ++column)
+            EXPECT_TRUE(window->Grid->model()->index(0, column).data().toString().isEmpty()) << column;
+        EXPECT_TRUE(window->Grid->visualRect(window->Grid->model()->index(0, 0)).isValid());
+        QTest::mouseClick(window->Grid->viewport(), Qt::LeftButton, {},
+                          window->Grid->visualRect(window->Grid->model()->index(0, 0)).center());
+        QTest::mouseClick(window->BtnStop, Qt::LeftButton);
+        EXPECT_EQ(window->Grid->model()->rowCount(), 1) << "Stop on the empty row does nothing";
 
         // Another skin reaches the shown window when the frame applies its colours.
         main.Settings.Skin.TextColour(63 - 42) = 0x123456;
@@ -207,15 +214,21 @@ TEST_F(ToolWindows, ACheckOnThePeerAddsItsRowAndEndsIt)
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return window->isVisible(); }));
         int most = 0;
-        const QMetaObject::Connection watch =
-            QObject::connect(window->Grid->model(), &QAbstractItemModel::modelReset, window,
-                             [&] { most = std::max(most, window->Grid->model()->rowCount()); });
+        const auto captions = [window] {
+            int count = 0;
+            for (int row = 0; row < window->Grid->model()->rowCount(); ++row)
+                count += window->Grid->model()->index(row, 0).data().toString().isEmpty() ? 0 : 1;
+            return count;
+        };
+        const QMetaObject::Connection watch = QObject::connect(window->Grid->model(), &QAbstractItemModel::modelReset,
+                                                               window, [&] { most = std::max(most, captions()); });
         Network->MailCheck.CheckMail(QStringLiteral("Home"), false);
         ASSERT_TRUE(FormsTest::WaitFor([&] { return !Network->MailCheck.Running(); }, 60000))
             << main.ProgressLog.join(u'\n').toStdString();
         QObject::disconnect(watch);
         EXPECT_EQ(most, 1) << "the check had its row";
-        EXPECT_EQ(window->Grid->model()->rowCount(), 0) << "and the row went when it ended";
+        EXPECT_EQ(captions(), 0) << "and the row went when it ended";
+        EXPECT_EQ(window->Grid->model()->rowCount(), 1) << "leaving the empty body row";
         EXPECT_TRUE(server.Files().isEmpty()) << "every message was fetched";
     });
 }

@@ -2,6 +2,8 @@
 
 #include "mail/transport/FError.h"
 
+#include <algorithm>
+
 TTaskTableModel::TTaskTableModel(TFrmErrors& tasks, QObject* parent) : QAbstractTableModel(parent), FTasks(tasks)
 {
     FTasks.OnRowsChanged = [this] {
@@ -12,7 +14,8 @@ TTaskTableModel::TTaskTableModel(TFrmErrors& tasks, QObject* parent) : QAbstract
 
 int TTaskTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(FTasks.LiveRows().size());
+    // With no live row the grid still shows one empty body row.
+    return parent.isValid() ? 0 : std::max(1, int(FTasks.LiveRows().size()));
 }
 
 int TTaskTableModel::columnCount(const QModelIndex& parent) const

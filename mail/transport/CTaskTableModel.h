@@ -1,4 +1,5 @@
-// The live rows of the task registry as a table: job, progress, status.
+// The live rows of the task registry as a table: job, progress, status; one
+// empty row when none is live.
 #pragma once
 #include <QAbstractTableModel>
 

@@ -324,6 +324,10 @@ TEST_F(TaskRegistry, TableModelShowsTheLiveRows)
     EXPECT_EQ(model.data(model.index(0, 1), Qt::UserRole).toInt(), 42);
     EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("Logged in."));
     EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Current status"));
+    Errors.EndTask(b);
+    ASSERT_EQ(model.rowCount(), 1) << "no live row: one empty body row";
+    for (int column = 0; column < 3; ++column)
+        EXPECT_FALSE(model.data(model.index(0, column), Qt::DisplayRole).isValid()) << column;
 }
 
 } // namespace

@@ -102,7 +102,9 @@ TEST_F(ProgressWindow, RowsBarsStopDockingAndEscape)
         EXPECT_FALSE(app.Menus->Action(QStringLiteral("ProgressMessages1"))->isChecked());
         tasks.EndTask(a);
         tasks.EndTask(c);
-        EXPECT_EQ(grid->rowCount(), 0);
+        ASSERT_EQ(grid->rowCount(), 1) << "one empty body row";
+        EXPECT_TRUE(grid->index(0, 0).data().toString().isEmpty());
+        EXPECT_FALSE(grid->index(0, 1).data(Qt::UserRole).isValid()) << "no bar on the empty row";
     });
 }
 
