@@ -265,6 +265,12 @@ void TFrmCalendarDB::WriteRecurrenceFields(TtwFileDataSet& file, const TvdRecurr
         r.SetText("R_ICalRule", rule.ICalRule());
     else if (r.Field("R_ICalRule").LineIndex >= 0)
         r.SetText("R_ICalRule", QString());
+    // The dates of a custom rule are the user's own: no other field gives them.
+    auto& own = const_cast<TvdRecurrence&>(rule);
+    if (rule.Rule() == rrCustom)
+        r.SetText("R_RecurDates", own.RecurDates().Text());
+    else if (r.Field("R_RecurDates").LineIndex >= 0)
+        r.SetText("R_RecurDates", QString());
 }
 
 void TFrmCalendarDB::ReadRecurrenceFields(TvdRecurrence& rule, TtwFileDataSet& file) const
@@ -284,6 +290,8 @@ void TFrmCalendarDB::ReadRecurrenceFields(TvdRecurrence& rule, TtwFileDataSet& f
     rule.SetWeekEndMove(r.Integer("R_WeekEndMove"));
     rule.ExceptDates().SetText(r.Text("R_ExceptDates"));
     rule.SetICalRule(r.Text("R_ICalRule"));
+    if (rule.Rule() == rrCustom)
+        rule.RecurDates().SetText(r.Text("R_RecurDates"));
 }
 
 TvdRecurrence* TFrmCalendarDB::RuleOf(const TvdCustomEvent& item) const

@@ -407,6 +407,9 @@ void TRecurrenceEditorModel::AddCustomDate(TDateTime date)
     date = std::trunc(date);
     if (!CustomDates.contains(date))
         CustomDates.append(date);
+    // A date the user picks is one of the series: the range reaches it.
+    if (EndType == retEndDate)
+        EndBy = std::max(std::trunc(EndBy), date);
     Preview();
 }
 

@@ -1,6 +1,7 @@
 #include "support/CalendarStorageWorld.h"
 
 #include "calendar/model/CvdAttachmentList.h"
+#include "calendar/model/CvdRecurrenceEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,58 @@ TEST(CalendarStorage, ANewSeriesLeavesNoEmptyHeader)
     EXPECT_EQ(after.Recur.count("Subject=Weekly sync"), 1);
     EXPECT_FALSE(after.Recur.contains("[3]\r\n[")) << after.Recur.toStdString();
     EXPECT_TRUE(after.Recur.contains("[3]\r\nEventID="));
+}
+
+// The dates a user picks for a custom series are the series: saved and read
+// back, they are its dates; a series of another rule writes no such field.
+TEST(CalendarStorage, ACustomSeriesKeepsTheDatesTheEditorChose)
+{
+    TCalendarStorageWorld w{UsProfile(), QString()};
+    w.Loaded();
+    auto* rules = static_cast<TvdRecurrences*>(w.Appointments().Recurrences());
+    const auto series = [&](const char* subject, int rule, const QList<TDateTime>& custom) {
+        TvdAppointment* item = w.Appointments().AddAppointment(
+            QStringLiteral("9:00 AM"), QStringLiteral("9:30 AM"), false, false, -1, false, false, false,
+            QStringLiteral("Appt"), QLatin1String(subject), kStorageMonday + 2, kStorageMonday + 2);
+        TvdRecurrence* r = rules->AddRecurrence(item, TvdRecurrenceRule(rule));
+        TvdRecurrenceEditorSetup setup;
+        setup.StartTime = QStringLiteral("9:00 AM");
+        setup.EndTime = QStringLiteral("9:30 AM");
+        setup.StartDate = kStorageMonday + 2;
+        setup.Rule = rule;
+        {
+            TRecurrenceEditorModel editor(r, setup);
+            editor.FormShow();
+            for (const TDateTime day : custom)
+                editor.AddCustomDate(day);
+            editor.OkClick();
+        }
+        ASSERT_TRUE(r->GenerateSeries(item, 0, kStorageMonday, kStorageMonday + 60, true));
+    };
+    const QList<TDateTime> chosen{kStorageMonday + 2, kStorageMonday + 9, kStorageMonday + 23};
+    series("Dentist", rrCustom, chosen);
+    series("Gym", rrWeekly, {});
+    const auto days = [](TCalendarStorageWorld& world) {
+        QList<TDateTime> list;
+        for (int i = 0; i < world.Appointments().Count(); ++i) {
+            const TvdAppointment* item = world.Appointments().GetItem(i);
+            if (item->Subject() == u"Dentist") {
+                list << std::floor(item->StartDate());
+                EXPECT_EQ(item->StartDateTime() - std::floor(item->StartDate()), 9.0 / 24);
+            }
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    EXPECT_EQ(days(w), chosen);
+    ASSERT_TRUE(Save(w));
+    EXPECT_EQ(TFolderBytes(w).Recur.count("R_RecurDates="), 1);
+
+    TCalendarStorageWorld again{UsProfile(), QString()};
+    CopyFolder(w.Dir.path(), again.Dir.path());
+    again.Loaded();
+    EXPECT_EQ(days(again), chosen);
+    EXPECT_TRUE(again.BySubject(QStringLiteral("Gym"), kStorageMonday + 9));
 }
 
 TEST(CalendarStorage, CompletingATaskInItsColumnStoresPercentComplete)
