@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <cstdio>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,11 @@ constexpr char kAck = '\x06';
 constexpr quint32 kMaxCommandBytes = 1024 * 1024;
 // A connection that does not finish its command in this time is dropped.
 constexpr int kReadTimeoutMs = 5000;
+// How long a later start tries to reach the socket: the first instance may be
+// between taking its lock and listening, or hold the lock without a socket.
+constexpr int kReachTimeoutMs = 5000;
+// How often a sender looks whether the instance it waits for still runs.
+constexpr int kLivenessCheckMs = 200;
 
 // A folder only we can enter: ours, a real folder, mode 0700.
 bool IsPrivateFolder(const QString& path)
@@ -77,6 +83,70 @@ QByteArray Frame(const QString& text)
     QByteArray frame(4, '\0');
     qToBigEndian(quint32(body.size()), frame.data());
     return frame + body;
+}
+
+// The process that listens at the other end of a connected local socket; 0
+// when unknown.
+pid_t PeerPid(const QLocalSocket& socket)
+{
+    struct ucred credentials {};
+    socklen_t size = sizeof(credentials);
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return 0;
+    return credentials.pid;
+}
+
+// Why the process cannot answer any more (ended, stopped); empty while it
+// runs, waits or is unknown.
+QString CannotAnswer(pid_t pid)
+{
+    if (pid <= 0)
+        return {};
+    FILE* file = std::fopen(QByteArray("/proc/" + QByteArray::number(pid) + "/stat").constData(), "re");
+    if (!file)
+        return QStringLiteral("it ended before it answered");
+    char line[512] = {};
+    const size_t size = std::fread(line, 1, sizeof(line) - 1, file);
+    std::fclose(file);
+    // "pid (name) state ...": the name may hold spaces and parentheses.
+    const char* close = nullptr;
+    for (size_t i = 0; i < size; ++i)
+        if (line[i] == ')')
+            close = line + i;
+    const char state = close && close + 2 < line + size ? close[2] : '?';
+    if (state == 'T' || state == 't')
+        return QStringLiteral("it did not answer: it is stopped (process %1)").arg(pid);
+    if (state == 'Z' || state == 'X')
+        return QStringLiteral("it ended before it answered");
+    return {};
+}
+
+// Writes the frame and waits for the answer byte while the instance at the
+// other end lives and is not stopped, until the deadline; why says what ended it.
+bool WriteAndAwaitAnswer(QLocalSocket& socket, const QByteArray& frame, const QDeadlineTimer& deadline, QString& why)
+{
+    const pid_t peer = PeerPid(socket);
+    socket.write(frame);
+    bool sent = false;
+    for (;;) {
+        const int slice = int(std::min<qint64>(kLivenessCheckMs, deadline.remainingTime()));
+        sent = sent || socket.bytesToWrite() == 0;
+        if (sent && socket.bytesAvailable() > 0)
+            return true;
+        if (socket.state() != QLocalSocket::ConnectedState) {
+            why = QStringLiteral("it closed the connection without an answer");
+            return false;
+        }
+        if (!sent)
+            socket.waitForBytesWritten(slice);
+        else
+            socket.waitForReadyRead(slice);
+        if (socket.bytesAvailable() > 0 && socket.bytesToWrite() == 0)
+            return true;
+        why = CannotAnswer(peer);
+        if (!why.isEmpty() || deadline.hasExpired())
+            return false;
+    }
 }
 
 bool ConnectBefore(QLocalSocket& socket, const QString& path, const QDeadlineTimer& deadline)
@@ -166,15 +236,13 @@ bool SendToSocket(const QString& path, const QString& text, int timeoutMs, QStri
     const QString silent = QStringLiteral("it did not answer within %1 seconds").arg(timeoutMs / 1000.0);
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    if (!ConnectBefore(socket, path, deadline))
+    if (!ConnectBefore(socket, path, QDeadlineTimer(std::min(timeoutMs, kReachTimeoutMs))))
         return fail(QStringLiteral("it could not be reached (%1)").arg(socket.errorString()));
-    socket.write(Frame(text));
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-            return fail(silent);
-    while (socket.bytesAvailable() < 1)
-        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
-            return fail(silent);
+    // A busy machine can keep a live instance from its event loop for long:
+    // it is given the whole time unless it is stopped or gone.
+    QString reason;
+    if (!WriteAndAwaitAnswer(socket, Frame(text), deadline, reason))
+        return fail(reason.isEmpty() ? silent : reason);
     char answer = 0;
     if (socket.read(&answer, 1) != 1 || answer != kAck)
         return fail(QStringLiteral("it refused the command"));

@@ -39,7 +39,9 @@ QString SocketPath(const QString& name);
 QString WaitingMarkerPath();
 
 // Sends text to the instance called name and waits for its acknowledgement;
-// false when nothing took it within timeoutMs, and why says why.
+// false when nothing took it within timeoutMs, or as soon as the instance at
+// the other end is stopped or gone, and why says why. The socket must be
+// reached within the first 5 seconds of that time.
 bool SendInstanceCommand(const QString& name, const QString& text, int timeoutMs = 2000, QString* why = nullptr);
 bool SendToSocket(const QString& socketPath, const QString& text, int timeoutMs = 2000, QString* why = nullptr);
 

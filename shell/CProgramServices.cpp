@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kHandOverTimeoutMs = 60000;
+
 // The default data folder, not the one a profile switch picks later: a start
 // with another home on another display is another user's session.
 QString ProgramInstanceName()
@@ -39,7 +41,11 @@ bool TDesktopProgramServices::IsFirstInstance()
 
 bool TDesktopProgramServices::SendToRunningInstance(const QStringList& arguments, QString* why)
 {
-    return InstanceChannel::SendInstanceCommand(ProgramInstanceName(), BuildInstanceCommand(arguments), 2000, why);
+    // The running program answers from its event loop, which a busy machine
+    // or a long step of its own can hold for many seconds; one that is
+    // stopped or gone is given up at once.
+    return InstanceChannel::SendInstanceCommand(ProgramInstanceName(), BuildInstanceCommand(arguments),
+                                                kHandOverTimeoutMs, why);
 }
 
 bool TDesktopProgramServices::RestartProgram(const QStringList& arguments)

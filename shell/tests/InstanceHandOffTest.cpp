@@ -34,8 +34,10 @@ QByteArray ReadAll(const QString& path)
 }
 
 // The child: the program block's first step with the program's own
-// services; then it hands off and ends, or records every command (one per
-// line) until a "stop" file appears in the log's folder.
+// services; then it hands off and ends ("HANDED OFF", or "NOT TAKEN: " and
+// why), or records every command (one per line) until a "stop" file appears
+// in the log's folder. A "busy" file there holds its event loop, as a long
+// step would, until a "free" file appears.
 TEST(InstanceChild, Program)
 {
     const QString log = qEnvironmentVariable("SORLA_INSTANCE_CHILD");
@@ -46,8 +48,11 @@ TEST(InstanceChild, Program)
     const bool forced = arguments.contains("/forcestart", Qt::CaseInsensitive)
         || arguments.contains("-forcestart", Qt::CaseInsensitive);
     if (!program.IsFirstInstance() && !forced) {
-        program.SendToRunningInstance(arguments, nullptr);
-        printf("HANDED OFF\n");
+        QString why;
+        if (program.SendToRunningInstance(arguments, &why))
+            printf("HANDED OFF\n");
+        else
+            printf("NOT TAKEN: %s\n", qUtf8Printable(why));
         fflush(stdout);
         return;
     }
@@ -67,8 +72,14 @@ TEST(InstanceChild, Program)
     }
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [log] {
-        if (QFile::exists(QFileInfo(log).dir().filePath("stop")))
+        const QDir folder = QFileInfo(log).dir();
+        if (QFile::exists(folder.filePath("stop")))
             QCoreApplication::quit();
+        if (QFile::exists(folder.filePath("busy")) && !QFile::exists(folder.filePath("held"))) {
+            QFile(folder.filePath("held")).open(QIODevice::WriteOnly);
+            while (!QFile::exists(folder.filePath("free")) && !QFile::exists(folder.filePath("stop")))
+                QThread::msleep(20);
+        }
     });
     poll.start(20);
     QTimer::singleShot(TestGuard(60000), [] { QCoreApplication::quit(); });
@@ -119,14 +130,15 @@ protected:
         return Children.back().get();
     }
 
-    // Waits for the child's first verdict line: "FIRST" or "HANDED OFF".
+    // Waits for the child's first verdict line: "FIRST", "HANDED OFF" or
+    // "NOT TAKEN: " and why.
     static QString Verdict(QProcess* child)
     {
         QDeadlineTimer deadline(TestGuard(20000));
         while (!deadline.hasExpired()) {
             while (child->canReadLine()) {
                 const QString line = QString::fromUtf8(child->readLine()).trimmed();
-                if (line == u"FIRST" || line == u"HANDED OFF")
+                if (line == u"FIRST" || line == u"HANDED OFF" || line.startsWith(u"NOT TAKEN: "))
                     return line;
             }
             if (child->state() == QProcess::NotRunning && !child->canReadLine())
@@ -147,7 +159,7 @@ protected:
 
     QStringList Recorded(int atLeast)
     {
-        QDeadlineTimer deadline(TestGuard(5000));
+        QDeadlineTimer deadline(TestGuard(30000));
         QStringList lines;
         do {
             lines = QString::fromUtf8(ReadAll(Data.filePath("commands.log"))).split(u'\n', Qt::SkipEmptyParts);
@@ -247,16 +259,48 @@ TEST_F(InstanceHandOffTest, RestartHandsTheInstanceToTheNewProcess)
     EXPECT_EQ(Recorded(1), QStringList({"/m b@example.org"})) << "the new process is the running instance";
 }
 
-TEST_F(InstanceHandOffTest, NoAnswerEndsSilently)
+TEST_F(InstanceHandOffTest, ALockWithoutASocketIsGivenUpAndSaysWhy)
 {
     // The lock is held but nothing serves the socket: a hung instance.
     const QString name = InstanceChannel::DefaultInstanceName(DataPaths::GetDefaultDataFolder());
     QDir().mkpath(DataPaths::GetDefaultDataFolder());
     QLockFile lock(DataPaths::GetDefaultDataFolder() + u'.' + name + ".lock");
     ASSERT_TRUE(lock.tryLock(0));
-    EXPECT_EQ(RunLater({"/m", "a@example.org"}), "HANDED OFF status 0");
+    EXPECT_TRUE(RunLater({"/m", "a@example.org"}).startsWith("NOT TAKEN: it could not be reached"));
     EXPECT_EQ(Children.back()->state(), QProcess::NotRunning) << "the later start gave up on its own";
     EXPECT_TRUE(ReadAll(Data.filePath("commands.log")).isEmpty());
+}
+
+// The running program's event loop can be held for long on a busy machine:
+// a later start waits for its answer as long as it runs, and gives up at
+// once on one that is stopped.
+TEST_F(InstanceHandOffTest, ABusyInstanceIsWaitedForAndAStoppedOneGivenUp)
+{
+    QProcess* first = Start({});
+    ASSERT_EQ(Verdict(first), "FIRST");
+    QFile(Data.filePath("busy")).open(QIODevice::WriteOnly);
+    QDeadlineTimer held(TestGuard(20000));
+    while (!QFile::exists(Data.filePath("held")) && !held.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(Data.filePath("held")));
+
+    QProcess* later = Start({"/m", "busy@example.org"});
+    // Held well past the few seconds a later start once waited.
+    QDeadlineTimer busy(3 * 2000);
+    while (!busy.hasExpired() && later->state() != QProcess::NotRunning)
+        later->waitForFinished(int(std::min<qint64>(100, busy.remainingTime())));
+    EXPECT_NE(later->state(), QProcess::NotRunning) << "still waiting for the busy instance";
+    QFile(Data.filePath("free")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(Verdict(later).toStdString(), "HANDED OFF");
+    EXPECT_EQ(Recorded(1), QStringList({"/m busy@example.org"}));
+
+    ::kill(pid_t(first->processId()), SIGSTOP);
+    const QString stopped = RunLater({"/m", "stopped@example.org"});
+    ::kill(pid_t(first->processId()), SIGCONT);
+    EXPECT_EQ(stopped.toStdString(),
+              QStringLiteral("NOT TAKEN: it did not answer: it is stopped (process %1) status 0")
+                  .arg(first->processId())
+                  .toStdString());
 }
 
 // A client of another user delivers nothing: the socket's folder and mode
