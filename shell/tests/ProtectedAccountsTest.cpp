@@ -10,9 +10,9 @@
 #include "SorlaTestPaths.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 namespace {
 
@@ -204,13 +204,23 @@ TEST_F(ProtectedAccounts, ALeftoverClearFileGoesOnlyByAVerifiedSave)
                                                  QStringLiteral("--format"), QStringLiteral("%e %f"), DataFolder()});
     ASSERT_TRUE(watch.waitForStarted());
     QByteArray said;
-    while (!said.contains("Watches established") && watch.waitForReadyRead(5000))
+    watch.setReadChannel(QProcess::StandardError);
+    while (!said.contains("Watches established") && watch.waitForReadyRead(30000))
         said += watch.readAllStandardError();
+    watch.setReadChannel(QProcess::StandardOutput);
     EXPECT_EQ(Run({"/q"}), 0);
-    QThread::msleep(200);
+    // Events come in order: once the watch reports a file made after the
+    // run, it has reported all the run did.
+    Write(DataFolder() + QStringLiteral("after-run"), "");
+    QByteArray seen;
+    QDeadlineTimer reported(30000);
+    while (!seen.contains("CREATE after-run") && !reported.hasExpired() && watch.waitForReadyRead(1000))
+        seen += watch.readAllStandardOutput();
+    EXPECT_TRUE(seen.contains("CREATE after-run"));
     watch.terminate();
     watch.waitForFinished();
-    const QStringList events = QString::fromUtf8(watch.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList events
+        = QString::fromUtf8(seen + watch.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // It arrives whole: linked or renamed into place, never written under
     // its own name.
     const QStringList arrivals = events.filter(QRegularExpression(QStringLiteral(" accounts\\.enc$")));

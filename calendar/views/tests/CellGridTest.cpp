@@ -2,6 +2,7 @@
 #include "HeadlessViews.h"
 
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,8 +228,14 @@ TEST(SelectedCells, AddRefusesMissingDisabledAndListed)
 TEST_F(GridFixture, TheGridTimerTicksOnlyWhenStarted)
 {
     EXPECT_EQ(grid.Timer().interval(), 0);
-    // A zero-interval timer that ran would tick on every pass of the loop; nothing marks one that does not.
-    QTest::qWait(5);
+    // A zero-interval timer that ran would tick on every pass of the loop:
+    // once one started after it has ticked twice, it would have ticked too.
+    int probed = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { ++probed; });
+    probe.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probed >= 2; }, 30000));
+    probe.stop();
     EXPECT_EQ(grid.Ticks, 0);
     grid.Timer().start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid.Ticks > 0; }, 1000));

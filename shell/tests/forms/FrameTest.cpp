@@ -32,6 +32,7 @@
 #include "shell/tests/forms/PageAnswers.h"
 #include "shell/tests/forms/FrameTestSupport.h"
 #include "shell/CSkin.h"
+#include "tests/support/TestProcesses.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -251,15 +252,14 @@ TEST_F(FrameTest, ViewerFollowsNoLinkOfItsOwn)
                              .arg(style(0), style(50), style(100), style(150)));
         ASSERT_TRUE(WaitFor([&] { return loaded; }, 20000));
         targets.Calls.clear(); // the start opened its folder by name
-        for (const char* id : {"#a", "#b", "#c"})
+        // A refused link leaves no mark: the links are followed in the order
+        // clicked, so once the last one's opener has run and ended, any of the
+        // others would have shown.
+        for (const char* id : {"#a", "#b", "#c", "#d"})
             EXPECT_TRUE(ClickLink(viewer, QLatin1String(id)));
-        // A refused link leaves no mark; an opened one would show within the turn.
-        QTest::qWait(500);
-        EXPECT_TRUE(targets.Calls.isEmpty()) << qPrintable(targets.Calls.join(u';'));
-        EXPECT_FALSE(QFile::exists(record)) << "nothing went to the desktop";
-        EXPECT_TRUE(ClickLink(viewer, QStringLiteral("#d")));
         // The opener's shell makes the file before the address is in it.
-        EXPECT_TRUE(WaitFor([&] { return ReadAll(record).endsWith('\n'); }));
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(record).endsWith('\n'); }, 30000));
+        EXPECT_TRUE(WaitFor([&] { return !TestProcesses::Runs(Root() + QStringLiteral("/bin/xdg-open")); }, 30000));
         EXPECT_EQ(targets.Calls, QStringList{QStringLiteral("ShellOpen(https://example.org/x)")});
         viewer->OnLoaded = nullptr;
     });

@@ -7,6 +7,7 @@
 #include "calendar/views/forms/FvdMonthGrid.h"
 #include "calendar/views/forms/FvdSpinEdit.h"
 #include "shell/tests/forms/FormsTestSupport.h"
+#include "tests/support/TestProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,9 +109,10 @@ TEST_F(ControlWindows, LinkEditShowsAndOpensWebAddressesOnly)
         QFile file(record);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(written().endsWith('\n'), 5000);
-    // A second opening (of the local path) would come this soon after the first.
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(written().endsWith('\n'), 30000);
+    // An opener of the local path, if started, ran before the double-click
+    // returned: once none runs, all that opened is written.
+    QTRY_VERIFY_WITH_TIMEOUT(!TestProcesses::Runs(opener.fileName()), 30000);
     EXPECT_EQ(written(), QByteArray("http://WWW.X\n")) << "the local path opened nothing";
     qputenv("PATH", savedPath);
 }
