@@ -14,6 +14,11 @@
 
 namespace {
 
+QString ContentKey(const QString& subject, TDateTime start, int minutes)
+{
+    return QStringLiteral("%1|%2|%3").arg(CeDateTimeToMinutes(start)).arg(minutes).arg(subject);
+}
+
 int DurationMinutes(TDateTime start, TDateTime end)
 {
     return int(std::lround((end - start) * 24 * 60));
@@ -169,11 +174,16 @@ void TPocketPcSync::SyncCalendarPPC(TFrmCalendarDB& calendar, const QString& cal
     FAppointmentById.clear();
     FAppointmentById.reserve(2 * appointments->Count());
     // The first item claiming an id wins, by its EventID or its PalmRecordID.
+    FOccurrenceByContent.clear();
     for (int i = appointments->Count() - 1; i >= 0; --i) {
         TvdAppointment* item = appointments->GetItem(i);
         if (!item->PalmRecordID.isEmpty())
             FAppointmentById.insert(item->PalmRecordID, item);
         FAppointmentById.insert(item->EventID(), item);
+        if (item->IsRecurring() && item->PalmRecordID.isEmpty())
+            FOccurrenceByContent.insert(
+                ContentKey(item->Subject(), item->StartDateTime(), DurationMinutes(item->StartDateTime(), item->EndDateTime())),
+                item);
     }
     if (CEAppointments.Open()) {
         if (VisitRecords(CEAppointments, [&] { return SyncAppointmentRecord(*appointments); }))
@@ -203,6 +213,12 @@ bool TPocketPcSync::SyncAppointmentRecord(TvdAppointments& appointments)
         return true;
     }
     TvdAppointment* item = FAppointmentById.value(id);
+    if (!item) {
+        // An occurrence made again at this load keeps the record written for it.
+        item = FOccurrenceByContent.take(ContentKey(record.Subject, record.Start, record.Duration));
+        if (item)
+            item->PalmRecordID = id;
+    }
     if (!item) {
         AddAppointmentFromRecord(appointments, id);
         return false;
@@ -237,8 +253,7 @@ bool TPocketPcSync::AppointmentEqualsRecord(const TvdAppointment& item) const
     const TCEAppointmentRecord& r = CEAppointments.Record;
     return item.Subject() == r.Subject && item.Location() == r.Location && item.Notes() == r.Notes &&
            CeDateTimeToMinutes(item.StartDateTime()) == CeDateTimeToMinutes(r.Start) &&
-           DurationMinutes(item.StartDateTime(), item.EndDateTime()) == r.Duration &&
-           item.IsRecurring() == r.Recurring;
+           DurationMinutes(item.StartDateTime(), item.EndDateTime()) == r.Duration && !r.Recurring;
 }
 
 void TPocketPcSync::TakeAppointmentRecord(TvdAppointment& item, const QString& id)
@@ -291,7 +306,9 @@ bool TPocketPcSync::WriteAppointmentToPPC(TvdAppointment& item, bool isNew)
     r.Notes = item.Notes();
     r.Start = item.StartDateTime();
     r.Duration = DurationMinutes(item.StartDateTime(), item.EndDateTime());
-    r.Recurring = item.IsRecurring();
+    // Each occurrence of a series is a record of its own: a recurring one would
+    // repeat it on the device by a rule it does not have.
+    r.Recurring = false;
     r.Prop0004 = 0;
     r.AllDay = item.AllDay();
     r.Prop0016 = 0;

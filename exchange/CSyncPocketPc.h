@@ -72,5 +72,8 @@ private:
     bool FDeletedChanged = false;
     QSet<QString> FSeen;
     QHash<QString, TvdAppointment*> FAppointmentById;
+    // A series' occurrences by subject, start and length: rebuilt at each
+    // load, they find the device records written for them by these.
+    QHash<QString, TvdAppointment*> FOccurrenceByContent;
     QHash<QString, TAddressItem*> FContactById;
 };

@@ -3,10 +3,13 @@
 // zone with summer time.
 #include "CeDeviceFixture.h"
 
+#include "calendar/model/CICalImport.h"
+#include "calendar/model/CtwVCalendar.h"
 #include "calendar/model/tests/support/CalendarStorageWorld.h"
 #include "contacts/CAddressBook.h"
 #include "exchange/CSyncPocketPc.h"
 #include "foundation/CReplaceFile.h"
+#include "foundation/FProcs.h"
 
 #include <ctime>
 
@@ -359,3 +362,44 @@ TEST_F(SyncPocketPcTest, ContactDeletedOnTheDeviceStaysAndIsNotResent)
 }
 
 } // namespace
+
+// A series goes to the device as its occurrences, each a record of its own
+// that no rule repeats: a series of the calendar's own pattern and one whose
+// dates an imported rule gives. A restart makes the occurrences again; they
+// keep their records, and neither side gains copies.
+TEST_F(SyncPocketPcTest, SeriesGoAsTheirOccurrencesAndKeepThemOverARestart)
+{
+    TtwVCalendar calendar;
+    calendar.LoadFromText("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:payday@example.com\r\n"
+                          "DTSTART:20240101T090000\r\nDTEND:20240101T093000\r\n"
+                          "RRULE:FREQ=MONTHLY;BYMONTHDAY=1,15;COUNT=4\r\nSUMMARY:Payday\r\nEND:VEVENT\r\n"
+                          "BEGIN:VEVENT\r\nUID:gym@example.com\r\nDTSTART:20240102T180000\r\nDTEND:20240102T190000\r\n"
+                          "RRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Gym\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                          QString());
+    TICalSeriesImport series(World.Db(), 0);
+    series.Scan(calendar);
+    ASSERT_EQ(series.Store(calendar), 2);
+    const auto deviceDates = [this] {
+        QStringList dates;
+        for (const TCEAppointmentRecord& r : DeviceAppointments()) {
+            EXPECT_FALSE(r.Recurring) << r.Subject.toStdString();
+            dates << r.Subject + u' ' + DateTimeToICal(false, r.Start, 0) + u' ' + QString::number(r.Duration);
+        }
+        dates.sort();
+        return dates;
+    };
+    const QStringList expected{"Gym 20240102T180000 60",    "Gym 20240109T180000 60",    "Gym 20240116T180000 60",
+                               "Payday 20240101T090000 30", "Payday 20240115T090000 30", "Payday 20240201T090000 30",
+                               "Payday 20240215T090000 30"};
+    EXPECT_EQ(Calendar().size(), 7);
+    EXPECT_EQ(deviceDates(), expected);
+    EXPECT_EQ(Calendar(), QStringList());
+
+    QString error;
+    ASSERT_TRUE(World.Db().SaveResources(&error)) << error.toStdString();
+    World.Db().LoadResources();
+    ASSERT_EQ(World.Appointments().Count(), 7);
+    EXPECT_EQ(Calendar(), QStringList());
+    EXPECT_EQ(World.Appointments().Count(), 7);
+    EXPECT_EQ(deviceDates(), expected);
+}
