@@ -14,6 +14,9 @@
 #include "shell/forms/FAppViewer.h"
 #include "shell/tests/forms/FormsTestSupport.h"
 #include "shell/tests/forms/PageAnswers.h"
+#include "StoredMessages.h"
+#include "mail/model/CMailbox.h"
+#include "shell/IMailStore.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,5 +112,28 @@ TEST_F(TodayPageRoad, TheTodayPageFollowsTheCalendarAndListsItAtTheNextStart)
         EXPECT_FALSE(text.contains(kTaxes));
         EXPECT_EQ(frame.GetView(), mvToday) << "the calendar view was not opened";
         FormsTest::Screenshot(&frame, QStringLiteral("today-at-start"));
+    });
+}
+
+// A message filed into In while the Today page is shown, by a road that is no
+// mail check (a filter, a move, an import), and then read: the page's count
+// of In follows each without a click, and so does In's tab.
+TEST_F(TodayPageRoad, ItsCountsFollowAFolderWhileItIsShown)
+{
+    RunProgram([&](TFrmMain& main, TFrmApp& frame) {
+        ASSERT_EQ(frame.GetView(), mvToday);
+        TtwMailbox* in = main.MailStore()->FindMailbox(QStringLiteral("In"));
+        ASSERT_NE(in, nullptr);
+        ASSERT_TRUE(WaitForToday(frame, [](const QString& t) { return t.contains(QStringLiteral("0 unread of 0")); })
+                        .contains(QStringLiteral("0 unread of 0")));
+
+        TIndexItem* filed = StoreMessageText(*in, "From: ann@example.org\r\nSubject: Filed\r\n\r\nHello\r\n");
+        ASSERT_NE(filed, nullptr);
+        QString text = WaitForToday(frame, [](const QString& t) { return t.contains(QStringLiteral("1 unread of 1")); });
+        EXPECT_TRUE(text.contains(QStringLiteral("1 unread of 1"))) << "a message filed: " << text.toStdString();
+
+        in->MarkEntryRead(filed);
+        text = WaitForToday(frame, [](const QString& t) { return t.contains(QStringLiteral("0 unread of 1")); });
+        EXPECT_TRUE(text.contains(QStringLiteral("0 unread of 1"))) << "the message read: " << text.toStdString();
     });
 }

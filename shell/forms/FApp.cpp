@@ -5,6 +5,7 @@
 #include "shell/forms/FQuickSearchBox.h"
 #include "shell/forms/FTavoConsole.h"
 #include "shell/forms/FTavoConsoleHost.h"
+#include "shell/forms/FTodayCounts.h"
 
 #include "foundation/CIniFile32.h"
 #include "foundation/CVariableSources.h"
@@ -22,6 +23,7 @@
 #include "shell/FMain.h"
 #include "shell/ICalendarViews.h"
 #include "shell/ICommandTargets.h"
+#include "shell/IMailStore.h"
 #include "shell/forms/FAppDock.h"
 #include "shell/forms/FAppMenus.h"
 #include "shell/forms/FAppToolbars.h"
@@ -650,6 +652,11 @@ void TFrmApp::DisplayQuickGuide()
 
 void TFrmApp::DisplayToday()
 {
+    if (IMailStore* store = FMain.MailStore()) {
+        if (!FTodayCounts)
+            FTodayCounts = std::make_unique<TTodayCounts>(*this);
+        FTodayCounts->Follow(*store);
+    }
     const QString account = FMain.DefaultAccount ? FMain.DefaultAccount->Name : QString();
     ShowPage(mvToday, TodayPage(FMain.DataFolder, FMain.Settings.Calendar.TodayLayout, account, VariableSources()));
 }

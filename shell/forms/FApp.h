@@ -23,6 +23,7 @@ class TFrmSidebar;
 class THtmlOverviewViewer;
 class TMailArea;
 class TPopupInfoHost;
+class TTodayCounts;
 class TProgressBar1;
 class TQuickSearchBox;
 class TConsoleDisplay;
@@ -241,4 +242,5 @@ private:
     bool FToolbarShown = true;
     QList<QWidget*> FPanes;
     std::unique_ptr<TPopupInfoHost> FPopupInfo;
+    std::unique_ptr<TTodayCounts> FTodayCounts;
 };
