@@ -337,21 +337,26 @@ qint64 ThreadCpuMs()
 // Fourteen daily series in New York's zone, whose clocks change on other days
 // than Berlin's: the calendar cannot keep them as its own series, so their
 // ten thousand dates come in as single appointments.
-QByteArray TenThousandDates()
+// Ten thousand dates two ways: fourteen daily series in New York's zone, kept
+// as series with the dates the clock changes move as their exceptions (or as
+// single appointments where the user's zone cannot hold them), and one rule
+// that repeats every hour, whose dates are single appointments.
+QList<QByteArray> TenThousandDates()
 {
     const QByteArray today = DateOfDateTime(std::floor(CalendarToday())).toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+    QByteArray series = head;
     for (int n = 0; n < 14; ++n)
-        text += "BEGIN:VEVENT\r\nUID:daily-" + QByteArray::number(n) + "@example.com\r\nDTSTART;TZID=America/New_York:"
-                + today + 'T' + QByteArray::number(6 + n).rightJustified(2, '0')
-                + "0000\r\nDURATION:PT30M\r\nRRULE:FREQ=DAILY\r\nSUMMARY:Call " + QByteArray::number(n)
-                + "\r\nEND:VEVENT\r\n";
-    return text + "END:VCALENDAR\r\n";
+        series += "BEGIN:VEVENT\r\nUID:daily-" + QByteArray::number(n) + "@example.com\r\nDTSTART;TZID=America/New_York:"
+                  + today + 'T' + QByteArray::number(6 + n).rightJustified(2, '0')
+                  + "0000\r\nDURATION:PT30M\r\nRRULE:FREQ=DAILY\r\nSUMMARY:Call " + QByteArray::number(n)
+                  + "\r\nEND:VEVENT\r\n";
+    const QByteArray hourly = head + "BEGIN:VEVENT\r\nUID:hourly@example.com\r\nDTSTART:" + today
+                              + "T000000Z\r\nDURATION:PT10M\r\nRRULE:FREQ=HOURLY;COUNT=10000\r\n"
+                                "SUMMARY:Meter reading\r\nEND:VEVENT\r\n";
+    return {series + "END:VCALENDAR\r\n", hourly + "END:VCALENDAR\r\n"};
 }
 
-// With the month pane shown, as in the program: the import takes seconds, the
-// dialog shows its count and answers while it runs, and the pane is drawn
-// again once at the end, not once per item.
 TEST_F(CalendarFilesRoad, TenThousandDatesImportWithinSecondsAndTheWindowAnswers)
 {
     Run(
@@ -359,34 +364,36 @@ TEST_F(CalendarFilesRoad, TenThousandDatesImportWithinSecondsAndTheWindowAnswers
             TFrmCalendarDB& db = Calendar->CalendarDB();
             db.LoadCalendars();
             ASSERT_NE(Month->Pane(), nullptr);
-            const QString path = main.DataFolder + QStringLiteral("/many.ics");
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(TenThousandDates());
-            file.close();
-            const int before = db.AppointmentsOf(0)->Count();
-            bool answered = false;
-            QString progress;
-            // The program's own time, not the wall clock's: other processes
-            // on a busy machine do not count.
-            qint64 started = 0;
-            ImportThrough(app, path, QString(), [&] {
-                auto* dialog = qobject_cast<TFrmImportPIM*>(QApplication::activeModalWidget());
-                ASSERT_NE(dialog, nullptr);
-                // Runs only when the window's events are handled during the import.
-                QTimer::singleShot(0, dialog, [&answered, &progress, dialog] {
-                    answered = dialog->Model.Running;
-                    if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("LblProgressC")))
-                        progress = label->text();
+            for (const QByteArray& text : TenThousandDates()) {
+                const QString path = main.DataFolder + QStringLiteral("/many.ics");
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(text);
+                file.close();
+                const int before = db.AppointmentsOf(0)->Count();
+                bool answered = false;
+                QString progress;
+                // The program's own time, not the wall clock's: other processes
+                // on a busy machine do not count.
+                qint64 started = 0;
+                ImportThrough(app, path, QString(), [&] {
+                    auto* dialog = qobject_cast<TFrmImportPIM*>(QApplication::activeModalWidget());
+                    ASSERT_NE(dialog, nullptr);
+                    // Runs only when the window's events are handled during the import.
+                    QTimer::singleShot(0, dialog, [&answered, &progress, dialog] {
+                        answered = dialog->Model.Running;
+                        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("LblProgressC")))
+                            progress = label->text();
+                    });
+                    started = ThreadCpuMs();
                 });
-                started = ThreadCpuMs();
-            });
-            ASSERT_TRUE(FormsTest::WaitFor([&] { return db.AppointmentsOf(0)->Count() >= before + 10000; }, 60000));
-            const qint64 elapsed = ThreadCpuMs() - started;
-            EXPECT_LE(elapsed, 5000 * TestTimeScale());
-            std::cout << "imported " << db.AppointmentsOf(0)->Count() - before << " dates in " << elapsed << " ms\n";
-            EXPECT_TRUE(answered) << "the window handled its events while the import ran";
-            EXPECT_TRUE(progress.endsWith(QStringLiteral("items imported..."))) << progress.toStdString();
+                ASSERT_TRUE(FormsTest::WaitFor([&] { return db.AppointmentsOf(0)->Count() >= before + 10000; }, 60000));
+                const qint64 elapsed = ThreadCpuMs() - started;
+                EXPECT_LE(elapsed, 5000 * TestTimeScale());
+                std::cout << "imported " << db.AppointmentsOf(0)->Count() - before << " dates in " << elapsed << " ms\n";
+                EXPECT_TRUE(answered) << "the window handled its events while the import ran";
+                EXPECT_TRUE(progress.endsWith(QStringLiteral("items imported..."))) << progress.toStdString();
+            }
         },
         true);
 }

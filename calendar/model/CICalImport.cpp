@@ -333,18 +333,23 @@ bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& da
     const TDateTime horizon = Horizon();
     const QList<TDateTime>& theirs = days;
     const QDate firstDay = DateOfDateTime(days.first());
+    const bool goesOn = dates.Rule.Count > 0 ? dates.RuleStarts.size() < dates.Rule.Count
+                                              : dates.Until == 0 || dates.Until >= horizon + 1;
+    // The file's dates were read up to the horizon in the user's time; a series
+    // that goes on is compared as far as they reach.
+    const TDateTime limit = goesOn ? std::min(horizon, days.last()) : horizon;
     // The walk of a pattern, with the end it takes, gives the file's dates.
     const auto holds = [&](TvdRecurPattern& pattern, int endType) {
         if (endType == retEndDate)
             pattern.EndDate = std::floor(dates.Until) <= horizon ? days.last() : std::floor(dates.Until);
         TvdRecurPattern walk = pattern;
-        walk.EndDate = endType == retNever ? horizon : std::min(walk.EndDate, horizon);
+        walk.EndDate = endType == retNever ? limit : std::min(walk.EndDate, limit);
         std::vector<int> walked;
         if (!TvdRecurrence::ExpandDays(walk, walked))
             return false;
         QList<TDateTime> ours;
         for (const int day : walked) {
-            if (day <= horizon)
+            if (day <= limit)
                 ours << day;
         }
         if (ours != theirs)
@@ -364,8 +369,6 @@ bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& da
     }
     // Past the horizon the dates apart are not known: such a series ends there.
     const bool moves = apart.contains(true);
-    const bool goesOn = dates.Rule.Count > 0 ? dates.RuleStarts.size() < dates.Rule.Count
-                                              : dates.Until == 0 || dates.Until >= horizon + 1;
     const bool cut = moves && goesOn;
     if (cut) {
         endType = retEndDate;
@@ -434,8 +437,12 @@ bool TICalSeriesImport::StoreAsRule(TtwVCalendar& calendar, int line, TDates& da
         except(moved.Line, 0, at);
     }
     for (qsizetype at = 0; at < apart.size(); ++at) {
-        if (apart.at(at) && days.at(at) <= horizon)
-            except(line, dates.RuleStarts.at(at), at);
+        if (!apart.at(at) || days.at(at) > horizon)
+            continue;
+        // Asked as each item is, so the window answers; a stop takes effect
+        // after this series, which without its exceptions would be wrong.
+        Stopped();
+        except(line, dates.RuleStarts.at(at), at);
     }
     if (cut)
         Report << QStringLiteral("The series \"%1\" moves with clock changes your time zone does not have; it was "

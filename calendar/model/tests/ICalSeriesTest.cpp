@@ -349,3 +349,15 @@ TEST(ICalSeries, RulePartNotFollowedIsNamed)
     EXPECT_TRUE(copy.Report.join(u'\n').contains(QLatin1String("could not be followed (it repeats by X-CALENDAR-KIND)")))
         << copy.Report.join(u'\n').toStdString();
 }
+
+// Without end, a series whose last dates before the horizon fall on the next
+// day in the user's zone is kept to where its dates were read.
+TEST(ICalSeries, ASeriesWhoseDatesCrossTheHorizonInTheUsersZoneIsKept)
+{
+    TZoneScope zone("UTC");
+    TCalendarCopy copy(Calendar("BEGIN:VEVENT\r\nUID:late@example.com\r\nDTSTART;TZID=America/New_York:20240117T190000\r\n"
+                                "DURATION:PT30M\r\nRRULE:FREQ=DAILY\r\nSUMMARY:Late call\r\nEND:VEVENT\r\n"));
+    EXPECT_EQ(copy.Rules, 1);
+    EXPECT_TRUE(copy.Report.join(u'\n').contains(QLatin1String("kept as one series up to")))
+        << copy.Report.join(u'\n').toStdString();
+}
