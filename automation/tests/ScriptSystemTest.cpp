@@ -93,7 +93,9 @@ TEST_F(ScriptSystem, ExecuteOpensADocumentWithTheDesktop)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.toUtf8() + ':' + path);
     ASSERT_EQ(Run("Execute doc.pdf"), QString());
-    for (int i = 0; i < 100 && !QFileInfo::exists(record); ++i)
+    // The opener's shell makes the file before the name is in it.
+    QDeadlineTimer opened(30000);
+    while (!ReadFile(record).endsWith('\n') && !opened.hasExpired())
         QThread::msleep(20);
     qputenv("PATH", path);
     EXPECT_TRUE(ReadFile(record).contains("doc.pdf")) << ReadFile(record).constData();

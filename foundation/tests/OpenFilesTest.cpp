@@ -36,10 +36,10 @@ protected:
     }
     QString Path(const char* name) const { return Temp.filePath(U(name)); }
 
-    // What the opener received, once count calls have arrived (or after 10 s).
+    // What the opener received, once count calls have arrived (or after 30 s).
     QStringList Opened(int count) const
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(30000);
         QStringList lines;
         do {
             QFile file(Record);

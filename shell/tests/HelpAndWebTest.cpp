@@ -29,10 +29,10 @@ protected:
         ControllerTest::TearDown();
     }
 
-    // What the opener received, once count calls have arrived (or after 10 s).
+    // What the opener received, once count calls have arrived (or after 30 s).
     QStringList Opened(int count) const
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(30000);
         QStringList lines;
         do {
             lines = QString::fromUtf8(ReadAll(Record)).split(u'\n', Qt::SkipEmptyParts);

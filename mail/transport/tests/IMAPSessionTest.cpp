@@ -7,6 +7,7 @@
 #include "mail/transport/IMAPCommand.h"
 #include "mail/transport/IMAPSession.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -32,7 +35,13 @@ protected:
         session->UserName = user;
         session->Password = QStringLiteral("secret");
         session->TimeOut = 20;
-        session->OnTrace = [this](bool client, const QByteArray& line) { Trace << (client ? "C: " : "S: ") + line; };
+        session->OnTrace = [this](bool client, const QByteArray& line) {
+            Trace << (client ? "C: " : "S: ") + line;
+            if (!client && line.startsWith("+ "))
+                ++Continuations;
+            if (!client && line.contains("Still here"))
+                StillHere = true;
+        };
         session->Connect();
         if (login)
             session->Login();
@@ -40,7 +49,19 @@ protected:
     }
 
     QByteArrayList Trace;
+    // Seen by a helper thread while the session's thread is in Idle().
+    std::atomic<int> Continuations {0};
+    std::atomic<bool> StillHere {false};
 };
+
+// For a helper thread: waits until the session's thread has reached a state.
+bool Reached(const std::function<bool()>& state, int ms = 30000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!state() && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return state();
+}
 
 TEST_F(IMAPSessionDovecot, LoginAndAuthenticateKeepThePasswordOutOfTheTrace)
 {
@@ -233,8 +254,8 @@ TEST_F(IMAPSessionDovecot, IdleReportsNewMailAndLeavesOnRequest)
 {
     auto session = Open(QStringLiteral("idle"));
     session->Select(QStringLiteral("INBOX"));
-    std::thread deliver([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::thread deliver([this] {
+        Reached([this] { return Continuations >= 1; });
         Doveadm(SlashPeer(), {"save", "-u", "idle", "-m", "INBOX"}, "Subject: new\r\n\r\nhi\r\n");
     });
     TIMAPIdleResult changed = session->Idle();
@@ -246,7 +267,7 @@ TEST_F(IMAPSessionDovecot, IdleReportsNewMailAndLeavesOnRequest)
 
     // A leave request from another thread ends IDLE with DONE and its tagged OK.
     std::thread leave([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Reached([this] { return Continuations >= 2; });
         session->RequestLeaveIdle();
     });
     TIMAPIdleResult left = session->Idle();
@@ -262,7 +283,7 @@ TEST_F(IMAPSessionDovecot, IdleWithoutMailReportsNoChange)
     auto session = Open(QStringLiteral("quiet"));
     session->Select(QStringLiteral("INBOX"));
     std::thread leave([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(12));
+        Reached([this] { return bool(StillHere); });
         session->RequestLeaveIdle();
     });
     TIMAPIdleResult result = session->Idle();
@@ -292,8 +313,7 @@ QJsonObject Expect(int lines)
 QByteArray Recorded(TPeer& peer)
 {
     QString path = peer.Value(QStringLiteral("dir")) + QStringLiteral("/client-1.bin");
-    for (int i = 0; i < 100 && !QFile::exists(path + QStringLiteral(".done")); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Reached([&] { return QFile::exists(path + QStringLiteral(".done")); });
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

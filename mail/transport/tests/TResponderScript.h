@@ -27,7 +27,7 @@ inline QJsonObject HearAll()
 inline QByteArray ClientBytes(TPeer& peer, int n = 1)
 {
     const QString path = peer.Value(QStringLiteral("dir")) + QStringLiteral("/client-%1.bin").arg(n);
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(30000);
     while (!QFile::exists(path + QStringLiteral(".done")) && !deadline.hasExpired())
         QThread::msleep(10);
     QFile file(path);

@@ -14,10 +14,41 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <atomic>
 #include <future>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
+
+// The calling thread's kernel id.
+pid_t ThreadId()
+{
+    return pid_t(::syscall(SYS_gettid));
+}
+
+// Waits until the thread (set by itself once it runs) sleeps in the kernel,
+// as one blocked in a read does: a cancel then meets the read itself.
+bool BlockedInTheKernel(const std::atomic<pid_t>& tid)
+{
+    QDeadlineTimer deadline(30000);
+    for (;;) {
+        if (tid != 0) {
+            QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid.load()));
+            const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+            const qsizetype name = line.lastIndexOf(')');
+            if (name >= 0 && line.mid(name + 2, 1) == "S")
+                return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 
 QJsonObject Send(const char* text)
 {
@@ -181,7 +212,9 @@ TEST(ConnectionCancel, CancelFromAnotherThreadEndsABlockedRead)
     socket.Connect();
     auto token = std::make_shared<TCancelToken>();
     socket.BindCancelToken(token);
-    auto reader = std::async(std::launch::async, [&socket] {
+    std::atomic<pid_t> readerId {0};
+    auto reader = std::async(std::launch::async, [&socket, &readerId] {
+        readerId = ThreadId();
         try {
             socket.ReadLine();
             return std::string("returned");
@@ -191,7 +224,7 @@ TEST(ConnectionCancel, CancelFromAnotherThreadEndsABlockedRead)
             return std::string("other: ") + e.what();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(BlockedInTheKernel(readerId));
     token->Cancel();
     // Watchdog: the silent peer would keep the read blocked for a minute.
     ASSERT_EQ(reader.wait_for(std::chrono::seconds(20)), std::future_status::ready);
@@ -217,11 +250,13 @@ TEST(ConnectionCancel, CancelEndsAConnectAndATlsSocketRead)
     TPeer silent = TPeers::Instance().Responder({Pause(60)});
     TSocket socket;
     ASSERT_TRUE(socket.Connect(QStringLiteral("127.0.0.1"), silent.Port(QStringLiteral("port"))));
-    auto reader = std::async(std::launch::async, [&socket] {
+    std::atomic<pid_t> readerId {0};
+    auto reader = std::async(std::launch::async, [&socket, &readerId] {
+        readerId = ThreadId();
         char buffer[16];
         return socket.Read(buffer, sizeof buffer);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(BlockedInTheKernel(readerId));
     socket.Cancel();
     ASSERT_EQ(reader.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(reader.get(), -1);

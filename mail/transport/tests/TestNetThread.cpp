@@ -306,7 +306,7 @@ TEST_F(NetThread, CanceledFetchLeavesMailboxAndIndexConsistent)
     ASSERT_TRUE(box->FetchFromServer(big));
     // The worker needs no main-thread call before it delivers, so this waits
     // without serving it; the delivery then never happens.
-    QDeadlineTimer started(5000);
+    QDeadlineTimer started(30000);
     while (box->Thread && box->Thread->Progress() <= 0 && !started.hasExpired())
         QThread::msleep(2);
     box->Thread->Cancel();
